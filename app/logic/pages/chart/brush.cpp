@@ -13,8 +13,6 @@
 namespace vek::app::brush {
 
 namespace {
-namespace brush_detail {
-
 using namespace app::charts;
 
 constexpr int64_t kDay = 86400;
@@ -164,8 +162,6 @@ void overview(Scene& scene, const BrushData& data, const Domain& d, double W, do
   area.points.push_back({W, H});
   scene.push_back(std::move(area));
 }
-
-}  // namespace brush_detail
 }  // namespace
 
 std::vector<BrushPoint> downsample_120(const std::vector<BrushPoint>& points) {
@@ -211,7 +207,6 @@ int64_t time_at(const Domain& domain, double width, double x) {
 }
 
 bool press(BrushStrip& strip, double x) {
-  using namespace brush_detail;
   if (const std::optional<Window> ext = read(strip.external_range); ext && ext->first < ext->second) {
     replace_selection(
         strip, {static_cast<int64_t>(std::trunc(ext->first)), static_cast<int64_t>(std::trunc(ext->second))});
@@ -239,7 +234,6 @@ bool press(BrushStrip& strip, double x) {
 }
 
 bool move(BrushStrip& strip, double x, double y) {
-  using namespace brush_detail;
   bool repaint = false;
   if (x >= 0 && x <= strip.width && y >= 0 && y <= strip.height && !strip.hovered) {
     strip.hovered = true;
@@ -310,18 +304,18 @@ std::string range_label_text(core::Date start, core::Date end, const std::string
 std::pair<double, double> place_label_pair(double wa, double wb, double xa, double xb, double W) {
   double la = xa - wa / 2;
   double lb = xb - wb / 2;
-  if (la + wa + brush_detail::kGap > lb) {
+  if (la + wa + kGap > lb) {
     const double m = (xa + xb) / 2;
     la = m - 2 - wa;
     lb = m + 2;
   }
   la = std::clamp(la, 2.0, std::max(W - wa - 2, 2.0));
   lb = std::clamp(lb, 2.0, std::max(W - wb - 2, 2.0));
-  if (la + wa + brush_detail::kGap > lb) {
+  if (la + wa + kGap > lb) {
     if (la > 2) {
-      la = std::max(lb - brush_detail::kGap - wa, 2.0);
+      la = std::max(lb - kGap - wa, 2.0);
     } else {
-      lb = std::min(la + wa + brush_detail::kGap, std::max(W - wb - 2, 2.0));
+      lb = std::min(la + wa + kGap, std::max(W - wb - 2, 2.0));
     }
   }
   return {la, lb};
@@ -329,7 +323,6 @@ std::pair<double, double> place_label_pair(double wa, double wb, double xa, doub
 
 charts::Scene paint(const BrushStrip& strip, const charts::ChartLook& look,
                     const charts::MeasureText& measure) {
-  using namespace brush_detail;
   Scene scene;
   const double W = strip.width, H = strip.height;
   if (W < 4 || H < 4) return scene;

@@ -13,8 +13,6 @@
 namespace vek::app::chart {
 
 namespace {
-namespace chart_adds_detail {
-
 core::Instant now_of(const data::Clock& clock) {
   return std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
 }
@@ -27,12 +25,9 @@ void save(const state::AppState& s, const core::ChartWorkspace& ws) {
 bool line_like(const core::ChartType& type) {
   return type.kind == core::ChartType::Kind::Line || type.kind == core::ChartType::Kind::LogLine;
 }
-
-}  // namespace chart_adds_detail
 }  // namespace
 
 void add_to_chart(const state::AppState& s, const core::PaneSubject& subject, const data::Clock& clock) {
-  using namespace chart_adds_detail;
   const core::Instant now = now_of(clock);
   const auto seconds = std::chrono::floor<std::chrono::seconds>(now);
   std::optional<core::WorkspaceId> active = s.chart.current_workspace.get_untracked();
@@ -93,7 +88,6 @@ void add_to_chart(const state::AppState& s, const core::PaneSubject& subject, co
 
 void open_in_new_workspace(const state::AppState& s, const core::PaneSubject& subject,
                            const data::Clock& clock) {
-  using namespace chart_adds_detail;
   main::open_request_workspace(s, std::vector<core::PaneSubject>{subject}, clock);
   const std::optional<core::WorkspaceId> id = s.chart.current_workspace.get_untracked();
   if (!id) return;

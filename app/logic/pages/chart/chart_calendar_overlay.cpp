@@ -16,8 +16,6 @@
 namespace vek::app::chart_calendar_overlay {
 
 namespace {
-namespace calendar_overlay_detail {
-
 using state::CalendarTarget;
 using theme::Length;
 using theme::StyleRecord;
@@ -41,8 +39,6 @@ StyleRecord text_of(double size, T token) {
   s.color = theme::color(t, token);
   return s;
 }
-
-}  // namespace calendar_overlay_detail
 }  // namespace
 
 core::Date today_of(const CalendarSignals& c) { return c.today ? c.today() : data::local_today(); }
@@ -129,18 +125,17 @@ std::string_view quick_range_label(QuickRange quick) {
 
 std::pair<core::Date, core::Date> quick_range_dates(QuickRange quick, core::Date today,
                                                     const std::vector<state::TransactionRow>& rows) {
-  namespace d = calendar_overlay_detail;
   switch (quick) {
     case QuickRange::Ytd: return {today.year() / std::chrono::January / std::chrono::day(1), today};
-    case QuickRange::Year1: return {d::add_months(today, -12), today};
-    case QuickRange::Year5: return {d::add_months(today, -60), today};
+    case QuickRange::Year1: return {add_months(today, -12), today};
+    case QuickRange::Year5: return {add_months(today, -60), today};
     case QuickRange::LastQuarter: {
       const unsigned m = static_cast<unsigned>(today.month());
       const std::chrono::year_month this_quarter{today.year(), std::chrono::month(m - (m - 1) % 3)};
       const std::chrono::year_month start = this_quarter - std::chrono::months(3);
       if (!start.ok()) return {today, today};
       const core::Date first = start / std::chrono::day(1);
-      const core::Date next = d::add_months(first, 3);
+      const core::Date next = add_months(first, 3);
       if (next == first) return {today, today};
       return {first, core::Date(std::chrono::sys_days(next) - std::chrono::days(1))};
     }
@@ -173,7 +168,6 @@ components::EventFlow escape_key(reactive::Signal<state::CalendarTarget> target,
 }
 
 theme::StyleRecord overlay_root_style(bool open) {
-  using namespace calendar_overlay_detail;
   StyleRecord s;
   s.position = theme::Position::Absolute;
   s.inset = {0, 0, 0, 0};
@@ -183,7 +177,6 @@ theme::StyleRecord overlay_root_style(bool open) {
 }
 
 theme::StyleRecord band_offset_style() {
-  using namespace calendar_overlay_detail;
   StyleRecord s;
   s.height = Length::px(140);
   s.min_height = Length::px(140);
@@ -191,7 +184,6 @@ theme::StyleRecord band_offset_style() {
 }
 
 theme::StyleRecord band_style() {
-  using namespace calendar_overlay_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = theme::AlignItems::Start;
@@ -206,14 +198,12 @@ theme::StyleRecord panel_style() {
 }
 
 theme::StyleRecord title_style() {
-  using namespace calendar_overlay_detail;
   StyleRecord s = text_of(theme::current().fonts.size_caption, T::TextSecondary);
   s.padding.bottom = 4;
   return s;
 }
 
 theme::StyleRecord arrow_style() {
-  using namespace calendar_overlay_detail;
   StyleRecord s = text_of(theme::current().fonts.size_body, T::TextSecondary);
   s.set_padding(8, 2);
   s.radius = 3;
@@ -224,7 +214,6 @@ theme::StyleRecord arrow_style() {
 }
 
 theme::StyleRecord header_style() {
-  using namespace calendar_overlay_detail;
   StyleRecord s;
   s.align_items = theme::AlignItems::Center;
   s.padding.bottom = 8;
@@ -233,7 +222,6 @@ theme::StyleRecord header_style() {
 }
 
 theme::StyleRecord month_titles_style() {
-  using namespace calendar_overlay_detail;
   StyleRecord s;
   s.flex_grow = 1;
   s.row_gap = 20;
@@ -243,7 +231,6 @@ theme::StyleRecord month_titles_style() {
 }
 
 theme::StyleRecord quick_row_style() {
-  using namespace calendar_overlay_detail;
   StyleRecord s;
   s.row_gap = 6;
   s.column_gap = 6;
@@ -255,7 +242,6 @@ theme::StyleRecord quick_row_style() {
 }
 
 theme::StyleRecord quick_chip_style() {
-  using namespace calendar_overlay_detail;
   const theme::Theme t = theme::current();
   StyleRecord s = text_of(t.fonts.size_caption, T::TextSecondary);
   s.set_padding(10, 5);
@@ -277,7 +263,6 @@ theme::StyleRecord weekday_row_style() {
 }
 
 theme::StyleRecord weekday_cell_style() {
-  using namespace calendar_overlay_detail;
   StyleRecord s;
   s.width = Length::px(34);
   s.align_items = theme::AlignItems::Center;
@@ -291,7 +276,6 @@ theme::StyleRecord day_cell_style(bool in_month, bool selected) {
 }
 
 theme::StyleRecord footer_style() {
-  using namespace calendar_overlay_detail;
   StyleRecord s;
   s.margin.top = 10;
   s.padding.top = 10;
@@ -301,7 +285,6 @@ theme::StyleRecord footer_style() {
 }
 
 theme::StyleRecord cancel_style() {
-  using namespace calendar_overlay_detail;
   const theme::Theme t = theme::current();
   StyleRecord s = text_of(t.fonts.size_caption, T::TextSecondary);
   s.set_padding(12, 5);
@@ -313,7 +296,6 @@ theme::StyleRecord cancel_style() {
 }
 
 theme::StyleRecord month_gap_style() {
-  using namespace calendar_overlay_detail;
   StyleRecord s;
   s.width = Length::px(20);
   s.min_width = Length::px(20);

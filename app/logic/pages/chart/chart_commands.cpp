@@ -6,16 +6,12 @@
 namespace vek::app::chart_commands {
 
 namespace {
-namespace chart_commands_detail {
-
 template <class F, class G>
 state::PageSlot<F> slot(G&& g) {
   return std::make_shared<const std::function<F>>(std::forward<G>(g));
 }
 
 bool backward(core::keymap::CycleDirection d) { return d == core::keymap::CycleDirection::Backward; }
-
-}  // namespace chart_commands_detail
 }  // namespace
 
 PageCallbacks page_callbacks(const workspace::Context& c) {
@@ -58,27 +54,26 @@ PageCallbacks page_callbacks(const workspace::Context& c) {
 }
 
 void install_command_handlers(const workspace::Context& c, state::PageSlots& slots) {
-  namespace d = chart_commands_detail;
   using core::keymap::CycleDirection;
-  slots.chart_set_type = d::slot<void(const core::ChartType&)>(
-      [c](const core::ChartType& t) { workspace::set_chart_type(c, t); });
-  slots.chart_cycle_type = d::slot<void(CycleDirection)>(
-      [c](CycleDirection dir) { workspace::cycle_chart_type(c, d::backward(dir)); });
-  slots.chart_cycle_normalize = d::slot<void()>([c] { workspace::cycle_normalize(c); });
+  slots.chart_set_type =
+      slot<void(const core::ChartType&)>([c](const core::ChartType& t) { workspace::set_chart_type(c, t); });
+  slots.chart_cycle_type =
+      slot<void(CycleDirection)>([c](CycleDirection dir) { workspace::cycle_chart_type(c, backward(dir)); });
+  slots.chart_cycle_normalize = slot<void()>([c] { workspace::cycle_normalize(c); });
   slots.chart_cycle_tab =
-      d::slot<void(CycleDirection)>([c](CycleDirection dir) { workspace::cycle_tab(c, d::backward(dir)); });
-  slots.chart_delete_selected_drawing = d::slot<void()>([c] { workspace::delete_selected_drawings(c); });
-  slots.chart_copy_drawings = d::slot<void()>([c] { workspace::copy_selected_drawings(c); });
-  slots.chart_paste_drawings = d::slot<void()>([c] { workspace::paste_drawings(c); });
-  slots.chart_undo_drawing = d::slot<void()>([c] { workspace::undo_drawings(c); });
-  slots.chart_redo_drawing = d::slot<void()>([c] { workspace::redo_drawings(c); });
-  slots.chart_colour_selected_drawings = d::slot<void()>([c] { workspace::apply_drawing_color(c); });
-  slots.chart_toggle_event_layer = d::slot<void(state::ChartEventLayer)>(
+      slot<void(CycleDirection)>([c](CycleDirection dir) { workspace::cycle_tab(c, backward(dir)); });
+  slots.chart_delete_selected_drawing = slot<void()>([c] { workspace::delete_selected_drawings(c); });
+  slots.chart_copy_drawings = slot<void()>([c] { workspace::copy_selected_drawings(c); });
+  slots.chart_paste_drawings = slot<void()>([c] { workspace::paste_drawings(c); });
+  slots.chart_undo_drawing = slot<void()>([c] { workspace::undo_drawings(c); });
+  slots.chart_redo_drawing = slot<void()>([c] { workspace::redo_drawings(c); });
+  slots.chart_colour_selected_drawings = slot<void()>([c] { workspace::apply_drawing_color(c); });
+  slots.chart_toggle_event_layer = slot<void(state::ChartEventLayer)>(
       [c](state::ChartEventLayer layer) { workspace::toggle_event_layer(c, static_cast<uint8_t>(layer)); });
-  slots.chart_pin_note_on_date = d::slot<void()>([c] { workspace::pin_note_on_date(c); });
-  slots.chart_indicators = d::slot<void(const std::vector<core::IndicatorInstance>&)>(
+  slots.chart_pin_note_on_date = slot<void()>([c] { workspace::pin_note_on_date(c); });
+  slots.chart_indicators = slot<void(const std::vector<core::IndicatorInstance>&)>(
       [c](const std::vector<core::IndicatorInstance>& list) { workspace::set_primary_indicators(c, list); });
-  slots.chart_drawings = d::slot<void(const std::vector<core::Drawing>&)>(
+  slots.chart_drawings = slot<void(const std::vector<core::Drawing>&)>(
       [c](const std::vector<core::Drawing>& list) { workspace::set_primary_drawings(c, list); });
 }
 

@@ -5,8 +5,6 @@
 namespace vek::app::chart_inputs {
 
 namespace {
-namespace chart_inputs_detail {
-
 // One or two digits, then the separator.
 std::optional<unsigned> small_number(std::string_view& text, size_t max_digits) {
   unsigned value = 0;
@@ -35,14 +33,12 @@ std::optional<core::Date> month_first(std::string_view text) {
   if (!date.ok()) return std::nullopt;
   return date;
 }
-
-}  // namespace chart_inputs_detail
 }  // namespace
 
 std::optional<core::Date> parse_typed_date(std::string_view text) {
   const std::string_view trimmed = core::unicode::trim(text);
   if (auto iso = core::parse_date(trimmed)) return iso.value();
-  return chart_inputs_detail::month_first(trimmed);
+  return month_first(trimmed);
 }
 
 std::optional<core::Decimal> parse_typed_value(std::string_view text) {

@@ -69,8 +69,6 @@ charts::SharedPoints points_in_window(std::span<const Point> points, double from
 }
 
 namespace {
-namespace chart_pane_detail {
-
 using Values = std::vector<std::optional<double>>;
 
 Values to_doubles(const core::IndicatorLine& line) {
@@ -121,8 +119,6 @@ IndicatorLines correlation(const core::IndicatorInstance& indicator, std::span<c
   values.insert(values.end(), computed.begin(), computed.end());
   return {IndicatorLines::Kind::Single, {points_from_values(bars, values)}};
 }
-
-}  // namespace chart_pane_detail
 }  // namespace
 
 charts::SharedPoints points_from_values(std::span<const state::SeriesBar> bars,
@@ -138,8 +134,7 @@ charts::SharedPoints points_from_values(std::span<const state::SeriesBar> bars,
 IndicatorLines indicator_series(const core::IndicatorInstance& indicator,
                                 std::span<const state::SeriesBar> bars,
                                 std::span<const state::DatedPoint> companion) {
-  namespace d = chart_pane_detail;
-  if (bars.empty()) return d::empty_single();
+  if (bars.empty()) return empty_single();
   std::vector<core::Decimal> highs, lows, closes;
   std::vector<uint64_t> volumes;
   highs.reserve(bars.size());
@@ -147,32 +142,32 @@ IndicatorLines indicator_series(const core::IndicatorInstance& indicator,
   closes.reserve(bars.size());
   volumes.reserve(bars.size());
   for (const state::SeriesBar& b : bars) {
-    if (auto v = d::to_decimal(b.high)) highs.push_back(*v);
-    if (auto v = d::to_decimal(b.low)) lows.push_back(*v);
-    if (auto v = d::to_decimal(b.close)) closes.push_back(*v);
+    if (auto v = to_decimal(b.high)) highs.push_back(*v);
+    if (auto v = to_decimal(b.low)) lows.push_back(*v);
+    if (auto v = to_decimal(b.close)) closes.push_back(*v);
     volumes.push_back(b.volume > 0 ? static_cast<uint64_t>(b.volume) : 0);
   }
   if (highs.size() < bars.size() || lows.size() < bars.size() || closes.size() < bars.size())
-    return d::empty_single();
+    return empty_single();
   if (indicator.kind == core::IndicatorKind::RollingCorrelation)
-    return d::correlation(indicator, bars, companion);
+    return correlation(indicator, bars, companion);
 
   const core::IndicatorInputs in{highs, lows, closes, volumes, {}};
   const core::IndicatorOutput out = core::indicator::compute(indicator, in);
   using K = core::IndicatorOutput::Kind;
-  auto line = [&](const core::IndicatorLine& l) { return points_from_values(bars, d::to_doubles(l)); };
+  auto line = [&](const core::IndicatorLine& l) { return points_from_values(bars, to_doubles(l)); };
   switch (out.kind) {
     case K::Line: return {IndicatorLines::Kind::Single, {line(out.line)}};
     case K::Macd: return {IndicatorLines::Kind::Macd, {line(out.macd), line(out.signal), line(out.hist)}};
     case K::Bands: return {IndicatorLines::Kind::Bands, {line(out.upper), line(out.middle), line(out.lower)}};
     case K::Dense: {
-      d::Values values;
+      Values values;
       values.reserve(out.dense.size());
       for (const core::Decimal& v : out.dense) values.emplace_back(v.to_double());
       return {IndicatorLines::Kind::Single, {points_from_values(bars, values)}};
     }
   }
-  return d::empty_single();
+  return empty_single();
 }
 
 size_t fallback_palette_index(core::IndicatorKind kind) {
@@ -222,8 +217,6 @@ theme::Color style_color(const core::IndicatorInstance& indicator) {
 }
 
 namespace {
-namespace chart_pane_detail {
-
 std::optional<state::SeriesKey> primary_key(const core::Pane& pane,
                                             const std::vector<core::Security>& securities) {
   if (pane.symbols.empty()) return std::nullopt;
@@ -232,17 +225,13 @@ std::optional<state::SeriesKey> primary_key(const core::Pane& pane,
   if (first.kind != core::PaneSubject::Kind::Ticker) return std::nullopt;
   return series_key(first, securities);
 }
-
-}  // namespace chart_pane_detail
 }  // namespace
 
 std::vector<BarTime> pane_bar_times(const state::Signal<std::optional<core::ChartWorkspace>>& workspace,
                                     size_t pane_index, const state::SeriesCache& cache,
                                     const std::vector<core::Security>& securities) {
   const auto key = workspace.with_untracked([&](const std::optional<core::ChartWorkspace>& w) {
-    return w && pane_index < w->panes.size()
-               ? chart_pane_detail::primary_key(w->panes[pane_index], securities)
-               : std::nullopt;
+    return w && pane_index < w->panes.size() ? primary_key(w->panes[pane_index], securities) : std::nullopt;
   });
   std::vector<BarTime> out;
   if (!key || !cache) return out;

@@ -21,8 +21,6 @@
 namespace vek::app::date_range_inputs {
 
 namespace {
-namespace date_range_detail {
-
 core::Date months_back(core::Date today, int months) {
   const std::chrono::year_month ym =
       std::chrono::year_month(today.year(), today.month()) - std::chrono::months(months);
@@ -149,24 +147,21 @@ std::optional<core::Date> named(std::string_view t, bool full) {
   const int y = r.number(4, 4);
   return make_date(r, y, m, d);
 }
-
-}  // namespace date_range_detail
 }  // namespace
 
 std::pair<std::optional<core::Date>, core::Date> range_start_date(const core::TimeRange& range,
                                                                   core::Date today) {
-  namespace d = date_range_detail;
   using K = core::TimeRange::Kind;
   switch (range.kind) {
-    case K::Day1: return {d::days_back(today, 1), today};
-    case K::Day5: return {d::days_back(today, 5), today};
-    case K::Month1: return {d::months_back(today, 1), today};
-    case K::Month3: return {d::months_back(today, 3), today};
-    case K::Month6: return {d::months_back(today, 6), today};
+    case K::Day1: return {days_back(today, 1), today};
+    case K::Day5: return {days_back(today, 5), today};
+    case K::Month1: return {months_back(today, 1), today};
+    case K::Month3: return {months_back(today, 3), today};
+    case K::Month6: return {months_back(today, 6), today};
     case K::Ytd: return {core::Date(today.year(), std::chrono::January, std::chrono::day(1)), today};
-    case K::Year1: return {d::months_back(today, 12), today};
-    case K::Year3: return {d::months_back(today, 36), today};
-    case K::Year5: return {d::months_back(today, 60), today};
+    case K::Year1: return {months_back(today, 12), today};
+    case K::Year3: return {months_back(today, 36), today};
+    case K::Year5: return {months_back(today, 60), today};
     case K::Custom: return {range.from, range.to};
     case K::All: break;
   }
@@ -197,7 +192,7 @@ Bounds effective_bounds(const core::TimeRange& range, core::Date today, std::opt
   if (first) return {*first, last};
   if (all_from && *all_from <= last) return {*all_from, last};
   // Sixty months back always forms a date for a today the calendar holds.
-  return {date_range_detail::months_back(today, 60), last};
+  return {months_back(today, 60), last};
 }
 
 std::optional<core::Date> first_plotted_day(const charts::ChartSpec& spec) {
@@ -213,20 +208,19 @@ std::optional<core::Date> first_plotted_day(const charts::ChartSpec& spec) {
 }
 
 std::optional<core::Date> parse_date_text(std::string_view text) {
-  namespace d = date_range_detail;
-  const std::string_view t = d::trim(text);
+  const std::string_view t = trim(text);
   if (t.empty()) return std::nullopt;
   // The nine forms in their order; one- and two-digit months and days are taken alike, so
   // the forms with and without leading zeros meet in one reader each.
-  if (auto date = d::iso(t)) return date;
-  if (auto date = d::month_first(t, "/")) return date;
-  if (auto date = d::month_first(t, "-")) return date;
-  if (auto date = d::named(t, false)) return date;
-  return d::named(t, true);
+  if (auto date = iso(t)) return date;
+  if (auto date = month_first(t, "/")) return date;
+  if (auto date = month_first(t, "-")) return date;
+  if (auto date = named(t, false)) return date;
+  return named(t, true);
 }
 
 std::optional<core::Date> typed_date(std::string_view text, core::Date today) {
-  const std::string_view t = date_range_detail::trim(text);
+  const std::string_view t = trim(text);
   if (t.size() == 5) {
     bool same = true;
     for (size_t i = 0; i < 5 && same; ++i)
@@ -275,8 +269,6 @@ DateInput make_date_input(RangeBound bound, reactive::Signal<core::TimeRange> ra
 }
 
 namespace {
-namespace date_range_detail {
-
 core::Date today_of(const DateInput& input) { return input.today ? input.today() : data::local_today(); }
 
 std::optional<core::Date> first_day_of(const DateInput& input) {
@@ -286,18 +278,16 @@ std::optional<core::Date> first_day_of(const DateInput& input) {
 void clear_preview(const DateInput& input) {
   if (input.preview.get_untracked()) input.preview.set(std::nullopt);
 }
-
-}  // namespace date_range_detail
 }  // namespace
 
 void preview_typed_text(const DateInput& input) {
   const std::string text = input.text.get();
   if (!input.editing.get_untracked()) return;
-  const core::Date today = date_range_detail::today_of(input);
+  const core::Date today = today_of(input);
   const auto typed = typed_date(text, today);
   if (!typed) return;
-  const core::TimeRange next = with_bound(input.range.get_untracked(), input.bound, *typed, today,
-                                          date_range_detail::first_day_of(input));
+  const core::TimeRange next =
+      with_bound(input.range.get_untracked(), input.bound, *typed, today, first_day_of(input));
   const std::optional<std::pair<double, double>> window = preview_window(next.from, next.to);
   if (input.preview.get_untracked() != window) input.preview.set(window);
 }
@@ -307,9 +297,9 @@ void install_preview_effect(const DateInput& input) {
 }
 
 void commit_date_text(const DateInput& input) {
-  const core::Date today = date_range_detail::today_of(input);
+  const core::Date today = today_of(input);
   const core::TimeRange current = input.range.get_untracked();
-  const std::optional<core::Date> all_from = date_range_detail::first_day_of(input);
+  const std::optional<core::Date> all_from = first_day_of(input);
   const Bounds bounds = effective_bounds(current, today, all_from);
   const auto typed = typed_date(input.text.get_untracked(), today);
   // The text first: the range's change then writes both fields with the ordered result, so
@@ -325,7 +315,7 @@ void commit_date_text(const DateInput& input) {
 components::EventFlow date_input_key(const DateInput& input, bool enter) {
   if (!enter) return components::EventFlow::Continue;
   commit_date_text(input);
-  date_range_detail::clear_preview(input);
+  clear_preview(input);
   return components::EventFlow::Stop;
 }
 
@@ -336,7 +326,7 @@ void date_input_focus(const DateInput& input, bool focused) {
   }
   commit_date_text(input);
   if (input.editing.get_untracked()) input.editing.set(false);
-  date_range_detail::clear_preview(input);
+  clear_preview(input);
 }
 
 void install_text_sync(reactive::Signal<core::TimeRange> range, reactive::Signal<std::string> start_text,

@@ -7,8 +7,6 @@
 namespace vek::app::drawing_menu {
 
 namespace {
-namespace drawing_menu_detail {
-
 state::ContextMenuItem item(std::string label, std::optional<std::string> icon,
                             std::function<void()> action) {
   state::ContextMenuItem i;
@@ -17,12 +15,9 @@ state::ContextMenuItem item(std::string label, std::optional<std::string> icon,
   i.action = std::make_shared<const std::function<void()>>(std::move(action));
   return i;
 }
-
-}  // namespace drawing_menu_detail
 }  // namespace
 
 std::vector<state::ContextMenuItem> entries(const drawing_overlay::Overlay& o, bool locked) {
-  using drawing_menu_detail::item;
   std::vector<state::ContextMenuItem> out;
   out.push_back(
       item(locked ? "Unlock" : "Lock", std::nullopt, [o, target = !locked] { set_locked(o, target); }));

@@ -14,8 +14,6 @@
 namespace vek::app::drawing_overlay {
 
 namespace {
-namespace drawing_overlay_detail {
-
 namespace dt = drawing_tools;
 
 template <class T>
@@ -289,8 +287,6 @@ EventFlow secondary_press(const Overlay& o, const PointerEvent& e) {
   if (o.menu_position.is_alive()) o.menu_position.set(state::WindowPoint{e.origin.x + e.x, e.origin.y + e.y});
   return EventFlow::Stop;
 }
-
-}  // namespace drawing_overlay_detail
 }  // namespace
 
 OverlaySignals make_overlay_signals() {
@@ -332,7 +328,7 @@ std::set<core::DrawingId> selection(const Overlay& o) {
 }
 
 void commit_selection(const Overlay& o, std::set<core::DrawingId> ids) {
-  drawing_overlay_detail::set_if_changed(o.s.selected, ids);
+  set_if_changed(o.s.selected, ids);
   const auto id = workspace_id(o);
   if (!id || !o.page.page.selected_drawings.is_alive()) return;
   const state::PaneKey key{*id, o.pane_index};
@@ -350,19 +346,19 @@ void commit_selection(const Overlay& o, std::set<core::DrawingId> ids) {
 }
 
 void set_index_if_changed(const state::Signal<std::optional<size_t>>& signal, std::optional<size_t> value) {
-  drawing_overlay_detail::set_if_changed(signal, value);
+  set_if_changed(signal, value);
 }
 
 void cancel_note_range(const Overlay& o) {
   if (!o.s.note_range_start.is_alive() || !o.s.note_range_start.get_untracked()) return;
   reactive::batch([&] {
     o.s.note_range_start.set(std::nullopt);
-    drawing_overlay_detail::set_if_changed(o.s.note_range_band, std::optional<std::pair<double, double>>());
+    set_if_changed(o.s.note_range_band, std::optional<std::pair<double, double>>());
   });
 }
 
 core::NoteLinkTarget pane_link(const Overlay& o) {
-  const auto first = drawing_overlay_detail::first_subject(o);
+  const auto first = first_subject(o);
   if (!first) return core::NoteLinkTarget::portfolio();
   const core::PaneSubject& s = *first;
   using K = core::PaneSubject::Kind;
@@ -382,25 +378,23 @@ void open_note_form(const Overlay& o, core::Date date, std::optional<core::Date>
       p.inspector_open.set(true);
       inspector::persist_last_tab(p.config, o.page.config_folder, state::InspectorTab::Events);
     }
-    if (p.inspector_tab.is_alive())
-      drawing_overlay_detail::set_if_changed(p.inspector_tab, state::InspectorTab::Events);
+    if (p.inspector_tab.is_alive()) set_if_changed(p.inspector_tab, state::InspectorTab::Events);
     if (p.pending_note.is_alive())
       p.pending_note.set(state::ChartNoteDraft{pane_link(o), {}, date, false, end});
   });
 }
 
 EventFlow press(const Overlay& o, const PointerEvent& e) {
-  namespace d = drawing_overlay_detail;
-  if (e.button == 1) return d::secondary_press(o, e);
+  if (e.button == 1) return secondary_press(o, e);
   if (e.button != 0) return EventFlow::Continue;
   const auto t = o.transform.get_untracked();
   if (!t) {
-    d::select_pane(o, e.shift);
+    select_pane(o, e.shift);
     return EventFlow::Stop;
   }
   if (e.alt) {
-    const auto bars = d::bars_of(o);
-    const auto a = drawing_tools::anchor_at(charts::DrawingSnap::Bar, *t, bars, d::pane_symbol(o), e.x, e.y);
+    const auto bars = bars_of(o);
+    const auto a = drawing_tools::anchor_at(charts::DrawingSnap::Bar, *t, bars, pane_symbol(o), e.x, e.y);
     const auto now = o.page.clock ? o.page.clock->wall() : std::chrono::system_clock::now();
     const double seconds =
         a ? static_cast<double>(
@@ -419,8 +413,8 @@ EventFlow press(const Overlay& o, const PointerEvent& e) {
       const auto m = drawing_tools::mapping_of(*t);
       if (!m) break;
       for (const core::DrawingHandle& h : core::drawing_geometry::handles(dr, *m)) {
-        if (d::distance(t->left + h.x, t->top + h.y, e.x, e.y) > kHandleRadius) continue;
-        d::select_pane(o, false);
+        if (distance(t->left + h.x, t->top + h.y, e.x, e.y) > kHandleRadius) continue;
+        select_pane(o, false);
         o.s.drag.set(DragState{{dr}, e.x, e.y, DragMode::Reshape, h.kind, false});
         return EventFlow::Stop;
       }
@@ -429,7 +423,7 @@ EventFlow press(const Overlay& o, const PointerEvent& e) {
   }
 
   if (const auto hit = drawing_tools::hit_test(*t, drawings, e.x, e.y)) {
-    d::select_pane(o, false);
+    select_pane(o, false);
     if (e.shift) {
       if (!sel.erase(*hit)) sel.insert(*hit);
       commit_selection(o, std::move(sel));
@@ -452,40 +446,39 @@ EventFlow press(const Overlay& o, const PointerEvent& e) {
 
   // A note's pin or span opens the note; other pins are not clickable.
   if (const auto spec = o.spec.is_alive() ? o.spec.get_untracked() : nullptr) {
-    auto note = d::pin_near(*t, *spec, e.x, e.y, true);
-    if (!note) note = d::span_near(*t, *spec, e.x);
+    auto note = pin_near(*t, *spec, e.x, e.y, true);
+    if (!note) note = span_near(*t, *spec, e.x);
     if (note) {
       if (o.open_note) o.open_note(spec->pins[*note].source_id);
       return EventFlow::Stop;
     }
   }
   if (e.shift) {
-    d::select_pane(o, true);
+    select_pane(o, true);
     o.s.drag.set(std::nullopt);
     return EventFlow::Stop;
   }
-  d::select_pane(o, false);
+  select_pane(o, false);
   commit_selection(o, {});
   o.s.drag.set(DragState{{}, e.x, e.y, DragMode::Marquee, core::HandleKind::Body, false});
   return EventFlow::Stop;
 }
 
 EventFlow move(const Overlay& o, const PointerEvent& e) {
-  namespace d = drawing_overlay_detail;
   const auto t = o.transform.get_untracked();
   if (t) {
-    d::set_if_changed(o.hover_x, std::optional<double>(e.x));
-    d::set_if_changed(o.hover_y, std::optional<double>(e.y));
-    d::readout(o, *t, e.x, e.y);
+    set_if_changed(o.hover_x, std::optional<double>(e.x));
+    set_if_changed(o.hover_y, std::optional<double>(e.y));
+    readout(o, *t, e.x, e.y);
   }
   if (const auto start = o.s.note_range_start.get_untracked()) {
     std::optional<std::pair<double, double>> band;
     if (std::abs(e.x - start->first) >= kBandMin) band = std::pair(start->first, e.x);
-    d::set_if_changed(o.s.note_range_band, band);
+    set_if_changed(o.s.note_range_band, band);
   }
   auto drag = o.s.drag.get_untracked();
   if (t && !drag) {
-    d::hover_markers(o, *t, e.x, e.y);
+    hover_markers(o, *t, e.x, e.y);
     if (o.hovered_drawing.is_alive()) {
       const std::vector<core::Drawing> drawings = pane_drawings(o);
       std::optional<size_t> index;
@@ -495,34 +488,32 @@ EventFlow move(const Overlay& o, const PointerEvent& e) {
       set_index_if_changed(o.hovered_drawing, index);
     }
   }
-  if (t && drag) d::drag_move(o, *t, std::move(*drag), e.x, e.y);
+  if (t && drag) drag_move(o, *t, std::move(*drag), e.x, e.y);
   return EventFlow::Continue;
 }
 
 EventFlow release(const Overlay& o, const PointerEvent& e) {
-  namespace d = drawing_overlay_detail;
-  if (const auto start = o.s.note_range_start.get_untracked()) return d::note_range_release(o, e, *start);
+  if (const auto start = o.s.note_range_start.get_untracked()) return note_range_release(o, e, *start);
   const auto drag = o.s.drag.get_untracked();
   const auto t = o.transform.get_untracked();
   reactive::batch([&] {
     if (drag && drag->moved) {
       if (drag->mode == DragMode::Marquee) {
-        if (t) d::finish_marquee(o, *t);
+        if (t) finish_marquee(o, *t);
       } else {
-        d::finish_edit(o);
+        finish_edit(o);
       }
     }
-    d::set_if_changed(o.s.marquee, std::optional<Marquee>());
-    d::set_if_changed(o.s.drag_preview, std::optional<std::vector<core::Drawing>>());
+    set_if_changed(o.s.marquee, std::optional<Marquee>());
+    set_if_changed(o.s.drag_preview, std::optional<std::vector<core::Drawing>>());
     if (drag) o.s.drag.set(std::nullopt);
   });
   return EventFlow::Continue;
 }
 
 EventFlow leave(const Overlay& o) {
-  namespace d = drawing_overlay_detail;
-  d::set_if_changed(o.hover_x, std::optional<double>());
-  d::set_if_changed(o.hover_y, std::optional<double>());
+  set_if_changed(o.hover_x, std::optional<double>());
+  set_if_changed(o.hover_y, std::optional<double>());
   set_index_if_changed(o.s.hovered_pin, std::nullopt);
   set_index_if_changed(o.s.hovered_lane_marker, std::nullopt);
   if (o.hovered_drawing.is_alive()) set_index_if_changed(o.hovered_drawing, std::nullopt);

@@ -10,8 +10,6 @@
 namespace vek::app::drawing_tools {
 
 namespace {
-namespace drawing_tools_detail {
-
 constexpr double kNarrow = 1e-9;
 
 core::Drawing blank(core::Drawing::Kind kind, const core::DrawingStyle& style) {
@@ -60,17 +58,15 @@ std::optional<core::Drawing> channel_through(const std::pair<core::BarAnchor, co
   if (!offset) return std::nullopt;
   return parallel_channel(base.first, base.second, *offset, style);
 }
-
-}  // namespace drawing_tools_detail
 }  // namespace
 
 double time_at(const charts::ChartScale& t, double x) {
-  if (std::abs(t.right - t.left) < drawing_tools_detail::kNarrow) return t.x_min;
+  if (std::abs(t.right - t.left) < kNarrow) return t.x_min;
   return t.x_min + (t.x_max - t.x_min) * (x - t.left) / (t.right - t.left);
 }
 
 double value_at(const charts::ChartScale& t, double y) {
-  if (std::abs(t.bottom - t.top) < drawing_tools_detail::kNarrow) return t.y_min;
+  if (std::abs(t.bottom - t.top) < kNarrow) return t.y_min;
   const double f = (t.bottom - y) / (t.bottom - t.top);
   if (t.log && t.y_min > 0 && t.y_max > 0)
     return std::exp(std::log(t.y_min) + f * (std::log(t.y_max) - std::log(t.y_min)));
@@ -78,7 +74,7 @@ double value_at(const charts::ChartScale& t, double y) {
 }
 
 double x_at(const charts::ChartScale& t, double time) {
-  if (std::abs(t.x_max - t.x_min) < drawing_tools_detail::kNarrow) return (t.left + t.right) / 2;
+  if (std::abs(t.x_max - t.x_min) < kNarrow) return (t.left + t.right) / 2;
   return t.left + (t.right - t.left) * (time - t.x_min) / (t.x_max - t.x_min);
 }
 
@@ -153,7 +149,7 @@ std::optional<core::Drawing> two_point_drawing(Tool tool, const core::BarAnchor&
     case Tool::Fib: kind = K::Fib; break;
     default: return std::nullopt;
   }
-  core::Drawing d = drawing_tools_detail::blank(*kind, style);
+  core::Drawing d = blank(*kind, style);
   d.from = first;
   d.to = second;
   if (*kind == K::ParallelChannel) d.width = core::Decimal(20);
@@ -167,17 +163,17 @@ std::optional<core::Drawing> one_point_drawing(Tool tool, const core::BarAnchor&
   using K = core::Drawing::Kind;
   switch (tool) {
     case Tool::Horizontal: {
-      core::Drawing d = drawing_tools_detail::blank(K::Horizontal, style);
+      core::Drawing d = blank(K::Horizontal, style);
       d.y = decimal_of(price).value_or(core::Decimal());
       return d;
     }
     case Tool::Vertical: {
-      core::Drawing d = drawing_tools_detail::blank(K::Vertical, style);
+      core::Drawing d = blank(K::Vertical, style);
       d.at = anchor;
       return d;
     }
     case Tool::Text: {
-      core::Drawing d = drawing_tools_detail::blank(K::Text, style);
+      core::Drawing d = blank(K::Text, style);
       d.at = anchor;
       d.content = std::move(text).value_or(std::string());
       return d;
@@ -188,7 +184,7 @@ std::optional<core::Drawing> one_point_drawing(Tool tool, const core::BarAnchor&
 
 core::Drawing parallel_channel(const core::BarAnchor& first, const core::BarAnchor& second,
                                const core::Decimal& offset, const core::DrawingStyle& style) {
-  core::Drawing d = drawing_tools_detail::blank(core::Drawing::Kind::ParallelChannel, style);
+  core::Drawing d = blank(core::Drawing::Kind::ParallelChannel, style);
   d.from = first;
   d.to = second;
   d.width = offset;
@@ -246,12 +242,11 @@ void clear_gesture(const Gesture& g) {
 }
 
 bool draw_pointer_down(const CreationInputs& in, double x, double y) {
-  namespace d = drawing_tools_detail;
   const auto tool = static_cast<Tool>(in.tool.get_untracked());
   if (tool == Tool::Cursor || static_cast<uint8_t>(tool) > static_cast<uint8_t>(Tool::Measurement))
     return false;
-  if (!d::focused(in)) return false;
-  const auto step = d::prepare(in, x, y);
+  if (!focused(in)) return false;
+  const auto step = prepare(in, x, y);
   if (!step) return false;
   const core::BarAnchor& at = step->at.anchor;
   const Gesture& g = in.gesture;
@@ -279,7 +274,7 @@ bool draw_pointer_down(const CreationInputs& in, double x, double y) {
         g.channel_base.set(std::pair(*pending, at));
         return true;
       }
-      append(d::channel_through(*base, at, step->style));
+      append(channel_through(*base, at, step->style));
       return true;
     }
     default: {
@@ -296,19 +291,18 @@ bool draw_pointer_down(const CreationInputs& in, double x, double y) {
 }
 
 void draw_pointer_move(const CreationInputs& in, double x, double y) {
-  namespace d = drawing_tools_detail;
   const auto tool = static_cast<Tool>(in.tool.get_untracked());
   const bool two_point = tool == Tool::TrendLine || tool == Tool::Rect || tool == Tool::Channel ||
                          tool == Tool::Fib || tool == Tool::Measurement;
   const Gesture& g = in.gesture;
-  if (!two_point || !g.pending.get_untracked() || !d::focused(in)) return;
-  const auto step = d::prepare(in, x, y);
+  if (!two_point || !g.pending.get_untracked() || !focused(in)) return;
+  const auto step = prepare(in, x, y);
   if (!step) return;
   const core::BarAnchor pending = *g.pending.get_untracked();
   std::optional<core::Drawing> preview;
   if (tool == Tool::Channel) {
     if (const auto base = g.channel_base.get_untracked())
-      preview = d::channel_through(*base, step->at.anchor, step->style);
+      preview = channel_through(*base, step->at.anchor, step->style);
     else
       preview = two_point_drawing(Tool::TrendLine, pending, step->at.anchor, {}, step->style);
   } else {

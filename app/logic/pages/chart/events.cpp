@@ -11,8 +11,6 @@
 namespace vek::app::events {
 
 namespace {
-namespace events_detail {
-
 using events_store::EventMarker;
 using events_store::EventMarkerKind;
 
@@ -106,14 +104,11 @@ bool passes_switches(const core::EventVisibility& v, const EventMarker& m) {
   }
   return v.notes;  // Note, and any later kind
 }
-
-}  // namespace events_detail
 }  // namespace
 
 std::vector<events_store::EventMarker> earnings_and_filing_markers(
     const std::vector<core::PaneSubject>& subjects, const state::MarketEventMap& events,
     const std::vector<state::HoldingRow>& rows) {
-  namespace d = events_detail;
   std::vector<events_store::EventMarker> out;
   if (!events) return out;
   for (const core::PaneSubject& subject : subjects) {
@@ -124,9 +119,9 @@ std::vector<events_store::EventMarker> earnings_and_filing_markers(
     if (it == events->end()) continue;
     for (const state::ChartEvent& e : it->second.events) {
       if (e.kind == state::ChartEvent::Kind::Earnings) {
-        out.push_back(d::earnings_marker(subject.text, e));
+        out.push_back(earnings_marker(subject.text, e));
       } else if (!e.form.empty()) {
-        out.push_back(d::filing_marker(subject.text, e));
+        out.push_back(filing_marker(subject.text, e));
       }
     }
   }
@@ -137,13 +132,12 @@ std::vector<events_store::EventMarker> earnings_and_filing_markers(
 std::vector<events_store::EventMarker> filter_visible(
     const std::vector<core::PaneSubject>& subjects, std::vector<events_store::EventMarker> stored,
     std::vector<std::optional<events_store::EventMarker>> computed, const core::EventVisibility& visibility) {
-  namespace d = events_detail;
   if (!visibility.enabled) return {};
   std::erase_if(stored, [&](const events_store::EventMarker& m) {
-    return !d::passes_subjects(subjects, m) || !d::passes_switches(visibility, m);
+    return !passes_subjects(subjects, m) || !passes_switches(visibility, m);
   });
   for (auto& m : computed) {
-    if (m && d::passes_switches(visibility, *m)) stored.push_back(std::move(*m));
+    if (m && passes_switches(visibility, *m)) stored.push_back(std::move(*m));
   }
   std::stable_sort(stored.begin(), stored.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
   return stored;

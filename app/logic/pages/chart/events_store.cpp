@@ -14,8 +14,6 @@
 namespace vek::app::events_store {
 
 namespace {
-namespace events_store_detail {
-
 void by_time(std::vector<EventMarker>& markers) {
   std::stable_sort(markers.begin(), markers.end(),
                    [](const EventMarker& a, const EventMarker& b) { return a.ts < b.ts; });
@@ -101,8 +99,6 @@ bool has_note_texts(const EventMarker& m) {
 constexpr uint8_t kHasQuantity = 1;
 constexpr uint8_t kHasAmount = 2;
 constexpr uint8_t kHasPrice = 4;
-
-}  // namespace events_store_detail
 }  // namespace
 
 MarkerList::MarkerList(std::initializer_list<EventMarker> markers) {
@@ -127,14 +123,13 @@ std::optional<std::string> MarkerList::text_at(uint16_t index) const {
 
 void MarkerList::push_back(const EventMarker& m) {
   std::shared_ptr<const NoteTexts> texts;
-  if (events_store_detail::has_note_texts(m))
+  if (has_note_texts(m))
     texts = std::make_shared<const NoteTexts>(
         NoteTexts{m.title, m.body, m.color, m.has_end, m.end_ts, m.end_date});
   push_back(m, std::move(texts));
 }
 
 void MarkerList::push_back(const EventMarker& m, std::shared_ptr<const NoteTexts> texts) {
-  namespace d = events_store_detail;
   Slot slot;
   slot.ts = m.ts;
   if (!m.earnings && !m.filing) {
@@ -155,8 +150,8 @@ void MarkerList::push_back(const EventMarker& m, std::shared_ptr<const NoteTexts
       slot.account = *account;
       slot.via = *via;
       slot.tag = *tag;
-      slot.present = static_cast<uint8_t>((m.quantity ? d::kHasQuantity : 0) |
-                                          (m.amount ? d::kHasAmount : 0) | (m.has_price ? d::kHasPrice : 0));
+      slot.present = static_cast<uint8_t>((m.quantity ? kHasQuantity : 0) | (m.amount ? kHasAmount : 0) |
+                                          (m.has_price ? kHasPrice : 0));
       slot.currency = m.currency;
       slot.kind = m.kind;
       slot.flag = m.flag;
@@ -170,13 +165,12 @@ void MarkerList::push_back(const EventMarker& m, std::shared_ptr<const NoteTexts
 }
 
 EventMarker MarkerList::operator[](size_t i) const {
-  namespace d = events_store_detail;
   const Slot& slot = slots_[i];
   if (slot.whole != kPacked) return whole_[slot.whole];
   EventMarker m;
-  if (slot.present & d::kHasQuantity) m.quantity = slot.quantity;
-  if (slot.present & d::kHasAmount) m.amount = slot.amount;
-  m.has_price = (slot.present & d::kHasPrice) != 0;
+  if (slot.present & kHasQuantity) m.quantity = slot.quantity;
+  if (slot.present & kHasAmount) m.amount = slot.amount;
+  m.has_price = (slot.present & kHasPrice) != 0;
   m.price = slot.price;
   m.currency = slot.currency;
   if (slot.note) {
@@ -216,7 +210,7 @@ size_t MarkerList::heap_bytes() const {
 }
 
 std::optional<EventMarker> trade_marker(const state::TransactionRow& row, std::string_view display_name) {
-  const auto kind = events_store_detail::marker_kind(row.kind);
+  const auto kind = marker_kind(row.kind);
   if (!kind) return std::nullopt;
   EventMarker m;
   m.kind = *kind;
@@ -284,7 +278,6 @@ std::vector<EventMarker> marker_keys(std::vector<EventMarker> markers) {
 }
 
 EventsStore build(const StoreInputs& inputs) {
-  namespace d = events_store_detail;
   EventsStore store;
   if (inputs.transactions) {
     std::unordered_map<std::string, std::string_view> names;
@@ -312,9 +305,9 @@ EventsStore build(const StoreInputs& inputs) {
     }
   }
   if (inputs.notes && !inputs.notes->empty()) {
-    const d::TagMembers members = d::members_of(inputs.symbol_tags);
+    const TagMembers members = members_of(inputs.symbol_tags);
     for (const core::UserEvent& note : *inputs.notes) {
-      d::NoteMarkers made = d::note_markers(note, members, inputs.tags);
+      NoteMarkers made = note_markers(note, members, inputs.tags);
       const std::shared_ptr<const NoteTexts> texts = note_texts(note);
       for (auto& [key, m] : made.per_security) store.per_security[key].push_back(m, texts);
       for (auto& [key, m] : made.per_tag) store.per_tag[key].push_back(m, texts);
@@ -356,7 +349,7 @@ std::vector<EventMarker> markers_for_subjects(const EventsStore& store, const st
     }
   }
   out.insert(out.end(), store.portfolio.begin(), store.portfolio.end());
-  events_store_detail::by_time(out);
+  by_time(out);
   return out;
 }
 

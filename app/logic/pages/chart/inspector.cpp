@@ -10,8 +10,6 @@
 namespace vek::app::inspector {
 
 namespace {
-namespace inspector_detail {
-
 constexpr std::string_view kLastTabKey = "charts.inspector.last_tab";
 constexpr std::string_view kWidthKey = "charts.indicator_panel.default_width_px";
 constexpr double kDefaultWidth = 320;
@@ -27,8 +25,6 @@ std::optional<double> parse_number(const std::string& text) {
   if (end != trimmed.c_str() + trimmed.size()) return std::nullopt;
   return v;
 }
-
-}  // namespace inspector_detail
 }  // namespace
 
 std::string_view tab_setting_text(state::InspectorTab tab) {
@@ -42,7 +38,6 @@ std::string_view tab_setting_text(state::InspectorTab tab) {
 
 void persist_last_tab(state::Signal<core::config::LayeredConfig> config,
                       const std::optional<std::filesystem::path>& folder, state::InspectorTab tab) {
-  using inspector_detail::kLastTabKey;
   const std::string text(tab_setting_text(tab));
   if (config.is_alive())
     config.update([&](core::config::LayeredConfig& layers) {
@@ -52,13 +47,12 @@ void persist_last_tab(state::Signal<core::config::LayeredConfig> config,
 }
 
 double default_width(const core::config::LayeredConfig& layers) {
-  using inspector_detail::kWidthKey;
   std::optional<double> value;
   if (const auto text = core::config::get_string(layers, kWidthKey); text.get())
-    value = inspector_detail::parse_number(*text.get());
+    value = parse_number(*text.get());
   if (!value)
     if (const auto number = core::config::get_f64(layers, kWidthKey); number.get()) value = *number.get();
-  if (!value || !std::isfinite(*value)) return inspector_detail::kDefaultWidth;
+  if (!value || !std::isfinite(*value)) return kDefaultWidth;
   return std::clamp(*value, 240.0, 560.0);
 }
 

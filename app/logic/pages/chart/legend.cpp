@@ -17,8 +17,6 @@
 namespace vek::app::chart_pane {
 
 namespace {
-namespace legend_detail {
-
 using T = core::theme::ThemeToken;
 
 float caption() {
@@ -32,8 +30,6 @@ void translucent_surface(theme::StyleRecord& s) {
   s.set_border(1, theme::fade(theme::color(T::BorderSubtle), 0.6));
   s.radius = 6;
 }
-
-}  // namespace legend_detail
 }  // namespace
 
 void set_legend_hidden(const state::Signal<bool>& hidden, const SettingWriter& writer, bool value) {
@@ -102,20 +98,19 @@ theme::StyleRecord legend_strip_style() {
   s.column_gap = 8;
   s.padding.left = 8;
   s.padding.right = 8;
-  legend_detail::translucent_surface(s);
+  translucent_surface(s);
   return s;
 }
 
 theme::StyleRecord legend_pill_style() {
-  using legend_detail::T;
   theme::StyleRecord s;
   s.min_height = theme::Length::px(26);
   s.align_items = theme::AlignItems::Center;
   s.padding.left = 8;
   s.padding.right = 8;
-  s.font_size = legend_detail::caption();
+  s.font_size = caption();
   s.color = theme::color(T::TextSecondary);
-  legend_detail::translucent_surface(s);
+  translucent_surface(s);
   s.cursor = theme::Cursor::Pointer;
   s.hover.edit().color = theme::direct_color(T::TextPrimary);
   s.hover.edit().background = theme::color(T::BgHover);
@@ -123,14 +118,13 @@ theme::StyleRecord legend_pill_style() {
 }
 
 theme::StyleRecord legend_hide_button_style(bool shown) {
-  using legend_detail::T;
   theme::StyleRecord s;
   s.width = theme::Length::px(18);
   s.height = theme::Length::px(18);
   s.min_width = theme::Length::px(18);
   s.align_items = theme::AlignItems::Center;
   s.justify_content = theme::JustifyContent::Center;
-  s.font_size = legend_detail::caption();
+  s.font_size = caption();
   s.color = theme::color(T::TextTertiary);
   s.radius = 4;
   s.cursor = theme::Cursor::Pointer;
@@ -146,7 +140,7 @@ theme::StyleRecord legend_separator_style() {
   s.width = theme::Length::px(1);
   s.min_width = theme::Length::px(1);
   s.height = theme::Length::px(16);
-  s.background = theme::color(legend_detail::T::BorderSubtle);
+  s.background = theme::color(T::BorderSubtle);
   s.margin.left = 8;
   s.margin.right = 8;
   s.flex_shrink = 0;
@@ -156,7 +150,6 @@ theme::StyleRecord legend_separator_style() {
 // --- series rows ---------------------------------------------------------------------------
 
 LegendRowTexts legend_row_texts(const LegendRow& row, bool amounts_hidden) {
-  using legend_detail::T;
   LegendRowTexts out;
   if (!row.has_data) {
     out.value = "no data";
@@ -195,13 +188,12 @@ uint8_t pulse_alpha(uint64_t pulse) {
 
 core::theme::Color legend_change_color(core::theme::Color given, bool pending, uint64_t pulse, bool exempt) {
   if (exempt || !pending) return given;
-  core::theme::Color c = theme::color(legend_detail::T::TextSecondary);
+  core::theme::Color c = theme::color(T::TextSecondary);
   c.a = pulse_alpha(pulse);
   return c;
 }
 
 theme::StyleRecord legend_remove_style() {
-  using legend_detail::T;
   theme::StyleRecord s;
   s.font_size = 14;
   s.set_padding(8, 4);
@@ -226,7 +218,7 @@ theme::StyleRecord remove_slot_placeholder_style() {
 theme::StyleRecord legend_spinner_style() {
   theme::StyleRecord s;
   s.font_size = 13;
-  s.color = theme::color(legend_detail::T::TextSecondary);
+  s.color = theme::color(T::TextSecondary);
   s.min_width = theme::Length::px(14);
   s.padding.left = 4;
   return s;
@@ -248,12 +240,11 @@ theme::StyleRecord legend_label_style() {
   s.font_size = 13;
   s.font_weight = 700;
   s.flex_shrink = 0;
-  s.color = theme::color(legend_detail::T::TextPrimary);
+  s.color = theme::color(T::TextPrimary);
   return s;
 }
 
 theme::StyleRecord legend_value_style(bool has_text, bool dimmed) {
-  using legend_detail::T;
   theme::StyleRecord s;
   s.font_size = 13;
   s.padding.left = has_text ? 12 : 0;
@@ -289,7 +280,7 @@ theme::StyleRecord legend_row_hover_style() {
   s.padding.right = 6;
   s.radius = 4;
   s.flex_shrink = 0;
-  s.hover.edit().background = theme::color(legend_detail::T::BgHover);
+  s.hover.edit().background = theme::color(T::BgHover);
   return s;
 }
 
@@ -327,12 +318,11 @@ theme::StyleRecord indicator_chip_style() {
   s.radius = 3;
   s.cursor = theme::Cursor::Pointer;
   s.flex_shrink = 0;
-  s.hover.edit().background = theme::color(legend_detail::T::BgHover);
+  s.hover.edit().background = theme::color(T::BgHover);
   return s;
 }
 
 theme::StyleRecord indicator_chip_label_style(bool visible) {
-  using legend_detail::T;
   theme::StyleRecord s;
   s.font_size = 11;
   s.padding.left = 5;
@@ -342,7 +332,6 @@ theme::StyleRecord indicator_chip_label_style(bool visible) {
 }
 
 theme::StyleRecord overflow_chip_style() {
-  using legend_detail::T;
   theme::StyleRecord s;
   s.column_gap = 3;
   s.row_gap = 3;
@@ -373,7 +362,6 @@ const std::vector<chart_shell::PresetCell>& range_presets() {
 std::string_view range_label(const core::TimeRange& range) { return charts::range_label(range.kind); }
 
 theme::StyleRecord range_preset_group_style() {
-  using legend_detail::T;
   theme::StyleRecord s;
   s.row_gap = 2;
   s.column_gap = 2;

@@ -9,8 +9,6 @@
 namespace vek::app::chart_page {
 
 namespace {
-namespace page_readers_detail {
-
 using K = core::PaneSubject::Kind;
 
 // A ticker's labels through its security; the ticker itself for both without one.
@@ -28,8 +26,6 @@ resolver::SecurityLabels ticker_labels(const core::PaneSubject& subject,
   }
   return labels;
 }
-
-}  // namespace page_readers_detail
 }  // namespace
 
 const core::Pane* pane_at(const Workspace& workspace, size_t index) {
@@ -46,9 +42,8 @@ core::EventVisibility primary_event_layers(size_t primary, const Workspace& work
 
 std::string subject_label(const core::PaneSubject& subject, const std::vector<core::Security>& securities,
                           const std::vector<state::HoldingRow>& rows) {
-  using page_readers_detail::K;
   switch (subject.kind) {
-    case K::Ticker: return page_readers_detail::ticker_labels(subject, securities, rows).label;
+    case K::Ticker: return ticker_labels(subject, securities, rows).label;
     case K::Portfolio: return "Portfolio";
     case K::Account:
     case K::Tag: break;
@@ -93,8 +88,7 @@ std::vector<std::string> primary_ticker_labels(const state::PaneSelection& selec
   const core::Pane* pane = pane_at(workspace, selection.primary);
   if (!pane || pane->symbols.size() < 2) return out;
   for (const core::PaneSubject& subject : pane->symbols)
-    if (subject.kind == page_readers_detail::K::Ticker)
-      out.push_back(page_readers_detail::ticker_labels(subject, securities, rows).detail);
+    if (subject.kind == K::Ticker) out.push_back(ticker_labels(subject, securities, rows).detail);
   return out;
 }
 

@@ -71,8 +71,6 @@ size_t thinning_limit(std::optional<double> pane_width) {
 }
 
 namespace {
-namespace pane_body_detail {
-
 using K = core::PaneSubject::Kind;
 constexpr double kTiny = 1e-9;
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -413,8 +411,8 @@ void start_history_generation(const PaneBodyInputs& in) {
 
 // The time the run reads: the pane's range; under a selection, its committed window with a
 // day either side, or everything when the pane shows percent changes or compares series.
-core::TimeRange window_range(const PaneBodyInputs& in, const core::Pane* pane, const PaneLoadKey& key,
-                             const Mode& mode, bool selecting) {
+core::TimeRange pane_window_range(const PaneBodyInputs& in, const core::Pane* pane, const PaneLoadKey& key,
+                                  const Mode& mode, bool selecting) {
   if (!selecting) return key.range;
   const auto committed = in.interaction.committed_window.get();
   if (pane && !mode.percent_mode && (key.subjects.size() < 2 || mode.absolute_required) && committed) {
@@ -1033,8 +1031,6 @@ void fetch_history(const PaneBodyInputs& in, core::TimeRange::Kind range,
   }
   in.status_text.set("Fetching " + std::to_string(requests.size()) + " series…");
 }
-
-}  // namespace pane_body_detail
 }  // namespace
 
 void reset_interaction(const PaneInteraction& i) {
@@ -1050,68 +1046,65 @@ void reset_interaction(const PaneInteraction& i) {
 }
 
 PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<PaneLoadKey>& previous) {
-  namespace d = pane_body_detail;
   // The pane is being torn down.
   if (!in.spec.is_alive()) return previous.value_or(PaneLoadKey{});
 
   // The pane, its load key and the time it reads.
   const std::optional<core::ChartWorkspace> ws = in.workspace.get();
-  const core::Pane* pane = d::pane_at(ws, in.pane_index);
-  const PaneLoadKey key = d::load_key(ws, pane);
-  const d::Mode mode = d::mode_of(in, pane, key);
-  const bool selecting = d::selection_holds(in, previous, key);
-  if (previous && *previous != key) d::start_history_generation(in);
-  const core::TimeRange window_range = d::window_range(in, pane, key, mode, selecting);
+  const core::Pane* pane = pane_at(ws, in.pane_index);
+  const PaneLoadKey key = load_key(ws, pane);
+  const Mode mode = mode_of(in, pane, key);
+  const bool selecting = selection_holds(in, previous, key);
+  if (previous && *previous != key) start_history_generation(in);
+  const core::TimeRange window_range = pane_window_range(in, pane, key, mode, selecting);
   if (!pane || key.subjects.empty()) {
-    d::show_nothing(in, pane);
+    show_nothing(in, pane);
     return key;
   }
-  d::set_if_changed(in.show_empty, false);
+  set_if_changed(in.show_empty, false);
 
   // The subjects' series, their cached history and what is still to fetch.
-  const d::Known known = d::read_known(in);
-  std::vector<d::Resolved> resolved = d::resolve(*pane, known.securities, known.rows, known.accounts,
-                                                 in.symbol_tags.get(), in.base_currency.get());
-  const d::Now now = d::now_of(*in.clock);
-  const d::Bounds bounds = d::window_bounds(window_range, now.today);
-  d::Loaded loaded = d::load_series(in, std::move(resolved), known, bounds, window_range.kind);
+  const Known known = read_known(in);
+  std::vector<Resolved> resolved = resolve(*pane, known.securities, known.rows, known.accounts,
+                                           in.symbol_tags.get(), in.base_currency.get());
+  const Now now = now_of(*in.clock);
+  const Bounds bounds = window_bounds(window_range, now.today);
+  Loaded loaded = load_series(in, std::move(resolved), known, bounds, window_range.kind);
 
   // The price series as shown, then the indicators over a pane's one series.
-  const d::Scale scale = d::scale_of(loaded.data, mode, *pane, key.normalize);
-  const std::optional<core::Currency> currency = d::shared_currency(loaded.data);
+  const Scale scale = scale_of(loaded.data, mode, *pane, key.normalize);
+  const std::optional<core::Currency> currency = shared_currency(loaded.data);
   const PaneSettings settings = in.settings.get();
-  d::Plot plot = d::plot_series(loaded.data, scale, pane->chart_type.kind, in.marked_labels.get(), known);
-  d::PriceLook look = d::price_look(*pane, loaded.data, plot, bounds, scale.rebase);
-  if (scale.log_scale && settings.clip_non_positive) d::drop_non_positive(plot.entries);
-  const d::Span span = d::drawn_span(plot.entries);
+  Plot plot = plot_series(loaded.data, scale, pane->chart_type.kind, in.marked_labels.get(), known);
+  PriceLook look = price_look(*pane, loaded.data, plot, bounds, scale.rebase);
+  if (scale.log_scale && settings.clip_non_positive) drop_non_positive(plot.entries);
+  const Span span = drawn_span(plot.entries);
   const size_t price_entries = plot.entries.size();
-  d::Indicators indicators;
+  Indicators indicators;
   if (plot.legend.size() == 1 && !pane->indicators.empty() && in.indicator_cache) {
     const bool hidden = scale.rebase && mode.hide_amounts && mode.money_subject;
-    indicators = d::add_indicators(in, *pane, loaded.data.front(), plot, scale, hidden, loaded, known, bounds,
-                                   settings.benchmark_symbol, plot.entries);
+    indicators = add_indicators(in, *pane, loaded.data.front(), plot, scale, hidden, loaded, known, bounds,
+                                settings.benchmark_symbol, plot.entries);
   }
 
   // The specifications, then the requests.
   const size_t limit = thinning_limit(in.pane_width.get());
   charts::downsample_all(plot.entries, limit);
-  std::vector<core::Drawing> drawings = d::with_edits(pane->drawings, in.drawing_edits.get());
-  d::Pins pins = d::event_pins(in, *pane, key.subjects, loaded.data, known, span);
+  std::vector<core::Drawing> drawings = with_edits(pane->drawings, in.drawing_edits.get());
+  Pins pins = event_pins(in, *pane, key.subjects, loaded.data, known, span);
   charts::ChartSpec spec =
-      d::price_spec(in, std::move(plot.entries), std::move(indicators.bands), std::move(pins),
-                    std::move(look), std::move(drawings), scale, plot, settings, currency);
-  if (auto text = d::empty_text(loaded.requests, price_entries, plot.legend))
-    spec.empty_text = std::move(text);
+      price_spec(in, std::move(plot.entries), std::move(indicators.bands), std::move(pins), std::move(look),
+                 std::move(drawings), scale, plot, settings, currency);
+  if (auto text = empty_text(loaded.requests, price_entries, plot.legend)) spec.empty_text = std::move(text);
   in.spec.set(std::move(spec));
-  d::set_if_changed(in.legend, std::move(plot.legend));
-  d::set_if_changed(in.data_extent, loaded.extent);
-  d::set_if_changed(in.rebased, scale.rebase);
-  d::publish_sub_panes(in, std::move(indicators.sub_panes), limit, currency, span.range(),
-                       settings.show_grid);
-  d::fetch_history(in, key.range.kind, std::move(loaded.requests), std::move(indicators.companion_requests),
-                   now.instant);
+  set_if_changed(in.legend, std::move(plot.legend));
+  set_if_changed(in.data_extent, loaded.extent);
+  set_if_changed(in.rebased, scale.rebase);
+  publish_sub_panes(in, std::move(indicators.sub_panes), limit, currency, span.range(), settings.show_grid);
+  fetch_history(in, key.range.kind, std::move(loaded.requests), std::move(indicators.companion_requests),
+                now.instant);
   if (in.history_fetch)
-    for (const HistoryRequest& r : d::ask_for_bars(in, *pane, loaded.data)) {
+    for (const HistoryRequest& r : ask_for_bars(in, *pane, loaded.data)) {
       const auto days = request_lookback_days(key.range.kind, r.kind);
       in.history_fetch({{r.symbol, r.label}}, days ? now.instant - std::chrono::days(*days) : core::Instant{},
                        now.instant);

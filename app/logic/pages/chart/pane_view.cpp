@@ -21,8 +21,6 @@
 namespace vek::app::chart_pane {
 
 namespace {
-namespace pane_view_detail {
-
 using T = core::theme::ThemeToken;
 
 bool bool_setting(const core::config::LayeredConfig& config, std::string_view key, bool fallback) {
@@ -46,7 +44,7 @@ std::optional<double> parse_number(std::string_view text) {
 }
 
 template <class V>
-void set_if_changed(const state::Signal<V>& s, V value) {
+void write_if_changed(const state::Signal<V>& s, V value) {
   if (!s.with_untracked([&](const V& cur) { return cur == value; })) s.set(std::move(value));
 }
 
@@ -68,14 +66,12 @@ std::optional<std::pair<double, double>> ends_in(const charts::PointList& points
   if (first >= last) return std::nullopt;
   return std::pair{first->y, std::prev(last)->y};
 }
-
-}  // namespace pane_view_detail
 }  // namespace
 
 // --- settings --------------------------------------------------------------------------
 
 bool show_grid_setting(const core::config::LayeredConfig& config) {
-  return pane_view_detail::bool_setting(config, "charts.show_grid", true);
+  return bool_setting(config, "charts.show_grid", true);
 }
 
 double text_size_setting(const core::config::LayeredConfig& config) {
@@ -85,15 +81,15 @@ double text_size_setting(const core::config::LayeredConfig& config) {
 }
 
 bool clip_non_positive_setting(const core::config::LayeredConfig& config) {
-  return pane_view_detail::bool_setting(config, "charts.types.log_line.clip_non_positive", true);
+  return bool_setting(config, "charts.types.log_line.clip_non_positive", true);
 }
 
 bool fib_extend_setting(const core::config::LayeredConfig& config) {
-  return pane_view_detail::bool_setting(config, "charts.drawings.fib.extend_to_end", false);
+  return bool_setting(config, "charts.drawings.fib.extend_to_end", false);
 }
 
 double sub_pane_height_of(std::string_view text) {
-  std::optional<double> v = pane_view_detail::parse_number(text);
+  std::optional<double> v = parse_number(text);
   if (!v || std::isnan(*v)) return 140.0;
   double h = *v;
   if (std::isfinite(h) && h < 5) h *= 700.0;
@@ -216,7 +212,6 @@ PaneWidthClass width_class(PaneWidthClass previous, double w) {
 // --- styles ----------------------------------------------------------------------------
 
 theme::StyleRecord frame_style(const state::PaneSelection& selection, size_t pane_index, size_t pane_count) {
-  using pane_view_detail::T;
   theme::StyleRecord s;
   s.width = theme::Length::percent(100);
   s.flex_grow = 1;
@@ -262,7 +257,7 @@ theme::StyleRecord empty_layer_style(bool shown) {
   theme::StyleRecord s;
   s.position = theme::Position::Absolute;
   s.inset = {0, 0, 0, 0};
-  s.background = theme::color(pane_view_detail::T::BgPrimary);
+  s.background = theme::color(T::BgPrimary);
   s.display = shown ? theme::Display::Flex : theme::Display::None;
   return s;
 }
@@ -284,7 +279,7 @@ theme::StyleRecord sub_pane_entry_style(size_t slot, size_t sub_panes, double su
   s.flex_shrink = 0;
   if (slot < sub_panes) {
     s.height = theme::Length::px(sub_pane_share(pane_height, sub_panes, sub_pane_height));
-    s.background = theme::color(pane_view_detail::T::BgMuted);
+    s.background = theme::color(T::BgMuted);
   } else {
     s.height = theme::Length::px(0);
   }
@@ -292,7 +287,6 @@ theme::StyleRecord sub_pane_entry_style(size_t slot, size_t sub_panes, double su
 }
 
 theme::StyleRecord pill_style() {
-  using pane_view_detail::T;
   const core::theme::Theme t = theme::current();
   theme::StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_caption);
@@ -308,7 +302,6 @@ theme::StyleRecord pill_style() {
 }
 
 theme::StyleRecord input_box_style() {
-  using pane_view_detail::T;
   const core::theme::Theme t = theme::current();
   theme::StyleRecord s;
   s.flex_grow = 1;
@@ -350,12 +343,12 @@ std::string scale_label(core::Normalize normalize) {
 void pane_click_select(const state::Signal<state::PaneSelection>& selection, size_t pane_index, bool shift) {
   if (!selection.is_alive()) return;
   if (!shift) {
-    pane_view_detail::set_if_changed(selection, state::single_pane(pane_index));
+    write_if_changed(selection, state::single_pane(pane_index));
     return;
   }
   state::PaneSelection next = selection.get_untracked();
   state::toggle_pane(next, pane_index);
-  pane_view_detail::set_if_changed(selection, std::move(next));
+  write_if_changed(selection, std::move(next));
 }
 
 void pane_secondary_press(const state::Signal<state::PaneSelection>& selection,
@@ -419,10 +412,10 @@ DrawingInteraction make_drawing_interaction() {
 std::optional<core::Drawing> text_drawing(std::string_view text, const chart::TextEntry& entry,
                                           const std::optional<charts::ChartScale>& frame,
                                           std::optional<std::string> security) {
-  const std::string_view content = pane_view_detail::trim(text);
+  const std::string_view content = trim(text);
   if (content.empty() || !frame) return std::nullopt;
   const double t = charts::t_of(*frame, entry.x);
-  const double v = pane_view_detail::value_at(*frame, entry.y);
+  const double v = value_at(*frame, entry.y);
   const auto price = core::Decimal::from_double_shortest(v);
   if (!std::isfinite(t) || !price) return std::nullopt;
   core::Drawing d;
@@ -470,7 +463,7 @@ void mirror_crosshair(const CrosshairMirror& m) {
 std::optional<PanePointer> pane_pointer(std::optional<double> hover_x, std::optional<double> hover_y,
                                         const std::optional<charts::ChartScale>& scale) {
   if (!hover_x || !hover_y || !scale) return std::nullopt;
-  return PanePointer{*hover_x, charts::t_of(*scale, *hover_x), pane_view_detail::value_at(*scale, *hover_y)};
+  return PanePointer{*hover_x, charts::t_of(*scale, *hover_x), value_at(*scale, *hover_y)};
 }
 
 void publish_pointer(const std::optional<PanePointer>& pointer, std::optional<PanePointer>& last,
@@ -583,7 +576,7 @@ bool legend_change_over_window(std::vector<LegendRow>& rows, const charts::Chart
       }
     }
     if (!points) continue;
-    const auto ends = pane_view_detail::ends_in(*points, from, to);
+    const auto ends = ends_in(*points, from, to);
     if (!ends) continue;
     const auto [first, last] = *ends;
     double change = 0;
@@ -678,7 +671,6 @@ std::vector<std::string> sub_pane_label_texts(const std::vector<SubPaneLabel>& l
 
 PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs body, size_t pane_index,
                              size_t pane_count, const PaneViewDeps& deps) {
-  using pane_view_detail::set_if_changed;
   using reactive::create_effect;
   using reactive::create_signal;
   PaneViewState v;
@@ -738,25 +730,25 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
   // Settings and what the workspace says of this pane.
   create_effect([config = page.config, settings = b.settings, height = v.sub_pane_height] {
     const auto c = config.get();
-    set_if_changed(settings, pane_settings(c));
-    set_if_changed(height, sub_pane_height_setting(c));
+    write_if_changed(settings, pane_settings(c));
+    write_if_changed(height, sub_pane_height_setting(c));
   });
   create_effect([ws = page.workspace, v] {
     const auto w = ws.get();
     const core::TimeRange range = effective_time_range(w, v.pane_index);
     if (!same_range(v.time_range.get_untracked(), range)) v.time_range.set(range);
-    set_if_changed(v.normalize, pane_normalize(w, v.pane_index));
-    set_if_changed(v.workspace_id, w ? std::optional<std::string>(w->id.str()) : std::nullopt);
+    write_if_changed(v.normalize, pane_normalize(w, v.pane_index));
+    write_if_changed(v.workspace_id, w ? std::optional<std::string>(w->id.str()) : std::nullopt);
   });
   // Sizes.
   create_effect([v, count = b.sub_pane_count] {
-    set_if_changed(v.main_plot_height,
-                   main_plot_height(v.pane_height.get(), count.get(), v.sub_pane_height.get()));
+    write_if_changed(v.main_plot_height,
+                     main_plot_height(v.pane_height.get(), count.get(), v.sub_pane_height.get()));
   });
   create_effect([v, thinning = b.pane_width] {
     const double w = v.pane_width.get();
-    set_if_changed(v.width_class, width_class(v.width_class.get_untracked(), w));
-    set_if_changed(thinning, std::optional<double>(w));
+    write_if_changed(v.width_class, width_class(v.width_class.get_untracked(), w));
+    write_if_changed(thinning, std::optional<double>(w));
   });
 
   // The body, and its specs as the chart views take them.
@@ -799,7 +791,7 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
   });
   create_effect([tool = page.active_tool, clear_hover, hit = v.overlay_hit_test, g = v.gesture] {
     const uint8_t t = tool.get();
-    set_if_changed(hit, t == 0);
+    write_if_changed(hit, t == 0);
     reactive::untrack([&] { drawing_tools::clear_gesture(g); });
     if (t != 0) reactive::untrack(clear_hover);
   });
@@ -814,7 +806,7 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
     if (v.hover_y.get_untracked()) return;  // the pointer is over this pane
     std::optional<double> x;
     if (span && frame) x = charts::x_of(*frame, span->second);
-    set_if_changed(v.hover_x, x);
+    write_if_changed(v.hover_x, x);
   });
   auto last = std::make_shared<std::optional<PanePointer>>();
   create_effect([v, last, channel = page.crosshair_channel, page_span = page.crosshair_span] {
@@ -822,7 +814,7 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
     reactive::untrack([&] { publish_pointer(pointer, *last, v.pane_index, channel, page_span); });
   });
   create_effect([v, page_active = page.crosshair_active] {
-    set_if_changed(v.crosshair_active, page_active.get() || v.mirroring.get());
+    write_if_changed(v.crosshair_active, page_active.get() || v.mirroring.get());
   });
   const CrosshairTicker ticker{deps.scheduler, v.crosshair_active, v.crosshair_tick, v.tick_running};
   create_effect([ticker] { start_ticker(ticker); });
@@ -831,7 +823,7 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
     std::map<std::string, double> values;
     if (v.crosshair_active.get() && span)
       values = spec.with([&](const charts::ChartSpec& s) { return values_at_span(s, *span); });
-    set_if_changed(v.crosshair_values, std::move(values));
+    write_if_changed(v.crosshair_values, std::move(values));
   });
   create_effect([v, spec = b.spec] {
     const auto values = v.crosshair_values.get();
@@ -850,7 +842,7 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
         entries.push_back(std::move(e));
       }
     });
-    set_if_changed(v.readout, std::move(entries));
+    write_if_changed(v.readout, std::move(entries));
   });
 
   // The pane's copy of its range follows the workspace's; a later change reaches the page.
@@ -884,7 +876,7 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
   });
   // The legend's indicators follow the pane's only when they differ.
   create_effect([ws = page.workspace, out = v.pane_indicators, i = pane_index] {
-    set_if_changed(out, pane_list_at(ws.get(), i));
+    write_if_changed(out, pane_list_at(ws.get(), i));
   });
 
   // The legend's change over a committed window, and whether its entries overflow.
@@ -900,11 +892,11 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
   create_effect([v] {
     const std::optional<double> width = v.header_width.try_get().value_or(std::nullopt);
     const std::optional<charts::ChartScale> frame = v.plot_frame.get();
-    set_if_changed(v.legend_room, legend_room(frame ? std::optional(frame->right) : std::nullopt, width));
+    write_if_changed(v.legend_room, legend_room(frame ? std::optional(frame->right) : std::nullopt, width));
   });
   create_effect([v, forced = page.legend_forced_compact] {
-    set_if_changed(v.legend_overflow,
-                   legend_overflow(v.legend_content_width.get(), forced.get(), v.legend_room.get()));
+    write_if_changed(v.legend_overflow,
+                     legend_overflow(v.legend_content_width.get(), forced.get(), v.legend_room.get()));
   });
 
   // The page reaches this pane's interaction through its entry; a newer view's stays.

@@ -10,8 +10,6 @@
 namespace vek::app::ribbon {
 
 namespace {
-namespace ribbon_detail {
-
 using namespace app::charts;
 using events_store::EventMarker;
 using events_store::EventMarkerKind;
@@ -94,8 +92,6 @@ Detailed detailed_layout(const Ribbon& ribbon, const RibbonData& data) {
     out.target = find_target(out.groups, out.split.upcoming.size(), ribbon.width, *ribbon.hover_x);
   return out;
 }
-
-}  // namespace ribbon_detail
 }  // namespace
 
 core::theme::ThemeToken kind_token(events_store::EventMarkerKind kind) {
@@ -178,7 +174,7 @@ double x_of(const RibbonData& data, double width, double t, bool clamp) {
 Split split_events(const std::vector<events_store::EventMarker>& events, double start, double end,
                    double now) {
   Split out;
-  const bool upcoming = end + ribbon_detail::kUpcomingReach >= now;
+  const bool upcoming = end + kUpcomingReach >= now;
   for (size_t i = 0; i < events.size(); ++i) {
     const double ts = static_cast<double>(events[i].ts);
     if (start <= ts && ts <= end) {
@@ -195,7 +191,7 @@ std::vector<Group> group_events(const RibbonData& data, const std::vector<size_t
   std::vector<double> sums;
   for (size_t i : in_window) {
     const double x = x_of(data, width, static_cast<double>(data.events[i].ts), true);
-    if (groups.empty() || std::abs(x - groups.back().anchor) > ribbon_detail::kGroupDistance) {
+    if (groups.empty() || std::abs(x - groups.back().anchor) > kGroupDistance) {
       groups.push_back({{}, x, 0});
       sums.push_back(0);
     }
@@ -215,14 +211,14 @@ std::optional<Target> find_target(const std::vector<Group>& groups, size_t upcom
   double best = std::numeric_limits<double>::infinity();
   for (size_t g = 0; g < groups.size(); ++g) {
     const double d = std::abs(groups[g].centre - hover_x);
-    if (d <= ribbon_detail::kHoverDistance && d < best) {
+    if (d <= kHoverDistance && d < best) {
       best = d;
       target = Target{false, g};
     }
   }
   for (size_t i = 0; i < upcoming; ++i) {
     const double d = std::abs(upcoming_x(width, i) - hover_x);
-    if (d <= ribbon_detail::kHoverDistance && (!target || d < best)) {
+    if (d <= kHoverDistance && (!target || d < best)) {
       best = d;
       target = Target{true, i};
     }
@@ -231,7 +227,6 @@ std::optional<Target> find_target(const std::vector<Group>& groups, size_t upcom
 }
 
 std::optional<HoverGroup> hit(const Ribbon& ribbon) {
-  using namespace ribbon_detail;
   const SharedRibbonData data = ribbon.data.get_untracked();
   if (!ribbon.hover_x || !data || !usable(*data) || ribbon.width < 4) return std::nullopt;
   const double hx = *ribbon.hover_x;
@@ -267,7 +262,6 @@ std::optional<HoverGroup> hit(const Ribbon& ribbon) {
 }
 
 void move(Ribbon& ribbon, double x) {
-  using namespace ribbon_detail;
   ribbon.hover_x = x;
   if (!ribbon.hovered_event && !ribbon.hovered_group) return;
   const std::optional<HoverGroup> h = hit(ribbon);
@@ -296,7 +290,7 @@ bool release(Ribbon& ribbon, double x, bool primary) {
   for (const events_store::EventMarker& e : h->events) {
     if (e.kind == events_store::EventMarkerKind::Filing && (!latest || e.ts >= latest->ts)) latest = &e;
   }
-  if (!latest || !latest->filing || !ribbon_detail::is_web_link(latest->filing->document)) return false;
+  if (!latest || !latest->filing || !is_web_link(latest->filing->document)) return false;
   if (ribbon.open_link) ribbon.open_link(latest->filing->document);
   return true;
 }
@@ -307,7 +301,6 @@ double marker_radius(size_t count, bool target, double text_width) {
 }
 
 charts::Scene paint(const Ribbon& ribbon, const charts::ChartLook& look, const charts::MeasureText& measure) {
-  using namespace ribbon_detail;
   Scene scene;
   const double W = ribbon.width, H = ribbon.height;
   if (W < 4 || H < 4) return scene;

@@ -16,8 +16,6 @@
 namespace vek::app::workspace {
 
 namespace {
-namespace workspace_detail {
-
 constexpr std::string_view kUnnamed = "Unnamed workspace";
 
 bool ascii_alnum(char c) {
@@ -259,8 +257,6 @@ std::optional<Centre> centre_of(const std::vector<core::Drawing>& clip, int64_t 
   }
   return c;
 }
-
-}  // namespace workspace_detail
 }  // namespace
 
 Hooks hooks_of(const state::JobSlots& jobs) {
@@ -269,12 +265,10 @@ Hooks hooks_of(const state::JobSlots& jobs) {
 }
 
 std::string_view chart_type_id(const core::ChartType& type) {
-  return workspace_detail::kChartTypeIds[static_cast<size_t>(type.kind)];
+  return kChartTypeIds[static_cast<size_t>(type.kind)];
 }
 
-std::string_view layout_id(core::LayoutPreset preset) {
-  return workspace_detail::kLayoutIds[static_cast<size_t>(preset)];
-}
+std::string_view layout_id(core::LayoutPreset preset) { return kLayoutIds[static_cast<size_t>(preset)]; }
 
 bool broadcast_modifier_held(const core::config::LayeredConfig& layers, const state::HeldModifiers& held) {
   const auto read = core::config::get_string(layers, "charts.broadcast_modifier");
@@ -289,8 +283,7 @@ bool workspace_present(const Context& c) {
 }
 
 void set_pane_normalize(const Context& c, size_t pane, core::Normalize normalize) {
-  namespace d = workspace_detail;
-  auto copy = d::change_current(c, [&](core::ChartWorkspace& ws) {
+  auto copy = change_current(c, [&](core::ChartWorkspace& ws) {
     if (pane < ws.panes.size()) {
       if (ws.panes[pane].normalize == normalize) return false;
       ws.panes[pane].normalize = normalize;
@@ -298,28 +291,26 @@ void set_pane_normalize(const Context& c, size_t pane, core::Normalize normalize
     return true;
   });
   if (!copy) return;
-  d::refresh_entry(c.page.workspace_list, copy->id, nullptr, d::now_of(c));
-  d::save_plain(c, *copy);
+  refresh_entry(c.page.workspace_list, copy->id, nullptr, now_of(c));
+  save_plain(c, *copy);
 }
 
 void remove_pane_subject(const Context& c, size_t pane, const core::PaneSubject& subject) {
-  namespace d = workspace_detail;
-  auto copy = d::change_current(c, [&](core::ChartWorkspace& ws) {
+  auto copy = change_current(c, [&](core::ChartWorkspace& ws) {
     if (pane < ws.panes.size()) std::erase(ws.panes[pane].symbols, subject);
     if (pane == 0 && ws.auto_named && !ws.panes.empty())
       ws.name = core::workspace::auto_workspace_name(ws.panes[0].symbols);
     return true;
   });
   if (!copy) return;
-  d::refresh_entry(c.page.workspace_list, copy->id, &copy->name, d::now_of(c));
-  d::save_plain(c, *copy);
+  refresh_entry(c.page.workspace_list, copy->id, &copy->name, now_of(c));
+  save_plain(c, *copy);
 }
 
 void set_time_range(const Context& c, size_t pane, const core::TimeRange& range, bool broadcast) {
-  namespace d = workspace_detail;
   if (!c.page.current_workspace_id.get_untracked()) return;
   const std::set<size_t> selected = c.page.selection.get_untracked().selected;
-  auto copy = d::change_current(c, [&](core::ChartWorkspace& ws) {
+  auto copy = change_current(c, [&](core::ChartWorkspace& ws) {
     if (broadcast) {
       for (core::Pane& p : ws.panes) p.time_range = range;
       ws.time_range = range;
@@ -332,11 +323,10 @@ void set_time_range(const Context& c, size_t pane, const core::TimeRange& range,
     return true;
   });
   c.page.page_time_range.set(range);
-  if (copy) d::save_plain(c, *copy);
+  if (copy) save_plain(c, *copy);
 }
 
 void set_chart_type(const Context& c, size_t pane, const core::ChartType& type) {
-  namespace d = workspace_detail;
   if (!c.page.current_workspace_id.get_untracked()) return;
   core::ChartType resolved = type;
   if (type.kind == core::ChartType::Kind::Baseline &&
@@ -350,15 +340,15 @@ void set_chart_type(const Context& c, size_t pane, const core::ChartType& type) 
     });
     if (first_bar) resolved.anchor = core::BaselineAnchor{core::BaselineAnchor::Kind::FirstBar};
   }
-  auto copy = d::change_current(c, [&](core::ChartWorkspace& ws) {
+  auto copy = change_current(c, [&](core::ChartWorkspace& ws) {
     if (pane >= ws.panes.size() || ws.panes[pane].chart_type == resolved) return false;
     ws.panes[pane].chart_type = resolved;
     return true;
   });
   if (!copy) return;
-  d::save_one(c, *copy, "chart.type_changed",
-              "workspace " + copy->id.str() + " pane " + std::to_string(pane) +
-                  " type=" + std::string(chart_type_id(resolved)));
+  save_one(c, *copy, "chart.type_changed",
+           "workspace " + copy->id.str() + " pane " + std::to_string(pane) +
+               " type=" + std::string(chart_type_id(resolved)));
 }
 
 void set_chart_type(const Context& c, const core::ChartType& type) {
@@ -368,19 +358,18 @@ void set_chart_type(const Context& c, const core::ChartType& type) {
 std::vector<ChartAuditEvent> indicator_events(const std::string& workspace_id, size_t pane,
                                               const std::vector<core::IndicatorInstance>& before,
                                               const std::vector<core::IndicatorInstance>& after) {
-  namespace d = workspace_detail;
   std::vector<const core::IndicatorInstance*> w;
   w.reserve(before.size());
   for (const auto& i : before) w.push_back(&i);
   std::vector<const core::IndicatorInstance*> changed;
   for (const auto& n : after) {
-    auto it = std::find_if(w.begin(), w.end(), [&](const auto* o) { return d::identical(*o, n); });
+    auto it = std::find_if(w.begin(), w.end(), [&](const auto* o) { return identical(*o, n); });
     if (it != w.end())
-      d::swap_remove(w, static_cast<size_t>(it - w.begin()));
+      swap_remove(w, static_cast<size_t>(it - w.begin()));
     else
       changed.push_back(&n);
   }
-  const std::string prefix = d::pane_prefix(workspace_id, pane);
+  const std::string prefix = pane_prefix(workspace_id, pane);
   std::vector<ChartAuditEvent> events;
   for (const auto* n : changed) {
     auto it = std::find_if(w.begin(), w.end(),
@@ -388,7 +377,7 @@ std::vector<ChartAuditEvent> indicator_events(const std::string& workspace_id, s
     if (it != w.end()) {
       events.push_back({"chart.indicator_updated",
                         prefix + " from=" + describe_indicator(**it) + " to=" + describe_indicator(*n)});
-      d::swap_remove(w, static_cast<size_t>(it - w.begin()));
+      swap_remove(w, static_cast<size_t>(it - w.begin()));
     } else {
       events.push_back({"chart.indicator_added", prefix + " " + describe_indicator(*n)});
     }
@@ -399,26 +388,24 @@ std::vector<ChartAuditEvent> indicator_events(const std::string& workspace_id, s
 }
 
 void set_pane_indicators(const Context& c, size_t pane, std::vector<core::IndicatorInstance> indicators) {
-  namespace d = workspace_detail;
   std::vector<ChartAuditEvent> events;
-  auto copy = d::change_current(c, [&](core::ChartWorkspace& ws) {
+  auto copy = change_current(c, [&](core::ChartWorkspace& ws) {
     if (pane >= ws.panes.size()) return false;
     auto& list = ws.panes[pane].indicators;
-    if (d::same_lists(list, indicators)) return false;
+    if (same_lists(list, indicators)) return false;
     events = indicator_events(ws.id.str(), pane, list, indicators);
     list = std::move(indicators);
     return true;
   });
   if (!copy) return;
-  d::save_list(
+  save_list(
       c, *copy, events, "chart.indicators_changed",
-      d::pane_prefix(copy->id.str(), pane) + " count=" + std::to_string(copy->panes[pane].indicators.size()));
+      pane_prefix(copy->id.str(), pane) + " count=" + std::to_string(copy->panes[pane].indicators.size()));
 }
 
 std::vector<ChartAuditEvent> drawing_events(const std::string& workspace_id, size_t pane,
                                             const std::vector<core::Drawing>& before,
                                             const std::vector<core::Drawing>& after) {
-  namespace d = workspace_detail;
   std::unordered_map<std::string_view, const core::Drawing*> old_by_id;
   std::unordered_map<std::string_view, const core::Drawing*> new_by_id;
   old_by_id.reserve(before.size());
@@ -429,34 +416,33 @@ std::vector<ChartAuditEvent> drawing_events(const std::string& workspace_id, siz
   for (const auto& n : after) {
     auto it = old_by_id.find(n.id.str());
     if (it == old_by_id.end()) {
-      events.push_back({"chart.drawing_created", d::drawing_detail(workspace_id, pane, n)});
+      events.push_back({"chart.drawing_created", drawing_detail(workspace_id, pane, n)});
     } else if (!core::drawing::drawings_equal(*it->second, n)) {
-      events.push_back({"chart.drawing_updated", d::drawing_detail(workspace_id, pane, n) +
+      events.push_back({"chart.drawing_updated", drawing_detail(workspace_id, pane, n) +
                                                      " from=" + describe_drawing(*it->second) +
                                                      " to=" + describe_drawing(n)});
     }
   }
   for (const auto& o : before)
     if (!new_by_id.contains(o.id.str()))
-      events.push_back({"chart.drawing_deleted", d::drawing_detail(workspace_id, pane, o)});
+      events.push_back({"chart.drawing_deleted", drawing_detail(workspace_id, pane, o)});
   return events;
 }
 
 void set_pane_drawings(const Context& c, size_t pane, std::vector<core::Drawing> drawings) {
-  namespace d = workspace_detail;
   std::vector<ChartAuditEvent> events;
-  auto copy = d::change_current(c, [&](core::ChartWorkspace& ws) {
+  auto copy = change_current(c, [&](core::ChartWorkspace& ws) {
     if (pane >= ws.panes.size()) return false;
     auto& list = ws.panes[pane].drawings;
-    if (d::same_lists(list, drawings)) return false;
+    if (same_lists(list, drawings)) return false;
     events = drawing_events(ws.id.str(), pane, list, drawings);
     list = std::move(drawings);
     return true;
   });
   if (!copy) return;
-  d::save_list(
+  save_list(
       c, *copy, events, "chart.drawings_changed",
-      d::pane_prefix(copy->id.str(), pane) + " count=" + std::to_string(copy->panes[pane].drawings.size()));
+      pane_prefix(copy->id.str(), pane) + " count=" + std::to_string(copy->panes[pane].drawings.size()));
 }
 
 void rename_workspace(const core::WorkspaceId& id, std::string_view name, state::Signal<WorkspaceList> list,
@@ -476,8 +462,8 @@ void rename_workspace(const core::WorkspaceId& id, std::string_view name, state:
     ws.auto_named = false;
     copy = ws;
   });
-  workspace_detail::refresh_entry(list, id, &trimmed, now);
-  workspace_detail::call(save, *copy);
+  refresh_entry(list, id, &trimmed, now);
+  call(save, *copy);
 }
 
 void remove_workspace(const core::WorkspaceId& id, size_t position, state::Signal<WorkspaceList> list,
@@ -495,7 +481,7 @@ void remove_workspace(const core::WorkspaceId& id, size_t position, state::Signa
   list.update([&](WorkspaceList& rows) { std::erase_if(rows, [&](const auto& r) { return r.id == id; }); });
   registry.update([&](WorkspaceMap& map) { map.erase(id); });
   if (was_current) current.set(neighbour);
-  workspace_detail::call(delete_hook, id);
+  call(delete_hook, id);
 }
 
 core::ChartWorkspace create_workspace(state::Signal<core::config::LayeredConfig> config,
@@ -504,7 +490,6 @@ core::ChartWorkspace create_workspace(state::Signal<core::config::LayeredConfig>
                                       state::Signal<WorkspaceMap> loaded,
                                       const state::Launcher<void(const core::ChartWorkspace&)>& save,
                                       core::Instant now) {
-  namespace d = workspace_detail;
   core::ChartWorkspace ws = config.with_untracked([&](const core::config::LayeredConfig& layers) {
     using P = core::LayoutPreset;
     P layout = P::Single;
@@ -521,12 +506,12 @@ core::ChartWorkspace create_workspace(state::Signal<core::config::LayeredConfig>
     pane.crosshair_synced = sync ? *sync : true;
     core::ChartWorkspace out;
     out.id = core::WorkspaceId::mint();
-    out.name = std::string(d::kUnnamed);
+    out.name = std::string(kUnnamed);
     out.interval.kind = core::Interval::Kind::Daily;
     out.time_range = charts::default_range_setting(layers);
     out.auto_named = true;
-    out.panes.assign(d::capacity(layout), pane);
-    d::place_panes(out, layout);
+    out.panes.assign(capacity(layout), pane);
+    place_panes(out, layout);
     return out;
   });
   list.update([&](WorkspaceList& rows) {
@@ -534,7 +519,7 @@ core::ChartWorkspace create_workspace(state::Signal<core::config::LayeredConfig>
   });
   loaded.update([&](WorkspaceMap& map) { map.insert_or_assign(ws.id, ws); });
   current.set(ws.id);
-  d::call(save, ws);
+  call(save, ws);
   return ws;
 }
 
@@ -542,7 +527,7 @@ std::string slugify_name(std::string_view name, std::string_view workspace_id) {
   std::string out;
   bool dash = false;
   for (char c : name) {
-    if (workspace_detail::ascii_alnum(c)) {
+    if (ascii_alnum(c)) {
       out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
       dash = false;
     } else if (!out.empty() && !dash) {
@@ -565,19 +550,16 @@ void export_file_name(const core::ChartWorkspace& workspace,
 }
 
 std::string describe_drawing(const core::Drawing& drawing) {
-  namespace d = workspace_detail;
   const auto kind = static_cast<size_t>(drawing.kind);
-  const std::string_view id =
-      kind < d::kDrawingIds.size() ? d::kDrawingIds[kind] : std::string_view("unknown");
+  const std::string_view id = kind < kDrawingIds.size() ? kDrawingIds[kind] : std::string_view("unknown");
   return "kind=" + std::string(id) + " id=" + drawing.id.str() +
-         " locked=" + std::string(d::flag_text(drawing.locked)) +
-         " hidden=" + std::string(d::flag_text(drawing.hidden));
+         " locked=" + std::string(flag_text(drawing.locked)) +
+         " hidden=" + std::string(flag_text(drawing.hidden));
 }
 
 std::string describe_indicator(const core::IndicatorInstance& indicator) {
-  namespace d = workspace_detail;
   const auto kind = static_cast<size_t>(indicator.kind);
-  std::string out(kind < d::kIndicatorIds.size() ? d::kIndicatorIds[kind] : std::string_view("unknown"));
+  std::string out(kind < kIndicatorIds.size() ? kIndicatorIds[kind] : std::string_view("unknown"));
   for (std::string_view name : {"window", "period", "fast"}) {
     if (auto it = indicator.params.find(std::string(name)); it != indicator.params.end()) {
       out += "(" + it->second + ")";
@@ -592,15 +574,14 @@ std::string describe_indicator(const core::IndicatorInstance& indicator) {
 // Drawing history and clipboard.
 
 void commit_pane_drawings(const Context& c, size_t pane, std::vector<core::Drawing> drawings) {
-  namespace d = workspace_detail;
   const auto id = c.page.current_workspace_id.get_untracked();
   if (!id) return;
-  auto prev = d::read_pane(c, pane, [](const core::Pane& p) { return p.drawings; });
-  if (prev && !d::same_lists(*prev, drawings)) {
+  auto prev = read_pane(c, pane, [](const core::Pane& p) { return p.drawings; });
+  if (prev && !same_lists(*prev, drawings)) {
     c.page.drawing_history.update([&](auto& map) {
       state::DrawingHistory& h = map[{*id, pane}];
       h.undo.push_back(std::move(*prev));
-      if (h.undo.size() > d::kUndoLimit) h.undo.erase(h.undo.begin());
+      if (h.undo.size() > kUndoLimit) h.undo.erase(h.undo.begin());
       h.redo.clear();
     });
   }
@@ -608,8 +589,6 @@ void commit_pane_drawings(const Context& c, size_t pane, std::vector<core::Drawi
 }
 
 namespace {
-namespace workspace_detail {
-
 // Undo and redo: the top of one stack becomes the pane's list, the current list goes on
 // the other; the pane's selection clears.
 void step_history(const Context& c, bool undo) {
@@ -640,21 +619,18 @@ std::set<core::DrawingId> selected_in(const Context& c, const core::WorkspaceId&
     return it == sel.end() ? std::set<core::DrawingId>{} : it->second;
   });
 }
-
-}  // namespace workspace_detail
 }  // namespace
 
-void undo_drawings(const Context& c) { workspace_detail::step_history(c, true); }
-void redo_drawings(const Context& c) { workspace_detail::step_history(c, false); }
+void undo_drawings(const Context& c) { step_history(c, true); }
+void redo_drawings(const Context& c) { step_history(c, false); }
 
 void delete_selected_drawings(const Context& c) {
-  namespace d = workspace_detail;
   const auto id = c.page.current_workspace_id.get_untracked();
   if (!id) return;
   const size_t pane = c.page.selection.get_untracked().primary;
-  const auto selected = d::selected_in(c, *id, pane);
+  const auto selected = selected_in(c, *id, pane);
   if (selected.empty()) return;
-  auto cur = d::read_pane(c, pane, [](const core::Pane& p) { return p.drawings; });
+  auto cur = read_pane(c, pane, [](const core::Pane& p) { return p.drawings; });
   if (!cur) return;
   std::vector<core::Drawing> keep;
   keep.reserve(cur->size());
@@ -665,13 +641,12 @@ void delete_selected_drawings(const Context& c) {
 }
 
 void copy_selected_drawings(const Context& c) {
-  namespace d = workspace_detail;
   const auto id = c.page.current_workspace_id.get_untracked();
   if (!id) return;
   const size_t pane = c.page.selection.get_untracked().primary;
-  const auto selected = d::selected_in(c, *id, pane);
+  const auto selected = selected_in(c, *id, pane);
   if (selected.empty()) return;
-  auto taken = d::read_pane(c, pane, [&](const core::Pane& p) {
+  auto taken = read_pane(c, pane, [&](const core::Pane& p) {
     std::vector<core::Drawing> out;
     for (const core::Drawing& dr : p.drawings)
       if (selected.contains(dr.id)) out.push_back(dr);
@@ -681,7 +656,6 @@ void copy_selected_drawings(const Context& c) {
 }
 
 void paste_drawings(const Context& c) {
-  namespace d = workspace_detail;
   const auto id = c.page.current_workspace_id.get_untracked();
   if (!id) return;
   const size_t pane = c.page.selection.get_untracked().primary;
@@ -694,8 +668,8 @@ void paste_drawings(const Context& c) {
         return it->second;
       });
   if (!point) return;
-  const int64_t target_time = d::seconds_of(point->time);
-  const auto centre = d::centre_of(clip, target_time, point->price);
+  const int64_t target_time = seconds_of(point->time);
+  const auto centre = centre_of(clip, target_time, point->price);
   if (!centre) return;
   const auto dp = point->price.checked_sub(centre->price);
   int64_t dt = 0;
@@ -711,7 +685,7 @@ void paste_drawings(const Context& c) {
     if (core::drawing::shift(copy, dt, *dp)) pasted.push_back(std::move(copy));
   }
   if (pasted.empty()) return;
-  auto cur = d::read_pane(c, pane, [](const core::Pane& p) { return p.drawings; });
+  auto cur = read_pane(c, pane, [](const core::Pane& p) { return p.drawings; });
   if (!cur) return;
   cur->insert(cur->end(), std::make_move_iterator(pasted.begin()), std::make_move_iterator(pasted.end()));
   commit_pane_drawings(c, pane, std::move(*cur));
@@ -726,10 +700,9 @@ core::Pane blank_pane(core::ChartType type) {
 }
 
 void set_layout(const Context& c, core::LayoutPreset preset) {
-  namespace d = workspace_detail;
   const size_t k = c.page.selection.get_untracked().primary;
-  const size_t n = d::capacity(preset);
-  auto copy = d::change_current(c, [&](core::ChartWorkspace& ws) {
+  const size_t n = capacity(preset);
+  auto copy = change_current(c, [&](core::ChartWorkspace& ws) {
     const size_t m = ws.panes.size();
     if (ws.layout == preset && m == n) return false;
     const core::Pane tmpl =
@@ -741,33 +714,32 @@ void set_layout(const Context& c, core::LayoutPreset preset) {
       for (core::Drawing& dr : p.drawings) dr.id = core::DrawingId::mint();
       ws.panes.push_back(std::move(p));
     }
-    d::place_panes(ws, preset);
+    place_panes(ws, preset);
     return true;
   });
   if (!copy) return;
-  d::refresh_entry(c.page.workspace_list, copy->id, &copy->name, d::now_of(c));
+  refresh_entry(c.page.workspace_list, copy->id, &copy->name, now_of(c));
   const size_t count = std::max<size_t>(copy->panes.size(), 1);
   c.page.selection.update([&](state::PaneSelection& sel) {
     std::erase_if(sel.selected, [&](size_t i) { return i >= count; });
     sel.primary = std::min(sel.primary, count - 1);
     if (sel.selected.empty()) sel.selected.insert(sel.primary);
   });
-  d::save_one(c, *copy, "chart.layout_changed",
-              "workspace " + copy->id.str() + " preset=" + std::string(layout_id(preset)));
+  save_one(c, *copy, "chart.layout_changed",
+           "workspace " + copy->id.str() + " preset=" + std::string(layout_id(preset)));
 }
 
 void close_pane(const Context& c, size_t pane) {
-  namespace d = workspace_detail;
-  auto copy = d::change_current(c, [&](core::ChartWorkspace& ws) {
+  auto copy = change_current(c, [&](core::ChartWorkspace& ws) {
     const size_t m = ws.panes.size();
     if (pane >= m || m < 2) return false;
     ws.panes.erase(ws.panes.begin() + static_cast<std::ptrdiff_t>(pane));
     using P = core::LayoutPreset;
-    d::place_panes(ws, m == 2 ? P::Single : m == 3 ? P::TwoHorizontal : m == 4 ? P::Three : P::TwoByTwo);
+    place_panes(ws, m == 2 ? P::Single : m == 3 ? P::TwoHorizontal : m == 4 ? P::Three : P::TwoByTwo);
     return true;
   });
   if (!copy) return;
-  d::refresh_entry(c.page.workspace_list, copy->id, &copy->name, d::now_of(c));
+  refresh_entry(c.page.workspace_list, copy->id, &copy->name, now_of(c));
   const size_t count = copy->panes.size();
   c.page.selection.update([&](state::PaneSelection& sel) {
     std::set<size_t> moved;
@@ -782,25 +754,23 @@ void close_pane(const Context& c, size_t pane) {
     sel.selected = std::move(moved);
     if (sel.selected.empty()) sel.selected.insert(sel.primary);
   });
-  d::save_one(c, *copy, "chart.pane_closed",
-              "workspace " + copy->id.str() + " pane " + std::to_string(pane) + " (remaining " +
-                  std::to_string(count) + ")");
+  save_one(c, *copy, "chart.pane_closed",
+           "workspace " + copy->id.str() + " pane " + std::to_string(pane) + " (remaining " +
+               std::to_string(count) + ")");
 }
 
 void set_splits(const Context& c, const core::LayoutSplits& splits) {
-  namespace d = workspace_detail;
-  auto copy = d::change_current(c, [&](core::ChartWorkspace& ws) {
+  auto copy = change_current(c, [&](core::ChartWorkspace& ws) {
     if (ws.splits == splits) return false;
     ws.splits = splits;
     return true;
   });
-  if (copy) d::save_plain(c, *copy);
+  if (copy) save_plain(c, *copy);
 }
 
 void set_pane_events(const Context& c, size_t pane, const core::EventVisibility& layers) {
-  namespace d = workspace_detail;
   std::vector<ChartAuditEvent> events;
-  auto copy = d::change_current(c, [&](core::ChartWorkspace& ws) {
+  auto copy = change_current(c, [&](core::ChartWorkspace& ws) {
     if (pane >= ws.panes.size() || ws.panes[pane].events == layers) return false;
     const core::EventVisibility& old = ws.panes[pane].events;
     const std::array<std::tuple<std::string_view, bool, bool>, 7> flags = {{
@@ -818,23 +788,22 @@ void set_pane_events(const Context& c, size_t pane, const core::EventVisibility&
     return true;
   });
   if (!copy) return;
-  d::save_list(c, *copy, events, "chart.events_toggled", d::pane_prefix(copy->id.str(), pane));
+  save_list(c, *copy, events, "chart.events_toggled", pane_prefix(copy->id.str(), pane));
 }
 
 void events_toggled_event(std::vector<ChartAuditEvent>& events, const std::string& workspace_id, size_t pane,
                           std::string_view layer, bool before, bool after) {
-  namespace d = workspace_detail;
   if (before == after) return;
-  events.push_back({"chart.events_toggled", d::pane_prefix(workspace_id, pane) + " " + std::string(layer) +
-                                                " " + std::string(d::flag_text(before)) + "->" +
-                                                std::string(d::flag_text(after))});
+  events.push_back({"chart.events_toggled", pane_prefix(workspace_id, pane) + " " + std::string(layer) + " " +
+                                                std::string(flag_text(before)) + "->" +
+                                                std::string(flag_text(after))});
 }
 
 void toggle_event_layer(const Context& c, uint8_t layer) {
   const size_t pane = c.page.selection.get_untracked().primary;
-  auto layers = workspace_detail::read_pane(c, pane, [](const core::Pane& p) { return p.events; });
+  auto layers = read_pane(c, pane, [](const core::Pane& p) { return p.events; });
   if (!layers) return;
-  bool& flag = workspace_detail::layer_flag(*layers, layer);
+  bool& flag = layer_flag(*layers, layer);
   flag = !flag;
   set_pane_events(c, pane, *layers);
 }
@@ -842,7 +811,7 @@ void toggle_event_layer(const Context& c, uint8_t layer) {
 void cycle_normalize(const Context& c) {
   using N = core::Normalize;
   const size_t pane = c.page.selection.get_untracked().primary;
-  auto current = workspace_detail::read_pane(c, pane, [](const core::Pane& p) { return p.normalize; });
+  auto current = read_pane(c, pane, [](const core::Pane& p) { return p.normalize; });
   if (!current) return;
   const N next = *current == N::Absolute ? N::Percent : *current == N::Percent ? N::LogScale : N::Absolute;
   set_pane_normalize(c, pane, next);
@@ -850,9 +819,9 @@ void cycle_normalize(const Context& c) {
 
 void cycle_chart_type(const Context& c, bool backward) {
   const size_t pane = c.page.selection.get_untracked().primary;
-  auto current = workspace_detail::read_pane(c, pane, [](const core::Pane& p) { return p.chart_type; });
+  auto current = read_pane(c, pane, [](const core::Pane& p) { return p.chart_type; });
   if (!current) return;
-  const auto& cycle = workspace_detail::type_cycle();
+  const auto& cycle = type_cycle();
   size_t at = 0;
   for (size_t i = 0; i < cycle.size(); ++i)
     if (cycle[i] == *current) at = i;
@@ -861,14 +830,13 @@ void cycle_chart_type(const Context& c, bool backward) {
 }
 
 void apply_drawing_color(const Context& c) {
-  namespace d = workspace_detail;
   const auto id = c.page.current_workspace_id.get_untracked();
   if (!id) return;
   const size_t pane = c.page.selection.get_untracked().primary;
-  const auto selected = d::selected_in(c, *id, pane);
+  const auto selected = selected_in(c, *id, pane);
   if (selected.empty()) return;
   const std::optional<std::string> color = c.page.drawing_color.get_untracked();
-  auto list = d::read_pane(c, pane, [](const core::Pane& p) { return p.drawings; });
+  auto list = read_pane(c, pane, [](const core::Pane& p) { return p.drawings; });
   if (!list) return;
   for (core::Drawing& dr : *list)
     if (selected.contains(dr.id)) dr.style.color = color;
@@ -887,7 +855,7 @@ void set_primary_drawings(const Context& c, std::vector<core::Drawing> drawings)
 
 void new_workspace(const Context& c) {
   (void)create_workspace(c.page.config, c.page.workspace_list, c.page.current_workspace_id,
-                         c.page.open_workspaces, c.hooks.save, workspace_detail::now_of(c));
+                         c.page.open_workspaces, c.hooks.save, now_of(c));
 }
 
 void select_tab(const Context& c, const std::string& id) {
@@ -906,7 +874,7 @@ void close_tab(const Context& c, const std::string& id) {
 
 void rename_tab(const Context& c, const std::string& id, const std::string& name) {
   rename_workspace(core::WorkspaceId(id), name, c.page.workspace_list, c.page.open_workspaces, c.hooks.save,
-                   workspace_detail::now_of(c));
+                   now_of(c));
 }
 
 void move_tab(const Context& c, size_t from, size_t to) {
@@ -938,21 +906,20 @@ void cycle_tab(const Context& c, bool backward) {
 
 void export_to_default_folder(const Context& c) {
   if (!c.hooks.export_workspace || !*c.hooks.export_workspace) return;
-  const auto ws = workspace_detail::current_copy(c);
+  const auto ws = current_copy(c);
   if (!ws) return;
   const std::string folder = c.page.config.with_untracked(config::export_default_directory);
   export_file_name(*ws, c.hooks.export_workspace, folder);
 }
 
 void pin_note_on_date(const Context& c) {
-  namespace d = workspace_detail;
   const size_t pane = c.page.selection.get_untracked().primary;
-  const auto first = d::read_pane(c, pane, [](const core::Pane& p) -> std::optional<core::PaneSubject> {
+  const auto first = read_pane(c, pane, [](const core::Pane& p) -> std::optional<core::PaneSubject> {
     if (p.symbols.empty()) return std::nullopt;
     return p.symbols.front();
   });
-  const core::NoteLinkTarget link = first && *first ? d::link_of(**first) : core::NoteLinkTarget::portfolio();
-  core::Instant at = d::now_of(c);
+  const core::NoteLinkTarget link = first && *first ? link_of(**first) : core::NoteLinkTarget::portfolio();
+  core::Instant at = now_of(c);
   if (const auto cross = c.page.crosshair.get_untracked())
     at = core::Instant(std::chrono::seconds(static_cast<int64_t>(std::floor(cross->time))));
   const core::Date date{std::chrono::floor<std::chrono::days>(at)};

@@ -13,8 +13,6 @@
 namespace vek::app::ui::chart {
 
 namespace {
-namespace anchor_rows_detail {
-
 enum class Kind : uint8_t { Date, Value };
 
 toolkit::View* anchor_row(AnchorCommit commit, Kind kind) {
@@ -45,16 +43,10 @@ toolkit::View* anchor_row(AnchorCommit commit, Kind kind) {
   row->add(apply);
   return row;
 }
-
-}  // namespace anchor_rows_detail
 }  // namespace
 
-toolkit::View* anchor_date_row(AnchorCommit commit) {
-  return anchor_rows_detail::anchor_row(std::move(commit), anchor_rows_detail::Kind::Date);
-}
+toolkit::View* anchor_date_row(AnchorCommit commit) { return anchor_row(std::move(commit), Kind::Date); }
 
-toolkit::View* anchor_value_row(AnchorCommit commit) {
-  return anchor_rows_detail::anchor_row(std::move(commit), anchor_rows_detail::Kind::Value);
-}
+toolkit::View* anchor_value_row(AnchorCommit commit) { return anchor_row(std::move(commit), Kind::Value); }
 
 }  // namespace vek::app::ui::chart

@@ -15,8 +15,6 @@
 namespace vek::app::ui::chart {
 
 namespace {
-namespace calendar_view_detail {
-
 namespace cal = app::chart_calendar_overlay;
 using app::components::EventFlow;
 
@@ -53,17 +51,14 @@ QWidget* month_grid(const cal::CalendarSignals& c, core::Date month, core::Date 
       });
   return components::day_cells(month, selected, pick, cal::day_cell_style);
 }
-
-}  // namespace calendar_view_detail
 }  // namespace
 
 toolkit::View* calendar_panel(const app::chart_calendar_overlay::CalendarSignals& c,
                               app::chart_calendar_overlay::VisibleMonth visible_month) {
-  namespace d = calendar_view_detail;
   namespace cal = app::chart_calendar_overlay;
   auto* panel = toolkit::box(toolkit::Axis::Column, cal::panel_style);
   panel->setObjectName(QStringLiteral("range-calendar-panel"));
-  panel->set_on_click([] { return d::EventFlow::Stop; });
+  panel->set_on_click([] { return EventFlow::Stop; });
 
   auto* title = toolkit::label("", cal::title_style);
   title->setObjectName(QStringLiteral("range-calendar-title"));
@@ -71,9 +66,9 @@ toolkit::View* calendar_panel(const app::chart_calendar_overlay::CalendarSignals
   panel->add(title);
 
   auto* header = toolkit::box(toolkit::Axis::Row, cal::header_style);
-  header->add(d::text_button("range-calendar-back", "\u2039", cal::arrow_style, [c, visible_month] {
+  header->add(text_button("range-calendar-back", "\u2039", cal::arrow_style, [c, visible_month] {
     cal::step_visible_month(c, visible_month, -1);
-    return d::EventFlow::Stop;
+    return EventFlow::Stop;
   }));
   auto* titles = toolkit::box(toolkit::Axis::Row, cal::month_titles_style);
   auto* left = toolkit::label("", app::theme::centered_hint_style);
@@ -88,25 +83,25 @@ toolkit::View* calendar_panel(const app::chart_calendar_overlay::CalendarSignals
   titles->add(left);
   titles->add(right);
   header->add(titles);
-  header->add(d::text_button("range-calendar-forward", "\u203a", cal::arrow_style, [c, visible_month] {
+  header->add(text_button("range-calendar-forward", "\u203a", cal::arrow_style, [c, visible_month] {
     cal::step_visible_month(c, visible_month, 1);
-    return d::EventFlow::Stop;
+    return EventFlow::Stop;
   }));
   panel->add(header);
 
   auto* quick = toolkit::box(toolkit::Axis::Row, cal::quick_row_style);
   for (const cal::QuickRange q : cal::kQuickRanges) {
-    auto* chip = d::text_button("range-calendar-quick", std::string(cal::quick_range_label(q)).c_str(),
-                                cal::quick_chip_style, [c, q] { return cal::quick_range_click(c, q); });
+    auto* chip = text_button("range-calendar-quick", std::string(cal::quick_range_label(q)).c_str(),
+                             cal::quick_chip_style, [c, q] { return cal::quick_range_click(c, q); });
     quick->add(chip);
   }
   quick->add(toolkit::grow_spacer());
   panel->add(quick);
 
   auto* weekdays = toolkit::box(toolkit::Axis::Row, cal::weekday_row_style);
-  weekdays->add(d::weekday_header());
-  weekdays->add(d::month_gap());
-  weekdays->add(d::weekday_header());
+  weekdays->add(weekday_header());
+  weekdays->add(month_gap());
+  weekdays->add(weekday_header());
   panel->add(weekdays);
 
   auto* grids = new toolkit::View(toolkit::Axis::Row);
@@ -118,9 +113,9 @@ toolkit::View* calendar_panel(const app::chart_calendar_overlay::CalendarSignals
     return reactive::untrack([&]() -> QWidget* {
       const core::Date selected = cal::selected_date(c, target, range);
       auto* pair = new toolkit::View(toolkit::Axis::Row);
-      pair->add(d::month_grid(c, month, selected));
-      pair->add(d::month_gap());
-      pair->add(d::month_grid(c, app::components::step_month(month, 1).value_or(month), selected));
+      pair->add(month_grid(c, month, selected));
+      pair->add(month_gap());
+      pair->add(month_grid(c, app::components::step_month(month, 1).value_or(month), selected));
       return pair;
     });
   });
@@ -128,8 +123,8 @@ toolkit::View* calendar_panel(const app::chart_calendar_overlay::CalendarSignals
 
   auto* footer = toolkit::box(toolkit::Axis::Row, cal::footer_style);
   footer->add(toolkit::grow_spacer());
-  footer->add(d::text_button("range-calendar-cancel", "Cancel", cal::cancel_style,
-                             [target = c.target] { return cal::close(target); }));
+  footer->add(text_button("range-calendar-cancel", "Cancel", cal::cancel_style,
+                          [target = c.target] { return cal::close(target); }));
   panel->add(footer);
   return panel;
 }

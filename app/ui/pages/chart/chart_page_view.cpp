@@ -41,8 +41,6 @@
 namespace vek::app::ui::chart_shell {
 
 namespace {
-namespace chart_page_detail {
-
 namespace cs = app::chart_shell;
 using app::theme::Length;
 using app::theme::StyleRecord;
@@ -530,8 +528,6 @@ void add_rails(PageRoot* root, const Page& p) {
   auto* right = rail_container(p, tools, p.tool_rail_mode, false);
   root->set_rails(left, right);
 }
-
-}  // namespace chart_page_detail
 }  // namespace
 
 QWidget* workspace_menu(const state::AppState& s, std::function<void()> close) {
@@ -566,11 +562,10 @@ QWidget* workspace_menu(const state::AppState& s, std::function<void()> close) {
 
 QWidget* empty_chart(app::components::KeymapSignal keymap, std::function<void()> add_symbol,
                      std::function<void()> open_workspace) {
-  namespace d = chart_page_detail;
   using core::keymap::KeymapAction;
   using Kind = KeymapAction::Kind;
   app::components::EmptyStateSpec spec;
-  spec.icon_svg = d::kEmptyChartIcon;
+  spec.icon_svg = kEmptyChartIcon;
   spec.title = "Empty chart";
   spec.message = "Add a symbol to get started.";
   spec.primary = app::components::EmptyStateAction{
@@ -586,7 +581,6 @@ QWidget* empty_chart(app::components::KeymapSignal keymap, std::function<void()>
 }
 
 QWidget* chart_page(const state::AppState& s, ChartPageDeps deps) {
-  namespace d = chart_page_detail;
   namespace cs = app::chart_shell;
   using toolkit::Axis;
 
@@ -596,19 +590,19 @@ QWidget* chart_page(const state::AppState& s, ChartPageDeps deps) {
     deps.scheduler = ui && ui->scheduler ? ui->scheduler : std::make_shared<ui::animation::QtScheduler>();
 
   auto page_width = reactive::create_signal(std::numeric_limits<double>::max());
-  auto* root = new d::PageRoot(page_width);
+  auto* root = new PageRoot(page_width);
   toolkit::bind(root, cs::root_style);
 
   // The page's signals and effects, owned by the root's scope.
-  d::Page p;
+  Page p;
   root->scope().run([&] {
-    p = d::page_of(s, deps, page_width);
-    d::add_breakpoints(root, p);
-    d::follow_workspaces(p, deps);
-    d::add_tab_row_signals(root, p);
-    d::add_rail_modes(p);
+    p = page_of(s, deps, page_width);
+    add_breakpoints(root, p);
+    follow_workspaces(p, deps);
+    add_tab_row_signals(root, p);
+    add_rail_modes(p);
     p.workspace_menu = reactive::create_signal(std::optional<toolkit::OverlayId>());
-    d::take_requests_when_shown(s, deps.clock);
+    take_requests_when_shown(s, deps.clock);
   });
 
   // The chart column: the top strip over the workspace body; the rails float over it.
@@ -618,10 +612,10 @@ QWidget* chart_page(const state::AppState& s, ChartPageDeps deps) {
                                                    p.page.tools_rail_collapsed.get()));
   });
   column->setObjectName(QStringLiteral("chart-column"));
-  column->add(d::top_strip(p));
-  column->add(d::chart_body(root, p, deps));
+  column->add(top_strip(p));
+  column->add(chart_body(root, p, deps));
   root->add(column);
-  d::add_rails(root, p);
+  add_rails(root, p);
   return root;
 }
 

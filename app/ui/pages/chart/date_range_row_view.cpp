@@ -17,8 +17,6 @@
 namespace vek::app::ui::chart {
 
 namespace {
-namespace date_range_row_detail {
-
 namespace dri = app::date_range_inputs;
 
 // The field's focus: gaining it starts editing, losing it commits.
@@ -52,8 +50,6 @@ QWidget* date_input(const dri::DateInput& input) {
   new FocusCommit(field->editor(), input);
   return field;
 }
-
-}  // namespace date_range_row_detail
 }  // namespace
 
 QWidget* date_field(reactive::Signal<state::CalendarTarget> target, app::date_range_inputs::RangeBound bound,
@@ -77,7 +73,6 @@ toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
                               app::date_range_inputs::Today today, toolkit::Axis axis,
                               app::date_range_inputs::FirstDay first_day,
                               reactive::Signal<std::optional<core::Date>> calendar_first_day) {
-  namespace d = date_range_row_detail;
   namespace dri = app::date_range_inputs;
   if (!today) today = ui_context::today;
   auto* row = toolkit::box(axis, dri::date_range_row_style);
@@ -88,11 +83,11 @@ toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
     const dri::DateInput end =
         dri::make_date_input(dri::RangeBound::End, range, range_preview, on_change, today, first_day);
     dri::install_text_sync(range, start.text, end.text, today, first_day);
-    row->add(d::date_input(start));
+    row->add(date_input(start));
     const dri::CalendarFirstDay first{calendar_first_day, first_day};
     row->add(date_field(calendar_target, dri::RangeBound::Start, first));
     row->add(toolkit::label("\u2192", app::chart_shell::caption_tertiary_pad6_style));
-    row->add(d::date_input(end));
+    row->add(date_input(end));
     row->add(date_field(calendar_target, dri::RangeBound::End, first));
     auto* span = toolkit::label("", app::chart_shell::caption_tertiary_pad4_style);
     span->setObjectName(QStringLiteral("range-span"));

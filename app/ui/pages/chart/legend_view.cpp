@@ -25,8 +25,6 @@
 namespace vek::app::ui::chart {
 
 namespace {
-namespace legend_view_detail {
-
 namespace cp = app::chart_pane;
 using app::theme::Length;
 using app::theme::StyleRecord;
@@ -275,20 +273,17 @@ QWidget* legend_body(const LegendContext& ctx, const LegendInput& in) {
   strip->add(components::hint_tooltip(hide, "Hide legend"));
   return strip;
 }
-
-}  // namespace legend_view_detail
 }  // namespace
 
 QWidget* symbol_change_row(const LegendContext& ctx, const app::chart_pane::LegendRow& row, uint32_t tick) {
   namespace cp = app::chart_pane;
-  namespace d = legend_view_detail;
   using app::theme::Length;
   using app::theme::StyleRecord;
   const cp::PaneViewState& v = ctx.v;
   const bool hidden = v.body.hide_amounts.try_get().value_or(false);
   const cp::LegendRowTexts texts = cp::legend_row_texts(row, hidden);
 
-  auto* box = new d::PointerBox(toolkit::Axis::Row);
+  auto* box = new PointerBox(toolkit::Axis::Row);
   box->setObjectName(QStringLiteral("legend-row"));
   toolkit::bind(box, cp::legend_row_style);
   if (ctx.row_menu && row.secondary)
@@ -302,7 +297,7 @@ QWidget* symbol_change_row(const LegendContext& ctx, const app::chart_pane::Lege
     };
 
   if (ctx.remove_subject) {
-    auto* remove = d::text("\u00D7", cp::legend_remove_style);
+    auto* remove = text("\u00D7", cp::legend_remove_style);
     remove->setObjectName(QStringLiteral("legend-remove"));
     remove->set_on_click([r = ctx.remove_subject, i = v.pane_index, subject = row.origin] {
       r(i, subject);
@@ -313,17 +308,17 @@ QWidget* symbol_change_row(const LegendContext& ctx, const app::chart_pane::Lege
     box->add(toolkit::box(toolkit::Axis::Row, cp::remove_slot_placeholder_style));
   }
   if (row.loading) {
-    box->add(d::text(cp::spinner_glyph(tick), cp::legend_spinner_style));
+    box->add(text(cp::spinner_glyph(tick), cp::legend_spinner_style));
   } else {
     auto* none = new QWidget;
     none->setFixedWidth(0);
     box->add(none);
   }
   box->add(toolkit::box(toolkit::Axis::Row, [c = row.color] { return cp::legend_swatch_style(c); }));
-  box->add(d::text(row.label, cp::legend_label_style));
+  box->add(text(row.label, cp::legend_label_style));
 
   // The value follows the crosshair; without one it is the row's last.
-  auto* value = d::text(texts.value, [has = !texts.value.empty(), dim = texts.dimmed] {
+  auto* value = text(texts.value, [has = !texts.value.empty(), dim = texts.dimmed] {
     return cp::legend_value_style(has, dim);
   });
   if (row.has_data && !hidden)
@@ -339,8 +334,8 @@ QWidget* symbol_change_row(const LegendContext& ctx, const app::chart_pane::Lege
   box->add(value);
 
   const bool exempt = !row.has_data;
-  auto* change = d::text("", [pending = v.body.interaction.drag_in_progress, pulse = v.crosshair_tick,
-                              token = texts.change_token, exempt] {
+  auto* change = text("", [pending = v.body.interaction.drag_in_progress, pulse = v.crosshair_tick,
+                           token = texts.change_token, exempt] {
     const bool p = pending.try_get().value_or(false);
     const uint32_t n = p ? pulse.try_get().value_or(0) : 0;
     return cp::legend_change_style(cp::legend_change_color(app::theme::color(token), p, n, exempt));
@@ -373,7 +368,7 @@ QWidget* legend_overflow_list(const LegendContext& ctx, const std::vector<app::c
   if (!chips.empty()) list->add(toolkit::box(toolkit::Axis::Row, app::theme::divider_style));
   for (const cp::IndicatorChip& chip : chips) {
     auto* wrap = toolkit::box(toolkit::Axis::Row, cp::legend_row_hover_style);
-    wrap->add(legend_view_detail::indicator_chip(ctx, indicators, chip));
+    wrap->add(indicator_chip(ctx, indicators, chip));
     list->add(wrap);
   }
   return list;
@@ -381,16 +376,15 @@ QWidget* legend_overflow_list(const LegendContext& ctx, const std::vector<app::c
 
 QWidget* legend_strip(const LegendContext& ctx) {
   namespace cp = app::chart_pane;
-  namespace d = legend_view_detail;
   using app::theme::StyleRecord;
   const cp::PaneViewState& v = ctx.v;
   auto* stack = toolkit::box(toolkit::Axis::Column, [] { return StyleRecord{}; });
   stack->setObjectName(QStringLiteral("legend"));
 
-  auto input = reactive::Signal<d::LegendInput>();
-  stack->scope().run([&] { input = reactive::create_signal(d::LegendInput()); });
-  toolkit::derive<d::LegendInput>(stack, input, [v] {
-    d::LegendInput in;
+  auto input = reactive::Signal<LegendInput>();
+  stack->scope().run([&] { input = reactive::create_signal(LegendInput()); });
+  toolkit::derive<LegendInput>(stack, input, [v] {
+    LegendInput in;
     in.rows = v.body.legend.get();
     in.indicators = v.pane_indicators.get();
     in.overflow = v.legend_overflow.get();
@@ -403,7 +397,7 @@ QWidget* legend_strip(const LegendContext& ctx) {
     return s;
   });
   container->setObjectName(QStringLiteral("legend-container"));
-  toolkit::dyn_child(container, [ctx, input]() -> QWidget* { return d::legend_body(ctx, input.get()); });
+  toolkit::dyn_child(container, [ctx, input]() -> QWidget* { return legend_body(ctx, input.get()); });
   stack->add(container);
 
   auto* pill = toolkit::label("", cp::legend_pill_style);

@@ -20,8 +20,6 @@
 namespace vek::app::ui::chart {
 
 namespace {
-namespace pane_footer_detail {
-
 namespace cp = app::chart_pane;
 using app::theme::StyleRecord;
 
@@ -35,8 +33,6 @@ void toggle_popup(QWidget* anchor, reactive::Signal<std::optional<toolkit::Overl
   spec.content = std::move(content);
   components::toggle_anchored_popover(anchor, open, std::move(spec));
 }
-
-}  // namespace pane_footer_detail
 }  // namespace
 
 QWidget* range_preset_row(const FooterContext& ctx) {
@@ -60,7 +56,6 @@ QWidget* range_preset_row(const FooterContext& ctx) {
 
 QWidget* range_button(const FooterContext& ctx) {
   namespace cp = app::chart_pane;
-  namespace d = pane_footer_detail;
   auto* button = toolkit::box(toolkit::Axis::Row, cp::range_button_style);
   button->setObjectName(QStringLiteral("range-button"));
   auto* label = toolkit::label("", app::theme::caption_emphasis_primary_style);
@@ -72,7 +67,7 @@ QWidget* range_button(const FooterContext& ctx) {
   QPointer<toolkit::View> guard(button);
   button->set_on_click([guard, open, ctx] {
     if (!guard) return app::components::EventFlow::Stop;
-    d::toggle_popup(guard, open, cp::kRangeMenuWidth, [ctx](std::function<void()>) -> QWidget* {
+    toggle_popup(guard, open, cp::kRangeMenuWidth, [ctx](std::function<void()>) -> QWidget* {
       DateRowInputs row = ctx.date_row;
       return range_panel(ctx.on_range, ctx.v.time_range, row, ctx.presets);
     });
@@ -83,12 +78,11 @@ QWidget* range_button(const FooterContext& ctx) {
 
 QWidget* pane_footer(const FooterContext& ctx, app::chart_pane::PaneWidthClass width_class) {
   namespace cp = app::chart_pane;
-  namespace d = pane_footer_detail;
   auto* row = toolkit::box(toolkit::Axis::Row, [width_class] { return cp::footer_row_style(width_class); });
   row->setObjectName(QStringLiteral("pane-footer"));
   switch (width_class) {
     case cp::PaneWidthClass::Wide: {
-      row->add(d::spacer());
+      row->add(spacer());
       row->add(range_preset_row(ctx));
       auto preview = ctx.date_row.range_preview;
       row->add(date_range_row(
@@ -97,20 +91,20 @@ QWidget* pane_footer(const FooterContext& ctx, app::chart_pane::PaneWidthClass w
             if (on) on(-1, r, false);
           },
           ctx.date_row.today, toolkit::Axis::Row, ctx.date_row.first_day, ctx.date_row.calendar_first_day));
-      row->add(d::spacer());
+      row->add(spacer());
       break;
     }
     case cp::PaneWidthClass::Medium:
-      row->add(d::spacer());
+      row->add(spacer());
       row->add(range_preset_row(ctx));
       row->add(date_field(ctx.date_row.calendar_target, app::date_range_inputs::RangeBound::Start,
                           {ctx.date_row.calendar_first_day, ctx.date_row.first_day}));
-      row->add(d::spacer());
+      row->add(spacer());
       break;
     case cp::PaneWidthClass::Narrow:
-      row->add(d::spacer());
+      row->add(spacer());
       row->add(range_button(ctx));
-      row->add(d::spacer());
+      row->add(spacer());
       break;
   }
   return row;
@@ -153,7 +147,6 @@ QWidget* scale_menu(size_t pane_index, core::Normalize current,
 QWidget* scale_control(const app::chart_pane::PaneViewState& v,
                        std::function<void(size_t, core::Normalize)> on_select) {
   namespace cp = app::chart_pane;
-  namespace d = pane_footer_detail;
   auto* pill = toolkit::label("", [] { return cp::pill_style(); });
   pill->setObjectName(QStringLiteral("scale-control"));
   toolkit::bind_text(pill, [n = v.normalize] { return cp::scale_label(n.get()); });
@@ -163,10 +156,10 @@ QWidget* scale_control(const app::chart_pane::PaneViewState& v,
   pill->set_on_click([guard, open, v, on_select] {
     if (!guard) return app::components::EventFlow::Stop;
     const core::Normalize current = v.normalize.get_untracked();
-    d::toggle_popup(guard, open, cp::kScaleMenuWidth,
-                    [i = v.pane_index, current, on_select](std::function<void()> close) -> QWidget* {
-                      return scale_menu(i, current, on_select, std::move(close));
-                    });
+    toggle_popup(guard, open, cp::kScaleMenuWidth,
+                 [i = v.pane_index, current, on_select](std::function<void()> close) -> QWidget* {
+                   return scale_menu(i, current, on_select, std::move(close));
+                 });
     return app::components::EventFlow::Stop;
   });
   const auto map = app::components::current_keymap();

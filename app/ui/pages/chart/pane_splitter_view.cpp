@@ -67,8 +67,6 @@ void PaneSplitter::leaveEvent(QEvent* event) {
 }
 
 namespace {
-namespace pane_host_detail {
-
 struct Host {
   std::array<reactive::Signal<float>, 3> ratios;  // vertical, horizontal, right
   reactive::Signal<std::optional<core::ChartWorkspace>> workspace;
@@ -129,22 +127,19 @@ View* pair(const Host& h, QWidget* first, QWidget* second, ps::SplitField field,
   box->add(sized(second, extent, ratio, false, side_by_side));
   return box;
 }
-
-}  // namespace pane_host_detail
 }  // namespace
 
 QWidget* pane_host(core::LayoutPreset layout, std::vector<QWidget*> panes,
                    reactive::Signal<std::optional<core::ChartWorkspace>> workspace,
                    SplitsCallback on_splits) {
-  namespace d = pane_host_detail;
   using L = core::LayoutPreset;
   using F = ps::SplitField;
   const auto fill = ps::slot_panes(layout, panes.size());
   std::vector<QWidget*> slots;
-  for (const auto& k : fill) slots.push_back(k ? panes[*k] : d::placeholder());
+  for (const auto& k : fill) slots.push_back(k ? panes[*k] : placeholder());
   if (layout == L::Single) return slots.at(0);
 
-  d::Host h;
+  Host h;
   h.workspace = workspace;
   h.on_splits = std::move(on_splits);
   for (auto& r : h.ratios) r = reactive::create_signal(0.5f);
@@ -158,18 +153,18 @@ QWidget* pane_host(core::LayoutPreset layout, std::vector<QWidget*> panes,
 
   QWidget* host = nullptr;
   switch (layout) {
-    case L::TwoHorizontal: host = d::pair(h, slots[0], slots[1], F::Vertical, true, true); break;
-    case L::TwoVertical: host = d::pair(h, slots[0], slots[1], F::Horizontal, false, true); break;
+    case L::TwoHorizontal: host = pair(h, slots[0], slots[1], F::Vertical, true, true); break;
+    case L::TwoVertical: host = pair(h, slots[0], slots[1], F::Horizontal, false, true); break;
     case L::Three: {
-      View* right = d::pair(h, slots[1], slots[2], F::RightHorizontal, false, false);
-      host = d::pair(h, slots[0], right, F::Vertical, true, true);
+      View* right = pair(h, slots[1], slots[2], F::RightHorizontal, false, false);
+      host = pair(h, slots[0], right, F::Vertical, true, true);
       break;
     }
     case L::TwoByTwo: {
       // Both rows share the one vertical ratio: either divider moves both.
-      View* top = d::pair(h, slots[0], slots[1], F::Vertical, true, false);
-      View* bottom = d::pair(h, slots[2], slots[3], F::Vertical, true, false);
-      host = d::pair(h, top, bottom, F::Horizontal, false, true);
+      View* top = pair(h, slots[0], slots[1], F::Vertical, true, false);
+      View* bottom = pair(h, slots[2], slots[3], F::Vertical, true, false);
+      host = pair(h, top, bottom, F::Horizontal, false, true);
       break;
     }
     case L::Single: break;

@@ -35,8 +35,6 @@
 namespace vek::app::ui::chart {
 
 namespace {
-namespace pane_view_detail {
-
 namespace cp = app::chart_pane;
 using app::theme::Length;
 using app::theme::StyleRecord;
@@ -619,22 +617,19 @@ QWidget* footer(const cp::PaneViewState& v, const PaneViewContext& ctx) {
   });
   return row;
 }
-
-}  // namespace pane_view_detail
 }  // namespace
 
 QWidget* readout_strip(const std::vector<app::chart_pane::ReadoutEntry>& entries) {
-  return pane_view_detail::readout_row(entries, {});
+  return readout_row(entries, {});
 }
 
 QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::ChartPageState& page,
                    const PaneViewContext& ctx, app::chart_pane::PaneViewState* state_out) {
-  namespace d = pane_view_detail;
   namespace cp = app::chart_pane;
   using app::theme::StyleRecord;
   if (ctx.built) ++*ctx.built;
 
-  auto* frame = new d::PaneFrame(page, ctx);
+  auto* frame = new PaneFrame(page, ctx);
   cp::PaneViewState v;
   // The frame's scope owns the pane's signals and effects.
   frame->scope().run([&] {
@@ -649,13 +644,13 @@ QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::Chart
   if (state_out) *state_out = v;
 
   // The body area: the body column under the legend's and the control box's places.
-  auto* area = new d::LayerStack;
+  auto* area = new LayerStack;
   area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   toolkit::watch_width(area, [w = v.header_width](double width) {
     if (w.is_alive() && w.get_untracked() != std::optional(width)) w.set(width);
   });
   auto* wrapper = toolkit::box(toolkit::Axis::Column, [] {
-    StyleRecord s = d::fill_style();
+    StyleRecord s = fill_style();
     s.row_gap = 2;
     return s;
   });
@@ -663,7 +658,7 @@ QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::Chart
   toolkit::watch_size(wrapper, [h = v.pane_height](double, double height) { cp::track_size(h, height); });
 
   // The plot stack.
-  auto* plot = new d::LayerStack;
+  auto* plot = new LayerStack;
   plot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   QPointer<QWidget> plot_guard(plot);
   frame->scope().run([&] {
@@ -708,9 +703,9 @@ QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::Chart
   const app::workspace::Context changes =
       ctx.workspace
           ? *ctx.workspace
-          : app::workspace::Context{page, {}, ctx.deps.clock, d::scheduler_of(ctx), std::nullopt, nullptr};
-  auto* chart = new d::PaneChart(v.shared_spec, std::move(signals), v, page.active_tool, page.selection,
-                                 cp::pane_creation(v, changes));
+          : app::workspace::Context{page, {}, ctx.deps.clock, scheduler_of(ctx), std::nullopt, nullptr};
+  auto* chart = new PaneChart(v.shared_spec, std::move(signals), v, page.active_tool, page.selection,
+                              cp::pane_creation(v, changes));
   chart->setObjectName(QStringLiteral("pane-chart"));
   plot->add_full(chart);
   // The drawing overlay: it takes the pointer only while no drawing tool is active.
@@ -725,9 +720,9 @@ QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::Chart
   auto* drawings = new DrawingOverlay(cp::pane_overlay(v, changes, menu_items, menu_position, ctx.open_note),
                                       chart, v.overlay_hit_test);
   plot->add_full(drawings);
-  plot->add_full(d::annotation_layer(v, page, ctx));
-  plot->add_full(d::empty_layer(v, ctx));
-  auto* overlay = new d::CrosshairOverlay(v);
+  plot->add_full(annotation_layer(v, page, ctx));
+  plot->add_full(empty_layer(v, ctx));
+  auto* overlay = new CrosshairOverlay(v);
   overlay->setObjectName(QStringLiteral("pane-crosshair"));
   plot->add_full(overlay);
   wrapper->add(plot);
@@ -737,10 +732,10 @@ QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::Chart
     return cp::sub_pane_column_style(v.body.sub_pane_count.get(), v.sub_pane_height.get(),
                                      v.pane_height.get());
   });
-  for (size_t k = 0; k < cp::kSubPaneSlots; ++k) column->add(d::sub_pane_entry(v, k));
+  for (size_t k = 0; k < cp::kSubPaneSlots; ++k) column->add(sub_pane_entry(v, k));
   wrapper->add(column);
   area->add_full(wrapper);
-  new d::WheelZoom(wrapper, chart, cp::wheel_inputs(v, v.settle));
+  new WheelZoom(wrapper, chart, cp::wheel_inputs(v, v.settle));
 
   // The legend and the control box over the plot.
   auto* legend =
@@ -773,8 +768,8 @@ QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::Chart
   area->add_placed(controls,
                    [](QSize stack, QSize child) { return QPoint(stack.width() - child.width() - 6, 6); });
   frame->add(area);
-  frame->add(d::live_readout(v));
-  frame->add(d::footer(v, ctx));
+  frame->add(live_readout(v));
+  frame->add(footer(v, ctx));
   return frame;
 }
 

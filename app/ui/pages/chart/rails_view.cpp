@@ -24,8 +24,6 @@
 namespace vek::app::ui::chart_shell {
 
 namespace {
-namespace rails_detail {
-
 namespace cs = app::chart_shell;
 namespace dt = app::drawing_toolbar;
 namespace ctm = app::chart_type_menu;
@@ -82,8 +80,6 @@ QWidget* layout_icon(core::LayoutPreset preset) {
   }
   return icon;
 }
-
-}  // namespace rails_detail
 }  // namespace
 
 toolkit::View* rail_group(const Views& children) {
@@ -99,39 +95,35 @@ QWidget* rail_separator() {
 }
 
 namespace {
-namespace rails_detail {
-
 // The name with the action's key in the keymap as it is when the tooltip opens.
 std::string shortcut_text(const std::string& name, const core::keymap::KeymapAction& action,
                           const KeymapSignal& keymap) {
   const auto map = keymap.is_alive() ? keymap.get_untracked() : nullptr;
   return map ? app::drawing_toolbar::shortcut_tooltip_text(name, action, *map) : name;
 }
-
-}  // namespace rails_detail
 }  // namespace
 
 QWidget* shortcut_tooltip(QWidget* view, std::string name, core::keymap::KeymapAction action,
                           KeymapSignal keymap) {
-  return rails_detail::with_tooltip(view, [name = std::move(name), action, keymap]() -> QWidget* {
-    return components::plain_tooltip_label(rails_detail::shortcut_text(name, action, keymap));
+  return with_tooltip(view, [name = std::move(name), action, keymap]() -> QWidget* {
+    return components::plain_tooltip_label(shortcut_text(name, action, keymap));
   });
 }
 
 QWidget* text_tooltip(QWidget* view, std::string text) {
-  return rails_detail::with_tooltip(view, [text = std::move(text)]() -> QWidget* {
+  return with_tooltip(view, [text = std::move(text)]() -> QWidget* {
     return toolkit::label(text, app::chart_shell::tooltip_label_style);
   });
 }
 
 QWidget* plain_text_tooltip(QWidget* view, std::string text) {
-  return rails_detail::with_tooltip(
+  return with_tooltip(
       view, [text = std::move(text)]() -> QWidget* { return components::plain_tooltip_label(text); });
 }
 
 QWidget* rail_collapse_button(std::string_view glyph, reactive::Signal<bool> collapsed,
                               app::chart_shell::Rail rail, app::chart_shell::SettingWriter writer) {
-  auto* b = rails_detail::glyph_button(glyph, nullptr, [collapsed, rail, writer] {
+  auto* b = glyph_button(glyph, nullptr, [collapsed, rail, writer] {
     app::chart_shell::collapse_rail(collapsed, rail, writer);
   });
   b->setObjectName(QStringLiteral("rail-collapse"));
@@ -158,8 +150,6 @@ QWidget* color_swatch_list(reactive::Signal<std::optional<std::string>> drawing_
 }
 
 namespace {
-namespace rails_detail {
-
 // The area asks for its bar's width once the bar shows, so the card widens by it rather than
 // the bar covering the tools; the copy's height does not follow its width, so this settles.
 class BarWidth final : public QObject {
@@ -177,23 +167,20 @@ class BarWidth final : public QObject {
  private:
   QScrollArea* area_;
 };
-
-}  // namespace rails_detail
 }  // namespace
 
 // In a window too short for the rail the card takes the window's room and the copy scrolls,
 // so every tool stays in reach.
 void floating_copy(toolkit::View* stub, bool open_left, std::function<QWidget*()> build) {
-  rails_detail::install_popover(stub, app::chart_shell::kFloatingWidth, open_left,
-                                [build = std::move(build)](std::function<void()>) -> QWidget* {
-                                  QScrollArea* area = toolkit::fitting_scroll_area(build());
-                                  new rails_detail::BarWidth(area);
-                                  return area;
-                                });
+  install_popover(stub, app::chart_shell::kFloatingWidth, open_left,
+                  [build = std::move(build)](std::function<void()>) -> QWidget* {
+                    QScrollArea* area = toolkit::fitting_scroll_area(build());
+                    new BarWidth(area);
+                    return area;
+                  });
 }
 
 Views drawing_toolbar(const DrawingInputs& in) {
-  namespace d = rails_detail;
   namespace dt = app::drawing_toolbar;
   Views out;
   for (size_t g = 0; g < dt::kGroupStarts.size(); ++g) {
@@ -201,7 +188,7 @@ Views drawing_toolbar(const DrawingInputs& in) {
     const size_t end = g + 1 < dt::kGroupStarts.size() ? dt::kGroupStarts[g + 1] : dt::kTools.size();
     for (size_t i = dt::kGroupStarts[g]; i < end; ++i) {
       const dt::ToolRecord& tool = dt::kTools[i];
-      auto* b = d::glyph_button(
+      auto* b = glyph_button(
           tool.glyph, [active = in.active_tool, t = tool.tool] { return active.get() == t; },
           [active = in.active_tool, t = tool.tool] { dt::choose_tool(active, t); });
       b->setObjectName(QStringLiteral("rail-tool"));
@@ -215,10 +202,10 @@ Views drawing_toolbar(const DrawingInputs& in) {
   color->add(toolkit::box(toolkit::Axis::Row, [c = in.drawing_color] {
     return app::chart_shell::color_button_swatch_style(c.get());
   }));
-  d::install_popover(color, 120, false,
-                     [c = in.drawing_color, apply = in.apply_color](std::function<void()> close) {
-                       return color_swatch_list(c, apply, std::move(close));
-                     });
+  install_popover(color, 120, false,
+                  [c = in.drawing_color, apply = in.apply_color](std::function<void()> close) {
+                    return color_swatch_list(c, apply, std::move(close));
+                  });
   out.push_back(plain_text_tooltip(color, "Color"));
 
   auto* del = toolkit::box(toolkit::Axis::Row, app::chart_shell::delete_button_style);
@@ -239,12 +226,11 @@ Views drawing_toolbar(const DrawingInputs& in) {
 }
 
 Views workspace_tools(const ToolsInputs& in) {
-  namespace d = rails_detail;
   namespace cs = app::chart_shell;
   Views out;
   const auto& page = in.page;
   for (const cs::InspectorButton& tab : cs::kInspectorButtons) {
-    auto* b = d::glyph_button(
+    auto* b = glyph_button(
         tab.glyph,
         [open = page.inspector_open, current = page.inspector_tab, t = tab.tab] {
           return cs::inspector_button_selected(open.get(), current.get(), t);
@@ -254,13 +240,12 @@ Views workspace_tools(const ToolsInputs& in) {
         });
     b->setObjectName(QStringLiteral("rail-inspector-tab"));
     // The tab's name and key, in the tooltip label of the workspace tools.
-    out.push_back(
-        d::with_tooltip(b,
-                        [name = std::string(tab.name), action = core::keymap::KeymapAction::plain(tab.action),
-                         keymap = in.keymap]() -> QWidget* {
-                          return toolkit::label(d::shortcut_text(name, action, keymap),
-                                                app::chart_shell::tooltip_label_style);
-                        }));
+    out.push_back(with_tooltip(
+        b,
+        [name = std::string(tab.name), action = core::keymap::KeymapAction::plain(tab.action),
+         keymap = in.keymap]() -> QWidget* {
+          return toolkit::label(shortcut_text(name, action, keymap), app::chart_shell::tooltip_label_style);
+        }));
   }
   out.push_back(rail_separator());
   for (const cs::LayoutButton& layout : cs::kLayoutButtons) {
@@ -269,7 +254,7 @@ Views workspace_tools(const ToolsInputs& in) {
           ws.with([&](const auto& w) { return w && w->layout == preset; }));
     });
     b->setObjectName(QStringLiteral("rail-layout"));
-    b->add(d::layout_icon(layout.preset));
+    b->add(layout_icon(layout.preset));
     b->set_on_click([set = in.set_layout, preset = layout.preset] {
       if (set) set(preset);
       return toolkit::EventFlow::Stop;
@@ -416,12 +401,12 @@ QWidget* chart_type_button(reactive::Signal<std::optional<core::ChartWorkspace>>
   toolkit::bind_text(name, [current] { return std::string(ctm::type_label(current.get())); });
   button->add(name);
   button->add(toolkit::label("▾", app::theme::caption_tertiary_style));
-  rails_detail::install_popover(button, 180, false, [set, current, subjects](std::function<void()> close) {
+  install_popover(button, 180, false, [set, current, subjects](std::function<void()> close) {
     auto* menu = chart_type_menu(set, current, subjects, std::move(close));
     menu->setMaximumHeight(360);
     return menu;
   });
-  return rails_detail::with_tooltip(button, [keymap]() -> QWidget* {
+  return with_tooltip(button, [keymap]() -> QWidget* {
     const auto map = keymap.is_alive() ? keymap.get_untracked() : nullptr;
     return components::plain_tooltip_label(map ? ctm::button_tooltip(*map) : std::string("Chart type"));
   });

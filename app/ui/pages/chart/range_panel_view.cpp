@@ -13,26 +13,21 @@
 namespace vek::app::ui::chart {
 
 namespace {
-namespace range_panel_view_detail {
-
 core::keymap::ChordFlags held_modifiers() {
   const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
   return {m.testFlag(Qt::ControlModifier), m.testFlag(Qt::AltModifier), m.testFlag(Qt::ShiftModifier),
           m.testFlag(Qt::MetaModifier)};
 }
-
-}  // namespace range_panel_view_detail
 }  // namespace
 
 toolkit::View* range_preset_button(const app::chart_shell::PresetCell& cell, bool selected,
                                    app::chart_shell::RangeCallback on_change,
                                    app::chart_shell::PresetContext context) {
-  namespace d = range_panel_view_detail;
   auto* b = toolkit::label(cell.label, [selected] { return app::tags::range_pill_style(selected); });
   b->setObjectName(QStringLiteral("range-preset"));
   b->set_alignment(Qt::AlignCenter);
   b->set_on_click([range = cell.range, on_change = std::move(on_change), context = std::move(context)] {
-    return app::chart_shell::range_preset_click(context, range, on_change, d::held_modifiers());
+    return app::chart_shell::range_preset_click(context, range, on_change, held_modifiers());
   });
   return b;
 }

@@ -40,8 +40,6 @@
 namespace vek::app::ui::chart_shell {
 
 namespace {
-namespace workspace_body_detail {
-
 namespace cs = app::chart_shell;
 using toolkit::Axis;
 
@@ -463,12 +461,9 @@ QWidget* lower_area(const BodySignals& sig) {
   lower->add(ribbon_box);
   return lower;
 }
-
-}  // namespace workspace_body_detail
 }  // namespace
 
 QWidget* workspace_body(const WorkspaceBodyContext& c) {
-  namespace d = workspace_body_detail;
   namespace cs = app::chart_shell;
   using reactive::create_signal;
 
@@ -476,18 +471,17 @@ QWidget* workspace_body(const WorkspaceBodyContext& c) {
   body->setObjectName(QStringLiteral("workspace-body"));
 
   // The signals, effects and callbacks the body's scope owns.
-  d::BodySignals sig;
+  BodySignals sig;
   inspector::PickerArgs picker;
   inspector::EventsPanelArgs events;
   body->scope().run([&] {
-    sig = d::body_signals(body, c);
-    const d::Selection selection{create_signal(cs::Window()), create_signal(false)};
-    picker = d::install_inspector_sync(body, c, sig, selection);
-    d::install_stale_history_refresh(c);
+    sig = body_signals(body, c);
+    const Selection selection{create_signal(cs::Window()), create_signal(false)};
+    picker = install_inspector_sync(body, c, sig, selection);
+    install_stale_history_refresh(c);
     // What a pane note row calls to show its dates on the chart; the Events tab's rows take it.
-    const reactive::Signal<cs::NoteRange> note_range =
-        create_signal(d::install_range_callbacks(c, selection));
-    events = d::events_args(body, c, sig.title, note_range);
+    const reactive::Signal<cs::NoteRange> note_range = create_signal(install_range_callbacks(c, selection));
+    events = events_args(body, c, sig.title, note_range);
     reactive::on_cleanup([pick = c.s.chart.calendar_on_pick, reset = c.s.chart.window_reset] {
       if (pick.is_alive()) pick.set(nullptr);
       if (reset.is_alive()) reset.set(nullptr);
@@ -495,9 +489,9 @@ QWidget* workspace_body(const WorkspaceBodyContext& c) {
   });
 
   // The panes beside the inspector, then the brush and the ribbon below.
-  QWidget* panel = d::inspector_panel(c, sig, std::move(picker), std::move(events));
-  body->add(d::top_row(body, d::panes_scroll(body, c), panel, sig.placement));
-  body->add(d::lower_area(sig));
+  QWidget* panel = inspector_panel(c, sig, std::move(picker), std::move(events));
+  body->add(top_row(body, panes_scroll(body, c), panel, sig.placement));
+  body->add(lower_area(sig));
   return body;
 }
 

@@ -7,26 +7,26 @@
 namespace vek::app::inspector {
 
 namespace {
-namespace catalog_detail {
-
-using K = core::IndicatorKind;
-using G = IndicatorGroup;
+using IndKind = core::IndicatorKind;
+using IndGroup = IndicatorGroup;
 using core::IndicatorTarget;
 
 constexpr std::array<IndicatorCatalogEntry, 12> kCatalog{{
-    {"SMA", "Simple Moving Average", K::Sma, G::Trend, IndicatorTarget::Main},
-    {"EMA", "Exponential Moving Average", K::Ema, G::Trend, IndicatorTarget::Main},
-    {"WMA", "Weighted Moving Average", K::Wma, G::Trend, IndicatorTarget::Main},
-    {"VWAP", "Volume-Weighted Average Price", K::Vwap, G::Trend, IndicatorTarget::Main},
-    {"RSI", "Relative Strength Index", K::Rsi, G::Momentum, IndicatorTarget::Separate},
-    {"MACD", "Moving Average Convergence/Divergence", K::Macd, G::Momentum, IndicatorTarget::Separate},
-    {"BB", "Bollinger Bands", K::BollingerBands, G::Volatility, IndicatorTarget::Main},
-    {"ATR", "Average True Range", K::Atr, G::Volatility, IndicatorTarget::Separate},
-    {"VolMA", "Volume Moving Average", K::VolumeMa, G::Volume, IndicatorTarget::Separate},
-    {"OBV", "On-Balance Volume", K::Obv, G::Volume, IndicatorTarget::Separate},
-    {"Drawdown", "Rolling Peak-to-Trough Drawdown", K::Drawdown, G::Volatility, IndicatorTarget::Separate},
-    {"Corr", "Rolling Pearson Correlation vs. Companion Symbol", K::RollingCorrelation, G::Momentum,
+    {"SMA", "Simple Moving Average", IndKind::Sma, IndGroup::Trend, IndicatorTarget::Main},
+    {"EMA", "Exponential Moving Average", IndKind::Ema, IndGroup::Trend, IndicatorTarget::Main},
+    {"WMA", "Weighted Moving Average", IndKind::Wma, IndGroup::Trend, IndicatorTarget::Main},
+    {"VWAP", "Volume-Weighted Average Price", IndKind::Vwap, IndGroup::Trend, IndicatorTarget::Main},
+    {"RSI", "Relative Strength Index", IndKind::Rsi, IndGroup::Momentum, IndicatorTarget::Separate},
+    {"MACD", "Moving Average Convergence/Divergence", IndKind::Macd, IndGroup::Momentum,
      IndicatorTarget::Separate},
+    {"BB", "Bollinger Bands", IndKind::BollingerBands, IndGroup::Volatility, IndicatorTarget::Main},
+    {"ATR", "Average True Range", IndKind::Atr, IndGroup::Volatility, IndicatorTarget::Separate},
+    {"VolMA", "Volume Moving Average", IndKind::VolumeMa, IndGroup::Volume, IndicatorTarget::Separate},
+    {"OBV", "On-Balance Volume", IndKind::Obv, IndGroup::Volume, IndicatorTarget::Separate},
+    {"Drawdown", "Rolling Peak-to-Trough Drawdown", IndKind::Drawdown, IndGroup::Volatility,
+     IndicatorTarget::Separate},
+    {"Corr", "Rolling Pearson Correlation vs. Companion Symbol", IndKind::RollingCorrelation,
+     IndGroup::Momentum, IndicatorTarget::Separate},
 }};
 
 constexpr ParamRange kWholeRange{ParamRange::Kind::Whole, 2, 500};
@@ -46,8 +46,6 @@ constexpr std::array<IndicatorParamSpec, 8> kSpecs{{
 std::span<const IndicatorParamSpec> run(size_t first, size_t count) {
   return std::span<const IndicatorParamSpec>(kSpecs).subspan(first, count);
 }
-
-}  // namespace catalog_detail
 }  // namespace
 
 std::string_view group_name(IndicatorGroup group) {
@@ -60,29 +58,28 @@ std::string_view group_name(IndicatorGroup group) {
   return "Trend";
 }
 
-std::span<const IndicatorCatalogEntry> indicator_catalog() { return catalog_detail::kCatalog; }
+std::span<const IndicatorCatalogEntry> indicator_catalog() { return kCatalog; }
 
 std::string_view abbreviation(core::IndicatorKind kind) {
   const auto index = static_cast<size_t>(kind);
-  if (index >= catalog_detail::kCatalog.size()) return "SMA";
-  return catalog_detail::kCatalog[index].abbreviation;
+  if (index >= kCatalog.size()) return "SMA";
+  return kCatalog[index].abbreviation;
 }
 
 std::span<const IndicatorParamSpec> param_specs(core::IndicatorKind kind) {
-  using namespace catalog_detail;
   switch (kind) {
-    case K::Macd: return run(0, 3);
-    case K::BollingerBands: return run(3, 2);
-    case K::Rsi:
-    case K::Atr: return run(5, 1);
-    case K::Sma:
-    case K::Ema:
-    case K::Wma:
-    case K::VolumeMa: return run(6, 1);
-    case K::RollingCorrelation: return run(7, 1);
-    case K::Vwap:
-    case K::Obv:
-    case K::Drawdown: return {};
+    case IndKind::Macd: return run(0, 3);
+    case IndKind::BollingerBands: return run(3, 2);
+    case IndKind::Rsi:
+    case IndKind::Atr: return run(5, 1);
+    case IndKind::Sma:
+    case IndKind::Ema:
+    case IndKind::Wma:
+    case IndKind::VolumeMa: return run(6, 1);
+    case IndKind::RollingCorrelation: return run(7, 1);
+    case IndKind::Vwap:
+    case IndKind::Obv:
+    case IndKind::Drawdown: return {};
   }
   return {};
 }

@@ -11,13 +11,9 @@
 namespace vek::app::inspector {
 
 namespace {
-namespace catalog_list_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using T = theme::ThemeToken;
-
-}  // namespace catalog_list_detail
 }  // namespace
 
 std::vector<CatalogGroupBlock> catalog_groups(std::string_view filter) {
@@ -61,7 +57,6 @@ void open_documentation(reactive::Signal<uint8_t> documentation_kind, core::Indi
 }
 
 theme::StyleRecord no_match_style() {
-  using namespace catalog_list_detail;
   StyleRecord s;
   s.font_size = 12;
   s.color = theme::color(T::TextSecondary);
@@ -71,7 +66,6 @@ theme::StyleRecord no_match_style() {
 }
 
 theme::StyleRecord group_heading_style() {
-  using namespace catalog_list_detail;
   StyleRecord s;
   s.font_size = 11;
   s.color = theme::color(T::TextSecondary);
@@ -80,7 +74,6 @@ theme::StyleRecord group_heading_style() {
 }
 
 theme::StyleRecord catalog_row_style(bool disabled) {
-  using namespace catalog_list_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = theme::AlignItems::Center;
@@ -100,7 +93,6 @@ theme::StyleRecord catalog_row_style(bool disabled) {
 }
 
 theme::StyleRecord catalog_abbreviation_style(bool disabled) {
-  using namespace catalog_list_detail;
   StyleRecord s;
   s.font_size = 12;
   s.font_weight = 700;
@@ -110,7 +102,6 @@ theme::StyleRecord catalog_abbreviation_style(bool disabled) {
 }
 
 theme::StyleRecord catalog_name_style(bool disabled) {
-  using namespace catalog_list_detail;
   StyleRecord s;
   s.font_size = 10;
   const theme::Color c = theme::color(T::TextSecondary);
@@ -123,7 +114,6 @@ theme::StyleRecord catalog_name_style(bool disabled) {
 }
 
 theme::StyleRecord info_button_style() {
-  using namespace catalog_list_detail;
   StyleRecord s;
   s.width = Length::px(16);
   s.height = Length::px(16);
@@ -144,7 +134,6 @@ theme::StyleRecord info_button_style() {
 }
 
 theme::StyleRecord add_glyph_style(bool disabled) {
-  using namespace catalog_list_detail;
   StyleRecord s;
   s.font_size = 14;
   s.padding = {std::nullopt, 8.0, std::nullopt, 8.0};

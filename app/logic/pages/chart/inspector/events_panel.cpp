@@ -14,8 +14,6 @@
 namespace vek::app::inspector {
 
 namespace {
-namespace events_panel_detail {
-
 using theme::AlignItems;
 using theme::Length;
 using theme::StyleRecord;
@@ -25,8 +23,6 @@ void gaps(StyleRecord& s, double g) {
   s.row_gap = g;
   s.column_gap = g;
 }
-
-}  // namespace events_panel_detail
 }  // namespace
 
 core::EventVisibility pane_visibility(const std::optional<core::ChartWorkspace>& workspace, size_t pane) {
@@ -179,11 +175,10 @@ PaneNoteHooks pane_note_hooks(const PaneNoteForm& form, std::function<void(const
 }
 
 theme::StyleRecord events_column_style() {
-  namespace d = events_panel_detail;
-  d::StyleRecord s;
-  s.width = d::Length::percent(100);
-  s.min_width = d::Length::px(0);
-  d::gaps(s, 4);
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.min_width = Length::px(0);
+  gaps(s, 4);
   s.padding.left = 8;
   s.padding.top = 8;
   s.padding.right = 8;
@@ -192,57 +187,52 @@ theme::StyleRecord events_column_style() {
 }
 
 theme::StyleRecord events_header_style() {
-  namespace d = events_panel_detail;
-  d::StyleRecord s;
-  s.width = d::Length::percent(100);
-  s.align_items = d::AlignItems::Center;
-  d::gaps(s, 6);
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.align_items = AlignItems::Center;
+  gaps(s, 6);
   s.padding.left = 4;
   s.padding.right = 4;
   s.padding.bottom = 8;
-  s.border_bottom = theme::BorderSide{1, theme::color(d::T::BorderSubtle)};
+  s.border_bottom = theme::BorderSide{1, theme::color(T::BorderSubtle)};
   return s;
 }
 
 theme::StyleRecord showing_on_label_style() {
-  namespace d = events_panel_detail;
-  d::StyleRecord s = theme::caption_emphasis_primary_style();
-  s.min_width = d::Length::px(0);
+  StyleRecord s = theme::caption_emphasis_primary_style();
+  s.min_width = Length::px(0);
   s.flex_shrink = 1;
   s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
 }
 
 theme::StyleRecord master_row_style() {
-  namespace d = events_panel_detail;
-  d::StyleRecord s;
-  s.width = d::Length::percent(100);
-  s.align_items = d::AlignItems::Center;
-  d::gaps(s, 8);
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.align_items = AlignItems::Center;
+  gaps(s, 8);
   s.margin.top = 4;
   s.set_padding(4, 6);
   s.radius = 4;
-  s.background = theme::color(d::T::BgElevated);
+  s.background = theme::color(T::BgElevated);
   return s;
 }
 
 theme::StyleRecord layer_row_style() {
-  namespace d = events_panel_detail;
-  d::StyleRecord s;
-  s.width = d::Length::percent(100);
-  s.align_items = d::AlignItems::Center;
-  d::gaps(s, 8);
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.align_items = AlignItems::Center;
+  gaps(s, 8);
   s.set_padding(4, 6);
   s.radius = 4;
-  s.hover.edit().background = theme::color(d::T::BgHover);
+  s.hover.edit().background = theme::color(T::BgHover);
   return s;
 }
 
 theme::StyleRecord layer_dot_style(core::theme::ThemeToken token) {
-  namespace d = events_panel_detail;
-  d::StyleRecord s;
-  s.width = d::Length::px(8);
-  s.height = d::Length::px(8);
+  StyleRecord s;
+  s.width = Length::px(8);
+  s.height = Length::px(8);
   s.radius = 4;
   s.flex_shrink = 0;
   s.background = theme::color(token);
@@ -250,21 +240,19 @@ theme::StyleRecord layer_dot_style(core::theme::ThemeToken token) {
 }
 
 theme::StyleRecord switch_text_column_style() {
-  namespace d = events_panel_detail;
-  d::StyleRecord s;
+  StyleRecord s;
   s.flex_grow = 1;
-  s.min_width = d::Length::px(0);
-  d::gaps(s, 1);
+  s.min_width = Length::px(0);
+  gaps(s, 1);
   return s;
 }
 
 theme::StyleRecord layer_list_style(bool enabled) {
-  namespace d = events_panel_detail;
-  d::StyleRecord s;
-  s.width = d::Length::percent(100);
-  d::gaps(s, 2);
+  StyleRecord s;
+  s.width = Length::percent(100);
+  gaps(s, 2);
   s.padding.top = 4;
-  if (!enabled) s.color = theme::color(d::T::TextTertiary);
+  if (!enabled) s.color = theme::color(T::TextTertiary);
   return s;
 }
 

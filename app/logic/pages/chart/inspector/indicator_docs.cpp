@@ -9,12 +9,10 @@
 namespace vek::app::inspector {
 
 namespace {
-namespace indicator_docs_detail {
-
-using K = components::RichSpan::Kind;
-constexpr DocRun X(std::string_view t) { return {K::Text, t}; }
-constexpr DocRun G(std::string_view key) { return {K::Term, key}; }
-constexpr DocRun M(std::string_view formula) { return {K::Math, formula}; }
+using SpanKind = components::RichSpan::Kind;
+constexpr DocRun X(std::string_view t) { return {SpanKind::Text, t}; }
+constexpr DocRun G(std::string_view key) { return {SpanKind::Term, key}; }
+constexpr DocRun M(std::string_view formula) { return {SpanKind::Math, formula}; }
 
 // --- SMA ---
 constexpr DocRun kSmaConcept[] = {
@@ -528,18 +526,16 @@ constexpr std::array<IndicatorDoc, 12> kDocs{{
 using theme::Length;
 using theme::StyleRecord;
 using T = theme::ThemeToken;
-
-}  // namespace indicator_docs_detail
 }  // namespace
 
 const IndicatorDoc* indicator_doc(uint8_t kind) {
-  if (kind >= indicator_docs_detail::kDocs.size()) return nullptr;
-  return &indicator_docs_detail::kDocs[kind];
+  if (kind >= kDocs.size()) return nullptr;
+  return &kDocs[kind];
 }
 
 const IndicatorDoc& indicator_doc(core::IndicatorKind kind) {
   const IndicatorDoc* doc = indicator_doc(static_cast<uint8_t>(kind));
-  return doc ? *doc : indicator_docs_detail::kDocs[0];
+  return doc ? *doc : kDocs[0];
 }
 
 std::array<DocSection, 6> later_sections(const IndicatorDoc& doc) {
@@ -563,7 +559,6 @@ void close_documentation(reactive::Signal<uint8_t> documentation_kind) {
 }
 
 theme::StyleRecord docs_card_style() {
-  using namespace indicator_docs_detail;
   StyleRecord s;
   s.background = theme::color(T::BgSurface);
   s.set_border(1, theme::color(T::BorderDefault));
@@ -579,7 +574,6 @@ theme::StyleRecord docs_card_style() {
 }
 
 theme::StyleRecord docs_header_style() {
-  using namespace indicator_docs_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = theme::AlignItems::Center;
@@ -591,7 +585,6 @@ theme::StyleRecord docs_header_style() {
 }
 
 theme::StyleRecord docs_title_style() {
-  using namespace indicator_docs_detail;
   StyleRecord s;
   s.font_size = 17;
   s.font_weight = theme::current().fonts.weight_strong;
@@ -601,7 +594,6 @@ theme::StyleRecord docs_title_style() {
 }
 
 theme::StyleRecord docs_heading_style() {
-  using namespace indicator_docs_detail;
   StyleRecord s;
   s.font_size = 10.5F;
   s.font_weight = theme::current().fonts.weight_strong;
@@ -610,7 +602,6 @@ theme::StyleRecord docs_heading_style() {
 }
 
 theme::StyleRecord docs_section_style() {
-  using namespace indicator_docs_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 8;
@@ -619,7 +610,6 @@ theme::StyleRecord docs_section_style() {
 }
 
 theme::StyleRecord docs_formula_block_style() {
-  using namespace indicator_docs_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.padding = {16.0, 16.0, 16.0, 16.0};
@@ -633,7 +623,6 @@ theme::StyleRecord docs_formula_block_style() {
 }
 
 theme::StyleRecord docs_formula_line_style() {
-  using namespace indicator_docs_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = theme::AlignItems::Center;
@@ -643,7 +632,6 @@ theme::StyleRecord docs_formula_line_style() {
 }
 
 theme::StyleRecord docs_body_style() {
-  using namespace indicator_docs_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 20;
@@ -653,7 +641,6 @@ theme::StyleRecord docs_body_style() {
 }
 
 theme::StyleRecord docs_scroll_style() {
-  using namespace indicator_docs_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.max_height = Length::px(kDocsBodyMaxHeight);

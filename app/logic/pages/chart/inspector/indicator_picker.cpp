@@ -5,8 +5,6 @@
 namespace vek::app::inspector {
 
 namespace {
-namespace indicator_picker_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using T = theme::ThemeToken;
@@ -16,8 +14,6 @@ StyleRecord hover_text(T token) {
   s.color = theme::color(token);
   return s;
 }
-
-}  // namespace indicator_picker_detail
 }  // namespace
 
 PickerInputs picker_inputs(reactive::Signal<Indicators> pane_indicators,
@@ -42,7 +38,6 @@ theme::Color swatch_color(const core::IndicatorInstance& instance) {
 }
 
 theme::StyleRecord picker_style() {
-  using namespace indicator_picker_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.height = Length::percent(100);
@@ -54,7 +49,6 @@ theme::StyleRecord picker_style() {
 }
 
 theme::StyleRecord filter_field_style() {
-  using namespace indicator_picker_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.padding = {10.0, 10.0, 10.0, 10.0};
@@ -75,7 +69,6 @@ theme::StyleRecord filter_field_style() {
 }
 
 theme::StyleRecord notice_box_style() {
-  using namespace indicator_picker_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.padding = {8.0, 8.0, 8.0, 8.0};
@@ -86,7 +79,6 @@ theme::StyleRecord notice_box_style() {
 }
 
 theme::StyleRecord notice_text_style() {
-  using namespace indicator_picker_detail;
   StyleRecord s;
   s.font_size = 11;
   s.color = theme::color(T::TextSecondary);
@@ -97,7 +89,6 @@ theme::StyleRecord notice_text_style() {
 }
 
 theme::StyleRecord picker_scroll_style() {
-  using namespace indicator_picker_detail;
   StyleRecord s;
   s.flex_grow = 1;
   s.width = Length::percent(100);
@@ -106,7 +97,6 @@ theme::StyleRecord picker_scroll_style() {
 }
 
 theme::StyleRecord picker_lists_style() {
-  using namespace indicator_picker_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 4;
@@ -118,7 +108,6 @@ theme::StyleRecord picker_lists_style() {
 }
 
 theme::StyleRecord active_heading_style() {
-  using namespace indicator_picker_detail;
   StyleRecord s;
   s.font_size = 11;
   s.color = theme::color(T::TextSecondary);
@@ -127,7 +116,6 @@ theme::StyleRecord active_heading_style() {
 }
 
 theme::StyleRecord active_container_style() {
-  using namespace indicator_picker_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.border_bottom = {1.0, theme::color(T::BorderDefault)};
@@ -136,14 +124,12 @@ theme::StyleRecord active_container_style() {
 }
 
 theme::StyleRecord full_width_style() {
-  using namespace indicator_picker_detail;
   theme::StyleRecord s;
   s.width = theme::Length::percent(100);
   return s;
 }
 
 theme::StyleRecord row_header_style(bool highlighted) {
-  using namespace indicator_picker_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = theme::AlignItems::Center;
@@ -161,7 +147,6 @@ theme::StyleRecord row_header_style(bool highlighted) {
 }
 
 theme::StyleRecord swatch_style(theme::Color colour) {
-  using namespace indicator_picker_detail;
   StyleRecord s;
   s.width = Length::px(10);
   s.height = Length::px(10);
@@ -173,7 +158,6 @@ theme::StyleRecord swatch_style(theme::Color colour) {
 }
 
 theme::StyleRecord row_title_style() {
-  using namespace indicator_picker_detail;
   StyleRecord s;
   s.font_size = 12;
   s.color = theme::color(T::TextPrimary);
@@ -185,7 +169,6 @@ theme::StyleRecord row_title_style() {
 }
 
 theme::StyleRecord gear_style() {
-  using namespace indicator_picker_detail;
   StyleRecord s;
   s.font_size = 11;
   s.color = theme::color(T::TextTertiary);
@@ -197,7 +180,6 @@ theme::StyleRecord gear_style() {
 }
 
 theme::StyleRecord visibility_toggle_style() {
-  using namespace indicator_picker_detail;
   StyleRecord s;
   s.font_size = 10;
   s.color = theme::color(T::TextSecondary);
@@ -211,7 +193,6 @@ theme::StyleRecord visibility_toggle_style() {
 }
 
 theme::StyleRecord remove_style() {
-  using namespace indicator_picker_detail;
   StyleRecord s;
   s.font_size = 10;
   s.color = theme::color(T::TextSecondary);

@@ -11,9 +11,7 @@
 namespace vek::app::inspector_lists {
 
 namespace {
-namespace objects_model_detail {
-
-using K = core::Drawing::Kind;
+using DrawKind = core::Drawing::Kind;
 
 bool blank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
@@ -28,52 +26,46 @@ std::string lower(std::string_view s) {
 bool holds(std::string_view text, std::string_view query) {
   return lower(text).find(query) != std::string::npos;
 }
-
-}  // namespace objects_model_detail
 }  // namespace
 
 std::string_view drawing_name(core::Drawing::Kind kind) {
-  using objects_model_detail::K;
   switch (kind) {
-    case K::TrendLine: return "Trend line";
-    case K::Horizontal: return "Horizontal line";
-    case K::Vertical: return "Vertical line";
-    case K::Rect: return "Rectangle";
-    case K::ParallelChannel: return "Parallel channel";
-    case K::Fib: return "Fibonacci";
-    case K::Text: return "Text";
-    case K::Measurement: return "Measurement";
+    case DrawKind::TrendLine: return "Trend line";
+    case DrawKind::Horizontal: return "Horizontal line";
+    case DrawKind::Vertical: return "Vertical line";
+    case DrawKind::Rect: return "Rectangle";
+    case DrawKind::ParallelChannel: return "Parallel channel";
+    case DrawKind::Fib: return "Fibonacci";
+    case DrawKind::Text: return "Text";
+    case DrawKind::Measurement: return "Measurement";
   }
   return "Drawing";
 }
 
 std::string_view drawing_glyph(core::Drawing::Kind kind) {
-  using objects_model_detail::K;
   switch (kind) {
-    case K::TrendLine: return "\u2571";
-    case K::Horizontal: return "\u2500";
-    case K::Vertical: return "\u2502";
-    case K::Rect: return "\u25a1";
-    case K::ParallelChannel: return "\u2225";
-    case K::Fib: return "F";
-    case K::Text: return "T";
-    case K::Measurement: return "\u21d4";
+    case DrawKind::TrendLine: return "\u2571";
+    case DrawKind::Horizontal: return "\u2500";
+    case DrawKind::Vertical: return "\u2502";
+    case DrawKind::Rect: return "\u25a1";
+    case DrawKind::ParallelChannel: return "\u2225";
+    case DrawKind::Fib: return "F";
+    case DrawKind::Text: return "T";
+    case DrawKind::Measurement: return "\u21d4";
   }
   return "?";
 }
 
 std::string drawing_label(const core::Drawing& drawing, std::string_view pane_symbol,
                           const SymbolResolver& resolve) {
-  using objects_model_detail::K;
   std::string symbol;
-  if (drawing.kind != K::Horizontal && resolve) {
-    const bool at = drawing.kind == K::Vertical || drawing.kind == K::Text;
-    if (auto s = resolve(at ? drawing.at : drawing.from); s && !objects_model_detail::blank(*s))
-      symbol = std::move(*s);
+  if (drawing.kind != DrawKind::Horizontal && resolve) {
+    const bool at = drawing.kind == DrawKind::Vertical || drawing.kind == DrawKind::Text;
+    if (auto s = resolve(at ? drawing.at : drawing.from); s && !blank(*s)) symbol = std::move(*s);
   }
   if (symbol.empty()) symbol = std::string(pane_symbol);
   std::string label(drawing_name(drawing.kind));
-  if (!objects_model_detail::blank(symbol)) label += " \u2014 " + symbol;
+  if (!blank(symbol)) label += " \u2014 " + symbol;
   return label;
 }
 
@@ -101,7 +93,6 @@ std::optional<PaneObjects> next_pane_objects(std::span<const PaneItem>& rest, co
 std::optional<inspector::IndicatorCatalogEntry> next_catalog_match(
     std::span<const inspector::IndicatorCatalogEntry>& rest, inspector::IndicatorGroup group,
     std::string_view query) {
-  using objects_model_detail::holds;
   while (!rest.empty()) {
     const inspector::IndicatorCatalogEntry entry = rest.front();
     rest = rest.subspan(1);

@@ -7,8 +7,6 @@
 namespace vek::app::inspector {
 
 namespace {
-namespace objects_styles_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using T = theme::ThemeToken;
@@ -32,12 +30,9 @@ StyleRecord box20() {
   s.radius = 4;
   return s;
 }
-
-}  // namespace objects_styles_detail
 }  // namespace
 
 theme::StyleRecord object_row_style(bool selected) {
-  using namespace objects_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = theme::AlignItems::Center;
@@ -58,7 +53,7 @@ theme::StyleRecord object_row_style(bool selected) {
 }
 
 theme::StyleRecord objects_heading_style(theme::Color colour, float size) {
-  objects_styles_detail::StyleRecord s;
+  StyleRecord s;
   s.color = colour;
   s.font_size = size;
   s.padding = {8.0, 4.0, 2.0, 4.0};
@@ -66,17 +61,14 @@ theme::StyleRecord objects_heading_style(theme::Color colour, float size) {
 }
 
 theme::StyleRecord objects_pane_heading_style() {
-  using namespace objects_styles_detail;
   return objects_heading_style(theme::color(T::TextSecondary), caption());
 }
 
 theme::StyleRecord objects_sub_heading_style() {
-  using namespace objects_styles_detail;
   return objects_heading_style(theme::color(T::TextSecondary), small());
 }
 
 theme::StyleRecord drawing_glyph_style(bool dim) {
-  using namespace objects_styles_detail;
   StyleRecord s;
   s.width = Length::px(16);
   s.flex_shrink = 0;
@@ -87,7 +79,6 @@ theme::StyleRecord drawing_glyph_style(bool dim) {
 }
 
 theme::StyleRecord drawing_title_style(bool dim) {
-  using namespace objects_styles_detail;
   StyleRecord s;
   s.flex_grow = 1;
   s.min_width = Length::px(0);
@@ -98,14 +89,12 @@ theme::StyleRecord drawing_title_style(bool dim) {
 }
 
 theme::StyleRecord indicator_title_style(bool visible) {
-  using namespace objects_styles_detail;
   StyleRecord s = drawing_title_style(!visible);
   s.padding.left = 20;
   return s;
 }
 
 theme::StyleRecord row_icon_button_style() {
-  using namespace objects_styles_detail;
   StyleRecord s = box20();
   s.cursor = theme::Cursor::Pointer;
   s.hover = hover_bg();
@@ -113,7 +102,6 @@ theme::StyleRecord row_icon_button_style() {
 }
 
 theme::StyleRecord locked_delete_style() {
-  using namespace objects_styles_detail;
   StyleRecord s = box20();
   s.cursor = theme::Cursor::Default;
   s.color = theme::color(T::BorderStrong);
@@ -121,12 +109,10 @@ theme::StyleRecord locked_delete_style() {
 }
 
 theme::StyleRecord row_icon_style(bool dim) {
-  using namespace objects_styles_detail;
   return tags::coloured_icon_style(theme::color(dim ? T::TextTertiary : T::TextSecondary));
 }
 
 theme::StyleRecord objects_empty_text_style() {
-  using namespace objects_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.font_size = caption();
@@ -137,7 +123,6 @@ theme::StyleRecord objects_empty_text_style() {
 }
 
 theme::StyleRecord objects_empty_box_style() {
-  using namespace objects_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.padding = {12.0, 0.0, 12.0, 0.0};
@@ -145,7 +130,6 @@ theme::StyleRecord objects_empty_box_style() {
 }
 
 theme::StyleRecord objects_section_style() {
-  using namespace objects_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 1;
@@ -156,7 +140,6 @@ theme::StyleRecord objects_section_style() {
 }
 
 theme::StyleRecord objects_sections_style() {
-  using namespace objects_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 4;
@@ -165,7 +148,6 @@ theme::StyleRecord objects_sections_style() {
 }
 
 theme::StyleRecord objects_loading_box_style() {
-  using namespace objects_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.padding = {8.0, 8.0, 8.0, 8.0};
@@ -173,7 +155,6 @@ theme::StyleRecord objects_loading_box_style() {
 }
 
 theme::StyleRecord objects_panel_box_style() {
-  using namespace objects_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.padding = {8.0, 8.0, 16.0, 8.0};
@@ -181,7 +162,6 @@ theme::StyleRecord objects_panel_box_style() {
 }
 
 theme::StyleRecord objects_outer_style() {
-  using namespace objects_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.height = Length::percent(100);

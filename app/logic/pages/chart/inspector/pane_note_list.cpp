@@ -17,14 +17,12 @@
 namespace vek::app::inspector {
 
 namespace {
-namespace pane_note_list_detail {
-
 using theme::AlignItems;
 using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
 
-void gaps(StyleRecord& s, double g) {
+void set_gaps(StyleRecord& s, double g) {
   s.row_gap = g;
   s.column_gap = g;
 }
@@ -58,8 +56,6 @@ StyleRecord text_button(T text, std::optional<T> fill) {
   if (fill) s.background = theme::color(*fill);
   return s;
 }
-
-}  // namespace pane_note_list_detail
 }  // namespace
 
 std::vector<core::PaneSubject> pane_subjects_at(const std::optional<core::ChartWorkspace>& workspace,
@@ -71,7 +67,6 @@ std::vector<core::PaneSubject> pane_subjects_at(const std::optional<core::ChartW
 std::vector<PaneNoteRow> pane_note_rows(std::span<const core::UserEvent> notes,
                                         const std::vector<core::PaneSubject>& subjects,
                                         const state::SymbolTagMap& symbol_tags, bool show_all) {
-  namespace d = pane_note_list_detail;
   // Only the pane's tickers' memberships are needed for the pass.
   std::map<core::SecurityId, std::vector<core::TagId>> tags_of;
   if (symbol_tags)
@@ -92,7 +87,7 @@ std::vector<PaneNoteRow> pane_note_rows(std::span<const core::UserEvent> notes,
       if ((match = note.links_to(t, tags_of))) break;
     if (match || show_all) rows.push_back({note, std::move(match)});
   }
-  std::stable_sort(rows.begin(), rows.end(), d::listed_before);
+  std::stable_sort(rows.begin(), rows.end(), listed_before);
   return rows;
 }
 
@@ -112,15 +107,14 @@ std::string_view notes_empty_text(bool has_rows, bool show_all) {
 }
 
 core::TimeRange reveal_range(const core::TimeRange& current, core::Date today, core::Date note_date) {
-  namespace d = pane_note_list_detail;
   const date_range_inputs::Bounds b = date_range_inputs::effective_bounds(current, today);
   const int64_t span =
       std::max<int64_t>(0, (std::chrono::sys_days(b.end) - std::chrono::sys_days(b.start)).count());
   const int64_t before = span / 2;
   core::TimeRange r;
   r.kind = core::TimeRange::Kind::Custom;
-  r.from = d::shift_days(note_date, -before);
-  r.to = d::shift_days(note_date, span - before);
+  r.from = shift_days(note_date, -before);
+  r.to = shift_days(note_date, span - before);
   return r;
 }
 
@@ -156,11 +150,10 @@ PaneNoteSignals install_pane_note_effects(const PaneNoteInputs& in) {
 }
 
 theme::StyleRecord notes_header_style() {
-  namespace d = pane_note_list_detail;
-  d::StyleRecord s;
-  s.width = d::Length::percent(100);
-  s.align_items = d::AlignItems::Center;
-  d::gaps(s, 6);
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.align_items = AlignItems::Center;
+  set_gaps(s, 6);
   s.margin.top = 8;
   s.padding.left = 4;
   s.padding.right = 4;
@@ -185,57 +178,52 @@ theme::StyleRecord notes_empty_style(bool has_rows) {
 }
 
 theme::StyleRecord note_list_style() {
-  namespace d = pane_note_list_detail;
-  d::StyleRecord s;
-  s.width = d::Length::percent(100);
-  d::gaps(s, 1);
+  StyleRecord s;
+  s.width = Length::percent(100);
+  set_gaps(s, 1);
   return s;
 }
 
 theme::StyleRecord note_row_style(bool selected) {
-  namespace d = pane_note_list_detail;
-  d::StyleRecord s;
-  s.width = d::Length::percent(100);
-  s.align_items = d::AlignItems::Center;
-  d::gaps(s, 6);
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.align_items = AlignItems::Center;
+  set_gaps(s, 6);
   s.padding.left = 4;
   s.padding.right = 4;
   s.padding.top = 5;
   s.padding.bottom = 5;
   s.radius = 4;
   if (selected)
-    s.background = theme::color(d::T::BgSelected);
+    s.background = theme::color(T::BgSelected);
   else
-    s.hover.edit().background = theme::color(d::T::BgHover);
+    s.hover.edit().background = theme::color(T::BgHover);
   return s;
 }
 
 theme::StyleRecord note_main_area_style() {
-  namespace d = pane_note_list_detail;
-  d::StyleRecord s;
+  StyleRecord s;
   s.flex_grow = 1;
-  s.min_width = d::Length::px(0);
-  s.align_items = d::AlignItems::Center;
-  d::gaps(s, 6);
+  s.min_width = Length::px(0);
+  s.align_items = AlignItems::Center;
+  set_gaps(s, 6);
   s.cursor = theme::Cursor::Pointer;
   return s;
 }
 
 theme::StyleRecord note_actions_style(bool confirming) {
-  namespace d = pane_note_list_detail;
-  d::StyleRecord s;
-  s.align_items = d::AlignItems::Center;
-  d::gaps(s, 2);
+  StyleRecord s;
+  s.align_items = AlignItems::Center;
+  set_gaps(s, 2);
   s.flex_shrink = 0;
   if (confirming) s.display = theme::Display::None;
   return s;
 }
 
 theme::StyleRecord note_confirm_style(bool confirming) {
-  namespace d = pane_note_list_detail;
-  d::StyleRecord s;
-  s.align_items = d::AlignItems::Center;
-  d::gaps(s, 6);
+  StyleRecord s;
+  s.align_items = AlignItems::Center;
+  set_gaps(s, 6);
   s.flex_shrink = 0;
   if (!confirming) s.display = theme::Display::None;
   return s;
@@ -246,21 +234,16 @@ theme::StyleRecord note_dot_style(const std::optional<std::string>& color) {
 }
 
 theme::StyleRecord note_question_style() {
-  namespace d = pane_note_list_detail;
-  d::StyleRecord s = theme::small_tertiary_text_style();
-  s.color = theme::color(d::T::TextNegative);
+  StyleRecord s = theme::small_tertiary_text_style();
+  s.color = theme::color(T::TextNegative);
   return s;
 }
 
-theme::StyleRecord note_delete_button_style() {
-  namespace d = pane_note_list_detail;
-  return d::text_button(d::T::TextInverse, d::T::TextNegative);
-}
+theme::StyleRecord note_delete_button_style() { return text_button(T::TextInverse, T::TextNegative); }
 
 theme::StyleRecord note_cancel_button_style() {
-  namespace d = pane_note_list_detail;
-  d::StyleRecord s = d::text_button(d::T::TextSecondary, std::nullopt);
-  s.set_border(1, theme::color(d::T::BorderDefault));
+  StyleRecord s = text_button(T::TextSecondary, std::nullopt);
+  s.set_border(1, theme::color(T::BorderDefault));
   return s;
 }
 

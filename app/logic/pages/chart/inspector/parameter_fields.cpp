@@ -14,8 +14,6 @@
 namespace vek::app::inspector {
 
 namespace {
-namespace parameter_fields_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using T = theme::ThemeToken;
@@ -86,12 +84,9 @@ std::optional<double> parse_decimal(std::string_view t) {
     return std::nullopt;
   return negative ? -v : v;
 }
-
-}  // namespace parameter_fields_detail
 }  // namespace
 
 ParamCheck check_parameter(const IndicatorParamSpec& spec, std::string_view text) {
-  using namespace parameter_fields_detail;
   const std::string_view t = core::unicode::trim(text);
   if (spec.range.kind == ParamRange::Kind::Whole) {
     const std::optional<uint32_t> v = parse_whole(t);
@@ -149,7 +144,6 @@ void commit_parameter(const CommitContext& c) {
 }
 
 theme::StyleRecord field_label_style() {
-  using namespace parameter_fields_detail;
   StyleRecord s;
   s.font_size = theme::caption_size();
   s.color = theme::color(T::TextSecondary);
@@ -161,7 +155,6 @@ theme::StyleRecord field_label_style() {
 }
 
 theme::StyleRecord field_input_style() {
-  using namespace parameter_fields_detail;
   StyleRecord s;
   s.flex_grow = 1;
   s.padding = {4.0, 8.0, 4.0, 8.0};
@@ -181,7 +174,6 @@ theme::StyleRecord field_input_style() {
 }
 
 theme::StyleRecord field_row_style() {
-  using namespace parameter_fields_detail;
   theme::StyleRecord s;
   s.width = theme::Length::percent(100);
   s.align_items = theme::AlignItems::Center;
@@ -192,7 +184,6 @@ theme::StyleRecord field_row_style() {
 }
 
 theme::StyleRecord field_rows_style() {
-  using namespace parameter_fields_detail;
   theme::StyleRecord s;
   s.width = theme::Length::percent(100);
   s.row_gap = 4;
@@ -201,7 +192,6 @@ theme::StyleRecord field_rows_style() {
 }
 
 theme::StyleRecord field_error_style(bool shown) {
-  using namespace parameter_fields_detail;
   StyleRecord s;
   if (!shown) {
     s.display = theme::Display::None;
@@ -216,7 +206,6 @@ theme::StyleRecord field_error_style(bool shown) {
 }
 
 theme::StyleRecord fields_style() {
-  using namespace parameter_fields_detail;
   theme::StyleRecord s;
   s.width = theme::Length::percent(100);
   s.padding.bottom = 4.0;

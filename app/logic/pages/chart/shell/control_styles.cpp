@@ -7,8 +7,6 @@
 namespace vek::app::chart_shell {
 
 namespace {
-namespace control_styles_detail {
-
 using theme::Length;
 using T = theme::ThemeToken;
 
@@ -19,88 +17,78 @@ StyleRecord caption(T token) {
   s.color = theme::color(t, token);
   return s;
 }
-
-}  // namespace control_styles_detail
 }  // namespace
 
 StyleRecord chip_style() {
-  namespace d = control_styles_detail;
-  StyleRecord s = d::caption(d::T::TextSecondary);
+  StyleRecord s = caption(T::TextSecondary);
   s.set_padding(6, 2);
-  s.background = theme::color(d::T::BgHover);
+  s.background = theme::color(T::BgHover);
   s.radius = 4;
   s.flex_shrink = 0;
   return s;
 }
 
 StyleRecord square_28_button_style() {
-  namespace d = control_styles_detail;
   const theme::Theme t = theme::current();
   StyleRecord s;
-  s.width = d::Length::px(28);
-  s.height = d::Length::px(28);
+  s.width = Length::px(28);
+  s.height = Length::px(28);
   s.align_items = theme::AlignItems::Center;
   s.justify_content = theme::JustifyContent::Center;
   s.padding.left = 4;
   s.padding.right = 4;
-  s.set_border(1, theme::color(t, d::T::BorderDefault));
+  s.set_border(1, theme::color(t, T::BorderDefault));
   s.radius = 4;
-  s.background = theme::color(t, d::T::BgSurface);
+  s.background = theme::color(t, T::BgSurface);
   s.cursor = theme::Cursor::Pointer;
-  s.color = theme::color(t, d::T::TextPrimary);
-  s.hover.edit().set_border(1, theme::color(t, d::T::BorderFocus));
+  s.color = theme::color(t, T::TextPrimary);
+  s.hover.edit().set_border(1, theme::color(t, T::BorderFocus));
   return s;
 }
 
 StyleRecord caption_tertiary_pad4_style() {
-  namespace d = control_styles_detail;
-  StyleRecord s = d::caption(d::T::TextSecondary);
+  StyleRecord s = caption(T::TextSecondary);
   s.padding.left = 4;
   return s;
 }
 
 StyleRecord caption_tertiary_pad6_style() {
-  namespace d = control_styles_detail;
-  StyleRecord s = d::caption(d::T::TextTertiary);
+  StyleRecord s = caption(T::TextTertiary);
   s.padding.left = 6;
   s.padding.right = 6;
   return s;
 }
 
 StyleRecord caption_tertiary_bottom4_style() {
-  namespace d = control_styles_detail;
-  StyleRecord s = d::caption(d::T::TextSecondary);
+  StyleRecord s = caption(T::TextSecondary);
   s.padding.bottom = 4;
   return s;
 }
 
 StyleRecord caption_action_style() {
-  namespace d = control_styles_detail;
-  StyleRecord s = d::caption(d::T::TextSecondary);
+  StyleRecord s = caption(T::TextSecondary);
   s.set_padding(12, 5);
   s.radius = 4;
   s.cursor = theme::Cursor::Pointer;
-  s.background = theme::color(d::T::BgSurface);
-  s.hover.edit().background = theme::color(d::T::BgHover);
+  s.background = theme::color(T::BgSurface);
+  s.hover.edit().background = theme::color(T::BgHover);
   return s;
 }
 
 StyleRecord legend_text_style(bool emphasised) {
-  namespace d = control_styles_detail;
   StyleRecord s;
   s.font_size = 11.0F;
   s.padding.left = 5;
   s.flex_shrink = 0;
-  s.color = theme::color(emphasised ? d::T::TextPrimary : d::T::TextSecondary);
+  s.color = theme::color(emphasised ? T::TextPrimary : T::TextSecondary);
   return s;
 }
 
 StyleRecord legend_swatch_style(theme::Color colour) {
-  namespace d = control_styles_detail;
   StyleRecord s;
-  s.width = d::Length::px(8);
-  s.height = d::Length::px(8);
-  s.min_width = d::Length::px(8);
+  s.width = Length::px(8);
+  s.height = Length::px(8);
+  s.min_width = Length::px(8);
   s.flex_shrink = 0;
   s.radius = 2;
   s.background = colour;
@@ -108,11 +96,10 @@ StyleRecord legend_swatch_style(theme::Color colour) {
 }
 
 StyleRecord dot_6_style(theme::Color colour) {
-  namespace d = control_styles_detail;
   StyleRecord s;
   // A view's fixed width holds its margin: 6 px drawn, 6 px beside it.
-  s.width = d::Length::px(12);
-  s.height = d::Length::px(6);
+  s.width = Length::px(12);
+  s.height = Length::px(6);
   s.radius = 3;
   s.margin.right = 6;
   s.flex_shrink = 0;
@@ -121,27 +108,24 @@ StyleRecord dot_6_style(theme::Color colour) {
 }
 
 StyleRecord full_width_end_style() {
-  namespace d = control_styles_detail;
   StyleRecord s;
-  s.width = d::Length::percent(100);
+  s.width = Length::percent(100);
   s.align_items = theme::AlignItems::End;
   return s;
 }
 
 StyleRecord floating_card_style() {
-  namespace d = control_styles_detail;
   const theme::Theme t = theme::current();
   StyleRecord s;
-  s.width = d::Length::px(580);
+  s.width = Length::px(580);
   s.padding = {14, 14, 14, 14};
-  s.background = theme::color(t, d::T::BgElevated);
-  s.set_border(1, theme::color(t, d::T::BorderDefault));
+  s.background = theme::color(t, T::BgElevated);
+  s.set_border(1, theme::color(t, T::BorderDefault));
   s.radius = 8;
   return s;
 }
 
 StyleRecord legend_chip_style() {
-  namespace d = control_styles_detail;
   StyleRecord s;
   s.row_gap = 2;
   s.column_gap = 2;
@@ -149,26 +133,24 @@ StyleRecord legend_chip_style() {
   s.set_padding(6, 2);
   s.radius = 3;
   s.cursor = theme::Cursor::Pointer;
-  s.hover.edit().background = theme::color(d::T::BgHover);
+  s.hover.edit().background = theme::color(T::BgHover);
   return s;
 }
 
 StyleRecord placeholder_bar_style() {
-  namespace d = control_styles_detail;
   StyleRecord s;
-  s.width = d::Length::percent(100);
-  s.height = d::Length::px(56);
-  s.background = theme::color(d::T::BgSurface);
+  s.width = Length::percent(100);
+  s.height = Length::px(56);
+  s.background = theme::color(T::BgSurface);
   return s;
 }
 
 StyleRecord tooltip_label_style() {
-  namespace d = control_styles_detail;
   const theme::Theme t = theme::current();
-  StyleRecord s = d::caption(d::T::TextPrimary);
+  StyleRecord s = caption(T::TextPrimary);
   s.set_padding(8, 4);
-  s.background = theme::color(t, d::T::BgElevated);
-  s.set_border(1, theme::color(t, d::T::BorderSubtle));
+  s.background = theme::color(t, T::BgElevated);
+  s.set_border(1, theme::color(t, T::BorderSubtle));
   s.radius = 4;
   s.z_index = 2000;
   return s;

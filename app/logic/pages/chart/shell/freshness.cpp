@@ -10,8 +10,6 @@
 namespace vek::app::freshness {
 
 namespace {
-namespace freshness_detail {
-
 // Seconds an instant holds without overflow, with room for the overlap.
 constexpr int64_t kLimit = 9'000'000'000;
 
@@ -19,8 +17,6 @@ core::Instant instant_of(int64_t seconds, int64_t now) {
   const int64_t s = seconds > -kLimit && seconds < kLimit ? seconds : now;
   return core::Instant(std::chrono::seconds(s));
 }
-
-}  // namespace freshness_detail
 }  // namespace
 
 std::vector<Request> due_requests(const core::ChartWorkspace& workspace,
@@ -50,9 +46,9 @@ std::vector<Request> due_requests(const core::ChartWorkspace& workspace,
   std::vector<Request> out;
   if (due.empty()) return out;
   for (const Due& d : due) log.insert_or_assign(d.ticker, now);
-  const core::Instant end = freshness_detail::instant_of(now, now);
+  const core::Instant end = instant_of(now, now);
   for (const Due& d : due) {
-    const core::Instant start = freshness_detail::instant_of(d.last, now) - std::chrono::seconds(kOverlap);
+    const core::Instant start = instant_of(d.last, now) - std::chrono::seconds(kOverlap);
     auto group = std::find_if(out.begin(), out.end(), [&](const Request& r) { return r.start == start; });
     if (group == out.end()) {
       out.push_back({{}, start, end});

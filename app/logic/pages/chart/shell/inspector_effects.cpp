@@ -16,8 +16,6 @@
 namespace vek::app::chart_shell {
 
 namespace {
-namespace inspector_effects_detail {
-
 using K = core::PaneSubject::Kind;
 
 const state::PackedPoints* ticker_series(const core::PaneSubject& subject, const state::SeriesCache& cache,
@@ -67,8 +65,6 @@ std::vector<events_store::EventMarker> pane_markers(const core::Pane& pane, cons
     computed.emplace_back(std::move(m));
   return events::filter_visible(pane.symbols, std::move(stored), std::move(computed), pane.events);
 }
-
-}  // namespace inspector_effects_detail
 }  // namespace
 
 std::vector<std::string> workspace_symbols(const std::optional<core::ChartWorkspace>& workspace,
@@ -87,7 +83,6 @@ std::vector<std::string> workspace_symbols(const std::optional<core::ChartWorksp
 }
 
 BrushModel brush_model(const BrushInputs& in) {
-  namespace d = inspector_effects_detail;
   BrushModel out;
   if (!in.workspace) return out;
   static const std::vector<core::Security> kNone;
@@ -102,7 +97,7 @@ BrushModel brush_model(const BrushInputs& in) {
   }
 
   // 2. The span of data over the selected panes.
-  const std::vector<const state::PackedPoints*> histories = d::selected_histories(in);
+  const std::vector<const state::PackedPoints*> histories = selected_histories(in);
   std::optional<int64_t> lo, hi;
   for (const state::PackedPoints* h : histories) {
     if (h->empty()) continue;
@@ -137,7 +132,7 @@ BrushModel brush_model(const BrushInputs& in) {
   std::set<std::pair<std::string, uint8_t>> taken;
   std::vector<events_store::EventMarker> markers;
   for (const core::Pane& pane : in.workspace->panes)
-    for (events_store::EventMarker& m : d::pane_markers(pane, in))
+    for (events_store::EventMarker& m : pane_markers(pane, in))
       if (taken.emplace(m.id, static_cast<uint8_t>(m.kind)).second) markers.push_back(std::move(m));
   std::stable_sort(
       markers.begin(), markers.end(),

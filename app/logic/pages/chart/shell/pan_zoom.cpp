@@ -6,8 +6,6 @@
 namespace vek::app::chart_shell {
 
 namespace {
-namespace pan_zoom_detail {
-
 struct Rooms {
   bool present = false;
   double left = 0;   // never positive
@@ -19,20 +17,17 @@ double pan_amount(double span, double delta, double plot_width, const Rooms& roo
   if (rooms.present) shift = std::clamp(shift, rooms.left, rooms.right);
   return shift;
 }
-
-}  // namespace pan_zoom_detail
 }  // namespace
 
 TimeWindow pan_zoom_window(bool pan_only, double start, double end, double anchor, double delta_x,
                            double delta_y, double data_min, double data_max, double plot_width) {
-  namespace d = pan_zoom_detail;
   const TimeWindow unchanged{start, end};
   if (std::isnan(start) || std::isnan(end) || std::isnan(data_min) || std::isnan(data_max)) return unchanged;
   if (std::isnan(anchor) || std::isnan(delta_x) || std::isnan(delta_y) || std::isnan(plot_width))
     return unchanged;
   const double span = end - start;
   if (span <= 0) return unchanged;
-  d::Rooms rooms;
+  Rooms rooms;
   rooms.present = data_min < data_max;
   rooms.left = std::min(data_min - start, 0.0);
   rooms.right = std::max(data_max - end, 0.0);
@@ -41,7 +36,7 @@ TimeWindow pan_zoom_window(bool pan_only, double start, double end, double ancho
   const double ay = std::abs(delta_y);
   if (pan_only) {
     const double delta = ax > ay ? delta_x : delta_y;
-    const double shift = d::pan_amount(span, delta, plot_width, rooms);
+    const double shift = pan_amount(span, delta, plot_width, rooms);
     return {start + shift, end + shift};
   }
 
@@ -51,7 +46,7 @@ TimeWindow pan_zoom_window(bool pan_only, double start, double end, double ancho
   if (ax < ay && ax < 0.25 * ay) pan = false;
   TimeWindow w = unchanged;
   if (pan) {
-    const double shift = d::pan_amount(span, delta_x, plot_width, rooms);
+    const double shift = pan_amount(span, delta_x, plot_width, rooms);
     w = {start + shift, end + shift};
   }
   if (zoom_delta == 0) return w;

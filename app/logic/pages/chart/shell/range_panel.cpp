@@ -8,18 +8,16 @@
 namespace vek::app::chart_shell {
 
 namespace {
-namespace range_panel_detail {
-
-using K = core::TimeRange::Kind;
+using RangeKind = core::TimeRange::Kind;
 using T = theme::ThemeToken;
 
-struct RangeChange {
+struct PresetRangeChange {
   int64_t pane = -1;
   core::TimeRange range;
   bool broadcast = false;
 };
 
-core::TimeRange preset(K kind) { return core::TimeRange{kind, {}, {}}; }
+core::TimeRange preset(RangeKind kind) { return core::TimeRange{kind, {}, {}}; }
 
 theme::StyleRecord gaps(double g) {
   theme::StyleRecord s;
@@ -27,19 +25,16 @@ theme::StyleRecord gaps(double g) {
   s.column_gap = g;
   return s;
 }
-
-}  // namespace range_panel_detail
 }  // namespace
 
 const std::array<std::array<PresetCell, 3>, 3>& range_panel_rows() {
-  using K = range_panel_detail::K;
   static const std::array<std::array<PresetCell, 3>, 3> kRows = [] {
-    constexpr K kKinds[3][3] = {
-        {K::Day1, K::Day5, K::Month1}, {K::Month3, K::Month6, K::Ytd}, {K::Year1, K::Year5, K::All}};
+    constexpr RangeKind kKinds[3][3] = {{RangeKind::Day1, RangeKind::Day5, RangeKind::Month1},
+                                        {RangeKind::Month3, RangeKind::Month6, RangeKind::Ytd},
+                                        {RangeKind::Year1, RangeKind::Year5, RangeKind::All}};
     std::array<std::array<PresetCell, 3>, 3> rows;
     for (size_t r = 0; r < 3; ++r)
-      for (size_t c = 0; c < 3; ++c)
-        rows[r][c] = {range_panel_detail::preset(kKinds[r][c]), charts::range_label(kKinds[r][c])};
+      for (size_t c = 0; c < 3; ++c) rows[r][c] = {preset(kKinds[r][c]), charts::range_label(kKinds[r][c])};
     return rows;
   }();
   return kRows;
@@ -52,7 +47,7 @@ bool preset_selected(const core::TimeRange& pane_range, const core::TimeRange& p
 components::EventFlow range_preset_click(const PresetContext& context, const core::TimeRange& preset,
                                          const RangeCallback& on_change,
                                          std::optional<core::keymap::ChordFlags> modifiers) {
-  using Change = range_panel_detail::RangeChange;
+  using Change = PresetRangeChange;
   const std::function<Change(const int64_t&, const core::TimeRange&, bool)> edit =
       [](const int64_t& pane, const core::TimeRange& range, bool all) {
         return Change{pane, range, all};
@@ -71,10 +66,10 @@ theme::StyleRecord range_preset_fill_style() {
   return s;
 }
 
-theme::StyleRecord range_panel_style() { return range_panel_detail::gaps(8); }
+theme::StyleRecord range_panel_style() { return gaps(8); }
 
 theme::StyleRecord preset_grid_style() {
-  theme::StyleRecord s = range_panel_detail::gaps(4);
+  theme::StyleRecord s = gaps(4);
   s.width = theme::Length::percent(100);
   return s;
 }

@@ -44,8 +44,6 @@ std::vector<std::string> companion_symbols(const std::optional<core::ChartWorksp
 }
 
 namespace {
-namespace workspace_body_detail {
-
 void reset(reactive::Signal<Window> first, reactive::Signal<Window> second, reactive::Signal<bool> flag,
            const Listeners& listeners) {
   if (first.is_alive()) first.set(std::nullopt);
@@ -57,16 +55,13 @@ void reset(reactive::Signal<Window> first, reactive::Signal<Window> second, reac
   for (const auto& [index, callback] : copy)
     if (callback) callback();
 }
-
-}  // namespace workspace_body_detail
 }  // namespace
 
 std::shared_ptr<const std::function<void()>> window_reset_action(reactive::Signal<Window> first,
                                                                  reactive::Signal<Window> second,
                                                                  reactive::Signal<bool> flag,
                                                                  Listeners listeners) {
-  return std::make_shared<const std::function<void()>>(
-      [=] { workspace_body_detail::reset(first, second, flag, listeners); });
+  return std::make_shared<const std::function<void()>>([=] { reset(first, second, flag, listeners); });
 }
 
 NoteRange note_range_callback(std::function<void(const core::TimeRange&)> apply,
@@ -75,7 +70,7 @@ NoteRange note_range_callback(std::function<void(const core::TimeRange&)> apply,
   return std::make_shared<const std::function<void(const core::TimeRange&)>>(
       [=](const core::TimeRange& range) {
         if (apply) apply(range);
-        workspace_body_detail::reset(first, second, flag, listeners);
+        reset(first, second, flag, listeners);
       });
 }
 

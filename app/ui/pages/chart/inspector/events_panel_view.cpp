@@ -20,8 +20,6 @@
 namespace vek::app::ui::inspector {
 
 namespace {
-namespace events_panel_view_detail {
-
 namespace ins = app::inspector;
 using toolkit::Axis;
 using EventFlow = app::components::EventFlow;
@@ -221,8 +219,6 @@ toolkit::View* editor_slot(const EventsPanelArgs& a, const ins::PaneNoteForm& fo
   });
   return slot;
 }
-
-}  // namespace events_panel_view_detail
 }  // namespace
 
 toolkit::View* row_icon_cell(QWidget* button) {
@@ -241,7 +237,6 @@ toolkit::View* row_icon_cell(QWidget* button) {
 
 toolkit::View* pane_note_row(const core::UserEvent& note, const std::optional<std::string>& via,
                              const NoteRowContext& c) {
-  namespace d = events_panel_view_detail;
   namespace ins = app::inspector;
   const std::string id = note.id.str();
   const ins::PaneNoteForm form = c.form;
@@ -274,7 +269,7 @@ toolkit::View* pane_note_row(const core::UserEvent& note, const std::optional<st
   }
   main->set_on_click([open = c.open_note, note] {
     if (open) open(note);
-    return d::EventFlow::Stop;
+    return EventFlow::Stop;
   });
   summary->add(main);
 
@@ -283,8 +278,8 @@ toolkit::View* pane_note_row(const core::UserEvent& note, const std::optional<st
   reveal.icon_size = 14;
   reveal.button_size = 20;
   reveal.tooltip = "Reveal on chart";
-  reveal.on_click = d::action([setter = c.range_setter, range = c.time_range, date = note.event_date,
-                               today = c.today] { ins::reveal_on_chart(setter, range, date, today()); });
+  reveal.on_click = action([setter = c.range_setter, range = c.time_range, date = note.event_date,
+                            today = c.today] { ins::reveal_on_chart(setter, range, date, today()); });
   auto* reveal_button = components::icon_button(std::move(reveal));
   reveal_button->setObjectName(QStringLiteral("note-row-reveal"));
   summary->add(row_icon_cell(reveal_button));
@@ -293,7 +288,7 @@ toolkit::View* pane_note_row(const core::UserEvent& note, const std::optional<st
   remove.icon_size = 14;
   remove.button_size = 20;
   remove.tooltip = "Delete";
-  remove.on_click = d::action([pending = form.list_note_id, id] { pending.set(id); });
+  remove.on_click = action([pending = form.list_note_id, id] { pending.set(id); });
   auto* remove_button = components::icon_button(std::move(remove));
   remove_button->setObjectName(QStringLiteral("note-row-delete"));
   summary->add(row_icon_cell(remove_button));
@@ -318,7 +313,6 @@ toolkit::View* pane_note_row(const core::UserEvent& note, const std::optional<st
 }
 
 QWidget* events_panel(const EventsPanelArgs& args) {
-  namespace d = events_panel_view_detail;
   namespace ins = app::inspector;
   auto* column = toolkit::box(toolkit::Axis::Column, ins::events_column_style);
   column->setObjectName(QStringLiteral("inspector-events"));
@@ -345,16 +339,16 @@ QWidget* events_panel(const EventsPanelArgs& args) {
                      [text = args.pane_label] { return text.is_alive() ? text.get() : std::string(); });
   header->add(label);
   column->add(header);
-  column->add(d::master_row(args.pane, shown, args.set_visibility));
+  column->add(master_row(args.pane, shown, args.set_visibility));
   auto* layers =
       toolkit::box(toolkit::Axis::Column, [shown] { return ins::layer_list_style(shown.get().enabled); });
   layers->setObjectName(QStringLiteral("events-layers"));
   for (size_t i = 0; i < app::chart_shell::event_layers().size(); ++i)
-    layers->add(d::layer_row(i, args.pane, shown, args.set_visibility));
+    layers->add(layer_row(i, args.pane, shown, args.set_visibility));
   column->add(layers);
-  column->add(d::add_note_row(args, form));
-  column->add(d::editor_slot(args, form));
-  column->add(d::notes_section(args, form, show_all));
+  column->add(add_note_row(args, form));
+  column->add(editor_slot(args, form));
+  column->add(notes_section(args, form, show_all));
   // Room the list leaves stays below it.
   column->add(toolkit::box(toolkit::Axis::Column, [] {
     app::theme::StyleRecord rest;

@@ -22,8 +22,6 @@
 namespace vek::app::ui::inspector {
 
 namespace {
-namespace indicator_docs_view_detail {
-
 namespace ins = app::inspector;
 using app::components::EventFlow;
 using toolkit::Axis;
@@ -57,12 +55,9 @@ QWidget* formula_section(std::span<const std::string_view> lines) {
   section->add(block);
   return section;
 }
-
-}  // namespace indicator_docs_view_detail
 }  // namespace
 
 QWidget* indicator_docs_panel(reactive::Signal<uint8_t> documentation_kind) {
-  namespace d = indicator_docs_view_detail;
   namespace ins = app::inspector;
   using app::components::EventFlow;
   using toolkit::Axis;
@@ -77,7 +72,7 @@ QWidget* indicator_docs_panel(reactive::Signal<uint8_t> documentation_kind) {
   title->setObjectName(QStringLiteral("indicator-docs-title"));
   header->add(title);
   components::IconButtonSpec close;
-  close.icon = components::SvgSource{d::kCloseIcon};
+  close.icon = components::SvgSource{kCloseIcon};
   close.icon_size = 14;
   close.button_size = 28;
   close.on_click = std::make_shared<const std::function<void()>>(
@@ -88,9 +83,9 @@ QWidget* indicator_docs_panel(reactive::Signal<uint8_t> documentation_kind) {
   card->add(header);
 
   auto* body = toolkit::box(Axis::Column, ins::docs_body_style);
-  body->add(d::docs_section("Concept", doc->concept_runs));
-  body->add(d::formula_section(doc->formula));
-  for (const ins::DocSection& s : ins::later_sections(*doc)) body->add(d::docs_section(s.heading, s.runs));
+  body->add(docs_section("Concept", doc->concept_runs));
+  body->add(formula_section(doc->formula));
+  for (const ins::DocSection& s : ins::later_sections(*doc)) body->add(docs_section(s.heading, s.runs));
   auto* scroll_box = toolkit::box(Axis::Column, ins::docs_scroll_style);
   QScrollArea* scroll = toolkit::fitting_scroll_area(body);
   scroll->setObjectName(QStringLiteral("indicator-docs-scroll"));

@@ -30,8 +30,6 @@
 namespace vek::app::ui::inspector {
 
 namespace {
-namespace indicator_picker_view_detail {
-
 namespace ins = app::inspector;
 using app::components::EventFlow;
 using reactive::create_signal;
@@ -190,8 +188,8 @@ struct RowContext {
   Signal<ins::ParamRows> expanded_row;
 };
 
-QWidget* indicator_row(const RowContext& c, const core::IndicatorInstance& instance, size_t index,
-                       const std::string& benchmark, const std::vector<std::string>& labels) {
+QWidget* picker_indicator_row(const RowContext& c, const core::IndicatorInstance& instance, size_t index,
+                              const std::string& benchmark, const std::vector<std::string>& labels) {
   const std::span<const ins::IndicatorParamSpec> specs = ins::param_specs(instance.kind);
   const bool correlation = instance.kind == core::IndicatorKind::RollingCorrelation;
 
@@ -294,12 +292,9 @@ QWidget* catalog_list(const ins::CatalogRowContext& c, const std::string& filter
   }
   return list;
 }
-
-}  // namespace indicator_picker_view_detail
 }  // namespace
 
 QWidget* indicator_picker(const PickerArgs& args) {
-  namespace d = indicator_picker_view_detail;
   namespace ins = app::inspector;
   using reactive::create_signal;
   using toolkit::Axis;
@@ -322,7 +317,7 @@ QWidget* indicator_picker(const PickerArgs& args) {
   filter->setObjectName(QStringLiteral("indicator-filter"));
   filter->set_placeholder(QStringLiteral("Filter indicators..."));
   toolkit::bind(filter, ins::filter_field_style, 1);
-  d::set_editor_font(filter, 13);
+  set_editor_font(filter, 13);
   picker->add(filter);
   // Each opening of the inspector puts the cursor in the filter.
   QPointer<QLineEdit> editor(filter->editor());
@@ -348,7 +343,7 @@ QWidget* indicator_picker(const PickerArgs& args) {
 
   auto* lists = toolkit::box(Axis::Column, ins::picker_lists_style);
   auto* active_slot = toolkit::box(Axis::Column, ins::full_width_style);
-  const d::RowContext rows{args.pane_indicators, highlighted_row, expanded_row};
+  const RowContext rows{args.pane_indicators, highlighted_row, expanded_row};
   toolkit::dyn_child(active_slot, [args, rows]() -> QWidget* {
     const ins::PickerInputs in =
         ins::picker_inputs(args.pane_indicators, args.companion_labels, args.benchmark_symbol);
@@ -359,14 +354,14 @@ QWidget* indicator_picker(const PickerArgs& args) {
       container->add(toolkit::label("Active", ins::active_heading_style));
       auto* stack = toolkit::box(Axis::Column, ins::full_width_style);
       for (size_t i = 0; i < in.indicators.size(); ++i)
-        stack->add(d::indicator_row(rows, in.indicators[i], i, in.benchmark, in.companion_labels));
+        stack->add(picker_indicator_row(rows, in.indicators[i], i, in.benchmark, in.companion_labels));
       container->add(stack);
       return container;
     });
   });
   lists->add(active_slot);
   auto* catalog_slot = toolkit::box(Axis::Column, ins::full_width_style);
-  auto still = std::make_shared<QPointer<d::KeepCatalogStill>>();
+  auto still = std::make_shared<QPointer<KeepCatalogStill>>();
   const std::function<void()> on_pick = [still] {
     if (*still) (*still)->arm();
   };
@@ -376,7 +371,7 @@ QWidget* indicator_picker(const PickerArgs& args) {
     return reactive::untrack([&] {
       const ins::CatalogRowContext c{args.pane_indicators, highlighted_row, args.documentation_kind, multi,
                                      scheduler};
-      return d::catalog_list(c, filter, on_pick);
+      return catalog_list(c, filter, on_pick);
     });
   });
   lists->add(catalog_slot);
@@ -388,7 +383,7 @@ QWidget* indicator_picker(const PickerArgs& args) {
   });
   lists->add(rest);
   QScrollArea* scroll = toolkit::transparent_scroll_area(lists);
-  *still = new d::KeepCatalogStill(scroll, catalog_slot, rest);
+  *still = new KeepCatalogStill(scroll, catalog_slot, rest);
   scroll->setObjectName(QStringLiteral("indicator-scroll"));
   scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   picker->add(scroll);

@@ -28,8 +28,6 @@ void apply_chart_piece_style(toolkit::View* view, std::function<app::theme::Styl
 namespace vek::app::ui::inspector {
 
 namespace {
-namespace objects_view_detail {
-
 namespace ins = app::inspector;
 using toolkit::Axis;
 
@@ -99,8 +97,6 @@ toolkit::TextLabel* heading(std::string_view text, app::theme::ThemeToken token,
     return app::inspector::objects_heading_style(app::theme::color(token), size);
   });
 }
-
-}  // namespace objects_view_detail
 }  // namespace
 
 toolkit::TextLabel* objects_heading(std::string_view text, core::theme::Color colour, float size) {
@@ -109,7 +105,6 @@ toolkit::TextLabel* objects_heading(std::string_view text, core::theme::Color co
 
 toolkit::View* drawing_row(const app::objects::RowContext& c, size_t pane,
                            const app::inspector_lists::ObjectRow& row) {
-  namespace d = objects_view_detail;
   namespace ins = app::inspector;
   auto* box = new toolkit::View(toolkit::Axis::Row);
   box->setObjectName(QStringLiteral("objects-drawing-row"));
@@ -132,18 +127,18 @@ toolkit::View* drawing_row(const app::objects::RowContext& c, size_t pane,
   auto apply = [c, pane](const std::vector<core::Drawing>& list) {
     if (c.commit_drawings) c.commit_drawings(pane, list);
   };
-  box->add(d::icon_cell(
+  box->add(icon_cell(
       hidden ? ins::eye_off_icon_svg() : ins::eye_icon_svg(), hidden, hidden ? "Show" : "Hide",
       [get, apply, id = row.id] { return app::objects::toggle_drawing_hidden(get, apply, id); },
       "objects-visibility"));
-  box->add(d::icon_cell(
+  box->add(icon_cell(
       row.locked ? ins::lock_icon_svg() : ins::unlock_icon_svg(), row.locked, row.locked ? "Unlock" : "Lock",
       [get, apply, id = row.id] { return app::objects::toggle_drawing_lock(get, apply, id); },
       "objects-lock"));
   if (row.locked)
-    box->add(d::icon_cell(ins::trash_icon_svg(), false, "Unlock to delete", {}, "objects-delete-locked"));
+    box->add(icon_cell(ins::trash_icon_svg(), false, "Unlock to delete", {}, "objects-delete-locked"));
   else
-    box->add(d::icon_cell(
+    box->add(icon_cell(
         ins::trash_icon_svg(), false, "Delete",
         [c, pane, id = row.id] { return ins::delete_drawing(c, pane, id); }, "objects-delete"));
   return box;
@@ -151,7 +146,6 @@ toolkit::View* drawing_row(const app::objects::RowContext& c, size_t pane,
 
 toolkit::View* indicator_row(const app::objects::RowContext& c, size_t pane,
                              const app::inspector_lists::ObjectIndicatorRow& row) {
-  namespace d = objects_view_detail;
   namespace ins = app::inspector;
   auto* box = toolkit::box(toolkit::Axis::Row, [] { return ins::object_row_style(false); });
   box->setObjectName(QStringLiteral("objects-indicator-row"));
@@ -164,18 +158,18 @@ toolkit::View* indicator_row(const app::objects::RowContext& c, size_t pane,
     if (c.commit_indicators) c.commit_indicators(pane, list);
   };
   const size_t index = row.index;
-  box->add(d::icon_cell(
+  box->add(icon_cell(
       visible ? ins::eye_icon_svg() : ins::eye_off_icon_svg(), !visible, visible ? "Hide" : "Show",
       [get, apply, index] { return app::objects::toggle_indicator(get, apply, index); },
       "objects-visibility"));
-  box->add(d::icon_cell(
+  box->add(icon_cell(
       ins::pencil_icon_svg(), false, "Edit in Indicators",
       [edit = c.edit_indicators] {
         if (edit) edit();
         return toolkit::EventFlow::Stop;
       },
       "objects-edit"));
-  box->add(d::icon_cell(
+  box->add(icon_cell(
       ins::trash_icon_svg(), false, "Delete",
       [get, apply, index] { return app::objects::remove_indicator(get, apply, index); }, "objects-delete"));
   return box;
@@ -183,7 +177,6 @@ toolkit::View* indicator_row(const app::objects::RowContext& c, size_t pane,
 
 toolkit::View* objects_panel(const app::objects::RowContext& c,
                              reactive::Signal<std::vector<app::inspector_lists::PaneObjects>> groups) {
-  namespace d = objects_view_detail;
   namespace ins = app::inspector;
   auto* column = toolkit::box(toolkit::Axis::Column, ins::objects_sections_style);
   column->setObjectName(QStringLiteral("objects-panel"));
@@ -201,23 +194,23 @@ toolkit::View* objects_panel(const app::objects::RowContext& c,
       [c, groups](size_t pane) -> QWidget* {
         auto* section = toolkit::box(toolkit::Axis::Column, ins::objects_section_style);
         section->setObjectName(QStringLiteral("objects-section"));
-        toolkit::keyed_list<d::SectionLine, std::string>(
+        toolkit::keyed_list<SectionLine, std::string>(
             section,
             [groups, pane] {
               return groups.with([pane](const std::vector<app::inspector_lists::PaneObjects>& list) {
                 for (const auto& g : list)
-                  if (g.pane_index == pane) return d::section_lines(g);
-                return std::vector<d::SectionLine>{};
+                  if (g.pane_index == pane) return section_lines(g);
+                return std::vector<SectionLine>{};
               });
             },
-            [](const d::SectionLine& line) { return line.key; },
-            [c, pane](const d::SectionLine& line) -> QWidget* {
+            [](const SectionLine& line) { return line.key; },
+            [c, pane](const SectionLine& line) -> QWidget* {
               using T = app::theme::ThemeToken;
               switch (line.kind) {
-                case d::SectionLine::Kind::Title: return d::heading(line.text, T::TextSecondary, true);
-                case d::SectionLine::Kind::Heading: return d::heading(line.text, T::TextSecondary, false);
-                case d::SectionLine::Kind::Drawing: return drawing_row(c, pane, line.drawing);
-                case d::SectionLine::Kind::Indicator: break;
+                case SectionLine::Kind::Title: return heading(line.text, T::TextSecondary, true);
+                case SectionLine::Kind::Heading: return heading(line.text, T::TextSecondary, false);
+                case SectionLine::Kind::Drawing: return drawing_row(c, pane, line.drawing);
+                case SectionLine::Kind::Indicator: break;
               }
               return indicator_row(c, pane, line.indicator);
             });
