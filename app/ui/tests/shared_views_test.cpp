@@ -491,5 +491,35 @@ TEST_F(SharedViews, APopoverLayerCatchesTheClickAndEscapeClosesOnlyTheTopmost) {
   EXPECT_EQ(closed, 2);
 }
 
+// The opener can go (its page left by a key) while its popover stays shown and takes keys:
+// Escape then closes the card without reading the opener's signal, which went with it.
+TEST_F(SharedViews, APopoverWhoseOpenerWentClosesOnEscape) {
+  toolkit::View* page = scope.run([] {
+    auto* p = new toolkit::View(toolkit::Axis::Column);
+    p->add(components::caption_label("Filter"));
+    return p;
+  });
+  show(page);
+  window_->resize(400, 300);
+  QApplication::processEvents();
+  auto* anchor = page->findChildren<toolkit::View*>(Qt::FindDirectChildrenOnly).front();
+  reactive::Scope opener = scope.child();
+  auto open = opener.run([] { return reactive::create_signal(std::optional<toolkit::OverlayId>()); });
+  int closed = 0;
+  components::AnchoredPopoverSpec spec;
+  spec.content = [](std::function<void()>) { return components::caption_label("Card"); };
+  spec.on_close = [&] { ++closed; };
+  components::toggle_anchored_popover(anchor, open, std::move(spec));
+  auto* host = toolkit::OverlayHost::find(window_);
+  ASSERT_EQ(host->size(), 1U);
+  opener.dispose();
+  ASSERT_FALSE(open.is_alive());
+  toolkit::EventRouter router(nullptr);
+  window_->setFocus();
+  QTest::keyClick(window_, Qt::Key_Escape);
+  EXPECT_EQ(host->size(), 0U) << "the card went with the Escape";
+  EXPECT_EQ(closed, 0) << "the opener's callback went with the opener";
+}
+
 }  // namespace
 }  // namespace vek::app::ui

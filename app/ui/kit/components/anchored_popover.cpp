@@ -107,12 +107,22 @@ void toggle_anchored_popover(QWidget* anchor, reactive::Signal<std::optional<Ove
   QWidget* window = anchor->window();
   toolkit::OverlayHost* host = toolkit::OverlayHost::of(window);
   auto on_close = std::make_shared<std::function<void()>>(std::move(spec.on_close));
+  // The layer's own id: the opener (and its signal) can go while the card stays shown and
+  // takes keys, and an Escape then still closes it.
+  auto shown = std::make_shared<std::optional<OverlayId>>();
   // Closing when closed only runs the close callback.
-  auto close = [host = QPointer<toolkit::OverlayHost>(host), open, on_close] {
+  auto close = [host = QPointer<toolkit::OverlayHost>(host), open, on_close, shown] {
+    if (!open.is_alive()) {
+      // The opener is gone, and its close callback with it: only the layer goes.
+      if (host && *shown) host->remove(**shown);
+      shown->reset();
+      return;
+    }
     if (const auto id = open.get_untracked()) {
       if (host) host->remove(*id);
       open.set(std::nullopt);
     }
+    shown->reset();
     if (*on_close) (*on_close)();
   };
   if (open.get_untracked()) {
@@ -159,7 +169,8 @@ void toggle_anchored_popover(QWidget* anchor, reactive::Signal<std::optional<Ove
   };
   layer->set_on_key(overlay.on_key);
   layer->setFocusPolicy(Qt::StrongFocus);
-  open.set(host->add(layer, std::move(overlay)));
+  *shown = host->add(layer, std::move(overlay));
+  open.set(*shown);
   new CardPlacement(card, rect, spec.options);
   card->adjustSize();
   layer->setFocus();
