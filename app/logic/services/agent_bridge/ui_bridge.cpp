@@ -4,6 +4,7 @@
 #include <atomic>
 #include <utility>
 
+#include "app/logic/services/agent_bridge/repo_error.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/state/default_prefs.h"
 #include "data/repo/repository.h"
@@ -29,9 +30,6 @@ AgentError invalid(std::string message) { return AgentError::invalid_params(std:
 AgentError upstream(std::string message) {
   return AgentError{std::move(message), true, ErrorCode::UpstreamError};
 }
-AgentError bridge_error_from_repo(data::stored::Error error) {
-  return AgentError::from_core(core::CoreError(std::move(error)));
-}
 std::string quoted_pair(std::string_view a, std::string_view b) {
   return "'" + std::string(a) + "' for surface '" + std::string(b) + "'";
 }
@@ -40,7 +38,7 @@ std::string quoted_pair(std::string_view a, std::string_view b) {
 AgentResult<std::optional<std::string>> read_setting(const data::SqliteRepository& repo,
                                                      std::string_view key) {
   auto value = data::repo::get_setting(repo, key);
-  if (!value) return Err(bridge_error_from_repo(std::move(value).error()));
+  if (!value) return Err(repo_error(std::move(value).error()));
   return std::move(value).value();
 }
 
@@ -272,7 +270,7 @@ class AppUiBridge final : public agent::UiBridge, public std::enable_shared_from
       if (auto stored =
               data::repo::set_setting(repo, data::config::kOverviewLayoutKey, WidgetPref::write_list(layout));
           !stored)
-        return Err(bridge_error_from_repo(std::move(stored).error()));
+        return Err(repo_error(std::move(stored).error()));
       audit(kWidgetsSurface);
       host_.mailbox.write([&](main::UiMailbox& m) { m.overview_widgets.put(std::move(layout)); });
       return describe_widgets(repo);
@@ -294,7 +292,7 @@ class AppUiBridge final : public agent::UiBridge, public std::enable_shared_from
       list = std::move(built).value();
     }
     if (auto stored = data::repo::set_setting(repo, surface->pref_key, MetricPref::write_list(list)); !stored)
-      return Err(bridge_error_from_repo(std::move(stored).error()));
+      return Err(repo_error(std::move(stored).error()));
     audit(surface->key);
     host_.mailbox.write([&](main::UiMailbox& m) {
       m.ui_pref_requests.push_back({surface->key, std::move(list)});

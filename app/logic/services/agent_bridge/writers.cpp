@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/logic/services/agent_bridge/agent_bridge.h"
+#include "app/logic/services/agent_bridge/repo_error.h"
 #include "data/notes_vault/notes_vault.h"
 #include "data/repo/kept_answers.h"
 #include "data/repo/notes.h"
@@ -19,10 +20,6 @@ using agent::AgentReply;
 using agent::AgentResult;
 using agent::CancelToken;
 using data::stored::AuditActor;
-
-AgentError writer_error_from_repo(data::stored::Error error) {
-  return AgentError::from_core(core::CoreError(std::move(error)));
-}
 
 core::Instant now_of(const data::RuntimeHandle& runtime) {
   return std::chrono::time_point_cast<std::chrono::nanoseconds>(runtime.clock().wall());
@@ -46,7 +43,7 @@ class AppNoteWriter final : public agent::NoteWriter, public std::enable_shared_
     on_runtime(host_.runtime, cancel,
                [self = shared_from_this(), note = std::move(note), cancel, reply = std::move(reply)] {
                  auto saved = data::repo::save_note(*self->host_.repo, note, AuditActor::Agent, true);
-                 if (!saved) return reply(Err(writer_error_from_repo(std::move(saved).error())));
+                 if (!saved) return reply(Err(repo_error(std::move(saved).error())));
                  self->finish(cancel, reply);
                });
   }
@@ -59,7 +56,7 @@ class AppNoteWriter final : public agent::NoteWriter, public std::enable_shared_
                  if (!gone) {
                    const std::string text = gone.error().fmt();
                    if (text.starts_with("unknown user event")) return reply(Err(AgentError::not_found(text)));
-                   return reply(Err(writer_error_from_repo(std::move(gone).error())));
+                   return reply(Err(repo_error(std::move(gone).error())));
                  }
                  self->finish(cancel, reply);
                });
@@ -134,7 +131,7 @@ class AppTagWriter final : public agent::TagWriter, public std::enable_shared_fr
                  if (cancel.cancelled()) return;
                  auto added = data::repo::add_tag_member(*self->host_.repo, core::TagId(tag_id), id,
                                                          AuditActor::Agent);
-                 if (!added) return reply(Err(writer_error_from_repo(std::move(added).error())));
+                 if (!added) return reply(Err(repo_error(std::move(added).error())));
                  if (*added) self->request_history(security_id, symbol);
                  self->finish(cancel, reply, *added);
                });
@@ -155,7 +152,7 @@ class AppTagWriter final : public agent::TagWriter, public std::enable_shared_fr
     on_runtime(host_.runtime, cancel,
                [self = shared_from_this(), cancel, reply = std::move(reply), op = std::move(op)] {
                  auto done = op(*self->host_.repo);
-                 if (!done) return reply(Err(writer_error_from_repo(std::move(done).error())));
+                 if (!done) return reply(Err(repo_error(std::move(done).error())));
                  self->finish(cancel, reply, std::move(done).value());
                });
   }
