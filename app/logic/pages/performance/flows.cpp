@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "app/logic/kit/charts/chart_dates.h"
+
 namespace vek::app::performance {
 
 namespace {
@@ -38,15 +40,11 @@ std::optional<core::LocalDateTime> local_time_of(double seconds) {
          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(of_day));
 }
 
-double midnight_of(core::Date date) {
-  return static_cast<double>(std::chrono::sys_days(date).time_since_epoch().count()) * 86400.0;
-}
-
 }  // namespace flows_detail
 }  // namespace
 
 bool in_span(const FlowSpan& span, core::Date trade_date) {
-  const double at = flows_detail::midnight_of(trade_date);
+  const double at = static_cast<double>(charts::utc_midnight(trade_date));
   return (!span.from || at >= *span.from) && (!span.to || at <= *span.to);
 }
 
@@ -80,7 +78,7 @@ WindowFlows window_flows(std::span<const FlowRow> rows, const AccountScope& scop
     if (!dividend && row.kind != core::TransactionKind::Transfer) continue;
     if (!row.amount_in_base || !flows_detail::counts(scope, row.account_id)) continue;
     if (!in_span(span, row.trade_date)) continue;
-    const double at = flows_detail::midnight_of(row.trade_date);
+    const double at = static_cast<double>(charts::utc_midnight(row.trade_date));
     if (dividend) {
       out.dividends = out.dividends.value_or(core::Decimal()) + row.amount_in_base->abs();
       continue;
