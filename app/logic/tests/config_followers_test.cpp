@@ -7,6 +7,7 @@
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/effects/config_followers.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 
 namespace vek::app::main {

@@ -7,6 +7,7 @@
 
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/effects/drawer_effects.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::main {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/effects/holdings_settings_sync.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/default_prefs.h"
 #include "core/config/config.h"
 

@@ -9,6 +9,7 @@
 #include "app/logic/services/launchers/job_launchers.h"
 #include "app/logic/services/launchers/workspace_hooks.h"
 #include "app/logic/tests/write_jobs_fixture.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/chart/workspace_toml.h"
 #include "data/repo/settings.h"
 

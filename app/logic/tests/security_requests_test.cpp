@@ -6,6 +6,7 @@
 
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/effects/security_requests.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::main {
 namespace {

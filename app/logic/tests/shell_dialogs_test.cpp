@@ -13,6 +13,7 @@
 #include "app/logic/window/frame/context_menu.h"
 #include "app/logic/window/frame/hotkey_dialog.h"
 #include "app/logic/window/frame/root_bindings.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/themes/load.h"
 
 namespace vek::app::shell {

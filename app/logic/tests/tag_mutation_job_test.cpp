@@ -15,6 +15,7 @@
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/tests/fake_env.h"
 
 namespace vek::app::jobs {

@@ -11,6 +11,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/effects/preference_effects.h"
 #include "app/logic/window/frame/theme_picker.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/config/config_store.h"
 
 namespace vek::app::theme {

@@ -12,6 +12,7 @@
 #include "app/logic/window/effects/session_filter_audit.h"
 #include "app/logic/window/frame/window_publish.h"
 #include "app/logic/window/mailbox/ui_mailbox_effect.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/db/db.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"

@@ -20,6 +20,7 @@
 #include "app/logic/window/frame/page_host.h"
 #include "app/logic/window/frame/root_bindings.h"
 #include "app/logic/window/frame/window.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/keymap/builtin.h"
 
 namespace vek::app::main {

@@ -8,6 +8,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/effects/config_followers.h"
+#include "core/config/readers.h"
 #include "data/clock.h"
 
 namespace vek::app::settings {

@@ -6,6 +6,7 @@
 #include "app/logic/services/jobs/tag_mutation_job.h"
 #include "app/logic/services/launchers/key_strand.h"
 #include "app/logic/services/launchers/launcher.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::main {
 

@@ -7,9 +7,14 @@
 
 #include "app/logic/services/background/background_filters.h"
 #include "app/logic/services/jobs/account_jobs.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/job_slots.h"
+#include "app/logic/window/state/subject_state.h"
 #include "app/logic/window/state/tag_mutation.h"
 #include "data/runtime.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

@@ -10,6 +10,7 @@
 #include "app/logic/services/jobs/setting_jobs.h"
 #include "app/logic/services/launchers/key_strand.h"
 #include "app/logic/services/launchers/launcher.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::main {
 

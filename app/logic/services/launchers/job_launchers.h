@@ -10,9 +10,12 @@
 #include "app/logic/services/jobs/job_env.h"
 #include "app/logic/services/workers/ui_bridge.h"
 #include "app/logic/services/workers/usage.h"
-#include "app/logic/window/state/app_state.h"
 #include "core/currency.h"
 #include "data/runtime.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

@@ -8,6 +8,7 @@
 #include "app/logic/services/jobs/research_jobs.h"
 #include "app/logic/services/jobs/transactions_jobs.h"
 #include "app/logic/services/launchers/launcher.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::main {
 

@@ -11,9 +11,13 @@
 #include "app/logic/services/jobs/data_jobs.h"
 #include "app/logic/services/jobs/loader_env.h"
 #include "app/logic/services/workers/usage.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/job_slots.h"
 #include "data/runtime.h"
 #include "data/search/index.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

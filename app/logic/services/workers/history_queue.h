@@ -26,12 +26,15 @@
 #include <vector>
 
 #include "app/logic/window/mailbox/mailbox_drain.h"
-#include "app/logic/window/state/app_state.h"
 #include "core/datetime.h"
 #include "core/result.h"
 #include "data/clock.h"
 #include "data/repo/repository.h"
 #include "data/runtime.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

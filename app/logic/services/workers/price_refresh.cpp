@@ -1,6 +1,7 @@
 #include "app/logic/services/workers/price_refresh.h"
 
 #include "app/logic/kit/toast/toast.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::main {
 

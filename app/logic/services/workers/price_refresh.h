@@ -8,8 +8,11 @@
 #include <memory>
 
 #include "app/logic/window/mailbox/ui_mailbox.h"
-#include "app/logic/window/state/app_state.h"
 #include "core/currency.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/logic/kit/toast/toast.h"
+#include "app/logic/window/state/app_state.h"
 #include "log/log.h"
 
 namespace vek::app::main {

@@ -11,8 +11,11 @@
 
 #include "app/logic/kit/platform/opener.h"
 #include "app/logic/services/workers/ui_bridge.h"
-#include "app/logic/window/state/app_state.h"
 #include "data/runtime.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

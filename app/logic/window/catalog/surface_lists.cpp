@@ -1,6 +1,7 @@
 #include "app/logic/window/catalog/surface_lists.h"
 
 #include "app/logic/window/catalog/catalog.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::catalog {
 

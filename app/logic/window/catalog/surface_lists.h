@@ -6,8 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/signals.h"
 #include "data/config/pref_lists.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::catalog {
 

@@ -4,6 +4,7 @@
 
 #include "app/logic/support/config/config.h"
 #include "app/logic/support/panic_hook.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/readers.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"

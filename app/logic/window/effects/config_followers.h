@@ -9,9 +9,13 @@
 #include <memory>
 #include <mutex>
 
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/kit/state/view.h"
 #include "core/config/config.h"
 #include "core/currency.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

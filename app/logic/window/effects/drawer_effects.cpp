@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/default_prefs.h"
 #include "reactive/reactive.h"
 

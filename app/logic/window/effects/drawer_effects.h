@@ -3,8 +3,11 @@
 // a value) resets its lot method and range to the holdings settings, read from disk then,
 // so a drawer never opens on the last choice; every value seen asks its loader again.
 
-#include "app/logic/window/state/app_state.h"
 #include "core/config/sections.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

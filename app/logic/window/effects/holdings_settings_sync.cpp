@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/default_prefs.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"

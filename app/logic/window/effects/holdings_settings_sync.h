@@ -7,8 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/window/state/app_state.h"
 #include "core/config/sections.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/logic/support/perf/perf.h"
+#include "app/logic/window/state/app_state.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

@@ -8,7 +8,12 @@
 #include <memory>
 
 #include "app/logic/kit/animation/scheduler.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/kit/state/view.h"
+#include "app/logic/window/state/signals.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

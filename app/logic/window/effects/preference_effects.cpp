@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/window/state/app_state.h"
 #include "core/config/readers.h"
 #include "core/json.h"
 #include "core/unicode.h"

@@ -16,10 +16,15 @@
 #include <string_view>
 
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/layout_state.h"
+#include "app/logic/window/state/records.h"
 #include "core/config/config.h"
 #include "core/config/sections.h"
 #include "core/result.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

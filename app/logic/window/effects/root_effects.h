@@ -16,8 +16,11 @@
 #include "app/logic/window/effects/session_filter_audit.h"
 #include "app/logic/window/frame/window_publish.h"
 #include "app/logic/window/mailbox/ui_mailbox_effect.h"
-#include "app/logic/window/state/app_state.h"
 #include "reactive/reactive.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/logic/window/state/app_state.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/window/state/app_state.h"
+#include "core/overview.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

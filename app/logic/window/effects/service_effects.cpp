@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/logic/window/state/app_state.h"
 #include "core/config/readers.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"

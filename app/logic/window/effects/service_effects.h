@@ -7,9 +7,12 @@
 #include <memory>
 #include <string_view>
 
-#include "app/logic/window/state/app_state.h"
 #include "data/clock.h"
 #include "data/runtime.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::data {
 class SqliteRepository;

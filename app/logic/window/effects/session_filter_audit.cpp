@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/logic/window/state/app_state.h"
 #include "data/repo/audit.h"
 #include "data/repo/repository.h"
 #include "log/log.h"

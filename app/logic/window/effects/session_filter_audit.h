@@ -7,11 +7,15 @@
 #include <optional>
 #include <string_view>
 
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/records.h"
 #include "core/datetime.h"
 #include "data/clock.h"
 #include "data/runtime.h"
 #include "data/stored/audit.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::data {
 class SqliteRepository;

@@ -8,7 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/records.h"
+#include "core/records.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

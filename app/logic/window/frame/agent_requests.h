@@ -15,7 +15,10 @@
 #include "agent/ui_bridge.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
-#include "app/logic/window/state/app_state.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

@@ -5,6 +5,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/support/perf/perf.h"
+#include "app/logic/window/state/app_state.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

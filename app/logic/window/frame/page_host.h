@@ -12,8 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/logic/kit/state/view.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/signals.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/logic/kit/charts/chart_defaults.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/view_switch.h"
 #include "core/config/sections.h"
 #include "reactive/reactive.h"

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/window/state/app_state.h"
 #include "core/chart/workspace.h"
 #include "core/config/config.h"
 #include "data/clock.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

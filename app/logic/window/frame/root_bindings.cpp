@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/logic/window/frame/drawers.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/view_switch.h"
 
 namespace vek::app::main {

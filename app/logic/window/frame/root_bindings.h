@@ -6,8 +6,14 @@
 
 #include <optional>
 
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/navigation_state.h"
+#include "app/logic/window/state/records.h"
+#include "app/logic/window/state/signals.h"
 #include "reactive/reactive.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

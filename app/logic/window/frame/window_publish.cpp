@@ -1,5 +1,6 @@
 #include "app/logic/window/frame/window_publish.h"
 
+#include "app/logic/window/state/app_state.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

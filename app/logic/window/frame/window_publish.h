@@ -12,7 +12,11 @@
 #include <optional>
 
 #include "agent/capabilities.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/agent_state.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

@@ -11,6 +11,7 @@
 
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/display/tag_helpers.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/repo/prices.h"
 
 namespace vek::app::main {

@@ -9,7 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/records.h"
+#include "app/logic/window/state/signals.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

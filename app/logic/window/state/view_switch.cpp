@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/window/state/app_state.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

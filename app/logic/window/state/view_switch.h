@@ -3,7 +3,12 @@
 // unsaved edits, the page asked for waits in the view-switch request, where the settings
 // page asks the user first; otherwise the page changes at once (written only on a change).
 
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/kit/state/view.h"
+#include "app/logic/window/state/navigation_state.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 

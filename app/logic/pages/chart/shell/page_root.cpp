@@ -7,6 +7,7 @@
 #include "app/logic/pages/chart/events_store.h"
 #include "app/logic/pages/chart/pane_view.h"
 #include "app/logic/window/frame/page_requests.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::chart_shell {
 
