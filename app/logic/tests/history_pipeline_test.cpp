@@ -20,6 +20,7 @@
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/net/host_budget.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"

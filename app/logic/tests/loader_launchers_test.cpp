@@ -13,6 +13,7 @@
 #include "app/logic/services/launchers/loader_launchers.h"
 #include "app/logic/tests/background_fixture.h"
 #include "app/logic/tests/write_jobs_fixture.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::main {
 namespace {

@@ -17,7 +17,7 @@
 #include "app/logic/services/background/channels.h"
 #include "app/logic/services/background/market_data.h"
 #include "app/logic/services/workers/history_queue.h"
-#include "app/logic/window/mailbox/mailbox_drain.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "app/logic/window/state/network_state.h"
 #include "core/currency.h"
 #include "core/datetime.h"

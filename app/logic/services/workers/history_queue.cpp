@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/logic/window/state/app_state.h"
 #include "data/repo/quotes.h"
 #include "log/log.h"
 

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/window/mailbox/mailbox_drain.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/datetime.h"
 #include "core/result.h"
 #include "data/clock.h"

@@ -18,7 +18,6 @@
 
 #include "app/logic/services/workers/history_queue.h"
 #include "app/logic/services/workers/history_sync.h"
-#include "app/logic/window/mailbox/mailbox_drain.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/currency.h"
 #include "core/error.h"

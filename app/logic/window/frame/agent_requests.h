@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "agent/ui_bridge.h"
-#include "app/logic/window/mailbox/mailbox_drain.h"
+#include "app/logic/window/mailbox/agent_request_handlers.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 
 namespace vek::app::state {

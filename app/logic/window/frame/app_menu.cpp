@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/logic/window/display/display_text.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/view_switch.h"
 #include "data/net/environment.h"
 #include "reactive/reactive.h"

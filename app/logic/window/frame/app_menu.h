@@ -14,10 +14,14 @@
 
 #include "app/logic/kit/platform/clipboard.h"
 #include "app/logic/kit/platform/opener.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/kit/state/view.h"
 #include "core/keymap/keymap.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 
@@ -124,8 +128,9 @@ class WindowCommands {
   virtual void quit() = 0;
 };
 
+// Lives only while one command runs, so it refers to the window's state.
 struct MenuRunContext {
-  state::AppState app;
+  const state::AppState& app;
   WindowCommands* window = nullptr;
   std::shared_ptr<platform::Opener> opener{};  // none: addresses are not opened
   // Where palette commands write the configuration; none: the run's folder.

@@ -9,6 +9,7 @@
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/mailbox/log_target.h"
+#include "app/logic/window/mailbox/mailbox_drain.h"
 #include "app/logic/window/state/view_switch.h"
 #include "core/datetime.h"
 #include "data/clock.h"

@@ -11,9 +11,15 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/window/mailbox/mailbox_drain.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
+
+struct DrainContext;
 
 // The price-refresh flag, the header's sync flag and the online state.
 void apply_refresh_and_connection(DrainContext& ctx, bool prices_refreshing, std::optional<bool> sync_flag,

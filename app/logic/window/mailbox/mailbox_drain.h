@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "app/logic/window/mailbox/agent_request_handlers.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "app/logic/window/mailbox/ui_mailbox_effect.h"
 #include "app/logic/window/state/app_state.h"
@@ -17,18 +18,7 @@
 
 namespace vek::app::main {
 
-// Ids the price-history worker found no history for, shared with it.
-using SharedIdSet = Locked<std::set<std::string>>;
-
 using SnapshotApplier = std::function<void(const state::AppState&, state::PortfolioSnapshot)>;
-
-// Where the agent's UI requests go: start-up installs the window's (window/agent_requests.h).
-// Without them a preference request is logged and dropped and a navigation request is
-// answered with an error.
-struct AgentRequestHandlers {
-  std::function<void(const state::AppState&, UiPrefRequest)> ui_pref;
-  std::function<void(const state::AppState&, ShowRequest)> show;
-};
 
 struct DrainContext {
   state::AppState app;

@@ -223,6 +223,10 @@ struct Locked {
   T value;
 };
 
+// Ids shared between the window and a worker: the ones the price-history worker found no
+// history for, the quotes in flight.
+using SharedIdSet = Locked<std::set<std::string>>;
+
 // What a producer holds: the two records and the window's waker. Copies share them.
 struct MailboxHandle {
   MailboxHandle();  // makes both records, out of line like theirs

@@ -4,6 +4,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/accounts/dated_positions_styles.h"
 #include "app/logic/pages/accounts/snapshot_history.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/security/table_cells_view.h"
 #include "reactive/reactive.h"

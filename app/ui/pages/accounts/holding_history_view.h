@@ -9,9 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "data/repo/holding_snapshots.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::accounts {
 

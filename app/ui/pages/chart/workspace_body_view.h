@@ -12,14 +12,19 @@
 
 #include "app/logic/pages/chart/chart_commands.h"
 #include "app/logic/pages/chart/page_state.h"
-#include "app/logic/window/state/app_state.h"
 #include "app/ui/pages/chart/pane_view.h"
 #include "data/clock.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::ui::chart_shell {
 
+// Read while the body is built; the body copies what it keeps.
 struct WorkspaceBodyContext {
-  state::AppState s;
+  const state::AppState& s;
   app::chart::ChartPageState page;
   ui::chart::PaneViewContext panes;
   app::chart_commands::PageCallbacks callbacks;
