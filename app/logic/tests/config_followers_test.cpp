@@ -160,7 +160,7 @@ TEST_F(FollowerFixture, ACrashRecordNamesThePageShown) {
   };
   EXPECT_NE(record_view().find("view: <unknown>"), std::string::npos) << "no page before the effect";
   s.nav.current_view.set(state::View::Holdings);
-  scope.run([&] { install_crash_context_effect(s); });
+  scope.run([&] { install_crash_context_effect(s.nav); });
   EXPECT_NE(record_view().find("view: holdings\n"), std::string::npos) << "the page shown at installation";
   s.nav.current_view.set(state::View::Notes);
   EXPECT_NE(record_view().find("view: notes\n"), std::string::npos);

@@ -50,7 +50,7 @@ struct NavFixture : ::testing::Test {
 };
 
 TEST_F(NavFixture, OnlyARepeatOfTheLastHistoryEntryIsSuppressed) {
-  in_scope([&] { install_nav_history_effect(s); });
+  in_scope([&] { install_nav_history_effect(s.nav); });
   go({View::Holdings, View::Holdings});
   EXPECT_EQ(s.nav.back_history.get_untracked(), std::vector<View>{View::Overview});
   go({View::Overview, View::Holdings});
@@ -75,7 +75,7 @@ TEST_F(NavFixture, TheFirstRunNeverClearsFocusAndTracingMarksEverySwitch) {
   int cleared = 0;
   in_scope([&] {
     install_page_switch_effect(
-        s, [&] { ++cleared; }, true);
+        s.nav, [&] { ++cleared; }, true);
   });
   EXPECT_EQ(cleared, 0);
   const auto first = perf::page_switch_instant();

@@ -49,7 +49,7 @@ TEST_F(OverviewWidgets, OpeningASecurityFromARow) {
       std::make_shared<const std::function<void(const state::RecentSecurity&)>>(
           [&](const state::RecentSecurity& r) { loads.push_back(r.symbol + "/" + r.name); });
   scope.run([&] {
-    main::install_nav_history_effect(s);
+    main::install_nav_history_effect(s.nav);
     main::install_security_open_effect(s);
   });
   struct Case {

@@ -249,7 +249,8 @@ struct DatabaseFixture : WindowFixture {
 TEST_F(DatabaseFixture, SessionFilterChangesGoToTheAuditLog) {
   s.holdings.session_filter.set(SessionFilter{SessionDimension::Region, "eu", "Europe"});
   in_scope([&] {
-    install_session_filter_audit_effect(s, {runtime->handle(), repo, std::make_shared<data::ManualClock>()});
+    install_session_filter_audit_effect(s.holdings,
+                                        {runtime->handle(), repo, std::make_shared<data::ManualClock>()});
   });
   const SessionFilter tech{SessionDimension::Sector, "sector:tech", "Technology"};
   s.holdings.session_filter.set(tech);
@@ -290,7 +291,7 @@ TEST_F(DatabaseFixture, AgentCapabilitiesAreSwitchedOnAndStoredOnlyTheFirstTime)
     auto state = sub.run([] { return state::AppState::create_empty(); });
     state.agent.enabled.set(c.access_at_startup);
     sub.run([&] {
-      install_agent_caps_default_effect(state, {runtime->handle(), repo, c.access_at_startup, c.armed});
+      install_agent_caps_default_effect(state.agent, {runtime->handle(), repo, c.access_at_startup, c.armed});
     });
     state.agent.enabled.set(true);
     flush();

@@ -233,7 +233,7 @@ TEST_F(FrameFixture, ANoteThatIsGoneClosesTheEditorWithOneWarningUnlessAnotherNo
 // --- command bar ---------------------------------------------------------------------------
 
 TEST_F(FrameFixture, BackAndForwardStepThroughTheHistories) {
-  in_scope([&] { install_nav_history_effect(s); });
+  in_scope([&] { install_nav_history_effect(s.nav); });
   state::Signal<bool> back_active = scope.run([] { return reactive::create_signal(false); });
   state::Signal<bool> forward_active = scope.run([] { return reactive::create_signal(false); });
   in_scope([&] {

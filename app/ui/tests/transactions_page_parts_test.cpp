@@ -81,7 +81,7 @@ class TransactionsPageParts : public test_support::WidgetSuite {
     in.parts = ::vek::app::ui::startup::frame_pages();
     in.pages = views::page_builders(s);
     f = scope.run([&] {
-      main::install_nav_history_effect(s);
+      main::install_nav_history_effect(s.nav);
       return frame::build_window_frame(window, s, std::move(in));
     });
     auto* layout = new QVBoxLayout(window);

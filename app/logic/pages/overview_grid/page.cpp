@@ -136,7 +136,7 @@ bool store_row_symbols(state::Signal<std::vector<std::string>> stored, std::vect
 }
 
 bool store_emptiness(state::Signal<bool> empty, const state::AppState& s) {
-  const bool now = main::portfolio_is_empty(s);
+  const bool now = main::portfolio_is_empty(s.portfolio);
   if (empty.get_untracked() == now) return false;
   empty.set(now);
   return true;

@@ -80,9 +80,9 @@ void install_config_followers(const state::AppState& s, const ConfigFollowers& f
   }
 }
 
-void install_crash_context_effect(const state::AppState& s) {
+void install_crash_context_effect(const state::NavigationState& nav) {
   reactive::create_effect(
-      [view = s.nav.current_view] { panic_hook::record_view_switch(crash_page_code(view.get())); });
+      [view = nav.current_view] { panic_hook::record_view_switch(crash_page_code(view.get())); });
 }
 
 }  // namespace vek::app::main

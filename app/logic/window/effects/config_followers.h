@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "app/logic/kit/state/view.h"
+#include "app/logic/window/state/navigation_state.h"
 #include "core/config/config.h"
 #include "core/currency.h"
 
@@ -57,6 +58,6 @@ uint8_t crash_page_code(state::View view);
 // The base-currency, network and daily-resync followers, each run once now.
 void install_config_followers(const state::AppState& s, const ConfigFollowers& followers);
 // Records the page shown now and on every switch.
-void install_crash_context_effect(const state::AppState& s);
+void install_crash_context_effect(const state::NavigationState& nav);
 
 }  // namespace vek::app::main

@@ -20,9 +20,9 @@ const std::array<state::View, 12>& warmup_order() {
   return order;
 }
 
-void install_nav_history_effect(const state::AppState& s) {
+void install_nav_history_effect(const state::NavigationState& nav) {
   auto previous = std::make_shared<std::optional<state::View>>();
-  reactive::create_effect([nav = s.nav, previous] {
+  reactive::create_effect([nav, previous] {
     const state::View now = nav.current_view.get();
     if (nav.history_step.get_untracked()) {
       nav.history_step.set(false);
@@ -36,10 +36,10 @@ void install_nav_history_effect(const state::AppState& s) {
   });
 }
 
-void install_page_switch_effect(const state::AppState& s, std::function<void()> clear_focus,
+void install_page_switch_effect(const state::NavigationState& nav, std::function<void()> clear_focus,
                                 std::optional<bool> trace) {
   auto previous = std::make_shared<std::optional<state::View>>();
-  reactive::create_effect([view = s.nav.current_view, clear_focus = std::move(clear_focus), trace, previous] {
+  reactive::create_effect([view = nav.current_view, clear_focus = std::move(clear_focus), trace, previous] {
     const state::View now = view.get();
     if (trace.value_or(perf::tracing_on())) perf::mark_page_switch(std::chrono::steady_clock::now());
     if (*previous && **previous != now && clear_focus) clear_focus();

@@ -9,6 +9,7 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/state/view.h"
+#include "app/logic/window/state/navigation_state.h"
 #include "app/logic/window/state/signals.h"
 
 namespace vek::app::state {
@@ -27,11 +28,11 @@ const std::array<state::View, 12>& warmup_order();
 // Keeps the histories: an ordinary switch appends the page left (unless the back history
 // already ends with it) and empties the forward history; a switch made by the back or
 // forward action leaves both as the action left them.
-void install_nav_history_effect(const state::AppState& s);
+void install_nav_history_effect(const state::NavigationState& nav);
 
 // Marks each switch for the performance trace and, from the second run on, asks the window
 // to drop its keyboard focus when the page changes.
-void install_page_switch_effect(const state::AppState& s, std::function<void()> clear_focus,
+void install_page_switch_effect(const state::NavigationState& nav, std::function<void()> clear_focus,
                                 std::optional<bool> trace = std::nullopt);
 
 // Each time the portfolio becomes ready, sets the pages' build-ahead flags one after

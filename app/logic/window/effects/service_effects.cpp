@@ -15,13 +15,13 @@ void persist_agent_caps(const data::SqliteRepository& repo) {
   for (std::string_view key : kAgentCapabilityKeys) (void)data::repo::set_setting(repo, key, "true");
 }
 
-void install_agent_caps_default_effect(const state::AppState& s, AgentCapsDefaults d) {
+void install_agent_caps_default_effect(const state::AgentState& agent, AgentCapsDefaults d) {
   struct Memory {
     bool access;
     bool armed;
   };
   auto memory = std::make_shared<Memory>(Memory{d.access_at_startup, d.armed_at_startup});
-  reactive::create_effect([agent = s.agent, d = std::move(d), memory] {
+  reactive::create_effect([agent, d = std::move(d), memory] {
     const bool access = agent.enabled.get();
     if (access && !memory->access && memory->armed) {
       reactive::batch([&] {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/logic/window/state/agent_state.h"
 #include "data/clock.h"
 #include "data/runtime.h"
 
@@ -38,7 +39,7 @@ struct AgentCapsDefaults {
 
 // The first time access goes from off to on while armed, every capability is switched on
 // and persisted; after that the effect never changes them again.
-void install_agent_caps_default_effect(const state::AppState& s, AgentCapsDefaults defaults);
+void install_agent_caps_default_effect(const state::AgentState& agent, AgentCapsDefaults defaults);
 
 // Rebuilds the shared prefix cache on the first run and whenever the raw size or lifetime
 // setting changes; any other reload keeps it and its entries.

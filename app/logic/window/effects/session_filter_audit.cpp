@@ -57,10 +57,10 @@ void log_session_filter_audit(const data::SqliteRepository& repo, const data::st
     vek::log::warn(kLogTarget, "failed to log session-filter audit entry: " + written.error().fmt());
 }
 
-void install_session_filter_audit_effect(const state::AppState& s, AuditWriter writer) {
+void install_session_filter_audit_effect(const state::HoldingsState& holdings, AuditWriter writer) {
   if (!writer.clock) writer.clock = data::SystemClock::shared();
   auto seen = std::make_shared<SeenFilter>();
-  reactive::create_effect([filter = s.holdings.session_filter, writer = std::move(writer), seen] {
+  reactive::create_effect([filter = holdings.session_filter, writer = std::move(writer), seen] {
     std::optional<state::SessionFilter> now = filter.get();
     if (seen->ran) {
       // Stamped when the change is seen, not when the job gets to it.

@@ -7,15 +7,12 @@
 #include <optional>
 #include <string_view>
 
+#include "app/logic/window/state/holdings_state.h"
 #include "app/logic/window/state/records.h"
 #include "core/datetime.h"
 #include "data/clock.h"
 #include "data/runtime.h"
 #include "data/stored/audit.h"
-
-namespace vek::app::state {
-struct AppState;
-}  // namespace vek::app::state
 
 namespace vek::data {
 class SqliteRepository;
@@ -45,6 +42,6 @@ struct AuditWriter {
 };
 
 // The first run only remembers the filter that is set at start-up.
-void install_session_filter_audit_effect(const state::AppState& s, AuditWriter writer);
+void install_session_filter_audit_effect(const state::HoldingsState& holdings, AuditWriter writer);
 
 }  // namespace vek::app::main

@@ -28,10 +28,10 @@ void install_drawer_leave_bindings(const state::AppState& s) {
   });
 }
 
-bool portfolio_is_empty(const state::AppState& s) {
-  const bool no_rows = s.portfolio.snapshot_row_count.get() == 0;
+bool portfolio_is_empty(const state::PortfolioState& portfolio) {
+  const bool no_rows = portfolio.snapshot_row_count.get() == 0;
   const bool no_accounts =
-      s.portfolio.accounts.with([](const std::vector<core::Account>& a) { return a.empty(); });
+      portfolio.accounts.with([](const std::vector<core::Account>& a) { return a.empty(); });
   return no_rows && no_accounts;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/logic/window/state/navigation_state.h"
+#include "app/logic/window/state/portfolio_state.h"
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/signals.h"
 #include "reactive/reactive.h"
@@ -32,7 +33,7 @@ void install_open_flag_binding(state::Signal<std::optional<T>> target, state::Si
 }
 
 // No snapshot rows and no accounts; reads both, so an effect calling it follows them.
-bool portfolio_is_empty(const state::AppState& s);
+bool portfolio_is_empty(const state::PortfolioState& portfolio);
 
 // Whether the root view shows the version banner: the release feed says this build is below
 // the minimum it still supports.

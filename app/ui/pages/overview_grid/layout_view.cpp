@@ -312,7 +312,8 @@ QWidget* overview_page(const state::AppState& s, const logic::PageMenus& menus, 
   auto* welcome = box(toolkit::Axis::Column, full_size);
   welcome->add(frame::welcome_panel(frame::welcome_inputs(s)));
   const auto empty = page->scope().run([&] {
-    auto flag = reactive::create_signal(reactive::untrack([&] { return main::portfolio_is_empty(s); }));
+    auto flag =
+        reactive::create_signal(reactive::untrack([&] { return main::portfolio_is_empty(s.portfolio); }));
     reactive::create_effect([flag, s] { logic::store_emptiness(flag, s); });
     return flag;
   });
