@@ -18,6 +18,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/frame/context_menu.h"
 #include "app/logic/window/frame/hotkey_dialog.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/startup/frame_pages.h"

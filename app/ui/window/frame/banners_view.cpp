@@ -6,6 +6,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/window/display/update_status.h"
 #include "app/logic/window/frame/root_bindings.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"

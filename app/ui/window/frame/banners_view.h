@@ -7,8 +7,11 @@
 #include <string>
 
 #include "app/logic/window/frame/banners.h"
-#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::ui::frame {
 

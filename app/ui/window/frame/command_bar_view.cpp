@@ -10,6 +10,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/window/frame/command_bar.h"
 #include "app/logic/window/frame/overlay_layers.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/icon_button.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"

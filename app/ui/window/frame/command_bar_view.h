@@ -7,8 +7,11 @@
 #include <functional>
 #include <optional>
 
-#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::ui::frame {
 

@@ -9,6 +9,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/window/frame/overlay_layers.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"

@@ -13,11 +13,14 @@
 #include "app/logic/kit/components/modal_card.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/window/frame/overlay_layers.h"
-#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/window/frame/layer.h"
 #include "reactive/reactive.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::ui::frame {
 

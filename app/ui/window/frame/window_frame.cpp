@@ -19,6 +19,7 @@
 #include "app/logic/window/frame/layout_switchers.h"
 #include "app/logic/window/frame/root_bindings.h"
 #include "app/logic/window/frame/window_publish.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/view_switch.h"
 #include "app/ui/kit/toast/toast_stack.h"
 #include "app/ui/kit/toolkit/bindings.h"

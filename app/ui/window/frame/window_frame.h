@@ -12,13 +12,16 @@
 
 #include "app/logic/kit/toast/stack.h"
 #include "app/logic/window/effects/root_view_effects.h"
-#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/window/frame/banners_view.h"
 #include "app/ui/window/frame/command_bar_view.h"
 #include "app/ui/window/frame/drawer_view.h"
 #include "app/ui/window/frame/modal_frames_view.h"
 #include "app/ui/window/frame/page_host_view.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::ui::frame {
 

@@ -12,9 +12,12 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/window/frame/key_handler.h"
-#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "data/clock.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::ui::frame {
 
