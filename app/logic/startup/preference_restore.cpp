@@ -286,7 +286,7 @@ void restore_settings_preferences(const state::AppState& s, const data::RuntimeH
   // The research controls are written back only when they differ from what was last
   // written (or read); the list and key writers are the launchers' slots.
   auto last = std::make_shared<std::string>(research_controls_json(layout));
-  install_research_controls_effect(s, [s, last](std::string key, std::string value) {
+  install_research_controls_effect(s.layout, [s, last](std::string key, std::string value) {
     if (value == *last) return;
     *last = value;
     const auto& save = s.shared->callbacks.jobs.save_research_controls;

@@ -288,14 +288,14 @@ TEST_F(AgentRequestsBed, TheStateNamesASubjectOnlyWhileItsPageShows) {
   s.subject.open_security.set(state::RecentSecurity{"NVDA", "NVIDIA Corp", std::nullopt});
 
   s.nav.current_view.set(state::View::Holdings);
-  EXPECT_EQ(agent_window_state(s), at("holdings"));
+  EXPECT_EQ(agent_window_state(s.nav, s.subject), at("holdings"));
   s.nav.current_view.set(state::View::Security);
-  EXPECT_EQ(agent_window_state(s), at("security", "NVDA"));
+  EXPECT_EQ(agent_window_state(s.nav, s.subject), at("security", "NVDA"));
   s.nav.current_view.set(state::View::Tag);
-  EXPECT_EQ(agent_window_state(s), at("tag", std::nullopt, "income"));
+  EXPECT_EQ(agent_window_state(s.nav, s.subject), at("tag", std::nullopt, "income"));
   // A selected tag that is no longer among the tags has no name to give.
   s.subject.tags.set({growth});
-  EXPECT_EQ(agent_window_state(s), at("tag"));
+  EXPECT_EQ(agent_window_state(s.nav, s.subject), at("tag"));
 }
 
 TEST_F(AgentRequestsBed, ASurfaceChangeReplacesThatSurfacesListAndAnUnknownOneIsDropped) {

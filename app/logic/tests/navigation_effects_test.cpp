@@ -231,8 +231,8 @@ TEST_F(NavFixture, AnInstallRequestStartsTheUpdateOnlyWhenTheFlowIsIdle) {
 
 TEST_F(NavFixture, GuardsResetPageStateWhenItsPageOrSubjectGoes) {
   in_scope([&] {
-    install_chart_side_panel_guard(s);
-    install_tag_page_guard(s);
+    install_chart_side_panel_guard(s.nav, s.chart);
+    install_tag_page_guard(s.nav, s.subject);
   });
   go({View::Chart});
   s.chart.side_panel.set(0);

@@ -303,7 +303,7 @@ TEST_F(PreferenceFixture, ResearchControlsAreSavedAsOneJsonRowOnEveryChange) {
   std::vector<std::pair<std::string, std::string>> saved;
   scope.run([&] {
     install_research_controls_effect(
-        s, [&](std::string key, std::string value) { saved.emplace_back(key, value); });
+        s.layout, [&](std::string key, std::string value) { saved.emplace_back(key, value); });
   });
   ASSERT_EQ(saved.size(), 1u) << "the installing run writes";
   s.layout.peer_sets.set({{"AAPL", {state::PeerSetChoice::Kind::Related, {}, {}}},

@@ -411,10 +411,10 @@ std::string research_controls_json(const state::LayoutState& layout) {
   return out;
 }
 
-void install_research_controls_effect(const state::AppState& s,
+void install_research_controls_effect(const state::LayoutState& layout,
                                       std::function<void(std::string key, std::string value)> save_setting) {
   // Every run writes: the row holds the controls as a whole.
-  reactive::create_effect([layout = s.layout, save = std::move(save_setting)] {
+  reactive::create_effect([layout, save = std::move(save_setting)] {
     std::string json = research_controls_json(layout);
     if (save) save("security.module_state", std::move(json));
   });

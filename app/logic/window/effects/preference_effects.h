@@ -80,7 +80,7 @@ void install_preference_effects(const state::AppState& s, const ConfigWriteTarge
 // (reads, and so subscribes to, the eight signals).
 std::string research_controls_json(const state::LayoutState& layout);
 // Hands the research controls to `save_setting` now and on every change.
-void install_research_controls_effect(const state::AppState& s,
+void install_research_controls_effect(const state::LayoutState& layout,
                                       std::function<void(std::string key, std::string value)> save_setting);
 
 }  // namespace vek::app::main

@@ -178,16 +178,16 @@ Refusal show_target(const state::AppState& s, const agent::WindowRequest& reques
 }
 }  // namespace
 
-agent::WindowState agent_window_state(const state::AppState& s) {
-  const state::View view = s.nav.current_view.get_untracked();
+agent::WindowState agent_window_state(const state::NavigationState& nav, const state::SubjectState& subject) {
+  const state::View view = nav.current_view.get_untracked();
   agent::WindowState out{std::string(state::view_name(view)), std::nullopt, std::nullopt};
   if (view == state::View::Security) {
-    s.subject.open_security.with_untracked([&](const auto& open) {
+    subject.open_security.with_untracked([&](const auto& open) {
       if (open) out.selected_security = open->symbol;
     });
   } else if (view == state::View::Tag) {
-    if (const auto id = s.subject.selected_tag.get_untracked()) {
-      s.subject.tags.with_untracked([&](const std::vector<core::Tag>& tags) {
+    if (const auto id = subject.selected_tag.get_untracked()) {
+      subject.tags.with_untracked([&](const std::vector<core::Tag>& tags) {
         for (const auto& t : tags)
           if (t.id == *id) out.selected_tag = t.name;
       });
@@ -226,7 +226,7 @@ void answer_agent_request(const state::AppState& s, ShowRequest request) {
     if (auto refused = show_target(s, *request.request))
       return request.reply.send(Err(agent::AgentError::not_found(std::move(*refused))));
   }
-  request.reply.send(agent_window_state(s));
+  request.reply.send(agent_window_state(s.nav, s.subject));
 }
 
 AgentRequestHandlers agent_request_handlers() { return {apply_agent_ui_pref, answer_agent_request}; }

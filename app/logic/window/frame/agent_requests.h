@@ -15,6 +15,8 @@
 #include "agent/ui_bridge.h"
 #include "app/logic/window/mailbox/agent_request_handlers.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
+#include "app/logic/window/state/navigation_state.h"
+#include "app/logic/window/state/subject_state.h"
 
 namespace vek::app::state {
 struct AppState;
@@ -27,7 +29,7 @@ inline constexpr std::string_view kAgentDialogOpen =
 
 // Where the window is: its page's name, and the subject of the security or tag page while
 // that page shows.
-agent::WindowState agent_window_state(const state::AppState& s);
+agent::WindowState agent_window_state(const state::NavigationState& nav, const state::SubjectState& subject);
 
 // True while one of the window's dialogs shows.
 bool agent_dialog_open(const state::AppState& s);

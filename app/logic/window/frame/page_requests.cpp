@@ -13,15 +13,15 @@
 
 namespace vek::app::main {
 
-void install_chart_side_panel_guard(const state::AppState& s) {
-  reactive::create_effect([view = s.nav.current_view, panel = s.chart.side_panel] {
+void install_chart_side_panel_guard(const state::NavigationState& nav, const state::ChartState& chart) {
+  reactive::create_effect([view = nav.current_view, panel = chart.side_panel] {
     if (view.get() == state::View::Chart) return;
     if (panel.get_untracked() != state::kChartSidePanelClosed) panel.set(state::kChartSidePanelClosed);
   });
 }
 
-void install_tag_page_guard(const state::AppState& s) {
-  reactive::create_effect([tags = s.subject.tags, nav = s.nav, selected = s.subject.selected_tag] {
+void install_tag_page_guard(const state::NavigationState& nav, const state::SubjectState& subject) {
+  reactive::create_effect([tags = subject.tags, nav, selected = subject.selected_tag] {
     const auto list = tags.get();
     if (nav.current_view.get_untracked() != state::View::Tag) return;
     const auto id = selected.get_untracked();
@@ -118,8 +118,8 @@ void install_update_install_effect(const state::AppState& s) {
 }
 
 void install_page_request_effects(const state::AppState& s, std::shared_ptr<const data::Clock> clock) {
-  install_chart_side_panel_guard(s);
-  install_tag_page_guard(s);
+  install_chart_side_panel_guard(s.nav, s.chart);
+  install_tag_page_guard(s.nav, s.subject);
   install_chart_symbol_request_effect(s);
   install_chart_symbols_request_effect(s, std::move(clock));
   install_update_install_effect(s);

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/window/state/chart_state.h"
+#include "app/logic/window/state/navigation_state.h"
+#include "app/logic/window/state/subject_state.h"
 #include "core/chart/workspace.h"
 #include "core/config/config.h"
 #include "data/clock.h"
@@ -18,9 +21,9 @@ struct AppState;
 namespace vek::app::main {
 
 // Leaving the chart page closes its side panel.
-void install_chart_side_panel_guard(const state::AppState& s);
+void install_chart_side_panel_guard(const state::NavigationState& nav, const state::ChartState& chart);
 // A tag page whose tag was deleted goes back to the page before it (Overview when none).
-void install_tag_page_guard(const state::AppState& s);
+void install_tag_page_guard(const state::NavigationState& nav, const state::SubjectState& subject);
 // A one-symbol chart request opens a chart workspace for it through the chart slot.
 void install_chart_symbol_request_effect(const state::AppState& s);
 // A chart workspace of one pane plotting `symbols` as ticker series, named after them,
