@@ -16,6 +16,13 @@ StyleRecord full_width_column(double gap) {
 
 }  // namespace
 
+StyleRecord gap_style(double gap) {
+  StyleRecord s;
+  s.row_gap = gap;
+  s.column_gap = gap;
+  return s;
+}
+
 StyleRecord grow_style() {
   StyleRecord s;
   s.flex_grow = 1;

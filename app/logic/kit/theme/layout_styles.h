@@ -6,6 +6,8 @@
 
 namespace vek::app::theme {
 
+// Row and column gaps of `gap`, nothing else.
+StyleRecord gap_style(double gap);
 // Flex grow 1.
 StyleRecord grow_style();
 // Height 0.

@@ -1,9 +1,9 @@
 #include "app/logic/pages/performance/brush_data.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/pages/chart/chart_pane.h"
 #include "app/logic/pages/chart/date_range_inputs.h"
 #include "app/logic/pages/performance/loading.h"
@@ -12,16 +12,10 @@
 namespace vek::app::performance {
 
 namespace {
-namespace brush_data_detail {
-
 const state::PackedPoints* account_series(const state::SeriesCache& cache, const std::string& id) {
   if (!cache) return nullptr;
   const auto it = cache->find(state::SeriesKey{state::SeriesKind::Named, id});
   return it == cache->end() ? nullptr : &it->second->points;
-}
-
-int64_t midnight_of(core::Date date) {
-  return std::chrono::sys_days(date).time_since_epoch() / std::chrono::seconds(1);
 }
 
 std::optional<std::pair<int64_t, int64_t>> whole_extent(const std::vector<brush::BrushPoint>& points,
@@ -44,7 +38,7 @@ std::optional<std::pair<int64_t, int64_t>> scope_extent(const AccountScope& scop
       low = series->front().time;
       hi = std::max(hi.value_or(series->back().time), series->back().time);
     } else if (const auto it = first.find(id); it != first.end()) {
-      low = midnight_of(it->second);
+      low = charts::utc_midnight(it->second);
     }
     if (low) lo = std::min(lo.value_or(*low), *low);
   }
@@ -54,15 +48,12 @@ std::optional<std::pair<int64_t, int64_t>> scope_extent(const AccountScope& scop
   }
   return whole_extent(points, earliest);
 }
-
-}  // namespace brush_data_detail
 }  // namespace
 
 std::pair<brush::BrushData, ribbon::RibbonData> brush_models(
     const AccountScope& scope, const state::SeriesCache& cache, const core::TimeRange& range,
     std::span<const events_store::EventMarker> events, const FirstActivityDates& first,
     std::span<const std::pair<std::string, std::string>> accounts, core::Date today) {
-  using namespace brush_data_detail;
   std::optional<state::DatedSeries> overview;
   if (scope.kind == AccountScope::Kind::One)
     if (const state::PackedPoints* series = account_series(cache, scope.ids.front()))

@@ -225,13 +225,9 @@ StyleRecord brush_style() {
 }
 
 namespace {
-namespace chart_card_detail {
-
 theme::Color tooltip_text(const theme::Theme& t) {
   return theme::ensure_contrast(theme::color(t, ThemeToken::TextPrimary), theme::elevated_background(t), 7);
 }
-
-}  // namespace chart_card_detail
 }  // namespace
 
 StyleRecord snapshot_tooltip_style() {
@@ -242,7 +238,7 @@ StyleRecord snapshot_tooltip_style() {
   s.font_size = theme::scaled_size(t, t.fonts.size_caption);
   s.set_padding(8, 4);
   s.background = theme::elevated_background(t);
-  s.color = chart_card_detail::tooltip_text(t);
+  s.color = tooltip_text(t);
   s.set_border(1, theme::color(t, ThemeToken::BorderSubtle));
   s.radius = 4;
   s.z_index = 2000;
@@ -253,7 +249,7 @@ StyleRecord snapshot_tooltip_label_style() {
   const theme::Theme t = theme::current();
   StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_caption);
-  s.color = chart_card_detail::tooltip_text(t);
+  s.color = tooltip_text(t);
   return s;
 }
 

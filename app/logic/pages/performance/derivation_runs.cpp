@@ -9,8 +9,6 @@
 namespace vek::app::performance {
 
 namespace {
-namespace derivation_runs_detail {
-
 std::atomic<size_t> in_flight{0};
 
 // Counts a run until its answer is applied or dropped: a window that closes with work out
@@ -51,8 +49,6 @@ Runner runner_of(const state::AppState& s, const Runner& run) {
     if (std::function<void()> apply = work()) apply();
   };
 }
-
-}  // namespace derivation_runs_detail
 }  // namespace
 
 std::shared_ptr<DerivationRuns> scoped_derivation_runs() {
@@ -65,17 +61,17 @@ std::shared_ptr<DerivationRuns> scoped_derivation_runs() {
   return runs;
 }
 
-size_t derivations_in_flight() { return derivation_runs_detail::in_flight.load(); }
+size_t derivations_in_flight() { return in_flight.load(); }
 
 void submit_derivation(const state::AppState& s, const Runner& run,
                        const std::shared_ptr<DerivationRuns>& runs, state::OffThreadWork work) {
   const uint64_t ticket = ++runs->newest;
-  runs->run = derivation_runs_detail::runner_of(s, run);
+  runs->run = runner_of(s, run);
   if (runs->running) {
     runs->waiting = std::move(work);
     return;
   }
-  reactive::untrack([&] { derivation_runs_detail::start(runs, ticket, std::move(work)); });
+  reactive::untrack([&] { start(runs, ticket, std::move(work)); });
 }
 
 DerivationInputs derivation_inputs(const state::PortfolioSnapshot& snapshot,

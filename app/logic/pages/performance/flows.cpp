@@ -12,8 +12,6 @@
 namespace vek::app::performance {
 
 namespace {
-namespace flows_detail {
-
 using Kind = AccountScope::Kind;
 
 bool counts(const AccountScope& scope, const std::string& account_id) {
@@ -39,8 +37,6 @@ std::optional<core::LocalDateTime> local_time_of(double seconds) {
   return *midnight +
          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(of_day));
 }
-
-}  // namespace flows_detail
 }  // namespace
 
 bool in_span(const FlowSpan& span, core::Date trade_date) {
@@ -76,7 +72,7 @@ WindowFlows window_flows(std::span<const FlowRow> rows, const AccountScope& scop
   for (const FlowRow& row : rows) {
     const bool dividend = row.kind == core::TransactionKind::Dividend;
     if (!dividend && row.kind != core::TransactionKind::Transfer) continue;
-    if (!row.amount_in_base || !flows_detail::counts(scope, row.account_id)) continue;
+    if (!row.amount_in_base || !counts(scope, row.account_id)) continue;
     if (!in_span(span, row.trade_date)) continue;
     const double at = static_cast<double>(charts::utc_midnight(row.trade_date));
     if (dividend) {
@@ -159,11 +155,10 @@ std::optional<core::Decimal> money_weighted_return(const PerformanceMetrics& m, 
                                                    core::Currency base) {
   if (!m.first_value || !m.end_value || !m.start_time || !m.end_time) return std::nullopt;
   if (!((*m.end_time - *m.start_time) / 86400 >= kShortestAnnualDays - 0.5)) return std::nullopt;
-  const auto start = flows_detail::local_time_of(*m.start_time);
+  const auto start = local_time_of(*m.start_time);
   // As the time-weighted rate: a range of set length is a rate over its own length, the
   // last stored value standing until the range's end.
-  const auto end =
-      flows_detail::local_time_of(m.range_end ? std::max(*m.range_end, *m.end_time) : *m.end_time);
+  const auto end = local_time_of(m.range_end ? std::max(*m.range_end, *m.end_time) : *m.end_time);
   const auto start_value = core::Decimal::from_double_exact(*m.first_value);
   const auto end_value = core::Decimal::from_double_exact(*m.end_value);
   if (!start || !end || !start_value || !end_value) return std::nullopt;

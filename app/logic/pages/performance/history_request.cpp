@@ -7,13 +7,9 @@
 namespace vek::app::performance {
 
 namespace {
-namespace history_request_detail {
-
 core::Instant wall_now(const data::Clock& clock) {
   return std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
 }
-
-}  // namespace history_request_detail
 }  // namespace
 
 void send_history_request(const HistoryRequester& requester, HistoryItems securities, core::Instant start) {
@@ -26,7 +22,7 @@ void send_history_request(const HistoryRequester& requester, HistoryItems securi
                   if (requester.generation->load() != mine) return;
                   auto fetch = [fetch = requester.fetch, securities = std::move(securities), start,
                                 clock = requester.runtime.shared_clock()]() mutable {
-                    (*fetch)(std::move(securities), start, history_request_detail::wall_now(*clock));
+                    (*fetch)(std::move(securities), start, wall_now(*clock));
                   };
                   if (requester.on_window) {
                     requester.on_window(std::move(fetch));
@@ -78,7 +74,7 @@ void request_history_if_short(const state::PortfolioSnapshot& snapshot, const co
                               const HistoryRequester& requester) {
   if (!requester.fetch || !*requester.fetch || !requester.runtime.valid() || !requester.generation) return;
   if (securities.empty()) return;
-  const core::Instant now = history_request_detail::wall_now(requester.runtime.clock());
+  const core::Instant now = wall_now(requester.runtime.clock());
   const core::Instant start = wanted_start(range, now, snapshot.history_start);
   if (range.kind != core::TimeRange::Kind::All) {
     const auto it = snapshot.series.find(std::string(series_name));

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <utility>
 
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/kit/charts/ticks.h"
 #include "app/logic/kit/theme/colors.h"
@@ -17,8 +17,6 @@
 namespace vek::app::performance {
 
 namespace {
-namespace loading_detail {
-
 bool is_listed(std::span<const std::pair<std::string, std::string>> accounts, const std::string& id) {
   return std::any_of(accounts.begin(), accounts.end(), [&](const auto& a) { return a.first == id; });
 }
@@ -27,14 +25,10 @@ bool in_scope(const AccountScope& scope, const std::string& id) {
   return std::find(scope.ids.begin(), scope.ids.end(), id) != scope.ids.end();
 }
 
-double midnight_of(core::Date date) {
-  return static_cast<double>(std::chrono::sys_days(date).time_since_epoch() / std::chrono::seconds(1));
-}
-
 // 23:59:59 UTC of a custom range's last day; none for the other ranges.
 std::optional<double> window_end(const core::TimeRange& range) {
   if (range.kind != core::TimeRange::Kind::Custom) return std::nullopt;
-  return midnight_of(range.to) + 86399;
+  return static_cast<double>(charts::utc_midnight(range.to) + 86399);
 }
 
 uint64_t markers_hash(std::span<const AccountMarker> markers) {
@@ -63,8 +57,6 @@ std::string empty_text(const FetchStatus& status, std::string_view range_label) 
   }
   return {};
 }
-
-}  // namespace loading_detail
 }  // namespace
 
 AccountScope resolve_account_scope(std::span<const std::string> selected,
@@ -72,7 +64,7 @@ AccountScope resolve_account_scope(std::span<const std::string> selected,
                                    bool compare) {
   std::vector<std::string> kept;
   for (const std::string& id : selected)
-    if (loading_detail::is_listed(accounts, id)) kept.push_back(id);
+    if (is_listed(accounts, id)) kept.push_back(id);
   if (kept.empty()) return {};
   if (kept.size() == 1) return {AccountScope::Kind::One, std::move(kept)};
   if (compare) return {AccountScope::Kind::Separate, std::move(kept)};
@@ -82,7 +74,7 @@ AccountScope resolve_account_scope(std::span<const std::string> selected,
 
 bool scope_accepts(const AccountScope& scope, const std::optional<std::string>& account) {
   if (scope.kind == AccountScope::Kind::All) return true;
-  return account && loading_detail::in_scope(scope, *account);
+  return account && in_scope(scope, *account);
 }
 
 std::vector<events_store::EventMarker> event_pins_in_window(std::span<const events_store::EventMarker> events,
@@ -107,7 +99,7 @@ std::optional<AccountMarker> account_marker(const FirstActivityDates& first, std
                                             std::optional<charts::Color> color) {
   const auto it = first.find(std::string(account_id));
   if (it == first.end()) return std::nullopt;
-  const double time = loading_detail::midnight_of(it->second);
+  const double time = static_cast<double>(charts::utc_midnight(it->second));
   if (start && *start > time) return std::nullopt;
   AccountMarker m;
   m.title = "Opened: " + std::string(account_name);
@@ -133,7 +125,7 @@ std::vector<AccountMarker> account_markers(const AccountScope& scope,
     case AccountScope::Kind::Aggregate: {
       size_t k = 0;
       for (const auto& [id, name] : accounts) {
-        if (!loading_detail::in_scope(scope, id)) continue;
+        if (!in_scope(scope, id)) continue;
         ++k;
         std::optional<charts::Color> color;
         if (scope.kind == AccountScope::Kind::Separate) color = theme::series_color(look, k);
@@ -144,7 +136,7 @@ std::vector<AccountMarker> account_markers(const AccountScope& scope,
     case AccountScope::Kind::One: {
       const auto it = first.find(scope.ids.front());
       if (it == first.end()) break;
-      const double day = loading_detail::midnight_of(it->second);
+      const double day = static_cast<double>(charts::utc_midnight(it->second));
       if (start && *start > day) break;
       AccountMarker m;
       m.title = std::string(kAccountOpened);
@@ -164,7 +156,6 @@ uint32_t width_bucket(double width) {
 }
 
 LoadResult compute_load(const LoadRequest& r) {
-  using namespace loading_detail;
   const performance::DerivationInputs& in = *r.inputs;
   const ReportOptions& o = r.options;
   PerformanceReport report = compute_report(in.series, r.history, o, in.first, r.theme, r.now);

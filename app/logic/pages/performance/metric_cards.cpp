@@ -17,20 +17,12 @@ using theme::Length;
 using theme::StyleRecord;
 
 namespace {
-namespace metric_cards_detail {
-
 core::theme::Color value_colour(const core::theme::Theme& t, std::string_view text,
                                 std::optional<bool> gain) {
   if (text == core::num_fmt::kNoFigure) return theme::color(t, ThemeToken::TextTertiary);
   if (gain) return theme::color(t, *gain ? ThemeToken::TextPositive : ThemeToken::TextNegative);
   return theme::color(t, ThemeToken::TextPrimary);
 }
-
-std::string mono_family(const core::theme::Theme& t) {
-  return theme::resolve_font_family(t.fonts.mono, "monospace");
-}
-
-}  // namespace metric_cards_detail
 }  // namespace
 
 std::string metric_text(const MetricEntry& entry) {
@@ -61,10 +53,10 @@ StyleRecord tile_caption_style() {
 StyleRecord tile_value_style(std::string_view text, std::optional<bool> gain, float size) {
   const core::theme::Theme t = theme::current();
   StyleRecord s;
-  s.font_family = metric_cards_detail::mono_family(t);
+  s.font_family = theme::mono_family();
   s.font_size = size;
   s.font_weight = t.fonts.weight_strong;
-  s.color = metric_cards_detail::value_colour(t, text, gain);
+  s.color = value_colour(t, text, gain);
   return s;
 }
 

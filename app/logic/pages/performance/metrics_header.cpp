@@ -16,15 +16,11 @@ using theme::AlignItems;
 using theme::Length;
 
 namespace {
-namespace metrics_header_detail {
-
 void set_flag(const reactive::Signal<bool>& flag, bool on, std::string_view key,
               const state::SettingSaver& writer) {
   flag.set(on);
   if (writer && *writer) (*writer)(std::string(key), on ? "true" : "false");
 }
-
-}  // namespace metrics_header_detail
 }  // namespace
 
 std::string_view customize_hint_text() { return "Right-click a card to customize"; }
@@ -62,15 +58,15 @@ MetricsContext metrics_context(const state::AppState& s, const PerformancePageSt
 }
 
 void minimize_metrics(const reactive::Signal<bool>& minimized, const state::SettingSaver& writer) {
-  metrics_header_detail::set_flag(minimized, true, kMetricsMinimizedKey, writer);
+  set_flag(minimized, true, kMetricsMinimizedKey, writer);
 }
 
 void expand_metrics(const reactive::Signal<bool>& minimized, const state::SettingSaver& writer) {
-  metrics_header_detail::set_flag(minimized, false, kMetricsMinimizedKey, writer);
+  set_flag(minimized, false, kMetricsMinimizedKey, writer);
 }
 
 void toggle_widgets(const reactive::Signal<bool>& visible, const state::SettingSaver& writer) {
-  metrics_header_detail::set_flag(visible, !visible.get_untracked(), kWidgetsVisibleKey, writer);
+  set_flag(visible, !visible.get_untracked(), kWidgetsVisibleKey, writer);
 }
 
 StyleRecord strip_card_style() {

@@ -14,8 +14,6 @@
 namespace vek::app::performance {
 
 namespace {
-namespace metrics_panel_detail {
-
 std::optional<double> finite(std::optional<double> v) {
   if (!v || !std::isfinite(*v)) return std::nullopt;
   return v;
@@ -51,12 +49,12 @@ std::string signed_money(std::optional<double> v, core::Currency base) {
 
 using Read = std::optional<double> (*)(const PerformanceMetrics&);
 
-enum class Kind : uint8_t { SignedPercent, PerYear, Percent, Unscaled, Ratio, Money, SignedMoney };
+enum class MetricFormat : uint8_t { SignedPercent, PerYear, Percent, Unscaled, Ratio, Money, SignedMoney };
 
 struct Def {
   std::string_view id;
   std::string_view label;
-  Kind kind;
+  MetricFormat kind;
   Read read;
   bool signed_flag;
 };
@@ -64,40 +62,45 @@ struct Def {
 // The decimals are read as floats here: the texts and flags use their float conversion.
 const std::array<Def, 19>& defs() {
   static const std::array<Def, 19> kDefs = {{
-      {"total_return", "Time-Weighted", Kind::SignedPercent,
+      {"total_return", "Time-Weighted", MetricFormat::SignedPercent,
        [](const PerformanceMetrics& m) { return m.total_return; }, true},
-      {"annualized", "Annualized", Kind::PerYear, [](const PerformanceMetrics& m) { return m.annualized; },
-       true},
-      {"xirr", "Money-Weighted", Kind::SignedPercent,
+      {"annualized", "Annualized", MetricFormat::PerYear,
+       [](const PerformanceMetrics& m) { return m.annualized; }, true},
+      {"xirr", "Money-Weighted", MetricFormat::SignedPercent,
        [](const PerformanceMetrics& m) { return as_double(m.xirr); }, true},
       // A drawdown is a loss or nothing: in the loss colour below zero, as every card draws it.
-      {"max_drawdown", "Max Drawdown", Kind::Unscaled,
+      {"max_drawdown", "Max Drawdown", MetricFormat::Unscaled,
        [](const PerformanceMetrics& m) { return m.max_drawdown; }, true},
-      {"volatility", "Volatility", Kind::Percent, [](const PerformanceMetrics& m) { return m.volatility; },
-       false},
-      {"net_contributions", "Net Contributions", Kind::Money,
+      {"volatility", "Volatility", MetricFormat::Percent,
+       [](const PerformanceMetrics& m) { return m.volatility; }, false},
+      {"net_contributions", "Net Contributions", MetricFormat::Money,
        [](const PerformanceMetrics& m) { return as_double(m.net_contributions); }, false},
-      {"market_gain", "Total Gain", Kind::SignedMoney,
+      {"market_gain", "Total Gain", MetricFormat::SignedMoney,
        [](const PerformanceMetrics& m) { return as_double(m.market_gain); }, true},
-      {"dividends", "Dividends", Kind::Money,
+      {"dividends", "Dividends", MetricFormat::Money,
        [](const PerformanceMetrics& m) { return as_double(m.dividends); }, false},
-      {"alpha", "Alpha vs Benchmark", Kind::SignedPercent,
+      {"alpha", "Alpha vs Benchmark", MetricFormat::SignedPercent,
        [](const PerformanceMetrics& m) { return m.alpha; }, true},
-      {"sharpe", "Sharpe Ratio", Kind::Ratio, [](const PerformanceMetrics& m) { return m.sharpe; }, true},
-      {"sortino", "Sortino Ratio", Kind::Ratio, [](const PerformanceMetrics& m) { return m.sortino; }, true},
-      {"beta", "Beta vs Benchmark", Kind::Ratio, [](const PerformanceMetrics& m) { return m.beta; }, false},
-      {"info_ratio", "Information Ratio", Kind::Ratio,
+      {"sharpe", "Sharpe Ratio", MetricFormat::Ratio, [](const PerformanceMetrics& m) { return m.sharpe; },
+       true},
+      {"sortino", "Sortino Ratio", MetricFormat::Ratio, [](const PerformanceMetrics& m) { return m.sortino; },
+       true},
+      {"beta", "Beta vs Benchmark", MetricFormat::Ratio, [](const PerformanceMetrics& m) { return m.beta; },
+       false},
+      {"info_ratio", "Information Ratio", MetricFormat::Ratio,
        [](const PerformanceMetrics& m) { return m.info_ratio; }, true},
-      {"var_95", "VaR (95%, 1d)", Kind::SignedPercent, [](const PerformanceMetrics& m) { return m.var_95; },
-       false},
-      {"cvar_95", "CVaR (95%, 1d)", Kind::SignedPercent,
+      {"var_95", "VaR (95%, 1d)", MetricFormat::SignedPercent,
+       [](const PerformanceMetrics& m) { return m.var_95; }, false},
+      {"cvar_95", "CVaR (95%, 1d)", MetricFormat::SignedPercent,
        [](const PerformanceMetrics& m) { return m.cvar_95; }, false},
-      {"calmar", "Calmar Ratio", Kind::Ratio, [](const PerformanceMetrics& m) { return m.calmar; }, true},
-      {"period_change", "Period Change", Kind::SignedMoney,
+      {"calmar", "Calmar Ratio", MetricFormat::Ratio, [](const PerformanceMetrics& m) { return m.calmar; },
+       true},
+      {"period_change", "Period Change", MetricFormat::SignedMoney,
        [](const PerformanceMetrics& m) { return m.period_change; }, true},
-      {"start_value", "Start Value", Kind::Money, [](const PerformanceMetrics& m) { return m.start_value; },
+      {"start_value", "Start Value", MetricFormat::Money,
+       [](const PerformanceMetrics& m) { return m.start_value; }, false},
+      {"end_value", "End Value", MetricFormat::Money, [](const PerformanceMetrics& m) { return m.end_value; },
        false},
-      {"end_value", "End Value", Kind::Money, [](const PerformanceMetrics& m) { return m.end_value; }, false},
   }};
   return kDefs;
 }
@@ -105,16 +108,16 @@ const std::array<Def, 19>& defs() {
 std::string text_of(const Def& def, const PerformanceMetrics& m, core::Currency base) {
   const std::optional<double> v = def.read(m);
   switch (def.kind) {
-    case Kind::SignedPercent: return signed_percent_text(v);
-    case Kind::PerYear: {
+    case MetricFormat::SignedPercent: return signed_percent_text(v);
+    case MetricFormat::PerYear: {
       const std::string s = signed_percent_text(v);
       return s == core::num_fmt::kNoFigure ? s : s + "/yr";
     }
-    case Kind::Percent: return percent_text(v);
-    case Kind::Unscaled: return drawdown_percent_text(v);
-    case Kind::Ratio: return ratio_text(v);
-    case Kind::Money: return money(v, base);
-    case Kind::SignedMoney: return signed_money(v, base);
+    case MetricFormat::Percent: return percent_text(v);
+    case MetricFormat::Unscaled: return drawdown_percent_text(v);
+    case MetricFormat::Ratio: return ratio_text(v);
+    case MetricFormat::Money: return money(v, base);
+    case MetricFormat::SignedMoney: return signed_money(v, base);
   }
   return std::string(core::num_fmt::kNoFigure);
 }
@@ -125,30 +128,24 @@ bool gain_of(const Def& def, const PerformanceMetrics& m) {
   const std::optional<double> v = def.read(m);
   return !v || *v >= 0;
 }
-
-}  // namespace metrics_panel_detail
 }  // namespace
 
 std::string signed_percent_text(std::optional<double> fraction) {
-  using namespace metrics_panel_detail;
   if (!(fraction = finite(fraction))) return std::string(core::num_fmt::kNoFigure);
   return core::money_fmt::signed_percent(*fraction * 100, kReturnPlaces).text;
 }
 
 std::string drawdown_percent_text(std::optional<double> percent) {
-  using namespace metrics_panel_detail;
   if (!(percent = finite(percent))) return std::string(core::num_fmt::kNoFigure);
   return core::money_fmt::signed_percent(std::min(*percent, 0.0), kReturnPlaces).text;
 }
 
 std::string percent_text(std::optional<double> fraction) {
-  using namespace metrics_panel_detail;
   if (!(fraction = finite(fraction))) return std::string(core::num_fmt::kNoFigure);
   return fixed(*fraction * 100, static_cast<int>(kReturnPlaces)) + "%";
 }
 
 std::string ratio_text(std::optional<double> value) {
-  using namespace metrics_panel_detail;
   if (!(value = finite(value))) return std::string(core::num_fmt::kNoFigure);
   return fixed(*value, 2);
 }
@@ -167,7 +164,6 @@ std::string metric_label(const MetricEntry& entry) {
 
 std::vector<MetricEntry> return_metrics_panel(reactive::Signal<PerformanceMetrics> metrics,
                                               reactive::Signal<core::config::LayeredConfig> config) {
-  using namespace metrics_panel_detail;
   std::vector<MetricEntry> out;
   std::vector<std::pair<const Def*, reactive::Signal<bool>>> flags;
   out.reserve(defs().size());

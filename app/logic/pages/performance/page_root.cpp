@@ -59,8 +59,6 @@ bool track_height(reactive::Signal<double> stored, double height) {
 }
 
 namespace {
-namespace page_root_detail {
-
 template <class T>
 void keep(reactive::Signal<T> target, T next) {
   if (target.is_alive() && !(target.get_untracked() == next)) target.set(std::move(next));
@@ -81,12 +79,9 @@ bool compare_in(const PerformancePageState& page) {
     });
   });
 }
-
-}  // namespace page_root_detail
 }  // namespace
 
 PageLayout make_page_layout(const PerformancePageState& page) {
-  using namespace page_root_detail;
   using reactive::create_signal;
   PageLayout l{
       .viewport = create_signal(0.0),

@@ -8,8 +8,6 @@
 namespace vek::app::performance {
 
 namespace {
-namespace range_effects_detail {
-
 // The fields a trade's marker reads, so the copy handed to a worker stays small.
 std::vector<state::TransactionRow> trade_rows(const std::vector<state::TransactionRow>& rows) {
   std::vector<state::TransactionRow> out;
@@ -29,8 +27,6 @@ std::vector<state::TransactionRow> trade_rows(const std::vector<state::Transacti
   }
   return out;
 }
-
-}  // namespace range_effects_detail
 }  // namespace
 
 void force_mode_for_hidden(reactive::Signal<size_t> mode, bool hidden) {
@@ -87,7 +83,7 @@ void install_range_effects(const RangeEffectInputs& in) {
     in.transactions.track();
     if (!on || !in.events_on.is_alive()) return;
     auto rows = std::make_shared<const std::vector<state::TransactionRow>>(
-        in.transactions.with_untracked(range_effects_detail::trade_rows));
+        in.transactions.with_untracked(trade_rows));
     const uint64_t ticket = ++*newest;
     state::OffThreadWork work = [rows, ticket, newest, markers = in.markers, store_out = in.store] {
       events_store::StoreInputs inputs;

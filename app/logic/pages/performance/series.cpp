@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/charts/frame.h"
 #include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/kit/theme/colors.h"
@@ -17,8 +18,6 @@
 namespace vek::app::performance {
 
 namespace {
-namespace series_detail {
-
 using charts::Point;
 using Kind = AccountScope::Kind;
 using Accounts = std::span<const std::pair<std::string, std::string>>;
@@ -414,15 +413,12 @@ void growth_metrics(PerformanceMetrics& m, const PointList& g_points, const stat
   if (usable(m.annualized) && usable(bench_annualized) && std::isfinite(tracking_error) && tracking_error > 0)
     m.info_ratio = (*m.annualized - *bench_annualized) / tracking_error;
 }
-
-}  // namespace series_detail
 }  // namespace
 
 std::optional<double> first_activity_time(const FirstActivityDates& first, std::string_view account_id) {
   auto it = first.find(std::string(account_id));
   if (it == first.end()) return std::nullopt;
-  return static_cast<double>(std::chrono::sys_days(it->second).time_since_epoch().count()) *
-         series_detail::kDay;
+  return static_cast<double>(charts::utc_midnight(it->second));
 }
 
 PointList clip_points_from(std::span<const charts::Point> points, bool clip, double start) {
@@ -475,8 +471,7 @@ PointList sum_series_by_time(const state::PortfolioSnapshot& snapshot, const Fir
 }
 
 std::optional<double> cached_earliest_time(const state::SeriesCache& cache, std::string_view account_id) {
-  return series_detail::earliest(
-      series_detail::cached(cache, state::SeriesKind::Named, std::string(account_id)));
+  return earliest(cached(cache, state::SeriesKind::Named, std::string(account_id)));
 }
 
 std::optional<double> scope_first_activity_time(const AccountScope& scope,
@@ -486,12 +481,12 @@ std::optional<double> scope_first_activity_time(const AccountScope& scope,
   switch (scope.kind) {
     case Kind::All: {
       std::optional<double> out;
-      for (const auto& a : accounts) out = series_detail::min_of(out, first_activity_time(first, a.first));
+      for (const auto& a : accounts) out = min_of(out, first_activity_time(first, a.first));
       return out;
     }
     case Kind::One: return scope.ids.empty() ? std::nullopt : first_activity_time(first, scope.ids.front());
     case Kind::Separate:
-    case Kind::Aggregate: return series_detail::earliest_activity(first, scope.ids);
+    case Kind::Aggregate: return earliest_activity(first, scope.ids);
   }
   return std::nullopt;
 }
@@ -499,40 +494,38 @@ std::optional<double> scope_first_activity_time(const AccountScope& scope,
 PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const CacheHandle& history,
                                  const ReportOptions& options, const FirstActivityDates& first,
                                  const core::theme::Theme& theme, core::Instant now) {
-  namespace d = series_detail;
   using Kind = AccountScope::Kind;
   const AccountScope& scope = options.scope;
   const bool growth = options.percent || options.show_benchmark;
   const int scope_style = options.area ? 2 : 0;
   const auto width = static_cast<uint32_t>(std::min(std::max(options.chart_width, 32.0), 4.0e9));
-  const d::LineContext c{snapshot,
-                         history.cache,
-                         first,
-                         theme,
-                         growth,
-                         options.range,
-                         std::max<uint32_t>(width / 32, 1),
-                         *history.frame_ids,
-                         now};
+  const LineContext c{snapshot,
+                      history.cache,
+                      first,
+                      theme,
+                      growth,
+                      options.range,
+                      std::max<uint32_t>(width / 32, 1),
+                      *history.frame_ids,
+                      now};
   const auto all_first = scope_first_activity_time({Kind::All, {}}, snapshot.series_accounts, first);
 
   PerformanceReport report;
   report.range_label = charts::range_label(options.range.kind);
   // The lists are taken before the lines: an aggregate's line is its primary list whole.
-  d::WindowLists w = d::window_lists(snapshot, first, scope, growth);
-  d::scope_lines(c, scope, scope_style, all_first, w.primary, report.series);
+  WindowLists w = window_lists(snapshot, first, scope, growth);
+  scope_lines(c, scope, scope_style, all_first, w.primary, report.series);
   if (options.show_benchmark && !snapshot.benchmark_series.empty())
-    d::benchmark_line(c, scope, all_first, report.series);
+    benchmark_line(c, scope, all_first, report.series);
 
   const auto start = core::time_range::start_time(options.range, now);
   std::optional<double> end;
   if (core::time_range::is_custom(options.range))
-    end = static_cast<double>(std::chrono::sys_days(options.range.to).time_since_epoch().count()) * d::kDay +
-          86399;
+    end = static_cast<double>(charts::utc_midnight(options.range.to) + 86399);
   const PointList whole_value = w.value;
-  d::window_filter(w.primary, start, end);
-  d::window_filter(w.value, start, end);
-  d::window_filter(w.growth, start, end);
+  window_filter(w.primary, start, end);
+  window_filter(w.value, start, end);
+  window_filter(w.growth, start, end);
 
   std::optional<double> metric_start;
   switch (scope.kind) {
@@ -541,11 +534,11 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
     case Kind::One:
       if (!scope.ids.empty()) metric_start = first_activity_time(first, scope.ids.front());
       break;
-    case Kind::Aggregate: metric_start = d::earliest_activity(first, scope.ids); break;
+    case Kind::Aggregate: metric_start = earliest_activity(first, scope.ids); break;
   }
   const PointList g = clip_points_from(w.growth, metric_start.has_value(), metric_start.value_or(0));
   const PointList v = clip_points_from(w.value, metric_start.has_value(), metric_start.value_or(0));
-  if (growth) report.headline = d::growth_headline(g);
+  if (growth) report.headline = growth_headline(g);
 
   PerformanceMetrics& m = report.metrics;
   m.var_confidence = options.risk.var_confidence;
@@ -555,15 +548,15 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
     m.end_time = v.back().x;
     // In whole cents, as shown: the change and the gain are then the differences a person
     // works out from the shown ends, to the cent.
-    m.end_value = d::in_minor_units(v.back().y, options.base);
+    m.end_value = in_minor_units(v.back().y, options.base);
     m.flows_from = -std::numeric_limits<double>::infinity();
     for (const charts::Point& p : whole_value) {
       if (p.x >= v.front().x) break;
       if (!metric_start || p.x >= *metric_start) m.flows_from = p.x;
     }
-    m.start_value = std::isinf(*m.flows_from) ? 0.0 : d::in_minor_units(v.front().y, options.base);
+    m.start_value = std::isinf(*m.flows_from) ? 0.0 : in_minor_units(v.front().y, options.base);
     m.period_change = *m.end_value - *m.start_value;
-    if (!growth) report.headline = d::value_headline(m, options.base);
+    if (!growth) report.headline = value_headline(m, options.base);
   }
   const double now_seconds =
       static_cast<double>(std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count());
@@ -574,9 +567,8 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
   // Whole days, from the start's midnight to the midnight after the end: the axis does not
   // move with the clock between two computations of the same data.
   if (start && range_end && *start < *range_end)
-    report.time_span =
-        charts::Range{std::floor(*start / d::kDay) * d::kDay, std::ceil(*range_end / d::kDay) * d::kDay};
-  d::growth_metrics(m, g, snapshot.benchmark_series, options.risk, range_end);
+    report.time_span = charts::Range{std::floor(*start / kDay) * kDay, std::ceil(*range_end / kDay) * kDay};
+  growth_metrics(m, g, snapshot.benchmark_series, options.risk, range_end);
   return report;
 }
 

@@ -7,8 +7,6 @@
 namespace vek::app::performance {
 
 namespace {
-namespace settings_detail {
-
 // The sequence form: the fields in declaration order, missing trailing ones defaulted.
 std::optional<core::config::PerformanceConfig> from_array(const core::config::ConfigArray& items) {
   if (items.size() > 3) return std::nullopt;
@@ -22,8 +20,6 @@ std::optional<core::config::PerformanceConfig> from_array(const core::config::Co
   }
   return c;
 }
-
-}  // namespace settings_detail
 }  // namespace
 
 core::config::PerformanceConfig performance_config(const core::config::LayeredConfig& config) {
@@ -31,7 +27,7 @@ core::config::PerformanceConfig performance_config(const core::config::LayeredCo
   const core::config::ConfigValue* value = core::config::get_dotted(merged, "performance");
   if (!value) return {};
   if (const core::config::ConfigArray* items = value->as_array())
-    return settings_detail::from_array(*items).value_or(core::config::PerformanceConfig{});
+    return from_array(*items).value_or(core::config::PerformanceConfig{});
   auto read = core::config::read_performance(*value);
   return read ? *read : core::config::PerformanceConfig{};
 }

@@ -22,8 +22,6 @@
 namespace vek::app::ui::performance {
 
 namespace {
-namespace chart_card_detail {
-
 toolkit::View* range_chips(const logic::PerformancePageState& page) {
   std::vector<QWidget*> chips;
   for (size_t i = 0; i < logic::kRangeLabels.size(); ++i) {
@@ -149,8 +147,6 @@ toolkit::View* header_block(const logic::PerformancePageState& page, const state
   block->add(legend_row(page));
   return block;
 }
-
-}  // namespace chart_card_detail
 }  // namespace
 
 toolkit::View* snapshot_accounts_tooltip(reactive::Signal<std::vector<core::Account>> accounts) {
@@ -165,7 +161,6 @@ toolkit::View* snapshot_accounts_tooltip(reactive::Signal<std::vector<core::Acco
 
 toolkit::View* chart_card(const logic::PerformancePageState& page, const logic::PageLayout& layout,
                           const state::AppState& s) {
-  using namespace chart_card_detail;
   auto* card = toolkit::box(toolkit::Axis::Column, logic::chart_card_style);
   card->setObjectName(QStringLiteral("performance-chart-card"));
   auto* header = header_block(page, s);

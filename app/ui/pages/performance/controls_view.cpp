@@ -20,8 +20,6 @@
 namespace vek::app::ui::performance {
 
 namespace {
-namespace controls_detail {
-
 using app::components::OverlayCell;
 
 void close_open(OverlayCell open, QWidget* anchor) {
@@ -79,13 +77,10 @@ toolkit::View* slot_row() {
   slot->set_layer(0, s);
   return slot;
 }
-
-}  // namespace controls_detail
 }  // namespace
 
 toolkit::View* account_scope_picker(const logic::AccountLists& lists,
                                     reactive::Signal<std::vector<std::string>> selection) {
-  using namespace controls_detail;
   auto* row = toolkit::box(toolkit::Axis::Row, logic::picker_row_style);
   row->setObjectName(QStringLiteral("performance-account-picker"));
   row->add(components::muted_label(std::string(logic::kAccountsCaption)));
@@ -143,7 +138,6 @@ toolkit::View* account_picker_host(const logic::PerformancePageState& page,
 }
 
 toolkit::View* benchmark_chip_host(const logic::PerformancePageState& page, const logic::PageLayout& layout) {
-  using namespace controls_detail;
   auto* slot = slot_row();
   toolkit::dyn_child(slot, [page, available = layout.benchmark_available]() -> QWidget* {
     const bool on = page.benchmark_shown.get();
@@ -160,7 +154,6 @@ toolkit::View* benchmark_chip_host(const logic::PerformancePageState& page, cons
 }
 
 toolkit::View* compare_chip_host(const logic::PerformancePageState& page, const logic::PageLayout& layout) {
-  using namespace controls_detail;
   auto* slot = slot_row();
   toolkit::dyn_child(slot, [page, available = layout.compare_available]() -> QWidget* {
     const bool on = page.compare.get();
@@ -181,7 +174,6 @@ toolkit::View* compare_chip_host(const logic::PerformancePageState& page, const 
 }
 
 toolkit::View* events_toggle_chip(reactive::Signal<bool> shown, const QString& name) {
-  using namespace controls_detail;
   auto* slot = slot_row();
   toolkit::dyn_child(slot, [shown, name]() -> QWidget* {
     const bool on = shown.get();

@@ -12,8 +12,6 @@
 namespace vek::app::ui::performance {
 
 namespace {
-namespace metric_cards_view_detail {
-
 using app::theme::StyleRecord;
 using overview_grid::PressBox;
 using toolkit::label;
@@ -34,13 +32,10 @@ std::function<bool(QWidget&, QMouseEvent*)> menu_press(const logic::MetricsConte
     });
   };
 }
-
-}  // namespace metric_cards_view_detail
 }  // namespace
 
 toolkit::View* metric_card(const logic::MetricsContext& ctx, const CardStripState& strip,
                            const logic::MetricEntry& entry) {
-  using namespace metric_cards_view_detail;
   const std::string id(entry.id);
   auto* card = new PressBox(toolkit::Axis::Column, menu_press(ctx, id));
   card->setObjectName(QString::fromStdString("performance-metric-" + id));
@@ -62,7 +57,6 @@ toolkit::View* metric_card(const logic::MetricsContext& ctx, const CardStripStat
 }
 
 toolkit::View* compact_metric_item(const logic::MetricsContext& ctx, const logic::MetricEntry& entry) {
-  using namespace metric_cards_view_detail;
   const std::string id(entry.id);
   auto* item = new PressBox(toolkit::Axis::Column, menu_press(ctx, id));
   item->setObjectName(QString::fromStdString("performance-compact-item-" + id));

@@ -18,8 +18,6 @@
 namespace vek::app::ui::performance {
 
 namespace {
-namespace metrics_header_view_detail {
-
 using overview_grid::PressBox;
 using Entries = std::shared_ptr<const std::vector<logic::MetricEntry>>;
 
@@ -57,13 +55,10 @@ toolkit::View* minimize_button(const logic::MetricsContext& ctx) {
   button->setObjectName(QStringLiteral("performance-minimize-metrics"));
   return button;
 }
-
-}  // namespace metrics_header_view_detail
 }  // namespace
 
 toolkit::View* metrics_strip(const logic::MetricsContext& ctx, bool show_minimize, bool show_header,
                              sortable::CardStrip** strip_out) {
-  using namespace metrics_header_view_detail;
   auto* strip_view = new toolkit::View(show_header ? toolkit::Axis::Column : toolkit::Axis::Row);
   strip_view->setObjectName(QStringLiteral("performance-metrics-strip"));
   toolkit::bind(strip_view, show_header ? logic::strip_card_style : logic::bare_strip_style);
@@ -116,7 +111,6 @@ toolkit::View* metrics_strip(const logic::MetricsContext& ctx, bool show_minimiz
 }
 
 toolkit::View* minimized_bar(const logic::MetricsContext& ctx) {
-  using namespace metrics_header_view_detail;
   auto* bar = new PressBox(toolkit::Axis::Row, surface_menu_press(ctx));
   bar->setObjectName(QStringLiteral("performance-metrics-bar"));
   toolkit::bind(bar, logic::minimized_bar_style);

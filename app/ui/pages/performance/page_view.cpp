@@ -17,8 +17,6 @@
 namespace vek::app::ui::performance {
 
 namespace {
-namespace page_view_detail {
-
 class HeightTracker final : public QObject {
  public:
   HeightTracker(QWidget* view, reactive::Signal<double> height) : QObject(view), height_(height) {
@@ -55,16 +53,13 @@ toolkit::View* toolbar(const logic::PerformancePageState& page, const logic::Pag
   bar->add(trailing);
   return bar;
 }
-
-}  // namespace page_view_detail
 }  // namespace
 
 void section_height_tracker(QWidget* view, reactive::Signal<double> height) {
-  new page_view_detail::HeightTracker(view, height);
+  new HeightTracker(view, height);
 }
 
 QWidget* page_body(const logic::PerformancePageState& page, const state::AppState& s) {
-  using namespace page_view_detail;
   auto* column = toolkit::box(toolkit::Axis::Column, logic::page_column_style);
   column->setObjectName(QStringLiteral("performance-page-body"));
   const logic::PageLayout layout = column->scope().run([&] { return logic::make_page_layout(page); });

@@ -7,6 +7,7 @@
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/layout_styles.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
@@ -19,18 +20,9 @@
 namespace vek::app::performance::widgets {
 
 namespace {
-namespace bodies_detail {
-
 using core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
-
-StyleRecord gaps(double g) {
-  StyleRecord s;
-  s.row_gap = g;
-  s.column_gap = g;
-  return s;
-}
 
 // Mono caption text in the colour: the cells of the lists.
 StyleRecord mono_caption(core::theme::Color colour) {
@@ -80,8 +72,6 @@ charts::ColumnChart in_out_chart(const FlowsData& data, std::string in_name, std
   c.kind = charts::ChartValueKind::money(data.currency);
   return c;
 }
-
-}  // namespace bodies_detail
 }  // namespace
 
 using core::theme::ThemeToken;
@@ -170,7 +160,7 @@ std::vector<Tile> flows_tiles(const FlowsData& data) {
   const bool hidden = data.amounts_hidden;
   return {{"Deposits", money_text(t.inflow, true, hidden, data.currency), ThemeToken::TextPositive},
           {"Withdrawals", money_text(-t.outflow, true, hidden, data.currency), ThemeToken::TextNegative},
-          bodies_detail::net_tile(t.net, data.currency, hidden)};
+          net_tile(t.net, data.currency, hidden)};
 }
 
 std::vector<Tile> trades_tiles(const FlowsData& data) {
@@ -178,7 +168,7 @@ std::vector<Tile> trades_tiles(const FlowsData& data) {
   const bool hidden = data.amounts_hidden;
   return {{"Bought", money_text(t.inflow, false, hidden, data.currency), ThemeToken::TextPositive},
           {"Sold", money_text(t.outflow, false, hidden, data.currency), ThemeToken::TextNegative},
-          bodies_detail::net_tile(t.net, data.currency, hidden)};
+          net_tile(t.net, data.currency, hidden)};
 }
 
 std::vector<Tile> movers_tiles(const MoversData& data) {
@@ -197,12 +187,10 @@ std::vector<Tile> dividends_tiles(const DividendsData& data) {
 }
 
 charts::ColumnChart flows_chart(const FlowsData& data) {
-  return bodies_detail::in_out_chart(data, "Deposits", "Withdrawals");
+  return in_out_chart(data, "Deposits", "Withdrawals");
 }
 
-charts::ColumnChart trades_chart(const FlowsData& data) {
-  return bodies_detail::in_out_chart(data, "Bought", "Sold");
-}
+charts::ColumnChart trades_chart(const FlowsData& data) { return in_out_chart(data, "Bought", "Sold"); }
 
 charts::ColumnChart dividends_chart(const DividendsData& data) {
   charts::ColumnChart c;
@@ -220,7 +208,7 @@ charts::ColumnChart dividends_chart(const DividendsData& data) {
 StyleRecord empty_message_style() { return theme::small_secondary_text_style(); }
 
 StyleRecord empty_message_box_style() {
-  StyleRecord s = bodies_detail::grows({});
+  StyleRecord s = grows({});
   s.width = Length::percent(100);
   s.align_items = theme::AlignItems::Center;
   s.justify_content = theme::JustifyContent::Center;
@@ -239,7 +227,7 @@ StyleRecord section_header_style() {
 }
 
 StyleRecord summary_tile_style() {
-  StyleRecord s = bodies_detail::gaps(1);
+  StyleRecord s = theme::gap_style(1);
   s.flex_shrink = 0;
   return s;
 }
@@ -262,14 +250,14 @@ StyleRecord tile_value_style(std::string_view value, const Tile& tile) {
 }
 
 StyleRecord tile_row_style() {
-  StyleRecord s = bodies_detail::gaps(18);
+  StyleRecord s = theme::gap_style(18);
   s.align_items = theme::AlignItems::Center;
   s.flex_wrap = theme::FlexWrap::Wrap;
   return s;
 }
 
 StyleRecord list_row_style() {
-  StyleRecord s = bodies_detail::gaps(10);
+  StyleRecord s = theme::gap_style(10);
   s.width = Length::percent(100);
   s.align_items = theme::AlignItems::Center;
   s.padding = {4, 2, 4, 2};
@@ -279,21 +267,21 @@ StyleRecord list_row_style() {
 }
 
 StyleRecord body_column_style() {
-  StyleRecord s = bodies_detail::gaps(8);
+  StyleRecord s = theme::gap_style(8);
   s.width = Length::percent(100);
   s.height = Length::percent(100);
   return s;
 }
 
 StyleRecord movers_lists_row_style() {
-  StyleRecord s = bodies_detail::grows(bodies_detail::gaps(24));
+  StyleRecord s = grows(theme::gap_style(24));
   s.width = Length::percent(100);
   s.min_height = Length::px(0);
   return s;
 }
 
 StyleRecord dividends_content_row_style() {
-  StyleRecord s = bodies_detail::grows(bodies_detail::gaps(16));
+  StyleRecord s = grows(theme::gap_style(16));
   s.width = Length::percent(100);
   s.min_height = Length::px(0);
   return s;
@@ -322,21 +310,21 @@ StyleRecord no_shrink_style() {
 }
 
 StyleRecord income_chart_style() {
-  StyleRecord s = bodies_detail::grows({});
+  StyleRecord s = grows({});
   s.min_width = Length::px(0);
   s.min_height = Length::px(120);
   return s;
 }
 
 StyleRecord chart_area_style() {
-  StyleRecord s = bodies_detail::grows({});
+  StyleRecord s = grows({});
   s.width = Length::percent(100);
   s.min_height = Length::px(120);
   return s;
 }
 
 StyleRecord fill_box_style() {
-  StyleRecord s = bodies_detail::grows({});
+  StyleRecord s = grows({});
   s.width = Length::percent(100);
   s.min_height = Length::px(0);
   return s;
@@ -362,8 +350,7 @@ StyleRecord full_width_column_style() {
 }
 
 StyleRecord mover_symbol_style() {
-  return bodies_detail::fixed_width(
-      bodies_detail::caption_emphasis(theme::direct_color(ThemeToken::TextPrimary)), 52);
+  return fixed_width(caption_emphasis(theme::direct_color(ThemeToken::TextPrimary)), 52);
 }
 
 StyleRecord mover_track_style() {
@@ -386,41 +373,39 @@ StyleRecord mover_fill_style(core::theme::Color list_colour, double fraction) {
 }
 
 StyleRecord mover_percent_style(core::theme::Color list_colour) {
-  StyleRecord s = bodies_detail::mono_caption(list_colour);
+  StyleRecord s = mono_caption(list_colour);
   s.font_weight = theme::current().fonts.weight_emphasis;
   s.justify_content = theme::JustifyContent::End;
-  return bodies_detail::fixed_width(std::move(s), 58);
+  return fixed_width(std::move(s), 58);
 }
 
 StyleRecord mover_gain_style() {
-  StyleRecord s = bodies_detail::mono_caption(theme::color(ThemeToken::TextSecondary));
+  StyleRecord s = mono_caption(theme::color(ThemeToken::TextSecondary));
   s.justify_content = theme::JustifyContent::End;
-  return bodies_detail::fixed_width(std::move(s), 72);
+  return fixed_width(std::move(s), 72);
 }
 
 StyleRecord payer_amount_style() {
-  StyleRecord s = bodies_detail::mono_caption(theme::color(ThemeToken::TextSecondary));
+  StyleRecord s = mono_caption(theme::color(ThemeToken::TextSecondary));
   s.justify_content = theme::JustifyContent::End;
   return s;
 }
 
 StyleRecord trade_side_style(bool is_buy) {
-  return bodies_detail::fixed_width(bodies_detail::caption_emphasis(theme::color(
-                                        is_buy ? ThemeToken::TextPositive : ThemeToken::TextNegative)),
-                                    36);
+  return fixed_width(
+      caption_emphasis(theme::color(is_buy ? ThemeToken::TextPositive : ThemeToken::TextNegative)), 36);
 }
 
 StyleRecord trade_symbol_style() {
-  return bodies_detail::fixed_width(bodies_detail::caption_emphasis(theme::color(ThemeToken::TextPrimary)),
-                                    56);
+  return fixed_width(caption_emphasis(theme::color(ThemeToken::TextPrimary)), 56);
 }
 
 StyleRecord trade_date_style() {
-  return bodies_detail::fixed_width(bodies_detail::mono_caption(theme::color(ThemeToken::TextSecondary)), 96);
+  return fixed_width(mono_caption(theme::color(ThemeToken::TextSecondary)), 96);
 }
 
 StyleRecord trade_amount_style() {
-  StyleRecord s = bodies_detail::mono_caption(theme::color(ThemeToken::TextSecondary));
+  StyleRecord s = mono_caption(theme::color(ThemeToken::TextSecondary));
   s.flex_grow = 1;
   s.min_width = Length::px(0);
   s.justify_content = theme::JustifyContent::End;
@@ -430,9 +415,9 @@ StyleRecord trade_amount_style() {
 StyleRecord trade_since_style(const std::optional<double>& since) {
   const ThemeToken token =
       !since ? ThemeToken::TextTertiary : (*since >= 0 ? ThemeToken::TextPositive : ThemeToken::TextNegative);
-  StyleRecord s = bodies_detail::mono_caption(theme::color(token));
+  StyleRecord s = mono_caption(theme::color(token));
   s.justify_content = theme::JustifyContent::End;
-  return bodies_detail::fixed_width(std::move(s), 96);
+  return fixed_width(std::move(s), 96);
 }
 
 }  // namespace vek::app::performance::widgets

@@ -10,8 +10,6 @@
 namespace vek::app::performance::widgets {
 
 namespace {
-namespace computations_detail {
-
 namespace pw = core::perf_widgets;
 using core::TransactionKind;
 
@@ -52,28 +50,22 @@ const state::PackedPoints* cached_points(const state::SeriesCache& cache, const 
   auto it = cache->find(state::SeriesKey{state::SeriesKind::Security, security_id});
   return it == cache->end() ? nullptr : &it->second->points;
 }
-
-}  // namespace computations_detail
 }  // namespace
 
-std::string_view widget_id(WidgetKind kind) { return computations_detail::kIds[static_cast<size_t>(kind)]; }
-std::string_view widget_title(WidgetKind kind) {
-  return computations_detail::kTitles[static_cast<size_t>(kind)];
-}
-std::string_view widget_description(WidgetKind kind) {
-  return computations_detail::kDescriptions[static_cast<size_t>(kind)];
-}
+std::string_view widget_id(WidgetKind kind) { return kIds[static_cast<size_t>(kind)]; }
+std::string_view widget_title(WidgetKind kind) { return kTitles[static_cast<size_t>(kind)]; }
+std::string_view widget_description(WidgetKind kind) { return kDescriptions[static_cast<size_t>(kind)]; }
 WidgetKind widget_kind(uint32_t index) {
   return index < kWidgetCount ? static_cast<WidgetKind>(index) : WidgetKind::Movers;
 }
 
 std::string_view timeframe_label(WidgetTimeframe timeframe) {
-  return computations_detail::kLabels[static_cast<size_t>(timeframe)];
+  return kLabels[static_cast<size_t>(timeframe)];
 }
 
 std::optional<WidgetTimeframe> timeframe_of_label(std::string_view label) {
   for (size_t i = 0; i < kTimeframeCount; ++i)
-    if (computations_detail::kLabels[i] == label) return static_cast<WidgetTimeframe>(i);
+    if (kLabels[i] == label) return static_cast<WidgetTimeframe>(i);
   return std::nullopt;
 }
 
@@ -104,7 +96,7 @@ std::optional<core::Date> window_start_date(WidgetTimeframe timeframe, core::Ins
   if (!seconds) return std::nullopt;
   // Floored whole days; the calendar's types hold far more than any start a range gives.
   const int64_t days = *seconds >= 0 ? *seconds / 86400 : -((-*seconds + 86399) / 86400);
-  const core::Date date = computations_detail::date_of_days(days);
+  const core::Date date = date_of_days(days);
   if (!date.ok()) return std::nullopt;
   return date;
 }
@@ -119,7 +111,7 @@ std::vector<MonthFlow> compute_flows(std::span<const state::TransactionRow> rows
   std::vector<core::perf_widgets::CashMovement> flows;
   for (const performance::FlowRow& row : performance::flow_rows(rows, cash_untracked, base)) {
     if (row.kind != core::TransactionKind::Transfer || !row.amount_in_base) continue;
-    if (!computations_detail::in_selection(selected, row.account_id)) continue;
+    if (!in_selection(selected, row.account_id)) continue;
     if (!performance::in_span(span, row.trade_date)) continue;
     // Stored amounts are positive when cash leaves: money in is the amount negated.
     flows.push_back({row.trade_date, -*row.amount_in_base});
@@ -130,20 +122,19 @@ std::vector<MonthFlow> compute_flows(std::span<const state::TransactionRow> rows
 MoversData compute_movers(const state::SeriesCache& cache, WidgetTimeframe timeframe,
                           std::span<const state::HoldingRow> holdings, std::span<const std::string> selected,
                           core::Instant now) {
-  namespace d = computations_detail;
   // Per security, in the order first seen, so equal returns keep a fixed order.
   std::unordered_map<std::string, size_t> index;
   std::vector<std::pair<const state::HoldingRow*, double>> positions;
   for (const state::HoldingRow& row : holdings) {
-    if (!d::in_selection(selected, row.account_id)) continue;
+    if (!in_selection(selected, row.account_id)) continue;
     if (!row.name || row.name->empty()) continue;
     auto [it, fresh] = index.try_emplace(row.security_id, positions.size());
     if (fresh) positions.emplace_back(&row, 0.0);
-    positions[it->second].second += d::quantity_of(row.quantity);
+    positions[it->second].second += quantity_of(row.quantity);
   }
   std::vector<core::perf_widgets::MoverInput> inputs;
   for (const auto& [row, quantity] : positions) {
-    const state::PackedPoints* points = d::cached_points(cache, row->security_id);
+    const state::PackedPoints* points = cached_points(cache, row->security_id);
     if (!points || points->size() < 2) continue;
     core::perf_widgets::MoverInput in{row->ticker, {}, quantity, row->currency};
     in.series.reserve(points->size());
@@ -165,7 +156,6 @@ MoversData compute_movers(const state::SeriesCache& cache, WidgetTimeframe timef
 DividendsResult compute_dividends(std::span<const state::TransactionRow> rows,
                                   std::span<const std::string> selected, WidgetTimeframe timeframe,
                                   core::Instant now) {
-  namespace d = computations_detail;
   const std::optional<core::Date> start = window_start_date(timeframe, now);
   const core::Date ttm_start{std::chrono::sys_days(core::utc_date(now)) - std::chrono::days(365)};
   std::map<std::pair<int32_t, uint32_t>, std::map<std::string, core::Decimal>> by_month;
@@ -173,14 +163,14 @@ DividendsResult compute_dividends(std::span<const state::TransactionRow> rows,
   DividendsResult out;
   for (const state::TransactionRow& row : rows) {
     if (row.kind != core::TransactionKind::Dividend && row.kind != core::TransactionKind::Interest) continue;
-    if (!row.amount_in_base || !d::in_selection(selected, row.account_id)) continue;
+    if (!row.amount_in_base || !in_selection(selected, row.account_id)) continue;
     const core::Decimal amount = row.amount_in_base->abs();
-    if (row.trade_date >= ttm_start) d::add_checked(out.trailing_12m_total, amount);
-    if (!d::on_or_after(row.trade_date, start)) continue;
+    if (row.trade_date >= ttm_start) add_checked(out.trailing_12m_total, amount);
+    if (!on_or_after(row.trade_date, start)) continue;
     const std::pair<int32_t, uint32_t> key{static_cast<int32_t>(row.trade_date.year()),
                                            static_cast<unsigned>(row.trade_date.month())};
-    d::add_checked(by_month[key][row.symbol], amount);
-    d::add_checked(by_payer[row.symbol], amount);
+    add_checked(by_month[key][row.symbol], amount);
+    add_checked(by_payer[row.symbol], amount);
   }
   if (by_month.empty()) return out;
   auto [year, month] = by_month.begin()->first;
@@ -189,9 +179,9 @@ DividendsResult compute_dividends(std::span<const state::TransactionRow> rows,
     MonthIncome m{{}, {}, year, month};
     if (auto it = by_month.find({year, month}); it != by_month.end()) {
       m.payers = core::perf_widgets::sort_by_amount_then_name({it->second.begin(), it->second.end()});
-      for (const PayerIncome& p : m.payers) d::add_checked(m.total, p.second);
+      for (const PayerIncome& p : m.payers) add_checked(m.total, p.second);
     }
-    d::add_checked(out.window_total, m.total);
+    add_checked(out.window_total, m.total);
     out.months.push_back(std::move(m));
     if (std::pair{year, month} == last) break;
     if (++month > 12) {
@@ -209,7 +199,7 @@ std::vector<MonthFlow> compute_trade_months(std::span<const state::TransactionRo
                                             core::Instant now) {
   std::vector<core::perf_widgets::CashMovement> amounts;
   for (const state::TransactionRow& row : rows) {
-    if (!computations_detail::is_trade(row, selected)) continue;
+    if (!is_trade(row, selected)) continue;
     const core::Decimal magnitude = row.amount_in_base->abs();
     amounts.push_back({row.trade_date, row.kind == core::TransactionKind::Buy ? magnitude : -magnitude});
   }
@@ -219,11 +209,10 @@ std::vector<MonthFlow> compute_trade_months(std::span<const state::TransactionRo
 std::vector<TradeRow> compute_trades(const state::SeriesCache& cache, WidgetTimeframe timeframe,
                                      std::span<const state::TransactionRow> rows,
                                      std::span<const std::string> selected, core::Instant now) {
-  namespace d = computations_detail;
   const std::optional<core::Date> start = window_start_date(timeframe, now);
   std::vector<TradeRow> out;
   for (const state::TransactionRow& row : rows) {
-    if (!d::is_trade(row, selected) || !d::on_or_after(row.trade_date, start)) continue;
+    if (!is_trade(row, selected) || !on_or_after(row.trade_date, start)) continue;
     TradeRow t{std::nullopt,
                row.symbol,
                row.quantity,
@@ -231,7 +220,7 @@ std::vector<TradeRow> compute_trades(const state::SeriesCache& cache, WidgetTime
                row.amount_in_base->abs(),
                row.trade_date,
                row.kind == core::TransactionKind::Buy};
-    const state::PackedPoints* points = d::cached_points(cache, row.security_id);
+    const state::PackedPoints* points = cached_points(cache, row.security_id);
     const double price = row.price.to_double();
     if (points && !points->empty() && price > 0 && std::isfinite(points->back().value))
       t.since = points->back().value / price - 1.0;

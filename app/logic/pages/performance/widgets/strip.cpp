@@ -12,8 +12,6 @@
 namespace vek::app::performance::widgets {
 
 namespace {
-namespace strip_detail {
-
 using core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
@@ -35,8 +33,6 @@ void on_change(reactive::Signal<T> signal, F changed) {
 WidgetTimeframe entry_of(const WidgetInputs& in, WidgetKind kind) {
   return in.timeframes.with([&](const WidgetTimeframes& t) { return timeframe_entry(t, kind); });
 }
-
-}  // namespace strip_detail
 }  // namespace
 
 using core::theme::ThemeToken;
@@ -107,14 +103,14 @@ void set_widget_timeframe(const WidgetInputs& in, WidgetTimeframe timeframe) {
 }
 
 void persist_selected_widget(const WidgetInputs& in) {
-  strip_detail::on_change(in.selected, [writer = in.writer](uint32_t index) {
+  on_change(in.selected, [writer = in.writer](uint32_t index) {
     if (writer && index < kWidgetCount)
       writer("performance.widget_selected", std::string(widget_id(widget_kind(index))));
   });
 }
 
 void persist_trades_view(const WidgetInputs& in, reactive::Signal<size_t> view) {
-  strip_detail::on_change(view, [flag = in.trades_chart, writer = in.writer](size_t index) {
+  on_change(view, [flag = in.trades_chart, writer = in.writer](size_t index) {
     const bool chart = index == 1;
     const std::optional<bool> shown = flag.try_get();
     if (shown && *shown == chart) return;
@@ -124,7 +120,7 @@ void persist_trades_view(const WidgetInputs& in, reactive::Signal<size_t> view) 
 }
 
 WidgetTimeframe selected_timeframe(const WidgetInputs& in) {
-  return strip_detail::entry_of(in, widget_kind(in.selected.get()));
+  return entry_of(in, widget_kind(in.selected.get()));
 }
 
 std::string_view selected_description(const WidgetInputs& in) {
@@ -133,7 +129,7 @@ std::string_view selected_description(const WidgetInputs& in) {
 
 reactive::Memo<std::vector<MonthFlow>> flows_memo(const WidgetInputs& in) {
   return reactive::create_memo<std::vector<MonthFlow>>([in] {
-    const WidgetTimeframe tf = strip_detail::entry_of(in, WidgetKind::Flows);
+    const WidgetTimeframe tf = entry_of(in, WidgetKind::Flows);
     return in.transactions.with([&](const std::vector<state::TransactionRow>& rows) {
       return in.selected_accounts.with([&](const std::vector<std::string>& sel) {
         return compute_flows(rows, sel, tf, in.now(),
@@ -146,7 +142,7 @@ reactive::Memo<std::vector<MonthFlow>> flows_memo(const WidgetInputs& in) {
 
 reactive::Memo<MoversData> movers_memo(const WidgetInputs& in) {
   return reactive::create_memo<MoversData>([in] {
-    const WidgetTimeframe tf = strip_detail::entry_of(in, WidgetKind::Movers);
+    const WidgetTimeframe tf = entry_of(in, WidgetKind::Movers);
     const state::SeriesCache cache = in.cache.get();
     return in.holdings.with([&](const std::vector<state::HoldingRow>& rows) {
       return in.selected_accounts.with([&](const std::vector<std::string>& sel) {
@@ -158,7 +154,7 @@ reactive::Memo<MoversData> movers_memo(const WidgetInputs& in) {
 
 reactive::Memo<DividendsResult> dividends_memo(const WidgetInputs& in) {
   return reactive::create_memo<DividendsResult>([in] {
-    const WidgetTimeframe tf = strip_detail::entry_of(in, WidgetKind::Dividends);
+    const WidgetTimeframe tf = entry_of(in, WidgetKind::Dividends);
     return in.transactions.with([&](const std::vector<state::TransactionRow>& rows) {
       return in.selected_accounts.with(
           [&](const std::vector<std::string>& sel) { return compute_dividends(rows, sel, tf, in.now()); });
@@ -168,7 +164,7 @@ reactive::Memo<DividendsResult> dividends_memo(const WidgetInputs& in) {
 
 reactive::Memo<std::vector<MonthFlow>> trade_months_memo(const WidgetInputs& in) {
   return reactive::create_memo<std::vector<MonthFlow>>([in] {
-    const WidgetTimeframe tf = strip_detail::entry_of(in, WidgetKind::Trades);
+    const WidgetTimeframe tf = entry_of(in, WidgetKind::Trades);
     return in.transactions.with([&](const std::vector<state::TransactionRow>& rows) {
       return in.selected_accounts.with(
           [&](const std::vector<std::string>& sel) { return compute_trade_months(rows, sel, tf, in.now()); });
@@ -178,7 +174,7 @@ reactive::Memo<std::vector<MonthFlow>> trade_months_memo(const WidgetInputs& in)
 
 reactive::Memo<std::vector<TradeRow>> trades_memo(const WidgetInputs& in) {
   return reactive::create_memo<std::vector<TradeRow>>([in] {
-    const WidgetTimeframe tf = strip_detail::entry_of(in, WidgetKind::Trades);
+    const WidgetTimeframe tf = entry_of(in, WidgetKind::Trades);
     const state::SeriesCache cache = in.cache.get();
     return in.transactions.with([&](const std::vector<state::TransactionRow>& rows) {
       return in.selected_accounts.with([&](const std::vector<std::string>& sel) {

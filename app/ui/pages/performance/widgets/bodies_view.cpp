@@ -12,8 +12,6 @@
 namespace vek::app::performance::widgets {
 
 namespace {
-namespace bodies_view_detail {
-
 using core::theme::ThemeToken;
 using ui::toolkit::Axis;
 using ui::toolkit::View;
@@ -65,8 +63,6 @@ QWidget* mover_list(std::string_view title, const std::vector<Mover>& movers, bo
   column->add(ui::toolkit::box(Axis::Column, column_filler_style));
   return column;
 }
-
-}  // namespace bodies_view_detail
 }  // namespace
 
 using ui::toolkit::Axis;
@@ -127,14 +123,13 @@ QWidget* flows_body(const FlowsData& data) {
 }
 
 QWidget* movers_body(const MoversData& data, reactive::Signal<bool> amounts_hidden) {
-  namespace d = bodies_view_detail;
   if (data.gainers.empty() && data.losers.empty()) return empty_message(kNoMovers);
   View* column = ui::toolkit::box(Axis::Column, body_column_style);
   column->setObjectName(QStringLiteral("movers-body"));
   column->add(tile_row(movers_tiles(data)));
   View* lists = ui::toolkit::box(Axis::Row, movers_lists_row_style);
-  lists->add(d::mover_list("Gainers", data.gainers, true, amounts_hidden));
-  lists->add(d::mover_list("Losers", data.losers, false, amounts_hidden));
+  lists->add(mover_list("Gainers", data.gainers, true, amounts_hidden));
+  lists->add(mover_list("Losers", data.losers, false, amounts_hidden));
   column->add(lists);
   return column;
 }
@@ -159,8 +154,7 @@ QWidget* dividends_body(const DividendsData& data) {
     row->setObjectName(QStringLiteral("payer-row"));
     row->add(ui::toolkit::label(p.first, theme::caption_emphasis_primary_style));
     row->add(ui::toolkit::grow_spacer());
-    row->add(bodies_view_detail::end_label(money_text(p.second, false, data.amounts_hidden, data.currency),
-                                           payer_amount_style));
+    row->add(end_label(money_text(p.second, false, data.amounts_hidden, data.currency), payer_amount_style));
     rows->add(row);
   }
   payers->add(rows);

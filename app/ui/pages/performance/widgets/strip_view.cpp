@@ -9,8 +9,6 @@
 namespace vek::app::performance::widgets {
 
 namespace {
-namespace strip_view_detail {
-
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
@@ -55,51 +53,47 @@ QWidget* timeframe_chips(const WidgetInputs& in) {
   }
   return ui::components::tight_row(std::move(children));
 }
-
-}  // namespace strip_view_detail
 }  // namespace
 
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
 QWidget* widget_host(WidgetKind kind, const WidgetInputs& in) {
-  namespace d = strip_view_detail;
   switch (kind) {
     case WidgetKind::Trades: return trades_widget(in);
     case WidgetKind::Flows: {
       const auto memo = flows_memo(in);
-      return d::data_box<FlowsData>([memo, in] { return flows_data(memo, in); }, flows_body);
+      return data_box<FlowsData>([memo, in] { return flows_data(memo, in); }, flows_body);
     }
     case WidgetKind::Dividends: {
       const auto memo = dividends_memo(in);
-      return d::data_box<DividendsData>([memo, in] { return dividends_data(memo, in); }, dividends_body);
+      return data_box<DividendsData>([memo, in] { return dividends_data(memo, in); }, dividends_body);
     }
     case WidgetKind::Movers: {
       request_missing_history(in);
       const auto memo = movers_memo(in);
-      return d::data_box<MoversData>([memo] { return memo.get(); },
-                                     [in](const MoversData& m) { return movers_body(m, in.amounts_hidden); });
+      return data_box<MoversData>([memo] { return memo.get(); },
+                                  [in](const MoversData& m) { return movers_body(m, in.amounts_hidden); });
     }
   }
   return new View(Axis::Column);
 }
 
 QWidget* widget_strip(const WidgetInputs& in, bool visible) {
-  namespace d = strip_view_detail;
   if (!visible) return new View(Axis::Column);
   View* card = ui::toolkit::box(Axis::Column, [h = in.card_height] { return strip_card_style(h.get()); });
   card->setObjectName(QStringLiteral("widget-strip"));
   card->scope().run([&] { persist_selected_widget(in); });
 
   View* header = ui::toolkit::box(Axis::Row, strip_header_style);
-  header->add(d::tabs(in));
+  header->add(tabs(in));
   auto* description = ui::toolkit::label("", theme::label_10_5_secondary_style);
   description->setObjectName(QStringLiteral("widget-description"));
   ui::toolkit::bind_text(description, [in] { return std::string(selected_description(in)); });
   header->add(description);
   header->add(ui::toolkit::grow_spacer());
   header->add(ui::toolkit::box(Axis::Row, divider_style));
-  header->add(d::timeframe_chips(in));
+  header->add(timeframe_chips(in));
   card->add(header);
 
   View* host = ui::toolkit::box(Axis::Column, host_body_style);

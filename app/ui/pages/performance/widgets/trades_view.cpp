@@ -16,8 +16,6 @@
 namespace vek::app::performance::widgets {
 
 namespace {
-namespace trades_view_detail {
-
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
@@ -32,8 +30,6 @@ ui::toolkit::TextLabel* toggle_option(std::string_view text, reactive::Signal<si
   });
   return l;
 }
-
-}  // namespace trades_view_detail
 }  // namespace
 
 using ui::toolkit::Axis;
@@ -100,7 +96,6 @@ QWidget* trades_chart_body(const FlowsData& data) {
 }
 
 QWidget* trades_widget(const WidgetInputs& in) {
-  namespace d = trades_view_detail;
   View* column = ui::toolkit::box(Axis::Column, fill_column_style);
   column->setObjectName(QStringLiteral("trades-widget"));
   const reactive::Scope scope = column->scope();
@@ -119,8 +114,7 @@ QWidget* trades_widget(const WidgetInputs& in) {
   });
   header->add(summary);
   header->add(ui::toolkit::grow_spacer());
-  header->add(
-      ui::components::tight_row({d::toggle_option("Table", view, 0), d::toggle_option("Chart", view, 1)}));
+  header->add(ui::components::tight_row({toggle_option("Table", view, 0), toggle_option("Chart", view, 1)}));
   column->add(header);
 
   View* body = ui::toolkit::box(Axis::Column, fill_box_style);
