@@ -12,8 +12,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace member_rows_detail {
-
 using core::Decimal;
 using Sum = std::optional<Decimal>;  // none once the sum left the decimal range
 
@@ -38,7 +36,8 @@ std::string cut_text(const Decimal& value, uint32_t places) {
   return cut ? cut->to_string() : std::string(kNoFigure);
 }
 
-// A day's move cut to two places, as every tag figure is; bare when it cuts to zero.
+// A day's move cut to two places, as every tag figure is; bare when it cuts to
+// zero.
 std::string signed_percent(const Decimal& value) {
   return core::money_fmt::signed_percent(value, 2, core::RoundingMode::TowardZero).text;
 }
@@ -62,7 +61,8 @@ void take(Accumulator& a, const state::PositionRow& p) {
   if (a.name.empty()) a.name = p.name;
   if (a.last.empty()) a.last = p.price_text;
   if (!p.day_change) return;
-  // The move is the security's, one for all its positions; the amount sums over them.
+  // The move is the security's, one for all its positions; the amount sums over
+  // them.
   if (a.day_change) {
     add(*a.day_change, *p.day_change);
     return;
@@ -111,16 +111,16 @@ MemberRow quoted_row(const std::string& id, const state::QuoteRow& q) {
   r.ticker = q.symbol;
   r.name = q.name;
   r.last = q.price_text.value_or("");
-  // "Day Chg" is a position's move, as in Holdings; a watched security has none. Its
-  // per-share move shows as "Day %".
+  // "Day Chg" is a position's move, as in Holdings; a watched security has
+  // none. Its per-share move shows as "Day %".
   r.day_change_pct = q.change_pct_text.value_or("");
   r.day_up = q.change_non_negative;
   return r;
 }
 
-// The held rows' weights written so that they add up to the tag's weight as the summary
-// writes it (cut to two places), each within a hundredth of its own; each cut on its own
-// when they cannot be shared.
+// The held rows' weights written so that they add up to the tag's weight as the
+// summary writes it (cut to two places), each within a hundredth of its own;
+// each cut on its own when they cannot be shared.
 void share_held_weights(std::vector<MemberRow>& rows) {
   std::vector<size_t> weighed;
   std::vector<Decimal> weights;
@@ -139,8 +139,9 @@ void share_held_weights(std::vector<MemberRow>& rows) {
   for (size_t k = 0; k < weighed.size(); ++k) rows[weighed[k]].weight = cut_text((*shared)[k], 2) + "%";
 }
 
-// The held rows' values and day changes written so that they add up to the tag's sums
-// written once (the summary sums the same exact figures), each within a cent of its own.
+// The held rows' values and day changes written so that they add up to the
+// tag's sums written once (the summary sums the same exact figures), each
+// within a cent of its own.
 void share_held_amounts(std::vector<MemberRow>& rows, core::Currency base) {
   share_held_weights(rows);
   std::vector<size_t> valued, changed;
@@ -163,22 +164,15 @@ void share_held_amounts(std::vector<MemberRow>& rows, core::Currency base) {
   for (size_t k = 0; k < changed.size(); ++k)
     rows[changed[k]].day_change = core::money_fmt::format_signed(shown_changes[k], base);
 }
-
-}  // namespace member_rows_detail
 }  // namespace
 
-core::Decimal parse_decimal_text(std::string_view text) {
-  return member_rows_detail::parse_without(text, " ,");
-}
+core::Decimal parse_decimal_text(std::string_view text) { return parse_without(text, " ,"); }
 
-core::Decimal parse_percent_text(std::string_view text) {
-  return member_rows_detail::parse_without(text, " %+,");
-}
+core::Decimal parse_percent_text(std::string_view text) { return parse_without(text, " %+,"); }
 
 std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state::TagMemberMap& members,
                                          const std::vector<state::PositionRow>& positions,
                                          const QuoteRows& quotes, core::Currency base) {
-  namespace d = member_rows_detail;
   std::vector<MemberRow> rows;
   if (!members) return rows;
   auto found = members->find(tag_id);
@@ -187,18 +181,18 @@ std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state:
 
   std::unordered_set<std::string_view> wanted;
   for (const core::SecurityId& id : ids) wanted.insert(id.str());
-  std::unordered_map<std::string_view, d::Accumulator> sums;
+  std::unordered_map<std::string_view, Accumulator> sums;
   for (const state::PositionRow& p : positions) {
-    if (wanted.contains(p.security_id)) d::take(sums[p.security_id], p);
+    if (wanted.contains(p.security_id)) take(sums[p.security_id], p);
   }
 
   rows.reserve(ids.size());
   for (const core::SecurityId& member : ids) {
     const std::string& id = member.str();
     if (auto a = sums.find(id); a != sums.end()) {
-      rows.push_back(d::held_row(id, a->second, base));
+      rows.push_back(held_row(id, a->second, base));
     } else if (auto q = quotes.find(id); q != quotes.end()) {
-      rows.push_back(d::quoted_row(id, q->second));
+      rows.push_back(quoted_row(id, q->second));
     } else {
       MemberRow bare;
       bare.key = bare.ticker = bare.name = id;
@@ -206,7 +200,7 @@ std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state:
     }
   }
 
-  d::share_held_amounts(rows, base);
+  share_held_amounts(rows, base);
 
   std::vector<std::pair<std::string, size_t>> order;
   order.reserve(rows.size());
@@ -220,9 +214,8 @@ std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state:
 }
 
 MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency base) {
-  namespace d = member_rows_detail;
   using core::Decimal;
-  d::Sum value = Decimal{}, change = Decimal{}, weight = Decimal{};
+  Sum value = Decimal{}, change = Decimal{}, weight = Decimal{};
   std::optional<std::pair<Decimal, const MemberRow*>> best, worst;
   MemberSummary out;
   out.member_count = rows.size();
@@ -230,11 +223,11 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
     if (!r.held) continue;
     ++out.held_count;
     if (r.market_value_amount)
-      d::add(value, *r.market_value_amount);
+      add(value, *r.market_value_amount);
     else
       value.reset();
-    if (r.day_change_amount) d::add(change, *r.day_change_amount);
-    if (r.weight_pct) d::add(weight, *r.weight_pct);
+    if (r.day_change_amount) add(change, *r.day_change_amount);
+    if (r.weight_pct) add(weight, *r.weight_pct);
     if (r.day_change_pct.empty() || !r.day_change_percent) continue;
     const Decimal pct = *r.day_change_percent;
     if (!best || pct > best->first) best.emplace(pct, &r);
@@ -244,7 +237,7 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
   if (best) out.best = MemberMove{best->second->ticker, best->second->day_change_pct, best->first};
   if (worst) out.worst = MemberMove{worst->second->ticker, worst->second->day_change_pct, worst->first};
 
-  out.market_value = d::money_text(value, base);
+  out.market_value = money_text(value, base);
   out.day_flat = change && change->round_dp(core::decimals(base)).is_zero();
   if (!change)
     out.day_change = std::string(kNoFigure);
@@ -262,11 +255,11 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
   out.day_change_percent = pct;
   out.weight_percent = weight;
   if (pct) {
-    out.day_change_pct = d::signed_percent(*pct);
+    out.day_change_pct = signed_percent(*pct);
   } else {
     out.day_change_pct = std::string(kNoFigure);
   }
-  out.weight = weight ? d::cut_text(*weight, 2) + "%" : std::string(kNoFigure);
+  out.weight = weight ? cut_text(*weight, 2) + "%" : std::string(kNoFigure);
   return out;
 }
 
