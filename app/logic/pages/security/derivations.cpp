@@ -9,15 +9,11 @@
 namespace vek::app::security {
 
 namespace {
-namespace derivations_detail {
-
 core::DerivationInput operand(const std::string& name, const core::Decimal& value,
                               const core::FundamentalPeriod& period) {
   return {name, core::num_fmt::compact(value), core::comps::source_label(period),
           core::format_date(period.period_end)};
 }
-
-}  // namespace derivations_detail
 }  // namespace
 
 RatioCell ratio_cell(const std::string& label, const std::string& numerator_name,
@@ -33,8 +29,8 @@ RatioCell ratio_cell(const std::string& label, const std::string& numerator_name
   d.label = label;
   d.formula =
       numerator_name + " / " + denominator_name + " = " + core::money_fmt::signed_pct_2dp(*cell.value);
-  d.inputs.push_back(derivations_detail::operand(numerator_name, *numerator, *numerator_period));
-  d.inputs.push_back(derivations_detail::operand(denominator_name, *denominator, *denominator_period));
+  d.inputs.push_back(operand(numerator_name, *numerator, *numerator_period));
+  d.inputs.push_back(operand(denominator_name, *denominator, *denominator_period));
   cell.derivation = std::move(d);
   return cell;
 }

@@ -9,8 +9,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace dividends_detail {
-
 int same_day_rank(core::TransactionKind kind) {
   using K = core::TransactionKind;
   switch (kind) {
@@ -21,12 +19,9 @@ int same_day_rank(core::TransactionKind kind) {
     default: return 2;
   }
 }
-
-}  // namespace dividends_detail
 }  // namespace
 
 DividendHistory dividend_history(const std::optional<state::PositionDetail>& holding, uint32_t history_size) {
-  using namespace dividends_detail;
   using K = core::TransactionKind;
   DividendHistory out;
   out.history_size = history_size;

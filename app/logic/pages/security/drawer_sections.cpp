@@ -19,8 +19,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace drawer_sections_detail {
-
 const core::CompanyOverview* matched(const DrawerHolding& holding, const core::CompanyOverview* overview) {
   return overview_for_holding(holding, overview);
 }
@@ -38,8 +36,6 @@ std::vector<core::theme::Color> two_series_colours() {
   using T = core::theme::ThemeToken;
   return {theme::color(T::ChartCategoryEquity), theme::color(T::TextAccent)};
 }
-
-}  // namespace drawer_sections_detail
 }  // namespace
 
 bool symbols_match(std::string_view a, std::string_view b) {
@@ -51,7 +47,8 @@ std::shared_ptr<const core::CompanyOverview> cached_overview(const state::Overvi
   if (!cache) return nullptr;
   auto it = cache->find(core::unicode::ascii_upper(symbol));
   if (it == cache->end()) return nullptr;
-  // Shares the cache's ownership: the entry lives as long as the map it came from.
+  // Shares the cache's ownership: the entry lives as long as the map it came
+  // from.
   return std::shared_ptr<const core::CompanyOverview>(cache, &it->second);
 }
 
@@ -77,14 +74,14 @@ std::optional<core::CompanyOverview> company_overview_key(const DrawerHolding& h
                                                           const state::PeriodsCache& periods) {
   std::optional<core::CompanyOverview> out = matching_overview(holding, overview);
   if (!out) return out;
-  if (const auto* stored = drawer_sections_detail::periods_of(periods, holding->ticker))
+  if (const auto* stored = periods_of(periods, holding->ticker))
     out = core::fundamentals::with_current_multiples(std::move(*out), holding->bars, *stored);
   return out;
 }
 
 std::optional<core::Date> next_earnings_key(const DrawerHolding& holding,
                                             const core::CompanyOverview* overview) {
-  const core::CompanyOverview* o = drawer_sections_detail::matched(holding, overview);
+  const core::CompanyOverview* o = matched(holding, overview);
   if (!o || !o->earnings) return std::nullopt;
   return o->earnings->next_earnings_date;
 }
@@ -97,7 +94,7 @@ std::optional<int64_t> earnings_days_ahead(core::Date date, core::Date today) {
 
 std::optional<Week52Key> week52_range_key(const DrawerHolding& holding,
                                           const core::CompanyOverview* overview) {
-  const core::CompanyOverview* o = drawer_sections_detail::matched(holding, overview);
+  const core::CompanyOverview* o = matched(holding, overview);
   if (!o || holding->bars.empty() || !o->week52_low || !o->week52_high) return std::nullopt;
   if (!(*o->week52_high > *o->week52_low)) return std::nullopt;
   return Week52Key{*o->week52_low, *o->week52_high, holding->bars.back().close, o->currency};
@@ -116,7 +113,7 @@ std::optional<core::PeriodReturns> trailing_returns_key(const DrawerHolding& hol
 
 std::optional<OwnershipKey> ownership_summary_key(const DrawerHolding& holding,
                                                   const core::CompanyOverview* overview) {
-  const core::CompanyOverview* o = drawer_sections_detail::matched(holding, overview);
+  const core::CompanyOverview* o = matched(holding, overview);
   if (!o) return std::nullopt;
   std::vector<std::string> parts;
   if (o->ownership && o->ownership->institutions_pct)
@@ -136,7 +133,7 @@ std::optional<QuarterlyFinancialsKey> quarterly_financials_key(const DrawerHoldi
                                                                const core::CompanyOverview* overview,
                                                                const state::PeriodsCache& periods) {
   if (!holding) return std::nullopt;
-  const auto* stored = drawer_sections_detail::periods_of(periods, holding->ticker);
+  const auto* stored = periods_of(periods, holding->ticker);
   if (!stored) return std::nullopt;
   static const std::vector<std::string> kKeys = {"revenue", "net_income"};
   QuarterlyFinancialsKey key;
@@ -145,7 +142,7 @@ std::optional<QuarterlyFinancialsKey> quarterly_financials_key(const DrawerHoldi
   const bool any = std::any_of(key.rows.begin(), key.rows.end(),
                                [](const core::growth::MetricRow& r) { return !r.series.empty(); });
   if (!any) return std::nullopt;
-  if (const core::CompanyOverview* o = drawer_sections_detail::matched(holding, overview)) {
+  if (const core::CompanyOverview* o = matched(holding, overview)) {
     key.fetched_at = o->fetched_at;
     key.currency = o->currency;
   }
@@ -175,7 +172,8 @@ std::vector<QuarterColumn> latest_quarter_columns(const std::vector<core::growth
 }
 
 std::string quarter_label(core::Date date) {
-  // The whole year, as a chart's month ticks write it: "Mar 24" would read as a day.
+  // The whole year, as a chart's month ticks write it: "Mar 24" would read as a
+  // day.
   return std::string(core::month_abbreviation(date.month())) + " " +
          std::to_string(static_cast<int>(date.year()));
 }
@@ -184,7 +182,7 @@ charts::ColumnChart quarterly_financials_chart(const QuarterlyFinancialsKey& key
                                                const std::vector<QuarterColumn>& columns) {
   charts::ColumnChart chart;
   for (const auto& row : key.rows) chart.series.push_back(row.label);
-  chart.colours = drawer_sections_detail::two_series_colours();
+  chart.colours = two_series_colours();
   chart.colours.resize(chart.series.size(), chart.colours.back());
   chart.kind = charts::ChartValueKind::company_money(key.currency);
   for (const QuarterColumn& c : columns) {
@@ -199,7 +197,7 @@ charts::ColumnChart quarterly_financials_chart(const QuarterlyFinancialsKey& key
 charts::ColumnChart revenue_earnings_chart(const core::CompanyOverview& overview) {
   charts::ColumnChart chart;
   chart.series = {"Rev", "Earn"};
-  chart.colours = drawer_sections_detail::two_series_colours();
+  chart.colours = two_series_colours();
   chart.kind = charts::ChartValueKind::company_money(overview.currency);
   auto value = [](const std::optional<core::Decimal>& v) {
     return v ? std::optional<double>(v->to_double()) : std::nullopt;
@@ -213,7 +211,7 @@ std::optional<ValuationKey> valuation_history_key(const DrawerHolding& holding,
                                                   const core::CompanyOverview* overview,
                                                   const state::PeriodsCache& periods) {
   if (!holding) return std::nullopt;
-  const auto* stored = drawer_sections_detail::periods_of(periods, holding->ticker);
+  const auto* stored = periods_of(periods, holding->ticker);
   if (!stored || holding->bars.empty()) return std::nullopt;
   const std::span<const core::PriceBar> bars = holding->bars;
   const std::optional<core::Date> start = core::fundamentals::months_back(core::utc_date(bars.back().ts), 60);
@@ -237,8 +235,7 @@ std::optional<ValuationKey> valuation_history_key(const DrawerHolding& holding,
   if (!any) return std::nullopt;
   ValuationKey key;
   key.histories = valuation::multiple_stats(series, {}, kValuationWindowLabel, samples.back());
-  if (const core::CompanyOverview* o = drawer_sections_detail::matched(holding, overview))
-    key.fetched_at = o->fetched_at;
+  if (const core::CompanyOverview* o = matched(holding, overview)) key.fetched_at = o->fetched_at;
   return key;
 }
 

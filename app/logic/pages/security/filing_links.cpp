@@ -7,15 +7,14 @@
 namespace vek::app::security {
 
 namespace {
-namespace filing_links_detail {
-
 constexpr std::string_view kBrowserLog = "vek::views::components::browser";
 
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The scheme before ":" in the generic syntax, lower-cased; empty when there is none. A
-// word with a "." before the ":" is a host and port (example.com:8080), not a scheme.
+// The scheme before ":" in the generic syntax, lower-cased; empty when there is
+// none. A word with a "." before the ":" is a host and port (example.com:8080),
+// not a scheme.
 std::string scheme_of(std::string_view text) {
   if (text.empty() || !is_alpha(text[0])) return {};
   for (size_t i = 0; i < text.size(); ++i) {
@@ -26,8 +25,6 @@ std::string scheme_of(std::string_view text) {
   }
   return {};
 }
-
-}  // namespace filing_links_detail
 }  // namespace
 
 std::optional<uint64_t> cik_for_symbol(const FilingsBySymbol& filings, const std::string& symbol) {
@@ -63,7 +60,7 @@ std::optional<LinkClick> filing_index_click(const core::FundamentalPeriod& perio
 Result<std::string, platform::OpenError> website_target(std::string_view website) {
   const std::string_view text = core::unicode::trim(website);
   if (text.empty()) return Err(platform::OpenError{"empty target"});
-  const std::string scheme = filing_links_detail::scheme_of(text);
+  const std::string scheme = scheme_of(text);
   if (scheme == "http" || scheme == "https") return std::string(text);
   if (!scheme.empty()) return Err(platform::OpenError{"links of scheme \"" + scheme + "\" are not opened"});
   return "https://" + std::string(text);
@@ -72,8 +69,7 @@ Result<std::string, platform::OpenError> website_target(std::string_view website
 void open_website(std::shared_ptr<platform::Opener> opener, std::string_view website) {
   auto target = website_target(website);
   if (!target) {
-    log::warn(filing_links_detail::kBrowserLog,
-              "failed to open url " + std::string(website) + ": " + target.error().message);
+    log::warn(kBrowserLog, "failed to open url " + std::string(website) + ": " + target.error().message);
     return;
   }
   if (opener) platform::open_external(std::move(opener), *target);

@@ -18,8 +18,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace header_stats_detail {
-
 template <class F>
 std::string or_dash(const std::optional<core::Decimal>& v, F f) {
   return v ? f(*v) : std::string(core::num_fmt::kNoFigure);
@@ -29,33 +27,27 @@ const std::vector<catalog::CatalogOption>& stat_options() {
   static const std::vector<catalog::CatalogOption> options = catalog::key_stat_options().items;
   return options;
 }
-
-}  // namespace header_stats_detail
 }  // namespace
 
 std::string money_or_dash(const std::optional<core::Decimal>& v, core::Currency currency) {
-  return header_stats_detail::or_dash(
-      v, [&](const auto& d) { return core::money_fmt::format_money(d, currency); });
+  return or_dash(v, [&](const auto& d) { return core::money_fmt::format_money(d, currency); });
 }
 std::string compact_money_or_dash(const std::optional<core::Decimal>& v, core::Currency currency) {
-  return header_stats_detail::or_dash(
-      v, [&](const auto& d) { return core::money_fmt::format_money_compact(d, currency); });
+  return or_dash(v, [&](const auto& d) { return core::money_fmt::format_money_compact(d, currency); });
 }
 std::string multiple_or_dash(const std::optional<core::Decimal>& v) {
-  return header_stats_detail::or_dash(
-      v, [](const core::Decimal& m) { return core::money_fmt::multiple_text(m); });
+  return or_dash(v, [](const core::Decimal& m) { return core::money_fmt::multiple_text(m); });
 }
-// Two places always, so the stats beside each other read alike ("0.50%" by "1.35%").
+// Two places always, so the stats beside each other read alike ("0.50%" by
+// "1.35%").
 std::string pct_or_dash(const std::optional<core::Decimal>& v) {
-  return header_stats_detail::or_dash(v,
-                                      [](const core::Decimal& f) { return core::money_fmt::pct_text(f, 2); });
+  return or_dash(v, [](const core::Decimal& f) { return core::money_fmt::pct_text(f, 2); });
 }
 std::string signed_pct_or_dash(const std::optional<core::Decimal>& v) {
-  return header_stats_detail::or_dash(
-      v, [](const core::Decimal& f) { return core::money_fmt::signed_pct_text(f, 2); });
+  return or_dash(v, [](const core::Decimal& f) { return core::money_fmt::signed_pct_text(f, 2); });
 }
 std::string plain_or_dash(const std::optional<core::Decimal>& v) {
-  return header_stats_detail::or_dash(v, core::money_fmt::plain_2dp);
+  return or_dash(v, core::money_fmt::plain_2dp);
 }
 std::string count_or_dash(const std::optional<core::Decimal>& v) { return core::money_fmt::compact_value(v); }
 std::string range_or_dash(const std::optional<core::Decimal>& low, const std::optional<core::Decimal>& high,
@@ -83,7 +75,7 @@ StatTexts header_stat_values(const std::optional<SecurityRef>& selected,
   const core::Currency cur = snap ? snap->currency : core::Currency::USD;
 
   StatTexts out;
-  for (const catalog::CatalogOption& o : header_stats_detail::stat_options()) out[o.id] = "\u2014";
+  for (const catalog::CatalogOption& o : stat_options()) out[o.id] = "\u2014";
   out["ebitda_ttm"] = compact_money_or_dash(trailing ? trailing->ebitda : std::nullopt, cur);
   out["revenue_ttm"] = compact_money_or_dash(trailing ? trailing->revenue : std::nullopt, cur);
   if (!snap) return out;

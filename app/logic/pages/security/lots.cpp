@@ -10,16 +10,12 @@
 namespace vek::app::security {
 
 namespace {
-namespace lots_detail {
-
 // "+12.34%" of a fraction, rounded half to even; none past the decimal range.
 std::optional<std::string> signed_percent(const core::Decimal& fraction) {
   const std::optional<core::Decimal> hundredfold = fraction.checked_mul(core::Decimal(100));
   if (!hundredfold) return std::nullopt;
   return core::money_fmt::signed_percent(*hundredfold, 2).text;
 }
-
-}  // namespace lots_detail
 }  // namespace
 
 std::optional<LotsListState> compute_position_lots(const std::optional<state::PositionDetail>& holding,
@@ -64,7 +60,6 @@ std::string acquisition_text(core::Date acquired, core::Date today) {
 
 LotRowTexts lot_row_texts(const core::Lot& lot, const std::optional<core::Decimal>& price,
                           core::Currency currency, core::Date today) {
-  using namespace lots_detail;
   auto money = [currency](const core::Decimal& d) { return core::Money{d, currency}.fmt(); };
   LotRowTexts t;
   t.acquired = acquisition_text(lot.trade_date, today);

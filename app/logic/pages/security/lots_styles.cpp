@@ -7,8 +7,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace lots_styles_detail {
-
 using T = core::theme::ThemeToken;
 
 theme::StyleRecord text(float size, core::theme::Color colour) {
@@ -17,12 +15,7 @@ theme::StyleRecord text(float size, core::theme::Color colour) {
   s.color = colour;
   return s;
 }
-
-}  // namespace lots_styles_detail
 }  // namespace
-
-using lots_styles_detail::T;
-using lots_styles_detail::text;
 
 theme::StyleRecord lots_account_title_style() {
   const core::theme::Theme t = theme::current();

@@ -13,11 +13,9 @@
 namespace vek::app::security {
 
 namespace {
-namespace page_frame_detail {
-
-// Stores the rule's value in `target` whenever it differs, from an effect of the current
-// scope; the first value is stored before the effect is made, so readers never see the
-// placeholder.
+// Stores the rule's value in `target` whenever it differs, from an effect of
+// the current scope; the first value is stored before the effect is made, so
+// readers never see the placeholder.
 template <class T, class F>
 reactive::Signal<T> derived(F rule) {
   auto target = reactive::create_signal<T>(reactive::untrack(rule));
@@ -42,24 +40,21 @@ FilingsKey filings_key(const state::AppState& s,
   const std::optional<SecurityRef> selected = selected_ref(s);
   return FilingsKey{selected ? core::unicode::ascii_upper(selected->symbol) : std::string(), f.get()};
 }
-
-}  // namespace page_frame_detail
 }  // namespace
 
 PageState make_page_state(const state::AppState& s, core::Date today) {
-  namespace d = page_frame_detail;
   PageState p;
-  p.security_id = d::derived<std::optional<std::string>>([s] { return d::resolved_id(s); });
-  p.has_trades = d::derived<bool>([s, id = p.security_id] {
+  p.security_id = derived<std::optional<std::string>>([s] { return resolved_id(s); });
+  p.has_trades = derived<bool>([s, id = p.security_id] {
     const std::optional<std::string> now = id.get();
     return s.portfolio.transaction_rows.with(
         [&](const std::vector<state::TransactionRow>& rows) { return security_is_held(now, rows); });
   });
-  p.stat_texts = d::derived<StatTexts>([s, today] { return header_stat_values(s, today); });
+  p.stat_texts = derived<StatTexts>([s, today] { return header_stat_values(s, today); });
   p.trade_markers = reactive::create_signal(true);
   p.header_height = reactive::create_signal(kUnmeasured);
   p.scroll_offset = reactive::create_signal(0.0);
-  p.compact_shown = d::derived<bool>([offset = p.scroll_offset, height = p.header_height] {
+  p.compact_shown = derived<bool>([offset = p.scroll_offset, height = p.header_height] {
     return compact_header_shown(offset.get(), height.get());
   });
   p.filings_filter = reactive::create_signal(std::optional<core::FilingFamily>());
@@ -73,7 +68,7 @@ PageState make_page_state(const state::AppState& s, core::Date today) {
 
   auto remembered = std::make_shared<std::optional<FilingsKey>>();
   reactive::create_effect([s, filter = p.filings_filter, limit = p.filings_limit, remembered] {
-    if (filings_key_changed(*remembered, d::filings_key(s, filter)) && limit.is_alive())
+    if (filings_key_changed(*remembered, filings_key(s, filter)) && limit.is_alive())
       limit.set(kFilingsShown);
   });
   return p;

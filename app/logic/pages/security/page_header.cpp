@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/layout_styles.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "core/money_fmt.h"
@@ -11,8 +12,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace page_header_detail {
-
 using core::theme::ThemeToken;
 using theme::AlignItems;
 using theme::Length;
@@ -26,14 +25,6 @@ StyleRecord themed(double size, uint16_t weight, core::theme::Color colour) {
   return s;
 }
 
-StyleRecord gaps(double g) {
-  StyleRecord s;
-  s.row_gap = g;
-  s.column_gap = g;
-  return s;
-}
-
-}  // namespace page_header_detail
 }  // namespace
 
 using core::theme::ThemeToken;
@@ -95,7 +86,7 @@ components::EventFlow add_tag_click(reactive::Signal<std::optional<state::Securi
 }
 
 StyleRecord header_root_style() {
-  StyleRecord s = page_header_detail::gaps(16);
+  StyleRecord s = theme::gap_style(16);
   s.width = Length::percent(100);
   s.align_items = AlignItems::Start;
   s.justify_content = theme::JustifyContent::SpaceBetween;
@@ -103,28 +94,27 @@ StyleRecord header_root_style() {
 }
 
 StyleRecord header_left_column_style() {
-  StyleRecord s = page_header_detail::gaps(6);
+  StyleRecord s = theme::gap_style(6);
   s.flex_grow = 1;
   s.min_width = Length::px(0);
   return s;
 }
 
 StyleRecord header_meta_row_style() {
-  StyleRecord s = page_header_detail::gaps(10);
+  StyleRecord s = theme::gap_style(10);
   s.align_items = AlignItems::Center;
   return s;
 }
 
 StyleRecord header_subtitle_style() {
   const theme::Theme t = theme::current();
-  return page_header_detail::themed(t.fonts.size_small, t.fonts.weight_emphasis,
-                                    theme::color(t, ThemeToken::TextSecondary));
+  return themed(t.fonts.size_small, t.fonts.weight_emphasis, theme::color(t, ThemeToken::TextSecondary));
 }
 
 StyleRecord held_pill_style() {
   const theme::Theme t = theme::current();
-  StyleRecord s = page_header_detail::themed(t.fonts.size_caption, t.fonts.weight_strong,
-                                             theme::color(t, ThemeToken::TextPositive));
+  StyleRecord s =
+      themed(t.fonts.size_caption, t.fonts.weight_strong, theme::color(t, ThemeToken::TextPositive));
   s.background = theme::color(t, ThemeToken::BgGain);
   s.set_padding(8, 2);
   s.radius = 4;
@@ -134,8 +124,8 @@ StyleRecord held_pill_style() {
 
 StyleRecord outlined_chip_style() {
   const theme::Theme t = theme::current();
-  StyleRecord s = page_header_detail::themed(t.fonts.size_caption, t.fonts.weight_normal,
-                                             theme::color(t, ThemeToken::TextSecondary));
+  StyleRecord s =
+      themed(t.fonts.size_caption, t.fonts.weight_normal, theme::color(t, ThemeToken::TextSecondary));
   s.font_weight.reset();
   s.cursor = theme::Cursor::Pointer;
   s.set_padding(8, 2);
@@ -149,21 +139,19 @@ StyleRecord outlined_chip_style() {
 }
 
 StyleRecord price_group_style(bool with_badge) {
-  StyleRecord s = page_header_detail::gaps(with_badge ? 12 : 8);
+  StyleRecord s = theme::gap_style(with_badge ? 12 : 8);
   s.align_items = AlignItems::End;
   return s;
 }
 
 StyleRecord header_price_style() {
   const theme::Theme t = theme::current();
-  return page_header_detail::themed(t.fonts.size_hero, t.fonts.weight_title,
-                                    theme::color(t, ThemeToken::TextPrimary));
+  return themed(t.fonts.size_hero, t.fonts.weight_title, theme::color(t, ThemeToken::TextPrimary));
 }
 
 StyleRecord header_price_dash_style() {
   const theme::Theme t = theme::current();
-  StyleRecord s =
-      page_header_detail::themed(t.fonts.size_hero, 0, theme::color(t, ThemeToken::TextSecondary));
+  StyleRecord s = themed(t.fonts.size_hero, 0, theme::color(t, ThemeToken::TextSecondary));
   s.font_weight.reset();
   return s;
 }

@@ -12,8 +12,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace position_strip_detail {
-
 using core::theme::ThemeToken;
 
 // A sum that left the decimal range stays out of range.
@@ -24,8 +22,8 @@ struct Sum {
   }
 };
 
-// Whole shares read whole and fractional ones at the places they carry, as the holdings
-// table and the ledger write quantities.
+// Whole shares read whole and fractional ones at the places they carry, as the
+// holdings table and the ledger write quantities.
 std::string held_text(const std::optional<core::Decimal>& q) {
   if (!q) return std::string(core::num_fmt::kNoFigure);
   return core::money_fmt::quantity_text(*q) + " sh";
@@ -47,8 +45,6 @@ std::string gain_text(const std::optional<core::Decimal>& g, const std::optional
   if (shown.text == "\u2014") return out;
   return out + " (" + shown.text + ")";
 }
-
-}  // namespace position_strip_detail
 }  // namespace
 
 std::optional<std::string> fixed_places(const core::Decimal& value, uint32_t places) {
@@ -59,9 +55,8 @@ std::optional<std::string> fixed_places(const core::Decimal& value, uint32_t pla
 
 std::optional<std::vector<PositionStat>> position_stats(std::span<const state::PositionRow> rows,
                                                         std::string_view held_key, core::Currency base) {
-  namespace d = position_strip_detail;
   using core::theme::ThemeToken;
-  d::Sum q, v, c, w;
+  Sum q, v, c, w;
   std::vector<std::pair<std::string, core::Decimal>> accounts;
   bool priced_elsewhere = false;
   for (const state::PositionRow& row : rows) {
@@ -75,7 +70,8 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
   }
   if (accounts.empty()) return std::nullopt;
 
-  // The gain beside the value and the cost is the one less the other as they are written.
+  // The gain beside the value and the cost is the one less the other as they
+  // are written.
   std::optional<core::Decimal> shown_cost;
   if (c.value) shown_cost = core::money_shares::as_shown(*c.value, base);
   std::optional<core::Decimal> g;
@@ -84,14 +80,15 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
   if (q.value && c.value && !q.value->is_zero()) avg = c.value->checked_div(*q.value);
 
   std::vector<PositionStat> out;
-  out.push_back({"Held", d::held_text(q.value), ThemeToken::TextPrimary, StatMask::Whole});
+  out.push_back({"Held", held_text(q.value), ThemeToken::TextPrimary, StatMask::Whole});
   out.push_back({"Value", money_or_dash(v.value, base), ThemeToken::TextPrimary, StatMask::Amounts});
-  // A cost per share in the base currency beside a price in another says which it is in.
+  // A cost per share in the base currency beside a price in another says which
+  // it is in.
   const std::string avg_label =
       priced_elsewhere ? "Avg cost (" + std::string(core::code(base)) + ")" : std::string("Avg cost");
   out.push_back({avg_label, money_or_dash(avg, base), ThemeToken::TextPrimary, StatMask::Amounts});
   out.push_back({"Cost", money_or_dash(c.value, base), ThemeToken::TextPrimary, StatMask::Amounts});
-  out.push_back({"Gain", d::gain_text(g, shown_cost, base),
+  out.push_back({"Gain", gain_text(g, shown_cost, base),
                  g && g->is_negative() ? ThemeToken::TextNegative : ThemeToken::TextPositive,
                  StatMask::Amounts});
   const std::optional<std::string> weight = w.value ? fixed_places(*w.value, 2) : std::nullopt;

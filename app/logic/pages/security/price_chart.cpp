@@ -14,8 +14,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace price_chart_detail {
-
 constexpr int64_t kDay = 86'400;
 
 bool pinned_kind(core::TransactionKind kind) {
@@ -40,17 +38,15 @@ core::theme::Color accent() {
   return reactive::untrack([] { return theme::color(core::theme::ThemeToken::TextAccent); });
 }
 
-// The research when it is for the selection (its overview, where it has one, names the
-// selected symbol). The selection is followed: opening another security may leave the last
-// one's research in place until the new one loads.
+// The research when it is for the selection (its overview, where it has one,
+// names the selected symbol). The selection is followed: opening another
+// security may leave the last one's research in place until the new one loads.
 std::shared_ptr<const state::SecurityResearch> matching_detail(const PriceChartInputs& in) {
   std::shared_ptr<const state::SecurityResearch> detail = in.detail.get();
   if (!detail || !detail->overview) return detail;
   const std::optional<SecurityRef> selected = security_ref_of(in.selected.get());
   return overview_matches(selected, *detail->overview) ? detail : nullptr;
 }
-
-}  // namespace price_chart_detail
 }  // namespace
 
 std::string_view price_range_label(PriceChartRange range) {
@@ -62,7 +58,7 @@ std::optional<int64_t> lookback_seconds(PriceChartRange range) {
   static constexpr int64_t kDays[] = {30, 91, 182, 365, 1825};
   const uint8_t code = static_cast<uint8_t>(range);
   if (code >= std::size(kDays)) return std::nullopt;
-  return kDays[code] * price_chart_detail::kDay;
+  return kDays[code] * kDay;
 }
 
 int64_t bar_seconds(const core::PriceBar& bar) {
@@ -104,7 +100,7 @@ std::vector<charts::EventPin> page_trade_pins(std::span<const state::Transaction
                                               std::string_view security_id, std::optional<int64_t> cutoff) {
   std::vector<events_store::EventMarker> kept;
   for (const state::TransactionRow& row : rows) {
-    if (row.security_id != security_id || !price_chart_detail::pinned_kind(row.kind)) continue;
+    if (row.security_id != security_id || !pinned_kind(row.kind)) continue;
     std::optional<events_store::EventMarker> m = events_store::trade_marker(row, row.security_name);
     if (!m || (cutoff && m->ts < *cutoff)) continue;
     kept.push_back(std::move(*m));
@@ -127,11 +123,11 @@ std::vector<charts::EventPin> drawer_trade_pins(const state::PositionDetail& dat
                    [](const auto& a, const auto& b) { return a.first->trade_date < b.first->trade_date; });
   std::vector<charts::EventPin> pins;
   for (const auto& [t, account] : trades) {
-    if (!price_chart_detail::pinned_kind(t->kind)) continue;
+    if (!pinned_kind(t->kind)) continue;
     const int64_t time = charts::utc_midnight(t->trade_date);
     if (cutoff && time < *cutoff) continue;
     charts::EventPin pin;
-    pin.kind = price_chart_detail::pin_kind(t->kind);
+    pin.kind = pin_kind(t->kind);
     pin.time = time;
     pin.date = t->trade_date;
     pin.quantity = std::abs(t->quantity.to_double());
@@ -164,14 +160,13 @@ charts::ChartSpec price_spec(charts::PointList points, const PriceSeriesLabels& 
 }
 
 reactive::Effect price_chart_refresh(const PriceChartInputs& in, SpecSignal spec) {
-  namespace d = price_chart_detail;
   return reactive::create_effect([in, spec] {
-    const std::shared_ptr<const state::SecurityResearch> detail = d::matching_detail(in);
-    if (!detail) return d::store(spec, price_history_placeholder(in.network_state.get()));
-    if (detail->prices_pending) return d::store(spec, text_spec(kLoadingPriceHistory));
+    const std::shared_ptr<const state::SecurityResearch> detail = matching_detail(in);
+    if (!detail) return store(spec, price_history_placeholder(in.network_state.get()));
+    if (detail->prices_pending) return store(spec, text_spec(kLoadingPriceHistory));
     const std::optional<int64_t> cutoff = range_cutoff(detail->prices, in.range.get());
     charts::PointList points = range_points(detail->prices, cutoff);
-    if (points.size() < 2) return d::store(spec, price_history_placeholder(in.network_state.get()));
+    if (points.size() < 2) return store(spec, price_history_placeholder(in.network_state.get()));
 
     const std::optional<SecurityRef> ref = security_ref_of(in.selected.get());
     PriceSeriesLabels labels{ref ? ref->symbol : std::string(), ref ? ref->security_id : std::nullopt,
@@ -184,14 +179,13 @@ reactive::Effect price_chart_refresh(const PriceChartInputs& in, SpecSignal spec
         });
     }
     const core::Currency currency = detail->overview ? detail->overview->currency : core::Currency::USD;
-    d::store(spec, price_spec(std::move(points), labels, std::move(pins), currency, d::accent()));
+    store(spec, price_spec(std::move(points), labels, std::move(pins), currency, accent()));
   });
 }
 
 reactive::Effect drawer_price_history_refresh(reactive::Signal<uint8_t> network_state,
                                               reactive::Signal<std::optional<state::PositionDetail>> data,
                                               SpecSignal spec, reactive::Signal<PriceChartRange> range) {
-  namespace d = price_chart_detail;
   return reactive::create_effect([network_state, data, spec, range] {
     std::optional<charts::ChartSpec> built =
         data.with([&](const std::optional<state::PositionDetail>& record) {
@@ -203,10 +197,10 @@ reactive::Effect drawer_price_history_refresh(reactive::Signal<uint8_t> network_
           PriceSeriesLabels labels{record->ticker, record->security_id, std::nullopt};
           if (!record->accounts.empty()) labels.account = record->accounts.front().label;
           out = price_spec(std::move(points), labels, drawer_trade_pins(*record, cutoff), record->currency,
-                           d::accent());
+                           accent());
           return out;
         });
-    d::store(spec, built ? std::move(*built) : price_history_placeholder(network_state.get()));
+    store(spec, built ? std::move(*built) : price_history_placeholder(network_state.get()));
   });
 }
 

@@ -11,8 +11,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace price_headline_detail {
-
 using T = core::theme::ThemeToken;
 
 core::Decimal price_target(const std::optional<state::PositionDetail>& holding) {
@@ -23,8 +21,6 @@ core::Decimal change_target(const std::optional<state::PositionDetail>& holding)
   if (!holding) return core::Decimal();
   return charts::last_close_change(holding->bars).value_or(core::Decimal());
 }
-
-}  // namespace price_headline_detail
 }  // namespace
 
 HeadlineKey headline_key(const std::optional<state::PositionDetail>& holding) {
@@ -41,16 +37,15 @@ std::optional<core::Decimal> last_close(const std::optional<state::PositionDetai
 
 HeadlineAnimations install_headline_animations(
     reactive::Signal<std::optional<state::PositionDetail>> holding) {
-  namespace d = price_headline_detail;
   HeadlineAnimations a{
-      reactive::create_memo<core::Decimal>([holding] { return holding.with(d::price_target); }),
-      reactive::create_memo<core::Decimal>([holding] { return holding.with(d::change_target); }),
+      reactive::create_memo<core::Decimal>([holding] { return holding.with(price_target); }),
+      reactive::create_memo<core::Decimal>([holding] { return holding.with(change_target); }),
       std::make_shared<animation::AmountAnimation>(),
       std::make_shared<animation::AmountAnimation>(),
       std::make_shared<animation::FlashAnimation>(),
   };
-  // The memos pass a refresh on only when the target moved, so an unchanged close leaves a
-  // running glide alone.
+  // The memos pass a refresh on only when the target moved, so an unchanged
+  // close leaves a running glide alone.
   animation::animate_amount([m = a.price_target] { return m.get(); }, animation::MotionKind::Quad200,
                             a.price);
   animation::animate_amount([m = a.change_target] { return m.get(); }, animation::MotionKind::Quad200,
@@ -82,7 +77,7 @@ theme::StyleRecord headline_row_style() {
 theme::StyleRecord headline_placeholder_style() {
   theme::StyleRecord s;
   s.font_size = 24.0F;
-  s.color = theme::color(price_headline_detail::T::TextSecondary);
+  s.color = theme::color(T::TextSecondary);
   return s;
 }
 

@@ -13,8 +13,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace recent_transactions_detail {
-
 using components::CellTone;
 using components::MiniTableCell;
 
@@ -42,8 +40,6 @@ CellTone amount_tone(int8_t direction) {
   if (direction < 0) return CellTone::Negative;
   return CellTone::Primary;
 }
-
-}  // namespace recent_transactions_detail
 }  // namespace
 
 void sort_newest_first(TransactionRefs& rows) {
@@ -55,10 +51,9 @@ void sort_newest_first(TransactionRefs& rows) {
 }
 
 TransactionRefs activity_rows(std::span<const state::TransactionRow> rows, std::string_view symbol) {
-  namespace d = recent_transactions_detail;
   TransactionRefs out;
   for (const state::TransactionRow& r : rows) {
-    if (!d::ascii_equal_ignoring_case(r.security_id, symbol)) continue;
+    if (!ascii_equal_ignoring_case(r.security_id, symbol)) continue;
     if (core::sweep::is_sweep_transaction(r.kind, r.subtype)) continue;
     out.push_back(&r);
   }
@@ -81,7 +76,6 @@ components::CellTone kind_tone(core::TransactionKind kind) {
 
 components::MiniTable recent_transactions_table(std::span<const state::TransactionRow* const> rows,
                                                 bool show_symbol, bool masked) {
-  namespace d = recent_transactions_detail;
   using components::CellTone;
   components::MiniTable table;
   table.label_header = "Date";
@@ -100,10 +94,11 @@ components::MiniTable recent_transactions_table(std::span<const state::Transacti
   if (show_symbol) column("Symbol", 60, 0, true, 60);
   column("Account", 150, 1, true, 104);
   column("Type", 46, 0, true, 46);
-  // The numbers keep the table's own least width: at none they would shrink out of sight.
-  column("Qty", 72, 0, false, d::kNumberMinWidth);
-  column("Price", 82, 0, false, d::kNumberMinWidth);
-  column("Amount", 98, 0, false, d::kNumberMinWidth);
+  // The numbers keep the table's own least width: at none they would shrink out
+  // of sight.
+  column("Qty", 72, 0, false, kNumberMinWidth);
+  column("Price", 82, 0, false, kNumberMinWidth);
+  column("Amount", 98, 0, false, kNumberMinWidth);
   table.widths = std::move(widths);
   table.weights = std::move(weights);
   table.left_align = std::move(left);
@@ -113,14 +108,14 @@ components::MiniTable recent_transactions_table(std::span<const state::Transacti
     const state::TransactionRow& r = *rows[i];
     components::MiniTableRow row;
     row.label = r.date_text;
-    if (show_symbol) row.cells.push_back(d::cell(r.symbol, CellTone::Primary));
-    row.cells.push_back(d::cell(accounts::short_account_name(r.account_label), CellTone::Secondary));
-    row.cells.push_back(d::cell(r.kind_label, kind_tone(r.kind)));
+    if (show_symbol) row.cells.push_back(cell(r.symbol, CellTone::Primary));
+    row.cells.push_back(cell(accounts::short_account_name(r.account_label), CellTone::Secondary));
+    row.cells.push_back(cell(r.kind_label, kind_tone(r.kind)));
     const std::string mask(visibility::kMask);
-    row.cells.push_back(d::cell(masked ? mask : r.quantity_text, CellTone::Primary));
-    row.cells.push_back(d::cell(r.price_text, CellTone::Primary));
+    row.cells.push_back(cell(masked ? mask : r.quantity_text, CellTone::Primary));
+    row.cells.push_back(cell(r.price_text, CellTone::Primary));
     row.cells.push_back(
-        d::cell(masked ? mask : r.amount_text, masked ? CellTone::Secondary : d::amount_tone(r.direction)));
+        cell(masked ? mask : r.amount_text, masked ? CellTone::Secondary : amount_tone(r.direction)));
     table.rows.push_back(std::move(row));
   }
   return table;

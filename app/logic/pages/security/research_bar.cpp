@@ -10,8 +10,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace research_bar_detail {
-
 using core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
@@ -39,17 +37,15 @@ state::PeerSetChoice tag_choice(const std::string& id) {
   return c;
 }
 
-// Two choices are the same chip when their kinds and tags agree (a hand-made list is one
-// chip whatever it holds).
+// Two choices are the same chip when their kinds and tags agree (a hand-made
+// list is one chip whatever it holds).
 bool same_chip(const state::PeerSetChoice& a, const state::PeerSetChoice& b) {
   return a.kind == b.kind && (a.kind != Kind::Tag || a.tag_id == b.tag_id);
 }
-
-}  // namespace research_bar_detail
 }  // namespace
 
-std::span<const BarChoice> window_choices() { return research_bar_detail::kWindows; }
-std::span<const BarChoice> frequency_choices() { return research_bar_detail::kFrequencies; }
+std::span<const BarChoice> window_choices() { return kWindows; }
+std::span<const BarChoice> frequency_choices() { return kFrequencies; }
 
 std::optional<PeerSetState> peer_set_state(const std::optional<SecurityRef>& selected, const PeerSets& sets,
                                            std::span<const state::PositionRow> positions,
@@ -57,17 +53,16 @@ std::optional<PeerSetState> peer_set_state(const std::optional<SecurityRef>& sel
                                            const state::SymbolTagMap& symbol_tags,
                                            const state::TagColorMap& tag_colors,
                                            std::span<const core::Tag> tags) {
-  namespace d = research_bar_detail;
   if (!selected) return std::nullopt;
   PeerSetState out;
   out.symbol = core::unicode::to_upper(selected->symbol);
   if (auto it = sets.find(out.symbol); it != sets.end()) out.choice = it->second;
   const std::string id = resolve_security_id(*selected, positions, securities);
   for (const main::ResolvedTag& t : main::tags_of_symbol(core::SecurityId(id), symbol_tags, tag_colors)) {
-    if (out.security_tags.size() == d::kSecurityTagsShown) break;
+    if (out.security_tags.size() == kSecurityTagsShown) break;
     out.security_tags.emplace_back(t.id.str(), t.name);
   }
-  if (out.choice.kind == d::Kind::Tag) {
+  if (out.choice.kind == Kind::Tag) {
     for (const core::Tag& t : tags)
       if (t.id.str() == out.choice.tag_id) {
         out.chosen_tag = TagChoice(t.id.str(), t.name);
@@ -88,7 +83,7 @@ std::optional<PeerSetState> peer_set_state(const state::AppState& s) {
   });
   const state::SymbolTagMap symbol_tags = s.subject.symbol_tags.get();
   const state::TagColorMap colors = s.subject.tag_colors.get();
-  const bool tag = !sets.empty() && sets.begin()->second.kind == research_bar_detail::Kind::Tag;
+  const bool tag = !sets.empty() && sets.begin()->second.kind == Kind::Tag;
   auto over_tags = [&](std::span<const core::Tag> tags) {
     return s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snap) {
       return s.portfolio.securities.with([&](const std::vector<core::Security>& securities) {
@@ -108,17 +103,16 @@ std::vector<TagChoice> tag_choices(std::span<const core::Tag> tags) {
 }
 
 std::vector<PeerChip> peer_chips(const PeerSetState& state) {
-  namespace d = research_bar_detail;
   std::vector<PeerChip> out;
   out.push_back({"Related", state::PeerSetChoice{}, false});
-  for (const auto& [id, name] : state.security_tags) out.push_back({name, d::tag_choice(id), false});
+  for (const auto& [id, name] : state.security_tags) out.push_back({name, tag_choice(id), false});
   if (state.chosen_tag) {
     bool listed = false;
     for (const auto& t : state.security_tags) listed = listed || t.first == state.chosen_tag->first;
-    if (!listed) out.push_back({state.chosen_tag->second, d::tag_choice(state.chosen_tag->first), false});
+    if (!listed) out.push_back({state.chosen_tag->second, tag_choice(state.chosen_tag->first), false});
   }
-  if (state.choice.kind == d::Kind::AdHoc) out.push_back({"Custom", state.choice, false});
-  for (PeerChip& chip : out) chip.active = d::same_chip(chip.choice, state.choice);
+  if (state.choice.kind == Kind::AdHoc) out.push_back({"Custom", state.choice, false});
+  for (PeerChip& chip : out) chip.active = same_chip(chip.choice, state.choice);
   return out;
 }
 
@@ -129,7 +123,6 @@ void choose_peer_chip(const reactive::Signal<PeerSets>& sets, const std::string&
 }
 
 theme::StyleRecord research_bar_style() {
-  using namespace research_bar_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = theme::AlignItems::Center;
@@ -166,7 +159,6 @@ theme::StyleRecord bar_spacer_style() {
 }
 
 theme::StyleRecord layout_button_style() {
-  using namespace research_bar_detail;
   StyleRecord s;
   s.align_items = theme::AlignItems::Center;
   s.row_gap = 4;

@@ -5,8 +5,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace security_id_detail {
-
 char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Only ASCII letters fold; every other byte must match exactly.
@@ -16,13 +14,10 @@ bool same_ticker(std::string_view a, std::string_view b) {
     if (fold(a[i]) != fold(b[i])) return false;
   return true;
 }
-
-}  // namespace security_id_detail
 }  // namespace
 
 std::string resolve_security_id(const SecurityRef& ref, std::span<const state::PositionRow> positions,
                                 std::span<const core::Security> securities) {
-  using security_id_detail::same_ticker;
   if (ref.security_id) return *ref.security_id;
   const std::string_view trimmed = core::unicode::trim(ref.symbol);
   if (trimmed.empty()) return {};

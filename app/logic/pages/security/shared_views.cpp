@@ -34,16 +34,12 @@ Color sector_text_color(const core::theme::Theme& theme, std::string_view sector
 }
 
 namespace {
-namespace shared_views_detail {
-
 constexpr double kChipTint = 0.14;
 constexpr double kChipTextContrast = 4.5;
-
-}  // namespace shared_views_detail
 }  // namespace
 
 Color sector_chip_fill(Color sector, Color surface) {
-  const double a = shared_views_detail::kChipTint * sector.a / 255.0;
+  const double a = kChipTint * sector.a / 255.0;
   auto mix = [a](uint8_t top, uint8_t under) {
     return static_cast<uint8_t>(std::lround(top * a + under * (1.0 - a)));
   };
@@ -56,14 +52,14 @@ std::array<Color, 3> sector_chip_surfaces(const core::theme::Theme& theme) {
 }
 
 StyleRecord sector_chip_style(const core::theme::Theme& theme, std::string_view sector) {
-  namespace d = shared_views_detail;
   const Color colour = sector_text_color(theme, sector);
   StyleRecord s = tinted_badge_style(colour);
-  // The sector's pastel reads on a dark page but not on its own pale tint over a light one.
+  // The sector's pastel reads on a dark page but not on its own pale tint over
+  // a light one.
   Color text = colour;
   for (int pass = 0; pass < 2; ++pass)
     for (const Color surface : sector_chip_surfaces(theme))
-      text = theme::ensure_contrast(text, sector_chip_fill(colour, surface), d::kChipTextContrast);
+      text = theme::ensure_contrast(text, sector_chip_fill(colour, surface), kChipTextContrast);
   s.color = text;
   return s;
 }

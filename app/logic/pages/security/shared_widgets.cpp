@@ -12,8 +12,6 @@ using core::theme::ThemeToken;
 using theme::StyleRecord;
 
 namespace {
-namespace shared_widgets_detail {
-
 using Fonts = core::theme::ThemeFonts;
 
 // A theme size times the scale, a theme weight and the colour.
@@ -25,13 +23,10 @@ StyleRecord themed_text(double Fonts::*size, uint16_t Fonts::*weight, core::them
   s.color = colour;
   return s;
 }
-
-}  // namespace shared_widgets_detail
 }  // namespace
 
 StyleRecord tinted_badge_style(core::theme::Color colour) {
-  using shared_widgets_detail::Fonts;
-  StyleRecord s = shared_widgets_detail::themed_text(&Fonts::size_caption, &Fonts::weight_emphasis, colour);
+  StyleRecord s = themed_text(&Fonts::size_caption, &Fonts::weight_emphasis, colour);
   s.background = theme::fade(colour, 0.14);
   s.set_padding(8, 2);
   s.radius = 4;
@@ -39,25 +34,21 @@ StyleRecord tinted_badge_style(core::theme::Color colour) {
 }
 
 StyleRecord small_emphasis_style(core::theme::Color colour) {
-  using shared_widgets_detail::Fonts;
-  return shared_widgets_detail::themed_text(&Fonts::size_small, &Fonts::weight_emphasis, colour);
+  return themed_text(&Fonts::size_small, &Fonts::weight_emphasis, colour);
 }
 
 StyleRecord section_title_style() {
-  using shared_widgets_detail::Fonts;
-  return shared_widgets_detail::themed_text(&Fonts::size_caption, &Fonts::weight_strong,
-                                            theme::color(ThemeToken::TextAccent));
+  return themed_text(&Fonts::size_caption, &Fonts::weight_strong, theme::color(ThemeToken::TextAccent));
 }
 
 StyleRecord change_badge_style(const core::Decimal& change) {
-  using shared_widgets_detail::Fonts;
   // A change that reads 0% is neither a gain nor a loss.
   const bool flat = core::money_fmt::reads_zero(core::money_fmt::signed_pct_text(change, 2));
   const bool up = !change.is_negative();
-  StyleRecord s = shared_widgets_detail::themed_text(&Fonts::size_small, &Fonts::weight_strong,
-                                                     theme::color(flat ? ThemeToken::TextSecondary
-                                                                  : up ? ThemeToken::TextPositive
-                                                                       : ThemeToken::TextNegative));
+  StyleRecord s = themed_text(&Fonts::size_small, &Fonts::weight_strong,
+                              theme::color(flat ? ThemeToken::TextSecondary
+                                           : up ? ThemeToken::TextPositive
+                                                : ThemeToken::TextNegative));
   s.set_padding(10, 4);
   s.radius = 6;
   s.background = theme::color(flat ? ThemeToken::BgSecondary : up ? ThemeToken::BgGain : ThemeToken::BgLoss);
@@ -65,20 +56,16 @@ StyleRecord change_badge_style(const core::Decimal& change) {
 }
 
 StyleRecord block_title_style() {
-  using shared_widgets_detail::Fonts;
-  return shared_widgets_detail::themed_text(&Fonts::size_caption, &Fonts::weight_strong,
-                                            theme::color(ThemeToken::TextSecondary));
+  return themed_text(&Fonts::size_caption, &Fonts::weight_strong, theme::color(ThemeToken::TextSecondary));
 }
 
 StyleRecord website_link_text_style() {
-  using shared_widgets_detail::Fonts;
-  return shared_widgets_detail::themed_text(&Fonts::size_small, &Fonts::weight_emphasis,
-                                            theme::color(ThemeToken::TextAccent));
+  return themed_text(&Fonts::size_small, &Fonts::weight_emphasis, theme::color(ThemeToken::TextAccent));
 }
 
 std::string change_badge_text(const core::Decimal& change) {
-  // A change that reads 0.00% is no move: no arrow either way. Two places always, as the
-  // period returns beside it.
+  // A change that reads 0.00% is no move: no arrow either way. Two places
+  // always, as the period returns beside it.
   const std::string percent = core::money_fmt::signed_pct_text(change, 2);
   if (core::money_fmt::reads_zero(percent)) return percent;
   return std::string(change.is_negative() ? "\u2193 " : "\u2191 ") + percent;

@@ -7,13 +7,11 @@
 namespace vek::app::security {
 
 namespace {
-namespace snapshots_detail {
-
 std::string upper_symbol(const std::optional<SecurityRef>& selected) {
   return selected ? core::unicode::ascii_upper(selected->symbol) : std::string();
 }
 
-const core::CompanyOverview* matching_overview(const std::optional<SecurityRef>& selected,
+const core::CompanyOverview* selected_overview(const std::optional<SecurityRef>& selected,
                                                const state::SecurityResearch* research) {
   if (!research || !research->overview) return nullptr;
   return overview_matches(selected, *research->overview) ? &*research->overview : nullptr;
@@ -23,7 +21,8 @@ struct Price {
   PriceState state = PriceState::NotLoaded;
   core::Decimal last_close;
   std::optional<core::Decimal> change;
-  // Set when the last bar is newer than a usable quote: what the quote-priced rows scale by.
+  // Set when the last bar is newer than a usable quote: what the quote-priced
+  // rows scale by.
   std::optional<core::Decimal> bar_over_quote;
 };
 
@@ -34,8 +33,8 @@ std::optional<core::Decimal> change_against(const core::Decimal& last, const cor
   return diff->checked_div(before);
 }
 
-// A quote in the overview's currency with a positive last; another currency's or a
-// placeholder's price would not be the one the header writes.
+// A quote in the overview's currency with a positive last; another currency's
+// or a placeholder's price would not be the one the header writes.
 const core::Quote* usable_quote(const core::CompanyOverview& overview,
                                 const state::SecurityResearch& research) {
   if (!research.quote || !research.quote->last.is_positive()) return nullptr;
@@ -43,8 +42,8 @@ const core::Quote* usable_quote(const core::CompanyOverview& overview,
   return &*research.quote;
 }
 
-// The newer of the stored quote and the last bar; a tie goes to the quote, which the
-// positions are valued at.
+// The newer of the stored quote and the last bar; a tie goes to the quote,
+// which the positions are valued at.
 Price price_of(const core::CompanyOverview* overview, const state::SecurityResearch* research) {
   Price p;
   if (!overview) return p;
@@ -69,8 +68,9 @@ Price price_of(const core::CompanyOverview* overview, const state::SecurityResea
   return p;
 }
 
-// The held rows at the header's price: a row the quote valued moves by the bar's ratio to
-// it, so the strip's value and gain follow the price shown above them.
+// The held rows at the header's price: a row the quote valued moves by the
+// bar's ratio to it, so the strip's value and gain follow the price shown above
+// them.
 void revalue(std::vector<state::PositionRow>& rows, const core::Decimal& ratio, core::Currency base) {
   for (state::PositionRow& row : rows) {
     if (!row.priced) continue;
@@ -80,8 +80,6 @@ void revalue(std::vector<state::PositionRow>& rows, const core::Decimal& ratio, 
     row.value_text = core::money_fmt::format_money(*value, base);
   }
 }
-
-}  // namespace snapshots_detail
 }  // namespace
 
 std::optional<SecurityRef> security_ref_of(const std::optional<state::RecentSecurity>& open) {
@@ -90,19 +88,18 @@ std::optional<SecurityRef> security_ref_of(const std::optional<state::RecentSecu
 }
 
 bool overview_matches(const std::optional<SecurityRef>& selected, const core::CompanyOverview& overview) {
-  return snapshots_detail::upper_symbol(selected) == core::unicode::ascii_upper(overview.symbol);
+  return upper_symbol(selected) == core::unicode::ascii_upper(overview.symbol);
 }
 
 std::optional<core::CompanyOverview> overview_for_selected(const std::optional<SecurityRef>& selected,
                                                            const state::SecurityResearch* research) {
   if (!selected) return std::nullopt;
-  if (const core::CompanyOverview* o = snapshots_detail::matching_overview(selected, research)) return *o;
+  if (const core::CompanyOverview* o = selected_overview(selected, research)) return *o;
   return std::nullopt;
 }
 
 std::optional<core::Decimal> day_change(std::span<const core::PriceBar> bars,
                                         const core::CompanyOverview& overview) {
-  using snapshots_detail::change_against;
   if (bars.empty()) return std::nullopt;
   const core::Decimal& last = bars.back().close;
   if (bars.size() >= 2 && !bars[bars.size() - 2].close.is_zero())
@@ -116,9 +113,8 @@ HeaderSnapshot header_snapshot(const std::optional<SecurityRef>& selected,
                                std::span<const state::PositionRow> positions,
                                std::span<const core::Security> securities, core::Currency base,
                                bool amounts_hidden) {
-  namespace d = snapshots_detail;
   HeaderSnapshot out;
-  const core::CompanyOverview* overview = d::matching_overview(selected, research);
+  const core::CompanyOverview* overview = selected_overview(selected, research);
   if (overview) out.overview = *overview;
   out.selection = selected;
   if (selected) out.held_key = resolve_security_id(*selected, positions, securities);
@@ -131,11 +127,11 @@ HeaderSnapshot header_snapshot(const std::optional<SecurityRef>& selected,
         break;
       }
   }
-  const d::Price price = d::price_of(overview, research);
+  const Price price = price_of(overview, research);
   out.price_state = price.state;
   out.last_close = price.last_close;
   out.day_change = price.change;
-  if (price.bar_over_quote) d::revalue(out.held_rows, *price.bar_over_quote, base);
+  if (price.bar_over_quote) revalue(out.held_rows, *price.bar_over_quote, base);
   out.amounts_hidden = amounts_hidden;
   out.base_currency = base;
   return out;
@@ -146,16 +142,15 @@ CompactHeaderSnapshot compact_header_snapshot(const std::optional<SecurityRef>& 
                                               std::span<const state::PositionRow> positions,
                                               std::span<const core::Security> securities,
                                               bool amounts_hidden) {
-  namespace d = snapshots_detail;
   CompactHeaderSnapshot out;
-  const core::CompanyOverview* overview = d::matching_overview(selected, research);
+  const core::CompanyOverview* overview = selected_overview(selected, research);
   out.selection = selected;
   if (selected) out.held_key = resolve_security_id(*selected, positions, securities);
   if (overview) {
     if (!overview->name.empty()) out.name = overview->name;
     out.currency = overview->currency;
   }
-  const d::Price price = d::price_of(overview, research);
+  const Price price = price_of(overview, research);
   out.price_state = price.state;
   out.last_close = price.last_close;
   out.day_change = price.change;
@@ -168,10 +163,10 @@ KeyStatsSnapshot key_stats_snapshot(const std::optional<SecurityRef>& selected,
                                     const state::PeriodsCache& periods) {
   KeyStatsSnapshot out;
   if (periods) {
-    if (auto it = periods->find(snapshots_detail::upper_symbol(selected)); it != periods->end())
+    if (auto it = periods->find(upper_symbol(selected)); it != periods->end())
       out.periods = std::shared_ptr<const std::vector<core::FundamentalPeriod>>(periods, &it->second);
   }
-  if (const core::CompanyOverview* o = snapshots_detail::matching_overview(selected, research))
+  if (const core::CompanyOverview* o = selected_overview(selected, research))
     out.overview =
         out.periods ? core::fundamentals::with_current_multiples(*o, research->prices, *out.periods) : *o;
   return out;

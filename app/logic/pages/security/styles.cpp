@@ -44,7 +44,7 @@ StyleRecord caption_text(const Theme& t, core::theme::Color colour) {
   return s;
 }
 
-void gaps(StyleRecord& s, double row, double column) {
+void set_gaps(StyleRecord& s, double row, double column) {
   s.row_gap = row;
   s.column_gap = column;
 }
@@ -58,9 +58,9 @@ void box(StyleRecord& s, double width, double height) {
 
 std::string mono_family(const Theme& t) { return theme::resolve_font_family(t.fonts.mono, "monospace"); }
 
-// A marker over a track: its point at `percent` of the track's width, pulled back by
-// `pull` (half its width) and lifted by `lift`; display none while hidden, so it takes no
-// place and is not drawn.
+// A marker over a track: its point at `percent` of the track's width, pulled
+// back by `pull` (half its width) and lifted by `lift`; display none while
+// hidden, so it takes no place and is not drawn.
 StyleRecord marker(double width, double height, double percent, research::MarkerTrack track, double lift,
                    core::theme::Color colour, bool shown) {
   StyleRecord s;
@@ -130,19 +130,19 @@ StyleRecord fixed_width_220_style() {
 StyleRecord notes_column_style() {
   StyleRecord s;
   full_width(s);
-  gaps(s, 6, 6);
+  set_gaps(s, 6, 6);
   return s;
 }
 
 StyleRecord tight_stack_style() {
   StyleRecord s;
-  gaps(s, 1, 1);
+  set_gaps(s, 1, 1);
   return s;
 }
 
 StyleRecord compact_stack_style() {
   StyleRecord s;
-  gaps(s, 2, 2);
+  set_gaps(s, 2, 2);
   s.align_items = AlignItems::Start;
   return s;
 }
@@ -152,7 +152,7 @@ StyleRecord module_column_style(double span) {
   s.flex_basis = Length::px(0);
   s.flex_grow = span;
   s.min_width = Length::px(0);
-  gaps(s, 12, 12);
+  set_gaps(s, 12, 12);
   return s;
 }
 
@@ -258,7 +258,7 @@ StyleRecord lot_header_label_style() {
 StyleRecord return_tile_style() {
   const Theme t = theme::current();
   StyleRecord s;
-  gaps(s, 2, 2);
+  set_gaps(s, 2, 2);
   s.flex_grow = 1;
   s.flex_basis = Length::px(0);
   s.set_padding(8, 6);
@@ -280,7 +280,7 @@ StyleRecord drawer_header_row_style() {
 StyleRecord note_row_style() {
   StyleRecord s;
   full_width(s);
-  gaps(s, 2, 2);
+  set_gaps(s, 2, 2);
   s.padding.top = 4;
   s.padding.bottom = 4;
   s.cursor = Cursor::Pointer;
@@ -292,7 +292,7 @@ StyleRecord lot_table_row_style() {
   StyleRecord s;
   full_width(s);
   s.align_items = AlignItems::Center;
-  gaps(s, 8, 8);
+  set_gaps(s, 8, 8);
   s.padding.top = 5;
   s.padding.bottom = 5;
   s.border_bottom = {1.0, theme::direct_color(T::BorderDefault)};
@@ -428,7 +428,7 @@ StyleRecord comparables_row_style() {
   StyleRecord s;
   s.align_items = AlignItems::Center;
   s.flex_wrap = FlexWrap::Wrap;
-  gaps(s, 2, 4);
+  set_gaps(s, 2, 4);
   return s;
 }
 
@@ -436,7 +436,7 @@ StyleRecord metric_chart_outer_style() {
   StyleRecord s;
   full_width(s);
   s.min_width = Length::px(0);
-  gaps(s, 10, 10);
+  set_gaps(s, 10, 10);
   return s;
 }
 
@@ -444,27 +444,27 @@ StyleRecord metric_chart_inner_style() {
   StyleRecord s;
   full_width(s);
   s.min_width = Length::px(0);
-  gaps(s, 6, 6);
+  set_gaps(s, 6, 6);
   return s;
 }
 
 StyleRecord growth_column_style() {
   StyleRecord s;
-  gaps(s, 12, 12);
+  set_gaps(s, 12, 12);
   s.align_items = AlignItems::Start;
   return s;
 }
 
 StyleRecord growth_group_style() {
   StyleRecord s;
-  gaps(s, 8, 8);
+  set_gaps(s, 8, 8);
   s.align_items = AlignItems::Start;
   return s;
 }
 
 StyleRecord growth_chips_style() {
   StyleRecord s;
-  gaps(s, 6, 6);
+  set_gaps(s, 6, 6);
   s.flex_wrap = FlexWrap::Wrap;
   s.align_items = AlignItems::Center;
   return s;
@@ -473,7 +473,7 @@ StyleRecord growth_chips_style() {
 StyleRecord filings_head_style() {
   StyleRecord s;
   s.align_items = AlignItems::Center;
-  gaps(s, 10, 10);
+  set_gaps(s, 10, 10);
   s.padding.top = 8;
   return s;
 }
@@ -481,7 +481,7 @@ StyleRecord filings_head_style() {
 StyleRecord wrapping_row_style() {
   StyleRecord s;
   s.flex_wrap = FlexWrap::Wrap;
-  gaps(s, 2, 2);
+  set_gaps(s, 2, 2);
   return s;
 }
 
@@ -628,7 +628,7 @@ StyleRecord bridge_toggle_style() {
   StyleRecord s;
   full_width(s);
   s.align_items = AlignItems::Center;
-  gaps(s, 8, 8);
+  set_gaps(s, 8, 8);
   s.cursor = Cursor::Pointer;
   s.hover.edit().background = theme::color(T::BgHover);
   s.padding.top = 2;
@@ -639,7 +639,7 @@ StyleRecord bridge_toggle_style() {
 StyleRecord bridge_details_style() {
   StyleRecord s;
   full_width(s);
-  gaps(s, 4, 4);
+  set_gaps(s, 4, 4);
   s.padding = {12.0, 12.0, 12.0, 12.0};
   s.set_border(1, theme::color(T::BorderSubtle));
   s.radius = 8;
@@ -664,7 +664,7 @@ StyleRecord bar_chip_style() {
   const Theme t = theme::current();
   StyleRecord s;
   s.align_items = AlignItems::Center;
-  gaps(s, 4, 4);
+  set_gaps(s, 4, 4);
   s.font_size = theme::scaled_size(t, t.fonts.size_caption);
   s.color = theme::color(t, T::TextSecondary);
   s.set_padding(10, 4);
@@ -680,7 +680,7 @@ StyleRecord bar_row_style() {
   StyleRecord s;
   full_width(s);
   s.align_items = AlignItems::Center;
-  gaps(s, 2, 2);
+  set_gaps(s, 2, 2);
   s.flex_wrap = FlexWrap::Wrap;
   s.padding.top = 6;
   s.padding.bottom = 6;

@@ -1,19 +1,18 @@
 #include "app/logic/pages/security/tiles.h"
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/layout_styles.h"
 #include "app/logic/kit/theme/store.h"
 #include "core/money_fmt.h"
 
 namespace vek::app::security {
 
 namespace {
-namespace tiles_detail {
-
 using core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
 
-StyleRecord fixed_text(float size, ThemeToken token, bool strong = false) {
+StyleRecord token_text(float size, ThemeToken token, bool strong = false) {
   const theme::Theme t = theme::current();
   StyleRecord s;
   s.font_size = size;
@@ -22,23 +21,15 @@ StyleRecord fixed_text(float size, ThemeToken token, bool strong = false) {
   return s;
 }
 
-StyleRecord gaps(double g) {
-  StyleRecord s;
-  s.row_gap = g;
-  s.column_gap = g;
-  return s;
-}
-
-}  // namespace tiles_detail
 }  // namespace
 
 using core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
 
-StyleRecord stat_tile_value_style() { return tiles_detail::fixed_text(14, ThemeToken::TextPrimary, true); }
+StyleRecord stat_tile_value_style() { return token_text(14, ThemeToken::TextPrimary, true); }
 
-StyleRecord stat_tile_caption_style() { return tiles_detail::fixed_text(11, ThemeToken::TextSecondary); }
+StyleRecord stat_tile_caption_style() { return token_text(11, ThemeToken::TextSecondary); }
 
 StyleRecord grid_filler_style() {
   StyleRecord s;
@@ -57,13 +48,13 @@ StyleRecord grid_tile_style() {
 }
 
 StyleRecord grid_row_style() {
-  StyleRecord s = tiles_detail::gaps(8);
+  StyleRecord s = theme::gap_style(8);
   s.width = Length::percent(100);
   return s;
 }
 
 StyleRecord grid_style() {
-  StyleRecord s = tiles_detail::gaps(6);
+  StyleRecord s = theme::gap_style(6);
   s.width = Length::percent(100);
   return s;
 }
@@ -71,7 +62,7 @@ StyleRecord grid_style() {
 size_t grid_fillers(size_t tiles) { return (3 - tiles % 3) % 3; }
 
 StyleRecord compact_tile_style(float width) {
-  StyleRecord s = tiles_detail::gaps(2);
+  StyleRecord s = theme::gap_style(2);
   s.min_width = Length::px(width);
   s.flex_basis = Length::px(width);
   s.flex_grow = 1;
@@ -88,24 +79,23 @@ StyleRecord compact_tiles_style() {
 
 ReturnText return_tile_text(const std::optional<core::Decimal>& percent) {
   if (!percent) return {"\u2014", ThemeToken::TextSecondary};
-  // Two places always, so the tiles and lines side by side read alike ("+4.50%" by "+12.34%").
+  // Two places always, so the tiles and lines side by side read alike ("+4.50%"
+  // by "+12.34%").
   const core::money_fmt::SignedPercent shown = core::money_fmt::signed_percent(*percent, 2);
   return {shown.text, theme::change_tone(shown.sign)};
 }
 
-StyleRecord return_label_style() { return tiles_detail::fixed_text(10, ThemeToken::TextSecondary); }
+StyleRecord return_label_style() { return token_text(10, ThemeToken::TextSecondary); }
 
-StyleRecord return_value_style(ThemeToken token) { return tiles_detail::fixed_text(14, token, true); }
+StyleRecord return_value_style(ThemeToken token) { return token_text(14, token, true); }
 
 StyleRecord titled_block_style() {
-  StyleRecord s = tiles_detail::gaps(4);
+  StyleRecord s = theme::gap_style(4);
   s.width = Length::percent(100);
   return s;
 }
 
-StyleRecord titled_block_title_style() {
-  return tiles_detail::fixed_text(11, ThemeToken::TextSecondary, true);
-}
+StyleRecord titled_block_title_style() { return token_text(11, ThemeToken::TextSecondary, true); }
 
 StyleRecord titled_header_row_style() {
   StyleRecord s;
@@ -114,6 +104,6 @@ StyleRecord titled_header_row_style() {
   return s;
 }
 
-StyleRecord data_age_style() { return tiles_detail::fixed_text(10, ThemeToken::TextSecondary); }
+StyleRecord data_age_style() { return token_text(10, ThemeToken::TextSecondary); }
 
 }  // namespace vek::app::security

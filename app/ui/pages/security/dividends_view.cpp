@@ -16,14 +16,10 @@
 namespace vek::app::security {
 
 namespace {
-namespace dividends_view_detail {
-
 using T = core::theme::ThemeToken;
 
 constexpr float kDateWeight = 2.0F;
 constexpr float kAmountWeight = 1.5F;
-
-}  // namespace dividends_view_detail
 }  // namespace
 
 using ui::toolkit::Axis;
@@ -47,26 +43,24 @@ View* dividend_summary_line(const std::optional<core::Decimal>& total, size_t co
 }
 
 QWidget* dividends_body(const DividendHistory& history) {
-  namespace d = dividends_view_detail;
-  using d::T;
   if (!history.entries) return ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
   const std::vector<DividendEntry>& entries = *history.entries;
   if (entries.empty()) return empty_note(std::string(kNoDividendsReceived));
   View* body = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(4); });
   body->setObjectName(QStringLiteral("dividends-body"));
   body->add(dividend_summary_line(dividends_total(entries), entries.size(), history.currency));
-  body->add(lot_table_row({lot_header_cell("Date", false, d::kDateWeight),
-                           lot_header_cell(per_share_heading(history.currency), true, d::kAmountWeight),
-                           lot_header_cell("Total", true, d::kAmountWeight)}));
+  body->add(lot_table_row({lot_header_cell("Date", false, kDateWeight),
+                           lot_header_cell(per_share_heading(history.currency), true, kAmountWeight),
+                           lot_header_cell("Total", true, kAmountWeight)}));
   View* rows = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
   rows->setObjectName(QStringLiteral("dividends-rows"));
   const core::theme::Color secondary = theme::color(T::TextSecondary);
   const core::theme::Color primary = theme::direct_color(T::TextPrimary);
   for (const DividendEntry& e : newest_dividends(entries, history.history_size)) {
     rows->add(lot_table_row({
-        lot_text_cell(core::calendar_date_text(e.date), false, secondary, d::kDateWeight),
-        lot_text_cell(core::Money{e.per_share, history.currency}.fmt(), true, secondary, d::kAmountWeight),
-        lot_amount_cell(core::Money{e.amount, history.currency}.fmt(), primary, d::kAmountWeight),
+        lot_text_cell(core::calendar_date_text(e.date), false, secondary, kDateWeight),
+        lot_text_cell(core::Money{e.per_share, history.currency}.fmt(), true, secondary, kAmountWeight),
+        lot_amount_cell(core::Money{e.amount, history.currency}.fmt(), primary, kAmountWeight),
     }));
   }
   body->add(rows);

@@ -23,8 +23,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace drawer_bodies_view_detail {
-
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
@@ -32,11 +30,8 @@ constexpr double kSkeletonHeight = 180;
 constexpr size_t kNoteCardsFirst = 8;
 constexpr size_t kNoteCardsPerTurn = 12;
 
-View* empty_view() {
-  return ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
-}
-
-// Not ready: the loading bar alone; ready: the sections, the body's blocks appended after.
+// Not ready: the loading bar alone; ready: the sections, the body's blocks
+// appended after.
 View* body_frame(const state::AppState& s, const DrawerInputs& in, bool ready) {
   View* body = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(14); });
   body->setObjectName(QStringLiteral("drawer-detail-body"));
@@ -57,15 +52,12 @@ QWidget* lots_block(const state::Signal<core::LotMethod>& method,
   pair->add(lots_list(holding, method));
   return pair;
 }
-
-}  // namespace drawer_bodies_view_detail
 }  // namespace
 
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
 QWidget* notes_section(const state::AppState& s, const std::optional<std::string>& ticker) {
-  namespace d = drawer_bodies_view_detail;
   if (!ticker) return nullptr;
   const std::vector<LinkedNote> linked =
       s.subject.notes.with_untracked([&](const std::vector<core::UserEvent>& all) {
@@ -80,10 +72,10 @@ QWidget* notes_section(const state::AppState& s, const std::optional<std::string
   View* list = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
   const std::set<std::string> agent_ids = s.subject.agent_note_ids.get_untracked();
   const data::repo::AgentNoteProvenance origins = s.subject.note_provenance.get_untracked();
-  // A held security's tags can bring a hundred notes: the first cards come with the
-  // drawer, the rest a few a turn after it.
+  // A held security's tags can bring a hundred notes: the first cards come with
+  // the drawer, the rest a few a turn after it.
   auto shared = std::make_shared<const std::vector<LinkedNote>>(linked);
-  ui::toolkit::add_over_turns(list, shared->size(), d::kNoteCardsFirst, d::kNoteCardsPerTurn,
+  ui::toolkit::add_over_turns(list, shared->size(), kNoteCardsFirst, kNoteCardsPerTurn,
                               [shared, tags = s.subject.tag_colors, agent_ids, origins, open](size_t i) {
                                 const LinkedNote& l = (*shared)[i];
                                 return note_card(l, tags, agent_authorship(l.note, agent_ids, origins), open);
@@ -100,40 +92,37 @@ QWidget* notes_section(const state::AppState& s, const std::optional<std::string
 
 QWidget* drawer_dividends_slot(bool snapshot_mode, const state::Signal<DrawerHolding>& holding,
                                bool dividends_switch) {
-  if (!drawer_shows_dividends(snapshot_mode, dividends_switch))
-    return drawer_bodies_view_detail::empty_view();
+  if (!drawer_shows_dividends(snapshot_mode, dividends_switch)) return empty_drawer_block();
   return dividends_section(holding);
 }
 
 QWidget* drawer_lots_slot(bool held, const state::Signal<core::LotMethod>& method,
                           const state::Signal<DrawerHolding>& holding) {
-  namespace d = drawer_bodies_view_detail;
-  if (!held) return d::empty_view();
+  if (!held) return empty_drawer_block();
   View* block = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(14); });
   block->setObjectName(QStringLiteral("drawer-lots"));
-  block->add(d::lots_block(method, holding));
+  block->add(lots_block(method, holding));
   block->add(dividends_section(holding));
   return block;
 }
 
 View* drawer_body_with_snapshots(const state::AppState& s, const DrawerInputs& in, bool ready) {
-  namespace d = drawer_bodies_view_detail;
-  View* body = d::body_frame(s, in, ready);
+  View* body = body_frame(s, in, ready);
   if (!ready) return body;
   const core::config::DrawerConfig prefs = main::holdings_config_or_default().drawer;
   std::function<bool()> snapshot_mode = in.snapshot_mode ? in.snapshot_mode : [] { return false; };
   // The snapshot history, or the lots where the holding keeps none.
-  View* snapshots = d::empty_view();
+  View* snapshots = empty_drawer_block();
   snapshots->setObjectName(QStringLiteral("drawer-snapshot-slot"));
   ui::toolkit::dyn_child(snapshots, [s, snapshot_mode, show_lots = prefs.show_lots, holding = in.holding] {
     const bool mode = snapshot_mode();
     return reactive::untrack([&] {
       return app::accounts::holding_history_section(
-          s, mode, show_lots, [&] { return d::lots_block(s.holdings.drawer_lot_method, holding); });
+          s, mode, show_lots, [&] { return lots_block(s.holdings.drawer_lot_method, holding); });
     });
   });
   body->add(snapshots);
-  View* dividends = d::empty_view();
+  View* dividends = empty_drawer_block();
   dividends->setObjectName(QStringLiteral("drawer-dividends-slot"));
   ui::toolkit::dyn_child(dividends, [snapshot_mode, holding = in.holding, on = prefs.show_dividends] {
     const bool mode = snapshot_mode();
@@ -144,10 +133,9 @@ View* drawer_body_with_snapshots(const state::AppState& s, const DrawerInputs& i
 }
 
 View* drawer_body_with_lots(const state::AppState& s, const DrawerInputs& in, bool ready) {
-  namespace d = drawer_bodies_view_detail;
-  View* body = d::body_frame(s, in, ready);
+  View* body = body_frame(s, in, ready);
   if (!ready) return body;
-  View* lots = d::empty_view();
+  View* lots = empty_drawer_block();
   lots->setObjectName(QStringLiteral("drawer-lots-slot"));
   ui::toolkit::dyn_child(lots, [method = s.holdings.drawer_lot_method, holding = in.holding] {
     const bool held = holding.with(drawer_held);

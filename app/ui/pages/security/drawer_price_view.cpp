@@ -16,8 +16,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace drawer_price_view_detail {
-
 using theme::StyleRecord;
 using ui::toolkit::Axis;
 using ui::toolkit::View;
@@ -39,19 +37,15 @@ StyleRecord label_row_style() {
 std::optional<core::Currency> price_currency(const DrawerHolding& h) {
   return h ? std::optional<core::Currency>(h->currency) : std::nullopt;
 }
-
-}  // namespace drawer_price_view_detail
 }  // namespace
 
 QWidget* price_headline(const HeadlineKey& key, const HeadlineInputs& in) {
-  namespace d = drawer_price_view_detail;
-  using d::View;
   if (key.presence != 1) {
     auto* dash = ui::toolkit::label("\u2014", headline_placeholder_style);
     dash->setObjectName(QStringLiteral("drawer-price-placeholder"));
     return dash;
   }
-  View* row = ui::toolkit::box(d::Axis::Row, headline_row_style);
+  View* row = ui::toolkit::box(Axis::Row, headline_row_style);
   auto* price = ui::toolkit::label("", drawer_price_style);
   price->setObjectName(QStringLiteral("drawer-price"));
   ui::toolkit::bind_text(price, [in] {
@@ -60,10 +54,11 @@ QWidget* price_headline(const HeadlineKey& key, const HeadlineInputs& in) {
     return in.holding.with([&](const DrawerHolding& h) { return drawer_money_text(h, price); });
   });
   row->add(price);
-  // The pill is chosen once; the host rebuilds the headline on every change of the holding.
-  const std::optional<core::Currency> currency = in.holding.with_untracked(d::price_currency);
+  // The pill is chosen once; the host rebuilds the headline on every change of
+  // the holding.
+  const std::optional<core::Currency> currency = in.holding.with_untracked(price_currency);
   if (shows_currency_pill(currency, in.display_currency.get_untracked())) {
-    View* pill = ui::toolkit::box(d::Axis::Row, left_inset_style);
+    View* pill = ui::toolkit::box(Axis::Row, left_inset_style);
     pill->add(pill_label(*currency));
     row->add(pill);
   }
@@ -97,8 +92,7 @@ ui::toolkit::View* price_headline_host(reactive::Signal<DrawerHolding> holding,
 ui::toolkit::View* drawer_price_chart(reactive::Signal<DrawerHolding> holding,
                                       reactive::Signal<PriceChartRange> range,
                                       reactive::Signal<uint8_t> network_state) {
-  namespace d = drawer_price_view_detail;
-  d::View* box = ui::toolkit::box(d::Axis::Column, price_history_chart_style);
+  View* box = ui::toolkit::box(Axis::Column, price_history_chart_style);
   box->setObjectName(QStringLiteral("drawer-price-chart"));
   SpecSignal spec;
   box->scope().run([&] {
@@ -115,16 +109,16 @@ ui::toolkit::View* drawer_price_chart(reactive::Signal<DrawerHolding> holding,
 }
 
 QWidget* week52_range_bar(const std::optional<Week52Key>& range) {
-  namespace d = drawer_price_view_detail;
   if (!range) return nullptr;
   const double fraction = week52_fraction(range->low, range->high, range->last);
-  d::View* column = ui::toolkit::box(d::Axis::Column, [] { return d::column_style(4); });
+  View* column = ui::toolkit::box(Axis::Column, [] { return column_style(4); });
   column->setObjectName(QStringLiteral("drawer-52-week"));
-  d::View* track = ui::toolkit::box(d::Axis::Row, week52_track_style);
-  // The fill's share of the track is laid out in pixels from the track's measured width.
+  View* track = ui::toolkit::box(Axis::Row, week52_track_style);
+  // The fill's share of the track is laid out in pixels from the track's
+  // measured width.
   reactive::Signal<double> width;
   track->scope().run([&] { width = reactive::create_signal(0.0); });
-  track->add(ui::toolkit::box(d::Axis::Row, [fraction, width] {
+  track->add(ui::toolkit::box(Axis::Row, [fraction, width] {
     theme::StyleRecord s = week52_fill_style(fraction);
     s.width = theme::Length::px(std::round(fraction * width.get()));
     s.height = theme::Length::percent(100);
@@ -135,7 +129,7 @@ QWidget* week52_range_bar(const std::optional<Week52Key>& range) {
     if (width.is_alive() && std::abs(width.get_untracked() - w) > 0.5) width.set(w);
   });
   column->add(track);
-  d::View* labels = ui::toolkit::box(d::Axis::Row, d::label_row_style);
+  View* labels = ui::toolkit::box(Axis::Row, label_row_style);
   labels->add(ui::toolkit::label(core::money_fmt::format_money(range->low, range->currency),
                                  caption_label_secondary_style));
   labels->add(ui::toolkit::grow_spacer());

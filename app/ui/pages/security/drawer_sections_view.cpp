@@ -27,8 +27,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace drawer_sections_view_detail {
-
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
@@ -71,7 +69,8 @@ QWidget* earnings_section(const std::optional<core::Date>& date) {
 
 QWidget* tag_chips_section(const state::AppState& s, const std::optional<TagChipsKey>& key) {
   if (!key) return nullptr;
-  // The chips wrap among themselves; "+ Tag" follows them, on a further line when none is left.
+  // The chips wrap among themselves; "+ Tag" follows them, on a further line
+  // when none is left.
   View* row = ui::toolkit::box(Axis::Flow, [] { return drawer_wrap_row_style(6); });
   row->setObjectName(QStringLiteral("drawer-tags"));
   row->add(security_tags(key->security_id, s.subject.symbol_tags, s.subject.tag_colors,
@@ -112,20 +111,16 @@ View* chart_box(charts::ColumnChart chart, theme::StyleRecord (*style)()) {
   area->add(view);
   return area;
 }
-
-}  // namespace drawer_sections_view_detail
 }  // namespace
 
-using drawer_sections_view_detail::heading;
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
 View* drawer_header(state::Signal<DrawerHolding> holding, std::function<void()> close) {
-  namespace d = drawer_sections_view_detail;
   View* row = ui::toolkit::box(Axis::Row, drawer_header_row_style);
   row->setObjectName(QStringLiteral("drawer-header"));
   row->add(section_host<std::optional<DrawerTitle>>([holding] { return holding.with(drawer_title_key); },
-                                                    d::drawer_title));
+                                                    drawer_title));
   row->add(ui::toolkit::grow_spacer());
   auto* button = ui::toolkit::label("Close", drawer_close_style);
   button->setObjectName(QStringLiteral("drawer-close"));
@@ -188,13 +183,12 @@ QWidget* company_profile_body(const std::optional<core::CompanyOverview>& overvi
 }
 
 View* company_card(const state::AppState& s, const DrawerInputs& in) {
-  namespace d = drawer_sections_view_detail;
   View* card = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(10); });
   card->setObjectName(QStringLiteral("drawer-company"));
   card->add(heading("Company"));
   card->add(section_host<std::optional<core::CompanyOverview>>(
       [s, holding = in.holding] {
-        const auto overview = d::holding_overview(s, holding);
+        const auto overview = holding_overview(s, holding);
         const state::PeriodsCache periods = s.loaded.fundamentals_periods.get();
         return holding.with(
             [&](const DrawerHolding& h) { return company_overview_key(h, overview.get(), periods); });
@@ -219,35 +213,32 @@ QWidget* return_chips(const std::optional<core::PeriodReturns>& returns) {
 }
 
 QWidget* quarterly_financials_section(const std::optional<QuarterlyFinancialsKey>& key) {
-  namespace d = drawer_sections_view_detail;
   if (!key) return nullptr;
   const std::vector<QuarterColumn> columns = latest_quarter_columns(key->rows);
   QWidget* body = nullptr;
   if (columns.empty()) {
     body = placeholder_label("No quarterly data reported for this security");
   } else {
-    body = d::chart_box(quarterly_financials_chart(*key, columns), chart_box_120_style);
+    body = chart_box(quarterly_financials_chart(*key, columns), chart_box_120_style);
   }
-  View* block = titled_block_with_age("Financials", key->fetched_at, d::drawer_clock(), body);
+  View* block = titled_block_with_age("Financials", key->fetched_at, drawer_clock(), body);
   block->setObjectName(QStringLiteral("drawer-financials"));
   return block;
 }
 
 QWidget* revenue_vs_earnings_section(const std::optional<core::CompanyOverview>& overview) {
-  namespace d = drawer_sections_view_detail;
   if (!overview || overview->earnings_history.empty()) return nullptr;
-  View* block = titled_block("Revenue vs Earnings",
-                             d::chart_box(revenue_earnings_chart(*overview), chart_box_140_style));
+  View* block =
+      titled_block("Revenue vs Earnings", chart_box(revenue_earnings_chart(*overview), chart_box_140_style));
   block->setObjectName(QStringLiteral("drawer-revenue-earnings"));
   return block;
 }
 
 View* drawer_column(const state::AppState& s, const DrawerInputs& in) {
-  namespace d = drawer_sections_view_detail;
   const auto holding = in.holding;
   auto overview_key = [s, holding](auto key_of) {
     return [s, holding, key_of] {
-      const auto overview = d::holding_overview(s, holding);
+      const auto overview = holding_overview(s, holding);
       return holding.with([&](const DrawerHolding& h) { return key_of(h, overview.get()); });
     };
   };
@@ -256,18 +247,19 @@ View* drawer_column(const state::AppState& s, const DrawerInputs& in) {
   column->setObjectName(QStringLiteral("drawer-column"));
   column->add(drawer_header(holding, in.close));
   column->add(price_headline_host(holding, s.portfolio.base_currency));
-  column->add(section_host<std::optional<core::Date>>(overview_key(next_earnings_key), d::earnings_section));
+  column->add(section_host<std::optional<core::Date>>(overview_key(next_earnings_key), earnings_section));
   column->add(section_host<std::optional<TagChipsKey>>(
       [s, holding] {
         const auto tags = s.subject.symbol_tags.get();
         const auto colors = s.subject.tag_colors.get();
         return holding.with([&](const DrawerHolding& h) { return tag_chips_key(h, tags, colors); });
       },
-      [s](const std::optional<TagChipsKey>& key) { return d::tag_chips_section(s, key); }));
+      [s](const std::optional<TagChipsKey>& key) { return tag_chips_section(s, key); }));
   column->add(section_host<std::optional<Week52Key>>(overview_key(week52_range_key), week52_range_bar));
   column->add(drawer_range_switch(in.range));
 
-  // The window hands its loader over after the drawers are built; it is looked up per request.
+  // The window hands its loader over after the drawers are built; it is looked
+  // up per request.
   install_valuation_fetch(holding,
                           std::make_shared<const std::function<void(const state::FundamentalsRequest&)>>(
                               [shared = s.shared](const state::FundamentalsRequest& r) {
@@ -291,11 +283,10 @@ View* drawer_column(const state::AppState& s, const DrawerInputs& in) {
 }
 
 void add_drawer_sections(View* body, const state::AppState& s, const DrawerInputs& in) {
-  namespace d = drawer_sections_view_detail;
   const auto holding = in.holding;
   auto overview_key = [s, holding](auto key_of) {
     return [s, holding, key_of] {
-      const auto overview = d::holding_overview(s, holding);
+      const auto overview = holding_overview(s, holding);
       return holding.with([&](const DrawerHolding& h) { return key_of(h, overview.get()); });
     };
   };
@@ -318,17 +309,17 @@ void add_drawer_sections(View* body, const state::AppState& s, const DrawerInput
   body->add(company_card(s, in));
   body->add(section_host<std::optional<ValuationKey>>(
       [s, holding] {
-        const auto overview = d::holding_overview(s, holding);
+        const auto overview = holding_overview(s, holding);
         const state::PeriodsCache periods = s.loaded.fundamentals_periods.get();
         return holding.with(
             [&](const DrawerHolding& h) { return valuation_history_key(h, overview.get(), periods); });
       },
-      d::valuation_section));
+      valuation_section));
   body->add(
-      section_host<std::optional<OwnershipKey>>(overview_key(ownership_summary_key), d::ownership_section));
+      section_host<std::optional<OwnershipKey>>(overview_key(ownership_summary_key), ownership_section));
   body->add(section_host<std::optional<QuarterlyFinancialsKey>>(
       [s, holding] {
-        const auto overview = d::holding_overview(s, holding);
+        const auto overview = holding_overview(s, holding);
         const state::PeriodsCache periods = s.loaded.fundamentals_periods.get();
         return holding.with(
             [&](const DrawerHolding& h) { return quarterly_financials_key(h, overview.get(), periods); });
@@ -348,7 +339,8 @@ ui::frame::DrawerContents drawer_contents(const state::AppState& s) {
     in.holding = holding_data_for(s.loaded.position_detail, target.second);
     in.range = s.holdings.holdings_drawer_range;
     in.close = [s] { drawer_close(s, DrawerKind::Holdings); };
-    // A holding kept by dated snapshots shows their history where the lots would stand.
+    // A holding kept by dated snapshots shows their history where the lots
+    // would stand.
     const reactive::Memo<bool> snapshot_mode = reactive::create_memo<bool>([s] {
       return s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& p) {
         return main::drawer_target_listed(s.overlays.holdings_drawer_target.get(), p.holding_snapshots);

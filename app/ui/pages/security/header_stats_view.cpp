@@ -14,13 +14,11 @@
 namespace vek::app::security {
 
 namespace {
-namespace header_stats_view_detail {
-
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
-// Opens a menu on a right press at the pointer in window coordinates and consumes it;
-// other presses pass on.
+// Opens a menu on a right press at the pointer in window coordinates and
+// consumes it; other presses pass on.
 class SecondaryPress final : public QObject {
  public:
   SecondaryPress(QWidget* target, std::function<void(double, double)> open)
@@ -80,8 +78,6 @@ View* pill(reactive::Signal<bool> flag) {
   row->add(ui::toolkit::grow_spacer());
   return row;
 }
-
-}  // namespace header_stats_view_detail
 }  // namespace
 
 ui::toolkit::View* header_stat_tile(const HeaderStatItem& item, const HeaderStatsState& state) {
@@ -90,7 +86,7 @@ ui::toolkit::View* header_stat_tile(const HeaderStatItem& item, const HeaderStat
   });
   tile->setObjectName(QStringLiteral("header-stat-tile"));
   tile->setProperty("stat_id", QString::fromStdString(item.id));
-  new header_stats_view_detail::SecondaryPress(tile, [grid = state.grid, id = item.id](double x, double y) {
+  new SecondaryPress(tile, [grid = state.grid, id = item.id](double x, double y) {
     customize::show_module_menu(grid, id, x, y);
   });
   return tile;
@@ -110,8 +106,7 @@ ui::toolkit::View* header_stat_tiles(const HeaderStatsState& state, bool full_wi
 
 ui::toolkit::View* header_stats_strip(const HeaderStatsState& state, bool minimized,
                                       reactive::Signal<bool> minimized_flag) {
-  namespace d = header_stats_view_detail;
-  return minimized ? d::pill(minimized_flag) : d::strip(state, minimized_flag);
+  return minimized ? pill(minimized_flag) : strip(state, minimized_flag);
 }
 
 ui::toolkit::View* header_stats_bar(const HeaderStatsState& state, bool full_width, bool minimizable,
@@ -128,8 +123,7 @@ ui::toolkit::View* header_stats_bar(const HeaderStatsState& state, bool full_wid
   } else {
     bar->add(header_stat_tiles(state, full_width));
   }
-  new header_stats_view_detail::SecondaryPress(
-      bar, [grid = state.grid](double x, double y) { open_header_stats_chooser(grid, x, y); });
+  new SecondaryPress(bar, [grid = state.grid](double x, double y) { open_header_stats_chooser(grid, x, y); });
   return bar;
 }
 

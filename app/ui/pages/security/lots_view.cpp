@@ -15,8 +15,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace lots_view_detail {
-
 using T = core::theme::ThemeToken;
 using ui::toolkit::Axis;
 using ui::toolkit::View;
@@ -26,10 +24,6 @@ constexpr float kQuantityWeight = 1.4F;
 constexpr float kCostWeight = 1.6F;
 constexpr float kValueWeight = 1.7F;
 constexpr float kGainWeight = 2.4F;
-
-View* empty_view() {
-  return ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
-}
 
 QWidget* gain_pill(const std::string& text, int sign) {
   View* pill = ui::toolkit::box(Axis::Row, [sign] { return gain_pill_style(sign); });
@@ -41,12 +35,14 @@ QWidget* gain_pill(const std::string& text, int sign) {
   pill->add(label);
   return pill;
 }
-
-}  // namespace lots_view_detail
 }  // namespace
 
 using ui::toolkit::Axis;
 using ui::toolkit::View;
+
+View* empty_drawer_block() {
+  return ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
+}
 
 core::Date utc_today() {
   const ui_context::UiContext* c = ui_context::current();
@@ -55,8 +51,6 @@ core::Date utc_today() {
 }
 
 View* lots_table(const LotsTableParams& params, const AccountLots& account) {
-  namespace d = lots_view_detail;
-  using d::T;
   View* table = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
   table->setObjectName(QStringLiteral("lots-table"));
   if (params.several_accounts) {
@@ -64,24 +58,24 @@ View* lots_table(const LotsTableParams& params, const AccountLots& account) {
     title->setObjectName(QStringLiteral("lots-account"));
     table->add(title);
   } else {
-    table->add(d::empty_view());
+    table->add(empty_drawer_block());
   }
   std::vector<View*> lines;
   lines.push_back(lot_table_row(
-      {lot_header_cell("Acquired", false, d::kAcquiredWeight),
-       lot_header_cell("Qty", true, d::kQuantityWeight), lot_header_cell("Cost/sh", true, d::kCostWeight),
-       lot_header_cell("Value", true, d::kValueWeight), lot_header_cell("Unrl P/L", true, d::kGainWeight)}));
+      {lot_header_cell("Acquired", false, kAcquiredWeight), lot_header_cell("Qty", true, kQuantityWeight),
+       lot_header_cell("Cost/sh", true, kCostWeight), lot_header_cell("Value", true, kValueWeight),
+       lot_header_cell("Unrl P/L", true, kGainWeight)}));
   table->add(lines.back());
   View* body = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
   const core::theme::Color primary = theme::direct_color(T::TextPrimary);
   const core::theme::Color secondary = theme::color(T::TextSecondary);
   for (const core::Lot& lot : account.lots) {
     const LotRowTexts t = lot_row_texts(lot, params.price, params.currency, params.today);
-    lines.push_back(lot_table_row({lot_text_cell(t.acquired, false, secondary, d::kAcquiredWeight),
-                                   lot_amount_cell(t.quantity, primary, d::kQuantityWeight),
-                                   lot_amount_cell(t.cost_per_share, secondary, d::kCostWeight),
-                                   lot_amount_cell(t.value, primary, d::kValueWeight),
-                                   lot_end_cell(d::gain_pill(t.gain, t.gain_sign), d::kGainWeight)}));
+    lines.push_back(lot_table_row({lot_text_cell(t.acquired, false, secondary, kAcquiredWeight),
+                                   lot_amount_cell(t.quantity, primary, kQuantityWeight),
+                                   lot_amount_cell(t.cost_per_share, secondary, kCostWeight),
+                                   lot_amount_cell(t.value, primary, kValueWeight),
+                                   lot_end_cell(gain_pill(t.gain, t.gain_sign), kGainWeight)}));
     body->add(lines.back());
   }
   align_lot_columns(lines);
@@ -90,8 +84,7 @@ View* lots_table(const LotsTableParams& params, const AccountLots& account) {
 }
 
 QWidget* lots_list_body(const std::optional<LotsListState>& state, core::Date today) {
-  namespace d = lots_view_detail;
-  if (!state) return d::empty_view();
+  if (!state) return empty_drawer_block();
   if (!has_any_lot(*state)) return empty_note(std::string(kNoLotsAvailable));
   LotsTableParams params;
   params.price = state->price;
@@ -106,7 +99,6 @@ QWidget* lots_list_body(const std::optional<LotsListState>& state, core::Date to
 }
 
 View* lots_panel(reactive::Signal<core::LotMethod> method) {
-  namespace d = lots_view_detail;
   View* row = ui::toolkit::box(Axis::Row, lots_panel_row_style);
   row->setObjectName(QStringLiteral("lots-panel"));
   row->add(ui::toolkit::label("Lots", drawer_heading_style));

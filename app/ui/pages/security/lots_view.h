@@ -1,7 +1,7 @@
 #pragma once
-// The drawer's lots: one account's table of open lots, the tables of every account, the
-// panel with the lot-method switch, and the list that recomputes the lots as either the
-// holding or the method changes.
+// The drawer's lots: one account's table of open lots, the tables of every
+// account, the panel with the lot-method switch, and the list that recomputes
+// the lots as either the holding or the method changes.
 
 #include <QWidget>
 #include <optional>
@@ -21,8 +21,8 @@ struct LotsTableParams {
 };
 ui::toolkit::View* lots_table(const LotsTableParams& params, const AccountLots& account);
 
-// Nothing while absent; "No lots available" without any lot; else a table per account that
-// holds lots, in order.
+// Nothing while absent; "No lots available" without any lot; else a table per
+// account that holds lots, in order.
 QWidget* lots_list_body(const std::optional<LotsListState>& state, core::Date today);
 
 // "Lots" and the FIFO / LIFO / Spec-ID switch.
@@ -30,6 +30,9 @@ ui::toolkit::View* lots_panel(reactive::Signal<core::LotMethod> method);
 // Rebuilt from scratch on every change of the holding or the method.
 ui::toolkit::View* lots_list(reactive::Signal<std::optional<state::PositionDetail>> holding,
                              reactive::Signal<core::LotMethod> method);
+
+// An empty block of the drawer's stack, standing in for one not shown.
+ui::toolkit::View* empty_drawer_block();
 
 // Today in UTC on the window's clock.
 core::Date utc_today();

@@ -23,8 +23,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace module_bodies_detail {
-
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
@@ -38,7 +36,7 @@ std::optional<components::ContextMenuHost> table_context(const state::AppState& 
   return components::ContextMenuHost{s.overlays.context_menu_items, s.overlays.context_menu_position};
 }
 
-std::optional<std::string> selected_symbol(const state::AppState& s) {
+std::optional<std::string> upper_selected_symbol(const state::AppState& s) {
   const std::optional<SecurityRef> selected = selected_ref(s);
   if (!selected) return std::nullopt;
   return core::unicode::ascii_upper(selected->symbol);
@@ -54,8 +52,6 @@ std::vector<state::TransactionRow> rows_where(const state::AppState& s, F keep) 
     return out;
   });
 }
-
-}  // namespace module_bodies_detail
 }  // namespace
 
 using ui::toolkit::Axis;
@@ -74,8 +70,7 @@ View* ownership_tabs(reactive::Signal<OwnershipTab> tab) {
 }
 
 View* ownership_body(const state::AppState& s, reactive::Signal<OwnershipTab> tab) {
-  namespace d = module_bodies_detail;
-  View* host = d::body_host("ownership-body");
+  View* host = body_host("ownership-body");
   ui::toolkit::dyn_child(host, [s, tab]() -> QWidget* {
     const std::optional<OwnershipState> state =
         ownership_state(selected_ref(s), s.loaded.security_research.get(), tab.get());
@@ -86,7 +81,7 @@ View* ownership_body(const state::AppState& s, reactive::Signal<OwnershipTab> ta
       input.holders = &state->entry->holders;
       input.short_interest = state->entry->short_interest;
       input.kind = state->tab;
-      input.table_context = d::table_context(s);
+      input.table_context = table_context(s);
       return research::ownership_card(input);
     });
   });
@@ -94,8 +89,7 @@ View* ownership_body(const state::AppState& s, reactive::Signal<OwnershipTab> ta
 }
 
 View* estimates_body(const state::AppState& s) {
-  namespace d = module_bodies_detail;
-  View* host = d::body_host("estimates-body");
+  View* host = body_host("estimates-body");
   ui::toolkit::dyn_child(host, [s]() -> QWidget* {
     const std::optional<EstimatesState> state =
         overview_and_price_for_selected(selected_ref(s), s.loaded.security_research.get().get());
@@ -112,10 +106,9 @@ View* estimates_body(const state::AppState& s) {
 }
 
 View* activity_body(const state::AppState& s) {
-  namespace d = module_bodies_detail;
-  View* host = d::body_host("activity-body");
+  View* host = body_host("activity-body");
   ui::toolkit::dyn_child(host, [s]() -> QWidget* {
-    const std::optional<std::string> symbol = d::selected_symbol(s);
+    const std::optional<std::string> symbol = upper_selected_symbol(s);
     if (!symbol) return reactive::untrack([] { return placeholder_label(std::string(kNoSecuritySelected)); });
     const std::vector<state::TransactionRow> rows =
         s.portfolio.transaction_rows.with([&](const std::vector<state::TransactionRow>& all) {
@@ -135,11 +128,10 @@ View* activity_body(const state::AppState& s) {
 }
 
 View* notes_body(const state::AppState& s) {
-  namespace d = module_bodies_detail;
-  View* host = d::body_host("notes-body");
+  View* host = body_host("notes-body");
   ui::toolkit::dyn_child(host, [s]() -> QWidget* {
     NotesPanelInput input;
-    input.symbol = d::selected_symbol(s);
+    input.symbol = upper_selected_symbol(s);
     // Without a selection a change of the notes rebuilds nothing.
     std::vector<core::UserEvent> notes;
     if (input.symbol) notes = s.subject.notes.get();
@@ -165,8 +157,7 @@ namespace vek::app::tag_modules {
 using ui::toolkit::View;
 
 View* transactions_body(const state::AppState& s, core::TagId tag) {
-  namespace d = security::module_bodies_detail;
-  View* host = d::body_host("tag-activity-body");
+  View* host = security::body_host("tag-activity-body");
   ui::toolkit::dyn_child(host, [s, tag]() -> QWidget* {
     std::set<std::string> members;
     if (const state::TagMemberMap map = s.subject.tag_members.get_untracked(); map)
@@ -174,8 +165,8 @@ View* transactions_body(const state::AppState& s, core::TagId tag) {
         for (const core::SecurityId& id : *it->second) members.insert(id.str());
     std::vector<state::TransactionRow> rows;
     if (!members.empty())
-      rows =
-          d::rows_where(s, [&](const state::TransactionRow& r) { return members.contains(r.security_id); });
+      rows = security::rows_where(
+          s, [&](const state::TransactionRow& r) { return members.contains(r.security_id); });
     return reactive::untrack([&]() -> QWidget* {
       if (members.empty()) return security::placeholder_label(std::string(security::kNoTagMembers));
       if (rows.empty()) return security::placeholder_label(std::string(security::kNoTagTransactions));

@@ -18,8 +18,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace page_header_view_detail {
-
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
@@ -57,7 +55,8 @@ View* price_group(const HeaderSnapshot& snap) {
 }
 
 View* meta_row(const HeaderSnapshot& snap, const HeaderContext& ctx) {
-  // A flow: the pieces and the tags go on to a further line where the page is narrow.
+  // A flow: the pieces and the tags go on to a further line where the page is
+  // narrow.
   ui::toolkit::View* row = box(Axis::Flow, header_meta_row_style);
   row->setObjectName(QStringLiteral("header-meta"));
   auto* subtitle = ui::toolkit::label(header_subtitle(snap), header_subtitle_style);
@@ -109,16 +108,14 @@ View* return_line(const std::string& name, bool comparison, const std::optional<
   line->add(figure);
   return line;
 }
-
-}  // namespace page_header_view_detail
 }  // namespace
 
 ui::toolkit::View* position_stat(const PositionStat& stat) {
-  namespace d = page_header_view_detail;
-  ui::toolkit::View* cell = d::box(ui::toolkit::Axis::Row, position_stat_style);
+  ui::toolkit::View* cell = box(ui::toolkit::Axis::Row, position_stat_style);
   cell->setObjectName(QStringLiteral("position-stat"));
   cell->add(ui::toolkit::label(stat.label, theme::caption_secondary_style));
-  // A list of accounts may be longer than the page is wide: it wraps; a figure stays whole.
+  // A list of accounts may be longer than the page is wide: it wraps; a figure
+  // stays whole.
   const bool list = stat.label == "Accounts";
   auto* value = ui::toolkit::label(stat.mask == StatMask::None ? stat.text : std::string(),
                                    [token = stat.colour, list, masks = stat.mask != StatMask::None] {
@@ -142,41 +139,38 @@ ui::toolkit::View* position_stat(const PositionStat& stat) {
 
 ui::toolkit::View* position_strip(std::span<const state::PositionRow> rows, std::string_view held_key,
                                   core::Currency base) {
-  namespace d = page_header_view_detail;
   const auto stats = position_stats(rows, held_key, base);
   if (!stats) return nullptr;
-  ui::toolkit::View* strip = d::box(ui::toolkit::Axis::Flow, position_strip_style);
+  ui::toolkit::View* strip = box(ui::toolkit::Axis::Flow, position_strip_style);
   strip->setObjectName(QStringLiteral("position-strip"));
   for (const PositionStat& stat : *stats) strip->add(position_stat(stat));
   return strip;
 }
 
 ui::toolkit::View* page_header(const HeaderSnapshot& snap, const HeaderContext& ctx) {
-  namespace d = page_header_view_detail;
   using ui::toolkit::Axis;
-  ui::toolkit::View* root = d::box(Axis::Row, header_root_style);
+  ui::toolkit::View* root = box(Axis::Row, header_root_style);
   root->setObjectName(QStringLiteral("page-header"));
-  ui::toolkit::View* left = d::box(Axis::Column, header_left_column_style);
+  ui::toolkit::View* left = box(Axis::Column, header_left_column_style);
   auto* title = ui::toolkit::label(header_title(snap), theme::page_title_text_style);
   title->setObjectName(QStringLiteral("header-title"));
   title->set_max_lines(1);
   left->add(title);
-  left->add(d::meta_row(snap, ctx));
-  left->add(d::price_group(snap));
+  left->add(meta_row(snap, ctx));
+  left->add(price_group(snap));
   ui::toolkit::View* strip =
       header_held(snap) ? position_strip(snap.held_rows, snap.held_key, snap.base_currency) : nullptr;
-  left->add(strip ? strip : d::empty());
+  left->add(strip ? strip : empty());
   root->add(left);
   if (snap.overview && snap.overview->website && !snap.overview->website->empty())
     root->add(website_link(*snap.overview->website, ctx.opener));
   else
-    root->add(d::empty());
+    root->add(empty());
   return root;
 }
 
 ui::toolkit::View* breadcrumb_trail(const BreadcrumbSignals& signals, const BreadcrumbState& state) {
-  namespace d = page_header_view_detail;
-  ui::toolkit::View* row = d::box(ui::toolkit::Axis::Row, breadcrumb_row_style);
+  ui::toolkit::View* row = box(ui::toolkit::Axis::Row, breadcrumb_row_style);
   row->setObjectName(QStringLiteral("breadcrumb"));
   bool first = true;
   for (const Crumb& crumb : breadcrumb_crumbs(state)) {
@@ -208,22 +202,21 @@ ui::toolkit::View* breadcrumb_trail(const BreadcrumbSignals& signals, const Brea
 }
 
 ui::toolkit::View* period_returns_card(const PeriodReturnsInput& input) {
-  namespace d = page_header_view_detail;
-  if (std::holds_alternative<PeriodReturnsEmpty>(input)) return d::empty();
+  if (std::holds_alternative<PeriodReturnsEmpty>(input)) return empty();
   // A row so the tiles share its width equally.
-  ui::toolkit::View* row = d::box(ui::toolkit::Axis::Row, period_returns_row_style);
+  ui::toolkit::View* row = box(ui::toolkit::Axis::Row, period_returns_row_style);
   row->setObjectName(QStringLiteral("period-returns"));
   const auto* ready = std::get_if<PeriodReturnsReady>(&input);
   for (const ReturnPeriod& p : kReturnPeriods) {
     if (!ready) {
-      row->add(d::skeleton_tile(p.label));
+      row->add(skeleton_tile(p.label));
       continue;
     }
-    ui::toolkit::View* tile = d::box(ui::toolkit::Axis::Column, period_return_tile_style);
+    ui::toolkit::View* tile = box(ui::toolkit::Axis::Column, period_return_tile_style);
     tile->setObjectName(QStringLiteral("return-tile"));
     tile->add(ui::toolkit::label(std::string(p.label) + " Return", block_title_style));
-    tile->add(d::return_line(ready->symbol, false, ready->security.*p.field));
-    tile->add(d::return_line(ready->comparison_symbol, true, ready->comparison.*p.field));
+    tile->add(return_line(ready->symbol, false, ready->security.*p.field));
+    tile->add(return_line(ready->comparison_symbol, true, ready->comparison.*p.field));
     row->add(tile);
   }
   return row;

@@ -41,8 +41,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace page_view_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using ui::toolkit::Axis;
@@ -73,8 +71,9 @@ StyleRecord content_column_style() {
   return s;
 }
 
-// The page's root: the scrolling body fills it; the compact header's layer lies over its
-// top edge, as wide as the page and as high as its content (nothing while hidden).
+// The page's root: the scrolling body fills it; the compact header's layer lies
+// over its top edge, as wide as the page and as high as its content (nothing
+// while hidden).
 class PageRoot final : public View {
  public:
   PageRoot() : View(Axis::Column) {}
@@ -146,9 +145,9 @@ MarginsInputs margins_inputs(const state::AppState& s, const reactive::Signal<Ma
   return in;
 }
 
-// The margins card over the selection's periods and overview and the research controls,
-// built again only when one of them changes: a peer's periods arriving replace the whole
-// cache and hand this security the same list anew.
+// The margins card over the selection's periods and overview and the research
+// controls, built again only when one of them changes: a peer's periods
+// arriving replace the whole cache and hand this security the same list anew.
 View* margins_body(const state::AppState& s, reactive::Signal<MarginsMode> mode) {
   auto* host = ui::toolkit::box(Axis::Column, [] { return full_width(0); });
   const auto inputs = host->scope().run(
@@ -249,12 +248,9 @@ std::vector<ModuleSpec> module_specs(const state::AppState& s, const PageState& 
   }
   return out;
 }
-
-}  // namespace page_view_detail
 }  // namespace
 
 ui::toolkit::View* about_module(const state::AppState& s, std::shared_ptr<platform::Opener> opener) {
-  using namespace page_view_detail;
   auto* region = ui::toolkit::box(Axis::Column, [] { return full_width(0); });
   region->setObjectName(QStringLiteral("about-module"));
   ui::toolkit::dyn_child(region, [s, opener = std::move(opener)]() -> QWidget* {
@@ -270,7 +266,6 @@ ui::toolkit::View* about_module(const state::AppState& s, std::shared_ptr<platfo
 
 QWidget* security_page(const state::AppState& s, std::shared_ptr<platform::Opener> opener,
                        std::shared_ptr<const data::Clock> clock) {
-  using namespace page_view_detail;
   auto* root = new PageRoot;
   root->setObjectName(QStringLiteral("security-page"));
   ui::toolkit::bind(root, theme::full_width_surface_style);
@@ -304,9 +299,9 @@ QWidget* security_page(const state::AppState& s, std::shared_ptr<platform::Opene
         reactive::untrack([&] { return breadcrumb_trail(breadcrumb_signals(s), key); }));
   });
   block->add(crumbs);
-  // The header and the period returns are built again only when what they show changes: the
-  // research, the portfolio's snapshot and the securities arrive anew while the page shows,
-  // often with this security's figures as they were.
+  // The header and the period returns are built again only when what they show
+  // changes: the research, the portfolio's snapshot and the securities arrive
+  // anew while the page shows, often with this security's figures as they were.
   auto* header = new View(Axis::Column);
   const auto header_input = header->scope().run(
       [&] { return reactive::create_memo<HeaderSnapshot>([s] { return header_snapshot(s); }); });

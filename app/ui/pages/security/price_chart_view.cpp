@@ -10,8 +10,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace price_chart_view_detail {
-
 using theme::StyleRecord;
 using ui::toolkit::Axis;
 using ui::toolkit::View;
@@ -31,21 +29,18 @@ StyleRecord body_style() {
   s.flex_shrink = 0;
   return s;
 }
-
-}  // namespace price_chart_view_detail
 }  // namespace
 
 ui::toolkit::View* price_chart_header(reactive::Signal<bool> held, reactive::Signal<bool> trade_markers,
                                       reactive::Signal<PriceChartRange> range) {
-  namespace d = price_chart_view_detail;
   // The chips move under the Events chip when the card is too narrow for both.
-  d::View* row = ui::toolkit::box(d::Axis::Flow, [] {
-    theme::StyleRecord s = d::centred_row(8);
+  View* row = ui::toolkit::box(Axis::Flow, [] {
+    theme::StyleRecord s = centred_row(8);
     s.flex_wrap = theme::FlexWrap::Wrap;
     return s;
   });
   row->setObjectName(QStringLiteral("price-chart-controls"));
-  auto* events = new d::View(d::Axis::Row);
+  auto* events = new View(Axis::Row);
   ui::toolkit::dyn_child(events, [held, trade_markers]() -> QWidget* {
     if (!held.get()) return nullptr;
     return reactive::untrack([&] {
@@ -53,8 +48,8 @@ ui::toolkit::View* price_chart_header(reactive::Signal<bool> held, reactive::Sig
     });
   });
   row->add(events);
-  d::View* chips = ui::toolkit::box(d::Axis::Row, [] {
-    theme::StyleRecord s = d::centred_row(2);
+  View* chips = ui::toolkit::box(Axis::Row, [] {
+    theme::StyleRecord s = centred_row(2);
     s.flex_shrink = 0;
     return s;
   });
@@ -74,8 +69,7 @@ ui::toolkit::View* price_chart_header(reactive::Signal<bool> held, reactive::Sig
 }
 
 ui::toolkit::View* price_chart_body(const PriceChartInputs& inputs) {
-  namespace d = price_chart_view_detail;
-  d::View* box = ui::toolkit::box(d::Axis::Column, d::body_style);
+  View* box = ui::toolkit::box(Axis::Column, body_style);
   box->setObjectName(QStringLiteral("price-chart"));
   SpecSignal spec;
   box->scope().run([&] {

@@ -18,13 +18,11 @@
 namespace vek::app::security {
 
 namespace {
-namespace research_bar_view_detail {
-
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
-// "Layout": a primary press opens the module menu at the press in window coordinates;
-// every press stops here.
+// "Layout": a primary press opens the module menu at the press in window
+// coordinates; every press stops here.
 class LayoutButton final : public View {
  public:
   explicit LayoutButton(customize::ModuleGridContext ctx) : View(Axis::Row), ctx_(std::move(ctx)) {}
@@ -68,13 +66,10 @@ View* chip_group(std::span<const BarChoice> choices, reactive::Signal<uint8_t> c
   }
   return group;
 }
-
-}  // namespace research_bar_view_detail
 }  // namespace
 
 ui::toolkit::View* bar_chip(std::string_view label, std::function<bool()> active,
                             std::function<void()> choose) {
-  using namespace research_bar_view_detail;
   auto* chip = new View(Axis::Row);
   chip->add(ui::toolkit::label(label, [] { return theme::StyleRecord(); }));
   ui::toolkit::bind(
@@ -87,7 +82,6 @@ ui::toolkit::View* bar_chip(std::string_view label, std::function<bool()> active
 }
 
 ui::toolkit::View* peer_set_selector(const state::AppState& s, const PeerSetState& state) {
-  using namespace research_bar_view_detail;
   View* outer = ui::toolkit::box(Axis::Row, peer_selector_style);
   outer->setObjectName(QStringLiteral("peer-set-selector"));
   View* chips = ui::toolkit::box(Axis::Row, bar_chip_group_style);
@@ -102,8 +96,9 @@ ui::toolkit::View* peer_set_selector(const state::AppState& s, const PeerSetStat
   }
   outer->add(chips);
 
-  // The select follows the tag list on its own; its value is the current choice's key.
-  // The caption fits the select's minimum width; it takes no more of the bar than that.
+  // The select follows the tag list on its own; its value is the current
+  // choice's key. The caption fits the select's minimum width; it takes no more
+  // of the bar than that.
   auto* select_slot = ui::toolkit::box(Axis::Row, [] {
     theme::StyleRecord st;
     st.width = theme::Length::px(peers::kPeerSetSelectWidth);
@@ -133,7 +128,6 @@ ui::toolkit::View* peer_set_selector(const state::AppState& s, const PeerSetStat
 }
 
 ui::toolkit::View* research_bar(const state::AppState& s, const customize::ModuleGridContext& modules) {
-  using namespace research_bar_view_detail;
   View* bar = ui::toolkit::box(Axis::Flow, research_bar_style);
   bar->setObjectName(QStringLiteral("research-bar"));
   bar->add(ui::components::hint_tooltip(ui::components::caption_label("Window"), kWindowCaptionTip));
@@ -143,7 +137,8 @@ ui::toolkit::View* research_bar(const state::AppState& s, const customize::Modul
   bar->add(ui::components::vertical_divider());
   bar->add(ui::components::caption_label("Peers"));
 
-  // Rebuilt only when the state differs, so an unrelated change keeps an open select.
+  // Rebuilt only when the state differs, so an unrelated change keeps an open
+  // select.
   auto* peers_slot = new View(Axis::Row);
   reactive::Memo<std::optional<PeerSetState>> peer_state;
   peers_slot->scope().run([&] {

@@ -6,6 +6,7 @@
 
 #include "app/logic/kit/charts/event_pins.h"
 #include "app/logic/kit/charts/scene.h"
+#include "app/logic/kit/theme/layout_styles.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/security/research/body_styles.h"
@@ -18,23 +19,13 @@
 namespace vek::app::security {
 
 namespace {
-namespace notes_view_detail {
-
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
 constexpr size_t kCardsFirst = 8;
 constexpr size_t kCardsPerTurn = 12;
 
-View* empty_view() {
-  return ui::toolkit::box(Axis::Row, [] {
-    theme::StyleRecord s;
-    s.height = theme::Length::px(0);
-    return s;
-  });
-}
-
-}  // namespace notes_view_detail
+View* zero_height_row() { return ui::toolkit::box(Axis::Row, theme::zero_height_style); }
 }  // namespace
 
 using ui::toolkit::Axis;
@@ -42,7 +33,6 @@ using ui::toolkit::View;
 
 View* note_card(const LinkedNote& linked, const reactive::Signal<state::TagColorMap>& tags,
                 const std::optional<NoteAuthorship>& authorship, const NoteOpenSignals& open) {
-  namespace d = notes_view_detail;
   const NoteCardTexts texts = note_card_texts(linked, tags.get_untracked(), authorship);
   View* card = ui::toolkit::box(Axis::Column, note_row_style);
   card->setObjectName(QStringLiteral("note-card"));
@@ -59,10 +49,10 @@ View* note_card(const LinkedNote& linked, const reactive::Signal<state::TagColor
   card->add(header);
   card->add(texts.authorship
                 ? static_cast<QWidget*>(ui::toolkit::label(*texts.authorship, note_preview_style))
-                : d::empty_view());
+                : zero_height_row());
   card->add(texts.preview ? static_cast<QWidget*>(ui::toolkit::label(
                                 *texts.preview, [] { return theme::indented_secondary_style(); }))
-                          : d::empty_view());
+                          : zero_height_row());
   card->set_on_click([open, id = linked.note.id] { return open_note(open, id); });
   return card;
 }
@@ -74,11 +64,11 @@ View* notes_panel(const NotesPanelInput& input) {
   if (linked.empty()) return placeholder_label(std::string(kNoLinkedNotes));
   View* list = ui::toolkit::box(Axis::Column, [] { return research::stack_style(2); });
   list->setObjectName(QStringLiteral("security-notes"));
-  // A held security's tags can bring a hundred notes: the first cards come with the page,
-  // the rest a few a turn after it.
+  // A held security's tags can bring a hundred notes: the first cards come with
+  // the page, the rest a few a turn after it.
   auto shared = std::make_shared<const std::vector<LinkedNote>>(std::move(linked));
   ui::toolkit::add_over_turns(
-      list, shared->size(), notes_view_detail::kCardsFirst, notes_view_detail::kCardsPerTurn,
+      list, shared->size(), kCardsFirst, kCardsPerTurn,
       [shared, tags = input.tags, authorship = input.authorship, open = input.open](size_t i) {
         const LinkedNote& l = (*shared)[i];
         return note_card(l, tags, authorship ? authorship(l.note) : std::nullopt, open);

@@ -13,7 +13,8 @@ namespace vek::app::security {
 
 ui::toolkit::View* security_tags(std::string security_id, reactive::Signal<state::SymbolTagMap> symbol_tags,
                                  reactive::Signal<state::TagColorMap> tag_colors, TagClick on_click) {
-  // A flow, so the chips inside take the width the host is given and wrap within it.
+  // A flow, so the chips inside take the width the host is given and wrap
+  // within it.
   auto* host = new ui::toolkit::View(ui::toolkit::Axis::Flow);
   host->setObjectName(QStringLiteral("security-tags"));
   auto click = std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
@@ -53,6 +54,10 @@ ui::toolkit::TextLabel* placeholder_label(const std::string& message) {
   auto* l = ui::toolkit::label(message, theme::caption_secondary_padded_style);
   l->setObjectName(QStringLiteral("placeholder"));
   return l;
+}
+
+ui::toolkit::View* empty_row() {
+  return ui::toolkit::box(ui::toolkit::Axis::Row, [] { return theme::StyleRecord{}; });
 }
 
 }  // namespace vek::app::security

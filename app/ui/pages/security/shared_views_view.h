@@ -1,6 +1,7 @@
 #pragma once
-// Pieces several security and tag views share: the live row of a security's tag chips,
-// the sector chip, the website pill and the one-line placeholder.
+// Pieces several security and tag views share: the live row of a security's tag
+// chips, the sector chip, the website pill, the one-line placeholder and the
+// empty row.
 
 #include <functional>
 #include <memory>
@@ -17,15 +18,18 @@ namespace vek::app::security {
 
 using TagClick = std::function<void(const core::TagId&)>;
 
-// The security's tag chips, rebuilt whenever the membership or the tag looks change; a
-// click hands the chip's tag id to `on_click`.
+// The security's tag chips, rebuilt whenever the membership or the tag looks
+// change; a click hands the chip's tag id to `on_click`.
 ui::toolkit::View* security_tags(std::string security_id, reactive::Signal<state::SymbolTagMap> symbol_tags,
                                  reactive::Signal<state::TagColorMap> tag_colors, TagClick on_click);
 // The sector text as written, tinted by the sector's colour.
 ui::toolkit::TextLabel* sector_chip(const std::string& sector);
-// "Visit website ↗"; a click opens the site (web links only) through the opener.
+// "Visit website ↗"; a click opens the site (web links only) through the
+// opener.
 ui::toolkit::View* website_link(std::string website, std::shared_ptr<platform::Opener> opener);
 // A secondary caption while loading or when there is nothing to show.
 ui::toolkit::TextLabel* placeholder_label(const std::string& message);
+// An unstyled empty row: the stand-in for a part that shows nothing.
+ui::toolkit::View* empty_row();
 
 }  // namespace vek::app::security

@@ -12,8 +12,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace table_cells_view_detail {
-
 ui::toolkit::View* cell(bool end, float weight, QWidget* content) {
   ui::toolkit::View* c =
       ui::toolkit::box(ui::toolkit::Axis::Row, [end, weight] { return lot_cell_style(end, weight); });
@@ -31,8 +29,8 @@ std::vector<ui::toolkit::View*> cells_of(ui::toolkit::View* row) {
   return out;
 }
 
-// A masked amount measures as the wider of its mask and its figure, so showing amounts
-// again never cuts a figure the table was measured without.
+// A masked amount measures as the wider of its mask and its figure, so showing
+// amounts again never cuts a figure the table was measured without.
 int widest_hint(ui::toolkit::View* cell) {
   const int width = cell->sizeHint().width();
   int wider = 0;
@@ -40,7 +38,8 @@ int widest_hint(ui::toolkit::View* cell) {
     const QString shown = text->text();
     const QString full = text->property(kFullTextProperty).toString();
     if (full.isEmpty() || full == shown) continue;
-    // The text's own hint follows at once; the boxes around it only after a layout pass.
+    // The text's own hint follows at once; the boxes around it only after a
+    // layout pass.
     const int shown_width = text->sizeHint().width();
     text->set_text(full);
     wider = std::max(wider, text->sizeHint().width() - shown_width);
@@ -48,8 +47,6 @@ int widest_hint(ui::toolkit::View* cell) {
   }
   return width + wider;
 }
-
-}  // namespace table_cells_view_detail
 }  // namespace
 
 ui::toolkit::View* lot_table_row(const std::vector<QWidget*>& cells) {
@@ -60,19 +57,19 @@ ui::toolkit::View* lot_table_row(const std::vector<QWidget*>& cells) {
 }
 
 void align_lot_columns(const std::vector<ui::toolkit::View*>& rows) {
-  namespace d = table_cells_view_detail;
   std::vector<int> widest;
   for (ui::toolkit::View* row : rows) {
-    const auto cells = d::cells_of(row);
+    const auto cells = cells_of(row);
     if (widest.size() < cells.size()) widest.resize(cells.size(), 0);
-    for (size_t i = 0; i < cells.size(); ++i) widest[i] = std::max(widest[i], d::widest_hint(cells[i]));
+    for (size_t i = 0; i < cells.size(); ++i) widest[i] = std::max(widest[i], widest_hint(cells[i]));
   }
   for (ui::toolkit::View* row : rows) {
     auto* line = qobject_cast<QBoxLayout*>(row->layout());
-    const auto cells = d::cells_of(row);
+    const auto cells = cells_of(row);
     for (size_t i = 0; i < cells.size(); ++i) {
-      // Every row's cell of a column asks for that column's widest text and grows by the
-      // column's weight alone, so no text of one row moves the cells of another.
+      // Every row's cell of a column asks for that column's widest text and
+      // grows by the column's weight alone, so no text of one row moves the
+      // cells of another.
       cells[i]->setMinimumWidth(widest[i]);
       cells[i]->hold_size_policy(QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred));
       if (line) {
@@ -86,17 +83,14 @@ void align_lot_columns(const std::vector<ui::toolkit::View*>& rows) {
 }
 
 ui::toolkit::View* lot_header_cell(const std::string& label, bool end, float weight) {
-  return table_cells_view_detail::cell(end, weight, ui::toolkit::label(label, lot_header_label_style));
+  return cell(end, weight, ui::toolkit::label(label, lot_header_label_style));
 }
 
 ui::toolkit::View* lot_text_cell(std::string text, bool end, core::theme::Color colour, float weight) {
-  return table_cells_view_detail::cell(
-      end, weight, ui::toolkit::label(text, [colour] { return lot_text_label_style(colour); }));
+  return cell(end, weight, ui::toolkit::label(text, [colour] { return lot_text_label_style(colour); }));
 }
 
-ui::toolkit::View* lot_end_cell(QWidget* content, float weight) {
-  return table_cells_view_detail::cell(true, weight, content);
-}
+ui::toolkit::View* lot_end_cell(QWidget* content, float weight) { return cell(true, weight, content); }
 
 ui::toolkit::View* lot_amount_cell(std::string text, core::theme::Color colour, float weight) {
   auto* label = new ui::toolkit::TextLabel();
@@ -108,7 +102,7 @@ ui::toolkit::View* lot_amount_cell(std::string text, core::theme::Color colour, 
   });
   label->setProperty(kFullTextProperty, QString::fromStdString(text));
   ui::toolkit::bind_text(label, [text = std::move(text)] { return visibility::mask_amount(text); });
-  return table_cells_view_detail::cell(true, weight, label);
+  return cell(true, weight, label);
 }
 
 ui::toolkit::TextLabel* empty_note(const std::string& message) {

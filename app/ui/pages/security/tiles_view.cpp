@@ -7,8 +7,6 @@
 namespace vek::app::security {
 
 namespace {
-namespace tiles_view_detail {
-
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
@@ -17,8 +15,6 @@ void fill_tile(View* tile, const std::pair<std::string, std::string>& pair) {
   tile->add(stat_tile_value_label(pair.second));
   tile->add(ui::toolkit::label(pair.first, stat_tile_caption_style));
 }
-
-}  // namespace tiles_view_detail
 }  // namespace
 
 using ui::toolkit::Axis;
@@ -35,7 +31,7 @@ View* stat_tile_grid(const StatPairs& pairs) {
   for (const auto& pair : pairs) {
     View* tile = ui::toolkit::box(Axis::Column, grid_tile_style);
     tile->setObjectName(QStringLiteral("stat-tile"));
-    tiles_view_detail::fill_tile(tile, pair);
+    fill_tile(tile, pair);
     cells.push_back(tile);
   }
   for (size_t i = grid_fillers(pairs.size()); i > 0; --i) {
@@ -57,7 +53,7 @@ View* compact_stat_tiles(const StatPairs& pairs, float width) {
   for (const auto& pair : pairs) {
     View* tile = ui::toolkit::box(Axis::Column, [width] { return compact_tile_style(width); });
     tile->setObjectName(QStringLiteral("stat-tile"));
-    tiles_view_detail::fill_tile(tile, pair);
+    fill_tile(tile, pair);
     row->add(tile);
   }
   return row;

@@ -28,8 +28,6 @@ using ui::toolkit::Axis;
 using ui::toolkit::View;
 
 namespace {
-namespace valuation_module_view_detail {
-
 theme::StyleRecord full_width() {
   theme::StyleRecord s;
   s.width = theme::Length::percent(100);
@@ -85,8 +83,6 @@ View* history_list(const ValuationView& view) {
     list->add(research::valuation_vs_history(row, view.window_label, places));
   return list;
 }
-
-}  // namespace valuation_module_view_detail
 }  // namespace
 
 View* multiple_chips(reactive::Signal<std::string> key) {
@@ -129,23 +125,21 @@ View* module_header(const state::AppState& s, const PageState& page) {
 
 View* module_view(const ValuationView& view, reactive::Signal<bool> table,
                   reactive::Signal<bool> bridge_expanded, std::shared_ptr<platform::Opener> opener) {
-  namespace d = valuation_module_view_detail;
   if (!view.has_fundamentals) return placeholder_label(std::string(kNoFundamentals));
   View* stack = ui::toolkit::box(Axis::Column, [] { return research::stack_style(14); });
   stack->setObjectName(QStringLiteral("valuation-module"));
-  View* panel_host = ui::toolkit::box(Axis::Column, d::full_width);
+  View* panel_host = ui::toolkit::box(Axis::Column, full_width);
   ui::toolkit::dyn_child(panel_host, [view, table, opener]() -> QWidget* {
     const bool shown = table.get();
-    return reactive::untrack([&]() -> QWidget* { return d::panel(view, shown, opener); });
+    return reactive::untrack([&]() -> QWidget* { return panel(view, shown, opener); });
   });
   stack->add(panel_host);
-  stack->add(d::history_list(view));
+  stack->add(history_list(view));
   stack->add(research::ev_bridge_card(view.bridge, bridge_expanded, opener));
   return stack;
 }
 
 ValuationView view_of(const state::AppState& s) {
-  namespace d = valuation_module_view_detail;
   const std::optional<SecurityRef> selected = selected_ref(s);
   const state::PeriodsCache periods = s.loaded.fundamentals_periods.get();
   const state::OverviewCache overviews = s.loaded.overviews.get();
@@ -174,10 +168,11 @@ ValuationView view_of(const state::AppState& s) {
 }
 
 View* module_body(const state::AppState& s, const PageState& page, std::shared_ptr<platform::Opener> opener) {
-  View* host = ui::toolkit::box(Axis::Column, valuation_module_view_detail::full_width);
+  View* host = ui::toolkit::box(Axis::Column, full_width);
   host->setObjectName(QStringLiteral("valuation-body"));
-  // Built again only when what it shows changes: the caches it reads are replaced whole when
-  // another symbol's figures arrive (a peer's), which leaves this one's view as it was.
+  // Built again only when what it shows changes: the caches it reads are
+  // replaced whole when another symbol's figures arrive (a peer's), which
+  // leaves this one's view as it was.
   const auto view =
       host->scope().run([&] { return reactive::create_memo<ValuationView>([s] { return view_of(s); }); });
   ui::toolkit::dyn_child(

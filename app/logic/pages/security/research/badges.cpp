@@ -8,22 +8,18 @@
 namespace vek::app::security::badges {
 
 namespace {
-namespace badges_detail {
-
 const core::CompanyOverview* in_map(const std::optional<std::string>& symbol,
                                     const state::OverviewCache& map) {
   if (!symbol || !map) return nullptr;
   auto it = map->find(core::unicode::ascii_upper(*symbol));
   return it == map->end() ? nullptr : &it->second;
 }
-
-}  // namespace badges_detail
 }  // namespace
 
 std::optional<std::string> edgar_badge_text(const std::optional<std::string>& symbol,
                                             const state::OverviewCache& overviews,
                                             const state::PeriodsCache& periods, const data::Clock& clock) {
-  const core::CompanyOverview* o = badges_detail::in_map(symbol, overviews);
+  const core::CompanyOverview* o = in_map(symbol, overviews);
   if (!o) return std::nullopt;
   std::string age = as_of_age_text(clock, o->fetched_at);
   bool edgar = false;
@@ -45,7 +41,7 @@ std::optional<core::Instant> page_overview_fetched_at(const std::optional<std::s
 
 std::optional<core::Instant> overview_map_fetched_at(const std::optional<std::string>& symbol,
                                                      const state::OverviewCache& overviews) {
-  const core::CompanyOverview* o = badges_detail::in_map(symbol, overviews);
+  const core::CompanyOverview* o = in_map(symbol, overviews);
   if (!o) return std::nullopt;
   return o->fetched_at;
 }

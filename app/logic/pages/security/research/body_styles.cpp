@@ -11,8 +11,6 @@ using theme::Length;
 using theme::StyleRecord;
 
 namespace {
-namespace body_styles_detail {
-
 StyleRecord centred_row(double gap) {
   StyleRecord s;
   s.width = Length::percent(100);
@@ -21,11 +19,9 @@ StyleRecord centred_row(double gap) {
   s.column_gap = gap;
   return s;
 }
-
-}  // namespace body_styles_detail
 }  // namespace
 
-StyleRecord short_headline_row_style() { return body_styles_detail::centred_row(8); }
+StyleRecord short_headline_row_style() { return centred_row(8); }
 
 StyleRecord short_headline_style() {
   StyleRecord s = theme::caption_primary_style();
@@ -42,7 +38,7 @@ StyleRecord short_since_style() {
   return s;
 }
 
-StyleRecord note_header_row_style() { return body_styles_detail::centred_row(6); }
+StyleRecord note_header_row_style() { return centred_row(6); }
 
 StyleRecord note_dot_style(core::theme::Color colour) { return components::color_dot_style(colour, 7); }
 

@@ -14,8 +14,6 @@
 namespace vek::app::security::research {
 
 namespace {
-namespace estimates_detail {
-
 using components::CellTone;
 using components::MiniTableCell;
 using core::Decimal;
@@ -24,7 +22,7 @@ std::string analysts_text(uint32_t n) {
   return std::to_string(n) + (n == 1 ? " analyst" : " analysts") + " covering";
 }
 
-MiniTableCell cell(std::string text, CellTone tone) {
+MiniTableCell toned_cell(std::string text, CellTone tone) {
   MiniTableCell c;
   c.text = std::move(text);
   c.tone = tone;
@@ -32,11 +30,12 @@ MiniTableCell cell(std::string text, CellTone tone) {
 }
 
 MiniTableCell plain_cell(const std::optional<Decimal>& value, uint32_t places) {
-  return value ? cell(core::money_fmt::plain_text(*value, places), CellTone::Primary)
-               : cell(std::string(core::num_fmt::kNoFigure), CellTone::Muted);
+  return value ? toned_cell(core::money_fmt::plain_text(*value, places), CellTone::Primary)
+               : toned_cell(std::string(core::num_fmt::kNoFigure), CellTone::Muted);
 }
 
-// The places of each numeric column: the EPS average, the low and high together, the growth.
+// The places of each numeric column: the EPS average, the low and high
+// together, the growth.
 struct ForwardPlaces {
   uint32_t eps = 0;
   uint32_t range = 0;
@@ -80,8 +79,6 @@ std::optional<std::string> peg_text(const core::CompanyOverview& overview) {
   if (!peg) return std::nullopt;
   return core::money_fmt::plain_2dp(*peg);
 }
-
-}  // namespace estimates_detail
 }  // namespace
 
 std::string period_label(std::string_view code) {
@@ -94,11 +91,10 @@ std::string period_label(std::string_view code) {
 
 std::string price_target_caption(const std::optional<core::Decimal>& price, std::optional<uint32_t> analysts,
                                  core::Currency currency) {
-  namespace d = estimates_detail;
   if (price && analysts)
-    return core::money_fmt::format_money(*price, currency) + " current · " + d::analysts_text(*analysts);
+    return core::money_fmt::format_money(*price, currency) + " current · " + analysts_text(*analysts);
   if (price) return core::money_fmt::format_money(*price, currency) + " current";
-  if (analysts) return d::analysts_text(*analysts);
+  if (analysts) return analysts_text(*analysts);
   return {};
 }
 
@@ -137,7 +133,7 @@ std::string recommendation_key_label(std::string_view key) {
     const std::string_view piece = key.substr(start, end - start);
     if (!piece.empty()) {
       if (!out.empty()) out += ' ';
-      out += estimates_detail::capitalised(piece);
+      out += capitalised(piece);
     }
     start = end + 1;
   }
@@ -158,47 +154,46 @@ Recommendation recommendation(const core::AnalystEstimates& estimates) {
 }
 
 components::MiniTable forward_table(const std::vector<core::EstimateRow>& trend, core::Currency currency) {
-  namespace d = estimates_detail;
   using components::CellTone;
   components::MiniTable table;
   table.label_header = "Period";
   table.columns = {"EPS avg", "Low / High", "Rev avg", "Growth"};
   table.label_width = 72;
   table.column_width = 68;
-  // The range holds two figures ("54.30 / 73.80"); a narrow card takes from the others first.
+  // The range holds two figures ("54.30 / 73.80"); a narrow card takes from the
+  // others first.
   table.widths = std::vector<float>{68, 104, 68, 68};
   table.min_widths = std::vector<float>{52, 96, 52, 52};
-  const d::ForwardPlaces places = d::forward_places(trend);
+  const ForwardPlaces places = forward_places(trend);
   for (const core::EstimateRow& r : trend) {
     components::MiniTableRow row;
     row.label = period_label(r.period);
-    row.cells.push_back(d::plain_cell(r.eps_avg, places.eps));
-    row.cells.push_back(d::cell(r.eps_low && r.eps_high
-                                    ? core::money_fmt::plain_text(*r.eps_low, places.range) + " / " +
-                                          core::money_fmt::plain_text(*r.eps_high, places.range)
-                                    : std::string(core::num_fmt::kNoFigure),
-                                CellTone::Muted));
+    row.cells.push_back(plain_cell(r.eps_avg, places.eps));
+    row.cells.push_back(toned_cell(r.eps_low && r.eps_high
+                                       ? core::money_fmt::plain_text(*r.eps_low, places.range) + " / " +
+                                             core::money_fmt::plain_text(*r.eps_high, places.range)
+                                       : std::string(core::num_fmt::kNoFigure),
+                                   CellTone::Muted));
     row.cells.push_back(
         r.revenue_avg
-            ? d::cell(core::money_fmt::format_money_compact(*r.revenue_avg, currency), CellTone::Primary)
-            : d::cell(std::string(core::num_fmt::kNoFigure), CellTone::Muted));
+            ? toned_cell(core::money_fmt::format_money_compact(*r.revenue_avg, currency), CellTone::Primary)
+            : toned_cell(std::string(core::num_fmt::kNoFigure), CellTone::Muted));
     if (r.growth) {
       std::string growth = core::money_fmt::signed_pct_text(*r.growth, places.growth);
       const CellTone tone = components::change_cell_tone(growth);
-      row.cells.push_back(d::cell(std::move(growth), tone));
+      row.cells.push_back(toned_cell(std::move(growth), tone));
     } else
-      row.cells.push_back(d::cell(std::string(core::num_fmt::kNoFigure), CellTone::Muted));
+      row.cells.push_back(toned_cell(std::string(core::num_fmt::kNoFigure), CellTone::Muted));
     table.rows.push_back(std::move(row));
   }
   return table;
 }
 
 std::vector<Tile> valuation_tiles(const core::CompanyOverview& overview) {
-  namespace d = estimates_detail;
   std::vector<Tile> tiles;
   tiles.emplace_back("Fwd P/E", overview.forward_pe ? core::money_fmt::multiple_text(*overview.forward_pe)
                                                     : std::string(core::num_fmt::kNoFigure));
-  tiles.emplace_back("PEG", d::peg_text(overview).value_or(std::string(core::num_fmt::kNoFigure)));
+  tiles.emplace_back("PEG", peg_text(overview).value_or(std::string(core::num_fmt::kNoFigure)));
   if (overview.earnings && overview.earnings->next_earnings_date) {
     const core::Date date = *overview.earnings->next_earnings_date;
     tiles.emplace_back("Next earnings", std::string(components::month_abbreviation(date.month())) + " " +

@@ -19,8 +19,6 @@
 namespace vek::app::security::financials {
 
 namespace {
-namespace financials_detail {
-
 using core::theme::ThemeToken;
 
 PeriodList no_periods() {
@@ -33,20 +31,19 @@ std::string two_digits(int v) {
   return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
 }
 
-// The statement table's column heads, which its CSV export writes as they are: "Mar 23"
-// beside "FY23".
+// The statement table's column heads, which its CSV export writes as they are:
+// "Mar 23" beside "FY23".
 std::string period_label(const core::FundamentalPeriod& p, bool quarterly) {
   if (quarterly)
     return std::string(components::month_abbreviation(p.period_end.month())) + " " +
            two_digits(static_cast<int>(p.period_end.year()));
   return "FY" + two_digits(static_cast<int>(p.period_end.year()));
 }
-
-}  // namespace financials_detail
 }  // namespace
 
 std::span<const core::MetricDef> statement_metrics() {
-  // The catalogue lists the four margins first, then the twelve statement figures.
+  // The catalogue lists the four margins first, then the twelve statement
+  // figures.
   static const std::vector<core::MetricDef> kStatement = [] {
     std::vector<core::MetricDef> out;
     for (const core::MetricDef& m : core::MetricDef::all())
@@ -73,7 +70,7 @@ FinancialsSnapshot snapshot(const state::AppState& s) {
   FinancialsSnapshot snap;
   const std::optional<SecurityRef> selected = selected_ref(s);
   snap.symbol = selected ? core::unicode::ascii_upper(selected->symbol) : std::string();
-  snap.fundamentals = financials_detail::no_periods();
+  snap.fundamentals = no_periods();
   if (const state::PeriodsCache periods = s.loaded.fundamentals_periods.get(); periods && selected)
     if (auto it = periods->find(snap.symbol); it != periods->end())
       snap.fundamentals = PeriodList(periods, &it->second);
@@ -136,7 +133,6 @@ std::vector<MetricChip> metric_chips(std::span<const std::string> selected) {
 }
 
 core::theme::Color dot_colour(const MetricChip& chip) {
-  using financials_detail::ThemeToken;
   switch (chip.dot) {
     case DotColour::Series: return theme::series_color(chip.series);
     case DotColour::Warning: return theme::color(ThemeToken::TextWarning);
@@ -169,8 +165,7 @@ StatementTable statement_table(std::span<const core::FundamentalPeriod> periods,
   for (const core::FundamentalPeriod& p : periods)
     if (p.freq == freq) kept.push_back(p);
   StatementTable table;
-  for (const core::FundamentalPeriod& p : kept)
-    table.labels.push_back(financials_detail::period_label(p, quarterly));
+  for (const core::FundamentalPeriod& p : kept) table.labels.push_back(period_label(p, quarterly));
   for (const core::MetricDef& m : offered_metrics()) table.rows.push_back(statement_row(m, kept));
   return table;
 }
@@ -294,11 +289,11 @@ std::optional<YoyStrip> yoy_strip(const core::growth::MetricRow& first, bool qua
 }
 
 std::optional<charts::ColumnChart> eps_estimate_chart(const FinancialsSnapshot& snap) {
-  using financials_detail::ThemeToken;
   if (std::find(snap.metrics.begin(), snap.metrics.end(), kEpsKey) == snap.metrics.end()) return std::nullopt;
   if (!snap.overview || snap.overview->earnings_history.empty()) return std::nullopt;
   charts::ColumnChart chart;
-  // Earnings per share are money, written as the statements chart beside it writes money.
+  // Earnings per share are money, written as the statements chart beside it
+  // writes money.
   chart.kind = charts::ChartValueKind::company_money(reporting_currency(snap));
   chart.series = {"Actual", "Estimate"};
   chart.colours = {theme::color(ThemeToken::TextAccent), theme::color(ThemeToken::TextSecondary)};

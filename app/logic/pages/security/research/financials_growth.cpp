@@ -13,8 +13,6 @@
 namespace vek::app::security::financials {
 
 namespace {
-namespace financials_growth_detail {
-
 constexpr int kHistoryMonths = 60;
 constexpr int kHistorySlackDays = 100;
 constexpr float kWindowColumnWidth = 84;
@@ -73,7 +71,8 @@ std::optional<core::Derivation> cagr_derivation(const std::string& label, const 
   return d;
 }
 
-// A growth figure with how it was computed, before the table's cells are written.
+// A growth figure with how it was computed, before the table's cells are
+// written.
 struct Figure {
   std::optional<core::Decimal> change;
   std::optional<core::Derivation> derivation;
@@ -86,8 +85,6 @@ components::MiniTableCell derived_cell(Figure figure, uint32_t places) {
   if (change && derivation) cell = components::with_derivation(std::move(cell), std::move(*derivation));
   return cell;
 }
-
-}  // namespace financials_growth_detail
 }  // namespace
 
 GrowthPeriods growth_periods(std::span<const core::FundamentalPeriod> periods) {
@@ -104,7 +101,7 @@ std::vector<WindowColumn> window_columns(core::Date latest, core::ValuationWindo
   std::vector<WindowColumn> out;
   for (const auto& [label, months] : {std::pair{"1Y", 12}, std::pair{"3Y", 36}, std::pair{"5Y", 60}})
     out.push_back({label, core::fundamentals::months_back(latest, months)});
-  WindowColumn own{"Window (" + financials_growth_detail::window_label(window) + ")", std::nullopt};
+  WindowColumn own{"Window (" + window_label(window) + ")", std::nullopt};
   if (const std::optional<int> months = window.months())
     own.start = core::fundamentals::months_back(latest, *months);
   out.push_back(std::move(own));
@@ -128,10 +125,9 @@ std::optional<core::Derivation> growth_derivation(const std::string& label,
                                                   const core::growth::Series& series,
                                                   std::span<const core::FundamentalPeriod> periods,
                                                   std::optional<core::Date> start, GrowthKind kind) {
-  namespace d = financials_growth_detail;
   if (const auto* yoy = std::get_if<YoyKind>(&kind))
-    return d::yoy_derivation(label, series, periods, yoy->quarterly);
-  return d::cagr_derivation(label, series, periods, start);
+    return yoy_derivation(label, series, periods, yoy->quarterly);
+  return cagr_derivation(label, series, periods, start);
 }
 
 components::MiniTableCell growth_cell(const std::optional<core::Decimal>& change, uint32_t places) {
@@ -149,7 +145,6 @@ components::MiniTableCell growth_cell(const std::optional<core::Decimal>& change
 std::optional<GrowthBlock> growth_block(std::span<const core::FundamentalPeriod> periods,
                                         std::span<const std::string> selected, core::ValuationWindow window,
                                         const std::optional<components::ContextMenuHost>& menu) {
-  namespace d = financials_growth_detail;
   const GrowthPeriods growth = growth_periods(periods);
   if (growth.periods.empty()) return std::nullopt;
   const core::Date latest = growth.periods.back().period_end;
@@ -164,14 +159,14 @@ std::optional<GrowthBlock> growth_block(std::span<const core::FundamentalPeriod>
   table.column_width = 68;
   // "Window (Max)" and "Window (10Y)" need more than a figure does.
   table.widths = std::vector<float>(table.columns.size(), 68);
-  table.widths->back() = d::kWindowColumnWidth;
-  std::vector<std::pair<std::string, std::vector<d::Figure>>> figures;
+  table.widths->back() = kWindowColumnWidth;
+  std::vector<std::pair<std::string, std::vector<Figure>>> figures;
   for (const std::string& key : selected) {
     const std::optional<core::MetricDef> def = core::MetricDef::by_key(key);
     if (!def) continue;
     const std::string label(def->label);
     const core::growth::Series series = core::growth::metric_series(growth.periods, def->value);
-    std::vector<d::Figure> row;
+    std::vector<Figure> row;
     const std::vector<core::growth::YoyPoint> yoy = core::growth::yoy_series(series, growth.quarterly);
     const std::optional<core::Decimal> last_yoy = yoy.empty() ? std::nullopt : yoy.back().change;
     row.push_back({last_yoy, growth_derivation(label, series, growth.periods, std::nullopt,
@@ -192,15 +187,14 @@ std::optional<GrowthBlock> growth_block(std::span<const core::FundamentalPeriod>
   for (auto& [label, row] : figures) {
     components::MiniTableRow out;
     out.label = label;
-    for (size_t c = 0; c < row.size(); ++c)
-      out.cells.push_back(d::derived_cell(std::move(row[c]), places[c]));
+    for (size_t c = 0; c < row.size(); ++c) out.cells.push_back(derived_cell(std::move(row[c]), places[c]));
     table.rows.push_back(std::move(out));
   }
 
   GrowthBlock block{std::move(table), std::nullopt};
   const core::Date first = growth.periods.front().period_end;
-  if (const std::optional<core::Date> back = core::fundamentals::months_back(latest, d::kHistoryMonths)) {
-    const core::Date since = std::chrono::sys_days(*back) + std::chrono::days(d::kHistorySlackDays);
+  if (const std::optional<core::Date> back = core::fundamentals::months_back(latest, kHistoryMonths)) {
+    const core::Date since = std::chrono::sys_days(*back) + std::chrono::days(kHistorySlackDays);
     if (first > since)
       block.history_note =
           "History since " + month_year_long(first) + " \u2014 windows beyond it show \u2014";

@@ -11,8 +11,6 @@
 namespace vek::app::security::research {
 
 namespace {
-namespace margin_row_detail {
-
 std::string printf_text(const char* format, double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, format, value);
@@ -21,8 +19,6 @@ std::string printf_text(const char* format, double value) {
 
 std::string one_decimal_pct(double value) { return printf_text("%.1f%%", value); }
 std::string signed_points(double value) { return printf_text("%+.1f pts", value); }
-
-}  // namespace margin_row_detail
 }  // namespace
 
 core::theme::Color scaled_alpha(core::theme::Color colour, float factor) {
@@ -33,7 +29,6 @@ core::theme::Color scaled_alpha(core::theme::Color colour, float factor) {
 
 MarginRow margin_row(std::string_view label, std::span<const core::growth::DatedValue> points,
                      core::theme::Color colour) {
-  namespace d = margin_row_detail;
   auto converted = std::make_shared<components::SparkSeries>();
   converted->reserve(points.size());
   for (const core::growth::DatedValue& p : points) {
@@ -49,15 +44,15 @@ MarginRow margin_row(std::string_view label, std::span<const core::growth::Dated
     return row;
   }
   const double first = converted->front().y, last = converted->back().y;
-  row.value_text = d::one_decimal_pct(last);
+  row.value_text = one_decimal_pct(last);
   if (converted->size() == 1) {
-    row.tooltip = name + ": " + d::one_decimal_pct(last) + ", one period in the selected range";
+    row.tooltip = name + ": " + one_decimal_pct(last) + ", one period in the selected range";
     return row;
   }
   row.change = last - first;
-  row.change_text = d::signed_points(*row.change);
-  row.tooltip = name + ": " + d::one_decimal_pct(first) + " → " + d::one_decimal_pct(last) + " (" +
-                d::printf_text("%+.1f", *row.change) + " pts) over the selected range";
+  row.change_text = signed_points(*row.change);
+  row.tooltip = name + ": " + one_decimal_pct(first) + " → " + one_decimal_pct(last) + " (" +
+                printf_text("%+.1f", *row.change) + " pts) over the selected range";
   return row;
 }
 

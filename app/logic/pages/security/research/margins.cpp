@@ -15,8 +15,6 @@
 namespace vek::app::security::research {
 
 namespace {
-namespace margins_detail {
-
 using core::Decimal;
 using core::FundamentalPeriod;
 using core::MetricDef;
@@ -48,7 +46,8 @@ std::optional<Decimal> field(const FundamentalPeriod& p, std::optional<Decimal> 
   return p.*member;
 }
 
-// The last trailing four-quarter sum of one field over the quarters that report it.
+// The last trailing four-quarter sum of one field over the quarters that report
+// it.
 std::optional<Decimal> ttm_of(std::span<const FundamentalPeriod> quarters,
                               std::optional<Decimal> FundamentalPeriod::*member) {
   core::growth::Series reported;
@@ -65,7 +64,8 @@ struct RatioDef {
   std::string_view denominator_name;
   std::optional<Decimal> FundamentalPeriod::*numerator;
   std::optional<Decimal> FundamentalPeriod::*denominator;
-  bool ttm_denominator;  // equity is a balance at the latest quarter, revenue a flow
+  bool ttm_denominator;  // equity is a balance at the latest quarter, revenue a
+                         // flow
 };
 
 RatioRow computed_row(const RatioDef& def, std::span<const FundamentalPeriod> quarters,
@@ -124,25 +124,22 @@ components::MiniTableCell average_cell(const RatioRow& row, uint32_t places) {
     out = components::with_derivation(std::move(out), *row.average_derivation);
   return out;
 }
-
-}  // namespace margins_detail
 }  // namespace
 
 MarginSet margin_series(std::span<const core::FundamentalPeriod> periods, core::ValuationWindow window,
                         core::Cadence cadence) {
-  namespace d = margins_detail;
   const core::PeriodFreq freq =
       cadence == core::Cadence::Annual ? core::PeriodFreq::Annual : core::PeriodFreq::Quarterly;
-  const std::vector<core::FundamentalPeriod> selected = d::of_freq(periods, freq);
+  const std::vector<core::FundamentalPeriod> selected = of_freq(periods, freq);
   std::optional<core::Date> cutoff;
   if (!selected.empty() && window.months())
     cutoff = core::fundamentals::months_back(selected.back().period_end, *window.months());
 
   MarginSet out;
   for (size_t i = 0; i < out.size(); ++i) {
-    out[i].label = d::kMargins[i].label;
-    const core::MetricValueFn ratio = d::metric(d::kMargins[i].ratio_key);
-    const core::MetricValueFn numerator = d::metric(d::kMargins[i].numerator_key);
+    out[i].label = kMargins[i].label;
+    const core::MetricValueFn ratio = metric(kMargins[i].ratio_key);
+    const core::MetricValueFn numerator = metric(kMargins[i].numerator_key);
     if (!ratio || !numerator) continue;
     out[i].points = cadence == core::Cadence::Ttm ? core::growth::ttm_ratio_series(selected, numerator)
                                                   : core::growth::metric_series(selected, ratio);
@@ -193,21 +190,20 @@ std::string average_header(core::ValuationWindow window) { return window_label(w
 std::array<RatioRow, 4> ratio_rows(std::span<const core::FundamentalPeriod> periods,
                                    const std::optional<core::Decimal>& return_on_assets,
                                    core::ValuationWindow window) {
-  namespace d = margins_detail;
   using P = core::FundamentalPeriod;
-  const std::vector<P> quarters = d::of_freq(periods, core::PeriodFreq::Quarterly);
+  const std::vector<P> quarters = of_freq(periods, core::PeriodFreq::Quarterly);
   const std::vector<P> annual =
       core::fundamentals::periods_with_freq(periods, core::PeriodFreq::Annual, window);
   std::array<RatioRow, 4> rows;
-  rows[0] = d::computed_row(
-      {"ROE (TTM)", "Net income (TTM)", "Total equity", &P::net_income, &P::total_equity, false}, quarters,
-      annual, window);
+  rows[0] =
+      computed_row({"ROE (TTM)", "Net income (TTM)", "Total equity", &P::net_income, &P::total_equity, false},
+                   quarters, annual, window);
   rows[1].label = "ROA";
   rows[1].now.value = return_on_assets;
   rows[1].snapshot = true;
-  rows[2] = d::computed_row({"FCF margin (TTM)", "FCF (TTM)", "Revenue (TTM)", &P::fcf, &P::revenue, true},
-                            quarters, annual, window);
-  rows[3] = d::computed_row(
+  rows[2] = computed_row({"FCF margin (TTM)", "FCF (TTM)", "Revenue (TTM)", &P::fcf, &P::revenue, true},
+                         quarters, annual, window);
+  rows[3] = computed_row(
       {"Gross margin (TTM)", "Gross profit (TTM)", "Revenue (TTM)", &P::gross_profit, &P::revenue, true},
       quarters, annual, window);
   return rows;
@@ -215,7 +211,6 @@ std::array<RatioRow, 4> ratio_rows(std::span<const core::FundamentalPeriod> peri
 
 components::MiniTable ratio_table(const std::array<RatioRow, 4>& rows, core::ValuationWindow window,
                                   const std::optional<components::ContextMenuHost>& context) {
-  namespace d = margins_detail;
   components::MiniTable table;
   table.context_menu = context;
   table.label_header = "Ratio";
@@ -232,8 +227,8 @@ components::MiniTable ratio_table(const std::array<RatioRow, 4>& rows, core::Val
   for (const RatioRow& row : rows) {
     components::MiniTableRow r;
     r.label = row.label;
-    r.cells.push_back(d::now_cell(row.now, now_places));
-    r.cells.push_back(d::average_cell(row, average_places));
+    r.cells.push_back(now_cell(row.now, now_places));
+    r.cells.push_back(average_cell(row, average_places));
     table.rows.push_back(std::move(r));
   }
   return table;

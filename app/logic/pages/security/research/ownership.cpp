@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/components/chips.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_column.h"
@@ -21,12 +21,10 @@ std::string compact_shares(uint64_t count) { return core::money_fmt::format_coun
 namespace vek::app::security::research {
 
 namespace {
-namespace ownership_detail {
-
 using components::CellTone;
 using components::MiniTableCell;
 
-MiniTableCell cell(std::optional<std::string> text, CellTone tone = CellTone::Primary) {
+MiniTableCell figure_cell(std::optional<std::string> text, CellTone tone = CellTone::Primary) {
   MiniTableCell c;
   if (!text) {
     c.text = std::string(core::num_fmt::kNoFigure);
@@ -70,8 +68,6 @@ std::shared_ptr<const components::SparkSeries> holder_sparkline(const HolderHist
   for (const auto& [d, v] : it->second) points->push_back({date_x(d), v.to_double()});
   return points;
 }
-
-}  // namespace ownership_detail
 }  // namespace
 
 std::string_view holder_kind_word(HolderKind kind) {
@@ -93,7 +89,6 @@ std::string days_to_cover_text(const core::Decimal& ratio) {
 }
 
 std::optional<std::vector<BreakdownTile>> breakdown_tiles(const core::CompanyOverview& overview) {
-  namespace d = ownership_detail;
   const std::optional<core::OwnershipSummary>& o = overview.ownership;
   const std::optional<core::ShortInterest>& si = overview.short_interest;
   std::optional<std::string> values[6];
@@ -103,20 +98,22 @@ std::optional<std::vector<BreakdownTile>> breakdown_tiles(const core::CompanyOve
   if (si) shares.push_back(si->pct_float);
   const uint32_t places = core::money_fmt::pct_places(shares);
   if (o) {
-    values[0] = d::pct(o->insiders_pct, places);
-    values[1] = d::pct(o->institutions_pct, places);
-    values[2] = d::pct(o->institutions_float_pct, places);
+    values[0] = pct(o->insiders_pct, places);
+    values[1] = pct(o->institutions_pct, places);
+    values[2] = pct(o->institutions_float_pct, places);
     if (o->institutions_count)
       values[3] = core::money_fmt::group_thousands(core::Decimal::from_u64(*o->institutions_count));
   }
   if (si) {
-    values[4] = d::pct(si->pct_float, places);
+    values[4] = pct(si->pct_float, places);
     if (si->short_ratio) values[5] = days_to_cover_text(*si->short_ratio);
   }
   if (std::none_of(std::begin(values), std::end(values), [](const auto& v) { return v.has_value(); }))
     return std::nullopt;
   static constexpr std::pair<std::string_view, std::string_view> kTiles[6] = {
-      {"Insiders", "Share of outstanding stock held by insiders (Yahoo majorHoldersBreakdown)"},
+      {"Insiders",
+       "Share of outstanding stock held by insiders (Yahoo "
+       "majorHoldersBreakdown)"},
       {"Institutions", "Share held by institutions"},
       {"Float held", "Share of the public float held by institutions"},
       {"Holders", "Number of institutional holders reporting"},
@@ -125,7 +122,7 @@ std::optional<std::vector<BreakdownTile>> breakdown_tiles(const core::CompanyOve
   };
   std::vector<BreakdownTile> tiles;
   for (size_t i = 0; i < 6; ++i)
-    tiles.push_back({kTiles[i].first, kTiles[i].second, d::value_or_dash(std::move(values[i]))});
+    tiles.push_back({kTiles[i].first, kTiles[i].second, value_or_dash(std::move(values[i]))});
   return tiles;
 }
 
@@ -136,7 +133,6 @@ std::string no_holders_text(HolderKind kind) {
 std::optional<components::MiniTable> holders_table(const core::CompanyOverview& overview,
                                                    const HolderHistory& history, HolderKind kind,
                                                    std::optional<components::ContextMenuHost> context) {
-  namespace d = ownership_detail;
   using components::CellTone;
   components::MiniTable table;
   table.context_menu = std::move(context);
@@ -156,10 +152,10 @@ std::optional<components::MiniTable> holders_table(const core::CompanyOverview& 
     for (const core::InsiderHolder& h : insiders) {
       components::MiniTableRow row;
       row.label = h.name;
-      row.cells.push_back(d::cell(d::text(h.relation), CellTone::Muted));
-      row.cells.push_back(d::cell(d::shares(h.shares)));
-      row.cells.push_back(d::cell(d::text(h.latest_transaction)));
-      row.cells.push_back(d::cell(d::date(h.transaction_date), CellTone::Muted));
+      row.cells.push_back(figure_cell(text(h.relation), CellTone::Muted));
+      row.cells.push_back(figure_cell(shares(h.shares)));
+      row.cells.push_back(figure_cell(text(h.latest_transaction)));
+      row.cells.push_back(figure_cell(date(h.transaction_date), CellTone::Muted));
       table.rows.push_back(std::move(row));
     }
     return table;
@@ -167,7 +163,8 @@ std::optional<components::MiniTable> holders_table(const core::CompanyOverview& 
   const std::vector<core::HolderRow>& given =
       kind == HolderKind::Fund ? overview.funds : overview.institutions;
   if (given.empty()) return std::nullopt;
-  // Largest holding first; holders without a share count last, equal ones as listed.
+  // Largest holding first; holders without a share count last, equal ones as
+  // listed.
   std::vector<core::HolderRow> list = given;
   std::stable_sort(list.begin(), list.end(), [](const core::HolderRow& a, const core::HolderRow& b) {
     return a.shares.has_value() && (!b.shares || *a.shares > *b.shares);
@@ -188,16 +185,16 @@ std::optional<components::MiniTable> holders_table(const core::CompanyOverview& 
   for (const core::HolderRow& h : list) {
     components::MiniTableRow row;
     row.label = h.holder;
-    row.cells.push_back(d::cell(d::shares(h.shares)));
-    row.cells.push_back(d::cell(d::pct(h.pct_held, held_places)));
-    row.cells.push_back(d::cell(d::money(h.value, overview.currency)));
-    components::MiniTableCell qoq = d::cell(std::nullopt);
+    row.cells.push_back(figure_cell(shares(h.shares)));
+    row.cells.push_back(figure_cell(pct(h.pct_held, held_places)));
+    row.cells.push_back(figure_cell(money(h.value, overview.currency)));
+    components::MiniTableCell qoq = figure_cell(std::nullopt);
     if (h.pct_change) {
       std::string text = core::money_fmt::signed_pct_text(*h.pct_change, change_places);
       const CellTone tone = components::change_cell_tone(text);
-      qoq = d::cell(std::move(text), tone);
+      qoq = figure_cell(std::move(text), tone);
     }
-    qoq.sparkline = d::holder_sparkline(history, kind, h.holder);
+    qoq.sparkline = holder_sparkline(history, kind, h.holder);
     row.cells.push_back(std::move(qoq));
     table.rows.push_back(std::move(row));
   }
@@ -220,7 +217,6 @@ std::vector<const core::InsiderTransaction*> recent_insider_transactions(
 
 std::optional<components::MiniTable> insider_transactions_table(
     const core::CompanyOverview& overview, std::optional<components::ContextMenuHost> context) {
-  namespace d = ownership_detail;
   using components::CellTone;
   const std::vector<const core::InsiderTransaction*> recent =
       recent_insider_transactions(overview.insider_transactions);
@@ -236,11 +232,11 @@ std::optional<components::MiniTable> insider_transactions_table(
   for (const core::InsiderTransaction* t : recent) {
     components::MiniTableRow row;
     row.label = t->insider;
-    row.cells.push_back(d::cell(d::text(t->relation), CellTone::Muted));
-    row.cells.push_back(d::cell(t->text));
-    row.cells.push_back(d::cell(d::shares(t->shares)));
-    row.cells.push_back(d::cell(d::money(t->value, overview.currency)));
-    row.cells.push_back(d::cell(d::date(t->date), CellTone::Muted));
+    row.cells.push_back(figure_cell(text(t->relation), CellTone::Muted));
+    row.cells.push_back(figure_cell(t->text));
+    row.cells.push_back(figure_cell(shares(t->shares)));
+    row.cells.push_back(figure_cell(money(t->value, overview.currency)));
+    row.cells.push_back(figure_cell(date(t->date), CellTone::Muted));
     table.rows.push_back(std::move(row));
   }
   return table;
@@ -275,8 +271,6 @@ std::optional<ShortHistory> short_interest_history(ShortSnapshots snapshots) {
   return h;
 }
 
-double date_x(core::Date date) {
-  return static_cast<double>(std::chrono::sys_days(date).time_since_epoch().count()) * 86400.0;
-}
+double date_x(core::Date date) { return static_cast<double>(charts::utc_midnight(date)); }
 
 }  // namespace vek::app::security::research

@@ -20,8 +20,6 @@
 namespace vek::app::security::research_notes {
 
 namespace {
-namespace research_notes_detail {
-
 constexpr size_t kDescriptionScalars = 600;
 constexpr size_t kFundamentalRows = 5;
 constexpr size_t kActivityRows = 8;
@@ -127,8 +125,6 @@ void append_fundamentals(std::string& out, std::span<const core::FundamentalPeri
   out += "\nRevenue grew " + core::money_fmt::signed_pct_2dp(*growth) + " in " + annual[0]->fiscal_label +
          " versus " + annual[1]->fiscal_label + ".\n";
 }
-
-}  // namespace research_notes_detail
 }  // namespace
 
 std::string employee_text(uint64_t n) { return core::money_fmt::format_count_compact(n); }
@@ -136,29 +132,30 @@ std::string employee_text(uint64_t n) { return core::money_fmt::format_count_com
 std::string ratio_text(const core::Decimal& value) { return value.round_dp(2).normalize().to_string(); }
 
 std::string brief_markdown(const BriefInput& in) {
-  namespace d = research_notes_detail;
   const core::Currency currency = in.overview ? in.overview->currency : core::Currency::USD;
   const std::string name = in.overview && !in.overview->name.empty() ? in.overview->name : in.symbol;
   std::string out = "# " + name + " (" + in.symbol + ")\n\n";
   out += "Vek company brief generated on " + research::month_day_year(in.generated_on) +
          " from locally cached Yahoo Finance and SEC EDGAR data.\n";
-  if (in.overview) d::append_overview(out, *in.overview);
-  d::append_fundamentals(out, in.periods, currency);
+  if (in.overview) append_overview(out, *in.overview);
+  append_fundamentals(out, in.periods, currency);
   if (!in.positions.empty()) {
-    out += "\n## Position\n\n| Account | Shares | Market value | Cost basis |\n|---|---|---|---|\n";
-    for (const BriefTableRow& r : in.positions) d::append_row(out, r);
+    out +=
+        "\n## Position\n\n| Account | Shares | Market value | Cost basis "
+        "|\n|---|---|---|---|\n";
+    for (const BriefTableRow& r : in.positions) append_row(out, r);
   }
   if (!in.activity.empty()) {
-    out += "\n## Recent activity\n\n| Date | Type | Quantity | Amount |\n|---|---|---|---|\n";
-    for (size_t i = 0; i < in.activity.size() && i < d::kActivityRows; ++i)
-      d::append_row(out, in.activity[i]);
-    if (in.activity.size() > d::kActivityRows)
-      out +=
-          "\n" + std::to_string(in.activity.size() - d::kActivityRows) + " more in the Transactions view.\n";
+    out +=
+        "\n## Recent activity\n\n| Date | Type | Quantity | Amount "
+        "|\n|---|---|---|---|\n";
+    for (size_t i = 0; i < in.activity.size() && i < kActivityRows; ++i) append_row(out, in.activity[i]);
+    if (in.activity.size() > kActivityRows)
+      out += "\n" + std::to_string(in.activity.size() - kActivityRows) + " more in the Transactions view.\n";
   }
   if (!in.filings.empty()) {
     out += "\n## Recent filings\n\n";
-    for (size_t i = 0; i < in.filings.size() && i < d::kFilingLines; ++i) {
+    for (size_t i = 0; i < in.filings.size() && i < kFilingLines; ++i) {
       const data::repo::Filing& f = in.filings[i];
       const std::string description =
           f.description && !f.description->empty() ? *f.description : std::string(core::num_fmt::kNoFigure);
@@ -167,25 +164,25 @@ std::string brief_markdown(const BriefInput& in) {
              "))\n";
     }
   }
-  out += "\n---\n\nCached data; figures reflect the last sync, not live quotes. Not investment advice.\n";
+  out +=
+      "\n---\n\nCached data; figures reflect the last sync, not live "
+      "quotes. Not investment advice.\n";
   return out;
 }
 
 std::vector<BriefTableRow> position_rows(std::span<const state::HoldingRow> rows, std::string_view symbol) {
-  namespace d = research_notes_detail;
   std::vector<BriefTableRow> out;
   for (const state::HoldingRow& r : rows)
-    if (d::ascii_equal_ignoring_case(r.ticker, symbol))
+    if (ascii_equal_ignoring_case(r.ticker, symbol))
       out.push_back({r.account_label, r.quantity, r.market_value, r.cost_basis});
   return out;
 }
 
 std::vector<BriefTableRow> activity_rows(std::span<const state::TransactionRow> rows,
                                          std::string_view symbol) {
-  namespace d = research_notes_detail;
   std::vector<const state::TransactionRow*> matched;
   for (const state::TransactionRow& r : rows)
-    if (d::ascii_equal_ignoring_case(r.symbol, symbol)) matched.push_back(&r);
+    if (ascii_equal_ignoring_case(r.symbol, symbol)) matched.push_back(&r);
   std::stable_sort(matched.begin(), matched.end(),
                    [](const auto* a, const auto* b) { return a->trade_date > b->trade_date; });
   std::vector<BriefTableRow> out;
@@ -230,7 +227,8 @@ Result<core::UserEvent, core::CoreError> brief_note(const BriefNoteInput& in) {
 std::optional<SelectedBrief> brief_input_for_selected(const state::AppState& s, core::Date today) {
   const std::optional<SecurityRef> selected = selected_ref(s);
   if (!selected) return std::nullopt;
-  // The maps are keyed by the upper-cased symbol; a typed selection may be lower case.
+  // The maps are keyed by the upper-cased symbol; a typed selection may be
+  // lower case.
   const std::string key = core::unicode::ascii_upper(selected->symbol);
   SelectedBrief out;
   BriefInput& in = out.input;

@@ -1,6 +1,7 @@
 #include "app/logic/pages/security/research/valuation_styles.h"
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/layout_styles.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 
@@ -11,21 +12,8 @@ using theme::AlignItems;
 using theme::Length;
 using theme::StyleRecord;
 
-namespace {
-namespace valuation_styles_detail {
-
-StyleRecord gaps(double g) {
-  StyleRecord s;
-  s.row_gap = g;
-  s.column_gap = g;
-  return s;
-}
-
-}  // namespace valuation_styles_detail
-}  // namespace
-
 StyleRecord history_row_style() {
-  StyleRecord s = valuation_styles_detail::gaps(12);
+  StyleRecord s = theme::gap_style(12);
   s.width = Length::percent(100);
   s.align_items = AlignItems::Center;
   s.padding.top = 6;
@@ -34,7 +22,7 @@ StyleRecord history_row_style() {
 }
 
 StyleRecord history_name_column_style() {
-  StyleRecord s = valuation_styles_detail::gaps(2);
+  StyleRecord s = theme::gap_style(2);
   // Wide enough for the longest name and peer line, so the rows' bars line up.
   s.min_width = Length::px(124);
   s.flex_shrink = 0;
@@ -71,7 +59,7 @@ StyleRecord history_track_style() {
 }
 
 StyleRecord ev_card_style() {
-  StyleRecord s = valuation_styles_detail::gaps(4);
+  StyleRecord s = theme::gap_style(4);
   s.width = Length::percent(100);
   s.set_padding(12, 12);
   s.set_border(1, theme::color(ThemeToken::BorderSubtle));
@@ -80,7 +68,7 @@ StyleRecord ev_card_style() {
 }
 
 StyleRecord ev_header_style() {
-  StyleRecord s = valuation_styles_detail::gaps(8);
+  StyleRecord s = theme::gap_style(8);
   s.width = Length::percent(100);
   s.align_items = AlignItems::Center;
   s.cursor = theme::Cursor::Pointer;
@@ -110,7 +98,7 @@ StyleRecord ev_title_style() {
 }
 
 StyleRecord ev_row_style() {
-  StyleRecord s = valuation_styles_detail::gaps(8);
+  StyleRecord s = theme::gap_style(8);
   s.width = Length::percent(100);
   s.align_items = AlignItems::Center;
   s.padding.top = 3;
@@ -119,13 +107,13 @@ StyleRecord ev_row_style() {
 }
 
 StyleRecord ev_name_column_style() {
-  StyleRecord s = valuation_styles_detail::gaps(1);
+  StyleRecord s = theme::gap_style(1);
   s.flex_grow = 1;
   return s;
 }
 
 StyleRecord ev_rows_style() {
-  StyleRecord s = valuation_styles_detail::gaps(2);
+  StyleRecord s = theme::gap_style(2);
   s.width = Length::percent(100);
   s.padding.top = 8;
   return s;

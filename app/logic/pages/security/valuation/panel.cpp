@@ -12,15 +12,11 @@
 namespace vek::app::security::valuation {
 
 namespace {
-namespace panel_detail {
-
 double day_seconds(core::Date d) { return static_cast<double>(charts::utc_midnight(d)); }
 
 charts::SharedPoints flat(double x0, double x1, const core::Decimal& y) {
   return charts::share_points({{x0, y.to_double()}, {x1, y.to_double()}});
 }
-
-}  // namespace panel_detail
 }  // namespace
 
 components::MiniTable period_table(std::span<const PeriodMultiplesRow> rows,
@@ -55,10 +51,9 @@ components::MiniTable period_table(std::span<const PeriodMultiplesRow> rows,
 }
 
 std::optional<charts::ChartSpec> history_chart(const ValuationView& view) {
-  namespace d = panel_detail;
   if (view.history.size() < 2) return std::nullopt;
   charts::PointList points;
-  for (const auto& [date, value] : view.history) points.push_back({d::day_seconds(date), value.to_double()});
+  for (const auto& [date, value] : view.history) points.push_back({day_seconds(date), value.to_double()});
   const double x0 = points.front().x;
   const double x1 = points.back().x;
   const core::theme::Color colour = theme::series_color(0);
@@ -74,11 +69,11 @@ std::optional<charts::ChartSpec> history_chart(const ValuationView& view) {
     charts::ChartSeries median;
     median.key = "median";
     median.label = "Median";
-    median.points = d::flat(x0, x1, view.quartiles->median);
+    median.points = flat(x0, x1, view.quartiles->median);
     median.color = theme::color(core::theme::ThemeToken::TextTertiary);
     median.style = charts::SeriesStyle::Dashed;
     series.push_back(std::move(median));
-    bands.push_back({d::flat(x0, x1, view.quartiles->p75), d::flat(x0, x1, view.quartiles->p25), colour});
+    bands.push_back({flat(x0, x1, view.quartiles->p75), flat(x0, x1, view.quartiles->p25), colour});
   }
   charts::ChartSpec spec = charts::ChartSpec::with_series(std::move(series), false);
   spec = charts::ChartSpec::with_bands(std::move(spec), std::move(bands));

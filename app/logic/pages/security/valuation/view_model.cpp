@@ -12,8 +12,6 @@
 namespace vek::app::security::valuation {
 
 namespace {
-namespace view_model_detail {
-
 using core::Decimal;
 using core::FundamentalPeriod;
 using Points = std::vector<std::pair<core::Date, Decimal>>;
@@ -34,7 +32,8 @@ std::string two_digit_year(core::Date d) {
 
 std::string row_label(const FundamentalPeriod& p) {
   if (p.freq == core::PeriodFreq::Annual) return "FY" + two_digit_year(p.period_end);
-  // The whole year, as a chart's month ticks write it: "Mar 20" would read as a day.
+  // The whole year, as a chart's month ticks write it: "Mar 20" would read as a
+  // day.
   return std::string(components::month_abbreviation(p.period_end.month())) + " " +
          std::to_string(static_cast<int>(p.period_end.year()));
 }
@@ -50,7 +49,8 @@ std::optional<Decimal> divide(const std::optional<Decimal>& num, const std::opti
   return num->checked_div(*den);
 }
 
-// The sample dates paired with the multiple's values, dates without one left out.
+// The sample dates paired with the multiple's values, dates without one left
+// out.
 Points defined_points(core::MultipleKind kind, std::span<const core::PriceBar> bars,
                       std::span<const FundamentalPeriod> periods, std::span<const core::Date> dates) {
   const auto values = core::multiples::multiple_series(kind, bars, periods, dates);
@@ -60,8 +60,9 @@ Points defined_points(core::MultipleKind kind, std::span<const core::PriceBar> b
   return out;
 }
 
-// Each related company's value per multiple: the overview's own figures where it reports
-// them, else computed from its trailing fundamentals at the overview's date.
+// Each related company's value per multiple: the overview's own figures where
+// it reports them, else computed from its trailing fundamentals at the
+// overview's date.
 std::map<core::MultipleKind::Kind, std::vector<Decimal>> related_values(const core::CompanyOverview& subject,
                                                                         const OverviewsBySymbol& overviews,
                                                                         const PeriodsBySymbol* periods) {
@@ -92,8 +93,8 @@ std::map<core::MultipleKind::Kind, std::vector<Decimal>> related_values(const co
   return out;
 }
 
-// The quarterly period with the greatest end (the later one of equal ends), else the same
-// among all periods.
+// The quarterly period with the greatest end (the later one of equal ends),
+// else the same among all periods.
 const FundamentalPeriod* bridge_period(std::span<const FundamentalPeriod> periods) {
   const FundamentalPeriod* quarterly = nullptr;
   const FundamentalPeriod* any = nullptr;
@@ -129,8 +130,6 @@ std::optional<BridgeView> bridge_of(std::span<const core::PriceBar> bars,
   out.currency = overview ? overview->currency : core::Currency::USD;
   return out;
 }
-
-}  // namespace view_model_detail
 }  // namespace
 
 core::MultipleKind selected_multiple(std::string_view key) {
@@ -138,7 +137,7 @@ core::MultipleKind selected_multiple(std::string_view key) {
 }
 
 std::string_view multiple_description(core::MultipleKind kind) {
-  return view_model_detail::kDescriptions[static_cast<size_t>(kind.kind)];
+  return kDescriptions[static_cast<size_t>(kind.kind)];
 }
 
 std::string_view window_label(core::ValuationWindow window) {
@@ -204,7 +203,6 @@ std::vector<MultipleHistoryRow> multiple_stats(
 }
 
 ValuationView build_view(const ValuationInputs& in) {
-  namespace d = view_model_detail;
   ValuationView view;
   const std::string symbol = core::unicode::ascii_upper(in.symbol.value_or(""));
   std::span<const core::FundamentalPeriod> periods;
@@ -224,26 +222,27 @@ ValuationView build_view(const ValuationInputs& in) {
       start = core::fundamentals::months_back(core::utc_date(bars.back().ts), *months);
   const std::vector<core::Date> samples = core::multiples::sample_dates(bars, start);
 
-  // The multiples walk the periods of both frequencies in the order they became known.
+  // The multiples walk the periods of both frequencies in the order they became
+  // known.
   std::vector<core::FundamentalPeriod> by_end(periods.begin(), periods.end());
   std::stable_sort(by_end.begin(), by_end.end(),
                    [](const auto& a, const auto& b) { return a.period_end < b.period_end; });
 
-  std::vector<std::pair<core::MultipleKind, d::Points>> series;
+  std::vector<std::pair<core::MultipleKind, Points>> series;
   for (const core::MultipleKind kind : kMultiples) {
-    series.emplace_back(kind, d::defined_points(kind, bars, by_end, samples));
+    series.emplace_back(kind, defined_points(kind, bars, by_end, samples));
     if (kind == selected) view.history = series.back().second;
   }
   view.quartiles = core::multiples::quartiles(view.history);
 
   std::map<core::MultipleKind::Kind, std::vector<core::Decimal>> related;
   if (overview && in.overviews && !in.overviews->empty())
-    related = d::related_values(*overview, *in.overviews, in.periods);
+    related = related_values(*overview, *in.overviews, in.periods);
   view.window_label = std::string(window_label(in.window));
   view.stats = multiple_stats(series, related, view.window_label,
                               samples.empty() ? std::nullopt : std::optional<core::Date>(samples.back()));
 
-  view.bridge = d::bridge_of(bars, periods, in.cik, overview);
+  view.bridge = bridge_of(bars, periods, in.cik, overview);
 
   const auto freq = in.annual ? core::PeriodFreq::Annual : core::PeriodFreq::Quarterly;
   const std::vector<core::FundamentalPeriod> kept =
@@ -255,8 +254,8 @@ ValuationView build_view(const ValuationInputs& in) {
     values[k] = core::multiples::multiple_series(kMultiples[k], bars, kept, ends);
   for (size_t i = 0; i < kept.size(); ++i) {
     PeriodMultiplesRow row;
-    row.label = d::row_label(kept[i]);
-    row.link = d::index_link(kept[i], in.cik);
+    row.label = row_label(kept[i]);
+    row.link = index_link(kept[i], in.cik);
     for (size_t k = 0; k < kMultiples.size(); ++k)
       if (i < values[k].size()) row.values[k] = values[k][i];
     view.period_rows.push_back(std::move(row));

@@ -20,14 +20,8 @@
 namespace vek::app::security {
 
 namespace {
-namespace documents_view_detail {
-
 using ui::toolkit::Axis;
 using ui::toolkit::View;
-
-View* nothing() {
-  return ui::toolkit::box(Axis::Row, [] { return theme::StyleRecord{}; });
-}
 
 View* host(const char* name) {
   View* h = ui::toolkit::box(Axis::Row, [] { return theme::StyleRecord{}; });
@@ -46,8 +40,6 @@ View* caption(const std::string& text) {
   label->setObjectName(QStringLiteral("source-badge"));
   return label;
 }
-
-}  // namespace documents_view_detail
 }  // namespace
 
 using ui::toolkit::Axis;
@@ -83,12 +75,11 @@ View* filings_list(const FilingsListState& state, reactive::Signal<uint32_t> sho
 
 View* module_body(const state::AppState& s, reactive::Signal<std::optional<core::FilingFamily>> family,
                   reactive::Signal<uint32_t> shown, std::shared_ptr<platform::Opener> opener) {
-  namespace d = documents_view_detail;
   View* body = ui::toolkit::box(Axis::Column, [] { return research::stack_style(0); });
   body->setObjectName(QStringLiteral("filings-body"));
   ui::toolkit::dyn_child(body, [s, family, shown, opener]() -> QWidget* {
     FilingsListState state;
-    state.filings = filings_for(s.loaded.fundamentals_filings.get(), d::selected_symbol(s));
+    state.filings = filings_for(s.loaded.fundamentals_filings.get(), selected_symbol(s));
     state.family = family.get();
     state.shown = shown.get();
     return reactive::untrack([&] { return static_cast<QWidget*>(filings_list(state, shown, opener)); });
@@ -108,12 +99,11 @@ View* family_chips(reactive::Signal<std::optional<core::FilingFamily>> family) {
 }
 
 View* badge_slot(const state::AppState& s) {
-  namespace d = documents_view_detail;
-  View* slot = d::host("filings-badge");
+  View* slot = host("filings-badge");
   ui::toolkit::dyn_child(slot, [s]() -> QWidget* {
     const std::optional<std::string> text =
-        edgar_badge_text(edgar_count(s.loaded.fundamentals_filings.get(), d::selected_symbol(s)));
-    return reactive::untrack([&]() -> QWidget* { return text ? d::caption(*text) : d::nothing(); });
+        edgar_badge_text(edgar_count(s.loaded.fundamentals_filings.get(), selected_symbol(s)));
+    return reactive::untrack([&]() -> QWidget* { return text ? caption(*text) : empty_row(); });
   });
   return slot;
 }
@@ -147,27 +137,23 @@ View* header_actions(const state::AppState& s, std::shared_ptr<const data::Clock
 namespace badges {
 
 View* source_badge(const std::optional<std::string>& text) {
-  namespace d = documents_view_detail;
-  if (!text) return d::nothing();
-  return ui::components::hint_tooltip(d::caption(*text), kBadgeTooltip);
+  if (!text) return empty_row();
+  return ui::components::hint_tooltip(caption(*text), kBadgeTooltip);
 }
 
 View* yahoo_badge(std::optional<core::Instant> fetched_at, const data::Clock& clock) {
-  namespace d = documents_view_detail;
   const std::optional<std::string> text = yahoo_badge_text(fetched_at, clock);
-  return text ? d::caption(*text) : d::nothing();
+  return text ? caption(*text) : empty_row();
 }
 
 View* as_of_badge(std::optional<core::Instant> fetched_at, const data::Clock& clock) {
-  namespace d = documents_view_detail;
   const std::optional<std::string> text = as_of_badge_text(fetched_at, clock);
-  if (!text) return d::nothing();
-  return ui::components::hint_tooltip(d::caption(*text), kBadgeTooltip);
+  if (!text) return empty_row();
+  return ui::components::hint_tooltip(caption(*text), kBadgeTooltip);
 }
 
 ui::modules::ViewBuilder module_badge(std::string_view id, const state::AppState& s,
                                       std::shared_ptr<const data::Clock> clock) {
-  namespace d = documents_view_detail;
   enum class Kind { Edgar, Page, Map };
   Kind kind;
   if (id == "financials" || id == "growth_margins" || id == "valuation")
@@ -179,9 +165,9 @@ ui::modules::ViewBuilder module_badge(std::string_view id, const state::AppState
   else
     return nullptr;
   return ui::modules::view_builder([s, clock, kind]() -> QWidget* {
-    View* slot = d::host("module-badge");
+    View* slot = host("module-badge");
     ui::toolkit::dyn_child(slot, [s, clock, kind]() -> QWidget* {
-      const std::optional<std::string> symbol = d::selected_symbol(s);
+      const std::optional<std::string> symbol = selected_symbol(s);
       switch (kind) {
         case Kind::Edgar: {
           const std::optional<std::string> text =
@@ -198,7 +184,7 @@ ui::modules::ViewBuilder module_badge(std::string_view id, const state::AppState
           return reactive::untrack([&] { return static_cast<QWidget*>(as_of_badge(at, *clock)); });
         }
       }
-      return reactive::untrack([] { return static_cast<QWidget*>(d::nothing()); });
+      return reactive::untrack([] { return static_cast<QWidget*>(empty_row()); });
     });
     return slot;
   });

@@ -20,14 +20,8 @@
 namespace vek::app::security::research {
 
 namespace {
-namespace estimates_view_detail {
-
 using ui::toolkit::Axis;
 using ui::toolkit::View;
-
-View* empty_view() {
-  return ui::toolkit::box(Axis::Row, [] { return theme::StyleRecord{}; });
-}
 
 View* end_labels(const std::string& left, QWidget* middle, const std::string& right,
                  std::function<theme::StyleRecord()> end_style) {
@@ -40,8 +34,8 @@ View* end_labels(const std::string& left, QWidget* middle, const std::string& ri
   return row;
 }
 
-// The low and high at the ends and the mean under its tick: a spacer after the low label
-// takes the room up to where the mean starts at the row's width.
+// The low and high at the ends and the mean under its tick: a spacer after the
+// low label takes the room up to where the mean starts at the row's width.
 View* mean_under_tick(const PriceTarget& target) {
   View* row = ui::toolkit::box(Axis::Row, label_row_style);
   reactive::Signal<double> width;
@@ -74,8 +68,6 @@ View* forward_block(const core::CompanyOverview& overview) {
   if (overview.estimates->trend.empty()) return placeholder_label(std::string(kNoForwardEstimates));
   return ui::components::mini_table(forward_table(overview.estimates->trend, overview.currency));
 }
-
-}  // namespace estimates_view_detail
 }  // namespace
 
 using ui::toolkit::Axis;
@@ -106,7 +98,6 @@ View* range_marker_bar(std::optional<double> tick, std::optional<double> dot) {
 View* price_target_view(const std::optional<core::Decimal>& low, const std::optional<core::Decimal>& mean,
                         const std::optional<core::Decimal>& high, const std::optional<core::Decimal>& price,
                         core::Currency currency) {
-  namespace d = estimates_view_detail;
   const std::optional<PriceTarget> target = price_target(low, mean, high, price, currency);
   if (!target) return placeholder_label(std::string(kNoPriceTarget));
   View* stack = ui::toolkit::box(Axis::Column, [] { return stack_style(4); });
@@ -115,26 +106,25 @@ View* price_target_view(const std::optional<core::Decimal>& low, const std::opti
   if (!target->mean || !target->tick) {
     QWidget* middle = target->mean ? static_cast<QWidget*>(ui::toolkit::label(
                                          *target->mean, [] { return theme::caption_strong_primary_style(); }))
-                                   : d::empty_view();
-    stack->add(d::end_labels(target->low, middle, target->high, range_end_label_style));
+                                   : empty_row();
+    stack->add(end_labels(target->low, middle, target->high, range_end_label_style));
     return stack;
   }
-  stack->add(d::mean_under_tick(*target));
+  stack->add(mean_under_tick(*target));
   return stack;
 }
 
 View* recommendation_view(const core::AnalystEstimates& estimates) {
-  namespace d = estimates_view_detail;
   const Recommendation r = recommendation(estimates);
   View* stack = ui::toolkit::box(Axis::Column, [] { return stack_style(8); });
   stack->setObjectName(QStringLiteral("recommendation"));
   View* headline = ui::toolkit::box(Axis::Row, headline_row_style);
   headline->add(r.consensus ? static_cast<QWidget*>(ui::toolkit::label(
                                   *r.consensus, [] { return theme::subtitle_title_primary_style(); }))
-                            : d::empty_view());
+                            : empty_row());
   headline->add(r.caption ? static_cast<QWidget*>(ui::toolkit::label(
                                 *r.caption, [] { return theme::caption_secondary_style(); }))
-                          : d::empty_view());
+                          : empty_row());
   // Keeps the two texts together at the start rather than spread over the row.
   headline->add(ui::toolkit::grow_spacer());
   stack->add(headline);
@@ -144,13 +134,12 @@ View* recommendation_view(const core::AnalystEstimates& estimates) {
   }
   View* scale = ui::toolkit::box(Axis::Column, [] { return stack_style(4); });
   scale->add(range_marker_bar(std::nullopt, r.dot));
-  scale->add(d::end_labels("Strong Buy", d::empty_view(), "Sell", range_end_label_style));
+  scale->add(end_labels("Strong Buy", empty_row(), "Sell", range_end_label_style));
   stack->add(scale);
   return stack;
 }
 
 View* analyst_estimates_card(const EstimatesCardInput& input) {
-  namespace d = estimates_view_detail;
   if (!input.overview || !input.overview->estimates) return placeholder_label(std::string(kNoEstimates));
   const core::CompanyOverview& overview = *input.overview;
   const core::AnalystEstimates& e = *overview.estimates;
@@ -164,7 +153,7 @@ View* analyst_estimates_card(const EstimatesCardInput& input) {
     target->add(ui::toolkit::label(caption, [] { return theme::caption_secondary_style(); }));
   card->add(stat_tile_row("Price Target", target));
   card->add(stat_tile_row("Recommendation", recommendation_view(e)));
-  card->add(stat_tile_row("Forward Estimates", d::forward_block(overview)));
+  card->add(stat_tile_row("Forward Estimates", forward_block(overview)));
   StatPairs tiles;
   for (const Tile& t : valuation_tiles(overview)) tiles.push_back(t);
   card->add(stat_tile_row("Valuation", compact_stat_tiles(tiles, kValuationTileWidth)));

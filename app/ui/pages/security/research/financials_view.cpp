@@ -17,14 +17,8 @@
 namespace vek::app::security::financials {
 
 namespace {
-namespace financials_view_detail {
-
 using ui::toolkit::Axis;
 using ui::toolkit::View;
-
-View* empty_view() {
-  return ui::toolkit::box(Axis::Row, [] { return theme::StyleRecord{}; });
-}
 
 View* chart_box(charts::ColumnChart chart, theme::StyleRecord (*style)()) {
   View* area = ui::toolkit::box(Axis::Column, style);
@@ -76,7 +70,8 @@ bool same_figures(const FinancialsSnapshot& a, const FinancialsSnapshot& b) {
 
 // Rebuilt only when its laid-out width crosses a 24 px step.
 View* yoy_strip_view(core::growth::MetricRow first, bool quarterly) {
-  // It shows as many years as its width holds, so it asks for no least width of its own.
+  // It shows as many years as its width holds, so it asks for no least width of
+  // its own.
   View* host = ui::toolkit::box(Axis::Column, [] {
     theme::StyleRecord s = column_style(0);
     s.min_width = theme::Length::px(1);
@@ -93,7 +88,7 @@ View* yoy_strip_view(core::growth::MetricRow first, bool quarterly) {
     const uint32_t now = units.get();
     return reactive::untrack([&]() -> QWidget* {
       const std::optional<YoyStrip> strip = yoy_strip(first, quarterly, now);
-      return strip ? strip_cells(*strip) : empty_view();
+      return strip ? strip_cells(*strip) : empty_row();
     });
   });
   return host;
@@ -114,7 +109,7 @@ QWidget* chart_view(const FinancialsSnapshot& snap) {
 
 QWidget* growth_view(const FinancialsSnapshot& snap, const FinancialsContext& ctx) {
   std::optional<GrowthBlock> block = growth_block(*snap.fundamentals, snap.metrics, snap.window, ctx.menu);
-  if (!block) return empty_view();
+  if (!block) return empty_row();
   View* column = ui::toolkit::box(Axis::Column, [] { return column_style(4); });
   column->setObjectName(QStringLiteral("financials-growth"));
   column->add(ui::components::mini_table(std::move(block->table), ctx.clipboard));
@@ -124,23 +119,20 @@ QWidget* growth_view(const FinancialsSnapshot& snap, const FinancialsContext& ct
 
 QWidget* eps_view(const FinancialsSnapshot& snap) {
   std::optional<charts::ColumnChart> chart = eps_estimate_chart(snap);
-  if (!chart) return empty_view();
+  if (!chart) return empty_row();
   View* tile = stat_tile_row(std::string(kEpsTitle), chart_box(std::move(*chart), chart_box_180_style));
   tile->setObjectName(QStringLiteral("financials-eps"));
   return tile;
 }
-
-}  // namespace financials_view_detail
 }  // namespace
 
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
 QWidget* metric_view(const FinancialsSnapshot& snap, bool table, const FinancialsContext& ctx) {
-  namespace d = financials_view_detail;
   QWidget* out = nullptr;
   if (!table) {
-    out = d::chart_view(snap);
+    out = chart_view(snap);
   } else if (std::optional<components::MiniTable> mini = statements_mini_table(snap, ctx.opener, ctx.menu)) {
     out = ui::components::mini_table(std::move(*mini), ctx.clipboard);
   } else {
@@ -151,33 +143,32 @@ QWidget* metric_view(const FinancialsSnapshot& snap, bool table, const Financial
 }
 
 View* financials_view(const FinancialsSnapshot& snap, const FinancialsContext& ctx) {
-  namespace d = financials_view_detail;
   View* body = ui::toolkit::box(Axis::Column, [] { return column_style(14); });
   body->setObjectName(QStringLiteral("financials-body"));
   if (snap.fundamentals->empty()) {
     body->add(placeholder_label(std::string(kNoFundamentals)));
     return body;
   }
-  body->add(d::chip_row(snap, ctx));
+  body->add(chip_row(snap, ctx));
   View* metric = ui::toolkit::box(Axis::Column, [] { return column_style(0); });
   ui::toolkit::dyn_child(metric, [snap, ctx]() -> QWidget* {
     const bool table = ctx.table.is_alive() && ctx.table.get();
     return reactive::untrack([&] { return metric_view(snap, table, ctx); });
   });
   body->add(metric);
-  body->add(d::growth_view(snap, ctx));
-  body->add(d::eps_view(snap));
+  body->add(growth_view(snap, ctx));
+  body->add(eps_view(snap));
   return body;
 }
 
 View* module_body(FinancialsContext ctx) {
   View* host = ui::toolkit::box(Axis::Column, [] { return column_style(0); });
   host->setObjectName(QStringLiteral("financials-module"));
-  // Built again only when its figures change: the fundamentals cache is replaced whole when
-  // another symbol's periods arrive (a peer's), handing this one the same periods anew.
-  const auto snapshot = host->scope().run([&] {
-    return reactive::create_memo<FinancialsSnapshot>(ctx.snapshot, financials_view_detail::same_figures);
-  });
+  // Built again only when its figures change: the fundamentals cache is
+  // replaced whole when another symbol's periods arrive (a peer's), handing
+  // this one the same periods anew.
+  const auto snapshot = host->scope().run(
+      [&] { return reactive::create_memo<FinancialsSnapshot>(ctx.snapshot, same_figures); });
   ui::toolkit::dyn_child(host, [snapshot, ctx = std::move(ctx)]() -> QWidget* {
     const FinancialsSnapshot snap = snapshot.get();
     return reactive::untrack([&] { return financials_view(snap, ctx); });

@@ -20,8 +20,6 @@
 namespace vek::app::security::research {
 
 namespace {
-namespace margins_view_detail {
-
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
@@ -53,8 +51,6 @@ View* trend_area(const MarginSet& margins) {
   }
   return column ? column : placeholder_label(std::string(kNoMarginHistory));
 }
-
-}  // namespace margins_view_detail
 }  // namespace
 
 using ui::toolkit::Axis;
@@ -88,12 +84,11 @@ View* margin_history_row(std::string_view label, std::span<const core::growth::D
 }
 
 View* margins_card(const MarginsCardInput& input) {
-  namespace d = margins_view_detail;
   if (input.periods.empty()) return placeholder_label(std::string(kNoFundamentals));
   View* card = ui::toolkit::box(Axis::Column, [] { return stack_style(14); });
   card->setObjectName(QStringLiteral("margins-card"));
   const MarginSet margins = margin_series(input.periods, input.window, input.cadence);
-  card->add(input.overlay ? d::overlay_area(margins) : d::trend_area(margins));
+  card->add(input.overlay ? overlay_area(margins) : trend_area(margins));
   const std::optional<core::Decimal> roa =
       input.overview ? input.overview->return_on_assets : std::optional<core::Decimal>();
   card->add(ui::components::mini_table(

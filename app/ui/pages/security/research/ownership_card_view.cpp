@@ -21,16 +21,10 @@
 namespace vek::app::security::research {
 
 namespace {
-namespace ownership_view_detail {
-
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
 constexpr float kTileWidth = 110;
-
-View* empty_view() {
-  return ui::toolkit::box(Axis::Row, [] { return theme::StyleRecord{}; });
-}
 
 View* breakdown_block(const core::CompanyOverview& overview) {
   const std::optional<std::vector<BreakdownTile>> tiles = breakdown_tiles(overview);
@@ -66,15 +60,12 @@ View* insider_block(const OwnershipCardInput& input) {
   if (!table) return placeholder_label(std::string(kNoInsiderTransactions));
   return ui::components::mini_table(std::move(*table));
 }
-
-}  // namespace ownership_view_detail
 }  // namespace
 
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
 View* short_interest_block(const core::CompanyOverview& overview, ShortSnapshots snapshots) {
-  namespace d = ownership_view_detail;
   const std::optional<std::string> headline = short_interest_headline(overview.short_interest);
   if (!headline) return placeholder_label(std::string(kNoShortInterest));
   View* block = ui::toolkit::box(Axis::Column, [] { return stack_style(4); });
@@ -104,18 +95,17 @@ View* short_interest_block(const core::CompanyOverview& overview, ShortSnapshots
   }
   block->add(row);
   block->add(history ? static_cast<QWidget*>(ui::toolkit::label(history->since, short_since_style))
-                     : d::empty_view());
+                     : empty_row());
   return block;
 }
 
 View* ownership_card(const OwnershipCardInput& input) {
-  namespace d = ownership_view_detail;
   View* card = ui::toolkit::box(Axis::Column, [] { return stack_style(14); });
   card->setObjectName(QStringLiteral("ownership-card"));
-  card->add(stat_tile_row("Breakdown", d::breakdown_block(*input.overview)));
-  card->add(stat_tile_row("Holders", d::holders_block(input)));
+  card->add(stat_tile_row("Breakdown", breakdown_block(*input.overview)));
+  card->add(stat_tile_row("Holders", holders_block(input)));
   card->add(stat_tile_row("Short Interest", short_interest_block(*input.overview, input.short_interest)));
-  card->add(stat_tile_row("Insider Transactions", d::insider_block(input)));
+  card->add(stat_tile_row("Insider Transactions", insider_block(input)));
   return card;
 }
 

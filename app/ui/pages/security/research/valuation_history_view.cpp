@@ -1,4 +1,5 @@
 #include "app/ui/pages/security/research/valuation_history_view.h"
+#include "app/ui/pages/security/shared_views_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,13 +24,8 @@ using ui::toolkit::Axis;
 using ui::toolkit::View;
 
 namespace {
-namespace valuation_history_view_detail {
-
-View* empty_view() {
-  return ui::toolkit::box(Axis::Row, [] { return theme::StyleRecord{}; });
-}
-
-// The markers sit inside the bar's side padding, so a dot at either end shows whole.
+// The markers sit inside the bar's side padding, so a dot at either end shows
+// whole.
 theme::StyleRecord shifted(theme::StyleRecord s) {
   if (s.inset.left) s.inset.left = *s.inset.left + kHistoryBarSide;
   return s;
@@ -61,13 +57,10 @@ View* percentile_bar(const valuation::MultipleHistoryRow& row) {
   });
   return bar;
 }
-
-}  // namespace valuation_history_view_detail
 }  // namespace
 
 View* valuation_vs_history(const valuation::MultipleHistoryRow& row, std::string_view window_label,
                            uint32_t places) {
-  namespace d = valuation_history_view_detail;
   View* line = ui::toolkit::box(Axis::Row, history_row_style);
   line->setObjectName(QStringLiteral("valuation-history-row"));
   View* names = ui::toolkit::box(Axis::Column, history_name_column_style);
@@ -76,9 +69,9 @@ View* valuation_vs_history(const valuation::MultipleHistoryRow& row, std::string
   if (auto peer = related_median_text(row, places))
     names->add(ui::toolkit::label(*peer, history_peer_line_style));
   else
-    names->add(d::empty_view());
+    names->add(empty_row());
   line->add(names);
-  line->add(d::percentile_bar(row));
+  line->add(percentile_bar(row));
   auto* value = ui::toolkit::label(history_value_text(row, window_label, places), history_label_style);
   value->setObjectName(QStringLiteral("valuation-history-value"));
   if (row.derivation)
@@ -96,14 +89,13 @@ QWidget* ev_money_cell(const std::optional<core::Decimal>& amount, core::Currenc
 
 View* ev_bridge_row(std::string_view op, std::string_view name, QWidget* value, std::string_view source,
                     std::optional<std::string> link, std::shared_ptr<platform::Opener> opener) {
-  namespace d = valuation_history_view_detail;
   View* row = ui::toolkit::box(Axis::Row, ev_row_style);
   row->setObjectName(QStringLiteral("ev-bridge-row"));
   row->add(ui::toolkit::label(op, bridge_operator_style));
   View* names = ui::toolkit::box(Axis::Column, ev_name_column_style);
   names->add(ui::toolkit::label(name, theme::caption_secondary_style));
   if (source.empty()) {
-    names->add(d::empty_view());
+    names->add(empty_row());
   } else if (link) {
     auto* note = ui::toolkit::label(source, bridge_source_style);
     note->setObjectName(QStringLiteral("ev-bridge-source-link"));
@@ -122,8 +114,7 @@ View* ev_bridge_row(std::string_view op, std::string_view name, QWidget* value, 
 
 View* ev_bridge_card(const std::optional<valuation::BridgeView>& bridge, reactive::Signal<bool> expanded,
                      std::shared_ptr<platform::Opener> opener) {
-  namespace d = valuation_history_view_detail;
-  if (!bridge) return d::empty_view();
+  if (!bridge) return empty_row();
   View* card = ui::toolkit::box(Axis::Column, ev_card_style);
   card->setObjectName(QStringLiteral("ev-bridge-card"));
   View* header = ui::toolkit::box(Axis::Row, ev_header_style);
@@ -147,7 +138,7 @@ View* ev_bridge_card(const std::optional<valuation::BridgeView>& bridge, reactiv
   ui::toolkit::dyn_child(body, [expanded, b = *bridge, opener]() -> QWidget* {
     const bool open = expanded.get();
     return reactive::untrack([&]() -> QWidget* {
-      if (!open) return d::empty_view();
+      if (!open) return empty_row();
       View* rows = ui::toolkit::box(Axis::Column, ev_rows_style);
       rows->setObjectName(QStringLiteral("ev-bridge-rows"));
       for (const EvRow& r : ev_rows(b)) {
