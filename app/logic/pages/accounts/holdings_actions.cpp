@@ -4,19 +4,11 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/kit/state/menu_entries.h"
 #include "core/note.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::accounts {
-
-namespace {
-state::ContextMenuItem holding_menu_entry(std::string label, std::function<void()> action) {
-  state::ContextMenuItem item;
-  item.label = std::move(label);
-  item.action = std::make_shared<const std::function<void()>>(std::move(action));
-  return item;
-}
-}  // namespace
 
 bool is_value_only_row(const state::HoldingRow& row) { return row.security_id.ends_with(":VALUE"); }
 
@@ -60,12 +52,12 @@ void add_note_for_row(const state::NavigationState& nav, const state::NotesState
 std::vector<state::ContextMenuItem> holding_row_menu_entries(const state::NavigationState& nav,
                                                              const state::NotesState& notes,
                                                              const state::HoldingRow& row) {
-  return {holding_menu_entry(
+  return {state::menu_entry(
               "Tags\u2026",
               [target = nav.tag_picker_target, row] {
                 target.set(state::SecurityTarget{row.security_id, row.ticker, row.name.value_or("")});
               }),
-          holding_menu_entry("Add note", [nav, notes, row] { add_note_for_row(nav, notes, row); })};
+          state::menu_entry("Add note", [nav, notes, row] { add_note_for_row(nav, notes, row); })};
 }
 
 void holding_row_menu(const state::NavigationState& nav, const state::OverlayState& overlays,

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/state/menu_entries.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/accounts/holdings_view.h"
@@ -32,12 +33,6 @@ void store(const std::shared_ptr<state::SharedHandles>& shared, const state::Sav
   if (const auto* jobs = jobs_of(shared)) call(jobs->save_saved_view, stored_saved_view(row));
 }
 
-state::ContextMenuItem view_menu_entry(std::string label, std::function<void()> action) {
-  state::ContextMenuItem item;
-  item.label = std::move(label);
-  item.action = std::make_shared<const std::function<void()>>(std::move(action));
-  return item;
-}
 }  // namespace
 
 std::vector<state::SavedViewRow> holdings_saved_views(const std::vector<state::SavedViewRow>& rows) {
@@ -240,15 +235,16 @@ std::vector<state::ContextMenuItem> saved_view_menu_entries(
     const state::PreferenceState& prefs, const state::HoldingsState& holdings,
     const std::shared_ptr<state::SharedHandles>& shared, const ViewNameForm& form,
     const state::SavedViewRow& view) {
-  return {view_menu_entry("Rename", [form, view] { rename_saved_view(form, view); }),
-          view_menu_entry("Update with current filters",
-                          [prefs, holdings, shared, id = view.id] {
-                            update_saved_view_filters(prefs, holdings, shared, id, core::now_utc());
-                          }),
-          view_menu_entry("Set as default",
-                          [holdings, shared, id = view.id] { set_default_saved_view(holdings, shared, id); }),
-          view_menu_entry("Delete",
-                          [holdings, shared, id = view.id] { delete_saved_view(holdings, shared, id); })};
+  return {
+      state::menu_entry("Rename", [form, view] { rename_saved_view(form, view); }),
+      state::menu_entry("Update with current filters",
+                        [prefs, holdings, shared, id = view.id] {
+                          update_saved_view_filters(prefs, holdings, shared, id, core::now_utc());
+                        }),
+      state::menu_entry("Set as default",
+                        [holdings, shared, id = view.id] { set_default_saved_view(holdings, shared, id); }),
+      state::menu_entry("Delete",
+                        [holdings, shared, id = view.id] { delete_saved_view(holdings, shared, id); })};
 }
 
 void saved_view_menu(const state::PreferenceState& prefs, const state::OverlayState& overlays,

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/logic/kit/clipboard/copy_feedback.h"
+#include "app/logic/kit/state/menu_entries.h"
 #include "app/logic/pages/allocation/page_state.h"
 #include "app/logic/window/frame/context_menu.h"
 #include "core/money.h"
@@ -12,13 +13,6 @@
 namespace vek::app::allocation {
 
 namespace {
-state::ContextMenuItem entry(std::string label, std::function<void()> action) {
-  state::ContextMenuItem item;
-  item.label = std::move(label);
-  item.action = std::make_shared<const std::function<void()>>(std::move(action));
-  return item;
-}
-
 void open_holdings(const ChartContext& ctx, state::SessionFilter filter) {
   ctx.session_filter.set(std::move(filter));
   ctx.current_view.set(state::View::Holdings);
@@ -122,22 +116,22 @@ std::vector<state::ContextMenuItem> bucket_menu(const ChartContext& ctx, const D
   if (holding && *holding >= b.holdings.size()) holding.reset();
   if (holding) {
     const std::string symbol = b.holdings[*holding].lead;
-    out.push_back(entry("Open as chart", [ctx, symbol] { ctx.symbol_request.set(symbol); }));
+    out.push_back(state::menu_entry("Open as chart", [ctx, symbol] { ctx.symbol_request.set(symbol); }));
   }
   const std::string weight = holding ? b.holdings[*holding].weight : b.weight_text;
-  out.push_back(entry("Copy weight", [ctx, weight] {
+  out.push_back(state::menu_entry("Copy weight", [ctx, weight] {
     if (ctx.clipboard) clipboard::copy_with_feedback(*ctx.clipboard, weight);
   }));
   if (std::optional<state::SessionFilter> filter = session_filter_for(scheme, b.label)) {
     if (ctx.session_filter.get_untracked() == filter) {
-      out.push_back(entry("Clear filter", [ctx] { ctx.session_filter.set(std::nullopt); }));
+      out.push_back(state::menu_entry("Clear filter", [ctx] { ctx.session_filter.set(std::nullopt); }));
     } else {
-      out.push_back(entry("Open in Holdings", [ctx, f = *filter] { open_holdings(ctx, f); }));
+      out.push_back(state::menu_entry("Open in Holdings", [ctx, f = *filter] { open_holdings(ctx, f); }));
     }
   }
   if (!drilled) {
-    out.push_back(entry("Drill into " + b.label,
-                        [path, step = drill_step_for(scheme, b.label).key] { path.set({step}); }));
+    out.push_back(state::menu_entry(
+        "Drill into " + b.label, [path, step = drill_step_for(scheme, b.label).key] { path.set({step}); }));
   }
   return out;
 }

@@ -3,27 +3,13 @@
 #include <chrono>
 #include <utility>
 
+#include "app/logic/kit/state/menu_entries.h"
 #include "app/logic/window/keymap/action_titles.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::chart_pane {
 
 namespace {
-state::ContextMenuItem entry(std::string label, std::function<void()> action, bool keep_open = false) {
-  state::ContextMenuItem item;
-  item.label = std::move(label);
-  item.action = std::make_shared<const std::function<void()>>(std::move(action));
-  item.keep_open = keep_open;
-  return item;
-}
-
-state::ContextMenuItem divider() {
-  state::ContextMenuItem item;
-  item.separator = true;
-  item.action = std::make_shared<const std::function<void()>>([] {});
-  return item;
-}
-
 const char* const kCheck = "\u2713";
 }  // namespace
 
@@ -53,30 +39,31 @@ MenuItems pane_menu_entries(const PaneMenu& m) {
           ? m.workspace.with_untracked([](const auto& ws) { return ws ? ws->panes.size() : size_t{0}; })
           : 0;
   MenuItems out;
-  out.push_back(entry("Add symbol\u2026", [add = m.actions.add_symbol] {
+  out.push_back(state::menu_entry("Add symbol\u2026", [add = m.actions.add_symbol] {
     if (add) add();
   }));
-  out.push_back(entry("Add indicator\u2026", [tab = m.inspector_tab, open = m.inspector_open] {
+  out.push_back(state::menu_entry("Add indicator\u2026", [tab = m.inspector_tab, open = m.inspector_open] {
     reactive::batch([&] {
       tab.try_set(state::InspectorTab::Indicators);
       open.try_set(true);
     });
   }));
-  out.push_back(divider());
+  out.push_back(state::menu_divider());
   const std::string type_name(pane ? palette::chart_type_label(pane->chart_type) : "Line");
-  out.push_back(entry(
+  out.push_back(state::menu_entry(
       "Chart type: " + type_name + "\u2003\u203A",
       [m] { replace_entries(m.entries, m.scheduler, chart_type_submenu(m)); }, true));
   const std::string scale(scale_name(pane ? pane->normalize : core::Normalize::Absolute));
-  out.push_back(entry(
+  out.push_back(state::menu_entry(
       "Scale: " + scale + "\u2003\u203A", [m] { replace_entries(m.entries, m.scheduler, scale_submenu(m)); },
       true));
-  out.push_back(divider());
+  out.push_back(state::menu_divider());
   const bool hidden = m.legend_hidden.is_alive() && m.legend_hidden.get_untracked();
-  out.push_back(entry(hidden ? "Show legend" : "Hide legend",
-                      [hidden = m.legend_hidden, writer = m.writer] { toggle_legend(hidden, writer); }));
+  out.push_back(
+      state::menu_entry(hidden ? "Show legend" : "Hide legend",
+                        [hidden = m.legend_hidden, writer = m.writer] { toggle_legend(hidden, writer); }));
   if (pane_count > 1)
-    out.push_back(entry("Close pane", [close = m.actions.close_pane, i = m.pane_index] {
+    out.push_back(state::menu_entry("Close pane", [close = m.actions.close_pane, i = m.pane_index] {
       if (close) close(i);
     }));
   return out;
@@ -89,13 +76,14 @@ MenuItems chart_type_submenu(const PaneMenu& m) {
   std::vector<K> kinds = {K::Line, K::Candlestick, K::HollowCandlestick, K::Area, K::Baseline, K::LogLine,
                           K::Ohlc, K::Bar};
   if (pane && pane->symbols.size() > 1) kinds = {K::Line, K::LogLine};
-  MenuItems out{back_entry(m), divider()};
+  MenuItems out{back_entry(m), state::menu_divider()};
   for (K kind : kinds) {
     const core::ChartType type{kind, {}};  // a Baseline from the range's start
     const std::string_view label = palette::chart_type_label(type);
-    auto item = entry(std::string(label), [set = m.actions.set_chart_type, type, i = m.pane_index] {
-      if (set) set(i, type);
-    });
+    auto item =
+        state::menu_entry(std::string(label), [set = m.actions.set_chart_type, type, i = m.pane_index] {
+          if (set) set(i, type);
+        });
     if (label == current) item.detail = kCheck;
     out.push_back(std::move(item));
   }
@@ -106,11 +94,12 @@ MenuItems scale_submenu(const PaneMenu& m) {
   using N = core::Normalize;
   const std::optional<core::Pane> pane = pane_snapshot(m.pane_index, m.workspace);
   const N current = pane ? pane->normalize : N::Absolute;
-  MenuItems out{back_entry(m), divider()};
+  MenuItems out{back_entry(m), state::menu_divider()};
   for (N n : {N::Absolute, N::Percent, N::LogScale}) {
-    auto item = entry(std::string(scale_name(n)), [set = m.actions.set_normalize, n, i = m.pane_index] {
-      if (set) set(i, n);
-    });
+    auto item =
+        state::menu_entry(std::string(scale_name(n)), [set = m.actions.set_normalize, n, i = m.pane_index] {
+          if (set) set(i, n);
+        });
     if (n == current) item.detail = kCheck;
     out.push_back(std::move(item));
   }
@@ -118,7 +107,7 @@ MenuItems scale_submenu(const PaneMenu& m) {
 }
 
 state::ContextMenuItem back_entry(const PaneMenu& m) {
-  return entry(
+  return state::menu_entry(
       "\u2039 Back", [m] { replace_entries(m.entries, m.scheduler, pane_menu_entries(m)); }, true);
 }
 
@@ -183,14 +172,15 @@ std::optional<MenuItems> legend_row_menu_entries(const RowMenuSignals& s, const 
   if (!row.secondary) return std::nullopt;
   const std::string symbol = *row.secondary;
   MenuItems out;
-  out.push_back(
-      entry("Open in research", [s, label = row.label, symbol] { open_in_research(s, label, symbol); }));
-  out.push_back(entry("Tags\u2026", [s, label = row.label, symbol] {
+  out.push_back(state::menu_entry("Open in research",
+                                  [s, label = row.label, symbol] { open_in_research(s, label, symbol); }));
+  out.push_back(state::menu_entry("Tags\u2026", [s, label = row.label, symbol] {
     s.tag_picker_target.try_set(state::SecurityTarget{symbol, symbol, label});
   }));
-  out.push_back(entry("Add note", [s, subject = row.origin] { add_note_for_subject(s, subject); }));
-  out.push_back(divider());
-  out.push_back(entry("Remove from chart", [remove = std::move(remove), subject = row.origin] {
+  out.push_back(
+      state::menu_entry("Add note", [s, subject = row.origin] { add_note_for_subject(s, subject); }));
+  out.push_back(state::menu_divider());
+  out.push_back(state::menu_entry("Remove from chart", [remove = std::move(remove), subject = row.origin] {
     if (remove) remove(subject);
   }));
   return out;

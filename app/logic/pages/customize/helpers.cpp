@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/logic/kit/state/menu_entries.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
@@ -11,28 +12,6 @@
 namespace vek::app::customize {
 
 namespace {
-using Action = std::shared_ptr<const std::function<void()>>;
-
-template <class F>
-Action action(F&& f) {
-  return std::make_shared<const std::function<void()>>(std::forward<F>(f));
-}
-
-state::ContextMenuItem entry(std::string label, Action act, bool keep_open = false) {
-  state::ContextMenuItem item;
-  item.label = std::move(label);
-  item.action = std::move(act);
-  item.keep_open = keep_open;
-  return item;
-}
-
-state::ContextMenuItem separator() {
-  state::ContextMenuItem item;
-  item.action = action([] {});
-  item.separator = true;
-  return item;
-}
-
 // One change of the list in one update, then the persist call, changed or not.
 template <class Edit>
 void edit_and_persist(const PrefList& list, const Persist& persist, Edit&& edit) {
@@ -181,25 +160,25 @@ void show_module_menu(const ModuleGridContext& ctx, const std::optional<std::str
     const bool visible = it != items.end() && it->visible;
     if (ctx.is_list) {
       const bool collapsed = it != items.end() && it->collapsed;
-      out.push_back(entry(collapsed ? "Expand" : "Collapse",
-                          action([ctx, id = *id] { toggle_collapsed(ctx.list, id, ctx.on_change); })));
+      out.push_back(state::menu_entry(collapsed ? "Expand" : "Collapse",
+                                      [ctx, id = *id] { toggle_collapsed(ctx.list, id, ctx.on_change); }));
     }
-    out.push_back(entry("Hide " + option_label(ctx, *id),
-                        action([ctx, id = *id] { toggle_hidden(ctx.list, id, ctx.on_change); })));
+    out.push_back(state::menu_entry("Hide " + option_label(ctx, *id),
+                                    [ctx, id = *id] { toggle_hidden(ctx.list, id, ctx.on_change); }));
     if (visible && shown.front() != *id)
-      out.push_back(entry(ctx.is_list ? "Move up" : "Move left",
-                          action([ctx, id = *id] { move_earlier(ctx.list, id, ctx.on_change); })));
+      out.push_back(state::menu_entry(ctx.is_list ? "Move up" : "Move left",
+                                      [ctx, id = *id] { move_earlier(ctx.list, id, ctx.on_change); }));
     if (visible && shown.back() != *id)
-      out.push_back(entry(ctx.is_list ? "Move down" : "Move right",
-                          action([ctx, id = *id] { move_later(ctx.list, id, ctx.on_change); })));
-    out.push_back(separator());
+      out.push_back(state::menu_entry(ctx.is_list ? "Move down" : "Move right",
+                                      [ctx, id = *id] { move_later(ctx.list, id, ctx.on_change); }));
+    out.push_back(state::menu_divider());
   }
-  out.push_back(entry(ctx.is_list ? "Modules" : "Metrics", action([ctx] { open_chooser_later(ctx); }), true));
-  out.push_back(separator());
-  out.push_back(entry("Reset to defaults", action([ctx] {
-                        reset_to_defaults(ctx.defaults ? *ctx.defaults : std::vector<MetricPref>{}, ctx.list,
-                                          ctx.on_change);
-                      })));
+  out.push_back(state::menu_entry(
+      ctx.is_list ? "Modules" : "Metrics", [ctx] { open_chooser_later(ctx); }, true));
+  out.push_back(state::menu_divider());
+  out.push_back(state::menu_entry("Reset to defaults", [ctx] {
+    reset_to_defaults(ctx.defaults ? *ctx.defaults : std::vector<MetricPref>{}, ctx.list, ctx.on_change);
+  }));
   ctx.menu_entries.set(std::move(out));
   ctx.menu_anchor.set(state::WindowPoint{x, y});
 }
@@ -211,7 +190,8 @@ void show_toggle_menu(const ModuleGridContext& ctx) {
     for (const auto& o : *ctx.options) {
       const bool shown = std::any_of(items.begin(), items.end(),
                                      [&](const MetricPref& p) { return p.id == o.id && p.visible; });
-      auto row = entry(o.label, action([ctx, id = o.id] { chooser_toggle_later(ctx, id); }), true);
+      auto row = state::menu_entry(
+          o.label, [ctx, id = o.id] { chooser_toggle_later(ctx, id); }, true);
       if (shown) row.detail = "\u2713";
       out.push_back(std::move(row));
     }

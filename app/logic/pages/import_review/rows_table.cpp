@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/logic/kit/components/table/styles.h"
+#include "app/logic/kit/state/menu_entries.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
@@ -85,13 +86,6 @@ double symbol_want(const ReviewRow& row, const components::table::MeasureWidth& 
   if (!row.display_symbol.empty())
     widest = std::max(widest, measure(row.display_symbol, symbol_name_style(row)));
   return kCellSides + widest;
-}
-
-state::ContextMenuItem menu_item(std::string label, std::function<void()> action) {
-  state::ContextMenuItem item;
-  item.label = std::move(label);
-  item.action = std::make_shared<const std::function<void()>>(std::move(action));
-  return item;
 }
 
 bool blank(std::string_view text) {
@@ -260,17 +254,16 @@ void toggle_excluded(state::Signal<core::import::ImportDecisions> decisions, cor
 
 std::vector<state::ContextMenuItem> row_menu_items(const ImportReviewState& s, const ReviewRow& row) {
   std::vector<state::ContextMenuItem> items;
-  items.push_back(menu_item(row.excluded() ? "Include row" : "Exclude row",
-                            [decisions = s.decisions, ref = row.ref()] { toggle_excluded(decisions, ref); }));
-  state::ContextMenuItem divider;
-  divider.separator = true;
-  items.push_back(std::move(divider));
+  items.push_back(
+      state::menu_entry(row.excluded() ? "Include row" : "Exclude row",
+                        [decisions = s.decisions, ref = row.ref()] { toggle_excluded(decisions, ref); }));
+  items.push_back(state::menu_divider());
   if (!blank(row.symbol)) {
-    items.push_back(menu_item("Map " + row.symbol + "…",
-                              [target = s.map_target, symbol = row.symbol] { target.set(symbol); }));
+    items.push_back(state::menu_entry("Map " + row.symbol + "…",
+                                      [target = s.map_target, symbol = row.symbol] { target.set(symbol); }));
   }
-  items.push_back(menu_item("Assign account…",
-                            [target = s.assign_target, account = row.account] { target.set(account); }));
+  items.push_back(state::menu_entry(
+      "Assign account…", [target = s.assign_target, account = row.account] { target.set(account); }));
   return items;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/logic/kit/state/menu_entries.h"
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/pages/customize/helpers.h"
 #include "app/logic/pages/overview_grid/layout.h"
@@ -23,32 +24,18 @@ using state::WindowPoint;
 namespace {
 constexpr std::string_view kCheck = "\u2713";
 
-ContextMenuItem entry(std::string label, std::function<void()> action) {
-  ContextMenuItem item;
-  item.label = std::move(label);
-  item.action = std::make_shared<const std::function<void()>>(std::move(action));
-  return item;
-}
-
 ContextMenuItem checked(ContextMenuItem item, bool on) {
   if (on) item.detail = std::string(kCheck);
   return item;
 }
 
-ContextMenuItem divider() {
-  ContextMenuItem item;
-  item.separator = true;
-  item.action = std::make_shared<const std::function<void()>>([] {});
-  return item;
-}
-
 ContextMenuItem customize_entry(const state::AppState& s) {
-  return entry("Customize layout", [flag = s.layout.customize_overview] { flag.set(true); });
+  return state::menu_entry("Customize layout", [flag = s.layout.customize_overview] { flag.set(true); });
 }
 
 // "Choose metrics…": the add-metric menu on the next turn, where this menu was opened.
 ContextMenuItem choose_metrics_entry(const state::AppState& s, const Deferral& later, WindowPoint at) {
-  return entry("Choose metrics\u2026", [s, later, at] {
+  return state::menu_entry("Choose metrics\u2026", [s, later, at] {
     run_next_turn(later, [s, later, at] { show_add_metric_menu(s, later, at); });
   });
 }
@@ -68,7 +55,7 @@ void replace_open_menu(const state::AppState& s, MenuItems items, WindowPoint at
 
 ContextMenuItem add_widget_menu_item(const state::AppState& s, const Deferral& later,
                                      std::optional<std::string> anchor, WindowPoint at) {
-  ContextMenuItem item = entry("Add widget\u2026", [s, later, anchor = std::move(anchor), at] {
+  ContextMenuItem item = state::menu_entry("Add widget\u2026", [s, later, anchor = std::move(anchor), at] {
     add_widget_chosen(s, later, anchor, at);
   });
   item.keep_open = true;
@@ -88,16 +75,18 @@ MenuItems add_widget_menu_items(const state::AppState& s, const std::optional<st
   MenuItems out;
   std::string_view group;
   for (const catalog::CardSpec& card : catalog::cards()) {
-    if (!out.empty() && card.group != group) out.push_back(divider());
+    if (!out.empty() && card.group != group) out.push_back(state::menu_divider());
     group = card.group;
     const bool present = !card.multiple && std::find(kinds.begin(), kinds.end(), card.id) != kinds.end();
-    out.push_back(checked(entry(std::string(card.title),
-                                [s, anchor, kind = std::string(card.id), label = std::string(card.title),
-                                 present] { add_widget_item_chosen(s, kind, label, anchor, present); }),
-                          present));
+    out.push_back(
+        checked(state::menu_entry(std::string(card.title),
+                                  [s, anchor, kind = std::string(card.id), label = std::string(card.title),
+                                   present] { add_widget_item_chosen(s, kind, label, anchor, present); }),
+                present));
   }
-  out.push_back(divider());
-  out.push_back(entry("Browse gallery\u2026", [open = s.layout.widget_gallery_open] { open.set(true); }));
+  out.push_back(state::menu_divider());
+  out.push_back(
+      state::menu_entry("Browse gallery\u2026", [open = s.layout.widget_gallery_open] { open.set(true); }));
   return out;
 }
 
@@ -121,12 +110,12 @@ MenuItems background_menu_items(const state::AppState& s, const Deferral& later,
   MenuItems out;
   out.push_back(add_widget_menu_item(s, later, std::nullopt, at));
   out.push_back(choose_metrics_entry(s, later, at));
-  out.push_back(
-      entry("Customize layout", [flag = s.layout.customize_overview] { flag.set(!flag.get_untracked()); }));
-  out.push_back(divider());
+  out.push_back(state::menu_entry("Customize layout",
+                                  [flag = s.layout.customize_overview] { flag.set(!flag.get_untracked()); }));
+  out.push_back(state::menu_divider());
   const std::string preset = s.layout.overview_preset.get_untracked();
-  out.push_back(
-      entry("Reset to " + preset + " preset", [s, preset] { layout::apply_overview_preset(s, preset); }));
+  out.push_back(state::menu_entry("Reset to " + preset + " preset",
+                                  [s, preset] { layout::apply_overview_preset(s, preset); }));
   return out;
 }
 
@@ -147,13 +136,13 @@ MenuItems widget_menu_items(const state::AppState& s, const Deferral& later, con
   MenuItems out;
   out.push_back(add_widget_menu_item(s, later, id, at));
   if (card && !card->options.empty())
-    out.push_back(entry("Widget options\u2026",
-                        [s, later, id, at] { widget_options_deferred(s, later, id, at.x, at.y); }));
+    out.push_back(state::menu_entry(
+        "Widget options\u2026", [s, later, id, at] { widget_options_deferred(s, later, id, at.x, at.y); }));
   if (card) {
     for (const data::config::WidgetSize size : card->sizes) {
       const bool current = own != list.end() && own->size == size;
-      out.push_back(checked(entry("Size " + std::string(size_label(size)),
-                                  [s, id, size] { ops::set_widget_size(s, id, size); }),
+      out.push_back(checked(state::menu_entry("Size " + std::string(size_label(size)),
+                                              [s, id, size] { ops::set_widget_size(s, id, size); }),
                             current));
     }
   }
@@ -178,16 +167,16 @@ MenuItems widget_menu_items(const state::AppState& s, const Deferral& later, con
     bool first = true;
     for (const Move& move : kMoves) {
       if (!layout::move_target(sizes, *index, columns, move.direction)) continue;
-      if (first) out.push_back(divider());
+      if (first) out.push_back(state::menu_divider());
       first = false;
-      out.push_back(entry(move.label, [s, id, direction = move.direction, columns] {
+      out.push_back(state::menu_entry(move.label, [s, id, direction = move.direction, columns] {
         ops::move_widget(s, id, direction, columns);
       }));
     }
   }
-  out.push_back(divider());
+  out.push_back(state::menu_divider());
   out.push_back(customize_entry(s));
-  out.push_back(entry("Remove widget", [s, id] { ops::remove_widget(s, id); }));
+  out.push_back(state::menu_entry("Remove widget", [s, id] { ops::remove_widget(s, id); }));
   return out;
 }
 
@@ -224,9 +213,10 @@ MenuItems add_metric_menu_items(const state::AppState& s, const Deferral& later,
       label += "  \u00b7 " + tag->second;
     else if (advanced.contains(option.id))
       label += "  \u00b7 from Performance";
-    out.push_back(checked(entry(std::move(label), [s, later, id = option.id,
-                                                   at] { toggle_metric_and_reopen(s, later, id, at); }),
-                          shown));
+    out.push_back(checked(
+        state::menu_entry(std::move(label),
+                          [s, later, id = option.id, at] { toggle_metric_and_reopen(s, later, id, at); }),
+        shown));
   }
   return out;
 }
@@ -244,13 +234,13 @@ MenuItems metric_cell_menu_items(const state::AppState& s, const Deferral& later
                                  const std::string& metric_id, WindowPoint at) {
   MenuItems out;
   out.push_back(add_widget_menu_item(s, later, std::nullopt, at));
-  out.push_back(divider());
-  out.push_back(entry("Hide metric", [s, metric_id] {
+  out.push_back(state::menu_divider());
+  out.push_back(state::menu_entry("Hide metric", [s, metric_id] {
     customize::toggle_hidden(s.layout.overview_metric_prefs, metric_id,
                              s.shared->callbacks.save_overview_metric_prefs);
   }));
   out.push_back(choose_metrics_entry(s, later, at));
-  out.push_back(divider());
+  out.push_back(state::menu_divider());
   out.push_back(customize_entry(s));
   return out;
 }

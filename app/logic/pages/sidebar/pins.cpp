@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/logic/kit/state/menu_entries.h"
 #include "app/logic/pages/chart/workspace.h"
 #include "app/logic/pages/tags/tag_state.h"
 #include "app/logic/window/state/app_state.h"
@@ -29,13 +30,6 @@ bool is_workspace_pin_of(const Pin& p, std::string_view id) {
 }
 
 }  // namespace
-
-state::ContextMenuItem menu_item(std::string label, std::function<void()> action) {
-  state::ContextMenuItem out;
-  out.label = std::move(label);
-  out.action = std::make_shared<const std::function<void()>>(std::move(action));
-  return out;
-}
 
 std::vector<PinnedRow> pinned_rows(const Pins& pins,
                                    const std::vector<data::repo::WorkspaceSummary>& workspaces) {
@@ -106,10 +100,11 @@ std::vector<state::ContextMenuItem> recent_menu_items(const state::AppState& s,
   auto pins = s.prefs.sidebar_pins;
   auto recents = s.prefs.recent_securities;
   std::vector<state::ContextMenuItem> out;
-  out.push_back(menu_item(pinned ? "Unpin from sidebar" : "Pin to sidebar",
-                          [pins, row, pinned] { toggle_security_pin(pins, row.symbol, row.name, pinned); }));
-  out.push_back(
-      menu_item("Remove from recents", [recents, symbol = row.symbol] { remove_recent(recents, symbol); }));
+  out.push_back(state::menu_entry(pinned ? "Unpin from sidebar" : "Pin to sidebar", [pins, row, pinned] {
+    toggle_security_pin(pins, row.symbol, row.name, pinned);
+  }));
+  out.push_back(state::menu_entry("Remove from recents",
+                                  [recents, symbol = row.symbol] { remove_recent(recents, symbol); }));
   return out;
 }
 
@@ -122,7 +117,7 @@ void unpin_row(const state::AppState& s, const PinnedRow& row) {
 }
 
 std::vector<state::ContextMenuItem> pinned_menu_items(const state::AppState& s, const PinnedRow& row) {
-  return {menu_item("Unpin", [s, row] { unpin_row(s, row); })};
+  return {state::menu_entry("Unpin", [s, row] { unpin_row(s, row); })};
 }
 
 }  // namespace vek::app::sidebar

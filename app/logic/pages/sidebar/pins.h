@@ -16,9 +16,6 @@ namespace vek::app::sidebar {
 
 using Pins = std::vector<core::config::SidebarPinConfig>;
 
-// A context-menu row of the sidebar: its label and what choosing it does.
-state::ContextMenuItem menu_item(std::string label, std::function<void()> action);
-
 // One row of the Pinned section. A workspace pin whose workspace is gone yields none (the
 // pin stays stored); a security pin is labelled as stored.
 struct PinnedRow {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/logic/kit/state/menu_entries.h"
 #include "app/logic/pages/chart/workspace.h"
 #include "app/logic/pages/chart/workspace_menu.h"
 #include "app/logic/pages/sidebar/pins.h"
@@ -122,20 +123,21 @@ std::vector<state::ContextMenuItem> workspace_menu_items(const Context& c,
       [&](const Pins& pins) { return workspace::workspace_pinned(pins, row.id.str()); });
   const core::WorkspaceId id = row.id;
   std::vector<state::ContextMenuItem> out;
-  out.push_back(menu_item(pinned ? "Unpin from sidebar" : "Pin to sidebar",
-                          [pins = c.s.prefs.sidebar_pins, id] { toggle_workspace_pin(pins, id.str()); }));
-  out.push_back(menu_item("Rename", [c, row] { start_row_rename(c, row); }));
-  out.push_back(menu_item("Duplicate", [c, id] { duplicate_workspace(c, id); }));
-  out.push_back(menu_item("Save to file…", [c, id] { save_to_file(c, id); }));
-  out.push_back(menu_item("Delete", [c, id] { delete_workspace(c, id); }));
+  out.push_back(
+      state::menu_entry(pinned ? "Unpin from sidebar" : "Pin to sidebar",
+                        [pins = c.s.prefs.sidebar_pins, id] { toggle_workspace_pin(pins, id.str()); }));
+  out.push_back(state::menu_entry("Rename", [c, row] { start_row_rename(c, row); }));
+  out.push_back(state::menu_entry("Duplicate", [c, id] { duplicate_workspace(c, id); }));
+  out.push_back(state::menu_entry("Save to file…", [c, id] { save_to_file(c, id); }));
+  out.push_back(state::menu_entry("Delete", [c, id] { delete_workspace(c, id); }));
   return out;
 }
 
 std::vector<state::ContextMenuItem> charts_header_menu_items(const Context& c) {
   std::vector<state::ContextMenuItem> out;
-  out.push_back(menu_item("New blank workspace", [c] { new_blank_workspace(c); }));
+  out.push_back(state::menu_entry("New blank workspace", [c] { new_blank_workspace(c); }));
   if (c.open_saved && *c.open_saved) {
-    out.push_back(menu_item("Open saved workspace", [c] {
+    out.push_back(state::menu_entry("Open saved workspace", [c] {
       const std::string folder = c.s.prefs.config.with_untracked(config::export_default_directory);
       (*c.open_saved)(folder);
     }));

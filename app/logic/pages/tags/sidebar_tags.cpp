@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/logic/kit/state/menu_entries.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
@@ -22,12 +23,6 @@ void send(const SidebarTagsContext& c, const state::TagMutation& m) {
   if (c.mutate && *c.mutate) (*c.mutate)(m);
 }
 
-state::ContextMenuItem item(std::string label, std::function<void()> action) {
-  state::ContextMenuItem entry;
-  entry.label = std::move(label);
-  entry.action = std::make_shared<const std::function<void()>>(std::move(action));
-  return entry;
-}
 }  // namespace
 
 SidebarTagsContext make_sidebar_tags_context(const state::AppState& s,
@@ -93,18 +88,20 @@ std::optional<std::vector<core::TagId>> moved_order(const std::vector<core::TagI
 std::vector<state::ContextMenuItem> pinned_tag_menu(const SidebarTagsContext& c, const core::Tag& tag,
                                                     const std::vector<core::TagId>& shown) {
   std::vector<state::ContextMenuItem> items;
-  items.push_back(item("Rename", [c, tag] { begin_rename(c, tag); }));
-  items.push_back(item("Add note", [s = c.app, id = tag.id] { add_tag_note(s, id); }));
-  items.push_back(item("Unpin", [c, id = tag.id] { send(c, state::tag_edit::SetPinned{id, false}); }));
+  items.push_back(state::menu_entry("Rename", [c, tag] { begin_rename(c, tag); }));
+  items.push_back(state::menu_entry("Add note", [s = c.app, id = tag.id] { add_tag_note(s, id); }));
+  items.push_back(state::menu_entry("Unpin", [c, id = tag.id] {
+    send(c, state::tag_edit::SetPinned{id, false});
+  }));
   const bool first = !shown.empty() && shown.front() == tag.id;
   const bool last = !shown.empty() && shown.back() == tag.id;
   for (const int step : {-1, 1}) {
     if ((step < 0 && first) || (step > 0 && last)) continue;
-    items.push_back(item(step < 0 ? "Move up" : "Move down", [c, shown, id = tag.id, step] {
+    items.push_back(state::menu_entry(step < 0 ? "Move up" : "Move down", [c, shown, id = tag.id, step] {
       if (auto order = moved_order(shown, id, step)) send(c, state::tag_edit::Reorder{std::move(*order)});
     }));
   }
-  items.push_back(item("Delete", [s = c.app, tag] { request_tag_delete(s, tag); }));
+  items.push_back(state::menu_entry("Delete", [s = c.app, tag] { request_tag_delete(s, tag); }));
   return items;
 }
 

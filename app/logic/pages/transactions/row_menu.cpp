@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/logic/kit/clipboard/copy_feedback.h"
+#include "app/logic/kit/state/menu_entries.h"
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/pages/transactions/columns.h"
 #include "app/logic/pages/transactions/filters.h"
@@ -14,21 +15,7 @@
 
 namespace vek::app::transactions {
 
-namespace {
-state::ContextMenuItem entry(std::string label, std::function<void()> action) {
-  state::ContextMenuItem item;
-  item.label = std::move(label);
-  item.action = std::make_shared<const std::function<void()>>(std::move(action));
-  return item;
-}
-
-state::ContextMenuItem separator() {
-  state::ContextMenuItem item;
-  item.separator = true;
-  item.action = std::make_shared<const std::function<void()>>([] {});
-  return item;
-}
-}  // namespace
+namespace {}  // namespace
 
 bool has_security(const TransactionRow& row) {
   return !core::unicode::trim(row.symbol).empty() && row.symbol != "Cash";
@@ -102,33 +89,38 @@ std::vector<state::ContextMenuItem> row_menu_entries(const TransactionsPageState
   std::vector<state::ContextMenuItem> out;
   const bool security = has_security(row);
   if (security) {
-    out.push_back(entry("Open " + row.symbol,
-                        [nav = s.nav, subject = s.subject, row] { open_row_security(nav, subject, row); }));
-    out.push_back(entry("Open " + row.symbol + " in chart",
-                        [request = s.chart.symbol_request, symbol = row.symbol] { request.set(symbol); }));
-    out.push_back(separator());
-    out.push_back(entry("Only " + row.symbol, [search = page.search_text, symbol = row.symbol] {
+    out.push_back(state::menu_entry("Open " + row.symbol, [nav = s.nav, subject = s.subject, row] {
+      open_row_security(nav, subject, row);
+    }));
+    out.push_back(
+        state::menu_entry("Open " + row.symbol + " in chart",
+                          [request = s.chart.symbol_request, symbol = row.symbol] { request.set(symbol); }));
+    out.push_back(state::menu_divider());
+    out.push_back(state::menu_entry("Only " + row.symbol, [search = page.search_text, symbol = row.symbol] {
       if (search.is_alive()) search.set(symbol);
     }));
   }
-  out.push_back(entry("Only " + accounts::short_account_name(row.account_label),
-                      [ids = page.account_ids, id = row.account_id] {
-                        if (ids.is_alive()) ids.set({id});
-                      }));
-  out.push_back(entry("Only " + row.kind_label, [page, kind = row.kind] { only_kind(page, kind); }));
-  out.push_back(entry("Around " + row.date_text, [page, date = row.trade_date] { only_around(page, date); }));
-  out.push_back(separator());
-  out.push_back(entry("Copy row", [clipboard = std::move(clipboard), text = copy_row_text(row)] {
+  out.push_back(state::menu_entry("Only " + accounts::short_account_name(row.account_label),
+                                  [ids = page.account_ids, id = row.account_id] {
+                                    if (ids.is_alive()) ids.set({id});
+                                  }));
+  out.push_back(
+      state::menu_entry("Only " + row.kind_label, [page, kind = row.kind] { only_kind(page, kind); }));
+  out.push_back(state::menu_entry("Around " + row.date_text,
+                                  [page, date = row.trade_date] { only_around(page, date); }));
+  out.push_back(state::menu_divider());
+  out.push_back(state::menu_entry("Copy row", [clipboard = std::move(clipboard), text = copy_row_text(row)] {
     if (clipboard) copy_row(*clipboard, text);
   }));
   if (security) {
-    out.push_back(entry("Tags\u2026", [target = s.nav.tag_picker_target, row] {
+    out.push_back(state::menu_entry("Tags\u2026", [target = s.nav.tag_picker_target, row] {
       target.set(state::SecurityTarget{row.security_id, row.symbol, row.security_name});
     }));
-    out.push_back(entry("Add note", [nav = s.nav, notes = s.notes, row] { add_row_note(nav, notes, row); }));
+    out.push_back(state::menu_entry("Add note",
+                                    [nav = s.nav, notes = s.notes, row] { add_row_note(nav, notes, row); }));
   }
-  out.push_back(separator());
-  out.push_back(entry("Clear filters", [page] { clear_filters(page); }));
+  out.push_back(state::menu_divider());
+  out.push_back(state::menu_entry("Clear filters", [page] { clear_filters(page); }));
   return out;
 }
 

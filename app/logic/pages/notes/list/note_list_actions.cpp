@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/kit/state/menu_entries.h"
 #include "app/logic/pages/notes/list/note_list_query.h"
 
 namespace vek::app::notes {
@@ -14,12 +15,6 @@ void collapse_when_narrow(const NoteListSignals& s) {
   if (s.narrow.get_untracked()) s.list_visible.set(false);
 }
 
-state::ContextMenuItem entry(std::string label, std::function<void()> action) {
-  state::ContextMenuItem item;
-  item.label = std::move(label);
-  item.action = std::make_shared<const std::function<void()>>(std::move(action));
-  return item;
-}
 }  // namespace
 
 void select_visible_note(std::span<const core::UserEvent> visible, const NoteListSignals& s,
@@ -112,13 +107,12 @@ void request_note_delete(const NoteListSignals& s, const core::UserEventId& id, 
 std::vector<state::ContextMenuItem> note_row_menu(const NoteListSignals& s, const core::UserEventId& id,
                                                   const NoteDeleter& deleter) {
   std::vector<state::ContextMenuItem> items;
-  items.push_back(entry("Open", [s, id] { open_from_list(s, id, false); }));
-  items.push_back(entry("Open in reading view", [s, id] { open_from_list(s, id, true); }));
+  items.push_back(state::menu_entry("Open", [s, id] { open_from_list(s, id, false); }));
+  items.push_back(state::menu_entry("Open in reading view", [s, id] { open_from_list(s, id, true); }));
   if (deleter) {
-    state::ContextMenuItem divider = entry("", [] {});
-    divider.separator = true;
-    items.push_back(std::move(divider));
-    items.push_back(entry("Delete note", [s, id, deleter] { request_note_delete(s, id, deleter); }));
+    items.push_back(state::menu_divider());
+    items.push_back(
+        state::menu_entry("Delete note", [s, id, deleter] { request_note_delete(s, id, deleter); }));
   }
   return items;
 }
