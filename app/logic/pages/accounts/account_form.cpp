@@ -5,6 +5,7 @@
 
 #include "app/logic/kit/components/entry.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/scaled_text.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "core/money_fmt.h"
@@ -23,13 +24,6 @@ std::optional<std::string> trimmed_or_none(std::string_view text) {
   return std::string(t);
 }
 
-StyleRecord scaled_text(double size, T token) {
-  const core::theme::Theme t = theme::current();
-  StyleRecord s;
-  s.font_size = theme::scaled_size(t, size);
-  s.color = theme::color(t, token);
-  return s;
-}
 }  // namespace
 
 const std::vector<components::SelectOption>& account_type_choices() {
@@ -173,20 +167,20 @@ void clear_write_error_on_close(state::Signal<std::optional<state::AccountFormRe
 
 theme::StyleRecord editor_title_style() {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_text(t.fonts.size_large, T::TextPrimary);
+  StyleRecord s = theme::scaled_text(t.fonts.size_large, T::TextPrimary);
   s.font_weight = t.fonts.weight_title;
   return s;
 }
 
 theme::StyleRecord editor_subtitle_style() {
-  StyleRecord s = scaled_text(theme::current().fonts.size_caption, T::TextSecondary);
+  StyleRecord s = theme::scaled_text(theme::current().fonts.size_caption, T::TextSecondary);
   s.line_height = 1.35;
   s.text_overflow = theme::TextOverflow::Wrap;
   return s;
 }
 
 theme::StyleRecord form_hint_style() {
-  StyleRecord s = scaled_text(theme::current().fonts.size_small, T::TextSecondary);
+  StyleRecord s = theme::scaled_text(theme::current().fonts.size_small, T::TextSecondary);
   s.line_height = 1.35;
   s.text_overflow = theme::TextOverflow::Wrap;
   return s;
@@ -250,7 +244,7 @@ theme::StyleRecord form_row_style(bool stacked) {
 }
 
 theme::StyleRecord form_caption_style(bool stacked) {
-  StyleRecord s = scaled_text(theme::current().fonts.size_base, T::TextSecondary);
+  StyleRecord s = theme::scaled_text(theme::current().fonts.size_base, T::TextSecondary);
   if (!stacked) s.width = Length::px(kFormCaptionWidth);
   s.flex_shrink = 0;
   s.text_overflow = theme::TextOverflow::Wrap;  // "Account number" takes two lines
@@ -293,7 +287,7 @@ theme::StyleRecord swatch_style(core::TagColor tag, bool chosen) {
 
 theme::StyleRecord auto_chip_style(bool no_color) {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_text(t.fonts.size_caption, T::TextSecondary);
+  StyleRecord s = theme::scaled_text(t.fonts.size_caption, T::TextSecondary);
   s.set_padding(6, 2);
   s.radius = 4;
   s.cursor = theme::Cursor::Pointer;
@@ -329,7 +323,7 @@ theme::StyleRecord form_footer_gap_style() {
 }
 
 theme::StyleRecord form_error_style() {
-  StyleRecord s = scaled_text(theme::current().fonts.size_body, T::TextNegative);
+  StyleRecord s = theme::scaled_text(theme::current().fonts.size_body, T::TextNegative);
   s.max_width = Length::px(560);
   s.line_height = 1.35;
   s.text_overflow = theme::TextOverflow::Wrap;

@@ -1,6 +1,7 @@
 #include "app/logic/pages/accounts/dated_positions_styles.h"
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/scaled_text.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "core/theme/theme.h"
@@ -12,16 +13,8 @@ using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
 
-StyleRecord sized_text(double size, T token) {
-  const core::theme::Theme t = theme::current();
-  StyleRecord s;
-  s.font_size = theme::scaled_size(t, size);
-  s.color = theme::color(t, token);
-  return s;
-}
-
-StyleRecord caption(T token) { return sized_text(theme::current().fonts.size_caption, token); }
-StyleRecord body(T token) { return sized_text(theme::current().fonts.size_body, token); }
+StyleRecord caption(T token) { return theme::scaled_text(theme::current().fonts.size_caption, token); }
+StyleRecord body(T token) { return theme::scaled_text(theme::current().fonts.size_body, token); }
 
 StyleRecord row(double gap) {
   StyleRecord s;
@@ -168,7 +161,7 @@ theme::StyleRecord column_header_row_style() {
 }
 
 theme::StyleRecord column_header_text_style(double width) {
-  return fixed(sized_text(theme::current().fonts.size_small, T::TextSecondary), width);
+  return fixed(theme::scaled_text(theme::current().fonts.size_small, T::TextSecondary), width);
 }
 
 theme::StyleRecord position_rows_style() {
@@ -246,7 +239,7 @@ theme::StyleRecord snapshot_history_section_style() {
 }
 
 theme::StyleRecord snapshot_history_title_style() {
-  StyleRecord s = sized_text(theme::current().fonts.size_small, T::TextSecondary);
+  StyleRecord s = theme::scaled_text(theme::current().fonts.size_small, T::TextSecondary);
   s.font_weight = theme::current().fonts.weight_strong;
   return s;
 }

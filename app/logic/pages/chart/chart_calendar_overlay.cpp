@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/scaled_text.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
@@ -32,13 +33,6 @@ core::Date add_months(core::Date date, int months) {
   return core::Date(ym.year(), ym.month(), std::min(date.day(), last));
 }
 
-StyleRecord text_of(double size, T token) {
-  const theme::Theme t = theme::current();
-  StyleRecord s;
-  s.font_size = theme::scaled_size(t, size);
-  s.color = theme::color(t, token);
-  return s;
-}
 }  // namespace
 
 core::Date today_of(const CalendarSignals& c) { return c.today ? c.today() : data::local_today(); }
@@ -198,13 +192,13 @@ theme::StyleRecord panel_style() {
 }
 
 theme::StyleRecord title_style() {
-  StyleRecord s = text_of(theme::current().fonts.size_caption, T::TextSecondary);
+  StyleRecord s = theme::scaled_text(theme::current().fonts.size_caption, T::TextSecondary);
   s.padding.bottom = 4;
   return s;
 }
 
 theme::StyleRecord arrow_style() {
-  StyleRecord s = text_of(theme::current().fonts.size_body, T::TextSecondary);
+  StyleRecord s = theme::scaled_text(theme::current().fonts.size_body, T::TextSecondary);
   s.set_padding(8, 2);
   s.radius = 3;
   s.cursor = theme::Cursor::Pointer;
@@ -243,7 +237,7 @@ theme::StyleRecord quick_row_style() {
 
 theme::StyleRecord quick_chip_style() {
   const theme::Theme t = theme::current();
-  StyleRecord s = text_of(t.fonts.size_caption, T::TextSecondary);
+  StyleRecord s = theme::scaled_text(t.fonts.size_caption, T::TextSecondary);
   s.set_padding(10, 5);
   s.radius = 4;
   s.set_border(1, theme::color(t, T::BorderDefault));
@@ -286,7 +280,7 @@ theme::StyleRecord footer_style() {
 
 theme::StyleRecord cancel_style() {
   const theme::Theme t = theme::current();
-  StyleRecord s = text_of(t.fonts.size_caption, T::TextSecondary);
+  StyleRecord s = theme::scaled_text(t.fonts.size_caption, T::TextSecondary);
   s.set_padding(12, 5);
   s.radius = 4;
   s.cursor = theme::Cursor::Pointer;

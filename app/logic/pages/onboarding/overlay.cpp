@@ -5,6 +5,7 @@
 
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/scaled_text.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/onboarding/tour.h"
@@ -16,14 +17,6 @@ namespace {
 using app::theme::Length;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
-
-StyleRecord sized_text(double size, T token) {
-  const auto t = app::theme::current();
-  StyleRecord s;
-  s.font_size = app::theme::scaled_size(t, size);
-  s.color = app::theme::color(t, token);
-  return s;
-}
 
 void report(const OnboardingContext& c, OnboardingPage page) {
   if (c.on_step_change && *c.on_step_change)
@@ -239,7 +232,7 @@ app::theme::StyleRecord eyebrow_style() { return app::theme::caption_strong_seco
 
 app::theme::StyleRecord title_style() {
   const auto t = app::theme::current();
-  auto s = sized_text(t.fonts.size_large, T::TextPrimary);
+  auto s = app::theme::scaled_text(t.fonts.size_large, T::TextPrimary);
   s.font_weight = t.fonts.weight_emphasis;
   s.margin.top = 6;
   s.text_overflow = app::theme::TextOverflow::Wrap;
@@ -247,7 +240,7 @@ app::theme::StyleRecord title_style() {
 }
 
 app::theme::StyleRecord body_style() {
-  auto s = sized_text(app::theme::current().fonts.size_body, T::TextSecondary);
+  auto s = app::theme::scaled_text(app::theme::current().fonts.size_body, T::TextSecondary);
   s.margin.top = 8;
   s.max_width = app::theme::Length::px(420);
   s.text_overflow = app::theme::TextOverflow::Wrap;
@@ -255,7 +248,7 @@ app::theme::StyleRecord body_style() {
 }
 
 app::theme::StyleRecord hint_style() {
-  auto s = sized_text(app::theme::current().fonts.size_caption, T::TextSecondary);
+  auto s = app::theme::scaled_text(app::theme::current().fonts.size_caption, T::TextSecondary);
   s.margin.top = 10;
   s.max_width = app::theme::Length::px(420);
   s.text_overflow = app::theme::TextOverflow::Wrap;
@@ -263,7 +256,7 @@ app::theme::StyleRecord hint_style() {
 }
 
 app::theme::StyleRecord skip_link_style() {
-  auto s = sized_text(app::theme::current().fonts.size_body, T::TextSecondary);
+  auto s = app::theme::scaled_text(app::theme::current().fonts.size_body, T::TextSecondary);
   s.cursor = app::theme::Cursor::Pointer;
   s.hover.edit().color = app::theme::color(T::TextSecondary);
   return s;

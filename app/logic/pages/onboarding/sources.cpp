@@ -1,6 +1,7 @@
 #include "app/logic/pages/onboarding/sources.h"
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/scaled_text.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/onboarding/source_cards.h"
@@ -13,13 +14,6 @@ using app::theme::Length;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
 
-StyleRecord sized(double size, T token) {
-  const auto t = app::theme::current();
-  StyleRecord s;
-  s.font_size = app::theme::scaled_size(t, size);
-  s.color = app::theme::color(t, token);
-  return s;
-}
 }  // namespace
 
 std::vector<SourceCardTexts> source_cards(bool brokerage_configured) {
@@ -109,13 +103,13 @@ app::theme::StyleRecord source_card_style(bool enabled) {
 
 app::theme::StyleRecord source_title_style(bool enabled) {
   const auto t = app::theme::current();
-  StyleRecord s = sized(t.fonts.size_body, enabled ? T::TextPrimary : T::TextTertiary);
+  StyleRecord s = app::theme::scaled_text(t.fonts.size_body, enabled ? T::TextPrimary : T::TextTertiary);
   s.font_weight = t.fonts.weight_emphasis;
   return s;
 }
 
 app::theme::StyleRecord source_body_style() {
-  StyleRecord s = sized(app::theme::current().fonts.size_caption, T::TextSecondary);
+  StyleRecord s = app::theme::scaled_text(app::theme::current().fonts.size_caption, T::TextSecondary);
   s.margin.top = 2;
   s.line_height = 1.35;
   s.text_overflow = app::theme::TextOverflow::Wrap;
@@ -124,7 +118,7 @@ app::theme::StyleRecord source_body_style() {
 
 app::theme::StyleRecord source_badge_style(bool enabled) {
   const auto t = app::theme::current();
-  StyleRecord s = sized(t.fonts.size_small, enabled ? T::TextAccent : T::TextTertiary);
+  StyleRecord s = app::theme::scaled_text(t.fonts.size_small, enabled ? T::TextAccent : T::TextTertiary);
   s.font_weight = t.fonts.weight_strong;
   s.flex_shrink = 0;
   return s;
@@ -143,7 +137,8 @@ app::theme::StyleRecord source_icon_tile_style() {
 }
 
 app::theme::StyleRecord status_line_style(bool shown, bool error) {
-  StyleRecord s = sized(app::theme::current().fonts.size_caption, error ? T::TextNegative : T::TextSecondary);
+  StyleRecord s = app::theme::scaled_text(app::theme::current().fonts.size_caption,
+                                          error ? T::TextNegative : T::TextSecondary);
   s.margin.top = 10;
   s.max_width = Length::px(420);
   s.text_overflow = app::theme::TextOverflow::Wrap;

@@ -5,6 +5,7 @@
 
 #include "app/logic/kit/components/entry.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/scaled_text.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/accounts/account_form.h"
@@ -34,13 +35,6 @@ bool same_ascii_caseless(std::string_view a, std::string_view b) {
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
-}
-
-StyleRecord scaled_text(const core::theme::Theme& t, double size, T colour) {
-  theme::StyleRecord s;
-  s.font_size = theme::scaled_size(t, size);
-  s.color = theme::color(t, colour);
-  return s;
 }
 
 StyleRecord full_row(double gap) {
@@ -246,7 +240,7 @@ theme::StyleRecord account_name_column_style() {
 
 theme::StyleRecord account_title_style() {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_text(t, t.fonts.size_body, T::TextPrimary);
+  StyleRecord s = theme::scaled_text(t, t.fonts.size_body, T::TextPrimary);
   s.font_weight = t.fonts.weight_strong;
   s.text_overflow = theme::TextOverflow::Ellipsis;
   s.min_width = Length::px(0);
@@ -255,7 +249,7 @@ theme::StyleRecord account_title_style() {
 
 theme::StyleRecord account_subtitle_style() {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_text(t, t.fonts.size_small, T::TextSecondary);
+  StyleRecord s = theme::scaled_text(t, t.fonts.size_small, T::TextSecondary);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   s.min_width = Length::px(0);
   return s;
@@ -263,7 +257,7 @@ theme::StyleRecord account_subtitle_style() {
 
 theme::StyleRecord account_synced_text_style() {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_text(t, t.fonts.size_caption, T::TextSecondary);
+  StyleRecord s = theme::scaled_text(t, t.fonts.size_caption, T::TextSecondary);
   s.width = Length::px(kSyncedColumnWidth);
   s.flex_shrink = 0;
   return s;
@@ -284,7 +278,7 @@ theme::StyleRecord account_action_button_style(bool secondary_text) {
 
 theme::StyleRecord caption_button_style(core::theme::ThemeToken text) {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_text(t, t.fonts.size_caption, text);
+  StyleRecord s = theme::scaled_text(t, t.fonts.size_caption, text);
   s.set_padding(10, 4);
   s.set_border(1, theme::color(t, T::BorderSubtle));
   s.radius = 6;
@@ -318,7 +312,7 @@ theme::StyleRecord account_name_input_style() {
 
 theme::StyleRecord text_field_style(const TextFieldLook& look) {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_text(t, t.fonts.size_body, T::TextPrimary);
+  StyleRecord s = theme::scaled_text(t, t.fonts.size_body, T::TextPrimary);
   s.width = Length::px(look.width);
   s.flex_shrink = 1;
   s.min_width = Length::px(look.min_width);
@@ -348,7 +342,7 @@ theme::StyleRecord account_color_swatch_style(core::TagColor tag, bool selected)
 
 theme::StyleRecord small_chip_button_style() {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_text(t, t.fonts.size_caption, T::TextSecondary);
+  StyleRecord s = theme::scaled_text(t, t.fonts.size_caption, T::TextSecondary);
   s.set_padding(8, 2);
   s.set_border(1, theme::color(t, T::BorderSubtle));
   s.radius = 4;
@@ -359,28 +353,28 @@ theme::StyleRecord small_chip_button_style() {
 
 theme::StyleRecord error_caption_style() {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_text(t, t.fonts.size_caption, T::TextNegative);
+  StyleRecord s = theme::scaled_text(t, t.fonts.size_caption, T::TextNegative);
   s.text_overflow = theme::TextOverflow::Wrap;
   return s;
 }
 
 theme::StyleRecord empty_list_style() {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_text(t, t.fonts.size_body, T::TextSecondary);
+  StyleRecord s = theme::scaled_text(t, t.fonts.size_body, T::TextSecondary);
   s.padding = theme::Edges{20, 16, 20, 16};
   return s;
 }
 
 theme::StyleRecord caption_note_bottom_style() {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_text(t, t.fonts.size_caption, T::TextSecondary);
+  StyleRecord s = theme::scaled_text(t, t.fonts.size_caption, T::TextSecondary);
   s.padding.bottom = 8;
   return s;
 }
 
 theme::StyleRecord chip_style(bool selected) {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_text(t, t.fonts.size_caption, selected ? T::TextPrimary : T::TextSecondary);
+  StyleRecord s = theme::scaled_text(t, t.fonts.size_caption, selected ? T::TextPrimary : T::TextSecondary);
   s.font_weight = t.fonts.weight_emphasis;
   s.set_padding(10, 4);
   s.radius = 4;

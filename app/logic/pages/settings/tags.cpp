@@ -4,6 +4,7 @@
 
 #include "app/logic/kit/components/entry.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/scaled_text.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/settings/accounts.h"
@@ -17,13 +18,6 @@ using theme::AlignItems;
 using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
-
-StyleRecord scaled_tag_text(const core::theme::Theme& t, double size, T colour) {
-  StyleRecord s;
-  s.font_size = theme::scaled_size(t, size);
-  s.color = theme::color(t, colour);
-  return s;
-}
 
 StyleRecord full_line(double gap) {
   StyleRecord s;
@@ -221,7 +215,7 @@ theme::StyleRecord tag_header_style() {
 
 theme::StyleRecord tag_name_style() {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_tag_text(t, t.fonts.size_body, T::TextPrimary);
+  StyleRecord s = theme::scaled_text(t, t.fonts.size_body, T::TextPrimary);
   s.font_weight = t.fonts.weight_strong;
   s.text_overflow = theme::TextOverflow::Ellipsis;
   s.min_width = Length::px(0);
@@ -231,7 +225,7 @@ theme::StyleRecord tag_name_style() {
 
 theme::StyleRecord tag_count_style() {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_tag_text(t, t.fonts.size_caption, T::TextSecondary);
+  StyleRecord s = theme::scaled_text(t, t.fonts.size_caption, T::TextSecondary);
   s.flex_shrink = 0;
   return s;
 }
@@ -257,7 +251,7 @@ theme::StyleRecord tag_swatches_style() {
 
 theme::StyleRecord tags_empty_style() {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_tag_text(t, t.fonts.size_body, T::TextSecondary);
+  StyleRecord s = theme::scaled_text(t, t.fonts.size_body, T::TextSecondary);
   s.padding.top = 12;
   s.padding.bottom = 12;
   s.text_overflow = theme::TextOverflow::Wrap;
@@ -274,7 +268,7 @@ theme::StyleRecord tags_intro_style() {
 
 theme::StyleRecord merge_question_style() {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_tag_text(t, t.fonts.size_subtitle, T::TextPrimary);
+  StyleRecord s = theme::scaled_text(t, t.fonts.size_subtitle, T::TextPrimary);
   s.font_weight = t.fonts.weight_strong;
   s.padding.bottom = 8;
   s.text_overflow = theme::TextOverflow::Wrap;
@@ -284,7 +278,7 @@ theme::StyleRecord merge_question_style() {
 
 theme::StyleRecord merge_explanation_style() {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_tag_text(t, t.fonts.size_body, T::TextSecondary);
+  StyleRecord s = theme::scaled_text(t, t.fonts.size_body, T::TextSecondary);
   s.text_overflow = theme::TextOverflow::Wrap;
   s.max_width = Length::px(kMergeTextWidth);
   return s;

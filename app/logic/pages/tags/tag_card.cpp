@@ -5,6 +5,7 @@
 
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/scaled_text.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "core/money_fmt.h"
@@ -89,14 +90,6 @@ namespace {
 using theme::Length;
 using theme::StyleRecord;
 
-StyleRecord sized_text(double size, ThemeToken tone) {
-  const core::theme::Theme t = theme::current();
-  StyleRecord s;
-  s.font_size = theme::scaled_size(t, size);
-  s.color = theme::color(t, tone);
-  return s;
-}
-
 double caption_points() { return theme::current().fonts.size_caption; }
 
 StyleRecord square(double side) {
@@ -164,7 +157,7 @@ theme::StyleRecord tag_card_name_style() {
 }
 
 theme::StyleRecord tag_card_subtitle_style() {
-  theme::StyleRecord s = sized_text(caption_points(), ThemeToken::TextSecondary);
+  theme::StyleRecord s = theme::scaled_text(caption_points(), ThemeToken::TextSecondary);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
 }
@@ -177,7 +170,9 @@ theme::StyleRecord tag_card_chip_row_style() {
   return s;
 }
 
-theme::StyleRecord tinted_caption_style(ThemeToken tone) { return sized_text(caption_points(), tone); }
+theme::StyleRecord tinted_caption_style(ThemeToken tone) {
+  return theme::scaled_text(caption_points(), tone);
+}
 
 theme::StyleRecord tag_card_no_pin_style() {
   theme::StyleRecord s;
