@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/logic/kit/clipboard/copy_feedback.h"
+#include "app/logic/kit/state/menu_entries.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/read_in_place.h"
 #include "app/logic/kit/theme/store.h"
@@ -345,10 +346,7 @@ std::vector<state::ContextMenuItem> copy_menu_items(std::shared_ptr<const MiniTa
         };
         break;
     }
-    state::ContextMenuItem item;
-    item.label = std::string(copy_entry_label(e));
-    item.action = std::make_shared<const std::function<void()>>(std::move(run));
-    out.push_back(std::move(item));
+    out.push_back(state::menu_entry(std::string(copy_entry_label(e)), std::move(run)));
   }
   return out;
 }

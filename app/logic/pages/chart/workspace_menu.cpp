@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/logic/kit/state/menu_entries.h"
 #include "app/logic/window/state/default_prefs.h"
 
 namespace vek::app::chart_page {
@@ -53,23 +54,17 @@ std::vector<state::ContextMenuItem> workspace_tab_menu_items(
     state::Signal<std::optional<std::string>> editing_id, state::Signal<std::string> edit_text,
     const Refresh& on_refresh) {
   std::vector<state::ContextMenuItem> out;
-  state::ContextMenuItem rename;
-  rename.label = "Rename";
-  rename.action =
-      std::make_shared<const std::function<void()>>([list = chart.workspace_list, id, editing_id, edit_text] {
-        start_rename(id, list, editing_id, edit_text);
-      });
-  out.push_back(std::move(rename));
+  out.push_back(state::menu_entry("Rename", [list = chart.workspace_list, id, editing_id, edit_text] {
+    start_rename(id, list, editing_id, edit_text);
+  }));
   if (on_refresh && *on_refresh) {
-    state::ContextMenuItem refresh;
-    refresh.label = "Refresh prices";
-    refresh.action = std::make_shared<const std::function<void()>>(
+    out.push_back(state::menu_entry(
+        "Refresh prices",
         [workspaces_signal = chart.workspaces, holding_rows = portfolio.holding_rows, id, on_refresh] {
           const auto workspaces = workspaces_signal.get_untracked();
           const auto rows = holding_rows.get_untracked();
           refresh_workspace_prices(id, on_refresh, workspaces, rows);
-        });
-    out.push_back(std::move(refresh));
+        }));
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #include "app/logic/pages/tags/handlers.h"
 
+#include "app/logic/kit/state/menu_entries.h"
 #include "app/logic/window/frame/key_handler.h"
 
 namespace vek::app::tags {
@@ -88,19 +89,15 @@ EventFlow request_tag_delete(const state::AppState& s, const core::Tag& tag) {
 
 void open_tag_card_menu(const state::AppState& s, const TagsPageState& page, const core::Tag& tag,
                         state::WindowPoint at, const TagEditLauncher& edit) {
-  auto item = [](std::string label, std::function<void()> action) {
-    state::ContextMenuItem entry;
-    entry.label = std::move(label);
-    entry.action = std::make_shared<const std::function<void()>>(std::move(action));
-    return entry;
-  };
   std::vector<state::ContextMenuItem> items;
-  items.push_back(item("Edit tag\u2026", [page, tag] { open_edit_tag_dialog(page, tag); }));
-  items.push_back(item("Add security\u2026", [s, tag] { open_member_picker(s, tag.id, tag.name); }));
-  items.push_back(item("Add note", [s, id = tag.id] { add_tag_note(s, id); }));
+  items.push_back(state::menu_entry("Edit tag\u2026", [page, tag] { open_edit_tag_dialog(page, tag); }));
+  items.push_back(
+      state::menu_entry("Add security\u2026", [s, tag] { open_member_picker(s, tag.id, tag.name); }));
+  items.push_back(state::menu_entry("Add note", [s, id = tag.id] { add_tag_note(s, id); }));
   if (edit)
-    items.push_back(item(tag.pinned ? "Unpin" : "Pin", [edit, tag] { toggle_tag_pinned(edit, tag); }));
-  items.push_back(item("Delete", [s, tag] { request_tag_delete(s, tag); }));
+    items.push_back(
+        state::menu_entry(tag.pinned ? "Unpin" : "Pin", [edit, tag] { toggle_tag_pinned(edit, tag); }));
+  items.push_back(state::menu_entry("Delete", [s, tag] { request_tag_delete(s, tag); }));
   reactive::batch([&] {
     s.overlays.context_menu_items.set(std::move(items));
     s.overlays.context_menu_position.set(at);
