@@ -2,6 +2,7 @@
 
 #include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/layout_styles.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/chart/chart_inputs.h"
 
@@ -18,13 +19,6 @@ struct PresetRangeChange {
 };
 
 core::TimeRange preset(RangeKind kind) { return core::TimeRange{kind, {}, {}}; }
-
-theme::StyleRecord gaps(double g) {
-  theme::StyleRecord s;
-  s.row_gap = g;
-  s.column_gap = g;
-  return s;
-}
 }  // namespace
 
 const std::array<std::array<PresetCell, 3>, 3>& range_panel_rows() {
@@ -66,10 +60,10 @@ theme::StyleRecord range_preset_fill_style() {
   return s;
 }
 
-theme::StyleRecord range_panel_style() { return gaps(8); }
+theme::StyleRecord range_panel_style() { return theme::gap_style(8); }
 
 theme::StyleRecord preset_grid_style() {
-  theme::StyleRecord s = gaps(4);
+  theme::StyleRecord s = theme::gap_style(4);
   s.width = theme::Length::percent(100);
   return s;
 }
