@@ -1,10 +1,12 @@
-// Identifiers, the core error, dates and times, Unicode helpers and the strict JSON layer.
+// Identifiers, the core error, dates and times, ASCII and Unicode helpers and the strict JSON
+// layer.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <thread>
 #include <utility>
 
+#include "core/ascii.h"
 #include "core/datetime.h"
 #include "core/error.h"
 #include "core/ids.h"
@@ -271,6 +273,17 @@ TEST(DateTime, StartOfDayHasNoValueOutsideTheClocksYears) {
   }
   EXPECT_FALSE(parse_local_datetime("2262-01-01T00:00:00").ok());
   EXPECT_TRUE(parse_local_datetime("2261-12-31T23:59:59.999999999").ok());
+}
+
+// Only the six ASCII white-space bytes go: a no-break space, in Latin-1 or UTF-8, is text
+// whatever the locale, and a UTF-8 sequence is never cut.
+TEST(Ascii, TrimTakesTheSixWhiteSpaceBytesAtTheEndsOnly) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"", ""},         {" \t\n\v\f\r", ""},        {"\t 1.5, 2 \r\n", "1.5, 2"},
+      {"a b", "a b"},   {"\xa0x\xa0", "\xa0x\xa0"}, {" \xc2\xa0x\xc2\xa0 ", "\xc2\xa0x\xc2\xa0"},
+      {"\x85", "\x85"},
+  };
+  for (const auto& [text, trimmed] : cases) EXPECT_EQ(ascii::trim(text), trimmed) << text;
 }
 
 TEST(Unicode, TrimCountAndCase) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/ascii.h"
 #include "data/net/allowlist.h"
 #include "data/net/url.h"
 
@@ -13,12 +14,6 @@ namespace connector_detail {
 
 constexpr size_t kRateLimitBodyMax = 4000;
 constexpr std::string_view kConnectionPrefix = "connection to yahoo! finance server failed: ";
-
-std::string_view trim_ascii(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
 
 bool contains_ignoring_case(std::string_view hay, std::string_view needle) {
   auto it = std::search(hay.begin(), hay.end(), needle.begin(), needle.end(), [](char a, char b) {
@@ -86,7 +81,7 @@ vek::Result<Connector, YahooError> make_connector(const net::NetEnvironment& env
 
 YahooError undecodable_answer(std::string_view body, std::string_view url, std::string_view cause) {
   using namespace connector_detail;  // NOLINT: function scope
-  const std::string_view trimmed = trim_ascii(body);
+  const std::string_view trimmed = core::ascii::trim(body);
   if (trimmed.size() <= kRateLimitBodyMax && contains_ignoring_case(trimmed, "too many requests"))
     return {YahooError::Kind::RateLimited,
             "Too many requests (rate limited by Yahoo) during: request url: " + std::string(url)};

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "core/ascii.h"
 #include "log/log.h"
 
 namespace vek::data::yahoo {
@@ -103,12 +104,6 @@ constexpr std::array<std::string_view, 22> kInternationalKeywords{
     "swiss",  "amsterdam", "paris",     "milan",  "madrid",    "stockholm", "sydney",   "korea",
     "taiwan", "india",     "singapore", "mexico", "são paulo", "sao paulo"};
 
-std::string_view trim_space(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 std::string ascii_upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -126,7 +121,7 @@ std::string ascii_lower(std::string_view s) {
 
 ExchangeInfo exchange_info(std::string_view code) {
   using namespace vocabulary_detail;  // NOLINT: function scope
-  const std::string_view trimmed = trim_space(code);
+  const std::string_view trimmed = core::ascii::trim(code);
   if (trimmed.empty()) return {};
   const std::string upper = ascii_upper(trimmed);
   for (const ExchangeRow& row : kExchanges) {
@@ -137,7 +132,7 @@ ExchangeInfo exchange_info(std::string_view code) {
 
 std::optional<std::string_view> exchange_region(std::string_view exchange) {
   using namespace vocabulary_detail;  // NOLINT: function scope
-  const std::string_view trimmed = trim_space(exchange);
+  const std::string_view trimmed = core::ascii::trim(exchange);
   if (trimmed.empty()) return std::nullopt;
   if (auto market = exchange_info(trimmed).market)
     return *market == ExchangeMarket::Us ? kRegionUnitedStates : kRegionInternational;
@@ -153,7 +148,7 @@ std::optional<std::string_view> exchange_region(std::string_view exchange) {
 
 std::optional<core::SecurityType> security_type_from_quote_type(std::string_view quote_type) {
   using namespace vocabulary_detail;  // NOLINT: function scope
-  const std::string upper = ascii_upper(trim_space(quote_type));
+  const std::string upper = ascii_upper(core::ascii::trim(quote_type));
   if (upper == "EQUITY") return core::SecurityType::Stock;
   if (upper == "ETF") return core::SecurityType::Etf;
   if (upper == "MUTUALFUND" || upper == "MUTUAL FUND") return core::SecurityType::MutualFund;
@@ -163,7 +158,7 @@ std::optional<core::SecurityType> security_type_from_quote_type(std::string_view
 
 std::optional<core::Currency> quote_currency(std::string_view text) {
   using namespace vocabulary_detail;  // NOLINT: function scope
-  const std::string_view trimmed = trim_space(text);
+  const std::string_view trimmed = core::ascii::trim(text);
   if (trimmed.empty()) return std::nullopt;
   if (auto c = core::parse_currency(trimmed)) return c;
   log::debug(kLogTarget, "yahoo quote currency not supported; leaving stored currency",

@@ -4,6 +4,7 @@
 
 #include "app/logic/kit/animation/frame_clock.h"
 #include "app/logic/kit/visibility/visibility.h"
+#include "core/ascii.h"
 #include "core/money_fmt.h"
 
 namespace vek::app::animation {
@@ -30,14 +31,6 @@ void on_new_target(AmountAnimation& cells, const core::Decimal& target, MotionKi
   release_running_amounts(cells);
   cells.running.reset();
   cells.last_shown = target;
-}
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 // Decimals of the head: the digits after its last "." when there are fewer than nine of
@@ -86,7 +79,7 @@ struct Shape {
 
 Shape shape_of(std::string_view templ) {
   Shape out;
-  const std::string_view trimmed = trim(templ);
+  const std::string_view trimmed = core::ascii::trim(templ);
   out.signed_template = !trimmed.empty() && (trimmed.front() == '+' || trimmed.front() == '-');
 
   const size_t tail_at = templ.find(" (");
@@ -99,7 +92,7 @@ Shape shape_of(std::string_view templ) {
     head.remove_prefix(symbol->size());
   }
   std::string_view head_end = head;
-  while (!head_end.empty() && is_space(head_end.back())) head_end.remove_suffix(1);
+  while (!head_end.empty() && core::ascii::is_space(head_end.back())) head_end.remove_suffix(1);
   if (!head_end.empty() && head_end.back() == 'p') {
     out.suffix = "p";
     if (head.back() == 'p') head.remove_suffix(1);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/ascii.h"
 #include "core/config/readers.h"
 
 namespace vek::app::charts {
@@ -11,12 +12,6 @@ namespace vek::app::charts {
 namespace {
 constexpr std::string_view kDefaultFibLevels = "0.0,0.236,0.382,0.5,0.618,0.786,1.0";
 
-std::string_view trim(std::string_view s) {
-  auto ws = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-  while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-  while (!s.empty() && ws(s.back())) s.remove_suffix(1);
-  return s;
-}
 }  // namespace
 
 std::vector<core::Decimal> parse_fib_levels(std::string_view text) {
@@ -25,7 +20,7 @@ std::vector<core::Decimal> parse_fib_levels(std::string_view text) {
   while (start <= text.size()) {
     size_t comma = text.find(',', start);
     if (comma == std::string_view::npos) comma = text.size();
-    const std::string item(trim(text.substr(start, comma - start)));
+    const std::string item(core::ascii::trim(text.substr(start, comma - start)));
     start = comma + 1;
     if (item.empty()) continue;
     // Decimal text only: what the levels are stored as (no hex, no infinities).
@@ -44,7 +39,7 @@ DrawingDefaults DrawingDefaults::from_config(const core::config::LayeredConfig& 
   if (width.get() && std::isfinite(*width.get()) && *width.get() > 0) d.default_width = *width.get();
   const auto snap = get_string(config, "charts.drawings.snap");
   if (snap.get()) {
-    std::string s(trim(*snap.get()));
+    std::string s(core::ascii::trim(*snap.get()));
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (s == "price") {
       d.snap = DrawingSnap::Price;

@@ -10,6 +10,7 @@
 #include "app/logic/kit/charts/ticks.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
+#include "core/ascii.h"
 #include "core/datetime.h"
 #include "core/decimal.h"
 #include "core/money_fmt.h"
@@ -58,13 +59,6 @@ uint8_t hex_pair(char a, char b) {
     return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10);
   };
   return static_cast<uint8_t>(v(a) * 16 + v(b));
-}
-
-std::string_view trim_spaces(std::string_view s) {
-  auto ws = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-  while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-  while (!s.empty() && ws(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 size_t char_count(std::string_view s) {
@@ -152,7 +146,7 @@ std::string_view kind_label(EventKind kind) {
 Color resolve_pin_color(const ChartLook& look, const std::optional<std::string>& color) {
   const Color fallback = token_color(look, ThemeToken::EventNote);
   if (!color) return fallback;
-  const std::string_view trimmed = trim_spaces(*color);
+  const std::string_view trimmed = core::ascii::trim(*color);
   if (trimmed.empty()) return fallback;
   if (auto tag = core::TagColor::parse(*color)) return app::theme::tag_color(look.theme.kind, *tag);
   std::string_view hex = trimmed;

@@ -14,6 +14,7 @@
 #include "app/logic/pages/chart/chart_pane.h"
 #include "app/logic/pages/chart/legend.h"
 #include "app/logic/support/config/config.h"
+#include "core/ascii.h"
 #include "core/config/readers.h"
 #include "core/money_fmt.h"
 #include "reactive/reactive.h"
@@ -27,14 +28,8 @@ bool bool_setting(const core::config::LayeredConfig& config, std::string_view ke
   return core::config::get_bool(config, key).value_or(fallback);
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 std::optional<double> parse_number(std::string_view text) {
-  text = trim(text);
+  text = core::ascii::trim(text);
   if (text.empty()) return std::nullopt;
   if (text.front() == '+') text.remove_prefix(1);
   double v = 0;
@@ -412,7 +407,7 @@ DrawingInteraction make_drawing_interaction() {
 std::optional<core::Drawing> text_drawing(std::string_view text, const chart::TextEntry& entry,
                                           const std::optional<charts::ChartScale>& frame,
                                           std::optional<std::string> security) {
-  const std::string_view content = trim(text);
+  const std::string_view content = core::ascii::trim(text);
   if (content.empty() || !frame) return std::nullopt;
   const double t = charts::t_of(*frame, entry.x);
   const double v = value_at(*frame, entry.y);
