@@ -302,7 +302,7 @@ TEST_F(ImportReviewPage, TheMaskedCellFollowsHideAmountsWithoutARebuild) {
   EXPECT_EQ(cell->text(), "-1,234.56");
 }
 
-TEST_F(ImportReviewPage, AFieldLineCutsALongValueAndKeepsItsLabelColumn) {
+TEST_F(ImportReviewPage, AFieldLineWrapsALongValueAndKeepsItsLabelColumn) {
   auto* holder = new toolkit::View(toolkit::Axis::Column, window);
   holder->set_layer(0, [] {
     app::theme::StyleRecord st;
@@ -310,22 +310,34 @@ TEST_F(ImportReviewPage, AFieldLineCutsALongValueAndKeepsItsLabelColumn) {
     return st;
   }());
   toolkit::View* line = nullptr;
+  toolkit::View* currency = nullptr;
   toolkit::View* empty_card = nullptr;
+  const QString fact = QStringLiteral("USD (base currency; the file names none)");
   scope.run([&] {
     line = import_review::field_row("Rows", std::string(120, 'x'));
     holder->add(line);
+    currency = import_review::field_row("Currency", fact.toStdString());
+    holder->add(currency);
     holder->add(import_review::field_row("Currency", ""));
     empty_card = import_review::review_card(new toolkit::View);
     holder->add(empty_card);
   });
-  holder->setGeometry(0, 0, 200, 300);
+  holder->setGeometry(0, 0, 200, 400);
   holder->show();
   settle();
   const auto labels = line->findChildren<toolkit::TextLabel*>(QString(), Qt::FindDirectChildrenOnly);
   ASSERT_EQ(labels.size(), 2);
   EXPECT_EQ(labels[0]->width(), 76);
-  EXPECT_LE(labels[1]->geometry().right(), line->width()) << "the value is cut, not the label";
+  EXPECT_LE(labels[1]->geometry().right(), line->width()) << "the value gives way, not the label";
   EXPECT_LT(labels[1]->width(), labels[1]->sizeHint().width());
+  // A fact wider than the rail is read whole on more lines, never with an ellipsis.
+  const auto facts = currency->findChildren<toolkit::TextLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(facts.size(), 2);
+  EXPECT_FALSE(facts[1]->is_cut());
+  EXPECT_EQ(facts[1]->shown_text().simplified(), fact);
+  EXPECT_TRUE(facts[1]->shown_text().contains(QLatin1Char('\n')));
+  EXPECT_GE(currency->height(), 2 * facts[0]->height()) << "the row grows with its lines";
+  EXPECT_EQ(facts[0]->y(), facts[1]->y()) << "the label stands at the first line";
   // A card around nothing still shows its border and its 12 inside.
   EXPECT_GE(empty_card->height(), 24);
   EXPECT_EQ(empty_card->effective_style().border_top.width, 1.0);

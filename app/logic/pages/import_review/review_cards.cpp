@@ -36,6 +36,12 @@ theme::StyleRecord field_row_style() {
   return s;
 }
 
+theme::StyleRecord field_fact_row_style() {
+  StyleRecord s = field_row_style();
+  s.align_items = theme::AlignItems::Start;
+  return s;
+}
+
 theme::StyleRecord field_label_style() {
   StyleRecord s = theme::caption_secondary_style();
   s.width = Length::px(kFieldLabelWidth);
@@ -49,7 +55,9 @@ theme::StyleRecord field_value_style() {
   s.flex_grow = 1;
   s.flex_shrink = 1;
   s.min_width = Length::px(0);
-  s.text_overflow = theme::TextOverflow::Ellipsis;
+  // A fact is read whole ("USD (base currency; the file names none)"): it wraps in a
+  // narrow rail rather than ending in an ellipsis.
+  s.text_overflow = theme::TextOverflow::Wrap;
   return s;
 }
 

@@ -21,10 +21,11 @@ inline constexpr double kCardInset = 12;
 theme::StyleRecord review_card_style();
 
 // A full-width row centring its items 8 apart: the label (caption, TextTertiary, a 76 px
-// column) and the value (caption, TextSecondary, the rest, shrinking to nothing and cut
-// with an ellipsis).
+// column) and the value (caption, TextSecondary, the rest, wrapping onto more lines when
+// the rail is narrow). A fact's row holds its label at the value's first line.
 inline constexpr double kFieldLabelWidth = 76;
 theme::StyleRecord field_row_style();
+theme::StyleRecord field_fact_row_style();
 theme::StyleRecord field_label_style();
 theme::StyleRecord field_value_style();
 

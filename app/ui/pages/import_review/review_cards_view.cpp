@@ -20,7 +20,7 @@ toolkit::View* review_card(QWidget* child) {
 
 toolkit::View* field_row(std::string_view label, std::string value) {
   auto* row = new toolkit::View(toolkit::Axis::Row);
-  toolkit::bind(row, logic::field_row_style);
+  toolkit::bind(row, logic::field_fact_row_style);
   auto* name = new toolkit::TextLabel(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())));
   toolkit::bind(name, logic::field_label_style);
   row->add(name);
