@@ -94,6 +94,11 @@ void performance_widget_bodies_sheet(toolkit::View& page) {
                                  false, core::Currency::USD};
   grid->add(captioned(QStringLiteral("contributions: seeded M, twelve months"),
                       framed(widgets::flows_body(flows), 900, 420)));
+  const widgets::FlowsData all_time{
+      widgets::compute_flows(rows.transactions, all, WidgetTimeframe::Max, rows.now, {}, core::Currency::USD),
+      false, core::Currency::USD};
+  grid->add(captioned(QStringLiteral("contributions at MAX: ten years of months, the labels kept apart"),
+                      framed(widgets::flows_body(all_time), 900, 420)));
   const widgets::MoversData five{
       movers({{"NVDA", 0.4213}, {"AVGO", 0.2871}, {"MSFT", 0.1544}, {"AAPL", 0.0912}, {"BRK.B", 0.004}},
              8200),

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -159,6 +162,61 @@ TEST(ColumnChart, GroupLabelsCountFromTheRight) {
     if (t.text[0] == 'G') labelled.push_back(t.text);
   }
   EXPECT_EQ(labelled, (std::vector<std::string>{"G3", "G6", "G9", "G12"}));
+}
+
+// Monthly groups over spans from a quarter to ten years, in narrow and wide views: the
+// written labels stay inside the view, never touch (8 px apart at least), never repeat,
+// and the latest month is always among them. A wide "M" makes "May 2016" the widest label
+// though "Jun 2016" has as many letters.
+TEST(ColumnChart, MonthLabelsNeverTouchOrRepeatOverAnySpan) {
+  static constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const MeasureText measure = [](std::string_view text, const TextStyle& st) {
+    TextSize size = testing::fake_text_size(text, st);
+    size.width += 4 * static_cast<double>(std::count(text.begin(), text.end(), 'M'));
+    return size;
+  };
+  struct Span {
+    int months;
+    double width;
+  };
+  // Short spans, and every count from eight to eleven years: some of those put a label on
+  // the very first month, where the chart's left edge pushes it toward the next.
+  std::vector<Span> spans;
+  for (const double width : {300.0, 380.0, 600.0, 900.0, 1600.0}) {
+    for (const int months : {3, 12, 24, 60}) spans.push_back({months, width});
+    for (int months = 96; months <= 132; ++months) spans.push_back({months, width});
+  }
+  for (const Span& span : spans) {
+    SCOPED_TRACE(std::to_string(span.months) + " months at " + std::to_string(span.width) + " px");
+    std::vector<ColumnGroup> groups;
+    for (int i = 0; i < span.months; ++i) {
+      const int month = (5 + i) % 12;  // from Jun 2016
+      groups.push_back(
+          {std::string(kMonths[static_cast<size_t>(month)]) + " " + std::to_string(2016 + (5 + i) / 12),
+           {1000.0 + i, -400.0},
+           {}});
+    }
+    const Scene scene =
+        column_chart_scene(two_series(groups), span.width, 220, std::nullopt, test_look(), measure);
+    const double label_top = column_plot(span.width, 220)->y1 + 6;
+    std::vector<DrawText> labels;
+    for (const DrawText& t : ops_of<DrawText>(scene))
+      if (t.top_left.y == label_top) labels.push_back(t);
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.back().text, groups.back().label) << "the latest month is labelled";
+    std::set<std::string> seen;
+    for (size_t i = 0; i < labels.size(); ++i) {
+      const double w = measure(labels[i].text, labels[i].style).width;
+      EXPECT_GE(labels[i].top_left.x, 0);
+      EXPECT_LE(labels[i].top_left.x + w, span.width);
+      EXPECT_TRUE(seen.insert(labels[i].text).second) << labels[i].text << " twice";
+      if (i == 0) continue;
+      const double previous_right =
+          labels[i - 1].top_left.x + measure(labels[i - 1].text, labels[i - 1].style).width;
+      EXPECT_GE(labels[i].top_left.x - previous_right, 8) << labels[i - 1].text << " | " << labels[i].text;
+    }
+  }
 }
 
 TEST(ColumnChart, HoverSelectsAGroupNearThePlot) {

@@ -169,32 +169,26 @@ void paint_value_axis(Scene& scene, const ChartScale& scale, const TickSet& set,
 void paint_time_axis(Scene& scene, const ChartScale& scale, const TickSet& set, TimeLabel label,
                      const ChartLook& look, const MeasureText& measure) {
   const TextStyle style = axis_label_style(look);
-  std::string previous;
-  // A label that would run into the one before it is left out, so a narrow chart keeps
-  // whole, readable dates.
-  double previous_right = -std::numeric_limits<double>::infinity();
   // New ticks join the set at its end while old ones fade; paint them left to right.
   std::vector<const TickEntry*> ordered;
   for (const TickEntry& e : set.entries) ordered.push_back(&e);
   std::stable_sort(ordered.begin(), ordered.end(),
                    [](const TickEntry* a, const TickEntry* b) { return a->value < b->value; });
-  for (const TickEntry* tick : ordered) {
-    const TickEntry& e = *tick;
-    std::string text = timestamp_text(e.value, label);
-    if (text.empty() || text == previous) continue;
-    const double x = x_of(scale, e.value);
-    const TextSize size = measure(text, style);
-    // Centred under its time, yet inside the plot: a date at the data's first or last point
-    // reads whole rather than running past the chart's edge.
-    const double left =
-        std::clamp(x - size.width / 2, scale.left, std::max(scale.left, scale.right - size.width));
-    if (left < previous_right + 8) continue;
-    previous = text;
-    previous_right = left + size.width;
-    scene.push_back(DrawText{std::move(text),
-                             {left, scale.bottom + 6},
-                             style,
-                             scale_alpha(token_color(look, ThemeToken::TextSecondary), fade_factor(e))});
+  std::vector<std::string> texts;
+  texts.reserve(ordered.size());
+  for (const TickEntry* e : ordered) texts.push_back(timestamp_text(e->value, label));
+  std::vector<AxisLabelSpot> spots;
+  spots.reserve(ordered.size());
+  for (size_t i = 0; i < ordered.size(); ++i)
+    spots.push_back({texts[i], x_of(scale, ordered[i]->value), measure(texts[i], style).width});
+  // Inside the plot: a date at the data's first or last point reads whole rather than
+  // running past the chart's edge.
+  for (const PlacedLabel& placed : place_axis_labels(spots, scale.left, scale.right)) {
+    scene.push_back(DrawText{
+        std::move(texts[placed.index]),
+        {placed.left, scale.bottom + 6},
+        style,
+        scale_alpha(token_color(look, ThemeToken::TextSecondary), fade_factor(*ordered[placed.index]))});
   }
 }
 

@@ -163,16 +163,24 @@ Scene column_chart_scene(const ColumnChart& chart, double width, double height, 
   const auto hovered = hovered_group(*plot, n, hover);
   const double gw = pw / static_cast<double>(n);
   const TextStyle ui = texts.ui();
-  auto chars = [](const std::string& s) {
-    return std::count_if(s.begin(), s.end(),
-                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-  };
-  size_t longest = 0;
+  std::vector<double> label_widths(n);
+  double widest = 0;
   for (size_t g = 0; g < n; ++g) {
-    // Of labels with as many characters, the later one is measured.
-    if (chars(chart.groups[g].label) >= chars(chart.groups[longest].label)) longest = g;
+    label_widths[g] = measure(chart.groups[g].label, ui).width;
+    widest = std::max(widest, label_widths[g]);
   }
-  const size_t step = group_label_step(gw, measure(chart.groups[longest].label, ui).width);
+  // Every step-th group from the right is labelled, the latest always among them; the
+  // axis's rule then drops any that an edge pushes into its neighbour.
+  const size_t step = group_label_step(gw, widest);
+  std::vector<AxisLabelSpot> spots;
+  for (size_t g = (n - 1) % step; g < n; g += step)
+    spots.push_back({chart.groups[g].label, kLeft + gw * (static_cast<double>(g) + 0.5), label_widths[g]});
+  for (const PlacedLabel& placed : place_axis_labels(spots, 0, width)) {
+    scene.push_back(DrawText{std::string(spots[placed.index].text),
+                             {placed.left, bottom + 6},
+                             ui,
+                             token_color(look, ThemeToken::TextSecondary)});
+  }
   const double side = gw * 0.38 * 0.5;
   const double inner = gw - 2 * side;
   const double s = static_cast<double>(chart.series.size());
@@ -196,12 +204,6 @@ Scene column_chart_scene(const ColumnChart& chart, double width, double height, 
         scene.push_back(
             FillRoundedRect{{cx, top, cx + cw, bot}, uniform_radii(corner_radius(cw, bot - top, 3)), colour});
       }
-    }
-    if ((n - 1 - g) % step == 0) {
-      const double w = measure(group.label, ui).width;
-      const double left = std::min(std::max(width - w, 0.0), std::max(x + (inner - w) / 2, 0.0));
-      scene.push_back(
-          DrawText{group.label, {left, bottom + 6}, ui, token_color(look, ThemeToken::TextSecondary)});
     }
   }
 

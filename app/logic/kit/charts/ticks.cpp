@@ -149,6 +149,23 @@ std::string timestamp_text(double seconds, TimeLabel kind) {
          std::to_string(static_cast<int>(civil->year()));
 }
 
+std::vector<PlacedLabel> place_axis_labels(std::span<const AxisLabelSpot> spots, double left, double right) {
+  constexpr double kGap = 8;
+  std::vector<PlacedLabel> out;
+  std::string_view previous;
+  double previous_right = -std::numeric_limits<double>::infinity();
+  for (size_t i = 0; i < spots.size(); ++i) {
+    const AxisLabelSpot& spot = spots[i];
+    if (spot.text.empty() || spot.text == previous) continue;
+    const double at = std::clamp(spot.centre - spot.width / 2, left, std::max(left, right - spot.width));
+    if (at < previous_right + kGap) continue;
+    previous = spot.text;
+    previous_right = at + spot.width;
+    out.push_back({i, at});
+  }
+  return out;
+}
+
 std::string date_text(double seconds) {
   const auto civil = civil_of(seconds);
   if (!civil) return {};

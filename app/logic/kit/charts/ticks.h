@@ -49,6 +49,22 @@ std::string timestamp_text(double seconds, TimeLabel kind);
 // "Mar 5, 2024" of a UTC time; empty outside the representable dates.
 std::string date_text(double seconds);
 
+// A label an axis may write: its text, the place it stands under, its painted width.
+struct AxisLabelSpot {
+  std::string_view text;
+  double centre = 0;
+  double width = 0;
+};
+struct PlacedLabel {
+  size_t index = 0;  // into the spots
+  double left = 0;
+};
+// The labels an axis writes, left to right: each centred under its place yet kept inside
+// [left, right], so one at the data's edge reads whole. A label that is empty, repeats the
+// one written before it, or would come within 8 px of it is left out, so no two labels
+// touch or read alike. `spots` ascend by place.
+std::vector<PlacedLabel> place_axis_labels(std::span<const AxisLabelSpot> spots, double left, double right);
+
 // The text of a logarithmic axis label: "-" when not finite, scientific for very small or
 // very large magnitudes, else up to five decimals with trailing zeros dropped.
 std::string log_label(double value);
