@@ -15,6 +15,7 @@
 
 #include "app/logic/support/perf/perf.h"
 #include "app/ui/kit/platform/desktop.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/window/frame/menu_bar.h"
 
 namespace vek::app::ui {
@@ -53,6 +54,8 @@ MainWindow::MainWindow(const main::WindowConfig& config, QWidget* parent)
   setCentralWidget(content);
   resize(config_.width, config_.height);
 }
+
+bool MainWindow::focusNextPrevChild(bool next) { return toolkit::move_tab_focus(this, next); }
 
 void MainWindow::quit() { QCoreApplication::quit(); }
 

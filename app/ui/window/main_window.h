@@ -40,6 +40,8 @@ class MainWindow : public QMainWindow, public main::WindowCommands {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Tab with nothing focused starts the walk of the controls in reading order.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void show_menu_bar(const main::AppMenu& model);

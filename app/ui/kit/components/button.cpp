@@ -1,6 +1,7 @@
 #include "app/ui/kit/components/button.h"
 
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::components {
@@ -29,6 +30,7 @@ toolkit::View* button(ButtonSpec spec) {
   });
   box->set_on_click(
       [disabled, on_click = spec.on_click] { return app::components::button_click(disabled, on_click); });
+  toolkit::take_tab_focus(box);
   return box;
 }
 

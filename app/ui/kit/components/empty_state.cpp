@@ -8,6 +8,7 @@
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 
@@ -96,6 +97,7 @@ toolkit::View* empty_state(EmptyStateSpec spec) {
       if (run && *run) (*run)();
       return toolkit::EventFlow::Stop;
     });
+    toolkit::take_tab_focus(link);
     panel->add(with_hint(link, *spec.secondary));
   }
   return panel;

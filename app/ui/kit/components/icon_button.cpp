@@ -5,6 +5,7 @@
 #include "app/ui/kit/components/pictures.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/tooltip.h"
 
 namespace vek::app::ui::components {
@@ -54,6 +55,7 @@ toolkit::View* icon_button(IconButtonSpec spec) {
     if (on_click) (*on_click)();
     return logic::EventFlow::Stop;
   });
+  toolkit::take_tab_focus(box);
   if (spec.tooltip_action || spec.tooltip) {
     attach_tooltip(box, [tip = spec.tooltip, action = spec.tooltip_action] {
       return logic::icon_button_tooltip_text(tip, action).value_or(std::string());
@@ -77,6 +79,7 @@ toolkit::View* icon_toggle_button(IconToggleSpec spec) {
   box->set_on_click([enabled = spec.enabled, on_click = spec.on_click] {
     return logic::icon_toggle_click(enabled, on_click);
   });
+  toolkit::take_tab_focus(box);
   attach_tooltip(box, [tip = spec.tooltip] { return tip ? (*tip)() : std::string(); });
   return box;
 }

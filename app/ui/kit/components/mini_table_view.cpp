@@ -15,6 +15,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 
@@ -131,6 +132,7 @@ toolkit::View* cell_view(const MiniTableCell& cell, const lc::CellPlace& place) 
       (*action)();
       return lc::EventFlow::Stop;
     });
+    toolkit::take_tab_focus(link);
     content = link;
   }
   auto* container = box(toolkit::Axis::Row, [place] {
@@ -287,6 +289,7 @@ toolkit::View* table_menu(reactive::Signal<core::config::LayeredConfig> config, 
     app::csv_export::run_export(request, *use, config.get_untracked());
     return lc::EventFlow::Stop;
   });
+  toolkit::take_tab_focus(button);
   return hint_tooltip(button, lc::kExportTooltip);
 }
 

@@ -13,6 +13,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::components {
@@ -318,6 +319,7 @@ void attach_popover_toggle(toolkit::View* anchor, AnchoredPopoverSpec spec) {
     if (watch && track.open.get_untracked()) watch->opened();
     return EventFlow::Stop;
   });
+  toolkit::take_tab_focus(anchor);
 }
 
 }  // namespace vek::app::ui::components

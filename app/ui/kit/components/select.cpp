@@ -9,6 +9,7 @@
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::components {
@@ -24,6 +25,8 @@ struct SelectState {
   std::optional<toolkit::OverlayId> open;
   std::vector<QPointer<toolkit::TextLabel>> rows;
   std::optional<size_t> keyboard_row;
+  // Opened from the keyboard: a choice hands the focus back to the trigger.
+  bool from_keyboard = false;
   // Set while a press outside the list closes it, so the same press on the trigger does not
   // open it again.
   bool closed_by_press = false;
@@ -40,6 +43,8 @@ void close_list(const std::shared_ptr<SelectState>& st) {
 void accept(const std::shared_ptr<SelectState>& st, size_t row) {
   const std::string chosen = st->spec.options[row].value;
   close_list(st);
+  if (st->from_keyboard && st->trigger && st->trigger->isVisible())
+    st->trigger->setFocus(Qt::OtherFocusReason);
   st->spec.value.set(chosen);
   if (st->spec.on_change) st->spec.on_change(chosen);
 }
@@ -81,6 +86,7 @@ EventFlow on_list_key(const std::shared_ptr<SelectState>& st, const QKeyEvent& e
 
 void open_list(const std::shared_ptr<SelectState>& st) {
   QWidget* window = st->trigger->window();
+  st->from_keyboard = st->trigger->hasFocus();
   auto* list = new toolkit::View(toolkit::Axis::Column);
   const bool full = st->spec.full_width;
   const int trigger_width = st->trigger->width();
@@ -168,6 +174,7 @@ toolkit::View* select(SelectSpec spec) {
     }
     return EventFlow::Stop;
   });
+  toolkit::take_tab_focus(trigger);
   // The list goes with its select.
   trigger->scope().run([&] { reactive::on_cleanup([st] { close_list(st); }); });
   return trigger;

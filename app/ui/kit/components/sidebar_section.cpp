@@ -7,6 +7,7 @@
 #include "app/ui/kit/components/pictures.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::components {
@@ -76,6 +77,7 @@ toolkit::View* disclosure_box(const SidebarDisclosure& d, bool header, reactive:
     }
     return logic::EventFlow::Stop;
   });
+  toolkit::take_tab_focus(box);
   QPointer<toolkit::View> guard(box);
   if (header) {
     toolkit::dyn_child(box, [d] {
@@ -176,6 +178,7 @@ toolkit::View* sidebar_section(SidebarRowSpec spec) {
     if (on_click) (*on_click)();
     return logic::EventFlow::Stop;
   });
+  toolkit::take_tab_focus(row);
   new SidebarRowEvents(row, hovered, spec);
   return row;
 }

@@ -13,6 +13,7 @@
 #include "app/ui/kit/components/filter_bar.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::components {
@@ -213,6 +214,7 @@ toolkit::View* tab_item(TabProps props) {
   const auto cb = props.callbacks;
   tab->set_on_click(
       [state = props.state, id = props.item.id, cb] { return logic::tab_click(state, id, cb->on_select); });
+  toolkit::take_tab_focus(tab);
 
   if (logic::show_rename_input(props.state, flags)) {
     tab->add(tab_rename_input(props));
@@ -228,6 +230,7 @@ toolkit::View* tab_item(TabProps props) {
       if (cb->on_close) cb->on_close(id);
       return EventFlow::Stop;
     });
+    toolkit::take_tab_focus(close);
     tab->add(close);
   }
   if (props.registry) props.registry->emplace_back(props.item.id, QPointer<QWidget>(tab));

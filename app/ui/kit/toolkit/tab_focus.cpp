@@ -1,9 +1,15 @@
 #include "app/ui/kit/toolkit/tab_focus.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <algorithm>
+#include <vector>
 
 #include "app/logic/kit/theme/focus_ring.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::toolkit {
@@ -13,25 +19,46 @@ namespace {
 // Above every layer a binding lays.
 constexpr int kRingLayer = 1000;
 
+// Whether a focus gain came from the keyboard. The window's own activation hands the focus
+// back where it was: the ring returns only if it showed when the window went inactive.
+bool ring_for(Qt::FocusReason reason, bool ringed_when_left) {
+  switch (reason) {
+    case Qt::MouseFocusReason: return false;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason: return ringed_when_left;
+    default: return true;
+  }
+}
+
 class TabFocus final : public QObject {
  public:
   explicit TabFocus(View* view) : QObject(view), view_(view) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != view_) return false;
+    // A view going away loses its focus after its own part is gone: nothing to restyle.
+    if (watched != view_ || !qobject_cast<View*>(watched)) return false;
     switch (event->type()) {
-      case QEvent::FocusIn:
+      case QEvent::FocusIn: {
+        const auto reason = static_cast<const QFocusEvent*>(event)->reason();
+        ringed_ = ring_for(reason, ringed_);
         view_->set_layer(kRingLayer, {});
-        view_->set_layer(kRingLayer, app::theme::focus_ring(view_->base_style()));
+        if (ringed_) view_->set_layer(kRingLayer, app::theme::focus_ring(view_->base_style()));
         return false;
-      case QEvent::FocusOut: view_->set_layer(kRingLayer, {}); return false;
+      }
+      case QEvent::FocusOut: {
+        const auto reason = static_cast<const QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) ringed_ = false;
+        view_->set_layer(kRingLayer, {});
+        return false;
+      }
       case QEvent::KeyPress: {
         const auto* key = static_cast<const QKeyEvent*>(event);
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if (!plain ||
             !(key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
           return false;
+        if (view_->states().disabled) return true;
         view_->dispatch_click();
         return true;
       }
@@ -41,13 +68,137 @@ class TabFocus final : public QObject {
 
  private:
   View* view_;
+  bool ringed_ = false;
 };
+
+// Where Tab may go: shown, enabled, taking Tab, and not handing its focus on to another.
+// A scroll area is passed by: it wears no ring, and the focus scrolls it to its controls.
+bool is_tab_stop(const QWidget* w) {
+  if (!w->isVisible() || !w->isEnabled() || w->focusProxy()) return false;
+  if (qobject_cast<const QAbstractScrollArea*>(w)) return false;
+  if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) return false;
+  const auto* view = qobject_cast<const View*>(w);
+  return !view || !view->states().disabled;
+}
+
+// A view that turns the pointer into a hand is a control, though its page built it by
+// hand: Tab reaches it as it reaches the kit's controls (the ring and Space are given to
+// it when it is first reached). One inside another control is that control's part.
+bool is_pointer_control(const QWidget* w) {
+  const auto* view = qobject_cast<const View*>(w);
+  if (!view || !view->isVisible() || !view->isEnabled() || view->states().disabled) return false;
+  return view->effective_style().cursor == app::theme::Cursor::Pointer;
+}
+
+bool inside_pointer_control(const QWidget* w, const QWidget* root) {
+  for (const QWidget* up = w->parentWidget(); up && up != root; up = up->parentWidget()) {
+    if (is_pointer_control(up) || is_tab_stop(up)) return true;
+  }
+  return false;
+}
+
+// The controls live under: the topmost shown overlay that takes keys or presses, else the
+// whole window.
+QWidget* tab_root(QWidget* window) {
+  if (const OverlayHost* host = OverlayHost::find(window)) {
+    for (const OverlayHost::Entry* entry : host->stacked()) {
+      const bool takes_input = entry->spec.on_key || entry->spec.on_outside_press || entry->spec.fill_window;
+      if (takes_input && entry->view && entry->view->isVisible()) return entry->view;
+    }
+  }
+  return window;
+}
+
+// The widgets from `root` down to `w`, both included.
+std::vector<const QWidget*> path_to(const QWidget* root, const QWidget* w) {
+  std::vector<const QWidget*> path;
+  for (const QWidget* at = w; at; at = at->parentWidget()) {
+    path.push_back(at);
+    if (at == root) break;
+  }
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+// Two children of one parent in reading order: along the box's axis for a row or a
+// column, else top to bottom and then left to right; as built when they share a place.
+bool reads_before(const QWidget* parent, const QWidget* a, const QWidget* b) {
+  const QPoint pa = a->pos();
+  const QPoint pb = b->pos();
+  const auto* box = qobject_cast<const View*>(parent);
+  if (box && box->axis() == Axis::Row && pa.x() != pb.x()) return pa.x() < pb.x();
+  if (box && box->axis() == Axis::Column && pa.y() != pb.y()) return pa.y() < pb.y();
+  if (pa.y() != pb.y()) return pa.y() < pb.y();
+  if (pa.x() != pb.x()) return pa.x() < pb.x();
+  const QObjectList& kids = parent->children();
+  return kids.indexOf(a) < kids.indexOf(b);
+}
+
+bool path_before(const std::vector<const QWidget*>& a, const std::vector<const QWidget*>& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 1; i < n; ++i) {
+    if (a[i] != b[i]) return reads_before(a[i - 1], a[i], b[i]);
+  }
+  return a.size() < b.size();  // a box before what it holds
+}
 
 }  // namespace
 
 void take_tab_focus(View* view) {
   view->setFocusPolicy(Qt::TabFocus);
   view->installEventFilter(new TabFocus(view));
+}
+
+bool move_tab_focus(QWidget* from, bool forward) {
+  // Qt asks for the next control too when it hides the focused one: an overlay closing, or
+  // a window going away with its children half deleted, whose tree cannot be walked. The
+  // focus is let go; the next Tab starts from the window.
+  if (QWidget* focused = QApplication::focusWidget(); focused && !focused->isVisible()) {
+    focused->clearFocus();
+    return true;
+  }
+  QWidget* window = from->window();
+  QWidget* root = tab_root(window);
+  struct Stop {
+    QWidget* widget;
+    std::vector<const QWidget*> path;
+  };
+  std::vector<Stop> stops;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (is_tab_stop(w) || (is_pointer_control(w) && !inside_pointer_control(w, root)))
+      stops.push_back({w, path_to(root, w)});
+  }
+  if (stops.empty()) return false;
+  std::stable_sort(stops.begin(), stops.end(),
+                   [](const Stop& a, const Stop& b) { return path_before(a.path, b.path); });
+
+  // From the focused widget's place in that order (or where it would stand among them).
+  QWidget* focused = QApplication::focusWidget();
+  QWidget* target = nullptr;
+  if (!focused || focused->window() != window || !root->isAncestorOf(focused)) {
+    target = forward ? stops.front().widget : stops.back().widget;
+  } else {
+    const std::vector<const QWidget*> here = path_to(root, focused);
+    // The first stop after the focused widget (stops inside it come after it too).
+    const auto after = std::find_if(stops.begin(), stops.end(), [&](const Stop& s) {
+      return s.widget != focused && !path_before(s.path, here);
+    });
+    if (forward) {
+      target = after == stops.end() ? stops.front().widget : after->widget;
+    } else {
+      auto before =
+          std::find_if(stops.begin(), stops.end(), [&](const Stop& s) { return s.widget == focused; });
+      if (before == stops.end()) before = after;
+      target = before == stops.begin() ? stops.back().widget : std::prev(before)->widget;
+    }
+  }
+  if (auto* view = qobject_cast<View*>(target); view && !(view->focusPolicy() & Qt::TabFocus))
+    take_tab_focus(view);
+  target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  for (QWidget* up = target->parentWidget(); up; up = up->parentWidget()) {
+    if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(target, 8, 8);
+  }
+  return true;
 }
 
 }  // namespace vek::app::ui::toolkit

@@ -2,11 +2,24 @@
 // A control reached by Tab. While it holds the keyboard focus it wears the focus ring
 // (theme::focus_ring, a text field's focus border); Space or Enter click it. A pointer
 // press gives it no focus, so the ring shows only for the keyboard.
+//
+// Tab walks a window's controls in reading order, not in the order they were built: a
+// box's children go left to right in a row and top to bottom in a column, each child's
+// controls before the next child's. A view that shows the pointing hand is a control too,
+// though its page built it by hand. While an overlay that takes keys or presses shows (a
+// dialog, a popover, an open list), Tab stays inside the topmost one; when the focused
+// control is hidden, the focus is let go and the next Tab starts from the window.
+
+class QWidget;
 
 namespace vek::app::ui::toolkit {
 
 class View;
 
 void take_tab_focus(View* view);
+
+// Moves the keyboard focus of `from`'s window to the next (or previous) control in reading
+// order, wrapping at the ends, and scrolls it into sight. False when no control is there.
+bool move_tab_focus(QWidget* from, bool forward);
 
 }  // namespace vek::app::ui::toolkit

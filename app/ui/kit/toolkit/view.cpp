@@ -12,6 +12,7 @@
 #include "app/logic/kit/animation/motion.h"
 #include "app/ui/kit/toolkit/card_frame.h"
 #include "app/ui/kit/toolkit/flow_layout.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 
 namespace vek::app::ui::toolkit {
 
@@ -496,6 +497,8 @@ void View::dispatch_click() {
     }
   }
 }
+
+bool View::focusNextPrevChild(bool next) { return move_tab_focus(this, next); }
 
 void View::keyPressEvent(QKeyEvent* event) {
   if (on_key_ && on_key_(*event) == EventFlow::Stop) {

@@ -46,6 +46,7 @@ class View : public QWidget {
   explicit View(Axis axis = Axis::Row, QWidget* parent = nullptr);
   ~View() override;
 
+  Axis axis() const { return axis_; }
   // Puts the child in the layout (or, when its record places it absolutely, over this box).
   void add(QWidget* child);
   // Replaces one style layer; lower layers are laid first.
@@ -89,6 +90,8 @@ class View : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Tab and Shift+Tab walk the window's controls in reading order (toolkit::move_tab_focus).
+  bool focusNextPrevChild(bool next) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Extra size a subclass draws inside the padding (text, icons).
   virtual QSize content_size_hint() const { return {0, 0}; }

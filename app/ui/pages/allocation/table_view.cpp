@@ -7,6 +7,7 @@
 
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/allocation/member_list_view.h"
 
@@ -109,6 +110,7 @@ toolkit::View* slice_row(size_t index, lc::AllocationSlice slice, lc::ExpandedRo
     lc::toggle_expanded(expanded, index);
     return toolkit::EventFlow::Stop;
   });
+  toolkit::take_tab_focus(line);
   block->add(line);
 
   auto* holdings = new toolkit::View(toolkit::Axis::Column);

@@ -38,6 +38,7 @@
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/customize/helpers_view.h"
 #include "app/ui/window/frame/layer.h"
@@ -806,6 +807,7 @@ toolkit::View* search_trigger(const state::AppState& s) {
     open.set(true);
     return EventFlow::Stop;
   });
+  toolkit::take_tab_focus(trigger);
   if (const auto& anchor = s.shared->callbacks.register_tour_anchor; anchor && *anchor) {
     (*anchor)(logic::kTriggerTourAnchor, [guard = QPointer<QWidget>(trigger)]() -> app::Rect {
       if (!guard) return {};

@@ -12,6 +12,7 @@
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/tooltip.h"
 
@@ -42,6 +43,7 @@ toolkit::TextLabel* toggle(const char* glyph, bool expand, reactive::Signal<bool
     if (open.is_alive()) open.set(expand);
     return EventFlow::Stop;
   });
+  toolkit::take_tab_focus(t);
   return t;
 }
 
@@ -115,6 +117,7 @@ toolkit::View* fx_notice(const status::FxStatus& fx, std::chrono::year_month_day
     open_settings_at(current_view, settings_section, "Accounts");
     return EventFlow::Stop;
   });
+  toolkit::take_tab_focus(l);
   return l;
 }
 
@@ -126,6 +129,7 @@ toolkit::View* demo_data_notice(bool demo, reactive::Signal<state::View> current
     open_settings_at(current_view, settings_section, "Privacy");
     return EventFlow::Stop;
   });
+  toolkit::take_tab_focus(l);
   return l;
 }
 
@@ -153,6 +157,7 @@ toolkit::View* update_banner(const std::optional<state::ReleaseDetails>& release
     if (action) action();
     return EventFlow::Stop;
   });
+  toolkit::take_tab_focus(l);
   return l;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 
 namespace vek::app::ui::components::table {
 
@@ -37,6 +38,7 @@ toolkit::TextLabel* header_cell(size_t index, const HeaderColumn& column, SortSi
     logic::header_click(sort, index, sortable, desc_first, default_sort);
     return toolkit::EventFlow::Stop;
   });
+  if (look.sortable) toolkit::take_tab_focus(cell);
   return cell;
 }
 
