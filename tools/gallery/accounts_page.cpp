@@ -32,7 +32,7 @@ AccountListRow account(std::string id, std::string type, std::string institution
   r.id = std::move(id);
   r.type_label = std::move(type);
   r.institution = std::move(institution);
-  r.last_synced = "2026-01-01 09:30";
+  r.last_synced = "Jan 1, 2026 09:30";
   r.tracking = snapshot;
   r.linked_via = via;
   return r;

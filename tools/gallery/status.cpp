@@ -113,8 +113,8 @@ void status_sheet(toolkit::View& page) {
 void update_banner_sheet(toolkit::View& page) {
   using namespace status_parts;
   using Phase = app::state::UpdateProgress::Phase;
-  const app::state::ReleaseDetails available{"0.4.0", "", false, 1, "2026-03-01 09:05"};
-  const app::state::ReleaseDetails required{"0.4.0", "", false, 2, "2026-03-01 09:05"};
+  const app::state::ReleaseDetails available{"0.4.0", "", false, 1, "Mar 1, 2026 09:05"};
+  const app::state::ReleaseDetails required{"0.4.0", "", false, 2, "Mar 1, 2026 09:05"};
   auto* column = section(QStringLiteral("Update banner"));
   column->add(captioned(QStringLiteral("hidden: checked, up to date"),
                         update_row(app::state::ReleaseDetails{"0.3.0", "", false, 0, ""}, {})));
