@@ -337,6 +337,30 @@ TEST_F(DataJobs, CsvFieldsAreQuotedWhereTheyNeedIt) {
     EXPECT_NE(csv->find("," + written + ","), std::string::npos) << nickname;
 }
 
+// Accounts alike by name read in the file as the table tells them apart: by institution,
+// then numbered; a name of its own stays as it is.
+TEST_F(DataJobs, CsvTellsAlikeAccountsApartAsTheTableDoes) {
+  security("ACME", "ACME", "Acme");
+  const std::vector<std::array<std::string, 3>> accounts = {
+      {"a1", "Broker 1", "2026-01-01"}, {"a2", "Broker 3", "2026-01-02"}, {"a3", "Broker 3", "2026-01-03"}};
+  for (const auto& [id, institution, opened] : accounts)
+    exec(
+        "INSERT INTO accounts (id, institution, account_type, nickname, linked_via, created_at) "
+        "VALUES (?, ?, 'brokerage', 'Brokerage', 'manual', ?)",
+        {id, institution, opened + "T00:00:00+00:00"});
+  account("solo", "Main");
+  txn("t1", "a1", "ACME", "buy", "-12.50", "2026-01-05");
+  txn("t2", "a2", "ACME", "buy", "-12.50", "2026-01-06");
+  txn("t3", "a3", "ACME", "buy", "-12.50", "2026-01-07");
+  txn("t4", "solo", "ACME", "buy", "-12.50", "2026-01-08");
+  auto csv = transactions_csv(*repo, {}, data::repo::TransactionSort::Date, false);
+  ASSERT_TRUE(csv.ok()) << csv.error().fmt();
+  for (const std::string line :
+       {"2026-01-05,Brokerage \u00b7 Broker 1,Buy", "2026-01-06,Brokerage \u00b7 Broker 3,Buy",
+        "2026-01-07,Brokerage \u00b7 Broker 3 (2),Buy", "2026-01-08,Main,Buy"})
+    EXPECT_NE(csv->find(line), std::string::npos) << line << "\n" << *csv;
+}
+
 // A name, symbol or account a statement brought in that a spreadsheet would run as a
 // formula is exported as text; the numbers stay numbers.
 TEST_F(DataJobs, CsvTextThatASpreadsheetWouldRunIsExportedAsText) {

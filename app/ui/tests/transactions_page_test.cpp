@@ -303,6 +303,20 @@ size_t csv_lines(const std::filesystem::path& file) {
   return n;
 }
 
+// The Account column of the file's first `n` lines after its header (no field of the seeded
+// portfolio before it needs quotes).
+std::vector<std::string> exported_accounts(const std::filesystem::path& file, size_t n) {
+  std::ifstream in(file);
+  std::vector<std::string> out;
+  std::string line;
+  std::getline(in, line);
+  while (out.size() < n && std::getline(in, line)) {
+    const size_t from = line.find(',') + 1;
+    out.push_back(line.substr(from, line.find(',', from) - from));
+  }
+  return out;
+}
+
 // The visible rows of the table, top first.
 std::vector<QWidget*> shown_rows(QWidget& window) {
   std::vector<QWidget*> rows;
@@ -382,6 +396,19 @@ TEST(TransactionsPageEndToEnd, SearchesByTagThenFiltersExportsPagesNarrowsCopies
       EXPECT_EQ(header, "Date,Account,Type,Symbol,Name,Quantity,Price,Amount,Currency,Source");
     }
     EXPECT_EQ(csv_lines(out), dividends + 1) << "a header and a line per match";
+    {
+      SCOPED_TRACE("the file names each row's account as the table's column does");
+      const auto shown = s.loaded.transactions_page.get_untracked();
+      ASSERT_FALSE(shown->rows.empty());
+      const std::vector<std::string> in_file = exported_accounts(out, shown->rows.size());
+      ASSERT_EQ(in_file.size(), shown->rows.size());
+      std::set<std::string> names;
+      for (size_t i = 0; i < in_file.size(); ++i) {
+        EXPECT_EQ(in_file[i], shown->rows[i].account_label) << "line " << i + 2;
+        names.insert(in_file[i]);
+      }
+      EXPECT_GT(names.size(), 2u) << "the seeded accounts share two kinds' names";
+    }
 
     // A smaller page, so the dividends take several, then the last of them.
     before = page.generation.get_untracked();

@@ -36,13 +36,13 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
   return core::unicode::ascii_lower(a) == core::unicode::ascii_lower(b);
 }
 
-// One CSV line: the ten columns, the free texts quoted when they need it.
-void append_line(std::string& out, const core::Transaction& t, const main::AccountsById& accounts,
-                 const main::SecuritiesById& securities) {
+// One CSV line: the ten columns, the free texts quoted when they need it. The account reads
+// as the table's column names it, so alike accounts stay apart in the file too.
+void append_line(std::string& out, const core::Transaction& t,
+                 const std::map<std::string, std::string>& accounts, const main::SecuritiesById& securities) {
   using csv_export::escape_field;
   auto account = accounts.find(t.account_id.str());
-  const std::string account_text =
-      account == accounts.end() ? t.account_id.str() : main::account_display_name(*account->second);
+  const std::string& account_text = account == accounts.end() ? t.account_id.str() : account->second;
   std::string symbol = t.security_id.str();
   std::string name;
   if (auto s = securities.find(t.security_id.str()); s != securities.end()) {
@@ -182,7 +182,7 @@ data::stored::Result<std::string> transactions_csv(const data::SqliteRepository&
   auto securities = securities_read.get();
   if (!accounts_read) return Err(std::move(accounts_read).error());
   if (!securities) return Err(std::move(securities).error());
-  const auto by_account = accounts_by_id(*accounts_read);
+  const std::map<std::string, std::string> by_account = main::distinct_account_names(*accounts_read);
   const auto by_security = securities_by_id(*securities);
   std::string out(kTransactionsCsvHeader);
   uint64_t written = 0;
