@@ -34,6 +34,13 @@ class OverviewPagedList : public ::testing::Test {
   reactive::Scope scope;
 };
 
+// Counts read as the transactions page writes them: grouped by thousands.
+TEST(OverviewPagedListText, LargeCountsAreGrouped) {
+  EXPECT_EQ(paged_list_range_text(0, 4, 21885), "1\u20134 of 21,885");
+  EXPECT_EQ(paged_list_range_text(5471, 4, 21885), "21,885\u201321,885 of 21,885");
+  EXPECT_EQ(paged_list_range_text(249, 4, 1000), "997\u20131,000 of 1,000");
+}
+
 TEST_F(OverviewPagedList, PagesAndRowHeightsAtTheCardHeights) {
   const struct {
     size_t count;

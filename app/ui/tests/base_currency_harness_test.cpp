@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,15 @@ std::vector<std::string> shown_texts(Running& app) {
   return out;
 }
 
+// A label that is one figure (a sign and a currency symbol before it at most), its whole part
+// of four digits or more written without ",": the holdings count read "1881" where the
+// transactions page writes "21,885".
+bool ungrouped_figure(const std::string& text) {
+  static const std::regex figure(R"(^[^0-9A-Za-z]{0,6}(\d+)(\.\d+)?%?$)");
+  std::smatch m;
+  return std::regex_match(text, m, figure) && m[1].length() >= 4;
+}
+
 bool any_with(const std::vector<std::string>& texts, std::string_view part) {
   for (const std::string& t : texts)
     if (t.find(part) != std::string::npos) return true;
@@ -53,7 +63,10 @@ TEST(BaseCurrencyEndToEnd, AEuroPortfolioShowsNoDollarOnItsPages) {
       app.open(page);
       // The page's figures arrive after its first frame: wait until a euro amount shows.
       EXPECT_TRUE(app.wait_until([&] { return any_with(shown_texts(app), "\u20ac"); }));
-      for (const std::string& text : shown_texts(app)) EXPECT_EQ(text.find('$'), std::string::npos) << text;
+      for (const std::string& text : shown_texts(app)) {
+        EXPECT_EQ(text.find('$'), std::string::npos) << text;
+        EXPECT_FALSE(ungrouped_figure(text)) << text;
+      }
     }
     app.open(state::View::Holdings);
     const auto rows = s.portfolio.holding_rows.get_untracked();

@@ -6,6 +6,7 @@
 
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/overview_grid/values.h"
+#include "core/money_fmt.h"
 #include "core/num_fmt.h"
 
 namespace vek::app::overview_grid {
@@ -31,7 +32,9 @@ const PortfolioDef kPortfolio[] = {
      [](const Snapshot& p) { return p.totals.gain_non_negative; }},
     {"cost_basis", "Cost Basis", [](const Snapshot& p) { return p.texts.cost; }, Mask::Whole, nullptr},
     {"holdings", "Holdings",
-     [](const Snapshot& p) { return std::optional<std::string>(std::to_string(p.positions.size())); },
+     [](const Snapshot& p) {
+       return std::optional<std::string>(core::money_fmt::group_digits(std::to_string(p.positions.size())));
+     },
      Mask::Never, nullptr},
     {"day_change", "Day Change", [](const Snapshot& p) { return p.texts.day_change; }, Mask::Amounts,
      [](const Snapshot& p) { return p.totals.day_change_non_negative; }},

@@ -8,6 +8,7 @@
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/overview_grid/styles.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::overview_grid {
 
@@ -55,7 +56,8 @@ std::string paged_list_range_text(uint32_t current_page, uint32_t rows_per_page,
   const size_t r = std::max<uint32_t>(rows_per_page, 1);
   const size_t first = std::min(count, current_page * r + 1);
   const size_t last = std::min(count, current_page * r + r);
-  return std::to_string(first) + "–" + std::to_string(last) + " of " + std::to_string(count);
+  const auto grouped = [](size_t n) { return core::money_fmt::group_digits(std::to_string(n)); };
+  return grouped(first) + "–" + grouped(last) + " of " + grouped(count);
 }
 
 PagedList make_paged_list(size_t count, double height) {
