@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
 #include <QTest>
 #include <chrono>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/tests/vek_harness.h"
@@ -302,6 +304,24 @@ std::map<std::string, std::string> stored_drawings(data::SqliteRepository& repo,
 
 // A trend line drawn, moved and duplicated on a held ticker, which then takes an indicator
 // from the inspector; the lines come back after a restart.
+// With a drawing's menu open: each colour's dot is painted in the colour it names.
+void each_colour_dot_reads_its_colour(Running& app) {
+  const auto dot_of = [&](const QString& label) -> QColor {
+    for (QWidget* row : app.window().findChildren<QWidget*>(QStringLiteral("context-menu-row"))) {
+      if (!row->isVisible()) continue;
+      const auto labels = row->findChildren<TextLabel*>();
+      if (labels.size() >= 2 && labels[1]->text() == label) return labels[0]->painted_colour();
+    }
+    return {};
+  };
+  const std::pair<const char*, const char*> swatches[] = {
+      {"Color: Red", "#ef4444"}, {"Color: Green", "#10b981"}, {"Color: Amber", "#f59e0b"}};
+  for (const auto& [label, hex] : swatches)
+    EXPECT_TRUE(app.wait_until([&] { return dot_of(QString::fromUtf8(label)) == QColor(hex); },
+                               std::chrono::seconds(5)))
+        << label << " reads " << dot_of(QString::fromUtf8(label)).name().toStdString();
+}
+
 TEST(ChartPageEndToEnd, TrendLineDrawnMovedAndDuplicatedComesBackAfterARestartBesideAnIndicator) {
   Harness harness(Seed::M);
   std::string ticker;
@@ -384,6 +404,7 @@ TEST(ChartPageEndToEnd, TrendLineDrawnMovedAndDuplicatedComesBackAfterARestartBe
                       return nullptr;
                     };
                     ASSERT_TRUE(app.wait_until([&] { return duplicate_row(); }));
+                    each_colour_dot_reads_its_colour(app);
                     QTest::mouseClick(duplicate_row(), Qt::LeftButton);
                     ASSERT_TRUE(app.wait_until([&] { return pane_drawings().size() == 2; }));
                     drawn = pane_drawings();

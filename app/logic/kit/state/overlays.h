@@ -16,6 +16,7 @@
 #include "core/ids.h"
 #include "core/keymap/keymap.h"
 #include "core/note.h"
+#include "core/theme/color.h"
 
 namespace vek::app::state {
 
@@ -26,6 +27,7 @@ struct ContextMenuItem {
   bool keep_open = false;               // the menu stays open after the action (it opens or reopens a menu)
   bool separator = false;               // a divider; the other fields are not shown
   std::optional<std::string> detail{};  // shown at the right edge: "✓" on a checked row
+  std::optional<core::theme::Color> icon_color{};  // the glyph's own colour (a swatch); else the accent
 };
 
 // Who opens the hotkey dialog says what it binds: `check` answers the title of the action

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "app/logic/pages/chart/shell/rails.h"
+
 namespace vek::app::drawing_menu {
 
 namespace {
@@ -21,9 +23,12 @@ std::vector<state::ContextMenuItem> entries(const drawing_overlay::Overlay& o, b
   std::vector<state::ContextMenuItem> out;
   out.push_back(
       item(locked ? "Unlock" : "Lock", std::nullopt, [o, target = !locked] { set_locked(o, target); }));
-  for (const Colour& c : kColours)
+  // Each colour's dot is drawn in that colour; the default's in the accent it draws with.
+  for (const Colour& c : kColours) {
     out.push_back(
         item("Color: " + std::string(c.name), "\u25CF", [o, hex = c.hex] { choose_colour(o, hex); }));
+    if (c.hex) out.back().icon_color = drawing_toolbar::parse_hex_color(*c.hex);
+  }
   out.push_back(item("Duplicate", std::nullopt, [o] { duplicate_selected(o); }));
   if (!locked) out.push_back(item("Delete", std::nullopt, [o] { delete_selected(o); }));
   return out;

@@ -146,11 +146,11 @@ theme::StyleRecord menu_row_style() {
   return s;
 }
 
-theme::StyleRecord menu_icon_style() {
+theme::StyleRecord menu_icon_style(std::optional<core::theme::Color> own) {
   StyleRecord s;
   s.width = theme::Length::px(14);
   s.font_size = theme::caption_size();
-  s.color = theme::color(T::TextAccent);
+  s.color = own ? *own : theme::color(T::TextAccent);
   return s;
 }
 

@@ -56,14 +56,14 @@ MenuRowKey menu_row_key(size_t index, const state::ContextMenuItem& item);
 
 // Looks: the layer over the window, the click catcher, the card at its placed point, the
 // rows' container (never taller than the window less 16), the column, a row, its icon
-// column and a divider.
+// column (in the item's own colour when it has one) and a divider.
 theme::StyleRecord menu_layer_style();
 theme::StyleRecord menu_catcher_style();
 theme::StyleRecord context_menu_style(state::WindowPoint placed);
 theme::StyleRecord menu_rows_style(double window_height);
 theme::StyleRecord menu_column_style();
 theme::StyleRecord menu_row_style();
-theme::StyleRecord menu_icon_style();
+theme::StyleRecord menu_icon_style(std::optional<core::theme::Color> own = std::nullopt);
 theme::StyleRecord menu_label_style();
 theme::StyleRecord menu_detail_style();
 theme::StyleRecord menu_divider_style();

@@ -70,7 +70,7 @@ QWidget* menu_row(const state::ContextMenuItem& item,
   row->setObjectName(QStringLiteral("context-menu-row"));
   toolkit::bind(row, shell::menu_row_style);
   auto* icon = new toolkit::TextLabel(QString::fromStdString(item.icon.value_or(std::string())));
-  toolkit::bind(icon, shell::menu_icon_style);
+  toolkit::bind(icon, [own = item.icon_color] { return shell::menu_icon_style(own); });
   row->add(icon);
   auto* label = new toolkit::TextLabel(QString::fromStdString(item.label));
   toolkit::bind(label, shell::menu_label_style);
