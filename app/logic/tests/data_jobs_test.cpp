@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/logic/kit/toast/toast.h"
@@ -400,12 +401,14 @@ TEST_F(DataJobs, ExportReadsInPagesAndAFailedWriteKeepsTheOldFile) {
     std::string all((std::istreambuf_iterator<char>(in)), {});
     return std::count(all.begin(), all.end(), '\n');
   };
-  for (auto [upto, expected] : {std::pair{0, 0}, std::pair{5000, 5000}, std::pair{5001, 5001}}) {
+  // The toast's count is grouped as the page's counts are.
+  const std::tuple<int, int, const char*> steps[] = {
+      {0, 0, "0"}, {5000, 5000, "5,000"}, {5001, 5001, "5,001"}};
+  for (const auto& [upto, expected, shown] : steps) {
     insert(static_cast<int>(count("transactions")), upto);
     transactions_export_job(env, {}, data::repo::TransactionSort::Date, true, file, true);
     EXPECT_EQ(lines_in(), expected + 1);
-    EXPECT_EQ(toasts->seen().back().body,
-              "Exported " + std::to_string(expected) + " transactions to out.csv");
+    EXPECT_EQ(toasts->seen().back().body, std::string("Exported ") + shown + " transactions to out.csv");
   }
 
   // The target became a folder the rename cannot replace: the failure is told and the

@@ -9,6 +9,7 @@
 
 #include "app/logic/kit/toast/notifications.h"
 #include "app/logic/kit/toast/toast.h"
+#include "core/money_fmt.h"
 #include "data/private_file.h"
 #include "log/log.h"
 
@@ -144,7 +145,8 @@ void export_members_csv(const std::vector<MemberRow>& rows, platform::FileChoose
   }
   if (toast::notification_enabled(config, "export"))
     toast::push(toast::ToastKind::Success, "Export complete",
-                "Exported " + std::to_string(rows.size()) + " members to " + message_file_name(*path));
+                "Exported " + core::money_fmt::group_digits(std::to_string(rows.size())) + " members to " +
+                    message_file_name(*path));
 }
 
 std::string file_name_part(std::string_view text) {

@@ -7,6 +7,7 @@
 #include "app/logic/kit/csv_export/csv_export.h"
 #include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/display/transaction_row.h"
+#include "core/money_fmt.h"
 #include "core/unicode.h"
 #include "data/repo/accounts.h"
 #include "data/repo/securities.h"
@@ -216,9 +217,9 @@ void transactions_export_job(const JobEnv& env, const core::TransactionFilter& f
     return;
   }
   if (notify)
-    env.toast(
-        toast::ToastKind::Success, "Export complete",
-        "Exported " + std::to_string(written) + " transactions to " + csv_export::message_file_name(path));
+    env.toast(toast::ToastKind::Success, "Export complete",
+              "Exported " + core::money_fmt::group_digits(std::to_string(written)) + " transactions to " +
+                  csv_export::message_file_name(path));
 }
 
 }  // namespace vek::app::jobs
