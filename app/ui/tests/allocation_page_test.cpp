@@ -232,6 +232,24 @@ TEST_F(AllocationPage, TheDonutCountsTheSecuritiesHeldAndNotTheCash) {
   EXPECT_EQ(donut->state().center_subtitle, "2 securities");
 }
 
+// One account ticked in the list: the asset-class ring's centre reads that account's value,
+// what its one slice holds, as the other schemes' rings do; the whole portfolio stays above.
+TEST_F(AllocationPage, OneAccountsRingReadsWhatItHolds) {
+  seed();
+  s.nav.current_view.set(state::View::Allocation);
+  show();
+  auto* donut = one<charts::DonutChartView>(QStringLiteral("allocation-donut"));
+  ASSERT_NE(donut, nullptr);
+  EXPECT_EQ(donut->state().center_title, "$1,000.00");
+  click(one(QStringLiteral("allocation-accounts-button")));
+  click(list_row(QStringLiteral("Taxable")));
+  EXPECT_EQ(summary_text(), "Taxable");
+  donut = one<charts::DonutChartView>(QStringLiteral("allocation-donut"));
+  ASSERT_NE(donut, nullptr);
+  EXPECT_EQ(donut->state().center_title, "$123.00");
+  EXPECT_EQ(donut->state().center_subtitle, "1 security");
+}
+
 // Tab walks the page's controls, each wearing the focus ring (the text fields' BorderFocus
 // border) without moving; Space chooses a scheme and the focus stays on it.
 TEST_F(AllocationPage, TabReachesTheControlsWithTheFocusRingAndSpaceChoosesOne) {

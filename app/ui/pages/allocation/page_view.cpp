@@ -218,7 +218,12 @@ QWidget* asset_class_section(const PageInputs& in, const PageState& st, const Ch
       return reactive::untrack([&] { return comparison_grid(entries, kind, st.flags, charts); });
     }
     std::vector<lc::AllocationSlice> rows = st.rows.get();
-    std::string centre = visibility::mask_amount(st.shown_total.get());
+    // Narrowed to some accounts, the ring holds theirs: its centre adds up what it shows, as
+    // the other schemes' rings do, not the whole portfolio above it.
+    const bool narrowed = !st.selected_accounts.get().empty();
+    std::string centre = visibility::mask_amount(
+        narrowed ? lc::centre_total(rows, config::base_currency(in.settings.get_untracked()))
+                 : st.shown_total.get());
     return reactive::untrack([&]() -> QWidget* {
       if (kind == 0) {
         std::string subtitle = lc::count_text(lc::securities_count(rows), "securities");
