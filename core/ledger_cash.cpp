@@ -1,6 +1,6 @@
 #include "core/ledger_cash.h"
 
-#include <map>
+#include <algorithm>
 
 namespace vek::core::ledger_cash {
 
@@ -10,6 +10,15 @@ bool holds_cash_like(const Holding& h, const valuation::SecurityMap& securities)
   const auto s = securities.find(h.security_id);
   return s != securities.end() && sweep::is_cash_like_security(s->second);
 }
+
+bool is_deposit_kind(TransactionKind kind) {
+  return kind == TransactionKind::Transfer || kind == TransactionKind::Other;
+}
+
+struct Move {
+  const Transaction* row;
+  Decimal amount;  // money in positive
+};
 
 }  // namespace
 
@@ -26,20 +35,9 @@ bool moves_cash(const Transaction& t, const valuation::SecurityMap& securities) 
   }
 }
 
-std::set<std::string> cash_untracked_accounts(std::span<const Account* const> accounts,
-                                              std::span<const Holding> holdings,
-                                              std::span<const Transaction* const> transactions,
-                                              const valuation::SecurityMap& securities) {
-  std::set<std::string> out;
-  for (const Account* a : accounts)
-    if (a->cash_balance.is_zero()) out.insert(a->id.str());
-  for (const Holding& h : holdings)
-    if (holds_cash_like(h, securities)) out.erase(h.account_id.str());
-  for (const Transaction* t : transactions) {
-    const bool deposit = t->kind == TransactionKind::Transfer || t->kind == TransactionKind::Other;
-    if (deposit && moves_cash(*t, securities)) out.erase(t->account_id.str());
-  }
-  return out;
+bool walks_before(Date a_day, const Decimal& a_amount, Date b_day, const Decimal& b_amount) {
+  if (a_day != b_day) return a_day < b_day;
+  return a_amount.is_positive() && !b_amount.is_positive();
 }
 
 std::vector<AccountId> row_cash_candidates(std::span<const Account> accounts,
@@ -56,33 +54,63 @@ std::vector<AccountId> row_cash_candidates(std::span<const Account> accounts,
   return out;
 }
 
+LedgerCash ledger_cash(std::span<const Account> accounts, std::span<const Holding> holdings,
+                       std::span<const Transaction> transactions, const valuation::SecurityMap& securities) {
+  LedgerCash out;
+  out.accounts.assign(accounts.begin(), accounts.end());
+
+  // Untracked: a ledger account with no balance, no cash-like holding and no deposit or
+  // withdrawal, whose cash is not walked from its rows (a linked one states its own).
+  std::set<std::string> candidates;
+  for (const AccountId& id : row_cash_candidates(accounts, holdings, securities)) candidates.insert(id.str());
+  for (const Account& a : accounts)
+    if (a.tracking == Tracking::Ledger && a.cash_balance.is_zero() && !candidates.count(a.id.str()))
+      out.outside.accounts.insert(a.id.str());
+  for (const Holding& h : holdings)
+    if (holds_cash_like(h, securities)) out.outside.accounts.erase(h.account_id.str());
+
+  std::map<std::string, Currency> cash_currency;
+  for (const Account& a : accounts)
+    if (candidates.count(a.id.str())) cash_currency.emplace(a.id.str(), a.cash_currency);
+  std::map<std::string, std::vector<Move>> moves;
+  for (const Transaction& t : transactions) {
+    if (!moves_cash(t, securities)) continue;
+    if (is_deposit_kind(t.kind)) out.outside.accounts.erase(t.account_id.str());
+    const auto own = cash_currency.find(t.account_id.str());
+    if (own == cash_currency.end()) continue;
+    const Decimal amount = transaction::listing_amount(t.kind, t.amount.amount);
+    if (t.amount.currency == own->second)
+      moves[own->first].push_back({&t, amount});
+    else
+      out.outside.rows.insert_or_assign(t.id.str(), -amount);
+  }
+
+  for (Account& a : out.accounts) {
+    auto it = moves.find(a.id.str());
+    if (it == moves.end()) continue;
+    std::vector<Move>& list = it->second;
+    std::stable_sort(list.begin(), list.end(), [](const Move& x, const Move& y) {
+      return walks_before(x.row->trade_date, x.amount, y.row->trade_date, y.amount);
+    });
+    Decimal cash;
+    for (const Move& m : list) {
+      const Decimal next = cash.checked_add(m.amount).value_or(cash);
+      if (next.is_negative()) {
+        out.outside.rows.insert_or_assign(m.row->id.str(), next.abs());
+        cash = Decimal();
+      } else {
+        cash = next;
+      }
+    }
+    a.cash_balance = cash;
+  }
+  return out;
+}
+
 std::vector<Account> with_ledger_cash(std::span<const Account> accounts, std::span<const Holding> holdings,
                                       std::span<const Transaction> transactions,
                                       const valuation::SecurityMap& securities) {
-  std::vector<Account> out(accounts.begin(), accounts.end());
-  struct Held {
-    Currency currency;
-    Decimal sum;
-    bool deposit = false;  // a deposit or withdrawal says the rows follow its cash
-  };
-  std::map<std::string, Held> cash;
-  for (const AccountId& id : row_cash_candidates(accounts, holdings, securities))
-    for (const Account& a : out)
-      if (a.id == id) cash[id.str()] = {a.cash_currency, {}};
-  if (cash.empty()) return out;
-  for (const Transaction& t : transactions) {
-    auto it = cash.find(t.account_id.str());
-    if (it == cash.end() || !moves_cash(t, securities)) continue;
-    if (t.kind == TransactionKind::Transfer || t.kind == TransactionKind::Other) it->second.deposit = true;
-    if (t.amount.currency != it->second.currency) continue;
-    if (auto next = it->second.sum.checked_add(transaction::listing_amount(t.kind, t.amount.amount)))
-      it->second.sum = *next;
-  }
-  for (Account& a : out)
-    if (auto it = cash.find(a.id.str());
-        it != cash.end() && it->second.deposit && it->second.sum.is_positive())
-      a.cash_balance = it->second.sum;
-  return out;
+  return ledger_cash(accounts, holdings, transactions, securities).accounts;
 }
 
 }  // namespace vek::core::ledger_cash

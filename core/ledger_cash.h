@@ -1,7 +1,17 @@
 #pragma once
 // Whose cash the record follows, and the cash an account's own rows leave where no balance
 // states it: the one rule behind the window's cash figures and the agent's answers.
+//
+// An account kept by hand or by statements, with no stated balance and no cash-like holding,
+// holds the cash its rows leave: walked oldest first from nothing, each row moving its cash
+// effect. A row that spends more than the cash held then (a buy in a statement with no
+// deposit rows, a fee before the first deposit) is paid with money from elsewhere: that part
+// is money the person put in on the row's day, so the cash never goes below zero and a sale's
+// proceeds and income stay as cash, whether or not any deposit is recorded. The account holds
+// cash in its cash currency only: a row in another currency moves money from and to
+// elsewhere (a buy put in, a sale's proceeds and income taken out).
 
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -16,26 +26,45 @@ namespace vek::core::ledger_cash {
 // in or out, not a trade of a cash-like security (cash changing its form).
 bool moves_cash(const Transaction& t, const valuation::SecurityMap& securities);
 
-// The accounts among `accounts` whose cash the record does not follow: no cash on hand today
-// (no balance, no cash-like holding) and no deposit or withdrawal in their transactions. What
-// their trades, income and fees move is money from and to elsewhere: their value holds no
-// cash, and those moves are the person's contributions and withdrawals.
-std::set<std::string> cash_untracked_accounts(std::span<const Account* const> accounts,
-                                              std::span<const Holding> holdings,
-                                              std::span<const Transaction* const> transactions,
-                                              const valuation::SecurityMap& securities);
+// The order of the walk: by day, and within a day money in before money out, so a deposit
+// and the buy it pays for on one day need no money from elsewhere. `amount` is money in
+// positive.
+bool walks_before(Date a_day, const Decimal& a_amount, Date b_day, const Decimal& b_amount);
 
-// The accounts whose cash may come from their own rows: kept by hand or by statements, not
+// Money the accounts' rows say came from or went to elsewhere, besides deposits and
+// withdrawals: the person's contributions as the performance figures count them.
+struct OutsideMoney {
+  // Accounts whose cash the record does not follow: a linked or stated zero balance, no
+  // cash-like holding, no deposit or withdrawal. Every trade, income and fee of theirs is
+  // money from or to elsewhere, and their value holds no cash.
+  std::set<std::string> accounts;
+  // Transaction id → the part of its cash effect that came from or went to elsewhere on its
+  // day, in the row's currency: positive, put in (what the cash held did not pay); negative,
+  // taken out (cash in another currency than the account's). The account's cash moved by a
+  // row is its cash effect (money in positive) plus this part.
+  std::map<std::string, Decimal> rows;
+  friend bool operator==(const OutsideMoney&, const OutsideMoney&) = default;
+};
+
+// The accounts whose cash comes from their own rows: kept by hand or by statements, not
 // linked to a brokerage, no balance and no cash-like holding. Only their rows matter to
 // `with_ledger_cash`, so a reader may fetch just those.
 std::vector<AccountId> row_cash_candidates(std::span<const Account> accounts,
                                            std::span<const Holding> holdings,
                                            const valuation::SecurityMap& securities);
 
-// The accounts with the cash their own rows leave, for each candidate above with a deposit
-// or withdrawal among its rows (without one, its trades are funded from elsewhere). Its cash
-// is the sum of the rows that move cash in its cash currency (money in positive), kept when
-// above zero. Every other account is as stored, so a stated balance is never counted twice.
+struct LedgerCash {
+  std::vector<Account> accounts;  // with the cash their rows leave
+  OutsideMoney outside;
+};
+
+// The accounts with the cash their own rows leave, in their cash currency, for each
+// candidate above; every other account as stored, so a stated balance is never counted
+// twice. `accounts` and `transactions` as stored.
+LedgerCash ledger_cash(std::span<const Account> accounts, std::span<const Holding> holdings,
+                       std::span<const Transaction> transactions, const valuation::SecurityMap& securities);
+
+// `ledger_cash(...).accounts`.
 std::vector<Account> with_ledger_cash(std::span<const Account> accounts, std::span<const Holding> holdings,
                                       std::span<const Transaction> transactions,
                                       const valuation::SecurityMap& securities);

@@ -25,20 +25,6 @@ namespace {
 namespace repo = vek::data::repo;
 namespace sql = vek::data::sql;
 
-// The account's rows that are no trade, income, fee or split: its deposits, withdrawals and
-// shares moved. An unknown kind reads as Other, so it is kept too.
-repo::RepoResult<std::vector<vek::core::Transaction>> read_transfers(const vek::data::SqliteRepository& r,
-                                                                     const vek::core::AccountId& account) {
-  VEK_TRY(auto conn, r.connection());
-  return repo::decode_transactions_on(
-      *conn,
-      "SELECT id, account_id, security_id, kind, quantity, price, amount, "
-      "trade_date, settle_date, source, fees, subtype, iso_currency_code "
-      "FROM transactions WHERE account_id = ? AND kind NOT IN ('buy', 'sell', "
-      "'dividend', 'split', 'interest', 'fee')",
-      {account.str()});
-}
-
 repo::RepoResult<std::vector<TagMembership>> read_tag_memberships(const vek::data::SqliteRepository& r) {
   VEK_TRY(auto rows,
           repo::pooled_query(r, "SELECT tag_id, entity_type, entity_id, added_at FROM tag_memberships"));
@@ -108,12 +94,6 @@ ReadResult<std::vector<vek::core::Account>> accounts_with_cash(
   if (candidates.empty()) return accounts;
   std::vector<vek::core::Transaction> rows;
   for (const vek::core::AccountId& id : candidates) {
-    // Without a deposit or withdrawal its trades are funded from elsewhere: as stored, and
-    // its trades are never read.
-    VEK_TRY(const auto moves, to_agent(read_transfers(r, id)));
-    if (std::none_of(moves.begin(), moves.end(),
-                     [&](const vek::core::Transaction& t) { return ledger_cash::moves_cash(t, securities); }))
-      continue;
     VEK_TRY(auto own, to_agent(repo::list_transactions_for_account(r, id)));
     rows.insert(rows.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
   }

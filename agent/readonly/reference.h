@@ -37,7 +37,7 @@ ReadResult<std::vector<vek::core::Security>> list_securities(const ReadOnlyPool&
 ReadResult<std::vector<vek::core::Account>> list_accounts(const ReadOnlyPool& pool);
 // The accounts with the cash the window counts: one whose cash no balance states takes it
 // from its own rows (`core::ledger_cash::with_ledger_cash`). Only the rows of an account that
-// may are read: its deposits and withdrawals, then, when one moves cash, the rest.
+// may are read.
 ReadResult<std::vector<vek::core::Account>> accounts_with_cash(
     const ReadOnlyPool& pool, std::span<const vek::core::Holding> holdings,
     const vek::core::valuation::SecurityMap& securities);

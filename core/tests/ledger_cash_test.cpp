@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/ledger_cash.h"
@@ -13,8 +14,8 @@ namespace {
 using namespace std::chrono_literals;
 using std::chrono::July;
 
-// Which accounts take their cash from their rows, over one small ledger: €1,000 in, a
-// €300 buy, a €20 dividend, a €5 fee.
+// Which accounts take their cash from their rows, and what their rows put in from elsewhere,
+// over one small ledger: €1,000 in, a €300 buy, a €20 dividend, a €5 fee.
 TEST(LedgerCash, OnlyAnAccountWhoseCashNoBalanceStatesTakesItFromItsRows) {
   valuation::SecurityMap securities;
   Security cash;
@@ -23,8 +24,10 @@ TEST(LedgerCash, OnlyAnAccountWhoseCashNoBalanceStatesTakesItFromItsRows) {
   cash.security_type = SecurityType::Cash;
   cash.currency = Currency::EUR;
   securities.insert_or_assign(cash.id, cash);
-  auto row = [](TransactionKind kind, const char* security, const char* amount, Currency currency) {
+  int n = 0;
+  auto row = [&n](TransactionKind kind, const char* security, const char* amount, Currency currency) {
     Transaction t;
+    t.id = TransactionId("t" + std::to_string(++n));
     t.account_id = AccountId("a");
     t.security_id = SecurityId(security);
     t.kind = kind;
@@ -43,13 +46,14 @@ TEST(LedgerCash, OnlyAnAccountWhoseCashNoBalanceStatesTakesItFromItsRows) {
     const char* what;
     std::function<void(Account&, std::vector<Transaction>&, std::vector<Holding>&)> change;
     const char* cash;
+    const char* put_in;  // put in from elsewhere, less what went elsewhere
   };
   const std::vector<Case> cases = {
-      {"a statement's account", [](auto&, auto&, auto&) {}, "715"},
-      {"a stated balance is kept", [](auto& a, auto&, auto&) { a.cash_balance = dec("50"); }, "50"},
+      {"a statement's account", [](auto&, auto&, auto&) {}, "715", "0"},
+      {"a stated balance is kept", [](auto& a, auto&, auto&) { a.cash_balance = dec("50"); }, "50", "0"},
       {"a brokerage's account keeps its own",
-       [](auto& a, auto&, auto&) { a.linked_via = LinkSource::SnapTrade; }, "0"},
-      {"a snapshot account", [](auto& a, auto&, auto&) { a.tracking = Tracking::Snapshot; }, "0"},
+       [](auto& a, auto&, auto&) { a.linked_via = LinkSource::SnapTrade; }, "0", "0"},
+      {"a snapshot account", [](auto& a, auto&, auto&) { a.tracking = Tracking::Snapshot; }, "0", "0"},
       {"a cash-like holding holds the cash",
        [](auto&, auto&, auto& h) {
          Holding held;
@@ -59,12 +63,22 @@ TEST(LedgerCash, OnlyAnAccountWhoseCashNoBalanceStatesTakesItFromItsRows) {
          held.cost_basis = {dec("900"), Currency::EUR};
          h.push_back(held);
        },
-       "0"},
-      {"no deposit or withdrawal: the trades are funded elsewhere",
-       [](auto&, auto& t, auto&) { t.erase(t.begin()); }, "0"},
-      {"more spent than came in", [](auto&, auto& t, auto&) { t[1].amount.amount = dec("2000"); }, "0"},
-      {"a row in another currency is not this cash",
-       [](auto&, auto& t, auto&) { t[1].amount.currency = Currency::USD; }, "1015"},
+       "0", "0"},
+      {"no deposit: the same day's dividend pays a part of the buy, the rest comes from elsewhere",
+       [](auto&, auto& t, auto&) { t.erase(t.begin()); }, "0", "285"},
+      {"no deposit: a later dividend stays as cash",
+       [](auto&, auto& t, auto&) {
+         t.erase(t.begin());
+         t[1].trade_date = 2026y / July / 9d;
+         t[2].trade_date = 2026y / July / 9d;
+       },
+       "15", "300"},
+      {"more spent than came in", [](auto&, auto& t, auto&) { t[1].amount.amount = dec("2000"); }, "0",
+       "985"},
+      {"a buy in another currency is put in",
+       [](auto&, auto& t, auto&) { t[1].amount.currency = Currency::USD; }, "1015", "300"},
+      {"income in another currency is taken out",
+       [](auto&, auto& t, auto&) { t[2].amount.currency = Currency::USD; }, "695", "-20"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,10 +92,13 @@ TEST(LedgerCash, OnlyAnAccountWhoseCashNoBalanceStatesTakesItFromItsRows) {
     std::vector<Holding> holdings;
     c.change(account, rows, holdings);
     const std::vector<Account> accounts = {account, other};
-    const auto out = ledger_cash::with_ledger_cash(accounts, holdings, rows, securities);
-    ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0].cash_balance, dec(c.cash));
-    EXPECT_EQ(out[1], other) << "an account without rows is as stored";
+    const auto out = ledger_cash::ledger_cash(accounts, holdings, rows, securities);
+    ASSERT_EQ(out.accounts.size(), 2u);
+    EXPECT_EQ(out.accounts[0].cash_balance, dec(c.cash));
+    EXPECT_EQ(out.accounts[1], other) << "an account without rows is as stored";
+    Decimal put_in;
+    for (const auto& [id, part] : out.outside.rows) put_in += part;
+    EXPECT_EQ(put_in, dec(c.put_in));
   }
 }
 

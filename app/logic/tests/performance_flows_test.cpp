@@ -14,6 +14,8 @@
 
 #include "app/logic/pages/performance/flows.h"
 #include "app/logic/pages/performance/settings.h"
+#include "app/logic/window/display/transaction_row.h"
+#include "core/ledger_cash.h"
 
 namespace vek::app::performance {
 namespace {
@@ -39,8 +41,9 @@ state::TransactionRow row(const char* account, TransactionKind kind, int64_t n,
 }
 
 // What reaches the flows from each row: deposits as they are, shares moved as the value
-// they bring or take, and in an account whose cash is untracked every trade, dividend and
-// fee as money from or to elsewhere; a tracked account's trades stay inside it.
+// they bring or take, in an account whose cash is untracked every trade, dividend and fee
+// as money from or to elsewhere, and the part of a row its cash did not pay as money put in;
+// a tracked account's trades stay inside it.
 TEST(PerformanceFlows, FlowRowsTable) {
   using T = TransactionKind;
   auto shares = [](const char* account, T kind, const char* quantity, const char* price, const char* base,
@@ -81,10 +84,29 @@ TEST(PerformanceFlows, FlowRowsTable) {
        shares("kept", T::Transfer, "-3", "40", "0", core::Currency::EUR),
        {}},
       {"no exchange rate", row("loose", T::Buy, 3, std::nullopt), {}},
+      {"the part of a buy its cash did not pay is put in, at the row's rate",
+       [&] {
+         state::TransactionRow r = shares("kept", T::Buy, "10", "50", "450", core::Currency::USD);
+         r.id = "part";
+         r.amount = dec("500");
+         return r;
+       }(),
+       {{T::Transfer, "-180"}}},
+      {"a part without a rate is left out",
+       [&] {
+         state::TransactionRow r = row("kept", T::Fee, 3, std::nullopt);
+         r.id = "part";
+         r.amount = dec("500");
+         return r;
+       }(),
+       {}},
   };
+  core::ledger_cash::OutsideMoney outside;
+  outside.accounts = {"loose"};
+  outside.rows = {{"part", dec("200")}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto out = flow_rows(std::vector{c.in}, {"loose"}, core::Currency::USD);
+    const auto out = flow_rows(std::vector{c.in}, outside, core::Currency::USD);
     ASSERT_EQ(out.size(), c.out.size());
     for (size_t i = 0; i < out.size(); ++i) {
       EXPECT_EQ(out[i].kind, c.out[i].first);
@@ -353,6 +375,94 @@ TEST(PerformanceSettings, ReadsTheTableAndFallsBackWhole) {
   core::config::LayeredConfig integer;
   integer.user = *core::config::parse_toml("[performance]\nrisk_free_rate = 0\n");
   EXPECT_EQ(performance_config(integer), (core::config::PerformanceConfig{0.0, 0.95, std::nullopt}));
+}
+
+// A statement's account with no stated balance, over small ledgers: the cash its rows leave
+// (a buy its cash cannot pay is paid from elsewhere) and the money put in as the performance
+// figures count it, which together with the shares make its value.
+TEST(PerformanceFlows, AnAccountsCashAndContributionsFromItsOwnRows) {
+  using T = TransactionKind;
+  core::Security share;
+  share.id = core::SecurityId("XFLO");
+  share.ticker = "XFLO";
+  share.security_type = core::SecurityType::Stock;
+  core::valuation::SecurityMap securities;
+  securities.insert_or_assign(share.id, share);
+  struct Row {
+    T kind;
+    int64_t day;
+    const char* quantity;
+    const char* amount;  // stored: positive when cash leaves
+  };
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    const char* cash;
+    const char* contributions;
+  };
+  const std::vector<Case> cases = {
+      {"a deposit pays a buy, a sale's proceeds stay",
+       {{T::Transfer, 1, "0", "-1000"}, {T::Buy, 2, "10", "600"}, {T::Sell, 3, "-5", "-700"}},
+       "1100",
+       "1000"},
+      {"a buy alone is money put in", {{T::Buy, 2, "10", "600"}}, "0", "600"},
+      {"a sale and interest with no deposit stay as cash",
+       {{T::Sell, 2, "-10", "-1370.12"}, {T::Interest, 3, "0", "-0.55"}},
+       "1370.67",
+       "0"},
+      {"shares moved in bring their value, their sale stays as cash",
+       {{T::Transfer, 1, "10", "1000"}, {T::Sell, 4, "-10", "-1200"}},
+       "1200",
+       "1000"},
+      {"a buy beyond a sale's proceeds puts in the rest",
+       {{T::Sell, 1, "-5", "-500"}, {T::Buy, 2, "10", "800"}},
+       "0",
+       "300"},
+      {"a deposit listed after its same day's buy pays it",
+       {{T::Buy, 2, "10", "600"}, {T::Transfer, 2, "0", "-1000"}},
+       "400",
+       "1000"},
+      {"a withdrawal beyond the cash takes out only what was held",
+       {{T::Transfer, 1, "0", "-100"}, {T::Fee, 2, "0", "30"}, {T::Transfer, 3, "0", "200"}},
+       "0",
+       "30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::Account account;
+    account.id = core::AccountId("a");
+    std::vector<core::Transaction> ledger;
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      core::Transaction t;
+      t.id = core::TransactionId("t" + std::to_string(i));
+      t.account_id = account.id;
+      t.kind = c.rows[i].kind;
+      const bool shares = !dec(c.rows[i].quantity).is_zero();
+      if (shares) t.security_id = share.id;
+      t.quantity = dec(c.rows[i].quantity);
+      t.amount = {dec(c.rows[i].amount), core::Currency::USD};
+      t.trade_date = flow_date(c.rows[i].day);
+      ledger.push_back(t);
+    }
+    const std::vector<core::Account> accounts = {account};
+    const core::ledger_cash::LedgerCash cash =
+        core::ledger_cash::ledger_cash(accounts, {}, ledger, securities);
+    ASSERT_EQ(cash.accounts.size(), 1u);
+    EXPECT_EQ(cash.accounts[0].cash_balance, dec(c.cash));
+    EXPECT_TRUE(cash.outside.accounts.empty()) << "a statement's account follows its cash";
+
+    const main::AccountsById accounts_by_id = {{"a", &cash.accounts[0]}};
+    const main::SecuritiesById securities_by_id = {{"XFLO", &share}};
+    std::vector<state::TransactionRow> rows;
+    for (const core::Transaction& t : ledger)
+      rows.push_back(
+          main::build_transaction_row(t, accounts_by_id, securities_by_id, {}, core::Currency::USD));
+    const WindowFlows flows =
+        window_flows(flow_rows(rows, cash.outside, core::Currency::USD), {}, true, true, core::Currency::USD,
+                     0, flow_time(10), -std::numeric_limits<double>::infinity());
+    ASSERT_TRUE(flows.computed);
+    EXPECT_EQ(flows.net_contributions, dec(c.contributions));
+  }
 }
 
 }  // namespace

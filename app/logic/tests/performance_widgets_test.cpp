@@ -106,7 +106,9 @@ struct HiddenFlag {
 
 TEST(PerformanceWidgets, FlowsCountTransfersFromTheWindowStart) {
   const auto usd = core::Currency::USD;
-  const std::set<std::string> none;
+  const core::ledger_cash::OutsideMoney none;
+  core::ledger_cash::OutsideMoney a1_untracked;
+  a1_untracked.accounts = {"a1"};
   // Shares moved in carry their cost as a positive stored amount; they bring their value.
   state::TransactionRow shares_in = row(T::Transfer, day(2024, 5, 20), "200", "a1", "XYZ", "sec-xyz", "40");
   shares_in.quantity = dec("5");
@@ -129,7 +131,7 @@ TEST(PerformanceWidgets, FlowsCountTransfersFromTheWindowStart) {
             (std::vector<std::string>{"2024-3 1000/0", "2024-4 70/0", "2024-5 200/380"}));
   // An account whose cash the ledger does not follow puts in what its buys cost, as the
   // performance figures count it.
-  EXPECT_EQ(month_texts(compute_flows(rows, a1, TF::Ytd, kNow, {"a1"}, usd)),
+  EXPECT_EQ(month_texts(compute_flows(rows, a1, TF::Ytd, kNow, a1_untracked, usd)),
             (std::vector<std::string>{"2024-3 1000/0", "2024-4 500/0", "2024-5 200/380"}));
   const auto all = compute_flows(rows, a1, TF::Max, kNow, none, usd);
   ASSERT_EQ(all.size(), 6u) << "December to May";
@@ -160,8 +162,9 @@ TEST(PerformanceWidgets, TheWidgetsNetIsNetContributionsOverTheSameRange) {
       row(T::Buy, day(2024, 11, 5), "500"),         // untracked: money put in
       row(T::Transfer, day(2024, 12, 2), "-30"),
   };
-  const std::set<std::string> untracked = {"a1"};
-  snap.cash_untracked_accounts = untracked;
+  core::ledger_cash::OutsideMoney untracked;
+  untracked.accounts = {"a1"};
+  snap.outside_money = untracked;
   for (const TF tf : {TF::Month1, TF::Month3, TF::Month6, TF::Ytd, TF::Year1, TF::Max}) {
     SCOPED_TRACE(timeframe_label(tf));
     const std::vector<MonthFlow> months =

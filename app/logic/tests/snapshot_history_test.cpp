@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <set>
 #include <string>
 
@@ -146,6 +147,7 @@ struct SnapshotContributions : data::store_testing::StoreFixture {
     r.account_id = account;
     r.kind = kind;
     r.trade_date = t.trade_date;
+    r.amount = t.amount.amount;
     r.amount_in_base = t.amount.amount;
     rows.push_back(std::move(r));
   }
@@ -195,8 +197,8 @@ TEST_F(SnapshotContributions, EveryDepositCountsAndTheAccountsAddUpToTheWhole) {
   EXPECT_DOUBLE_EQ(total[1].value, 60000 + 50 * 101 + 950) << "a buy moves cash into shares";
   EXPECT_DOUBLE_EQ(total.back().value, today_value);
 
-  EXPECT_TRUE(built->cash_untracked_accounts.empty()) << "deposits fund both accounts";
-  const auto flow_rows = performance::flow_rows(rows, built->cash_untracked_accounts, core::Currency::USD);
+  EXPECT_EQ(built->outside_money, core::ledger_cash::OutsideMoney{}) << "deposits fund both accounts";
+  const auto flow_rows = performance::flow_rows(rows, built->outside_money, core::Currency::USD);
   const performance::FirstActivityDates first = performance::first_activity_dates(rows);
   const core::theme::Theme theme;
   struct Case {
@@ -231,10 +233,11 @@ TEST_F(SnapshotContributions, EveryDepositCountsAndTheAccountsAddUpToTheWhole) {
   EXPECT_NEAR(gains, today_value - 91000, 1e-6) << "the accounts add up to the whole";
 }
 
-// An account whose cash is not tracked (no deposit, no balance), as a statement of trades
-// without its cash rows: the buy is money put in, the sale's proceeds and the dividend money
-// taken out, so the total gain is the gain the positions made and the rate has an answer.
-TEST_F(SnapshotContributions, AnAccountWithoutTrackedCashContributesWhatItsTradesMove) {
+// An account with no deposit rows, as a statement of trades without its cash rows: the buy
+// its cash cannot pay is money put in on its day, and the sale's proceeds and the dividend
+// stay as its cash, counted in its value and in the total; the total gain is the gain the
+// positions made.
+TEST_F(SnapshotContributions, AnAccountWithoutDepositsPutsInWhatItsBuysCostAndKeepsWhatItsSalesBring) {
   using performance::AccountScope;
   using K = core::TransactionKind;
   add_account("c", "0");
@@ -246,16 +249,21 @@ TEST_F(SnapshotContributions, AnAccountWithoutTrackedCashContributesWhatItsTrade
                              data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
   auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, env);
   ASSERT_TRUE(built.ok()) << built.error().message;
-  EXPECT_EQ(built->cash_untracked_accounts, std::set<std::string>{"c"});
+  EXPECT_TRUE(built->outside_money.accounts.empty());
+  EXPECT_EQ(built->outside_money.rows, (std::map<std::string, core::Decimal>{{"c1", core::Decimal(10100)}}));
   const double last_price = 100 + 299;
 
-  // Its value is its shares alone: the sale's proceeds are not held as cash.
+  // Its value is its shares and the cash its sale and dividend left, from the buy's day on.
   const state::DatedSeries& own = built->series.at("__val__c");
   ASSERT_FALSE(own.empty());
-  EXPECT_DOUBLE_EQ(own.back().value, 60 * last_price);
+  EXPECT_DOUBLE_EQ(own.back().value, 60 * last_price + 8050);
   EXPECT_DOUBLE_EQ(own.front().value, 100 * 101);
+  // The fixture stores no holdings: the total's cash is the three accounts', and the value
+  // series, which values the rows' shares, ends at the shares and that cash.
+  EXPECT_EQ(built->totals.cash.to_double(), 74800 + 950 + 8050);
+  EXPECT_DOUBLE_EQ(built->series.at("total").back().value, 210 * last_price + 74800 + 950 + 8050);
 
-  const auto flow_rows = performance::flow_rows(rows, built->cash_untracked_accounts, core::Currency::USD);
+  const auto flow_rows = performance::flow_rows(rows, built->outside_money, core::Currency::USD);
   const performance::FirstActivityDates first = performance::first_activity_dates(rows);
   struct Case {
     const char* name;
@@ -267,8 +275,8 @@ TEST_F(SnapshotContributions, AnAccountWithoutTrackedCashContributesWhatItsTrade
   const double c_gain = 60 * (last_price - 101) + 40 * (200 - 101) + 50;
   const double ab_gain = 150 * last_price + 74800 + 950 - 91000;
   const std::vector<Case> cases = {
-      {"c", {AccountScope::Kind::One, {"c"}}, 10100 - 8000 - 50, c_gain},
-      {"all", {}, 91000 + 10100 - 8000 - 50, ab_gain + c_gain},
+      {"c", {AccountScope::Kind::One, {"c"}}, 10100, c_gain},
+      {"all", {}, 91000 + 10100, ab_gain + c_gain},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "agent/bridge/supervisor.h"
 #include "agent/tools/portfolio.h"
+#include "app/logic/pages/performance/flows.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "data/import_commit/commit.h"
 #include "data/import_commit/prepare.h"
@@ -148,6 +151,65 @@ TEST_F(StatementCash, ATransferBetweenTwoAccountsMovesCashAndLeavesTheTotal) {
   EXPECT_EQ(cash_of(s, "second"), dec("3000"));
   EXPECT_EQ(s.totals.cash, dec("15500"));
   EXPECT_EQ(s.totals.value, before);
+}
+
+// A history export of two accounts and no cash rows of their own but a transfer in: account
+// …678 sold 10 VOO for $1,370.12 and earned $0.55 of interest with no deposit recorded, and
+// …234 took in $101,000 and spent $100,975.73 on SCHB. Each account's proceeds and income
+// are its cash, and the window's total, the agent's and the performance figures agree.
+struct StatementCashHistory : data::store_testing::StoreFixture {
+  data::testing::TempDir config;
+};
+
+TEST_F(StatementCashHistory, ASaleAndInterestWithoutADepositAreCashTheWindowTheAgentAndThePerformanceCount) {
+  const fs::path file = fs::path(VEK_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "data" / "tests" / "data" /
+                        "import" / "csv" / "schwab-history-two-accounts.csv";
+  std::ifstream in(file, std::ios::binary);
+  ASSERT_TRUE(in) << file;
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  data::import_csv::ReaderOptions options;
+  auto parsed = std::make_shared<const core::ParsedStatement>(data::import_csv::parse_statement(
+      options, text, "schwab-history-two-accounts.csv", std::string(64, '0')));
+  auto plan = data::import_commit::prepare_plan(parsed, *repo, nullptr, false);
+  ASSERT_TRUE(plan.ok()) << plan.error().fmt();
+  auto done = data::import_commit::commit_import(*repo, *plan, {}, nullptr);
+  ASSERT_TRUE(done.ok()) << done.error().fmt();
+
+  SparklineCache cache;
+  const BuildEnvironment env{2026y / December / 30d,
+                             data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
+  auto s = build_portfolio_snapshot(*repo, cache, "SPY", Currency::USD, env);
+  ASSERT_TRUE(s.ok()) << s.error().message;
+  std::map<std::string, core::Decimal> cash;
+  for (const state::AccountSummary& a : s->accounts) cash[a.display_name] = a.cash;
+  std::vector<std::string> names;
+  for (const auto& [name, amount] : cash) names.push_back(name + " " + amount.to_string());
+  EXPECT_EQ(names, (std::vector<std::string>{"Imported - 234 24.27", "Imported - 678 1370.67"}));
+  EXPECT_EQ(s->totals.cash, dec("1394.94"));
+  EXPECT_EQ(s->texts.cash, "$1,394.94");
+  // Nothing is priced offline: the value is the cash.
+  EXPECT_EQ(s->totals.value, dec("1394.94"));
+
+  // The agent's summary reads the same database on its own pool.
+  auto pool = agent::bridge::open_read_only_pool(dir.file("vek.db"));
+  ASSERT_TRUE(pool.ok()) << pool.error().fmt();
+  const agent::tools::PortfolioSource source{*pool, config.path(), [] { return core::now_utc(); }, {}};
+  agent::tools::GetPortfolioParams params;
+  params.include = std::vector<std::string>{"summary", "accounts"};
+  auto got = agent::tools::get_portfolio_body(source, params);
+  ASSERT_TRUE(got) << got.error().message;
+  ASSERT_TRUE(got->summary);
+  EXPECT_EQ(got->summary->cash, s->totals.cash);
+  EXPECT_EQ(got->summary->total_value, s->totals.value);
+
+  // The money put in, as the performance figures count it: the transfer in, and no part of
+  // the buy (the transfer paid it); the sale's proceeds and the interest are not taken out.
+  const std::vector<state::TransactionRow> rows(s->transaction_rows.begin(), s->transaction_rows.end());
+  ASSERT_EQ(rows.size(), 4u) << "the promotional award is not read";
+  const auto flows =
+      performance::window_flows(performance::flow_rows(rows, s->outside_money, Currency::USD), {}, true, true,
+                                Currency::USD, 0, 4e9, -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(flows.net_contributions, dec("101000"));
 }
 
 }  // namespace

@@ -29,9 +29,9 @@ struct Bed {
   performance::CacheHandle history;
   performance::FirstActivityDates first;
   std::vector<std::string> account_ids;
-  // The accounts whose cash the window does not track, as its snapshot names them; kept out
-  // of `snapshot` so the benchmarks' work stays as it was measured.
-  std::set<std::string> cash_untracked;
+  // Money from and to elsewhere besides deposits, as the window's snapshot says; kept out of
+  // `snapshot` so the benchmarks' work stays as it was measured.
+  core::ledger_cash::OutsideMoney outside_money;
   core::theme::Theme theme = core::theme::built_in_default();
   core::Instant now{};
 };
@@ -48,7 +48,7 @@ inline Bed make_bed(vek::bench::Size size) {
     if (!series) return out;
     out.snapshot.series = std::move(series->series);
     out.snapshot.series_accounts = std::move(series->pairs);
-    out.cash_untracked = series->cash_untracked;
+    out.outside_money = series->outside;
     out.snapshot.benchmark_symbol = "SPY";
     for (const state::DatedPoint& pt : out.snapshot.series["__investment__"])
       out.snapshot.benchmark_series.push_back({pt.time, 400 * pt.value * (1 + 0.01 * double(pt.time % 7))});

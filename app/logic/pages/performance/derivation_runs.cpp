@@ -84,8 +84,8 @@ DerivationInputs derivation_inputs(const state::PortfolioSnapshot& snapshot,
   in.series.benchmark_series = snapshot.benchmark_series;
   in.series.series_fingerprint = snapshot.series_fingerprint;
   in.first = first_activity_dates(rows);
-  in.series.cash_untracked_accounts = snapshot.cash_untracked_accounts;
-  in.flow_rows = flow_rows(rows, snapshot.cash_untracked_accounts, snapshot.base_currency);
+  in.series.outside_money = snapshot.outside_money;
+  in.flow_rows = flow_rows(rows, snapshot.outside_money, snapshot.base_currency);
   return in;
 }
 

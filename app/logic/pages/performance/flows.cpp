@@ -91,7 +91,7 @@ WindowFlows window_flows(std::span<const FlowRow> rows, const AccountScope& scop
 }
 
 std::vector<FlowRow> flow_rows(std::span<const state::TransactionRow> rows,
-                               const std::set<std::string>& cash_untracked, core::Currency base) {
+                               const core::ledger_cash::OutsideMoney& outside, core::Currency base) {
   using core::TransactionKind;
   std::vector<FlowRow> out;
   // `stored` signed as a stored amount: positive when money leaves for elsewhere.
@@ -101,7 +101,7 @@ std::vector<FlowRow> flow_rows(std::span<const state::TransactionRow> rows,
   for (const state::TransactionRow& row : rows) {
     if (!row.amount_in_base) continue;
     const core::Decimal& amount = *row.amount_in_base;
-    const bool untracked = cash_untracked.count(row.account_id) > 0;
+    const bool untracked = outside.accounts.count(row.account_id) > 0;
     switch (row.kind) {
       case TransactionKind::Dividend:
         add(row, row.kind, amount);
@@ -128,6 +128,11 @@ std::vector<FlowRow> flow_rows(std::span<const state::TransactionRow> rows,
         break;
       default: break;
     }
+    if (untracked) continue;
+    if (const auto part = outside.rows.find(row.id); part != outside.rows.end() && !row.amount.is_zero())
+      if (auto share = part->second.checked_div(row.amount.abs()))
+        if (auto in_base = amount.abs().checked_mul(*share))
+          add(row, TransactionKind::Transfer, -*in_base);  // money put in is stored negative
   }
   return out;
 }
@@ -172,8 +177,7 @@ OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& sn
                                               const ReportOptions& options, const core::theme::Theme& theme,
                                               core::Instant now) {
   return overview_window_summary(snapshot, history, first_activity_dates(rows),
-                                 flow_rows(rows, snapshot.cash_untracked_accounts, options.base), options,
-                                 theme, now);
+                                 flow_rows(rows, snapshot.outside_money, options.base), options, theme, now);
 }
 
 OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& snapshot,

@@ -30,23 +30,19 @@ void add_to(core::Decimal& sum, const core::Decimal& amount) {
 }
 }  // namespace
 
-std::vector<SeriesPoint> with_cash(std::span<const SeriesPoint> values,
-                                   std::span<const core::Account* const> accounts,
-                                   std::span<const core::Holding> holdings,
-                                   std::span<const core::Transaction* const> transactions,
-                                   const core::valuation::SecurityMap& securities,
-                                   const core::valuation::DateAxis& axis, const core::FxRates& fx,
-                                   core::Currency base) {
+std::vector<SeriesPoint> with_cash(
+    std::span<const SeriesPoint> values, std::span<const core::Account* const> accounts,
+    const core::ledger_cash::OutsideMoney& outside, std::span<const core::Holding> holdings,
+    std::span<const core::Transaction* const> transactions, const core::valuation::SecurityMap& securities,
+    const core::valuation::DateAxis& axis, const core::FxRates& fx, core::Currency base) {
   // Account id → currency → today's cash and the cash moves, oldest first.
   struct Bucket {
     core::Decimal today;
     std::vector<Move> moves;
   };
   std::map<std::string, std::map<core::Currency, Bucket>> buckets;
-  const std::set<std::string> untracked =
-      core::ledger_cash::cash_untracked_accounts(accounts, holdings, transactions, securities);
   for (const core::Account* a : accounts) {
-    if (untracked.count(a->id.str())) continue;
+    if (outside.accounts.count(a->id.str())) continue;
     auto& own = buckets[a->id.str()];
     if (a->cash_balance.is_positive()) add_to(own[a->cash_currency].today, a->cash_balance);
   }
@@ -66,8 +62,11 @@ std::vector<SeriesPoint> with_cash(std::span<const SeriesPoint> values,
     if (it == buckets.end()) continue;
     if (t.kind != core::TransactionKind::Split && (!first || t.trade_date < *first)) first = t.trade_date;
     if (!core::ledger_cash::moves_cash(t, securities)) continue;
-    it->second[t.amount.currency].moves.push_back(
-        {t.trade_date, t.amount.currency, core::transaction::listing_amount(t.kind, t.amount.amount)});
+    core::Decimal amount = core::transaction::listing_amount(t.kind, t.amount.amount);
+    if (const auto part = outside.rows.find(t.id.str()); part != outside.rows.end())
+      amount = amount.checked_add(part->second).value_or(amount);
+    if (amount.is_zero()) continue;
+    it->second[t.amount.currency].moves.push_back({t.trade_date, t.amount.currency, amount});
     any = true;
   }
   for (const auto& [id, own] : buckets)
@@ -93,8 +92,9 @@ std::vector<SeriesPoint> with_cash(std::span<const SeriesPoint> values,
   std::vector<core::Decimal> forward(days.size());
   for (auto& [id, own] : buckets) {
     for (auto& [currency, bucket] : own) {
-      std::stable_sort(bucket.moves.begin(), bucket.moves.end(),
-                       [](const Move& a, const Move& b) { return a.day < b.day; });
+      std::stable_sort(bucket.moves.begin(), bucket.moves.end(), [](const Move& a, const Move& b) {
+        return core::ledger_cash::walks_before(a.day, a.amount, b.day, b.amount);
+      });
       core::Decimal f;
       size_t next = 0;
       auto step = [&](const Move& m) { f = std::max(f.checked_add(m.amount).value_or(f), core::Decimal()); };

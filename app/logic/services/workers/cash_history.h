@@ -21,14 +21,14 @@ namespace vek::app::main {
 // (`core/ledger_cash.h`), shared with the agent.
 
 // `values` (ascending, at the axis' instants) with the accounts' cash added, in `base` at
-// each day's rate, none for an account whose cash is untracked. The days of the axis from the accounts' first
-// transaction up to the first point, on which only cash was held, get points of their own.
-std::vector<SeriesPoint> with_cash(std::span<const SeriesPoint> values,
-                                   std::span<const core::Account* const> accounts,
-                                   std::span<const core::Holding> holdings,
-                                   std::span<const core::Transaction* const> transactions,
-                                   const core::valuation::SecurityMap& securities,
-                                   const core::valuation::DateAxis& axis, const core::FxRates& fx,
-                                   core::Currency base);
+// each day's rate, none for an account in `outside.accounts`; a row in `outside.rows` moves
+// its cash effect less what came from or went to elsewhere. The days of the axis from the
+// accounts' first transaction up to the first point, on which only cash was held, get points
+// of their own.
+std::vector<SeriesPoint> with_cash(
+    std::span<const SeriesPoint> values, std::span<const core::Account* const> accounts,
+    const core::ledger_cash::OutsideMoney& outside, std::span<const core::Holding> holdings,
+    std::span<const core::Transaction* const> transactions, const core::valuation::SecurityMap& securities,
+    const core::valuation::DateAxis& axis, const core::FxRates& fx, core::Currency base);
 
 }  // namespace vek::app::main

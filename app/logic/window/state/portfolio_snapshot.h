@@ -19,6 +19,7 @@
 #include "core/currency.h"
 #include "core/decimal.h"
 #include "core/fx_rates.h"
+#include "core/ledger_cash.h"
 #include "core/note.h"
 #include "core/records.h"
 #include "core/region.h"
@@ -280,9 +281,10 @@ struct PortfolioSnapshot {
   // "total", "__investment__", and per account its id (returns) and "__val__<id>" (values).
   std::map<std::string, DatedSeries> series;
   std::vector<std::pair<std::string, std::string>> series_accounts;  // (account id, display name)
-  // Ledger accounts whose cash the record does not follow: their trades and income are
-  // money from and to elsewhere (see `performance::flow_rows`).
-  std::set<std::string> cash_untracked_accounts;
+  // Money the accounts' rows say came from or went to elsewhere besides deposits: accounts
+  // whose cash the record does not follow, and the part of a row the cash held did not pay
+  // (see `performance::flow_rows`).
+  core::ledger_cash::OutsideMoney outside_money;
   DatedSeries benchmark_series;
   uint64_t series_fingerprint = 0;
   // The history's first day: its first transaction or dated position; none without either.

@@ -107,13 +107,13 @@ inline constexpr size_t kMaxTrades = 100;
 
 // The money put in and taken out of the selected accounts (empty: every account), as the
 // performance figures count it (`performance::flow_rows`: shares moved in or out at their
-// value, and for an account in `cash_untracked` its trades and income), money in positive,
+// value, and what `outside` says came from or went to elsewhere), money in positive,
 // summed by month over the days the figures count for the same range
 // (`performance::flow_span` of the portfolio's stored `values`; without them, from the
 // window's first day on).
 std::vector<MonthFlow> compute_flows(std::span<const state::TransactionRow> rows,
                                      std::span<const std::string> selected, WidgetTimeframe timeframe,
-                                     core::Instant now, const std::set<std::string>& cash_untracked,
+                                     core::Instant now, const core::ledger_cash::OutsideMoney& outside,
                                      core::Currency base, std::span<const state::DatedPoint> values = {});
 
 // Held positions with a name, summed per security across the selected accounts (first-seen

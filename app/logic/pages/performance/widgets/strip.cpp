@@ -56,16 +56,16 @@ WidgetInputs widget_inputs(const PerformancePageState& page, const state::AppSta
       .history = [s,
                   generation = page.history_generation] { return window_history_requester(s, generation); },
       .now = [] { return core::now_utc(); },
-      .cash_untracked = {},
+      .outside_money = {},
       .values = {},
   };
   // Held apart from the snapshot, so a rebuild that leaves the accounts as they were does not
   // sum the flows again.
-  const auto untracked =
-      reactive::create_memo<std::set<std::string>>([snapshot = s.portfolio.portfolio_snapshot] {
-        return snapshot.with([](const state::PortfolioSnapshot& p) { return p.cash_untracked_accounts; });
+  const auto outside =
+      reactive::create_memo<core::ledger_cash::OutsideMoney>([snapshot = s.portfolio.portfolio_snapshot] {
+        return snapshot.with([](const state::PortfolioSnapshot& p) { return p.outside_money; });
       });
-  in.cash_untracked = [untracked] { return untracked.get(); };
+  in.outside_money = [outside] { return outside.get(); };
   const auto values = reactive::create_memo<state::DatedSeries>([snapshot = s.portfolio.portfolio_snapshot] {
     return snapshot.with([](const state::PortfolioSnapshot& p) {
       const auto total = p.series.find("total");
@@ -133,7 +133,7 @@ reactive::Memo<std::vector<MonthFlow>> flows_memo(const WidgetInputs& in) {
     return in.transactions.with([&](const std::vector<state::TransactionRow>& rows) {
       return in.selected_accounts.with([&](const std::vector<std::string>& sel) {
         return compute_flows(rows, sel, tf, in.now(),
-                             in.cash_untracked ? in.cash_untracked() : std::set<std::string>{},
+                             in.outside_money ? in.outside_money() : core::ledger_cash::OutsideMoney{},
                              in.base_currency.get(), in.values ? in.values() : state::DatedSeries{});
       });
     });

@@ -42,8 +42,8 @@ struct WidgetInputs {
   SettingWriter writer;                       // empty: nothing is stored
   std::function<HistoryRequester()> history;  // empty: history is never asked for
   std::function<core::Instant()> now;         // the windows' "now"
-  // The ledger accounts whose cash the record does not follow; empty when not given.
-  std::function<std::set<std::string>()> cash_untracked;
+  // Money from and to elsewhere besides deposits, as the snapshot says; none when not given.
+  std::function<core::ledger_cash::OutsideMoney()> outside_money;
   // The portfolio's stored values, which set the days a range's flows are counted over;
   // empty when not given.
   std::function<state::DatedSeries()> values;

@@ -70,8 +70,9 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
     security_map.insert_or_assign(s.id, s);
   }
   // What every figure below reads: an account's cash from its rows where no balance states it.
-  const std::vector<core::Account> accounts =
-      core::ledger_cash::with_ledger_cash(stored_accounts, holdings, transactions, security_map);
+  core::ledger_cash::LedgerCash cash =
+      core::ledger_cash::ledger_cash(stored_accounts, holdings, transactions, security_map);
+  const std::vector<core::Account> accounts = std::move(cash.accounts);
   QuotesById quotes_by_id;
   for (const auto& q : quotes) quotes_by_id[q.security_id.str()] = &q;
   AccountsById accounts_by_id;
@@ -85,7 +86,7 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   const BarsHandle bars = load_bars(repo, cache, securities, bar_limit);
   auto holding_snapshots = or_empty(std::move(in.holding_snapshots));
   VEK_TRY(auto returns, return_series({accounts, holdings, transactions, security_map, *bars, fx, base,
-                                       holding_snapshots, env.today, ledger, bars}));
+                                       holding_snapshots, env.today, ledger, bars, &cash.outside}));
 
   state::PortfolioSnapshot s;
   s.base_currency = base;
@@ -94,7 +95,7 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
                                    data::classifications::load(env.env), data::regions::dataset());
   s.series = std::move(returns.series);
   s.series_accounts = std::move(returns.pairs);
-  s.cash_untracked_accounts = std::move(returns.cash_untracked);
+  s.outside_money = std::move(cash.outside);
   s.benchmark_series = benchmark_series(or_empty(std::move(in.benchmark_bars)));
   s.series_fingerprint = series_fingerprint(s.series, s.series_accounts, s.benchmark_series);
   s.history_start = first_day ? *first_day : std::nullopt;

@@ -180,9 +180,15 @@ uint64_t series_fingerprint(const std::map<std::string, state::DatedSeries>& ser
 }
 
 Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs& in) {
+  std::optional<core::ledger_cash::LedgerCash> own_cash;
+  if (!in.outside)
+    own_cash = core::ledger_cash::ledger_cash(in.accounts, in.holdings, in.transactions, in.securities);
+  const std::span<const core::Account> accounts =
+      own_cash ? std::span<const core::Account>(own_cash->accounts) : in.accounts;
+  const core::ledger_cash::OutsideMoney& outside = own_cash ? own_cash->outside : *in.outside;
   std::vector<const core::Account*> order;
   std::vector<core::Account> tracked;
-  for (const auto& a : in.accounts) {
+  for (const auto& a : accounts) {
     order.push_back(&a);
     if (a.tracking == core::Tracking::Snapshot) tracked.push_back(a);
   }
@@ -327,12 +333,11 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
       ledger_rows.insert(ledger_rows.end(), it->second.begin(), it->second.end());
   auto cash_added = [&](const std::vector<SeriesPoint>& values, std::span<const core::Account* const> of,
                         std::span<const core::Transaction* const> rows) {
-    return dated(with_cash(values, of, in.holdings, rows, in.securities, *axis, in.fx, in.base));
+    return dated(with_cash(values, of, outside, in.holdings, rows, in.securities, *axis, in.fx, in.base));
   };
 
   ReturnSeries out;
-  out.cash_untracked =
-      core::ledger_cash::cash_untracked_accounts(ledger_accounts, in.holdings, ledger_rows, in.securities);
+  out.outside = outside;
   for (size_t i = 0; i < runs.size(); ++i) {
     const AccountRun& run = runs[i];
     if (!run.result) continue;

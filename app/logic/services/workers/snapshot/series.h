@@ -15,6 +15,7 @@
 
 #include "app/logic/services/workers/dated_position_series.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
+#include "core/ledger_cash.h"
 #include "core/records.h"
 #include "core/valuation.h"
 #include "data/repo/repository.h"
@@ -74,6 +75,7 @@ uint64_t series_fingerprint(const std::map<std::string, state::DatedSeries>& ser
                             const state::DatedSeries& benchmark);
 
 struct ReturnSeriesInputs {
+  // As stored, or with the cash their rows leave when `outside` comes with them.
   std::span<const core::Account> accounts;
   std::span<const core::Holding> holdings;
   std::span<const core::Transaction> transactions;
@@ -87,12 +89,14 @@ struct ReturnSeriesInputs {
   // last call whose inputs are the same are taken over instead of computed again.
   std::shared_ptr<const data::repo::Ledger> ledger = nullptr;
   BarsHandle bar_handle = nullptr;
+  // What `core::ledger_cash::ledger_cash` gave for the accounts; none: computed here.
+  const core::ledger_cash::OutsideMoney* outside = nullptr;
 };
 
 struct ReturnSeries {
   std::map<std::string, state::DatedSeries> series;  // "total", "__investment__", per account
   std::vector<std::pair<std::string, std::string>> pairs;
-  std::set<std::string> cash_untracked;  // ledger accounts whose cash the record does not follow
+  core::ledger_cash::OutsideMoney outside;  // money from and to elsewhere, as the series count it
 };
 
 // Why the snapshot could not be built: "total TWR thread panicked" or "account TWR thread
