@@ -72,6 +72,9 @@ struct StatementAccount {
   std::optional<AccountType> account_type;
   std::optional<Decimal> cash;  // the cash balance the statement reports
   Currency cash_currency = Currency::USD;
+  // The currency the file names for this account alone (each statement of an OFX file has
+  // its own); none when the statement's applies.
+  std::optional<Currency> currency;
 
   friend bool operator==(const StatementAccount&, const StatementAccount&) = default;
 };

@@ -170,9 +170,9 @@ const core::StatementAccount* statement_account(const core::ParsedStatement& sta
 
 core::AccountInput planned_account(const core::ParsedStatement& statement, std::string_view key,
                                    core::Currency currency) {
-  core::AccountInput out = core::Account::new_imported(key, currency);
-  if (const core::StatementAccount* a = statement_account(statement, key); a && a->account_type)
-    out.account_type = *a->account_type;
+  const core::StatementAccount* a = statement_account(statement, key);
+  core::AccountInput out = core::Account::new_imported(key, a && a->currency ? *a->currency : currency);
+  if (a && a->account_type) out.account_type = *a->account_type;
   return out;
 }
 

@@ -60,7 +60,8 @@ core::SecurityId cash_security_id(core::Currency currency, bool bare);
 const core::StatementAccount* statement_account(const core::ParsedStatement& statement, std::string_view key);
 
 // The account an import proposes to create for a statement account: named after its key,
-// of the type the statement gives (a retirement plan's statement a 401(k)).
+// of the type the statement gives (a retirement plan's statement a 401(k)), in the currency
+// the file names for the account, else `currency`.
 core::AccountInput planned_account(const core::ParsedStatement& statement, std::string_view key,
                                    core::Currency currency);
 

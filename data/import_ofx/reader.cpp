@@ -273,6 +273,7 @@ class Reader {
     if (has_element(st.block, "INV401KBAL") || has_element(st.block, "INV401K"))
       out.account_type = core::AccountType::Plan401k;
     out.cash_currency = st.currency;
+    if (st.currency_stated) out.currency = st.currency;
     for (std::string_view balance : elements(st.block, "INVBAL")) {
       if (!has_element(balance, "AVAILCASH")) continue;
       const auto text = element_value(balance, "AVAILCASH");

@@ -125,6 +125,34 @@ TEST_F(OfxImportTest, AStatementsOwnCurrencyNamesThePlanAndTheAccountWhileItsRow
             (std::vector<std::string>{"USD|CASH-USD"}));
 }
 
+// One file, two statements: CA-1001 in CAD, US-2002 in USD. Each statement's rows, cash
+// and proposed new account keep its own currency; the file's is the first statement's.
+TEST_F(OfxImportTest, EachStatementOfOneFileKeepsItsOwnCurrency) {
+  const auto st = read("sgml-two-statements-two-currencies.ofx");
+  EXPECT_EQ(st->currency, core::Currency::CAD);
+  std::vector<std::string> rows;
+  for (const core::StatementRow& r : st->rows)
+    rows.push_back(r.account + "|" + std::string(core::code(r.currency)));
+  EXPECT_EQ(rows, (std::vector<std::string>{"CA-1001|CAD", "CA-1001|CAD", "US-2002|USD", "US-2002|USD",
+                                            "US-2002|USD"}));
+  auto plan = prepare_plan(st, *repo, nullptr, false);
+  ASSERT_TRUE(plan.ok());
+  EXPECT_EQ(plan->currency, core::Currency::CAD);
+  std::vector<std::string> proposed;
+  for (const core::import::PlannedAccount& a : plan->accounts) {
+    const auto* draft = a.default_choice.as<core::import::AccountChoice::New>();
+    ASSERT_NE(draft, nullptr) << a.key;
+    proposed.push_back(a.key + "|" + std::string(core::code(draft->account.cash_currency)));
+  }
+  EXPECT_EQ(proposed, (std::vector<std::string>{"CA-1001|CAD", "US-2002|USD"}));
+  import(st);
+  EXPECT_EQ(lines("SELECT nickname, cash_balance, cash_currency FROM accounts ORDER BY nickname"),
+            (std::vector<std::string>{"Imported - CA-1001|400.00|CAD", "Imported - US-2002|300.50|USD"}));
+  EXPECT_EQ(lines("SELECT DISTINCT a.nickname, t.iso_currency_code FROM transactions t JOIN accounts a ON "
+                  "a.id = t.account_id ORDER BY 1"),
+            (std::vector<std::string>{"Imported - CA-1001|CAD", "Imported - US-2002|USD"}));
+}
+
 // A new user's statement imported offline: the account holds the cash the statement
 // reports and each position is worth the statement's price, so the account's value is
 // the statement's total before any quote is fetched.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/logic/pages/import_review/file_section.h"
@@ -110,6 +111,36 @@ TEST(ReviewFileFacts, TheCurrencyCountsRowsInAnotherOne) {
   EXPECT_EQ(currency_fact_text(plan_of({C::CAD}, {C::USD})), "CAD (from file) \u00b7 1 row in USD");
   EXPECT_EQ(currency_fact_text(plan_of({C::USD, C::EUR}, {})),
             "CAD (from file) \u00b7 2 rows in other currencies");
+}
+
+// One file of two statements, each naming its own currency: the second account's is told,
+// and its rows are counted against their own account's currency, not the file's.
+TEST(ReviewFileFacts, TheCurrencyTellsAnAccountWhoseStatementNamesAnotherOne) {
+  using C = core::Currency;
+  auto st = std::make_shared<core::ParsedStatement>();
+  st->format = "ofx";
+  for (const auto& [key, currency] : {std::pair{"CA-1001", C::CAD}, std::pair{"US-2002", C::USD}}) {
+    core::StatementAccount& a = st->account_details.emplace_back();
+    a.key = key;
+    a.cash_currency = currency;
+    a.currency = currency;
+  }
+  const auto row = [&](const char* account, C currency) {
+    core::StatementRow& r = st->rows.emplace_back();
+    r.account = account;
+    r.currency = currency;
+  };
+  row("CA-1001", C::CAD);
+  row("US-2002", C::USD);
+  row("US-2002", C::USD);
+  ImportPlan plan;
+  plan.currency = C::CAD;
+  plan.statement = st;
+  EXPECT_EQ(currency_fact_text(plan), "CAD (from file) \u00b7 account US-2002 in USD");
+  row("US-2002", C::EUR);
+  row("CA-1001", C::USD);
+  EXPECT_EQ(currency_fact_text(plan),
+            "CAD (from file) \u00b7 account US-2002 in USD \u00b7 2 rows in other currencies");
 }
 
 TEST(ColumnMapping, InitialTargetsFollowTheAppliedMapThenTheReader) {

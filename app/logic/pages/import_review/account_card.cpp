@@ -98,7 +98,11 @@ AccountCard make_account_card(const ImportReviewState& s, const core::import::Im
   if (plan) choice = plan->account_choice(account.key);
   if (!choice) choice = account.default_choice;
   const auto* existing = choice->as<AccountChoice::Existing>();
-  const core::Currency currency = plan ? plan->currency : core::Currency::USD;
+  // The currency the plan proposes for this account, which may be its own statement's.
+  const auto* proposed = account.default_choice.as<AccountChoice::New>();
+  const core::Currency currency = proposed ? proposed->account.cash_currency
+                                  : plan   ? plan->currency
+                                           : core::Currency::USD;
   const DraftValues values = s.decisions.with_untracked(
       [&](const core::import::ImportDecisions& d) { return initial_draft_values(d, account.key, currency); });
   AccountCard card{std::move(account),

@@ -56,8 +56,8 @@ DraftFields make_draft_fields(const DraftValues& values);
 DraftValues draft_values(const DraftFields& fields);
 
 // The values a card starts its form with: the reference's own new-account override when
-// the decisions hold one, else the reference as name, Brokerage, the plan's currency, no
-// colour and Ledger.
+// the decisions hold one, else the reference as name, Brokerage, `plan_currency` (the one
+// the plan proposes for the account), no colour and Ledger.
 DraftValues initial_draft_values(const core::import::ImportDecisions& decisions, std::string_view reference,
                                  core::Currency plan_currency);
 // The account the commit creates from the form: the name trimmed, institution "Imported",

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
@@ -75,18 +78,41 @@ std::string currency_fact_text(const core::import::ImportPlan& plan) {
   // the statement's.
   const core::ParsedStatement* st = plan.statement.get();
   if (!st) return text;
+  const auto in_currencies = [](const std::set<core::Currency>& others) {
+    return others.size() == 1 ? std::string(core::code(*others.begin())) : std::string("other currencies");
+  };
+  // An account whose own statement names another currency (one OFX file, two statements).
+  std::map<std::string, core::Currency, std::less<>> own;
+  std::set<core::Currency> account_others;
+  for (const core::StatementAccount& a : st->account_details) {
+    if (!a.currency) continue;
+    own.emplace(a.key, *a.currency);
+    if (*a.currency != plan.currency) account_others.insert(*a.currency);
+  }
+  const auto own_of = [&](const std::string& account) {
+    const auto it = own.find(account);
+    return it == own.end() ? plan.currency : it->second;
+  };
+  if (!account_others.empty()) {
+    std::vector<std::string> keys;
+    for (const auto& [key, c] : own)
+      if (c != plan.currency) keys.push_back(key);
+    text += " \u00b7 ";
+    text += keys.size() == 1 ? "account " + keys.front() : std::to_string(keys.size()) + " accounts";
+    text += " in " + in_currencies(account_others);
+  }
   std::set<core::Currency> others;
   size_t count = 0;
-  const auto note = [&](core::Currency c) {
-    if (c == plan.currency) return;
+  const auto note = [&](core::Currency c, const std::string& account) {
+    if (c == own_of(account)) return;
     others.insert(c);
     ++count;
   };
-  for (const core::StatementRow& r : st->rows) note(r.currency);
-  for (const core::StatementHolding& h : st->holdings) note(h.currency);
+  for (const core::StatementRow& r : st->rows) note(r.currency, r.account);
+  for (const core::StatementHolding& h : st->holdings) note(h.currency, h.account);
   if (count == 0) return text;
-  text += " \u00b7 " + std::to_string(count) + (count == 1 ? " row in " : " rows in ");
-  text += others.size() == 1 ? std::string(core::code(*others.begin())) : std::string("other currencies");
+  text +=
+      " \u00b7 " + std::to_string(count) + (count == 1 ? " row in " : " rows in ") + in_currencies(others);
   return text;
 }
 

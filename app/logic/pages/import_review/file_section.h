@@ -42,8 +42,9 @@ std::string rows_fact_text(const core::ParsedStatement& statement);
 // Whether the statement says its currency: an OFX or Interactive Brokers file, or a table
 // with a currency column. A table without one is read in the base currency.
 bool currency_from_file(const core::import::ImportPlan& plan);
-// "GBX (from file)", or "EUR (base currency; the file names none)"; rows and holdings in
-// another currency are counted after it: "CAD (from file) · 3 rows in USD".
+// "GBX (from file)", or "EUR (base currency; the file names none)"; an account whose own
+// statement names another currency, and rows and holdings in a currency other than their
+// account's, are told after it: "CAD (from file) · account US-2002 in USD · 3 rows in USD".
 std::string currency_fact_text(const core::import::ImportPlan& plan);
 
 // The eleven column targets, "Ignore" first.
