@@ -804,6 +804,51 @@ TEST_F(DrainFixture, ApplyingTheSameSnapshotTwiceRewritesOnlyTheHeaderTexts) {
       << "the transaction rows are held once, in their own signal";
 }
 
+// An arrival with the positions shown makes no rows; any other makes them from its positions,
+// including the first after the start-up's rows, whose positions the window never saw.
+TEST_F(DrainFixture, TheHoldingRowsFollowEachArrivalsPositions) {
+  auto with_positions = [](std::vector<std::pair<std::string, std::string>> held) {
+    state::PortfolioSnapshot snap = snapshot_named("SPY");
+    for (auto& [id, quantity] : held) {
+      state::PositionRow p;
+      p.security_id = id;
+      p.symbol = id;
+      p.quantity_text = quantity;
+      snap.positions.push_back(std::move(p));
+    }
+    return snap;
+  };
+  state::HoldingRow start;
+  start.ticker = "START";
+  s.portfolio.holding_rows.set({start});
+  Recorder rec;
+  in_scope([&] { rec.watch(s.portfolio.holding_rows, "rows"); });
+
+  struct Arrival {
+    std::vector<std::pair<std::string, std::string>> held;
+    std::vector<std::string> shown;  // tickers and quantities of the rows after it
+    size_t writes;                   // of the rows, so far
+  };
+  const std::vector<Arrival> arrivals = {
+      {{{"AAPL", "10"}}, {"AAPL 10"}, 1},
+      {{{"AAPL", "10"}}, {"AAPL 10"}, 1},
+      {{{"AAPL", "12"}}, {"AAPL 12"}, 2},
+      {{{"AAPL", "12"}, {"MSFT", "3"}}, {"AAPL 12", "MSFT 3"}, 3},
+      {{{"AAPL", "12"}, {"MSFT", "3"}}, {"AAPL 12", "MSFT 3"}, 3},
+      {{}, {}, 4},
+      {{}, {}, 4},
+      {{{"AAPL", "12"}}, {"AAPL 12"}, 5},
+  };
+  for (size_t i = 0; i < arrivals.size(); ++i) {
+    apply_portfolio_snapshot(s, with_positions(arrivals[i].held));
+    std::vector<std::string> shown;
+    for (const state::HoldingRow& r : s.portfolio.holding_rows.get_untracked())
+      shown.push_back(r.ticker + " " + r.quantity);
+    EXPECT_EQ(shown, arrivals[i].shown) << "arrival " << i;
+    EXPECT_EQ(rec.count("rows"), arrivals[i].writes) << "arrival " << i;
+  }
+}
+
 TEST_F(DrainFixture, TagsArriveInDisplayOrderWithBothMembershipMaps) {
   state::PortfolioSnapshot snap = snapshot_named("SPY");
   snap.tags.push_back({core::TagId("t1"), "beta", std::nullopt, std::nullopt, false, std::nullopt, {}});

@@ -152,7 +152,14 @@ void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot
     s.portfolio.snapshot_row_count.set(snapshot.positions.size());
     if (s.portfolio.portfolio_load_error.get_untracked()) s.portfolio.portfolio_load_error.set(std::nullopt);
 
-    set_if_changed(s.portfolio.holding_rows, holding_rows(snapshot.positions));
+    // The rows are made from the positions alone, so an arrival with the positions the window
+    // shows (a sync cycle or a quote fetch that moved nothing) makes none: at the largest
+    // portfolio, making and comparing them was most of an unchanged arrival's time.
+    const bool same_positions =
+        s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& shown) {
+          return !shown.positions.empty() && shown.positions == snapshot.positions;
+        });
+    if (!same_positions) set_if_changed(s.portfolio.holding_rows, holding_rows(snapshot.positions));
     // The rows live in their own signal; the stored snapshot keeps none (a copy is tens of MB).
     set_if_changed(s.portfolio.transaction_rows, std::exchange(snapshot.transaction_rows, {}));
 
