@@ -186,10 +186,13 @@ BodySignals body_signals(QWidget* body, const WorkspaceBodyContext& c) {
   sig.title = create_signal(std::string());
   toolkit::derive<std::string>(body, sig.title, [page, s] {
     const size_t primary = page.selection.get().primary;
-    const auto securities = s.portfolio.securities.get();
-    const auto rows = s.portfolio.holding_rows.get();
-    return page.workspace.with(
-        [&](const auto& ws) { return app::chart_page::pane_title(primary, ws, securities, rows); });
+    // Read in place, as the inspector's brush does: a copy of the rows per arrival is costly.
+    return s.portfolio.securities.with([&](const auto& securities) {
+      return s.portfolio.holding_rows.with([&](const auto& rows) {
+        return page.workspace.with(
+            [&](const auto& ws) { return app::chart_page::pane_title(primary, ws, securities, rows); });
+      });
+    });
   });
   sig.inspector_range = create_signal(page.page_time_range.get_untracked());
   sig.brush = create_signal(app::brush::SharedBrushData{});

@@ -222,20 +222,24 @@ void install_inspector_effects(const InspectorSync& sync) {
     const state::PaneSelection selection = sync.selection.get();
     const events_store::SharedEventsStore store = sync.events.get();
     const state::MarketEventMap market = sync.market_events.get();
-    const auto securities = sync.securities.get();
-    const auto rows = sync.holding_rows.get();
-    BrushModel model = sync.workspace.with([&](const std::optional<core::ChartWorkspace>& ws) {
-      BrushInputs in;
-      in.workspace = ws ? &*ws : nullptr;
-      in.selection = selection;
-      in.cache = cache;
-      in.range = range;
-      in.securities = &securities;
-      in.events = store.get();
-      in.market_events = market;
-      in.rows = &rows;
-      in.today = reactive::untrack([&] { return sync.today ? sync.today() : core::Date{}; });
-      return brush_model(in);
+    // The securities and holding rows are read in place: this runs on every portfolio
+    // arrival, and a copy of the rows at the largest portfolio is thousands of records.
+    BrushModel model = sync.securities.with([&](const std::vector<core::Security>& securities) {
+      return sync.holding_rows.with([&](const std::vector<state::HoldingRow>& rows) {
+        return sync.workspace.with([&](const std::optional<core::ChartWorkspace>& ws) {
+          BrushInputs in;
+          in.workspace = ws ? &*ws : nullptr;
+          in.selection = selection;
+          in.cache = cache;
+          in.range = range;
+          in.securities = &securities;
+          in.events = store.get();
+          in.market_events = market;
+          in.rows = &rows;
+          in.today = reactive::untrack([&] { return sync.today ? sync.today() : core::Date{}; });
+          return brush_model(in);
+        });
+      });
     });
     if (!sync.brush.is_alive() || !sync.markers.is_alive()) return;
     reactive::untrack([&] {
