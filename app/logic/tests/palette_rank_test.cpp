@@ -444,6 +444,41 @@ TEST(PaletteEffects, OpenRankKeepAndClose) {
             (std::vector<std::string>{"view.notes", "view.holdings"}));
 }
 
+// Closed, the palette ranks nothing however the lists it ranks move; opening ranks them as
+// they are then.
+TEST(PaletteEffects, AClosedPaletteRanksNothingUntilItOpens) {
+  EffectsWorld w;
+  auto tag = [](std::string id, std::string name) {
+    core::Tag t;
+    t.id = core::TagId(std::move(id));
+    t.name = std::move(name);
+    return t;
+  };
+  int published = 0;
+  w.scope.run([&] {
+    reactive::create_effect([&] {
+      (void)w.session.results.get();
+      ++published;
+    });
+  });
+  w.s.subject.tags.set({tag("tag-7", "Growth")});
+  w.s.nav.palette_open.set(true);
+  w.s.nav.palette_query.set("gro");
+  EXPECT_NE(w.ordinal_of_id("action.open_tag.tag-7"), 999u);
+
+  w.s.nav.palette_open.set(false);
+  const int closed = published;
+  w.s.subject.tags.set({tag("tag-7", "Growth"), tag("tag-8", "Groove")});
+  w.s.subject.notes.set({core::UserEvent{}});
+  w.s.portfolio.securities.set({core::Security{}});
+  EXPECT_EQ(published, closed) << "nothing is ranked while the palette is closed";
+
+  w.s.nav.palette_open.set(true);
+  w.s.nav.palette_query.set("gro");
+  EXPECT_GT(published, closed);
+  EXPECT_NE(w.ordinal_of_id("action.open_tag.tag-8"), 999u) << "opening ranks the lists as they are now";
+}
+
 // A remote search that answers from a table and counts its requests.
 class FakeRemote final : public data::yahoo::SymbolSearchSource {
  public:
