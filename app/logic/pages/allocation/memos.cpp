@@ -5,10 +5,14 @@
 
 namespace vek::app::allocation {
 
+// The holdings are read in place here and below: one a security and account, a copy of them
+// at the largest portfolio cost more than the slices made from them.
 SliceList current_asset_class_slices(const BreakdownInputs& in) {
   const core::config::LayeredConfig config = in.config.get();
-  return asset_class_slices(in.holdings.get(), in.account_filter.get(), in.exclude_cash.get(),
-                            asset_class_targets(config), config::base_currency(config));
+  return in.holdings.with([&](const std::vector<AllocationHolding>& holdings) {
+    return asset_class_slices(holdings, in.account_filter.get(), in.exclude_cash.get(),
+                              asset_class_targets(config), config::base_currency(config));
+  });
 }
 
 bool has_no_holdings(const reactive::Signal<std::vector<AllocationHolding>>& holdings) {
@@ -21,8 +25,10 @@ reactive::Memo<SliceList> sector_slices_memo(const BreakdownInputs& in) {
     const auto profiles = in.sector_profiles.get();
     const core::Currency base = config::base_currency(in.config.get());
     static const SectorProfiles kNone;
-    return sector_slices(in.holdings.get(), profiles ? *profiles : kNone, in.account_filter.get(),
-                         in.exclude_cash.get(), base);
+    return in.holdings.with([&](const std::vector<AllocationHolding>& holdings) {
+      return sector_slices(holdings, profiles ? *profiles : kNone, in.account_filter.get(),
+                           in.exclude_cash.get(), base);
+    });
   });
 }
 
@@ -30,9 +36,11 @@ reactive::Memo<SliceList> dimension_slices_memo(const BreakdownInputs& in, Alloc
   return reactive::create_memo<SliceList>([in, dimension] {
     theme::track();
     const core::Currency base = config::base_currency(in.config.get());
-    if (dimension == kSchemeRegion)
-      return region_slices(in.holdings.get(), in.account_filter.get(), in.exclude_cash.get(), base);
-    return grouped_slices(in.holdings.get(), in.account_filter.get(), in.exclude_cash.get(), dimension, base);
+    return in.holdings.with([&](const std::vector<AllocationHolding>& holdings) {
+      if (dimension == kSchemeRegion)
+        return region_slices(holdings, in.account_filter.get(), in.exclude_cash.get(), base);
+      return grouped_slices(holdings, in.account_filter.get(), in.exclude_cash.get(), dimension, base);
+    });
   });
 }
 

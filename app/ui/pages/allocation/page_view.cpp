@@ -331,7 +331,9 @@ QWidget* route_allocation_page(const state::AppState& s) {
       reactive::create_effect(
           [snapshot = s.portfolio.portfolio_snapshot, holdings = in.holdings, profiles = in.sector_profiles] {
             snapshot.with([&](const state::PortfolioSnapshot& snap) {
-              if (holdings.get_untracked() != snap.allocation) holdings.set(snap.allocation);
+              const bool moved = holdings.with_untracked(
+                  [&](const std::vector<lc::AllocationHolding>& shown) { return shown != snap.allocation; });
+              if (moved) holdings.set(snap.allocation);
               const auto current_profiles = profiles.get_untracked();
               if (!current_profiles || *current_profiles != snap.sector_profiles)
                 profiles.set(std::make_shared<const lc::SectorProfiles>(snap.sector_profiles));
