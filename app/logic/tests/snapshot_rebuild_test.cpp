@@ -207,6 +207,13 @@ TEST_F(SnapshotRebuild, TheTransactionRowsAreOneListKeptAndHandedOut) {
   EXPECT_EQ(grown.transaction_rows[1], first.transaction_rows[0]);
   EXPECT_EQ(grown.transaction_rows[2], first.transaction_rows[1]);
   EXPECT_TRUE(build().transaction_rows.shares(grown.transaction_rows));
+
+  // A change to a security that no row shows makes the rows again, equal: the same list.
+  exec("UPDATE securities SET region = 'US' WHERE id = 'VTI'");
+  EXPECT_TRUE(build().transaction_rows.shares(grown.transaction_rows));
+  // One the rows show is a new list.
+  exec("UPDATE securities SET name = 'Whole Market', ticker = 'VTX' WHERE id = 'VTI'");
+  EXPECT_FALSE(build().transaction_rows.shares(grown.transaction_rows));
 }
 
 TEST_F(SnapshotRebuild, BarsAreReadAgainOnlyWhenPricesOrSecuritiesChange) {

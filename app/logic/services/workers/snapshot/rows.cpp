@@ -40,6 +40,7 @@ state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::
     std::lock_guard lock(kept_rows_mu);
     before = kept_rows();
   }
+  const std::shared_ptr<const KeptRows> last = before;
   if (before &&
       !(before->base == base &&
         std::equal(accounts.begin(), accounts.end(), before->accounts.begin(), before->accounts.end()) &&
@@ -70,7 +71,12 @@ state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::
     rows.push_back(build_transaction_row(t, accounts_by_id, securities_by_id, fx, base));
   }
   auto next = std::make_shared<KeptRows>();
-  next->rows = std::move(rows);
+  // Rows made again as they were (a security's change that no row shows) go out as the kept
+  // list: compared here, off the window's thread, the window then finds them the same at once.
+  if (last && last->rows.rows() == rows)
+    next->rows = last->rows;
+  else
+    next->rows = std::move(rows);
   const state::TransactionRows out = next->rows;
   next->ledger = ledger;
   next->accounts.assign(accounts.begin(), accounts.end());
