@@ -117,24 +117,26 @@ std::vector<DisplayRow<Row>> build_display_rows(const std::vector<Row>& rows,
                                                 const std::vector<TableColumn<Row>>& columns,
                                                 const DisplayInputs<Row>& in, bool grouped,
                                                 const std::optional<TableSort>& sort) {
-  std::vector<Row> working;
+  // The rows are sorted and grouped by place, then copied once into the list: a page's row is
+  // many texts, and moving whole rows through the sort cost more than the sort's comparisons.
+  std::vector<const Row*> working;
   working.reserve(rows.size());
   for (const Row& row : rows) {
-    if (!in.filter || in.filter(row)) working.push_back(row);
+    if (!in.filter || in.filter(row)) working.push_back(&row);
   }
   if (sort && sort->column < columns.size() && working.size() > 1) {
     const Compare<Row>& compare = columns[sort->column].compare;
     if (compare) {
       const bool descending = sort->descending;
-      std::stable_sort(working.begin(), working.end(), [&](const Row& a, const Row& b) {
-        return descending ? compare(a, b) > 0 : compare(a, b) < 0;
+      std::stable_sort(working.begin(), working.end(), [&](const Row* a, const Row* b) {
+        return descending ? compare(*a, *b) > 0 : compare(*a, *b) < 0;
       });
     }
   }
   std::vector<DisplayRow<Row>> out;
   if (!in.group_key || !grouped) {
     out.reserve(working.size());
-    for (Row& row : working) out.emplace_back(Data<Row>{std::move(row)});
+    for (const Row* row : working) out.emplace_back(Data<Row>{*row});
     return out;
   }
   struct Bucket {
@@ -144,7 +146,7 @@ std::vector<DisplayRow<Row>> build_display_rows(const std::vector<Row>& rows,
   std::unordered_map<std::string, size_t> index;
   std::vector<std::pair<std::string, Bucket>> groups;  // in order of first appearance
   for (size_t i = 0; i < working.size(); ++i) {
-    auto [key, info] = in.group_key(working[i]);
+    auto [key, info] = in.group_key(*working[i]);
     auto [it, fresh] = index.try_emplace(key, groups.size());
     if (fresh) groups.push_back({std::move(key), Bucket{std::move(info), {}}});
     groups[it->second].second.rows.push_back(i);
@@ -156,7 +158,7 @@ std::vector<DisplayRow<Row>> build_display_rows(const std::vector<Row>& rows,
     if (in.group_extra) {
       for (auto& extra : in.group_extra(key)) out.push_back(std::move(extra));
     }
-    for (size_t i : bucket.rows) out.emplace_back(Data<Row>{std::move(working[i])});
+    for (size_t i : bucket.rows) out.emplace_back(Data<Row>{*working[i]});
   }
   return out;
 }
