@@ -13,6 +13,8 @@ namespace vek::core {
 namespace {
 
 using u128 = Decimal::u128;
+// A ledger holds several values a row: a layout that pads again is a cost nobody sees.
+static_assert(sizeof(Decimal) == 16);
 constexpr u128 kDecMax = Decimal::kMaxCoefficient;
 
 constexpr std::array<u128, 39> kPow10U128 = [] {
@@ -318,7 +320,7 @@ Result<DecMantissa, DecimalParseError> dec_scan_mantissa(std::string_view text) 
 
 Decimal::Decimal(int64_t value) {
   neg_ = value < 0;
-  coef_ = neg_ ? u128(-(value + 1)) + 1 : u128(value);
+  set_coefficient(neg_ ? u128(-(value + 1)) + 1 : u128(value));
 }
 
 Decimal Decimal::from_u64(uint64_t value) { return *from_parts(value, 0, false); }
@@ -326,8 +328,8 @@ Decimal Decimal::from_u64(uint64_t value) { return *from_parts(value, 0, false);
 std::optional<Decimal> Decimal::from_parts(u128 coefficient, uint32_t scale, bool negative) {
   if (coefficient > kDecMax || scale > kMaxScale) return std::nullopt;
   Decimal d;
-  d.coef_ = coefficient;
-  d.scale_ = scale;
+  d.set_coefficient(coefficient);
+  d.scale_ = static_cast<uint8_t>(scale);
   d.neg_ = negative && coefficient != 0;
   return d;
 }
@@ -429,11 +431,11 @@ std::optional<Decimal> Decimal::from_double_shortest(double value) {
 
 double Decimal::to_double() const {
   if (scale_ == 0) {
-    double v = static_cast<double>(coef_);
+    double v = static_cast<double>(coefficient());
     return neg_ ? -v : v;
   }
   u128 p = dec_pow10(scale_);
-  u128 ip = coef_ / p, fp = coef_ % p;
+  u128 ip = coefficient() / p, fp = coefficient() % p;
   double pd = static_cast<double>(p);
   double v;
   if (fp == 0) {
@@ -446,7 +448,7 @@ double Decimal::to_double() const {
 }
 
 std::string Decimal::to_string() const {
-  std::string d = dec_u128_digits(coef_);
+  std::string d = dec_u128_digits(coefficient());
   if (scale_ > 0) {
     if (d.size() <= scale_) d.insert(0, scale_ + 1 - d.size(), '0');
     d.insert(d.size() - scale_, 1, '.');
@@ -455,7 +457,7 @@ std::string Decimal::to_string() const {
   return d;
 }
 
-bool Decimal::is_integer() const { return scale_ == 0 || coef_ % dec_pow10(scale_) == 0; }
+bool Decimal::is_integer() const { return scale_ == 0 || coefficient() % dec_pow10(scale_) == 0; }
 
 std::optional<Decimal> Decimal::checked_add(const Decimal& o) const {
   // Both coefficients at the larger scale in 128 bits, and a sum that stays in range: the
@@ -463,27 +465,31 @@ std::optional<Decimal> Decimal::checked_add(const Decimal& o) const {
   if (scale_ == o.scale_ || std::max(scale_, o.scale_) - std::min(scale_, o.scale_) <= 19) {
     const uint32_t s = std::max(scale_, o.scale_);
     const u128 fa = kPow10U128[s - scale_], fb = kPow10U128[s - o.scale_];
-    if (coef_ < kAddableAt[s - scale_] && o.coef_ < kAddableAt[s - o.scale_]) {
-      const u128 a = coef_ * fa, b = o.coef_ * fb;
-      Decimal r;
-      r.scale_ = s;
+    if (coefficient() < kAddableAt[s - scale_] && o.coefficient() < kAddableAt[s - o.scale_]) {
+      const u128 a = coefficient() * fa, b = o.coefficient() * fb;
+      // The sum may pass 96 bits before the range check, so it is held whole until then.
+      u128 sum = 0;
+      bool neg = false;
       if (neg_ == o.neg_) {
-        r.coef_ = a + b;
-        r.neg_ = neg_;
+        sum = a + b;
+        neg = neg_;
       } else if (a >= b) {
-        r.coef_ = a - b;
-        r.neg_ = neg_;
+        sum = a - b;
+        neg = neg_;
       } else {
-        r.coef_ = b - a;
-        r.neg_ = o.neg_;
+        sum = b - a;
+        neg = o.neg_;
       }
-      if (r.coef_ <= kDecMax) {
-        r.neg_ = r.neg_ && r.coef_ != 0;
+      if (sum <= kDecMax) {
+        Decimal r;
+        r.set_coefficient(sum);
+        r.scale_ = static_cast<uint8_t>(s);
+        r.neg_ = neg && sum != 0;
         return r;
       }
-      auto fit = dec_fit_u128_half_even(r.coef_, s);
+      auto fit = dec_fit_u128_half_even(sum, s);
       if (!fit) return std::nullopt;
-      return dec_make(*fit, r.neg_);
+      return dec_make(*fit, neg);
     }
   }
   uint32_t s = std::max(scale_, o.scale_);
@@ -505,12 +511,12 @@ std::optional<Decimal> Decimal::checked_sub(const Decimal& o) const { return che
 std::optional<Decimal> Decimal::checked_mul(const Decimal& o) const {
   // Two coefficients of 64 bits multiply within 128; a product in range at a scale of
   // at most 28 is the exact result.
-  if ((coef_ >> 64) == 0 && (o.coef_ >> 64) == 0 && scale_ + o.scale_ <= kMaxScale) {
-    const u128 p = u128(static_cast<uint64_t>(coef_)) * static_cast<uint64_t>(o.coef_);
+  if ((coefficient() >> 64) == 0 && (o.coefficient() >> 64) == 0 && scale_ + o.scale_ <= kMaxScale) {
+    const u128 p = u128(static_cast<uint64_t>(coefficient())) * static_cast<uint64_t>(o.coefficient());
     if (p <= kDecMax) {
       Decimal r;
-      r.coef_ = p;
-      r.scale_ = scale_ + o.scale_;
+      r.set_coefficient(p);
+      r.scale_ = static_cast<uint8_t>(scale_ + o.scale_);
       r.neg_ = neg_ != o.neg_ && p != 0;
       return r;
     }
@@ -518,22 +524,22 @@ std::optional<Decimal> Decimal::checked_mul(const Decimal& o) const {
   // A product that fits 128 bits but not the range, rounded by one division.
   {
     u128 p = 0;
-    if (!__builtin_mul_overflow(coef_, o.coef_, &p)) {
+    if (!__builtin_mul_overflow(coefficient(), o.coefficient(), &p)) {
       auto fit = dec_fit_u128_half_even(p, int64_t(scale_) + o.scale_);
       if (!fit) return std::nullopt;
       return dec_make(*fit, neg_ != o.neg_);
     }
   }
-  DecWide p = DecWide::mul(coef_, o.coef_);
+  DecWide p = DecWide::mul(coefficient(), o.coefficient());
   return dec_from_wide(p, int64_t(scale_) + o.scale_, neg_ != o.neg_, RoundingMode::HalfEven);
 }
 
 std::optional<Decimal> Decimal::checked_div(const Decimal& o) const {
-  if (o.coef_ == 0) return std::nullopt;
+  if (o.coefficient() == 0) return std::nullopt;
   const bool neg = neg_ != o.neg_;
-  const u128 d = o.coef_;
+  const u128 d = o.coefficient();
   const uint32_t preferred = scale_ > o.scale_ ? scale_ - o.scale_ : 0;
-  u128 q = coef_ / d, r = coef_ % d;
+  u128 q = coefficient() / d, r = coefficient() % d;
   int64_t scale = int64_t(scale_) - o.scale_;
   // Bring the quotient to its preferred scale; past the range there is no result.
   while (scale < 0) {
@@ -580,14 +586,14 @@ Decimal Decimal::abs() const {
 
 Decimal Decimal::operator-() const {
   Decimal d = *this;
-  d.neg_ = !neg_ && coef_ != 0;
+  d.neg_ = !neg_ && !is_zero();
   return d;
 }
 
 Decimal Decimal::round_dp(uint32_t dp, RoundingMode mode) const {
   if (scale_ <= dp) return *this;
   const u128 p = dec_pow10(scale_ - dp);
-  u128 kept = coef_ / p, rest = coef_ % p;
+  u128 kept = coefficient() / p, rest = coefficient() % p;
   const u128 half = p / 2;
   bool up = false;
   switch (mode) {
@@ -595,7 +601,7 @@ Decimal Decimal::round_dp(uint32_t dp, RoundingMode mode) const {
     case RoundingMode::HalfAwayFromZero: up = rest >= half; break;
     case RoundingMode::HalfEven: up = rest > half || (rest == half && (kept & 1)); break;
   }
-  if (up) ++kept;  // cannot exceed the range: kept < coef_ / 10
+  if (up) ++kept;  // cannot exceed the range: kept < coefficient() / 10
   return *from_parts(kept, dp, neg_);
 }
 
@@ -608,13 +614,13 @@ std::optional<Decimal> Decimal::rescale(uint32_t dp, RoundingMode mode) const {
 }
 
 Decimal Decimal::normalize() const {
-  Decimal d = *this;
-  while (d.scale_ > 0 && d.coef_ % 10 == 0) {
-    d.coef_ /= 10;
-    --d.scale_;
+  u128 c = coefficient();
+  uint32_t scale = scale_;
+  while (scale > 0 && c % 10 == 0) {
+    c /= 10;
+    --scale;
   }
-  if (d.coef_ == 0) d.scale_ = 0;
-  return d;
+  return *from_parts(c, c == 0 ? 0 : scale, neg_);
 }
 
 Decimal Decimal::trunc() const { return round_dp(0, RoundingMode::TowardZero); }
@@ -632,7 +638,7 @@ Decimal Decimal::ceil() const {
 }
 
 std::optional<int64_t> Decimal::to_i64() const {
-  u128 w = coef_ / dec_pow10(scale_);
+  u128 w = coefficient() / dec_pow10(scale_);
   if (neg_) {
     if (w > u128(INT64_MAX) + 1) return std::nullopt;
     return w == u128(INT64_MAX) + 1 ? INT64_MIN : -static_cast<int64_t>(w);
@@ -642,7 +648,7 @@ std::optional<int64_t> Decimal::to_i64() const {
 }
 
 std::optional<uint64_t> Decimal::to_u64() const {
-  u128 w = coef_ / dec_pow10(scale_);
+  u128 w = coefficient() / dec_pow10(scale_);
   if (neg_ && w != 0) return std::nullopt;
   if (w > u128(UINT64_MAX)) return std::nullopt;
   return static_cast<uint64_t>(w);

@@ -65,13 +65,13 @@ class Decimal {
   // Canonical text: optional minus, digits, and a point with exactly `scale` digits.
   std::string to_string() const;
 
-  u128 coefficient() const { return coef_; }
+  u128 coefficient() const { return u128(hi_) << 64 | lo_; }
   uint32_t scale() const { return scale_; }
-  bool is_zero() const { return coef_ == 0; }
+  bool is_zero() const { return (lo_ | hi_) == 0; }
   bool is_negative() const { return neg_; }  // strictly below zero
-  bool is_positive() const { return !neg_ && coef_ != 0; }
+  bool is_positive() const { return !neg_ && !is_zero(); }
   bool is_integer() const;
-  int signum() const { return coef_ == 0 ? 0 : (neg_ ? -1 : 1); }
+  int signum() const { return is_zero() ? 0 : (neg_ ? -1 : 1); }
 
   std::optional<Decimal> checked_add(const Decimal& other) const;
   std::optional<Decimal> checked_sub(const Decimal& other) const;
@@ -101,8 +101,16 @@ class Decimal {
   friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
 
  private:
-  u128 coef_ = 0;
-  uint32_t scale_ = 0;
+  // The 96-bit coefficient as its low and high words beside the scale and sign: 16 bytes
+  // a value, where a whole u128 would pad it to 32 (a ledger holds hundreds of thousands).
+  void set_coefficient(u128 c) {
+    lo_ = static_cast<uint64_t>(c);
+    hi_ = static_cast<uint32_t>(c >> 64);
+  }
+
+  uint64_t lo_ = 0;
+  uint32_t hi_ = 0;
+  uint8_t scale_ = 0;
   bool neg_ = false;
 };
 

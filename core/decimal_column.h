@@ -1,7 +1,7 @@
 #pragma once
 // A column of decimals held in one word each: a price's coefficient and scale packed
-// together, where a Decimal takes 32 bytes. Every bar of every security is held this way
-// for the valuation, so the column is a quarter of a vector of Decimal. A value whose
+// together, where a Decimal takes 16 bytes. Every bar of every security is held this way
+// for the valuation, so the column is half a vector of Decimal. A value whose
 // coefficient does not fit turns the whole column into plain Decimals.
 
 #include <algorithm>
