@@ -61,7 +61,7 @@ struct SeriesList {
   Instant ts(size_t i) const { return series->ts[i]; }
   Decimal price(size_t i) const { return series->price[i]; }
   void prefetch(size_t i) const {
-    __builtin_prefetch(&series->ts[i]);
+    series->ts.prefetch(i);
     series->price.prefetch(i);
   }
 };
@@ -340,7 +340,7 @@ void PriceSeries::push_back(Instant t, const Decimal& bar_price, const Decimal& 
 }
 
 void PriceSeries::reverse() {
-  std::reverse(ts.begin(), ts.end());
+  ts.reverse();
   price.reverse();
   close.reverse();
 }

@@ -15,6 +15,7 @@
 #include "core/money.h"
 #include "core/records.h"
 #include "core/returns.h"
+#include "core/time_column.h"
 
 namespace vek::core {
 
@@ -28,7 +29,7 @@ using BarsMap = std::map<SecurityId, std::vector<PriceBar>>;
 // close where some close is not its price. Flat arrays, two words a bar, where a list of
 // bars holds every field of every bar.
 struct PriceSeries {
-  std::vector<Instant> ts;
+  TimeColumn ts;
   DecimalColumn price;
   DecimalColumn close;  // empty while every close is its price
 

@@ -383,6 +383,51 @@ TEST(PriceSeriesColumn, GivesBackTheDigitsItWasGiven) {
   EXPECT_FALSE(other_digits == column);  // the same number in other digits is another bar
 }
 
+// A series holds each bar's time in 32 bits and gives back every time it was given, in
+// either filling order; a time off the whole second or too far from the first keeps the
+// column whole, its earlier times included.
+TEST(PriceSeriesColumn, GivesBackTheTimesItWasGiven) {
+  std::vector<Instant> daily;
+  for (int d = 1; d <= 300; ++d) daily.push_back(close_of(d, d % 2 ? 21 : 16));
+  const struct {
+    const char* name;
+    Instant last;
+    bool packed;
+  } cases[] = {
+      {"a later close", close_of(301), true},
+      {"a time before the first", close_of(-20000), true},
+      {"a fraction of a second", close_of(301) + 123456789ns, false},
+      {"seventy years on", close_of(301 + 70 * 366), false},
+      {"seventy years before", close_of(1 - 70 * 366), false},
+  };
+  for (const auto& c : cases) {
+    for (const bool newest_first : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (newest_first ? ", newest first" : ""));
+      std::vector<Instant> times = daily;
+      times.push_back(c.last);
+      if (newest_first) std::reverse(times.begin(), times.end());
+      TimeColumn column;
+      for (const Instant t : times) column.push_back(t);
+      if (newest_first) column.reverse();
+      if (newest_first) std::reverse(times.begin(), times.end());
+      EXPECT_EQ(column.packed(), c.packed);
+      EXPECT_EQ(std::vector(column.begin(), column.end()), times);
+
+      TimeColumn whole;
+      for (const Instant t : times) whole.push_back(t);
+      EXPECT_TRUE(whole == column);
+      whole.push_back(times.back() + 1s);
+      EXPECT_FALSE(whole == column);
+    }
+  }
+  // The binary searches the valuation walks with read the column as a sorted range.
+  TimeColumn column;
+  for (const Instant t : daily) column.push_back(t);
+  const auto at = std::lower_bound(column.begin(), column.end(), close_of(150, 0));
+  EXPECT_EQ(at - column.begin(), 149);
+  EXPECT_EQ(*at, daily[149]);
+}
+
 // Each bar's close, whether the closes differ from the prices from the first bar on or
 // only from a later one; the earlier closes are their prices.
 TEST(PriceSeriesColumn, KeepsEveryBarsCloseAndStaysPacked) {

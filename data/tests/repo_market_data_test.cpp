@@ -441,7 +441,8 @@ TEST_F(PriceBars, SeriesReadEveryStoredFormAsTheBarDecoderDoes) {
   // The newest that read, as many as asked.
   auto newest = load_price_series(*repo, ids, 3);
   ASSERT_TRUE(newest.ok());
-  EXPECT_EQ(newest->at(ids[0]).ts, std::vector(aapl.ts.end() - 3, aapl.ts.end()));
+  const core::TimeColumn& newest_ts = newest->at(ids[0]).ts;
+  EXPECT_EQ(std::vector(newest_ts.begin(), newest_ts.end()), std::vector(aapl.ts.end() - 3, aapl.ts.end()));
 }
 
 // Many securities at once are read in one pass over the table: each gets what it gets

@@ -1,0 +1,126 @@
+#pragma once
+// A column of instants held in 32 bits each: whole seconds after the column's first time,
+// where an Instant takes 64. Every bar of every security is held this way for the
+// valuation. A time off the whole second, or over 68 years from the first, turns the
+// whole column into plain Instants, so every time reads back as pushed.
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include "core/datetime.h"
+
+namespace vek::core {
+
+class TimeColumn {
+ public:
+  // Walks the indexes, handing out each time by value, so the standard binary searches
+  // see a random-access range.
+  class Iterator {
+   public:
+    using iterator_concept = std::random_access_iterator_tag;
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Instant;
+    using difference_type = std::ptrdiff_t;
+    using reference = Instant;
+    using pointer = void;
+
+    Iterator() = default;
+    Iterator(const TimeColumn* column, size_t i) : column_(column), i_(static_cast<difference_type>(i)) {}
+
+    Instant operator*() const { return (*column_)[static_cast<size_t>(i_)]; }
+    Instant operator[](difference_type n) const { return (*column_)[static_cast<size_t>(i_ + n)]; }
+    Iterator& operator++() { return *this += 1; }
+    Iterator operator++(int) {
+      Iterator was = *this;
+      ++*this;
+      return was;
+    }
+    Iterator& operator--() { return *this -= 1; }
+    Iterator operator--(int) {
+      Iterator was = *this;
+      --*this;
+      return was;
+    }
+    Iterator& operator+=(difference_type n) {
+      i_ += n;
+      return *this;
+    }
+    Iterator& operator-=(difference_type n) { return *this += -n; }
+    friend Iterator operator+(Iterator a, difference_type n) { return a += n; }
+    friend Iterator operator+(difference_type n, Iterator a) { return a += n; }
+    friend Iterator operator-(Iterator a, difference_type n) { return a -= n; }
+    friend difference_type operator-(const Iterator& a, const Iterator& b) { return a.i_ - b.i_; }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.i_ == b.i_; }
+    friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.i_ <=> b.i_; }
+
+   private:
+    const TimeColumn* column_ = nullptr;
+    difference_type i_ = 0;
+  };
+
+  size_t size() const { return wide_ ? whole_.size() : packed_.size(); }
+  bool empty() const { return size() == 0; }
+  size_t capacity() const { return wide_ ? whole_.capacity() : packed_.capacity(); }
+  void reserve(size_t n) { wide_ ? whole_.reserve(n) : packed_.reserve(n); }
+  void shrink_to_fit() { wide_ ? whole_.shrink_to_fit() : packed_.shrink_to_fit(); }
+  // The times in the opposite order, for a column read newest first.
+  void reverse() {
+    wide_ ? std::reverse(whole_.begin(), whole_.end()) : std::reverse(packed_.begin(), packed_.end());
+  }
+
+  Instant operator[](size_t i) const { return wide_ ? whole_[i] : base_ + std::chrono::seconds(packed_[i]); }
+  Instant front() const { return (*this)[0]; }
+  Instant back() const { return (*this)[size() - 1]; }
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, size()}; }
+
+  void push_back(Instant t) {
+    if (!wide_) {
+      if (packed_.empty()) base_ = std::chrono::floor<std::chrono::seconds>(t);
+      const auto offset = t - base_;
+      const auto seconds = std::chrono::floor<std::chrono::seconds>(offset);
+      if (seconds == offset && seconds.count() >= INT32_MIN && seconds.count() <= INT32_MAX) {
+        packed_.push_back(static_cast<int32_t>(seconds.count()));
+        return;
+      }
+      widen();
+    }
+    whole_.push_back(t);
+  }
+
+  // Fetches the time's word ahead of a read.
+  void prefetch(size_t i) const {
+    if (wide_)
+      __builtin_prefetch(&whole_[i]);
+    else
+      __builtin_prefetch(&packed_[i]);
+  }
+
+  // Held 32 bits a time (a test seam: the column stays packed for daily bars).
+  bool packed() const { return !wide_; }
+
+  // Equal times at equal places, whichever way each column holds them.
+  friend bool operator==(const TimeColumn& a, const TimeColumn& b) {
+    if (!a.wide_ && !b.wide_ && a.base_ == b.base_) return a.packed_ == b.packed_;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  void widen() {
+    whole_.reserve(packed_.capacity());
+    for (int32_t offset : packed_) whole_.push_back(base_ + std::chrono::seconds(offset));
+    packed_ = {};
+    wide_ = true;
+  }
+
+  std::vector<int32_t> packed_;
+  std::vector<Instant> whole_;  // every time, once one did not pack
+  Instant base_{};              // the first time pushed, to the whole second
+  bool wide_ = false;
+};
+
+}  // namespace vek::core
