@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,7 +24,7 @@ std::vector<std::string> shape(const std::vector<DisplayRow<Item>>& lines) {
     if (const auto* g = std::get_if<Group>(&line)) {
       out.push_back("g:" + g->key + "/" + g->info.label + "/" + g->count_text + (g->flag ? "/flag" : ""));
     } else if (const auto* d = std::get_if<Data<Item>>(&line)) {
-      out.push_back("d:" + d->row.id);
+      out.push_back("d:" + d->row().id);
     } else if (const auto* c = std::get_if<Cash>(&line)) {
       out.push_back("c:" + c->id);
     } else {
@@ -86,6 +87,46 @@ TEST(TableDisplayRows, FlatListsFilterAndStableSort) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shape(build_display_rows(c.rows, columns, c.in, false, c.sort)), c.want) << c.name;
+  }
+}
+
+// A display list of a large table holds no second copy of its rows: each data line, sorted,
+// filtered or grouped, is the page's own row, and the lines keep the page's list while
+// the page moves on to another.
+TEST(TableDisplayRows, DataLinesAreThePagesOwnRowsAndKeepTheirList) {
+  const auto columns = testing::item_columns();
+  DisplayInputs<Item> odd;
+  odd.filter = [](const Item& i) { return i.value % 2 == 1; };
+  const struct {
+    const char* name;
+    DisplayInputs<Item> in;
+    bool grouped;
+    std::optional<TableSort> sort;
+  } cases[] = {
+      {"as given", {}, false, std::nullopt},
+      {"sorted", {}, false, TableSort{1, true}},
+      {"filtered", odd, false, TableSort{0, false}},
+      {"grouped", grouped_inputs(), true, TableSort{1, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SharedList<Item> rows = share_list(kItems);
+    const std::vector<DisplayRow<Item>> lines = build_display_rows(rows, columns, c.in, c.grouped, c.sort);
+    const std::vector<std::string> want = shape(build_display_rows(kItems, columns, c.in, c.grouped, c.sort));
+    const std::weak_ptr<const std::vector<Item>> list = rows;
+    const Item* first = rows->data();
+    rows = share_list(std::vector<Item>{{"z", "q", 9}});  // the page's next list
+    ASSERT_FALSE(list.expired());
+    size_t data_lines = 0;
+    for (const auto& line : lines) {
+      const auto* d = std::get_if<Data<Item>>(&line);
+      if (!d) continue;
+      ++data_lines;
+      EXPECT_GE(&d->row(), first);
+      EXPECT_LT(&d->row(), first + kItems.size());
+    }
+    EXPECT_GT(data_lines, 0u);
+    EXPECT_EQ(shape(lines), want);
   }
 }
 

@@ -140,7 +140,7 @@ QWidget* raw_file_view(const logic::ImportReviewState& s, bool read_only) {
           // The rows' texts are views into the file the list keeps.
           if (!guard || !file) return;
           guard->apply(u, [&](size_t at) {
-            return raw_line_row(std::get<t::Data<RawLine>>((*shown)[at]).row, focused);
+            return raw_line_row(std::get<t::Data<RawLine>>((*shown)[at]).row(), focused);
           });
         });
     reactive::create_effect([guard, focused] {

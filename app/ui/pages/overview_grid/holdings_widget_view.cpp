@@ -98,7 +98,7 @@ QWidget* account_sections(const state::AppState& s, std::vector<logic::HoldingGr
                            const t::BodyUpdate& u) {
           if (!guard) return;
           guard->apply(u, [&](size_t at) {
-            return account_line(s, *shared, std::get<t::Data<logic::HoldingsLine>>((*shown)[at]).row);
+            return account_line(s, *shared, std::get<t::Data<logic::HoldingsLine>>((*shown)[at]).row());
           });
         });
   });

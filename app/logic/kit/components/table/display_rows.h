@@ -57,10 +57,32 @@ struct Group {
   friend bool operator==(const Group&, const Group&) = default;
 };
 
-// A data line: one of the page's rows.
+// A list shared by reference: copies are cheap and never change it. Null reads as empty.
+template <class T>
+using SharedList = std::shared_ptr<const std::vector<T>>;
+
+template <class T>
+SharedList<T> share_list(std::vector<T> items) {
+  return std::make_shared<const std::vector<T>>(std::move(items));
+}
+
+template <class T>
+size_t list_size(const SharedList<T>& list) {
+  return list ? list->size() : 0;
+}
+
+// A data line: one of the page's rows. A line of a table's own list points into that list
+// and keeps it, so a display list of 50,000 rows holds no second copy of them.
 template <class Row>
-struct Data {
-  Row row;
+class Data {
+ public:
+  Data(Row row) : row_(std::make_shared<const Row>(std::move(row))) {}  // NOLINT(google-explicit-constructor)
+  Data(const SharedList<Row>& rows, size_t i) : row_(rows, &(*rows)[i]) {}
+
+  const Row& row() const { return *row_; }
+
+ private:
+  std::shared_ptr<const Row> row_;
 };
 
 // A line of a label and a value text, added by the page after a group header.
@@ -83,20 +105,6 @@ struct Sum {
 template <class Row>
 using DisplayRow = std::variant<Group, Data<Row>, Cash, Sum>;
 
-// A list shared by reference: copies are cheap and never change it. Null reads as empty.
-template <class T>
-using SharedList = std::shared_ptr<const std::vector<T>>;
-
-template <class T>
-SharedList<T> share_list(std::vector<T> items) {
-  return std::make_shared<const std::vector<T>>(std::move(items));
-}
-
-template <class T>
-size_t list_size(const SharedList<T>& list) {
-  return list ? list->size() : 0;
-}
-
 // The page's callbacks the display list runs.
 template <class Row>
 struct DisplayInputs {
@@ -111,32 +119,33 @@ std::string rows_count_text(size_t count);
 
 // The display list of `rows` under `columns`, grouped when `grouped` and a group callback
 // exist, sorted by `sort` when it names an existing column. The sort is stable in both
-// directions: rows that compare equal keep their source order.
+// directions: rows that compare equal keep their source order. Its data lines share `rows`.
 template <class Row>
-std::vector<DisplayRow<Row>> build_display_rows(const std::vector<Row>& rows,
+std::vector<DisplayRow<Row>> build_display_rows(const SharedList<Row>& shared,
                                                 const std::vector<TableColumn<Row>>& columns,
                                                 const DisplayInputs<Row>& in, bool grouped,
                                                 const std::optional<TableSort>& sort) {
-  // The rows are sorted and grouped by place, then copied once into the list: a page's row is
-  // many texts, and moving whole rows through the sort cost more than the sort's comparisons.
-  std::vector<const Row*> working;
+  std::vector<DisplayRow<Row>> out;
+  if (!shared) return out;
+  const std::vector<Row>& rows = *shared;
+  // Places in `rows`, so filtering and sorting move no row.
+  std::vector<size_t> working;
   working.reserve(rows.size());
-  for (const Row& row : rows) {
-    if (!in.filter || in.filter(row)) working.push_back(&row);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!in.filter || in.filter(rows[i])) working.push_back(i);
   }
   if (sort && sort->column < columns.size() && working.size() > 1) {
     const Compare<Row>& compare = columns[sort->column].compare;
     if (compare) {
       const bool descending = sort->descending;
-      std::stable_sort(working.begin(), working.end(), [&](const Row* a, const Row* b) {
-        return descending ? compare(*a, *b) > 0 : compare(*a, *b) < 0;
+      std::stable_sort(working.begin(), working.end(), [&](size_t a, size_t b) {
+        return descending ? compare(rows[a], rows[b]) > 0 : compare(rows[a], rows[b]) < 0;
       });
     }
   }
-  std::vector<DisplayRow<Row>> out;
   if (!in.group_key || !grouped) {
     out.reserve(working.size());
-    for (const Row* row : working) out.emplace_back(Data<Row>{*row});
+    for (size_t i : working) out.emplace_back(Data<Row>(shared, i));
     return out;
   }
   struct Bucket {
@@ -145,8 +154,8 @@ std::vector<DisplayRow<Row>> build_display_rows(const std::vector<Row>& rows,
   };
   std::unordered_map<std::string, size_t> index;
   std::vector<std::pair<std::string, Bucket>> groups;  // in order of first appearance
-  for (size_t i = 0; i < working.size(); ++i) {
-    auto [key, info] = in.group_key(*working[i]);
+  for (size_t i : working) {
+    auto [key, info] = in.group_key(rows[i]);
     auto [it, fresh] = index.try_emplace(key, groups.size());
     if (fresh) groups.push_back({std::move(key), Bucket{std::move(info), {}}});
     groups[it->second].second.rows.push_back(i);
@@ -158,9 +167,18 @@ std::vector<DisplayRow<Row>> build_display_rows(const std::vector<Row>& rows,
     if (in.group_extra) {
       for (auto& extra : in.group_extra(key)) out.push_back(std::move(extra));
     }
-    for (size_t i : bucket.rows) out.emplace_back(Data<Row>{*working[i]});
+    for (size_t i : bucket.rows) out.emplace_back(Data<Row>(shared, i));
   }
   return out;
+}
+
+// The same over rows of the caller's own, shared for the lines.
+template <class Row>
+std::vector<DisplayRow<Row>> build_display_rows(const std::vector<Row>& rows,
+                                                const std::vector<TableColumn<Row>>& columns,
+                                                const DisplayInputs<Row>& in, bool grouped,
+                                                const std::optional<TableSort>& sort) {
+  return build_display_rows(share_list(rows), columns, in, grouped, sort);
 }
 
 // The data rows of a display list, in order, without headers and special lines.
@@ -169,7 +187,7 @@ std::vector<Row> data_rows(const std::vector<DisplayRow<Row>>& lines) {
   std::vector<Row> out;
   out.reserve(lines.size());
   for (const auto& line : lines) {
-    if (const auto* data = std::get_if<Data<Row>>(&line)) out.push_back(data->row);
+    if (const auto* data = std::get_if<Data<Row>>(&line)) out.push_back(data->row());
   }
   return out;
 }

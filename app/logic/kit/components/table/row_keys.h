@@ -37,7 +37,7 @@ std::string data_line_key(const Row& row, const std::function<std::string(const 
 template <class Row>
 std::string line_key(const DisplayRow<Row>& line, const std::function<std::string(const Row&)>& row_key,
                      const std::function<uint64_t(const Row&)>& fingerprint) {
-  if (const auto* d = std::get_if<Data<Row>>(&line)) return data_line_key(d->row, row_key, fingerprint);
+  if (const auto* d = std::get_if<Data<Row>>(&line)) return data_line_key(d->row(), row_key, fingerprint);
   if (const auto* g = std::get_if<Group>(&line)) return group_line_key(*g);
   if (const auto* c = std::get_if<Cash>(&line)) return cash_line_key(*c);
   return sum_line_key(std::get<Sum>(line));

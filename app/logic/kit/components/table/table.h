@@ -74,9 +74,8 @@ std::vector<DisplayRow<Row>> current_display_rows(const TableConfig<Row>& config
   state.refresh.track();
   const bool grouped = config.grouping_on && config.grouping_on();
   static const std::vector<TableColumn<Row>> no_columns;
-  static const std::vector<Row> no_rows;
-  return build_display_rows(rows ? *rows : no_rows, config.columns ? *config.columns : no_columns,
-                            config.display, grouped, sort);
+  return build_display_rows(rows, config.columns ? *config.columns : no_columns, config.display, grouped,
+                            sort);
 }
 
 // Whether the display list holds the page's rows in their own order, all of them and no

@@ -61,7 +61,7 @@ template <class Row>
 QWidget* row_view(const RowContext<Row>& ctx, std::map<std::string, SumMotion>& sums,
                   const logic::DisplayRow<Row>& line) {
   const auto width = ctx.viewport.row_width;
-  if (const auto* data = std::get_if<logic::Data<Row>>(&line)) return data_row_view(ctx, data->row);
+  if (const auto* data = std::get_if<logic::Data<Row>>(&line)) return data_row_view(ctx, data->row());
   if (const auto* group = std::get_if<logic::Group>(&line))
     return group_header_row(*group, width, ctx.row_height);
   if (const auto* cash = std::get_if<logic::Cash>(&line)) {
@@ -192,9 +192,9 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
         for (const auto& line : *list) {
           const auto* data = std::get_if<logic::Data<Row>>(&line);
           if (!data) continue;
-          auto it = rows->find(row_key(data->row));
+          auto it = rows->find(row_key(data->row()));
           if (it == rows->end() || !it->second.is_alive()) continue;
-          if (!same_row_content(it->second.get_untracked(), data->row)) it->second.set(data->row);
+          if (!same_row_content(it->second.get_untracked(), data->row())) it->second.set(data->row());
         }
       });
     }

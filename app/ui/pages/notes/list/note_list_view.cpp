@@ -140,7 +140,7 @@ QWidget* note_rows(const logic::NoteListModel& model, const NoteListContext& ctx
   t::sized_body_effect<logic::NoteListItem>(
       lines, viewport,
       [](const Line& line) {
-        const auto& item = std::get<t::Data<logic::NoteListItem>>(line).row;
+        const auto& item = std::get<t::Data<logic::NoteListItem>>(line).row();
         return std::holds_alternative<logic::NoteListHeader>(item) ? logic::kNoteHeadingLineHeight
                                                                    : logic::kNoteRowLineHeight;
       },
@@ -152,7 +152,7 @@ QWidget* note_rows(const logic::NoteListModel& model, const NoteListContext& ctx
         guard->apply(
             u,
             [&](size_t at) -> QWidget* {
-              const auto& item = std::get<t::Data<logic::NoteListItem>>((*shown)[at]).row;
+              const auto& item = std::get<t::Data<logic::NoteListItem>>((*shown)[at]).row();
               if (std::holds_alternative<logic::NoteListHeader>(item)) return list_row(item, ctx);
               auto* line = toolkit::box(toolkit::Axis::Column, logic::note_list_line_style);
               line->add(list_row(item, ctx));
@@ -172,7 +172,7 @@ QWidget* note_rows(const logic::NoteListModel& model, const NoteListContext& ctx
     if (!list) return;
     const std::string key = "n:" + now->str();
     for (size_t i = 0; i < list->size() && i + 1 < (*shown_tops)->size(); ++i) {
-      if (logic::list_row_key(std::get<t::Data<logic::NoteListItem>>((*list)[i]).row) != key) continue;
+      if (logic::list_row_key(std::get<t::Data<logic::NoteListItem>>((*list)[i]).row()) != key) continue;
       guard->reveal((**shown_tops)[i], (**shown_tops)[i + 1]);
       return;
     }

@@ -81,7 +81,7 @@ QWidget* trades_list(const TradesListData& data, reactive::Signal<bool> amounts_
                                const t::SharedList<t::DisplayRow<size_t>>& shown, const t::BodyUpdate& u) {
                              if (!guard) return;
                              guard->apply(u, [&](size_t at) {
-                               const size_t i = std::get<t::Data<size_t>>((*shown)[at]).row;
+                               const size_t i = std::get<t::Data<size_t>>((*shown)[at]).row();
                                return trade_row((*rows)[i], amounts_hidden, currency);
                              });
                            });
