@@ -238,7 +238,7 @@ TEST_F(TableTest, RowClicksSelectByKeyAndActivateOnTheSecondClick) {
     const auto t0 = ClickTime{} + 1s;
     auto click = [&](const char* id, ClickTime at, ClickInput in = {}) {
       const Item row =
-          (*state.display_rows.get_untracked())[*index_of_key(id, config.row_key, state.display_rows)];
+          state.display_rows.get_untracked()[*index_of_key(id, config.row_key, state.display_rows)];
       row_click(row, id, config.row_key, config.on_activate, true, state.selected, state.display_rows, last,
                 in, at);
     };

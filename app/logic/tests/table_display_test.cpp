@@ -219,31 +219,33 @@ TEST_F(TableTest, EffectPublishesDataRowsAndKeepsTheSelectionInRange) {
 }
 
 // Rows shown in the page's own order are published as the page's list itself; a sort, a
-// filter or groups publish a list of their own.
+// filter or groups publish their order over that list, never a copy of its rows.
 TEST_F(TableTest, RowsShownAsGivenArePublishedWithoutACopy) {
   in_scope([&] {
     auto config = config_for(true);
     auto state = make_table_state<Item>(kItems);
     auto model = create_table_model(config, state);
-    EXPECT_EQ(state.display_rows.get_untracked(), state.rows.get_untracked());
+    EXPECT_TRUE(state.display_rows.get_untracked().shows(state.rows.get_untracked()));
 
     const SharedList<Item> replacement = share_list(std::vector<Item>{{"q", "x", 1}, {"r", "y", 2}});
     state.rows.set(replacement);
-    EXPECT_EQ(state.display_rows.get_untracked(), replacement);
+    EXPECT_TRUE(state.display_rows.get_untracked().shows(replacement));
     EXPECT_EQ(model.lines.get_untracked()->size(), 2u);
 
     state.sort.set(TableSort{1, true});
-    EXPECT_NE(state.display_rows.get_untracked(), replacement);
+    EXPECT_FALSE(state.display_rows.get_untracked().shows(replacement));
     EXPECT_EQ(testing::ids_of(state.display_rows.get_untracked()), (std::vector<std::string>{"r", "q"}));
+    EXPECT_EQ(&state.display_rows.get_untracked()[0], &(*replacement)[1]);
 
     state.sort.set(std::nullopt);
-    EXPECT_EQ(state.display_rows.get_untracked(), replacement);
+    EXPECT_TRUE(state.display_rows.get_untracked().shows(replacement));
     auto filtered = config_for(true);
     filtered.display.filter = [](const Item& i) { return i.id != "q"; };
     auto other = make_table_state<Item>(kItems);
     create_table_model(filtered, other);
-    EXPECT_NE(other.display_rows.get_untracked(), other.rows.get_untracked());
+    EXPECT_FALSE(other.display_rows.get_untracked().shows(other.rows.get_untracked()));
     EXPECT_EQ(testing::ids_of(other.display_rows.get_untracked()).size(), kItems.size());
+    EXPECT_EQ(&other.display_rows.get_untracked()[0], &(*other.rows.get_untracked())[0]);
   });
 }
 

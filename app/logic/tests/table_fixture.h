@@ -51,6 +51,12 @@ inline std::vector<std::string> ids_of(const SharedList<Item>& items) {
   return items ? ids_of(*items) : std::vector<std::string>{};
 }
 
+inline std::vector<std::string> ids_of(const ShownRows<Item>& items) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < items.size(); ++i) out.push_back(items[i].id);
+  return out;
+}
+
 // Every test builds inside a scope of its own, disposed at the end.
 class TableTest : public ::testing::Test {
  protected:

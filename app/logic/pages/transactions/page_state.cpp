@@ -112,7 +112,8 @@ TransactionsPageState make_page_state(const state::AppState& s) {
   p.refresh = reactive::create_trigger();
   p.flat = create_signal(false);
   p.selected = create_signal(components::table::Selection{});
-  p.visible_rows = create_signal(components::table::share_list(std::vector<TransactionRow>{}));
+  p.visible_rows = create_signal(components::table::ShownRows<TransactionRow>(
+      components::table::share_list(std::vector<TransactionRow>{})));
 
   const TransactionQuery initial = reactive::untrack([&] { return build_query(p, s.subject); });
   p.unfiltered = create_signal(is_unfiltered(initial));

@@ -117,7 +117,7 @@ struct TransactionsPageState {
   reactive::Trigger refresh;
   reactive::Signal<bool> flat;
   reactive::Signal<components::table::Selection> selected;
-  reactive::Signal<components::table::SharedList<TransactionRow>> visible_rows;
+  reactive::Signal<components::table::ShownRows<TransactionRow>> visible_rows;
 
   // Derived, each written only when its value changes.
   reactive::Signal<TransactionQuery> query;

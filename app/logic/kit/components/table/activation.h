@@ -48,19 +48,19 @@ ClickOutcome click_outcome(bool has_activate, bool double_click_activates, const
 template <class Row>
 bool is_selected_row(std::string_view key, const std::function<std::string(const Row&)>& row_key,
                      const reactive::Signal<Selection>& selected,
-                     const reactive::Signal<SharedList<Row>>& rows) {
+                     const reactive::Signal<ShownRows<Row>>& rows) {
   const Selection s = selected.get();
   return rows.with(
-      [&](const SharedList<Row>& list) { return s && *s < list_size(list) && row_key((*list)[*s]) == key; });
+      [&](const ShownRows<Row>& list) { return s && *s < list.size() && row_key(list[*s]) == key; });
 }
 
 // The index of the first row with `key`, or none once it has left the list; untracked.
 template <class Row>
 Selection index_of_key(std::string_view key, const std::function<std::string(const Row&)>& row_key,
-                       const reactive::Signal<SharedList<Row>>& rows) {
-  return rows.with_untracked([&](const SharedList<Row>& list) -> Selection {
-    for (size_t i = 0; i < list_size(list); ++i) {
-      if (row_key((*list)[i]) == key) return i;
+                       const reactive::Signal<ShownRows<Row>>& rows) {
+  return rows.with_untracked([&](const ShownRows<Row>& list) -> Selection {
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (row_key(list[i]) == key) return i;
     }
     return std::nullopt;
   });
@@ -71,7 +71,7 @@ Selection index_of_key(std::string_view key, const std::function<std::string(con
 template <class Row>
 void row_click(const Row& row, std::string_view key, const std::function<std::string(const Row&)>& row_key,
                const std::function<void(const Row&, bool)>& on_activate, bool double_click_activates,
-               const reactive::Signal<Selection>& selected, const reactive::Signal<SharedList<Row>>& rows,
+               const reactive::Signal<Selection>& selected, const reactive::Signal<ShownRows<Row>>& rows,
                const LastClickSlot& last_click, const ClickInput& input, ClickTime now) {
   const ClickOutcome outcome = click_outcome(static_cast<bool>(on_activate), double_click_activates, input,
                                              [&] { return is_double_click(last_click, key, now); });

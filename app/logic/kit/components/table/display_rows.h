@@ -71,6 +71,34 @@ size_t list_size(const SharedList<T>& list) {
   return list ? list->size() : 0;
 }
 
+// The data rows as a table shows them: the page's list, in the display's order when that
+// is another, so a sorted table of 50,000 rows publishes its order, not a copy of its rows.
+template <class Row>
+class ShownRows {
+ public:
+  ShownRows() = default;
+  // The rows in their own order.
+  ShownRows(SharedList<Row> rows) : rows_(std::move(rows)) {}  // NOLINT(google-explicit-constructor)
+  // The rows at `order`'s places in `rows`, in that order.
+  ShownRows(SharedList<Row> rows, std::vector<uint32_t> order)
+      : rows_(std::move(rows)), order_(std::make_shared<const std::vector<uint32_t>>(std::move(order))) {}
+
+  size_t size() const { return order_ ? order_->size() : list_size(rows_); }
+  bool empty() const { return size() == 0; }
+  const Row& operator[](size_t i) const { return (*rows_)[order_ ? (*order_)[i] : i]; }
+  // Whether these are `rows` as given, all of them and in their own order.
+  bool shows(const SharedList<Row>& rows) const { return !order_ && rows_ == rows; }
+
+  // The same list in the same order, not merely equal rows.
+  friend bool operator==(const ShownRows& a, const ShownRows& b) {
+    return a.rows_ == b.rows_ && (a.order_ == b.order_ || (a.order_ && b.order_ && *a.order_ == *b.order_));
+  }
+
+ private:
+  SharedList<Row> rows_;
+  std::shared_ptr<const std::vector<uint32_t>> order_;  // none: every row in its own order
+};
+
 // A data line: one of the page's rows. A line of a table's own list points into that list
 // and keeps it, so a display list of 50,000 rows holds no second copy of them.
 template <class Row>
@@ -179,6 +207,23 @@ std::vector<DisplayRow<Row>> build_display_rows(const std::vector<Row>& rows,
                                                 const DisplayInputs<Row>& in, bool grouped,
                                                 const std::optional<TableSort>& sort) {
   return build_display_rows(share_list(rows), columns, in, grouped, sort);
+}
+
+// The data rows of a display list as places in `rows`, in order, without headers and
+// special lines; none when a line holds a row that is not one of `rows`.
+template <class Row>
+std::optional<std::vector<uint32_t>> data_places(const std::vector<DisplayRow<Row>>& lines,
+                                                 const std::vector<Row>& rows) {
+  std::vector<uint32_t> out;
+  out.reserve(lines.size());
+  for (const auto& line : lines) {
+    const auto* data = std::get_if<Data<Row>>(&line);
+    if (!data) continue;
+    const Row* at = &data->row();
+    if (at < rows.data() || at >= rows.data() + rows.size()) return std::nullopt;
+    out.push_back(static_cast<uint32_t>(at - rows.data()));
+  }
+  return out;
 }
 
 // The data rows of a display list, in order, without headers and special lines.

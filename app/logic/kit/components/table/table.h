@@ -30,14 +30,14 @@ struct TableState {
   reactive::Signal<std::optional<TableSort>> sort;  // written by the header and the page
   reactive::Trigger refresh;                        // recompute without a change of rows
   reactive::Signal<Selection> selected;             // index into display_rows
-  reactive::Signal<SharedList<Row>> display_rows;   // the data rows as shown, written by the table
+  reactive::Signal<ShownRows<Row>> display_rows;    // the data rows as shown, written by the table
 };
 
 template <class Row>
 TableState<Row> make_table_state(std::vector<Row> rows = {}, std::optional<TableSort> sort = std::nullopt) {
   return {reactive::create_signal(share_list(std::move(rows))), reactive::create_signal(sort),
           reactive::create_trigger(), reactive::create_signal(Selection{}),
-          reactive::create_signal(share_list(std::vector<Row>{}))};
+          reactive::create_signal(ShownRows<Row>(share_list(std::vector<Row>{})))};
 }
 
 // The page's description of one table, as far as it is not drawing.
@@ -102,12 +102,16 @@ reactive::Effect display_rows_effect(TableConfig<Row> config, TableState<Row> st
                                      reactive::Signal<SharedList<DisplayRow<Row>>> lines) {
   return reactive::create_effect([config = std::move(config), state, lines] {
     SharedList<DisplayRow<Row>> list = share_list(current_display_rows(config, state));
-    // Rows shown as the page gave them are published as its own list: a large list arriving
-    // is then copied once on the window's thread, not twice.
+    // The page's own list is published, in the display's order when that is another: a
+    // large list arriving is then copied once on the window's thread, not twice.
     SharedList<Row> given = state.rows.get_untracked();
-    SharedList<Row> published =
-        given && shows_rows_as_given(config, state) ? std::move(given) : share_list(data_rows(*list));
-    const size_t n = published->size();
+    ShownRows<Row> published = [&]() -> ShownRows<Row> {
+      if (!given) return share_list(std::vector<Row>{});
+      if (shows_rows_as_given(config, state)) return std::move(given);
+      if (auto places = data_places(*list, *given)) return {std::move(given), std::move(*places)};
+      return share_list(data_rows(*list));
+    }();
+    const size_t n = published.size();
     lines.set(std::move(list));
     state.display_rows.set(std::move(published));
     const Selection s = state.selected.get_untracked();
@@ -121,9 +125,9 @@ void open_selected(const TableState<Row>& state, const std::function<void(const 
                    bool as_chart) {
   if (!on_activate) return;
   const Selection s = state.selected.get_untracked();
-  const SharedList<Row> rows = state.display_rows.get_untracked();
-  if (!s || *s >= list_size(rows)) return;
-  on_activate((*rows)[*s], as_chart);
+  const ShownRows<Row> rows = state.display_rows.get_untracked();
+  if (!s || *s >= rows.size()) return;
+  on_activate(rows[*s], as_chart);
 }
 
 // The table's keyboard handle: moves over display_rows, pages by the rows the body shows,
@@ -131,7 +135,7 @@ void open_selected(const TableState<Row>& state, const std::function<void(const 
 template <class Row>
 NavHandle table_nav(const TableConfig<Row>& config, const TableState<Row>& state,
                     reactive::Signal<double> viewport_height) {
-  auto count = [rows = state.display_rows] { return list_size(rows.get_untracked()); };
+  auto count = [rows = state.display_rows] { return rows.get_untracked().size(); };
   auto page = [viewport_height, h = config.row_height] {
     return rows_per_page(viewport_height.get_untracked(), h);
   };
