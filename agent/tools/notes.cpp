@@ -10,6 +10,7 @@
 #include "agent/alias/alias.h"
 #include "agent/cursor/cursor.h"
 #include "agent/readonly/reference.h"
+#include "core/ascii.h"
 #include "core/unicode.h"
 
 namespace vek::agent::tools {
@@ -44,10 +45,6 @@ std::optional<std::string> ticker_of(const std::unordered_map<std::string, const
   return it->second->ticker;
 }
 
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-  return unicode::ascii_lower(a) == unicode::ascii_lower(b);
-}
-
 // One link as the agent names it, resolved against what is stored now.
 AgentResult<core::NoteLinkTarget> resolve_link(const readonly::ReadOnlyPool& pool,
                                                const NoteLinkParam& link) {
@@ -69,7 +66,7 @@ AgentResult<core::NoteLinkTarget> resolve_link(const readonly::ReadOnlyPool& poo
     VEK_TRY(auto tags, readonly::list_tags(pool));
     const std::string_view wanted = unicode::trim(id);
     for (const auto& tag : tags)
-      if (ascii_equal_ignoring_case(tag.name, wanted)) return core::NoteLinkTarget::tag(tag.id);
+      if (core::ascii::equal_ignoring_case(tag.name, wanted)) return core::NoteLinkTarget::tag(tag.id);
     return Err(AgentError::not_found("no tag named '" + id + "'"));
   }
   VEK_TRY(auto account, alias::resolve_account(pool, id));

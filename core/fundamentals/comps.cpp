@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "core/ascii.h"
 #include "core/datetime.h"
 #include "core/day_count.h"
 #include "core/fundamentals/stats.h"
@@ -101,10 +102,6 @@ std::optional<Currency> rank_currency(const CompTable& table, size_t column) {
       ->first;
 }
 
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && unicode::ascii_lower(a) == unicode::ascii_lower(b);
-}
-
 std::optional<Derivation> reported(std::string_view label, const Decimal& v, TextKind kind,
                                    const std::string& as_of) {
   std::optional<std::string> text = value_text(kind, v);
@@ -181,7 +178,7 @@ CompTable build_table(std::string_view subject, std::span<const PeerCompany> pee
 
   std::optional<size_t> subject_index;
   for (size_t i = 0; i < peers.size() && !subject_index; ++i)
-    if (d::ascii_iequal(peers[i].first, subject)) subject_index = i;
+    if (core::ascii::equal_ignoring_case(peers[i].first, subject)) subject_index = i;
   std::vector<size_t> order;
   if (subject_index) order.push_back(*subject_index);
   for (size_t i = 0; i < peers.size(); ++i)
@@ -299,7 +296,8 @@ std::vector<ScatterPoint> scatter_points(std::string_view subject, std::span<con
     if (!xv) continue;
     const auto yv = axis_value(y, ticker, o, values);
     if (!yv) continue;
-    out.push_back({unicode::to_upper(ticker), o.name, *xv, *yv, comps_detail::ascii_iequal(ticker, subject)});
+    out.push_back(
+        {unicode::to_upper(ticker), o.name, *xv, *yv, core::ascii::equal_ignoring_case(ticker, subject)});
   }
   return out;
 }

@@ -286,6 +286,16 @@ TEST(Ascii, TrimTakesTheSixWhiteSpaceBytesAtTheEndsOnly) {
   for (const auto& [text, trimmed] : cases) EXPECT_EQ(ascii::trim(text), trimmed) << text;
 }
 
+// Letters alone fold: "@" and "`", or "[" and "{", sit 0x20 apart as letters do and stay
+// different; so do "Ä" and "ä", which are not ASCII.
+TEST(Ascii, EqualIgnoringCaseFoldsOnlyTheAsciiLetters) {
+  EXPECT_TRUE(ascii::equal_ignoring_case("AbC-1", "aBc-1"));
+  EXPECT_TRUE(ascii::equal_ignoring_case("", ""));
+  EXPECT_FALSE(ascii::equal_ignoring_case("a", "aa"));
+  EXPECT_FALSE(ascii::equal_ignoring_case("@[", "`{"));
+  EXPECT_FALSE(ascii::equal_ignoring_case("\u00c4", "\u00e4"));
+}
+
 TEST(Unicode, TrimCountAndCase) {
   EXPECT_EQ(unicode::trim("\u00a0\u2003 tag\t\n\u3000"), "tag");
   EXPECT_EQ(unicode::trim("   "), "");

@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "core/ascii.h"
 #include "core/unicode.h"
 #include "data/import/account_label.h"
 #include "data/import/security_lookup.h"
@@ -30,10 +31,6 @@ constexpr size_t kLookupHits = 5;
 
 constexpr std::string_view kSignatureQuery =
     "SELECT source, signature FROM transactions WHERE account_id = ? AND signature IS NOT NULL";
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && core::unicode::ascii_upper(a) == core::unicode::ascii_upper(b);
-}
 
 core::import::KnownAccount known_account(const core::Account& a) {
   core::import::KnownAccount k;
@@ -107,7 +104,7 @@ std::optional<yahoo::SymbolHit> look_up(yahoo::SymbolSearchSource& search, std::
     return std::nullopt;
   }
   for (yahoo::SymbolHit& h : *hits)
-    if (ascii_iequal(h.symbol, symbol)) return std::move(h);
+    if (core::ascii::equal_ignoring_case(h.symbol, symbol)) return std::move(h);
   return std::nullopt;
 }
 
@@ -126,7 +123,8 @@ void plan_securities(ImportPlan& plan, const core::ParsedStatement& st,
       for (const core::Security& s : stored)
         if (s.ticker && *s.ticker == c.symbol) return {SecurityChoice::existing(s.id), "ticker"};
       for (const core::Security& s : stored)
-        if (s.ticker && ascii_iequal(*s.ticker, c.symbol)) return {SecurityChoice::existing(s.id), "ticker"};
+        if (s.ticker && core::ascii::equal_ignoring_case(*s.ticker, c.symbol))
+          return {SecurityChoice::existing(s.id), "ticker"};
       if (c.cusip)
         if (auto id = import::security_id_by_cusip(*c.cusip, stored))
           return {SecurityChoice::existing(core::SecurityId(*id)), "cusip"};

@@ -6,6 +6,7 @@
 #include <array>
 #include <mutex>
 
+#include "core/ascii.h"
 #include "data/net/host_budget.h"
 #include "data/net/redact.h"
 #include "log/log.h"
@@ -98,10 +99,6 @@ std::string transport_lower(std::string_view s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return out;
-}
-
-bool transport_iequal(std::string_view a, std::string_view b) {
-  return transport_lower(a) == transport_lower(b);
 }
 
 const char* method_name(Method m) {
@@ -449,7 +446,8 @@ vek::Result<Response, HttpError> send(const HttpClient& client, const Request& r
     } else if (target->host != first_host) {
       // Credentials meant for the first host do not travel to another one.
       std::erase_if(headers, [](const Header& h) {
-        return transport_iequal(h.name, "authorization") || transport_iequal(h.name, "cookie");
+        return core::ascii::equal_ignoring_case(h.name, "authorization") ||
+               core::ascii::equal_ignoring_case(h.name, "cookie");
       });
     }
 
@@ -501,7 +499,7 @@ vek::Result<Response, HttpError> successful(Response response) {
 std::optional<std::string_view> header(const Response& response, std::string_view name) {
   using namespace transport_detail;  // NOLINT: function scope
   for (const Header& h : response.headers) {
-    if (transport_iequal(h.name, name)) return std::string_view(h.value);
+    if (core::ascii::equal_ignoring_case(h.name, name)) return std::string_view(h.value);
   }
   return std::nullopt;
 }

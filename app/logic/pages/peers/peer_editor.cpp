@@ -5,15 +5,12 @@
 #include <utility>
 #include <variant>
 
+#include "core/ascii.h"
 #include "core/unicode.h"
 
 namespace vek::app::peers {
 
 namespace {
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  return core::unicode::ascii_upper(a) == core::unicode::ascii_upper(b);
-}
-
 bool in_tag(const state::SymbolTagMap& map, const std::string& security, const core::TagId& tag) {
   if (!map) return false;
   auto it = map->find(core::SecurityId(security));
@@ -33,7 +30,7 @@ void add_adhoc_ticker(const reactive::Signal<PeerSets>& sets, const reactive::Si
         state::PeerSetChoice& choice = it->second;
         if (choice.kind != state::PeerSetChoice::Kind::AdHoc || choice.tickers.size() >= 12) return;
         for (const std::string& t : choice.tickers)
-          if (ascii_iequal(t, upper)) return;
+          if (core::ascii::equal_ignoring_case(t, upper)) return;
         choice.tickers.push_back(upper);
       });
     if (query.is_alive()) query.set(std::string());

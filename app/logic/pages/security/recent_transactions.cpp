@@ -8,6 +8,7 @@
 #include "app/logic/window/state/navigation_state.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/view_switch.h"
+#include "core/ascii.h"
 #include "core/records.h"
 
 namespace vek::app::security {
@@ -24,15 +25,6 @@ MiniTableCell cell(std::string text, CellTone tone) {
   c.text = std::move(text);
   c.tone = tone;
   return c;
-}
-
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 CellTone amount_tone(int8_t direction) {
@@ -53,7 +45,7 @@ void sort_newest_first(TransactionRefs& rows) {
 TransactionRefs activity_rows(std::span<const state::TransactionRow> rows, std::string_view symbol) {
   TransactionRefs out;
   for (const state::TransactionRow& r : rows) {
-    if (!ascii_equal_ignoring_case(r.security_id, symbol)) continue;
+    if (!core::ascii::equal_ignoring_case(r.security_id, symbol)) continue;
     if (core::sweep::is_sweep_transaction(r.kind, r.subtype)) continue;
     out.push_back(&r);
   }

@@ -13,6 +13,7 @@
 #include "app/logic/pages/overview_grid/options.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/display/account_names.h"
+#include "core/ascii.h"
 #include "core/currency.h"
 #include "core/datetime.h"
 #include "core/unicode.h"
@@ -28,15 +29,6 @@ using T = core::theme::ThemeToken;
 constexpr std::string_view kPartSeparator = "  \u00b7  ";
 
 // ASCII letters compared without case; the lengths must match.
-bool same_ascii_caseless(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 StyleRecord full_row(double gap) {
   theme::StyleRecord s;
   s.width = Length::percent(100);
@@ -88,7 +80,7 @@ std::string account_subtitle(const AccountListRow& row) {
     if (auto masked = accounts::masked_number_part(*row.nickname)) parts.push_back(std::move(*masked));
   }
   const std::string_view via = accounts::linked_via_label(row.linked_via);
-  if (!same_ascii_caseless(via, row.institution)) parts.emplace_back(via);
+  if (!core::ascii::equal_ignoring_case(via, row.institution)) parts.emplace_back(via);
   if (row.tracking) {
     parts.push_back(row.latest_snapshot ? "as of " + core::calendar_date_text(*row.latest_snapshot)
                                         : std::string("no positions yet"));

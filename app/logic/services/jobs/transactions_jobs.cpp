@@ -7,6 +7,7 @@
 #include "app/logic/kit/csv_export/csv_export.h"
 #include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/display/transaction_row.h"
+#include "core/ascii.h"
 #include "core/money_fmt.h"
 #include "core/unicode.h"
 #include "data/repo/accounts.h"
@@ -33,10 +34,6 @@ main::SecuritiesById securities_by_id(const Securities& list) {
   return out;
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return core::unicode::ascii_lower(a) == core::unicode::ascii_lower(b);
-}
-
 // One CSV line: the ten columns, the free texts quoted when they need it. The account reads
 // as the table's column names it, so alike accounts stay apart in the file too.
 void append_line(std::string& out, const core::Transaction& t,
@@ -57,7 +54,7 @@ void append_line(std::string& out, const core::Transaction& t,
       symbol = "Cash";
     else if (!trimmed_name.empty())
       symbol = std::string(trimmed_name);
-    if (!cash && !same_ignoring_case(trimmed_name, symbol)) name = std::string(trimmed_name);
+    if (!cash && !core::ascii::equal_ignoring_case(trimmed_name, symbol)) name = std::string(trimmed_name);
   }
   const std::string kind =
       core::sweep::is_sweep_transaction(t.kind, t.subtype)

@@ -8,6 +8,7 @@
 #include "app/logic/pages/security/research/ownership.h"
 #include "app/logic/pages/security/security_notes.h"
 #include "app/logic/window/state/app_state.h"
+#include "core/ascii.h"
 #include "core/filing.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_column.h"
@@ -24,10 +25,6 @@ constexpr size_t kDescriptionScalars = 600;
 constexpr size_t kFundamentalRows = 5;
 constexpr size_t kActivityRows = 8;
 constexpr size_t kFilingLines = 6;
-
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && core::unicode::ascii_lower(a) == core::unicode::ascii_lower(b);
-}
 
 std::string money_compact_or_dash(const std::optional<core::Decimal>& v, core::Currency c) {
   return v ? core::money_fmt::format_money_compact(*v, c) : std::string(core::num_fmt::kNoFigure);
@@ -173,7 +170,7 @@ std::string brief_markdown(const BriefInput& in) {
 std::vector<BriefTableRow> position_rows(std::span<const state::HoldingRow> rows, std::string_view symbol) {
   std::vector<BriefTableRow> out;
   for (const state::HoldingRow& r : rows)
-    if (ascii_equal_ignoring_case(r.ticker, symbol))
+    if (core::ascii::equal_ignoring_case(r.ticker, symbol))
       out.push_back({r.account_label, r.quantity, r.market_value, r.cost_basis});
   return out;
 }
@@ -182,7 +179,7 @@ std::vector<BriefTableRow> activity_rows(std::span<const state::TransactionRow> 
                                          std::string_view symbol) {
   std::vector<const state::TransactionRow*> matched;
   for (const state::TransactionRow& r : rows)
-    if (ascii_equal_ignoring_case(r.symbol, symbol)) matched.push_back(&r);
+    if (core::ascii::equal_ignoring_case(r.symbol, symbol)) matched.push_back(&r);
   std::stable_sort(matched.begin(), matched.end(),
                    [](const auto* a, const auto* b) { return a->trade_date > b->trade_date; });
   std::vector<BriefTableRow> out;
