@@ -322,7 +322,9 @@ TEST(TagComps, ComparedTickersAreUpperCasedSortedOnceAndAtMostTwentyFour) {
   for (int i = 0; i < 30; ++i) m.add("id" + std::to_string(i), "t" + std::to_string(10 + i));
   EXPECT_EQ(comps_tickers(core::TagId("t1"), m.shared(), m.quotes).size(), 24u);
   EXPECT_EQ(comps_tickers(core::TagId("t1"), m.shared(), m.quotes).front(), "T10");
-  EXPECT_EQ(comps_caption(comps_member_count(core::TagId("t1"), m.shared(), m.quotes)), "24 members");
+  // The caption beside the page's "30 members" says the comparison holds 24 of them.
+  EXPECT_EQ(comps_caption(comps_member_count(core::TagId("t1"), m.shared(), m.quotes)), "24 of 30 members");
+  EXPECT_EQ(comps_caption(24), "24 members");
 
   Membership few;
   few.add("a", "msft");

@@ -8,8 +8,10 @@
 
 namespace vek::app::tags {
 
-std::vector<std::string> comps_tickers(const core::TagId& tag, const state::SymbolTagMap& membership,
-                                       const QuoteRows& quotes) {
+namespace {
+// Every member's upper-cased ticker with a quote row, in byte order, once each.
+std::vector<std::string> member_tickers(const core::TagId& tag, const state::SymbolTagMap& membership,
+                                        const QuoteRows& quotes) {
   std::vector<std::string> out;
   if (!membership) return out;
   for (const auto& [security, tags] : *membership) {
@@ -21,6 +23,13 @@ std::vector<std::string> comps_tickers(const core::TagId& tag, const state::Symb
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+}  // namespace
+
+std::vector<std::string> comps_tickers(const core::TagId& tag, const state::SymbolTagMap& membership,
+                                       const QuoteRows& quotes) {
+  std::vector<std::string> out = member_tickers(tag, membership, quotes);
   if (out.size() > kMaxComparedMembers) out.resize(kMaxComparedMembers);
   return out;
 }
@@ -54,12 +63,15 @@ std::optional<TagComps> tag_comps(const std::vector<std::string>& tickers,
 std::optional<size_t> comps_member_count(const std::optional<core::TagId>& tag,
                                          const state::SymbolTagMap& membership, const QuoteRows& quotes) {
   if (!tag) return std::nullopt;
-  return comps_tickers(*tag, membership, quotes).size();
+  return member_tickers(*tag, membership, quotes).size();
 }
 
 std::string comps_caption(const std::optional<size_t>& count) {
   if (!count || *count == 0) return {};
-  return std::to_string(*count) + (*count == 1 ? " member" : " members");
+  const std::string members = std::to_string(*count) + (*count == 1 ? " member" : " members");
+  // Beside the page's own member count, a capped comparison says how many of them it holds.
+  if (*count > kMaxComparedMembers) return std::to_string(kMaxComparedMembers) + " of " + members;
+  return members;
 }
 
 std::optional<TagComps> comps_of(const CompsInputs& in) {

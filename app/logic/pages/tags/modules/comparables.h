@@ -45,10 +45,10 @@ std::optional<TagComps> tag_comps(const std::vector<std::string>& tickers,
                                   const state::OverviewCache& overviews, const state::PeriodsCache& periods,
                                   const CompsChoice& choice);
 
-// None without a tag; else how many tickers are compared.
+// None without a tag; else how many members have a ticker to compare (the first 24 are).
 std::optional<size_t> comps_member_count(const std::optional<core::TagId>& tag,
                                          const state::SymbolTagMap& membership, const QuoteRows& quotes);
-// "" without a tag or members, else "1 member", "24 members".
+// "" without a tag or members, else "1 member", "24 members", and past 24 "24 of 30 members".
 std::string comps_caption(const std::optional<size_t>& count);
 
 // Everything the comparison reads, as plain values.
