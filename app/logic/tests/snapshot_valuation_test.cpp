@@ -109,8 +109,26 @@ TEST(SnapshotValuation, AmountsNoRateConvertsAreUnknownNeverZero) {
   EXPECT_EQ(yen.texts.day_change, "—");
   EXPECT_EQ(yen.texts.cash, "—");
   EXPECT_EQ(yen.texts.cost, "—");
+  EXPECT_EQ(yen.texts.totals_wait, "No USD\u2192JPY rate stored yet; figures show once rates arrive");
   ASSERT_EQ(yen.positions.size(), 1u);
   EXPECT_TRUE(yen.positions[0].not_converted);
+  // The account needs no rate: its value and cash read in its own dollars.
+  ASSERT_EQ(yen.accounts.size(), 1u);
+  EXPECT_EQ(yen.accounts[0].value_text, "$700.00");
+  EXPECT_EQ(yen.accounts[0].cash_text, "$100.00");
+  // A yen position converts while the dollar cash does not: a total of what converts, and
+  // the cash it leaves out is no zero.
+  core::Security toyota;
+  toyota.id = core::SecurityId("7203.T");
+  toyota.currency = Currency::JPY;
+  book.securities.push_back(toyota);
+  book.quotes.push_back(quote("7203.T", "3000"));
+  const auto part = book.value({holding("acc", "7203.T", "10", "25000", Currency::JPY)}, Currency::JPY);
+  EXPECT_EQ(part.texts.total_value, "\u00a530,000");
+  EXPECT_EQ(part.texts.cash, "—");
+  EXPECT_FALSE(part.texts.totals_wait);
+  book.securities.pop_back();
+  book.quotes.pop_back();
   // In dollars the same book has its figures, and a portfolio holding nothing reads zero.
   EXPECT_EQ(book.value({holding("acc", "AAPL", "3", "450")}).texts.total_value, "$700.00");
   book.accounts[0].cash_balance = Decimal();

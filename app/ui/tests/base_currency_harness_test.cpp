@@ -1,7 +1,7 @@
 // A portfolio kept in euros in the real window: with the base currency set to EUR, the
 // overview, allocation and performance pages show every portfolio amount in euros (no "$"
 // on them but in the activity list, whose trades and dividends keep their own dollars),
-// and the holdings' values in the base currency do too.
+// and the holdings' values in the base currency do too; with no rate stored, they say so.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +15,7 @@
 #include "app/ui/window/main_window.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
+#include "data/repo/repository.h"
 
 namespace vek::app::testing {
 namespace {
@@ -73,6 +74,46 @@ TEST(BaseCurrencyEndToEnd, AEuroPortfolioShowsNoDollarOnItsPages) {
     ASSERT_FALSE(rows.empty());
     for (const state::HoldingRow& r : rows)
       EXPECT_EQ(r.market_value.find('$'), std::string::npos) << r.ticker << " " << r.market_value;
+  });
+  ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
+}
+
+// Offline with the base currency EUR, no rate stored and only dollars held, nothing
+// converts: the total is no figure, and the overview and the sidebar say why instead of a
+// zero; an account's cash, which needs no rate, shows in its own dollars.
+TEST(BaseCurrencyEndToEnd, WithNoStoredRateTheTotalSaysItWaitsForRatesAndShowsNoZero) {
+  Harness harness(HarnessOptions{.seed = Seed::S, .user_toml = "[general]\nbase_currency = \"EUR\"\n"});
+  ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
+    auto conn = repo.connection();
+    ASSERT_TRUE(conn.ok());
+    ASSERT_TRUE((*conn)->execute("DELETE FROM fx_rates", {}).ok());
+    ASSERT_TRUE((*conn)
+                    ->execute("DELETE FROM holdings WHERE security_id IN "
+                              "(SELECT id FROM securities WHERE currency != 'USD')",
+                              {})
+                    .ok());
+  }));
+  const std::string wait = "No USD\u2192EUR rate stored yet; figures show once rates arrive";
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    EXPECT_EQ(s.portfolio.total_value_text.get_untracked(), "\u2014");
+    EXPECT_EQ(s.portfolio.change_text.get_untracked(), wait);
+    app.open(state::View::Overview);
+    ASSERT_TRUE(app.wait_until([&] {
+      size_t seen = 0;
+      for (const std::string& t : shown_texts(app)) seen += t == wait;
+      return seen >= 2;  // under the overview's total and in the sidebar's card
+    })) << "the overview and the sidebar say why there is no total";
+    for (const std::string& text : shown_texts(app)) {
+      EXPECT_EQ(text.find("$0.00"), std::string::npos) << text;
+      EXPECT_EQ(text.find("\u20ac0.00"), std::string::npos) << text;
+    }
+    const std::vector<state::AccountSummary> accounts = s.portfolio.portfolio_snapshot.with_untracked(
+        [](const state::PortfolioSnapshot& p) { return p.accounts; });
+    ASSERT_FALSE(accounts.empty());
+    for (const state::AccountSummary& a : accounts)
+      if (a.cash_text) EXPECT_EQ(a.cash_text->rfind("$", 0), 0u) << *a.cash_text;
   });
   ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
 }

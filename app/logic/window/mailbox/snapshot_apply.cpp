@@ -147,7 +147,10 @@ void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot
     // Header texts are plain sets: cheap, and their views only re-read a string.
     const core::Currency base = snapshot.base_currency;
     s.portfolio.total_value_text.set(snapshot.texts.total_value.value_or(state::empty_total_text(base)));
-    s.portfolio.change_text.set(snapshot.texts.day_change.value_or(state::empty_change_text(base)));
+    // With no rate for what is held, the line under the total says why there is no figure.
+    s.portfolio.change_text.set(snapshot.texts.totals_wait
+                                    ? *snapshot.texts.totals_wait
+                                    : snapshot.texts.day_change.value_or(state::empty_change_text(base)));
     s.portfolio.change_non_negative.set(snapshot.totals.day_change_non_negative);
     s.portfolio.snapshot_row_count.set(snapshot.positions.size());
     if (s.portfolio.portfolio_load_error.get_untracked()) s.portfolio.portfolio_load_error.set(std::nullopt);

@@ -178,6 +178,9 @@ struct SummaryTexts {
   std::optional<std::string> cost;
   std::optional<std::string> unrealized_gain;
   std::optional<std::string> gain_pct;
+  // Why the totals are unknown, in the person's words, while no stored rate converts what is
+  // held: "No USD→EUR rate stored yet; figures show once rates arrive".
+  std::optional<std::string> totals_wait;
   friend bool operator==(const SummaryTexts&, const SummaryTexts&) = default;
 };
 

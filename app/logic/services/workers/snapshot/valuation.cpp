@@ -1,7 +1,10 @@
 #include "app/logic/services/workers/snapshot/valuation.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "app/logic/window/display/account_labels.h"
 #include "core/money.h"
@@ -91,6 +94,19 @@ std::string amount_and_percent(const Decimal& amount, const Decimal& percent, Cu
   return (gain ? "+" : "") + money_text(amount, base) + " (" + signed_percent_text(percent) + ")";
 }
 
+// "No USD→EUR rate stored yet; figures show once rates arrive", naming each currency held
+// that no rate converts.
+std::string totals_wait_text(const std::set<Currency>& unconverted, Currency base) {
+  std::string pairs;
+  size_t i = 0;
+  for (const Currency c : unconverted) {
+    if (i != 0) pairs += i + 1 == unconverted.size() ? " or " : ", ";
+    pairs += std::string(core::code(c)) + "\u2192" + std::string(core::code(base));
+    ++i;
+  }
+  return "No " + pairs + " rate stored yet; figures show once rates arrive";
+}
+
 }  // namespace
 
 std::string signed_percent_text(const core::Decimal& percent) {
@@ -126,6 +142,11 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   // Amounts held that no rate brings into the base currency, and whether any amount did.
   size_t unconverted = 0;
   bool converted = false;
+  std::set<Currency> unconverted_in;
+  bool cash_unconverted = false;  // cash held that no rate converts: its total is not zero
+  // Per account, what no rate converted, by its own currency: shown in that currency when
+  // it is the account's only one and nothing of it converted.
+  std::map<std::string, std::map<Currency, Decimal>> account_local;
   std::vector<const core::Account*> account_list;
   for (const auto& [id, account] : accounts) account_list.push_back(account);
   // Names that tell alike accounts apart, so no list or grouping merges two.
@@ -137,6 +158,9 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     auto cash = convert(fx, account->cash_balance, account->cash_currency, base);
     if (!cash) {
       ++unconverted;
+      unconverted_in.insert(account->cash_currency);
+      cash_unconverted = true;
+      add_to(account_local[id][account->cash_currency], account->cash_balance);
       continue;
     }
     converted = true;
@@ -168,7 +192,11 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
       priced = last.is_positive();
     }
     auto value = convert(fx, local_value, valued_in, base);
-    if (!value && !local_value.is_zero()) ++unconverted;
+    if (!value && !local_value.is_zero()) {
+      ++unconverted;
+      unconverted_in.insert(valued_in);
+      add_to(account_local[account_id][valued_in], local_value);
+    }
     if (value && !local_value.is_zero()) converted = true;
     if (value) {
       add_to(totals.value, *value);
@@ -265,6 +293,14 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     summary.cash = account_cash.contains(id) ? account_cash[id] : Decimal();
     summary.value_text = money_text(summary.value, base);
     if (summary.cash.is_positive()) summary.cash_text = money_text(summary.cash, base);
+    // Nothing of it converts and it holds one currency: its value needs no rate.
+    if (const auto local = account_local.find(id);
+        local != account_local.end() && local->second.size() == 1 && !account_value.contains(id)) {
+      const auto& [currency, amount] = *local->second.begin();
+      summary.value_text = money_text(amount, currency);
+      if (account->cash_balance.is_positive() && account->cash_currency == currency)
+        summary.cash_text = money_text(account->cash_balance, currency);
+    }
     out.accounts.push_back(std::move(summary));
   }
   std::stable_sort(out.accounts.begin(), out.accounts.end(),
@@ -281,7 +317,7 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   t.total_value = money_text(totals.value, base);
   t.day_change = amount_and_percent(totals.day_change, totals.day_change_pct, base);
   t.day_change_pct = signed_percent_text(totals.day_change_pct);
-  t.cash = money_text(totals.cash, base);
+  t.cash = cash_unconverted && totals.cash.is_zero() ? "—" : money_text(totals.cash, base);
   if (totals.cost_basis.is_positive()) {
     // The gain tile reads the total less the cash and the cost as those tiles write them.
     namespace shares = core::money_shares;
@@ -307,8 +343,10 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   // Nothing held converts (no rate into the base currency yet): the totals are unknown, not
   // zero, and say so.
   if (unconverted != 0 && !converted) totals.known = false;
-  if (!totals.known)
+  if (!totals.known) {
     t.total_value = t.day_change = t.day_change_pct = t.cash = t.cost = t.unrealized_gain = t.gain_pct = "—";
+    t.totals_wait = totals_wait_text(unconverted_in, base);
+  }
   return out;
 }
 
