@@ -112,8 +112,11 @@ TEST(BaseCurrencyEndToEnd, WithNoStoredRateTheTotalSaysItWaitsForRatesAndShowsNo
     const std::vector<state::AccountSummary> accounts = s.portfolio.portfolio_snapshot.with_untracked(
         [](const state::PortfolioSnapshot& p) { return p.accounts; });
     ASSERT_FALSE(accounts.empty());
-    for (const state::AccountSummary& a : accounts)
-      if (a.cash_text) EXPECT_EQ(a.cash_text->rfind("$", 0), 0u) << *a.cash_text;
+    for (const state::AccountSummary& a : accounts) {
+      if (a.cash_text) {
+        EXPECT_EQ(a.cash_text->rfind("$", 0), 0u) << *a.cash_text;
+      }
+    }
   });
   ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
 }
