@@ -73,9 +73,13 @@ LedgerCash ledger_cash(std::span<const Account> accounts, std::span<const Holdin
   for (const Account& a : accounts)
     if (candidates.count(a.id.str())) cash_currency.emplace(a.id.str(), a.cash_currency);
   std::map<std::string, std::vector<Move>> moves;
+  std::set<std::string> with_deposits;
   for (const Transaction& t : transactions) {
     if (!moves_cash(t, securities)) continue;
-    if (is_deposit_kind(t.kind)) out.outside.accounts.erase(t.account_id.str());
+    if (is_deposit_kind(t.kind)) {
+      out.outside.accounts.erase(t.account_id.str());
+      with_deposits.insert(t.account_id.str());
+    }
     const auto own = cash_currency.find(t.account_id.str());
     if (own == cash_currency.end()) continue;
     const Decimal amount = transaction::listing_amount(t.kind, t.amount.amount);
@@ -93,6 +97,17 @@ LedgerCash ledger_cash(std::span<const Account> accounts, std::span<const Holdin
       return walks_before(x.row->trade_date, x.amount, y.row->trade_date, y.amount);
     });
     Decimal cash;
+    if (with_deposits.count(a.id.str())) {
+      // Deposits recorded: the rows follow the cash, so a buy before the deposit that paid
+      // it (settled a day later) is the account briefly short, not money put in twice. Only
+      // rows that spend more than ever came in are walked for what came from elsewhere.
+      Decimal sum;
+      for (const Move& m : list) sum = sum.checked_add(m.amount).value_or(sum);
+      if (!sum.is_negative()) {
+        a.cash_balance = sum;
+        continue;
+      }
+    }
     for (const Move& m : list) {
       const Decimal next = cash.checked_add(m.amount).value_or(cash);
       if (next.is_negative()) {

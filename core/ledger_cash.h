@@ -3,13 +3,14 @@
 // states it: the one rule behind the window's cash figures and the agent's answers.
 //
 // An account kept by hand or by statements, with no stated balance and no cash-like holding,
-// holds the cash its rows leave: walked oldest first from nothing, each row moving its cash
-// effect. A row that spends more than the cash held then (a buy in a statement with no
-// deposit rows, a fee before the first deposit) is paid with money from elsewhere: that part
-// is money the person put in on the row's day, so the cash never goes below zero and a sale's
-// proceeds and income stay as cash, whether or not any deposit is recorded. The account holds
-// cash in its cash currency only: a row in another currency moves money from and to
-// elsewhere (a buy put in, a sale's proceeds and income taken out).
+// holds the cash its rows leave. With deposit or withdrawal rows whose sum with the rest is
+// not below zero, the rows follow its cash: the cash is that sum, in whatever order they were
+// recorded (a buy a day before the deposit that paid for it). Otherwise its rows are walked
+// oldest first from nothing: a row that spends more than the cash held then (a buy in a
+// statement with no deposit rows) is paid with money from elsewhere, money the person put in
+// on the row's day, so a sale's proceeds and income stay as cash. The
+// account holds cash in its cash currency only: a row in another currency moves money from
+// and to elsewhere (a buy put in, a sale's proceeds and income taken out).
 
 #include <map>
 #include <set>
