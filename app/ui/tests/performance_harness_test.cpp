@@ -1,10 +1,12 @@
 // The performance figures in the real window on the seeded portfolio: once start-up has
 // applied its snapshot and filled the history cache, the whole portfolio over all history
-// ends at the value and time-weighted return the generator's own figures give, and a
-// benchmark configured with blanks and in lower case still draws its line.
+// ends at the value (securities and the cash the accounts' rows leave) and time-weighted
+// return the generator's own figures give, and a benchmark configured with blanks and in
+// lower case still draws its line.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "app/logic/services/workers/value_series.h"
 #include "app/tests/vek_harness.h"
 #include "bench/support/portfolio.h"
+#include "core/ledger_cash.h"
 #include "core/theme/theme.h"
 #include "data/repo/prices.h"
 #include "data/repo/securities.h"
@@ -38,6 +41,22 @@ std::vector<core::PriceBar> benchmark_bars(core::Date last_day) {
   return bars;
 }
 
+// The cash the generator's accounts hold on `day`, in US dollars at that day's rates: none
+// of them states a balance or records a deposit, so each holds what its own rows leave.
+double ledger_cash_in_usd(const bench::Portfolio& p, core::Date day) {
+  const core::FxRates fx = p.fx_rates();
+  const core::ledger_cash::LedgerCash held =
+      core::ledger_cash::ledger_cash(p.accounts, p.holdings, p.transactions, p.security_map());
+  double sum = 0;
+  for (const core::Account& a : held.accounts) {
+    if (held.outside.accounts.count(a.id.str()) || !a.cash_balance.is_positive()) continue;
+    const std::optional<core::Decimal> rate = fx.cross_rate_on(a.cash_currency, core::Currency::USD, day);
+    EXPECT_TRUE(rate) << "a rate for " << a.id.str();
+    if (rate) sum += a.cash_balance.checked_mul(*rate).value_or(core::Decimal()).to_double();
+  }
+  return sum;
+}
+
 TEST(PerformanceEndToEnd, TheSeededPortfolioGivesTheGeneratorsValueAndReturn) {
   const bench::Portfolio p = bench::generate(bench::Size::S);
   const main::TwrSeries expected =
@@ -54,6 +73,11 @@ TEST(PerformanceEndToEnd, TheSeededPortfolioGivesTheGeneratorsValueAndReturn) {
       break;
     }
   const double expected_twr = expected.return_points.back().y / first_index - 1;
+  const double last_second = expected.value_points.back().x;
+  const core::Date last_point_day{std::chrono::sys_days(std::chrono::days(int64_t(last_second) / 86400))};
+  const double cash = ledger_cash_in_usd(p, last_point_day);
+  ASSERT_GT(cash, 0) << "the sales and dividends leave cash";
+  const double expected_value = expected.value_points.back().y + cash;
 
   Harness harness(HarnessOptions{.seed = Seed::S, .user_toml = "[charts]\nbenchmark_symbol = \" spy \"\n"});
   ASSERT_TRUE(harness.with_repository([&](data::SqliteRepository& repo) {
@@ -83,7 +107,9 @@ TEST(PerformanceEndToEnd, TheSeededPortfolioGivesTheGeneratorsValueAndReturn) {
     const performance::PerformanceReport value =
         performance::compute_report(snap, history, all, first, theme, core::now_utc());
     ASSERT_TRUE(value.metrics.end_value && value.metrics.total_return);
-    EXPECT_NEAR(*value.metrics.end_value, expected.value_points.back().y, 0.005) << "in whole cents";
+    EXPECT_NEAR(*value.metrics.end_value, expected_value, 0.005) << "in whole cents";
+    // The time-weighted return is the investments' growth: idle cash earns nothing and is
+    // left out, so it stays the securities' own return.
     EXPECT_NEAR(*value.metrics.total_return, expected_twr, 1e-9);
     ASSERT_FALSE(value.series.empty());
     EXPECT_EQ(value.series[0].label, "Portfolio");
