@@ -6,6 +6,7 @@
 #include "app/logic/services/workers/perf.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/support/perf/perf.h"
+#include "app/logic/window/state/notes_reads.h"
 #include "data/tests/fake_env.h"
 #include "data/tests/store_fixture.h"
 #include "data/tests/temp_dir.h"
@@ -85,6 +86,15 @@ TEST_F(SnapshotRebuild, AnEmptyDatabaseGivesAnEmptyPicture) {
   EXPECT_TRUE(s.series.at("total").empty());
   EXPECT_TRUE(s.series.at("__investment__").empty());
   EXPECT_EQ(s.currencies_in_use, std::vector<Currency>{Currency::USD});
+}
+
+// The window keeps the later of two notes reads (notes_reads.h): a snapshot's counts as
+// read when its build began.
+TEST_F(SnapshotRebuild, ItsNotesAreStampedBetweenTheReadsBeforeAndAfterIt) {
+  const uint64_t before = state::stamp_notes_read();
+  const state::PortfolioSnapshot s = build();
+  EXPECT_GT(s.notes_read_at, before);
+  EXPECT_LT(s.notes_read_at, state::stamp_notes_read());
 }
 
 TEST_F(SnapshotRebuild, ASmallPortfolioIsValuedAndPlaced) {

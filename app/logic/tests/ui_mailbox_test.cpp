@@ -26,6 +26,7 @@
 #include "app/logic/window/mailbox/flow_notices.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
+#include "app/logic/window/state/notes_reads.h"
 #include "data/clock.h"
 #include "log/log.h"
 
@@ -878,6 +879,60 @@ TEST_F(DrainFixture, TagsArriveInDisplayOrderWithBothMembershipMaps) {
   const size_t writes = rec.writes.size();
   apply_portfolio_snapshot(s, snap);
   EXPECT_EQ(rec.writes.size(), writes) << "the same memberships are not written again";
+}
+
+// Workers read the notes and post them later: a list read before a save must not take the
+// saved note back (the open note then read as deleted and closed) when it arrives after the
+// save's own list, whether by the mailbox or in a snapshot.
+TEST_F(DrainFixture, ANotesListReadBeforeTheShownOneNeverTakesTheSavedNoteBack) {
+  auto list = [](uint64_t read_at, std::vector<std::string> ids) {
+    NotesUpdate u;
+    for (std::string& id : ids) {
+      core::UserEvent n;
+      n.id = core::UserEventId(std::move(id));
+      u.notes.push_back(std::move(n));
+    }
+    u.read_at = read_at;
+    return u;
+  };
+  auto shown = [&] {
+    std::vector<std::string> ids;
+    for (const core::UserEvent& n : s.subject.notes.get_untracked()) ids.push_back(n.id.str());
+    return ids;
+  };
+  using Ids = std::vector<std::string>;
+  // In the order the reads began: the vault watcher's and a snapshot's before the save, the
+  // save's with the new note, a delete's after it.
+  const uint64_t watcher = state::stamp_notes_read();
+  const uint64_t snapshot_read = state::stamp_notes_read();
+  const uint64_t saved = state::stamp_notes_read();
+  const uint64_t deleted = state::stamp_notes_read();
+
+  post([&](UiMailbox& m) { m.notes.put(list(saved, {"old", "new"})); });
+  drain();
+  post([&](UiMailbox& m) { m.notes.put(list(watcher, {"old"})); });
+  drain();
+  EXPECT_EQ(shown(), (Ids{"old", "new"})) << "posted in a later drain";
+
+  state::PortfolioSnapshot snap = snapshot_named("LATE");
+  snap.notes = list(0, {"old"}).notes;
+  snap.notes_read_at = snapshot_read;
+  post([&](UiMailbox& m) { m.snapshot.put(snap); });
+  drain();
+  EXPECT_EQ(shown(), (Ids{"old", "new"})) << "in a snapshot";
+  EXPECT_EQ(s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol, "LATE")
+      << "the rest of the snapshot is shown";
+
+  post([&](UiMailbox& m) {
+    m.notes.put(list(deleted, {}));
+    m.notes.put(list(watcher, {"old", "new"}));
+  });
+  drain();
+  EXPECT_TRUE(shown().empty()) << "the later read wins in one drain too, whatever came last";
+
+  post([&](UiMailbox& m) { m.notes.put(list(0, {"fake"})); });
+  drain();
+  EXPECT_EQ(shown(), (Ids{"fake"})) << "a list of no stamped read is taken";
 }
 
 TEST_F(DrainFixture, TheBenchmarkHistoryIsCachedUnderItsTrimmedUpperCasedSymbol) {

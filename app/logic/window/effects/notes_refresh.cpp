@@ -2,18 +2,22 @@
 
 #include <future>
 
+#include "app/logic/window/state/notes_reads.h"
 #include "data/repo/notes.h"
 #include "log/log.h"
 
 namespace vek::app::main {
 
 NotesUpdate refresh_notes(const data::SqliteRepository& repo) {
+  // Stamped before either read begins: what it reads is at least as new as the stamp says.
+  const uint64_t read_at = state::stamp_notes_read();
   // The two reads are independent; the audit scan runs beside the notes read.
   auto provenance =
       std::async(std::launch::async, [&repo] { return data::repo::agent_note_provenance(repo); });
   auto notes = data::repo::list_user_events(repo);
 
   NotesUpdate update;
+  update.read_at = read_at;
   if (notes) {
     update.notes = std::move(*notes);
   } else {

@@ -14,6 +14,7 @@
 #include "app/logic/window/mailbox/flow_notices.h"
 #include "app/logic/window/mailbox/log_target.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
+#include "app/logic/window/state/notes_reads.h"
 #include "log/log.h"
 
 namespace vek::app::main {
@@ -241,7 +242,7 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
     for (state::NoteSaveOutcome& o : saves) o.sequence = next++;
     s.notes.save_outcomes.set(std::move(saves));
   }
-  if (auto notes = m.notes.take()) {
+  if (auto notes = m.notes.take(); notes && state::take_notes_read(s.subject.notes_read_at, notes->read_at)) {
     reactive::batch([&] {
       set_if_changed(s.subject.notes, std::move(notes->notes));
       set_if_changed(s.subject.agent_note_ids, std::move(notes->agent_note_ids));

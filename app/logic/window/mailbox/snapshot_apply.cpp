@@ -12,6 +12,7 @@
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/notes_reads.h"
 #include "data/repo/prices.h"
 
 namespace vek::app::main {
@@ -177,10 +178,17 @@ void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot
       apply_memberships(s.subject, snapshot.tag_memberships);
     }
 
-    // The notes live in their own signals; the stored snapshot keeps none.
-    set_if_changed(s.subject.notes, std::exchange(snapshot.notes, {}));
-    set_if_changed(s.subject.agent_note_ids, std::exchange(snapshot.agent_note_ids, {}));
-    set_if_changed(s.subject.note_provenance, std::exchange(snapshot.note_provenance, {}));
+    // The notes live in their own signals; the stored snapshot keeps none. Notes read before
+    // a list the window already shows would take a saved note back.
+    if (state::take_notes_read(s.subject.notes_read_at, snapshot.notes_read_at)) {
+      set_if_changed(s.subject.notes, std::exchange(snapshot.notes, {}));
+      set_if_changed(s.subject.agent_note_ids, std::exchange(snapshot.agent_note_ids, {}));
+      set_if_changed(s.subject.note_provenance, std::exchange(snapshot.note_provenance, {}));
+    } else {
+      snapshot.notes.clear();
+      snapshot.agent_note_ids.clear();
+      snapshot.note_provenance.clear();
+    }
     set_if_changed(s.portfolio.accounts, std::exchange(snapshot.account_records, {}));
     set_if_changed(s.portfolio.securities, std::exchange(snapshot.security_records, {}));
 

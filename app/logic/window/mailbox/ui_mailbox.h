@@ -25,6 +25,7 @@
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/kit/platform/ui_waker.h"
 #include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/notes_reads.h"
 #include "app/logic/window/state/records.h"
 #include "core/chart/workspace.h"
 #include "core/note.h"
@@ -105,6 +106,21 @@ struct NotesUpdate {
   std::vector<core::UserEvent> notes;
   std::set<std::string> agent_note_ids;
   data::repo::AgentNoteProvenance note_provenance;
+  uint64_t read_at = 0;  // the read's stamp (state/notes_reads.h); 0: not stamped
+};
+
+// The notes read last of those posted and not taken yet: two workers may post their reads
+// in the other order.
+class LatestNotes {
+ public:
+  void put(NotesUpdate value) {
+    if (!value_ || state::read_no_earlier(value.read_at, value_->read_at)) value_.emplace(std::move(value));
+  }
+  std::optional<NotesUpdate> take() { return std::exchange(value_, std::nullopt); }
+  bool pending() const { return value_.has_value(); }
+
+ private:
+  std::optional<NotesUpdate> value_;
 };
 
 struct SeriesPoints {
@@ -134,7 +150,7 @@ struct UiMailbox {
   std::vector<UiPrefRequest> ui_pref_requests;
   Latest<std::vector<data::config::WidgetPref>> overview_widgets;
   std::vector<ShowRequest> show_requests;
-  Latest<NotesUpdate> notes;
+  LatestNotes notes;
   std::vector<state::NoteSaveOutcome> note_saves;  // in order; the drain numbers them
   std::optional<std::string> last_sync_label;      // state
   Latest<std::string> last_sync_at;

@@ -302,6 +302,8 @@ struct PortfolioSnapshot {
   // The window's tag writes stored when the build began (see `TagWrites`); none: a build
   // that did not count them. Not compared: it says when the rows were read, not what they hold.
   std::optional<uint64_t> tag_writes_stored;
+  // The stamp of its notes' read (notes_reads.h), 0 for none; not compared either.
+  uint64_t notes_read_at = 0;
 
   friend bool operator==(const PortfolioSnapshot& a, const PortfolioSnapshot& b);
 };

@@ -32,6 +32,8 @@ struct SubjectState {
   Signal<std::set<std::string>> agent_note_ids;  // notes the agent wrote
   // Which agent wrote each of those notes and when, by note id.
   Signal<data::repo::AgentNoteProvenance> note_provenance;
+  // The stamp of the read the three above came from (notes_reads.h); 0: none stamped yet.
+  Signal<uint64_t> notes_read_at;
   Signal<std::vector<std::string>> security_extra_selection;  // the security page's added selection
   // The security a page marks as the one at hand, whatever page it is; none: no page does.
   Signal<std::optional<SecurityTarget>> selected_security;

@@ -14,6 +14,7 @@
 #include "app/logic/services/workers/snapshot/rows.h"
 #include "app/logic/services/workers/snapshot/valuation.h"
 #include "app/logic/window/display/transaction_row.h"
+#include "app/logic/window/state/notes_reads.h"
 #include "core/config/sections.h"
 #include "data/classifications/rules.h"
 #include "data/clock.h"
@@ -45,6 +46,7 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   // Counted first: a write stored after this count may or may not be in the rows below.
   std::optional<uint64_t> tag_writes_stored;
   if (env.tag_writes) tag_writes_stored = env.tag_writes->stored();
+  const uint64_t notes_read_at = state::stamp_notes_read();
   // MAX reaches back to the first transaction or dated position: every series is read that far.
   const auto first_day = data::repo::earliest_history_date(repo);
   const uint32_t bar_limit = history_bar_limit(first_day ? *first_day : std::nullopt, env.today);
@@ -119,6 +121,7 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   s.tag_memberships = or_empty(std::move(in.tag_memberships));
   s.tag_writes_stored = tag_writes_stored;
   s.notes = or_empty(std::move(in.notes));
+  s.notes_read_at = notes_read_at;
   s.note_provenance = or_empty(std::move(in.note_provenance));
   for (const auto& [id, origin] : s.note_provenance) s.agent_note_ids.insert(id);
   s.sector_profiles = or_empty(std::move(in.sector_profiles));
