@@ -97,14 +97,16 @@ constexpr Measured kMeasured[] = {
 
 // What a sheet of each kind usually costs; what a run of shared sheets pays for its starts
 // (one a theme and one for the repeats, about 3.6 s each), and a shard once for the first
-// start of a kind; and about what the sheets of one part of the seeded M may cost, so that
-// a part with its starts stays near the shards' mean.
+// start of a kind; and about what the sheets of one part of the seeded M may cost. Each part
+// pays three starts: on two cores the check's total is what the run waits for, so the parts
+// are as few as the sheets placed first and last allow (four), each still shorter than the
+// window walk.
 constexpr double kOwnStart = 15;
 constexpr double kInSharedStart = 2;
 constexpr double kComponents = 0.4;
 constexpr double kRunStarts = 11;
 constexpr double kFirstStart = 2;
-constexpr double kSeededMPerShard = 25;
+constexpr double kSeededMPerShard = 40;
 
 double cost_of(const Sheet& sheet) {
   for (const Measured& m : kMeasured)
