@@ -49,11 +49,13 @@ TEST(PerformanceBrushData, OverviewSeriesIsThinnedTo120Points) {
   EXPECT_EQ(short_one.first.points.front(), (brush::BrushPoint{day(0), 0.0}));
   auto long_one = brush_models({}, cache_of({{kTotal, daily(0, 1000)}}), all, {}, first, kAccounts, kToday);
   EXPECT_EQ(long_one.first.points.size(), 120u);
-  // All: from the earliest activity to the last thinned point (the mean of days 991 to
-  // 999); MAX without a window of its own uses it.
+  // All: from the earliest activity to the series' last day, not the last thinned point
+  // (the mean of days 991 to 999, which would make the strip's dates end before the data's);
+  // MAX without a window of its own uses it.
   ASSERT_TRUE(long_one.first.domain);
-  EXPECT_EQ(*long_one.first.domain, (std::pair{day(0), day(995)}));
-  EXPECT_EQ(long_one.first.selection, (std::pair{day(0), day(995)}));
+  EXPECT_EQ(*long_one.first.domain, (std::pair{day(0), day(999)}));
+  EXPECT_EQ(long_one.first.selection, (std::pair{day(0), day(999)}));
+  EXPECT_EQ(long_one.second.end, double(day(999)));
   EXPECT_EQ(long_one.second.start, double(day(0)));
   EXPECT_FALSE(long_one.second.detailed);
 }
@@ -71,11 +73,15 @@ TEST(PerformanceBrushData, OneAccountFallsBackToThePortfolioValue) {
 
 TEST(PerformanceBrushData, ExtentAndWindowEdges) {
   const TimeRange all{TimeRange::Kind::All};
-  // Neither a cached series nor a first activity: no span, and nothing for the All rule.
+  // Neither an account's series nor a first activity: the overview's own ends, also for a
+  // series long enough to be thinned.
   auto bare = brush_models({Kind::Aggregate, {"a", "b"}}, cache_of({{kTotal, daily(0, 10)}}), all, {}, {},
                            kAccounts, kToday);
-  EXPECT_FALSE(bare.first.domain);
-  EXPECT_EQ(bare.first.selection, (std::pair{day(0), day(9)})) << "the overview's own ends";
+  EXPECT_EQ(bare.first.domain, (std::pair{day(0), day(9)}));
+  EXPECT_EQ(bare.first.selection, (std::pair{day(0), day(9)}));
+  auto bare_long = brush_models({Kind::Aggregate, {"a", "b"}}, cache_of({{kTotal, daily(0, 3650)}}), all, {},
+                                {}, kAccounts, kToday);
+  EXPECT_EQ(bare_long.first.selection, (std::pair{day(0), day(3649)}));
   // MAX with nothing cached: the (0, 0) window.
   auto none = brush_models({}, nullptr, all, {}, {}, kAccounts, kToday);
   EXPECT_TRUE(none.first.points.empty());

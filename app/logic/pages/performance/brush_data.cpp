@@ -18,18 +18,21 @@ const state::PackedPoints* account_series(const state::SeriesCache& cache, const
   return it == cache->end() ? nullptr : &it->second->points;
 }
 
-std::optional<std::pair<int64_t, int64_t>> whole_extent(const std::vector<brush::BrushPoint>& points,
+// The series' own ends, never the thinned points': a thinned point's time is its bucket's
+// mean, so the last one falls days before the data's last day.
+std::optional<std::pair<int64_t, int64_t>> whole_extent(const state::DatedSeries& series,
                                                         std::optional<double> earliest) {
-  if (points.empty() || !earliest) return std::nullopt;
-  return std::pair{static_cast<int64_t>(std::trunc(*earliest)), points.back().first};
+  if (series.empty()) return std::nullopt;
+  const int64_t start = earliest ? static_cast<int64_t>(std::trunc(*earliest)) : series.front().time;
+  return std::pair{start, series.back().time};
 }
 
 std::optional<std::pair<int64_t, int64_t>> scope_extent(const AccountScope& scope,
                                                         const state::SeriesCache& cache,
                                                         const FirstActivityDates& first,
-                                                        const std::vector<brush::BrushPoint>& points,
+                                                        const state::DatedSeries& series,
                                                         std::optional<double> earliest) {
-  if (scope.kind == AccountScope::Kind::All) return whole_extent(points, earliest);
+  if (scope.kind == AccountScope::Kind::All) return whole_extent(series, earliest);
   std::optional<int64_t> lo;
   std::optional<int64_t> hi;
   for (const std::string& id : scope.ids) {
@@ -46,7 +49,7 @@ std::optional<std::pair<int64_t, int64_t>> scope_extent(const AccountScope& scop
     const int64_t start = earliest ? std::max(*lo, static_cast<int64_t>(std::trunc(*earliest))) : *lo;
     return std::pair{start, *hi};
   }
-  return whole_extent(points, earliest);
+  return whole_extent(series, earliest);
 }
 }  // namespace
 
@@ -67,14 +70,13 @@ std::pair<brush::BrushData, ribbon::RibbonData> brush_models(
     data.points = brush::downsample_120(points);
   }
   const std::optional<double> earliest = scope_first_activity_time(scope, accounts, first);
-  data.domain = scope_extent(scope, cache, first, data.points, earliest);
-  state::DatedSeries thinned;
-  thinned.reserve(data.points.size());
-  for (const auto& [t, v] : data.points) thinned.push_back({t, v});
+  static const state::DatedSeries kNone;
+  const state::DatedSeries& series = overview ? *overview : kNone;
+  data.domain = scope_extent(scope, cache, first, series, earliest);
   std::optional<date_range_inputs::SecondsWindow> extent;
   if (data.domain) extent = date_range_inputs::SecondsWindow{data.domain->first, data.domain->second};
   const date_range_inputs::SecondsWindow window =
-      date_range_inputs::range_bounds(range, thinned, extent, today);
+      date_range_inputs::range_bounds(range, series, extent, today);
   data.selection = {window.start, window.end};
   data.events.assign(events.begin(), events.end());
 

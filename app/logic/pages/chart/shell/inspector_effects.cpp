@@ -88,11 +88,14 @@ BrushModel brush_model(const BrushInputs& in) {
   static const std::vector<core::Security> kNone;
   const auto& securities = in.securities ? *in.securities : kNone;
 
-  // 1. The primary pane's series, thinned.
-  if (auto series = chart_pane::cached_series_for(in.cache, in.workspace, in.selection.primary, securities)) {
+  // 1. The primary pane's series, thinned. Its own ends stay for the fallbacks below: a
+  // thinned point's time is its bucket's mean, days inside the data's ends.
+  const std::optional<state::DatedSeries> primary =
+      chart_pane::cached_series_for(in.cache, in.workspace, in.selection.primary, securities);
+  if (primary) {
     std::vector<brush::BrushPoint> points;
-    points.reserve(series->size());
-    for (const state::DatedPoint& p : *series) points.emplace_back(p.time, p.value);
+    points.reserve(primary->size());
+    for (const state::DatedPoint& p : *primary) points.emplace_back(p.time, p.value);
     out.brush.points = brush::downsample_120(points);
   }
 
@@ -106,14 +109,15 @@ BrushModel brush_model(const BrushInputs& in) {
   }
   std::optional<date_range_inputs::SecondsWindow> span;
   if (lo && hi && *lo < *hi) span = date_range_inputs::SecondsWindow{*lo, *hi};
-  if (span) out.brush.domain = std::pair{span->start, span->end};
+  if (span)
+    out.brush.domain = std::pair{span->start, span->end};
+  else if (primary && !primary->empty() && primary->front().time < primary->back().time)
+    out.brush.domain = std::pair{primary->front().time, primary->back().time};
 
   // 3. The range's window, narrowed to the data inside it.
-  state::DatedSeries thinned;
-  thinned.reserve(out.brush.points.size());
-  for (const auto& [t, v] : out.brush.points) thinned.push_back({t, v});
+  static const state::DatedSeries kNoSeries;
   date_range_inputs::SecondsWindow window =
-      date_range_inputs::range_bounds(in.range, thinned, span, in.today);
+      date_range_inputs::range_bounds(in.range, primary ? *primary : kNoSeries, span, in.today);
   std::optional<int64_t> first_in, last_in;
   for (const state::PackedPoints* h : histories) {
     const auto by_time = [](const state::DatedPoint& p, int64_t t) { return p.time < t; };
@@ -140,8 +144,8 @@ BrushModel brush_model(const BrushInputs& in) {
   std::optional<std::pair<int64_t, int64_t>> bounds;
   if (span)
     bounds = std::pair{span->start, span->end};
-  else if (!out.brush.points.empty())
-    bounds = std::pair{out.brush.points.front().first, out.brush.points.back().first};
+  else if (primary && !primary->empty())
+    bounds = std::pair{primary->front().time, primary->back().time};
   if (bounds && bounds->first < bounds->second)
     for (events_store::EventMarker& m : markers) {
       const int64_t end = m.has_end ? std::max(m.end_ts, m.ts) : m.ts;
