@@ -253,6 +253,32 @@ TEST(PerformanceWidgets, MoversSumOneSecurityAcrossAccountsAndKeepTheWindow) {
   EXPECT_DOUBLE_EQ(m.gainers[0].window_return, 0.25);
 }
 
+// Prices that end months before the window: the empty body says so, and speaks of loading
+// only while a held security's history is really on its way.
+TEST(PerformanceWidgets, EmptyMoversSayLoadingOnlyWhileAHeldHistoryLoads) {
+  const state::SeriesCache cache = cache_of({{"s1", {50, 60, 70}}}, day(2023, 12, 1));
+  const std::vector<state::HoldingRow> rows = {holding("a1", "s1", "NVDA", "2"),
+                                               holding("a2", "s2", "MSFT", "1")};
+  struct Case {
+    const char* name;
+    std::set<std::string> loading;
+    std::vector<std::string> selected;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {"nothing loading", {}, {}, kNoMovers},
+      {"a held security loading", {"s1"}, {}, kMoversLoading},
+      {"a security nobody holds loading", {"s9"}, {}, kNoMovers},
+      {"loading outside the selected account", {"s2"}, {"a1"}, kNoMovers},
+  };
+  for (const Case& c : cases) {
+    const MoversData m = compute_movers(cache, TF::Month1, rows, c.selected, kNow, c.loading);
+    EXPECT_TRUE(m.gainers.empty() && m.losers.empty()) << c.name;
+    EXPECT_EQ(movers_empty_text(m), c.text) << c.name;
+  }
+  EXPECT_EQ(kNoMovers.find("loading"), std::string_view::npos);
+}
+
 TEST(PerformanceWidgets, DividendsByMonthPayerAndTrailingYear) {
   const std::vector<state::TransactionRow> rows = {
       row(T::Dividend, day(2024, 2, 5), "-10", "a1", "BBB"),

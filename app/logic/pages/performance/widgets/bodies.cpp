@@ -95,6 +95,10 @@ std::string month_label(int32_t year, uint32_t month) {
   return std::string(name) + " " + std::to_string(year);
 }
 
+std::string_view movers_empty_text(const MoversData& data) {
+  return data.history_loading ? kMoversLoading : kNoMovers;
+}
+
 std::string mover_headline(const Mover* mover) {
   if (!mover) return std::string(core::num_fmt::kNoFigure);
   return mover->name + " " + core::money_fmt::signed_percent(mover->window_return * 100, 1).text;

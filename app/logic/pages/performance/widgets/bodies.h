@@ -20,8 +20,8 @@
 namespace vek::app::performance::widgets {
 
 inline constexpr std::string_view kNoFlows = "No deposits or withdrawals in this window";
-inline constexpr std::string_view kNoMovers =
-    "No movers in this window yet — price history may still be loading";
+inline constexpr std::string_view kNoMovers = "No price changes in this window";
+inline constexpr std::string_view kMoversLoading = "Price history is still loading";
 inline constexpr std::string_view kNoDividends = "No dividends in this window";
 inline constexpr std::string_view kNoTrades = "No trades in this window";
 inline constexpr std::string_view kChartHidden = "Chart hidden while amounts are private";
@@ -72,6 +72,8 @@ std::string month_label(int32_t year, uint32_t month);
 
 // --- movers ----------------------------------------------------------------------------
 
+// The empty body's text: loading only while a held security's history is on its way.
+std::string_view movers_empty_text(const MoversData& data);
 // "NVDA +12.3%"; "—" without a mover.
 std::string mover_headline(const Mover* mover);
 // The list's sign ("+" for gainers, "-" for losers) and |return| × 100 to one place.

@@ -121,7 +121,7 @@ std::vector<MonthFlow> compute_flows(std::span<const state::TransactionRow> rows
 
 MoversData compute_movers(const state::SeriesCache& cache, WidgetTimeframe timeframe,
                           std::span<const state::HoldingRow> holdings, std::span<const std::string> selected,
-                          core::Instant now) {
+                          core::Instant now, const std::set<std::string>& loading) {
   // Per security, in the order first seen, so equal returns keep a fixed order.
   std::unordered_map<std::string, size_t> index;
   std::vector<std::pair<const state::HoldingRow*, double>> positions;
@@ -146,6 +146,7 @@ MoversData compute_movers(const state::SeriesCache& cache, WidgetTimeframe timef
   const auto split =
       std::find_if(movers.begin(), movers.end(), [](const Mover& m) { return m.window_return < 0; });
   MoversData out;
+  for (const auto& [row, quantity] : positions) out.history_loading |= loading.contains(row->security_id);
   out.gainers.assign(movers.begin(), split);
   out.losers.assign(movers.rbegin(), std::make_reverse_iterator(split));
   if (out.gainers.size() > kMaxMovers) out.gainers.resize(kMaxMovers);

@@ -66,8 +66,9 @@ std::optional<int64_t> window_start_seconds(WidgetTimeframe timeframe, core::Ins
 std::optional<core::Date> window_start_date(WidgetTimeframe timeframe, core::Instant now);
 
 struct MoversData {
-  std::vector<Mover> gainers;  // returns of 0 or more, highest first, at most 5
-  std::vector<Mover> losers;   // negative returns, most negative first, at most 5
+  std::vector<Mover> gainers;    // returns of 0 or more, highest first, at most 5
+  std::vector<Mover> losers;     // negative returns, most negative first, at most 5
+  bool history_loading = false;  // a held security's price history is still on its way
   friend bool operator==(const MoversData&, const MoversData&) = default;
 };
 
@@ -117,10 +118,11 @@ std::vector<MonthFlow> compute_flows(std::span<const state::TransactionRow> rows
                                      core::Currency base, std::span<const state::DatedPoint> values = {});
 
 // Held positions with a name, summed per security across the selected accounts (first-seen
-// order), with the window return of their cached closes.
+// order), with the window return of their cached closes; `loading` holds the security ids
+// whose history is being fetched.
 MoversData compute_movers(const state::SeriesCache& cache, WidgetTimeframe timeframe,
                           std::span<const state::HoldingRow> holdings, std::span<const std::string> selected,
-                          core::Instant now);
+                          core::Instant now, const std::set<std::string>& loading = {});
 
 // Dividends and interest with a base amount in the selected accounts, as magnitudes.
 DividendsResult compute_dividends(std::span<const state::TransactionRow> rows,

@@ -58,6 +58,7 @@ WidgetInputs widget_inputs(const PerformancePageState& page, const state::AppSta
       .now = [] { return core::now_utc(); },
       .outside_money = {},
       .values = {},
+      .history_loading = [loading = s.history.loading] { return loading.get(); },
   };
   // Held apart from the snapshot, so a rebuild that leaves the accounts as they were does not
   // sum the flows again.
@@ -146,7 +147,8 @@ reactive::Memo<MoversData> movers_memo(const WidgetInputs& in) {
     const state::SeriesCache cache = in.cache.get();
     return in.holdings.with([&](const std::vector<state::HoldingRow>& rows) {
       return in.selected_accounts.with([&](const std::vector<std::string>& sel) {
-        return compute_movers(cache, tf, rows, sel, in.now());
+        return compute_movers(cache, tf, rows, sel, in.now(),
+                              in.history_loading ? in.history_loading() : std::set<std::string>{});
       });
     });
   });

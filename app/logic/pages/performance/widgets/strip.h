@@ -47,6 +47,8 @@ struct WidgetInputs {
   // The portfolio's stored values, which set the days a range's flows are counted over;
   // empty when not given.
   std::function<state::DatedSeries()> values;
+  // The security ids whose price history is being fetched; none when not given.
+  std::function<std::set<std::string>()> history_loading;
 };
 
 // The window's and the page's signals, the window's setting writer and history queue, the

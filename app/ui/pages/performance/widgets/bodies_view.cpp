@@ -123,7 +123,7 @@ QWidget* flows_body(const FlowsData& data) {
 }
 
 QWidget* movers_body(const MoversData& data, reactive::Signal<bool> amounts_hidden) {
-  if (data.gainers.empty() && data.losers.empty()) return empty_message(kNoMovers);
+  if (data.gainers.empty() && data.losers.empty()) return empty_message(movers_empty_text(data));
   View* column = ui::toolkit::box(Axis::Column, body_column_style);
   column->setObjectName(QStringLiteral("movers-body"));
   column->add(tile_row(movers_tiles(data)));
