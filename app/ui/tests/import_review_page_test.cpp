@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/import_review/commit_bar.h"
+#include "app/logic/pages/import_review/file_section.h"
 #include "app/logic/window/frame/root_bindings.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/event_router.h"
@@ -181,6 +183,73 @@ TEST_F(ImportReviewPage, TheReviewHeaderNamesTheFileAndTheLastImportIsReadOnly) 
   EXPECT_TRUE(click("Close"));
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Holdings) << "back where it was opened";
   EXPECT_FALSE(s.flows.show_last_import.get_untracked());
+}
+
+// A committed generic file shown again: its column mapping and look-up read as what the
+// import ran with. Presses where the live review had its selects and switches open nothing
+// and change nothing.
+TEST_F(ImportReviewPage, TheLastImportShowsItsMappingAsValuesAndNothingThereIsLive) {
+  state::StagedImport staged = review_fixture();
+  auto statement = std::make_shared<core::ParsedStatement>(*staged.plan->statement);
+  statement->header = core::StatementHeader{{"Date", "Action", "Simbolo", "Amount"},
+                                            {"date", "action", std::nullopt, "amount"}};
+  ImportPlan plan = *staged.plan;
+  plan.statement = statement;
+  staged.plan = std::make_shared<const ImportPlan>(std::move(plan));
+  open_review(staged);
+  // Live, the mapping panel offers its selects and switches.
+  ASSERT_NE(shown("column-mapping"), nullptr);
+  EXPECT_NE(shown("look-up-switch"), nullptr);
+  EXPECT_NE(shown("remember-switch"), nullptr);
+
+  state::ImportSummary done;
+  done.plan = staged.plan;
+  done.summary.inserted = 2;
+  done.committed_at =
+      core::LocalDateTime(std::chrono::local_days(std::chrono::year(2026) / 3 / 5).time_since_epoch());
+  s.flows.import_summary.set(done);
+  s.flows.staged_import.set(std::nullopt);
+  s.nav.current_view.set(View::Holdings);
+  main::open_about_or_review(s.nav, s.flows.show_last_import, true);
+  settle();
+  ASSERT_NE(find("import-review-last-import"), nullptr);
+  QWidget* mapping = shown("column-mapping");
+  ASSERT_NE(mapping, nullptr) << "the mapping the import ran with";
+  for (const char* live : {"look-up-switch", "remember-switch", "apply-mapping", "date-format"})
+    EXPECT_EQ(shown(live), nullptr) << live;
+  EXPECT_TRUE(text(
+      QString::fromUtf8(app::import_review::look_up_fact_text(done.plan->decisions.lookup_online).data())));
+
+  std::vector<QWidget*> values;
+  for (auto* w : window->findChildren<QWidget*>("column-target-value"))
+    if (w->isVisible()) values.push_back(w);
+  std::sort(values.begin(), values.end(), [](QWidget* a, QWidget* b) {
+    return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+  });
+  std::vector<std::string> read;
+  for (QWidget* w : values) read.push_back(static_cast<toolkit::TextLabel*>(w)->text().toStdString());
+  EXPECT_EQ(read, (std::vector<std::string>{"Date", "Kind", "Ignore", "Amount"}));
+
+  // What is shown outside the page (a select's menu opens there) before and after each press.
+  QWidget* page = shown("import-review-last-import");
+  ASSERT_NE(page, nullptr);
+  const auto outside = [&] {
+    std::vector<QString> out;
+    for (auto* l : window->findChildren<toolkit::TextLabel*>())
+      if (l->isVisible() && !page->isAncestorOf(l)) out.push_back(l->text());
+    return out;
+  };
+  const std::vector<QString> before = outside();
+  std::vector<QWidget*> pressed = values;
+  pressed.push_back(shown("import-options"));
+  for (QWidget* w : pressed) {
+    click_widget(w);
+    EXPECT_EQ(outside(), before) << "nothing opens";
+  }
+  EXPECT_EQ(s.flows.import_summary.get_untracked(), done) << "the committed import is as it was";
+  EXPECT_FALSE(s.flows.staged_import.get_untracked());
+  EXPECT_EQ(commits, 0);
+  EXPECT_NE(find("import-review-last-import"), nullptr);
 }
 
 TEST_F(ImportReviewPage, ADoubleClickOnCommitStartsOneRun) {

@@ -211,6 +211,8 @@ std::string_view look_up_hint(const ReviewOptionsContext& ctx) {
   return kLookUpHint;
 }
 
+std::string_view look_up_fact_text(bool looked_up) { return looked_up ? "On" : "Off"; }
+
 void toggle_look_up_online(const ReviewOptionsContext& ctx) {
   if (ctx.read_only || !ctx.review.decisions.is_alive()) return;
   if (reactive::untrack([&] { return offline(ctx.review); })) return;
@@ -247,8 +249,10 @@ ColumnMappingState column_mapping_state(const ReviewOptionsContext& ctx) {
   ColumnMappingState st;
   st.options = ctx;
   st.live = !ctx.read_only;
+  // Read-only, the mapping the import ran with; live, the one being edited.
   const std::optional<core::CsvColumnMap> applied =
-      ctx.review.decisions.is_alive()
+      ctx.read_only ? (ctx.plan ? ctx.plan->decisions.column_map : std::nullopt)
+      : ctx.review.decisions.is_alive()
           ? ctx.review.decisions.with_untracked(
                 [](const core::import::ImportDecisions& d) { return d.column_map; })
           : std::nullopt;

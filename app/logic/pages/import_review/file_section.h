@@ -28,6 +28,7 @@ inline constexpr std::string_view kNoRawTextText =
 inline constexpr std::string_view kApplyMappingLabel = "Apply mapping";
 inline constexpr std::string_view kLookUpLabel = "Look up new symbols online";
 inline constexpr std::string_view kLookUpReadOnlyHint = "What this import ran with.";
+inline constexpr std::string_view kLookUpFactLabel = "Online look-up";
 inline constexpr std::string_view kLookUpOfflineHint =
     "Vek is offline, so unmatched symbols are classified from the file alone.";
 inline constexpr std::string_view kLookUpHint =
@@ -72,6 +73,8 @@ struct ReviewOptionsContext {
 // Read-only: what the plan ran with; offline: off; else the decisions' choice.
 bool look_up_switch_state(const ReviewOptionsContext& ctx);
 std::string_view look_up_hint(const ReviewOptionsContext& ctx);
+// A committed import's look-up setting as a value: "On" or "Off".
+std::string_view look_up_fact_text(bool looked_up);
 // Online and live only: flips the decision, then asks for a re-read.
 void toggle_look_up_online(const ReviewOptionsContext& ctx);
 // Nothing without a re-read callback or a staged import. A given mapping replaces the

@@ -33,12 +33,21 @@ using toolkit::text_of;
 
 constexpr double kKnobLeftOn = 16;
 
-toolkit::View* column_target_row(const std::string& cell, state::Signal<std::string> target) {
+// Live, the target's select; read-only, its label: a committed import cannot be remapped.
+toolkit::View* column_target_row(const std::string& cell, state::Signal<std::string> target, bool live) {
   auto* row = box(toolkit::Axis::Row, logic::file_line_style);
   row->setObjectName(QStringLiteral("column-target"));
   auto* name = label(cell, logic::mapping_cell_style);
   name->set_max_lines(1);
   row->add(name);
+  if (!live) {
+    auto* value =
+        label(app::components::matching_label(logic::column_target_options(), target.get_untracked()),
+              logic::field_value_style);
+    value->setObjectName(QStringLiteral("column-target-value"));
+    row->add(value);
+    return row;
+  }
   components::SelectSpec select;
   select.options = logic::column_target_options();
   select.value = target;
@@ -79,6 +88,12 @@ toolkit::View* layout_line(const std::string& layout, bool read_only, state::Sig
 QWidget* import_options(const logic::ReviewOptionsContext& ctx) {
   auto* column = box(toolkit::Axis::Column, logic::look_up_column_style);
   column->setObjectName(QStringLiteral("import-options"));
+  if (ctx.read_only) {
+    // What the import ran with, as a fact: there is nothing left to switch.
+    column->add(field_row(logic::kLookUpFactLabel,
+                          std::string(logic::look_up_fact_text(logic::look_up_switch_state(ctx)))));
+    return column;
+  }
   auto* row = box(toolkit::Axis::Row, logic::file_line_style);
   auto* track = new toolkit::View(toolkit::Axis::Row);
   track->setObjectName(QStringLiteral("look-up-switch"));
@@ -120,8 +135,12 @@ QWidget* column_mapping_panel(const logic::ColumnMappingState& st) {
   card->add(label("COLUMNS", app::theme::caption_strong_secondary_style));
   auto* rows = box(toolkit::Axis::Column, logic::mapping_rows_style);
   for (size_t i = 0; i < st.header_cells.size() && i < st.targets.size(); ++i)
-    rows->add(column_target_row(st.header_cells[i], st.targets[i]));
+    rows->add(column_target_row(st.header_cells[i], st.targets[i], st.live));
   card->add(rows);
+  if (!st.live) {
+    card->add(field_row("Date format", st.date_format.get_untracked()));
+    return card;
+  }
 
   auto* format_row = box(toolkit::Axis::Row, logic::file_line_style);
   format_row->add(label("Date format", [] { return logic::mapping_label_style(true); }));
