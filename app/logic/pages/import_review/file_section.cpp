@@ -211,7 +211,7 @@ std::string_view look_up_hint(const ReviewOptionsContext& ctx) {
   return kLookUpHint;
 }
 
-std::string_view look_up_fact_text(bool looked_up) { return looked_up ? "On" : "Off"; }
+std::string_view look_up_fact_text(bool on) { return on ? "On" : "Off"; }
 
 void toggle_look_up_online(const ReviewOptionsContext& ctx) {
   if (ctx.read_only || !ctx.review.decisions.is_alive()) return;

@@ -74,7 +74,7 @@ struct ReviewOptionsContext {
 bool look_up_switch_state(const ReviewOptionsContext& ctx);
 std::string_view look_up_hint(const ReviewOptionsContext& ctx);
 // A committed import's look-up setting as a value: "On" or "Off".
-std::string_view look_up_fact_text(bool looked_up);
+std::string_view look_up_fact_text(bool on);
 // Online and live only: flips the decision, then asks for a re-read.
 void toggle_look_up_online(const ReviewOptionsContext& ctx);
 // Nothing without a re-read callback or a staged import. A given mapping replaces the
