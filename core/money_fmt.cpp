@@ -110,7 +110,9 @@ SignedPercent signed_percent(double percent, uint32_t places) {
 
 std::string multiple_text(const Decimal& multiple) {
   if (multiple.signum() <= 0) return "n/m";
-  return multiple.round_dp(1).normalize().to_string() + "\u00d7";
+  const Decimal r = multiple.round_dp(1);
+  const std::optional<Decimal> padded = r.rescale(1);
+  return (padded ? *padded : r).to_string() + "\u00d7";
 }
 
 std::string plain_2dp(const Decimal& value) {

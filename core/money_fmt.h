@@ -50,7 +50,8 @@ SignedPercent signed_percent(double percent, uint32_t places);
 // "$0.00", "0.0%/yr"). Such a figure is neither a gain nor a loss.
 bool reads_zero(std::string_view text);
 // Every multiple a person reads (P/E, EV/EBITDA, P/S …): "n/m" for zero and below, else one
-// place, half to even, trailing zeros dropped, then "×": 15.25 gives 15.2×, 8.0 gives 8×.
+// place always, half to even, then "×": 15.25 gives 15.2×, 24 gives 24.0×, so a whole
+// multiple reads like its neighbours on a card or in a table.
 std::string multiple_text(const Decimal& multiple);
 // A plain number (an EPS, a beta, a PEG) at two places always, half to even, without unit or
 // sign for positives, a zero unsigned: 1 gives 1.00, -3.1 gives -3.10, -0.001 gives 0.00.

@@ -21,12 +21,8 @@ std::optional<Decimal> hundredfold(const Decimal& fraction) { return fraction.ch
 }  // namespace money_fmt_column_detail
 }  // namespace
 
-uint32_t multiple_places(std::span<const std::optional<Decimal>> multiples) {
-  namespace d = money_fmt_column_detail;
-  uint32_t out = 0;
-  for (const std::optional<Decimal>& m : multiples)
-    if (m && m->signum() > 0) out = std::max(out, d::needed(*m, d::kMultiplePlaces));
-  return out;
+uint32_t multiple_places(std::span<const std::optional<Decimal>> /*multiples*/) {
+  return money_fmt_column_detail::kMultiplePlaces;
 }
 
 std::string multiple_text(const Decimal& multiple, uint32_t places) {

@@ -1,7 +1,8 @@
 #pragma once
 // Figures that stand in one table column: the column's precision is chosen once, from every
-// value it holds, so "12.0×" stands beside "32.1×", "1.30%" beside "1.35%" and "2.50" beside
-// "2.13". A lone figure keeps money_fmt's own rule (trailing zeros dropped).
+// value it holds, so "1.30%" beside "1.35%" and "2.50" beside "2.13". A lone percent keeps
+// money_fmt's own rule (trailing zeros dropped); multiples and plain numbers have one number
+// of places everywhere.
 
 #include <cstdint>
 #include <optional>
@@ -12,7 +13,8 @@
 
 namespace vek::core::money_fmt {
 
-// The places a column of multiples takes: one when any positive value needs it, else none.
+// The places a column of multiples takes: one, as every multiple reads ("12.0×" beside
+// "32.1×", and beside the same figure on a card).
 uint32_t multiple_places(std::span<const std::optional<Decimal>> multiples);
 // As `multiple_text`, at exactly `places` (half to even); "n/m" for zero and below.
 std::string multiple_text(const Decimal& multiple, uint32_t places);

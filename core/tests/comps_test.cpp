@@ -105,14 +105,14 @@ TEST(CompTable, SubjectFirstRanksSummariesAndProvenance) {
   const std::string as_of = "Jan 5, 2025 14:05 UTC";
   const Derivation checked{"P/E",
                            "check: price / EPS TTM = 35.1\u00d7",
-                           {{"P/E", "35\u00d7", "Yahoo quoteSummary", as_of},
+                           {{"P/E", "35.0\u00d7", "Yahoo quoteSummary", as_of},
                             {"Price", "230.50", "Yahoo quoteSummary", as_of},
                             {"EPS TTM", "6.57", "Yahoo quoteSummary", as_of}},
                            std::nullopt};
   EXPECT_EQ(t.rows[0].cells[1].derivation, checked);
   const Derivation plain{"P/E",
                          "Yahoo quoteSummary reported value",
-                         {{"P/E", "35\u00d7", "Yahoo quoteSummary", as_of}},
+                         {{"P/E", "35.0\u00d7", "Yahoo quoteSummary", as_of}},
                          std::nullopt};
   EXPECT_EQ(t.rows[1].cells[1].derivation, plain);
   EXPECT_EQ(t.rows[0].cells[0].derivation->inputs[0].value, "3.5T");

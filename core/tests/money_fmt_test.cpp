@@ -186,10 +186,10 @@ TEST(MoneyDisplay, AColumnWritesEveryValueAtThePlacesItsMostPreciseValueNeeds) {
   };
   const Case cases[] = {
       {Multiple, {"12", "32.1", "8.04"}, {"12.0\u00d7", "32.1\u00d7", "8.0\u00d7"}},
-      {Multiple, {"12", "14.00", nullptr}, {"12\u00d7", "14\u00d7", "\u2014"}},
-      // A multiple of zero or below reads n/m and does not set the column's places.
+      {Multiple, {"12", "14.00", nullptr}, {"12.0\u00d7", "14.0\u00d7", "\u2014"}},  // whole ones too
+      // A multiple of zero or below reads n/m.
       {Multiple, {"-3.25", "15", "0.25"}, {"n/m", "15.0\u00d7", "0.2\u00d7"}},
-      {Multiple, {"-3.25", "15"}, {"n/m", "15\u00d7"}},
+      {Multiple, {"-3.25", "15"}, {"n/m", "15.0\u00d7"}},
       {Multiple, {"12.25", "23.55"}, {"12.2\u00d7", "23.6\u00d7"}},
       {Percent, {"0.013", "0.0135", "0"}, {"1.30%", "1.35%", "0.00%"}},
       {Percent, {"0.5", "0.125", "-0.00001"}, {"50.0%", "12.5%", "0.0%"}},
@@ -252,14 +252,14 @@ TEST(MoneyDisplay, PercentMultipleAndWholeTextsRoundHalfToEven) {
       {multiple, "200.68", "200.7\u00d7"},
       {multiple, "12.25", "12.2\u00d7"},
       {multiple, "23.55", "23.6\u00d7"},
-      {multiple, "8.0", "8\u00d7"},
-      {multiple, "10.00", "10\u00d7"},
+      {multiple, "8.0", "8.0\u00d7"},
+      {multiple, "10.00", "10.0\u00d7"},
       {multiple, "22.5", "22.5\u00d7"},
       {multiple, "-3", "n/m"},
       {multiple, "0", "n/m"},
       {multiple, "-0.04", "n/m"},
-      {multiple, "0.04", "0\u00d7"},
-      {multiple, "3", "3\u00d7"},
+      {multiple, "0.04", "0.0\u00d7"},
+      {multiple, "3", "3.0\u00d7"},
       {whole, "1234567.891", "1,234,567"},
       {whole, "-1234.5", "-1,234"},
       {whole, "999", "999"},

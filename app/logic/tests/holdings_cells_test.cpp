@@ -498,11 +498,8 @@ TEST(HoldingsResearchCells, EachColumnWritesEveryRowAtOnePrecision) {
     std::vector<std::string> texts;  // in ticker order
   };
   const Case cases[] = {
-      // n/m sets no places: the column stays whole.
-      {"pe", {"n/m", "30\u00d7", "—"}},
-      {"fwd_pe", {"21.5\u00d7", "6.0\u00d7", "—"}},
-      {"ev_ebitda", {"n/m", "12\u00d7", "—"}},
-      {"div_yield", {"1.25%", "2.00%", "—"}},
+      {"pe", {"n/m", "30.0\u00d7", "—"}},          {"fwd_pe", {"21.5\u00d7", "6.0\u00d7", "—"}},
+      {"ev_ebitda", {"n/m", "12.0\u00d7", "—"}},   {"div_yield", {"1.25%", "2.00%", "—"}},
       {"rev_cagr_3y", {"+10.00%", "+5.25%", "—"}},
   };
   for (const Case& c : cases) {

@@ -387,13 +387,13 @@ TEST(AnalystEstimates, ForwardTableAndValuationTiles) {
     const char* peg;
   };
   const std::vector<Case> cases = {
-      {"PEG 2", dec("25"), {estimate("0y", dec("0.5")), estimate("+1y", dec("0.125"))}, "25\u00d7", "2.00"},
-      {"zero growth", dec("25"), {estimate("+1y", dec("0"))}, "25\u00d7", "—"},
-      {"negative growth", dec("25"), {estimate("+1y", dec("-0.1"))}, "25\u00d7", "—"},
+      {"PEG 2", dec("25"), {estimate("0y", dec("0.5")), estimate("+1y", dec("0.125"))}, "25.0\u00d7", "2.00"},
+      {"zero growth", dec("25"), {estimate("+1y", dec("0"))}, "25.0\u00d7", "—"},
+      {"negative growth", dec("25"), {estimate("+1y", dec("-0.1"))}, "25.0\u00d7", "—"},
       {"a later +1y is ignored",
        dec("25"),
        {estimate("+1y", std::nullopt), estimate("+1y", dec("0.1"))},
-       "25\u00d7",
+       "25.0\u00d7",
        "—"},
       {"no forward P/E", std::nullopt, {estimate("+1y", dec("0.1"))}, "—", "—"},
       {"a negative P/E is not meaningful", dec("-12.345"), {}, "n/m", "—"},

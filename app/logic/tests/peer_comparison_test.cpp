@@ -240,7 +240,7 @@ TEST(PeerComparison, TheSubjectsMultiplesAreTheValuationModules) {
   ASSERT_LT(pe, columns.size());
   ASSERT_EQ(st.table->rows.size(), 2u);
   EXPECT_EQ(st.table->rows[0].cells[pe].value, computed);
-  EXPECT_EQ(comp_cell_text("P/E", st.table->rows[0].cells[pe].value, core::Currency::USD), "45\u00d7");
+  EXPECT_EQ(comp_cell_text("P/E", st.table->rows[0].cells[pe].value, core::Currency::USD), "45.0\u00d7");
   EXPECT_EQ(st.table->rows[1].cells[pe].value, dec("20.5"));
 
   // Another security's bars price nothing: the provider's figure stands.
@@ -260,10 +260,10 @@ TEST(CompCells, TextsFollowTheColumn) {
     const char* expected;
   };
   const Case cases[] = {
-      {"P/E", dec("18.25"), "18.2×"},    {"P/E", dec("18.35"), "18.4×"},
-      {"EV/EBITDA", dec("20.0"), "20×"}, {"Beta", dec("1.10"), "1.1"},
-      {"Short Ratio", dec("3"), "3"},    {"ROE", dec("0.1234"), "+12.34%"},
-      {"52w Chg", dec("-0.05"), "-5%"},  {"Div Yield", dec("0.0125"), "1.25%"},
+      {"P/E", dec("18.25"), "18.2×"},      {"P/E", dec("18.35"), "18.4×"},
+      {"EV/EBITDA", dec("20.0"), "20.0×"}, {"Beta", dec("1.10"), "1.1"},
+      {"Short Ratio", dec("3"), "3"},      {"ROE", dec("0.1234"), "+12.34%"},
+      {"52w Chg", dec("-0.05"), "-5%"},    {"Div Yield", dec("0.0125"), "1.25%"},
       {"P/S", std::nullopt, "—"},
   };
   for (const Case& c : cases) EXPECT_EQ(comp_cell_text(c.column, c.value, usd), c.expected) << c.column;
@@ -298,7 +298,7 @@ TEST(CompCells, OnlyPeerRowsOpenAndOnlyTheSubjectShowsRanks) {
     EXPECT_EQ(t.rows[2 + i].label, summary[i]);
     EXPECT_EQ(t.rows[2 + i].kind, components::RowKind::Summary);
     EXPECT_FALSE(t.rows[2 + i].on_click);
-    EXPECT_EQ(t.rows[2 + i].cells[0].text, "30×");
+    EXPECT_EQ(t.rows[2 + i].cells[0].text, "30.0×");
     EXPECT_EQ(t.rows[2 + i].cells[1].text, "—");
   }
 }
@@ -439,11 +439,11 @@ TEST(CompCells, EachColumnWritesItsCompaniesAndSummariesAtOnePrecision) {
     for (const components::MiniTableCell& c : t.rows[r].cells) texts.push_back(c.text);
     EXPECT_EQ(texts, expected[r]) << t.rows[r].label;
   }
-  // Without summaries only the companies set the places; a lone figure keeps its own.
+  // Without summaries the companies alone still read at one place, as a lone figure does.
   table.columns = {"P/E"};
   for (core::CompRow& row : table.rows) row.cells.resize(1);
   table.rows[1].cells[0].value = dec("14");
-  EXPECT_EQ(comp_table(table, false, {}).rows[0].cells[0].text, "12×");
+  EXPECT_EQ(comp_table(table, false, {}).rows[0].cells[0].text, "12.0×");
   EXPECT_EQ(comp_cell_text("P/E", dec("32.10"), core::Currency::USD), "32.1×");
 }
 

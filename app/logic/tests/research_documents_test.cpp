@@ -100,7 +100,7 @@ TEST(CompanyBrief, EverythingPresent) {
       "\nMakes everything.\n"
       "\n## Valuation snapshot\n\n"
       "- P/E (trailing): 28.5\u00d7\n"
-      "- P/E (forward): 30\u00d7\n"
+      "- P/E (forward): 30.0\u00d7\n"
       "- Dividend yield: 0.52%\n"
       "- 52-week range: $120.00 \u2013 $180.50\n"
       "- 52-week change: +12.5%\n"

@@ -108,7 +108,7 @@ TEST(ValuationView, HistoryStatsAndSentence) {
   EXPECT_EQ(pe.percentile_rank, 100u);
   ASSERT_TRUE(pe.derivation);
   // The current value is not among its own samples: 60 points count 59.
-  EXPECT_EQ(pe.derivation->formula, "69× sits at the 100th percentile of 59 samples in the Max window");
+  EXPECT_EQ(pe.derivation->formula, "69.0× sits at the 100th percentile of 59 samples in the Max window");
   ASSERT_EQ(pe.derivation->inputs.size(), 3u);
   EXPECT_EQ(pe.derivation->inputs[1].name, "Median");
   // TEV/Revenue = (price × 10 + 20 − 5) ÷ 100.
@@ -181,13 +181,13 @@ TEST(ValuationView, TheHeaderAndKeyStatsShowTheModulesCurrentMultiples) {
 
     const SecurityRef ref{"acme", "", std::nullopt};
     StatTexts header = header_stat_values(ref, &current, f.periods.at("ACME"), today);
-    EXPECT_EQ(header["pe"], "69\u00d7");
+    EXPECT_EQ(header["pe"], "69.0\u00d7");
     EXPECT_EQ(header["ev_ebitda"], "28.2\u00d7");
     const KeyStatsSnapshot keys = key_stats_snapshot(ref, &research, periods);
     ASSERT_TRUE(keys.overview);
     const auto sections = key_stat_sections(*keys.overview, keys.periods.get());
     ASSERT_FALSE(sections.empty());
-    EXPECT_EQ(sections[0].rows[1], (std::pair<std::string, std::string>{"P/E", "69\u00d7"}));
+    EXPECT_EQ(sections[0].rows[1], (std::pair<std::string, std::string>{"P/E", "69.0\u00d7"}));
     EXPECT_EQ(sections[0].rows[3], (std::pair<std::string, std::string>{"P/S", "6.9\u00d7"}));
   }
 
@@ -229,12 +229,12 @@ TEST(ValuationView, TheHeadersEpsIsTheOneItsPeDividesBy) {
     const char* eps;
   };
   const Case cases[] = {
-      {"one annual period", {period(PeriodFreq::Annual, ymd(2018, 12, 31))}, "69\u00d7", "1.00"},
+      {"one annual period", {period(PeriodFreq::Annual, ymd(2018, 12, 31))}, "69.0\u00d7", "1.00"},
       {"the last four quarters, not the older fifth",
        {period(PeriodFreq::Annual, ymd(2021, 12, 31)), quarter(ymd(2022, 3, 31), "90"),
         quarter(ymd(2022, 6, 30), "5"), quarter(ymd(2022, 9, 30), "6"), quarter(ymd(2022, 12, 31), "7"),
         quarter(ymd(2023, 3, 31), "12")},
-       "23\u00d7",
+       "23.0\u00d7",
        "3.00"},
       {"a trailing loss: no P/E, the loss per share",
        {[] {
@@ -314,9 +314,10 @@ TEST(ValuationPanel, EachMultipleColumnOfThePeriodTableReadsOnePrecision) {
     for (const auto& c : table.rows[r].cells) out.push_back(c.text);
     return out;
   };
-  // 6.95 reads 7 as 7 does; n/m sets no places.
-  EXPECT_EQ(texts(0), (std::vector<std::string>{"12.0\u00d7", "7\u00d7", "\u2014", "0.5\u00d7", "n/m"}));
-  EXPECT_EQ(texts(1), (std::vector<std::string>{"15.2\u00d7", "7\u00d7", "8\u00d7", "1.5\u00d7", "2\u00d7"}));
+  // 6.95 reads 7.0 as 7 does.
+  EXPECT_EQ(texts(0), (std::vector<std::string>{"12.0\u00d7", "7.0\u00d7", "\u2014", "0.5\u00d7", "n/m"}));
+  EXPECT_EQ(texts(1),
+            (std::vector<std::string>{"15.2\u00d7", "7.0\u00d7", "8.0\u00d7", "1.5\u00d7", "2.0\u00d7"}));
 }
 
 TEST(ValuationView, PeriodRowsAndRelatedCompanies) {
@@ -400,10 +401,10 @@ TEST(ValuationRow, TheListsMultiplesShareOnePrecision) {
        {{"6", "19.8"}, {"12", nullptr}, {"-3", nullptr}},
        {"6.0×", "12.0×", "n/m"},
        {"19.8× vs related median", "", ""}},
-      {"whole values stay whole",
+      {"whole values keep their place",
        {{"6", "14"}, {nullptr, "8.0"}},
-       {"6×", "—"},
-       {"14× vs related median", "8× vs related median"}},
+       {"6.0×", "—"},
+       {"14.0× vs related median", "8.0× vs related median"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -59,8 +59,11 @@ TEST(TagCardTexts, Chips) {
   EXPECT_EQ(earnings_chip_text({"MSFT", 1, day}), "MSFT \u00b7 tomorrow");
   EXPECT_EQ(earnings_chip_text({"MSFT", 12, day}), "MSFT \u00b7 in 12d");
 
-  for (auto [value, text] :
-       {std::pair{"23.45", "23.4\u00d7"}, {"23.35", "23.4\u00d7"}, {"7.04", "7\u00d7"}, {"-3.25", "n/m"}})
+  for (auto [value, text] : {std::pair{"23.45", "23.4\u00d7"},
+                             {"23.35", "23.4\u00d7"},
+                             {"7.04", "7.0\u00d7"},
+                             {"24", "24.0\u00d7"},
+                             {"-3.25", "n/m"}})
     EXPECT_EQ(median_pe_chip_text(dec(value)), std::string("Median P/E ") + text) << value;
 }
 

@@ -90,8 +90,8 @@ TEST(MemberStats, ThePeAndYieldColumnsWriteEveryMemberAtOnePrecision) {
     EXPECT_EQ(stats.pe_text, members[i].pe_text) << members[i].ticker;
     EXPECT_EQ(stats.yield_text, members[i].yield_text) << members[i].ticker;
   }
-  // Whole multiples alone need no place: 12× beside 14×.
-  EXPECT_EQ(member_places({rows[0]}, {{"XAAA", overviews.at("XAAA")}}).pe, 0u);
+  // Whole multiples alone keep their place too: 12.0× beside 14.0×, as on the tag card.
+  EXPECT_EQ(member_places({rows[0]}, {{"XAAA", overviews.at("XAAA")}}).pe, 1u);
 }
 
 // The columns' needs, measured: 7 px a byte in any style, so each need is its widest text.
