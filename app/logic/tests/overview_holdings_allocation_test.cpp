@@ -79,6 +79,32 @@ std::string symbols(const std::vector<HoldingsWidgetRow>& rows) {
   return out;
 }
 
+// The tile's count is the card's number of lines; its hint names positions and accounts,
+// grouped and in the singular for one.
+TEST_F(HoldingsAllocationCards, TheHoldingsCountIsTheCardsSecuritiesAndItsHintSaysThePositions) {
+  const auto held = positions({
+      {"a1", "AAPL", "$1.00"},
+      {"a2", "AAPL", "$1.00"},
+      {"a1", "", "$3.00"},  // value-only positions share one line
+      {"a2", "", "$2.00"},
+      {"a2", "MSFT", "$1.00"},
+  });
+  EXPECT_EQ(held_security_count(held), ranked_holdings(held, "largest").size());
+  EXPECT_EQ(held_security_count(held), 3u);
+  EXPECT_EQ(held_count_hint(held), "3 securities \u00b7 5 positions in 2 accounts");
+  EXPECT_EQ(held_count_hint(positions({{"a1", "AAPL", "$1.00"}})),
+            "1 security \u00b7 1 position in 1 account");
+  EXPECT_EQ(held_count_hint({}), kNoHoldings);
+
+  // At the size of a large portfolio: 200 securities in each of ten accounts.
+  std::vector<Pos> many;
+  for (int a = 0; a < 10; ++a)
+    for (int k = 0; k < 200; ++k) many.push_back({"a" + std::to_string(a), "S" + std::to_string(k), "$1.00"});
+  const auto large = positions(many);
+  EXPECT_EQ(held_count_hint(large), "200 securities \u00b7 2,000 positions in 10 accounts");
+  EXPECT_EQ(held_security_count(large), ranked_holdings(large, "movers").size());
+}
+
 TEST_F(HoldingsAllocationCards, RankedLinesMergeBySymbolAndOrderByMode) {
   const auto held = positions({
       {"a1", "AAPL", "$1,000.00", "+25.00%", "2.5", "", std::nullopt, "$800.00"},

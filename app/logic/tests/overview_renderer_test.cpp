@@ -12,6 +12,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/overview_grid/activity_rows.h"
 #include "app/logic/pages/overview_grid/events_list.h"
+#include "app/logic/pages/overview_grid/holdings_widget.h"
 #include "app/logic/pages/overview_grid/list_derivations.h"
 #include "app/logic/pages/overview_grid/metric_catalog.h"
 #include "app/logic/pages/overview_grid/page.h"
@@ -299,7 +300,14 @@ TEST_F(OverviewMetricCatalog, TwentySixEntriesMaskedByKind) {
   snap.texts.cash = "$1,200.00";
   snap.texts.day_change = "+$35.10 (+0.42%)";
   snap.totals.day_change_non_negative = true;
-  snap.positions.resize(12);
+  // Four securities held in three accounts: twelve positions.
+  for (const char* account : {"a1", "a2", "a3"})
+    for (const char* symbol : {"AAPL", "MSFT", "VTI", "BND"}) {
+      state::PositionRow p;
+      p.account_id = account;
+      p.symbol = symbol;
+      snap.positions.push_back(p);
+    }
   snap.realized.total_gain_text = "-$80.00";
   snap.realized.total_gain_non_negative = false;
   s.portfolio.portfolio_snapshot.set(snap);
@@ -323,7 +331,11 @@ TEST_F(OverviewMetricCatalog, TwentySixEntriesMaskedByKind) {
 
   const auto text = [&](std::string_view id) { return (*find_metric(catalog, id)->value)(); };
   EXPECT_EQ(text("cash"), "$1,200.00");
-  EXPECT_EQ(text("holdings"), "12");
+  // The tile counts securities, as the Holdings card lists them, and says the positions.
+  EXPECT_EQ(text("holdings"), "4");
+  EXPECT_EQ(text("holdings"), std::to_string(ranked_holdings(snap.positions, "largest").size()));
+  EXPECT_EQ((*find_metric(catalog, "holdings")->hint)(), "4 securities \u00b7 12 positions in 3 accounts");
+  EXPECT_EQ(find_metric(catalog, "cash")->hint, nullptr);
   EXPECT_EQ(text("cost_basis"), "\u2014") << "a text the snapshot lacks";
   EXPECT_EQ(text("total_return"), "\u2014");
   EXPECT_FALSE((*find_metric(catalog, "total_gl")->sign)());
@@ -333,7 +345,7 @@ TEST_F(OverviewMetricCatalog, TwentySixEntriesMaskedByKind) {
   hidden.set(true);
   EXPECT_EQ(text("cash"), "\u2022\u2022\u2022\u2022\u2022");
   EXPECT_EQ(text("day_change"), "\u2022\u2022\u2022\u2022\u2022 (+0.42%)") << "the percent stays";
-  EXPECT_EQ(text("holdings"), "12");
+  EXPECT_EQ(text("holdings"), "4");
 
   performance::PerformanceMetrics m;
   m.total_return = -0.0004;

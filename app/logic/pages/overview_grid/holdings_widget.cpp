@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "app/logic/kit/components/tooltips.h"
@@ -46,6 +47,11 @@ double descending_key(const HoldingsWidgetRow& row, SortKey key) {
 bool before(double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && !std::isnan(b);
   return a > b;
+}
+
+// "1,881 positions", "1 position".
+std::string counted(size_t n, std::string_view one, std::string_view many) {
+  return core::money_fmt::group_digits(std::to_string(n)) + " " + std::string(n == 1 ? one : many);
 }
 }  // namespace
 
@@ -107,6 +113,22 @@ std::vector<HoldingsWidgetRow> ranked_holdings(std::span<const state::PositionRo
                                  : std::nullopt;
   sort_movers_rows(rows, mode);
   return rows;
+}
+
+size_t held_security_count(std::span<const state::PositionRow> positions) {
+  std::unordered_set<std::string_view> symbols;
+  for (const state::PositionRow& p : positions) symbols.insert(p.symbol);
+  return symbols.size();
+}
+
+std::string held_count_hint(std::span<const state::PositionRow> positions) {
+  if (positions.empty()) return std::string(kNoHoldings);
+  std::unordered_set<std::string_view> accounts;
+  for (const state::PositionRow& p : positions) accounts.insert(p.account_id);
+  const size_t securities = held_security_count(positions);
+  return counted(securities, "security", "securities") + " \u00b7 " +
+         counted(positions.size(), "position", "positions") + " in " +
+         counted(accounts.size(), "account", "accounts");
 }
 
 std::vector<HoldingGroup> holdings_by_account(std::span<const state::PositionRow> positions,

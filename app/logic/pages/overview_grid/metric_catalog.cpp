@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/overview_grid/holdings_widget.h"
 #include "app/logic/pages/overview_grid/values.h"
 #include "core/money_fmt.h"
 #include "core/num_fmt.h"
@@ -24,6 +25,7 @@ struct PortfolioDef {
   TextOf text;
   Mask mask;
   SignOf sign;  // null: neutral
+  TextOf hint = nullptr;
 };
 
 const PortfolioDef kPortfolio[] = {
@@ -31,11 +33,15 @@ const PortfolioDef kPortfolio[] = {
     {"unrealized", "Unrealized G/L", [](const Snapshot& p) { return p.texts.unrealized_gain; }, Mask::Amounts,
      [](const Snapshot& p) { return p.totals.gain_non_negative; }},
     {"cost_basis", "Cost Basis", [](const Snapshot& p) { return p.texts.cost; }, Mask::Whole, nullptr},
+    // Securities, as the Holdings card and the allocation donut count them; the positions
+    // (a security in each account) are said in the tooltip.
     {"holdings", "Holdings",
      [](const Snapshot& p) {
-       return std::optional<std::string>(core::money_fmt::group_digits(std::to_string(p.positions.size())));
+       return std::optional<std::string>(
+           core::money_fmt::group_digits(std::to_string(held_security_count(p.positions))));
      },
-     Mask::Never, nullptr},
+     Mask::Never, nullptr,
+     [](const Snapshot& p) { return std::optional<std::string>(held_count_hint(p.positions)); }},
     {"day_change", "Day Change", [](const Snapshot& p) { return p.texts.day_change; }, Mask::Amounts,
      [](const Snapshot& p) { return p.totals.day_change_non_negative; }},
     {"return_on_cost", "Return on Cost", [](const Snapshot& p) { return p.texts.gain_pct; }, Mask::Amounts,
@@ -77,13 +83,17 @@ std::vector<MetricEntry> metric_catalog(const state::AppState& s,
   std::vector<MetricEntry> out;
   const auto snapshot = s.portfolio.portfolio_snapshot;
   for (const PortfolioDef& def : kPortfolio) {
-    MetricEntry e{def.id, def.label, nullptr, nullptr, nullptr};
+    MetricEntry e{def.id, def.label, nullptr, nullptr, nullptr, nullptr};
     e.value = std::make_shared<const std::function<std::string()>>([&def, snapshot] {
       return masked(snapshot.with([&](const Snapshot& p) { return def.text(p); }), def.mask);
     });
     if (def.sign)
       e.sign = std::make_shared<const std::function<bool()>>(
           [&def, snapshot] { return snapshot.with([&](const Snapshot& p) { return def.sign(p); }); });
+    if (def.hint)
+      e.hint = std::make_shared<const std::function<std::string()>>([&def, snapshot] {
+        return snapshot.with([&](const Snapshot& p) { return def.hint(p); }).value_or(std::string());
+      });
     out.push_back(std::move(e));
   }
   const auto& allowed = allowed_perf_metric_ids();

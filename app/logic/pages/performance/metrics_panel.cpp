@@ -168,7 +168,7 @@ std::vector<MetricEntry> return_metrics_panel(reactive::Signal<PerformanceMetric
   std::vector<std::pair<const Def*, reactive::Signal<bool>>> flags;
   out.reserve(defs().size());
   for (const Def& def : defs()) {
-    MetricEntry e{def.id, def.label, nullptr, nullptr, nullptr};
+    MetricEntry e{def.id, def.label, nullptr, nullptr, nullptr, nullptr};
     e.value = std::make_shared<const std::function<std::string()>>([&def, metrics, config] {
       const core::Currency base =
           config.with([](const core::config::LayeredConfig& c) { return config::base_currency(c); });

@@ -29,6 +29,8 @@ struct MetricEntry {
   std::shared_ptr<const std::function<bool()>> sign;
   // A caption that follows the figures (VaR's confidence); `label` when absent.
   std::shared_ptr<const std::function<std::string()>> caption;
+  // A line the tile's tooltip reads as it opens (what a count counts); none when absent.
+  std::shared_ptr<const std::function<std::string()>> hint;
 };
 
 // The places of every return, drawdown and risk percent on the tiles that show them side by

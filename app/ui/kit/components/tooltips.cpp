@@ -60,6 +60,10 @@ toolkit::View* hint_tooltip(QWidget* child, std::string_view text) {
   return hint_timed(child, [text = std::string(text)] { return hint_tooltip_label(text); });
 }
 
+toolkit::View* hint_tooltip(QWidget* child, std::function<std::string()> text) {
+  return hint_timed(child, [text = std::move(text)] { return hint_tooltip_label(text()); });
+}
+
 toolkit::View* help_card(const logic::HelpEntry& entry) {
   auto* card = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(card, [] { return logic::info_card_style(); });

@@ -4,6 +4,7 @@
 // plain tooltip, and the key cap that shows a control's shortcut.
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ namespace vek::app::ui::components {
 // The child wrapped in a tooltip container that opens 220 ms after the pointer rests on it
 // and at once on a click. The hint shows the fixed text.
 toolkit::View* hint_tooltip(QWidget* child, std::string_view text);
+// The same with the text read each time the hint opens, so it follows the figures.
+toolkit::View* hint_tooltip(QWidget* child, std::function<std::string()> text);
 // The help card of the entry, built anew each time it opens.
 toolkit::View* help_tooltip(QWidget* child, std::shared_ptr<const app::components::HelpEntry> entry);
 // The information card, on the same terms as the hint.

@@ -18,6 +18,7 @@
 #include "app/logic/pages/overview_grid/metric_catalog.h"
 #include "app/logic/pages/performance/metric_cards.h"
 #include "app/logic/pages/performance/metrics_panel.h"
+#include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/sortable/card_strip.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
@@ -144,7 +145,11 @@ toolkit::View* metric_tile(const logic::OverviewCtx& ctx, const logic::Deferral&
     return logic::mono_value_13_5_style(shown, app::performance::metric_gain(entry));
   });
   card->add(value);
-  tile->add(card);
+  if (entry.hint)
+    tile->add(components::hint_tooltip(
+        card, [hint = entry.hint] { return reactive::untrack([&] { return (*hint)(); }); }));
+  else
+    tile->add(card);
 
   if (const auto& save = s.shared->callbacks.save_overview_metric_prefs; save) {
     auto* badge = label(logic::kHideMetricLabel, [customizing = s.layout.customize_overview] {
