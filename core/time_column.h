@@ -11,6 +11,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/by_index.h"
 #include "core/datetime.h"
 
 namespace vek::core {
@@ -19,48 +20,7 @@ class TimeColumn {
  public:
   // Walks the indexes, handing out each time by value, so the standard binary searches
   // see a random-access range.
-  class Iterator {
-   public:
-    using iterator_concept = std::random_access_iterator_tag;
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = Instant;
-    using difference_type = std::ptrdiff_t;
-    using reference = Instant;
-    using pointer = void;
-
-    Iterator() = default;
-    Iterator(const TimeColumn* column, size_t i) : column_(column), i_(static_cast<difference_type>(i)) {}
-
-    Instant operator*() const { return (*column_)[static_cast<size_t>(i_)]; }
-    Instant operator[](difference_type n) const { return (*column_)[static_cast<size_t>(i_ + n)]; }
-    Iterator& operator++() { return *this += 1; }
-    Iterator operator++(int) {
-      Iterator was = *this;
-      ++*this;
-      return was;
-    }
-    Iterator& operator--() { return *this -= 1; }
-    Iterator operator--(int) {
-      Iterator was = *this;
-      --*this;
-      return was;
-    }
-    Iterator& operator+=(difference_type n) {
-      i_ += n;
-      return *this;
-    }
-    Iterator& operator-=(difference_type n) { return *this += -n; }
-    friend Iterator operator+(Iterator a, difference_type n) { return a += n; }
-    friend Iterator operator+(difference_type n, Iterator a) { return a += n; }
-    friend Iterator operator-(Iterator a, difference_type n) { return a -= n; }
-    friend difference_type operator-(const Iterator& a, const Iterator& b) { return a.i_ - b.i_; }
-    friend bool operator==(const Iterator& a, const Iterator& b) { return a.i_ == b.i_; }
-    friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.i_ <=> b.i_; }
-
-   private:
-    const TimeColumn* column_ = nullptr;
-    difference_type i_ = 0;
-  };
+  using Iterator = by_index::Iterator<TimeColumn, Instant>;
 
   size_t size() const { return wide_ ? whole_.size() : packed_.size(); }
   bool empty() const { return size() == 0; }

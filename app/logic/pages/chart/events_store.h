@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app/logic/kit/charts/event_pins.h"
-#include "app/logic/support/by_index.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/tag_maps.h"
+#include "core/by_index.h"
 #include "core/note.h"
 #include "core/records.h"
 
@@ -89,7 +89,7 @@ struct NoteTexts {
 // whole. Read back, each marker is the one filed.
 class MarkerList {
  public:
-  using Iterator = by_index::Iterator<MarkerList, EventMarker>;
+  using Iterator = core::by_index::Iterator<MarkerList, EventMarker>;
 
   MarkerList() = default;
   MarkerList(std::initializer_list<EventMarker> markers);

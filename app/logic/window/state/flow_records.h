@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "app/logic/kit/state/view.h"
-#include "app/logic/support/by_index.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
+#include "core/by_index.h"
 #include "core/datetime.h"
 #include "core/filing.h"
 #include "core/fundamentals/period.h"
@@ -81,7 +81,7 @@ class PackedBars {
     uint32_t volume = 0;
   };
 
-  using Iterator = by_index::Iterator<PackedBars, SeriesBar>;
+  using Iterator = core::by_index::Iterator<PackedBars, SeriesBar>;
 
   PackedBars() = default;
   PackedBars(std::initializer_list<SeriesBar> bars) : PackedBars(std::span<const SeriesBar>(bars)) {}
@@ -124,7 +124,7 @@ class PackedPoints {
     int32_t value = 0;
   };
 
-  using Iterator = by_index::Iterator<PackedPoints, DatedPoint>;
+  using Iterator = core::by_index::Iterator<PackedPoints, DatedPoint>;
 
   PackedPoints() = default;
   PackedPoints(std::initializer_list<DatedPoint> points) : PackedPoints(DatedSeries(points)) {}

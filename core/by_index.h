@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <iterator>
 
-namespace vek::app::by_index {
+namespace vek::core::by_index {
 
 template <class Container, class Value>
 class Iterator {
@@ -63,4 +63,4 @@ class Iterator {
   difference_type i_ = 0;
 };
 
-}  // namespace vek::app::by_index
+}  // namespace vek::core::by_index
