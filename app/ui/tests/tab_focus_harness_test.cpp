@@ -217,6 +217,9 @@ TEST(TabFocusHarness, TabReachesWhatAPersonCanClickOnEachPage) {
       SCOPED_TRACE(static_cast<int>(page));
       app.open(page);
       settle();
+      // The refresh button is no stop while the start's refresh runs (it is disabled then),
+      // which a loaded machine can stretch into the round.
+      ASSERT_TRUE(app.wait_until([&] { return !app.state().status.prices_refreshing.get_untracked(); }));
       const std::set<QWidget*> reached = alive(tab_round(window, kMostControls));
       for (const std::string& missed : unreached(window, reached))
         ADD_FAILURE() << "Tab never reaches " << missed;
