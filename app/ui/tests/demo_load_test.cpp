@@ -39,13 +39,24 @@ std::optional<std::string> loaded_line(const state::AppState& s) {
   return std::nullopt;
 }
 
-TEST(DemoLoad, TheWelcomesLinkLoadsTheDemoIntoAnEmptyFolder) {
+// An empty data folder, the welcome panel's own link without the onboarding over it.
+HarnessOptions empty_folder() {
   HarnessOptions options;
   options.seed = Seed::Empty;
-  // The panel's own link, without the onboarding over it.
   options.user_toml = "[onboarding]\nauto_show_first_run = false\n";
   options.platform = [](main::Platform& p) { p.reduce_motion = std::make_shared<ReducedMotion>(); };
-  Harness harness(options);
+  return options;
+}
+
+// A press on the welcome's demo link, then the wait for the demo to be loaded.
+void load_demo(Running& app) {
+  ASSERT_TRUE(app.wait_until([&] { return app.find_text("Or explore a demo portfolio") != nullptr; }));
+  ASSERT_TRUE(app.click_text("Or explore a demo portfolio"));
+  ASSERT_TRUE(app.wait_until([&] { return app.state().portfolio.demo.get_untracked(); }));
+}
+
+TEST(DemoLoad, TheWelcomesLinkLoadsTheDemoIntoAnEmptyFolder) {
+  Harness harness(empty_folder());
   const Ended first = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     const state::AppState& s = app.state();
@@ -108,18 +119,12 @@ std::optional<int64_t> cents_of(const QString& text) {
 // Offline the demo has quotes and no price history: a drawer's lots are worth what the
 // holdings row beside them says, not nothing.
 TEST(DemoLoad, AHoldingsLotsAddUpToItsRowOfflineWithoutPriceHistory) {
-  HarnessOptions options;
-  options.seed = Seed::Empty;
-  options.user_toml = "[onboarding]\nauto_show_first_run = false\n";
-  options.platform = [](main::Platform& p) { p.reduce_motion = std::make_shared<ReducedMotion>(); };
-  Harness harness(options);
+  Harness harness(empty_folder());
   const Ended ended = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     const state::AppState& s = app.state();
     QWidget& window = app.window();
-    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Or explore a demo portfolio") != nullptr; }));
-    ASSERT_TRUE(app.click_text("Or explore a demo portfolio"));
-    ASSERT_TRUE(app.wait_until([&] { return s.portfolio.demo.get_untracked(); }));
+    ASSERT_NO_FATAL_FAILURE(load_demo(app));
     app.open(state::View::Holdings);
     QWidget* name = nullptr;
     ASSERT_TRUE(app.wait_until([&] {
@@ -194,18 +199,12 @@ std::vector<std::string> drawn_texts(ui::charts::ChartWidget& chart) {
 // waits for the market-data service in every range, never that there is none; the
 // allocation donut counts the 22 securities held (NVDA in two accounts once, cash none).
 TEST(DemoLoad, OfflineTheCardsSayWhatTheyWaitForAndTheDonutCountsTheSecuritiesHeld) {
-  HarnessOptions options;
-  options.seed = Seed::Empty;
-  options.user_toml = "[onboarding]\nauto_show_first_run = false\n";
-  options.platform = [](main::Platform& p) { p.reduce_motion = std::make_shared<ReducedMotion>(); };
-  Harness harness(options);
+  Harness harness(empty_folder());
   const Ended ended = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     const state::AppState& s = app.state();
     QWidget& window = app.window();
-    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Or explore a demo portfolio") != nullptr; }));
-    ASSERT_TRUE(app.click_text("Or explore a demo portfolio"));
-    ASSERT_TRUE(app.wait_until([&] { return s.portfolio.demo.get_untracked(); }));
+    ASSERT_NO_FATAL_FAILURE(load_demo(app));
     ASSERT_TRUE(app.wait_until(
         [&] { return s.status.network_state.get_untracked() == uint8_t(state::NetworkState::Offline); }));
 
