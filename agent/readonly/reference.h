@@ -36,8 +36,9 @@ ReadResult<std::vector<vek::core::Tag>> list_tags(const ReadOnlyPool& pool);
 ReadResult<std::vector<vek::core::Security>> list_securities(const ReadOnlyPool& pool);
 ReadResult<std::vector<vek::core::Account>> list_accounts(const ReadOnlyPool& pool);
 // The accounts with the cash the window counts: one whose cash no balance states takes it
-// from its own rows (`core::ledger_cash::with_ledger_cash`). Only the rows of an account that
-// may are read.
+// from its own rows (`core::ledger_cash::with_ledger_cash`), over the ledger the read cache
+// holds when it is at hand, else over the rows of the accounts that may. The answer is kept
+// for the file's version, so `holdings` and `securities` must be the file's whole lists.
 ReadResult<std::vector<vek::core::Account>> accounts_with_cash(
     const ReadOnlyPool& pool, std::span<const vek::core::Holding> holdings,
     const vek::core::valuation::SecurityMap& securities);
