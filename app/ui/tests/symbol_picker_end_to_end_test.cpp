@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
-#include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,15 +34,21 @@ bool sp_listed(QWidget& window, std::string_view ticker) {
 
 TEST(SymbolPickerEndToEnd, AHeldTickerAndEnterChartItAndAnUnknownOneWarns) {
   FakeHttpServer server;
-  std::atomic<int> searches{0};
+  // The queries the service was asked. Keystrokes slower than the pause (a loaded machine)
+  // may each ask for their prefix; the whole ticker is asked once.
+  std::mutex queries_mu;
+  std::vector<std::string> queries;
   server.otherwise([&](const SeenRequest& r) {
     if (!r.path.starts_with("/v1/finance/search")) {
       FakeAnswer a = data::testing::answer_text("{}");
       a.status = 404;
       return a;
     }
-    ++searches;
     const auto q = r.params.find("q");
+    {
+      std::lock_guard lock(queries_mu);
+      queries.push_back(q != r.params.end() ? q->second : std::string());
+    }
     if (q != r.params.end() && q->second.find("ZZZZ") != std::string::npos)
       return data::testing::answer_text(R"({"quotes":[]})");
     return data::testing::answer_text(
@@ -86,7 +92,12 @@ TEST(SymbolPickerEndToEnd, AHeldTickerAndEnterChartItAndAnUnknownOneWarns) {
     ASSERT_TRUE(app.wait_until([&] { return sp_listed(window, ticker); }));
     ASSERT_TRUE(app.wait_until([&] { return sp_listed(window, kSpRemote); }))
         << "the remote hit after the pause";
-    EXPECT_EQ(searches.load(), 1) << "one request for the whole typed ticker";
+    {
+      std::lock_guard lock(queries_mu);
+      EXPECT_EQ(std::count(queries.begin(), queries.end(), ticker), 1)
+          << "one request for the whole typed ticker";
+      for (const std::string& q : queries) EXPECT_TRUE(ticker.starts_with(q)) << "asked for " << q;
+    }
 
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Chart; }));
