@@ -85,8 +85,8 @@ QWidget* editor_view(const ui::inspector::PaneNoteEditorSpec& spec) {
   static const auto still = std::make_shared<StillScheduler>();
   notes::NoteEditorProps p;
   auto tags = reactive::create_signal(fixture().tags);
-  p.link_picker_context = notes::LinkPickerSources{
-      {}, tags, reactive::create_signal(std::vector<state::HoldingRow>()), still, {}};
+  p.link_picker_context =
+      notes::LinkPickerSources{{}, tags, reactive::create_signal(state::HoldingRows()), still, {}};
   p.note = spec.note;
   if (!spec.note) p.initial_links = spec.links;
   for (const auto& target : spec.options)

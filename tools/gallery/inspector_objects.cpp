@@ -64,7 +64,7 @@ QWidget* build(const Case& c) {
     in.workspace = reactive::create_signal(std::optional<core::ChartWorkspace>(ws));
     in.workspace_id = reactive::create_signal(std::optional<core::WorkspaceId>(ws.id));
     in.securities = reactive::create_signal(d.securities);
-    in.holding_rows = reactive::create_signal(std::vector<state::HoldingRow>());
+    in.holding_rows = reactive::create_signal(state::HoldingRows());
     state::DrawingSelection selection;
     if (c.selected) selection[{ws.id, 0}] = {core::DrawingId(*c.selected)};
     in.selection = reactive::create_signal(selection);

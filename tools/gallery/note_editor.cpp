@@ -49,7 +49,7 @@ core::UserEvent fixture_note() {
 struct Fixtures {
   reactive::Signal<std::vector<core::Tag>> tags;
   reactive::Signal<std::vector<core::Account>> accounts;
-  reactive::Signal<std::vector<state::HoldingRow>> holdings;
+  reactive::Signal<state::HoldingRows> holdings;
 };
 
 notes::NoteEditorProps props(const Fixtures& f, bool compact, std::optional<core::UserEvent> note) {
@@ -120,8 +120,7 @@ void note_editor_sheet(toolkit::View& page) {
     const Fixtures f{
         reactive::create_signal(std::vector<core::Tag>{tag("t-growth", "Growth", std::nullopt),
                                                        tag("t-income", "Income", core::TagColor::Green)}),
-        reactive::create_signal(std::vector<core::Account>()),
-        reactive::create_signal(std::vector<state::HoldingRow>())};
+        reactive::create_signal(std::vector<core::Account>()), reactive::create_signal(state::HoldingRows())};
     constexpr double kW = 1000;
     constexpr double kH = 470;
 

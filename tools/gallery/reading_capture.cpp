@@ -82,7 +82,7 @@ core::UserEvent full_note() {
 struct Fixtures {
   reactive::Signal<std::vector<core::Tag>> tags;
   reactive::Signal<std::vector<core::Account>> accounts;
-  reactive::Signal<std::vector<state::HoldingRow>> holdings;
+  reactive::Signal<state::HoldingRows> holdings;
 };
 
 notes::ReadingViewProps reading(const Fixtures& f, core::UserEvent note, std::optional<bool> readable) {
@@ -178,8 +178,7 @@ void reading_view_sheet(toolkit::View& page) {
   page.scope().run([&] {
     const Fixtures f{
         reactive::create_signal(std::vector<core::Tag>{tag("t-growth", "Growth", core::TagColor::Green)}),
-        reactive::create_signal(std::vector<core::Account>()),
-        reactive::create_signal(std::vector<state::HoldingRow>())};
+        reactive::create_signal(std::vector<core::Account>()), reactive::create_signal(state::HoldingRows())};
     auto* sheet = section(QStringLiteral("Note reading view"));
     auto* states = flow(32, 24, app::theme::AlignItems::Start);
     notes::ReadingViewProps full = reading(f, full_note(), true);
@@ -209,8 +208,7 @@ void quick_capture_sheet(toolkit::View& page) {
     const Fixtures f{
         reactive::create_signal(std::vector<core::Tag>{tag("t-growth", "Growth", core::TagColor::Green),
                                                        tag("t-income", "Income", core::TagColor::Blue)}),
-        reactive::create_signal(std::vector<core::Account>()),
-        reactive::create_signal(std::vector<state::HoldingRow>())};
+        reactive::create_signal(std::vector<core::Account>()), reactive::create_signal(state::HoldingRows())};
     auto* sheet = section(QStringLiteral("Quick capture (520 px modal card)"));
     auto* states = flow(32, 24, app::theme::AlignItems::Start);
     states->add(captioned(QStringLiteral("empty"), card(capture(f, {}).view)));

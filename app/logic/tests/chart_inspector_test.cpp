@@ -330,7 +330,7 @@ void make_rig(SyncRig& rig, core::ChartWorkspace ws) {
   s.selection = create_signal(state::single_pane(0));
   s.inspector_open = create_signal(true);
   s.securities = create_signal(std::vector<core::Security>{security("AAPL"), security("MSFT")});
-  s.holding_rows = create_signal(std::vector<state::HoldingRow>{});
+  s.holding_rows = create_signal(state::HoldingRows());
   s.symbols = create_signal(std::vector<std::string>{});
   s.symbols_changed = [&rig](const std::vector<std::string>& v) { rig.symbol_calls.push_back(v); };
   s.indicators = create_signal(std::vector<core::IndicatorInstance>{});

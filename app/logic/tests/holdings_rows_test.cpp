@@ -89,7 +89,7 @@ struct HoldingsRowsEffects : ::testing::Test {
 
 TEST_F(HoldingsRowsEffects, WeightsFollowTheRowsAndInAccountModeTheAccounts) {
   scope.run([&] {
-    auto rows = reactive::create_signal(std::vector<state::HoldingRow>{row_in("a", "$250.00")});
+    auto rows = reactive::create_signal(state::HoldingRows{row_in("a", "$250.00")});
     state::PortfolioSnapshot snap;
     snap.accounts = {account_worth("a", "$1,000.00")};
     auto snapshot = reactive::create_signal(snap);
@@ -107,6 +107,11 @@ TEST_F(HoldingsRowsEffects, WeightsFollowTheRowsAndInAccountModeTheAccounts) {
     rows.set({row_in("a", "$100.00"), row_in("a", "$400.00")});
     EXPECT_EQ(portfolio.get_untracked()->size(), 2u);
     EXPECT_EQ(by_account.get_untracked()->back().weight, "80.0%");
+
+    // Weighed in the portfolio, the table holds the window's own list, not a copy of it:
+    // at the largest portfolio that is thousands of rows.
+    EXPECT_EQ(portfolio.get_untracked(), rows.get_untracked().list());
+    EXPECT_NE(by_account.get_untracked(), rows.get_untracked().list());
   });
 }
 

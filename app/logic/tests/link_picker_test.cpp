@@ -71,9 +71,9 @@ struct PickerWorld {
     scope = reactive::Scope::root().child();
     scope.run([&] {
       inputs.tags = reactive::create_signal(std::vector<core::Tag>());
-      inputs.holding_rows = reactive::create_signal(
-          std::vector<state::HoldingRow>{holding("acct-1", "Brokerage", "MSFT", "Microsoft"),
-                                         holding("acct-1", "Brokerage", "VTI", "Total")});
+      inputs.holding_rows =
+          reactive::create_signal(state::HoldingRows{holding("acct-1", "Brokerage", "MSFT", "Microsoft"),
+                                                     holding("acct-1", "Brokerage", "VTI", "Total")});
       inputs.links = reactive::create_signal(std::vector<NoteLinkTarget>());
       picker = make_link_picker(inputs);
       reactive::create_effect([this] {

@@ -64,7 +64,7 @@ class LinkPickerViewTest : public ::testing::Test {
       growth.id = core::TagId("t1");
       growth.name = "Growth";
       inputs.tags = reactive::create_signal(std::vector<core::Tag>{growth});
-      inputs.holding_rows = reactive::create_signal(std::vector<state::HoldingRow>{row});
+      inputs.holding_rows = reactive::create_signal(state::HoldingRows{row});
       inputs.links = reactive::create_signal(std::vector<NoteLinkTarget>());
     });
     inputs.scheduler = scheduler;

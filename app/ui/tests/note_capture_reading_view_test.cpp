@@ -44,7 +44,7 @@ class CaptureReadingTest : public ::testing::Test {
     scope.run([&] {
       tags = reactive::create_signal(std::vector<core::Tag>());
       accounts = reactive::create_signal(std::vector<core::Account>());
-      holdings = reactive::create_signal(std::vector<state::HoldingRow>());
+      holdings = reactive::create_signal(state::HoldingRows());
       request = reactive::create_signal(std::optional<state::QuickCaptureRequest>());
     });
     window = new QWidget;
@@ -101,7 +101,7 @@ class CaptureReadingTest : public ::testing::Test {
   reactive::Scope scope;
   reactive::Signal<std::vector<core::Tag>> tags;
   reactive::Signal<std::vector<core::Account>> accounts;
-  reactive::Signal<std::vector<state::HoldingRow>> holdings;
+  reactive::Signal<state::HoldingRows> holdings;
   reactive::Signal<std::optional<state::QuickCaptureRequest>> request;
   std::vector<app::notes::CaptureDraft> drafts;
   std::vector<core::UserEvent> saved;

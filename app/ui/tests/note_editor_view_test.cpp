@@ -36,7 +36,7 @@ class NoteEditorViewTest : public ::testing::Test {
     scope.run([&] {
       tags = reactive::create_signal(std::vector<core::Tag>());
       accounts = reactive::create_signal(std::vector<core::Account>());
-      holdings = reactive::create_signal(std::vector<state::HoldingRow>());
+      holdings = reactive::create_signal(state::HoldingRows());
       readable = reactive::create_signal(true);
       props_open = reactive::create_signal(false);
       picker_open = reactive::create_signal(false);
@@ -104,7 +104,7 @@ class NoteEditorViewTest : public ::testing::Test {
   reactive::Scope scope;
   reactive::Signal<std::vector<core::Tag>> tags;
   reactive::Signal<std::vector<core::Account>> accounts;
-  reactive::Signal<std::vector<state::HoldingRow>> holdings;
+  reactive::Signal<state::HoldingRows> holdings;
   reactive::Signal<bool> readable, props_open, picker_open;
   QWidget* window = nullptr;
   QWidget* spacer = nullptr;

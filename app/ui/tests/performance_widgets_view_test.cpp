@@ -64,7 +64,7 @@ class PerformanceWidgetViews : public ui::test_support::WidgetSuite {
       in.selected = create_signal(uint32_t{0});
       in.timeframes = create_signal(WidgetTimeframes{"1M", "YTD", "MAX", "1Y"});
       in.transactions = create_signal(state::TransactionRows());
-      in.holdings = create_signal(std::vector<state::HoldingRow>{});
+      in.holdings = create_signal(state::HoldingRows());
       in.selected_accounts = create_signal(std::vector<std::string>{});
       in.cache = create_signal(state::SeriesCache());
       in.amounts_hidden = hidden;

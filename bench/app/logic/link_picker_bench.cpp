@@ -56,7 +56,7 @@ struct LinkBed {
     for (size_t i = 1; i <= typed.size(); ++i) keys.push_back(typed.substr(0, i));
     keys.emplace_back();
   }
-  std::vector<st::HoldingRow> rows;
+  st::HoldingRows rows;
   std::vector<core::Tag> tags;
   std::vector<st::RemoteQuote> remote;
   std::vector<std::string> keys;

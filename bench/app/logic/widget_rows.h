@@ -17,7 +17,7 @@ namespace vek::app::bench {
 
 struct WidgetRows {
   std::vector<state::TransactionRow> transactions;
-  std::vector<state::HoldingRow> holdings;
+  state::HoldingRows holdings;
   state::SeriesCache cache;
   core::Instant now{};
 };

@@ -65,7 +65,7 @@ struct Bed {
       in.workspace = vek::reactive::create_signal(std::optional<core::ChartWorkspace>(ws));
       in.workspace_id = vek::reactive::create_signal(std::optional<core::WorkspaceId>(ws.id));
       in.securities = vek::reactive::create_signal(securities);
-      in.holding_rows = vek::reactive::create_signal(std::vector<app::state::HoldingRow>());
+      in.holding_rows = vek::reactive::create_signal(app::state::HoldingRows());
       in.selection = vek::reactive::create_signal(app::state::DrawingSelection());
       tab.reset(app::ui::inspector::objects_tab_body(in, true));
     });

@@ -59,17 +59,19 @@ std::vector<state::HoldingRow> account_weight_rows(std::vector<state::HoldingRow
   return rows;
 }
 
-reactive::Effect account_weights_effect(reactive::Signal<std::vector<state::HoldingRow>> rows,
+reactive::Effect account_weights_effect(reactive::Signal<state::HoldingRows> rows,
                                         reactive::Signal<state::PortfolioSnapshot> snapshot,
                                         reactive::Signal<HoldingRows> out, bool by_account) {
   return reactive::create_effect([rows, snapshot, out, by_account] {
-    std::vector<state::HoldingRow> list = rows.get();
-    if (by_account) {
-      list = snapshot.with([&](const state::PortfolioSnapshot& snap) {
-        return account_weight_rows(std::move(list), snap.accounts);
-      });
+    const state::HoldingRows list = rows.get();
+    // Weights of the portfolio are the rows' own: the table shares the window's list.
+    if (!by_account) {
+      out.set(list.list());
+      return;
     }
-    out.set(components::table::share_list(std::move(list)));
+    out.set(components::table::share_list(snapshot.with([&](const state::PortfolioSnapshot& snap) {
+      return account_weight_rows(list.rows(), snap.accounts);
+    })));
   });
 }
 

@@ -36,7 +36,7 @@ std::vector<state::HoldingRow> account_weight_rows(std::vector<state::HoldingRow
 
 // Keeps `out` at the holdings rows, weighted by account when `by_account` is set (then it
 // follows the snapshot's accounts too).
-reactive::Effect account_weights_effect(reactive::Signal<std::vector<state::HoldingRow>> rows,
+reactive::Effect account_weights_effect(reactive::Signal<state::HoldingRows> rows,
                                         reactive::Signal<state::PortfolioSnapshot> snapshot,
                                         reactive::Signal<HoldingRows> out, bool by_account);
 

@@ -434,7 +434,7 @@ void show_nothing(const PaneBodyInputs& in, const core::Pane* pane) {
 // The person's securities and accounts, and where each series' fetch stands.
 struct Known {
   std::vector<core::Security> securities;
-  std::vector<state::HoldingRow> rows;
+  state::HoldingRows rows;
   std::vector<core::Account> accounts;
   std::set<std::string> loading;
   std::set<std::string> no_history;
@@ -1125,7 +1125,7 @@ PaneBodyInputs make_pane_inputs(size_t pane_index) {
   in.pane_index = pane_index;
   in.history = create_signal(state::SeriesCache(std::make_shared<const state::SeriesMap>()));
   in.securities = create_signal(std::vector<core::Security>());
-  in.holding_rows = create_signal(std::vector<state::HoldingRow>());
+  in.holding_rows = create_signal(state::HoldingRows());
   in.accounts = create_signal(std::vector<core::Account>());
   in.symbol_tags = create_signal(state::SymbolTagMap());
   in.first_dates = create_signal(state::FirstHistoryDates());

@@ -120,7 +120,7 @@ struct PaneBodyInputs {
   size_t pane_index = 0;
   state::Signal<state::SeriesCache> history;
   state::Signal<std::vector<core::Security>> securities;
-  state::Signal<std::vector<state::HoldingRow>> holding_rows;
+  state::Signal<state::HoldingRows> holding_rows;
   state::Signal<std::vector<core::Account>> accounts;
   state::Signal<state::SymbolTagMap> symbol_tags;
   state::Signal<state::FirstHistoryDates> first_dates;

@@ -39,7 +39,7 @@ struct LinkPickerInputs {
   std::function<void(core::NoteLinkTarget)> on_pick;
   std::function<void()> on_close;  // the popover's
   reactive::Signal<std::vector<core::Tag>> tags;
-  reactive::Signal<std::vector<state::HoldingRow>> holding_rows;
+  reactive::Signal<state::HoldingRows> holding_rows;
   reactive::Signal<std::vector<core::Security>> securities;  // every stored one; held first
   LinkList links;                                            // the context's links, never offered again
   std::shared_ptr<animation::Scheduler> scheduler;           // the field's focus; none: the window's

@@ -20,9 +20,9 @@ bool is_value_placeholder(std::string_view security_id) { return security_id.end
 bool is_reserved_series(std::string_view security_id) { return security_id.starts_with("__"); }
 
 // Reads the list in place (tracked); a signal gone reads as an empty list.
-template <class T, class F>
-decltype(auto) with_list(const reactive::Signal<std::vector<T>>& signal, F&& f) {
-  static const std::vector<T> kEmpty;
+template <class List, class F>
+decltype(auto) with_list(const reactive::Signal<List>& signal, F&& f) {
+  static const List kEmpty;
   if (!signal.is_alive()) return f(kEmpty);
   return signal.with(std::forward<F>(f));
 }
@@ -116,7 +116,7 @@ void install_link_search(const LinkSearch& search, const main::SymbolSearchServi
 
 void install_results_memo(reactive::Signal<std::vector<LinkCandidate>> results, const LinkSearch& search,
                           reactive::Signal<std::vector<core::Tag>> tags,
-                          reactive::Signal<std::vector<state::HoldingRow>> rows,
+                          reactive::Signal<state::HoldingRows> rows,
                           reactive::Signal<std::vector<core::Security>> stored,
                           reactive::Signal<std::vector<core::NoteLinkTarget>> links) {
   reactive::create_effect([=] {

@@ -55,7 +55,7 @@ void install_link_search(const LinkSearch& search, const main::SymbolSearchServi
 // the list differs, so an equal list leaves the rows alone. Computed once at once.
 void install_results_memo(reactive::Signal<std::vector<LinkCandidate>> results, const LinkSearch& search,
                           reactive::Signal<std::vector<core::Tag>> tags,
-                          reactive::Signal<std::vector<state::HoldingRow>> rows,
+                          reactive::Signal<state::HoldingRows> rows,
                           reactive::Signal<std::vector<core::Security>> stored,
                           reactive::Signal<std::vector<core::NoteLinkTarget>> links);
 

@@ -69,7 +69,7 @@ struct OnboardingContext {
   reactive::Signal<std::shared_ptr<const core::keymap::Keymap>> keymap;
   reactive::Signal<bool> palette_open;
   reactive::Signal<std::string> palette_query;
-  reactive::Signal<std::vector<state::HoldingRow>> holdings;
+  reactive::Signal<state::HoldingRows> holdings;
   reactive::Signal<std::optional<state::RecentSecurity>> selected_security;
   reactive::Signal<std::vector<std::string>> security_companion_list;
   reactive::Signal<bool> tour_chart_flag;

@@ -51,7 +51,7 @@ std::vector<std::string> holding_symbols(const std::vector<state::HoldingRow>& r
 }
 
 void install_fundamentals_watch(state::Signal<state::View> current_view,
-                                state::Signal<std::vector<state::HoldingRow>> rows,
+                                state::Signal<state::HoldingRows> rows,
                                 std::optional<FundamentalsListener> listener) {
   auto last = std::make_shared<std::optional<std::vector<std::string>>>();
   reactive::create_effect([current_view, rows, listener = std::move(listener), last] {

@@ -42,7 +42,7 @@ using FundamentalsListener = std::function<void(const std::vector<std::string>&)
 // While the holdings page shows, hands each new non-empty symbol list to the listener;
 // leaving the page (or an empty list) forgets the last one, so coming back sends again.
 void install_fundamentals_watch(state::Signal<state::View> current_view,
-                                state::Signal<std::vector<state::HoldingRow>> rows,
+                                state::Signal<state::HoldingRows> rows,
                                 std::optional<FundamentalsListener> listener);
 
 using SecurityOpenListener = std::function<void(std::string, std::string, std::string)>;

@@ -24,7 +24,7 @@ bool holding_is_held(const std::vector<state::HoldingRow>& rows, const std::opti
 }
 
 void install_held_flag_effect(state::Signal<bool> held, state::Signal<std::optional<HoldingTarget>> target,
-                              state::Signal<std::vector<state::HoldingRow>> rows) {
+                              state::Signal<state::HoldingRows> rows) {
   reactive::create_effect([held, target, rows] {
     const std::optional<HoldingTarget> now = target.get();
     const bool is_held =

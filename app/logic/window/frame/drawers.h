@@ -28,7 +28,7 @@ using HoldingTarget = std::pair<std::string, std::string>;
 bool holding_is_held(const std::vector<state::HoldingRow>& rows, const std::optional<HoldingTarget>& target);
 // Keeps `held` by that test, written only when it changes; it starts with the test's value.
 void install_held_flag_effect(state::Signal<bool> held, state::Signal<std::optional<HoldingTarget>> target,
-                              state::Signal<std::vector<state::HoldingRow>> rows);
+                              state::Signal<state::HoldingRows> rows);
 
 // One drawer's slide. `follows_motion_switch` chooses the motion switch that governs it:
 // set, the motion master switch; clear, the transitions switch.

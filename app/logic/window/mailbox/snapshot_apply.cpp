@@ -86,7 +86,7 @@ void apply_snapshot_series(const state::AppState& s, const state::PortfolioSnaps
 }
 }  // namespace
 
-std::vector<state::HoldingRow> holding_rows(const std::vector<state::PositionRow>& positions) {
+state::HoldingRows holding_rows(const std::vector<state::PositionRow>& positions) {
   std::vector<state::HoldingRow> rows;
   rows.reserve(positions.size());
   for (const auto& p : positions) {
@@ -125,7 +125,7 @@ std::vector<state::HoldingRow> holding_rows(const std::vector<state::PositionRow
     if (!p.weight_text.empty()) f.weight = p.weight_pct;
     rows.push_back(std::move(r));
   }
-  return rows;
+  return state::HoldingRows(std::move(rows));
 }
 
 std::optional<state::SeriesKey> snapshot_series_key(std::string_view name) {

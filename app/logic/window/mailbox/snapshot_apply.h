@@ -27,7 +27,7 @@ state::SeriesKey benchmark_series_key(std::string_view symbol);
 state::SeriesKey security_series_key(std::string_view security_id);
 
 // The holdings table's rows of the snapshot's positions, in their order.
-std::vector<state::HoldingRow> holding_rows(const std::vector<state::PositionRow>& positions);
+state::HoldingRows holding_rows(const std::vector<state::PositionRow>& positions);
 
 // The tags, colours and memberships only when the snapshot's rows were read after every tag
 // edit the window has asked for was stored; else the window's own stand.

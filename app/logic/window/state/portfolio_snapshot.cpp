@@ -9,23 +9,6 @@ namespace vek::app::state {
 
 namespace {
 
-const std::vector<TransactionRow>& no_rows() {
-  static const std::vector<TransactionRow> kNone;
-  return kNone;
-}
-
-}  // namespace
-
-TransactionRows::TransactionRows(std::vector<TransactionRow> rows)
-    : rows_(rows.empty() ? nullptr : std::make_shared<const std::vector<TransactionRow>>(std::move(rows))) {}
-
-TransactionRows::TransactionRows(std::shared_ptr<const std::vector<TransactionRow>> rows)
-    : rows_(std::move(rows)) {}
-
-const std::vector<TransactionRow>& TransactionRows::rows() const { return rows_ ? *rows_ : no_rows(); }
-
-namespace {
-
 // The sparkline handle compares by what it holds: two rebuilds from one cache entry and
 // from two equal entries are the same picture.
 bool same_sparklines(const std::shared_ptr<const SparklineMap>& a,

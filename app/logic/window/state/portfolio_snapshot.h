@@ -6,7 +6,6 @@
 // says otherwise.
 
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/window/state/shared_rows.h"
 #include "core/currency.h"
 #include "core/decimal.h"
 #include "core/fx_rates.h"
@@ -62,37 +62,9 @@ struct TransactionRow {
   friend bool operator==(const TransactionRow&, const TransactionRow&) = default;
 };
 
-// The transaction rows, shared and never changed once made: the worker that built them
-// (to take over the rows of unchanged transactions next time), the snapshot and the
-// window's signal hold one copy between them, and a reader that keeps the list copies a
-// pointer. Reads as the vector it holds.
-class TransactionRows {
- public:
-  TransactionRows() = default;
-  TransactionRows(std::vector<TransactionRow> rows);  // NOLINT(google-explicit-constructor)
-  TransactionRows(std::initializer_list<TransactionRow> rows) : TransactionRows(std::vector(rows)) {}
-  explicit TransactionRows(std::shared_ptr<const std::vector<TransactionRow>> rows);
-
-  const std::vector<TransactionRow>& rows() const;
-  operator const std::vector<TransactionRow>&() const { return rows(); }  // NOLINT
-  const TransactionRow* begin() const { return rows().data(); }
-  const TransactionRow* end() const { return rows().data() + rows().size(); }
-  const TransactionRow* data() const { return rows().data(); }
-  size_t size() const { return rows().size(); }
-  bool empty() const { return rows().empty(); }
-  const TransactionRow& operator[](size_t i) const { return rows()[i]; }
-  const TransactionRow& front() const { return rows().front(); }
-  const TransactionRow& back() const { return rows().back(); }
-  // Whether both hold the one same list (not merely equal rows).
-  bool shares(const TransactionRows& other) const { return rows_ == other.rows_; }
-
-  friend bool operator==(const TransactionRows& a, const TransactionRows& b) {
-    return a.rows_ == b.rows_ || a.rows() == b.rows();
-  }
-
- private:
-  std::shared_ptr<const std::vector<TransactionRow>> rows_;
-};
+// The transaction rows, shared: the worker that built them keeps them too, to take over
+// the rows of unchanged transactions next time.
+using TransactionRows = SharedRows<TransactionRow>;
 
 // Which way a figure moved; Unknown when it could not be computed.
 enum class ChangeDirection : uint8_t { Down, Up, Flat, Unknown };

@@ -20,7 +20,7 @@ struct PortfolioState {
   Signal<std::string> total_value_text;
   Signal<std::string> change_text;
   Signal<uint64_t> snapshot_row_count;
-  Signal<std::vector<HoldingRow>> holding_rows;
+  Signal<HoldingRows> holding_rows;
   Signal<TransactionRows> transaction_rows;
   Signal<std::vector<core::Account>> accounts;
   Signal<std::vector<core::Security>> securities;

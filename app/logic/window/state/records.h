@@ -16,6 +16,7 @@
 
 #include "app/logic/kit/state/shared_records.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/shared_rows.h"
 #include "core/datetime.h"
 #include "core/ids.h"
 
@@ -66,6 +67,10 @@ struct HoldingRow {
   HoldingFigures figures{};
   friend bool operator==(const HoldingRow&, const HoldingRow&) = default;
 };
+
+// Every holding's row, largest value first: one list the window's signal and its readers
+// share (see `SharedRows`).
+using HoldingRows = SharedRows<HoldingRow>;
 
 // Holding rows under one group key (an account, an asset class …).
 struct HoldingGroup {

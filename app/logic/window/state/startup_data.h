@@ -12,7 +12,7 @@
 namespace vek::app::state {
 
 struct StartupData {
-  std::vector<HoldingRow> holding_rows;
+  HoldingRows holding_rows;
   std::vector<TransactionRow> transaction_rows;
   std::string total_value_text;
   std::string change_text;

@@ -31,7 +31,7 @@ QWidget* link_picker_card(app::notes::LinkPickerInputs inputs);
 struct LinkPickerSources {
   main::SymbolSearchServices services;
   reactive::Signal<std::vector<core::Tag>> tags;
-  reactive::Signal<std::vector<state::HoldingRow>> holding_rows;
+  reactive::Signal<state::HoldingRows> holding_rows;
   std::shared_ptr<app::animation::Scheduler> scheduler;      // none: the window's
   reactive::Signal<std::vector<core::Security>> securities;  // every stored one
 };

@@ -107,7 +107,7 @@ using Workspace = std::optional<core::ChartWorkspace>;
 // How the tab names securities and subjects.
 struct LabelContext {
   std::vector<core::Security> securities;
-  std::vector<state::HoldingRow> rows;
+  state::HoldingRows rows;
 };
 
 // A ticker's first label (its own text when no security matches).

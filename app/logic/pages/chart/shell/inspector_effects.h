@@ -62,7 +62,7 @@ struct InspectorSync {
   reactive::Signal<state::PaneSelection> selection;
   reactive::Signal<bool> inspector_open;
   reactive::Signal<std::vector<core::Security>> securities;
-  reactive::Signal<std::vector<state::HoldingRow>> holding_rows;
+  reactive::Signal<state::HoldingRows> holding_rows;
   reactive::Signal<std::vector<std::string>> symbols;
   std::function<void(const std::vector<std::string>&)> symbols_changed;  // empty: none
   reactive::Signal<std::vector<core::IndicatorInstance>> indicators;

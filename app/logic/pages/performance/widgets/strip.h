@@ -32,7 +32,7 @@ struct WidgetInputs {
   reactive::Signal<uint32_t> selected;            // 0..3, a WidgetKind
   reactive::Signal<WidgetTimeframes> timeframes;  // chip labels in kind order
   reactive::Signal<state::TransactionRows> transactions;
-  reactive::Signal<std::vector<state::HoldingRow>> holdings;
+  reactive::Signal<state::HoldingRows> holdings;
   reactive::Signal<std::vector<std::string>> selected_accounts;  // empty: every account
   reactive::Signal<state::SeriesCache> cache;
   reactive::Signal<bool> amounts_hidden;

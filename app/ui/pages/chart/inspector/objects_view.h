@@ -31,7 +31,7 @@ struct ObjectsTabInputs {
   reactive::Signal<std::optional<core::ChartWorkspace>> workspace;
   reactive::Signal<std::optional<core::WorkspaceId>> workspace_id;
   reactive::Signal<std::vector<core::Security>> securities;
-  reactive::Signal<std::vector<state::HoldingRow>> holding_rows;
+  reactive::Signal<state::HoldingRows> holding_rows;
   reactive::Signal<state::DrawingSelection> selection;
   // The pane's new lists, whole (audited by the page).
   std::function<void(size_t, std::vector<core::Drawing>)> set_drawings;
