@@ -309,7 +309,7 @@ bool is_cash_like_security(const Security& security) {
   return false;
 }
 
-bool is_sweep_transaction(TransactionKind kind, const std::optional<std::string>& subtype) {
+bool is_sweep_transaction(TransactionKind kind, const OptionalText& subtype) {
   if (kind != TransactionKind::Other || !subtype) return false;
   return unicode::ascii_upper(*subtype).find("SWEEP") != std::string::npos;
 }

@@ -19,6 +19,7 @@
 #include "core/ids.h"
 #include "core/json.h"
 #include "core/money.h"
+#include "core/optional_text.h"
 #include "core/result.h"
 
 namespace vek::core {
@@ -161,10 +162,10 @@ struct Transaction {
   std::optional<Date> settle_date;
   std::string source;
   std::optional<Money> fees;
-  std::optional<std::string> subtype;  // the institution's finer kind, e.g. a sweep
+  OptionalText subtype;  // the institution's finer kind, e.g. a sweep
   // What the statement said of the row ("Opening deposit"), kept by an import. Read with
   // the row; the upserts never write it, so a sync's new version keeps it.
-  std::optional<std::string> memo;
+  OptionalText memo;
 
   friend bool operator==(const Transaction&, const Transaction&) = default;
 };
@@ -320,7 +321,7 @@ Decimal listing_amount(TransactionKind kind, const Decimal& amount);
 namespace sweep {
 bool is_cash_like_security(const Security& security);
 // Kind Other with a subtype whose ASCII upper case contains "SWEEP".
-bool is_sweep_transaction(TransactionKind kind, const std::optional<std::string>& subtype);
+bool is_sweep_transaction(TransactionKind kind, const OptionalText& subtype);
 }  // namespace sweep
 
 }  // namespace vek::core

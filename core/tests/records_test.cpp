@@ -192,6 +192,37 @@ TEST(CashLike, ByTypeTickerOrName) {
   EXPECT_FALSE(sweep::is_sweep_transaction(TransactionKind::Other, std::string("swept")));
 }
 
+// A ledger row's memo and subtype take a word each and read as the optional texts they
+// were: an empty text is a text, a copy stands apart from what it copied.
+TEST(OptionalText, ReadsAsTheOptionalTextItHolds) {
+  const OptionalText none;
+  const OptionalText empty = std::string();
+  const OptionalText memo = std::optional<std::string>("Opening deposit");
+  EXPECT_FALSE(none.has_value());
+  EXPECT_EQ(none, std::nullopt);
+  EXPECT_EQ(none.optional(), std::nullopt);
+  EXPECT_EQ(none.value_or("-"), "-");
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_EQ(*empty, "");
+  EXPECT_NE(empty, none);
+  EXPECT_EQ(memo, "Opening deposit");
+  EXPECT_EQ(memo->size(), 15u);
+  EXPECT_EQ(memo.optional(), std::optional<std::string>("Opening deposit"));
+
+  Transaction a;
+  a.memo = memo;
+  a.subtype = "SWEEP IN";
+  Transaction b = a;
+  EXPECT_EQ(a, b);
+  EXPECT_NE(&*a.memo, &*b.memo);
+  b.memo.reset();
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.memo, "Opening deposit");
+  b = std::move(a);
+  EXPECT_EQ(b.memo, "Opening deposit");
+  EXPECT_TRUE(sweep::is_sweep_transaction(TransactionKind::Other, b.subtype));
+}
+
 TEST(TransactionFilterEmpty, EveryCriterionCounts) {
   EXPECT_TRUE(TransactionFilter{}.is_empty());
   std::vector<void (*)(TransactionFilter&)> setters = {

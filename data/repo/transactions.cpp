@@ -139,7 +139,7 @@ RepoResult<vek::Unit> upsert_stamped(sql::Connection& conn, const core::Transact
                      t.settle_date ? sql::Value(core::format_date(*t.settle_date)) : sql::Value(),
                      t.source,
                      t.fees ? sql::Value(stored::money_to_json(*t.fees)) : sql::Value(),
-                     t.subtype,
+                     t.subtype.optional(),
                      code(t.amount.currency),
                      signature};
   // Kept prepared on the connection: an import runs them once per row.

@@ -50,7 +50,7 @@ struct TransactionRow {
   std::string price_text;
   std::string amount_text;  // the absolute amount with "+" or "-" by direction
   std::string source;
-  std::optional<std::string> subtype;
+  core::OptionalText subtype;
   core::Decimal quantity;
   core::Decimal price;
   core::Decimal amount;
