@@ -1,5 +1,7 @@
 #include "app/logic/flows/brokerage/bookkeeping.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -115,6 +117,10 @@ std::vector<state::AccountListRow> load_connections_state(const data::SqliteRepo
 
 void post_connections_state(const data::SqliteRepository& repo, const main::MailboxHandle& mailbox) {
   auto rows = load_connections_state(repo);
+  // Counting each account's transactions reads the ledger's pages, which the idle
+  // connections would keep cached for as long as they stay open: they go back.
+  repo.pool().release_idle_memory();
+  ::malloc_trim(0);
   std::lock_guard lock(mailbox.sync->mu);
   mailbox.sync->value.account_list.put(std::move(rows));
 }
