@@ -1,10 +1,7 @@
 #include "agent/readonly/reference.h"
 
-#include <algorithm>
-#include <iterator>
 #include <utility>
 
-#include "core/ledger_cash.h"
 #include "core/unicode.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holdings.h"
@@ -15,7 +12,6 @@
 #include "data/repo/row_reader.h"
 #include "data/repo/securities.h"
 #include "data/repo/tags.h"
-#include "data/repo/transactions.h"
 #include "log/log.h"
 
 namespace vek::agent::readonly {
@@ -81,33 +77,6 @@ ReadResult<std::vector<vek::core::Security>> list_securities(const ReadOnlyPool&
 ReadResult<std::vector<vek::core::Account>> list_accounts(const ReadOnlyPool& pool) {
   auto r = repository_over(pool);
   return to_agent(repo::list_accounts(r));
-}
-
-ReadResult<std::vector<vek::core::Account>> accounts_with_cash(
-    const ReadOnlyPool& pool, std::span<const vek::core::Holding> holdings,
-    const vek::core::valuation::SecurityMap& securities) {
-  namespace ledger_cash = vek::core::ledger_cash;
-  auto r = repository_over(pool);
-  using Kept = std::vector<vek::core::Account>;
-  // Kept at the file's version: the walk over a whole ledger costs more than a call may, and
-  // the portfolio's and the allocation's parts of one call ask for it at once.
-  VEK_TRY(const auto kept, r.read_cache().get<Kept>("agent_accounts_with_cash", [&]() -> ReadResult<Kept> {
-    VEK_TRY(auto accounts, to_agent(repo::list_accounts(r)));
-    const std::vector<vek::core::AccountId> candidates =
-        ledger_cash::row_cash_candidates(accounts, holdings, securities);
-    if (candidates.empty()) return accounts;
-    // The whole ledger at hand (the warm-up keeps it) walks without a read; else only the
-    // candidates' rows are read.
-    if (const auto ledger = r.read_cache().current_ledger())
-      return ledger_cash::with_ledger_cash(accounts, holdings, *ledger, securities);
-    std::vector<vek::core::Transaction> rows;
-    for (const vek::core::AccountId& id : candidates) {
-      VEK_TRY(auto own, to_agent(repo::list_transactions_for_account(r, id)));
-      rows.insert(rows.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
-    }
-    return ledger_cash::with_ledger_cash(accounts, holdings, rows, securities);
-  }));
-  return *kept;
 }
 
 ReadResult<std::vector<vek::core::Holding>> list_holdings(const ReadOnlyPool& pool) {

@@ -8,7 +8,6 @@
 
 #include <map>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +17,6 @@
 #include "core/note.h"
 #include "core/records.h"
 #include "core/sector_profile.h"
-#include "core/valuation.h"
 
 namespace vek::agent::readonly {
 
@@ -35,13 +33,6 @@ ReadResult<std::vector<vek::core::Tag>> list_tags(const ReadOnlyPool& pool);
 // In the order the database gives them.
 ReadResult<std::vector<vek::core::Security>> list_securities(const ReadOnlyPool& pool);
 ReadResult<std::vector<vek::core::Account>> list_accounts(const ReadOnlyPool& pool);
-// The accounts with the cash the window counts: one whose cash no balance states takes it
-// from its own rows (`core::ledger_cash::with_ledger_cash`), over the ledger the read cache
-// holds when it is at hand, else over the rows of the accounts that may. The answer is kept
-// for the file's version, so `holdings` and `securities` must be the file's whole lists.
-ReadResult<std::vector<vek::core::Account>> accounts_with_cash(
-    const ReadOnlyPool& pool, std::span<const vek::core::Holding> holdings,
-    const vek::core::valuation::SecurityMap& securities);
 ReadResult<std::vector<vek::core::Holding>> list_holdings(const ReadOnlyPool& pool);
 ReadResult<std::vector<TagMembership>> list_tag_memberships(const ReadOnlyPool& pool);
 // Security id to its profile; a payload that does not parse is skipped with a warning.

@@ -1,7 +1,8 @@
-// The portfolio's value history and the whole ledger's cost basis kept in the database
-// across starts: a start after any change to what they are built from answers
-// get_performance and list_holdings as a fresh computation does, and a start after none
-// takes what was kept without reading the ledger or a bar.
+// The portfolio's value history, the whole ledger's cost basis and the accounts' walked
+// cash kept in the database across starts: a start after any change to what they are
+// built from answers get_performance, list_holdings and get_portfolio as a fresh
+// computation does, and a start after none takes what was kept without reading the ledger
+// or a bar.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -14,6 +15,7 @@
 #include "agent/tools/holdings.h"
 #include "agent/tools/kept_codec.h"
 #include "agent/tools/performance.h"
+#include "agent/tools/portfolio.h"
 #include "agent/tools/record.h"
 #include "data/repo/kept_answers.h"
 #include "data/repo/read_cache.h"
@@ -216,6 +218,128 @@ TEST_F(KeptValueHistory, AKeptAnswerThatDoesNotDecodeIsWorkedOutAgain) {
     const int before = kept[key];
     EXPECT_EQ(after_a_start(), first);
     EXPECT_EQ(kept[key], before + 1) << "worked out and kept again";
+  }
+}
+
+// a1 takes its cash from its rows (no stated balance, no deposit): the buys came from
+// elsewhere, the sale's $550 stays, the euro buy is no dollar cash.
+struct KeptAccountCash : KeptValueHistory {
+  static constexpr const char* kKey = "agent_accounts_with_cash";
+  // The answer of a new start: the accounts, the summary and the split by account.
+  std::string portfolio_after_a_start() {
+    cache().clear();
+    tools::GetPortfolioParams p;
+    p.include = std::vector<std::string>{"summary", "accounts"};
+    p.allocation = std::vector<std::string>{"account"};
+    auto got = tools::get_portfolio_body(source(), p);
+    EXPECT_TRUE(got.ok()) << got.error().message;
+    return got ? text_of(*got) : std::string();
+  }
+  std::string fresh_portfolio() {
+    db.exec("DELETE FROM kept_answers");
+    return portfolio_after_a_start();
+  }
+  vek::core::Decimal cash_of_a1() {
+    cache().clear();
+    auto accounts = tools::kept_accounts_with_cash(db.pool());
+    EXPECT_TRUE(accounts.ok());
+    for (const auto& a : accounts ? *accounts : std::vector<vek::core::Account>{})
+      if (a.id.str() == "a1") return a.cash_balance;
+    ADD_FAILURE() << "no a1";
+    return {};
+  }
+};
+
+TEST_F(KeptAccountCash, AStartAfterNoChangeTakesTheKeptCashWithoutReadingTheLedger) {
+  const std::string first = portfolio_after_a_start();
+  ASSERT_EQ(kept[kKey], 1);
+  EXPECT_EQ(cash_of_a1(), vek::core::dec("550"));
+  db.exec("INSERT INTO settings (key, value) VALUES ('ui.theme', 'dark')");
+  const auto before = cache().reads().ledger;
+  EXPECT_EQ(portfolio_after_a_start(), first);
+  EXPECT_EQ(cache().reads().ledger, before);
+  EXPECT_EQ(kept[kKey], 1) << "taken, not walked again";
+  // Each part of a call after a commit that changed nothing the walk reads takes it too.
+  db.exec("INSERT INTO settings (key, value) VALUES ('ui.density', 'compact')");
+  EXPECT_EQ(portfolio_after_a_start(), first);
+  EXPECT_EQ(kept[kKey], 1);
+}
+
+TEST_F(KeptAccountCash, AStartAfterEachChangeAnswersAsAFreshWalk) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> change;
+    bool moves_the_cash;
+    std::vector<std::string> given = {};  // stored before the first start
+  };
+  const Case cases[] = {
+      {"a new dividend", {row_of("t5", "S", "dividend", "0", "-12.34", "USD", "2025-08-01")}, true},
+      {"an edited sale",
+       {"UPDATE transactions SET amount = '{\"amount\":\"-600\",\"currency\":\"USD\"}' "
+        "WHERE id = 't4'"},
+       true},
+      {"a deleted sale", {"DELETE FROM transactions WHERE id = 't4'"}, true},
+      {"the account's cash currency", {"UPDATE accounts SET cash_currency = 'EUR' WHERE id = 'a1'"}, true},
+      {"a stated balance", {"UPDATE accounts SET cash_balance = '40' WHERE id = 'a1'"}, true},
+      {"a snapshot account", {"UPDATE accounts SET tracking = 'snapshot' WHERE id = 'a1'"}, true},
+      {"the sale moved to a new account",
+       {account_row("a2"), "UPDATE transactions SET account_id = 'a2' WHERE id = 't4'"},
+       true},
+      {"a cash-like holding",
+       {"INSERT INTO securities (id, ticker, name, security_type, currency, source) VALUES "
+        "('C', 'C', 'C', 'cash', 'USD', 'manual')",
+        holding_row("a1", "C", "30")},
+       true},
+      {"a held security turned cash-like",
+       {"UPDATE securities SET security_type = 'cash' WHERE id = 'E'"},
+       true},
+      // Held by none, so only its own count tells: its sale is cash changing form.
+      {"a sold security turned cash-like",
+       {"UPDATE securities SET security_type = 'cash' WHERE id = 'M'"},
+       true,
+       {security_row("M", "USD"), row_of("t8", "M", "sell", "-1", "-70", "USD", "2025-09-01")}},
+      // The walk does not read the quantity: the kept cash stays right.
+      {"a holding's quantity", {"UPDATE holdings SET quantity = '16' WHERE security_id = 'S'"}, false},
+      {"an account's name", {"UPDATE accounts SET nickname = 'Taxable' WHERE id = 'a1'"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db.exec("DELETE FROM kept_answers");
+    db.exec_all(c.given);
+    const std::string before = portfolio_after_a_start();
+    const int walks = kept[kKey];
+    for (const auto& sql : c.change) db.exec(sql);
+    const std::string kept_start = portfolio_after_a_start();
+    if (c.moves_the_cash)
+      EXPECT_NE(kept_start, before) << "the change shows in the answer";
+    else
+      EXPECT_EQ(kept[kKey], walks) << "taken, not walked again";
+    EXPECT_EQ(kept_start, fresh_portfolio());
+    db.exec(
+        "DELETE FROM transactions; DELETE FROM prices; DELETE FROM fx_rates; DELETE FROM holdings; "
+        "DELETE FROM securities; DELETE FROM accounts;");
+    db.exec_all(two_years());
+  }
+}
+
+TEST_F(KeptAccountCash, KeptCashThatDoesNotDecodeOrNamesOtherAccountsIsWalkedAgain) {
+  const std::string first = portfolio_after_a_start();
+  auto stored = vek::data::repo::load_kept_answer(*writer, kKey, stamp_of[kKey]);
+  ASSERT_TRUE(stored.ok() && *stored);
+  const auto& bytes = **stored;
+  const auto cash = tools::decode_account_cash(bytes);
+  ASSERT_TRUE(cash);
+  EXPECT_EQ(*cash, (std::map<std::string, vek::core::Decimal>{{"a1", vek::core::dec("550")}}));
+  EXPECT_EQ(tools::encode_account_cash(*cash), bytes);
+  for (size_t cut = 0; cut < bytes.size(); cut += 3)
+    EXPECT_FALSE(tools::decode_account_cash(std::span(bytes).first(cut))) << cut;
+  const std::vector<uint8_t> others =
+      tools::encode_account_cash({{"a1", vek::core::dec("1")}, {"a9", vek::core::dec("2")}});
+  for (const auto& payload : {std::vector<uint8_t>(bytes.begin(), bytes.end() - 3), others}) {
+    ASSERT_TRUE(vek::data::repo::store_kept_answer(*writer, kKey, stamp_of[kKey], payload).ok());
+    const int before = kept[kKey];
+    EXPECT_EQ(portfolio_after_a_start(), first);
+    EXPECT_EQ(kept[kKey], before + 1) << "walked and kept again";
   }
 }
 

@@ -8,6 +8,7 @@
 #include "agent/mask/mask.h"
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
+#include "agent/tools/reconstruction.h"
 #include "core/checked_math.h"
 #include "core/region.h"
 #include "core/sector_profile.h"
@@ -243,7 +244,7 @@ AgentResult<PortfolioBook> load_book(const PortfolioSource& source) {
   VEK_TRY(book.securities, readonly::list_securities(source.pool));
   book.securities_by_id.reserve(book.securities.size());
   for (const auto& s : book.securities) book.securities_by_id.insert_or_assign(s.id, s);
-  VEK_TRY(book.accounts, readonly::accounts_with_cash(source.pool, book.holdings, book.securities_by_id));
+  VEK_TRY(book.accounts, kept_accounts_with_cash(source.pool, source.keep));
   VEK_TRY(book.quotes, readonly::list_live_quotes(source.pool));
   VEK_TRY(book.fx, readonly::load_fx(source.pool, source.config_folder));
   book.quotes_by_id.reserve(book.quotes.size());

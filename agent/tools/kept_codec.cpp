@@ -206,4 +206,31 @@ std::optional<vek::core::cost_basis::History> decode_lots(std::span<const uint8_
   return out;
 }
 
+std::vector<uint8_t> encode_account_cash(const std::map<std::string, vek::core::Decimal>& cash) {
+  using namespace kept_codec_detail;
+  Writer w;
+  w.u64(kFormat);
+  w.u64(cash.size());
+  for (const auto& [id, amount] : cash) {
+    w.text(id);
+    w.decimal(amount);
+  }
+  return std::move(w.out);
+}
+
+std::optional<std::map<std::string, vek::core::Decimal>> decode_account_cash(std::span<const uint8_t> bytes) {
+  using namespace kept_codec_detail;
+  Reader r{bytes};
+  if (r.u64() != kFormat) return std::nullopt;
+  std::map<std::string, vek::core::Decimal> out;
+  const size_t accounts = r.count(8 + 18);
+  for (size_t i = 0; i < accounts && r.ok; ++i) {
+    std::string id = r.text();
+    const Decimal amount = r.decimal();
+    if (!out.emplace(std::move(id), amount).second) return std::nullopt;
+  }
+  if (!r.ok || r.at != bytes.size()) return std::nullopt;
+  return out;
+}
+
 }  // namespace vek::agent::tools

@@ -1,11 +1,14 @@
 #pragma once
-// The portfolio's history and the whole ledger's cost basis as kept in the database across
-// starts: every figure as it was computed (each decimal by its coefficient, scale and
-// sign, each time to the nanosecond), so that what is read back equals what was written.
+// The portfolio's history, the whole ledger's cost basis and the cash of the accounts whose
+// rows give it, as kept in the database across starts: every figure as it was computed (each
+// decimal by its coefficient, scale and sign, each time to the nanosecond), so that what is
+// read back equals what was written.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "agent/tools/reconstruction.h"
@@ -19,5 +22,9 @@ std::optional<Reconstruction> decode_history(std::span<const uint8_t> bytes);
 
 std::vector<uint8_t> encode_lots(const vek::core::cost_basis::History& lots);
 std::optional<vek::core::cost_basis::History> decode_lots(std::span<const uint8_t> bytes);
+
+// Account id to the cash its rows leave.
+std::vector<uint8_t> encode_account_cash(const std::map<std::string, vek::core::Decimal>& cash);
+std::optional<std::map<std::string, vek::core::Decimal>> decode_account_cash(std::span<const uint8_t> bytes);
 
 }  // namespace vek::agent::tools

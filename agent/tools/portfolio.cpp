@@ -8,6 +8,7 @@
 #include "agent/mask/mask.h"
 #include "agent/readonly/reference.h"
 #include "agent/selectors/resolve.h"
+#include "agent/tools/reconstruction.h"
 #include "agent/vocabulary.h"
 #include "core/checked_math.h"
 #include "data/repo/holding_snapshots.h"
@@ -98,11 +99,7 @@ AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source
 }
 
 AgentResult<std::vector<dto::AccountDto>> accounts_part(const PortfolioSource& source) {
-  VEK_TRY(const auto holdings, readonly::list_holdings(source.pool));
-  VEK_TRY(const auto securities, readonly::list_securities(source.pool));
-  vek::core::valuation::SecurityMap by_id;
-  for (const auto& s : securities) by_id.insert_or_assign(s.id, s);
-  VEK_TRY(const auto accounts, readonly::accounts_with_cash(source.pool, holdings, by_id));
+  VEK_TRY(const auto accounts, kept_accounts_with_cash(source.pool, source.keep));
   std::vector<dto::AccountDto> out;
   out.reserve(accounts.size());
   for (const auto& a : accounts) {

@@ -1,6 +1,7 @@
 #include "agent/tools/reconstruction.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -9,10 +10,12 @@
 #include "agent/readonly/reference.h"
 #include "agent/tools/kept_codec.h"
 #include "agent/tools/transactions.h"
+#include "core/ledger_cash.h"
 #include "core/valuation.h"
 #include "data/repo/kept_answers.h"
 #include "data/repo/prices.h"
 #include "data/repo/read_cache.h"
+#include "data/sha256.h"
 
 namespace vek::agent::tools {
 
@@ -72,6 +75,12 @@ struct KeptHistory {
   }
 };
 
+// Walked cash by account id, under the stamp it was walked at.
+struct KeptCash {
+  std::string stamp;
+  std::map<std::string, vek::core::Decimal> cash;
+};
+
 struct KeptLots {
   std::optional<std::string> stamp;  // the file's change stamp read before the ledger
   std::weak_ptr<const vek::data::repo::Ledger> ledger;
@@ -129,6 +138,37 @@ std::optional<std::string> lots_stamp(const vek::data::SqliteRepository& repo) {
   const auto c = vek::data::repo::change_counts(repo);
   if (!c) return std::nullopt;
   return std::to_string(c->ledger) + "," + std::to_string(c->fx_rates);
+}
+
+// The walk of the accounts' cash reads of the accounts and the holdings only which accounts
+// take their cash from their rows and in what currency: that list stands in the stamp
+// itself (as its digest), beside the counts of the ledger and of the securities (which
+// trades move cash), so that neither table needs a count of its own.
+std::optional<std::string> cash_stamp(const std::optional<vek::data::repo::ChangeCounts>& counts,
+                                      std::span<const vek::core::Account> accounts,
+                                      std::span<const vek::core::AccountId> candidates) {
+  if (!counts) return std::nullopt;
+  // In the order of the ids: the table's own order is no part of the answer.
+  std::set<std::string> walked;
+  for (const auto& a : accounts)
+    if (std::find(candidates.begin(), candidates.end(), a.id) != candidates.end())
+      walked.insert(a.id.str() + '\x1f' + std::string(vek::core::code(a.cash_currency)));
+  std::string list;
+  for (const auto& entry : walked) list += entry + '\x1e';
+  return std::to_string(counts->ledger) + "," + std::to_string(counts->securities) + "," +
+         vek::data::sha256_hex(list);
+}
+
+// The accounts with the kept cash of those walked; none unless it names them all.
+std::optional<std::vector<vek::core::Account>> with_kept_cash(
+    std::vector<vek::core::Account> accounts, std::span<const vek::core::AccountId> candidates,
+    const std::map<std::string, vek::core::Decimal>& cash) {
+  if (cash.size() != candidates.size()) return std::nullopt;
+  for (const auto& id : candidates)
+    if (!cash.count(id.str())) return std::nullopt;
+  for (auto& a : accounts)
+    if (auto it = cash.find(a.id.str()); it != cash.end()) a.cash_balance = it->second;
+  return accounts;
 }
 
 // What is kept in the file under `key` at `stamp`, decoded; none when nothing decodes.
@@ -256,6 +296,51 @@ AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_lots(
     cache.remember(key, std::make_shared<const KeptLots>(KeptLots{stamp, ledger, *rates, lots}));
     if (stamp && keep) keep(key, *stamp, encode_lots(*lots));
     return lots;
+  }));
+  return *kept;
+}
+
+AgentResult<std::vector<vek::core::Account>> kept_accounts_with_cash(const readonly::ReadOnlyPool& pool,
+                                                                     const KeepAnswerHook& keep) {
+  using namespace reconstruction_detail;
+  namespace ledger_cash = vek::core::ledger_cash;
+  const auto repo = readonly::repository_over(pool);
+  auto& cache = repo.read_cache();
+  const std::string key = "agent_accounts_with_cash";
+  using Kept = std::vector<vek::core::Account>;
+  // Kept at the file's version too: the portfolio's and the allocation's parts of one call
+  // ask for it at once, and a call during the warm-up waits for the warm-up's walk.
+  VEK_TRY(const auto kept, cache.get<Kept>(key, [&]() -> AgentResult<Kept> {
+    // Read before any input, as the other kept answers' stamps are.
+    const auto counts = vek::data::repo::change_counts(repo);
+    VEK_TRY(auto accounts, readonly::list_accounts(pool));
+    VEK_TRY(const auto holdings, readonly::list_holdings(pool));
+    VEK_TRY(const auto securities, readonly::list_securities(pool));
+    vek::core::valuation::SecurityMap by_id;
+    for (const auto& s : securities) by_id.insert_or_assign(s.id, s);
+    const auto candidates = ledger_cash::row_cash_candidates(accounts, holdings, by_id);
+    if (candidates.empty()) return accounts;
+    const auto stamp = cash_stamp(counts, accounts, candidates);
+    if (auto was = cache.remembered<KeptCash>(key); stamp && was && was->stamp == *stamp)
+      if (auto out = with_kept_cash(accounts, candidates, was->cash)) return std::move(*out);
+    if (auto cash = stored(repo, key, stamp, decode_account_cash))
+      if (auto out = with_kept_cash(accounts, candidates, *cash)) {
+        cache.remember(key, std::make_shared<const KeptCash>(KeptCash{*stamp, std::move(*cash)}));
+        return std::move(*out);
+      }
+    // The read cache's ledger: the warm-up's own read, shared with a call meanwhile, and
+    // after a change only the changed rows are decoded again.
+    VEK_TRY(const auto ledger, readonly::whole_ledger(pool));
+    auto walked = ledger_cash::with_ledger_cash(accounts, holdings, *ledger, by_id);
+    std::map<std::string, vek::core::Decimal> cash;
+    for (const auto& id : candidates)
+      for (const auto& a : walked)
+        if (a.id == id) cash.insert_or_assign(id.str(), a.cash_balance);
+    if (stamp) {
+      if (keep) keep(key, *stamp, encode_account_cash(cash));
+      cache.remember(key, std::make_shared<const KeptCash>(KeptCash{*stamp, std::move(cash)}));
+    }
+    return walked;
   }));
   return *kept;
 }

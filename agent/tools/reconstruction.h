@@ -73,6 +73,14 @@ AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> lots_of_secur
     const readonly::ReadOnlyPool& pool, vek::core::Currency base,
     std::span<const vek::core::SecurityId> security_ids, const KeepAnswerHook& keep = {});
 
+// The accounts with the cash the window counts: one whose cash no balance states takes it
+// from its own rows (core::ledger_cash), walked over the whole ledger the read cache holds.
+// Kept by the read cache for the file's version, and in the database through `keep` under
+// the ledger's and the securities' change counts and the list of the walked accounts with
+// their cash currencies, so that a later start takes it while they all stay.
+AgentResult<std::vector<vek::core::Account>> kept_accounts_with_cash(const readonly::ReadOnlyPool& pool,
+                                                                     const KeepAnswerHook& keep = {});
+
 // Reads what the portfolio's history is built from into the read cache (holdings, the
 // ledger, securities, every security's bars), for the calls of other scopes after a start
 // that took the history as kept.

@@ -40,7 +40,9 @@ bool warm_portfolio_reads(const PortfolioSource& source, std::string_view benchm
   try {
     // The cost basis first: it needs the ledger alone, the value history every bar too.
     if (!read(kept_lots(pool, fx->base, source.keep), "the cost basis") || cancel.cancelled()) return false;
-    if (!read(readonly::list_accounts(pool), "the accounts") || cancel.cancelled()) return false;
+    // The accounts' cash next: on a first start the walk takes the ledger the lots read.
+    if (!read(kept_accounts_with_cash(pool, source.keep), "the accounts' cash") || cancel.cancelled())
+      return false;
     if (!read(readonly::list_live_quotes(pool), "the quotes") || cancel.cancelled()) return false;
     const auto benchmark = vek::data::repo::benchmark_series_id(benchmark_symbol);
     if (!read(readonly::kept_price_bars(pool, benchmark.str(), kBarsPerSecurity), "the benchmark's bars") ||
