@@ -873,7 +873,7 @@ void BM_SizedCallDuringWarmUp(benchmark::State& state) {
   state.SetLabel(std::string(vek::bench::size_name(size_of(state))) + " " + call.name);
 }
 BENCHMARK(BM_SizedCallDuringWarmUp)
-    ->ArgsProduct({{1, 2}, benchmark::CreateDenseRange(0, std::size(kDuringWarmUp) - 1, 1)})
+    ->ArgsProduct({{0, 1, 2}, benchmark::CreateDenseRange(0, std::size(kDuringWarmUp) - 1, 1)})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
