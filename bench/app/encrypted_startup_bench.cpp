@@ -6,12 +6,14 @@
 // resident memory once the snapshot is in and the process idle (all of it, then its
 // anonymous and file-backed parts) and at its peak. The process is then asked to quit and
 // encrypts the database again: the quit is timed from the signal to the process's end.
-// The same start with VEK_ENCRYPTION_PASSPHRASE, whose key derivation runs behind the
-// "Unlocking…" window: timed to that window and to the main one. Last, the resident memory
-// a minute after the start, the portfolio idle.
+// The same start with VEK_ENCRYPTION_PASSPHRASE at S, M and L, whose key derivation runs
+// behind the "Unlocking…" window: timed to that window and to the main one. Last, the
+// resident memory a minute after the start, the portfolio idle.
 #include <benchmark/benchmark.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +72,9 @@ double status_mb(const std::string& status, std::string_view key) {
 Run run_once(const Sandbox& box, bool passphrase = false,
              std::chrono::seconds idle_after_snapshot = std::chrono::seconds(3)) {
   Run r;
+  // The last run's blob and the copy it was made from reach the disk first, so their
+  // flush lands in neither this start nor this quit.
+  ::sync();
   const auto t0 = Clock::now();
   VekProcess vek = VekProcess::start(box, run_options(passphrase));
   if (passphrase) {
@@ -96,30 +101,37 @@ Run run_once(const Sandbox& box, bool passphrase = false,
   return r;
 }
 
-// The L portfolio written into a sandbox's data folder, then one run that leaves it
+using vek::bench::Size;
+
+// The portfolio of `size` with the benchmark's bars, written once a size for its sandboxes.
+const vek::bench::TempDatabase& written(Size size) {
+  static std::array<std::unique_ptr<vek::bench::TempDatabase>, 3> each;
+  std::unique_ptr<vek::bench::TempDatabase>& slot = each[static_cast<size_t>(size)];
+  if (slot) return *slot;
+  auto seeded = vek::bench::TempDatabase::seeded(size);
+  must(seeded.ok(), seeded.ok() ? "" : seeded.error().fmt());
+  auto& repo = (*seeded)->repo();
+  const vek::bench::Portfolio p = vek::bench::generate(size);
+  vek::core::Security spy;
+  spy.id = vek::data::repo::benchmark_series_id("SPY");
+  spy.name = "SPY benchmark";
+  spy.kind = vek::core::SecurityKind::ChartOnly;
+  spy.source = "yahoo";
+  must(vek::data::repo::upsert_security(repo, spy).ok(), "spy");
+  std::vector<vek::core::PriceBar> bars = p.bars.begin()->second;
+  for (auto& b : bars) b.security_id = spy.id;
+  must(vek::data::repo::store_bars(repo, bars).ok(), "spy bars");
+  slot = std::move(*seeded);
+  return *slot;
+}
+
+// The portfolio of `size` written into a sandbox's data folder, then one run that leaves it
 // encrypted as vek.db.age (with the passphrase, or the stored key). The sandbox, over a
-// gigabyte with its backup, goes at exit.
-std::unique_ptr<Sandbox> encrypted_l(bool passphrase) {
-  // Written once for both sandboxes.
-  static const std::unique_ptr<vek::bench::TempDatabase> written = [] {
-    auto seeded = vek::bench::TempDatabase::seeded(vek::bench::Size::L);
-    must(seeded.ok(), seeded.ok() ? "" : seeded.error().fmt());
-    auto& repo = (*seeded)->repo();
-    const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
-    vek::core::Security spy;
-    spy.id = vek::data::repo::benchmark_series_id("SPY");
-    spy.name = "SPY benchmark";
-    spy.kind = vek::core::SecurityKind::ChartOnly;
-    spy.source = "yahoo";
-    must(vek::data::repo::upsert_security(repo, spy).ok(), "spy");
-    std::vector<vek::core::PriceBar> bars = p.bars.begin()->second;
-    for (auto& b : bars) b.security_id = spy.id;
-    must(vek::data::repo::store_bars(repo, bars).ok(), "spy bars");
-    return std::move(*seeded);
-  }();
+// gigabyte with its backup at L, goes at exit.
+std::unique_ptr<Sandbox> encrypted(Size size, bool passphrase) {
   auto out = std::make_unique<Sandbox>();
   std::filesystem::create_directories(out->data_dir());
-  auto copied = written->copy_into(out->data_dir());
+  auto copied = written(size).copy_into(out->data_dir());
   must(copied.ok(), copied.ok() ? "" : copied.error().fmt());
   run_once(*out, passphrase);
   must(std::filesystem::exists(out->data_dir() / "vek.db.age"), "no encrypted copy after the first run");
@@ -128,13 +140,15 @@ std::unique_ptr<Sandbox> encrypted_l(bool passphrase) {
 }
 
 Sandbox& sandbox() {
-  static const std::unique_ptr<Sandbox> box = encrypted_l(false);
+  static const std::unique_ptr<Sandbox> box = encrypted(Size::L, false);
   return *box;
 }
 
-Sandbox& passphrase_sandbox() {
-  static const std::unique_ptr<Sandbox> box = encrypted_l(true);
-  return *box;
+Sandbox& passphrase_sandbox(Size size) {
+  static std::array<std::unique_ptr<Sandbox>, 3> each;
+  std::unique_ptr<Sandbox>& slot = each[static_cast<size_t>(size)];
+  if (!slot) slot = encrypted(size, true);
+  return *slot;
 }
 
 void BM_StartToWindowAtLEncrypted(benchmark::State& state) {
@@ -156,9 +170,10 @@ void BM_StartToWindowAtLEncrypted(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToWindowAtLEncrypted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-// Timed to the "Unlocking…" window; the main window and the quit beside it.
-void BM_StartWithPassphraseAtL(benchmark::State& state) {
-  Sandbox& box = passphrase_sandbox();
+// Timed to the "Unlocking…" window, at S, M and L; the main window and the quit beside it.
+void BM_StartWithPassphrase(benchmark::State& state) {
+  const auto size = static_cast<Size>(state.range(0));
+  Sandbox& box = passphrase_sandbox(size);
   Run r;
   for (auto _ : state) {
     r = run_once(box, true);
@@ -167,8 +182,13 @@ void BM_StartWithPassphraseAtL(benchmark::State& state) {
   state.counters["unlocking_s"] = r.unlocking_s;
   state.counters["window_s"] = r.window_s;
   state.counters["quit_s"] = r.quit_s;
+  state.SetLabel(vek::bench::size_name(size));
 }
-BENCHMARK(BM_StartWithPassphraseAtL)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_StartWithPassphrase)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 // The resident memory a minute after the start, as a person leaves the window open.
 void BM_IdleRssAtLAfterAMinute(benchmark::State& state) {
