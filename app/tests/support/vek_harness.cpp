@@ -18,6 +18,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/startup/quit_signals.h"
@@ -109,6 +110,22 @@ class EnvironmentSwap {
     for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
   }
   std::vector<std::string> saved_;
+};
+
+// The toast sink an earlier test of the process left installed (the toast fixture's stays
+// for the whole process): the window installs its own only into an empty slot, so with
+// another there it showed no toast at all. A run takes the slot and puts it back.
+class ToastSinkSwap {
+ public:
+  ToastSinkSwap() : saved_(toast::installed()) { toast::release(saved_); }
+  ~ToastSinkSwap() {
+    if (saved_) toast::install(saved_);
+  }
+  ToastSinkSwap(const ToastSinkSwap&) = delete;
+  ToastSinkSwap& operator=(const ToastSinkSwap&) = delete;
+
+ private:
+  std::shared_ptr<toast::ToastSink> saved_;
 };
 
 bench::Size size_of(Seed seed) {
@@ -379,6 +396,7 @@ Ended Harness::run(const std::function<void(Running&)>& body) {
       env.erase(name);
   }
   const EnvironmentSwap swap(env);
+  const ToastSinkSwap toasts;
   // Each run starts as a new process would: no quit signal seen, the overview sweep not
   // yet run.
   main::quit_signals::reset_for_tests();

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/logic/kit/toast/toast.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/window/main_window.h"
 #include "bench/support/portfolio.h"
@@ -45,6 +47,13 @@ TEST(Harness, AFirstLaunchOnAnEmptyFolderShowsTheWelcome) {
   ASSERT_FALSE(std::filesystem::exists(harness.database()));
   const std::optional<std::string> home = variable("HOME");
   const std::optional<std::string> data_dir = variable("VEK_DATA_DIR");
+  // A toast sink of the test's own, installed as an earlier test of the process leaves it.
+  std::shared_ptr<toast::ToastSink> tests_sink = toast::installed();
+  const bool installed_here = !tests_sink;
+  if (installed_here) {
+    tests_sink = std::make_shared<toast::ToastSink>(nullptr, nullptr);
+    ASSERT_TRUE(toast::install(tests_sink));
+  }
   const Ended end = harness.run([&](Running& app) {
     // The run sees its sandbox, not the test's environment.
     EXPECT_EQ(variable("VEK_DATA_DIR"), harness.sandbox().data_dir().string());
@@ -54,11 +63,17 @@ TEST(Harness, AFirstLaunchOnAnEmptyFolderShowsTheWelcome) {
     EXPECT_EQ(app.state().nav.current_view.get_untracked(), state::View::Overview);
     EXPECT_TRUE(app.wait_until([&] { return app.find_text("Welcome to Vek") != nullptr; }));
     EXPECT_FALSE(app.grab().isNull());
+    // The window's toasts reach the window, not the sink the test had installed.
+    toast::info("Raised by the test");
+    EXPECT_TRUE(app.wait_until([&] { return app.find_text("Raised by the test") != nullptr; }));
+    EXPECT_TRUE(tests_sink->take().empty());
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
   EXPECT_TRUE(std::filesystem::exists(harness.database())) << "the first launch made the database";
   EXPECT_EQ(variable("HOME"), home) << "the test's environment is back";
   EXPECT_EQ(variable("VEK_DATA_DIR"), data_dir);
+  EXPECT_EQ(toast::installed(), tests_sink) << "the test's toast sink is back";
+  if (installed_here) toast::release(tests_sink);
 }
 
 TEST(Harness, ASeededStartShowsTheGeneratedAccountsOnceTheSnapshotArrives) {
