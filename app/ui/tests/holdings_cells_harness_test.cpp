@@ -148,9 +148,8 @@ TEST(HoldingsCellsEndToEnd, ARefreshedPriceRollsInPlaceAndNothingElseIsRebuilt) 
       root->setParent(window);
       root->setGeometry(0, 0, 900, 1200);
       // The table follows the window's rows as a page does.
-      reactive::create_effect([rows = s.portfolio.holding_rows, out = table_state.rows] {
-        out.set(tlogic::share_list(rows.get()));
-      });
+      reactive::create_effect(
+          [rows = s.portfolio.holding_rows, out = table_state.rows] { out.set(rows.get().list()); });
     });
     window->resize(900, 1200);
     window->show();

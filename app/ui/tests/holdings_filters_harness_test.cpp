@@ -73,8 +73,9 @@ TEST(HoldingsFiltersEndToEnd, ATagTermAndLosersLeaveTheSeededRowsInValueOrder) {
                          [](const auto& a, const auto& b) { return a.value > b.value; });
 
         s.holdings.search_text.set("#" + squeezed(tag.name));
-        const auto shown = tbl::data_rows(tbl::build_display_rows(
-            s.portfolio.holding_rows.get_untracked(), columns, display, false, tbl::TableSort{0, true}));
+        const auto shown =
+            tbl::data_rows(tbl::build_display_rows(s.portfolio.holding_rows.get_untracked().list(), columns,
+                                                   display, false, tbl::TableSort{0, true}));
         ASSERT_EQ(shown.size(), expected.size());
         for (size_t i = 0; i < shown.size(); ++i) {
           EXPECT_EQ(shown[i].security_id, expected[i].security_id) << i;
