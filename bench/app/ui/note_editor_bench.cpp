@@ -64,14 +64,14 @@ struct Bed {
   std::shared_ptr<HeldScheduler> scheduler = std::make_shared<HeldScheduler>();
   vek::reactive::Signal<std::vector<vek::core::Tag>> tags;
   vek::reactive::Signal<std::vector<vek::core::Account>> accounts;
-  vek::reactive::Signal<std::vector<vek::app::state::HoldingRow>> holdings;
+  vek::reactive::Signal<vek::app::state::HoldingRows> holdings;
   size_t saved = 0;
 
   Bed() {
     scope.run([&] {
       tags = vek::reactive::create_signal(std::vector<vek::core::Tag>());
       accounts = vek::reactive::create_signal(std::vector<vek::core::Account>());
-      holdings = vek::reactive::create_signal(std::vector<vek::app::state::HoldingRow>());
+      holdings = vek::reactive::create_signal(vek::app::state::HoldingRows());
     });
   }
   ~Bed() { scope.dispose(); }
