@@ -46,6 +46,27 @@ TEST(QuoteCard, ChangeTextLosesItsParenthesesOnly) {
     EXPECT_EQ(components::quote_change_flat(text), flat) << text;
 }
 
+// A figure keeps its one line, squeezed or not; only a sentence in the change's place wraps.
+TEST(QuoteCard, OnlyASentenceInTheChangesPlaceWraps) {
+  for (const auto& [text, sentence] : std::vector<std::pair<std::string, bool>>{
+           {"-$55,499.94 -0.16%", false},
+           {"\u2022\u2022\u2022\u2022\u2022 -0.16%", false},
+           {"\u00a50 0.00%", false},
+           {"\u2014", false},
+           {"", false},
+           {"No USD\u2192EUR rate stored yet; figures show once rates arrive", true}}) {
+    EXPECT_EQ(components::quote_change_is_sentence(text), sentence) << text;
+    const auto wraps = components::quote_change_style(true, components::quote_change_flat(text),
+                                                      components::quote_change_is_sentence(text))
+                           .text_overflow == theme::TextOverflow::Wrap;
+    EXPECT_EQ(wraps, sentence) << text;
+  }
+  // A sentence wraps at the row's measured width; a figure never takes a cap.
+  EXPECT_EQ(components::quote_change_style(true, true, true, 154).max_width, theme::Length::px(154));
+  EXPECT_FALSE(components::quote_change_style(true, true, true, 0).max_width);
+  EXPECT_FALSE(components::quote_change_style(true, false, false, 154).max_width);
+}
+
 TEST(QuoteCard, TodayIsHiddenOnlyWhenTheMeasuredRowIsTooNarrow) {
   struct Case {
     double row, change, caption;

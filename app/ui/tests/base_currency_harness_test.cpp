@@ -105,6 +105,23 @@ TEST(BaseCurrencyEndToEnd, WithNoStoredRateTheTotalSaysItWaitsForRatesAndShowsNo
       for (const std::string& t : shown_texts(app)) seen += t == wait;
       return seen >= 2;  // under the overview's total and in the sidebar's card
     })) << "the overview and the sidebar say why there is no total";
+    // The sidebar's card is as narrow as a figure needs: the sentence wraps onto more lines
+    // rather than ending in an ellipsis.
+    QWidget* sidebar = app.window().findChild<QWidget*>(QStringLiteral("main-sidebar"));
+    ASSERT_NE(sidebar, nullptr);
+    size_t in_sidebar = 0;
+    for (auto* label : sidebar->findChildren<ui::toolkit::TextLabel*>()) {
+      if (!label->isVisible() || label->text().toStdString() != wait) continue;
+      ++in_sidebar;
+      label->grab();  // paints it as laid out
+      EXPECT_FALSE(label->is_cut()) << label->shown_text().toStdString();
+      EXPECT_GT(label->shown_text().count(QLatin1Char('\n')), 0) << "more than one line";
+      // The card grows to the lines once laid out again.
+      EXPECT_TRUE(app.wait_until([&] { return label->height() >= label->heightForWidth(label->width()); }))
+          << "every line in sight: " << label->height() << " of " << label->heightForWidth(label->width());
+      EXPECT_EQ(label->shown_text().replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString(), wait);
+    }
+    EXPECT_EQ(in_sidebar, 1u);
     for (const std::string& text : shown_texts(app)) {
       EXPECT_EQ(text.find("$0.00"), std::string::npos) << text;
       EXPECT_EQ(text.find("\u20ac0.00"), std::string::npos) << text;

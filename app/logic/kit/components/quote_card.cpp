@@ -1,6 +1,7 @@
 #include "app/logic/kit/components/quote_card.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "app/logic/kit/animation/motion.h"
@@ -31,6 +32,12 @@ std::string quote_change_text(std::string_view change) {
 
 bool quote_change_flat(std::string_view change) {
   return !change.empty() && change.find_first_of("123456789") == std::string_view::npos;
+}
+
+bool quote_change_is_sentence(std::string_view change) {
+  return change.find_first_of("0123456789") == std::string_view::npos &&
+         std::any_of(change.begin(), change.end(),
+                     [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
 }
 
 SparkSeries quote_sparkline_series(const std::vector<QuotePoint>& points) {
@@ -112,7 +119,7 @@ theme::StyleRecord quote_arrow_style(bool up) {
   return s;
 }
 
-theme::StyleRecord quote_change_style(bool up, bool flat) {
+theme::StyleRecord quote_change_style(bool up, bool flat, bool sentence, double row_width) {
   theme::StyleRecord s;
   s.font_family = theme::mono_family();
   s.font_size = 11.5F;
@@ -123,6 +130,12 @@ theme::StyleRecord quote_change_style(bool up, bool flat) {
                                                       : core::theme::ThemeToken::TextNegative));
   s.flex_shrink = 0;
   s.margin.left = 5;
+  // A sentence is far wider than the card: it wraps between words rather than being cut, at
+  // the row's width, so the box asks for the height of the lines it wraps to there.
+  if (sentence) {
+    s.text_overflow = theme::TextOverflow::Wrap;
+    if (row_width > 0) s.max_width = theme::Length::px(row_width);
+  }
   return s;
 }
 

@@ -22,6 +22,9 @@ std::string quote_change_text(std::string_view change);
 // A change that rounds to nothing ("+$0.00 (+0.00%)", "¥0") or is not known ("—"): shown
 // without an arrow, in the neutral colour, neither a gain nor a loss.
 bool quote_change_flat(std::string_view change);
+// A line without a digit is a sentence, not a figure ("No USD→EUR rate stored yet; …"):
+// it wraps in the card, where a figure stays on one line.
+bool quote_change_is_sentence(std::string_view change);
 
 // The last 30 days of the series, never fewer than the last two points when there are two.
 SparkSeries quote_sparkline_series(const std::vector<QuotePoint>& points);
@@ -40,7 +43,9 @@ theme::StyleRecord quote_card_style();
 theme::StyleRecord quote_price_style();
 theme::StyleRecord quote_arrow_row_style();
 theme::StyleRecord quote_arrow_style(bool up);
-theme::StyleRecord quote_change_style(bool up, bool flat = false);
+// A sentence wraps at the row's measured width (when known), so the card is as tall as its lines.
+theme::StyleRecord quote_change_style(bool up, bool flat = false, bool sentence = false,
+                                      double row_width = 0);
 theme::StyleRecord quote_caption_style(bool hidden);
 theme::StyleRecord quote_sparkline_box_style();
 

@@ -70,8 +70,12 @@ toolkit::View* quote_card(reactive::Signal<bool> dismiss, reactive::Signal<std::
   });
   add_arrow(row, up, change, true);
   add_arrow(row, up, change, false);
-  auto* change_label = toolkit::label(
-      "", [up, change] { return lc::quote_change_style(up.get(), lc::quote_change_flat(change.get())); });
+  auto* change_label = toolkit::label("", [up, change, row_width] {
+    const std::string& line = change.get();
+    const bool sentence = lc::quote_change_is_sentence(line);
+    return lc::quote_change_style(up.get(), lc::quote_change_flat(line), sentence,
+                                  sentence ? row_width.get() : 0);
+  });
   toolkit::bind_text(change_label, [change] { return lc::quote_change_text(change.get()); });
   row->add(change_label);
   row->add(toolkit::grow_spacer());
