@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -141,6 +142,40 @@ TEST_F(ReviewRailPage, ThePickerNarrowsAndMovesBetweenANewAndAStoredAccount) {
   EXPECT_EQ(again->editor()->text(), QStringLiteral("Joint")) << "the typed values come back";
   ASSERT_TRUE(override_of("Z-77"));
   EXPECT_EQ(override_of("Z-77")->as<AccountChoice::New>()->account.name, "Joint");
+}
+
+// A pane taller than the rail (a tall window, a closed new-account form): the sections stay
+// together under each other at the top, each as tall as its content, the free height below.
+TEST_F(ReviewRailPage, TheSectionsStayTogetherAtTheTopWhenTheRailIsShorterThanItsPane) {
+  window->resize(1500, 1300);
+  settle();
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    QWidget* rail = shown(QStringLiteral("review-rail"));
+    ASSERT_NE(rail, nullptr);
+    std::vector<QWidget*> sections;
+    for (auto* w : rail->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (w->isVisible() && !w->objectName().isEmpty()) sections.push_back(w);
+    std::sort(sections.begin(), sections.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    ASSERT_GE(sections.size(), 3U);
+    EXPECT_EQ(sections.front()->y(), 0);
+    for (size_t i = 0; i < sections.size(); ++i) {
+      QWidget* w = sections[i];
+      const int natural =
+          std::max(w->sizeHint().height(), w->hasHeightForWidth() ? w->heightForWidth(w->width()) : 0);
+      EXPECT_EQ(w->height(), natural) << "section " << i << " is stretched";
+      if (i > 0) {
+        EXPECT_EQ(sections[i]->y() - sections[i - 1]->geometry().bottom() - 1, 24) << "gap above " << i;
+      }
+    }
+    EXPECT_GT(rail->height() - sections.back()->geometry().bottom(), 100) << "the free height is below";
+  };
+  check("with the new-account form");
+  click_widget(shown(QStringLiteral("account-picker")));
+  ASSERT_TRUE(click("Joint brokerage"));
+  settle();
+  ASSERT_EQ(shown(QStringLiteral("new-account-form")), nullptr);
+  check("after picking a stored account");
 }
 
 TEST_F(ReviewRailPage, TheStoredSecuritySearchFocusesNarrowsAndPicks) {

@@ -76,6 +76,18 @@ void add_account_cards(const logic::ImportReviewState& s, const logic::SharedPla
     QTimer::singleShot(0, rows, [s, plan, rows, end] { add_account_cards(s, plan, rows, end); });
 }
 
+// Takes the height a pane taller than the rail leaves (a tall window, a closed new-account
+// form), so the sections stay together at the top, each as tall as its content; without it
+// the free height spreads into every section.
+toolkit::View* free_height() {
+  auto* rest = new toolkit::View(toolkit::Axis::Column);
+  app::theme::StyleRecord st;
+  st.height = app::theme::Length::percent(100);
+  st.min_height = app::theme::Length::px(0);
+  rest->set_layer(0, st);
+  return rest;
+}
+
 QWidget* build_rail(const logic::ImportReviewState& s, const logic::SharedPlan& plan, bool read_only) {
   auto* rail = box(toolkit::Axis::Column, logic::rail_style);
   rail->setObjectName(QStringLiteral("review-rail"));
@@ -83,6 +95,7 @@ QWidget* build_rail(const logic::ImportReviewState& s, const logic::SharedPlan& 
   rail->add(accounts_section(s, plan, read_only));
   rail->add(securities_section(s, *plan, read_only));
   rail->add(skipped_section(s, *plan, read_only));
+  rail->add(free_height());
   return rail;
 }
 }  // namespace
