@@ -431,6 +431,82 @@ TEST_F(Notices, NoticesOpenTheirSettingsAndTheSavingIndicatorFollowsItsSignals) 
   EXPECT_NE(saving->effective_style().display, app::theme::Display::None);
 }
 
+// The area is rebuilt whole on every change of its inputs; a person tabbing through its
+// links keeps their place across rebuilds, and Return acts on the link they are on.
+TEST_F(Notices, KeyboardFocusOnTheRowStaysAcrossRebuildsAndReturnActsOnIt) {
+  notices::StatusAreaInputs in;
+  reactive::Signal<std::vector<app::activity::ActivityEntry>> list;
+  toolkit::View* bar = nullptr;
+  scope.run([&] {
+    in = status_inputs({});
+    in.fx.base = core::Currency::EUR;
+    in.fx.currencies = {core::Currency::USD, core::Currency::EUR};
+    in.fx.as_of =
+        std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::January, std::chrono::day{7}};
+    list = reactive::create_signal(std::vector<app::activity::ActivityEntry>{});
+    bar = notices::status_bar([in, list] {
+      notices::StatusAreaInputs now = in;
+      now.entries = list.get();
+      return now;
+    });
+  });
+  auto* layout = new QVBoxLayout(window_);
+  layout->addStretch();
+  layout->addWidget(bar);
+  window_->activateWindow();
+  settle();
+  const auto focused_text = [] {
+    auto* l = qobject_cast<toolkit::TextLabel*>(QApplication::focusWidget());
+    return l ? l->text().toStdString() : std::string();
+  };
+  const auto tab_to = [&](const std::string& text) {
+    for (int i = 0; i < 8 && focused_text() != text; ++i) {
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window_, Qt::Key_Tab);
+      settle();
+    }
+    return focused_text() == text;
+  };
+  const auto rebuild = [&](uint64_t seq) {
+    auto next = list.get_untracked();
+    next.push_back(activity(seq, "Fetched " + std::to_string(seq), app::activity::kFinished));
+    list.set(next);
+    settle();
+    settle();
+  };
+
+  ASSERT_TRUE(tab_to("● FX USD · 3d"));
+  for (uint64_t seq = 1; seq <= 3; ++seq) {
+    rebuild(seq);
+    EXPECT_EQ(focused_text(), "● FX USD · 3d") << "after rebuild " << seq;
+  }
+  EXPECT_TRUE(contains(texts(bar), "Fetched 3"));
+  // Two rebuilds in one turn, before the new build is shown.
+  auto two = list.get_untracked();
+  two.push_back(activity(4, "Fetched 4", app::activity::kFinished));
+  list.set(two);
+  two.push_back(activity(5, "Fetched 5", app::activity::kFinished));
+  list.set(two);
+  settle();
+  settle();
+  EXPECT_EQ(focused_text(), "● FX USD · 3d");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(in.settings_section.get_untracked(), std::optional<std::string>("Accounts"));
+  EXPECT_EQ(in.current_view.get_untracked(), app::state::View::Settings);
+
+  // Return on the toggle opens the log and the focus moves to the log's own toggle.
+  ASSERT_TRUE(tab_to("▲"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  settle();
+  settle();
+  EXPECT_TRUE(in.log_open.get_untracked());
+  EXPECT_EQ(focused_text(), "▼");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  settle();
+  settle();
+  EXPECT_FALSE(in.log_open.get_untracked());
+  EXPECT_EQ(focused_text(), "▲");
+}
+
 TEST_F(Notices, TheUpdateBannerShowsTheOfferAndItsClickRunsTheUpdateAction) {
   notices::StatusAreaInputs in;
   toolkit::View* row = nullptr;

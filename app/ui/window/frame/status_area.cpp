@@ -1,8 +1,12 @@
 #include "app/ui/window/frame/status_area.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
+#include <memory>
 
 #include "app/logic/kit/status/status_styles.h"
 #include "app/logic/kit/theme/colors.h"
@@ -39,6 +43,8 @@ void with_tooltip(toolkit::View* anchor, std::string text) {
 
 toolkit::TextLabel* toggle(const char* glyph, bool expand, reactive::Signal<bool> open) {
   auto* t = label(glyph, expand ? status::expand_toggle_style : status::collapse_toggle_style);
+  // One name for both, so the focus stays on the toggle when it switches the area.
+  t->setObjectName(QStringLiteral("status-log-toggle"));
   t->set_on_click([open, expand] {
     if (open.is_alive()) open.set(expand);
     return EventFlow::Stop;
@@ -103,6 +109,36 @@ QWidget* scrolled(QWidget* content) {
   return area;
 }
 
+// The area is rebuilt on every change of its inputs. A control of the old build that has
+// the keyboard focus hands it to the host before the old build is hidden (hiding would pass
+// it on to some control of the page), and the new build's control of the same name takes it
+// once shown: the person tabbing through the row stays where they were. `pending` keeps the
+// name while the host holds the focus, for a second rebuild before the new control took it.
+QString take_focus_from_build(QWidget* host, QString& pending) {
+  QWidget* focused = QApplication::focusWidget();
+  if (!host || !focused) return {};
+  if (focused == host) return pending;
+  if (!host->isAncestorOf(focused) || focused->objectName().isEmpty()) return {};
+  host->setFocus(Qt::OtherFocusReason);
+  return focused->objectName();
+}
+
+void give_focus_to_build(QWidget* host, QWidget* built, const QString& name,
+                         std::shared_ptr<QString> pending) {
+  *pending = name;
+  if (name.isEmpty()) return;
+  QPointer<QWidget> from(host);
+  QPointer<QWidget> target(built->findChild<QWidget*>(name));
+  if (!target) return;
+  QTimer::singleShot(0, target, [from, target, pending, name] {
+    // Moved on meanwhile (a click, a page's own focus request): left where it went.
+    if (!from || QApplication::focusWidget() != from || *pending != name) return;
+    if (!target->isVisible()) return;  // a build retired by a newer one
+    pending->clear();
+    target->setFocus(Qt::TabFocusReason);
+  });
+}
+
 }  // namespace
 
 toolkit::View* fx_notice(const status::FxStatus& fx, std::chrono::year_month_day today,
@@ -112,6 +148,7 @@ toolkit::View* fx_notice(const status::FxStatus& fx, std::chrono::year_month_day
   auto* l = label(notice.text, [warning = notice.warning, shown = notice.shown] {
     return status::fx_notice_style(warning, shown);
   });
+  l->setObjectName(QStringLiteral("fx-notice"));
   with_tooltip(l, notice.tooltip);
   l->set_on_click([current_view, settings_section] {
     open_settings_at(current_view, settings_section, "Accounts");
@@ -124,6 +161,7 @@ toolkit::View* fx_notice(const status::FxStatus& fx, std::chrono::year_month_day
 toolkit::View* demo_data_notice(bool demo, reactive::Signal<state::View> current_view,
                                 reactive::Signal<std::optional<std::string>> settings_section) {
   auto* l = label(status::kDemoDataText, [demo] { return status::demo_data_notice_style(demo); });
+  l->setObjectName(QStringLiteral("demo-data-notice"));
   with_tooltip(l, std::string(status::kDemoDataTooltip));
   l->set_on_click([current_view, settings_section] {
     open_settings_at(current_view, settings_section, "Privacy");
@@ -212,10 +250,17 @@ toolkit::View* status_bar(std::function<StatusAreaInputs()> inputs) {
   StyleRecord s;
   s.width = app::theme::Length::percent(100);
   host->set_layer(0, s);
-  toolkit::dyn_child(host, [inputs = std::move(inputs)]() -> QWidget* {
+  QPointer<toolkit::View> guard(host);
+  auto pending = std::make_shared<QString>();
+  toolkit::dyn_child(host, [guard, pending, inputs = std::move(inputs)]() -> QWidget* {
     const StatusAreaInputs in = inputs();
     const bool open = in.log_open.is_alive() && in.log_open.get();
-    return reactive::untrack([&] { return open ? activity_panel_expanded(in) : activity_panel(in); });
+    return reactive::untrack([&] {
+      const QString focused = take_focus_from_build(guard, *pending);
+      QWidget* built = open ? activity_panel_expanded(in) : activity_panel(in);
+      give_focus_to_build(guard, built, focused, pending);
+      return built;
+    });
   });
   return host;
 }
