@@ -36,6 +36,7 @@
 #include "app/ui/kit/theme/native_look.h"
 #include "app/ui/kit/theme/qt_fonts.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/turns.h"
 #include "core/keymap/builtin.h"
 #include "core/keymap/keymap.h"
 #include "data/clock.h"
@@ -110,6 +111,9 @@ QImage render(const app::ui::gallery::Sheet& sheet, const std::string& theme,
     QApplication::processEvents();
     // Tables build their first screen over a few frames.
     for (int i = 0; i < 64 && !app::ui::components::table::windows_built(*page); ++i)
+      QApplication::processEvents();
+    // What the sheet builds over later turns is all there before the shot.
+    for (int i = 0; i < 1024 && app::ui::toolkit::later_turns_pending() > 0; ++i)
       QApplication::processEvents();
     image = page->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     delete page;

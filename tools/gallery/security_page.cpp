@@ -16,6 +16,7 @@
 #include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/pages/security/page_view.h"
 #include "core/decimal.h"
 #include "core/money_fmt.h"
@@ -186,8 +187,10 @@ QWidget* window_frame(const app::state::AppState& s, int width) {
   return frame;
 }
 
+// Until every page's cards have come, however many pages take turns with each other.
 void settle() {
-  for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+  for (int i = 0; i < 8 || (i < 1024 && toolkit::later_turns_pending() > 0); ++i)
+    QCoreApplication::processEvents();
 }
 
 }  // namespace security_page_parts

@@ -17,6 +17,7 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/pages/pages.h"
 #include "app/ui/pages/tags/detail/tag_detail_view.h"
 #include "app/ui/startup/frame_pages.h"
@@ -179,7 +180,7 @@ toolkit::View* window(const app::state::AppState& s, int width,
 
 // Replaced bodies leave through deferred deletes, which a bare event pass does not run.
 void settle() {
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < 8 || (i < 1024 && toolkit::later_turns_pending() > 0); ++i) {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

@@ -19,6 +19,7 @@
 #include "app/logic/pages/tags/modules/comparables.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/pages/tags/detail/tag_detail_view.h"
 #include "app/ui/pages/tags/modules/detail_modules_view.h"
 #include "app/ui/pages/tags/modules/members_table_view.h"
@@ -202,7 +203,7 @@ std::vector<core::UserEvent> notes() {
 }
 
 void settle() {
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < 8 || (i < 1024 && toolkit::later_turns_pending() > 0); ++i) {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/tooltip.h"
+#include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/kit/toolkit/ui_waker.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/tests/offscreen_app.h"
@@ -698,6 +700,47 @@ TEST_F(Toolkit, KeyedListKeepsRowsWhoseKeyStays) {
   }
   EXPECT_EQ(order, (std::vector<QString>{"c", "a", "d"}));
   delete host;
+}
+
+// Runs going at once share the turns of the event loop: each pass takes one step, the runs
+// take it in turn, a budget among them, and a run whose host has gone gives up its place.
+TEST_F(Toolkit, StepsOfRunsGoingAtOnceTakeTurnsOnePerPass) {
+  std::vector<std::string> built;
+  const auto run = [&](const std::string& name) {
+    return build([&] {
+      auto* h = new View(Axis::Column);
+      add_over_turns(h, 3, 1, 1, [&built, name](size_t i) {
+        built.push_back(name + std::to_string(i));
+        return new TextLabel(QString::fromStdString(name));
+      });
+      return h;
+    });
+  };
+  std::unique_ptr<View> a(run("a"));
+  std::unique_ptr<View> b(run("b"));
+  auto owner = std::make_unique<QObject>();
+  const auto budget = build([&] {
+    return budget_over_turns(
+        0, 2, [] { return size_t{2}; }, [](size_t now, size_t) { return now + 1; }, owner.get());
+  });
+  build([&] {
+    reactive::create_effect([&built, budget] { built.push_back("budget" + std::to_string(budget.get())); });
+  });
+  std::unique_ptr<View> gone(run("gone"));
+  EXPECT_EQ(built, (std::vector<std::string>{"a0", "b0", "budget0", "gone0"})) << "the first steps at once";
+  gone.reset();
+
+  const std::vector<std::string> turns = {"a1", "b1", "budget1", "a2", "b2", "budget2"};
+  for (const std::string& step : turns) {
+    built.clear();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(built, std::vector<std::string>{step}) << "one step a pass";
+  }
+  built.clear();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(built.empty()) << "every run has ended";
+  EXPECT_EQ(a->layout()->count(), 3);
+  EXPECT_EQ(b->layout()->count(), 3);
 }
 
 TEST_F(Toolkit, UiWakerFromEightThreadsWakesTheMainThreadWithoutATimer) {

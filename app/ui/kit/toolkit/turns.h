@@ -1,10 +1,11 @@
 #pragma once
-// Children built over turns of the event loop: a long list shows its first rows with the
-// frame around it and the rest a few at a time after, so no one turn holds the window.
+// Work done over turns of the event loop: a long list shows its first rows with the frame
+// around it and the rest a few at a time after, so no one turn holds the window. Every such
+// run shares one queue and each turn takes one step from its front, so runs going at once
+// take turns with each other instead of all stepping in the same turn.
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <algorithm>
 #include <cstddef>
 #include <functional>
@@ -16,6 +17,13 @@
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::toolkit {
+
+// Runs `step` at a later turn of the event loop, after the steps queued before it, one
+// step a turn; a step whose `owner` has gone by then is dropped without using a turn.
+void on_later_turn(QObject* owner, std::function<void()> step);
+// How many steps wait for a later turn (those of owners gone included): what a harness waits
+// on to see every run ended.
+size_t later_turns_pending();
 
 namespace turns_detail {
 
@@ -38,8 +46,8 @@ inline void step(const std::shared_ptr<Run>& run, size_t n) {
     });
   });
   sizes_changed(run->host);
-  // The timer goes with the host, so a list taken down mid-way builds no more.
-  if (run->next < run->count) QTimer::singleShot(0, run->host.data(), [run] { step(run, run->per_turn); });
+  // The step goes with the host, so a list taken down mid-way builds no more.
+  if (run->next < run->count) on_later_turn(run->host.data(), [run] { step(run, run->per_turn); });
 }
 
 }  // namespace turns_detail
@@ -68,7 +76,7 @@ inline reactive::Signal<size_t> budget_over_turns(size_t first, size_t every, st
   reactive::create_effect([budget, every, total = std::move(total), next = std::move(next), guard] {
     if (budget.get() == every || !guard) return;
     const size_t count = total();
-    QTimer::singleShot(0, guard, [budget, count, next] {
+    on_later_turn(guard, [budget, count, next] {
       if (budget.is_alive()) budget.set(next(budget.get_untracked(), count));
     });
   });

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <algorithm>
 #include <memory>
 
@@ -21,6 +20,7 @@
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/pages/customize/helpers_view.h"
 #include "core/currency.h"
 
@@ -203,12 +203,10 @@ void append_history_rows(toolkit::View* list,
     list->add(block);
   });
   if (end >= rows->size()) return;
-  QTimer::singleShot(0, list,
-                     [list, rows = std::move(rows), securities = std::move(securities),
-                      remove = std::move(remove), end]() mutable {
-                       append_history_rows(list, std::move(rows), std::move(securities), std::move(remove),
-                                           end);
-                     });
+  toolkit::on_later_turn(list, [list, rows = std::move(rows), securities = std::move(securities),
+                                remove = std::move(remove), end]() mutable {
+    append_history_rows(list, std::move(rows), std::move(securities), std::move(remove), end);
+  });
 }
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "app/ui/pages/import_review/review_rail_view.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "app/logic/pages/import_review/review_rail.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/pages/import_review/account_card_view.h"
 #include "app/ui/pages/import_review/file_section_view.h"
 #include "app/ui/pages/import_review/securities_section_view.h"
@@ -73,7 +73,7 @@ void add_account_cards(const logic::ImportReviewState& s, const logic::SharedPla
   });
   rows->setProperty(kCardsPending, end < total);
   if (end < total)
-    QTimer::singleShot(0, rows, [s, plan, rows, end] { add_account_cards(s, plan, rows, end); });
+    toolkit::on_later_turn(rows, [s, plan, rows, end] { add_account_cards(s, plan, rows, end); });
 }
 
 // Takes the height a pane taller than the rail leaves (a tall window, a closed new-account

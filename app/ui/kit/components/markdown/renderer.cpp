@@ -1,7 +1,6 @@
 #include "app/ui/kit/components/markdown/renderer.h"
 
 #include <QString>
-#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -9,6 +8,7 @@
 #include "app/logic/kit/markdown/reading_styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/turns.h"
 
 namespace vek::app::ui::markdown {
 namespace {
@@ -176,7 +176,7 @@ bool MarkdownColumn::build_slice(size_t weight) {
 }
 
 void MarkdownColumn::schedule() {
-  QTimer::singleShot(0, this, [this] {
+  toolkit::on_later_turn(this, [this] {
     if (build_slice(kSliceWeight)) schedule();
   });
 }

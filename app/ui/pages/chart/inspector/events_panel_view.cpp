@@ -1,7 +1,6 @@
 #include "app/ui/pages/chart/inspector/events_panel_view.h"
 
 #include <QScrollArea>
-#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -16,6 +15,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/turns.h"
 
 namespace vek::app::ui::inspector {
 
@@ -140,7 +140,7 @@ void append_rows(toolkit::View* stack, std::shared_ptr<const std::vector<ins::Pa
   });
   if (from > 0) toolkit::sizes_changed(stack);
   if (to < rows->size())
-    QTimer::singleShot(0, stack, [stack, rows, tags, rc, to] { append_rows(stack, rows, tags, rc, to); });
+    toolkit::on_later_turn(stack, [stack, rows, tags, rc, to] { append_rows(stack, rows, tags, rc, to); });
 }
 
 toolkit::View* notes_section(const EventsPanelArgs& a, const ins::PaneNoteForm& form,
