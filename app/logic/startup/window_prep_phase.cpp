@@ -2,6 +2,8 @@
 // with the theme and reduce motion, the window's effects with the mailbox drain and the
 // history requests, the saved views with the configuration watcher, and the preferences
 // kept in the settings table.
+#include <malloc.h>
+
 #include <atomic>
 #include <memory>
 #include <utility>
@@ -196,6 +198,13 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
     drain.mailbox = w.mailbox;
     drain.refresh_requested = w.links.refresh_pending;
     drain.agent = agent_request_handlers();
+    // Applying a snapshot frees the one before it and what the window built from it, on
+    // the window's thread, where the start's reads left free pages between live blocks:
+    // at the largest portfolio about 8 to 16 MB stayed resident. A worker trims, as the
+    // walk over every arena is no work for the window's thread.
+    drain.release_memory = [runtime = ctx.runtime_handle] {
+      if (runtime.valid() && !runtime.stopped()) runtime.spawn([] { ::malloc_trim(0); });
+    };
     in.drain = make_mailbox_drain(std::move(drain));
     in.clear_focus = p.clear_focus;
     in.scheduler = p.scheduler;

@@ -300,6 +300,24 @@ TEST_F(DrainFixture, OnlyTheNewestOfTwoSnapshotsReachesTheWindow) {
   EXPECT_EQ(s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol, "SECOND");
 }
 
+TEST_F(DrainFixture, MemoryIsReleasedOnceForEachRunThatAppliedASnapshot) {
+  // What the window shows when it is called: it comes after the apply.
+  std::vector<std::string> released;
+  ctx.release_memory = [&] {
+    released.push_back(s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol);
+  };
+  post([](UiMailbox& m) { m.tick = 1; });
+  drain();
+  EXPECT_TRUE(released.empty()) << "a run without a snapshot";
+  post([](UiMailbox& m) { m.snapshot.put(snapshot_named("FIRST")); });
+  post([](UiMailbox& m) { m.snapshot.put(snapshot_named("SECOND")); });
+  drain();
+  drain();
+  post([](UiMailbox& m) { m.snapshot.put(snapshot_named("THIRD")); });
+  drain();
+  EXPECT_EQ(released, (std::vector<std::string>{"SECOND", "THIRD"}));
+}
+
 TEST_F(DrainFixture, AStartWithoutThePortfolioShowsItNotLoadedUntilASnapshotArrives) {
   using Phase = state::StartupState::Phase;
   s.portfolio.total_value_text.set("");

@@ -230,6 +230,7 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
       else
         apply_portfolio_snapshot(s, std::move(*snapshot));
     });
+    if (ctx.release_memory) ctx.release_memory();
   }
   handle_agent_requests(ctx, std::exchange(m.ui_pref_requests, {}));
   if (auto widgets = m.overview_widgets.take()) s.layout.overview_layout.set(std::move(*widgets));

@@ -28,7 +28,10 @@ struct DrainContext {
   std::shared_ptr<std::atomic<bool>> refresh_requested;  // the user asked for a refresh
   AgentRequestHandlers agent;
   std::function<void(const state::AppState&, core::ChartWorkspace)> open_workspace;
-  SnapshotApplier apply_snapshot;       // empty: apply_portfolio_snapshot
+  SnapshotApplier apply_snapshot;  // empty: apply_portfolio_snapshot
+  // Called once a snapshot is applied, the one it replaced gone: where the window hands
+  // the allocator's free pages back. Empty: nothing is given back.
+  std::function<void()> release_memory;
   bool prices_refreshing_seen = false;  // the previous run's value
 };
 
