@@ -274,7 +274,7 @@ Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on,
       if (::rename(handle.blob_path.c_str(), backup_path(handle.blob_path).c_str()) != 0)
         return Err(io_error(errno));
     }
-    VEK_TRY(write_blob(handle.blob_path, handle.db_path, *key));
+    VEK_TRY(write_blob(handle.blob_path, handle.db_path, *key, handle.seal_ahead.get()));
     remove_sidecars(handle.db_path);
     return ExitOutcome::EncryptedAtRest;
   }
@@ -528,7 +528,7 @@ void discard_restored(AtRestHandle& handle) {
 }
 
 Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std::filesystem::path& source,
-                                   const AtRestKey& key) {
+                                   const AtRestKey& key, SealAhead* ahead) {
   using namespace at_rest_detail;  // NOLINT: function scope
   if (!path_exists(source)) return Unit{};
   const std::filesystem::path tmp = blob.string() + ".tmp";
@@ -569,7 +569,7 @@ Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std:
     }
     return Unit{};
   };
-  auto sealed = encrypt(plaintext, key, sink);
+  auto sealed = encrypt(plaintext, key, sink, ahead);
   if (sealed && !io && ::fsync(out.get()) != 0) io = write_failed(errno);
   out.reset();
   if (!sealed || io) {

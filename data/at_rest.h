@@ -55,6 +55,8 @@ struct AtRestHandle {
   bool plaintext_left_over = false;
   std::optional<BlobIdentity> key_opens;  // the blob the key was seen to open
   KeepBlob keep_blob = KeepBlob::No;
+  // The scrypt work of the exit's seal under a passphrase, started once the run settles.
+  std::shared_ptr<SealAhead> seal_ahead = std::make_shared<SealAhead>();
 
   // The held key, else the key source (the result is kept).
   Result<const AtRestKey*, DataError> obtain_key();
@@ -127,9 +129,10 @@ Result<std::filesystem::path, DataError> set_aside_blob(AtRestHandle& handle,
 // blob still holds it), unless another running instance uses it.
 void discard_restored(AtRestHandle& handle);
 
-// Encrypts the source into the blob through `<blob>.tmp`, then removes the source.
+// Encrypts the source into the blob through `<blob>.tmp`, then removes the source; a
+// passphrase seal takes the wrap `ahead` prepared when it fits.
 Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std::filesystem::path& source,
-                                   const AtRestKey& key);
+                                   const AtRestKey& key, SealAhead* ahead = nullptr);
 
 void remove_sidecars(const std::filesystem::path& db);
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -265,6 +266,11 @@ Result<Secret, DataError> decrypt(std::span<const uint8_t> file, const AtRestKey
 }
 
 Result<Unit, DataError> encrypt(const age::Source& plaintext, const AtRestKey& key, const age::Sink& file) {
+  return encrypt(plaintext, key, file, nullptr);
+}
+
+Result<Unit, DataError> encrypt(const age::Source& plaintext, const AtRestKey& key, const age::Sink& file,
+                                SealAhead* ahead) {
   auto sealed = [](age::AgeResult<Unit> r) -> Result<Unit, DataError> {
     if (!r) return Err(encrypt_detail::from_age(r.error()));
     return Unit{};
@@ -274,12 +280,63 @@ Result<Unit, DataError> encrypt(const age::Source& plaintext, const AtRestKey& k
     if (!recipient) return Err(encrypt_detail::from_age(recipient.error()));
     return sealed(age::encrypt_to_recipient(plaintext, *recipient, file));
   };
-  if (auto* p = std::get_if<PassphraseKey>(&key.v))
-    return sealed(age::encrypt_with_passphrase(plaintext, p->passphrase.view(), scrypt_work_factor(), file));
+  if (auto* p = std::get_if<PassphraseKey>(&key.v)) {
+    const int log_n = scrypt_work_factor();
+    if (auto wrap = ahead ? ahead->take() : std::nullopt;
+        wrap && age::wrap_fits(*wrap, p->passphrase.view(), log_n)) {
+      {
+        std::lock_guard lock(ahead->mu_);
+        ++ahead->used_;
+      }
+      return sealed(age::encrypt_with_wrap(plaintext, std::move(*wrap), file));
+    }
+    return sealed(age::encrypt_with_passphrase(plaintext, p->passphrase.view(), log_n, file));
+  }
   if (auto* i = std::get_if<IdentityKey>(&key.v)) return to_identity(i->identity.view());
   const auto& k = std::get<KeychainKey>(key.v);
   VEK_TRY(const Secret text, keychain_get(k.store.get(), k.service, k.account));
   return to_identity(text.view());
+}
+
+SealAhead::~SealAhead() {
+  if (worker_.joinable()) worker_.join();
+}
+
+void SealAhead::start(const AtRestKey& key) {
+  const auto* p = std::get_if<PassphraseKey>(&key.v);
+  if (!p) return;
+  std::lock_guard lock(mu_);
+  if (started_) return;
+  started_ = true;
+  running_ = true;
+  // Read here, so the wrap is made at the work factor of the moment it was asked for.
+  const int log_n = scrypt_work_factor();
+  worker_ = std::thread([this, log_n, passphrase = p->passphrase.clone()] {
+#ifdef __linux__
+    // Behind everything the window and its workers do.
+    (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+#endif
+    auto wrap = age::derive_passphrase_wrap(passphrase.view(), log_n);
+    if (!wrap)
+      log::warn(encrypt_detail::kLogTarget, "could not prepare the next seal: " + wrap.error().message);
+    std::lock_guard done(mu_);
+    if (wrap) ready_ = std::move(wrap).value();
+    running_ = false;
+    done_.notify_all();
+  });
+}
+
+std::optional<age::PassphraseWrap> SealAhead::take() {
+  std::unique_lock lock(mu_);
+  done_.wait(lock, [this] { return !running_; });
+  std::optional<age::PassphraseWrap> out = std::move(ready_);
+  ready_.reset();
+  return out;
+}
+
+int SealAhead::used() const {
+  std::lock_guard lock(mu_);
+  return used_;
 }
 
 Result<Unit, DataError> decrypt(const age::Source& file, const AtRestKey& key, const age::Sink& plaintext) {

@@ -4,18 +4,22 @@
 // operations on it. Failures are DataError texts the callers show as they are.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
 #include "core/result.h"
+#include "data/age/age.h"
 #include "data/age/stream.h"
 #include "data/env.h"
 #include "data/error.h"
@@ -99,6 +103,40 @@ Result<Secret, DataError> decrypt(std::span<const uint8_t> file, const AtRestKey
 // never whole in memory. A failed decryption may have handed the sink part of the
 // plaintext, which the caller throws away.
 Result<Unit, DataError> encrypt(const age::Source& plaintext, const AtRestKey& key, const age::Sink& file);
+
+// The scrypt work of the next passphrase seal, done while the app runs on a thread of its
+// own at low priority, so the quit need not spend it. A seal takes what was prepared once;
+// it derives as before when nothing was started, or what was made is for another
+// passphrase or work factor.
+class SealAhead {
+ public:
+  SealAhead() = default;
+  SealAhead(const SealAhead&) = delete;
+  SealAhead& operator=(const SealAhead&) = delete;
+  ~SealAhead();  // waits for a derivation under way
+
+  // Begins the derivation for a passphrase key, at most once; other keys need none.
+  void start(const AtRestKey& key);
+  // What was prepared, waiting for a derivation under way; none when none was started or
+  // it failed. The next call gives none.
+  std::optional<age::PassphraseWrap> take();
+  // How many seals used what was prepared.
+  int used() const;
+
+ private:
+  friend Result<Unit, DataError> encrypt(const age::Source&, const AtRestKey&, const age::Sink&, SealAhead*);
+  mutable std::mutex mu_;
+  std::condition_variable done_;
+  bool started_ = false;
+  bool running_ = false;
+  std::optional<age::PassphraseWrap> ready_;
+  int used_ = 0;
+  std::thread worker_;
+};
+
+// The same, taking the passphrase's wrap from `ahead` when it fits.
+Result<Unit, DataError> encrypt(const age::Source& plaintext, const AtRestKey& key, const age::Sink& file,
+                                SealAhead* ahead);
 Result<Unit, DataError> decrypt(const age::Source& file, const AtRestKey& key, const age::Sink& plaintext);
 // Whether the key opens the file, from the start of it that holds the header; no payload is
 // decrypted. The failures are those of `decrypt`.

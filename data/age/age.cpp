@@ -249,18 +249,31 @@ struct PassphraseKeys {
 };
 
 AgeResult<PassphraseKeys> passphrase_keys(std::string_view passphrase, int log_n) {
-  auto encrypt_error = [](std::string m) { return Err(age_error(Error::Kind::Encrypt, std::move(m))); };
-  if (log_n < 1 || log_n > kMaxScryptLogN)
-    return encrypt_error("scrypt work factor " + std::to_string(log_n) + " out of range");
+  VEK_TRY(PassphraseWrap wrap, derive_passphrase_wrap(passphrase, log_n));
   PassphraseKeys out;
-  std::array<uint8_t, 16> salt{};
-  if (!random_bytes(out.file_key.b) || !random_bytes(salt)) return encrypt_error("random source failed");
-  if (!scrypt_age(passphrase, salt, log_n, out.wrap_key.b)) return encrypt_error("scrypt failed");
-  out.salt = base64_encode(salt);
+  if (!random_bytes(out.file_key.b)) return Err(age_error(Error::Kind::Encrypt, "random source failed"));
+  out.wrap_key = wrap.wrap_key;
+  out.salt = base64_encode(wrap.salt);
   return out;
 }
 
 }  // namespace
+
+AgeResult<PassphraseWrap> derive_passphrase_wrap(std::string_view passphrase, int log_n) {
+  auto encrypt_error = [](std::string m) { return Err(age_error(Error::Kind::Encrypt, std::move(m))); };
+  if (log_n < 1 || log_n > kMaxScryptLogN)
+    return encrypt_error("scrypt work factor " + std::to_string(log_n) + " out of range");
+  PassphraseWrap out;
+  out.passphrase = Secret(passphrase);
+  out.log_n = log_n;
+  if (!random_bytes(out.salt)) return encrypt_error("random source failed");
+  if (!scrypt_age(passphrase, out.salt, log_n, out.wrap_key.b)) return encrypt_error("scrypt failed");
+  return out;
+}
+
+bool wrap_fits(const PassphraseWrap& wrap, std::string_view passphrase, int log_n) {
+  return wrap.log_n == log_n && wrap.passphrase.view() == passphrase;
+}
 
 AgeResult<std::vector<uint8_t>> encrypt_to_recipient(std::span<const uint8_t> plaintext,
                                                      std::string_view recipient) {
@@ -283,6 +296,13 @@ AgeResult<Unit> encrypt_with_passphrase(const Source& plaintext, std::string_vie
                                         const Sink& file) {
   VEK_TRY(const PassphraseKeys k, passphrase_keys(passphrase, log_n));
   return seal_with_stanza(plaintext, k.file_key, k.wrap_key, {"scrypt", k.salt, std::to_string(log_n)}, file);
+}
+
+AgeResult<Unit> encrypt_with_wrap(const Source& plaintext, PassphraseWrap wrap, const Sink& file) {
+  FileKey file_key;
+  if (!random_bytes(file_key.b)) return Err(age_error(Error::Kind::Encrypt, "random source failed"));
+  return seal_with_stanza(plaintext, file_key, wrap.wrap_key,
+                          {"scrypt", base64_encode(wrap.salt), std::to_string(wrap.log_n)}, file);
 }
 
 AgeResult<Secret> decrypt_with_identity(std::span<const uint8_t> file, std::string_view identity) {

@@ -4,6 +4,7 @@
 // Decryption is all or nothing: a damaged file yields no plaintext (a streamed one fails,
 // and what it handed out is thrown away).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/age/crypto.h"
 #include "data/age/error.h"
 #include "data/age/stream.h"
 #include "data/secret.h"
@@ -35,6 +37,19 @@ AgeResult<std::vector<uint8_t>> encrypt_to_recipient(std::span<const uint8_t> pl
 AgeResult<std::vector<uint8_t>> encrypt_with_passphrase(std::span<const uint8_t> plaintext,
                                                         std::string_view passphrase, int log_n);
 
+// The salt and wrap key of one new passphrase file, derived ahead of its seal so the
+// seconds of scrypt need not be spent then. It seals one file only; the file key is still
+// drawn fresh at the seal.
+struct PassphraseWrap {
+  Secret passphrase;  // what it was derived from
+  int log_n = 0;
+  std::array<uint8_t, 16> salt{};
+  Key32 wrap_key;
+};
+AgeResult<PassphraseWrap> derive_passphrase_wrap(std::string_view passphrase, int log_n);
+// Whether the wrap was derived from this passphrase at this work factor.
+bool wrap_fits(const PassphraseWrap& wrap, std::string_view passphrase, int log_n);
+
 AgeResult<Secret> decrypt_with_identity(std::span<const uint8_t> file, std::string_view identity);
 // Refuses a stanza whose work factor is above max_log_n (itself capped at kMaxScryptLogN)
 // before any scrypt work is done.
@@ -48,6 +63,8 @@ AgeResult<Secret> decrypt_with_passphrase(std::span<const uint8_t> file, std::st
 AgeResult<Unit> encrypt_to_recipient(const Source& plaintext, std::string_view recipient, const Sink& file);
 AgeResult<Unit> encrypt_with_passphrase(const Source& plaintext, std::string_view passphrase, int log_n,
                                         const Sink& file);
+// Seals under the wrap's passphrase and work factor, with a fresh file key.
+AgeResult<Unit> encrypt_with_wrap(const Source& plaintext, PassphraseWrap wrap, const Sink& file);
 AgeResult<Unit> decrypt_with_identity(const Source& file, std::string_view identity, const Sink& plaintext);
 AgeResult<Unit> decrypt_with_passphrase(const Source& file, std::string_view passphrase, int max_log_n,
                                         const Sink& plaintext);

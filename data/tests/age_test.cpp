@@ -221,6 +221,32 @@ TEST(Age, OurPassphraseFilesDecryptWithTheTool) {
   EXPECT_EQ(read_bytes(dir / "out"), plain);
 }
 
+TEST(Age, AWrapDerivedAheadSealsAFileTheToolAndWeOpen) {
+  auto wrap = derive_passphrase_wrap("ahead pass", 10);
+  ASSERT_TRUE(wrap.ok()) << wrap.error().message;
+  const std::string salt = base64_encode(wrap->salt);
+  EXPECT_TRUE(wrap_fits(*wrap, "ahead pass", 10));
+  EXPECT_FALSE(wrap_fits(*wrap, "ahead pasS", 10));
+  EXPECT_FALSE(wrap_fits(*wrap, "ahead pass", 11));
+
+  const auto plain = pattern(3 * 65536 + 7);
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(encrypt_with_wrap(trickle(plain, 5000), std::move(*wrap), collect(file)).ok());
+  EXPECT_NE(as_text(file).find("-> scrypt " + salt + " 10\n"), std::string::npos);
+  auto out = decrypt_with_passphrase(file, "ahead pass", 10);
+  ASSERT_TRUE(out.ok()) << out.error().message;
+  EXPECT_EQ(as_text(*out), as_text(plain));
+  EXPECT_FALSE(decrypt_with_passphrase(file, "ahead pasS", 10).ok());
+
+  if (!have_age_tool()) GTEST_SKIP() << "age tool not installed";
+  TempDir dir;
+  write_bytes(dir / "f.age", file);
+  ASSERT_EQ(run_with_passphrase({"age", "-d", "-o", (dir / "out").string(), (dir / "f.age").string()},
+                                "ahead pass"),
+            0);
+  EXPECT_EQ(read_bytes(dir / "out"), plain);
+}
+
 TEST(Age, PassphraseFileMadeByTheTool) {
   const auto file = read_bytes(std::string(VEK_TEST_DATA_DIR) + "/passphrase.age");
   const auto expected = read_text(std::string(VEK_TEST_DATA_DIR) + "/passphrase.txt");

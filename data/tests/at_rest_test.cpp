@@ -217,6 +217,25 @@ TEST_F(AtRestFixture, EncryptionDecisionAtExit) {
   EXPECT_EQ(env_encryption_override(fake_env({})), EncryptionOverride::None);
 }
 
+TEST_F(AtRestFixture, TheExitUnderAPassphraseSealsWithTheWrapPreparedAhead) {
+  key = AtRestKey{PassphraseKey{Secret("at rest pass")}};
+  for (bool started : {true, false}) {
+    SCOPED_TRACE(started ? "prepared while the run went on" : "a quick quit: nothing prepared");
+    seed_blob("from-blob");
+    auto handle = prepare(dir.path(), resolver());
+    ASSERT_TRUE(handle.ok()) << handle.error().fmt();
+    Sqlite(db()).exec(std::string("UPDATE settings SET value = '") + (started ? "one" : "two") +
+                      "' WHERE key = 'marker'");
+    const auto ahead = handle->seal_ahead;
+    if (started) ahead->start(*handle->key);
+    auto out = finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({}));
+    ASSERT_TRUE(out.ok()) << out.error().fmt();
+    EXPECT_EQ(**out, ExitOutcome::EncryptedAtRest);
+    EXPECT_EQ(ahead->used(), started ? 1 : 0);
+    EXPECT_EQ(blob_marker(blob(), key, scratch), started ? "one" : "two");
+  }
+}
+
 TEST_F(AtRestFixture, SecondInstanceDefersToTheLastOne) {
   seed_blob("old");
   make_db(db(), "new");

@@ -186,6 +186,88 @@ TEST(AtRestKey, AFileWrittenAtAHigherWorkFactorOpensWhateverThisRunCalibrates) {
   EXPECT_TRUE(check_key(file, AtRestKey{PassphraseKey{Secret("correct horse battery staple")}}).ok());
 }
 
+// The stanza line of a passphrase file: "-> scrypt <salt> <work factor>".
+std::string scrypt_stanza(const std::vector<uint8_t>& file) {
+  const std::string text(file.begin(), file.end());
+  const size_t at = text.find("-> scrypt ");
+  if (at == std::string::npos) return "";
+  return text.substr(at, text.find('\n', at) - at);
+}
+
+// Seals the text under the key, taking what `ahead` prepared when it fits.
+std::vector<uint8_t> seal(std::string_view text, const AtRestKey& key, SealAhead* ahead) {
+  size_t at = 0;
+  auto source = [&](std::span<uint8_t> into) -> age::AgeResult<size_t> {
+    const size_t n = std::min(into.size(), text.size() - at);
+    std::copy_n(text.data() + at, n, into.data());
+    at += n;
+    return n;
+  };
+  std::vector<uint8_t> file;
+  auto sink = [&](std::span<const uint8_t> piece) -> age::AgeResult<Unit> {
+    file.insert(file.end(), piece.begin(), piece.end());
+    return Unit{};
+  };
+  auto sealed = encrypt(source, key, sink, ahead);
+  EXPECT_TRUE(sealed.ok()) << sealed.error().fmt();
+  return file;
+}
+
+TEST(SealAhead, APreparedWrapSealsOneFileAndTheNextDerivesItsOwn) {
+  pin_scrypt_work_factor(10);
+  const AtRestKey key{PassphraseKey{Secret("quit pass")}};
+  SealAhead ahead;
+  ahead.start(key);
+  ahead.start(key);  // a second start (a reload of the start-up tasks) does nothing
+  const auto first = seal("first", key, &ahead);
+  const auto second = seal("second", key, &ahead);
+  EXPECT_EQ(ahead.used(), 1);
+  EXPECT_NE(scrypt_stanza(first), "");
+  EXPECT_NE(scrypt_stanza(first), scrypt_stanza(second));  // never one salt for two files
+  EXPECT_EQ(decrypt_with_passphrase(first, "quit pass").value().view(), "first");
+  EXPECT_EQ(decrypt_with_passphrase(second, "quit pass").value().view(), "second");
+  EXPECT_FALSE(ahead.take().has_value());
+}
+
+TEST(SealAhead, AWrapMadeForAnotherPassphraseOrWorkFactorIsNotUsed) {
+  const AtRestKey key{PassphraseKey{Secret("quit pass")}};
+  struct Case {
+    const char* name;
+    std::string prepared_for;
+    int prepared_at, sealed_at;
+  };
+  const Case cases[] = {
+      {"another passphrase", "quit Pass", 10, 10},
+      {"another work factor", "quit pass", 10, 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pin_scrypt_work_factor(c.prepared_at);
+    SealAhead stale;
+    stale.start(AtRestKey{PassphraseKey{Secret(c.prepared_for)}});
+    pin_scrypt_work_factor(c.sealed_at);
+    const auto file = seal("plain", key, &stale);
+    EXPECT_EQ(stale.used(), 0);
+    EXPECT_TRUE(scrypt_stanza(file).ends_with(" " + std::to_string(c.sealed_at))) << scrypt_stanza(file);
+    EXPECT_EQ(decrypt_with_passphrase(file, "quit pass").value().view(), "plain");
+  }
+  pin_scrypt_work_factor(10);
+}
+
+TEST(SealAhead, NothingStartedOrAnIdentityKeySealsAsBefore) {
+  pin_scrypt_work_factor(10);
+  const AtRestKey pass{PassphraseKey{Secret("quit pass")}};
+  SealAhead idle;
+  EXPECT_EQ(decrypt_with_passphrase(seal("a", pass, &idle), "quit pass").value().view(), "a");
+  EXPECT_EQ(idle.used(), 0);
+
+  const AtRestKey identity{IdentityKey{age::generate_identity().value()}};
+  SealAhead for_identity;
+  for_identity.start(identity);
+  EXPECT_FALSE(for_identity.take().has_value());
+  EXPECT_EQ(decrypt(seal("b", identity, &for_identity), identity).value().view(), "b");
+}
+
 TEST(AtRestKey, CalibrationFollowsTheMedianRun) {
   using std::chrono::microseconds;
   using std::chrono::milliseconds;
