@@ -272,6 +272,16 @@ std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHand
   };
 }
 
+std::function<void()> seal_ahead_starter(const StartupContext& ctx, const Platform& p) {
+  namespace ar = data::at_rest;
+  if (!ctx.at_rest || ar::env_encryption_override(p.env) == ar::EncryptionOverride::ForceOff) return {};
+  const ar::AtRestKey* key = ctx.at_rest->key ? &*ctx.at_rest->key : ctx.secrets_key.get();
+  if (!key || !key->is_passphrase()) return {};
+  return [ahead = ctx.at_rest->seal_ahead, key = std::make_shared<const ar::AtRestKey>(key->clone())] {
+    ahead->start(*key);
+  };
+}
+
 void end_start_early(StartupContext& ctx) {
   // What this run decrypted is still in the encrypted copy: no plaintext stays behind.
   if (ctx.at_rest) data::at_rest::discard_restored(*ctx.at_rest);

@@ -253,6 +253,9 @@ void end_start_early(StartupContext& ctx);
 std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHandle> handle,
                                        std::shared_ptr<data::sql::Pool> pool, bool startup_encryption,
                                        std::shared_ptr<PendingWrites> writes = nullptr);
+// Starts the scrypt work of the exit's seal under a passphrase, once the first snapshot is
+// in; none when the run holds no passphrase or encryption is forced off.
+std::function<void()> seal_ahead_starter(const StartupContext& ctx, const Platform& p);
 
 // The platform's key source, made on first use.
 const data::at_rest::KeySource& key_source(StartupContext& ctx, const Platform& platform);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 #include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/startup/tasks/sequence.h"
@@ -134,8 +135,17 @@ TEST_F(SequenceTest, PostsReachTheMailboxInOrderAndTheRunIsRecorded) {
   shared->set_vault(*vault);
   StartupInputs in = inputs();
   auto ready = in.ready;
+  // What the window had been sent when the run's follow-up work was started.
+  std::optional<std::vector<std::string>> at_first_snapshot;
+  in.after_first_snapshot = [&] {
+    EXPECT_FALSE(at_first_snapshot.has_value());
+    at_first_snapshot = waker->wakes();
+  };
   log::Capture logs;
   run(std::move(in));
+  EXPECT_EQ(
+      at_first_snapshot,
+      (std::vector<std::string>{"snapshot unavailable:AWAY start:AWAY@1969-12-31T23:59:59Z state:complete"}));
 
   EXPECT_EQ(waker->wakes(), (std::vector<std::string>{
                                 "snapshot unavailable:AWAY start:AWAY@1969-12-31T23:59:59Z state:complete",

@@ -153,6 +153,7 @@ void run(StartupInputs in) {
     m.startup_state.put(
         {seeding ? state::StartupState::Phase::DataLoaded : state::StartupState::Phase::Complete, {}});
   });
+  if (in.after_first_snapshot) in.after_first_snapshot();
 
   // 6. The notes context, and the watcher unless one runs already.
   publish_notes_context(
