@@ -4,6 +4,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/services/workers/pending_writes.h"
 #include "app/logic/startup/startup.h"
 #include "app/logic/startup/startup_state.h"
@@ -276,9 +277,14 @@ std::function<void()> seal_ahead_starter(const StartupContext& ctx, const Platfo
   namespace ar = data::at_rest;
   if (!ctx.at_rest || ar::env_encryption_override(p.env) == ar::EncryptionOverride::ForceOff) return {};
   const ar::AtRestKey* key = ctx.at_rest->key ? &*ctx.at_rest->key : ctx.secrets_key.get();
-  if (!key || !key->is_passphrase()) return {};
-  return [ahead = ctx.at_rest->seal_ahead, key = std::make_shared<const ar::AtRestKey>(key->clone())] {
-    ahead->start(*key);
+  if (!key || !key->is_passphrase() || !ctx.window) return {};
+  return [ahead = ctx.at_rest->seal_ahead, key = std::make_shared<const ar::AtRestKey>(key->clone()),
+          mailbox = ctx.window->mailbox] {
+    // Measured here, off the window's thread; the derivation then starts from the window's
+    // drain, so it never competes with the window's first frames.
+    (void)ar::scrypt_work_factor();
+    mailbox.write(
+        [ahead, key](UiMailbox& m) { m.finished_work.push_back([ahead, key] { ahead->start(*key); }); });
   };
 }
 
