@@ -265,10 +265,6 @@ Result<Secret, DataError> decrypt(std::span<const uint8_t> file, const AtRestKey
   return decrypt_with_identity(file, text.view());
 }
 
-Result<Unit, DataError> encrypt(const age::Source& plaintext, const AtRestKey& key, const age::Sink& file) {
-  return encrypt(plaintext, key, file, nullptr);
-}
-
 Result<Unit, DataError> encrypt(const age::Source& plaintext, const AtRestKey& key, const age::Sink& file,
                                 SealAhead* ahead) {
   auto sealed = [](age::AgeResult<Unit> r) -> Result<Unit, DataError> {
@@ -282,14 +278,8 @@ Result<Unit, DataError> encrypt(const age::Source& plaintext, const AtRestKey& k
   };
   if (auto* p = std::get_if<PassphraseKey>(&key.v)) {
     const int log_n = scrypt_work_factor();
-    if (auto wrap = ahead ? ahead->take() : std::nullopt;
-        wrap && age::wrap_fits(*wrap, p->passphrase.view(), log_n)) {
-      {
-        std::lock_guard lock(ahead->mu_);
-        ++ahead->used_;
-      }
+    if (auto wrap = ahead ? ahead->take(p->passphrase.view(), log_n) : std::nullopt)
       return sealed(age::encrypt_with_wrap(plaintext, std::move(*wrap), file));
-    }
     return sealed(age::encrypt_with_passphrase(plaintext, p->passphrase.view(), log_n, file));
   }
   if (auto* i = std::get_if<IdentityKey>(&key.v)) return to_identity(i->identity.view());
@@ -326,11 +316,13 @@ void SealAhead::start(const AtRestKey& key) {
   });
 }
 
-std::optional<age::PassphraseWrap> SealAhead::take() {
+std::optional<age::PassphraseWrap> SealAhead::take(std::string_view passphrase, int log_n) {
   std::unique_lock lock(mu_);
   done_.wait(lock, [this] { return !running_; });
   std::optional<age::PassphraseWrap> out = std::move(ready_);
   ready_.reset();
+  if (!out || !age::wrap_fits(*out, passphrase, log_n)) return std::nullopt;
+  ++used_;
   return out;
 }
 

@@ -102,7 +102,10 @@ Result<Secret, DataError> decrypt(std::span<const uint8_t> file, const AtRestKey
 // Streamed: the input is read from the source and the output handed to the sink in pieces,
 // never whole in memory. A failed decryption may have handed the sink part of the
 // plaintext, which the caller throws away.
-Result<Unit, DataError> encrypt(const age::Source& plaintext, const AtRestKey& key, const age::Sink& file);
+// A passphrase seal takes the wrap `ahead` prepared when it fits.
+class SealAhead;
+Result<Unit, DataError> encrypt(const age::Source& plaintext, const AtRestKey& key, const age::Sink& file,
+                                SealAhead* ahead = nullptr);
 
 // The scrypt work of the next passphrase seal, done while the app runs on a thread of its
 // own at low priority, so the quit need not spend it. A seal takes what was prepared once;
@@ -117,14 +120,14 @@ class SealAhead {
 
   // Begins the derivation for a passphrase key, at most once; other keys need none.
   void start(const AtRestKey& key);
-  // What was prepared, waiting for a derivation under way; none when none was started or
-  // it failed. The next call gives none.
-  std::optional<age::PassphraseWrap> take();
-  // How many seals used what was prepared.
+  // What was prepared, when it was made from this passphrase at this work factor; a wrap
+  // that does not fit is dropped. Waits for a derivation under way; none when none was
+  // started or it failed. The next call gives none.
+  std::optional<age::PassphraseWrap> take(std::string_view passphrase, int log_n);
+  // How many wraps were handed out.
   int used() const;
 
  private:
-  friend Result<Unit, DataError> encrypt(const age::Source&, const AtRestKey&, const age::Sink&, SealAhead*);
   mutable std::mutex mu_;
   std::condition_variable done_;
   bool started_ = false;
@@ -134,9 +137,6 @@ class SealAhead {
   std::thread worker_;
 };
 
-// The same, taking the passphrase's wrap from `ahead` when it fits.
-Result<Unit, DataError> encrypt(const age::Source& plaintext, const AtRestKey& key, const age::Sink& file,
-                                SealAhead* ahead);
 Result<Unit, DataError> decrypt(const age::Source& file, const AtRestKey& key, const age::Sink& plaintext);
 // Whether the key opens the file, from the start of it that holds the header; no payload is
 // decrypted. The failures are those of `decrypt`.

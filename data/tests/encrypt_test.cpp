@@ -226,7 +226,7 @@ TEST(SealAhead, APreparedWrapSealsOneFileAndTheNextDerivesItsOwn) {
   EXPECT_NE(scrypt_stanza(first), scrypt_stanza(second));  // never one salt for two files
   EXPECT_EQ(decrypt_with_passphrase(first, "quit pass").value().view(), "first");
   EXPECT_EQ(decrypt_with_passphrase(second, "quit pass").value().view(), "second");
-  EXPECT_FALSE(ahead.take().has_value());
+  EXPECT_FALSE(ahead.take("quit pass", 10).has_value());
 }
 
 TEST(SealAhead, AWrapMadeForAnotherPassphraseOrWorkFactorIsNotUsed) {
@@ -264,7 +264,7 @@ TEST(SealAhead, NothingStartedOrAnIdentityKeySealsAsBefore) {
   const AtRestKey identity{IdentityKey{age::generate_identity().value()}};
   SealAhead for_identity;
   for_identity.start(identity);
-  EXPECT_FALSE(for_identity.take().has_value());
+  EXPECT_FALSE(for_identity.take("", 10).has_value());
   EXPECT_EQ(decrypt(seal("b", identity, &for_identity), identity).value().view(), "b");
 }
 
