@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,7 +19,9 @@
 #include "agent/tools/transactions.h"
 #include "core/checked_math.h"
 #include "core/cost_basis.h"
+#include "core/datetime.h"
 #include "core/unicode.h"
+#include "data/repo/read_cache.h"
 
 namespace vek::agent::tools {
 
@@ -73,12 +77,10 @@ dto::HoldingDto holding_dto(const PortfolioBook& book, const vek::core::Holding&
 // same ticker replaces an earlier one.
 AgentResult<std::map<std::string, dto::CostBasisEntryDto>> cost_basis_entries(
     const PortfolioSource& source, const std::optional<std::string>& ticker,
-    const std::set<std::string>& listed) {
+    const std::set<std::string>& listed, vek::core::Date today) {
   VEK_TRY(const auto holdings, readonly::list_holdings(source.pool));
   VEK_TRY(const auto securities, readonly::list_securities(source.pool));
   VEK_TRY(const auto fx, readonly::load_fx(source.pool, source.config_folder));
-  const vek::core::Date today = std::chrono::floor<std::chrono::days>(source.now());
-
   std::set<vek::core::SecurityId> held;
   for (const auto& h : holdings) held.insert(h.security_id);
   std::set<vek::core::SecurityId> ids;
@@ -127,11 +129,16 @@ AgentResult<std::map<std::string, dto::CostBasisEntryDto>> cost_basis_entries(
   return out;
 }
 
-AgentResult<dto::HoldingListDto> list(const PortfolioSource& source, const ListHoldingsParams& params) {
-  std::optional<vek::core::AccountId> account;
-  if (params.account_id) {
-    VEK_TRY(account, alias::resolve_account(source.pool, *params.account_id));
-  }
+// The whole list a call's filters give, before paging: worked out once for the file's
+// version and the day, so that each page of a long list costs its own rows alone.
+struct WholeList {
+  std::vector<dto::HoldingDto> holdings;
+  std::string base_currency;
+  vek::core::Date today;  // the day the cost-basis entries were taken at
+};
+
+AgentResult<WholeList> whole_list(const PortfolioSource& source, const ListHoldingsParams& params,
+                                  const std::optional<vek::core::AccountId>& account, vek::core::Date today) {
   PortfolioBook book;
   VEK_TRY(book.holdings, readonly::list_holdings(source.pool));
   VEK_TRY(book.securities, readonly::list_securities(source.pool));
@@ -156,7 +163,7 @@ AgentResult<dto::HoldingListDto> list(const PortfolioSource& source, const ListH
       if (m.tag_id == tag->id.str()) members->insert(m.security_id);
   }
 
-  dto::HoldingListDto out;
+  WholeList out;
   for (const auto& h : book.holdings) {
     if (account && h.account_id != *account) continue;
     if (security && h.security_id != *security) continue;
@@ -167,27 +174,62 @@ AgentResult<dto::HoldingListDto> list(const PortfolioSource& source, const ListH
     std::set<std::string> listed;
     for (const auto& d : out.holdings)
       if (d.ticker) listed.insert(*d.ticker);
-    VEK_TRY(const auto entries, cost_basis_entries(source, params.ticker, listed));
+    VEK_TRY(const auto entries, cost_basis_entries(source, params.ticker, listed, today));
     for (auto& d : out.holdings) {
       if (!d.ticker) continue;
       if (auto e = entries.find(*d.ticker); e != entries.end()) d.lots = e->second;
     }
   }
   out.base_currency = std::string(vek::core::code(book.fx.base));
+  out.today = today;
+  return out;
+}
+
+// The filters that decide the whole list; a list of one ticker is short and not kept. Each
+// part is written with its length, so no account id or tag name can run into the next part.
+std::string whole_list_key(const ListHoldingsParams& params,
+                           const std::optional<vek::core::AccountId>& account) {
+  std::string key = std::string(kWholeListKey);
+  auto part = [&](const std::optional<std::string>& value) {
+    key += value ? std::to_string(value->size()) + ":" + *value + ";" : std::string("-;");
+  };
+  part(account ? std::optional<std::string>(account->str()) : std::nullopt);
+  part(params.tag);
+  key += params.include_lots.value_or(false) ? "lots" : "-";
+  return key;
+}
+
+AgentResult<dto::HoldingListDto> list(const PortfolioSource& source, const ListHoldingsParams& params) {
+  std::optional<vek::core::AccountId> account;
+  if (params.account_id) {
+    VEK_TRY(account, alias::resolve_account(source.pool, *params.account_id));
+  }
+  const vek::core::Date today = std::chrono::floor<std::chrono::days>(source.now());
+  std::shared_ptr<const WholeList> whole;
+  if (!params.ticker) {
+    const auto repo = readonly::repository_over(source.pool);
+    VEK_TRY(whole, repo.read_cache().get<WholeList>(whole_list_key(params, account), [&] {
+      return whole_list(source, params, account, today);
+    }));
+  }
+  // The basis at hand follows the day: a list kept from an earlier day is worked out again.
+  if (!whole || whole->today != today) {
+    VEK_TRY(auto fresh, whole_list(source, params, account, today));
+    whole = std::make_shared<const WholeList>(std::move(fresh));
+  }
+
   // Every call is paged, an argument-less one too: the whole list at a large portfolio is
   // several times the answer's limit.
   std::optional<cursor::Pair> after;
   if (params.cursor) {
     VEK_TRY(after, cursor::decode_pair(*params.cursor));
   }
-  VEK_TRY(auto page, cursor::paginate_within(std::span<const dto::HoldingDto>(out.holdings), &key_of, after,
-                                             params.limit, kPageSizes, &cursor::encoded_size<dto::HoldingDto>,
-                                             cursor::kPageBudget));
-  const auto first = page.items.data() - out.holdings.data();
-  std::vector<dto::HoldingDto> kept(
-      std::make_move_iterator(out.holdings.begin() + first),
-      std::make_move_iterator(out.holdings.begin() + first + static_cast<std::ptrdiff_t>(page.items.size())));
-  out.holdings = std::move(kept);
+  const std::span<const dto::HoldingDto> all(whole->holdings);
+  VEK_TRY(auto page, cursor::paginate_within(all, &key_of, after, params.limit, kPageSizes,
+                                             &cursor::encoded_size<dto::HoldingDto>, cursor::kPageBudget));
+  dto::HoldingListDto out;
+  out.holdings.assign(page.items.begin(), page.items.end());
+  out.base_currency = whole->base_currency;
   out.page = std::move(page.meta);
   return out;
 }

@@ -7,6 +7,7 @@
 #include "agent/readonly/fx.h"
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
+#include "agent/tools/holdings.h"
 #include "agent/tools/reconstruction.h"
 #include "core/checked_math.h"
 #include "core/datetime.h"
@@ -44,6 +45,11 @@ bool warm_portfolio_reads(const PortfolioSource& source, std::string_view benchm
     if (!read(kept_accounts_with_cash(pool, source.keep), "the accounts' cash") || cancel.cancelled())
       return false;
     if (!read(readonly::list_live_quotes(pool), "the quotes") || cancel.cancelled()) return false;
+    // The whole list with every lot, which each page of an argument-less call pages from.
+    ListHoldingsParams every_lot;
+    every_lot.include_lots = true;
+    if (!read(list_holdings_body(source, every_lot), "the holdings with their lots") || cancel.cancelled())
+      return false;
     const auto benchmark = vek::data::repo::benchmark_series_id(benchmark_symbol);
     if (!read(readonly::kept_price_bars(pool, benchmark.str(), kBarsPerSecurity), "the benchmark's bars") ||
         cancel.cancelled())

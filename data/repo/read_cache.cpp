@@ -185,6 +185,7 @@ std::shared_ptr<const void> ReadCache::find_or_claim(std::string_view key, const
 void ReadCache::keep(std::string_view key, const Version& at, std::shared_ptr<const void> value) {
   std::lock_guard lock(mu_);
   ++reads_.values;
+  ++reads_.values_by_key[std::string(key)];
   if (at.epoch != epoch_) return;
   auto it = entries_.find(key);
   if (it == entries_.end())

@@ -87,6 +87,7 @@ class ReadCache {
     uint64_t ledger = 0;  // whole or in part
     uint64_t series = 0;  // whole or in part
     uint64_t values = 0;  // every `get` key together
+    std::map<std::string, uint64_t, std::less<>> values_by_key;
     friend bool operator==(const Reads&, const Reads&) = default;
   };
   Reads reads() const;
