@@ -1,9 +1,9 @@
 #pragma once
 // What the server reads once it listens, before any call comes: the portfolio's value
-// history, cost basis and accounts' cash with everything under them (ledger, holdings,
-// securities, every security's bars, rates), the benchmark's bars and the notes, each kept
-// by the read cache, so that the first calls cost what the later ones do and a call arriving
-// meanwhile waits for these reads instead of making its own.
+// history, cost basis, holdings list with its lots and accounts' cash with everything under
+// them (ledger, holdings, securities, every security's bars, rates), the benchmark's bars and
+// the notes, each kept by the read cache, so that the first calls cost what the later ones do
+// and a call arriving meanwhile waits for these reads instead of making its own.
 
 #include <string_view>
 
