@@ -241,7 +241,7 @@ std::vector<Shot> take_shots(const Seeded& seed, QSize size) {
   std::vector<Shot> shots;
   HandContext hand;
   accounts::HoldingsCellInputs in;
-  reactive::Signal<std::set<std::string>> refreshing;
+  reactive::Signal<accounts::RefreshingQuotes> refreshing;
   reactive::Signal<uint64_t> tick;
   reactive::Scope::root().run([&] {
     in.overviews = reactive::create_signal(made_up_overviews(seed.rows));
@@ -250,7 +250,7 @@ std::vector<Shot> take_shots(const Seeded& seed, QSize size) {
     in.tag_colors = reactive::create_signal(seed.tag_colors);
     in.search = reactive::create_signal(std::string());
     in.sparklines = reactive::create_signal(seed.sparklines);
-    refreshing = reactive::create_signal(std::set<std::string>{});
+    refreshing = reactive::create_signal(accounts::RefreshingQuotes{});
     tick = reactive::create_signal<uint64_t>(3);
     in.live = accounts::LiveQuote{tick, refreshing};
   });
@@ -293,7 +293,7 @@ std::vector<Shot> take_shots(const Seeded& seed, QSize size) {
   shoot("refreshing: the first four rows' quotes being refetched", [&](Page& p) {
     std::set<std::string> ids;
     for (size_t i = 0; i < rows.size() && i < 4; ++i) ids.insert(rows[i].security_id);
-    refreshing.set(ids);
+    refreshing.set(accounts::RefreshingQuotes{false, ids});
     p.add_table(kFigures, rows, in, 740);
     p.show();
   });

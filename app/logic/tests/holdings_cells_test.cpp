@@ -325,10 +325,10 @@ TEST_F(RollingCell, AQuantityWithoutDigitsNeverRollsAndGivesItsRequestsBack) {
 // all the while; only a row without a figure yet spins.
 TEST_F(RollingCell, AStoredPriceStaysWhileItsQuoteIsRefetchedAndOnlyAnUnpricedRowSpins) {
   reactive::Signal<uint64_t> ticks;
-  reactive::Signal<std::set<std::string>> refreshing;
+  reactive::Signal<RefreshingQuotes> refreshing;
   scope.run([&] {
     ticks = reactive::create_signal<uint64_t>(0);
-    refreshing = reactive::create_signal(std::set<std::string>{"SAP"});
+    refreshing = reactive::create_signal(RefreshingQuotes{false, {"SAP"}});
   });
   const LiveQuote live{ticks, refreshing};
   build("price", "€180.00", live);
@@ -336,6 +336,10 @@ TEST_F(RollingCell, AStoredPriceStaysWhileItsQuoteIsRefetchedAndOnlyAnUnpricedRo
   EXPECT_TRUE(live_refreshing("SAP", live));
   EXPECT_FALSE(live_refreshing("AAPL", live));
   EXPECT_FALSE(live_refreshing("SAP", std::nullopt));
+  // A whole refresh names no security: every row's quote is being refetched.
+  refreshing.set(RefreshingQuotes{true, {}});
+  EXPECT_TRUE(live_refreshing("AAPL", live));
+  refreshing.set(RefreshingQuotes{false, {"SAP"}});
 
   build("price", "—", live);
   RowRoll unpriced;
@@ -348,7 +352,7 @@ TEST_F(RollingCell, AStoredPriceStaysWhileItsQuoteIsRefetchedAndOnlyAnUnpricedRo
   EXPECT_EQ(frames[1], "⠙");
   EXPECT_EQ(frames[9], "⠏");
   EXPECT_EQ(frames[10], "⠋") << "the tick modulo ten";
-  refreshing.set({"AAPL"});
+  refreshing.set(RefreshingQuotes{false, {"AAPL"}});
   EXPECT_EQ(row_rolling_text("price", row_showing("price", "—"), live, unpriced), "—");
 }
 

@@ -316,8 +316,7 @@ void release_flash_on_cleanup(const ValueCellState& state) {
 }
 
 bool live_refreshing(const std::string& security_id, const std::optional<LiveQuote>& live) {
-  return live &&
-         live->refreshing.with([&](const std::set<std::string>& ids) { return ids.count(security_id) != 0; });
+  return live && live->refreshing.with([&](const RefreshingQuotes& r) { return r.contains(security_id); });
 }
 
 RowRoll::~RowRoll() {

@@ -85,10 +85,20 @@ inline constexpr std::array<std::string_view, 10> kSpinnerFrames = {"⠋", "⠙"
                                                                     "⠴", "⠦", "⠧", "⠇", "⠏"};
 std::string_view spinner_frame(uint64_t tick);
 
+// The securities whose quotes are being refetched: every one while a whole refresh runs,
+// told without listing them (a large portfolio's list changes with every snapshot), else
+// those named.
+struct RefreshingQuotes {
+  bool every = false;
+  std::set<std::string> ids;
+  bool contains(const std::string& security_id) const { return every || ids.count(security_id) != 0; }
+  friend bool operator==(const RefreshingQuotes&, const RefreshingQuotes&) = default;
+};
+
 // What the live columns watch: the window's clock tick and the securities being refetched.
 struct LiveQuote {
   reactive::Signal<uint64_t> tick;
-  reactive::Signal<std::set<std::string>> refreshing;
+  reactive::Signal<RefreshingQuotes> refreshing;
 };
 
 // The flash of one rolling cell (its roll is its row's); a new cell starts with none shown.

@@ -105,16 +105,11 @@ HoldingsCell snapshot_cost_cell(HoldingsCell cell, const state::AppState& s) {
 }
 
 // Every position's quote is refetched while a refresh runs.
-reactive::Signal<std::set<std::string>> refreshing_ids(const state::AppState& s) {
-  auto out = reactive::create_signal(std::set<std::string>{});
-  reactive::create_effect([busy = s.status.prices_refreshing, rows = s.portfolio.holding_rows, out] {
-    std::set<std::string> ids;
-    if (busy.get()) {
-      rows.with([&](const std::vector<HoldingRow>& list) {
-        for (const HoldingRow& r : list) ids.insert(r.security_id);
-      });
-    }
-    if (out.get_untracked() != ids) out.set(std::move(ids));
+reactive::Signal<RefreshingQuotes> refreshing_quotes(const state::AppState& s) {
+  auto out = reactive::create_signal(RefreshingQuotes{});
+  reactive::create_effect([busy = s.status.prices_refreshing, out] {
+    const RefreshingQuotes now{busy.get(), {}};
+    if (out.get_untracked() != now) out.set(now);
   });
   return out;
 }
@@ -235,7 +230,7 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
       if (out.get_untracked() != next) out.set(std::move(next));
     });
     in.sparkline = sparkline_settings(config);
-    in.live = LiveQuote{frames, refreshing_ids(s)};
+    in.live = LiveQuote{frames, refreshing_quotes(s)};
     in.rows = state.rows;
 
     const HoldingsSortInputs sort_in{state.sort, s.loaded.overviews, growth};
