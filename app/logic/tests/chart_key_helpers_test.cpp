@@ -28,21 +28,48 @@ TEST(PaneMoves, TheLayoutDecidesWhereTheSelectionGoes) {
     bool extend;
     std::optional<PaneSelection> to;
   };
+  using D = PaneDirection;
+  const auto one = state::single_pane;
   const Case cases[] = {
-      {LayoutPreset::Single, std::nullopt, PaneDirection::Right, false, std::nullopt},
-      {LayoutPreset::TwoHorizontal, std::nullopt, PaneDirection::Right, false, state::single_pane(1)},
-      {LayoutPreset::TwoHorizontal, state::single_pane(1), PaneDirection::Down, false, std::nullopt},
-      {LayoutPreset::TwoVertical, state::single_pane(0), PaneDirection::Down, false, state::single_pane(1)},
-      {LayoutPreset::Three, state::single_pane(2), PaneDirection::Left, false, state::single_pane(0)},
-      {LayoutPreset::Three, state::single_pane(1), PaneDirection::Down, true, PaneSelection{2, {1, 2}}},
-      {LayoutPreset::TwoByTwo, PaneSelection{3, {0, 3}}, PaneDirection::Left, true,
-       PaneSelection{2, {0, 2, 3}}},
-      {LayoutPreset::TwoByTwo, PaneSelection{3, {0, 3}}, PaneDirection::Up, false, state::single_pane(1)},
-      {LayoutPreset::TwoByTwo, state::single_pane(5), PaneDirection::Up, false, std::nullopt},
+      // A plain move makes the neighbour the only selected pane.
+      {LayoutPreset::Single, std::nullopt, D::Right, false, std::nullopt},
+      {LayoutPreset::TwoHorizontal, std::nullopt, D::Right, false, one(1)},
+      {LayoutPreset::TwoHorizontal, one(1), D::Down, false, std::nullopt},
+      {LayoutPreset::TwoVertical, one(0), D::Down, false, one(1)},
+      {LayoutPreset::Three, one(2), D::Left, false, one(0)},
+      {LayoutPreset::TwoByTwo, PaneSelection{3, {0, 3}}, D::Up, false, one(1)},
+      {LayoutPreset::TwoByTwo, one(5), D::Up, false, std::nullopt},
+      // Extending keeps the primary pane and adds the neighbour, from each pane.
+      {LayoutPreset::TwoHorizontal, one(0), D::Right, true, PaneSelection{0, {0, 1}}},
+      {LayoutPreset::TwoHorizontal, one(1), D::Left, true, PaneSelection{1, {0, 1}}},
+      {LayoutPreset::TwoHorizontal, one(0), D::Left, true, std::nullopt},
+      {LayoutPreset::TwoHorizontal, one(1), D::Right, true, std::nullopt},
+      {LayoutPreset::TwoVertical, one(0), D::Down, true, PaneSelection{0, {0, 1}}},
+      {LayoutPreset::TwoVertical, one(1), D::Up, true, PaneSelection{1, {0, 1}}},
+      {LayoutPreset::TwoVertical, one(0), D::Up, true, std::nullopt},
+      {LayoutPreset::TwoByTwo, one(0), D::Right, true, PaneSelection{0, {0, 1}}},
+      {LayoutPreset::TwoByTwo, one(0), D::Down, true, PaneSelection{0, {0, 2}}},
+      {LayoutPreset::TwoByTwo, one(1), D::Left, true, PaneSelection{1, {0, 1}}},
+      {LayoutPreset::TwoByTwo, one(1), D::Down, true, PaneSelection{1, {1, 3}}},
+      {LayoutPreset::TwoByTwo, one(2), D::Up, true, PaneSelection{2, {0, 2}}},
+      {LayoutPreset::TwoByTwo, one(2), D::Right, true, PaneSelection{2, {2, 3}}},
+      {LayoutPreset::TwoByTwo, one(3), D::Up, true, PaneSelection{3, {1, 3}}},
+      {LayoutPreset::TwoByTwo, one(3), D::Left, true, PaneSelection{3, {2, 3}}},
+      {LayoutPreset::TwoByTwo, PaneSelection{3, {0, 3}}, D::Left, true, PaneSelection{3, {0, 2, 3}}},
+      {LayoutPreset::Three, one(1), D::Down, true, PaneSelection{1, {1, 2}}},
+      // The same key again takes the neighbour back out; the other way from the edge does nothing.
+      {LayoutPreset::TwoHorizontal, PaneSelection{0, {0, 1}}, D::Right, true, one(0)},
+      {LayoutPreset::TwoVertical, PaneSelection{1, {0, 1}}, D::Up, true, one(1)},
+      {LayoutPreset::TwoByTwo, PaneSelection{0, {0, 1}}, D::Right, true, one(0)},
+      {LayoutPreset::TwoByTwo, PaneSelection{0, {0, 1}}, D::Left, true, std::nullopt},
+      {LayoutPreset::TwoByTwo, PaneSelection{3, {0, 1, 2, 3}}, D::Up, true, PaneSelection{3, {0, 2, 3}}},
+      // The last selected pane stays even when it is the neighbour.
+      {LayoutPreset::TwoHorizontal, PaneSelection{0, {1}}, D::Right, true, PaneSelection{0, {1}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(charts::move_pane_selection(c.layout, c.from, c.direction, c.extend), c.to)
-        << core::workspace::name(c.layout) << " " << static_cast<int>(c.direction);
+        << core::workspace::name(c.layout) << " from " << (c.from ? c.from->primary : 0) << " direction "
+        << static_cast<int>(c.direction) << (c.extend ? " extend" : "");
   }
 }
 

@@ -370,7 +370,7 @@ TEST(KeyActions, EveryActionAgainstTheWindowState) {
        KeyResult::Consumed, {},
        [](W& w) {
          EXPECT_EQ(w.s.chart.pane_selections.get_untracked().at(core::WorkspaceId("w1")),
-                   (state::PaneSelection{2, {0, 2}}));
+                   (state::PaneSelection{0, {0, 2}}));
        }},
       {"indicator panel opens", plain(Kind::ChartToggleIndicatorPanel), View::Chart, nothing, KeyResult::Consumed,
        {},

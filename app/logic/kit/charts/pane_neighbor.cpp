@@ -17,9 +17,10 @@ std::optional<state::PaneSelection> move_pane_selection(core::LayoutPreset layou
   const std::optional<size_t> to = pane_neighbor(layout, from.primary, direction);
   if (!to) return std::nullopt;
   if (!extend) return state::single_pane(*to);
+  // Extending keeps the primary pane and toggles the neighbour; the last pane stays.
   state::PaneSelection out = from;
-  out.selected.insert(*to);
-  out.primary = *to;
+  if (!out.selected.erase(*to)) out.selected.insert(*to);
+  if (out.selected.empty()) out.selected.insert(*to);
   return out;
 }
 

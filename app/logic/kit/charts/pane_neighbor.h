@@ -16,9 +16,10 @@ namespace vek::app::charts {
 std::optional<size_t> pane_neighbor(core::LayoutPreset layout, size_t pane,
                                     core::keymap::PaneDirection direction);
 
-// The selection after moving from its primary pane: the neighbour alone, or with `extend`
-// the neighbour added as the new primary. None when there is no neighbour (the selection
-// stays). No selection counts as pane 0.
+// The selection after moving from its primary pane: the neighbour alone as the primary, or
+// with `extend` the same primary with the neighbour toggled in or out (the last pane is never
+// removed). None when there is no neighbour (the selection stays). No selection counts as
+// pane 0.
 std::optional<state::PaneSelection> move_pane_selection(core::LayoutPreset layout,
                                                         const std::optional<state::PaneSelection>& selection,
                                                         core::keymap::PaneDirection direction, bool extend);
