@@ -50,6 +50,9 @@ TEST(NetworkSection, StartingValuesFallBackAndAHandWrittenIntervalShowsTheFirstC
        "09:30 - 16:00 ET"},
       {"[network]\nsync_interval_secs = 3600\nmarket_hours = \"24/7\"\n", 3600, "1 hour",
        "Always (crypto/24h)"},
+      // Padding written by hand still means round the clock, as the running sync reads it.
+      {"[network]\nmarket_hours = \" 24/7 \"\n", 300, "5 minutes", "Always (crypto/24h)"},
+      {"[network]\nmarket_hours = \"24/7 ET\"\n", 300, "5 minutes", "09:30 - 16:00 ET"},
   };
   for (const Case& c : cases) {
     const auto layers = user_layer(c.toml);

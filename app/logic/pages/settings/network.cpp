@@ -42,6 +42,8 @@ uint64_t starting_interval(const core::config::LayeredConfig& layers) {
 }
 
 std::string starting_market_hours(const core::config::LayeredConfig& layers) {
+  // The same reading the running sync makes, so the select shows what is in force.
+  if (main::round_the_clock_from_config(layers)) return "24/7";
   std::string text = core::config::get_string(layers, kMarketHoursKey).value_or("");
   return text.empty() ? std::string(kRegularHours) : text;
 }

@@ -30,7 +30,8 @@ const std::vector<components::SelectOption>& market_hours_options();
 
 // The interval in force: the stored seconds, 300 when missing, unreadable or 0.
 uint64_t starting_interval(const core::config::LayeredConfig& layers);
-// The stored text, the regular session when missing, unreadable or empty.
+// The stored text, "24/7" when it is that after trimming, the regular session when missing,
+// unreadable or empty.
 std::string starting_market_hours(const core::config::LayeredConfig& layers);
 
 // The select's text and the bound value follow each other: a text that parses becomes the
