@@ -335,9 +335,10 @@ TEST_F(IndicatorPicker, EveryDocumentationEntryIsCompleteAndItsTermsAndFormulasR
     inspector::install_docs_open_sync(kind, open);
     kind.set(5);
     EXPECT_TRUE(open.get_untracked());
-    // Escape or the backdrop clear only the flag; the kind keeps its value.
+    // Escape or the backdrop clear the flag, and with it the kind.
     open.set(false);
-    EXPECT_EQ(kind.get_untracked(), 5);
+    EXPECT_EQ(kind.get_untracked(), state::kNoDocumentation);
+    EXPECT_FALSE(open.get_untracked());
     // The same kind asked for again opens it again.
     kind.set(5);
     EXPECT_TRUE(open.get_untracked());

@@ -273,6 +273,15 @@ void indicator_from_the_inspector(Running& app, const std::string& target) {
   QTest::keyClick(focus ? focus : &window, Qt::Key_Escape);
   ASSERT_TRUE(app.wait_until([&] { return !visible_named(window, QStringLiteral("indicator-docs-card")); }));
   EXPECT_FALSE(s.chart.indicator_docs_open.get_untracked());
+  EXPECT_EQ(s.chart.documentation_kind.get_untracked(), state::kNoDocumentation);
+  // The same info button opens the card again.
+  info = visible_named(window, QStringLiteral("catalog-info-RSI"));
+  ASSERT_TRUE(info);
+  QTest::mouseClick(info, Qt::LeftButton);
+  ASSERT_TRUE(app.wait_until([&] { return visible_named(window, QStringLiteral("indicator-docs-card")); }));
+  focus = QApplication::focusWidget();
+  QTest::keyClick(focus ? focus : &window, Qt::Key_Escape);
+  ASSERT_TRUE(app.wait_until([&] { return !visible_named(window, QStringLiteral("indicator-docs-card")); }));
 }
 
 // The shown pane overlay once its plot is laid out over loaded data.

@@ -400,8 +400,11 @@ TEST_F(IndicatorPickerViews, AClickInsideTheCardKeepsItAndTheBackdropClosesIt) {
   backdrop->dispatch_click();
   QApplication::processEvents();
   EXPECT_FALSE(s->chart.indicator_docs_open.get_untracked());
-  // The backdrop clears only the flag.
-  EXPECT_EQ(s->chart.documentation_kind.get_untracked(), static_cast<uint8_t>(core::IndicatorKind::Macd));
+  // Closing forgets the indicator; asking for it again opens the card again.
+  EXPECT_EQ(s->chart.documentation_kind.get_untracked(), state::kNoDocumentation);
+  s->chart.documentation_kind.set(static_cast<uint8_t>(core::IndicatorKind::Macd));
+  QApplication::processEvents();
+  EXPECT_TRUE(s->chart.indicator_docs_open.get_untracked());
 }
 
 namespace chart_objects_view_test {

@@ -552,6 +552,12 @@ void install_docs_open_sync(reactive::Signal<uint8_t> documentation_kind, reacti
     const bool shown = documentation_kind.get() != state::kNoDocumentation;
     if (open.is_alive() && open.get_untracked() != shown) open.set(shown);
   });
+  // Closing by any road (backdrop, Escape) forgets the kind, so asking for it again reopens.
+  reactive::create_effect([documentation_kind, open] {
+    if (open.get()) return;
+    if (documentation_kind.is_alive() && documentation_kind.get_untracked() != state::kNoDocumentation)
+      documentation_kind.set(state::kNoDocumentation);
+  });
 }
 
 void close_documentation(reactive::Signal<uint8_t> documentation_kind) {

@@ -40,8 +40,8 @@ struct DocSection {
 };
 std::array<DocSection, 6> later_sections(const IndicatorDoc& doc);
 
-// Keeps the open flag true while the kind names one (not 255), in the current scope; the
-// flag is written only when it differs.
+// Keeps the open flag true while the kind names one (not 255), and clears the kind when the
+// flag turns false, in the current scope; each is written only when it differs.
 void install_docs_open_sync(reactive::Signal<uint8_t> documentation_kind, reactive::Signal<bool> open);
 // The card's close button.
 void close_documentation(reactive::Signal<uint8_t> documentation_kind);
