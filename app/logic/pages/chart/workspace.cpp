@@ -279,7 +279,7 @@ bool broadcast_modifier_held(const core::config::LayeredConfig& layers, const st
 }
 
 bool workspace_present(const Context& c) {
-  return c.page.workspace.with_untracked([](const auto& ws) { return ws.has_value(); });
+  return c.page.workspace.with([](const auto& ws) { return ws.has_value(); });
 }
 
 void set_pane_normalize(const Context& c, size_t pane, core::Normalize normalize) {

@@ -80,6 +80,7 @@ inline constexpr size_t ALL_SELECTED = std::numeric_limits<size_t>::max();
 // "charts.broadcast_modifier": "ctrl" is Control (or Command), "alt" Alt, anything else
 // (case counts, nothing trimmed) Shift.
 bool broadcast_modifier_held(const core::config::LayeredConfig& layers, const state::HeldModifiers& held);
+// Whether the page shows a workspace; read tracked, so the page's flag follows it.
 bool workspace_present(const Context& c);
 // Saved without audit, and only when the scale changes.
 void set_pane_normalize(const Context& c, size_t pane, core::Normalize normalize);

@@ -381,9 +381,8 @@ void follow_workspaces(Page& p, const ChartPageDeps& deps) {
 void add_tab_row_signals(QWidget* root, Page& p) {
   using reactive::create_signal;
   p.has_workspace = create_signal(false);
-  toolkit::derive<bool>(root, p.has_workspace, [ws = p.page.workspace] {
-    return ws.with([](const auto& w) { return w.has_value(); });
-  });
+  toolkit::derive<bool>(root, p.has_workspace,
+                        [c = p.context] { return app::workspace::workspace_present(c); });
   p.tabs_content_width = create_signal(0.0);
   p.tabs_viewport_width = create_signal(0.0);
   p.tabs_overflow = create_signal(false);
