@@ -132,6 +132,19 @@ TEST(ChartPageEndToEnd, TabsLayoutSplitAndSelectionAsANewUserUsesThem) {
             ASSERT_TRUE(
                 app.wait_until([&] { return s.chart.pane_selections.get_untracked().count(*added) > 0; }));
             EXPECT_EQ(s.chart.pane_selections.get_untracked().at(*added).primary, 1u);
+
+            // Shift+Left takes the left pane in beside the selected one, and again out.
+            const auto shift_left = [&] {
+              QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+              QTest::keyClick(target, Qt::Key_Left, Qt::ShiftModifier);
+            };
+            shift_left();
+            ASSERT_TRUE(app.wait_until([&] {
+              return s.chart.pane_selections.get_untracked().at(*added) == state::PaneSelection{1, {0, 1}};
+            }));
+            shift_left();
+            ASSERT_TRUE(app.wait_until(
+                [&] { return s.chart.pane_selections.get_untracked().at(*added) == state::single_pane(1); }));
             const auto& list = s.chart.workspace_list.get_untracked();
             ASSERT_GE(list.size(), 2u);
             const std::string other_name = list.front().name;
