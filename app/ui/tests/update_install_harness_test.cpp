@@ -3,7 +3,8 @@
 // the About card's "Update to 0.4.0" walks the phases to Ready, leaving the new folder in
 // place, no backup beside it and the audit row; "Restart to update" starts the relauncher
 // for that folder and quits. The relauncher waits for this process, so the test checks
-// what it was started with and ends it.
+// what it was started with and ends it. Below it, the version banner of a build the feed no
+// longer supports: its "Re-check now" asks the feed again and reads "Checking…" meanwhile.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -264,6 +265,59 @@ TEST(UpdateInstallEndToEnd, UpdateToTheOfferedVersionInstallsItAndRestartStartsT
                                     " 2>/dev/null; do /bin/sleep 0.2; done; exec \"$1\"");
   EXPECT_EQ(relauncher_args[4], (install / "bin/vek").string());
   EXPECT_FALSE(fs::exists(install.parent_path() / "launched")) << "the new program waits for this one";
+}
+
+TEST(UpdateInstallEndToEnd, TheVersionBannersRecheckAsksTheFeedAgain) {
+  data::testing::FakeHttpServer server{data::testing::FakeHttpServer::Tls::On};
+  // The first answer says this build is too old; the second, held until the test has seen
+  // "Checking…", that it is the latest.
+  auto answers = std::make_shared<std::atomic<int>>(0);
+  auto second_open = std::make_shared<std::atomic<bool>>(false);
+  server.on("/api/release", [answers, second_open](const data::testing::SeenRequest&) {
+    if (answers->fetch_add(1) == 0)
+      return data::testing::answer_text(R"({"version":"0.4.0","minSupportedVersion":"0.4.0"})");
+    for (int i = 0; i < 600 && !second_open->load(); ++i) std::this_thread::sleep_for(100ms);
+    return data::testing::answer_text(R"({"version":"0.3.0"})");
+  });
+  data::net::NetEnvironment net = data::net::NetEnvironment::loopback(server.port());
+  net.bases.release_feed = server.base();
+  net.trusted_pem = server.certificate_pem();
+  net.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1000, 1000});
+
+  HarnessOptions options;
+  options.seed = Seed::S;
+  options.env = {{"VEK_LOG", "warn"}};
+  options.platform = [net](main::Platform& p) {
+    p.net_environment = [net] { return net; };
+    p.start_release_check = [](const main::ReleaseCheckInputs& in) {
+      update_flow::UpdateCheckContext c{in.runtime, in.client, in.wake, in.mailbox,
+                                        in.offline, in.repo,   "0.3.0", nullptr};
+      c.first_delay = 0s;
+      return update_flow::check_loop(c);
+    };
+  };
+  Harness harness(std::move(options));
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    QWidget& window = app.window();
+    ASSERT_TRUE(app.wait_until([&] { return shown(window, "version-banner") != nullptr; }));
+    const auto recheck = [&] { return shown(window, "version-banner-recheck"); };
+    ASSERT_NE(recheck(), nullptr);
+    EXPECT_EQ(text_of(shown(window, "version-banner-link")), "Update now");
+    EXPECT_EQ(text_of(recheck()), "Re-check now");
+
+    ASSERT_TRUE(click(recheck()));
+    ASSERT_TRUE(app.wait_until([&] { return text_of(recheck()) == "Checking\u2026"; })) << text_of(recheck());
+    EXPECT_EQ(app.state().nav.current_view.get_untracked(), state::View::Overview) << "the page stays";
+    ASSERT_TRUE(click(recheck()));  // a check runs: the second click asks nothing more
+    ASSERT_TRUE(app.wait_until([&] { return answers->load() == 2; }));
+    second_open->store(true);
+    // Up to date now: the banner goes.
+    ASSERT_TRUE(app.wait_until([&] { return shown(window, "version-banner") == nullptr; }));
+    EXPECT_FALSE(app.state().flows.update_checking.get_untracked());
+    EXPECT_EQ(answers->load(), 2);
+  });
+  ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
 }
 
 }  // namespace

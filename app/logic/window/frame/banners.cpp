@@ -3,6 +3,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/view_switch.h"
 #include "reactive/reactive.h"
 
@@ -40,6 +41,12 @@ void update_link_click(uint8_t update_flow_state, const state::NavigationState& 
     nav.settings_section.set(std::string("About"));
     main::switch_view(nav, state::View::Settings);
   });
+}
+
+std::string_view recheck_link_text(bool checking) { return checking ? "Checking\u2026" : "Re-check now"; }
+
+void recheck_release(const state::AppState& s) {
+  if (const auto& start = s.shared->callbacks.pages.start_update_check; start && *start) (*start)(s);
 }
 
 std::string_view welcome_message(bool brokerage_available) {

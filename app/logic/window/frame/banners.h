@@ -13,6 +13,10 @@
 #include "app/logic/window/state/navigation_state.h"
 #include "app/logic/window/state/signals.h"
 
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
+
 namespace vek::app::shell {
 
 inline constexpr std::string_view kVersionBannerText = "This version of Vek can no longer sync accounts.";
@@ -24,6 +28,11 @@ std::string update_link_text(const std::optional<std::string>& status_label);
 // Ready to restart: restarts into the update; otherwise opens the settings at About.
 void update_link_click(uint8_t update_flow_state, const state::NavigationState& nav,
                        const std::function<void()>& restart);
+
+// "Re-check now", or "Checking…" while a release check runs.
+std::string_view recheck_link_text(bool checking);
+// Asks the release feed again, as the About card does; nothing while a check runs.
+void recheck_release(const state::AppState& s);
 
 // What the welcome panel is given; an absent action shows no button.
 struct WelcomeInputs {

@@ -40,6 +40,16 @@ toolkit::View* version_banner(const state::AppState& s, UpdateFlow flow) {
     return EventFlow::Stop;
   });
   row->add(link);
+  auto* recheck = label("", shell::version_banner_link_style);
+  recheck->setObjectName(QStringLiteral("version-banner-recheck"));
+  toolkit::bind_text(recheck, [checking = s.flows.update_checking] {
+    return std::string(shell::recheck_link_text(checking.get()));
+  });
+  recheck->set_on_click([s] {
+    shell::recheck_release(s);
+    return EventFlow::Stop;
+  });
+  row->add(recheck);
   auto* spacer = new toolkit::View;
   spacer->set_layer(0, [] {
     app::theme::StyleRecord st;

@@ -22,7 +22,7 @@ struct UpdateFlow {
   std::function<void()> restart;
 };
 
-// The banner: a warning strip with the update link.
+// The banner: a warning strip with the update link and the re-check link.
 toolkit::View* version_banner(const state::AppState& s, UpdateFlow flow);
 // The banner's slot: the banner while the release feed requires an update, else empty.
 toolkit::View* version_banner_slot(const state::AppState& s, UpdateFlow flow);
