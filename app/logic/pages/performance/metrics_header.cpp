@@ -85,19 +85,6 @@ StyleRecord strip_header_style() {
   return s;
 }
 
-StyleRecord cards_area_style(bool with_header) {
-  StyleRecord s;
-  s.flex_grow = 1;
-  s.row_gap = s.column_gap = 8;
-  s.flex_wrap = theme::FlexWrap::Wrap;
-  if (with_header) {
-    s.width = Length::percent(100);
-    s.padding.left = s.padding.right = 12;
-    s.padding.bottom = 10;
-  }
-  return s;
-}
-
 StyleRecord bare_strip_style() {
   StyleRecord s;
   s.width = Length::percent(100);

@@ -64,9 +64,6 @@ using theme::StyleRecord;
 StyleRecord strip_card_style();
 // The header row: full width, centred, gaps 8, padding 12 / 12 / 10 / 6, never shrinking.
 StyleRecord strip_header_style();
-// The cards area: growing, gaps 8; with the header also full width, padding 12 / 12 / 10
-// (left, right, bottom).
-StyleRecord cards_area_style(bool with_header);
 // The bare strip: a full-width row aligned to the top, gaps 8, 8 above.
 StyleRecord bare_strip_style();
 // The minimised bar: the card look at full width, 44 tall, centred, padding 12 left and

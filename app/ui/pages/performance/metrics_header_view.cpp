@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/components/styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/ui/kit/components/icon_button.h"
 #include "app/ui/kit/sortable/card_strip.h"
@@ -73,7 +74,7 @@ toolkit::View* metrics_strip(const logic::MetricsContext& ctx, bool show_minimiz
 
   auto* area = new PressBox(toolkit::Axis::Row, surface_menu_press(ctx));
   area->setObjectName(QStringLiteral("performance-cards-area"));
-  toolkit::bind(area, [show_header] { return logic::cards_area_style(show_header); });
+  toolkit::bind(area, [show_header] { return app::components::metric_strip_style(show_header); });
   sortable::CardStrip* cards = customize::sortable_card_grid(
       ctx.grid.list, ctx.grid.on_change,
       [ctx, entries, look](const std::string& id) -> toolkit::View* {
