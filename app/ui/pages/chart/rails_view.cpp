@@ -62,6 +62,25 @@ View* glyph_button(std::string_view glyph, std::function<bool()> selected, std::
   return b;
 }
 
+// An inspector tab: the tool button's look, the selected chip's over it while the inspector
+// shows that tab.
+View* inspector_tab_button(std::string_view glyph, state::Signal<bool> open,
+                           state::Signal<state::InspectorTab> current, state::InspectorTab tab,
+                           std::function<void()> run) {
+  auto* b = toolkit::box(Axis::Row, [] { return app::theme::tool_toggle_button_style(false); });
+  toolkit::bind(
+      b, [open, current, tab] { return app::theme::selected_chip_style(open.get(), current.get() == tab); },
+      1);
+  b->add(toolkit::label(glyph, [open, current, tab] {
+    return cs::rail_glyph_style(cs::inspector_button_selected(open.get(), current.get(), tab));
+  }));
+  b->set_on_click([run = std::move(run)] {
+    run();
+    return EventFlow::Stop;
+  });
+  return b;
+}
+
 QWidget* layout_icon(core::LayoutPreset preset) {
   const auto rows = cs::layout_icon_cells(preset);
   auto* icon = toolkit::box(Axis::Column, cs::layout_icon_style);
@@ -230,14 +249,11 @@ Views workspace_tools(const ToolsInputs& in) {
   Views out;
   const auto& page = in.page;
   for (const cs::InspectorButton& tab : cs::kInspectorButtons) {
-    auto* b = glyph_button(
-        tab.glyph,
-        [open = page.inspector_open, current = page.inspector_tab, t = tab.tab] {
-          return cs::inspector_button_selected(open.get(), current.get(), t);
-        },
-        [page, folder = in.config_folder, t = tab.tab] {
-          app::inspector::toggle_tab(page.inspector_open, page.inspector_tab, page.config, folder, t);
-        });
+    auto* b = inspector_tab_button(tab.glyph, page.inspector_open, page.inspector_tab, tab.tab,
+                                   [page, folder = in.config_folder, t = tab.tab] {
+                                     app::inspector::toggle_tab(page.inspector_open, page.inspector_tab,
+                                                                page.config, folder, t);
+                                   });
     b->setObjectName(QStringLiteral("rail-inspector-tab"));
     // The tab's name and key, in the tooltip label of the workspace tools.
     out.push_back(with_tooltip(
