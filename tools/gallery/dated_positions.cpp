@@ -183,8 +183,10 @@ toolkit::View* ticker_list_card(const DatedPositionsState& s) {
     return st;
   });
   auto spec = std::make_shared<components::SearchSelectSpec>();
+  std::vector<app::components::SelectOption> listed;
   for (const auto& [id, label] : app::accounts::ticker_choices(s.securities.get_untracked()))
-    spec->options.push_back({id, label});
+    listed.push_back({id, label});
+  spec->options = reactive::create_signal(std::move(listed));
   spec->value = s.rows.get_untracked().back().ticker;
   spec->placeholder = "Search securities...";
   components::fill_search_select(card, spec, reactive::create_signal(std::string()),

@@ -154,7 +154,7 @@ void popovers_sheet(toolkit::View& page) {
   row->add(captioned(QStringLiteral("multi-select, two of five chosen"), multi));
 
   auto search = std::make_shared<components::SearchSelectSpec>();
-  search->options = kCurrencies;
+  search->options = reactive::create_signal(kCurrencies);
   search->value = reactive::create_signal(std::string("USD"));
   search->placeholder = "Search currencies...";
   auto* searching = still_card(240);

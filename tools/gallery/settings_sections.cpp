@@ -155,7 +155,7 @@ void settings_appearance_sheet(toolkit::View& page) {
                                      760)));
   auto* right = new toolkit::View(toolkit::Axis::Column);
   auto picker = std::make_shared<components::SearchSelectSpec>();
-  picker->options = app::settings::font_family_options(kFamilies);
+  picker->options = reactive::create_signal(app::settings::font_family_options(kFamilies));
   picker->value = reactive::create_signal(std::string("@theme-default"));
   picker->placeholder = std::string(app::settings::kFontFamilyPlaceholder);
   picker->max_list_height = app::settings::kFamilyPopupHeight;

@@ -116,10 +116,11 @@ TEST_F(OptionPopovers, SearchSelectNarrowsChoosesWithEnterAndABackdropClickPress
   show(page);
   auto open = scope.run([] { return reactive::create_signal(std::optional<toolkit::OverlayId>()); });
   auto value = scope.run([] { return reactive::create_signal(std::string("EUR")); });
+  auto listed = scope.run([&] { return reactive::create_signal(options); });
   std::vector<std::string> chosen;
   auto spec = [&] {
     components::SearchSelectSpec s;
-    s.options = options;
+    s.options = listed;
     s.value = value;
     s.on_change = [&](const std::string& v) { chosen.push_back(v + (open.get_untracked() ? " open" : "")); };
     s.placeholder = "Search currencies";
@@ -140,6 +141,11 @@ TEST_F(OptionPopovers, SearchSelectNarrowsChoosesWithEnterAndABackdropClickPress
   EXPECT_EQ(row_labels(layer, options),
             (std::vector<std::string>{"US dollar", "Australian dollar", "Russian rouble"}))
       << "prefix first, then the others in order";
+  // An option that arrives while the list is open is filtered in.
+  listed.update([](std::vector<SelectOption>& all) { all.push_back({"USC", "US cent"}); });
+  settle();
+  EXPECT_EQ(row_labels(layer, listed.get_untracked()),
+            (std::vector<std::string>{"US dollar", "US cent", "Australian dollar", "Russian rouble"}));
   QTest::keyClick(field, Qt::Key_Return);
   EXPECT_EQ(value.get_untracked(), "USD");
   EXPECT_EQ(chosen, std::vector<std::string>{"USD open"}) << "value, then the callback, then closing";

@@ -185,8 +185,11 @@ void fill_search_select(toolkit::View* card, std::shared_ptr<const SearchSelectS
                         reactive::Signal<std::string> query, double width, std::function<void()> close) {
   const reactive::Scope scope = card->scope();
   auto filtered = scope.run([&] {
-    return reactive::create_memo<std::vector<SelectOption>>(
-        [spec, query] { return logic::filter_options(spec->options, query.get()); });
+    return reactive::create_memo<std::vector<SelectOption>>([spec, query] {
+      if (!spec->options.is_alive()) return std::vector<SelectOption>();
+      return spec->options.with(
+          [&](const std::vector<SelectOption>& all) { return logic::filter_options(all, query.get()); });
+    });
   });
 
   TextInput* field = text_input(query);

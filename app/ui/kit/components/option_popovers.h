@@ -33,7 +33,8 @@ struct MultiSelectSpec {
 toolkit::View* multi_select_list(MultiSelectSpec spec);
 
 struct SearchSelectSpec {
-  std::vector<app::components::SelectOption> options;
+  // Read live: options that change while the popover is open are filtered again.
+  reactive::Signal<std::vector<app::components::SelectOption>> options;
   reactive::Signal<std::string> value;                // receives the choice
   std::function<void(const std::string&)> on_change;  // then told of it
   std::string placeholder;

@@ -120,11 +120,12 @@ toolkit::View* currency_trigger(state::Signal<std::string> currency) {
   const auto open = trigger->scope().run([] { return reactive::create_signal(std::optional<uint64_t>()); });
   // The list goes with the form, which the mailbox may close while it is open.
   auto opened = std::make_shared<std::optional<toolkit::OverlayId>>();
+  const auto choices = trigger->scope().run([] { return reactive::create_signal(currency_choices()); });
   QPointer<toolkit::View> guard(trigger);
-  trigger->set_on_click([guard, currency, open, opened] {
+  trigger->set_on_click([guard, currency, open, opened, choices] {
     if (!guard) return toolkit::EventFlow::Stop;
     ui::components::SearchSelectSpec spec;
-    spec.options = currency_choices();
+    spec.options = choices;
     spec.value = currency;
     spec.placeholder = std::string(kCurrencySearchPlaceholder);
     spec.min_width = kCurrencyPopupWidth;

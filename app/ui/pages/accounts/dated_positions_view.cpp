@@ -162,15 +162,16 @@ toolkit::View* ticker_picker(Signal<std::string> ticker, const TickerChoices& ch
   auto* caret = new toolkit::TextLabel(QStringLiteral("\u25be"));
   caret->setAttribute(Qt::WA_TransparentForMouseEvents);
   trigger->add(caret);
-  auto options = std::make_shared<std::vector<components::SelectOption>>();
-  for (const auto& [id, text] : choices) options->push_back({id, text});
+  std::vector<components::SelectOption> listed;
+  for (const auto& [id, text] : choices) listed.push_back({id, text});
+  const auto options = trigger->scope().run([&] { return reactive::create_signal(std::move(listed)); });
   const auto open = trigger->scope().run([] { return reactive::create_signal(std::optional<uint64_t>()); });
   auto opened = std::make_shared<std::optional<toolkit::OverlayId>>();
   QPointer<toolkit::View> guard(trigger);
   trigger->set_on_click([guard, ticker, open, opened, options] {
     if (!guard) return toolkit::EventFlow::Stop;
     ui::components::SearchSelectSpec spec;
-    spec.options = *options;
+    spec.options = options;
     spec.value = ticker;
     spec.placeholder = "Search securities...";
     spec.min_width = kPickerPopupWidth;

@@ -65,12 +65,13 @@ toolkit::View* search_picker(PickerSpec spec) {
 
   const auto open = trigger->scope().run([] { return reactive::create_signal(std::optional<uint64_t>()); });
   auto opened = std::make_shared<std::optional<toolkit::OverlayId>>();
+  const auto choices = trigger->scope().run([&] { return reactive::create_signal(std::move(spec.options)); });
   auto shared = std::make_shared<const PickerSpec>(std::move(spec));
   QPointer<toolkit::View> guard(trigger);
-  trigger->set_on_click([guard, open, opened, shared] {
+  trigger->set_on_click([guard, open, opened, shared, choices] {
     if (!guard) return toolkit::EventFlow::Stop;
     components::SearchSelectSpec select;
-    select.options = shared->options;
+    select.options = choices;
     select.value = shared->value;
     select.on_change = shared->on_change;
     select.placeholder = shared->placeholder;

@@ -244,8 +244,9 @@ QWidget* metric_chooser(const OptionTarget& t, const logic::WidgetOptions& optio
                                            reactive::create_signal(app::components::PopoverSize{}),
                                            reactive::create_signal(std::optional<uint64_t>())};
   QPointer<components::AnchorWatch> watch(new components::AnchorWatch(trigger, track));
+  const auto choices = reactive::create_signal(opt::metric_chooser_options());
   QPointer<toolkit::View> guard(trigger);
-  trigger->set_on_click([guard, watch, track, value, t] {
+  trigger->set_on_click([guard, watch, track, value, t, choices] {
     if (!guard) return EventFlow::Stop;
     if (track.open.get_untracked()) {
       QPointer<toolkit::OverlayHost> host(toolkit::OverlayHost::find(guard->window()));
@@ -255,7 +256,7 @@ QWidget* metric_chooser(const OptionTarget& t, const logic::WidgetOptions& optio
       return EventFlow::Stop;
     }
     components::SearchSelectSpec list;
-    list.options = opt::metric_chooser_options();
+    list.options = choices;
     list.value = value;
     list.on_change = logic::ops::set_widget_option_text(t.state, t.widget_id, t.key);
     list.placeholder = std::string(opt::kMetricSearchPlaceholder);

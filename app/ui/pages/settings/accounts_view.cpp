@@ -223,11 +223,13 @@ toolkit::View* currency_picker(reactive::Signal<std::string> field) {
   const auto open = trigger->scope().run([] { return reactive::create_signal(std::optional<uint64_t>()); });
   // The list goes with the page, which a section change may replace while it is open.
   auto opened = std::make_shared<std::optional<toolkit::OverlayId>>();
+  const auto choices =
+      trigger->scope().run([] { return reactive::create_signal(app::settings::base_currency_choices()); });
   QPointer<toolkit::View> guard(trigger);
-  trigger->set_on_click([guard, field, open, opened] {
+  trigger->set_on_click([guard, field, open, opened, choices] {
     if (!guard) return toolkit::EventFlow::Stop;
     components::SearchSelectSpec spec;
-    spec.options = app::settings::base_currency_choices();
+    spec.options = choices;
     spec.value = field;
     spec.placeholder = std::string(app::settings::kCurrencySearch);
     spec.min_width = app::settings::kCurrencyPickerMinWidth;

@@ -67,13 +67,13 @@ toolkit::View* font_family_picker(reactive::Signal<std::string> choice,
   trigger->add(caret);
 
   const auto open = trigger->scope().run([] { return reactive::create_signal(std::optional<uint64_t>()); });
-  auto shared_options =
-      std::make_shared<const std::vector<app::components::SelectOption>>(std::move(options));
+  const auto shared_options =
+      trigger->scope().run([&] { return reactive::create_signal(std::move(options)); });
   QPointer<toolkit::View> guard(trigger);
   trigger->set_on_click([guard, choice, open, shared_options] {
     if (!guard) return toolkit::EventFlow::Stop;
     components::SearchSelectSpec spec;
-    spec.options = *shared_options;
+    spec.options = shared_options;
     spec.value = choice;
     spec.placeholder = std::string(logic::kFontFamilyPlaceholder);
     spec.max_list_height = logic::kFamilyPopupHeight;
