@@ -215,16 +215,9 @@ Color ensure_contrast(Color fg, Color bg, double min_ratio) {
   return mix_toward(fg, target, high);
 }
 
-Color event_note() { return color(T::EventNote); }
-Color event_split() { return color(T::EventSplit); }
-Color text_accent() { return color(T::TextAccent); }
-Color event_filing() { return color(T::EventFiling); }
-Color text_warning() { return color(T::TextWarning); }
 Color text_negative() { return color(T::TextNegative); }
 Color text_positive() { return color(T::TextPositive); }
-Color event_dividend() { return color(T::EventDividend); }
 Color event_earnings() { return color(T::EventEarnings); }
-Color text_secondary() { return color(T::TextSecondary); }
 
 Color fade(Color c, double factor) {
   const double a = std::round(c.a * factor);

@@ -73,15 +73,8 @@ Color ensure_contrast(Color fg, Color bg, double min_ratio);
 Color fade(Color c, double factor);
 
 // Keys that tables elsewhere hold as functions (event legends, status kinds).
-Color event_note();
-Color event_split();
-Color text_accent();
-Color event_filing();
-Color text_warning();
 Color text_negative();
 Color text_positive();
-Color event_dividend();
 Color event_earnings();
-Color text_secondary();
 
 }  // namespace vek::app::theme
