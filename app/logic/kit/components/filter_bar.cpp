@@ -331,10 +331,4 @@ StyleRecord labeled_section_style() {
   return s;
 }
 
-StyleRecord choice_menu_style() {
-  StyleRecord s;
-  s.width = Length::percent(100);
-  return s;
-}
-
 }  // namespace vek::app::components

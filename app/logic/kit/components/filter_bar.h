@@ -302,7 +302,5 @@ theme::StyleRecord min_max_row_style();
 theme::StyleRecord range_dash_style();
 // A titled section: gaps 4, full width, children start at the left edge.
 theme::StyleRecord labeled_section_style();
-// The choice menu: full width.
-theme::StyleRecord choice_menu_style();
 
 }  // namespace vek::app::components

@@ -585,15 +585,6 @@ StyleRecord title_row_style() {
   return s;
 }
 
-StyleRecord title_marker_style() {
-  StyleRecord s;
-  s.font_size = 9.5F;
-  s.color = theme::color(ThemeToken::TextTertiary);
-  return s;
-}
-
-StyleRecord two_line_cell_style() { return label_stack_style(); }
-
 CellTone change_cell_tone(std::string_view shown) {
   if (core::money_fmt::reads_zero(shown)) return CellTone::Secondary;
   return shown.starts_with('-') ? CellTone::Negative : CellTone::Positive;

@@ -199,10 +199,8 @@ theme::StyleRecord aligned_cell_box_style(float width, float grow, bool left);
 // sublabel): the box's place with the text's look, one view where a box held a label.
 theme::StyleRecord text_cell_style(float width, float grow, bool left, const theme::StyleRecord& text);
 theme::StyleRecord export_button_style();
-// The title row carrying an info tooltip, its small marker, and a two-line cell.
+// The title row carrying an info tooltip.
 theme::StyleRecord title_row_style();
-theme::StyleRecord title_marker_style();
-theme::StyleRecord two_line_cell_style();
 inline constexpr float kCellSparkWidth = 56;
 inline constexpr float kCellSparkHeight = 18;
 

@@ -70,17 +70,6 @@ StyleRecord tooltip_text_style() {
   return s;
 }
 
-StyleRecord full_window_overlay_style() {
-  StyleRecord s;
-  s.position = theme::Position::Absolute;
-  s.inset.left = 0;
-  s.inset.top = 0;
-  s.width = Length::px(99999);
-  s.height = Length::px(99999);
-  s.z_index = 2500;
-  return s;
-}
-
 StyleRecord tight_row_style() {
   StyleRecord s;
   s.row_gap = 2;

@@ -31,8 +31,6 @@ theme::StyleRecord hint_tooltip_style();
 // The plain tooltip look: caption size, primary text on BgElevated, padding 8/4,
 // 1 px BorderSubtle, radius 5.
 theme::StyleRecord tooltip_text_style();
-// Absolute at the window's origin, 99,999 square, z 2500.
-theme::StyleRecord full_window_overlay_style();
 // Gaps 2, children centred, never shrunk.
 theme::StyleRecord tight_row_style();
 // The sparkline frame's width and height.

@@ -267,21 +267,4 @@ theme::StyleRecord hidden_unless_style(bool shown) {
   return s;
 }
 
-theme::StyleRecord wrapping_grid_style() {
-  theme::StyleRecord s;
-  s.width = theme::Length::percent(100);
-  s.row_gap = 10;
-  s.column_gap = 10;
-  s.align_items = theme::AlignItems::Center;
-  s.flex_wrap = theme::FlexWrap::Wrap;
-  return s;
-}
-
-theme::StyleRecord full_width_centered_style() {
-  theme::StyleRecord s;
-  s.width = theme::Length::percent(100);
-  s.justify_content = theme::JustifyContent::Center;
-  return s;
-}
-
 }  // namespace vek::app::components

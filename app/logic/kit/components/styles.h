@@ -51,14 +51,6 @@ theme::StyleRecord metric_strip_style(bool padded);
 // Not displayed unless `shown` holds; otherwise nothing is set, so the view keeps its look.
 // (A "hide when flagged" view passes the flag negated.)
 theme::StyleRecord hidden_unless_style(bool shown);
-// Full width, gaps 10, items centred across, wrapping onto further lines.
-theme::StyleRecord wrapping_grid_style();
-// Full width, content centred along the main axis.
-theme::StyleRecord full_width_centered_style();
-
-// A ready-made style handed in by the caller, applied as given.
-inline theme::StyleRecord given_style(theme::StyleRecord style) { return style; }
-
 // Trend arrow (12 px, positive or negative) and disclosure chevron (10 px, tertiary).
 theme::StyleRecord trend_arrow_style(bool up);
 theme::StyleRecord chevron_style();

@@ -63,18 +63,6 @@ std::string_view download_icon_svg() {
          R"(<path d="M12 3v12"/><path d="M8 11l4 4 4-4"/><path d="M4 19h16"/></svg>)";
 }
 
-theme::StyleRecord toolbar_row_style() {
-  theme::StyleRecord s;
-  s.width = theme::Length::percent(100);
-  s.set_padding(24, 6);
-  s.row_gap = 12;
-  s.column_gap = 12;
-  s.align_items = theme::AlignItems::Center;
-  s.border_bottom = theme::BorderSide{1, theme::color(ThemeToken::BorderSubtle)};
-  s.flex_shrink = 0;
-  return s;
-}
-
 theme::StyleRecord view_mode_switch_style() {
   theme::StyleRecord s;
   s.align_items = theme::AlignItems::Center;

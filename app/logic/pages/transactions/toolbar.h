@@ -59,9 +59,6 @@ inline constexpr std::string_view kSortTooltip = "Flip the sort direction";
 // A download arrow over a base line, stroked in the current colour on the 24 view box.
 std::string_view download_icon_svg();
 
-// The toolbar rows of the transactions page and the holdings table: full width, padding
-// 24/6, 12 px gaps, items centred, a subtle bottom rule, never shrinking.
-theme::StyleRecord toolbar_row_style();
 // The Layout switch's row and its chips' row.
 theme::StyleRecord view_mode_switch_style();
 theme::StyleRecord layout_chips_style();

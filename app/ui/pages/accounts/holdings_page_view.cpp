@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/components/popovers.h"
 #include "app/logic/kit/components/tooltips.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/surface_styles.h"
@@ -125,7 +126,7 @@ SparklineCellSettings sparkline_settings(const core::config::HoldingsConfig& con
 
 QWidget* toolbar(const state::AppState& s, reactive::Signal<uint64_t> frames) {
   namespace c = ui::components;
-  auto* row = toolkit::box(toolkit::Axis::Row, transactions::toolbar_row_style);
+  auto* row = toolkit::box(toolkit::Axis::Row, app::components::page_toolbar_style);
   row->setObjectName(QStringLiteral("holdings-toolbar"));
   std::vector<c::FilterAction> actions;
   actions.push_back(

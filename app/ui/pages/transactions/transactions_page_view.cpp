@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/components/popovers.h"
 #include "app/logic/kit/components/table/row_keys.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
@@ -72,7 +73,7 @@ std::function<void()> export_action(const TransactionsPageState& page, const sta
 
 QWidget* toolbar(const TransactionsPageState& page, const state::AppState& s, std::function<void()> action) {
   namespace c = ui::components;
-  auto* row = toolkit::box(toolkit::Axis::Row, toolbar_row_style);
+  auto* row = toolkit::box(toolkit::Axis::Row, app::components::page_toolbar_style);
   row->setObjectName(QStringLiteral("transactions-toolbar"));
   std::vector<c::FilterAction> actions;
   actions.push_back({[flat = page.flat](bool) -> QWidget* { return view_mode_switch(flat); }, false});

@@ -324,18 +324,6 @@ StyleRecord amount_flash_style(const std::optional<animation::FlashTint>& tint) 
   return s;
 }
 
-StyleRecord band_row_style() {
-  StyleRecord s;
-  s.width = Length::percent(100);
-  s.set_padding(24, 6);
-  s.row_gap = 12;
-  s.column_gap = 12;
-  s.align_items = theme::AlignItems::Center;
-  bottom_rule(s, theme::color(ThemeToken::BorderSubtle));
-  s.flex_shrink = 0;
-  return s;
-}
-
 std::string masked_text(std::string_view text, bool amount) {
   return amount ? visibility::mask_amount(text) : std::string(text);
 }

@@ -116,9 +116,6 @@ theme::StyleRecord group_value_style(bool secondary);
 theme::StyleRecord sum_label_style();
 theme::StyleRecord amount_flash_style(const std::optional<animation::FlashTint>& tint);
 
-// A full-width band between the header and the rows (a notice, a summary).
-theme::StyleRecord band_row_style();
-
 // The text, masked while amounts are hidden when it is an amount; reads the switch.
 std::string masked_text(std::string_view text, bool amount);
 
