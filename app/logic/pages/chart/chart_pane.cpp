@@ -297,47 +297,4 @@ void start_ticker(const CrosshairTicker& ticker) {
   defer_160ms(ticker);
 }
 
-theme::StyleRecord chart_type_button_style() {
-  using T = core::theme::ThemeToken;
-  theme::StyleRecord s;
-  s.row_gap = 6;
-  s.column_gap = 6;
-  s.set_padding(8, 4);
-  s.align_items = theme::AlignItems::Center;
-  s.background = theme::color(T::BgSurface);
-  s.set_border(1, theme::color(T::BorderSubtle));
-  s.radius = 4;
-  s.cursor = theme::Cursor::Pointer;
-  s.hover.edit().set_border(1, theme::color(T::BorderFocus));
-  return s;
-}
-
-theme::StyleRecord anchor_caption_style() {
-  const core::theme::Theme t = theme::current();
-  theme::StyleRecord s;
-  s.font_size = theme::scaled_size(t, t.fonts.size_caption);
-  s.color = theme::color(t, core::theme::ThemeToken::TextSecondary);
-  s.padding.left = 4;
-  s.padding.right = 4;
-  return s;
-}
-
-theme::StyleRecord small_option_style() {
-  using T = core::theme::ThemeToken;
-  theme::StyleRecord s;
-  s.set_padding(6, 2);
-  s.color = theme::color(T::TextSecondary);
-  s.cursor = theme::Cursor::Pointer;
-  s.radius = 4;
-  s.hover.edit().background = theme::color(T::BgHover);
-  return s;
-}
-
-void write_choice(const state::Signal<uint8_t>& choice, uint8_t value) { choice.set(value); }
-
-void call_stored(const state::Signal<std::optional<std::function<void()>>>& action) {
-  const auto held = action.get_untracked();
-  if (held && *held) (*held)();
-}
-
 }  // namespace vek::app::chart_pane

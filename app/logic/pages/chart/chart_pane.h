@@ -106,21 +106,4 @@ void defer_160ms(const CrosshairTicker& ticker);
 // Starts the chain when `active` holds and none runs: at most one per pane.
 void start_ticker(const CrosshairTicker& ticker);
 
-// --- styles and small closures of the neighbouring views ---------------------------------
-
-// The chart-type button: bordered on the surface, the focus border on hover.
-theme::StyleRecord chart_type_button_style();
-// The baseline-anchor settings' caption and small option.
-theme::StyleRecord anchor_caption_style();
-theme::StyleRecord small_option_style();
-// None becomes `first`, a value becomes none.
-template <class T>
-void toggle_first(const state::Signal<std::optional<T>>& value, const T& first) {
-  value.set(value.get_untracked() ? std::nullopt : std::optional<T>(first));
-}
-// A swatch or tool choice: the fixed value into the signal.
-void write_choice(const state::Signal<uint8_t>& choice, uint8_t value);
-// Calls the action the signal holds, when it holds one.
-void call_stored(const state::Signal<std::optional<std::function<void()>>>& action);
-
 }  // namespace vek::app::chart_pane

@@ -121,14 +121,6 @@ void replace_entries(const state::Signal<MenuItems>& entries,
                            [entries, items = std::move(items)] { entries.try_set(items); });
 }
 
-void open_pane_menu(const PaneMenu& m, const state::Signal<std::optional<state::WindowPoint>>& position,
-                    state::WindowPoint at) {
-  reactive::batch([&] {
-    m.entries.try_set(pane_menu_entries(m));
-    position.try_set(at);
-  });
-}
-
 // --- a legend row's menu ---------------------------------------------------------------------
 
 RowMenuSignals row_menu_signals(const state::NavigationState& nav, const state::OverlayState& overlays,

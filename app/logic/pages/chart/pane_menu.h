@@ -67,9 +67,6 @@ state::ContextMenuItem back_entry(const PaneMenu& m);
 // own handler.
 void replace_entries(const state::Signal<MenuItems>& entries,
                      const std::shared_ptr<animation::Scheduler>& scheduler, MenuItems items);
-// The menu at `at`: the entries first, then the position that opens it.
-void open_pane_menu(const PaneMenu& m, const state::Signal<std::optional<state::WindowPoint>>& position,
-                    state::WindowPoint at);
 
 // --- a legend row's menu ---------------------------------------------------------------------
 

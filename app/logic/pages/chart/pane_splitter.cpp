@@ -164,17 +164,4 @@ core::theme::ThemeToken splitter_token(const Splitter& s) {
                                  : core::theme::ThemeToken::BorderSubtle;
 }
 
-StyleRecord splitter_style(bool along_y) {
-  StyleRecord s;
-  s.flex_shrink = 0;
-  if (along_y) {
-    s.height = Length::px(kDividerPx);
-    s.width = Length::percent(100);
-  } else {
-    s.width = Length::px(kDividerPx);
-    s.height = Length::percent(100);
-  }
-  return s;
-}
-
 }  // namespace vek::app::pane_splitter

@@ -92,7 +92,5 @@ void splitter_move(Splitter& s, double position);
 void splitter_release(Splitter& s);
 void splitter_leave(Splitter& s);
 core::theme::ThemeToken splitter_token(const Splitter& s);
-// 4 px across its axis, 100 % along it, never shrunk.
-theme::StyleRecord splitter_style(bool along_y);
 
 }  // namespace vek::app::pane_splitter

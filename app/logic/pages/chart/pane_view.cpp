@@ -296,34 +296,6 @@ theme::StyleRecord pill_style() {
   return s;
 }
 
-theme::StyleRecord input_box_style() {
-  const core::theme::Theme t = theme::current();
-  theme::StyleRecord s;
-  s.flex_grow = 1;
-  s.set_padding(8, 4);
-  s.font_size = theme::scaled_size(t, t.fonts.size_body);
-  s.background = theme::color(t, T::BgSurface);
-  s.set_border(1, theme::color(t, T::BorderDefault));
-  s.radius = 4;
-  s.focus.edit().set_border(1, theme::color(t, T::BorderFocus));
-  return s;
-}
-
-theme::StyleRecord padded_block_style() {
-  theme::StyleRecord s;
-  s.width = theme::Length::percent(100);
-  s.padding = {8, 8, 8, 8};
-  return s;
-}
-
-theme::StyleRecord roomy_block_style() {
-  theme::StyleRecord s;
-  s.width = theme::Length::percent(100);
-  s.padding.top = 12;
-  s.padding.bottom = 12;
-  return s;
-}
-
 std::string scale_label(core::Normalize normalize) {
   switch (normalize) {
     case core::Normalize::Absolute: return "LIN";

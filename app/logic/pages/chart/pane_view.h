@@ -94,11 +94,6 @@ theme::StyleRecord sub_pane_column_style(size_t sub_panes, double sub_pane_heigh
 theme::StyleRecord sub_pane_entry_style(size_t slot, size_t sub_panes, double sub_pane_height,
                                         double pane_height = 0);
 theme::StyleRecord pill_style();
-// The chart views' shared boxes: the date and value inputs, the inspector panels' blocks
-// (padded, roomy, list), an object row's icon cell.
-theme::StyleRecord input_box_style();
-theme::StyleRecord padded_block_style();
-theme::StyleRecord roomy_block_style();
 // "LIN", "%", "LOG".
 std::string scale_label(core::Normalize normalize);
 

@@ -88,14 +88,6 @@ theme::StyleRecord notice_text_style() {
   return s;
 }
 
-theme::StyleRecord picker_scroll_style() {
-  StyleRecord s;
-  s.flex_grow = 1;
-  s.width = Length::percent(100);
-  s.min_height = Length::px(0);
-  return s;
-}
-
 theme::StyleRecord picker_lists_style() {
   StyleRecord s;
   s.width = Length::percent(100);

@@ -40,7 +40,6 @@ theme::StyleRecord picker_style();
 theme::StyleRecord filter_field_style();
 theme::StyleRecord notice_box_style();
 theme::StyleRecord notice_text_style();
-theme::StyleRecord picker_scroll_style();
 theme::StyleRecord picker_lists_style();
 theme::StyleRecord active_heading_style();
 theme::StyleRecord active_container_style();

@@ -15,7 +15,7 @@ theme::StyleRecord object_row_style(bool selected);
 // A pane's title or a "Drawings" / "Indicators" heading: the colour and size given, 4 px
 // aside, 8 above, 2 below.
 theme::StyleRecord objects_heading_style(theme::Color colour, float size);
-// The pane titles (caption, secondary) and the sub-headings (small, tertiary).
+// The pane titles (caption size) and the sub-headings (small size), both secondary.
 theme::StyleRecord objects_pane_heading_style();
 theme::StyleRecord objects_sub_heading_style();
 

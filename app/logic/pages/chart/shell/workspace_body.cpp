@@ -176,15 +176,6 @@ StyleRecord body_style() {
   return s;
 }
 
-StyleRecord top_row_style() {
-  StyleRecord s;
-  s.width = Length::percent(100);
-  s.flex_grow = 1;
-  s.min_width = Length::px(0);
-  s.min_height = Length::px(0);
-  return s;
-}
-
 StyleRecord lower_area_style() {
   StyleRecord s;
   s.width = Length::percent(100);

@@ -79,7 +79,6 @@ theme::StyleRecord tab_content_style(bool current);
 // --- the body -------------------------------------------------------------------------------
 
 theme::StyleRecord body_style();
-theme::StyleRecord top_row_style();
 theme::StyleRecord lower_area_style();
 // 56 px high on the surface.
 theme::StyleRecord brush_row_style();

@@ -87,21 +87,14 @@ std::vector<SectionLine> section_lines(const app::inspector_lists::PaneObjects& 
   return out;
 }
 
-// A section's title (caption size, secondary) or sub-heading (small, tertiary), restyled
-// with the theme.
-toolkit::TextLabel* heading(std::string_view text, app::theme::ThemeToken token, bool caption) {
-  return toolkit::label(text, [token, caption] {
-    const auto theme = app::theme::current();
-    const float size =
-        app::theme::scaled_size(theme, caption ? theme.fonts.size_caption : theme.fonts.size_small);
-    return app::inspector::objects_heading_style(app::theme::color(token), size);
+// A section's title or sub-heading, restyled with the theme.
+toolkit::TextLabel* heading(std::string_view text, bool caption) {
+  return toolkit::label(text, [caption] {
+    return caption ? app::inspector::objects_pane_heading_style()
+                   : app::inspector::objects_sub_heading_style();
   });
 }
 }  // namespace
-
-toolkit::TextLabel* objects_heading(std::string_view text, core::theme::Color colour, float size) {
-  return toolkit::label(text, [colour, size] { return app::inspector::objects_heading_style(colour, size); });
-}
 
 toolkit::View* drawing_row(const app::objects::RowContext& c, size_t pane,
                            const app::inspector_lists::ObjectRow& row) {
@@ -205,10 +198,9 @@ toolkit::View* objects_panel(const app::objects::RowContext& c,
             },
             [](const SectionLine& line) { return line.key; },
             [c, pane](const SectionLine& line) -> QWidget* {
-              using T = app::theme::ThemeToken;
               switch (line.kind) {
-                case SectionLine::Kind::Title: return heading(line.text, T::TextSecondary, true);
-                case SectionLine::Kind::Heading: return heading(line.text, T::TextSecondary, false);
+                case SectionLine::Kind::Title: return heading(line.text, true);
+                case SectionLine::Kind::Heading: return heading(line.text, false);
                 case SectionLine::Kind::Drawing: return drawing_row(c, pane, line.drawing);
                 case SectionLine::Kind::Indicator: break;
               }

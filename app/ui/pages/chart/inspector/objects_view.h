@@ -51,6 +51,5 @@ toolkit::View* drawing_row(const app::objects::RowContext& c, size_t pane,
                            const app::inspector_lists::ObjectRow& row);
 toolkit::View* indicator_row(const app::objects::RowContext& c, size_t pane,
                              const app::inspector_lists::ObjectIndicatorRow& row);
-toolkit::TextLabel* objects_heading(std::string_view text, core::theme::Color colour, float size);
 
 }  // namespace vek::app::ui::inspector
