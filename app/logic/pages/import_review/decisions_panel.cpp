@@ -204,6 +204,4 @@ theme::StyleRecord raw_notice_box_style() {
   return s;
 }
 
-theme::StyleRecord sections_scroll_style() { return panel_body_style(); }
-
 }  // namespace vek::app::import_review

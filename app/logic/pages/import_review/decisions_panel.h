@@ -78,6 +78,5 @@ theme::StyleRecord line_number_style();
 theme::StyleRecord line_text_style();
 theme::StyleRecord strip_text_style();
 theme::StyleRecord raw_notice_box_style();
-theme::StyleRecord sections_scroll_style();
 
 }  // namespace vek::app::import_review

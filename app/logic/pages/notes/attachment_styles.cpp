@@ -145,14 +145,6 @@ theme::StyleRecord note_text_field_style() {
   return s;
 }
 
-theme::StyleRecord attachment_url_field_style() {
-  auto s = note_text_field_style();
-  s.width = Length::percent(100);
-  s.flex_grow = 1;
-  s.min_width = Length::px(0);
-  return s;
-}
-
 theme::StyleRecord delete_note_button_style() {
   StyleRecord s;
   s.set_padding(10, 5);

@@ -20,8 +20,6 @@ theme::StyleRecord attachment_remove_style();
 theme::StyleRecord attachment_rows_style();
 theme::StyleRecord attachment_chips_style();
 theme::StyleRecord attachment_error_style();
-// The properties panel's web-address field: the note field look, filling its row.
-theme::StyleRecord attachment_url_field_style();
 theme::StyleRecord note_text_field_style();
 
 // The delete control: "Delete", then "Delete this note?" "Confirm" "Keep".

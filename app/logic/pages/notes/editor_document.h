@@ -76,11 +76,8 @@ class EditorDocument final : public StylingDocument {
   // Backspace and Delete: the selection, else the character (or word) before or after.
   LineChange erase(bool forward, bool by_word);
 
-  bool can_redo() const { return !redo_.empty(); }
   std::optional<LineChange> undo();
   std::optional<LineChange> redo();
-  // The next edit starts a new undo step.
-  void close_step() { open_ = false; }
 
   // Lines must be laid out and styled again although the text is the same (the caret moved).
   void bump_revision() { ++revision_; }

@@ -145,16 +145,6 @@ StyleRecord metric_area_style() {
   return s;
 }
 
-StyleRecord metric_scroll_style() {
-  StyleRecord s;
-  s.flex_grow = 1;
-  s.min_width = Length::px(0);
-  s.min_height = Length::px(0);
-  s.width = Length::percent(100);
-  s.height = Length::percent(100);
-  return s;
-}
-
 StyleRecord metric_row_style() {
   StyleRecord s;
   s.flex_grow = 1;

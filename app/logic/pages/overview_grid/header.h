@@ -67,7 +67,6 @@ StyleRecord header_divider_style(bool tiles_below);
 // would sit alone on a row while below it (`below` wide) none would.
 bool header_tiles_below(const std::vector<double>& tile_widths, double beside, double below);
 StyleRecord metric_area_style();
-StyleRecord metric_scroll_style();
 StyleRecord metric_row_style();
 // Not displayed outside customizing mode.
 StyleRecord add_metric_button_style(bool customizing);

@@ -254,16 +254,6 @@ StyleRecord range_chip_style(const core::TimeRange& selected, const core::TimeRa
   return chip_record(selected == chip);
 }
 
-StyleRecord section_block_style() {
-  StyleRecord s = full_width_record();
-  s.row_gap = 16;
-  s.column_gap = 16;
-  s.padding.bottom = 8;
-  s.border_bottom = {1, theme::color(Token::BorderSubtle)};
-  s.flex_shrink = 0;
-  return s;
-}
-
 StyleRecord note_row_style() {
   StyleRecord s = full_width_record();
   s.align_items = theme::AlignItems::Center;
@@ -379,16 +369,6 @@ BarSpan diverging_bar_span(double percent) {
   return {percent >= 0 ? 50 : 50 - w, w};
 }
 
-StyleRecord centred_page_block_style() {
-  StyleRecord s = full_width_record();
-  s.flex_grow = 1;
-  s.justify_content = theme::JustifyContent::Center;
-  s.align_items = theme::AlignItems::Center;
-  s.padding.top = 16;
-  s.padding.bottom = 16;
-  return s;
-}
-
 StyleRecord bar_list_box_style() {
   StyleRecord s = full_width_record();
   s.justify_content = theme::JustifyContent::Center;
@@ -402,15 +382,6 @@ StyleRecord donut_side_legend_row_style() {
   s.align_items = theme::AlignItems::Center;
   s.row_gap = 10;
   s.column_gap = 10;
-  return s;
-}
-
-StyleRecord side_legend_style() {
-  StyleRecord s;
-  s.flex_grow = 1;
-  s.min_width = theme::Length::px(0);
-  s.height = theme::Length::percent(100);
-  s.align_items = theme::AlignItems::Center;
   return s;
 }
 

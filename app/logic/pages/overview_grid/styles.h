@@ -75,7 +75,6 @@ StyleRecord range_chip_style(const core::TimeRange& selected, const core::TimeRa
 
 // --- option panel blocks --------------------------------------------------------------
 
-StyleRecord section_block_style();
 StyleRecord note_row_style();
 StyleRecord option_chip_style();
 StyleRecord stat_cell_style();
@@ -104,10 +103,8 @@ BarSpan bar_fill_span(double percent);
 // A signed value's bar from the middle: a non-negative one starts there, a negative one
 // ends there (−30 spans 20 to 50); the width is clamped to the half it grows into.
 BarSpan diverging_bar_span(double percent);
-StyleRecord centred_page_block_style();
 StyleRecord bar_list_box_style();
 StyleRecord donut_side_legend_row_style();
-StyleRecord side_legend_style();
 StyleRecord donut_band_style(double height);
 StyleRecord legend_below_style();
 

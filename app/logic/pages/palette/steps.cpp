@@ -200,8 +200,6 @@ std::string step_prompt(const StepKind& kind) {
   return std::string(step_title(kind)) + "\u2026";
 }
 
-std::span<const IndicatorChoice> indicator_choices() { return kIndicators; }
-
 std::string indicator_text(const core::IndicatorInstance& instance) {
   std::string out = "Indicator";
   for (const IndicatorChoice& c : kIndicators)

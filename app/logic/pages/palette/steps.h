@@ -48,7 +48,6 @@ struct IndicatorChoice {
   std::string_view abbreviation;  // "SMA"
   std::string_view full_name;     // "Simple Moving Average"
 };
-std::span<const IndicatorChoice> indicator_choices();
 // "SMA (20)": how a pane's indicator reads in a list.
 std::string indicator_text(const core::IndicatorInstance& instance);
 

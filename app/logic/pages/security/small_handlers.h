@@ -30,8 +30,6 @@ inline constexpr std::string_view kWidgetTimeframesKey = "performance.widget_tim
 
 // "5D", "1M", "3M", "6M", "YTD", "1Y", then "MAX" for 6 and above.
 std::string_view timeframe_label(uint32_t value);
-// {"dividends":…,"flows":…,"movers":…,"trades":…}: every widget, keys in order, no spaces.
-std::string widget_timeframes_json(const std::array<std::string, 4>& timeframes);
 
 using SaveSetting = std::function<void(std::string_view key, const std::string& json)>;
 

@@ -116,12 +116,6 @@ theme::StyleRecord caption_secondary_small_style() {
   return s;
 }
 
-theme::StyleRecord sidebar_hint_style() {
-  StyleRecord s = theme::caption_secondary_style();
-  s.padding = theme::Edges{4, 12, 4, 12};
-  return s;
-}
-
 theme::StyleRecord rename_row_style() {
   StyleRecord s;
   s.padding = theme::Edges{2, 16, 2, 16};

@@ -56,8 +56,6 @@ theme::StyleRecord sidebar_group_style(bool shown);
 theme::StyleRecord sidebar_row_actions_style();
 // "Recent" beside the Research header: the caption size less one, tertiary, never shrunk.
 theme::StyleRecord caption_secondary_small_style();
-// The Tags section's hint while nothing is pinned there.
-theme::StyleRecord sidebar_hint_style();
 // The inline rename row: 2/16 px padding, at least 28 px, full width.
 theme::StyleRecord rename_row_style();
 

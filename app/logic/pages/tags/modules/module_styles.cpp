@@ -154,13 +154,6 @@ theme::StyleRecord range_chips_style() {
   return s;
 }
 
-theme::StyleRecord chart_legend_row_style() {
-  StyleRecord s = full(10);
-  s.align_items = theme::AlignItems::Center;
-  s.flex_wrap = theme::FlexWrap::Wrap;
-  return s;
-}
-
 theme::StyleRecord earnings_row_style() {
   StyleRecord s = full(6);
   s.flex_wrap = theme::FlexWrap::Wrap;

@@ -30,7 +30,6 @@ theme::StyleRecord members_table_style();
 
 theme::StyleRecord performance_column_style();
 theme::StyleRecord range_chips_style();
-theme::StyleRecord chart_legend_row_style();
 
 theme::StyleRecord earnings_row_style();
 
