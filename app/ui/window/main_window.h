@@ -27,8 +27,6 @@ class MainWindow : public QMainWindow, public main::WindowCommands {
   // The application state the root view was built from; none before it is composed.
   const std::optional<state::AppState>& app_state() const { return app_state_; }
   void set_app_state(state::AppState s) { app_state_ = std::move(s); }
-  // Where the Help menu's addresses go; the desktop's opener unless replaced.
-  void set_opener(std::shared_ptr<app::platform::Opener> opener) { opener_ = std::move(opener); }
   // Where palette commands from the menu write the configuration; none: the run's folder.
   void set_config_folder(std::optional<std::filesystem::path> folder) { config_folder_ = std::move(folder); }
   // Times the menu bar was replaced.

@@ -7,13 +7,6 @@
 
 namespace vek::app::main {
 
-std::string_view perf_label(PerfPhase phase) {
-  switch (phase) {
-    case PerfPhase::PortfolioSnapshotRebuild: return "Portfolio snapshot rebuild";
-  }
-  return "";
-}
-
 uint64_t elapsed_ms(std::chrono::steady_clock::time_point start, std::chrono::steady_clock::time_point end) {
   if (end < start) return 0;
   const auto d = end - start;

@@ -11,8 +11,6 @@ namespace vek::app::main {
 
 enum class PerfPhase : uint8_t { PortfolioSnapshotRebuild };
 
-std::string_view perf_label(PerfPhase phase);  // "Portfolio snapshot rebuild"
-
 // Whole milliseconds between two readings, saturating; 0 when `end` is before `start`.
 uint64_t elapsed_ms(std::chrono::steady_clock::time_point start, std::chrono::steady_clock::time_point end);
 

@@ -66,13 +66,6 @@ UiBridgeThread::~UiBridgeThread() {
   if (thread_.joinable()) thread_.join();
 }
 
-void dispose_runtime_on_thread(std::unique_ptr<data::Runtime> runtime) {
-  std::thread([runtime = std::move(runtime)]() mutable {
-    runtime->shutdown();
-    runtime.reset();
-  }).detach();
-}
-
 void request_refresh(const state::AppState& s) {
   const auto& background = s.shared->background;
   if (background && background->try_send) (void)background->try_send();

@@ -44,8 +44,6 @@ class UiBridgeThread {
   std::shared_ptr<BridgeStop> stop_ = std::make_shared<BridgeStop>();
   std::thread thread_;
 };
-// Shuts the runtime down on a thread of its own; the caller never waits for its workers.
-void dispose_runtime_on_thread(std::unique_ptr<data::Runtime> runtime);
 
 // Asks the background loop for an immediate price refresh without waiting: when a
 // request is already pending, or the loop has gone, the press is dropped.

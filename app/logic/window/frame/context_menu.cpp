@@ -38,10 +38,6 @@ void open_context_menu(const state::OverlayState& overlays, std::vector<state::C
   overlays.context_menu_position.set(at);
 }
 
-void close_context_menu(const state::OverlayState& overlays) {
-  overlays.context_menu_position.set(std::nullopt);
-}
-
 MenuPlacement initial_placement(state::WindowPoint requested) { return {requested, {}}; }
 
 std::optional<state::WindowPoint> place_context_menu(MenuPlacement& placement, MenuSize laid_out,

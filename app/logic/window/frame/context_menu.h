@@ -22,7 +22,6 @@ inline constexpr double kMenuMargin = 8;
 // Writes the rows, then the point, which opens the menu.
 void open_context_menu(const state::OverlayState& overlays, std::vector<state::ContextMenuItem> items,
                        state::WindowPoint at);
-void close_context_menu(const state::OverlayState& overlays);
 
 struct MenuSize {
   double width = 0;

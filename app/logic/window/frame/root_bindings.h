@@ -23,15 +23,6 @@ namespace vek::app::main {
 // A drawer already closed, or its own page, writes nothing.
 void install_drawer_leave_bindings(const state::AppState& s);
 
-// Keeps `open` equal to whether the target is present, written on every run.
-template <class T>
-void install_open_flag_binding(state::Signal<std::optional<T>> target, state::Signal<bool> open) {
-  reactive::create_effect([target, open] {
-    const bool present = target.with([](const std::optional<T>& t) { return t.has_value(); });
-    open.set(present);
-  });
-}
-
 // No snapshot rows and no accounts; reads both, so an effect calling it follows them.
 bool portfolio_is_empty(const state::PortfolioState& portfolio);
 

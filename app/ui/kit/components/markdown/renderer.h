@@ -41,7 +41,6 @@ class MarkdownColumn : public toolkit::View {
                  OnBlock on_block = {}, QWidget* parent = nullptr);
 
   size_t built_blocks() const { return next_; }
-  size_t total_blocks() const { return blocks_->size(); }
   bool complete() const { return next_ == blocks_->size(); }
 
  private:
