@@ -314,8 +314,9 @@ TEST_F(ThemePickerFixture, AThemeOfTheActiveNameIsNotAppliedAgain) {
 TEST(KeychainToast, TheNoticesBecomeWarningsThatStayAndAreLogged) {
   app::testing::drain_toasts();
   app::testing::FakeScheduler scheduler;
-  auto activity = std::make_shared<activity::ActivityList>();
-  main::raise_keychain_toast_later(scheduler, {}, activity);
+  std::vector<activity::ActivityEntry> logged;
+  const main::NoticeLog log = [&](activity::ActivityEntry e) { logged.push_back(std::move(e)); };
+  main::raise_keychain_toast_later(scheduler, {}, log);
   EXPECT_TRUE(scheduler.pending.empty()) << "no notice, no toast";
 
   const std::string folder = "/home/someone/.local/share/vek/keyring";
@@ -324,7 +325,7 @@ TEST(KeychainToast, TheNoticesBecomeWarningsThatStayAndAreLogged) {
       main::key_file_notice(folder),
       main::unencrypted_notice(std::string(600, 'x')),
   };
-  main::raise_keychain_toast_later(scheduler, notices, activity);
+  main::raise_keychain_toast_later(scheduler, notices, log);
   ASSERT_EQ(scheduler.pending.size(), 1u);
   EXPECT_EQ(scheduler.pending[0].delay, std::chrono::milliseconds(1200));
   EXPECT_TRUE(app::testing::drain_toasts().empty()) << "nothing before the delay";
@@ -334,8 +335,7 @@ TEST(KeychainToast, TheNoticesBecomeWarningsThatStayAndAreLogged) {
   const std::vector<std::string> titles = {"Your database was left unencrypted",
                                            "Your encryption key is stored in a file",
                                            "Your database is not encrypted"};
-  const auto logged = activity->snapshot();
-  ASSERT_EQ(logged.size(), 3u);
+  ASSERT_EQ(logged.size(), 3u) << "each notice is a line of the window's log";
   for (size_t i = 0; i < toasts.size(); ++i) {
     SCOPED_TRACE(titles[i]);
     EXPECT_EQ(toasts[i].kind, toast::ToastKind::Warning);

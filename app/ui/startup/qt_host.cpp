@@ -314,12 +314,17 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
 
   window.show();
   unlocking_.reset();
-  std::shared_ptr<activity::ActivityList> activity =
-      wiring->background ? wiring->background->activity : nullptr;
-  QTimer::singleShot(0, &window, [this, &window, scheduler, activity] {
+  // Straight into the window's list: the background's list reaches it only with its next round.
+  main::NoticeLog notice_log;
+  if (wiring->state)
+    notice_log = [lines = wiring->state->status.activity](activity::ActivityEntry entry) {
+      if (lines.is_alive())
+        lines.update([&](auto& list) { activity::append_trimmed(list, std::move(entry)); });
+    };
+  QTimer::singleShot(0, &window, [this, &window, scheduler, notice_log] {
     vek::log::info(main::kLogTarget, "main window shown",
                    {{"width", std::to_string(window.width())}, {"height", std::to_string(window.height())}});
-    main::raise_keychain_toast_later(*scheduler, startup_notices(), activity);
+    main::raise_keychain_toast_later(*scheduler, startup_notices(), notice_log);
     if (on_shown) on_shown(window);
     if (main::test_hooks::quit_when_shown()) QCoreApplication::quit();
   });

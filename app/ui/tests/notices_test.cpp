@@ -214,10 +214,21 @@ TEST_F(Notices, TheCardRunsItsActionTheCloseButtonOnlyClosesAndHoverHolds) {
   EXPECT_FALSE(entries.get_untracked().back().visible.get_untracked()) << "a click closes the card";
 }
 
-// A notice that must be read stays through every timer and a storm of other toasts, until
-// its own close button is pressed.
+// A notice that must be read stays through every timer and a storm of other toasts, in the
+// strip above the page rather than the layer over it, until its own close button is pressed.
 TEST_F(Notices, ANoticeUntilDismissedOutlastsTimersAndOtherToastsUntilClosed) {
-  scope.run([&] { notices::install_toast_layer(window_, entries, nullptr); });
+  toolkit::View* layer = nullptr;
+  toolkit::View* strip = nullptr;
+  scope.run([&] {
+    layer = notices::install_toast_layer(window_, entries, nullptr);
+    strip = notices::notice_strip(entries, nullptr);
+  });
+  auto* column = new QVBoxLayout(window_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(strip);
+  column->addStretch(1);
+  QApplication::processEvents();
+  EXPECT_FALSE(strip->isVisible()) << "no notice, no strip";
   const std::string body = "The key that encrypts your data is in /home/someone/.local/share/vek/keyring, " +
                            std::string(200, 'k');
   sink->push_until_dismissed(ToastKind::Warning, "Your encryption key is stored in a file", body);
@@ -228,6 +239,8 @@ TEST_F(Notices, ANoticeUntilDismissedOutlastsTimersAndOtherToastsUntilClosed) {
   settle();
   ASSERT_EQ(cards().size(), 1U) << "the others went; the notice stays";
   toolkit::View* notice = cards()[0];
+  EXPECT_TRUE(strip->isAncestorOf(notice)) << "in the page's flow";
+  EXPECT_FALSE(layer->isVisible()) << "the layer over the page holds passing toasts only";
   EXPECT_EQ(title_of(notice), QStringLiteral("Your encryption key is stored in a file"));
   EXPECT_TRUE(contains(texts(notice), body)) << "read whole, not cut at the short limit";
 
@@ -237,6 +250,7 @@ TEST_F(Notices, ANoticeUntilDismissedOutlastsTimersAndOtherToastsUntilClosed) {
   while (scheduler->fire()) settle();
   settle();
   EXPECT_TRUE(cards().empty());
+  EXPECT_FALSE(strip->isVisible()) << "the page takes its room back";
 }
 
 TEST_F(Notices, ACardWithoutAHandlerHidesItsActionAndFadesWithItsPresence) {

@@ -1,6 +1,7 @@
 #include "app/logic/kit/toast/keychain_toast.h"
 
 #include "app/logic/kit/toast/toast.h"
+#include "data/clock.h"
 
 namespace vek::app::main {
 
@@ -36,12 +37,16 @@ KeychainNotice plaintext_left_notice(const std::filesystem::path& data_dir) {
 }
 
 void raise_keychain_toast_later(animation::Scheduler& scheduler, const std::vector<KeychainNotice>& notices,
-                                std::shared_ptr<activity::ActivityList> activity) {
+                                NoticeLog log) {
   if (notices.empty()) return;
-  scheduler.schedule_once(kKeychainToastDelay, [notices, activity = std::move(activity)] {
+  scheduler.schedule_once(kKeychainToastDelay, [notices, log = std::move(log)] {
     for (const KeychainNotice& n : notices) {
       toast::push_until_dismissed(toast::ToastKind::Warning, n.title, n.body);
-      if (activity) activity->push(activity::ActivityKind::Ui, activity::kSucceeded, n.title + ". " + n.body);
+      const std::string line = n.title + ". " + n.body;
+      activity::log_activity(activity::ActivityKind::Ui, false, line);
+      if (log)
+        log(activity::activity_entry_with_outcome(activity::ActivityKind::Ui, activity::kSucceeded, line,
+                                                  *data::SystemClock::shared()));
     }
   });
 }

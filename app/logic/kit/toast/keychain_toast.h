@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,8 +44,11 @@ KeychainNotice config_reload_notice(std::string problem);
 // The last session was stopped or crashed before it re-encrypted `vek.db` in `data_dir`.
 KeychainNotice plaintext_left_notice(const std::filesystem::path& data_dir);
 
-// Schedules the toast, and its line in `activity` when given, for each notice there is.
+// Takes a notice's activity line into the window's log; called on the UI thread.
+using NoticeLog = std::function<void(activity::ActivityEntry)>;
+
+// Schedules the toast for each notice there is, and hands its line to `log` when given.
 void raise_keychain_toast_later(animation::Scheduler& scheduler, const std::vector<KeychainNotice>& notices,
-                                std::shared_ptr<activity::ActivityList> activity = nullptr);
+                                NoticeLog log = nullptr);
 
 }  // namespace vek::app::main

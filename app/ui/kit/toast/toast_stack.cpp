@@ -281,13 +281,44 @@ QWidget* toast_card(toast::EntryList entries, const toast::ToastEntry& entry,
   return box;
 }
 
-toolkit::View* toast_stack(toast::EntryList entries, std::shared_ptr<const toast::ActionHandler> handler) {
+namespace {
+
+bool in_set(const toast::ToastEntry& e, CardSet set) {
+  switch (set) {
+    case CardSet::All: return true;
+    case CardSet::Passing: return !e.toast.until_dismissed;
+    case CardSet::Staying: return e.toast.until_dismissed;
+  }
+  return true;
+}
+
+std::vector<toast::ToastEntry> entries_in(const toast::EntryList& entries, CardSet set) {
+  if (!entries.is_alive()) return {};
+  return entries.with([set](const std::vector<toast::ToastEntry>& list) {
+    std::vector<toast::ToastEntry> out;
+    for (const toast::ToastEntry& e : list)
+      if (in_set(e, set)) out.push_back(e);
+    return out;
+  });
+}
+
+bool any_in(const toast::EntryList& entries, CardSet set) {
+  return entries.is_alive() && entries.with([set](const std::vector<toast::ToastEntry>& list) {
+    return std::any_of(list.begin(), list.end(),
+                       [set](const toast::ToastEntry& e) { return in_set(e, set); });
+  });
+}
+
+}  // namespace
+
+toolkit::View* toast_stack(toast::EntryList entries, std::shared_ptr<const toast::ActionHandler> handler,
+                           CardSet set) {
   auto* stack = new toolkit::View(toolkit::Axis::Column);
   StyleRecord s;
   s.width = app::theme::Length::percent(100);
   stack->set_layer(0, s);
   toolkit::keyed_list<toast::ToastEntry, uint64_t>(
-      stack, [entries] { return entries.is_alive() ? entries.get() : std::vector<toast::ToastEntry>{}; },
+      stack, [entries, set] { return entries_in(entries, set); },
       [](const toast::ToastEntry& e) { return e.toast.id; },
       [entries, handler](const toast::ToastEntry& e) { return toast_card(entries, e, handler); });
   return stack;
@@ -295,16 +326,27 @@ toolkit::View* toast_stack(toast::EntryList entries, std::shared_ptr<const toast
 
 toolkit::View* install_toast_layer(QWidget* window, toast::EntryList entries,
                                    std::shared_ptr<const toast::ActionHandler> handler) {
-  toolkit::View* stack = toast_stack(entries, std::move(handler));
+  toolkit::View* stack = toast_stack(entries, std::move(handler), CardSet::Passing);
   toolkit::OverlaySpec spec;
   spec.z = kToastLayerZ;
   toolkit::OverlayHost::of(window)->add(stack, std::move(spec));
   new LayerPlacer(window, stack);
-  toolkit::show_when(stack, [entries] {
-    return entries.is_alive() &&
-           entries.with([](const std::vector<toast::ToastEntry>& l) { return !l.empty(); });
-  });
+  toolkit::show_when(stack, [entries] { return any_in(entries, CardSet::Passing); });
   return stack;
+}
+
+toolkit::View* notice_strip(toast::EntryList entries, std::shared_ptr<const toast::ActionHandler> handler) {
+  auto* strip = new toolkit::View(toolkit::Axis::Column);
+  strip->setObjectName(QStringLiteral("notice-strip"));
+  StyleRecord s;
+  s.width = app::theme::Length::percent(100);
+  s.flex_shrink = 0;
+  // The cards' own gap below them closes the strip.
+  s.padding = {toast::kStackInset, toast::kStackInset, 0, toast::kStackInset};
+  strip->set_layer(0, s);
+  strip->add(toast_stack(entries, std::move(handler), CardSet::Staying));
+  toolkit::show_when(strip, [entries] { return any_in(entries, CardSet::Staying); });
+  return strip;
 }
 
 }  // namespace vek::app::ui::notices

@@ -5,6 +5,7 @@
 // The timers and the list belong to app/logic/toast.
 
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 
 #include "app/logic/kit/toast/stack.h"
@@ -17,12 +18,22 @@ namespace vek::app::ui::notices {
 QWidget* toast_card(toast::EntryList entries, const toast::ToastEntry& entry,
                     std::shared_ptr<const toast::ActionHandler> handler);
 
-// A column with one card per entry; a card whose id stays in the list keeps its view.
-toolkit::View* toast_stack(toast::EntryList entries, std::shared_ptr<const toast::ActionHandler> handler);
+// Which entries a column shows: every one, the passing toasts, or the notices that stay
+// until closed.
+enum class CardSet : uint8_t { All, Passing, Staying };
 
-// The stack over `window`'s page, 16 from its top and right edges, as wide as the window
-// allows (220..380), hidden while there is no toast.
+// A column with one card per entry of the set; a card whose id stays in the list keeps its view.
+toolkit::View* toast_stack(toast::EntryList entries, std::shared_ptr<const toast::ActionHandler> handler,
+                           CardSet set = CardSet::All);
+
+// The passing toasts over `window`'s page, 16 from its right edge and as high as they cover no
+// control, as wide as the window allows (220..380), hidden while there is none.
 toolkit::View* install_toast_layer(QWidget* window, toast::EntryList entries,
                                    std::shared_ptr<const toast::ActionHandler> handler);
+
+// The notices that stay until closed, in the window's flow above the page: the page makes room
+// for them, so they stay where they first showed and cover no control on any page. Hidden
+// while there is none.
+toolkit::View* notice_strip(toast::EntryList entries, std::shared_ptr<const toast::ActionHandler> handler);
 
 }  // namespace vek::app::ui::notices

@@ -132,6 +132,8 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   }
   std::function<void()> update_restart = in.update.restart;
   main_column->add(version_banner_slot(s, std::move(in.update)));
+  if (!in.toasts.is_alive()) in.toasts = reactive::create_signal(std::vector<toast::ToastEntry>{});
+  main_column->add(notices::notice_strip(in.toasts, in.toast_action));
   auto* pages = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(pages, [] {
     StyleRecord st = app::theme::window_background_style();
@@ -196,7 +198,6 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   if (in.parts.positions_drawer) f.positions_drawer = in.parts.positions_drawer(window, s);
   install_context_menu(window, s.overlays);
   f.modals = install_modal_frames(window, s, f.root_width, std::move(in.modals));
-  if (!in.toasts.is_alive()) in.toasts = reactive::create_signal(std::vector<toast::ToastEntry>{});
   notices::install_toast_layer(window, in.toasts, std::move(in.toast_action));
   install_hotkey_dialog(window, s.keys);
   if (in.parts.calendar_layer) in.parts.calendar_layer(window, s);
