@@ -337,6 +337,43 @@ TEST_F(OverlayFlow, SkipOnWelcomeClosesCompletesAndLeavesTheWindowOnOverview) {
   EXPECT_EQ(steps, (std::vector<std::string>{"done!"}));
 }
 
+// The card's keys walk the footer's way; the setup steps leave Next and Back to their controls.
+TEST_F(OverlayFlow, TheCardsKeysGoWhereItsButtonsGo) {
+  using K = onboarding::CardKey;
+  struct Case {
+    P page;
+    K key;
+    bool acts;
+    P then;
+    bool open_after;
+  };
+  const Case cases[] = {
+      {P::Welcome, K::Next, true, P::Connect, true},
+      {P::Welcome, K::Back, false, P::Welcome, true},
+      {P::Navigation, K::Next, true, P::Overview, true},
+      {P::Navigation, K::Back, true, P::Personalize, true},
+      {P::Privacy, K::Back, true, P::Overview, true},
+      {P::Tags, K::Next, true, P::Done, true},
+      {P::Done, K::Next, true, P::Done, false},
+      {P::Connect, K::Next, false, P::Connect, true},
+      {P::Personalize, K::Back, false, P::Personalize, true},
+      {P::Charts, K::End, true, P::Done, false},
+      {P::Connect, K::End, true, P::Done, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << int(k.page) << " key " << int(k.key));
+    reactive::batch([&] {
+      c.page.set(k.page);
+      c.open.set(true);
+    });
+    EXPECT_EQ(onboarding::card_key(c, k.key), k.acts);
+    EXPECT_EQ(c.page.get_untracked(), k.then);
+    EXPECT_EQ(c.open.get_untracked(), k.open_after);
+  }
+  c.open.set(false);
+  EXPECT_FALSE(onboarding::card_key(c, K::End)) << "a closed card takes no key";
+}
+
 TEST_F(OverlayFlow, ShortcutTextsFollowTheKeymap) {
   const core::keymap::Keymap bound = core::keymap::initial_bindings();
   const core::keymap::Keymap unbound;
@@ -536,8 +573,9 @@ TEST(SourceBadges, StateWordsWinInTheirOrder) {
   EXPECT_EQ(onboarding::brokerage_badge_text(true, false), "READY");
   EXPECT_EQ(onboarding::demo_badge_text(true, true), "LOADED");
   EXPECT_EQ(onboarding::demo_badge_text(false, true), "LOADING\u2026");
-  EXPECT_EQ(onboarding::demo_badge_text(false, false), "FREE");
-  EXPECT_EQ(onboarding::plain_badge_text(), "FREE");
+  EXPECT_EQ(onboarding::demo_badge_text(false, false), "READY");
+  EXPECT_EQ(onboarding::plain_badge_text(true), "READY");
+  EXPECT_EQ(onboarding::plain_badge_text(false), "UNAVAILABLE") << "a card the window cannot run says so";
 }
 
 TEST(SourceStatusLine, AConnectErrorComesFirstAsAnError) {

@@ -13,6 +13,7 @@
 #include "app/logic/pages/onboarding/overlay.h"
 #include "app/logic/pages/onboarding/tour.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/tests/window_walk.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/settings.h"
 
@@ -125,6 +126,42 @@ TEST(OnboardingEndToEnd, ThroughTheDemoVimModeAndEveryTourStep) {
   std::stringstream text;
   text << user.rdbuf();
   EXPECT_NE(text.str().find("vim"), std::string::npos) << text.str();
+}
+
+// The tour by keys alone, on a tour resumed over someone's data: Return and → go on, ← back,
+// Escape ends it.
+TEST(OnboardingEndToEnd, TheTourByItsKeys) {
+  Harness harness(Seed::S);
+  ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
+    EXPECT_TRUE(data::repo::delete_setting(repo, "onboarding_completed"));
+    EXPECT_TRUE(data::repo::set_setting(repo, "onboarding_step", "tour"));
+  }));
+  const Ended run = harness.run([&](Running& app) {
+    const state::AppState& s = app.state();
+    ASSERT_TRUE(app.wait_for_startup());
+    WindowWalk walk(app, 0);
+    const auto on_step = [&](OnboardingPage step) {
+      return app.wait_until([&] {
+        return s.status.onboarding_page.get_untracked() == step && app.find_text("Next") != nullptr;
+      });
+    };
+    ASSERT_TRUE(on_step(OnboardingPage::Navigation));
+    const std::pair<const char*, OnboardingPage> walked[] = {
+        {"Right", OnboardingPage::Overview},
+        {"Enter", OnboardingPage::Privacy},
+        {"Left", OnboardingPage::Overview},
+        {"Enter", OnboardingPage::Privacy},
+    };
+    for (const auto& [key, step] : walked) {
+      walk.keys(key);
+      EXPECT_TRUE(on_step(step)) << key << " " << walk.replay_note();
+    }
+    walk.keys("Escape");
+    ASSERT_TRUE(app.wait_until([&] { return !s.status.onboarding_open.get_untracked(); }));
+    EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Overview);
+  });
+  ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
+  EXPECT_EQ(stored(harness, "onboarding_completed"), "true");
 }
 
 }  // namespace

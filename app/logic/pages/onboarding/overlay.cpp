@@ -136,6 +136,26 @@ void finish(const OnboardingContext& c) {
   report(c, OnboardingPage::Done);
 }
 
+bool card_key(const OnboardingContext& c, CardKey key) {
+  if (!c.open.get_untracked()) return false;
+  const OnboardingPage page = c.page.get_untracked();
+  if (key == CardKey::End) {
+    finish(c);
+    return true;
+  }
+  if (page == OnboardingPage::Connect || page == OnboardingPage::Personalize) return false;
+  const FooterTargets targets = footer_targets(page);
+  if (key == CardKey::Back) {
+    if (!targets.back) return false;
+    go_to_page(c, *targets.back);
+  } else if (page == OnboardingPage::Done) {
+    finish(c);
+  } else {
+    go_to_page(c, targets.primary);
+  }
+  return true;
+}
+
 void replay(reactive::Signal<OnboardingPage> page, reactive::Signal<bool> open) {
   reactive::batch([&] {
     page.set(OnboardingPage::Welcome);

@@ -100,6 +100,11 @@ OnboardingContext context_of(const state::AppState& s);
 void go_to_page(const OnboardingContext& c, OnboardingPage page);
 // Overview, page Done, closed, and completion reported.
 void finish(const OnboardingContext& c);
+
+// A key on the open card: Next goes where the primary button goes, Back where Back goes, End
+// ends the tour. The setup steps keep Next and Back for their own controls. True when it acted.
+enum class CardKey : uint8_t { Next, Back, End };
+bool card_key(const OnboardingContext& c, CardKey key);
 // Welcome, then open; replaying never depends on completion.
 void replay(reactive::Signal<OnboardingPage> page, reactive::Signal<bool> open);
 

@@ -36,11 +36,13 @@ std::string brokerage_badge_text(bool configured, bool linking) {
   return core::unicode::to_upper(linking ? "Linking\u2026" : "Ready");
 }
 
-std::string plain_badge_text() { return core::unicode::to_upper("Free"); }
+std::string plain_badge_text(bool enabled) {
+  return core::unicode::to_upper(enabled ? "Ready" : "Unavailable");
+}
 
 std::string demo_badge_text(bool loaded, bool loading) {
   if (loaded) return core::unicode::to_upper("Loaded");
-  return core::unicode::to_upper(loading ? "Loading\u2026" : "Free");
+  return core::unicode::to_upper(loading ? "Loading\u2026" : "Ready");
 }
 
 bool source_enabled(const OnboardingContext& c, SourceKind kind) {

@@ -22,9 +22,10 @@ struct SourceCardTexts {
 // The four cards, top to bottom.
 std::vector<SourceCardTexts> source_cards(bool brokerage_configured);
 
-// Badge words, upper-cased with full case mapping. An idle brokerage card reads READY.
+// Badge words, upper-cased with full case mapping: what the card can do now. An idle card
+// that can act reads READY, one this window cannot run UNAVAILABLE.
 std::string brokerage_badge_text(bool configured, bool linking);
-std::string plain_badge_text();
+std::string plain_badge_text(bool enabled);
 std::string demo_badge_text(bool loaded, bool loading);
 
 // Enabled flags as the page is built: an action is present (and, for the brokerage card,

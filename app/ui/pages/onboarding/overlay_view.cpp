@@ -1,10 +1,12 @@
 #include "app/ui/pages/onboarding/overlay_view.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "app/logic/kit/theme/colors.h"
@@ -199,7 +201,26 @@ OverlayLayers install_overlay_layers(QWidget* window, logic::OnboardingContext c
       at_z(2600));
   ring->setObjectName(QStringLiteral("onboarding-ring"));
   ring->setAttribute(Qt::WA_TransparentForMouseEvents);
-  // (7) The card layer.
+  // (7) The card layer; it takes the tour's keys while no palette or dialog is over it.
+  toolkit::OverlaySpec card_spec = at_z(2601);
+  card_spec.on_key = [c, surfaces](const QKeyEvent& e) {
+    if (surfaces) {
+      const logic::OpenSurfaces open = surfaces();
+      if (open.modal || open.light) return EventFlow::Continue;
+    }
+    const Qt::KeyboardModifiers mods = e.modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier) return EventFlow::Continue;
+    std::optional<logic::CardKey> key;
+    switch (e.key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Right: key = logic::CardKey::Next; break;
+      case Qt::Key_Left: key = logic::CardKey::Back; break;
+      case Qt::Key_Escape: key = logic::CardKey::End; break;
+      default: break;
+    }
+    return key && logic::card_key(c, *key) ? EventFlow::Stop : EventFlow::Continue;
+  };
   toolkit::View* card = frame::add_layer(
       window, toolkit::Axis::Column,
       [shown, spot, overlay_size, card_size] {
@@ -218,7 +239,7 @@ OverlayLayers install_overlay_layers(QWidget* window, logic::OnboardingContext c
         s.height = Length::px(size.height);
         return s;
       },
-      at_z(2601));
+      std::move(card_spec));
   card->setObjectName(QStringLiteral("onboarding-card-layer"));
   card->set_on_click([] { return EventFlow::Stop; });
   auto* measure = new CardMeasure(card, card_size);

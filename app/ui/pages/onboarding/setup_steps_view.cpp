@@ -53,7 +53,7 @@ std::function<std::string()> badge_of(const logic::OnboardingContext& c, SourceK
       return [loaded = c.demo_loaded, loading = c.demo_loading] {
         return logic::demo_badge_text(loaded.get(), loading.get());
       };
-    default: return [] { return logic::plain_badge_text(); };
+    default: return [enabled = logic::source_enabled(c, kind)] { return logic::plain_badge_text(enabled); };
   }
 }
 
