@@ -240,6 +240,9 @@ TEST(HoldingsPageEndToEnd, TriedAsANewUserWouldAndRecalledAfterARestart) {
         if (v.id == saved_id) return v.starred && v.name == "Two accounts";
       return false;
     }));
+    EXPECT_TRUE(app.wait_until([&] {
+      return app.find_text(QStringLiteral("\u2605 Two accounts")) != nullptr;
+    })) << "the starred pill shows its star";
   });
   ASSERT_TRUE(first.clean()) << first.error;
 

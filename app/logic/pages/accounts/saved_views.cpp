@@ -46,6 +46,10 @@ std::vector<state::SavedViewRow> holdings_saved_views(const std::vector<state::S
   return out;
 }
 
+std::string saved_view_pill_text(const state::SavedViewRow& view) {
+  return view.starred ? "\u2605 " + view.name : view.name;
+}
+
 bool has_holdings_views(const std::vector<state::SavedViewRow>& rows) {
   return std::any_of(rows.begin(), rows.end(),
                      [](const state::SavedViewRow& r) { return r.scope == kHoldingsViewScope; });

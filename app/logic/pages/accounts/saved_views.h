@@ -25,6 +25,8 @@ inline constexpr const char* kHoldingsViewScope = "holdings";
 
 // The "holdings" views, starred first, then by name byte by byte (a prefix first).
 std::vector<state::SavedViewRow> holdings_saved_views(const std::vector<state::SavedViewRow>& rows);
+// The pill's text: the name, after a star for the view recalled on start.
+std::string saved_view_pill_text(const state::SavedViewRow& view);
 // Whether any view of the list is a holdings view: the "Views" caption shows only then.
 bool has_holdings_views(const std::vector<state::SavedViewRow>& rows);
 // Whether the section shows anything (the caption, "Save view" or the name form); read

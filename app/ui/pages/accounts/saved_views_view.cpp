@@ -73,11 +73,11 @@ QWidget* saved_view_pill(const state::AppState& s, const ViewNameForm& form,
   toolkit::bind(pill, [active = s.holdings.active_saved_view, id] {
     return saved_view_pill_style(active.get() == id);
   });
-  auto* name = new toolkit::TextLabel(toolkit::text_of(view.name));
+  auto* name = new toolkit::TextLabel(toolkit::text_of(saved_view_pill_text(view)));
   name->setAttribute(Qt::WA_TransparentForMouseEvents);
-  toolkit::bind_text(name, [s, id, fallback = view.name] {
+  toolkit::bind_text(name, [s, id, fallback = saved_view_pill_text(view)] {
     const auto now = listed(s, id);
-    return now ? now->name : fallback;
+    return now ? saved_view_pill_text(*now) : fallback;
   });
   pill->add(name);
   pill->set_on_click([s, id] {
