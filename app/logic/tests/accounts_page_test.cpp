@@ -205,6 +205,26 @@ TEST_F(AccountsPage, ConnectRunsTheActionOnlyWhenIdleAndInstalled) {
   EXPECT_TRUE(empty_state_offers_connect(true, true));
   EXPECT_FALSE(empty_state_offers_connect(true, false));
   EXPECT_FALSE(empty_state_offers_connect(false, true));
+  EXPECT_EQ(no_accounts_message(false).find("SnapTrade"), std::string_view::npos)
+      << "no linking offered where the build has none";
+}
+
+// An empty holdings page offers what this build can do, the first step as its main button.
+TEST(HoldingsEmptyState, OffersOnlyTheStepsThisBuildHas) {
+  using H = HoldingsStep;
+  struct Case {
+    bool linking, can_import;
+    std::vector<H> steps;
+  };
+  const Case cases[] = {{true, true, {H::Connect, H::Import}},
+                        {false, true, {H::Import, H::AddAccount}},
+                        {true, false, {H::Connect, H::AddAccount}},
+                        {false, false, {H::AddAccount}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << "linking " << k.linking << " import " << k.can_import);
+    EXPECT_EQ(holdings_empty_steps(k.linking, k.can_import), k.steps);
+  }
+  EXPECT_EQ(holdings_empty_message(false).find("brokerage"), std::string_view::npos);
 }
 
 TEST_F(AccountsPage, EverySwitchToAccountsPutsItsHandlersInTheListSlot) {

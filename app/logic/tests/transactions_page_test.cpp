@@ -213,10 +213,10 @@ TEST_F(TransactionsPage, RemovingTheRangeChipClearsTheRange) {
   EXPECT_EQ(page.range.get_untracked().kind, core::TimeRange::Kind::Year1);
 }
 
-TEST_F(TransactionsPage, FreshPageIsUnfilteredOnlyWithSweepsShown) {
+TEST_F(TransactionsPage, AFreshPageIsUnfilteredWithSweepsEitherWay) {
   const TransactionsPageState page = build(false);
   EXPECT_TRUE(page.query.get_untracked().exclude_sweeps);
-  EXPECT_FALSE(page.unfiltered.get_untracked()) << "sweeps start hidden";
+  EXPECT_TRUE(page.unfiltered.get_untracked()) << "sweeps start hidden: the resting state";
   page.hide_sweeps.set(0);
   EXPECT_TRUE(page.unfiltered.get_untracked());
   page.min_quantity_text.set("1");

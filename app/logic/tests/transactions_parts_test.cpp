@@ -583,14 +583,20 @@ TEST_F(TransactionsParts, TheWindowsAccountListStandsInForLoadedAccounts) {
   EXPECT_FALSE(page.single_snapshot_account.get_untracked()) << "loaded accounts come first";
 }
 
-TEST_F(TransactionsParts, AFreshPageWithSweepsHiddenCountsAsFiltered) {
-  EXPECT_EQ(
-      empty_state_kind(false, page.unfiltered.get_untracked(), page.single_snapshot_account.get_untracked()),
-      EmptyStateKind::NoMatch);
+// Hidden sweeps are the page's resting state, the one "Clear filters" returns to: an empty
+// history there invites an import, never a way out of filters that changes nothing.
+TEST_F(TransactionsParts, SweepsEitherWayCountAsUnfilteredAndClearFiltersEndsANoMatch) {
+  const auto kind = [&] {
+    return empty_state_kind(false, page.unfiltered.get_untracked(),
+                            page.single_snapshot_account.get_untracked());
+  };
+  EXPECT_EQ(kind(), EmptyStateKind::NoTransactions) << "a fresh page, sweeps hidden";
   page.hide_sweeps.set(0);
-  EXPECT_EQ(
-      empty_state_kind(false, page.unfiltered.get_untracked(), page.single_snapshot_account.get_untracked()),
-      EmptyStateKind::NoTransactions);
+  EXPECT_EQ(kind(), EmptyStateKind::NoTransactions) << "sweeps shown";
+  page.search_text.set("nothing like it");
+  EXPECT_EQ(kind(), EmptyStateKind::NoMatch);
+  clear_filters(page);
+  EXPECT_EQ(kind(), EmptyStateKind::NoTransactions) << "its button leads back";
   core::Account snap = account_named("snap", "House");
   snap.tracking = core::Tracking::Snapshot;
   s.portfolio.accounts.set({snap});

@@ -62,6 +62,9 @@ TEST(DemoLoad, TheWelcomesLinkLoadsTheDemoIntoAnEmptyFolder) {
     const state::AppState& s = app.state();
     ASSERT_TRUE(app.wait_until([&] { return app.find_text("Or explore a demo portfolio") != nullptr; }));
     EXPECT_TRUE(app.save_png("demo-welcome.png"));
+    // Without a brokerage to link, importing is the welcome's one next step, as a button.
+    auto* import = app.window().findChild<QWidget*>(QStringLiteral("welcome-import"));
+    EXPECT_TRUE(import && import->isVisible());
     ASSERT_TRUE(app.click_text("Or explore a demo portfolio"));
     EXPECT_TRUE(s.portfolio.demo_loading.get_untracked() || s.portfolio.demo.get_untracked());
     ASSERT_TRUE(app.wait_until([&] { return s.portfolio.demo.get_untracked(); }));

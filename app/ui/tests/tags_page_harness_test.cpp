@@ -127,6 +127,12 @@ TEST(TagsPageEndToEnd, ATagFromThePickerAndATealOnePinnedFromItsMenuAreAsMadeAft
     EXPECT_EQ(members_of(app.state(), fabs->id), (std::vector<std::string>{"XAAC"}));
     app.open(state::View::Tags);
     EXPECT_TRUE(app.wait_until([&] { return shown_in_section(app.window(), "Fabs", "tag-section-pinned"); }));
+
+    // Every tag pinned: no "ALL TAGS" heading over nothing.
+    for (const core::Tag& t : app.state().subject.tags.get_untracked())
+      if (!t.pinned) send(app.state(), edit::SetPinned{t.id, true});
+    EXPECT_TRUE(app.wait_until([&] { return app.find_text("ALL TAGS") == nullptr; }));
+    EXPECT_TRUE(shown_in_section(app.window(), "Chips", "tag-section-pinned"));
   });
   EXPECT_TRUE(second.clean()) << second.error;
 }

@@ -89,6 +89,32 @@ bool empty_state_offers_connect(bool has_connect_action, bool linking_configured
   return has_connect_action && linking_configured;
 }
 
+std::string_view no_accounts_message(bool offers_connect) {
+  return offers_connect ? kNoAccountsMessage : kNoAccountsManualMessage;
+}
+
+std::vector<HoldingsStep> holdings_empty_steps(bool linking_configured, bool can_import) {
+  std::vector<HoldingsStep> steps;
+  if (linking_configured) steps.push_back(HoldingsStep::Connect);
+  if (can_import) steps.push_back(HoldingsStep::Import);
+  if (steps.size() < 2) steps.push_back(HoldingsStep::AddAccount);
+  return steps;
+}
+
+std::string_view holdings_empty_message(bool linking_configured) {
+  return linking_configured ? "Connect a brokerage or import a statement to see your positions here."
+                            : "Import a statement or add an account to see your positions here.";
+}
+
+std::string_view holdings_step_label(HoldingsStep step) {
+  switch (step) {
+    case HoldingsStep::Connect: return "Connect a brokerage";
+    case HoldingsStep::Import: return "Import a statement";
+    case HoldingsStep::AddAccount: return "Add an account";
+  }
+  return {};
+}
+
 theme::StyleRecord account_row_style(bool selected, bool last) {
   const core::theme::Theme t = theme::current();
   StyleRecord s;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/window/state/flow_records.h"
@@ -21,6 +22,10 @@ inline constexpr std::string_view kNoAccountsTitle = "No accounts yet";
 inline constexpr std::string_view kNoAccountsMessage =
     "Connect a brokerage with SnapTrade to sync automatically, or add an account by hand and keep its "
     "positions up to date yourself.";
+// A build without brokerage linking offers only what it can do.
+inline constexpr std::string_view kNoAccountsManualMessage =
+    "Add an account by hand: keep its positions up to date yourself, or fill it from an imported "
+    "statement.";
 inline constexpr std::string_view kUpdatePositionsLabel = "Update positions";
 inline constexpr std::string_view kChangeTrackingLabel = "Change\u2026";
 inline constexpr std::string_view kSnapshotBadge = "Snapshot";
@@ -83,6 +88,14 @@ void request_update_positions(const state::Signal<std::optional<std::string>>& e
 
 // The empty state's "Connect brokerage" only with an action to run and linking configured.
 bool empty_state_offers_connect(bool has_connect_action, bool linking_configured);
+std::string_view no_accounts_message(bool offers_connect);
+
+// The next steps of an empty holdings page, the first its main button: linking only where
+// this build has it, importing only where the window can.
+enum class HoldingsStep : uint8_t { Connect, Import, AddAccount };
+std::vector<HoldingsStep> holdings_empty_steps(bool linking_configured, bool can_import);
+std::string_view holdings_empty_message(bool linking_configured);
+std::string_view holdings_step_label(HoldingsStep step);
 
 // Looks. TextPrimary and BorderDefault are read from the theme's own table ("direct").
 // The row: BgSelected while selected, otherwise BgHover under the pointer. The last row

@@ -36,8 +36,8 @@ struct Seen {
 }  // namespace
 
 bool is_unfiltered(const TransactionQuery& q) {
-  return !q.exclude_sweeps && q.account_ids.empty() && q.kinds.empty() && !q.search && !q.tag_security_ids &&
-         !q.min_amount && !q.max_amount && !q.min_quantity && !q.max_quantity && !q.from && !q.to;
+  return q.account_ids.empty() && q.kinds.empty() && !q.search && !q.tag_security_ids && !q.min_amount &&
+         !q.max_amount && !q.min_quantity && !q.max_quantity && !q.from && !q.to;
 }
 
 bool query_eq(const TransactionQuery& a, const TransactionQuery& b) {

@@ -53,7 +53,8 @@ struct TransactionQuery {
   bool exclude_sweeps = false;
 };
 
-// Nothing filtered: sweeps shown, no list, text, tag, bound or date.
+// Nothing filtered: no list, text, tag, bound or date. Sweeps count either way: hidden is the
+// page's resting state, the one clearing the filters returns to.
 bool is_unfiltered(const TransactionQuery& query);
 bool query_eq(const TransactionQuery& a, const TransactionQuery& b);
 

@@ -33,16 +33,22 @@ QWidget* empty_body(const ListContext& ctx) {
   components::EmptyStateSpec spec;
   spec.icon_svg = std::string(kBriefcaseSvg);
   spec.title = std::string(kNoAccountsTitle);
-  spec.message = std::string(kNoAccountsMessage);
-  if (empty_state_offers_connect(ctx.connect_action && *ctx.connect_action, ctx.linking_configured))
+  const bool connect =
+      empty_state_offers_connect(ctx.connect_action && *ctx.connect_action, ctx.linking_configured);
+  spec.message = std::string(no_accounts_message(connect));
+  components::EmptyStateAction manual{
+      std::string(kAddManuallyLabel),
+      std::make_shared<const std::function<void()>>(
+          [request = ctx.account_form_request] { open_manual_account_form(request); })};
+  if (connect) {
     spec.primary = components::EmptyStateAction{
         std::string(kConnectLabel),
         std::make_shared<const std::function<void()>>(
             [running = ctx.linking, action = ctx.connect_action] { connect_click(running, action); })};
-  spec.secondary = components::EmptyStateAction{
-      std::string(kAddManuallyLabel),
-      std::make_shared<const std::function<void()>>(
-          [request = ctx.account_form_request] { open_manual_account_form(request); })};
+    spec.secondary = std::move(manual);
+  } else {
+    spec.primary = std::move(manual);
+  }
   return ui::components::empty_state(std::move(spec));
 }
 }  // namespace

@@ -187,13 +187,18 @@ QWidget* holdings_empty_state(const state::AppState& s) {
   components::EmptyStateSpec spec;
   spec.icon_svg = std::string(kBriefcaseSvg);
   spec.title = "No holdings yet";
-  spec.message = "Connect a brokerage or import a statement to see your positions here.";
-  spec.primary = components::EmptyStateAction{
-      "Connect a brokerage", std::make_shared<const std::function<void()>>(
-                                 [view = s.nav.current_view] { view.set(state::View::Accounts); })};
+  const bool linking = s.shared->brokerage_linking_configured;
   // Read when the state is built: start-up may install the import later.
-  if (const auto& import = s.shared->callbacks.import_statement; import && *import)
-    spec.secondary = components::EmptyStateAction{"Import a file", import};
+  const components::Action import = s.shared->callbacks.import_statement;
+  spec.message = std::string(holdings_empty_message(linking));
+  const auto to_accounts = std::make_shared<const std::function<void()>>(
+      [view = s.nav.current_view] { view.set(state::View::Accounts); });
+  std::vector<components::EmptyStateAction> actions;
+  for (const HoldingsStep step : holdings_empty_steps(linking, import && *import))
+    actions.push_back(
+        {std::string(holdings_step_label(step)), step == HoldingsStep::Import ? import : to_accounts});
+  if (!actions.empty()) spec.primary = actions[0];
+  if (actions.size() > 1) spec.secondary = actions[1];
   auto* view = ui::components::empty_state(std::move(spec));
   view->setObjectName(QStringLiteral("holdings-empty-state"));
   return view;

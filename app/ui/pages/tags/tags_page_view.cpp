@@ -198,7 +198,7 @@ ui::toolkit::View* tag_list(const state::AppState& s, const TagsPageState& page)
   full.width = theme::Length::percent(100);
   holder->set_layer(0, full);
   // Which sections show: the list is built again only when that changes.
-  enum class Shape { Empty, All, PinnedAndAll };
+  enum class Shape { Empty, All, PinnedAndAll, PinnedOnly };
   const CardSource source = holder->scope().run([&] {
     return CardSource{card_inputs(s), std::make_shared<CardCache>(), card_budget(s, holder)};
   });
@@ -206,9 +206,11 @@ ui::toolkit::View* tag_list(const state::AppState& s, const TagsPageState& page)
     return reactive::create_memo<Shape>([s] {
       return s.subject.tags.with([](const std::vector<core::Tag>& tags) {
         if (tags.empty()) return Shape::Empty;
-        const bool any_pinned =
-            std::any_of(tags.begin(), tags.end(), [](const core::Tag& t) { return t.pinned; });
-        return any_pinned ? Shape::PinnedAndAll : Shape::All;
+        const auto pinned =
+            std::count_if(tags.begin(), tags.end(), [](const core::Tag& t) { return t.pinned; });
+        if (pinned == 0) return Shape::All;
+        // Every tag pinned: no heading over an empty rest.
+        return static_cast<size_t>(pinned) == tags.size() ? Shape::PinnedOnly : Shape::PinnedAndAll;
       });
     });
   });
@@ -219,8 +221,8 @@ ui::toolkit::View* tag_list(const state::AppState& s, const TagsPageState& page)
       const TagCardContext ctx{s, page, s.shared->callbacks.jobs.tag_mutation};
       auto* list = toolkit::box(toolkit::Axis::Column, tag_list_style);
       list->setObjectName(QStringLiteral("tag-list"));
-      if (now == Shape::PinnedAndAll) list->add(tag_section(s, ctx, true, source));
-      list->add(tag_section(s, ctx, false, source));
+      if (now != Shape::All) list->add(tag_section(s, ctx, true, source));
+      if (now != Shape::PinnedOnly) list->add(tag_section(s, ctx, false, source));
       return list;
     });
   });

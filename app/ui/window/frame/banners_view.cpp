@@ -105,12 +105,15 @@ toolkit::View* welcome_panel(shell::WelcomeInputs in) {
       actions->add(components::button(std::move(spec)));
     }
     if (shell::shows_import(in)) {
-      auto* link = label(shell::kImportLabel, app::theme::small_link_style);
-      link->set_on_click([run = in.import] {
-        (*run)();
-        return EventFlow::Stop;
-      });
-      actions->add(link);
+      // A button, the main one where no brokerage can be linked: the page's next step.
+      components::ButtonSpec spec;
+      spec.label = std::string(shell::kImportLabel);
+      spec.variant = shell::shows_connect(in) ? components::ButtonVariant::Secondary
+                                              : components::ButtonVariant::Primary;
+      spec.on_click = in.import;
+      auto* button = components::button(std::move(spec));
+      button->setObjectName(QStringLiteral("welcome-import"));
+      actions->add(button);
     }
     stack->add(actions);
   }
