@@ -99,24 +99,44 @@ TEST(NoteListVisible, SearchFiltersAndOrder) {
   for (const Case& c : cases) EXPECT_EQ(ids(visible_notes(all, c.filters, c.query)), c.expected) << c.query;
 }
 
-TEST(NoteListGroups, HeadingsByLocalDate) {
-  const ZoneGuard zone("XST-2");  // two hours ahead of UTC
+// One date for a note's row, its heading and its place: the note's own date, whenever it
+// was last edited.
+TEST(NoteListGroups, HeadingsAndOrderFollowTheNotesOwnDate) {
   const core::Date today = year{2025} / 3 / 20;
-  const std::vector<core::UserEvent> visible{
-      note("future", "f", std::nullopt, {}, at(2025, 3, 25)),
-      note("today", "t", std::nullopt, {}, at(2025, 3, 20, 8)),
-      // 22:30 UTC on the 18th is the 19th locally.
-      note("late", "l", std::nullopt, {}, at(2025, 3, 18, 22, 30)),
-      note("four", "4", std::nullopt, {}, at(2025, 3, 16)),
-      note("seven", "7", std::nullopt, {}, at(2025, 3, 13)),
-      note("eight", "8", std::nullopt, {}, at(2025, 3, 12)),
-      note("feb", "f", std::nullopt, {}, at(2025, 2, 2)),
-      note("old", "o", std::nullopt, {}, at(2024, 12, 20)),
+  struct Case {
+    core::Instant edited;
+    core::Date dated;
+    const char* heading;
   };
-  EXPECT_EQ(keys(date_group_label(visible, today)),
-            (std::vector<std::string>{"h:TODAY", "n:future", "n:today", "h:YESTERDAY", "n:late",
-                                      "h:LAST WEEK", "n:four", "n:seven", "h:MARCH", "n:eight", "h:FEBRUARY",
-                                      "n:feb", "h:DECEMBER 2024", "n:old"}));
+  const Case cases[] = {
+      {at(2025, 3, 20), year{2018} / 6 / 4, "JUNE 2018"},  // edited today, dated years back
+      {at(2024, 6, 1), year{2025} / 3 / 20, "TODAY"},      // edited long ago, dated today
+      {at(2025, 3, 20), year{2025} / 3 / 25, "TODAY"},     // dated ahead
+      {at(2025, 3, 1), year{2025} / 3 / 19, "YESTERDAY"},
+      {at(2025, 3, 20), year{2025} / 3 / 13, "LAST WEEK"},  // seven days back
+      {at(2025, 3, 20), year{2025} / 3 / 12, "MARCH"},      // eight
+      {at(2025, 3, 20), year{2024} / 12 / 20, "DECEMBER 2024"},
+  };
+  for (const Case& c : cases) {
+    core::UserEvent n = note("n", "t", std::nullopt, {}, c.edited);
+    n.event_date = c.dated;
+    const std::vector<core::UserEvent> one{n};
+    EXPECT_EQ(keys(date_group_label(one, today)),
+              (std::vector<std::string>{std::string("h:") + c.heading, "n:n"}))
+        << c.heading;
+  }
+  // The list runs in note-date order, so each heading comes once; an edit does not move a note.
+  std::vector<core::UserEvent> all;
+  const std::pair<const char*, core::Date> dated[] = {
+      {"old", year{2018} / 6 / 4}, {"today", year{2025} / 3 / 20}, {"june", year{2018} / 6 / 20}};
+  for (const auto& [id, date] : dated) {
+    core::UserEvent n =
+        note(id, id, std::nullopt, {}, std::string_view(id) == "old" ? at(2025, 3, 20) : at(2024, 1, 1));
+    n.event_date = date;
+    all.push_back(n);
+  }
+  EXPECT_EQ(keys(date_group_label(visible_notes(all, {}, ""), today)),
+            (std::vector<std::string>{"h:TODAY", "n:today", "h:JUNE 2018", "n:june", "n:old"}));
   // Early January: last December carries its year.
   EXPECT_EQ(date_heading(year{2024} / 12 / 20, year{2025} / 1 / 3), "DECEMBER 2024");
   EXPECT_TRUE(date_group_label({}, today).empty());
@@ -134,16 +154,17 @@ TEST(NoteListModel, PublishesOnlyChangedLists) {
     m.rows.with([](const auto&) {});
     ++row_runs;
   });
-  EXPECT_EQ(keys(m.rows.get_untracked()), (std::vector<std::string>{"h:TODAY", "n:b", "h:YESTERDAY", "n:a"}));
+  // Both dated the 1st: one heading, the later edit first.
+  EXPECT_EQ(keys(m.rows.get_untracked()), (std::vector<std::string>{"h:YESTERDAY", "n:b", "n:a"}));
   query.set("alp");
   EXPECT_EQ(row_runs, 2);
   // An edit to a note the search hides changes nothing shown.
   notes.update([](auto& list) { list[1].title = "Beta two"; });
   EXPECT_EQ(row_runs, 2);
   query.set("");
-  // An edit moves a note to the top.
+  // Among notes of one date, an edit moves a note to the top; its heading stays its date's.
   notes.update([](auto& list) { list[0].updated_at = at(2025, 3, 2, 13); });
-  EXPECT_EQ(keys(m.rows.get_untracked()), (std::vector<std::string>{"h:TODAY", "n:a", "n:b"}));
+  EXPECT_EQ(keys(m.rows.get_untracked()), (std::vector<std::string>{"h:YESTERDAY", "n:a", "n:b"}));
 }
 
 struct Signals {

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "app/logic/pages/notes/link_labels.h"
-#include "data/clock.h"
 
 namespace vek::app::notes {
 
@@ -33,7 +32,9 @@ std::vector<core::UserEvent> visible_notes(std::span<const core::UserEvent> note
   std::vector<core::UserEvent> out = filter_notes(notes, query);
   if (!filters.empty())
     std::erase_if(out, [&](const core::UserEvent& n) { return !link_filter_matches(n, filters); });
+  // By the date the row shows, so the headings over the rows follow it too.
   std::stable_sort(out.begin(), out.end(), [](const core::UserEvent& a, const core::UserEvent& b) {
+    if (a.event_date != b.event_date) return a.event_date > b.event_date;
     if (a.updated_at != b.updated_at) return a.updated_at > b.updated_at;
     return a.id.str() > b.id.str();
   });
@@ -63,8 +64,7 @@ std::vector<NoteListItem> date_group_label(std::span<const core::UserEvent> visi
   out.reserve(visible.size() + 8);
   std::string previous;
   for (const core::UserEvent& note : visible) {
-    const auto wall = std::chrono::time_point_cast<std::chrono::system_clock::duration>(note.updated_at);
-    std::string label = date_heading(data::local_calendar_date(wall), today);
+    std::string label = date_heading(note.event_date, today);
     if (out.empty() || label != previous) {
       previous = label;
       out.emplace_back(NoteListHeader{std::move(label)});

@@ -1,6 +1,5 @@
 #pragma once
-// Which notes the note list shows, in which order and under which date headings. Pure, but
-// for the local time zone the headings read.
+// Which notes the note list shows, in which order and under which date headings. Pure.
 
 #include <cstddef>
 #include <optional>
@@ -26,7 +25,7 @@ using NoteListItem = std::variant<NoteListHeader, core::UserEvent>;
 bool link_filter_matches(const core::UserEvent& note, std::span<const core::NoteLinkTarget> filters);
 
 // The notes whose title or body holds the query, then those that pass the link filters,
-// newest update first, equal times by id descending (byte order).
+// the latest note date first, then the newest update, equal times by id descending (byte order).
 std::vector<core::UserEvent> visible_notes(std::span<const core::UserEvent> notes,
                                            std::span<const core::NoteLinkTarget> filters,
                                            std::string_view query);
@@ -36,9 +35,10 @@ std::vector<core::UserEvent> visible_notes(std::span<const core::UserEvent> note
 std::optional<size_t> index_of(std::span<const core::UserEvent> visible,
                                const std::optional<core::UserEventId>& selected);
 
-// The heading of a note last updated on `date` (both local dates).
+// The heading of a note dated `date`.
 std::string date_heading(core::Date date, core::Date today);
-// Headings before each run of notes with one heading; update times are read in local time.
+// Headings before each run of notes with one heading, by each note's own date (the one its
+// row shows), never its last edit.
 std::vector<NoteListItem> date_group_label(std::span<const core::UserEvent> visible, core::Date today);
 
 // "h:" and the heading, or "n:" and the note id.
