@@ -75,6 +75,10 @@ struct StatementAccount {
   // The currency the file names for this account alone (each statement of an OFX file has
   // its own); none when the statement's applies.
   std::optional<Currency> currency;
+  // Figures the statement states for the account (its cash, a position's price or value)
+  // that do not read, each as the review and the commit tell it: "Cash balance unreadable:
+  // "18,O73.98" — the account's cash is not changed". The account and its rows are kept.
+  std::vector<std::string> unreadable_figures{};
 
   friend bool operator==(const StatementAccount&, const StatementAccount&) = default;
 };
@@ -102,7 +106,13 @@ struct ParsedStatement {
   // activity statement's base currency); none when only its rows say.
   std::optional<Currency> currency;
   std::vector<std::string> warnings;
+  // Warnings met beyond the kept ones; a warning may stand for many skipped rows (every
+  // transaction of a bank statement), so `skipped` does not tell how many there were.
+  uint64_t more_warnings = 0;
   std::optional<StatementHeader> header;
+  // The key the reader gave rows whose file names no account (after the file's name), when
+  // any row took it; the review says the account was named so.
+  std::optional<std::string> unnamed_account;
   uint64_t skipped = 0;
   // Row number (as warnings quote it) to the 1-based file line where that row's record
   // starts, so a warning can point into the file; filled by the CSV readers only.

@@ -65,11 +65,8 @@ std::optional<core::StatementHolding> added(const core::StatementHolding& into,
     if (!value) return std::nullopt;
     out.market_value = *value;
   }
-  if (into.price != other.price) {
-    out.price.reset();
-    if (out.market_value && !out.quantity.is_zero())
-      if (auto price = out.market_value->checked_div(out.quantity)) out.price = price->abs();
-  }
+  // Positions that disagree on their price are priced by their summed value afterwards.
+  if (into.price != other.price) out.price.reset();
   return out;
 }
 
@@ -92,6 +89,13 @@ void combine_positions(std::vector<core::StatementHolding>& holdings) {
     out.push_back(std::move(h));
   }
   holdings = std::move(out);
+}
+
+void price_by_market_value(std::vector<core::StatementHolding>& holdings) {
+  for (core::StatementHolding& h : holdings) {
+    if (!h.market_value || h.quantity.is_zero()) continue;
+    if (auto price = h.market_value->checked_div(h.quantity)) h.price = price->abs();
+  }
 }
 
 void rebuild_cost_basis(std::span<const core::StatementRow> rows,

@@ -16,10 +16,14 @@ namespace vek::data::import_commit {
 // range is dropped (its holdings keep cost 0) with one warning.
 // Positions of one account, symbol and currency become one, at the first one's place: a
 // broker that lists a security once per sub-account holds their sum. Quantities, cost
-// bases and market values add up; the date is the latest; the price is the one they agree
-// on, else their market value over their quantity when every one has a value. A sum that
+// bases and market values add up (the value only when every one has it); the date is the
+// latest; the price is the one they agree on, else none. A sum that
 // leaves the decimal range keeps the positions apart.
 void combine_positions(std::vector<core::StatementHolding>& holdings);
+
+// A position whose file states its market value is priced at that value over its quantity,
+// so it is worth on its date what the file says, not units times a rounded unit price.
+void price_by_market_value(std::vector<core::StatementHolding>& holdings);
 
 void rebuild_cost_basis(std::span<const core::StatementRow> rows,
                         std::vector<core::StatementHolding>& holdings);

@@ -51,6 +51,8 @@ vek::Result<std::vector<std::string>, CsvRecordError> read_one(std::string_view 
     }
     if (i >= line.size()) break;
     ++i;  // the comma
+    // A delimiter that ends the line (as some brokers write on every line) opens no cell.
+    if (record_trim(line.substr(i)).empty()) break;
   }
   return cells;
 }

@@ -2,7 +2,8 @@
 // The CSV record reader of statement files: "," between fields, a field may be quoted with
 // '"' (a doubled quote inside stands for one), no escape character and no comment lines.
 // A record ends at a line feed, a carriage return or both, quoted or not. White space
-// around every field is trimmed, and records may differ in their number of fields.
+// around every field is trimmed, a delimiter at the end of a line opens no field, and
+// records may differ in their number of fields.
 
 #include <cstdint>
 #include <string>

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/unicode.h"
+#include "data/import/figures.h"
 #include "data/import_csv/cells.h"
 #include "data/import_csv/csv_record.h"
 
@@ -15,16 +16,20 @@ namespace {
 constexpr std::array<std::string_view, 6> kNotAPosition = {"cash",    "pending",      "total",
                                                            "account", "money market", "settlement"};
 
+constexpr std::array<std::string_view, 3> kCashWords = {"cash", "money market", "sweep"};
+
 bool names_no_position(std::string_view text) {
   const std::string lower = core::unicode::ascii_lower(text);
   return std::ranges::any_of(kNotAPosition,
                              [&](std::string_view w) { return lower.find(w) != std::string::npos; });
 }
 
-// A line of cash, not of a position or a total.
+// A line of cash or of the money-market fund or sweep that holds it, not of a total.
 bool names_cash(std::string_view text) {
   const std::string lower = core::unicode::ascii_lower(text);
-  return lower.find("cash") != std::string::npos && lower.find("total") == std::string::npos;
+  if (lower.find("total") != std::string::npos) return false;
+  return std::ranges::any_of(kCashWords,
+                             [&](std::string_view w) { return lower.find(w) != std::string::npos; });
 }
 
 bool all_blank(const std::vector<std::string>& cells) {
@@ -57,18 +62,22 @@ void read_holdings(const ReaderOptions& options, const TableText& table, const C
         !account.empty() ? std::string(account) : block_account.value_or(options.default_account);
     const core::Currency currency =
         parse_currency(field_cell(cells, columns, CsvField::Currency)).value_or(options.default_currency);
+    const std::string_view value_text = field_cell(cells, columns, CsvField::Value);
+    const std::string_view quantity_text = field_cell(cells, columns, CsvField::Quantity);
+    const std::optional<core::Decimal> quantity = parse_number(quantity_text);
+    const bool unstated = clean_cell(quantity_text).empty() || is_placeholder(clean_cell(quantity_text));
+    // The account's cash: a line that names cash, or one of a money-market fund or sweep
+    // that states a value and no quantity.
+    const bool cash_line =
+        names_cash(symbol_text) || ((symbol_text.empty() || unstated) && names_cash(description));
+    if (cash_line && (!symbol || unstated)) {
+      if (auto value = parse_number(value_text))
+        draft.builder.push_cash(account_key, *value, currency);
+      else if (!clean_cell(value_text).empty() && !is_placeholder(clean_cell(value_text)))
+        draft.builder.push_unreadable_figure(account_key, import::unreadable_cash_text(value_text));
+      continue;
+    }
     if (!symbol) {
-      // The cash line of a positions export is the account's cash balance.
-      if (names_cash(symbol_text) || (symbol_text.empty() && names_cash(description))) {
-        const std::string_view value_text = field_cell(cells, columns, CsvField::Value);
-        if (auto value = parse_number(value_text)) {
-          draft.builder.push_cash(account_key, *value, currency);
-        } else if (!clean_cell(value_text).empty() && !is_placeholder(clean_cell(value_text))) {
-          draft.builder.push_warning("holdings row " + std::to_string(number) + ": unreadable cash value \"" +
-                                     std::string(value_text) + "\"");
-        }
-        continue;
-      }
       if (symbol_text.empty() || names_no_position(symbol_text) || names_no_position(description)) continue;
       draft.builder.push_warning("holdings row " + std::to_string(number) + ": \"" +
                                  std::string(symbol_text) + "\" is not a symbol");
@@ -80,9 +89,16 @@ void read_holdings(const ReaderOptions& options, const TableText& table, const C
       draft.builder.push_warning(
           "holdings row " + std::to_string(number) + ": " +
           longer_than_header(table.first_line + record.line - 1, cells.size(), header_cells));
-    const std::optional<core::Decimal> quantity =
-        parse_number(field_cell(cells, columns, CsvField::Quantity));
-    if (!quantity || quantity->is_zero()) continue;
+    if (!quantity) {
+      // A shifted row has been said already; a summary line is none to say.
+      if (cells.size() <= header_cells && !names_no_position(symbol_text) && !names_no_position(description))
+        draft.builder.push_warning(
+            "holdings row " + std::to_string(number) + ": " + *symbol +
+            (unstated ? " has no quantity"
+                      : " has an unreadable quantity \"" + std::string(quantity_text) + "\""));
+      continue;
+    }
+    if (quantity->is_zero()) continue;
 
     core::StatementHolding holding;
     holding.symbol = *symbol;
@@ -93,8 +109,6 @@ void read_holdings(const ReaderOptions& options, const TableText& table, const C
     holding.currency = currency;
     holding.market_value = parse_number(field_cell(cells, columns, CsvField::Value));
     if (auto price = parse_number(field_cell(cells, columns, CsvField::Price))) holding.price = price->abs();
-    if (!holding.price && holding.market_value)
-      if (auto price = holding.market_value->checked_div(*quantity)) holding.price = price->abs();
     draft.builder.push_holding(std::move(holding), description.empty()
                                                        ? std::nullopt
                                                        : std::optional<std::string_view>(description));

@@ -1,6 +1,7 @@
 #pragma once
-// The rows of a positions table: a real symbol with a non-zero quantity becomes a holding;
-// cash, pending activity, totals and summary lines are dropped without a word.
+// The rows of a positions table: a real symbol with a non-zero quantity becomes a holding,
+// a cash or money-market line the account's cash; pending activity, totals and summary
+// lines are dropped without a word, and a symbol without a quantity is a warning.
 
 #include <optional>
 #include <string>

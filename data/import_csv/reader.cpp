@@ -81,6 +81,12 @@ bool ascii_case_find(std::string_view haystack, std::string_view needle, size_t&
 
 }  // namespace
 
+std::string unnamed_account_key(std::string_view source_name) {
+  const std::string_view stem =
+      core::unicode::trim(source_name.substr(0, std::min(source_name.rfind('.'), source_name.size())));
+  return stem.empty() ? std::string("default") : std::string(stem);
+}
+
 std::optional<std::string> account_from_line(std::string_view line) {
   size_t at = 0;
   if (ascii_case_find(line, " as of ", at)) line = line.substr(0, at);
@@ -216,6 +222,9 @@ core::ParsedStatement parse_statement(const ReaderOptions& options, std::string_
       h.as_of = core::LocalDateTime(as_of.time_since_epoch());
   }
   import_commit::combine_positions(statement.holdings);
+  import_commit::price_by_market_value(statement.holdings);
+  if (std::ranges::find(statement.accounts, options.default_account) != statement.accounts.end())
+    statement.unnamed_account = options.default_account;
   import_commit::rebuild_cost_basis(statement.rows, statement.holdings);
   return statement;
 }

@@ -16,6 +16,10 @@
 
 namespace vek::data::import_csv {
 
+// The account key of rows whose file names no account: the file's name without its
+// extension ("positions" for "positions.csv"), else "default".
+std::string unnamed_account_key(std::string_view source_name);
+
 struct ReaderOptions {
   core::CsvColumnMap column_map;
   std::string default_account = "default";  // for rows whose file names no account

@@ -34,24 +34,36 @@ void StatementBuilder::push_holding(core::StatementHolding holding,
   statement_.holdings.push_back(std::move(holding));
 }
 
+core::StatementAccount& StatementBuilder::details_of(const std::string& account) {
+  accounts_.insert(account);
+  for (core::StatementAccount& a : statement_.account_details)
+    if (a.key == account) return a;
+  core::StatementAccount& added = statement_.account_details.emplace_back();
+  added.key = account;
+  return added;
+}
+
 void StatementBuilder::push_cash(const std::string& account, const core::Decimal& amount,
                                  core::Currency currency) {
-  accounts_.insert(account);
-  for (core::StatementAccount& a : statement_.account_details) {
-    if (a.key != account) continue;
-    if (auto sum = a.cash.value_or(core::Decimal()).checked_add(amount)) a.cash = *sum;
-    return;
+  core::StatementAccount& a = details_of(account);
+  if (!a.cash) {
+    a.cash = amount;
+    a.cash_currency = currency;
+  } else if (auto sum = a.cash->checked_add(amount)) {
+    a.cash = *sum;
   }
-  core::StatementAccount a;
-  a.key = account;
-  a.cash = amount;
-  a.cash_currency = currency;
-  statement_.account_details.push_back(std::move(a));
+}
+
+void StatementBuilder::push_unreadable_figure(const std::string& account, std::string text) {
+  details_of(account).unreadable_figures.push_back(std::move(text));
 }
 
 void StatementBuilder::push_warning(std::string text) {
   ++statement_.skipped;
-  if (statement_.warnings.size() < kMaxWarnings) statement_.warnings.push_back(std::move(text));
+  if (statement_.warnings.size() < kMaxWarnings)
+    statement_.warnings.push_back(std::move(text));
+  else
+    ++statement_.more_warnings;
 }
 
 bool StatementBuilder::record_header(core::StatementHeader header) {

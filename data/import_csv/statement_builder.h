@@ -27,6 +27,8 @@ class StatementBuilder {
   void push_holding(core::StatementHolding holding, std::optional<std::string_view> description);
   // A cash balance line of an account; two lines of one account add up.
   void push_cash(const std::string& account, const core::Decimal& amount, core::Currency currency);
+  // A figure of the account that does not read; the account is listed, its cash untouched.
+  void push_unreadable_figure(const std::string& account, std::string text);
   // One skipped row: always counted, its text kept while fewer than 25 are kept.
   void push_warning(std::string text);
   // Keeps the header only when none was recorded yet; true when this one was kept.
@@ -47,6 +49,7 @@ class StatementBuilder {
 
  private:
   void note_symbol(const std::string& symbol, std::optional<std::string_view> description);
+  core::StatementAccount& details_of(const std::string& account);
 
   core::ParsedStatement statement_;
   std::set<std::string> accounts_;

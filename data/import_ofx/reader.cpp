@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/unicode.h"
+#include "data/import/figures.h"
 #include "data/import/statement_file.h"
 #include "data/import_commit/basis_rebuild.h"
 #include "data/import_ofx/log_target.h"
@@ -235,14 +236,17 @@ class Reader {
         for (std::string_view block : elements(st.block, aggregate))
           read_transaction(st, aggregate, block, out.rows);
       }
-      for (std::string_view position : elements(st.block, "INVPOS"))
-        read_position(st, position, out.holdings);
+      for (std::string_view position : elements(st.block, "INVPOS")) read_position(st, position, out);
     }
     import_commit::combine_positions(out.holdings);
+    import_commit::price_by_market_value(out.holdings);
     import_commit::rebuild_cost_basis(out.rows, out.holdings);
     list_symbols(out);
     out.skipped = warnings_.size() - kept_with_warning_ + unread_rows_;
-    if (warnings_.size() > kKeptWarnings) warnings_.resize(kKeptWarnings);
+    if (warnings_.size() > kKeptWarnings) {
+      out.more_warnings = warnings_.size() - kKeptWarnings;
+      warnings_.resize(kKeptWarnings);
+    }
     out.warnings = std::move(warnings_);
   }
 
@@ -277,13 +281,10 @@ class Reader {
     for (std::string_view balance : elements(st.block, "INVBAL")) {
       if (!has_element(balance, "AVAILCASH")) continue;
       const auto text = element_value(balance, "AVAILCASH");
-      if (auto cash = text ? parse_decimal(*text) : std::nullopt) {
+      if (auto cash = text ? parse_decimal(*text) : std::nullopt)
         out.cash = *cash;
-      } else {
-        warn("ofx: the cash balance (AVAILCASH) of account " + st.account + " is unreadable: \"" +
-             text.value_or("") + "\"");
-        ++kept_with_warning_;
-      }
+      else
+        out.unreadable_figures.push_back(import::unreadable_cash_text(text.value_or("")));
       break;
     }
     return out;
@@ -424,8 +425,7 @@ class Reader {
     return symbol.empty() ? "CASH" : symbol;
   }
 
-  void read_position(const Statement& st, std::string_view block,
-                     std::vector<core::StatementHolding>& holdings) {
+  void read_position(const Statement& st, std::string_view block, core::ParsedStatement& out) {
     const std::string symbol = resolve_symbol(block, securities_, symbols_);
     if (symbol.empty()) {
       warn("ofx: skipping position with no <SECID>");
@@ -453,24 +453,49 @@ class Reader {
     std::optional<core::LocalDateTime> as_of;
     if (auto priced = element_value(block, "DTPRICEASOF")) as_of = parse_ofx_date(*priced);
     holding.as_of = as_of.value_or(now_);
-    holding.price = statement_value(block, "UNITPRICE", symbol);
-    holding.market_value = statement_value(block, "MKTVAL", symbol);
+    const StatedFigure price = stated_figure(block, "UNITPRICE");
+    const StatedFigure value = stated_figure(block, "MKTVAL");
+    holding.price = price.value;
+    holding.market_value = value.value;
     if (holding.price) holding.price = holding.price->abs();
-    if (!holding.price && holding.market_value)
-      if (auto price = holding.market_value->checked_div(holding.quantity)) holding.price = price->abs();
-    holdings.push_back(std::move(holding));
+    if (price.unreadable || value.unreadable)
+      figures_of(out, st.account).push_back(unreadable_position_figures(symbol, price, value));
+    out.holdings.push_back(std::move(holding));
   }
 
-  // A price field of a position: none when absent; an unreadable one is said and none.
-  std::optional<Decimal> statement_value(std::string_view block, std::string_view name,
-                                         const std::string& symbol) {
-    if (!has_element(block, name)) return std::nullopt;
+  struct StatedFigure {
+    std::optional<Decimal> value;
+    std::optional<std::string> unreadable;  // the text of a figure that is there and does not read
+  };
+  static StatedFigure stated_figure(std::string_view block, std::string_view name) {
+    if (!has_element(block, name)) return {};
     const auto text = element_value(block, name);
-    if (auto value = text ? parse_decimal(*text) : std::nullopt) return value;
-    warn("ofx: the " + std::string(name) + " of the position in " + symbol + " is unreadable: \"" +
-         text.value_or("") + "\"");
-    ++kept_with_warning_;
-    return std::nullopt;
+    if (auto value = text ? parse_decimal(*text) : std::nullopt) return {value, std::nullopt};
+    return {std::nullopt, text.value_or("")};
+  }
+
+  // What the position is valued by once a figure of it does not read.
+  static std::string unreadable_position_figures(const std::string& symbol, const StatedFigure& price,
+                                                 const StatedFigure& value) {
+    const auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+    if (price.unreadable && value.unreadable)
+      return "Unit price " + quoted(*price.unreadable) + " and market value " + quoted(*value.unreadable) +
+             " of " + symbol + " unreadable \u2014 its price is not changed";
+    if (price.unreadable)
+      return "Unit price of " + symbol + " unreadable: " + quoted(*price.unreadable) +
+             (value.value ? " \u2014 its value is the stated market value"
+                          : " \u2014 its price is not changed");
+    return "Market value of " + symbol + " unreadable: " + quoted(*value.unreadable) +
+           (price.value ? " \u2014 its value is units \u00d7 unit price"
+                        : " \u2014 its price is not changed");
+  }
+
+  static std::vector<std::string>& figures_of(core::ParsedStatement& out, const std::string& account) {
+    for (core::StatementAccount& a : out.account_details)
+      if (a.key == account) return a.unreadable_figures;
+    core::StatementAccount& added = out.account_details.emplace_back();
+    added.key = account;
+    return added.unreadable_figures;
   }
 
   // Bare identifiers as securities; tickers listed, and described as well when the
@@ -503,7 +528,7 @@ class Reader {
   std::set<std::string, std::less<>> shared_;
   References references_;
   std::vector<std::string> warnings_;
-  size_t kept_with_warning_ = 0;  // warnings about a field of a row or account that is kept
+  size_t kept_with_warning_ = 0;  // warnings that stand for no skipped row of their own
   size_t unread_rows_ = 0;        // rows of statements the reader does not import
 };
 

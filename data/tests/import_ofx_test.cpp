@@ -560,24 +560,102 @@ TEST(OfxReader, CashPricesNamesKindsAndBrokerOfAStatement) {
   EXPECT_TRUE(s.warnings.empty());
 }
 
-TEST(OfxReader, RetirementPlansAndUnreadableBalancesOrPrices) {
+TEST(OfxReader, RetirementPlansAreNamed) {
   const std::string plan =
-      "<OFX><INVSTMTRS><CURDEF>USD<INVACCTFROM><BROKERID>b<ACCTID>401</INVACCTFROM><INVPOSLIST>"
-      "<INVPOS><UNIQUEID>Q<UNITS>2<UNITPRICE>1O.5<MKTVAL>21</INVPOS></INVPOSLIST>"
-      "<INVBAL><AVAILCASH>12,5</INVBAL><INV401KBAL><TOTAL>100</INV401KBAL></INVSTMTRS></OFX>";
+      "<OFX><INVSTMTRS><CURDEF>USD<INVACCTFROM><BROKERID>b<ACCTID>401</INVACCTFROM>"
+      "<INV401KBAL><TOTAL>100</INV401KBAL></INVSTMTRS></OFX>";
   const auto s = parse(plan);
   ASSERT_EQ(s.account_details.size(), 1u);
   EXPECT_EQ(s.account_details[0].account_type, std::optional(core::AccountType(core::AccountType::Plan401k)));
-  EXPECT_EQ(s.account_details[0].cash, std::nullopt);
-  // The position is kept, priced by its value; what could not be read is said, and no row
-  // counts as skipped for it.
-  ASSERT_EQ(s.holdings.size(), 1u);
-  EXPECT_EQ(s.holdings[0].price, std::optional(Decimal::parse("10.5").value()));
-  EXPECT_EQ(s.warnings, (std::vector<std::string>{
-                            "ofx: the cash balance (AVAILCASH) of account 401 is unreadable: \"12,5\"",
-                            "ofx: the UNITPRICE of the position in Q is unreadable: \"1O.5\"",
-                        }));
-  EXPECT_EQ(s.skipped, 0u);
+}
+
+// A statement figure that does not read is no zero: the cash stays unset, the position is
+// valued by what did read, and the account carries the warning the review and the commit
+// show. A stated market value is what the position is worth, not units times a rounded price.
+TEST(OfxReader, StatementFiguresReadOrSaidUnreadable) {
+  struct Case {
+    std::string cash, unit_price, market_value;  // "" leaves the field out
+    std::optional<std::string> stored_cash;
+    std::optional<std::string> value;  // units times the stored price, to the cent
+    std::vector<std::string> figures;
+  };
+  const std::string kept = " \u2014 the account's cash is not changed";
+  const std::vector<Case> cases = {
+      {"18073.98", "24.19", "2441.03", "18073.98", "2441.03", {}},
+      {"18073.98", "24.19", "", "18073.98", "2441.04", {}},
+      {"18073.98", "", "2441.03", "18073.98", "2441.03", {}},
+      {"abc", "24.19", "2441.03", std::nullopt, "2441.03", {"Cash balance unreadable: \"abc\"" + kept}},
+      {"18O73.98",
+       "24.19",
+       "2441.03",
+       std::nullopt,
+       "2441.03",
+       {"Cash balance unreadable: \"18O73.98\"" + kept}},
+      {"18,073.98",
+       "24.19",
+       "2441.03",
+       std::nullopt,
+       "2441.03",
+       {"Cash balance unreadable: \"18,073.98\"" + kept}},
+      {"18,O73.98",
+       "24.19",
+       "2441.03",
+       std::nullopt,
+       "2441.03",
+       {"Cash balance unreadable: \"18,O73.98\"" + kept}},
+      {"18073.98",
+       "24.l9",
+       "2441.03",
+       "18073.98",
+       "2441.03",
+       {"Unit price of INTC unreadable: \"24.l9\" \u2014 its value is the stated market value"}},
+      {"18073.98",
+       "24.19",
+       "2,441.03",
+       "18073.98",
+       "2441.04",
+       {"Market value of INTC unreadable: \"2,441.03\" \u2014 its value is units \u00d7 unit price"}},
+      {"18073.98",
+       "24.l9",
+       "",
+       "18073.98",
+       std::nullopt,
+       {"Unit price of INTC unreadable: \"24.l9\" \u2014 its price is not changed"}},
+      {"x",
+       "24.l9",
+       "2,441.03",
+       std::nullopt,
+       std::nullopt,
+       {"Cash balance unreadable: \"x\"" + kept,
+        "Unit price \"24.l9\" and market value \"2,441.03\" of INTC unreadable \u2014 its price is not "
+        "changed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cash + " / " + c.unit_price + " / " + c.market_value);
+    const auto field = [](std::string_view name, const std::string& v) {
+      return v.empty() ? std::string() : "<" + std::string(name) + ">" + v;
+    };
+    const std::string position = "<INVPOS><SECID><UNIQUEID>458140100</SECID><UNITS>100.911" +
+                                 field("UNITPRICE", c.unit_price) + field("MKTVAL", c.market_value) +
+                                 "<DTPRICEASOF>20240628</INVPOS>";
+    const auto s = parse(
+        "<OFX><SECLIST><STOCKINFO><SECINFO><SECID><UNIQUEID>458140100</SECID><TICKER>INTC</SECINFO>"
+        "</STOCKINFO></SECLIST><INVSTMTRS><CURDEF>USD<INVACCTFROM><ACCTID>77001234</INVACCTFROM>"
+        "<INVPOSLIST>" +
+        position + "</INVPOSLIST><INVBAL><AVAILCASH>" + c.cash + "</INVBAL></INVSTMTRS></OFX>");
+    ASSERT_EQ(s.account_details.size(), 1u);
+    const core::StatementAccount& account = s.account_details[0];
+    EXPECT_EQ(account.cash ? std::optional(account.cash->to_string()) : std::nullopt, c.stored_cash);
+    EXPECT_EQ(account.unreadable_figures, c.figures);
+    ASSERT_EQ(s.holdings.size(), 1u);
+    const core::StatementHolding& h = s.holdings[0];
+    std::optional<std::string> value;
+    if (h.price) value = h.price->checked_mul(h.quantity)->rescale(2)->to_string();
+    EXPECT_EQ(value, c.value);
+    // Kept figures skip no row, and are no reader warning.
+    EXPECT_EQ(s.skipped, 0u);
+    EXPECT_TRUE(s.warnings.empty());
+  }
 }
 
 TEST(OfxReader, PositionsWithoutPriceDateAreDatedNow) {

@@ -212,6 +212,91 @@ TEST(StatementFiles, PositionsGetOneAsOfAndCostBasis) {
   EXPECT_EQ(s.holdings[0].market_value.value().to_string(), "24040.00");
 }
 
+// Each broker writes its cash its own way (a "Cash & Cash Investments" line, a money-market
+// core position with no quantity, a CASH line), some with a delimiter ending every line:
+// the cash is the account's, every position is read and nothing counts as skipped.
+TEST(StatementFiles, PositionsCashLinesOfEachBrokerWithAndWithoutTrailingDelimiters) {
+  struct Case {
+    std::string file;
+    std::string account;
+    std::string cash;
+    std::vector<std::string> holdings;
+  };
+  const std::vector<Case> cases = {
+      {"schwab-positions-individual.csv", "234", "650.37", {"SCHB 500 22951.97 234"}},
+      {"fidelity-positions-core.csv",
+       "Z12345678",
+       "650.37",
+       {"AAPL 50 7500.00 Z12345678", "MSFT 15 4500.00 Z12345678"}},
+      {"etrade-positions-cash.csv", "default", "650.37", {"AAPL 50 0 default", "MSFT 15 0 default"}},
+  };
+  // Every line that holds something with a delimiter at its end, or none.
+  const auto with_trailing = [](const std::string& text, bool trailing) {
+    std::string out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      const bool cr = !line.empty() && line.back() == '\r';
+      if (cr) line.pop_back();
+      if (trailing && !line.empty() && !line.ends_with(',')) line += ',';
+      if (!trailing && line.ends_with(',')) line.pop_back();
+      out += line + (cr ? "\r\n" : "\n");
+    }
+    return out;
+  };
+  for (const Case& c : cases) {
+    for (const bool trailing : {false, true}) {
+      SCOPED_TRACE(c.file + (trailing ? " with" : " without") + " trailing delimiters");
+      const core::ParsedStatement s = parse(with_trailing(read_statement_fixture(c.file), trailing));
+      EXPECT_EQ(holding_lines(s), c.holdings);
+      ASSERT_EQ(s.account_details.size(), 1u);
+      EXPECT_EQ(s.account_details[0].key, c.account);
+      EXPECT_EQ(s.account_details[0].cash.value_or(Decimal()).to_string(), c.cash);
+      EXPECT_EQ(s.skipped, 0u);
+      EXPECT_EQ(s.warnings, std::vector<std::string>{});
+    }
+  }
+}
+
+// A position line that is neither a position nor cash is said, and a cash value that does
+// not read is the account's warning, not a zero.
+TEST(StatementFiles, PositionsLinesThatAreNeitherRowNorCash) {
+  const core::ParsedStatement s = parse(
+      "Account Number,Symbol,Description,Quantity,Current Value\n"
+      "Z1,SPAXX**,HELD IN MONEY MARKET,,$6S0.37\n"
+      "Z1,XYZ,SOME FUND,,$100.00\n"
+      "Z1,ABC,OTHER FUND,n/a5,$100.00\n"
+      "Z1,Pending Activity,,,-$10.00\n"
+      "Z1,VMFXX,FEDERAL MONEY MARKET,1200,$1200.00\n");
+  EXPECT_EQ(holding_lines(s), std::vector<std::string>{"VMFXX 1200 0 Z1"});
+  ASSERT_EQ(s.account_details.size(), 1u);
+  EXPECT_EQ(s.account_details[0].cash, std::nullopt);
+  EXPECT_EQ(s.account_details[0].unreadable_figures,
+            std::vector<std::string>{
+                "Cash balance unreadable: \"$6S0.37\" \u2014 the account's cash is not changed"});
+  EXPECT_EQ(s.warnings,
+            (std::vector<std::string>{"holdings row 2: XYZ has no quantity",
+                                      "holdings row 3: ABC has an unreadable quantity \"n/a5\""}));
+  EXPECT_EQ(s.skipped, 2u);
+}
+
+// Rows of a file that names no account go to one named after the file, and the statement
+// says which key that is, so the review can tell the person.
+TEST(StatementFiles, AnAccountTheFileDoesNotNameIsNamedAfterTheFile) {
+  EXPECT_EQ(unnamed_account_key("positions.csv"), "positions");
+  EXPECT_EQ(unnamed_account_key("my.export.csv"), "my.export");
+  EXPECT_EQ(unnamed_account_key("NOEXT"), "NOEXT");
+  EXPECT_EQ(unnamed_account_key(".csv"), "default");
+  ReaderOptions options;
+  options.default_account = unnamed_account_key("trades.csv");
+  const core::ParsedStatement unnamed =
+      parse("Date,Action,Symbol,Quantity,Amount\n2024-01-02,Buy,AAPL,1,-100\n", options);
+  EXPECT_EQ(unnamed.accounts, std::vector<std::string>{"trades"});
+  EXPECT_EQ(unnamed.unnamed_account, std::optional<std::string>("trades"));
+  const core::ParsedStatement named =
+      parse("Account,Date,Action,Symbol,Quantity,Amount\nIRA-1,2024-01-02,Buy,AAPL,1,-100\n", options);
+  EXPECT_EQ(named.unnamed_account, std::nullopt);
+}
+
 TEST(StatementFiles, InteractiveBrokersRowsAndPositions) {
   const core::ParsedStatement s = parse(read_statement_fixture("ibkr-activity.csv"));
   EXPECT_EQ(row_lines(s), (std::vector<std::string>{

@@ -177,20 +177,27 @@ TEST(ImportFlowTexts, WhatWasReadAndWhatWasSkipped) {
   struct Skipped {
     uint64_t count;
     std::vector<std::string> warnings;
+    uint64_t more_warnings;
     std::optional<std::string> expected;
   };
   const std::vector<Skipped> skipped = {
-      {0, {}, std::nullopt},
-      {1, {}, "Skipped 1 row the reader could not use"},
-      {1, {"r1"}, "Skipped 1 row the reader could not use: r1"},
-      {2, {"r1", "r2"}, "Skipped 2 rows the reader could not use: r1; r2"},
-      {5, {"r1", "r2"}, "Skipped 5 rows the reader could not use: r1; r2; and 3 more"},
-      {5, {"r1", "r2", "r3", "r4", "r5"}, "Skipped 5 rows the reader could not use: r1; r2; r3; and 2 more"},
+      {0, {}, 0, std::nullopt},
+      {1, {}, 0, "Skipped 1 row the reader could not use"},
+      {1, {"r1"}, 0, "Skipped 1 row the reader could not use: r1"},
+      {2, {"r1", "r2"}, 0, "Skipped 2 rows the reader could not use: r1; r2"},
+      {5, {"r1", "r2"}, 3, "Skipped 5 rows the reader could not use: r1; r2; and 3 more"},
+      {5,
+       {"r1", "r2", "r3", "r4", "r5"},
+       0,
+       "Skipped 5 rows the reader could not use: r1; r2; r3; and 2 more"},
+      // One reason that stands for every row it skipped has no more after it.
+      {3, {"a bank statement"}, 0, "Skipped 3 rows the reader could not use: a bank statement"},
   };
   for (const Skipped& c : skipped) {
     core::ParsedStatement st;
     st.skipped = c.count;
     st.warnings = c.warnings;
+    st.more_warnings = c.more_warnings;
     EXPECT_EQ(skipped_rows_text(st), c.expected) << c.count << " rows, " << c.warnings.size() << " reasons";
   }
 
@@ -237,6 +244,7 @@ TEST(ImportFlowTexts, CommitSummariesAndTheirWarnings) {
     data::import_commit::CommitSummary summary;
     uint64_t unreadable;
     std::string message;
+    std::vector<std::string> figures = {};  // of the statement's one account
   };
   using S = data::import_commit::CommitSummary;
   const std::vector<Case> cases = {
@@ -256,14 +264,25 @@ TEST(ImportFlowTexts, CommitSummariesAndTheirWarnings) {
       {S{.skipped = 3}, 0,
        "Imported 0 new transactions, 3 skipped, 0 holdings from file.csv. 3 transactions had no "
        "matching account or security; see the Activity Log"},
+      // A figure that did not read is told though no row was lost.
+      {S{.holdings = 3},
+       0,
+       "Imported 0 new transactions, 3 holdings from file.csv. Cash balance unreadable: \"18,O73.98\" \u2014 "
+       "the account's cash is not changed; see the Activity Log",
+       {"Cash balance unreadable: \"18,O73.98\" \u2014 the account's cash is not changed"}},
   };
   for (const Case& c : cases) {
     core::ParsedStatement st;
     st.source_name = "file.csv";
     st.skipped = c.unreadable;
+    st.accounts = {"1"};
+    core::StatementAccount& account = st.account_details.emplace_back();
+    account.key = "1";
+    account.unreadable_figures = c.figures;
     const CommitReport report = commit_report(c.summary, st);
     EXPECT_EQ(report.message(), c.message);
-    EXPECT_EQ(report.warnings.has_value(), c.unreadable != 0 || c.summary.skipped != 0) << c.message;
+    EXPECT_EQ(report.warnings.has_value(), c.unreadable != 0 || c.summary.skipped != 0 || !c.figures.empty())
+        << c.message;
   }
 }
 

@@ -575,6 +575,7 @@ TEST(SkippedLines, WarningsLinkToTheirRowsLineWhileTheRawTextIsKept) {
   for (int i = 0; i < 25; ++i) st.warnings.push_back("row " + std::to_string(i + 2) + ": malformed line");
   st.warnings[1] = "holdings row 3: malformed line";
   st.skipped = 30;
+  st.more_warnings = 5;
   st.row_lines = {{2, 3}, {3, 5}};
   const auto kept = skipped_lines(st, true);
   ASSERT_TRUE(kept);
@@ -586,7 +587,9 @@ TEST(SkippedLines, WarningsLinkToTheirRowsLineWhileTheRawTextIsKept) {
   EXPECT_EQ(kept->lines[2].line, std::nullopt) << "no line recorded for row 4";
   const auto after_commit = skipped_lines(st, false);
   for (const SkippedLine& l : after_commit->lines) EXPECT_FALSE(l.line);
-  st.skipped = 25;
+  // A warning that stands for several skipped rows (a bank statement's) is all there is.
+  st.more_warnings = 0;
+  st.skipped = 40;
   EXPECT_EQ(skipped_lines(st, true)->more, "");
 }
 

@@ -94,7 +94,8 @@ Result<StatementFile, core::CoreError> read_statement(const data::SqliteReposito
   auto text = std::make_shared<const std::string>(decode_csv_text(bytes));
   const std::string source_name = data::import::statement_source_name(path);
 
-  data::import_csv::ReaderOptions options{core::CsvColumnMap::defaults(), "default", base_currency};
+  data::import_csv::ReaderOptions options{core::CsvColumnMap::defaults(),
+                                          data::import_csv::unnamed_account_key(source_name), base_currency};
   core::ParsedStatement statement =
       data::import_csv::parse_statement(options, *text, source_name, fingerprint);
   if (statement.header) {

@@ -21,7 +21,8 @@ void apply_column_map(const ImportContext& ctx, const state::ColumnMapRequest& r
   if (!request.raw_text) return answer(source + " has no column mapping to change");
 
   const core::CsvColumnMap map = request.column_map.value_or(core::CsvColumnMap::defaults());
-  const data::import_csv::ReaderOptions options{map, "default", config::base_currency(ctx.config())};
+  const data::import_csv::ReaderOptions options{map, data::import_csv::unnamed_account_key(source),
+                                                config::base_currency(ctx.config())};
   auto statement = std::make_shared<const core::ParsedStatement>(data::import_csv::parse_statement(
       options, *request.raw_text, source, old ? old->file_sha256 : std::string()));
 

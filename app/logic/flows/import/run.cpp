@@ -98,6 +98,9 @@ CommitReport commit_report(const data::import_commit::CommitSummary& c, const co
     parts.push_back(std::to_string(c.accounts_created) + " new account" + plural(c.accounts_created));
 
   std::vector<std::string> warnings;
+  for (const core::StatementAccount& account : st.account_details)
+    for (const std::string& figure : account.unreadable_figures)
+      warnings.push_back(st.accounts.size() > 1 ? account.key + ": " + figure : figure);
   if (st.skipped != 0)
     warnings.push_back(std::to_string(st.skipped) + " row" + plural(st.skipped) + " could not be read");
   if (c.skipped != 0)

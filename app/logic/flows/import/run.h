@@ -37,8 +37,9 @@ std::optional<std::string> large_import_notice(const core::ParsedStatement& stat
 // gate to its holder.
 main::WriteGateGuard claim_write_gate(const ImportContext& ctx);
 
-// What a successful commit reports: "Imported … from {source}" and, when the reader or
-// the commit left rows out, the wrapped warnings "…; see the Activity Log".
+// What a successful commit reports: "Imported … from {source}" and, when a figure of the
+// statement did not read or the reader or the commit left rows out, the wrapped warnings
+// "…; see the Activity Log".
 struct CommitReport {
   std::string summary;
   std::optional<std::string> warnings;

@@ -53,7 +53,8 @@ std::optional<std::string> skipped_rows_text(const core::ParsedStatement& st) {
   const size_t shown = std::min(st.warnings.size(), kWarningsShown);
   text += ": ";
   for (size_t i = 0; i < shown; ++i) text += (i ? "; " : "") + st.warnings[i];
-  if (st.skipped > shown) text += "; and " + std::to_string(st.skipped - shown) + " more";
+  if (const uint64_t more = st.warnings.size() - shown + st.more_warnings; more != 0)
+    text += "; and " + std::to_string(more) + " more";
   return text;
 }
 

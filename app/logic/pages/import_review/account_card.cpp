@@ -183,6 +183,19 @@ std::string account_stated_cash_line(const core::import::ImportPlan* plan,
   return {};
 }
 
+std::string unnamed_account_line(const core::import::ImportPlan* plan, std::string_view account_key) {
+  if (!plan || !plan->statement || plan->statement->unnamed_account != account_key) return {};
+  return std::string(kNamedAfterFile);
+}
+
+std::vector<std::string> account_figure_warnings(const core::import::ImportPlan* plan,
+                                                 std::string_view account_key) {
+  if (!plan || !plan->statement) return {};
+  for (const core::StatementAccount& stated : plan->statement->account_details)
+    if (stated.key == account_key) return stated.unreadable_figures;
+  return {};
+}
+
 std::string snapshot_target_warning(const core::import::ImportPlan* plan,
                                     const core::import::PlannedAccount& account) {
   if (!plan || account.transactions == 0) return {};

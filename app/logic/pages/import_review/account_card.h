@@ -104,6 +104,14 @@ std::string account_counts_line(const core::import::PlannedAccount& account);
 // trace of the cash the commit then added to the total.
 std::string account_stated_cash_line(const core::import::ImportPlan* plan,
                                      const core::import::PlannedAccount& account);
+inline constexpr std::string_view kNamedAfterFile =
+    "The file names no account, so this one is named after the file.";
+// kNamedAfterFile for the key the reader gave rows whose file names no account; "" otherwise.
+std::string unnamed_account_line(const core::import::ImportPlan* plan, std::string_view account_key);
+// The statement's figures for the account that do not read ("Cash balance unreadable: …"),
+// each a warning of the card; none without a plan.
+std::vector<std::string> account_figure_warnings(const core::import::ImportPlan* plan,
+                                                 std::string_view account_key);
 // The warning while a reference with transactions goes to a snapshot-tracked stored account;
 // empty otherwise.
 std::string snapshot_target_warning(const core::import::ImportPlan* plan,

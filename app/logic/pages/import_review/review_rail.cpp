@@ -2,6 +2,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/import_review/account_card.h"
 #include "app/logic/pages/import_review/review_cards.h"
 
 namespace vek::app::import_review {
@@ -30,8 +31,11 @@ std::string accounts_count_text(const core::import::ImportPlan& plan) {
 std::vector<std::string> read_only_account_lines(const core::import::ImportPlan& plan) {
   std::vector<std::string> lines;
   lines.reserve(plan.accounts.size());
-  for (const core::import::PlannedAccount& a : plan.accounts)
+  for (const core::import::PlannedAccount& a : plan.accounts) {
     lines.push_back(a.key + " \u2192 " + target_of(plan, a.key));
+    for (const std::string& figure : account_figure_warnings(&plan, a.key))
+      lines.push_back(a.key + ": " + figure);
+  }
   return lines;
 }
 

@@ -28,7 +28,8 @@ inline constexpr std::chrono::microseconds kAccountCardsBudget{2000};
 // The number of statement accounts, excluded rows or not: "0", "12".
 std::string accounts_count_text(const core::import::ImportPlan& plan);
 // "{key} → {name}" per statement account, in plan order: the first stored account of the
-// chosen id by name (the id itself when none has it), or new account "{name}".
+// chosen id by name (the id itself when none has it), or new account "{name}"; then
+// "{key}: {warning}" for each of its figures that did not read.
 std::vector<std::string> read_only_account_lines(const core::import::ImportPlan& plan);
 
 // Looks: the rail's column (24 between sections and below the last), a section's column,

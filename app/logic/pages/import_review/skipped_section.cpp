@@ -36,8 +36,7 @@ std::optional<SkippedLines> skipped_lines(const core::ParsedStatement& statement
     }
     out.lines.push_back(std::move(line));
   }
-  if (statement.skipped > statement.warnings.size())
-    out.more = "and " + std::to_string(statement.skipped - statement.warnings.size()) + " more";
+  if (statement.more_warnings != 0) out.more = "and " + std::to_string(statement.more_warnings) + " more";
   out.count = std::to_string(statement.skipped);
   return out;
 }

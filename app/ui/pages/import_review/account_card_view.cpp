@@ -213,6 +213,16 @@ toolkit::View* account_card(const logic::ImportReviewState& s, const core::impor
     toolkit::bind(stated, logic::account_counts_style);
     column->add(stated);
   }
+  if (std::string named = logic::unnamed_account_line(plan, c.account.key); !named.empty()) {
+    auto* line = label(named, logic::account_counts_style);
+    line->setObjectName(QStringLiteral("account-named-after-file"));
+    column->add(line);
+  }
+  for (const std::string& figure : logic::account_figure_warnings(plan, c.account.key)) {
+    auto* unread = label(figure, [] { return logic::snapshot_warning_style(true); });
+    unread->setObjectName(QStringLiteral("account-unreadable-figure"));
+    column->add(unread);
+  }
 
   PickerSpec picker;
   picker.options = logic::account_picker_options(plan);
