@@ -146,8 +146,9 @@ TEST_F(FxRefresh, AsksFromTheDayBeforeAWeekBeforeTheOldestLatestRateUntilTomorro
   EXPECT_EQ(bar_symbols(), (std::vector<std::string>{"EURUSD=X", "GBPUSD=X", "USDEUR=X", "USDGBP=X"}));
   const auto lines = activity();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_TRUE(lines[0] == "failed: No exchange rate for 2 currency(ies): EUR, GBP" ||
-              lines[0] == "failed: No exchange rate for 2 currency(ies): GBP, EUR")
+  // Both still have their stored rates: that is said, as news, naming the older date.
+  EXPECT_TRUE(lines[0] == "Using stored exchange rates from Mar 10, 2026 for 2 currency(ies): EUR, GBP" ||
+              lines[0] == "Using stored exchange rates from Mar 10, 2026 for 2 currency(ies): GBP, EUR")
       << lines[0];
   EXPECT_TRUE(loop().fx_last_refresh) << "a failed refresh still counts for the hour";
 
@@ -155,6 +156,20 @@ TEST_F(FxRefresh, AsksFromTheDayBeforeAWeekBeforeTheOldestLatestRateUntilTomorro
   Cycle next = listed(false);
   refresh_fx(loop(), next);
   EXPECT_TRUE(market->bar_calls.empty()) << "retried only after the hour";
+}
+
+// Offline, a currency with a stored rate is valued by it and said so; one with none at all
+// is the failure.
+TEST_F(FxRefresh, AFailedFetchIsAFailureOnlyForACurrencyWithNoStoredRate) {
+  add_active("SAP", "SAP.DE", "stock", "EUR");
+  add_active("VOD", "VOD.L", "stock", "GBP");
+  stored_rate("EUR", "2025-09-14");
+  Cycle cycle = listed();
+  refresh_fx(loop(), cycle);
+  EXPECT_EQ(activity(), (std::vector<std::string>{
+                            "Using stored exchange rates from Sep 14, 2025 for 1 currency(ies): EUR",
+                            "failed: No exchange rate for 1 currency(ies): GBP",
+                        }));
 }
 
 TEST_F(FxRefresh, StoresTheInvertedPairAndCompletesTodayFromTheLiveQuote) {

@@ -211,10 +211,24 @@ void refresh_fx(LoopState& loop, Cycle& cycle) {
       push_sync(loop, true, "Could not save exchange rates: " + err);
     }
   }
-  if (!fetched.failures.empty())
-    push_sync(loop, true,
-              "No exchange rate for " + std::to_string(fetched.failures.size()) +
-                  " currency(ies): " + code_list(fetched.failures));
+  // A currency with a stored rate is still valued, by its latest one: that is news, not a
+  // failure. Only a currency with no rate at all is one.
+  std::vector<std::pair<core::Currency, SyncStepError>> stale, missing;
+  std::optional<core::Date> oldest;
+  for (auto& failure : fetched.failures) {
+    const auto at = std::find(set.begin(), set.end(), failure.first) - set.begin();
+    const std::optional<core::Date> stored = latest[static_cast<size_t>(at)];
+    if (stored && (!oldest || *stored < *oldest)) oldest = stored;
+    (stored ? stale : missing).push_back(failure);
+  }
+  if (!stale.empty())
+    push_sync(loop, false,
+              "Using stored exchange rates from " + core::calendar_date_text(*oldest) + " for " +
+                  std::to_string(stale.size()) + " currency(ies): " + code_list(stale));
+  if (!missing.empty())
+    push_sync(
+        loop, true,
+        "No exchange rate for " + std::to_string(missing.size()) + " currency(ies): " + code_list(missing));
   if (!fetched.rows.empty())
     push_sync(loop, false,
               "Refreshed " + std::to_string(fetched.rows.size()) + " exchange rate(s) for " +
