@@ -230,7 +230,7 @@ class Committer {
     // A draft left as planned is named after the statement; a renamed one by its name.
     if (draft == planned_account(st_, ref, plan_.currency) ||
         draft == core::Account::new_imported(ref, plan_.currency))
-      a.nickname = "Imported - " + ref;
+      a.nickname = imported_name(st_, ref);
     else
       a.display_name = draft.name;
     a.color = draft.color;
@@ -252,13 +252,28 @@ class Committer {
 
   // ------------------------------------------------------------------ securities
 
+  // Whether the plan leaves the row out: an excluded row writes nothing, not even the
+  // security or cash it names.
+  bool left_out(RowKind kind, uint64_t index) const {
+    const RowStatus* status = status_of(kind, index);
+    return status && status->kind == RowStatus::Excluded;
+  }
+
   repo::RepoResult<vek::Unit> write_securities() {
+    for (const core::import::PlanRow& r : plan_.rows) status_[{r.kind, r.index}] = &r.status;
     uint64_t matched = 0;
     std::set<core::Currency> cash;
-    for (const core::StatementRow& r : st_.rows)
-      if (r.symbol == "CASH") cash.insert(r.currency);
-    for (const core::StatementHolding& h : st_.holdings)
-      if (h.symbol == "CASH") cash.insert(h.currency);
+    std::set<std::string, std::less<>> written;
+    for (uint64_t i = 0; i < st_.rows.size(); ++i) {
+      if (left_out(RowKind::Transaction, i)) continue;
+      if (st_.rows[i].symbol == "CASH") cash.insert(st_.rows[i].currency);
+      written.insert(st_.rows[i].symbol);
+    }
+    for (uint64_t i = 0; i < st_.holdings.size(); ++i) {
+      if (left_out(RowKind::Position, i)) continue;
+      if (st_.holdings[i].symbol == "CASH") cash.insert(st_.holdings[i].currency);
+      written.insert(st_.holdings[i].symbol);
+    }
     const bool bare_taken = std::any_of(securities_.begin(), securities_.end(),
                                         [](const core::Security& s) { return s.id.str() == "CASH"; });
     for (core::Currency c : cash) {
@@ -294,7 +309,7 @@ class Committer {
       if (auto e = choice->as<SecurityChoice::Existing>()) {
         security_of_[ps.key] = e->id;
         ++matched;
-      } else if (auto n = choice->as<SecurityChoice::New>()) {
+      } else if (auto n = choice->as<SecurityChoice::New>(); n && written.contains(ps.key)) {
         core::Security s;
         s.id = core::SecurityId(ps.key);
         s.ticker = ps.key;
@@ -333,7 +348,6 @@ class Committer {
   }
 
   repo::RepoResult<vek::Unit> write_transactions() {
-    for (const core::import::PlanRow& r : plan_.rows) status_[{r.kind, r.index}] = &r.status;
     auto counts = plan_.existing_signature_counts;
     const auto& keys = plan_.existing_signature_keys;
     std::unordered_map<std::string, uint64_t> seen;
@@ -343,7 +357,7 @@ class Committer {
       const RowStatus* status = status_of(RowKind::Transaction, i);
       if (!status) continue;
       if (status->kind == RowStatus::Excluded) {
-        ++summary_.skipped;
+        ++summary_.excluded;
         continue;
       }
       if (status->kind != RowStatus::New && status->kind != RowStatus::Duplicate) continue;
@@ -395,7 +409,8 @@ class Committer {
       }
       ++summary_.inserted;
     }
-    report(ImportProgress::TransactionsWritten{summary_.inserted, summary_.merged, summary_.skipped});
+    report(ImportProgress::TransactionsWritten{summary_.inserted, summary_.merged, summary_.skipped,
+                                               summary_.excluded});
     return vek::Unit{};
   }
 
@@ -445,8 +460,10 @@ class Committer {
         out.cost_basis = {h.cost_basis, h.currency};
         out.as_of = local_instant(h.as_of);
         out.source = "upload";
+        VEK_TRY(const bool changed, holding_changes(out));
         VEK_TRY(repo::upsert_holding_on(conn_, out));
         reported_.push_back(out.id);
+        if (!changed) continue;
       }
       ++summary_.holdings;
     }
@@ -462,6 +479,18 @@ class Committer {
           AuditActor::Import));
     }
     return vek::Unit{};
+  }
+
+  // Whether writing the holding changes what is stored of it: a re-read of the same
+  // statement updates no holding, though it dates each again.
+  repo::RepoResult<bool> holding_changes(const core::Holding& next) {
+    VEK_TRY(auto row,
+            conn_.query_row("SELECT id, account_id, security_id, quantity, cost_basis, as_of, source, "
+                            "basis_reported FROM holdings WHERE id = ?",
+                            {next.id.str()}));
+    if (!row) return true;
+    VEK_TRY(const core::Holding stored, repo::holding_from_row(*row));
+    return stored.quantity != next.quantity || stored.cost_basis != next.cost_basis;
   }
 
   // ------------------------------------------------------------------ cash and prices
@@ -526,7 +555,7 @@ class Committer {
     const CommitSummary& s = summary_;
     return "imported " + st_.format + " from " + source() + " (sha256 " + st_.file_sha256 +
            "): " + std::to_string(s.inserted) + " transactions inserted, " + std::to_string(s.merged) +
-           " merged with synced rows, " + std::to_string(s.skipped) + " skipped, " +
+           " merged with synced rows, " + std::to_string(s.excluded + s.skipped) + " skipped, " +
            std::to_string(s.holdings) + " holdings, " + std::to_string(s.holdings_kept) +
            " holdings left to the provider snapshot, " + std::to_string(s.accounts_created) +
            " accounts created, " + std::to_string(s.securities_created) +
@@ -575,6 +604,7 @@ std::optional<std::string> progress_text(const ImportProgress& event) {
         } else if constexpr (std::is_same_v<E, P::TransactionsWritten>) {
           std::string text = counted(e.inserted, "new transaction", "new transactions") + ", " +
                              std::to_string(e.merged) + " already present";
+          if (e.excluded != 0) text += ", " + std::to_string(e.excluded) + " excluded";
           if (e.skipped != 0) text += ", " + std::to_string(e.skipped) + " skipped";
           return text;
         } else if constexpr (std::is_same_v<E, P::HoldingsWritten>) {

@@ -24,7 +24,8 @@ struct CommitSummary {
   uint64_t securities_created = 0;
   uint64_t inserted = 0;
   uint64_t merged = 0;         // already stored, by the sync or an earlier import
-  uint64_t skipped = 0;        // excluded, skipped by decision, or unmapped at write time
+  uint64_t excluded = 0;       // left out in the review, by row or by a skip decision
+  uint64_t skipped = 0;        // unmapped at write time
   uint64_t holdings = 0;       // the statement's positions written and those its ledger moved
   uint64_t holdings_kept = 0;  // the brokerage sync's holding stays as it reported it
 
@@ -56,7 +57,7 @@ struct ImportProgress {
     friend bool operator==(const SecuritiesResolved&, const SecuritiesResolved&) = default;
   };
   struct TransactionsWritten {
-    uint64_t inserted = 0, merged = 0, skipped = 0;
+    uint64_t inserted = 0, merged = 0, skipped = 0, excluded = 0;
     friend bool operator==(const TransactionsWritten&, const TransactionsWritten&) = default;
   };
   struct HoldingsWritten {

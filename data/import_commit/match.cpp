@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/unicode.h"
+#include "data/import/account_label.h"
 
 namespace vek::data::import_commit {
 
@@ -168,11 +169,19 @@ const core::StatementAccount* statement_account(const core::ParsedStatement& sta
   return nullptr;
 }
 
+std::string imported_name(const core::ParsedStatement& statement, std::string_view key) {
+  const core::StatementAccount* a = statement_account(statement, key);
+  std::optional<std::string> broker =
+      a && a->broker_id ? a->broker_id : import::layout_broker(statement.layout);
+  return import::imported_account_name(broker, key);
+}
+
 core::AccountInput planned_account(const core::ParsedStatement& statement, std::string_view key,
                                    core::Currency currency) {
   const core::StatementAccount* a = statement_account(statement, key);
   core::AccountInput out = core::Account::new_imported(key, a && a->currency ? *a->currency : currency);
   if (a && a->account_type) out.account_type = *a->account_type;
+  out.name = imported_name(statement, key);
   return out;
 }
 

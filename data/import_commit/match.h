@@ -59,9 +59,12 @@ core::SecurityId cash_security_id(core::Currency currency, bool bare);
 // What the statement says of the account with this key; none when it says nothing.
 const core::StatementAccount* statement_account(const core::ParsedStatement& statement, std::string_view key);
 
-// The account an import proposes to create for a statement account: named after its key,
-// of the type the statement gives (a retirement plan's statement a 401(k)), in the currency
-// the file names for the account, else `currency`.
+// The name a new account of the statement's account key takes: its broker and the last
+// digits of its number.
+std::string imported_name(const core::ParsedStatement& statement, std::string_view key);
+// The account an import proposes to create for a statement account: named by
+// imported_name, of the type the statement gives (a retirement plan's statement a 401(k)),
+// in the currency the file names for the account, else `currency`.
 core::AccountInput planned_account(const core::ParsedStatement& statement, std::string_view key,
                                    core::Currency currency);
 

@@ -53,13 +53,13 @@ TEST_F(OfxImportTest, EachFileIntoAnEmptyDatabaseThenAgain) {
   };
   const std::vector<Case> cases = {
       {"vanguard.ofx",
-       {"01234567890|Imported|Imported - 01234567890"},
+       {"01234567890|Imported|vanguard.com \u20267890"},
        {"VFIAX|Name of share|mutual_fund"},
        // The file lists the fund twice; the position is their sum.
        {"01234567890-VFIAX|244.2"},
        1},
       {"fidelity-brokerage.ofx",
-       {"SomeAccountId|Imported|Imported - SomeAccountId"},
+       {"SomeAccountId|Imported|fidelity.com SomeAccountId"},
        {"CASH|Cash|cash", "FCASH|FIDELITY CASH|mutual_fund"},
        {},
        4},
@@ -89,6 +89,7 @@ TEST_F(OfxImportTest, EachFileIntoAnEmptyDatabaseThenAgain) {
     EXPECT_EQ(again.merged, c.transactions);
     EXPECT_EQ(again.accounts_created, 0u);
     EXPECT_EQ(again.securities_created, 0u);
+    EXPECT_EQ(again.holdings, 0u) << "the same positions again update no holding";
     EXPECT_EQ(count_rows("transactions"), static_cast<int64_t>(c.transactions));
   }
 }
@@ -146,11 +147,12 @@ TEST_F(OfxImportTest, EachStatementOfOneFileKeepsItsOwnCurrency) {
   }
   EXPECT_EQ(proposed, (std::vector<std::string>{"CA-1001|CAD", "US-2002|USD"}));
   import(st);
-  EXPECT_EQ(lines("SELECT nickname, cash_balance, cash_currency FROM accounts ORDER BY nickname"),
-            (std::vector<std::string>{"Imported - CA-1001|400.00|CAD", "Imported - US-2002|300.50|USD"}));
+  EXPECT_EQ(
+      lines("SELECT nickname, cash_balance, cash_currency FROM accounts ORDER BY nickname"),
+      (std::vector<std::string>{"example.ca \u20261001|400.00|CAD", "example.ca \u20262002|300.50|USD"}));
   EXPECT_EQ(lines("SELECT DISTINCT a.nickname, t.iso_currency_code FROM transactions t JOIN accounts a ON "
                   "a.id = t.account_id ORDER BY 1"),
-            (std::vector<std::string>{"Imported - CA-1001|CAD", "Imported - US-2002|USD"}));
+            (std::vector<std::string>{"example.ca \u20261001|CAD", "example.ca \u20262002|USD"}));
 }
 
 // A new user's statement imported offline: the account holds the cash the statement
@@ -285,6 +287,10 @@ TEST_F(OfxImportTest, AccountsAreToldApartByBroker) {
   const auto accounts = lines("SELECT broker_id, cash_balance FROM accounts ORDER BY broker_id");
   EXPECT_EQ(accounts,
             (std::vector<std::string>{"first-broker.example|18073.98", "second-broker.example|18073.98"}));
+  // Each is named by its broker and the last digits of its number.
+  EXPECT_EQ(
+      lines("SELECT nickname FROM accounts ORDER BY broker_id"),
+      (std::vector<std::string>{"first-broker.example \u20261234", "second-broker.example \u20261234"}));
   EXPECT_EQ(lines("SELECT a.broker_id, count(*) FROM holdings h JOIN accounts a ON a.id = h.account_id "
                   "GROUP BY a.broker_id ORDER BY 1"),
             (std::vector<std::string>{"first-broker.example|3", "second-broker.example|3"}));
@@ -304,6 +310,39 @@ TEST_F(OfxImportTest, AccountsAreToldApartByBroker) {
             (std::vector<std::string>{"77001234|third-broker.example"}));
 }
 
+// A cash balance or a price the file writes unreadably changes nothing stored: the
+// account keeps its cash, the security its quote, and the rest of the statement is written.
+TEST_F(OfxImportTest, UnreadableFiguresLeaveTheStoredOnesAsTheyWere) {
+  std::string text;
+  {
+    std::ifstream in(std::string(VEK_TEST_DATA_DIR) + "/import/ofx/sgml-cash-prices-names.ofx",
+                     std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const auto replace = [&](std::string_view from, std::string_view to) {
+    text.replace(text.find(from), from.size(), to);
+  };
+  replace("<AVAILCASH>18073.98", "<AVAILCASH>18,O73.98");
+  replace("<UNITPRICE>31.25", "<UNITPRICE>3l.25");
+  replace("<MKTVAL>3125.00", "<MKTVAL>3,125.00");
+  seed_account("77001234", [](core::Account& a) { a.cash_balance = core::dec("500.00"); });
+  seed_security("INTC");
+  core::Quote stored;
+  stored.security_id = core::SecurityId("INTC");
+  stored.ts = std::chrono::sys_days(day(2024, 1, 2));
+  stored.last = core::dec("20.00");
+  stored.source = "yahoo";
+  ASSERT_TRUE(repo::upsert_quote(*repo, stored).ok());
+  auto st = import_ofx::parse_document(text, "damaged.ofx", *core::start_of_day(day(2024, 7, 1)));
+  ASSERT_TRUE(st.ok());
+  import(std::make_shared<const core::ParsedStatement>(std::move(*st)));
+  EXPECT_EQ(lines("SELECT id, cash_balance FROM accounts"), (std::vector<std::string>{"77001234|500.00"}));
+  EXPECT_EQ(lines("SELECT security_id, last FROM quotes_live ORDER BY 1"),
+            (std::vector<std::string>{"912828ZQ6|108.962", "EXFAX|450.00", "INTC|20.00"}));
+  EXPECT_EQ(lines("SELECT security_id, quantity FROM holdings ORDER BY 1"),
+            (std::vector<std::string>{"912828ZQ6|5", "EXFAX|25", "INTC|100"}));
+}
+
 TEST_F(OfxImportTest, ARetirementPlanStatementProposesA401k) {
   const std::string text =
       "<OFX><INVSTMTRS><CURDEF>USD<INVACCTFROM><BROKERID>plan.example<ACCTID>K-9</INVACCTFROM>"
@@ -314,7 +353,7 @@ TEST_F(OfxImportTest, ARetirementPlanStatementProposesA401k) {
   ASSERT_TRUE(st.ok());
   import(std::make_shared<const core::ParsedStatement>(std::move(*st)));
   EXPECT_EQ(lines("SELECT id, account_type, nickname FROM accounts"),
-            (std::vector<std::string>{"K-9|401k|Imported - K-9"}));
+            (std::vector<std::string>{"K-9|401k|plan.example K-9"}));
 }
 
 }  // namespace

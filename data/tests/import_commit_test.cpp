@@ -54,8 +54,8 @@ struct CommitTest : ImportFixture {
 };
 
 CommitSummary summary(uint64_t accounts, uint64_t securities, uint64_t inserted, uint64_t merged,
-                      uint64_t skipped, uint64_t holdings, uint64_t kept) {
-  return {accounts, securities, inserted, merged, skipped, holdings, kept};
+                      uint64_t excluded, uint64_t holdings, uint64_t kept) {
+  return {accounts, securities, inserted, merged, excluded, 0, holdings, kept};
 }
 
 TEST_F(CommitTest, IdenticalRowsThenReimport) {
@@ -137,7 +137,7 @@ TEST_F(CommitTest, AccountsMatchedRecordedAndCreated) {
   EXPECT_EQ(accounts[2],
             "acc2|Broker|manual|Joint xx5678|Joint|<null>");  // four characters are never recorded
   EXPECT_EQ(accounts[3], "acc3|Broker|manual|Old (Z-77777)|<null>|old-1");
-  EXPECT_EQ(accounts[4], "NEW1|Imported|upload|Imported - NEW1|<null>|NEW1");
+  EXPECT_EQ(accounts[4], "NEW1|Imported|upload|Imported NEW1|<null>|NEW1");
   EXPECT_EQ(accounts[5], "NEW2|Imported|upload|<null>|My broker|NEW2");
   const std::string manual = accounts[6].substr(0, accounts[6].find('|'));
   EXPECT_EQ(manual.size(), 19u);
@@ -245,7 +245,7 @@ TEST_F(CommitTest, ExclusionsSkippedAndAudited) {
   ImportDecisions d;
   d.excluded_rows = {{RowKind::Position, 0}, {RowKind::Transaction, 2}, {RowKind::Transaction, 0}};
   EXPECT_EQ(commit_ok(plan(st), d), summary(0, 0, 1, 0, 2, 1, 0));
-  EXPECT_EQ(texts()[2], "1 new transaction, 0 already present, 2 skipped");
+  EXPECT_EQ(texts()[2], "1 new transaction, 0 already present, 2 excluded");
   EXPECT_EQ(
       import_audit(),
       (std::vector<std::string>{
@@ -256,6 +256,26 @@ TEST_F(CommitTest, ExclusionsSkippedAndAudited) {
           "synced "
           "rows, 2 skipped, 1 holdings, 0 holdings left to the provider snapshot, 0 accounts created, 0 "
           "securities created; overrides: 3|import"}));
+}
+
+// An excluded row writes nothing: neither the new security nor the cash it alone names.
+TEST_F(CommitTest, ExcludedRowsCreateNoSecurity) {
+  seed_account("A");
+  seed_security("AAPL");
+  auto st = statement(
+      {row("A", "EXCL", "1", "10"), row("A", "AAPL", "1", "10"),
+       row("A", "CASH", "0", "-5", day(2024, 3, 1), core::TransactionKind::Transfer, Currency::EUR)},
+      {holding("A", "ONLYHELD", "3")}, {{"EXCL", "Row to exclude", std::nullopt}});
+  ImportDecisions d;
+  d.excluded_rows = {{RowKind::Transaction, 0}, {RowKind::Transaction, 2}, {RowKind::Position, 0}};
+  EXPECT_EQ(commit_ok(plan(st), d), summary(0, 0, 1, 0, 2, 1, 0));
+  EXPECT_EQ(lines("SELECT id FROM securities ORDER BY id"), std::vector<std::string>{"AAPL"});
+  // Kept rows still create theirs.
+  exec("DELETE FROM transactions");
+  d.excluded_rows = {{RowKind::Transaction, 1}};
+  EXPECT_EQ(commit_ok(plan(st), d).securities_created, 3u);
+  EXPECT_EQ(lines("SELECT id FROM securities ORDER BY id"),
+            (std::vector<std::string>{"AAPL", "CASH-EUR", "EXCL", "ONLYHELD"}));
 }
 
 TEST_F(CommitTest, RefusesStaleOrUnfinishedPlans) {

@@ -84,8 +84,14 @@ std::vector<Shot> account_shots(testing::Running& app) {
   quiet_notices(s);
   const app::state::StagedImport staged = *s.flows.staged_import.get_untracked();
 
-  restage(s, staged, [](core::import::ImportPlan& p, core::ParsedStatement&, app::state::StagedImport&) {
+  // A file that names no account has no rows under one either.
+  restage(s, staged, [](core::import::ImportPlan& p, core::ParsedStatement& st, app::state::StagedImport&) {
     p.accounts.clear();
+    p.rows.clear();
+    st.accounts.clear();
+    st.account_details.clear();
+    st.rows.clear();
+    st.holdings.clear();
   });
   rebuild_review(app);
   shoot("empty");

@@ -405,7 +405,10 @@ TEST_F(FlowFixture, AKnownLayoutWhoseAccountAndSymbolAreStoredIsCommittedWithout
     EXPECT_EQ(committed->message, "Imported 1 new transaction, 1 holding from fidelity-history-buy.csv");
     EXPECT_EQ(committed->summary.inserted, 1u);
     EXPECT_EQ(committed->file_size, fs::file_size(kFidelity));
-    EXPECT_EQ(committed->decisions, core::import::ImportDecisions{});
+    // Without market data no symbol was looked up, and the committed import says so.
+    core::import::ImportDecisions used;
+    used.lookup_online = false;
+    EXPECT_EQ(committed->decisions, used);
     ASSERT_TRUE(committed->plan);
     EXPECT_EQ(committed->plan->statement->source_name, "fidelity-history-buy.csv");
     EXPECT_EQ(committed->committed_at, local_now(*clock));

@@ -403,8 +403,12 @@ std::vector<std::string> tickers_of(const std::vector<StoredSecurityCandidate>& 
   return out;
 }
 
-TEST(StoredSecuritySearch, CandidatesAreDistinctAndInTickerByteOrder) {
+TEST(StoredSecuritySearch, CandidatesAreDistinctAndInNaturalTickerOrder) {
   const std::vector<state::HoldingRow> positions = {
+      position("s-c10", "C10", "Company 10"),
+      position("s-c100", "C100", "Company 100"),
+      position("s-c2", "C2", "Company 2"),
+      position("s-c1", "C1", "Company 1"),
       position("s-abc", "ABC", "Abc Corp"),
       position("s-z", "Z", "Zed"),
       position("s-a", "a", "lower a"),
@@ -415,7 +419,8 @@ TEST(StoredSecuritySearch, CandidatesAreDistinctAndInTickerByteOrder) {
       position("acct:VALUE", "", "House value"),
   };
   EXPECT_EQ(tickers_of(stored_security_candidates(positions)),
-            (std::vector<std::string>{"AB/s-ab", "ABC/s-abc", "DUP/s-dup2", "DUP/s-dup1", "Z/s-z", "a/s-a"}));
+            (std::vector<std::string>{"AB/s-ab", "ABC/s-abc", "C1/s-c1", "C2/s-c2", "C10/s-c10",
+                                      "C100/s-c100", "DUP/s-dup2", "DUP/s-dup1", "Z/s-z", "a/s-a"}));
   EXPECT_TRUE(stored_security_candidates({}).empty());
 }
 

@@ -184,7 +184,7 @@ TEST_F(StatementCashHistory, ASaleAndInterestWithoutADepositAreCashTheWindowTheA
   for (const state::AccountSummary& a : s->accounts) cash[a.display_name] = a.cash;
   std::vector<std::string> names;
   for (const auto& [name, amount] : cash) names.push_back(name + " " + amount.to_string());
-  EXPECT_EQ(names, (std::vector<std::string>{"Imported - 234 24.27", "Imported - 678 1370.67"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Schwab 234 24.27", "Schwab 678 1370.67"}));
   EXPECT_EQ(s->totals.cash, dec("1394.94"));
   EXPECT_EQ(s->texts.cash, "$1,394.94");
   // Nothing is priced offline: the value is the cash.

@@ -192,6 +192,17 @@ TEST(StatementImport, AGenericExportIsReviewedCommittedAndOpensAgainReadOnly) {
                               " · Generic CSV"));
     EXPECT_TRUE(app.find_text("Commit 2 transactions"));
 
+    // The look-up switched off with a click; offline it shows off already and stays so.
+    QWidget* look_up = nullptr;
+    for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("look-up-switch")))
+      if (w->isVisible()) look_up = w;
+    ASSERT_NE(look_up, nullptr);
+    if (app.state().flows.decisions.get_untracked().lookup_online &&
+        app.state().status.network_state.get_untracked() != 2) {
+      ui::test_support::pointer_click(app.window().window(), ui::test_support::centre_in_window(look_up));
+      EXPECT_TRUE(app.wait_until([&] { return !app.state().flows.decisions.get_untracked().lookup_online; }));
+    }
+
     // One decision: the statement's account, which the plan would create, is one the user
     // already has.
     ASSERT_EQ(staged->plan->accounts.size(), 1u);
@@ -230,6 +241,13 @@ TEST(StatementImport, AGenericExportIsReviewedCommittedAndOpensAgainReadOnly) {
     EXPECT_TRUE(line.ends_with(" · 1 override")) << line;
     EXPECT_TRUE(app.find_text(QString::fromStdString(line)));
     EXPECT_FALSE(app.find_text("Commit")) << "read-only";
+    // What the import did and ran with: its rows were imported, with no look-up.
+    QStringList badges;
+    for (auto* l : app.window().findChildren<ui::toolkit::TextLabel*>(QStringLiteral("review-status")))
+      if (l->isVisible()) badges << l->text();
+    EXPECT_EQ(badges, (QStringList{"imported", "imported"}));
+    EXPECT_TRUE(app.find_text("Off")) << "the look-up was off";
+    EXPECT_FALSE(app.find_text("On"));
     EXPECT_TRUE(app.save_png("statement-import-last-import.png"));
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;

@@ -7,6 +7,7 @@
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/display/account_labels.h"
 #include "core/unicode.h"
+#include "data/import/account_label.h"
 #include "data/import/statement_file.h"
 #include "data/import_commit/prepare.h"
 #include "data/repo/accounts.h"
@@ -24,10 +25,7 @@ bool ImportContext::market_data_online() const { return market_data && (!online 
 std::string layout_label(std::string_view layout) {
   if (layout.empty() || layout == "generic") return "generic CSV";
   if (layout == "ofx") return "OFX";
-  if (layout == "ibkr") return "Interactive Brokers";
-  if (layout == "etrade") return "E*TRADE";
-  const std::string_view first = core::unicode::take_scalars(layout, 1);
-  return core::unicode::to_upper(first) + std::string(layout.substr(first.size()));
+  return data::import::layout_broker(layout).value_or(std::string(layout));
 }
 
 std::string statement_file_name(const std::filesystem::path& path) {

@@ -75,8 +75,11 @@ void report_success(const ImportContext& ctx, const state::StagedImport& staged,
   }
   if (summary.accounts_created != 0 && ctx.reload_accounts) ctx.reload_accounts();
 
-  state::ImportSummary committed{std::move(message),         decisions, staged.plan,
-                                 local_now(ctx.clock_ref()), summary,   staged.file_size};
+  // The review shows the switch off while offline: the import shown again says what was in effect.
+  core::import::ImportDecisions used = decisions;
+  used.lookup_online = decisions.lookup_online && ctx.market_data_online();
+  state::ImportSummary committed{std::move(message),         used,    staged.plan,
+                                 local_now(ctx.clock_ref()), summary, staged.file_size};
   ctx.mailbox.write([&](main::UiMailbox& m) {
     if (snapshot) m.snapshot.put(std::move(*snapshot));
     m.import_summary.put(std::move(committed));
@@ -92,6 +95,7 @@ std::string CommitReport::message() const { return warnings ? summary + ". " + *
 CommitReport commit_report(const data::import_commit::CommitSummary& c, const core::ParsedStatement& st) {
   std::vector<std::string> parts{std::to_string(c.inserted) + " new transaction" + plural(c.inserted)};
   if (c.merged != 0) parts.push_back(std::to_string(c.merged) + " already present");
+  if (c.excluded != 0) parts.push_back(std::to_string(c.excluded) + " excluded");
   if (c.skipped != 0) parts.push_back(std::to_string(c.skipped) + " skipped");
   parts.push_back(std::to_string(c.holdings) + " holding" + plural(c.holdings));
   if (c.accounts_created != 0)

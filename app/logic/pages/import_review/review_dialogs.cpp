@@ -8,6 +8,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/import_review/review_rows.h"
+#include "app/logic/window/display/tag_helpers.h"
 #include "core/unicode.h"
 
 namespace vek::app::import_review {
@@ -36,7 +37,7 @@ std::vector<StoredSecurityCandidate> stored_security_candidates(
   }
   std::stable_sort(out.begin(), out.end(),
                    [](const StoredSecurityCandidate& a, const StoredSecurityCandidate& b) {
-                     return compare_bytes(a.ticker, b.ticker) < 0;
+                     return main::natural_less(a.ticker, b.ticker);
                    });
   return out;
 }

@@ -40,7 +40,7 @@ struct StoredSecurityCandidate {
 };
 
 // One candidate per security id of the position list (the first row wins; value-only
-// holdings name no security), stably sorted by the tickers' bytes.
+// holdings name no security), stably sorted by ticker in natural order ("C2" before "C10").
 std::vector<StoredSecurityCandidate> stored_security_candidates(
     const std::vector<state::HoldingRow>& positions);
 // Trimmed of Unicode white space and fully lower-cased.

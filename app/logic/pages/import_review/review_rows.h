@@ -21,8 +21,9 @@ namespace vek::app::import_review {
 // out; the table tells a row the user excluded from one a Skip choice left out.
 enum class ReviewStatus : uint8_t { New, Present, NeedsAccount, NeedsSymbol, WrongMode, Excluded, Skipped };
 
-// "new", "present", "needs account", "needs symbol", "wrong mode", "excluded", "skipped".
-std::string_view status_text(ReviewStatus status);
+// "new", "present", "needs account", "needs symbol", "wrong mode", "excluded", "skipped";
+// in a committed import shown again, a new row was written: "imported".
+std::string_view status_text(ReviewStatus status, bool committed = false);
 // The Status column's order: new, present, excluded, skipped, then the three that need
 // the user's attention, equal among themselves.
 uint8_t status_rank(ReviewStatus status);

@@ -1,5 +1,7 @@
 #include "app/logic/pages/import_review/securities_section.h"
 
+#include <algorithm>
+
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/import_review/choices.h"
@@ -18,8 +20,19 @@ std::string read_only_target(const core::import::ImportPlan& plan, std::string_v
   const std::optional<SecurityChoice> choice = plan.security_choice(key);
   if (!choice) return "skipped";
   if (const auto* existing = choice->as<SecurityChoice::Existing>()) return "mapped to " + existing->id.str();
-  if (const auto* created = choice->as<SecurityChoice::New>())
+  if (const auto* created = choice->as<SecurityChoice::New>()) {
+    // An excluded row writes nothing: a security only excluded rows name was not created.
+    const auto written = [&](const core::import::PlanRow& r) {
+      if (r.status.kind == core::import::RowStatus::Excluded || !plan.statement) return false;
+      const core::ParsedStatement& st = *plan.statement;
+      if (r.kind == core::import::RowKind::Transaction)
+        return r.index < st.rows.size() && st.rows[r.index].symbol == key;
+      return r.index < st.holdings.size() && st.holdings[r.index].symbol == key;
+    };
+    if (!std::any_of(plan.rows.begin(), plan.rows.end(), written))
+      return "not created: its rows are excluded";
     return "created as " + std::string(security_type_label(created->security_type));
+  }
   return "skipped";
 }
 }  // namespace

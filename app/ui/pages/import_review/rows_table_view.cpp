@@ -47,10 +47,10 @@ toolkit::View* cell_box(const t::ColumnLook& look, toolkit::Axis axis) {
   return box;
 }
 
-QWidget* status_cell(const t::ColumnLook& look, const ReviewRow& row) {
+QWidget* status_cell(const t::ColumnLook& look, const ReviewRow& row, bool committed) {
   // A column, so the pill keeps its own width at the cell's left.
   auto* box = cell_box(look, toolkit::Axis::Column);
-  auto* pill = new toolkit::TextLabel(text_of(logic::status_text(row.status)));
+  auto* pill = new toolkit::TextLabel(text_of(logic::status_text(row.status, committed)));
   pill->setObjectName(QStringLiteral("review-status"));
   pill->set_max_lines(1);
   toolkit::bind(pill, [attention = row.problem(), muted = row.dimmed()] {
@@ -112,9 +112,10 @@ QWidget* symbol_cell(const t::ColumnLook& look, const ReviewRow& row) {
   return box;
 }
 
-tv::CellBuilder<ReviewRow> cell_for(ReviewColumn column, const t::ColumnLook& look) {
+tv::CellBuilder<ReviewRow> cell_for(ReviewColumn column, const t::ColumnLook& look, bool committed) {
   switch (column) {
-    case ReviewColumn::Status: return [look](const ReviewRow& r) { return status_cell(look, r); };
+    case ReviewColumn::Status:
+      return [look, committed](const ReviewRow& r) { return status_cell(look, r, committed); };
     case ReviewColumn::Date:
       return [look](const ReviewRow& r) -> QWidget* {
         return table_cell(r.date_text, look, logic::text_token(r));
@@ -152,7 +153,7 @@ toolkit::View* rows_table(const logic::ImportReviewState& s, bool holdings, logi
     const std::vector<ReviewColumn> shown = logic::shown_columns(mode, holdings);
     tv::TableViewConfig<ReviewRow> config;
     for (size_t i = 0; i < columns.size(); ++i)
-      config.cells.push_back(cell_for(shown[i], t::column_look(columns[i])));
+      config.cells.push_back(cell_for(shown[i], t::column_look(columns[i]), read_only));
     config.table.columns = std::make_shared<const std::vector<t::TableColumn<ReviewRow>>>(std::move(columns));
     config.table.row_key = logic::row_key;
     config.table.row_fingerprint = logic::row_fingerprint;
