@@ -33,6 +33,9 @@ class NoteWriter {
   // The note file's path relative to the vault folder; none without a vault or a file.
   // Never waits on the database.
   virtual std::optional<std::string> note_path(std::string_view id) const = 0;
+  // The length in characters of the note file's body when the stored body is that body cut
+  // to the stored limit; none otherwise. Reads the file, never the database.
+  virtual std::optional<uint64_t> cut_body_chars(const core::UserEvent& note) const = 0;
 };
 
 class TagWriter {

@@ -21,7 +21,7 @@ NoteLinkDto link_of(const vek::core::NoteLinkTarget& link) {
 }  // namespace
 
 NoteDto NoteDto::from_event(const vek::core::UserEvent& note, std::optional<std::string> ticker,
-                            std::optional<std::string> path) {
+                            std::optional<std::string> path, std::optional<uint64_t> cut_body_chars) {
   using Scope = vek::core::NoteScope;
   NoteDto dto;
   dto.id = note.id.str();
@@ -33,6 +33,8 @@ NoteDto NoteDto::from_event(const vek::core::UserEvent& note, std::optional<std:
   dto.end_date = note.end_date;
   dto.title = note.title;
   dto.body = note.body;
+  dto.body_truncated = cut_body_chars.has_value();
+  dto.body_length = cut_body_chars;
   dto.color = note.color;
   for (const auto& link : note.effective_links()) dto.links.push_back(note_detail::link_of(link));
   dto.attachment_count = note.attachments.size();

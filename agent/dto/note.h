@@ -51,6 +51,8 @@ struct NoteDto {
   std::optional<vek::core::Date> end_date;
   std::string title;
   std::optional<std::string> body;
+  bool body_truncated = false;
+  std::optional<uint64_t> body_length;
   std::optional<std::string> color;
   std::vector<NoteLinkDto> links;
   uint64_t attachment_count = 0;
@@ -59,9 +61,10 @@ struct NoteDto {
   vek::core::Instant updated_at{};
 
   // The ticker counts only for a security-scoped note; the path is the note file's,
-  // relative to the vault folder.
+  // relative to the vault folder; `cut_body_chars` the whole body's length when the stored
+  // body is cut.
   static NoteDto from_event(const vek::core::UserEvent& note, std::optional<std::string> ticker,
-                            std::optional<std::string> path);
+                            std::optional<std::string> path, std::optional<uint64_t> cut_body_chars);
 
   friend bool operator==(const NoteDto&, const NoteDto&) = default;
 
@@ -79,6 +82,11 @@ struct NoteDto {
     v.field("end_date", s.end_date);
     v.field("title", s.title);
     v.field("body", s.body);
+    v.field("body_truncated", s.body_truncated,
+            "True when `body` is only the first 65536 characters of a longer note\nfile. Such a note "
+            "takes no `body` in `save_note`: a save would cut the file.");
+    v.field("body_length", s.body_length, "The whole body's length in characters, when `body_truncated`.",
+            record::Absent::Omit);
     v.field("color", s.color);
     v.field("links", s.links,
             "Every entity this note connects to. Additive alongside `scope`, which\nkeeps its existing "

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ class RecordingNoteWriter final : public NoteWriter {
     if (id == "n-sec") return "Research/AAPL plan.md";
     return std::nullopt;
   }
+  std::optional<uint64_t> cut_body_chars(const vek::core::UserEvent& note) const override {
+    if (auto it = cut.find(note.id.str()); it != cut.end()) return it->second;
+    return std::nullopt;
+  }
+  std::map<std::string, uint64_t> cut;  // note id: the whole body's length in its file
   std::vector<vek::core::UserEvent> saved;
   std::vector<std::string> deleted;
   std::optional<AgentError> fail;
@@ -234,7 +240,7 @@ TEST_F(NotesTools, ANoteFromATitleOnlyIsADatedPortfolioNote) {
       text,
       R"({"id":")" + n.id.str() +
           R"(","kind":"note","scope":"portfolio","ticker":null,"account_id":null,"date":"2026-03-14",)"
-          R"("end_date":null,"title":"Idea","body":null,"color":null,)"
+          R"("end_date":null,"title":"Idea","body":null,"body_truncated":false,"color":null,)"
           R"("links":[{"kind":"portfolio","id":"","label":"Portfolio"}],"attachment_count":0,)"
           R"("path":null,"created_at":"2026-03-14T15:00:00+00:00","updated_at":"2026-03-14T15:00:00+00:00"})");
 }
@@ -272,6 +278,48 @@ TEST_F(NotesTools, AnUpdateKeepsWhatItDoesNotName) {
   EXPECT_EQ(kinds, (std::vector<std::string>{"security:AAPL:AAPL", "tag:tag-g:-",
                                              "account:" + alias::account_alias("7700123456") + ":-",
                                              "portfolio::Portfolio"}));
+}
+
+// A note whose file outgrew the stored body is listed as cut, and a save carrying a body
+// is refused before the writer sees it: it would replace the whole file with the cut text.
+TEST_F(NotesTools, ACutBodyIsMarkedAndNeverSavedBack) {
+  writer->cut = {{"n-sec", 88'000}};
+  auto listed = tools::list_notes_body(scope(), {});
+  ASSERT_TRUE(listed.ok());
+  for (const auto& n : listed->notes) {
+    EXPECT_EQ(n.body_truncated, n.id == "n-sec") << n.id;
+    EXPECT_EQ(n.body_length, n.id == "n-sec" ? std::optional<uint64_t>(88'000) : std::nullopt) << n.id;
+  }
+  std::string text;
+  ASSERT_TRUE(record::record_write(listed->notes.at(1), text).ok());
+  EXPECT_NE(text.find(R"("body":"body","body_truncated":true,"body_length":88000,"color")"),
+            std::string::npos)
+      << text;
+
+  for (const std::string body : {"body", "body plus an edit", ""}) {
+    SaveNoteParams p;
+    p.note_id = "n-sec";
+    p.body = body;
+    auto r = save(p);
+    ASSERT_FALSE(r.ok()) << body;
+    EXPECT_EQ(r.error().code, ErrorCode::Conflict);
+    EXPECT_FALSE(r.error().retryable);
+    EXPECT_EQ(r.error().message,
+              "note 'n-sec' has a body of 88000 characters in its file, listed cut to 65536: its body cannot "
+              "be saved here without cutting the file; omit `body` to change the other fields");
+  }
+  EXPECT_TRUE(writer->saved.empty());
+
+  // Without a body the other fields are saved, and the answer still says the body is cut.
+  SaveNoteParams p;
+  p.note_id = "n-sec";
+  p.title = "AAPL plan v2";
+  auto r = save(p);
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_TRUE(r->body_truncated);
+  EXPECT_EQ(r->body_length, std::optional<uint64_t>(88'000));
+  ASSERT_EQ(writer->saved.size(), 1u);
+  EXPECT_EQ(writer->saved[0].body, std::optional<std::string>("body"));
 }
 
 TEST_F(NotesTools, AWriterFailureIsTheAnswer) {

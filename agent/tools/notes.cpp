@@ -89,6 +89,14 @@ AgentResult<core::UserEvent> build_note(const NotesScope& scope, const SaveNoteP
         break;
       }
     if (!stored) return Err(AgentError::not_found("no note with id '" + *params.note_id + "'"));
+    if (params.body && scope.writer)
+      if (const auto whole = scope.writer->cut_body_chars(*stored))
+        return Err(AgentError{"note '" + *params.note_id + "' has a body of " + std::to_string(*whole) +
+                                  " characters in its file, listed cut to " +
+                                  std::to_string(core::UserEvent::kMaxBodyChars) +
+                                  ": its body cannot be saved here without cutting the file; omit `body` "
+                                  "to change the other fields",
+                              false, ErrorCode::Conflict});
   }
   if (!params.title && !stored)
     return Err(AgentError::invalid_params("title is required when creating a note"));
@@ -160,7 +168,8 @@ AgentResult<dto::NoteListDto> list_notes_body(const NotesScope& scope, const Lis
       if (!a || a->id != *account) continue;
     }
     std::optional<std::string> path = scope.writer ? scope.writer->note_path(note.id.str()) : std::nullopt;
-    out.notes.push_back(dto::NoteDto::from_event(note, std::move(ticker), std::move(path)));
+    std::optional<uint64_t> cut = scope.writer ? scope.writer->cut_body_chars(note) : std::nullopt;
+    out.notes.push_back(dto::NoteDto::from_event(note, std::move(ticker), std::move(path), cut));
   }
   // Every call is paged, an argument-less one too: one note's body alone may be 64 KiB.
   std::optional<std::string> after;
@@ -196,7 +205,8 @@ void save_note_body(const NotesScope& scope, const SaveNoteParams& params, Cance
   }
   if (!scope.writer) return reply(Err(writer_missing()));
   // Built before the write, so the answer describes the note exactly as it is handed on.
-  auto result = dto::NoteDto::from_event(*note, std::move(ticker), scope.writer->note_path(note->id.str()));
+  auto result = dto::NoteDto::from_event(*note, std::move(ticker), scope.writer->note_path(note->id.str()),
+                                         scope.writer->cut_body_chars(*note));
   scope.writer->save_note(
       std::move(note).value(), std::move(cancel),
       [reply = std::move(reply), result = std::move(result)](AgentResult<vek::Unit> done) {

@@ -88,7 +88,9 @@ struct SaveNoteParams {
         "with a dangling link. On an update, omit\nto keep the existing links. Defaults to the whole "
         "portfolio when\ncreating without links.");
     v.field("title", s.title, "Note title, max 120 characters. Required when creating.");
-    v.field("body", s.body, "Note body, markdown, up to 65536 characters.");
+    v.field("body", s.body,
+            "Note body, markdown, up to 65536 characters. Refused for a note\nlisted with "
+            "`body_truncated`: its file is longer than a save can carry.");
     v.field("date", s.date, "Note date, format YYYY-MM-DD. Defaults to today when creating.");
     v.field("range_end", s.range_end,
             "Optional end date turning the note into a date range, format\nYYYY-MM-DD.");

@@ -402,6 +402,17 @@ bool file_body_longer_than_stored(NotesVault& vault, const core::UserEvent& note
   return file.id == note.id.str() && body_was_cut(file.body, note.body);
 }
 
+std::optional<size_t> file_body_chars_when_cut(NotesVault& vault, const core::UserEvent& note) {
+  if (!file_body_longer_than_stored(vault, note)) return std::nullopt;
+  const auto relative = vault.note_path_of(note.id.str());
+  if (!relative) return std::nullopt;
+  const auto text = read_whole_file(vault.root() / *relative);
+  if (!text) return std::nullopt;
+  const core::NoteFile file =
+      core::note_file::parse(core::unicode::to_valid_utf8(*text), file_stem(*relative), note.event_date);
+  return core::unicode::count_scalars(file.body);
+}
+
 std::string unsaved_copy_path(NotesVault& vault, const core::UserEvent& note) {
   if (auto relative = vault.note_path_of(note.id.str()))
     return note_key(*relative) + std::string(kUnsavedCopySuffix);

@@ -68,6 +68,8 @@ class DiskVault final : public NotesVault {
 // Whether the note's file holds a longer body than the note's stored one, which is that
 // body cut to the stored limit: such a note is only read in the application, never edited.
 bool file_body_longer_than_stored(NotesVault& vault, const core::UserEvent& note);
+// The length in characters of that longer body; none when the note is not cut so.
+std::optional<size_t> file_body_chars_when_cut(NotesVault& vault, const core::UserEvent& note);
 
 // Where the application keeps the text a person had not saved when the note's file changed
 // outside it: beside the note's file ("<name> (unsaved in Vek).txt"), or at the vault's top

@@ -7,6 +7,7 @@
 
 #include "agent/tests/fake_research.h"
 #include "core/decimal.h"
+#include "data/notes_vault/disk_vault.h"
 #include "data/notes_vault/notes_vault.h"
 #include "data/repo/notes.h"
 #include "data/repo/repository.h"
@@ -59,6 +60,11 @@ class RepoNoteWriter final : public NoteWriter {
     const auto vault = repo_->vault();
     if (!vault) return std::nullopt;
     return vault->note_path_of(id);
+  }
+  std::optional<uint64_t> cut_body_chars(const core::UserEvent& note) const override {
+    const auto vault = repo_->vault();
+    if (!vault) return std::nullopt;
+    return data::notes_vault::file_body_chars_when_cut(*vault, note);
   }
 
  private:

@@ -4,6 +4,7 @@
 
 #include "app/logic/services/agent_bridge/agent_bridge.h"
 #include "app/logic/services/agent_bridge/repo_error.h"
+#include "data/notes_vault/disk_vault.h"
 #include "data/notes_vault/notes_vault.h"
 #include "data/repo/kept_answers.h"
 #include "data/repo/notes.h"
@@ -66,6 +67,11 @@ class AppNoteWriter final : public agent::NoteWriter, public std::enable_shared_
     const auto vault = host_.repo->vault();
     if (!vault) return std::nullopt;
     return vault->note_path_of(id);
+  }
+  std::optional<uint64_t> cut_body_chars(const core::UserEvent& note) const override {
+    const auto vault = host_.repo->vault();
+    if (!vault) return std::nullopt;
+    return data::notes_vault::file_body_chars_when_cut(*vault, note);
   }
 
  private:
