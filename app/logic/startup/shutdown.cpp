@@ -48,8 +48,9 @@ void shutdown_at_rest(ShutdownHolder& holder) {
   (*rt)->handle().block_on(job);
 }
 
-void run_shutdown_steps(OnceCallback& agent_stop, ShutdownHolder* holder) {
+void run_shutdown_steps(OnceCallback& agent_stop, OnceCallback& keep_unsaved_notes, ShutdownHolder* holder) {
   agent_stop();
+  keep_unsaved_notes();
   if (holder) shutdown_at_rest(*holder);
 }
 

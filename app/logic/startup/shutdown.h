@@ -51,7 +51,7 @@ class ShutdownHolder {
 void shutdown_at_rest(ShutdownHolder& holder);
 
 // The listener the application object calls when it will terminate, and the post-loop
-// code: agent server first, then the data at rest.
-void run_shutdown_steps(OnceCallback& agent_stop, ShutdownHolder* holder);
+// code: agent server first, then the notes whose save failed, then the data at rest.
+void run_shutdown_steps(OnceCallback& agent_stop, OnceCallback& keep_unsaved_notes, ShutdownHolder* holder);
 
 }  // namespace vek::app::main

@@ -215,6 +215,7 @@ struct StartupContext {
   std::function<void()> at_rest_exit_job;
   std::unique_ptr<ShutdownHolder> shutdown_holder;
   OnceCallback agent_stop;                           // does nothing until the agent server runs
+  OnceCallback keep_unsaved_notes;                   // does nothing until the window's jobs exist
   std::shared_ptr<agent_bridge::AgentWiring> agent;  // the agent server's channels; null without one
   // The window state and what start-up wired to it; both starts build it.
   std::shared_ptr<WindowWiring> window;

@@ -43,7 +43,7 @@ void on_exit_during_event_loop() {
         "the GUI toolkit is ending the process (usually a lost display connection); running the shutdown "
         "steps first");
   }
-  run_shutdown_steps(ctx->agent_stop, ctx->shutdown_holder.get());
+  run_shutdown_steps(ctx->agent_stop, ctx->keep_unsaved_notes, ctx->shutdown_holder.get());
   std::fflush(nullptr);
   // What is left of exit() would tear down objects other threads still use.
   std::_Exit(asked ? 0 : 1);
@@ -58,7 +58,8 @@ void open_window_and_run(StartupContext& ctx, const Platform& p) {
   (void)registered;
   running.store(&ctx);
   ctx.window_opened = true;
-  p.host->run(ctx, [&ctx] { run_shutdown_steps(ctx.agent_stop, ctx.shutdown_holder.get()); });
+  p.host->run(
+      ctx, [&ctx] { run_shutdown_steps(ctx.agent_stop, ctx.keep_unsaved_notes, ctx.shutdown_holder.get()); });
   running.store(nullptr);
 }
 
@@ -66,7 +67,7 @@ void shutdown(StartupContext& ctx, const Platform&) {
   // A start-up stopped by a quit signal gets here without the window.
   prepare_shutdown(ctx);
   // Finds both steps done when the will-terminate notice already ran them.
-  run_shutdown_steps(ctx.agent_stop, ctx.shutdown_holder.get());
+  run_shutdown_steps(ctx.agent_stop, ctx.keep_unsaved_notes, ctx.shutdown_holder.get());
   if (ctx.runtime_release.joinable()) ctx.runtime_release.join();
 }
 

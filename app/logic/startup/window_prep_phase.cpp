@@ -80,6 +80,7 @@ jobs::JobEnv job_env(const StartupContext& ctx, const Platform& p) {
   env.mailbox = ctx.window->mailbox;
   env.env = p.env;
   env.writes = ctx.window->writes;
+  env.failed_notes = ctx.window->failed_notes;
   return env;
 }
 

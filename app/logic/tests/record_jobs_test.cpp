@@ -158,5 +158,66 @@ TEST_F(RecordJobs, NoteFailuresToastAndPostNothing) {
   EXPECT_EQ(waker->wakes.load(), 1);
 }
 
+// A failed note save is kept for another try until a copy of the note is stored, the note
+// is deleted or its text given up; the try waits while an editor keeps handing newer copies.
+TEST_F(RecordJobs, AFailedNoteSaveIsTriedAgainUntilStoredOrDiscarded) {
+  env.failed_notes = std::make_shared<FailedNoteSaves>();
+  FailedNoteSaves& failed = *env.failed_notes;
+  const auto ids = [](const std::vector<core::UserEvent>& notes) {
+    std::vector<std::string> out;
+    for (const auto& n : notes) out.push_back(n.id.str() + "@" + core::format_rfc3339_z(n.updated_at));
+    return out;
+  };
+  core::UserEvent first = note("ue-1");
+  failed.handed(first, clock->now());
+  refuse("user_events");
+  note_save_job(env, first);
+  const std::string at = "ue-1@" + core::format_rfc3339_z(first.updated_at);
+  EXPECT_EQ(ids(failed.failed_copies()), std::vector<std::string>{at});
+  EXPECT_TRUE(failed.due(clock->now()).empty());  // an open editor tries first
+  clock->advance(kUnattendedRetryAfter);
+  EXPECT_EQ(ids(failed.due(clock->now())), std::vector<std::string>{at});
+  EXPECT_TRUE(failed.due(clock->now()).empty());  // one try at a time
+  note_save_job(env, first);
+  clock->advance(kUnattendedRetryAfter);
+
+  // A newer copy handed over: the older one's outcome no longer counts, and only the
+  // newer one is tried.
+  core::UserEvent second = first;
+  second.body = "newer";
+  second.updated_at += std::chrono::seconds(1);
+  failed.handed(second, clock->now());
+  failed.failed(first, clock->now());
+  EXPECT_TRUE(failed.failed_copies().empty());
+  note_save_job(env, second);
+  clock->advance(kUnattendedRetryAfter);
+  const auto due = failed.due(clock->now());
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_EQ(due[0].body, std::optional<std::string>("newer"));
+
+  // Stored: nothing is left to try.
+  exec("DROP TRIGGER refuse_user_events_INSERT");
+  note_save_job(env, second);
+  EXPECT_TRUE(failed.failed_copies().empty());
+  EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"newer"});
+
+  // Deleted or given up: never saved again.
+  refuse("user_events");
+  for (const bool deleted : {true, false}) {
+    core::UserEvent again = second;
+    again.updated_at += std::chrono::seconds(deleted ? 2 : 3);
+    failed.handed(again, clock->now());
+    note_save_job(env, again);
+    ASSERT_EQ(failed.failed_copies().size(), 1u);
+    if (deleted)
+      note_delete_job(env, again.id);
+    else
+      failed.discard(again.id);
+    clock->advance(kUnattendedRetryAfter);
+    EXPECT_TRUE(failed.due(clock->now()).empty());
+    EXPECT_TRUE(failed.failed_copies().empty());
+  }
+}
+
 }  // namespace
 }  // namespace vek::app::jobs

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/logic/kit/toast/toast.h"
+#include "app/logic/services/jobs/failed_note_saves.h"
 #include "app/logic/services/workers/pending_writes.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "data/clock.h"
@@ -28,10 +29,11 @@ std::string error_text(const data::DataError& error);
 struct JobEnv {
   std::shared_ptr<data::SqliteRepository> repo;
   main::MailboxHandle mailbox;
-  std::shared_ptr<toast::ToastSink> toasts;  // null: the process-wide sink
-  std::shared_ptr<const data::Clock> clock;  // null: the system clock
-  data::Env env = data::Env::process();      // where the data and notes folders are found
-  main::PendingWritesHandle writes;          // null: quitting does not wait for the writes
+  std::shared_ptr<toast::ToastSink> toasts;       // null: the process-wide sink
+  std::shared_ptr<const data::Clock> clock;       // null: the system clock
+  data::Env env = data::Env::process();           // where the data and notes folders are found
+  main::PendingWritesHandle writes;               // null: quitting does not wait for the writes
+  std::shared_ptr<FailedNoteSaves> failed_notes;  // null: a failed note save is not tried again here
 
   // A write job the quit waits for (see `main::PendingWrites`).
   template <class F>

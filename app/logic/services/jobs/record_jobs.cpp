@@ -49,6 +49,7 @@ void saved_view_star_job(const JobEnv& env, const std::string& id) {
 void note_save_job(const JobEnv& env, const core::UserEvent& note) {
   if (auto r = data::repo::save_note_task(*env.repo, note); !r) {
     log::error(kLogTarget, "user event save failed: " + r.error().fmt());
+    if (env.failed_notes) env.failed_notes->failed(note, env.clock_ref().now());
     env.toast(toast::ToastKind::Error, "Note save failed", r.error().fmt());
     // The editor keeps the text and says it is not saved.
     env.mailbox.write([&](main::UiMailbox& m) {
@@ -56,6 +57,7 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note) {
     });
     return;
   }
+  if (env.failed_notes) env.failed_notes->stored(note);
   auto update = main::refresh_notes(*env.repo);
   env.mailbox.write([&](main::UiMailbox& m) {
     m.notes.put(std::move(update));
@@ -69,6 +71,7 @@ void note_delete_job(const JobEnv& env, const core::UserEventId& id) {
     env.toast(toast::ToastKind::Error, "Note delete failed", r.error().fmt());
     return;
   }
+  if (env.failed_notes) env.failed_notes->discard(id);
   remove_attachment_dir(env, id);
   post_notes(env);
 }

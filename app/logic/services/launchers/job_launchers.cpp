@@ -118,7 +118,20 @@ void install_record_launchers(state::JobSlots& j, const data::RuntimeHandle& rt,
     if (!rt.stopped()) rt.spawn(std::move(work));
   });
   j.save_note = launcher<void(const core::UserEvent&)>([notes, env](const core::UserEvent& note) {
+    if (env.failed_notes) env.failed_notes->handed(note, env.clock_ref().now());
     notes->post(note.id.str(), env.write([env, note] { jobs::note_save_job(env, note); }));
+  });
+  if (env.failed_notes) {
+    // A failed save whose editor went (another note opened) is tried again from here, in the
+    // note's own order, until it is stored.
+    rt.run_every(jobs::kUnattendedRetryTick, [notes, env] {
+      for (core::UserEvent& note : env.failed_notes->due(env.clock_ref().now()))
+        notes->post(note.id.str(),
+                    env.write([env, note = std::move(note)] { jobs::note_save_job(env, note); }));
+    });
+  }
+  j.discard_note_save = launcher<void(const core::UserEventId&)>([env](const core::UserEventId& id) {
+    if (env.failed_notes) env.failed_notes->discard(id);
   });
   j.delete_note = launcher<void(const core::UserEventId&)>([notes, env](const core::UserEventId& id) {
     notes->post(id.str(), env.write([env, id] { jobs::note_delete_job(env, id); }));

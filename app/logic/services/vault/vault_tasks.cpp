@@ -1,5 +1,7 @@
 #include "app/logic/services/vault/vault_tasks.h"
 
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -12,6 +14,7 @@
 #include "core/unicode.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/notes_vault/reconcile.h"
+#include "data/private_file.h"
 #include "log/log.h"
 
 namespace vek::app::startup {
@@ -124,6 +127,45 @@ std::optional<std::filesystem::path> keep_unsaved_copy(const core::UserEvent& no
     return std::nullopt;
   }
   return vault->root() / relative;
+}
+
+namespace {
+fs::path kept_at_quit_list(const fs::path& root) { return root / ".vek" / "kept-at-quit"; }
+}  // namespace
+
+void remember_kept_at_quit(const fs::path& copy) {
+  const auto root = current_vault_folder();
+  if (!root) return;
+  const fs::path list = kept_at_quit_list(*root);
+  std::string text;
+  if (std::ifstream in(list, std::ios::binary); in)
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  text += copy.lexically_relative(*root).generic_string() + "\n";
+  if (auto w = data::private_file::replace(list, list.string() + ".tmp", std::string_view(text)); !w)
+    log::warn(kLogTarget, "could not remember the note copy for the next start: " + w.error().message);
+}
+
+std::vector<std::string> take_kept_at_quit(const data::notes_vault::NotesVault& vault) {
+  const fs::path list = kept_at_quit_list(vault.root());
+  std::ifstream in(list, std::ios::binary);
+  if (!in) return {};
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) out.push_back(line);
+  in.close();
+  std::error_code ec;
+  fs::remove(list, ec);
+  return out;
+}
+
+std::string kept_at_quit_text(const std::vector<std::string>& copies) {
+  std::string names;
+  for (size_t i = 0; i < copies.size(); ++i) {
+    if (i) names += i + 1 == copies.size() ? " and " : ", ";
+    names += "\u201c" + copies[i] + "\u201d";
+  }
+  return "The database could not be written, so the unsaved text is kept in " + names +
+         " in the notes folder. Copy it back into the note, then delete the file.";
 }
 
 bool note_cut_in_database(const core::UserEvent& note) {

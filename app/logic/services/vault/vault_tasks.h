@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/logic/window/mailbox/ui_mailbox.h"
@@ -45,6 +46,14 @@ std::optional<std::filesystem::path> current_vault_folder();
 // The text a person had not saved, written beside the note's file in the vault in use
 // (unsaved_copy_path); the file written, none without a vault or when it cannot be written.
 std::optional<std::filesystem::path> keep_unsaved_copy(const core::UserEvent& note, const std::string& text);
+// A copy the quit wrote for a note it could not save, remembered in the vault's own folder
+// until the next start tells the person (take_kept_at_quit).
+void remember_kept_at_quit(const std::filesystem::path& copy);
+// The copies remembered so, vault-relative, then forgotten; empty when there are none.
+std::vector<std::string> take_kept_at_quit(const data::notes_vault::NotesVault& vault);
+// "Kept in “Plan (unsaved in Vek).txt” in the notes folder …" for the start's notice.
+inline constexpr std::string_view kKeptAtQuitTitle = "A note was not saved when Vek last quit";
+std::string kept_at_quit_text(const std::vector<std::string>& copies);
 // Whether the note's file in the vault in use holds a longer body than the stored, cut one.
 bool note_cut_in_database(const core::UserEvent& note);
 // Grows by one with every watcher started in the process.

@@ -111,6 +111,8 @@ struct WindowWiring {
   WriteGateHandle write_gate = std::make_shared<WriteGate>();
   // The window's writes still running; the quit closes the database after them.
   PendingWritesHandle writes = std::make_shared<PendingWrites>();
+  // The note saves that failed, tried again until stored.
+  std::shared_ptr<jobs::FailedNoteSaves> failed_notes = std::make_shared<jobs::FailedNoteSaves>();
   // Serves the history queue; null when the run has no market-data client.
   std::shared_ptr<HistoryWorker> history_worker;
   // The brokerage sync's flag as the bridge watches it; nothing sends on it until the

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/logic/kit/activity/activity.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/services/background/markers.h"
 #include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
@@ -129,6 +130,8 @@ void run(StartupInputs in) {
       auto entry = activity::activity_entry(activity::ActivityKind::Ui, passed_over_text(passed_over), clock);
       in.mailbox.write([&](main::UiMailbox& m) { m.activity.push_back(std::move(entry)); });
     }
+    if (auto kept = take_kept_at_quit(*vault); !kept.empty())
+      toast::push_until_dismissed(toast::ToastKind::Warning, kKeptAtQuitTitle, kept_at_quit_text(kept));
   }
 
   // 3. The first snapshot.

@@ -64,6 +64,8 @@ struct JobSlots {
   Launcher<void(const std::string& id)> star_saved_view;
   Launcher<void(const core::UserEvent&)> save_note;
   Launcher<void(const core::UserEventId&)> delete_note;
+  // The note's text was given up (the outside version taken): a failed save is not tried again.
+  Launcher<void(const core::UserEventId&)> discard_note_save;
 
   // Accounts and their dated positions (the two dated-position jobs wait for the write
   // gate). Results arrive through the mailbox.

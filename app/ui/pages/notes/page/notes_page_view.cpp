@@ -414,7 +414,9 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
       host.save_outcomes = s.notes.save_outcomes;
       host.save_wait = p.save_wait;
       host.outside = p.outside;
-      host.take_theirs = [signals = open_note_signals(s, p)](const logic::OutsideEdit& edit) {
+      host.take_theirs = [signals = open_note_signals(s, p),
+                          shared = s.shared](const logic::OutsideEdit& edit) {
+        if (const auto& discard = shared->callbacks.jobs.discard_note_save) (*discard)(edit.id);
         // Not from inside the editor's own click: the reload rebuilds the centre.
         QTimer::singleShot(0, [signals, edit] { logic::take_stored_note(signals, edit); });
       };

@@ -1,0 +1,75 @@
+#include "app/logic/services/jobs/failed_note_saves.h"
+
+#include "app/logic/services/jobs/job_env.h"
+#include "app/logic/services/vault/vault_tasks.h"
+#include "data/repo/notes.h"
+#include "log/log.h"
+
+namespace vek::app::jobs {
+
+void FailedNoteSaves::handed(const core::UserEvent& note, TimePoint now) {
+  std::lock_guard lock(mu_);
+  by_id_.insert_or_assign(note.id.str(), Entry{note, false, now});
+}
+
+void FailedNoteSaves::failed(const core::UserEvent& note, TimePoint now) {
+  std::lock_guard lock(mu_);
+  auto it = by_id_.find(note.id.str());
+  if (it == by_id_.end() || it->second.note.updated_at != note.updated_at) return;
+  it->second.failed = true;
+  it->second.last = now;
+}
+
+void FailedNoteSaves::stored(const core::UserEvent& note) {
+  std::lock_guard lock(mu_);
+  auto it = by_id_.find(note.id.str());
+  if (it != by_id_.end() && it->second.note.updated_at <= note.updated_at) by_id_.erase(it);
+}
+
+void FailedNoteSaves::discard(const core::UserEventId& id) {
+  std::lock_guard lock(mu_);
+  by_id_.erase(id.str());
+}
+
+std::vector<core::UserEvent> FailedNoteSaves::due(TimePoint now) {
+  std::lock_guard lock(mu_);
+  std::vector<core::UserEvent> out;
+  for (auto& [id, e] : by_id_) {
+    if (!e.failed || now - e.last < kUnattendedRetryAfter) continue;
+    e.failed = false;
+    e.last = now;
+    out.push_back(e.note);
+  }
+  return out;
+}
+
+std::vector<core::UserEvent> FailedNoteSaves::failed_copies() const {
+  std::lock_guard lock(mu_);
+  std::vector<core::UserEvent> out;
+  for (const auto& [id, e] : by_id_)
+    if (e.failed) out.push_back(e.note);
+  return out;
+}
+
+void keep_failed_notes_at_quit(const JobEnv& env) {
+  if (!env.failed_notes || !env.repo) return;
+  // A save still queued may fail too.
+  if (env.writes) (void)env.writes->wait_idle(main::kPendingWritesLimit);
+  for (const core::UserEvent& note : env.failed_notes->failed_copies()) {
+    // Settled here either way: no retry of it keeps the quit waiting.
+    env.failed_notes->discard(note.id);
+    auto saved = data::repo::save_note_task(*env.repo, note);
+    if (saved) {
+      log::info(kLogTarget, "a note whose save had failed was stored at the quit", {{"note", note.id.str()}});
+      continue;
+    }
+    const auto copy = startup::keep_unsaved_copy(note, note.body.value_or(std::string()));
+    log::warn(kLogTarget, "a note could not be saved at the quit",
+              {{"note", note.id.str()},
+               {"error", saved.error().fmt()},
+               {"copy", copy ? copy->string() : std::string("nowhere")}});
+    if (copy) startup::remember_kept_at_quit(*copy);
+  }
+}
+
+}  // namespace vek::app::jobs

@@ -1,0 +1,58 @@
+#pragma once
+// The note saves that failed (a locked database) and are tried again until a copy of the
+// note is stored or the person throws the text away, whichever note is open; at the quit
+// a last try, then the text is kept beside the note's file and the next start says where.
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/note.h"
+#include "data/clock.h"
+
+namespace vek::app::jobs {
+
+struct JobEnv;
+
+// An open editor that shows the failure tries again itself (with its newest text); a note
+// none handed over again for this long is tried from here.
+inline constexpr std::chrono::seconds kUnattendedRetryAfter{6};
+// How often the unattended failures are looked at.
+inline constexpr std::chrono::seconds kUnattendedRetryTick{3};
+
+class FailedNoteSaves {
+ public:
+  using TimePoint = data::Clock::TimePoint;
+
+  // A copy handed to the save job: the note's newest from now on.
+  void handed(const core::UserEvent& note, TimePoint now);
+  // The save job's outcome for that copy; an older copy's is ignored.
+  void failed(const core::UserEvent& note, TimePoint now);
+  void stored(const core::UserEvent& note);
+  // The note is gone or its text was given up for another: nothing of it is saved again.
+  void discard(const core::UserEventId& id);
+
+  // The newest copies that failed and were neither handed over nor tried for
+  // kUnattendedRetryAfter; each counts as handed over now.
+  std::vector<core::UserEvent> due(TimePoint now);
+  // Every newest copy whose save failed.
+  std::vector<core::UserEvent> failed_copies() const;
+
+ private:
+  struct Entry {
+    core::UserEvent note;
+    bool failed = false;
+    TimePoint last{};
+  };
+  mutable std::mutex mu_;
+  std::map<std::string, Entry> by_id_;
+};
+
+// The quit's turn: each note whose save still fails is tried once more (within the
+// database's busy wait); a note that still is not stored has its text written beside its
+// file, and the path kept for the next start.
+void keep_failed_notes_at_quit(const JobEnv& env);
+
+}  // namespace vek::app::jobs
