@@ -64,6 +64,7 @@ struct OutsideEditTable : data::store_testing::StoreFixture {
     ASSERT_TRUE(all.ok());
     page.notes.set(*all);
   }
+  static std::string title_of(const core::UserEvent& n) { return n.title + ".md"; }
   std::string file_body(const fs::path& p) {
     return core::note_file::parse(read_text(p), "x", core::Date{}).body;
   }
@@ -81,6 +82,8 @@ struct OutsideEditTable : data::store_testing::StoreFixture {
       watch_open_note(page);
 
       host.autosave = true;
+      host.save_status = reactive::create_signal(
+          status::SaveStatus{status::SaveStatus::Phase::Saved, title_of(note), std::nullopt});
       host.dirty = page.dirty;
       host.outside = page.outside;
       host.take_theirs = [this](const OutsideEdit& e) { take_stored_note(page, e); };
@@ -116,7 +119,7 @@ TEST_F(OutsideEditTable, TheOpenNotesFileChangesUnderTheEditor) {
     // What follows on the page (the reloads counted at the end, an answer's included).
     uint64_t reloads;
     bool asked;
-    bool closed;
+    bool closed;  // in the end
     // What the note's file holds in the end ("" when there is none).
     const char* file_body;
   };
@@ -124,13 +127,14 @@ TEST_F(OutsideEditTable, TheOpenNotesFileChangesUnderTheEditor) {
       {"clean editor, file edited: it takes the file's text", false, Outside::Edited, Answer::None, 1, false,
        false, "theirs\n"},
       {"dirty editor, file edited, keep mine", true, Outside::Edited, Answer::KeepMine, 0, true, false,
-       "mine\n"},
+       "mine\nmore\n"},
       {"dirty editor, file edited, take theirs", true, Outside::Edited, Answer::TakeTheirs, 1, true, false,
        "theirs\n"},
-      {"clean editor, file deleted: the note closes", false, Outside::Deleted, Answer::None, 0, false, true,
-       ""},
+      {"clean editor, file deleted, close", false, Outside::Deleted, Answer::TakeTheirs, 0, true, true, ""},
+      {"clean editor, file deleted, keep as a new note", false, Outside::Deleted, Answer::KeepMine, 0, true,
+       false, "mine\nmore\n"},
       {"dirty editor, file deleted, keep mine brings it back", true, Outside::Deleted, Answer::KeepMine, 0,
-       true, false, "mine\n"},
+       true, false, "mine\nmore\n"},
       {"dirty editor, file renamed: nothing to ask, the save follows the name", true, Outside::Renamed,
        Answer::None, 0, false, false, "mine\n"},
   };
@@ -173,12 +177,18 @@ TEST_F(OutsideEditTable, TheOpenNotesFileChangesUnderTheEditor) {
 
     EXPECT_EQ(page.reloads.get_untracked(), c.asked ? 0u : c.reloads);
     EXPECT_EQ(page.outside.get_untracked().has_value(), c.asked);
-    EXPECT_EQ(!page.selected.get_untracked().has_value(), c.closed);
     const fs::path copy = vault->root() / (title + std::string(data::notes_vault::kUnsavedCopySuffix));
     if (c.asked) {
       // Nothing is overwritten while the question is open: not by the autosave, not by
       // "Save"; the unsaved text waits beside the note.
-      EXPECT_EQ(read_text(copy), "mine\n");
+      EXPECT_EQ(read_text(copy), c.dirty ? "mine\n" : "first\n");
+      // What is typed while it is open follows into the copy, and the status says it is
+      // not saved.
+      editor->save->body.set("mine\nmore\n");
+      EXPECT_EQ(read_text(copy), "mine\nmore\n");
+      const status::SaveStatus shown = host.save_status->get_untracked();
+      EXPECT_EQ(shown.phase, status::SaveStatus::Phase::NotSaved);
+      EXPECT_EQ(shown.detail, c.outside == Outside::Edited ? kChangedOutsideDetail : kDeletedOutsideDetail);
       while (scheduler->fire()) {}
       save_now(*editor);
       if (c.outside == Outside::Edited) {
@@ -186,7 +196,7 @@ TEST_F(OutsideEditTable, TheOpenNotesFileChangesUnderTheEditor) {
       } else {
         EXPECT_FALSE(fs::exists(file));
       }
-      EXPECT_EQ(editor->save->body.get_untracked(), "mine\n");
+      EXPECT_EQ(editor->save->body.get_untracked(), "mine\nmore\n");
       EXPECT_TRUE(page.dirty.get_untracked());
     } else {
       EXPECT_FALSE(fs::exists(copy));
@@ -196,6 +206,7 @@ TEST_F(OutsideEditTable, TheOpenNotesFileChangesUnderTheEditor) {
     while (scheduler->fire()) {}
     if (c.outside == Outside::Renamed) save_now(*editor);
     EXPECT_FALSE(page.outside.get_untracked().has_value());
+    EXPECT_EQ(!page.selected.get_untracked().has_value(), c.closed);
     EXPECT_EQ(page.reloads.get_untracked(), c.reloads);
     EXPECT_FALSE(fs::exists(copy));
     if (std::string(c.file_body).empty()) {
@@ -212,6 +223,10 @@ TEST_F(OutsideEditTable, TheOpenNotesFileChangesUnderTheEditor) {
     }
     if (c.answer == Answer::TakeTheirs) {
       EXPECT_FALSE(page.dirty.get_untracked());
+      EXPECT_EQ(host.save_status->get_untracked().phase, status::SaveStatus::Phase::Idle);
+    }
+    if (c.answer == Answer::KeepMine) {
+      EXPECT_EQ(host.save_status->get_untracked().phase, status::SaveStatus::Phase::Saved);
     }
     scope.dispose();
     scope = reactive::Scope::root().child();
@@ -236,7 +251,7 @@ TEST(OpenNoteChange, DecidesFromContentNotStamps) {
   EXPECT_EQ(open_note_change(loaded, true, &edited, false), OpenNoteChange::Reload);
   EXPECT_EQ(open_note_change(loaded, true, &edited, true), OpenNoteChange::Ask);
   EXPECT_EQ(open_note_change(loaded, true, &newer, false), OpenNoteChange::Reload);
-  EXPECT_EQ(open_note_change(loaded, true, nullptr, false), OpenNoteChange::Close);
+  EXPECT_EQ(open_note_change(loaded, true, nullptr, false), OpenNoteChange::AskGone);
   EXPECT_EQ(open_note_change(loaded, true, nullptr, true), OpenNoteChange::AskGone);
   // A new note's first save, not listed yet, is not gone.
   EXPECT_EQ(open_note_change(loaded, false, nullptr, true), OpenNoteChange::None);

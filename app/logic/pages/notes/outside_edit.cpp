@@ -48,10 +48,9 @@ bool same_note_content(const core::UserEvent& a, const core::UserEvent& b) {
 OpenNoteChange open_note_change(const std::optional<core::UserEvent>& loaded, bool was_listed,
                                 const core::UserEvent* listed, bool dirty) {
   if (!loaded) return OpenNoteChange::None;
-  if (!listed) {
-    if (!was_listed) return OpenNoteChange::None;
-    return dirty ? OpenNoteChange::AskGone : OpenNoteChange::Close;
-  }
+  // Even a clean editor asks: closing it unasked loses a note the person is looking at, and
+  // its next keystroke would write the file again.
+  if (!listed) return was_listed ? OpenNoteChange::AskGone : OpenNoteChange::None;
   const bool newer = listed->updated_at > loaded->updated_at;
   if (!newer && same_note_content(*listed, *loaded)) return OpenNoteChange::None;
   return dirty ? OpenNoteChange::Ask : OpenNoteChange::Reload;
@@ -60,6 +59,9 @@ OpenNoteChange open_note_change(const std::optional<core::UserEvent>& loaded, bo
 void watch_open_note(const OpenNoteSignals& s) {
   auto seen = std::make_shared<Seen>();
   reactive::create_effect([s, seen] {
+    // Tracked too: a note is known to be listed from its selection on, not only from the next
+    // delivery (one that no longer holds it).
+    (void)s.selected.get();
     s.notes.with([&](const std::vector<core::UserEvent>& list) {
       reactive::untrack([&] {
         const std::optional<core::UserEventId> selected = s.selected.get_untracked();
@@ -87,7 +89,6 @@ void watch_open_note(const OpenNoteSignals& s) {
             s.snapshot.set(std::nullopt);
             s.reloads.set(s.reloads.get_untracked() + 1);
             break;
-          case OpenNoteChange::Close: s.selected.set(std::nullopt); break;
           case OpenNoteChange::Ask: s.outside.set(OutsideEdit{*selected, *listed}); break;
           case OpenNoteChange::AskGone: s.outside.set(OutsideEdit{*selected, std::nullopt}); break;
         }
@@ -107,10 +108,10 @@ void take_stored_note(const OpenNoteSignals& s, const OutsideEdit& edit) {
 
 std::string outside_edit_text(const OutsideEdit& edit, const std::optional<std::string>& copy_name) {
   std::string out = edit.theirs ? "This note's file changed outside Vek while you were editing it."
-                                : "This note's file was deleted outside Vek while you were editing it.";
+                                : "This note's file was deleted outside Vek while it was open.";
   if (copy_name) out += " Your unsaved text is kept in \u201c" + *copy_name + "\u201d until you choose.";
   out += edit.theirs ? " Keep mine saves your text over the file; Take theirs shows the file's text."
-                     : " Keep mine saves your text as the note again; Take theirs closes it.";
+                     : " Keep as a new note saves your text as a note again; Close closes it.";
   return out;
 }
 

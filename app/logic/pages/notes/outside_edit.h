@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/note.h"
@@ -27,8 +28,7 @@ enum class OpenNoteChange : uint8_t {
   None,     // the list holds what the centre loaded or last saved
   Reload,   // changed elsewhere, nothing unsaved: take the stored note
   Ask,      // changed elsewhere with an unsaved change
-  Close,    // gone from the list, nothing unsaved
-  AskGone,  // gone from the list with an unsaved change
+  AskGone,  // gone from the list: the editor's text is the only copy left
 };
 
 // Everything a person edits the same: title, body, dates, colour, links, attachments (the
@@ -56,10 +56,16 @@ void watch_open_note(const OpenNoteSignals& s);
 // "Take theirs" on the page: the stored note loaded again, or a deleted one closed.
 void take_stored_note(const OpenNoteSignals& s, const OutsideEdit& edit);
 
+// After "Not saved · " while the question is open.
+inline constexpr std::string_view kChangedOutsideDetail = "the file changed outside Vek";
+inline constexpr std::string_view kDeletedOutsideDetail = "the file was deleted outside Vek";
 // "This note's file changed outside Vek …" with where the unsaved text is kept.
 std::string outside_edit_text(const OutsideEdit& edit, const std::optional<std::string>& copy_name);
 inline constexpr std::string_view kKeepMineLabel = "Keep mine";
 inline constexpr std::string_view kTakeTheirsLabel = "Take theirs";
+// The same answers when the file was deleted.
+inline constexpr std::string_view kKeepAsNewLabel = "Keep as a new note";
+inline constexpr std::string_view kCloseGoneLabel = "Close";
 
 // The person's answer, for the editor to carry out. Keep mine: the question goes, the copy
 // goes, and the editor's text is saved over the note (a deleted note comes back). Take

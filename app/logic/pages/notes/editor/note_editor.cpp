@@ -105,9 +105,18 @@ void watch_outside_edit(const NoteEditorState& state, const NoteEditorHost& host
       [ctx = state.save, outside = *host.outside, copy = state.unsaved_copy, keep = host.keep_unsaved] {
         const std::optional<OutsideEdit> open = outside.try_get().value_or(std::nullopt);
         if (!open || open->id != ctx->note_id) return;
+        // Tracked: what is typed while the question is open goes into the copy too.
+        const std::string text = ctx->body.try_get().value_or(std::string());
         reactive::untrack([&] {
-          if (copy.try_get().value_or(std::nullopt) || !keep || !ctx->stored) return;
-          copy.try_set(keep(*ctx->stored, ctx->body.try_get().value_or(std::string())));
+          // Nothing saves until the person answers.
+          if (ctx->save_status)
+            ctx->save_status->try_set(
+                {status::SaveStatus::Phase::NotSaved,
+                 open->theirs ? std::string(kChangedOutsideDetail) : std::string(kDeletedOutsideDetail),
+                 std::nullopt});
+          if (!keep || !ctx->stored) return;
+          const auto kept = keep(*ctx->stored, text);
+          if (kept || !copy.try_get().value_or(std::nullopt)) copy.try_set(kept);
         });
       });
 }
@@ -126,6 +135,8 @@ void answer_outside_edit(const NoteEditorState& state, const NoteEditorHost& hos
   };
   a.save_mine = [ctx = state.save] { save_from_editor(*ctx, true); };
   a.take = host.take_theirs;
+  // Their text is what is stored: nothing of the editor's is left unsaved.
+  if (!keep && state.save->save_status) state.save->save_status->try_set(status::SaveStatus{});
   if (keep)
     keep_mine(a);
   else

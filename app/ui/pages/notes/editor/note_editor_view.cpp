@@ -306,6 +306,12 @@ toolkit::View* outside_notice(const Built& b) {
   auto* answers = toolkit::box(toolkit::Axis::Row, logic::outside_answers_style);
   auto* keep = toolkit::label(logic::kKeepMineLabel, logic::save_button_style);
   keep->setObjectName(QStringLiteral("note-keep-mine"));
+  const auto gone = [outside = *host.outside] {
+    const auto open = outside.try_get().value_or(std::nullopt);
+    return open && !open->theirs;
+  };
+  toolkit::bind_text(keep,
+                     [gone] { return std::string(gone() ? logic::kKeepAsNewLabel : logic::kKeepMineLabel); });
   keep->set_on_click([st, host] {
     logic::answer_outside_edit(st, host, true);
     return EventFlow::Stop;
@@ -313,6 +319,8 @@ toolkit::View* outside_notice(const Built& b) {
   answers->add(keep);
   auto* take = toolkit::label(logic::kTakeTheirsLabel, logic::cancel_button_style);
   take->setObjectName(QStringLiteral("note-take-theirs"));
+  toolkit::bind_text(
+      take, [gone] { return std::string(gone() ? logic::kCloseGoneLabel : logic::kTakeTheirsLabel); });
   take->set_on_click([st, host] {
     logic::answer_outside_edit(st, host, false);
     return EventFlow::Stop;
