@@ -6,6 +6,7 @@
 // list: a search, Down twice, a tag filter and a row's "Open in reading view".
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
@@ -13,12 +14,15 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/logic/services/vault/notes_vault.h"
+#include "app/logic/services/vault/vault_tasks.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -269,6 +273,122 @@ TEST(NotesPage, QuickCaptureAndANewNoteAreStoredListedAndRead) {
                     }));
                   })
                   .clean());
+}
+
+// Another connection holding the database's write lock, as another program would.
+class WriteLock {
+ public:
+  explicit WriteLock(const std::filesystem::path& db) {
+    EXPECT_EQ(sqlite3_open(db.c_str(), &conn_), SQLITE_OK);
+  }
+  ~WriteLock() {
+    release();
+    sqlite3_close(conn_);
+  }
+  void take() { ASSERT_EQ(sqlite3_exec(conn_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK); }
+  void release() {
+    if (sqlite3_get_autocommit(conn_) == 0) sqlite3_exec(conn_, "COMMIT", nullptr, nullptr, nullptr);
+  }
+
+ private:
+  sqlite3* conn_ = nullptr;
+};
+
+QWidget* shown_row(QWidget& window, const std::string& id) {
+  for (auto* row : window.findChildren<QWidget*>(QStringLiteral("note-row")))
+    if (row->isVisible() && row->property("note_id").toString().toStdString() == id) return row;
+  return nullptr;
+}
+
+bool status_starts(QWidget& window, const QString& text) {
+  auto* status = shown_named<ui::toolkit::TextLabel>(window, "notes-save-text");
+  return status && status->text().contains(text);
+}
+
+std::optional<std::filesystem::path> kept_copy(const std::filesystem::path& vault) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(vault, ec))
+    if (entry.path().filename().string().ends_with(" (unsaved in Vek).txt")) return entry.path();
+  return std::nullopt;
+}
+
+// A save that fails on a locked database is never given up: another note opened meanwhile,
+// it is stored once the lock goes; at a quit under the lock the text is written beside the
+// note's file, and the next start says so.
+TEST(NotesPage, TextTypedWhileTheDatabaseIsLockedIsNeverLost) {
+  Harness harness(Seed::M);
+  const std::filesystem::path vault = main::notes_vault_dir_in(harness.sandbox().data_dir());
+  WriteLock lock(harness.database());
+  const auto type_into_body = [](Running& app, const QString& text) {
+    ui::notes::MarkdownEditorView* body = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      body = shown_named<ui::notes::MarkdownEditorView>(app.window(), "note-body");
+      return body != nullptr;
+    }));
+    QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, QPoint(20, 12));
+    QTest::keyClick(body, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(body, text);
+  };
+  std::string second;
+  EXPECT_TRUE(
+      harness
+          .run([&](Running& app) {
+            ASSERT_TRUE(app.wait_for_startup());
+            const state::AppState& s = app.state();
+            QWidget& window = app.window();
+            window.resize(1440, 900);
+            app.open(state::View::Notes);
+            ASSERT_TRUE(app.wait_until([&] { return visible_rows(window).size() > 1; }));
+            const std::vector<std::string> rows = visible_rows(window);
+            const std::string first = rows[0];
+            second = rows[1];
+
+            QTest::mouseClick(shown_row(window, first), Qt::LeftButton);
+            ASSERT_TRUE(app.wait_until([&] {
+              const auto selected = s.notes.selected_note.get_untracked();
+              return selected && selected->str() == first;
+            }));
+            lock.take();
+            type_into_body(app, QStringLiteral(" typed while locked"));
+            ASSERT_TRUE(app.wait_until([&] { return status_starts(window, QStringLiteral("Not saved")); }));
+
+            // Another note opened while the save fails; then the lock goes.
+            QTest::mouseClick(shown_row(window, second), Qt::LeftButton);
+            ASSERT_TRUE(app.wait_until([&] {
+              const auto selected = s.notes.selected_note.get_untracked();
+              return selected && selected->str() == second;
+            }));
+            lock.release();
+            EXPECT_TRUE(app.wait_until([&] {
+              const auto note = stored_with_id(app, first);
+              return note && note->body && note->body->find(" typed while locked") != std::string::npos;
+            }));
+
+            // A quit while the save fails.
+            lock.take();
+            type_into_body(app, QStringLiteral(" kept at the quit"));
+            ASSERT_TRUE(app.wait_until([&] { return status_starts(window, QStringLiteral("Not saved")); }));
+          })
+          .clean());
+  lock.release();
+  const auto copy = kept_copy(vault);
+  ASSERT_TRUE(copy.has_value());
+  std::ifstream in(*copy);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(kept.find(" kept at the quit"), std::string::npos) << kept;
+
+  EXPECT_TRUE(harness
+                  .run([&](Running& app) {
+                    ASSERT_TRUE(app.wait_for_startup());
+                    EXPECT_TRUE(app.wait_until([&] {
+                      return app.find_text(
+                          QString::fromUtf8(startup::kKeptAtQuitTitle.data(),
+                                            static_cast<int>(startup::kKeptAtQuitTitle.size())));
+                    }));
+                  })
+                  .clean());
+  // Told once.
+  EXPECT_FALSE(std::filesystem::exists(vault / ".vek" / "kept-at-quit"));
 }
 
 }  // namespace
