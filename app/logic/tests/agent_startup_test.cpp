@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/logic/services/agent_bridge/agent_bridge.h"
+#include "app/logic/services/vault/notes_vault.h"
+#include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/startup/startup.h"
 #include "app/logic/tests/startup_fakes.h"
@@ -160,6 +162,60 @@ TEST(AgentStartup, LiveResearchIsRefusedWhileTheWindowReadsOffline) {
   };
   StartupContext ctx;
   ASSERT_EQ(run(home.platform(), ctx), 0);
+}
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A note file longer than the stored body reaches the agent cut and marked so, and the
+// agent's body save, which would replace the file with the cut text, is refused.
+TEST(AgentStartup, AnAgentNeverCutsALongNoteFile) {
+  TempHome home;
+  vek::log::Capture cap;
+  const fs::path vault = notes_vault_dir_in(home.data_dir());
+  fs::create_directories(vault);
+  std::string body;
+  for (int i = 0; body.size() < 90'000; ++i) body += "line " + std::to_string(i) + "\n";
+  const std::string file = "---\nvek_id: ue-long\ntitle: Long\ndate: 2024-03-05\n---\n" + body;
+  std::ofstream(vault / "Long.md", std::ios::binary) << file;
+
+  home.host.during_loop = [&](StartupContext& c) {
+    const state::AppState& s = *c.window->state;
+    s.agent.cap_notes.set(true);
+    s.agent.enabled.set(true);
+    ASSERT_TRUE(listening(c, true)) << logged(cap);
+    const fs::path socket = home.data_dir() / "agent" / "agent.sock";
+    const std::string list =
+        R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"list_notes","arguments":{}}})";
+    // The start-up pass that takes the file in, which this host's loop never runs.
+    ASSERT_NE(c.repository->vault(), nullptr);
+    (void)startup::reconcile_vault_at_start(c.repository->vault(), *c.repository);
+    std::string listed;
+    const auto until = std::chrono::steady_clock::now() + kDeadline;
+    while (listed.find("ue-long") == std::string::npos && std::chrono::steady_clock::now() < until)
+      listed = answers_at(socket, {list}).at(0);
+    for (const std::string& want : std::vector<std::string>{
+             R"("body_truncated":true)", R"("body_length":)" + std::to_string(body.size())})
+      EXPECT_NE(listed.find(want), std::string::npos) << want << " in " << listed.substr(0, 300);
+
+    const auto answers = answers_at(
+        socket, {R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"save_note","arguments":)"
+                 R"({"note_id":"ue-long","body":"line 0\nedited\n"}}})",
+                 R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"save_note","arguments":)"
+                 R"({"note_id":"ue-long","color":"blue"}}})"});
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_NE(answers[0].find(R"(\"code\":\"conflict\")"), std::string::npos) << answers[0];
+    EXPECT_NE(answers[0].find("omit `body` to change the other fields"), std::string::npos) << answers[0];
+    EXPECT_NE(answers[1].find(R"(\"color\":\"blue\")"), std::string::npos) << answers[1].substr(0, 300);
+    // The colour is in the file; the whole body still follows it.
+    const std::string now = read_file(vault / "Long.md");
+    EXPECT_NE(now.find("blue"), std::string::npos);
+    EXPECT_TRUE(now.ends_with(body)) << now.size();
+  };
+  StartupContext ctx;
+  ASSERT_EQ(run(home.platform(), ctx), 0) << logged(cap);
 }
 
 TEST(AgentStartup, AFolderThatCannotBeMadeOursLeavesTheRunWithoutAServer) {
