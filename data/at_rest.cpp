@@ -174,18 +174,38 @@ Result<Unit, DataError> restore_if_missing(AtRestHandle& h, const RestoreHook& h
 }
 
 // A working database left beside the blob is used only by a run whose key opens the blob:
-// otherwise the exit would replace the user's copy with one under another key.
+// otherwise the exit would replace the user's copy with one under another key. Without a
+// blob, an exit stopped while it sealed left the previous copy as .bak: the key must open
+// that, or a mistyped passphrase would seal the user's data under the typo.
 Result<Unit, DataError> check_leftover_against_blob(AtRestHandle& h) {
-  if (!path_exists(h.blob_path) || !path_exists(h.db_path) || h.decrypted_this_run) return Unit{};
+  if (!path_exists(h.db_path) || h.decrypted_this_run) return Unit{};
+  const bool blob = path_exists(h.blob_path);
+  const auto bak = backup_path(h.blob_path);
+  const bool against_bak = !blob && path_exists(bak);
+  if (!blob && !against_bak) return Unit{};
   VEK_TRY(const AtRestKey* key, key_for_blob(h));
-  const auto checked = identity_of(h.blob_path);
-  auto opens = check_key_opens(h.blob_path, *key);
+  const auto& copy = blob ? h.blob_path : bak;
+  const auto checked = identity_of(copy);
+  auto opens = check_key_opens(copy, *key);
   if (!opens) {
     if (opens.error().is<DataError::Io>()) return Err(std::move(opens).error());
+    if (against_bak)
+      return Err(DataError::encrypted_db_unreadable(
+          "vek.db.age is missing (the last quit was stopped while it encrypted) and its previous copy " +
+          bak.filename().string() + " does not open: " + opens.error().fmt()));
     return Err(DataError::encrypted_db_unreadable(opens.error().fmt()));
   }
-  h.key_opens = checked;
+  if (blob) h.key_opens = checked;
   return Unit{};
+}
+
+// What the working database beside the copies says about the last session's end.
+Leftover leftover_of(const AtRestHandle& h) {
+  if (h.decrypted_this_run || !path_exists(h.db_path)) return Leftover::None;
+  if (path_exists(h.blob_path)) return Leftover::Session;
+  if (path_exists(backup_path(h.blob_path))) return Leftover::StoppedSeal;
+  if (path_exists(blob_temp_path(h.blob_path))) return Leftover::StoppedFirstSeal;
+  return Leftover::None;
 }
 
 // The exit replaces the blob only with one under the key that opened it.
@@ -250,7 +270,10 @@ void remove_working_files(const std::filesystem::path& db) {
   remove_sidecars(db);
 }
 
-Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on, const CheckpointWait& wait) {
+// `at` follows the step under way, so a failure names it.
+Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on, const CheckpointWait& wait,
+                                                  ExitStep& at) {
+  at = ExitStep::Encrypt;
   // Only the last instance to exit may touch the files.
   VEK_TRY(const auto exclusive, take_last_instance_lock(handle));
   if (!exclusive) return ExitOutcome::DeferredToOtherProcess;
@@ -264,7 +287,9 @@ Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on,
     return ExitOutcome::BlobKept;
   }
 
+  at = ExitStep::Checkpoint;
   if (path_exists(handle.db_path)) VEK_TRY(checkpoint(handle.db_path, wait));
+  at = ExitStep::Encrypt;
 
   if (on) {
     if (!path_exists(handle.db_path)) return ExitOutcome::EncryptedAtRest;
@@ -282,14 +307,41 @@ Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on,
   for (const auto& p : {handle.blob_path, backup_path(handle.blob_path)}) {
     if (path_exists(p) && ::unlink(p.c_str()) != 0) return Err(io_error(errno));
   }
+  // Part of a copy an earlier exit was stopped writing: it would make every start a leftover.
+  ::unlink(blob_temp_path(handle.blob_path).c_str());
   return ExitOutcome::LeftPlaintext;
 }
 
-// Leaves the next start a note of what this exit could not do.
-void note_exit_failure(const std::filesystem::path& data_dir, const std::string& what) {
+constexpr std::string_view step_word(ExitStep step) {
+  switch (step) {
+    case ExitStep::CloseDatabase: return "close";
+    case ExitStep::Checkpoint: return "checkpoint";
+    case ExitStep::Encrypt: return "encrypt";
+  }
+  return "encrypt";
+}
+
+// Leaves the next start a note of what this exit could not do: a first line of the step
+// and whether the exit was encrypting, then the failure as it was said.
+void note_exit_failure(const std::filesystem::path& data_dir, const ExitFailure& failure) {
   const auto path = exit_failure_path(data_dir);
-  auto w = private_file::replace(path, path.string() + ".tmp", what);
+  const std::string text =
+      std::string(step_word(failure.step)) + (failure.encrypting ? " on\n" : " off\n") + failure.what;
+  auto w = private_file::replace(path, path.string() + ".tmp", text);
   if (!w) log::warn(kLogTarget, "could not note the failed exit for the next start: " + w.error().message);
+}
+
+// A note without the first line, from an older version, was about the encryption.
+ExitFailure read_exit_failure(std::string text) {
+  const size_t eol = text.find('\n');
+  const std::string_view head = std::string_view(text).substr(0, eol == std::string::npos ? 0 : eol);
+  for (ExitStep step : {ExitStep::CloseDatabase, ExitStep::Checkpoint, ExitStep::Encrypt}) {
+    for (bool encrypting : {true, false}) {
+      if (head == std::string(step_word(step)) + (encrypting ? " on" : " off"))
+        return {step, encrypting, text.substr(eol + 1)};
+    }
+  }
+  return {ExitStep::Encrypt, true, std::move(text)};
 }
 
 }  // namespace at_rest_detail
@@ -333,6 +385,8 @@ EncryptionOverride env_encryption_override(const Env& env) {
 }
 
 std::filesystem::path backup_path(const std::filesystem::path& blob) { return blob.string() + ".bak"; }
+
+std::filesystem::path blob_temp_path(const std::filesystem::path& blob) { return blob.string() + ".tmp"; }
 
 std::filesystem::path restore_temp_path(const std::filesystem::path& db) {
   return db.string() + ".restoring";
@@ -385,8 +439,7 @@ Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, K
   if (!path_exists(h.db_path) || path_exists(restore_temp_path(h.db_path)))
     VEK_TRY(restore_if_missing(h, hook));
   VEK_TRY(check_leftover_against_blob(h));
-  h.plaintext_left_over =
-      alone && !h.decrypted_this_run && path_exists(h.blob_path) && path_exists(h.db_path);
+  if (alone) h.left_over = leftover_of(h);
   make_working_db_private(h.db_path);
   return h;
 }
@@ -531,7 +584,7 @@ Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std:
                                    const AtRestKey& key, SealAhead* ahead) {
   using namespace at_rest_detail;  // NOLINT: function scope
   if (!path_exists(source)) return Unit{};
-  const std::filesystem::path tmp = blob.string() + ".tmp";
+  const std::filesystem::path tmp = blob_temp_path(blob);
   const auto read_failed = [&](int err) {
     return text_error("failed to read temp file " + source.string() + ": " + private_file::os_error(err));
   };
@@ -594,33 +647,41 @@ Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle
                                                              const CheckpointWait& wait) {
   using namespace at_rest_detail;  // NOLINT: function scope
   const auto data_dir = handle.db_path.parent_path();
-  if (close_pool && !close_pool(std::chrono::seconds(5))) {
-    log::warn(kLogTarget, "pool close timed out; skipping re-encrypt this exit");
-    note_exit_failure(data_dir, "the database was still in use when Vek quit, so it was not encrypted");
-    return std::optional<ExitOutcome>{};
-  }
+  const bool closed = !close_pool || close_pool(std::chrono::seconds(5));
   bool on = true;
   switch (env_encryption_override(env)) {
     case EncryptionOverride::ForceOn: on = true; break;
     case EncryptionOverride::ForceOff: on = false; break;
     case EncryptionOverride::None: on = startup_encryption && setting_says_on(handle.db_path); break;
   }
-  auto outcome = finish_locked_part(handle, on, wait);
+  if (!closed) {
+    log::warn(kLogTarget, on ? "pool close timed out; skipping re-encrypt this exit"
+                             : "pool close timed out; skipping the exit step");
+    note_exit_failure(data_dir, {ExitStep::CloseDatabase, on,
+                                 on ? "the database was still in use when Vek quit, so it was not encrypted"
+                                    : "the database was still in use when Vek quit"});
+    return std::optional<ExitOutcome>{};
+  }
+  ExitStep at = ExitStep::Encrypt;
+  auto outcome = finish_locked_part(handle, on, wait, at);
   if (!outcome) {
-    log::warn(kLogTarget, "failed to apply encryption at rest on exit: " + outcome.error().fmt());
-    note_exit_failure(data_dir, outcome.error().fmt());
+    log::warn(kLogTarget,
+              std::string(at == ExitStep::Checkpoint ? "failed to checkpoint the database on exit: "
+                                                     : "failed to apply encryption at rest on exit: ") +
+                  outcome.error().fmt());
+    note_exit_failure(data_dir, {at, on, outcome.error().fmt()});
     return Err(std::move(outcome).error());
   }
   log::info(kLogTarget, "encryption at rest on exit: " + std::string(outcome_name(*outcome)));
   return std::optional<ExitOutcome>(*outcome);
 }
 
-std::optional<std::string> take_exit_failure(const std::filesystem::path& data_dir) {
+std::optional<ExitFailure> take_exit_failure(const std::filesystem::path& data_dir) {
   const auto path = exit_failure_path(data_dir);
   auto text = private_file::read_all(path);
   if (!text) return std::nullopt;
   ::unlink(path.c_str());
-  return std::move(text).value();
+  return at_rest_detail::read_exit_failure(std::move(text).value());
 }
 
 }  // namespace vek::data::at_rest

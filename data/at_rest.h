@@ -33,6 +33,15 @@ enum class KeepBlob {
 };
 std::string_view keep_blob_reason(KeepBlob why);
 
+// What a start found that a session left without its exit step finished.
+enum class Leftover {
+  None,
+  Session,           // the working database beside the blob: the session ended before its exit step
+  StoppedSeal,       // no blob, the working database beside the previous one (.bak): the exit was stopped
+                     // while it sealed, and this run's key opened the .bak
+  StoppedFirstSeal,  // no blob or .bak, only a part of the first one (.tmp): nothing whole to check
+};
+
 // Which file this run's key was checked against: a blob replaced since is checked again.
 struct BlobIdentity {
   uint64_t device = 0;
@@ -50,9 +59,9 @@ struct AtRestHandle {
   std::optional<AtRestKey> key;     // once resolved in this run
   KeyResolver key_source;
   bool decrypted_this_run = false;
-  // A working database beside the blob that no running instance held: the last session
-  // ended without its exit step (a kill, a crash), and this run uses and encrypts it.
-  bool plaintext_left_over = false;
+  // A working database beside the blob (or the exit's .bak or .tmp) that no running instance
+  // held: the last session ended without its exit step, and this run uses and encrypts it.
+  Leftover left_over = Leftover::None;
   std::optional<BlobIdentity> key_opens;  // the blob the key was seen to open
   KeepBlob keep_blob = KeepBlob::No;
   // The scrypt work of the exit's seal under a passphrase, started once the run settles.
@@ -75,6 +84,8 @@ enum class EncryptionOverride { None, ForceOn, ForceOff };
 EncryptionOverride env_encryption_override(const Env& env = Env::process());
 
 std::filesystem::path backup_path(const std::filesystem::path& blob);
+// Where the exit writes the blob before it renames the file into place.
+std::filesystem::path blob_temp_path(const std::filesystem::path& blob);
 // Where a restore writes before it renames the file into place.
 std::filesystem::path restore_temp_path(const std::filesystem::path& db);
 // The note a failed exit leaves for the next start.
@@ -94,8 +105,9 @@ using RestoreHook = std::function<void(RestorePoint)>;
 
 // Takes the shared lock. When only the blob exists, restores `vek.db` from it; when both
 // exist, checks that the run's key opens the blob (a run under another key would replace
-// the user's copy at exit) and refuses otherwise. Then makes sure the working database and
-// its companions are the user's alone.
+// the user's copy at exit) and refuses otherwise. Without a blob, a working database beside
+// its .bak is an exit stopped while it sealed: the key is checked against the .bak. Then makes sure the
+// working database and its companions are the user's alone.
 Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, KeyResolver key_source,
                                         const RestoreHook& hook = {});
 
@@ -156,7 +168,21 @@ Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle
                                                              const Env& env = Env::process(),
                                                              const CheckpointWait& wait = {});
 
+// The part of the exit step that failed.
+enum class ExitStep {
+  CloseDatabase,  // the pool stayed busy: nothing was touched
+  Checkpoint,     // the log was not written into the database; it stays beside it
+  Encrypt,        // sealing the copy, or with encryption off removing the old copies
+};
+
+struct ExitFailure {
+  ExitStep step = ExitStep::Encrypt;
+  bool encrypting = true;  // whether that exit was to leave the data encrypted
+  std::string what;
+  friend bool operator==(const ExitFailure&, const ExitFailure&) = default;
+};
+
 // What the last exit could not do, once: the note is removed as it is read.
-std::optional<std::string> take_exit_failure(const std::filesystem::path& data_dir);
+std::optional<ExitFailure> take_exit_failure(const std::filesystem::path& data_dir);
 
 }  // namespace vek::data::at_rest

@@ -111,6 +111,44 @@ TEST(BinaryAtRest, AWrongKeyAfterACrashIsRefusedAndTouchesNothing) {
   EXPECT_EQ(*(*row)->at(0).text(), "edited");
 }
 
+// What a kill inside the exit's seal leaves: vek.db beside the previous copy as .bak and a
+// part of the new one, no vek.db.age. A mistyped passphrase must not open the data (its
+// exit would seal it under the typo); the right one is told and seals it again.
+TEST(BinaryAtRest, AnExitStoppedWhileItEncryptedIsCheckedAgainstTheBackupAndTold) {
+  Sandbox box;
+  const auto dir = box.data_dir();
+  expect_ran_to_the_window(run_vek(box, {.env = {kPassphrase}}));
+  crash_with_the_window_up(box, {kPassphrase});
+  fs::rename(dir / "vek.db.age", dir / "vek.db.age.bak");
+  {
+    const std::string bak = data::testing::read_text(dir / "vek.db.age.bak");
+    data::testing::write_bytes(dir / "vek.db.age.tmp", std::string_view(bak).substr(0, bak.size() / 2));
+  }
+  const auto before = snapshot(dir);
+
+  Outcome typo = run_vek(box, {.env = {{"VEK_ENCRYPTION_PASSPHRASE", "correct hrose"}}});
+  EXPECT_EQ(typo.exit, (Exit{1, 0})) << describe(typo.exit) << "\n" << typo.err;
+  EXPECT_NE(typo.err.find("Vek cannot unlock your database"), std::string::npos) << typo.err;
+  EXPECT_NE(typo.err.find("vek.db.age.bak does not open"), std::string::npos) << typo.err;
+  EXPECT_NE(typo.err.find("incorrect passphrase"), std::string::npos) << typo.err;
+  EXPECT_EQ(typo.err.find(kWindowShown), std::string::npos);
+  EXPECT_EQ(snapshot(dir), before);
+
+  Outcome right = run_vek(box, {.env = {kPassphrase}});
+  expect_ran_to_the_window(right);
+  EXPECT_EQ(count_of(right.err, "the last exit was stopped while it encrypted the database"), 1u)
+      << right.err;
+  EXPECT_FALSE(fs::exists(dir / "vek.db"));
+  EXPECT_FALSE(fs::exists(dir / "vek.db.age.tmp"));
+  for (const char* copy : {"vek.db.age", "vek.db.age.bak"}) {
+    const std::string blob = data::testing::read_text(dir / copy);
+    EXPECT_TRUE(data::at_rest::decrypt_with_passphrase(
+                    {reinterpret_cast<const uint8_t*>(blob.data()), blob.size()}, *kPassphrase.second)
+                    .ok())
+        << copy;
+  }
+}
+
 TEST(BinaryAtRest, AQuitInTheMiddleOfARestoreLeavesNoPlaintext) {
   Sandbox box;
   const auto dir = box.data_dir();

@@ -264,10 +264,10 @@ TEST_F(AtRestFixture, APlainDatabaseNoInstanceHoldsIsTheLastSessionsLeftover) {
   make_db(db(), "edits of the killed run");
   auto first = prepare(dir.path(), resolver());
   ASSERT_TRUE(first.ok());
-  EXPECT_TRUE(first->plaintext_left_over);
+  EXPECT_EQ(first->left_over, Leftover::Session);
   auto second = prepare(dir.path(), resolver());
   ASSERT_TRUE(second.ok());
-  EXPECT_FALSE(second->plaintext_left_over) << "the first instance is using it";
+  EXPECT_EQ(second->left_over, Leftover::None) << "the first instance is using it";
   ASSERT_TRUE(finish_on_exit(std::move(second).value(), nullptr, true, fake_env({})).ok());
   ASSERT_TRUE(finish_on_exit(std::move(first).value(), nullptr, true, fake_env({})).ok());
   ASSERT_FALSE(path_exists(db()));
@@ -275,44 +275,55 @@ TEST_F(AtRestFixture, APlainDatabaseNoInstanceHoldsIsTheLastSessionsLeftover) {
   auto restored = prepare(dir.path(), resolver());
   ASSERT_TRUE(restored.ok());
   EXPECT_TRUE(restored->decrypted_this_run);
-  EXPECT_FALSE(restored->plaintext_left_over);
+  EXPECT_EQ(restored->left_over, Leftover::None);
 }
 
 TEST_F(AtRestFixture, BusyCheckpointLeavesThePreviousBlob) {
-  seed_blob("old");
-  make_db(db(), "new");
-  const auto blob_before = testing::read_bytes(blob());
-  auto handle = prepare(dir.path(), resolver());
-  ASSERT_TRUE(handle.ok());
-  // A reader that stays in its transaction while the log grows keeps the checkpoint busy.
-  Sqlite writer(db());
-  Sqlite reader(db());
-  reader.exec("BEGIN");
-  EXPECT_EQ(reader.one("SELECT value FROM settings WHERE key = 'marker'"), "new");
-  writer.exec("INSERT INTO accounts VALUES ('a1')");
+  const std::string busy = "wal checkpoint stayed busy; a database connection is still open";
+  for (bool encrypting : {true, false}) {
+    SCOPED_TRACE(encrypting ? "encryption on" : "encryption off");
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      std::filesystem::remove_all(e.path());
+    seed_blob("old");
+    make_db(db(), "new");
+    const auto blob_before = testing::read_bytes(blob());
+    auto handle = prepare(dir.path(), resolver());
+    ASSERT_TRUE(handle.ok());
+    // A reader that stays in its transaction while the log grows keeps the checkpoint busy.
+    Sqlite writer(db());
+    Sqlite reader(db());
+    reader.exec("BEGIN");
+    EXPECT_EQ(reader.one("SELECT value FROM settings WHERE key = 'marker'"), "new");
+    writer.exec("INSERT INTO accounts VALUES ('a1')");
 
-  // The wait runs on a manual clock: each pause moves it instead of sleeping.
-  auto clock = std::make_shared<ManualClock>();
-  std::vector<std::chrono::milliseconds> pauses;
-  CheckpointWait wait{clock, [&](std::chrono::milliseconds d) {
-                        pauses.push_back(d);
-                        clock->advance(d);
-                      }};
-  vek::log::Capture logs;
-  auto out = finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({}), wait);
-  ASSERT_FALSE(out.ok());
-  EXPECT_EQ(out.error().fmt(), "wal checkpoint stayed busy; a database connection is still open");
-  EXPECT_EQ(pauses.size(), 40u);  // every 50 ms for 2 s
-  for (auto d : pauses) EXPECT_EQ(d, std::chrono::milliseconds(50));
-  EXPECT_EQ(logs.count("failed to apply encryption at rest on exit: wal checkpoint stayed busy"), 1u);
-  EXPECT_EQ(testing::read_bytes(blob()), blob_before);
-  EXPECT_FALSE(path_exists(bak()));
-  EXPECT_TRUE(path_exists(db()));
-  reader.exec("COMMIT");
+    // The wait runs on a manual clock: each pause moves it instead of sleeping.
+    auto clock = std::make_shared<ManualClock>();
+    std::vector<std::chrono::milliseconds> pauses;
+    CheckpointWait wait{clock, [&](std::chrono::milliseconds d) {
+                          pauses.push_back(d);
+                          clock->advance(d);
+                        }};
+    vek::log::Capture logs;
+    auto out = finish_on_exit(std::move(handle).value(), nullptr, true,
+                              encrypting ? fake_env({}) : encryption_env("off"), wait);
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error().fmt(), busy);
+    EXPECT_EQ(pauses.size(), 40u);  // every 50 ms for 2 s
+    for (auto d : pauses) EXPECT_EQ(d, std::chrono::milliseconds(50));
+    EXPECT_EQ(logs.count("failed to checkpoint the database on exit: wal checkpoint stayed busy"), 1u);
+    EXPECT_EQ(testing::read_bytes(blob()), blob_before);
+    EXPECT_FALSE(path_exists(bak()));
+    EXPECT_TRUE(path_exists(db()));
+    reader.exec("COMMIT");
 
-  // The next start learns what this exit could not do, once.
-  EXPECT_EQ(take_exit_failure(dir.path()), "wal checkpoint stayed busy; a database connection is still open");
-  EXPECT_EQ(take_exit_failure(dir.path()), std::nullopt);
+    // The next start learns what this exit could not do, once, and that it was the checkpoint.
+    EXPECT_EQ(take_exit_failure(dir.path()), (ExitFailure{ExitStep::Checkpoint, encrypting, busy}));
+    EXPECT_EQ(take_exit_failure(dir.path()), std::nullopt);
+  }
+  // A note an older version left has no step line: it was about the encryption.
+  testing::write_bytes(exit_failure_path(dir.path()), std::string_view("failed to create tmp blob x"));
+  EXPECT_EQ(take_exit_failure(dir.path()),
+            (ExitFailure{ExitStep::Encrypt, true, "failed to create tmp blob x"}));
 }
 
 TEST_F(AtRestFixture, AFileStillHeldAtTheFirstCheckpointIsWaitedFor) {
@@ -382,9 +393,9 @@ TEST_F(AtRestFixture, PoolThatDoesNotCloseSkipsTheExitStep) {
   EXPECT_EQ(asked, std::chrono::seconds(5));
   EXPECT_TRUE(path_exists(db()));
   EXPECT_FALSE(path_exists(blob()));
-  auto note = take_exit_failure(dir.path());
-  ASSERT_TRUE(note.has_value());
-  EXPECT_NE(note->find("not encrypted"), std::string::npos) << *note;
+  EXPECT_EQ(take_exit_failure(dir.path()),
+            (ExitFailure{ExitStep::CloseDatabase, true,
+                         "the database was still in use when Vek quit, so it was not encrypted"}));
 }
 
 TEST_F(AtRestFixture, PrepareFailuresLeaveNoPlaintext) {
@@ -585,6 +596,79 @@ TEST_F(AtRestFixture, ALeftoverDatabaseIsUsedOnlyWithAKeyThatOpensTheBlob) {
     EXPECT_EQ(testing::read_bytes(db()), db_before);
     EXPECT_FALSE(path_exists(bak()));
   }
+}
+
+// A kill inside the exit's seal leaves the working database beside the previous copy
+// (.bak) and a part of the new one (.tmp), with no blob: the .bak is what the key must open.
+TEST_F(AtRestFixture, AnExitStoppedWhileItSealedIsALeftoverCheckedAgainstTheBackup) {
+  const AtRestKey right_pass{PassphraseKey{Secret("right")}};
+  struct Case {
+    const char* name;
+    const AtRestKey* sealed_with;
+    const AtRestKey* run_key;
+    std::string refusal;  // empty: the run goes on
+  };
+  const AtRestKey typo{PassphraseKey{Secret("rihgt")}};
+  const std::string missing =
+      "encrypted database unreadable: vek.db.age is missing (the last quit was stopped while it encrypted) "
+      "and its previous copy vek.db.age.bak does not open: ";
+  const std::vector<Case> cases = {
+      {"the identity that sealed it", &key, &key, ""},
+      {"the passphrase that sealed it", &right_pass, &right_pass, ""},
+      {"a typo in the passphrase", &right_pass, &typo, missing + "decryption error: incorrect passphrase"},
+      {"started without the passphrase", &right_pass, &key,
+       missing + "decryption error: no identity matched any of the recipients"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      std::filesystem::remove_all(e.path());
+    seed_blob_under("previous", *c.sealed_with);
+    std::filesystem::rename(blob(), bak());
+    make_db(db(), "edits of the run whose exit was stopped");
+    const std::string partial = testing::read_text(bak()).substr(0, 300);
+    testing::write_bytes(dir / "vek.db.age.tmp", partial);
+    const auto db_before = testing::read_bytes(db());
+    const auto bak_before = testing::read_bytes(bak());
+
+    auto handle = prepare(dir.path(), [&c]() -> Result<AtRestKey, DataError> { return c.run_key->clone(); });
+    if (c.refusal.empty()) {
+      ASSERT_TRUE(handle.ok()) << handle.error().fmt();
+      EXPECT_EQ(handle->left_over, Leftover::StoppedSeal);
+      auto out = finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({}));
+      ASSERT_TRUE(out.ok()) << out.error().fmt();
+      EXPECT_EQ(blob_marker(blob(), *c.sealed_with, scratch), "edits of the run whose exit was stopped");
+      EXPECT_EQ(blob_marker(bak(), *c.sealed_with, scratch), "previous");
+      EXPECT_EQ(names_in(dir.path()),
+                (std::vector<std::string>{"vek.db.age", "vek.db.age.bak", "vek.db.lock"}));
+      continue;
+    }
+    ASSERT_FALSE(handle.ok());
+    EXPECT_TRUE(handle.error().is<DataError::EncryptedDbUnreadable>());
+    EXPECT_EQ(handle.error().fmt(), c.refusal);
+    // Nothing was touched, and no copy under the wrong key was made.
+    EXPECT_FALSE(path_exists(blob()));
+    EXPECT_EQ(testing::read_text(dir / "vek.db.age.tmp"), partial);
+    EXPECT_EQ(testing::read_bytes(db()), db_before);
+    EXPECT_EQ(testing::read_bytes(bak()), bak_before);
+  }
+}
+
+// The first seal stopped: only a part of a copy, nothing whole to check a key against. The
+// start is told; an exit with encryption off clears the part, so later starts are quiet.
+TEST_F(AtRestFixture, AStoppedFirstSealIsToldAndClearedWhenEncryptionIsOff) {
+  make_db(db(), "never sealed");
+  testing::write_bytes(dir / "vek.db.age.tmp", std::string("age-encryption.org/v1\n-> X25519 "));
+  auto handle = prepare(dir.path(), resolver());
+  ASSERT_TRUE(handle.ok()) << handle.error().fmt();
+  EXPECT_EQ(handle->left_over, Leftover::StoppedFirstSeal);
+  EXPECT_EQ(key_reads, 0) << "nothing whole to check";
+  ASSERT_TRUE(finish_on_exit(std::move(handle).value(), nullptr, true, encryption_env("off")).ok());
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"vek.db", "vek.db.lock"}));
+
+  auto next = prepare(dir.path(), resolver());
+  ASSERT_TRUE(next.ok());
+  EXPECT_EQ(next->left_over, Leftover::None);
 }
 
 TEST_F(AtRestFixture, TheExitNeverReplacesABlobUnderAnotherKey) {

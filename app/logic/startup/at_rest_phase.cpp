@@ -74,10 +74,32 @@ auto unlocking(StartupContext& ctx, const Platform& p, Work&& work) -> decltype(
   return std::move(*out);
 }
 
-void show_exit_failure(Alerts& alerts, const std::filesystem::path& data_dir, const std::string& what) {
-  alerts.error("Vek could not encrypt your database when it last quit",
-               what + "\n\nYour database was left unencrypted as vek.db in " + data_dir.string() +
-                   ". Vek encrypts it again when it next quits normally.");
+// Says which part of the exit failed; the encryption is named only when that exit was to
+// encrypt.
+// Says which part of the exit failed; the encryption is named only when that exit was to
+// encrypt.
+void show_exit_failure(Alerts& alerts, const std::filesystem::path& data_dir,
+                       const data::at_rest::ExitFailure& failed) {
+  using data::at_rest::ExitStep;
+  const std::string dir = data_dir.string();
+  std::string title = "Vek could not encrypt your database when it last quit";
+  std::string lead;
+  std::string after = "Nothing was lost: vek.db and its log are in " + dir +
+                      " and are opened together. Vek tries again when it next quits.";
+  if (failed.step == ExitStep::Checkpoint) {
+    title = "Vek could not checkpoint your database when it last quit";
+    lead = "The checkpoint that writes the database's log (vek.db-wal) into vek.db did not finish:\n\n";
+  } else if (failed.step == ExitStep::CloseDatabase) {
+    title = "Vek could not close your database when it last quit";
+  } else if (!failed.encrypting) {
+    title = "Vek could not remove the old encrypted copies when it last quit";
+    after = "Encryption is off: your database is vek.db in " + dir +
+            "; the old encrypted copies beside it are removed at the next quit.";
+  }
+  if (failed.encrypting)
+    after = "Your database was left unencrypted as vek.db in " + dir +
+            ". Vek encrypts it again when it next quits normally.";
+  alerts.error(title, lead + failed.what + "\n\n" + after);
 }
 }  // namespace
 
@@ -130,14 +152,20 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
   if (prepared) {
     ctx.at_rest = std::make_shared<ar::AtRestHandle>(std::move(*prepared));
     if (auto failed = ar::take_exit_failure(dir)) {
-      vek::log::warn(kLogTarget, "the last exit left the database unencrypted: " + *failed);
+      vek::log::warn(kLogTarget,
+                     std::string(failed->encrypting ? "the last exit left the database unencrypted: "
+                                                    : "the last exit did not finish: ") +
+                         failed->what);
       show_exit_failure(*p.alerts, dir, *failed);
-    } else if (ctx.at_rest->plaintext_left_over &&
+    } else if (ctx.at_rest->left_over != ar::Leftover::None &&
                ar::env_encryption_override(p.env) != ar::EncryptionOverride::ForceOff) {
       // Kept and used as it is; said once, at this start, beside what this quit will do.
-      vek::log::warn(kLogTarget, "the last session ended without re-encrypting the database",
+      vek::log::warn(kLogTarget,
+                     ctx.at_rest->left_over == ar::Leftover::Session
+                         ? "the last session ended without re-encrypting the database"
+                         : "the last exit was stopped while it encrypted the database",
                      {{"path", ctx.at_rest->db_path.string()}});
-      ctx.plaintext_notice = plaintext_left_notice(dir);
+      ctx.plaintext_notice = plaintext_left_notice(dir, ctx.at_rest->left_over);
       plaintext_notice().set(*ctx.plaintext_notice);
     }
     return;

@@ -421,6 +421,40 @@ TEST(DataAtRest, AnExitThatFailedIsToldAtTheNextStart) {
   EXPECT_EQ(home.alerts.errors.size(), 1u);  // told once
 }
 
+// With encryption off, a checkpoint a reader keeps busy is what the next start names; it
+// says nothing of encryption.
+TEST(DataAtRest, AFailedCheckpointWithEncryptionOffIsToldAsTheCheckpoint) {
+  TempHome home;
+  std::unique_ptr<data::sql::Connection> reader;
+  home.host.during_loop = [&home, &reader](StartupContext& c) {
+    const auto db = (home.data_dir() / "vek.db").string();
+    auto opened = data::sql::Connection::open(db, data::sql::OpenMode::ReadWrite);
+    ASSERT_TRUE(opened.ok());
+    reader = std::make_unique<data::sql::Connection>(std::move(*opened));
+    ASSERT_TRUE(reader->execute("BEGIN").ok());
+    ASSERT_TRUE(reader->query_row("SELECT COUNT(*) FROM accounts").ok());
+    auto conn = c.db_pool->acquire();
+    ASSERT_TRUE(conn.ok());
+    ASSERT_TRUE(
+        (*conn)
+            ->execute("INSERT OR REPLACE INTO settings (key, value) VALUES ('encryption_enabled', 'false')")
+            .ok());
+  };
+  StartupContext first;
+  ASSERT_EQ(run(home.platform(), first), 0);
+  home.host.during_loop = nullptr;
+  reader.reset();
+
+  StartupContext second;
+  EXPECT_EQ(run(home.platform(), second), 0);
+  ASSERT_EQ(home.alerts.errors.size(), 1u);
+  const auto& [title, body] = home.alerts.errors[0];
+  EXPECT_EQ(title, "Vek could not checkpoint your database when it last quit");
+  EXPECT_NE(body.find("wal checkpoint stayed busy"), std::string::npos) << body;
+  EXPECT_NE(body.find("Nothing was lost"), std::string::npos) << body;
+  EXPECT_EQ(body.find("encrypt"), std::string::npos) << body;
+}
+
 // A session killed before its exit step leaves vek.db beside the copy: the next start
 // uses it, says so once, and its quit encrypts it.
 TEST(DataAtRest, APlainDatabaseAKilledSessionLeftIsUsedToldOnceAndEncryptedAtQuit) {
@@ -448,7 +482,8 @@ TEST(DataAtRest, APlainDatabaseAKilledSessionLeftIsUsedToldOnceAndEncryptedAtQui
   home.host.during_loop = nullptr;
   EXPECT_EQ(accounts, 1) << "the plain file left behind is the one used";
   ASSERT_TRUE(second.plaintext_notice.has_value());
-  EXPECT_EQ(*second.plaintext_notice, plaintext_left_notice(home.data_dir()));
+  EXPECT_EQ(*second.plaintext_notice,
+            plaintext_left_notice(home.data_dir(), data::at_rest::Leftover::Session));
   EXPECT_EQ(cap.count("the last session ended without re-encrypting the database"), 1u);
   EXPECT_TRUE(home.alerts.errors.empty()) << "a notice in the window, not an alert";
   EXPECT_FALSE(std::filesystem::exists(db)) << "encrypted at this quit";

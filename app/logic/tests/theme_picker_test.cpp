@@ -321,7 +321,7 @@ TEST(KeychainToast, TheNoticesBecomeWarningsThatStayAndAreLogged) {
 
   const std::string folder = "/home/someone/.local/share/vek/keyring";
   const std::vector<main::KeychainNotice> notices = {
-      main::plaintext_left_notice("/home/someone/.local/share/vek"),
+      main::plaintext_left_notice("/home/someone/.local/share/vek", data::at_rest::Leftover::Session),
       main::key_file_notice(folder),
       main::unencrypted_notice(std::string(600, 'x')),
   };

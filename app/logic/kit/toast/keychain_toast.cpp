@@ -28,12 +28,27 @@ KeychainNotice config_reload_notice(std::string problem) {
           std::move(problem) + ". Vek keeps the settings it had; fix the file and it is read again."};
 }
 
-KeychainNotice plaintext_left_notice(const std::filesystem::path& data_dir) {
+KeychainNotice plaintext_left_notice(const std::filesystem::path& data_dir, data::at_rest::Leftover how) {
+  using data::at_rest::Leftover;
+  const std::string where = "vek.db in " + data_dir.string();
+  const std::string then = " Vek is using it as it is and will encrypt it when you quit this time.";
+  switch (how) {
+    case Leftover::StoppedSeal:
+      return {std::string(kPlaintextLeftTitle),
+              "Vek was stopped while it encrypted your data as it last quit, so " + where +
+                  " is still unencrypted and vek.db.age was not written. This run's key opens the "
+                  "previous encrypted copy, vek.db.age.bak." +
+                  then};
+    case Leftover::StoppedFirstSeal:
+      return {std::string(kPlaintextLeftTitle),
+              "Vek was stopped while it encrypted your data for the first time, so " + where +
+                  " is still unencrypted and no encrypted copy was written." + then};
+    case Leftover::None:
+    case Leftover::Session: break;
+  }
   return {std::string(kPlaintextLeftTitle),
-          "The last session ended before Vek re-encrypted your data (it was stopped or it crashed), so "
-          "vek.db in " +
-              data_dir.string() +
-              " is still unencrypted. Vek is using it as it is and will encrypt it when you quit this time."};
+          "The last session ended before Vek re-encrypted your data (it was stopped or it crashed), so " +
+              where + " is still unencrypted." + then};
 }
 
 void raise_keychain_toast_later(animation::Scheduler& scheduler, const std::vector<KeychainNotice>& notices,

@@ -13,6 +13,7 @@
 
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/kit/animation/scheduler.h"
+#include "data/at_rest.h"
 
 namespace vek::app::main {
 
@@ -41,8 +42,9 @@ KeychainNotice key_file_notice(const std::filesystem::path& key_folder);
 KeychainNotice config_file_notice(std::string problem);
 // A configuration file that changed while Vek ran and could not be read; `problem` names it.
 KeychainNotice config_reload_notice(std::string problem);
-// The last session was stopped or crashed before it re-encrypted `vek.db` in `data_dir`.
-KeychainNotice plaintext_left_notice(const std::filesystem::path& data_dir);
+// The last session was stopped or crashed before it re-encrypted `vek.db` in `data_dir`,
+// or while it did (`how`).
+KeychainNotice plaintext_left_notice(const std::filesystem::path& data_dir, data::at_rest::Leftover how);
 
 // Takes a notice's activity line into the window's log; called on the UI thread.
 using NoticeLog = std::function<void(activity::ActivityEntry)>;
