@@ -5,6 +5,7 @@
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
 
+#include <atomic>
 #include <exception>
 
 namespace vek::data {
@@ -24,7 +25,14 @@ class RuntimeIo final : public asio::io_context {
   // Destroys every handler not yet run, timers' included; the context stays usable for
   // handles, and what they post later is dropped with it.
   void drop_queued_work() { shutdown(); }
+
+  CancelToken quit;
+  std::atomic<size_t> reads_dropped{0};
 };
+
+RuntimeIo& runtime_io(asio::io_context& io) { return static_cast<RuntimeIo&>(io); }
+
+thread_local const CancelToken* this_worker_quit = nullptr;
 
 // A periodic task between two ticks: nothing but what the next tick needs. The runtime
 // and the clock are held weakly, so a pending tick keeps neither alive.
@@ -54,11 +62,35 @@ bool RuntimeHandle::stopped() const { return !io_ || io_->stopped(); }
 std::function<bool()> RuntimeHandle::stopping() const {
   return [weak = std::weak_ptr<asio::io_context>(io_)] {
     const auto io = weak.lock();
-    return !io || io->stopped();
+    return !io || io->stopped() || runtime_io(*io).quit.cancelled();
   };
 }
 
 void RuntimeHandle::post(std::function<void()> job) const { asio::post(*io_, std::move(job)); }
+
+void RuntimeHandle::post_read(std::function<void()> job) const {
+  // The context runs its handlers, so it outlives each of them: no handle is kept.
+  RuntimeIo* io = &runtime_io(*io_);
+  asio::post(*io_, [io, job = std::move(job)] {
+    if (io->quit.cancelled()) {
+      io->reads_dropped.fetch_add(1, std::memory_order_relaxed);
+      return;
+    }
+    job();
+  });
+}
+
+void RuntimeHandle::begin_quit() const {
+  if (io_) runtime_io(*io_).quit.cancel();
+}
+
+bool RuntimeHandle::quitting() const { return io_ && runtime_io(*io_).quit.cancelled(); }
+
+size_t RuntimeHandle::reads_dropped() const {
+  return io_ ? runtime_io(*io_).reads_dropped.load(std::memory_order_relaxed) : 0;
+}
+
+const CancelToken* worker_quit_token() { return this_worker_quit; }
 
 void RuntimeHandle::run_every(std::chrono::nanoseconds period, std::function<void()> tick) const {
   auto state = std::make_shared<EveryState>();
@@ -84,6 +116,7 @@ vek::Result<std::unique_ptr<Runtime>, DataError> Runtime::create(RuntimeOptions 
     rt->guard_ = std::make_unique<WorkGuard>(WorkGuard{asio::make_work_guard(*rt->io_)});
     for (size_t i = 0; i < n; ++i) {
       rt->workers_.emplace_back([io = rt->io_, i, on_exception = options.on_job_exception] {
+        this_worker_quit = &runtime_io(*io).quit;
         std::string name = "vek-worker-" + std::to_string(i);
         ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str());
         while (true) {

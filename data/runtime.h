@@ -34,8 +34,8 @@ class RuntimeHandle {
   std::shared_ptr<const Clock> shared_clock() const { return clock_; }
   bool valid() const { return io_ != nullptr; }
   bool stopped() const;
-  // `stopped` for a long job to ask between its steps. It holds the runtime weakly, so a
-  // queued job that keeps it does not keep the runtime alive.
+  // `stopped`, or the quit begun, for a long job to ask between its steps. It holds the
+  // runtime weakly, so a queued job that keeps it does not keep the runtime alive.
   std::function<bool()> stopping() const;
 
   // Runs `f` on a worker and returns at once.
@@ -48,6 +48,26 @@ class RuntimeHandle {
       post([fn = std::make_shared<Fn>(std::forward<F>(f))] { (*fn)(); });
     }
   }
+
+  // As spawn, for a read or a fetch whose result nobody needs once the runtime quits: one
+  // that comes up after begin_quit is dropped unrun.
+  template <class F>
+  void spawn_read(F&& f) const {
+    using Fn = std::decay_t<F>;
+    if constexpr (std::is_copy_constructible_v<Fn>) {
+      post_read(std::function<void()>(std::forward<F>(f)));
+    } else {
+      post_read([fn = std::make_shared<Fn>(std::forward<F>(f))] { (*fn)(); });
+    }
+  }
+
+  // The quit begins: the reads still queued are dropped as they come up and the network
+  // sends on the workers end (see worker_quit_token); every other job runs on, so a write
+  // queued behind a burst of reads waits only for the jobs already running.
+  void begin_quit() const;
+  bool quitting() const;
+  // How many reads the quit dropped unrun.
+  size_t reads_dropped() const;
 
   // Calls `tick` on a worker at once, then every `period` of the runtime's clock until the
   // runtime stops; a tick late by more than a period skips the ones it missed. No thread
@@ -69,11 +89,16 @@ class RuntimeHandle {
   friend class Runtime;
   // The one place work enters the I/O context, so this header needs none of asio.
   void post(std::function<void()> job) const;
+  void post_read(std::function<void()> job) const;
   RuntimeHandle(std::shared_ptr<asio::io_context> io, std::shared_ptr<const Clock> clock)
       : io_(std::move(io)), clock_(std::move(clock)) {}
   std::shared_ptr<asio::io_context> io_;
   std::shared_ptr<const Clock> clock_;
 };
+
+// On a worker of a runtime, the token cancelled when that runtime's quit begins; null on any
+// other thread. A send made on a worker ends with it, so no quit waits out a fetch.
+const CancelToken* worker_quit_token();
 
 struct RuntimeOptions {
   size_t workers = 0;                  // 0: one per available processor

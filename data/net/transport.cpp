@@ -9,6 +9,7 @@
 #include "core/ascii.h"
 #include "data/net/host_budget.h"
 #include "data/net/redact.h"
+#include "data/runtime.h"
 #include "log/log.h"
 
 namespace vek::data::net {
@@ -166,6 +167,30 @@ vek::Result<Target, HttpError> check_target(const ClientState& st, const std::st
   }
   return t;
 }
+
+// Cancelled as soon as either token is (a null one never is).
+class EitherToken {
+ public:
+  EitherToken(const CancelToken* a, const CancelToken* b) : a_(a), b_(b) {
+    if (!a_ || !b_) return;
+    id_a_ = a_->on_cancel([this] { both_.cancel(); });
+    id_b_ = b_->on_cancel([this] { both_.cancel(); });
+  }
+  ~EitherToken() {
+    if (!a_ || !b_) return;
+    a_->remove(id_a_);
+    b_->remove(id_b_);
+  }
+  EitherToken(const EitherToken&) = delete;
+  EitherToken& operator=(const EitherToken&) = delete;
+  const CancelToken* get() const { return a_ && b_ ? &both_ : a_ ? a_ : b_; }
+
+ private:
+  const CancelToken* a_;
+  const CancelToken* b_;
+  CancelToken both_;
+  uint64_t id_a_ = 0, id_b_ = 0;
+};
 
 // What the callbacks of one exchange see.
 struct Transfer {
@@ -419,8 +444,13 @@ vek::Result<HttpClient, HttpError> build_client(const NetEnvironment& env, Clien
 }
 
 vek::Result<Response, HttpError> send(const HttpClient& client, const Request& request,
-                                      const CancelToken* cancel, std::optional<Clock::TimePoint> deadline) {
+                                      const CancelToken* caller_cancel,
+                                      std::optional<Clock::TimePoint> deadline) {
   using namespace transport_detail;  // NOLINT: function scope
+  // A send on a runtime's worker ends too when that runtime quits.
+  const EitherToken either(caller_cancel, worker_quit_token());
+  const CancelToken* cancel = either.get();
+  if (cancel && cancel->cancelled()) return vek::Err(HttpError::of(HttpError::Kind::Cancelled));
   std::shared_ptr<ClientState> keep = client.state_;
   ClientState& st = *keep;
   const Clock& clock = *st.clock;

@@ -9,6 +9,7 @@
 #include "data/net/host_budget.h"
 #include "data/net/transport.h"
 #include "data/net/url.h"
+#include "data/runtime.h"
 #include "data/tests/fake_http_server.h"
 #include "log/log.h"
 
@@ -336,6 +337,44 @@ TEST(NetTransport, ACancelledRequestEnds) {
   auto r = pending.get();
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().kind, HttpError::Kind::Cancelled);
+}
+
+// A quit never waits out a fetch: what is sent on a runtime's workers ends when its quit
+// begins, with or without a token of the caller's, and nothing more leaves after it.
+TEST(NetTransport, SendsOnARuntimeWorkerEndWhenItsQuitBegins) {
+  FakeHttpServer server;
+  FakeAnswer held = answer_text("late");
+  held.delay = std::chrono::seconds(60);
+  server.on("/held", held);
+  HttpClient client = client_for(unpaced(server.port()));
+  RuntimeOptions two;
+  two.workers = 2;
+  auto rt = Runtime::create(two);
+  ASSERT_TRUE(rt.ok());
+  const RuntimeHandle handle = (*rt)->handle();
+  const CancelToken callers;
+  auto on_worker = [&](const CancelToken* cancel) {
+    auto kind = std::make_shared<std::promise<std::optional<HttpError::Kind>>>();
+    auto out = kind->get_future();
+    handle.spawn([&, cancel, kind] {
+      Request r;
+      r.url = server.url("/held");
+      auto answer = send(client, r, cancel);
+      kind->set_value(answer ? std::nullopt : std::optional(answer.error().kind));
+    });
+    return out;
+  };
+  auto plain = on_worker(nullptr);
+  auto with_token = on_worker(&callers);
+  ASSERT_TRUE(server.wait_for_requests(2));
+  handle.begin_quit();
+  EXPECT_EQ(plain.get(), HttpError::Kind::Cancelled);
+  EXPECT_EQ(with_token.get(), HttpError::Kind::Cancelled);
+  EXPECT_FALSE(callers.cancelled());
+
+  EXPECT_EQ(on_worker(nullptr).get(), HttpError::Kind::Cancelled);
+  EXPECT_EQ(server.request_count(), 2u);
+  (*rt)->shutdown();
 }
 
 TEST(NetTransport, CookiesStayWithTheirClient) {

@@ -31,10 +31,7 @@ void shutdown_at_rest(ShutdownHolder& holder) {
     job = std::move(*holder.job_);
     holder.job_.reset();
   }
-  if (holder.may_use_runtime_ && holder.runtime_.valid() && !holder.runtime_.stopped()) {
-    holder.runtime_.block_on(job);
-    return;
-  }
+  if (holder.runtime_.valid()) holder.runtime_.begin_quit();
   data::RuntimeOptions opts;
   opts.workers = 1;
   auto rt = holder.fresh_runtime_error_.empty()

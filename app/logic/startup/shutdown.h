@@ -27,12 +27,13 @@ class OnceCallback {
 };
 
 // Holds the pending exit job of the data at rest (present only when start-up prepared
-// it). The job runs on the application's runtime when that may be used (the database was
-// opened), else on a fresh single-worker runtime.
+// it). The job runs on a fresh single-worker runtime, never queued behind the application
+// runtime's work: the quit begins there first, so the reads still queued are dropped and
+// only the jobs already running (and the writes the job waits for) remain.
 class ShutdownHolder {
  public:
-  ShutdownHolder(std::function<void()> exit_job, data::RuntimeHandle runtime, bool may_use_runtime)
-      : job_(std::move(exit_job)), runtime_(std::move(runtime)), may_use_runtime_(may_use_runtime) {}
+  ShutdownHolder(std::function<void()> exit_job, data::RuntimeHandle runtime)
+      : job_(std::move(exit_job)), runtime_(std::move(runtime)) {}
 
   // Takes the job out (so it runs at most once) and runs it to completion, blocking.
   friend void shutdown_at_rest(ShutdownHolder& holder);
@@ -44,7 +45,6 @@ class ShutdownHolder {
   std::mutex mu_;
   std::optional<std::function<void()>> job_;
   data::RuntimeHandle runtime_;
-  bool may_use_runtime_;
   std::string fresh_runtime_error_;
 };
 

@@ -21,9 +21,8 @@ void prepare_shutdown(StartupContext& ctx) {
     ctx.at_rest_exit_job = at_rest_exit_job(ctx.at_rest, ctx.db_pool, ctx.startup.encryption,
                                             ctx.window ? ctx.window->writes : nullptr);
   if (ctx.at_rest_exit_job) {
-    bool may_use_runtime = ctx.db_pool != nullptr && ctx.runtime_handle.valid();
-    ctx.shutdown_holder = std::make_unique<ShutdownHolder>(std::move(ctx.at_rest_exit_job),
-                                                           ctx.runtime_handle, may_use_runtime);
+    ctx.shutdown_holder =
+        std::make_unique<ShutdownHolder>(std::move(ctx.at_rest_exit_job), ctx.runtime_handle);
     ctx.at_rest_exit_job = nullptr;
   }
 }

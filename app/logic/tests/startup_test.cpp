@@ -2,12 +2,16 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <thread>
 
 #include "app/logic/flows/brokerage/credentials.h"
+#include "app/logic/services/workers/pending_writes.h"
 #include "app/logic/startup/quit_signals.h"
 #include "app/logic/startup/startup.h"
 #include "app/logic/support/panic_hook.h"
@@ -238,26 +242,77 @@ TEST(Shutdown, ALoopThatJustReturnsStillRunsTheSteps) {
   EXPECT_EQ(exit_jobs, 1);
 }
 
-TEST(Shutdown, WithoutTheAppRuntimeTheJobRunsOnAFreshOneOrIsSkipped) {
+// A busy minute leaves the runtime's queue full of reads and fetches behind jobs still
+// running. The exit job is not queued behind them: the quit drops the reads unrun and the
+// job waits only for the job already running and the write queued after the reads.
+TEST(Shutdown, TheExitDropsTheQueuedReadsAndWaitsOnlyForWhatIsRunningAndTheWrites) {
+  data::RuntimeOptions one_worker;
+  one_worker.workers = 1;
+  auto rt = data::Runtime::create(one_worker);
+  ASSERT_TRUE(rt.ok());
+  auto handle = (*rt)->handle();
+
+  std::mutex mu;
+  std::condition_variable cv;
+  bool running = false, release = false;
+  handle.spawn([&] {
+    std::unique_lock lock(mu);
+    running = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+  });
+  {
+    std::unique_lock lock(mu);
+    cv.wait(lock, [&] { return running; });
+  }
+  std::atomic<int> reads_run{0};
+  constexpr int kQueuedReads = 50;
+  for (int i = 0; i < kQueuedReads; ++i) handle.spawn_read([&] { ++reads_run; });
+  auto writes = std::make_shared<PendingWrites>();
+  std::atomic<int> writes_run{0};
+  handle.spawn(counted_write(writes, [&] { ++writes_run; }));
+
+  int exit_runs = 0;
+  std::thread::id exit_thread;
+  ShutdownHolder holder(
+      [&] {
+        exit_thread = std::this_thread::get_id();
+        // The running job ends only once the exit job has begun: it never waited for it.
+        {
+          std::lock_guard lock(mu);
+          release = true;
+        }
+        cv.notify_all();
+        ASSERT_TRUE(writes->wait_idle(std::chrono::minutes(5)));
+        ++exit_runs;
+      },
+      handle);
+  shutdown_at_rest(holder);
+  shutdown_at_rest(holder);
+  EXPECT_EQ(exit_runs, 1);
+  EXPECT_NE(exit_thread, std::this_thread::get_id());
+  EXPECT_EQ(writes_run.load(), 1);
+  EXPECT_EQ(reads_run.load(), 0);
+  EXPECT_EQ(handle.reads_dropped(), static_cast<size_t>(kQueuedReads));
+  // A read asked for after the quit began is dropped as well.
+  handle.spawn_read([&] { ++reads_run; });
+  (*rt)->shutdown();
+  EXPECT_EQ(reads_run.load(), 0);
+}
+
+TEST(Shutdown, WithoutARuntimeForTheJobItIsSkipped) {
   auto rt = data::Runtime::create({});
   ASSERT_TRUE(rt.ok());
   auto handle = (*rt)->handle();
-  std::thread::id main_thread = std::this_thread::get_id();
-
-  std::thread::id ran_on;
-  ShutdownHolder on_app_runtime([&] { ran_on = std::this_thread::get_id(); }, handle, true);
-  shutdown_at_rest(on_app_runtime);
-  EXPECT_NE(ran_on, main_thread);
-
   (*rt)->shutdown();  // as after a degraded start
   int runs = 0;
-  ShutdownHolder degraded([&] { ++runs; }, handle, false);
+  ShutdownHolder degraded([&] { ++runs; }, handle);
   shutdown_at_rest(degraded);
   shutdown_at_rest(degraded);
   EXPECT_EQ(runs, 1);
 
   vek::log::Capture cap;
-  ShutdownHolder no_runtime([&] { ++runs; }, handle, false);
+  ShutdownHolder no_runtime([&] { ++runs; }, handle);
   no_runtime.fail_fresh_runtime_for_tests("out of threads");
   shutdown_at_rest(no_runtime);
   EXPECT_EQ(runs, 1);

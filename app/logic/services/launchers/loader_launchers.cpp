@@ -14,12 +14,13 @@ namespace vek::app::main {
 
 namespace {
 
+// Reads and fetches for the window: a quit drops the ones not yet started.
 void install_reads(state::CallbackSlots& c, const LoaderLauncherInputs& in) {
   const data::RuntimeHandle rt = in.runtime;
   const jobs::LoaderEnv env = in.loaders;
   c.open_security =
       launcher<void(const state::RecentSecurity&)>([rt, env](const state::RecentSecurity& security) {
-        rt.spawn([env, symbol = security.symbol] { jobs::security_research_job(env, symbol); });
+        rt.spawn_read([env, symbol = security.symbol] { jobs::security_research_job(env, symbol); });
       });
   auto fundamentals = std::make_shared<const jobs::FundamentalsService>(
       jobs::fundamentals_service(jobs::FundamentalsLoader{env, rt}));
@@ -28,17 +29,18 @@ void install_reads(state::CallbackSlots& c, const LoaderLauncherInputs& in) {
   auto attempts = std::make_shared<jobs::FetchThrottle>(jobs::kInsightAttemptSpacing);
   c.request_tag_insights = launcher<void(const state::TagInsightsRequest&)>(
       [rt, env, attempts](const state::TagInsightsRequest& request) {
-        rt.spawn([env, attempts, request] { jobs::tag_insights_job(env, *attempts, request); });
+        rt.spawn_read([env, attempts, request] { jobs::tag_insights_job(env, *attempts, request); });
       });
   c.load_position_drawer = launcher<void(const std::string&, const std::string&)>(
       [rt, env](const std::string& security_id, const std::string& account_id) {
-        rt.spawn([env, security_id, account_id] { jobs::position_detail_job(env, security_id, account_id); });
+        rt.spawn_read(
+            [env, security_id, account_id] { jobs::position_detail_job(env, security_id, account_id); });
       });
   c.load_security_drawer =
       launcher<void(const std::string&, const std::vector<std::pair<std::string, std::string>>&)>(
           [rt, env](const std::string& security_id,
                     const std::vector<std::pair<std::string, std::string>>& accounts) {
-            rt.spawn(
+            rt.spawn_read(
                 [env, security_id, accounts] { jobs::security_positions_job(env, security_id, accounts); });
           });
   c.run_off_thread =
@@ -51,19 +53,19 @@ void install_reads(state::CallbackSlots& c, const LoaderLauncherInputs& in) {
   auto& j = c.jobs;
   j.load_market_events =
       launcher<void(const std::vector<std::string>&)>([rt, env](const std::vector<std::string>& symbols) {
-        rt.spawn([env, symbols] { jobs::market_events_job(env, symbols); });
+        rt.spawn_read([env, symbols] { jobs::market_events_job(env, symbols); });
       });
   j.load_market_snapshot =
       launcher<void(const std::vector<std::string>&)>([rt, env](const std::vector<std::string>& symbols) {
-        rt.spawn([env, symbols] { jobs::market_snapshot_job(env, symbols); });
+        rt.spawn_read([env, symbols] { jobs::market_snapshot_job(env, symbols); });
       });
   j.load_holders =
       launcher<void(const state::HoldersRequest&)>([rt, env](const state::HoldersRequest& request) {
-        rt.spawn([env, request] { jobs::holders_job(env, request); });
+        rt.spawn_read([env, request] { jobs::holders_job(env, request); });
       });
   j.load_price_bars =
       launcher<void(const state::PriceBarsRequest&)>([rt, env](const state::PriceBarsRequest& request) {
-        rt.spawn([env, request] { jobs::price_bars_job(env, request); });
+        rt.spawn_read([env, request] { jobs::price_bars_job(env, request); });
       });
 }
 
@@ -96,7 +98,7 @@ void install_transactions(const state::AppState& s, state::JobSlots& j, const Lo
           [rt, env, base = s.portfolio.base_currency](const data::repo::TransactionQuery& query,
                                                       std::shared_ptr<std::atomic<uint64_t>> latest,
                                                       uint64_t sequence) {
-            rt.spawn([env, query, latest, sequence, currency = base.get_untracked()] {
+            rt.spawn_read([env, query, latest, sequence, currency = base.get_untracked()] {
               jobs::transactions_page_job(env, query, sequence, currency, latest);
             });
           });

@@ -110,7 +110,8 @@ HistorySeries history_series(const std::vector<core::PriceBar>& rows) {
 }
 
 void HistoryWorker::schedule() {
-  runtime_.spawn([weak = weak_from_this()] {
+  // A fetch nobody waits for once the quit begins.
+  runtime_.spawn_read([weak = weak_from_this()] {
     if (auto w = weak.lock()) w->run_pending();
   });
 }

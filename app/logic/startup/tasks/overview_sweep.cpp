@@ -82,12 +82,14 @@ void overview_sweep(std::vector<std::string> tickers, std::shared_ptr<const data
     data::RuntimeHandle runtime;
     OverviewClients clients;
     void sweep() {
-      // A wake-up after shutdown ends the loop, so nothing keeps the runtime alive.
-      if (runtime.stopped()) return;
+      // A wake-up after shutdown (or once the quit began) ends the loop, so nothing keeps the
+      // runtime alive.
+      if (runtime.stopped() || runtime.quitting()) return;
       const core::Instant now{
           std::chrono::duration_cast<std::chrono::nanoseconds>(runtime.clock().wall().time_since_epoch())};
       // Each fetch is paced: a runtime that stops must not wait for the whole list.
-      overview_sweep_once(tickers, *repo, clients, now, [this] { return runtime.stopped(); });
+      overview_sweep_once(tickers, *repo, clients, now,
+                          [this] { return runtime.stopped() || runtime.quitting(); });
       runtime.clock().call_at(runtime.io(), runtime.clock().now() + kOverviewSweepPeriod,
                               [self = shared_from_this()] { self->sweep(); });
     }
