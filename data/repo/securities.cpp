@@ -26,8 +26,15 @@ constexpr std::string_view kSelectSql =
 
 }  // namespace
 
+RepoResult<vek::Unit> require_security_id(const core::SecurityId& id) {
+  if (id.str().empty())
+    return Err(stored::Error(core::CoreError::invalid_input("a security needs an id; the id is empty")));
+  return vek::Unit{};
+}
+
 RepoResult<vek::Unit> upsert_security_on(const SqliteRepository& repo, sql::Connection& conn,
                                          const core::Security& s) {
+  VEK_TRY(require_security_id(s.id));
   const sql::Params params{s.id.str(),
                            s.ticker,
                            s.cusip,

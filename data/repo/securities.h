@@ -13,6 +13,9 @@
 
 namespace vek::data::repo {
 
+// Refuses an empty id: nothing is stored under one (a security, a tag membership).
+RepoResult<vek::Unit> require_security_id(const core::SecurityId& id);
+
 RepoResult<vek::Unit> upsert_security_on(const SqliteRepository& repo, sql::Connection& conn,
                                          const core::Security& security);
 // The same on a pooled connection.

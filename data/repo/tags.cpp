@@ -13,6 +13,7 @@
 #include "data/repo/read_cache.h"
 #include "data/repo/row_reader.h"
 #include "data/repo/search_refresh.h"
+#include "data/repo/securities.h"
 #include "data/search_index.h"
 #include "log/log.h"
 
@@ -260,6 +261,7 @@ RepoResult<vek::Unit> merge_tags(const SqliteRepository& repo, const core::TagId
 
 RepoResult<bool> add_tag_member_on(const SqliteRepository& repo, sql::Connection& conn, const core::TagId& id,
                                    const core::SecurityId& security_id, stored::AuditActor actor) {
+  VEK_TRY(require_security_id(security_id));
   VEK_TRY(auto n, conn.execute("INSERT OR IGNORE INTO tag_memberships (tag_id, entity_type, entity_id, "
                                "added_at) VALUES (?, ?, ?, ?)",
                                {id.str(), "security", security_id.str(), stored::now_rfc3339()}));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "data/repo/securities.h"
 #include "data/repo/tags.h"
 #include "data/stored/values.h"
 #include "fake_vault.h"
@@ -167,6 +168,25 @@ TEST_F(TagsStore, DeleteRemovesMembershipsInOneTransaction) {
   const size_t before = audit().size();
   EXPECT_EQ(error_of(delete_tag(*repo, core::TagId("t1"), stored::AuditActor::User)), "unknown tag: t1");
   EXPECT_EQ(audit().size(), before);
+}
+
+// An empty security id names nothing: every write that would store one is refused with
+// the reason, and nothing is written.
+TEST_F(TagsStore, NothingIsStoredUnderAnEmptySecurityId) {
+  create("t1", "Tech");
+  const std::string refused = "a security needs an id; the id is empty";
+  EXPECT_EQ(error_of(add_chart_only_security(*repo, core::SecurityId(""), "ZZZZ")), refused);
+  core::Security blank;
+  blank.ticker = "ZZZZ";
+  blank.name = "ZZZZ";
+  EXPECT_EQ(error_of(upsert_security(*repo, blank)), refused);
+  auto member = add_tag_member(*repo, core::TagId("t1"), core::SecurityId(""), stored::AuditActor::User);
+  ASSERT_FALSE(member.ok());
+  EXPECT_EQ(member.error().fmt(), refused);
+  EXPECT_TRUE(member.error().error.is<core::CoreError::InvalidInput>());
+  EXPECT_EQ(lines("SELECT COUNT(*) FROM securities WHERE id = ''"), std::vector<std::string>{"0"});
+  EXPECT_EQ(lines("SELECT COUNT(*) FROM tag_memberships"), std::vector<std::string>{"0"});
+  EXPECT_EQ(audit().size(), 1u) << "only the tag's creation";
 }
 
 TEST_F(TagsStore, RecolourPinAndDescribeAuditEvenWithoutARow) {
