@@ -39,12 +39,44 @@ RepoResult<std::optional<std::string>> stored_name(const SqliteRepository& repo,
 
 stored::AuditAction tag_action(const char* name) { return stored::AuditAction::custom(name); }
 
+// Drops every note's link to the tag. A note whose first link it was takes its scope from
+// the link that is first now (none left: the portfolio, which a tag link gave already).
+RepoResult<vek::Unit> unlink_notes_from_tag(sql::Connection& conn, const core::TagId& id) {
+  VEK_TRY(auto led,
+          conn.query("SELECT note_id FROM note_links AS l WHERE entity_type = 'tag' AND entity_id = ? "
+                     "AND rowid = (SELECT MIN(rowid) FROM note_links WHERE note_id = l.note_id)",
+                     {id.str()}));
+  VEK_TRY(conn.execute("DELETE FROM note_links WHERE entity_type = 'tag' AND entity_id = ?", {id.str()}));
+  for (const sql::Row& row : led) {
+    VEK_TRY(auto note, row.get<std::string>("note_id"));
+    VEK_TRY(auto first, conn.query_row("SELECT entity_type, entity_id FROM note_links WHERE note_id = ? "
+                                       "ORDER BY rowid LIMIT 1",
+                                       {note}));
+    if (!first) continue;
+    VEK_TRY(auto type, first->get<std::string>("entity_type"));
+    VEK_TRY(auto entity, first->get<std::string>("entity_id"));
+    // A scope names a stored row; a link to one that is gone leaves the scope as it is.
+    if (type == "security")
+      VEK_TRY(
+          conn.execute("UPDATE user_events SET scope = 'security', security_id = ?1, account_id = NULL "
+                       "WHERE id = ?2 AND EXISTS (SELECT 1 FROM securities WHERE id = ?1)",
+                       {entity, note}));
+    else if (type == "account")
+      VEK_TRY(
+          conn.execute("UPDATE user_events SET scope = 'account', account_id = ?1, security_id = NULL "
+                       "WHERE id = ?2 AND EXISTS (SELECT 1 FROM accounts WHERE id = ?1)",
+                       {entity, note}));
+  }
+  return vek::Unit{};
+}
+
 // Rewrites the tag lists of the vault's note files that name `old_name` (ASCII letter
-// case aside). With `drop_repeats` (a merge into a tag the file may list already) the
-// new name is listed once, where it first stands. Stops at the first failed write; the
-// rename stands either way.
-void rewrite_note_files(notes_vault::NotesVault& vault, std::string_view old_name, std::string_view new_name,
-                        bool drop_repeats = false) {
+// case aside); without a new name (a deleted tag) the name leaves the list. With
+// `drop_repeats` (a merge into a tag the file may list already) the new name is listed
+// once, where it first stands. Stops at the first failed write; the change in the
+// database stands either way.
+void rewrite_note_files(notes_vault::NotesVault& vault, std::string_view old_name,
+                        std::optional<std::string_view> new_name, bool drop_repeats = false) {
   namespace fs = std::filesystem;
   const core::Date today = core::utc_date(core::now_utc());
   const std::string old_lower = core::unicode::ascii_lower(old_name);
@@ -65,13 +97,14 @@ void rewrite_note_files(notes_vault::NotesVault& vault, std::string_view old_nam
     bool matched = false;
     for (std::string& tag : *tags) {
       if (core::unicode::ascii_lower(tag) == old_lower) {
-        tag = std::string(new_name);
+        tag = std::string(new_name.value_or(std::string_view()));
         matched = true;
       }
     }
     if (!matched) continue;
-    if (drop_repeats) {
-      const std::string new_lower = core::unicode::ascii_lower(new_name);
+    if (!new_name) std::erase_if(*tags, [](const std::string& tag) { return tag.empty(); });
+    if (drop_repeats && new_name) {
+      const std::string new_lower = core::unicode::ascii_lower(*new_name);
       bool seen = false;
       std::erase_if(*tags, [&](const std::string& tag) {
         if (core::unicode::ascii_lower(tag) != new_lower) return false;
@@ -80,7 +113,7 @@ void rewrite_note_files(notes_vault::NotesVault& vault, std::string_view old_nam
     }
     const std::string updated = vault.with_note_file_tags(text, key, today, *tags);
     if (auto w = vault.write_atomic(rel, updated); !w) {
-      log::warn(kLogTarget, "tag renamed in the database but not in every note file",
+      log::warn(kLogTarget, "tag changed in the database but not in every note file",
                 {{"error", w.error().fmt()}});
       return;
     }
@@ -197,17 +230,21 @@ RepoResult<vek::Unit> rename_tag(const SqliteRepository& repo, const core::TagId
 
 RepoResult<vek::Unit> delete_tag(const SqliteRepository& repo, const core::TagId& id,
                                  stored::AuditActor actor) {
+  std::string deleted_name;
   auto done = repo.with_transaction([&](sql::Connection& conn) -> RepoResult<vek::Unit> {
     VEK_TRY(auto name, name_on(conn, id));
     if (!name) return Err(core::CoreError::invalid_input("unknown tag: " + id.str()));
     VEK_TRY(auto members, conn.execute("DELETE FROM tag_memberships WHERE tag_id = ?", {id.str()}));
+    VEK_TRY(unlink_notes_from_tag(conn, id));
     VEK_TRY(conn.execute("DELETE FROM tags WHERE id = ?", {id.str()}));
+    deleted_name = *name;
     return stored::insert_audit_on(
         conn, tag_action("tag.delete"),
         "deleted tag '#" + *name + "' (" + std::to_string(members) + " memberships)", actor);
   });
   VEK_TRY(done);
   if (auto index = repo.search_index()) index->delete_tag(id);
+  if (auto vault = repo.vault()) rewrite_note_files(*vault, deleted_name, std::nullopt);
   return vek::Unit{};
 }
 

@@ -274,7 +274,7 @@ TEST_F(TagRenameInVault, AFailedWriteStopsTheWalkButNotTheRename) {
   ASSERT_TRUE(rename_tag(*repo, core::TagId("t1"), "Technology", stored::AuditActor::User).ok());
   for (size_t i = 0; i < order.size(); ++i)
     EXPECT_EQ(file(order[i]).find("Technology") != std::string::npos, i < 2) << order[i];
-  EXPECT_EQ(logs.count("tag renamed in the database but not in every note file"), 1u);
+  EXPECT_EQ(logs.count("tag changed in the database but not in every note file"), 1u);
   EXPECT_EQ(vault->meta_saves, 0);
   EXPECT_EQ(vault->meta().digests.size(), 2u);
   EXPECT_EQ(lines("SELECT name FROM tags"), std::vector<std::string>{"Technology"});
@@ -309,6 +309,36 @@ TEST_F(TagRenameInVault, AMergeMovesTheNotesTagsAndRewritesTheirFiles) {
   EXPECT_EQ(file("a.md"), "tags: Growth\nbody a\n");
   EXPECT_EQ(file("b.md"), "tags: Growth\nbody b\n") << "listed once";
   EXPECT_EQ(file("sub/d.MD"), "tags: Growth\nbody d\n");
+  EXPECT_EQ(file("plain.md"), "tags: Other\nuntouched\r\n");
+  EXPECT_EQ(vault->meta().digests["b.md"], notes_vault::content_digest(file("b.md")));
+}
+
+// A deleted tag leaves no note linked to it: the links go in the tag's transaction (a note
+// it led takes its scope from the next link) and the files stop listing it.
+TEST_F(TagRenameInVault, ADeleteUnlinksTheNotesAndTakesTheTagOutOfTheirFiles) {
+  create("t2", "Growth");
+  add_security("AAPL", "AAPL");
+  for (const char* id : {"n1", "n2", "n3"})
+    exec(std::string(
+             "INSERT INTO user_events (id, scope, event_date, title, created_at, updated_at) VALUES ('") +
+         id +
+         "', 'portfolio', '2025-01-01', 'note', '2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')");
+  exec(
+      "INSERT INTO note_links (note_id, entity_type, entity_id, added_at) VALUES "
+      "('n1', 'tag', 't1', 'x'), ('n1', 'security', 'AAPL', 'x'), "
+      "('n2', 'tag', 't2', 'x'), ('n2', 'tag', 't1', 'x'), "
+      "('n3', 'tag', 't1', 'x'), ('n3', 'security', 'GONE', 'x')");
+
+  const auto deleted = delete_tag(*repo, core::TagId("t1"), stored::AuditActor::User);
+  ASSERT_TRUE(deleted.ok()) << deleted.error().fmt();
+  EXPECT_EQ(lines("SELECT note_id, entity_type, entity_id FROM note_links ORDER BY note_id, rowid"),
+            (std::vector<std::string>{"n1|security|AAPL", "n2|tag|t2", "n3|security|GONE"}));
+  EXPECT_EQ(lines("SELECT id, scope, security_id FROM user_events ORDER BY id"),
+            (std::vector<std::string>{"n1|security|AAPL", "n2|portfolio|<null>", "n3|portfolio|<null>"}));
+
+  EXPECT_EQ(file("b.md"), "tags: Growth\nbody b\n");
+  for (const char* rel : {"a.md", "c.md", "sub/d.MD", "e.md"})
+    EXPECT_EQ(file(rel).find("ech"), std::string::npos) << rel << ": " << file(rel);
   EXPECT_EQ(file("plain.md"), "tags: Other\nuntouched\r\n");
   EXPECT_EQ(vault->meta().digests["b.md"], notes_vault::content_digest(file("b.md")));
 }
