@@ -54,6 +54,45 @@ bool has_control_chars(std::string_view s) {
   return false;
 }
 
+// Characters that reorder the text around them (embeddings, overrides, isolates): a name
+// holding one shows reversed or out of place.
+bool is_bidi_control(int32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+
+// Characters that take no room: zero-width spaces and joiners, word joiners, marks, the
+// byte-order mark and the soft hyphen.
+bool is_invisible(int32_t c) {
+  return c == 0x00AD || c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x2060 && c <= 0x2064) ||
+         c == 0xFEFF;
+}
+
+bool has_bidi_controls(std::string_view s) {
+  for (size_t i = 0; i < s.size();)
+    if (is_bidi_control(unicode::next_scalar(s, i))) return true;
+  return false;
+}
+
+// Whether anything would show: a scalar that is neither white space nor invisible.
+bool has_visible_chars(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const int32_t c = unicode::next_scalar(s, i);
+    if (c < 0 || !(unicode::is_white_space(static_cast<char32_t>(c)) || is_invisible(c))) return true;
+  }
+  return false;
+}
+
+// The rules a free text field of an account shares: a length in scalars, no control
+// characters, nothing that reorders what it shows.
+Result<Unit, CoreError> check_account_text(std::string_view text, std::string_view field, size_t max_chars) {
+  const std::string what(field);
+  if (unicode::count_scalars(text) > max_chars)
+    return Err(
+        CoreError::invalid_input(what + " is longer than " + std::to_string(max_chars) + " characters"));
+  if (has_control_chars(text)) return Err(CoreError::invalid_input(what + " contains control characters"));
+  if (has_bidi_controls(text))
+    return Err(CoreError::invalid_input(what + " contains characters that reverse the text"));
+  return Unit{};
+}
+
 // The value times 100, rounded half-even to a whole number, written from the text of the
 // value rounded to cents so that no multiplication can leave the decimal range.
 std::string cents_text(const Decimal& value) {
@@ -223,23 +262,50 @@ json::JResult<CsvColumnMap> read_csv_column_map(const json::Value& v) {
 
 namespace account {
 
-Result<Unit, CoreError> validate(const AccountInput& input) {
-  const std::string_view name = unicode::trim(input.name);
+Result<Unit, CoreError> check_name(std::string_view name) {
+  name = unicode::trim(name);
   if (name.empty()) return Err(CoreError::invalid_input("account name is required"));
-  if (unicode::count_scalars(name) > kMaxNameChars)
-    return Err(CoreError::invalid_input("account name is longer than " + std::to_string(kMaxNameChars) +
-                                        " characters"));
-  if (records_detail::has_control_chars(name))
-    return Err(CoreError::invalid_input("account name contains control characters"));
-  if (unicode::count_scalars(unicode::trim(input.institution)) > kMaxInstitutionChars)
-    return Err(CoreError::invalid_input("institution is longer than " + std::to_string(kMaxInstitutionChars) +
-                                        " characters"));
+  VEK_TRY(records_detail::check_account_text(name, "account name", kMaxNameChars));
+  if (!records_detail::has_visible_chars(name))
+    return Err(CoreError::invalid_input("account name has no visible characters"));
+  return Unit{};
+}
+
+Result<Unit, CoreError> validate(const AccountInput& input) {
+  VEK_TRY(check_name(input.name));
+  VEK_TRY(records_detail::check_account_text(unicode::trim(input.institution), "institution",
+                                             kMaxInstitutionChars));
+  if (input.account_number)
+    VEK_TRY(records_detail::check_account_text(unicode::trim(*input.account_number), "account number",
+                                               kMaxAccountNumberChars));
   if (input.color && !TagColor::parse(*input.color))
     return Err(CoreError::invalid_input("unknown color key: " + *input.color));
   return Unit{};
 }
 
 }  // namespace account
+
+namespace ticker {
+
+Result<Unit, CoreError> validate(std::string_view ticker) {
+  ticker = unicode::trim(ticker);
+  if (ticker.empty()) return Err(CoreError::invalid_input("a ticker is required"));
+  const size_t chars = unicode::count_scalars(ticker);
+  if (chars > kMaxChars)
+    return Err(CoreError::invalid_input("a ticker is at most " + std::to_string(kMaxChars) +
+                                        " characters; this one has " + std::to_string(chars)));
+  for (size_t i = 0; i < ticker.size();) {
+    const int32_t c = unicode::next_scalar(ticker, i);
+    const bool shown_ascii = c >= 0x20 && c < 0x7F;
+    if (!shown_ascii && !(c > 0x7F && unicode::is_alphabetic(static_cast<char32_t>(c))))
+      return Err(CoreError::invalid_input(
+          "a ticker holds only letters, digits and printable signs such as . - ^ = (no control characters "
+          "or emoji)"));
+  }
+  return Unit{};
+}
+
+}  // namespace ticker
 
 namespace tag {
 

@@ -293,9 +293,23 @@ json::JResult<CsvColumnMap> read_csv_column_map(const json::Value& v);
 namespace account {
 inline constexpr size_t kMaxNameChars = 120;
 inline constexpr size_t kMaxInstitutionChars = 120;
-// The first failing rule, as InvalidInput with its message; the input is not changed.
+// The longest account numbers in use (IBANs) have 34 characters.
+inline constexpr size_t kMaxAccountNumberChars = 34;
+// A name, trimmed: present, at most 120 characters, no control characters, nothing that
+// reverses the text, and something that shows (not only zero-width characters).
+Result<Unit, CoreError> check_name(std::string_view name);
+// The first failing rule, as InvalidInput with its message; the input is not changed. The
+// institution and the account number take no control characters, nothing that reverses the
+// text, and at most 120 and 34 characters.
 Result<Unit, CoreError> validate(const AccountInput& input);
 }  // namespace account
+
+namespace ticker {
+inline constexpr size_t kMaxChars = 32;
+// A typed ticker, trimmed: present, at most 32 characters, each a printable ASCII character
+// or a letter (no control characters, invisible characters or emoji).
+Result<Unit, CoreError> validate(std::string_view ticker);
+}  // namespace ticker
 
 namespace tag {
 // Trimmed, one leading "#" dropped, trimmed again; empty fails.

@@ -28,7 +28,9 @@ TEST(AccountValidate, RulesInOrder) {
     std::string institution;
     std::optional<std::string> color;
     std::string expected;
+    std::optional<std::string> number = std::nullopt;
   };
+  const std::string zwsp = "\u200b", rlo = "\u202e";
   const Case cases[] = {
       {a120, "", std::nullopt, "<ok>"},
       {"  " + a120 + "\t", "", std::nullopt, "<ok>"},           // counted after trimming
@@ -51,11 +53,29 @@ TEST(AccountValidate, RulesInOrder) {
       {"ok", "", std::string("Teal"), "unknown color key: Teal"},
       {"ok", "", std::string(" teal"), "unknown color key:  teal"},
       {"ok", "", std::string("teal"), "<ok>"},
+      // What the list would show empty or reversed.
+      {zwsp + zwsp + zwsp, "", std::nullopt, "account name has no visible characters"},
+      {zwsp + " \u2060\ufeff", "", std::nullopt, "account name has no visible characters"},
+      {"Roth" + zwsp + "IRA", "", std::nullopt, "<ok>"},
+      {rlo + "ARI htoR", "", std::nullopt, "account name contains characters that reverse the text"},
+      {"Roth \u2066IRA\u2069", "", std::nullopt, "account name contains characters that reverse the text"},
+      {"\u05e8\u05d5\u05ea", "", std::nullopt, "<ok>"},  // a right-to-left script is a name
+      // Institution and account number: no control characters, nothing reversed, no absurd length.
+      {"ok", "Fidelity\x07", std::nullopt, "institution contains control characters"},
+      {"ok", rlo + "ytiledif", std::nullopt, "institution contains characters that reverse the text"},
+      {"ok", std::string(5000, '9'), std::nullopt, "institution is longer than 120 characters"},
+      {"ok", "", std::nullopt, "<ok>", std::string("DE89 3704 0044 0532 0130 00")},
+      {"ok", "", std::nullopt, "<ok>", std::string(34, '1')},
+      {"ok", "", std::nullopt, "account number is longer than 34 characters", std::string(35, '1')},
+      {"ok", "", std::nullopt, "account number is longer than 34 characters", std::string(5000, '9')},
+      {"ok", "", std::nullopt, "account number contains control characters", std::string("1234\n5678")},
+      {"ok", "", std::nullopt, "account number contains characters that reverse the text", rlo + "4321"},
   };
   for (const Case& c : cases) {
     AccountInput in = named(c.name);
     in.institution = c.institution;
     in.color = c.color;
+    in.account_number = c.number;
     const AccountInput before = in;
     EXPECT_EQ(invalid_message(account::validate(in)), c.expected) << c.name;
     EXPECT_EQ(in, before);
