@@ -14,6 +14,7 @@
 #include "app/logic/kit/sortable/state.h"
 #include "app/logic/pages/palette/page_actions.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/frame/key_handler.h"
@@ -586,16 +587,42 @@ TEST(KeyActions, EveryActionAgainstTheWindowState) {
          EXPECT_EQ(w.s.nav.tag_picker_target.get_untracked(), (state::SecurityTarget{"MSFT", "MSFT", "Microsoft"}));
        }},
       {"tag the security shown", plain(Kind::OpenTagPicker), View::Security,
-       [](W& w) { w.s.subject.open_security.set(state::RecentSecurity{"AAPL", "Apple", {}}); }, KeyResult::Consumed,
-       {},
+       [](W& w) {
+         core::Security held;
+         held.id = core::SecurityId("sec-aapl");
+         held.ticker = "AAPL";
+         w.s.portfolio.securities.set({held});
+         w.s.subject.open_security.set(state::RecentSecurity{"AAPL", "Apple", {}});
+       },
+       KeyResult::Consumed, {},
        [](W& w) {
          const auto target = w.s.nav.tag_picker_target.get_untracked();
          ASSERT_TRUE(target);
+         EXPECT_EQ(target->security_id, "sec-aapl");
          EXPECT_EQ(target->symbol, "AAPL");
          EXPECT_EQ(target->name, "Apple");
+         EXPECT_TRUE(app::testing::drain_toasts().empty());
        }},
-      {"nothing to tag", plain(Kind::OpenTagPicker), View::Overview, nothing, KeyResult::Passed, {},
-       [](W& w) { EXPECT_FALSE(w.s.nav.tag_picker_target.get_untracked()); }},
+      // The palette's rule: a page of a security the portfolio does not hold, or a list with
+      // no focused row, has nothing to tag, and says so.
+      {"an unheld security's page", plain(Kind::OpenTagPicker), View::Security,
+       [](W& w) {
+         (void)app::testing::drain_toasts();
+         w.s.subject.open_security.set(state::RecentSecurity{"ZZZZ", "Unknown", {}});
+       },
+       KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_FALSE(w.s.nav.tag_picker_target.get_untracked());
+         const auto toasts = app::testing::drain_toasts();
+         ASSERT_EQ(toasts.size(), 1u);
+         EXPECT_EQ(toasts[0].title, "No security selected");
+       }},
+      {"nothing to tag", plain(Kind::OpenTagPicker), View::Overview,
+       [](W&) { (void)app::testing::drain_toasts(); }, KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_FALSE(w.s.nav.tag_picker_target.get_untracked());
+         EXPECT_EQ(app::testing::drain_toasts().size(), 1u);
+       }},
       {"open a tag", text(Kind::OpenTag, "t1"), View::Holdings, nothing, KeyResult::Consumed, {},
        [](W& w) {
          EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Tag);

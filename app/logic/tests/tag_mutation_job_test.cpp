@@ -73,6 +73,19 @@ TEST_F(TagMutationJob, ToggleAddsThenRemovesAndAsksHistoryOnlyForANewMember) {
   EXPECT_EQ(resyncs, 0);
 }
 
+// A page of a security the portfolio does not hold once sent an empty id: the store
+// refuses it, so no security and no membership appear, and a second unheld ticker tagged
+// the same cannot take the first one's membership away.
+TEST_F(TagMutationJob, AnEmptySecurityIdStoresNothingAndSaysSo) {
+  run(edit::ToggleMember{core::TagId("tag-a"), "", "ZZZZ"});
+  run(edit::CreateAndTag{"Watch", "", "YYYY"});
+  EXPECT_TRUE(members().empty());
+  EXPECT_EQ(lines("SELECT COUNT(*) FROM securities"), std::vector<std::string>{"0"});
+  EXPECT_TRUE(requested.empty());
+  EXPECT_EQ(titles(), std::vector<std::string>{"Couldn't tag this security"});
+  EXPECT_EQ(resyncs, 2);
+}
+
 TEST_F(TagMutationJob, CreateAndTagReusesATagOfTheSameNameIgnoringCase) {
   run(edit::CreateAndTag{"  #GROWTH ", "QQQ", "QQQ"});
   run(edit::CreateAndTag{"growth", "QQQ", "QQQ"});  // already a member: nothing

@@ -268,18 +268,6 @@ void send_tag_mutation(const state::AppState& s, state::TagMutation mutation) {
   call(s.shared->callbacks.jobs.tag_mutation, mutation);
 }
 
-void open_tag_picker(const state::AppState& s) {
-  auto target = main::tag_picker_target(s);
-  // A security page opened by symbol takes the held security of that symbol; one the
-  // portfolio does not hold has no target.
-  if (!target || target->security_id.empty()) {
-    if (!toast::suppressed())
-      toast::warn("No security selected", "Focus a holdings row or open a security first.");
-    return;
-  }
-  s.nav.tag_picker_target.set(std::move(target));
-}
-
 void delete_tag(const state::AppState& s, const command::DeleteTag& cmd) {
   // The members the tag list counts are the tag's entry of the member map.
   const state::TagMemberMap members = s.subject.tag_members.get_untracked();
@@ -431,7 +419,7 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
         else if constexpr (std::is_same_v<C, k::OpenTag>)
           run_key_action(c, KeymapAction::with_text(Kind::OpenTag, cmd.id.str()));
         else if constexpr (std::is_same_v<C, k::OpenTagPicker>)
-          open_tag_picker(s);
+          (void)main::open_tag_picker(s);
         else if constexpr (std::is_same_v<C, k::OpenTagSettings>)
           run_key_action(c, KeymapAction::with_text(Kind::OpenSettingsCategory, "Tags"));
         else if constexpr (std::is_same_v<C, k::OpenThemePicker>)

@@ -7,6 +7,7 @@
 #include "app/logic/kit/charts/pane_neighbor.h"
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/sortable/state.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/window/frame/command_bar.h"
 #include "app/logic/window/frame/drawers.h"
 #include "app/logic/window/keymap/view_lookups.h"
@@ -326,7 +327,20 @@ std::optional<state::SecurityTarget> tag_picker_target(const state::AppState& s)
       if (sec.id.str() == open->symbol || sec.ticker == open->symbol) return sec.id.str();
     return std::string();
   });
+  // A page opened by the symbol of a security the portfolio does not hold has nothing to tag.
+  if (id.empty()) return std::nullopt;
   return state::SecurityTarget{std::move(id), open->symbol, open->name};
+}
+
+bool open_tag_picker(const state::AppState& s) {
+  auto target = tag_picker_target(s);
+  if (!target || target->security_id.empty()) {
+    if (!toast::suppressed())
+      toast::warn("No security selected", "Focus a holdings row or open a security first.");
+    return false;
+  }
+  s.nav.tag_picker_target.set(std::move(target));
+  return true;
 }
 
 KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
@@ -497,12 +511,7 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
       return KeyResult::Consumed;
     }
     case Kind::ReplayOnboarding: call(pages.replay_onboarding); return KeyResult::Consumed;
-    case Kind::OpenTagPicker: {
-      auto target = tag_picker_target(s);
-      if (!target) return KeyResult::Passed;
-      s.nav.tag_picker_target.set(std::move(target));
-      return KeyResult::Consumed;
-    }
+    case Kind::OpenTagPicker: open_tag_picker(s); return KeyResult::Consumed;
     case Kind::OpenTag:
       reactive::batch([&] {
         if (view != View::Tag) s.nav.previous_view.set(view);

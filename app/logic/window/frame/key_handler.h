@@ -80,8 +80,11 @@ std::optional<std::string> workspace_export_folder(const state::AppState& s);
 // Shows the note on the notes page: no pending editor target, no new note, the note selected.
 void open_note_in_notes(const state::AppState& s, const core::UserEventId& note);
 
-// The security to tag: the one under the list's focus, else the security page's (its id
-// empty when the portfolio does not hold it).
+// The security to tag: the one under the list's focus, else the security page's when the
+// portfolio holds it; none otherwise.
 std::optional<state::SecurityTarget> tag_picker_target(const state::AppState& s);
+// Opens the tag picker on that target, or says "No security selected" when there is none
+// (or its id is empty); true when it opened. The key and the palette both come here.
+bool open_tag_picker(const state::AppState& s);
 
 }  // namespace vek::app::main
