@@ -36,6 +36,13 @@ void on_runtime(const data::RuntimeHandle& runtime, const CancelToken& cancel, F
   });
 }
 
+// The notes as stored now, for the window to re-read.
+void post_notes(const WriterHost& host) {
+  if (!host.refresh_notes) return;
+  auto update = host.refresh_notes(*host.repo);
+  host.mailbox.write([&](main::UiMailbox& m) { m.notes.put(std::move(update)); });
+}
+
 class AppNoteWriter final : public agent::NoteWriter, public std::enable_shared_from_this<AppNoteWriter> {
  public:
   explicit AppNoteWriter(WriterHost host) : host_(std::move(host)) {}
@@ -78,10 +85,7 @@ class AppNoteWriter final : public agent::NoteWriter, public std::enable_shared_
   // The window re-reads the notes; the refresh never changes the answer.
   void finish(const CancelToken& cancel, const AgentReply<Unit>& reply) {
     if (cancel.cancelled()) return;
-    if (host_.refresh_notes) {
-      auto update = host_.refresh_notes(*host_.repo);
-      host_.mailbox.write([&](main::UiMailbox& m) { m.notes.put(std::move(update)); });
-    }
+    post_notes(host_);
     reply(Unit{});
   }
 
@@ -121,10 +125,15 @@ class AppTagWriter final : public agent::TagWriter, public std::enable_shared_fr
       return data::repo::set_tag_pinned(r, core::TagId(id), pinned, AuditActor::Agent);
     });
   }
+  // The deleted tag's notes lose their links to it: the window re-reads the notes too.
   void delete_tag(std::string id, CancelToken cancel, AgentReply<Unit> reply) override {
-    run(cancel, std::move(reply), [id = std::move(id)](const data::SqliteRepository& r) {
-      return data::repo::delete_tag(r, core::TagId(id), AuditActor::Agent);
-    });
+    on_runtime(host_.runtime, cancel,
+               [self = shared_from_this(), id = std::move(id), cancel, reply = std::move(reply)] {
+                 auto done = data::repo::delete_tag(*self->host_.repo, core::TagId(id), AuditActor::Agent);
+                 if (!done) return reply(Err(repo_error(std::move(done).error())));
+                 if (!cancel.cancelled()) post_notes(self->host_);
+                 self->finish(cancel, reply, Unit{});
+               });
   }
 
   void add_tag_member(std::string tag_id, std::string security_id, std::string symbol, CancelToken cancel,

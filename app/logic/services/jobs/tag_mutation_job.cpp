@@ -39,6 +39,12 @@ struct Run {
     return tag;
   }
 
+  // The notes as stored now replace the window's: their links and files followed the tags.
+  void refresh_notes() const {
+    auto notes = main::refresh_notes(*env.repo);
+    env.mailbox.write([&](main::UiMailbox& m) { m.notes.put(std::move(notes)); });
+  }
+
   // Adds the membership; with a new member, asks for its history. False when it failed.
   bool add_member(const core::TagId& tag_id, const std::string& security_id, const std::string& ticker,
                   bool* added) const {
@@ -123,15 +129,16 @@ struct Run {
   }
   bool operator()(const edit::Delete& e) const {
     auto r = data::repo::delete_tag(*env.repo, e.tag_id, AuditActor::User);
-    return !r && failed("Couldn't delete tag", "delete", r.error());
+    if (!r) return failed("Couldn't delete tag", "delete", r.error());
+    refresh_notes();
+    return false;
   }
   bool operator()(const edit::Merge& e) const {
     if (auto r = data::repo::merge_tags(*env.repo, e.target, e.source); !r)
       return failed("Couldn't merge tags", "merge", r.error());
     // The window holds no guess for a merge: the stored tags, and the notes now linked to
     // the target, replace what it shows (an open note saved later keeps the target).
-    auto notes = main::refresh_notes(*env.repo);
-    env.mailbox.write([&](main::UiMailbox& m) { m.notes.put(std::move(notes)); });
+    refresh_notes();
     return true;
   }
   bool operator()(const edit::SetDescription& e) const {
