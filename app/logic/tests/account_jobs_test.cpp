@@ -96,12 +96,17 @@ TEST_F(AccountJobs, DisplayUpdateFailuresToastAndChangeNothing) {
   add_account("acc-1");
   account_display_update_job(accounts, core::AccountId("acc-1"), "X", "Red");
   account_display_update_job(accounts, core::AccountId("acc-none"), "X", "red");
+  // A rename takes the new account's rules: nothing the list would show empty or reversed.
+  account_display_update_job(accounts, core::AccountId("acc-1"), "\u200b\u200b", "red");
+  account_display_update_job(accounts, core::AccountId("acc-1"), "\u202eega", std::nullopt);
   auto shown = toasts_shown();
-  ASSERT_EQ(shown.size(), 2u);
+  ASSERT_EQ(shown.size(), 4u);
   EXPECT_EQ(shown[0].title, "Account update failed");
   EXPECT_EQ(shown[0].body, "unknown account color key: Red");
   EXPECT_EQ(shown[1].body, "no account with id acc-none");
-  EXPECT_EQ(logged.count("account display update failed: "), 2u);
+  EXPECT_EQ(shown[2].body, "account name has no visible characters");
+  EXPECT_EQ(shown[3].body, "account name contains characters that reverse the text");
+  EXPECT_EQ(logged.count("account display update failed: "), 4u);
   EXPECT_TRUE(audit().empty());
   EXPECT_FALSE(refreshed());
   EXPECT_EQ(waker->wakes.load(), 0);

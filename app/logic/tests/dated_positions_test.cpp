@@ -64,6 +64,17 @@ TEST(DatedPositionsInput, NumbersReadExactlyOrAreRefusedWithTheReason) {
       {"0x10", P, std::nullopt, AmountRefusal::NotANumber},
       {" - ", P, std::nullopt, AmountRefusal::NotANumber},
       {"  ", P, std::nullopt, AmountRefusal::Empty},
+      // A space groups three digits of the whole part, as the other mark does; it never joins
+      // two numbers.
+      {"1 5", P, std::nullopt, AmountRefusal::SpaceGrouping},
+      {"1\u00a05", C, std::nullopt, AmountRefusal::SpaceGrouping},
+      {"12 34", P, std::nullopt, AmountRefusal::SpaceGrouping},
+      {"1234 567", P, std::nullopt, AmountRefusal::SpaceGrouping},
+      {"1.5 5", P, std::nullopt, AmountRefusal::SpaceGrouping},
+      {"1,500 000", P, std::nullopt, AmountRefusal::Grouping},
+      {"1 500 000", P, "1500000", std::nullopt},
+      {"1\u00a0500,25", C, "1500.25", std::nullopt},
+      {"- 1 500", P, "-1500", std::nullopt},
   };
   for (const Case& c : cases) {
     const auto got = read_amount(c.text, c.mark);
@@ -165,6 +176,9 @@ TEST(DatedPositionsSave, DatesAndNumbersTheStoreCannotHoldAreRefusedWithTheReaso
        "The quantity for aapl \u201c1e-400\u201d does not read exactly: write it out in full, without an "
        "exponent."},
       {typed("1", "ten"), "Enter a cost basis for aapl."},
+      {typed("1 5", "1"),
+       "The quantity for aapl \u201c1 5\u201d does not read exactly: a space only groups three digits of the "
+       "whole part (1 500 000)."},
   };
   for (const Case& c : cases) {
     const auto rows = snapshot_rows(c.input, known);
@@ -177,6 +191,46 @@ TEST(DatedPositionsSave, DatesAndNumbersTheStoreCannotHoldAreRefusedWithTheReaso
   ASSERT_TRUE(comma);
   EXPECT_EQ(comma.value()[0].quantity.to_string(), "1.5");
   EXPECT_EQ(comma.value()[0].cost_basis.to_string(), "1234.50");
+}
+
+// A ticker Vek does not know becomes a security, so it must read as a ticker; a known id
+// is taken as stored, whatever its length.
+TEST(DatedPositionsSave, ANewTickerIsPrintableAndShortOrRefusedWithTheReason) {
+  const std::string long_known = "ACCOUNT-1-MONEY-MARKET-SWEEP-FUND-USD";
+  const std::vector<std::string> known = {"AAPL", long_known};
+  const std::string chars =
+      "A ticker holds only letters, digits and printable signs such as . - ^ = (no control "
+      "characters or emoji).";
+  struct Case {
+    std::string ticker;
+    std::optional<std::string> message;  // none: saved
+  };
+  const std::vector<Case> cases = {
+      {"brk.b", std::nullopt},
+      {"^GSPC", std::nullopt},
+      {"EURUSD=X", std::nullopt},
+      {"Nestlé", std::nullopt},
+      {std::string(32, 'A'), std::nullopt},
+      {long_known, std::nullopt},
+      {std::string(33, 'A'), "A ticker is at most 32 characters; this one has 33."},
+      {std::string(10000, '9'), "A ticker is at most 32 characters; this one has 10000."},
+      {"AA\x01PL", chars},
+      {"AAPL\x7f", chars},
+      {"\xF0\x9F\x93\x88", chars},
+      {"MOON\xF0\x9F\x9A\x80", chars},
+      {"AA\u200bPL", chars},
+      {"\u202eLPAA", chars},
+  };
+  for (const Case& c : cases) {
+    const auto rows = snapshot_rows(positions({{c.ticker, "1", "1"}}), known);
+    SCOPED_TRACE(c.ticker.substr(0, 40));
+    if (!c.message) {
+      EXPECT_TRUE(rows) << rows.error().fmt();
+      continue;
+    }
+    ASSERT_FALSE(rows);
+    EXPECT_EQ(rows.error().fmt(), *c.message);
+  }
 }
 
 TEST(DatedPositionsSave, RowsCarryTheResolvedIdsTheDateAndTheCurrency) {

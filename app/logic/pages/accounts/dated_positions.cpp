@@ -1,26 +1,51 @@
 #include "app/logic/pages/accounts/dated_positions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "core/datetime.h"
+#include "core/records.h"
 #include "core/unicode.h"
 
 namespace vek::app::accounts {
 
 namespace {
-bool dropped_from_amount(std::string_view text, size_t at, size_t& width) {
-  const char c = text[at];
-  width = 1;
-  if (c == ' ' || c == '$') return true;
-  if (text.substr(at, 2) == "\u00a0") {
-    width = 2;
-    return true;
-  }
-  return false;
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Stands in the kept text for a space between two digits: it may group thousands, never
+// join digits it does not group ("1 5" is no fifteen).
+constexpr char kSpaceGroup = '\x1f';
+
+// The width of the space or no-break space at `at`; 0 when there is none.
+size_t space_width(std::string_view text, size_t at) {
+  if (text[at] == ' ') return 1;
+  if (text.substr(at, 2) == "\u00a0") return 2;
+  return 0;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// The text without "$", its spaces between digits marked and the others dropped.
+std::string kept_amount_text(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    if (text[at] == '$') {
+      ++at;
+      continue;
+    }
+    const size_t width = space_width(text, at);
+    if (width == 0) {
+      kept.push_back(text[at++]);
+      continue;
+    }
+    size_t next = at;
+    while (next < text.size() && space_width(text, next) > 0) next += space_width(text, next);
+    if (!kept.empty() && is_digit(kept.back()) && next < text.size() && is_digit(text[next]))
+      kept.push_back(kSpaceGroup);
+    at = next;
+  }
+  return kept;
+}
 
 // The integer digits with their group marks: every group after the first holds three digits.
 bool groups_well(std::string_view integer, char group) {
@@ -46,14 +71,7 @@ bool ascii_equal_folded(std::string_view a, std::string_view b) {
 }  // namespace
 
 Result<core::Decimal, AmountRefusal> read_amount(std::string_view text, DecimalMark mark) {
-  text = core::unicode::trim(text);
-  std::string kept;
-  kept.reserve(text.size());
-  for (size_t at = 0; at < text.size();) {
-    size_t width = 1;
-    if (!dropped_from_amount(text, at, width)) kept.push_back(text[at]);
-    at += width;
-  }
+  const std::string kept = kept_amount_text(core::unicode::trim(text));
   if (kept.empty()) return Err(AmountRefusal::Empty);
   const char point = mark == DecimalMark::Comma ? ',' : '.';
   const char group = mark == DecimalMark::Comma ? '.' : ',';
@@ -74,15 +92,19 @@ Result<core::Decimal, AmountRefusal> read_amount(std::string_view text, DecimalM
   for (char c : integer) {
     if (is_digit(c))
       digits.push_back(c);
-    else if (c != group)
+    else if (c != group && c != kSpaceGroup)
       return Err(AmountRefusal::NotANumber);
   }
   const size_t whole_digits = digits.size();
   for (char c : fraction) {
     if (c == group) return Err(AmountRefusal::Grouping);
+    if (c == kSpaceGroup) return Err(AmountRefusal::SpaceGrouping);
     if (!is_digit(c)) return Err(AmountRefusal::NotANumber);
   }
   if (whole_digits + fraction.size() == 0) return Err(AmountRefusal::NotANumber);
+  const bool spaced = integer.find(kSpaceGroup) != std::string_view::npos;
+  if (spaced && integer.find(group) != std::string_view::npos) return Err(AmountRefusal::Grouping);
+  if (spaced && !groups_well(integer, kSpaceGroup)) return Err(AmountRefusal::SpaceGrouping);
   if (!groups_well(integer, group)) return Err(AmountRefusal::Grouping);
   if (fraction.size() > core::Decimal::kMaxScale) return Err(AmountRefusal::TooPrecise);
   std::string plain = negative ? "-" + digits : digits;
@@ -112,6 +134,8 @@ std::optional<std::string> amount_refusal_reason(AmountRefusal refusal, DecimalM
                  : std::string(
                        "the decimal mark is \u201c.\u201d and \u201c,\u201d only groups thousands "
                        "(1,500.25)");
+    case AmountRefusal::SpaceGrouping:
+      return std::string("a space only groups three digits of the whole part (1 500 000)");
     case AmountRefusal::Exponent: return std::string("write it out in full, without an exponent");
     case AmountRefusal::TooPrecise:
       return "it has more than " + std::to_string(core::Decimal::kMaxScale) +
@@ -177,13 +201,22 @@ Result<std::vector<data::repo::HoldingSnapshot>, core::CoreError> snapshot_rows(
         return Err(core::CoreError::invalid_input("Every position needs a ticker."));
       continue;
     }
+    std::string id = resolve_security_id(ticker, known_sorted);
+    // A ticker Vek does not know becomes a new security, so it must read as one; checked
+    // first, as the messages below name it.
+    if (!std::binary_search(known_sorted.begin(), known_sorted.end(), id))
+      if (auto checked = core::ticker::validate(ticker); !checked) {
+        std::string message = checked.error().fmt() + ".";
+        message[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(message[0])));
+        return Err(core::CoreError::invalid_input(std::move(message)));
+      }
     VEK_TRY(const core::Decimal quantity,
             amount(p.quantity, "The quantity for " + ticker, "Enter a quantity for " + ticker + "."));
     VEK_TRY(const core::Decimal cost,
             amount(p.cost_basis, "The cost basis for " + ticker, "Enter a cost basis for " + ticker + "."));
     if (quantity.is_negative() || cost.is_negative())
       return Err(core::CoreError::invalid_input(ticker + " cannot have a negative quantity or basis."));
-    out.push_back(row(resolve_security_id(ticker, known_sorted), quantity, cost));
+    out.push_back(row(std::move(id), quantity, cost));
   }
   if (out.empty()) return Err(core::CoreError::invalid_input("Add at least one position before saving."));
   return out;

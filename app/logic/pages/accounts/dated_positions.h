@@ -22,11 +22,20 @@ namespace vek::app::accounts {
 enum class DecimalMark : uint8_t { Point, Comma };
 
 // Why a typed amount is not taken: rather than guess, the form refuses what it cannot read
-// exactly ("1,5" where "," groups thousands, "1e-400", a 29th decimal place).
-enum class AmountRefusal : uint8_t { Empty, NotANumber, Grouping, Exponent, TooPrecise, TooLarge };
+// exactly ("1,5" where "," groups thousands, "1 5", "1e-400", a 29th decimal place).
+enum class AmountRefusal : uint8_t {
+  Empty,
+  NotANumber,
+  Grouping,
+  SpaceGrouping,
+  Exponent,
+  TooPrecise,
+  TooLarge
+};
 
-// An amount as typed: trimmed; spaces, no-break spaces and "$" dropped; the locale's other
-// mark only between groups of three integer digits; a leading minus gives a negative number.
+// An amount as typed: trimmed; "$" dropped; the locale's other mark, or a space or no-break
+// space, only between groups of three integer digits (other spaces dropped); a leading
+// minus gives a negative number.
 Result<core::Decimal, AmountRefusal> read_amount(std::string_view text, DecimalMark mark);
 // The same for the value column, where any refusal shows as no value.
 std::optional<core::Decimal> parse_decimal_input(std::string_view text,

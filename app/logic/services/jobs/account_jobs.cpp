@@ -128,13 +128,16 @@ void account_display_update_job(const AccountJobEnv& env, const core::AccountId&
     log::error(kLogTarget, "account display update failed: " + error);
     env.job.toast(toast::ToastKind::Error, "Account update failed", error);
   };
+  const std::optional<std::string> name = trimmed_or_none(display_name);
+  if (name)
+    if (auto checked = core::account::check_name(*name); !checked) return fail(checked.error().fmt());
   std::optional<std::string> key;
   if (color) {
     auto parsed = core::TagColor::parse(*color);
     if (!parsed) return fail("unknown account color key: " + *color);
     key = std::string(parsed->key());
   }
-  auto updated = data::repo::update_account_display(*env.job.repo, id, trimmed_or_none(display_name), key);
+  auto updated = data::repo::update_account_display(*env.job.repo, id, name, key);
   if (!updated) return fail(updated.error().fmt());
   refresh_accounts_and_snapshot(env);
   env.job.mailbox.wake();
