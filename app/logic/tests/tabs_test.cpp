@@ -174,6 +174,7 @@ TEST_F(Tabs, APressSelectsOnlyASelectableTabAndTheSecondaryButtonAsksForTheTabMe
   const Case cases[] = {
       {PointerButton::Secondary, true, true, false, std::nullopt, 0},  // no tab menu: nothing at all
       {PointerButton::Secondary, true, true, true, std::nullopt, 1},   // the menu, no selection
+      {PointerButton::Middle, true, true, true, std::nullopt, 0},      // nothing at all
       {PointerButton::Primary, false, true, true, std::nullopt, 0},    // not selectable
       {PointerButton::Primary, true, false, true, std::nullopt, 0},    // the strip selects on click
       {PointerButton::Primary, true, true, true, "ws-2", 0},

@@ -84,6 +84,8 @@ EventFlow tab_press(PointerButton button, size_t index, bool reorderable, const 
       target->tab_menu(target->key, target->label, target->window_x, target->window_y);
     return EventFlow::Stop;
   }
+  // The middle button neither selects nor starts a drag.
+  if (button != PointerButton::Primary) return EventFlow::Stop;
   if (reorderable) signals.drag_from.try_set(index);
   if (target && target->select_on_press && target->selectable) target->selected.try_set(target->key);
   return EventFlow::Stop;

@@ -35,12 +35,14 @@ bool ScatterView::on_pointer_move(app::charts::Point p) {
 bool ScatterView::on_pointer_leave() { return lc::scatter_pointer_leave(pointer_, hovered_); }
 
 void ScatterView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return event->ignore();
   lc::scatter_pointer_down(pointer_, hovered_.get_untracked());
   // Qt sends the release only to the view that took the press.
   event->accept();
 }
 
 void ScatterView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return event->ignore();
   const auto label = lc::scatter_pointer_up(pointer_, hovered_.get_untracked(), data_.get_untracked());
   if (label && on_click_) on_click_(*label);
   event->ignore();

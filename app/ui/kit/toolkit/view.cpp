@@ -461,7 +461,9 @@ void View::leaveEvent(QEvent* event) {
 }
 
 void View::mousePressEvent(QMouseEvent* event) {
-  if (!on_click_) {
+  // Only the primary button clicks; any other press goes on to the views around, where a
+  // menu may open on it.
+  if (!on_click_ || event->button() != Qt::LeftButton) {
     event->ignore();
     return;
   }
@@ -472,7 +474,7 @@ void View::mousePressEvent(QMouseEvent* event) {
 }
 
 void View::mouseReleaseEvent(QMouseEvent* event) {
-  if (!on_click_) {
+  if (!on_click_ || event->button() != Qt::LeftButton) {
     event->ignore();
     return;
   }

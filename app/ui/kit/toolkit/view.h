@@ -60,7 +60,7 @@ class View : public QWidget {
   // would otherwise set its own: a box that must keep its height in a column sharing the rest.
   void hold_size_policy(QSizePolicy policy);
 
-  // A click: press and release on the view. Stop keeps it here; Continue hands it to the
+  // A click: primary press and release on the view. Stop keeps it here; Continue hands it to the
   // nearest enclosing view with a click handler. A view without a handler lets it through.
   void set_on_click(std::function<EventFlow()> handler);
   // A key press while the view or a child has focus, before the child sees it.
