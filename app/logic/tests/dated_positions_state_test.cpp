@@ -199,6 +199,31 @@ TEST_F(DatedPositionsFlow, NoTargetDoesNothingAndNoWriterSaysStorageIsUnavailabl
   EXPECT_EQ(state.error.get_untracked(), "Snapshot storage is unavailable.");
 }
 
+// Hidden figures are ones the person can neither see nor type: the form's rows and total
+// are refused whole, and the same form saves once amounts show.
+TEST_F(DatedPositionsFlow, WithAmountsHiddenASaveIsRefusedWithTheReasonAndWritesNothing) {
+  for (const bool total : {false, true}) {
+    SCOPED_TRACE(total);
+    written.clear();
+    scheduler->pending.clear();
+    state.error.set(std::nullopt);
+    state.as_of.set("2025-03-31");
+    state.total_value_only.set(total);
+    state.total_value.set("12500");
+    type_rows({{"VTI", "10", "1000"}});
+    hidden.set(true);
+    save();
+    EXPECT_EQ(state.error.get_untracked(), std::string(kAmountsHiddenNotice));
+    EXPECT_FALSE(state.saving.get_untracked());
+    EXPECT_TRUE(written.empty());
+    EXPECT_TRUE(scheduler->pending.empty());
+    hidden.set(false);
+    save();
+    EXPECT_EQ(written.size(), 1u);
+    state.saving.set(false);
+  }
+}
+
 TEST_F(DatedPositionsFlow, TheCheckClosesOnlyWhileSavingAndWithoutAFailure) {
   type_rows({{"VTI", "1", "1"}});
   save();

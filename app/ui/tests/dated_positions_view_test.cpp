@@ -302,6 +302,14 @@ TEST_F(DatedPositionsView, HiddenAmountsMaskTheQuantityCostAndTotalFields) {
     EXPECT_EQ(masked->effective_style().color, theme::color(core::theme::ThemeToken::TextSecondary)) << name;
   }
   EXPECT_EQ(shown("positions-ticker") != nullptr, true) << "the ticker is no amount";
+  auto* hint = qobject_cast<toolkit::TextLabel*>(shown("positions-amounts-hidden"));
+  ASSERT_NE(hint, nullptr) << "the form says why the figures are read-only";
+  EXPECT_EQ(hint->text().toStdString(), kAmountsHiddenNotice);
+  auto* save = qobject_cast<toolkit::View*>(shown("positions-save"));
+  ASSERT_NE(save, nullptr);
+  EXPECT_TRUE(save->states().disabled);
+  click(save);
+  EXPECT_TRUE(saved.empty()) << "no save of figures the person cannot see";
   click(shown("positions-total-on"));
   EXPECT_EQ(shown("positions-total-value"), nullptr);
   EXPECT_NE(shown("positions-total-value-masked"), nullptr);
@@ -312,6 +320,9 @@ TEST_F(DatedPositionsView, HiddenAmountsMaskTheQuantityCostAndTotalFields) {
   ASSERT_NE(editor(shown("positions-cost")), nullptr);
   EXPECT_EQ(editor(shown("positions-cost"))->text(), QStringLiteral("1000"));
   EXPECT_EQ(editor(shown("positions-quantity"))->text(), QStringLiteral("10"));
+  EXPECT_EQ(shown("positions-amounts-hidden"), nullptr);
+  click(shown("positions-save"));
+  EXPECT_EQ(saved.size(), 1u) << "shown again, the typed figures save";
 }
 
 // A new user on the seeded S portfolio keeps its account by dated positions: positions on

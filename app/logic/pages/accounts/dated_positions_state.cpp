@@ -145,6 +145,10 @@ void save_positions(const DatedPositionsState& state, const SnapshotWriter& writ
     state.error.set(std::string("Snapshot storage is unavailable."));
     return;
   }
+  if (reactive::untrack([] { return visibility::amounts_hidden(); })) {
+    state.error.set(std::string(kAmountsHiddenNotice));
+    return;
+  }
   SnapshotInput input;
   input.account_id = *account;
   input.date_text = state.as_of.get_untracked();

@@ -136,8 +136,13 @@ bool as_of_valid(std::string_view text);
 // After a successful start of a save, this long until the drawer checks for a failure.
 inline constexpr std::chrono::milliseconds kSaveCheckDelay{1200};
 
-// Checks the form and, when it passes, clears both messages, marks the save running,
-// hands the rows to `writer` and schedules the check. Nothing without an editing account.
+// Why the amount fields are read-only and nothing saves while amounts are hidden: the
+// figures a save would store are ones the person cannot see or type.
+inline constexpr std::string_view kAmountsHiddenNotice =
+    "Amounts are hidden, so quantity and cost can't be edited or saved. Show amounts to edit.";
+
+// Refused while amounts are hidden. Checks the form and, when it passes, clears both messages, marks the save
+// running, hands the rows to `writer` and schedules the check. Nothing without an editing account.
 void save_positions(const DatedPositionsState& state, const SnapshotWriter& writer,
                     const std::shared_ptr<animation::Scheduler>& scheduler);
 // The check: while the save still runs it ends it and, without a failure message, closes

@@ -125,6 +125,15 @@ theme::StyleRecord positions_error_style(bool shown) {
   return s;
 }
 
+theme::StyleRecord amounts_hidden_hint_style(bool shown) {
+  StyleRecord s = caption(T::TextSecondary);
+  s.width = Length::percent(100);
+  s.line_height = 1.35;
+  s.text_overflow = theme::TextOverflow::Wrap;
+  if (!shown) s.display = theme::Display::None;
+  return s;
+}
+
 theme::StyleRecord button_row_style() {
   StyleRecord s = row(12);
   s.width = Length::percent(100);

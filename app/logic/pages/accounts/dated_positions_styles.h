@@ -25,6 +25,8 @@ theme::StyleRecord toggle_label_style();
 theme::StyleRecord toggle_chips_style();
 theme::StyleRecord full_width_style();
 // Caption size, TextNegative, line height 1.35; not displayed while there is no message.
+// The line saying why the amount fields are read-only; takes no room while amounts show.
+theme::StyleRecord amounts_hidden_hint_style(bool shown);
 theme::StyleRecord positions_error_style(bool shown);
 theme::StyleRecord button_row_style();
 

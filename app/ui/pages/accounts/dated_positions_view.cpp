@@ -46,8 +46,8 @@ ui::components::TextInput* input(Signal<std::string> text, std::string_view plac
   return field;
 }
 
-// An amount's field: while amounts are hidden it gives way to the mask in the field's look
-// (nothing to edit then); the text it holds stays in the signal.
+// An amount's field: while amounts are hidden it gives way to the mask in the field's look,
+// read-only (the form's hint line says why); the text it holds stays in the signal.
 toolkit::View* amount_input(Signal<std::string> text, std::string_view placeholder,
                             std::function<StyleRecord()> style, const char* name) {
   auto* host = box(toolkit::Axis::Row, [] { return StyleRecord{}; });
@@ -133,8 +133,9 @@ toolkit::View* buttons(const DatedPositionsState& state) {
   ui::components::ButtonSpec save;
   save.label = std::make_shared<const std::function<std::string()>>(
       [saving = state.saving] { return std::string(save_positions_label(saving.get())); });
-  save.disabled =
-      std::make_shared<const std::function<bool()>>([saving = state.saving] { return saving.get(); });
+  // Hidden amounts are figures the person did not enter here; the hint line says why.
+  save.disabled = std::make_shared<const std::function<bool()>>(
+      [saving = state.saving] { return saving.get() || visibility::amounts_hidden(); });
   save.on_click = dated_action([cb = state.save] {
     if (cb && *cb) (*cb)();
   });
@@ -152,6 +153,13 @@ toolkit::TextLabel* error_line(const DatedPositionsState& state) {
   };
   toolkit::bind(line, [message] { return positions_error_style(message().has_value()); });
   toolkit::bind_text(line, [message] { return message().value_or(std::string()); });
+  return line;
+}
+
+toolkit::TextLabel* amounts_hidden_hint() {
+  auto* line = new toolkit::TextLabel(text_of(kAmountsHiddenNotice));
+  line->setObjectName(QStringLiteral("positions-amounts-hidden"));
+  toolkit::bind(line, [] { return amounts_hidden_hint_style(visibility::amounts_hidden()); });
   return line;
 }
 
@@ -224,6 +232,7 @@ ui::toolkit::View* dated_positions_view(const std::string& account_id, DatedPosi
     return reactive::untrack([&] { return dated_positions_body(state, total); });
   });
   column->add(body);
+  column->add(amounts_hidden_hint());
   column->add(error_line(state));
   column->add(buttons(state));
   auto* history = box(toolkit::Axis::Column, full_width_style);
