@@ -4,6 +4,8 @@
 // Secret Service when a session bus answers, otherwise an owner-only key file in the
 // user's data folder, and an in-memory store for tests.
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -106,7 +108,20 @@ class UnavailableKeyStore : public KeyStore {
 
 // The desktop keyring over D-Bus (libsecret).
 std::unique_ptr<KeyStore> make_secret_service_store();
-// True when a session bus answers and offers the Secret Service (running or activatable).
+
+// How the session bus of DBUS_SESSION_BUS_ADDRESS answered: no address, no bus there (the
+// connection refused), no answer within the wait, the wait ended by a quit, or an answer.
+enum class BusAnswer : uint8_t { NoAddress, Refused, Silent, Quit, Answered };
+struct BusProbe {
+  BusAnswer answer = BusAnswer::NoAddress;
+  bool offers_secret_service = false;  // running or activatable
+};
+// What a probe waits at most: a bus that answers does so in milliseconds.
+inline constexpr std::chrono::milliseconds kBusProbeWait{3000};
+// Connects and asks for the Secret Service, waiting at most `wait` in all, and no longer once
+// `quit_fd` (when not -1) is readable.
+BusProbe probe_session_bus(std::chrono::milliseconds wait = kBusProbeWait, int quit_fd = -1);
+// True when a session bus answers within kBusProbeWait and offers the Secret Service.
 bool secret_service_reachable();
 
 struct Choice {

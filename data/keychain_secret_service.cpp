@@ -1,6 +1,15 @@
 // The desktop keyring through libsecret. Built outside the unity batches: the GLib
 // headers define macros (TRUE, MIN, MAX, …) that must not reach other sources.
+#include <fcntl.h>
 #include <libsecret/secret.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <thread>
 
 #include "data/keychain.h"
 
@@ -81,11 +90,11 @@ class SecretServiceStore : public KeyStore {
 };
 
 // Asks the bus daemon whether a name is owned now or can be started on demand.
-bool bus_offers(GDBusConnection* bus, const char* name) {
+bool bus_offers(GDBusConnection* bus, const char* name, GCancellable* cancel) {
   GError* err = nullptr;
   GVariant* owned = g_dbus_connection_call_sync(
       bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-      g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &err);
+      g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, cancel, &err);
   if (err) {
     g_error_free(err);
     return false;
@@ -96,7 +105,7 @@ bool bus_offers(GDBusConnection* bus, const char* name) {
   if (has) return true;
   GVariant* names = g_dbus_connection_call_sync(
       bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListActivatableNames",
-      nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &err);
+      nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 2000, cancel, &err);
   if (err) {
     g_error_free(err);
     return false;
@@ -119,19 +128,54 @@ std::unique_ptr<KeyStore> make_secret_service_store() {
   return std::make_unique<secret_service_detail::SecretServiceStore>();
 }
 
-bool secret_service_reachable() {
+BusProbe probe_session_bus(std::chrono::milliseconds wait, int quit_fd) {
   // Without an address GIO would try to start a bus of its own; no address, no desktop.
   const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (!address || !*address) return false;
-  GError* err = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &err);
-  if (!bus) {
-    if (err) g_error_free(err);
-    return false;
+  if (!address || !*address) return {};
+  int done[2];
+  if (::pipe2(done, O_CLOEXEC) != 0) return {BusAnswer::Refused, false};
+  GCancellable* cancel = g_cancellable_new();
+  bool connected = false;
+  bool offered = false;
+  // GDBus has no time-out for the connection's handshake: the wait is ours, and the
+  // cancellable ends the connection attempt or the call under way.
+  std::thread worker([&] {
+    GError* err = nullptr;
+    if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancel, &err)) {
+      connected = true;
+      offered = secret_service_detail::bus_offers(bus, "org.freedesktop.secrets", cancel);
+      g_object_unref(bus);
+    } else if (err) {
+      g_error_free(err);
+    }
+    const char b = 1;
+    ssize_t ignored = ::write(done[1], &b, 1);
+    (void)ignored;
+  });
+  const auto until = std::chrono::steady_clock::now() + wait;
+  BusAnswer answer = BusAnswer::Silent;
+  for (;;) {
+    pollfd fds[2] = {{done[0], POLLIN, 0}, {quit_fd, POLLIN, 0}};
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    const int n = ::poll(fds, quit_fd >= 0 ? 2 : 1, static_cast<int>(std::max<int64_t>(0, left.count())));
+    if (n < 0 && errno == EINTR) continue;
+    if (n > 0 && (fds[0].revents & POLLIN)) {
+      answer = BusAnswer::Answered;
+    } else if (n > 0 && quit_fd >= 0 && fds[1].revents) {
+      answer = BusAnswer::Quit;
+    }
+    break;
   }
-  const bool offered = secret_service_detail::bus_offers(bus, "org.freedesktop.secrets");
-  g_object_unref(bus);
-  return offered;
+  if (answer != BusAnswer::Answered) g_cancellable_cancel(cancel);
+  worker.join();
+  g_object_unref(cancel);
+  ::close(done[0]);
+  ::close(done[1]);
+  if (answer == BusAnswer::Answered && !connected) answer = BusAnswer::Refused;
+  return {answer, answer == BusAnswer::Answered && offered};
 }
+
+bool secret_service_reachable() { return probe_session_bus().offers_secret_service; }
 
 }  // namespace vek::data::keychain

@@ -34,6 +34,18 @@ Platform Platform::process(Alerts& alerts, WindowHost& host) {
   std::error_code ec;
   p.working_dir = std::filesystem::current_path(ec);
   p.catch_quit_signals = quit_signals::install;
+  p.probe_session_bus = [] {
+    namespace kc = data::keychain;
+    const kc::BusProbe probe = kc::probe_session_bus(kc::kBusProbeWait, quit_signals::fd());
+    if (probe.answer != kc::BusAnswer::Silent) return;
+    vek::log::warn(kLogTarget,
+                   "the session bus did not answer; this run does without it (the desktop keyring, the file "
+                   "manager and accessibility)",
+                   {{"waited_ms", std::to_string(kc::kBusProbeWait.count())}});
+    // An address that fails at once: neither the toolkit, the keychain nor a child process
+    // waits on the silent one again.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  };
   p.install_logging = [](bool colour, const char* filter_value) {
     std::string complaints;
     auto filter = logging::filter_from(filter_value, &complaints);
@@ -137,6 +149,10 @@ void install_panic_hook(StartupContext&, const Platform& p) {
   if (!p.install_panic_hook) return;
   auto base = data::paths::platform_data_dir(p.env);
   p.install_panic_hook(base ? std::optional(*base / "crashes") : std::nullopt);
+}
+
+void probe_session_bus(StartupContext&, const Platform& p) {
+  if (p.probe_session_bus) p.probe_session_bus();
 }
 
 void create_application(StartupContext&, const Platform& p) { p.host->create_application(); }

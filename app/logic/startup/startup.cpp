@@ -58,6 +58,8 @@ const std::vector<Step>& steps() {
       {"default the brokerage credentials", A::Always, s::default_brokerage_credentials},
       {"install logging", A::Always, s::install_logging},
       {"install the panic hook", A::Always, s::install_panic_hook},
+      // Before the toolkit, which would wait on a silent bus without a bound.
+      {"probe the session bus", A::Always, s::probe_session_bus},
       {"create the application object", A::Always, s::create_application},
       {"brokerage credentials flag", A::Always, s::brokerage_credentials_flag},
       // Data directory, runtime and configuration.

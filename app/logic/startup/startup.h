@@ -115,6 +115,9 @@ struct Platform {
   data::Env env = data::Env::process();
   // Makes SIGTERM, SIGINT and SIGHUP ask for a quit instead of ending the process.
   std::function<void()> catch_quit_signals;
+  // Asks the session bus for an answer, with a bounded wait that a quit cuts short; one that
+  // stays silent is not used again this run.
+  std::function<void()> probe_session_bus;
   // Installs the log subscriber; false when one was installed before.
   std::function<bool(bool colour, const char* filter_value)> install_logging;
   // Installs the crash log handlers with the folder of crashes.log (none: no file).
@@ -276,6 +279,7 @@ void load_dotenv(StartupContext&, const Platform&);
 void default_brokerage_credentials(StartupContext&, const Platform&);
 void install_logging(StartupContext&, const Platform&);
 void install_panic_hook(StartupContext&, const Platform&);
+void probe_session_bus(StartupContext&, const Platform&);
 void create_application(StartupContext&, const Platform&);
 void brokerage_credentials_flag(StartupContext&, const Platform&);
 void resolve_data_dir(StartupContext&, const Platform&);
