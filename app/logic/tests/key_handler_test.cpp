@@ -842,6 +842,40 @@ TEST_F(KeySequences, ALateKeyStartsAfreshEvenBeforeTheTimerRuns) {
   EXPECT_EQ(view(), View::Tags);
 }
 
+// A window busy with its start-up's work handles the keys queued meanwhile late, after the
+// time-out ran: what counts is when the person pressed them.
+TEST_F(KeySequences, StampedKeysCountByWhenTheyWentDownNotWhenTheyWereHandled) {
+  const struct {
+    const char* what;
+    std::chrono::milliseconds typed_after;    // between the two stamps
+    std::chrono::milliseconds handled_after;  // between the two key_down calls
+    View view;
+  } cases[] = {
+      {"pressed in time, handled after the time-out ran", 150ms, 2500ms, View::Holdings},
+      {"pressed in time, handled at once", 150ms, 10ms, View::Holdings},
+      {"pressed late, handled at once", 901ms, 10ms, View::Tags},
+      {"pressed late, handled late", 3000ms, 3000ms, View::Tags},
+      {"a stamp that goes back: when handled decides", -50ms, 2500ms, View::Tags},
+  };
+  std::chrono::milliseconds stamp{1'000'000};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    w.s.nav.current_view.set(View::Overview);
+    w.list_on_screen();
+    KeyPress g = kh_char("g");
+    g.pressed_at = stamp;
+    w.press(g);
+    w.clock->advance(c.handled_after);
+    w.timers->advance(c.handled_after);
+    KeyPress second = kh_char("h");
+    second.pressed_at = stamp + c.typed_after;
+    w.press(second);
+    EXPECT_EQ(view(), c.view);
+    EXPECT_TRUE(pending().empty());
+    stamp += 10'000ms;
+  }
+}
+
 TEST_F(KeySequences, AnOlderTimeOutLeavesANewerSequenceAlone) {
   w.list_on_screen();
   w.press(kh_char("g"));  // its time-out falls at 900 ms

@@ -56,6 +56,21 @@ TEST(PageSwitchEndToEnd, FromAClickInTheChartToSettingsByItsShortcut) {
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
+// Typed as soon as the window shows, while its start-up's work (the first snapshot, the pages
+// built ahead) keeps it busy: every sequence is acted on, in order.
+TEST(PageSwitchEndToEnd, KeysTypedWhileTheStartUpsWorkRunsAreActedOnInOrder) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([](Running& app) {
+    WindowWalk walk(app, 0);
+    walk.keys("g c g s");
+    EXPECT_TRUE(on_view(app, state::View::Settings)) << walk.replay_note();
+    const std::vector<state::View> before = {state::View::Overview, state::View::Chart};
+    EXPECT_EQ(app.state().nav.back_history.get_untracked(), before);
+    EXPECT_TRUE(app.wait_for_startup());
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
 TEST(PageSwitchEndToEnd, ThePointerRestingOnTheAllocationDonutWhileSettingsOpens) {
   Harness harness(Seed::S);
   const Ended end = harness.run([](Running& app) {

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "app/ui/kit/toolkit/event_router.h"
@@ -28,6 +30,30 @@ namespace {
 
 using core::keymap::KeyChord;
 using core::keymap::NamedKey;
+
+// A quick typist's pace between the keys of one sequence.
+constexpr quint64 kTypingGapMs = 40;
+
+// Stamps the keys the walk types as the window system would have when they went down.
+class KeyStamper final : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    (void)watched;
+    const QEvent::Type t = event->type();
+    if (!typing || (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride))
+      return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!current)
+      current = follows ? last + kTypingGapMs : std::max<quint64>(key->timestamp(), last + kTypingGapMs);
+    key->setTimestamp(*current);
+    return false;
+  }
+
+  bool typing = false;
+  bool follows = false;  // the key follows the last one back to back
+  std::optional<quint64> current;
+  quint64 last = 0;
+};
 
 // The walk whose lines a dying process prints; one at a time, on the main thread.
 const WindowWalk* current_walk = nullptr;
@@ -155,6 +181,9 @@ WindowWalk::WindowWalk(Running& app, uint64_t seed) : app_(app), seed_(seed), rn
   ::sigaction(SIGABRT, &sa, &previous_abort);
   __sanitizer_set_death_callback(print_walk);
   app_.window().activateWindow();
+  // Installed after the window's key filter, so it sees each key first.
+  stamper_ = std::make_unique<KeyStamper>();
+  QCoreApplication::instance()->installEventFilter(stamper_.get());
   record("walk seed " + std::to_string(seed));
 }
 
@@ -186,7 +215,7 @@ void WindowWalk::settle(int ms) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void WindowWalk::type_chord(std::string_view chord) {
+void WindowWalk::type_chord(std::string_view chord, bool stamped) {
   Qt::KeyboardModifiers mods;
   std::string_view rest = chord;
   for (;;) {
@@ -220,22 +249,31 @@ void WindowWalk::type_chord(std::string_view chord) {
   if (!key) return;
   QWindow* window = app_.window().windowHandle();
   if (!window) return;
+  auto& stamper = static_cast<KeyStamper&>(*stamper_);
+  stamper.typing = true;
+  stamper.follows = stamped;
+  stamper.current.reset();
   QTest::keyClick(window, static_cast<Qt::Key>(key), mods);
+  if (stamper.current) stamper.last = *stamper.current;
+  stamper.typing = false;
   events_ += 2;
 }
 
 void WindowWalk::keys(std::string_view chords) {
   record("keys " + std::string(chords));
   size_t at = 0;
+  bool first = true;
   while (at < chords.size()) {
     size_t end = chords.find(' ', at);
     if (end == std::string_view::npos) end = chords.size();
-    if (end > at) type_chord(chords.substr(at, end - at));
+    if (end > at) {
+      // Each key is handled before the next goes down, and a loaded window's own work (a page
+      // built ahead) may run between; the stamps still say "typed back to back".
+      type_chord(chords.substr(at, end - at), !first);
+      first = false;
+    }
     at = end + 1;
   }
-  // Typed back to back, as a person types "g c": settling between the two let a loaded
-  // window's own work (a page built ahead) outlast the sequence's time-out, which a person
-  // typing quickly never meets.
   settle();
   ++steps_;
 }

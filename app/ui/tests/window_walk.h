@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 
 #include "app/tests/vek_harness.h"
 
+class QObject;
 class QWidget;
 
 namespace vek::app::testing {
@@ -32,7 +34,8 @@ class WindowWalk {
   WindowWalk& operator=(const WindowWalk&) = delete;
 
   // Chords as the keymap writes them, separated by spaces: "g c", "Ctrl+,", "Escape"; typed
-  // back to back, then the window settles.
+  // back to back, then the window settles. The window system stamps each key when it goes
+  // down; the chords of one call go down 40 ms apart, however long the window takes over each.
   void keys(std::string_view chords);
   // The pointer to a point of the window, or to the middle of a shown widget, then a pause.
   void move_to(QPoint at);
@@ -57,7 +60,8 @@ class WindowWalk {
 
  private:
   void record(std::string line);
-  void type_chord(std::string_view chord);
+  // `stamped`: the key goes down 40 ms after the last one typed, not when the window gets to it.
+  void type_chord(std::string_view chord, bool stamped = false);
   QWidget* pick_target();
 
   Running& app_;
@@ -66,6 +70,8 @@ class WindowWalk {
   int steps_ = 0;
   long events_ = 0;
   std::deque<std::string> lines_;
+  // Sets the stamps of the keys the walk types; see keys().
+  std::unique_ptr<QObject> stamper_;
   // What the last pick could click: what appeared since (a menu, a popover) is preferred.
   std::vector<QPointer<QWidget>> last_targets_;
 };

@@ -5,6 +5,7 @@
 // Control and Super are one modifier here, `meta` (Control is the primary modifier on this
 // platform), so a chord built from a key press never has `ctrl` set.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -62,6 +63,9 @@ struct KeyPress {
   bool super = false;
   // The hardware key code of the X server (evdev code + 8), layout-independent.
   std::optional<uint32_t> native_key_code;
+  // When the key went down, as the window system stamps it (its own monotonic count): a busy
+  // window handles a key late, and what a key sequence measures is the person's typing.
+  std::optional<std::chrono::milliseconds> pressed_at;
 };
 
 // None for anything but a key-down, and for keys without a chord. When the logical key

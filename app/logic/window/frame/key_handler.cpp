@@ -49,7 +49,18 @@ void show(const state::AppState& s, View view) {
 }
 
 void clear_pending(const KeySequence& seq) {
+  seq.typed->clear();
   if (!seq.pending.get_untracked().empty()) seq.pending.set({});
+}
+
+// Whether the chord comes too late to go on with the sequence: by the stamps of the two key
+// presses when both have one (a stamp that goes back is not trusted), else by when each was
+// handled.
+bool too_late(const KeyHandler& h, const keymap::KeyPress& press, data::Clock::TimePoint now) {
+  const auto& before = *h.sequence.last_pressed;
+  if (before && press.pressed_at && *press.pressed_at >= *before)
+    return *press.pressed_at - *before >= kKeySequenceTimeout;
+  return h.clock && now - *h.sequence.last_chord >= kKeySequenceTimeout;
 }
 
 // The pickers over the page take the keys to themselves: only Global bindings count.
@@ -97,7 +108,8 @@ struct Resolved {
   KeyResult otherwise = KeyResult::Passed;
 };
 
-Resolved resolve(const KeyHandler& h, const Keymap& keymap, const KeyChord& chord) {
+Resolved resolve(const KeyHandler& h, const Keymap& keymap, const KeyChord& chord,
+                 const keymap::KeyPress& press) {
   const state::AppState& s = h.state;
   const KeySequence& seq = h.sequence;
   if (overlay_open(s)) {
@@ -112,13 +124,15 @@ Resolved resolve(const KeyHandler& h, const Keymap& keymap, const KeyChord& chor
     }
   }
   const KeyContext context = context_of(s);
-  std::vector<KeyChord> typed = seq.pending.get_untracked();
+  std::vector<KeyChord> typed = *seq.typed;
   // A late chord starts afresh even when the time-out has not run yet.
   const data::Clock::TimePoint now = h.clock ? h.clock->now() : data::Clock::TimePoint{};
-  if (!typed.empty() && h.clock && now - *seq.last_chord >= kKeySequenceTimeout) typed.clear();
+  if (!typed.empty() && too_late(h, press, now)) typed.clear();
   auto wait_for_more = [&](std::vector<KeyChord> so_far) {
+    *seq.typed = so_far;
     seq.pending.set(std::move(so_far));
     *seq.last_chord = now;
+    *seq.last_pressed = press.pressed_at;
     const uint64_t generation = ++*seq.generation;
     if (h.scheduler)
       h.scheduler->schedule_once(kKeySequenceTimeout,
@@ -296,6 +310,11 @@ KeySequence make_key_sequence() {
 
 void key_sequence_timeout(const KeySequence& sequence, uint64_t generation) {
   if (*sequence.generation != generation || !sequence.pending.is_alive()) return;
+  // With stamps, the next chord's own stamp says whether it came in time.
+  if (*sequence.last_pressed) {
+    if (!sequence.pending.get_untracked().empty()) sequence.pending.set({});
+    return;
+  }
   clear_pending(sequence);
 }
 
@@ -364,7 +383,7 @@ KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
     return run_action(h, KeymapAction::plain(Kind::TogglePalette));
   }
   if (!keymap) return KeyResult::Passed;
-  Resolved r = resolve(h, *keymap, *chord);
+  Resolved r = resolve(h, *keymap, *chord, press);
   if (!r.action) return r.otherwise;
   return run_action(h, *r.action);
 }

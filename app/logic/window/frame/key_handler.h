@@ -35,10 +35,20 @@ enum class KeyResult : uint8_t { Consumed, Passed };
 
 // The chords typed so far of a multi-key binding (empty while none is under way), and the
 // generation that tells a time-out whether its sequence is still the one pending.
+//
+// `pending` is what the window shows, and the time-out empties it. `typed` is what the next
+// chord extends: when the window system stamps when each key went down, a chord pressed in
+// time finishes the sequence even when a busy window (its start-up's work) handles it after
+// the time-out ran; without stamps the time-out ends `typed` too.
 struct KeySequence {
   state::Signal<std::vector<core::keymap::KeyChord>> pending;
+  std::shared_ptr<std::vector<core::keymap::KeyChord>> typed =
+      std::make_shared<std::vector<core::keymap::KeyChord>>();
   std::shared_ptr<uint64_t> generation = std::make_shared<uint64_t>(0);
   std::shared_ptr<data::Clock::TimePoint> last_chord = std::make_shared<data::Clock::TimePoint>();
+  // When the last chord went down, by the window system's stamp; none without one.
+  std::shared_ptr<std::optional<std::chrono::milliseconds>> last_pressed =
+      std::make_shared<std::optional<std::chrono::milliseconds>>();
 };
 // In the current reactive scope.
 KeySequence make_key_sequence();
@@ -62,7 +72,8 @@ struct KeyHandler {
 // One key press, as the window's key filter hands it over.
 KeyResult key_down(const KeyHandler& handler, const keymap::KeyPress& press);
 
-// Empties the pending sequence when it is still the one of that generation.
+// Empties the shown sequence when it is still the one of that generation (and what the next
+// chord extends, unless the window system stamps when keys go down).
 void key_sequence_timeout(const KeySequence& sequence, uint64_t generation);
 
 // Carries out a resolved action; passed where the action has nothing to act on.

@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -115,6 +116,8 @@ keymap::KeyPress to_key_press(const QKeyEvent& event) {
   press.shift = mods.testFlag(Qt::ShiftModifier);
   press.super = mods.testFlag(Qt::MetaModifier);
   if (event.nativeScanCode() != 0) press.native_key_code = event.nativeScanCode();
+  // Zero: made by code rather than stamped by the window system.
+  if (event.timestamp() != 0) press.pressed_at = std::chrono::milliseconds(event.timestamp());
   if (const auto named = named_key(event.key())) {
     press.key = *named;
     return press;
