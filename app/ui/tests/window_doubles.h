@@ -16,13 +16,13 @@ namespace vek::app::ui::test_support {
 
 // Answers every open dialog with the file it holds (a test may change it between dialogs
 // through the shared path) and notes each dialog's title; saves nothing.
-class OneFileChooser final : public platform::FileChooser {
+class OneFileChooser final : public vek::app::platform::FileChooser {
  public:
   explicit OneFileChooser(std::shared_ptr<const std::filesystem::path> file) : file_(std::move(file)) {}
   explicit OneFileChooser(std::filesystem::path file)
       : file_(std::make_shared<const std::filesystem::path>(std::move(file))) {}
   std::optional<std::filesystem::path> save_file(const std::string&) override { return std::nullopt; }
-  std::optional<std::filesystem::path> open_panel(const platform::FilePanel& panel) override {
+  std::optional<std::filesystem::path> open_panel(const vek::app::platform::FilePanel& panel) override {
     titles.push_back(panel.title);
     return *file_;
   }
