@@ -81,8 +81,10 @@ TEST_F(PrepareTest, AccountsMatchedOrDrafted) {
   ASSERT_EQ(plan.accounts.size(), 3u);
   EXPECT_EQ(plan.accounts[0].key, "NEW1");
   ASSERT_TRUE(plan.accounts[0].default_choice.as<core::import::AccountChoice::New>());
-  EXPECT_EQ(plan.accounts[0].default_choice.as<core::import::AccountChoice::New>()->account,
-            core::Account::new_imported("NEW1", Currency::EUR));
+  // A new account is named by its broker and number; a number of no four digits reads whole.
+  core::AccountInput drafted = core::Account::new_imported("NEW1", Currency::EUR);
+  drafted.name = "Imported NEW1";
+  EXPECT_EQ(plan.accounts[0].default_choice.as<core::import::AccountChoice::New>()->account, drafted);
   EXPECT_EQ(plan.accounts[0].match_reason, std::nullopt);
   EXPECT_EQ(plan.accounts[0].transactions, 2u);
   EXPECT_EQ(plan.accounts[0].positions, 1u);

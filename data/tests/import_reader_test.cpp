@@ -421,9 +421,9 @@ TEST(HoldingsRows, WhatIsKeptDroppedOrWarned) {
                                                         "NEG 1 1234.00 default"}));
   EXPECT_EQ(s.holdings[0].currency, core::Currency::USD);
   EXPECT_EQ(s.holdings[2].currency, core::Currency::EUR);  // XYZ is no currency: no warning
-  ASSERT_EQ(s.warnings.size(), 2u);
+  ASSERT_EQ(s.warnings.size(), 4u) << ::testing::PrintToString(s.warnings);
   EXPECT_EQ(s.warnings[0], "holdings row 4: \"BRK B\" is not a symbol");
-  EXPECT_TRUE(s.warnings[1].starts_with("holdings row 10: malformed line (")) << s.warnings[1];
+  EXPECT_TRUE(s.warnings[3].starts_with("holdings row 10: malformed line (")) << s.warnings[3];
 }
 
 TEST(HoldingsRows, TwoTablesNumberFromOne) {

@@ -424,7 +424,7 @@ TEST_F(FlowFixture, AGenericFileIsStagedWithItsTextSizeAndReturnPage) {
             (std::vector<std::string>{
                 "+ Importing cr-line-ends.csv… (0/0)",
                 "+ Read 2 transactions and 0 holdings from cr-line-ends.csv (generic CSV layout) for "
-                "account default (0/1)",
+                "account cr-line-ends (0/1)",
                 "~0 Read cr-line-ends.csv; waiting for review (0/1)",
                 "+ Waiting for review (0/1)",
             }));

@@ -264,35 +264,6 @@ TEST(ReviewRows, ACashRowShowsItsMemo) {
   EXPECT_EQ(rows[4].display_symbol, "Cash");
 }
 
-// Rows of one symbol in a CSV each show their own description, not the first row's, which
-// names the symbol; a mapped or looked-up name stays the same for each.
-TEST(ReviewRows, CsvRowsOfOneSymbolShowTheirOwnMemo) {
-  core::ParsedStatement st;
-  st.format = "csv";
-  core::StatementRow buy;
-  buy.account = "X1";
-  buy.symbol = "AAPL";
-  buy.kind = TransactionKind::Buy;
-  buy.memo = "Buy Apple";
-  core::StatementRow sell = buy;
-  sell.kind = TransactionKind::Sell;
-  sell.memo = "Sell some Apple";
-  st.rows = {buy, sell};
-  st.accounts = {"X1"};
-  st.securities = {core::StatementSecurity{"AAPL", "Buy Apple", std::nullopt}};
-  ImportPlan plan;
-  plan.statement = std::make_shared<const core::ParsedStatement>(st);
-  plan.securities.push_back(core::import::PlannedSecurity{"AAPL", std::string("Buy Apple"), std::nullopt,
-                                                          core::import::SecurityChoice::create({}), 2});
-  std::vector<std::string> shown;
-  for (const ReviewRow& r : review_rows(&plan, false)) shown.push_back(r.display_symbol);
-  EXPECT_EQ(shown, (std::vector<std::string>{"Buy Apple", "Sell some Apple"}));
-  plan.securities[0].lookup_candidate = core::import::LookupCandidate{"Apple Inc.", std::nullopt};
-  shown.clear();
-  for (const ReviewRow& r : review_rows(&plan, false)) shown.push_back(r.display_symbol);
-  EXPECT_EQ(shown, (std::vector<std::string>{"Apple Inc.", "Apple Inc."}));
-}
-
 TEST(ReviewRowOrder, BytesPrefixesAndStatusThenDate) {
   EXPECT_TRUE(compare_bytes("A1", "A12") < 0);
   EXPECT_TRUE(compare_bytes("a1", "B1") > 0) << "byte order, no case folding";

@@ -31,12 +31,6 @@ ReviewStatus from_plan(const ImportPlan& plan, const RowStatus& status, RowKind 
 }
 
 std::string keyed(char letter, uint64_t index) { return letter + std::to_string(index); }
-
-bool looked_up(const ImportPlan& plan, std::string_view symbol) {
-  for (const core::import::PlannedSecurity& s : plan.securities)
-    if (s.key == symbol) return s.lookup_candidate && !s.lookup_candidate->name.empty();
-  return false;
-}
 }  // namespace
 
 std::string_view status_text(ReviewStatus status, bool committed) {
@@ -184,11 +178,8 @@ std::vector<ReviewRow> review_rows(const core::import::ImportPlan* plan, bool ho
     ReviewRow r;
     r.date = t.trade_date;
     common(r, i, t.account, t.symbol);
-    // A cash row's second line says what the statement says of it, not "Cash" again; so
-    // does a CSV row's, whose description is its own, not its symbol's (the first row's
-    // description names the symbol), unless a look-up named the security.
-    if (!t.memo.empty() && (t.symbol == "CASH" || (st.format == "csv" && !looked_up(*plan, t.symbol))))
-      r.display_symbol = t.memo;
+    // A cash row's second line says what the statement says of it, not "Cash" again.
+    if (t.symbol == "CASH" && !t.memo.empty()) r.display_symbol = t.memo;
     r.memo = t.memo;
     r.kind = t.kind;
     r.kind_text = std::string(core::signature_name(t.kind));

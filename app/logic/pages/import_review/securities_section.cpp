@@ -22,14 +22,18 @@ std::string read_only_target(const core::import::ImportPlan& plan, std::string_v
   if (const auto* existing = choice->as<SecurityChoice::Existing>()) return "mapped to " + existing->id.str();
   if (const auto* created = choice->as<SecurityChoice::New>()) {
     // An excluded row writes nothing: a security only excluded rows name was not created.
-    const auto written = [&](const core::import::PlanRow& r) {
-      if (r.status.kind == core::import::RowStatus::Excluded || !plan.statement) return false;
+    const auto names = [&](const core::import::PlanRow& r) {
+      if (!plan.statement) return false;
       const core::ParsedStatement& st = *plan.statement;
       if (r.kind == core::import::RowKind::Transaction)
         return r.index < st.rows.size() && st.rows[r.index].symbol == key;
       return r.index < st.holdings.size() && st.holdings[r.index].symbol == key;
     };
-    if (!std::any_of(plan.rows.begin(), plan.rows.end(), written))
+    const auto written = [&](const core::import::PlanRow& r) {
+      return r.status.kind != core::import::RowStatus::Excluded && names(r);
+    };
+    if (std::any_of(plan.rows.begin(), plan.rows.end(), names) &&
+        !std::any_of(plan.rows.begin(), plan.rows.end(), written))
       return "not created: its rows are excluded";
     return "created as " + std::string(security_type_label(created->security_type));
   }
