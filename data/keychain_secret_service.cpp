@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <string_view>
 #include <thread>
 
 #include "data/keychain.h"
@@ -121,6 +123,27 @@ bool bus_offers(GDBusConnection* bus, const char* name, GCancellable* cancel) {
   return found;
 }
 
+// Whether every address of the list (";"-separated) is a "unix:path=" socket that does not
+// exist, or the list is "disabled:"; any other kind of address is left to GIO.
+bool only_missing_sockets(std::string_view addresses) {
+  if (addresses.starts_with("disabled:")) return true;
+  bool any = false;
+  while (!addresses.empty()) {
+    const size_t end = addresses.find(';');
+    std::string_view one = addresses.substr(0, end);
+    addresses = end == std::string_view::npos ? std::string_view() : addresses.substr(end + 1);
+    if (one.empty()) continue;
+    constexpr std::string_view kPath = "unix:path=";
+    if (!one.starts_with(kPath)) return false;
+    std::string_view path = one.substr(kPath.size());
+    path = path.substr(0, path.find(','));
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(std::string(path)), ec)) return false;
+    any = true;
+  }
+  return any;
+}
+
 }  // namespace secret_service_detail
 }  // namespace
 
@@ -132,6 +155,9 @@ BusProbe probe_session_bus(std::chrono::milliseconds wait, int quit_fd) {
   // Without an address GIO would try to start a bus of its own; no address, no desktop.
   const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
   if (!address || !*address) return {};
+  // A bus whose every address is a socket path that is not there refuses at once; telling it
+  // here keeps GIO from starting its worker thread, which would stay for the process.
+  if (secret_service_detail::only_missing_sockets(address)) return {BusAnswer::Refused, false};
   int done[2];
   if (::pipe2(done, O_CLOEXEC) != 0) return {BusAnswer::Refused, false};
   GCancellable* cancel = g_cancellable_new();

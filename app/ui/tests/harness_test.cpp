@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/logic/kit/toast/toast.h"
 #include "app/tests/vek_harness.h"
@@ -26,16 +27,17 @@ std::optional<std::string> stored_setting(data::SqliteRepository& repo, const st
 
 // The process's threads but Qt's own pool, whose idle workers linger a while: ours are
 // unnamed or "vek-worker-N", and an unnamed one carries the main thread's name.
-size_t threads_but_qt_pool() {
-  size_t n = 0;
+std::vector<std::string> threads_but_qt_pool_named() {
+  std::vector<std::string> names;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     std::ifstream comm(task.path() / "comm");
     std::string name;
     std::getline(comm, name);
-    if (name != "Thread (pooled)") ++n;
+    if (name != "Thread (pooled)") names.push_back(name);
   }
-  return n;
+  return names;
 }
+size_t threads_but_qt_pool() { return threads_but_qt_pool_named().size(); }
 
 std::optional<std::string> variable(const char* name) {
   const char* value = std::getenv(name);
@@ -117,7 +119,8 @@ TEST(Harness, ASettingWrittenInOneRunIsReadByTheNext) {
     EXPECT_EQ(stored_setting(repo, "overview.preset"), std::optional<std::string>("Research"));
   }));
   // Every thread the runs started has ended (a detached one may take a moment).
-  EXPECT_TRUE(QTest::qWaitFor([] { return threads_but_qt_pool() == 1; }, 10'000)) << threads_but_qt_pool();
+  EXPECT_TRUE(QTest::qWaitFor([] { return threads_but_qt_pool() == 1; }, 10'000))
+      << ::testing::PrintToString(threads_but_qt_pool_named());
 }
 
 }  // namespace
