@@ -290,27 +290,33 @@ class PriceOnDay {
   std::unordered_map<const void*, bool> sorted_;
 };
 
-// A transfer's value in its currency, signed as money added (in) or taken out (out);
-// none when it moved no shares or cannot be valued.
+// Shares moved, signed as money added (in) or taken out (out), in the price's currency:
+// their market value that day, not the cost they carry, so the row's price, else `close`.
+std::optional<Money> moved_value(const Transaction& t, const std::optional<Money>& close) {
+  if (t.quantity.is_zero() || t.security_id.str().empty()) return std::nullopt;
+  const std::optional<Money> price =
+      t.price.amount.is_zero() ? close : std::optional(Money{t.price.amount.abs(), t.price.currency});
+  if (!price) return std::nullopt;
+  auto amount = t.quantity.abs().checked_mul(price->amount);
+  if (!amount) {
+    log::warn(kLogTarget, "transfer left out of the flows: beyond the decimal range",
+              {{"transaction", t.id.str()}});
+    return std::nullopt;
+  }
+  return Money{t.quantity.is_negative() ? -*amount : *amount, price->currency};
+}
+
+// A transfer's value in its currency (`moved_value`), the close the history's own.
 template <class Map>
 std::optional<Money> transfer_value(const Transaction& t, const valuation::SecurityMap& securities,
                                     PriceOnDay<Map>& price_on, Currency base) {
-  if (t.quantity.is_zero()) return std::nullopt;
-  std::optional<Money> value;
-  if (!t.amount.amount.is_zero()) {
-    value = Money{t.amount.amount.abs(), t.amount.currency};
-  } else if (const std::optional<Decimal> price = price_on(t.security_id, t.trade_date)) {
-    auto amount = t.quantity.abs().checked_mul(*price);
-    if (!amount) {
-      log::warn(kLogTarget, "transfer left out of the trade flows: beyond the decimal range",
-                {{"transaction", t.id.str()}});
-      return std::nullopt;
+  std::optional<Money> close;
+  if (t.price.amount.is_zero() && !t.quantity.is_zero())
+    if (const std::optional<Decimal> p = price_on(t.security_id, t.trade_date)) {
+      auto s = securities.find(t.security_id);
+      close = Money{*p, s != securities.end() ? s->second.currency : base};
     }
-    auto s = securities.find(t.security_id);
-    value = Money{*amount, s != securities.end() ? s->second.currency : base};
-  }
-  if (value && t.quantity.is_negative()) value->amount = -value->amount;
-  return value;
+  return moved_value(t, close);
 }
 
 }  // namespace
@@ -769,6 +775,28 @@ std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,
                                    const SeriesMap& bars, const FxRates& fx, Currency base) {
   return valuation_detail::flows_of(transactions, flow_securities, valuation_dates, securities, bars, fx,
                                     base);
+}
+
+std::optional<Decimal> transfer_value_in_base(const Transaction& t, const PriceSeries* bars,
+                                              Currency bars_currency, const FxRates& fx, Currency base) {
+  std::optional<Money> close;
+  if (bars && !bars->empty() && t.price.amount.is_zero()) {
+    // The last bar dated on or before the day, as the history values it.
+    size_t from = 0, to = bars->size();
+    while (from < to) {
+      const size_t mid = from + (to - from) / 2;
+      if (utc_date(bars->ts[mid]) <= t.trade_date)
+        from = mid + 1;
+      else
+        to = mid;
+    }
+    if (from > 0) close = Money{bars->price[from - 1], bars_currency};
+  }
+  const std::optional<Money> value = valuation_detail::moved_value(t, close);
+  if (!value) return std::nullopt;
+  const std::optional<Decimal> rate = fx.cross_rate_on(value->currency, base, t.trade_date);
+  if (!rate) return std::nullopt;
+  return value->amount.checked_mul(*rate);
 }
 
 void sort_flows_by_time(std::vector<DatedFlow>& flows) {

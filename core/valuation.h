@@ -92,11 +92,17 @@ std::vector<std::vector<ValuePoint>> portfolio_value_histories(std::span<const H
                                                                const SeriesMap& bars, const DateAxis& axis,
                                                                const FxRates& fx, Currency base);
 
+// Shares moved in (positive) or out (negative) at their market value on the transfer's
+// day, in `base` at that day's rate: the quantity at the price the row carries, else at
+// the price the history values that security with (the last bar on or before the day).
+// None for a row that moves no shares, or without a price or a rate.
+// `bars` are the security's, in `bars_currency`; none without them.
+std::optional<Decimal> transfer_value_in_base(const Transaction& t, const PriceSeries* bars,
+                                              Currency bars_currency, const FxRates& fx, Currency base);
+
 // Buys and sells of the given securities as flows in `base`, with their stored sign,
-// and shares moved in (positive) or out (negative) at their value on the transfer's day:
-// its amount when it carries one, else its quantity at the price the history values
-// that security with (the last bar on or before the day). Each flow is dated at 00:00
-// of the first valuation date on or after its trade date.
+// and shares moved in or out as `transfer_value_in_base` values them. Each flow is dated
+// at 00:00 of the first valuation date on or after its trade date.
 std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,
                                    const std::unordered_set<SecurityId>& flow_securities,
                                    const std::set<Date>& valuation_dates, const SecurityMap& securities,

@@ -271,8 +271,9 @@ TEST(TradeFlows, TransfersAreOutsideFlowsAtTheirValue) {
   const Case cases[] = {
       {"in, priced at the day's close", valued_txn("S", TransactionKind::Transfer, 3, "10"), "120"},
       {"out, priced at the day's close", valued_txn("S", TransactionKind::Transfer, 4, "-10"), "-130"},
-      {"in, with its amount", valued_txn("S", TransactionKind::Transfer, 3, "10", "95"), "95"},
-      {"out, with its amount", valued_txn("S", TransactionKind::Transfer, 3, "-10", "95"), "-95"},
+      // The cost a move carries is not its value that day.
+      {"in, carrying a cost", valued_txn("S", TransactionKind::Transfer, 3, "10", "95"), "120"},
+      {"out, carrying a cost", valued_txn("S", TransactionKind::Transfer, 3, "-10", "95"), "-120"},
       {"in, foreign security, last close before the day", valued_txn("E", TransactionKind::Transfer, 4, "1"),
        "14"},
       {"in, before any bar", valued_txn("S", TransactionKind::Transfer, 0, "1"), std::nullopt},

@@ -89,14 +89,14 @@ void performance_widget_bodies_sheet(toolkit::View& page) {
   auto* grid = flow(16, 16, app::theme::AlignItems::Start);
   const auto hidden_off = reactive::create_signal(false);
 
-  const widgets::FlowsData flows{widgets::compute_flows(rows.transactions, all, WidgetTimeframe::Year1,
-                                                        rows.now, {}, core::Currency::USD),
-                                 false, core::Currency::USD};
+  const widgets::FlowsData flows{
+      widgets::compute_flows(rows.transactions, all, WidgetTimeframe::Year1, rows.now, {}), false,
+      core::Currency::USD};
   grid->add(captioned(QStringLiteral("contributions: seeded M, twelve months"),
                       framed(widgets::flows_body(flows), 900, 420)));
   const widgets::FlowsData all_time{
-      widgets::compute_flows(rows.transactions, all, WidgetTimeframe::Max, rows.now, {}, core::Currency::USD),
-      false, core::Currency::USD};
+      widgets::compute_flows(rows.transactions, all, WidgetTimeframe::Max, rows.now, {}), false,
+      core::Currency::USD};
   grid->add(captioned(QStringLiteral("contributions at MAX: ten years of months, the labels kept apart"),
                       framed(widgets::flows_body(all_time), 900, 420)));
   const widgets::MoversData five{

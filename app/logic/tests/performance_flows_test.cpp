@@ -53,6 +53,7 @@ TEST(PerformanceFlows, FlowRowsTable) {
     r.quantity = dec(quantity);
     r.price = dec(price);
     r.currency = currency;
+    r.moves_shares = kind == T::Transfer;
     return r;
   };
   struct Case {
@@ -74,14 +75,22 @@ TEST(PerformanceFlows, FlowRowsTable) {
        row("loose", T::Dividend, 3, "-7"),
        {{T::Dividend, "-7"}, {T::Transfer, "7"}}},
       {"an untracked fee is put in", row("loose", T::Fee, 3, "2"), {{T::Transfer, "-2"}}},
-      {"shares in at the cost they carry",
-       shares("kept", T::Transfer, "5", "40", "200", core::Currency::USD),
+      {"shares in at their value that day, not the cost they carry",
+       [&] {
+         state::TransactionRow r = shares("kept", T::Transfer, "5", "40", "150", core::Currency::USD);
+         r.moved_value_in_base = dec("-200");
+         return r;
+       }(),
        {{T::Transfer, "-200"}}},
-      {"shares out at the row's price",
-       shares("kept", T::Transfer, "-3", "40", "0", core::Currency::USD),
-       {{T::Transfer, "120"}}},
-      {"shares out priced in another currency: no value",
-       shares("kept", T::Transfer, "-3", "40", "0", core::Currency::EUR),
+      {"shares out at their value that day",
+       [&] {
+         state::TransactionRow r = shares("kept", T::Transfer, "-3", "40", "0", core::Currency::EUR);
+         r.moved_value_in_base = dec("132");
+         return r;
+       }(),
+       {{T::Transfer, "132"}}},
+      {"shares moved that no price or rate values: no flow",
+       shares("kept", T::Transfer, "-3", "0", "0", core::Currency::EUR),
        {}},
       {"no exchange rate", row("loose", T::Buy, 3, std::nullopt), {}},
       {"the part of a buy its cash did not pay is put in, at the row's rate",
@@ -106,7 +115,7 @@ TEST(PerformanceFlows, FlowRowsTable) {
   outside.rows = {{"part", dec("200")}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto out = flow_rows(std::vector{c.in}, outside, core::Currency::USD);
+    const auto out = flow_rows(std::vector{c.in}, outside);
     ASSERT_EQ(out.size(), c.out.size());
     for (size_t i = 0; i < out.size(); ++i) {
       EXPECT_EQ(out[i].kind, c.out[i].first);
@@ -283,7 +292,7 @@ TEST(PerformanceFlows, TheWindowsFiguresAddUp) {
       row("a1", TransactionKind::Transfer, 100, "-1000"),  // in that day's close
       row("a1", TransactionKind::Transfer, 150, "500"),    // a withdrawal
   };
-  const auto flows_of = flow_rows(ledger, {}, core::Currency::EUR);
+  const auto flows_of = flow_rows(ledger, {});
   const FirstActivityDates first = first_activity_dates(ledger);
   const core::Instant now{sys_days(flow_date(500)) + hours(22)};
   const auto custom = [](int64_t from, int64_t to) {
@@ -445,6 +454,9 @@ TEST(PerformanceFlows, AnAccountsCashAndContributionsFromItsOwnRows) {
       if (shares) t.security_id = share.id;
       t.quantity = dec(c.rows[i].quantity);
       t.amount = {dec(c.rows[i].amount), core::Currency::USD};
+      // Shares moved in are worth the price they carry: here what their amount says.
+      if (shares && t.kind == T::Transfer)
+        t.price = {*dec(c.rows[i].amount).checked_div(t.quantity.abs()), core::Currency::USD};
       t.trade_date = flow_date(c.rows[i].day);
       ledger.push_back(t);
     }
@@ -461,9 +473,8 @@ TEST(PerformanceFlows, AnAccountsCashAndContributionsFromItsOwnRows) {
     for (const core::Transaction& t : ledger)
       rows.push_back(
           main::build_transaction_row(t, accounts_by_id, securities_by_id, {}, core::Currency::USD));
-    const WindowFlows flows =
-        window_flows(flow_rows(rows, cash.outside, core::Currency::USD), {}, true, true, core::Currency::USD,
-                     0, flow_time(10), -std::numeric_limits<double>::infinity());
+    const WindowFlows flows = window_flows(flow_rows(rows, cash.outside), {}, true, true, core::Currency::USD,
+                                           0, flow_time(10), -std::numeric_limits<double>::infinity());
     ASSERT_TRUE(flows.computed);
     EXPECT_EQ(flows.net_contributions, dec(c.contributions));
   }

@@ -105,18 +105,21 @@ struct HiddenFlag {
 };
 
 TEST(PerformanceWidgets, FlowsCountTransfersFromTheWindowStart) {
-  const auto usd = core::Currency::USD;
   const core::ledger_cash::OutsideMoney none;
   core::ledger_cash::OutsideMoney a1_untracked;
   a1_untracked.accounts = {"a1"};
-  // Shares moved in carry their cost as a positive stored amount; they bring their value.
-  state::TransactionRow shares_in = row(T::Transfer, day(2024, 5, 20), "200", "a1", "XYZ", "sec-xyz", "40");
+  // Shares moved bring or take their value that day, not the cost they carry.
+  state::TransactionRow shares_in = row(T::Transfer, day(2024, 5, 20), "150", "a1", "XYZ", "sec-xyz", "40");
   shares_in.quantity = dec("5");
+  shares_in.moved_value_in_base = dec("-200");
+  shares_in.moves_shares = true;
   state::TransactionRow shares_out = row(T::Transfer, day(2024, 5, 21), "0", "a1", "XYZ", "sec-xyz", "40");
   shares_out.quantity = dec("-2");
+  shares_out.moved_value_in_base = dec("80");
+  shares_out.moves_shares = true;
   const std::vector<state::TransactionRow> rows = {
       shares_in,
-      shares_out,                                         // no amount: quantity × price leaves
+      shares_out,                                         // no amount: its value leaves
       row(T::Transfer, day(2024, 3, 15), "-1000"),        // money in
       row(T::Transfer, day(2024, 5, 2), "300"),           // money out
       row(T::Transfer, day(2024, 4, 9), std::nullopt),    // no rate: left out
@@ -125,18 +128,18 @@ TEST(PerformanceWidgets, FlowsCountTransfersFromTheWindowStart) {
       row(T::Transfer, day(2024, 4, 3), "-70", "other"),  // another account
   };
   const std::vector<std::string> a1 = {"a1"};
-  EXPECT_EQ(month_texts(compute_flows(rows, a1, TF::Ytd, kNow, none, usd)),
+  EXPECT_EQ(month_texts(compute_flows(rows, a1, TF::Ytd, kNow, none)),
             (std::vector<std::string>{"2024-3 1000/0", "2024-4 0/0", "2024-5 200/380"}));
-  EXPECT_EQ(month_texts(compute_flows(rows, {}, TF::Ytd, kNow, none, usd)),
+  EXPECT_EQ(month_texts(compute_flows(rows, {}, TF::Ytd, kNow, none)),
             (std::vector<std::string>{"2024-3 1000/0", "2024-4 70/0", "2024-5 200/380"}));
   // An account whose cash the ledger does not follow puts in what its buys cost, as the
   // performance figures count it.
-  EXPECT_EQ(month_texts(compute_flows(rows, a1, TF::Ytd, kNow, a1_untracked, usd)),
+  EXPECT_EQ(month_texts(compute_flows(rows, a1, TF::Ytd, kNow, a1_untracked)),
             (std::vector<std::string>{"2024-3 1000/0", "2024-4 500/0", "2024-5 200/380"}));
-  const auto all = compute_flows(rows, a1, TF::Max, kNow, none, usd);
+  const auto all = compute_flows(rows, a1, TF::Max, kNow, none);
   ASSERT_EQ(all.size(), 6u) << "December to May";
   EXPECT_EQ(month_texts(all).front(), "2023-12 50/0");
-  EXPECT_TRUE(compute_flows({}, {}, TF::Max, kNow, none, usd).empty());
+  EXPECT_TRUE(compute_flows({}, {}, TF::Max, kNow, none).empty());
 }
 
 // The Contributions widget's net and the Net Contributions card count the same days over one
@@ -167,8 +170,7 @@ TEST(PerformanceWidgets, TheWidgetsNetIsNetContributionsOverTheSameRange) {
   snap.outside_money = untracked;
   for (const TF tf : {TF::Month1, TF::Month3, TF::Month6, TF::Ytd, TF::Year1, TF::Max}) {
     SCOPED_TRACE(timeframe_label(tf));
-    const std::vector<MonthFlow> months =
-        compute_flows(rows, {}, tf, now, untracked, eur, snap.series["total"]);
+    const std::vector<MonthFlow> months = compute_flows(rows, {}, tf, now, untracked, snap.series["total"]);
     performance::ReportOptions options;
     options.range = time_range_of(tf);
     options.base = eur;
@@ -178,7 +180,7 @@ TEST(PerformanceWidgets, TheWidgetsNetIsNetContributionsOverTheSameRange) {
     EXPECT_EQ(core::perf_widgets::flow_totals(months).net, *card.metrics.net_contributions);
   }
   // Without the stored values the window is counted from its first day.
-  EXPECT_EQ(month_texts(compute_flows(rows, {}, TF::Year1, now, untracked, eur)).front(), "2023-12 400/0");
+  EXPECT_EQ(month_texts(compute_flows(rows, {}, TF::Year1, now, untracked)).front(), "2023-12 400/0");
 }
 
 TEST(PerformanceWidgets, WindowStartsAsDatesAndSeconds) {
@@ -411,7 +413,7 @@ TEST(PerformanceWidgets, ChartMonthsAndLabels) {
   EXPECT_EQ(chart.kind, charts::ChartValueKind::money(core::Currency::EUR));
   // Transfers as the flows chart shows them: withdrawals below the axis.
   const std::vector<state::TransactionRow> out = {row(T::Transfer, day(2024, 2, 1), "25")};
-  const FlowsData flows{compute_flows(out, {}, TF::Max, kNow, {}, core::Currency::USD)};
+  const FlowsData flows{compute_flows(out, {}, TF::Max, kNow, {})};
   EXPECT_EQ(flows_chart(flows).groups[0].values, (std::vector<std::optional<double>>{0.0, -25.0}));
 }
 

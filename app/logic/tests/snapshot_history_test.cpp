@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "app/logic/pages/performance/flows.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
@@ -198,7 +202,7 @@ TEST_F(SnapshotContributions, EveryDepositCountsAndTheAccountsAddUpToTheWhole) {
   EXPECT_DOUBLE_EQ(total.back().value, today_value);
 
   EXPECT_EQ(built->outside_money, core::ledger_cash::OutsideMoney{}) << "deposits fund both accounts";
-  const auto flow_rows = performance::flow_rows(rows, built->outside_money, core::Currency::USD);
+  const auto flow_rows = performance::flow_rows(rows, built->outside_money);
   const performance::FirstActivityDates first = performance::first_activity_dates(rows);
   const core::theme::Theme theme;
   struct Case {
@@ -263,7 +267,7 @@ TEST_F(SnapshotContributions, AnAccountWithoutDepositsPutsInWhatItsBuysCostAndKe
   EXPECT_EQ(built->totals.cash.to_double(), 74800 + 950 + 8050);
   EXPECT_DOUBLE_EQ(built->series.at("total").back().value, 210 * last_price + 74800 + 950 + 8050);
 
-  const auto flow_rows = performance::flow_rows(rows, built->outside_money, core::Currency::USD);
+  const auto flow_rows = performance::flow_rows(rows, built->outside_money);
   const performance::FirstActivityDates first = performance::first_activity_dates(rows);
   struct Case {
     const char* name;
@@ -295,6 +299,199 @@ TEST_F(SnapshotContributions, AnAccountWithoutDepositsPutsInWhatItsBuysCostAndKe
     ASSERT_TRUE(rate) << "the money-weighted rate has an answer";
     EXPECT_GT(rate->to_double(), 0);
   }
+}
+
+// Shares moved in and out in two currencies over 30 weekdays, valued in dollars and in
+// euros: each move is a flow at its market value that day (the row's price, else the day's
+// close) converted at that day's rate, a move between two of the accounts is none, and the
+// window's start, contributions, gain and time-weighted return are what the hand sums say.
+//
+// XUSD closes at 100 + day in dollars, XEUR at €50. A euro is $1.10 until day 10, $1.20
+// until day 20, then $1.25. Account a: 10 XUSD in on day 0 at $100 (carrying a cost of
+// $500 that is not their value), 4 XEUR in on day 10 at €50, 2 XUSD to account b on day 15,
+// 5 XUSD out on day 20 without a price (the day's close, $120).
+struct SnapshotFlowsInTwoCurrencies : data::store_testing::StoreFixture {
+  data::testing::TempDir config;
+  std::vector<sys_days> weekdays;
+
+  static double usd_per_eur(size_t day) { return day < 10 ? 1.10 : day < 20 ? 1.20 : 1.25; }
+  // The portfolio's value at a day's close in dollars, from the holdings the moves leave.
+  static double usd_value(size_t day) {
+    const double xusd = day < 15 ? 10 : day < 20 ? 10 : 5;  // b's 2 still count from day 15
+    const double xeur = day < 10 ? 0 : 4;
+    return xusd * double(100 + day) + xeur * 50 * usd_per_eur(day);
+  }
+
+  void move(const char* id, const char* account, const char* security, size_t day, const char* quantity,
+            const char* price, const char* amount, core::Currency currency) {
+    core::Transaction t;
+    t.id = core::TransactionId(id);
+    t.account_id = core::AccountId(account);
+    t.security_id = core::SecurityId(security);
+    t.kind = core::TransactionKind::Transfer;
+    t.quantity = *core::Decimal::parse(quantity);
+    t.price = {*core::Decimal::parse(price), currency};
+    t.amount = {*core::Decimal::parse(amount), currency};
+    t.trade_date = year_month_day(weekdays[day]);
+    t.source = "manual";
+    ASSERT_TRUE(data::repo::upsert_transaction(*repo, t).ok());
+  }
+
+  void SetUp() override {
+    StoreFixture::SetUp();
+    for (sys_days d = sys_days(year{2026} / December / 29); weekdays.size() < 30; d -= days(1))
+      if (weekday(d) != Saturday && weekday(d) != Sunday) weekdays.insert(weekdays.begin(), d);
+    std::vector<core::PriceBar> bars;
+    for (const auto& [id, currency] :
+         {std::pair{"XUSD", core::Currency::USD}, {"XEUR", core::Currency::EUR}}) {
+      core::Security s;
+      s.id = core::SecurityId(id);
+      s.ticker = id;
+      s.name = id;
+      s.currency = currency;
+      s.source = "manual";
+      ASSERT_TRUE(repo->with_transaction([&](data::sql::Connection& c) {
+                        return data::repo::upsert_security_on(*repo, c, s);
+                      })
+                      .ok());
+      for (size_t i = 0; i < weekdays.size(); ++i) {
+        core::PriceBar b;
+        b.security_id = s.id;
+        b.ts = core::Instant(weekdays[i]) + hours(21);
+        b.open = b.high = b.low = b.close = currency == core::Currency::USD
+                                                ? core::Decimal(static_cast<int64_t>(100 + i))
+                                                : core::Decimal(50);
+        b.source = "yahoo";
+        bars.push_back(b);
+      }
+    }
+    ASSERT_TRUE(data::repo::store_bars(*repo, bars).ok());
+    for (size_t i = 0; i < weekdays.size(); ++i)
+      exec(
+          "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES ('EUR', ?, ?, "
+          "'2026-12-29T22:00:00+00:00')",
+          {core::format_date(year_month_day(weekdays[i])), std::string(i < 10   ? "1.10"
+                                                                       : i < 20 ? "1.20"
+                                                                                : "1.25")});
+    for (const char* id : {"a", "b"}) {
+      core::Account a;
+      a.id = core::AccountId(id);
+      a.institution = "Broker";
+      a.source = "manual";
+      a.created_at = core::Instant(weekdays.front());
+      ASSERT_TRUE(repo->with_transaction(
+                          [&](data::sql::Connection& c) { return data::repo::insert_account(*repo, c, a); })
+                      .ok());
+    }
+    using C = core::Currency;
+    move("in-usd", "a", "XUSD", 0, "10", "100", "500", C::USD);
+    move("in-eur", "a", "XEUR", 10, "4", "50", "200", C::EUR);
+    move("a-to-b", "a", "XUSD", 15, "-2", "0", "0", C::USD);
+    move("b-from-a", "b", "XUSD", 15, "2", "0", "0", C::USD);
+    move("out-usd", "a", "XUSD", 20, "-5", "0", "0", C::USD);
+    for (const auto& [account, security, quantity] :
+         {std::tuple{"a", "XUSD", 3}, std::tuple{"a", "XEUR", 4}, std::tuple{"b", "XUSD", 2}}) {
+      core::Holding h;
+      h.account_id = core::AccountId(account);
+      h.security_id = core::SecurityId(security);
+      h.id = core::holding_id(h.account_id, h.security_id);
+      h.quantity = core::Decimal(quantity);
+      h.cost_basis = {core::Decimal(quantity * 50), std::string(security) == "XUSD" ? C::USD : C::EUR};
+      h.as_of = core::Instant(weekdays.back()) + hours(21);
+      h.source = "manual";
+      ASSERT_TRUE(repo->with_transaction(
+                          [&](data::sql::Connection& c) { return data::repo::upsert_holding_on(c, h); })
+                      .ok());
+    }
+  }
+};
+
+TEST_F(SnapshotFlowsInTwoCurrencies, EachMoveCountsAtItsValueAndItsDaysRateInEveryBase) {
+  const size_t last = 29;
+  // A base amount of dollars on a day; a stored value is in whole cents.
+  auto in_base = [](core::Currency base, double usd, size_t day) {
+    return base == core::Currency::USD ? usd : usd / usd_per_eur(day);
+  };
+  auto value = [&](core::Currency base, size_t day) {
+    return std::round(in_base(base, usd_value(day), day) * 100) / 100;
+  };
+  // The growth over the days [from, last]: each day's value over the day before's with the
+  // day's flow, the flows on days 10 and 20 (day 15's move stays inside).
+  auto twr = [&](core::Currency base, size_t from) {
+    double growth = 1;
+    for (size_t d = from + 1; d <= last; ++d) {
+      const double flow = d == 10   ? in_base(base, 4 * 50 * 1.20, d)
+                          : d == 20 ? in_base(base, -5 * 120.0, d)
+                                    : 0;
+      growth *= value(base, d) / (value(base, d - 1) + flow);
+    }
+    return growth - 1;
+  };
+  struct Case {
+    const char* name;
+    core::Currency base;
+    std::optional<size_t> from;  // a custom range's first day; none: MAX
+    double start;                // the window's first point's value, 0 from nothing
+    double contributions;
+  };
+  using C = core::Currency;
+  const std::vector<Case> cases = {
+      // $1,000 in (not the $500 carried), €200 at $1.20, $600 out.
+      {"MAX in dollars", C::USD, std::nullopt, 0, 1000 + 240 - 600},
+      {"MAX in euros", C::EUR, std::nullopt, 0, 1000 / 1.10 + 200 - 600 / 1.25},
+      {"from day 12 in dollars", C::USD, 12, value(C::USD, 12), -600},
+      {"from day 12 in euros", C::EUR, 12, value(C::EUR, 12), -600 / 1.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SparklineCache cache;
+    const BuildEnvironment env{year{2026} / December / 29,
+                               data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
+    auto built = build_portfolio_snapshot(*repo, cache, "SPY", c.base, env);
+    ASSERT_TRUE(built.ok()) << built.error().message;
+    performance::ReportOptions options;
+    options.base = c.base;
+    if (c.from)
+      options.range = {core::TimeRange::Kind::Custom, year_month_day(weekdays[*c.from]),
+                       year_month_day(weekdays[last])};
+    const performance::OverviewWindowSummary s = performance::overview_window_summary(
+        *built, {}, built->transaction_rows, options, core::theme::Theme{},
+        core::Instant(weekdays.back()) + hours(23));
+    const auto& m = s.metrics;
+    ASSERT_TRUE(m.start_time && m.start_value && m.end_value && m.net_contributions && m.market_gain);
+    EXPECT_EQ(
+        *m.start_time,
+        double(duration_cast<seconds>((weekdays[c.from.value_or(0)] + hours(21)).time_since_epoch()).count()))
+        << "MAX starts at the first move";
+    const double end = value(c.base, last);
+    EXPECT_NEAR(*m.start_value, c.start, 1e-6);
+    EXPECT_NEAR(*m.end_value, end, 1e-6);
+    EXPECT_NEAR(m.net_contributions->to_double(), c.contributions, 1e-6);
+    EXPECT_NEAR(m.market_gain->to_double(), end - c.start - c.contributions, 1e-6);
+    ASSERT_TRUE(m.total_return);
+    // The growth index is stored as a float series: a millionth is its precision here.
+    EXPECT_NEAR(*m.total_return, twr(c.base, c.from.value_or(0)), 1e-5);
+  }
+}
+
+// Shares moved between two of the accounts are no flow for the whole portfolio, but each
+// account sees its own: out of one at the day's value, into the other at the same.
+TEST_F(SnapshotFlowsInTwoCurrencies, AMoveBetweenTwoAccountsIsEachAccountsFlowAndNotThePortfolios) {
+  using performance::AccountScope;
+  SparklineCache cache;
+  const BuildEnvironment env{year{2026} / December / 29,
+                             data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
+  auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, env);
+  ASSERT_TRUE(built.ok()) << built.error().message;
+  const auto rows = performance::flow_rows(built->transaction_rows.rows(), built->outside_money);
+  auto net = [&](AccountScope scope) {
+    return performance::window_flows(rows, scope, true, true, core::Currency::USD, 0, 4e9,
+                                     -std::numeric_limits<double>::infinity())
+        .net_contributions.to_double();
+  };
+  EXPECT_DOUBLE_EQ(net({}), 640);
+  EXPECT_DOUBLE_EQ(net({AccountScope::Kind::One, {"a"}}), 640 - 2 * 115);
+  EXPECT_DOUBLE_EQ(net({AccountScope::Kind::One, {"b"}}), 2 * 115);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
-// The snapshot over a ledger longer than the rows it shows: 60,000 transactions whose
-// opening buys are the oldest 10,000. The realized gain and the series are those of the
-// whole ledger, as the computations give them on the rows in memory; the rows are the
-// newest 50,000.
+// The snapshot over a long ledger: 60,000 transactions whose opening buys are the oldest
+// 10,000. The realized gain, the series and the rows are those of the whole ledger, so the
+// performance window under MAX starts on the first transaction's day.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <span>
 
+#include "app/logic/pages/performance/flows.h"
 #include "app/logic/services/workers/snapshot/gains.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "data/db/db.h"
@@ -69,7 +69,7 @@ struct WholeLedgerSnapshot : data::store_testing::StoreFixture {
   }
 };
 
-TEST_F(WholeLedgerSnapshot, ComputesOverEveryTransactionAndShowsTheNewest50000AsRows) {
+TEST_F(WholeLedgerSnapshot, ComputesOverEveryTransactionAndShowsEveryOneAsARow) {
   const std::span<const core::Transaction> all(ledger.transactions);
   const auto newest = all.first(50'000);
   const core::FxRates fx;
@@ -84,13 +84,20 @@ TEST_F(WholeLedgerSnapshot, ComputesOverEveryTransactionAndShowsTheNewest50000As
   ASSERT_TRUE(built.ok()) << built.error().message;
   EXPECT_EQ(built->realized.realized_gain, whole.gain);
   EXPECT_EQ(built->series, whole_series);
-  ASSERT_EQ(built->transaction_rows.size(), 50'000u);
+  ASSERT_EQ(built->transaction_rows.size(), ledger.transactions.size());
   EXPECT_EQ(built->transaction_rows.front().id, ledger.transactions.front().id.str());
-  EXPECT_EQ(built->transaction_rows.back().id, ledger.transactions[49'999].id.str());
-  // The page's MAX asks back to the first trade, however far.
+  EXPECT_EQ(built->transaction_rows.back().id, ledger.transactions.back().id.str());
+  // The page's MAX asks back to the first trade, however far, and starts on its day.
   core::Date first = ledger.today;
   for (const auto& t : ledger.transactions) first = std::min(first, t.trade_date);
   EXPECT_EQ(built->history_start, first);
+  const performance::PerformanceReport report =
+      performance::compute_report(*built, {}, {}, performance::first_activity_dates(built->transaction_rows),
+                                  core::theme::Theme{}, core::Instant(std::chrono::sys_days(ledger.today)));
+  ASSERT_TRUE(report.metrics.start_time);
+  EXPECT_EQ(core::Date{std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(
+                std::chrono::seconds(static_cast<int64_t>(*report.metrics.start_time))))},
+            first);
 }
 
 // What the rebuild keeps between rebuilds (decoded rows, each account's series, each

@@ -27,8 +27,7 @@ const std::vector<std::string> kAll;
 void BM_WidgetFlows(benchmark::State& s) {
   const auto& r = rows();
   for (auto _ : s)
-    benchmark::DoNotOptimize(widgets::compute_flows(r.transactions, kAll, WidgetTimeframe::Max, r.now, {},
-                                                    vek::core::Currency::USD));
+    benchmark::DoNotOptimize(widgets::compute_flows(r.transactions, kAll, WidgetTimeframe::Max, r.now, {}));
   s.counters["rows"] = static_cast<double>(r.transactions.size());
 }
 BENCHMARK(BM_WidgetFlows)->Unit(benchmark::kMillisecond);

@@ -85,7 +85,7 @@ DerivationInputs derivation_inputs(const state::PortfolioSnapshot& snapshot,
   in.series.series_fingerprint = snapshot.series_fingerprint;
   in.first = first_activity_dates(rows);
   in.series.outside_money = snapshot.outside_money;
-  in.flow_rows = flow_rows(rows, snapshot.outside_money, snapshot.base_currency);
+  in.flow_rows = flow_rows(rows, snapshot.outside_money);
   return in;
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -36,6 +38,37 @@ std::optional<core::LocalDateTime> local_time_of(double seconds) {
   const double of_day = seconds - days * 86400.0;
   return *midnight +
          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(of_day));
+}
+bool moves_shares(const state::TransactionRow& row) { return row.moves_shares; }
+
+// Shares moved between two of the portfolio's accounts: one account's move out and
+// another's move in of as many shares of the security on one day. Both legs take one
+// value, so the whole portfolio sees no flow while each account sees its own.
+std::unordered_map<const state::TransactionRow*, core::Decimal> paired_moves(
+    std::span<const state::TransactionRow> rows) {
+  using Key = std::tuple<std::string_view, core::Date, core::Decimal>;
+  std::map<Key, std::vector<const state::TransactionRow*>> outs;
+  for (const state::TransactionRow& row : rows)
+    if (moves_shares(row) && row.quantity.is_negative())
+      outs[{row.security_id, row.trade_date, row.quantity.abs()}].push_back(&row);
+  std::unordered_map<const state::TransactionRow*, core::Decimal> out;
+  if (outs.empty()) return out;
+  for (const state::TransactionRow& row : rows) {
+    if (!moves_shares(row) || row.quantity.is_negative()) continue;
+    auto it = outs.find({row.security_id, row.trade_date, row.quantity});
+    if (it == outs.end()) continue;
+    auto& legs = it->second;
+    const auto leg = std::find_if(legs.begin(), legs.end(), [&](const state::TransactionRow* o) {
+      return o->account_id != row.account_id && !out.count(o);
+    });
+    if (leg == legs.end()) continue;
+    const std::optional<core::Decimal>& value =
+        (*leg)->moved_value_in_base ? (*leg)->moved_value_in_base : row.moved_value_in_base;
+    if (!value) continue;
+    out.emplace(*leg, value->abs());
+    out.emplace(&row, -value->abs());
+  }
+  return out;
 }
 }  // namespace
 
@@ -91,14 +124,22 @@ WindowFlows window_flows(std::span<const FlowRow> rows, const AccountScope& scop
 }
 
 std::vector<FlowRow> flow_rows(std::span<const state::TransactionRow> rows,
-                               const core::ledger_cash::OutsideMoney& outside, core::Currency base) {
+                               const core::ledger_cash::OutsideMoney& outside) {
   using core::TransactionKind;
   std::vector<FlowRow> out;
   // `stored` signed as a stored amount: positive when money leaves for elsewhere.
   auto add = [&](const state::TransactionRow& row, TransactionKind kind, const core::Decimal& stored) {
     out.push_back({row.account_id, kind, row.trade_date, stored});
   };
+  const std::unordered_map<const state::TransactionRow*, core::Decimal> paired = paired_moves(rows);
   for (const state::TransactionRow& row : rows) {
+    if (moves_shares(row)) {
+      const auto pair = paired.find(&row);
+      const std::optional<core::Decimal>& value =
+          pair != paired.end() ? std::optional(pair->second) : row.moved_value_in_base;
+      if (value && !value->is_zero()) add(row, row.kind, *value);
+      continue;
+    }
     if (!row.amount_in_base) continue;
     const core::Decimal& amount = *row.amount_in_base;
     const bool untracked = outside.accounts.count(row.account_id) > 0;
@@ -108,17 +149,7 @@ std::vector<FlowRow> flow_rows(std::span<const state::TransactionRow> rows,
         if (untracked)
           add(row, TransactionKind::Transfer, core::transaction::listing_amount(row.kind, amount));
         break;
-      case TransactionKind::Transfer:
-        if (!row.quantity.is_zero() && !row.security_id.empty()) {
-          std::optional<core::Decimal> value = amount.abs();
-          if (value->is_zero())
-            value = row.currency == base ? row.quantity.abs().checked_mul(row.price.abs()) : std::nullopt;
-          if (!value || value->is_zero()) break;
-          add(row, row.kind, row.quantity.is_negative() ? *value : -*value);
-          break;
-        }
-        add(row, row.kind, amount);
-        break;
+      case TransactionKind::Transfer: add(row, row.kind, amount); break;
       case TransactionKind::Buy:
       case TransactionKind::Sell:
       case TransactionKind::Interest:
@@ -177,7 +208,7 @@ OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& sn
                                               const ReportOptions& options, const core::theme::Theme& theme,
                                               core::Instant now) {
   return overview_window_summary(snapshot, history, first_activity_dates(rows),
-                                 flow_rows(rows, snapshot.outside_money, options.base), options, theme, now);
+                                 flow_rows(rows, snapshot.outside_money), options, theme, now);
 }
 
 OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& snapshot,

@@ -63,13 +63,14 @@ WindowFlows window_flows(std::span<const FlowRow> rows, const AccountScope& scop
 
 // The rows the window's flows read, with the fields they use: the Dividend rows and the
 // deposits and withdrawals with a base amount as they are; shares moved in or out as their
-// value arriving or leaving (the amount they carry, else the row's price in the base
-// currency); for an account in `outside.accounts` each trade, income and fee as money
-// from or to elsewhere (a buy is put in, a sale's proceeds and a dividend taken out); and
-// the part of a row in `outside.rows` as money put in (or, negative, taken out) on its day,
-// at the row's own rate.
+// market value that day arriving or leaving, and none between two of the portfolio's
+// accounts (both legs take one value, so they cancel where both are counted); for an
+// account in `outside.accounts` each trade, income and fee as money from or to elsewhere
+// (a buy is put in, a sale's proceeds and a dividend taken out); and the part of a row in
+// `outside.rows` as money put in (or, negative, taken out) on its day, at the row's own
+// rate.
 std::vector<FlowRow> flow_rows(std::span<const state::TransactionRow> rows,
-                               const core::ledger_cash::OutsideMoney& outside, core::Currency base);
+                               const core::ledger_cash::OutsideMoney& outside);
 
 // The report's figures completed with the window's money: net contributions (0 without
 // flows), total gain, dividends and the money-weighted return.

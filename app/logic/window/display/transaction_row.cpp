@@ -56,7 +56,7 @@ std::string date_text(core::Date d) { return core::calendar_date_text(d); }
 
 state::TransactionRow build_transaction_row(const core::Transaction& t, const AccountsById& accounts,
                                             const SecuritiesById& securities, const core::FxRates& fx,
-                                            core::Currency base) {
+                                            core::Currency base, const core::valuation::SeriesMap* bars) {
   state::TransactionRow row;
   row.id = t.id.str();
   row.account_id = t.account_id.str();
@@ -96,6 +96,10 @@ state::TransactionRow build_transaction_row(const core::Transaction& t, const Ac
   row.quantity_text = t.quantity.is_zero() ? none : core::money_fmt::quantity_text(t.quantity);
   row.price_text =
       t.price.amount.is_zero() ? none : core::money_fmt::format_money(t.price.amount, t.price.currency);
+  // A cash-like holding's units are cash, and a security not known is taken as one.
+  const bool moves_shares = t.kind == TransactionKind::Transfer && !t.quantity.is_zero() &&
+                            found != securities.end() && !core::sweep::is_cash_like_security(*found->second);
+  row.moves_shares = moves_shares;
   row.direction = direction(t);
   const std::string sign = row.direction > 0 ? "+" : row.direction < 0 ? "-" : "";
   row.amount_text = t.kind == core::TransactionKind::Split && t.amount.amount.is_zero()
@@ -114,6 +118,14 @@ state::TransactionRow build_transaction_row(const core::Transaction& t, const Ac
     row.amount_in_base = t.amount.amount;
   } else if (auto rate = fx.cross_rate_on(t.amount.currency, base, t.trade_date)) {
     row.amount_in_base = t.amount.amount.checked_mul(*rate);
+  }
+  if (moves_shares) {
+    const core::valuation::PriceSeries* series = nullptr;
+    if (bars)
+      if (auto it = bars->find(t.security_id); it != bars->end()) series = &it->second;
+    const core::Currency bars_currency = found->second->currency;
+    if (auto value = core::valuation::transfer_value_in_base(t, series, bars_currency, fx, base))
+      row.moved_value_in_base = -*value;  // money in is stored negative
   }
   return row;
 }

@@ -9,6 +9,7 @@
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/fx_rates.h"
 #include "core/records.h"
+#include "core/valuation.h"
 
 namespace vek::app::main {
 
@@ -21,9 +22,11 @@ using SecuritiesById = std::unordered_map<std::string, const core::Security*>;
 // it repeats the label), the table's symbol and name, texts, and the amount in the base
 // currency on the trade date. The amount text's sign and `direction` are the cash effect,
 // money in positive: a transfer or other amount counts negated, as stored amounts are
-// positive when cash leaves.
+// positive when cash leaves. Shares moved carry their value that day, the close read from
+// `bars` where the row has no price.
 state::TransactionRow build_transaction_row(const core::Transaction& t, const AccountsById& accounts,
                                             const SecuritiesById& securities, const core::FxRates& fx,
-                                            core::Currency base);
+                                            core::Currency base,
+                                            const core::valuation::SeriesMap* bars = nullptr);
 
 }  // namespace vek::app::main

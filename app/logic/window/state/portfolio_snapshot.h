@@ -55,10 +55,14 @@ struct TransactionRow {
   core::Decimal price;
   core::Decimal amount;
   std::optional<core::Decimal> amount_in_base;  // on the trade date; none without a rate
+  // Shares moved in (negative) or out (positive), signed as a stored amount: their market
+  // value that day in the base (`valuation::transfer_value_in_base`); none for other rows.
+  std::optional<core::Decimal> moved_value_in_base;
   core::Date trade_date{};
   core::TransactionKind kind = core::TransactionKind::Other;
   core::Currency currency = core::Currency::USD;
-  int8_t direction = 0;  // +1 money in, -1 money out, 0 neither (the sign of amount_text)
+  int8_t direction = 0;       // +1 money in, -1 money out, 0 neither (the sign of amount_text)
+  bool moves_shares = false;  // a transfer of a known security's shares, not cash-like units
   friend bool operator==(const TransactionRow&, const TransactionRow&) = default;
 };
 

@@ -115,7 +115,7 @@ inline constexpr size_t kMaxTrades = 100;
 std::vector<MonthFlow> compute_flows(std::span<const state::TransactionRow> rows,
                                      std::span<const std::string> selected, WidgetTimeframe timeframe,
                                      core::Instant now, const core::ledger_cash::OutsideMoney& outside,
-                                     core::Currency base, std::span<const state::DatedPoint> values = {});
+                                     std::span<const state::DatedPoint> values = {});
 
 // Held positions with a name, summed per security across the selected accounts (first-seen
 // order), with the window return of their cached closes; `loading` holds the security ids

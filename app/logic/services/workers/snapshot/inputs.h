@@ -24,10 +24,6 @@ namespace vek::app::main::snapshot {
 template <class T>
 using Input = data::repo::RepoResult<T>;
 
-// The most transactions the snapshot carries as display rows, the newest; the
-// computations read every one.
-inline constexpr uint64_t kTransactionRowLimit = 50'000;
-
 struct SnapshotInputs {
   Input<std::vector<core::Account>> accounts;
   Input<std::vector<core::Holding>> holdings;

@@ -102,8 +102,8 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   s.series_fingerprint = series_fingerprint(s.series, s.series_accounts, s.benchmark_series);
   s.history_start = first_day ? *first_day : std::nullopt;
   s.sparklines = std::make_shared<const state::SparklineMap>(sparklines(*bars));
-  s.transaction_rows = transaction_rows(ledger, kTransactionRowLimit, accounts, securities, accounts_by_id,
-                                        securities_by_id, fx, base);
+  s.transaction_rows =
+      transaction_rows(ledger, accounts, securities, accounts_by_id, securities_by_id, fx, base, *bars);
   s.quote_rows = quote_rows(securities, quotes_by_id);
   s.quotes_as_of = newest_quote_time(quotes);
 

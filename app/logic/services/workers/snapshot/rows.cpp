@@ -27,14 +27,20 @@ std::shared_ptr<const KeptRows>& kept_rows() {
   return kept;
 }
 
+// Shares moved without a price: their value reads the day's close, which the bars may
+// not have held when the row was last made.
+bool valued_at_close(const core::Transaction& t) {
+  return t.kind == core::TransactionKind::Transfer && !t.quantity.is_zero() && t.price.amount.is_zero();
+}
+
 }  // namespace
 
-state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::Ledger>& ledger, size_t limit,
+state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::Ledger>& ledger,
                                         std::span<const core::Account> accounts,
                                         std::span<const core::Security> securities,
                                         const AccountsById& accounts_by_id,
                                         const SecuritiesById& securities_by_id, const core::FxRates& fx,
-                                        core::Currency base) {
+                                        core::Currency base, const core::valuation::SeriesMap& bars) {
   std::shared_ptr<const KeptRows> before;
   {
     std::lock_guard lock(kept_rows_mu);
@@ -48,7 +54,7 @@ state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::
                    before->securities.end()) &&
         before->fx == fx))
     before.reset();
-  const size_t n = std::min(ledger->size(), limit);
+  const size_t n = ledger->size();
   // The same ledger read with the same inputs: the same rows, not a copy of them.
   if (before && before->ledger == ledger && before->rows.size() == n) return before->rows;
   std::unordered_map<std::string_view, size_t> was;  // a transaction id to its row before
@@ -60,6 +66,10 @@ state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::
   rows.reserve(n);
   for (size_t i = 0; i < n; ++i) {
     const core::Transaction& t = (*ledger)[i];
+    if (valued_at_close(t)) {
+      rows.push_back(build_transaction_row(t, accounts_by_id, securities_by_id, fx, base, &bars));
+      continue;
+    }
     if (before && before->ledger == ledger && i < before->rows.size()) {
       rows.push_back(before->rows[i]);
       continue;

@@ -25,15 +25,17 @@ std::map<std::string, state::QuoteRow> quote_rows(std::span<const core::Security
 // ("snapshot") are not market figures. None without one.
 std::optional<core::Instant> newest_quote_time(std::span<const core::Quote> quotes);
 
-// The rows of the ledger's newest `limit` transactions (build_transaction_row). A row
-// whose transaction, and the accounts, securities, rates and base currency, are those of
-// the last call is that call's; one call's rows are kept per process, shared with what it
-// gave (the same ledger and inputs give that very list again).
-state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::Ledger>& ledger, size_t limit,
+// The rows of every transaction of the ledger (build_transaction_row): every figure read
+// from them covers the whole history. A row whose transaction, and the accounts,
+// securities, rates and base currency, are those of the last call is that call's, but for
+// shares moved without a price, valued at a close from `bars`; one call's rows are kept
+// per process, shared with what it gave (the same ledger and inputs give that very list
+// again).
+state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::Ledger>& ledger,
                                         std::span<const core::Account> accounts,
                                         std::span<const core::Security> securities,
                                         const AccountsById& accounts_by_id,
                                         const SecuritiesById& securities_by_id, const core::FxRates& fx,
-                                        core::Currency base);
+                                        core::Currency base, const core::valuation::SeriesMap& bars);
 
 }  // namespace vek::app::main::snapshot
