@@ -97,6 +97,12 @@ SignedPercent signed_percent(const Decimal& percent, uint32_t places, RoundingMo
   return {(sign > 0 ? "+" : sign < 0 ? "-" : "") + shown->abs().to_string() + "%", sign};
 }
 
+std::string share_percent(const Decimal& percent, uint32_t places) {
+  const std::optional<Decimal> shown = percent.round_dp(places, RoundingMode::HalfAwayFromZero)
+                                           .rescale(places, RoundingMode::HalfAwayFromZero);
+  return shown ? shown->to_string() + "%" : std::string("\u2014");
+}
+
 bool reads_zero(std::string_view text) {
   return text.find_first_of("0123456789") != std::string_view::npos &&
          text.find_first_of("123456789") == std::string_view::npos;

@@ -34,7 +34,7 @@ std::string pct_2dp(const Decimal& fraction);
 std::string signed_pct_2dp(const Decimal& fraction);
 
 // A change in percent (4.25 means 4.25 %) as every page writes it: rounded to `places`
-// (half to even unless the caller's figure is cut), "+" or "-" before it, and a change that
+// (half to even unless the caller asks otherwise), "+" or "-" before it, and a change that
 // rounds to zero bare and flat, so "+0.00%" and "-0.00%" never show. `sign` is that of the
 // written value (-1, 0, 1): the gain, loss or neutral colour goes by it, not by the raw
 // value. A double that is not finite, or too large for a decimal, reads "—" and is flat.
@@ -46,6 +46,9 @@ struct SignedPercent {
 SignedPercent signed_percent(const Decimal& percent, uint32_t places,
                              RoundingMode mode = RoundingMode::HalfEven);
 SignedPercent signed_percent(double percent, uint32_t places);
+// A share in percent (11.106 gives "11.11%"), unsigned: rounded once
+// from the exact value, half away from zero, to exactly `places`; "—" beyond the decimal.
+std::string share_percent(const Decimal& percent, uint32_t places);
 // Whether a figure's text reads zero: it has digits and all of them are 0 ("0.00%",
 // "$0.00", "0.0%/yr"). Such a figure is neither a gain nor a loss.
 bool reads_zero(std::string_view text);

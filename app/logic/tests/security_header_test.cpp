@@ -410,10 +410,10 @@ TEST_F(SecurityPositionStrip, EdgeCases) {
       {"quantities summing to zero",
        {position_row("X", "A", "0", "$0.00", "$5.00", "")},
        {"Held=0 sh", "Value=$0.00", "Avg cost=—", "Cost=$5.00", "Gain=-$5.00 (-100.00%)", "Weight=0.00%"}},
-      {"fractional shares read at the places they carry, the weight's digits are cut",
+      {"fractional shares read at the places they carry, the weight rounded once",
        {position_row("X", "A", "2.123456", "$1.00", "$1.00", "12.3456%")},
        {"Held=2.123456 sh", "Value=$1.00", "Avg cost=$0.4709", "Cost=$1.00", "Gain=$0.00 (0.00%)",
-        "Weight=12.34%"}},
+        "Weight=12.35%"}},
       {"whole shares read whole however the ledger stored them",
        {position_row("X", "A", "959.5000", "$95,000.00", "$90,000.00", "1.0%"),
         position_row("X", "B", "0.50", "$50.00", "$50.00", "")},
@@ -470,7 +470,7 @@ TEST_F(SecurityPositionStrip, WeightIsTheSumOfExactWeightsNotOfTheirTexts) {
     for (const char* pct : c.exact) {
       rows.push_back(position_row("X", "A", "1", "$1.00", "$1.00", ""));
       rows.back().weight_pct = dec(pct);
-      rows.back().weight_text = fixed_places(dec(pct), 1).value() + "%";
+      rows.back().weight_text = core::money_fmt::share_percent(dec(pct), 1);
     }
     const auto stats = position_stats(rows, "X", core::Currency::USD);
     ASSERT_TRUE(stats);

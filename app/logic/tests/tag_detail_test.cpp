@@ -196,8 +196,8 @@ TEST(TagDetailTiles, ChangeTextToneAndStrength) {
        {Case{dec("0"), "0.00%", TileTone::Neutral, 0.0F}, Case{dec("-0.015"), "-1.50%", TileTone::Down, 0.5F},
         Case{dec("-0.04"), "-4.00%", TileTone::Down, 0.85F},
         Case{dec("0.0123"), "+1.23%", TileTone::Up, 0.41F},
-        // Cut as the member rows cut, so "Best today +2.01%" and its tile agree.
-        Case{dec("0.020199"), "+2.01%", TileTone::Up, 0.6733F},
+        // Rounded as the member rows are, so "Best today +2.02%" and its tile agree.
+        Case{dec("0.020199"), "+2.02%", TileTone::Up, 0.6733F},
         Case{dec("-0.0000499"), "0.00%", TileTone::Neutral, 0.0F},
         Case{std::nullopt, "\u2014", TileTone::Neutral, 0.0F}}) {
     const TileLook look = tile_look(c.change);

@@ -123,16 +123,17 @@ TEST(TagMemberSummary, WeightsAddExactValuesNotTheirTexts) {
   const auto rows =
       merge_rows_by_key(core::TagId("t"), members_of("t", {"A", "B", "C"}), positions, {}, Currency::USD);
   ASSERT_EQ(rows.size(), 3u);
-  // A's 0.089 reads 0.09: cut, the rows would read 0.15 under a tag of 0.16.
+  // A's 0.089 reads 0.09 and C's 0.045 0.05, each from its own exact weight; the tag's
+  // 0.164 reads 0.16.
   EXPECT_EQ(rows[0].weight, "0.09%");
   EXPECT_EQ(rows[1].weight, "0.03%");
-  EXPECT_EQ(rows[2].weight, "0.04%");
+  EXPECT_EQ(rows[2].weight, "0.05%");
   EXPECT_EQ(rows_summary(rows, Currency::USD).weight, "0.16%");
 }
 
-// The members' weights add up to the tag's weight as written (cut to two places), each within
-// a hundredth of its own.
-TEST(TagMemberSummary, MembersWeightsAddUpToTheTagsWeight) {
+// Each member reads its own weight and the tag the total of the exact weights, each rounded
+// once, half away from zero: they may differ by a hundredth, and no row is moved to hide it.
+TEST(TagMemberSummary, EachWeightIsItsOwnRoundedOnce) {
   struct Case {
     const char* name;
     std::vector<const char*> exact;
@@ -140,19 +141,19 @@ TEST(TagMemberSummary, MembersWeightsAddUpToTheTagsWeight) {
     const char* tag;
   };
   const Case cases[] = {
-      {"cut apart they read a hundredth under",
+      {"halves go away from zero, the total a hundredth under the rows' sum",
        {"10.005", "20.005", "30.005"},
-       {"10.01%", "20.00%", "30.00%"},
-       "60.01%"},
-      {"the largest remainder takes it",
-       {"10.003", "20.0045", "30.004"},
-       {"10.00%", "20.01%", "30.00%"},
-       "60.01%"},
+       {"10.01%", "20.01%", "30.01%"},
+       "60.02%"},
+      {"a row reads its own, not a share of the total",
+       {"0.194", "0.194", "0.194"},
+       {"0.19%", "0.19%", "0.19%"},
+       "0.58%"},
       {"equal thirds read alike",
        {"33.3333", "33.3333", "33.3333"},
        {"33.33%", "33.33%", "33.33%"},
-       "99.99%"},
-      {"already agreeing rows are left alone", {"12.5", "7.25"}, {"12.50%", "7.25%"}, "19.75%"},
+       "100.00%"},
+      {"a third place of 6 rounds up", {"11.106", "7.25"}, {"11.11%", "7.25%"}, "18.36%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,16 +173,16 @@ TEST(TagMemberSummary, MembersWeightsAddUpToTheTagsWeight) {
   }
 }
 
-TEST(TagMemberRows, FiguresAreCutNotRounded) {
+TEST(TagMemberRows, FiguresAreRoundedOnceFromTheExactValue) {
   const std::vector<PositionRow> positions = {
       position("A", "1.23456", "$1.00", "1.239%", "+$1.00", "$1.00", true, dec("1.259")),
   };
   const auto rows = merge_rows_by_key(core::TagId("t"), members_of("t", {"A"}), positions, {}, Currency::USD);
   ASSERT_EQ(rows.size(), 1u);
-  // A share count reads as stored, as on every page; the weight and the move are cut.
+  // A share count reads as stored, as on every page; the weight and the move are rounded.
   EXPECT_EQ(rows[0].quantity, "1.23456");
-  EXPECT_EQ(rows[0].weight, "1.23%");
-  EXPECT_EQ(rows[0].day_change_pct, "+1.25%");
+  EXPECT_EQ(rows[0].weight, "1.24%");
+  EXPECT_EQ(rows[0].day_change_pct, "+1.26%");
 }
 
 TEST(TagMemberRows, MembersWithoutPositionsComeFromQuotesOrTheirId) {
@@ -354,7 +355,7 @@ TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
        "\u20ac3,953,000.00",
        "\u20ac3,953,616.61",
        "+\u20ac703.40",
-       "+0.01%",
+       "+0.02%",
        ThemeToken::TextPositive},
       {Currency::JPY,
        {position("A", "1", "\u00a5150,000", "", "-\u00a51,200", "", false),
@@ -362,7 +363,7 @@ TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
        "\u00a5150,000",
        "\u00a5200,000",
        "-\u00a51,000",
-       "-0.49%",
+       "-0.50%",
        ThemeToken::TextNegative},
       {Currency::EUR,
        {position("A", "1", "\u20ac100.00", "", "+\u20ac5.00", "", true),

@@ -41,17 +41,11 @@ std::string gain_text(const std::optional<core::Decimal>& g, const std::optional
   if (pct) pct = pct->checked_mul(core::Decimal(100));
   if (!pct) return out;
   const core::money_fmt::SignedPercent shown =
-      core::money_fmt::signed_percent(*pct, 2, core::RoundingMode::TowardZero);
+      core::money_fmt::signed_percent(*pct, 2, core::RoundingMode::HalfAwayFromZero);
   if (shown.text == "\u2014") return out;
   return out + " (" + shown.text + ")";
 }
 }  // namespace
-
-std::optional<std::string> fixed_places(const core::Decimal& value, uint32_t places) {
-  const auto fixed = value.rescale(places, core::RoundingMode::TowardZero);
-  if (!fixed) return std::nullopt;
-  return fixed->to_string();
-}
 
 std::optional<std::vector<PositionStat>> position_stats(std::span<const state::PositionRow> rows,
                                                         std::string_view held_key, core::Currency base) {
@@ -91,9 +85,10 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
   out.push_back({"Gain", gain_text(g, shown_cost, base),
                  g && g->is_negative() ? ThemeToken::TextNegative : ThemeToken::TextPositive,
                  StatMask::Amounts});
-  const std::optional<std::string> weight = w.value ? fixed_places(*w.value, 2) : std::nullopt;
-  out.push_back({"Weight", weight ? *weight + "%" : std::string(core::num_fmt::kNoFigure),
-                 ThemeToken::TextPrimary, StatMask::None});
+  out.push_back(
+      {"Weight",
+       w.value ? core::money_fmt::share_percent(*w.value, 2) : std::string(core::num_fmt::kNoFigure),
+       ThemeToken::TextPrimary, StatMask::None});
   if (accounts.size() >= 2) {
     std::stable_sort(accounts.begin(), accounts.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });

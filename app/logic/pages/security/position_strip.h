@@ -35,9 +35,6 @@ struct PositionStat {
 std::optional<std::vector<PositionStat>> position_stats(std::span<const state::PositionRow> rows,
                                                         std::string_view held_key, core::Currency base);
 
-// The value with exactly `places` decimals, further digits cut; none beyond the range.
-std::optional<std::string> fixed_places(const core::Decimal& value, uint32_t places);
-
 // The strip: wrapping, centred, gaps 18, 2 above. A cell: centred, gap 6.
 theme::StyleRecord position_strip_style();
 theme::StyleRecord position_stat_style();

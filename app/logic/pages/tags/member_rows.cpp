@@ -30,16 +30,10 @@ void add(Sum& sum, const Decimal& value) {
   if (sum) sum = sum->checked_add(value);
 }
 
-// Exactly `places` decimals, further digits cut off.
-std::string cut_text(const Decimal& value, uint32_t places) {
-  auto cut = value.round_dp(places, core::RoundingMode::TowardZero).rescale(places);
-  return cut ? cut->to_string() : std::string(kNoFigure);
-}
-
-// A day's move cut to two places, as every tag figure is; bare when it cuts to
-// zero.
+// A day's move as every percent reads: rounded once, half away from zero, to two places;
+// bare when it rounds to zero.
 std::string signed_percent(const Decimal& value) {
-  return core::money_fmt::signed_percent(value, 2, core::RoundingMode::TowardZero).text;
+  return core::money_fmt::signed_percent(value, 2, core::RoundingMode::HalfAwayFromZero).text;
 }
 
 std::string money_text(const Sum& sum, core::Currency currency) {
@@ -100,7 +94,7 @@ MemberRow held_row(const std::string& id, const Accumulator& a, core::Currency b
     return core::Money{v, base}.fmt();
   });
   // A share of the portfolio, not a move: no sign, as the summary writes it.
-  r.weight = held_figure(a.weight, [](const Decimal& w) { return cut_text(w, 2) + "%"; });
+  r.weight = held_figure(a.weight, [](const Decimal& w) { return core::money_fmt::share_percent(w, 2); });
   r.weight_pct = a.weight;
   return r;
 }
@@ -118,32 +112,10 @@ MemberRow quoted_row(const std::string& id, const state::QuoteRow& q) {
   return r;
 }
 
-// The held rows' weights written so that they add up to the tag's weight as the
-// summary writes it (cut to two places), each within a hundredth of its own;
-// each cut on its own when they cannot be shared.
-void share_held_weights(std::vector<MemberRow>& rows) {
-  std::vector<size_t> weighed;
-  std::vector<Decimal> weights;
-  Sum sum = Decimal{};
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (!rows[i].held || !rows[i].weight_pct || rows[i].weight_pct->is_zero()) continue;
-    weighed.push_back(i);
-    weights.push_back(*rows[i].weight_pct);
-    add(sum, *rows[i].weight_pct);
-  }
-  if (!sum || weights.size() < 2) return;
-  core::money_shares::Sharing sharing;
-  sharing.total = sum->round_dp(2, core::RoundingMode::TowardZero);
-  const std::optional<std::vector<Decimal>> shared = core::money_shares::shared_amounts(weights, 2, sharing);
-  if (!shared) return;
-  for (size_t k = 0; k < weighed.size(); ++k) rows[weighed[k]].weight = cut_text((*shared)[k], 2) + "%";
-}
-
 // The held rows' values and day changes written so that they add up to the
 // tag's sums written once (the summary sums the same exact figures), each
 // within a cent of its own.
 void share_held_amounts(std::vector<MemberRow>& rows, core::Currency base) {
-  share_held_weights(rows);
   std::vector<size_t> valued, changed;
   std::vector<Decimal> values, changes;
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -259,7 +231,7 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
   } else {
     out.day_change_pct = std::string(kNoFigure);
   }
-  out.weight = weight ? cut_text(*weight, 2) + "%" : std::string(kNoFigure);
+  out.weight = weight ? core::money_fmt::share_percent(*weight, 2) : std::string(kNoFigure);
   return out;
 }
 

@@ -105,7 +105,7 @@ std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state:
                                          const QuoteRows& quotes, core::Currency base);
 
 // Amounts in the base currency. A total day change that rounds to zero reads unsigned
-// ("€0.00  0.00%") and `day_flat`; a percentage that cuts to zero reads "0.00%".
+// ("€0.00  0.00%") and `day_flat`; a percentage that rounds to zero reads "0.00%".
 MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency base);
 
 // The colour of the summary's day change: neutral when flat, else gain or loss.
