@@ -168,6 +168,10 @@ TEST(SnapshotValuation, AnUnpricedPositionHasNoGainAndTheTotalsCountIt) {
   EXPECT_EQ(v.totals.unrealized_gain, dec("20"));
   EXPECT_EQ(v.totals.unpriced_positions, 1u);
   EXPECT_EQ(v.texts.unrealized_gain, "+$20.00 (+20.00%) \u00b7 1 unpriced");
+  // Its share of the portfolio is unknown, not nothing, and the basis says what it leaves out.
+  EXPECT_EQ(unpriced.weight_text, "\u2014");
+  EXPECT_FALSE(unpriced.weight_pct);
+  EXPECT_EQ(v.texts.cost, "$100.00 \u00b7 1 unpriced left out");
 
   // Nothing priced: no gain figure, only the count.
   auto none = book.value({holding("acc", "NOQUOTE", "5", "20000")});

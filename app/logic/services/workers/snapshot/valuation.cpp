@@ -10,6 +10,7 @@
 #include "core/money.h"
 #include "core/money_fmt.h"
 #include "core/money_shares.h"
+#include "core/num_fmt.h"
 #include "data/repo/holding_snapshots.h"
 
 namespace vek::app::main::snapshot {
@@ -71,6 +72,11 @@ void set_weights(std::vector<state::PositionRow>& rows, const Decimal& whole) {
   if (!whole.is_positive()) return;
   for (auto& row : rows) {
     if (row.not_converted) continue;
+    // Without a price its share of the portfolio is unknown, not nothing.
+    if (!row.priced) {
+      row.weight_text = std::string(core::num_fmt::kNoFigure);
+      continue;
+    }
     if (auto pct = percent_of(row.value, whole)) {
       row.weight_pct = *pct;
       row.weight_text = fixed_text(*pct, 1) + "%";
@@ -339,6 +345,9 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   if (totals.unpriced_positions != 0) {
     const std::string unpriced = std::to_string(totals.unpriced_positions) + " unpriced";
     t.unrealized_gain = *t.unrealized_gain == "—" ? unpriced : *t.unrealized_gain + " \u00b7 " + unpriced;
+    // The basis is the priced positions' alone, as the gain's: it says what it leaves out.
+    const std::string left_out = unpriced + " left out";
+    t.cost = *t.cost == "—" ? left_out : *t.cost + " \u00b7 " + left_out;
   }
   // Nothing held converts (no rate into the base currency yet): the totals are unknown, not
   // zero, and say so.
