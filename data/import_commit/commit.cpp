@@ -396,7 +396,9 @@ class Committer {
       t.account_id = account->second;
       t.security_id = *security;
       t.kind = row.kind;
-      t.quantity = row.quantity;
+      // Stored as every other row is: a sale's shares positive like a buy's (the statement
+      // writes them negative); only a transfer's sign says which way the shares moved.
+      t.quantity = row.kind == core::TransactionKind::Transfer ? row.quantity : row.quantity.abs();
       t.price = {row.price, row.currency};
       t.amount = {row.amount, row.currency};
       t.trade_date = row.trade_date;

@@ -81,6 +81,19 @@ TEST_F(CommitTest, IdenticalRowsThenReimport) {
             (ImportProgress{ImportProgress::Started{"export.csv", "csv", "generic", 2, 0, 1}}));
 }
 
+// A statement writes a sale's shares negative; stored, they are positive as every other
+// sale's, and only a transfer keeps its sign (which way the shares moved).
+TEST_F(CommitTest, StoredQuantitiesFollowOneRule) {
+  seed_account("A");
+  seed_security("AAPL");
+  using K = core::TransactionKind;
+  auto st = statement({row("A", "AAPL", "5", "50"), row("A", "AAPL", "-2", "-20", day(2024, 3, 2), K::Sell),
+                       row("A", "AAPL", "-1", "0", day(2024, 3, 3), K::Transfer)});
+  commit_ok(plan(st));
+  EXPECT_EQ(lines("SELECT kind, quantity FROM transactions ORDER BY trade_date"),
+            (std::vector<std::string>{"buy|5", "sell|2", "transfer|-1"}));
+}
+
 TEST_F(CommitTest, SyncedRowAbsorbsOneStatementRow) {
   seed_account("A");
   seed_security("AAPL");

@@ -258,14 +258,17 @@ TEST(DurationText, LargestUnitWithoutTrailingZeros) {
 TEST_F(DataJobs, TotalsByCurrencyInOrderOfFirstOccurrence) {
   account("a", "Main");
   security("ACME", "ACME", "Acme");
+  security("SPAXX", "SPAXX", "Government Money Market");
   txn("1", "a", "ACME", "buy", "-100", "2026-01-05");
   txn("2", "a", "ACME", "dividend", "3", "2026-01-04", "EUR");
   txn("3", "a", "ACME", "split", "0", "2026-01-06", "GBP");
   txn("4", "a", "ACME", "sell", "-40", "2026-01-07");
-  txn("5", "a", "ACME", "transfer", "-5", "2026-01-08");
+  txn("5", "a", "SPAXX", "transfer", "-5", "2026-01-08");
+  // Two shares of ACME moved in: counted, but the cost they carry is no money moved.
+  txn("6", "a", "ACME", "transfer", "-21", "2026-01-09");
   auto totals = transaction_totals(*repo, {});
   ASSERT_TRUE(totals.ok()) << totals.error().fmt();
-  EXPECT_EQ(totals->count, 5u);
+  EXPECT_EQ(totals->count, 6u);
   EXPECT_EQ(totals->buy_count, 1u);
   EXPECT_EQ(totals->sell_count, 1u);
   EXPECT_EQ(totals->income_count, 1u);

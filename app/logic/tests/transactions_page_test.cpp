@@ -523,6 +523,53 @@ TEST_F(TransactionsPage, CellsWithoutAFigureShowADash) {
   }
 }
 
+// Shares moved in or out read as shares, not as the cost they carry; the units of a
+// cash-like holding are cash and keep their amount.
+TEST_F(TransactionsPage, SharesMovedShowNoAmountButCashLikeUnitsDo) {
+  core::Security cash;
+  cash.id = core::SecurityId("CASH");
+  cash.name = "Cash";
+  cash.security_type = core::SecurityType::Cash;
+  core::Security sweep;
+  sweep.id = core::SecurityId("SPAXX");
+  sweep.ticker = "SPAXX";
+  sweep.name = "Government Money Market";
+  core::Security acme;
+  acme.id = core::SecurityId("ACME");
+  acme.ticker = "ACME";
+  acme.name = "Acme Corp";
+  const main::SecuritiesById securities = {{"CASH", &cash}, {"SPAXX", &sweep}, {"ACME", &acme}};
+  struct Case {
+    const char* security;
+    const char* quantity;
+    const char* amount;
+    std::string amount_text;
+    int8_t direction;
+    bool moves_shares;
+  };
+  const std::vector<Case> cases = {
+      {"ACME", "21", "1084.65", "\u2014", 0, true},  {"ACME", "-4", "0", "\u2014", 0, true},
+      {"CASH", "500", "-500", "+$500.00", 1, false}, {"SPAXX", "-250", "250", "-$250.00", -1, false},
+      {"ACME", "0", "-75", "+$75.00", 1, false},
+  };
+  for (const Case& c : cases) {
+    core::Transaction t;
+    t.id = core::TransactionId("t");
+    t.account_id = core::AccountId("a");
+    t.security_id = core::SecurityId(c.security);
+    t.kind = TransactionKind::Transfer;
+    t.quantity = core::dec(c.quantity);
+    t.price = core::Money{core::dec("1"), core::Currency::USD};
+    t.amount = core::Money{core::dec(c.amount), core::Currency::USD};
+    t.trade_date = ymd(2024, 3, 7);
+    const TransactionRow row =
+        main::build_transaction_row(t, {}, securities, core::FxRates{}, core::Currency::USD);
+    EXPECT_EQ(row.amount_text, c.amount_text) << c.security << " " << c.quantity;
+    EXPECT_EQ(row.direction, c.direction) << c.security << " " << c.quantity;
+    EXPECT_EQ(row.moves_shares, c.moves_shares) << c.security << " " << c.quantity;
+  }
+}
+
 // The memo a statement gave a row: the Name cell of a row without a security name reads it,
 // trimmed; a named row keeps its name and shows the memo in the tooltip.
 TEST_F(TransactionsPage, TheNameCellShowsTheMemoWhereTheRowHasNoName) {

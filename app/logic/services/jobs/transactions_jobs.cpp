@@ -13,6 +13,7 @@
 #include "data/repo/accounts.h"
 #include "data/repo/securities.h"
 #include "data/stored/money_text.h"
+#include "data/stored/values.h"
 #include "log/log.h"
 
 namespace vek::app::jobs {
@@ -83,16 +84,32 @@ void append_line(std::string& out, const core::Transaction& t,
   out += '\n';
 }
 
+// Whether a totals row (quantity, then the security's type, ticker and name) moves
+// shares of a security that is not cash-like; an unknown security is taken as cash.
+template <class Row>
+bool moves_shares(const Row& row) {
+  const std::string* quantity_text = row.at(3).text();
+  const std::string* type_text = row.at(4).text();
+  if (!quantity_text || !type_text) return false;
+  const auto quantity = core::Decimal::parse(*quantity_text);
+  if (!quantity || quantity->is_zero()) return false;
+  core::Security security;
+  security.security_type = data::stored::parse_security_type(*type_text);
+  if (const std::string* ticker = row.at(5).text()) security.ticker = *ticker;
+  if (const std::string* name = row.at(6).text()) security.name = *name;
+  return !core::sweep::is_cash_like_security(security);
+}
+
 }  // namespace
 
 data::stored::Result<state::TransactionTotals> transaction_totals(const data::SqliteRepository& repo,
                                                                   const core::TransactionFilter& filter) {
   state::TransactionTotals totals;
   if (filter.security_ids && filter.security_ids->empty()) return totals;
-  const bool search = filter.search && !core::unicode::trim(*filter.search).empty();
-  data::repo::QueryBuilder q(search ? "SELECT t.kind, t.amount, t.trade_date FROM transactions t "
-                                      "LEFT JOIN securities s ON s.id = t.security_id"
-                                    : "SELECT t.kind, t.amount, t.trade_date FROM transactions t");
+  // The security tells shares moved from cash moved under a cash-like holding.
+  data::repo::QueryBuilder q(
+      "SELECT t.kind, t.amount, t.trade_date, t.quantity, s.security_type, s.ticker, s.name "
+      "FROM transactions t LEFT JOIN securities s ON s.id = t.security_id");
   data::repo::push_transaction_filters(q, filter);
   q.push(" ORDER BY t.trade_date ASC, t.id ASC");
   VEK_TRY(auto conn, repo.connection());
@@ -110,6 +127,8 @@ data::stored::Result<state::TransactionTotals> transaction_totals(const data::Sq
     ++totals.count;
     if (!totals.first_date || *date < *totals.first_date) totals.first_date = *date;
     if (!totals.last_date || *date > *totals.last_date) totals.last_date = *date;
+    // Shares moved in or out are no money: their amount is the cost they carry.
+    if (kind == core::TransactionKind::Transfer && moves_shares(row)) continue;
     auto it = std::find_if(totals.by_currency.begin(), totals.by_currency.end(),
                            [&](const auto& c) { return c.currency == money.currency; });
     if (it == totals.by_currency.end()) {

@@ -96,13 +96,14 @@ state::TransactionRow build_transaction_row(const core::Transaction& t, const Ac
   row.quantity_text = t.quantity.is_zero() ? none : core::money_fmt::quantity_text(t.quantity);
   row.price_text =
       t.price.amount.is_zero() ? none : core::money_fmt::format_money(t.price.amount, t.price.currency);
+  // Shares moved in or out move no cash: the row shows the shares, not the cost they carry.
   // A cash-like holding's units are cash, and a security not known is taken as one.
   const bool moves_shares = t.kind == TransactionKind::Transfer && !t.quantity.is_zero() &&
                             found != securities.end() && !core::sweep::is_cash_like_security(*found->second);
   row.moves_shares = moves_shares;
-  row.direction = direction(t);
+  row.direction = moves_shares ? 0 : direction(t);
   const std::string sign = row.direction > 0 ? "+" : row.direction < 0 ? "-" : "";
-  row.amount_text = t.kind == core::TransactionKind::Split && t.amount.amount.is_zero()
+  row.amount_text = moves_shares || (t.kind == core::TransactionKind::Split && t.amount.amount.is_zero())
                         ? none
                         : sign + core::Money{t.amount.amount.abs(), t.amount.currency}.fmt();
   row.source = t.source;
