@@ -153,13 +153,13 @@ TEST(PerformanceFlows, WindowFlowsTable) {
   constexpr double kFromNothing = -std::numeric_limits<double>::infinity();
   const std::vector<Case> cases = {
       {"All", {}, flow_time(0), flow_time(10), "-250", "15.50", {"-1000", "500", "250"}},
-      {"Separate counts every account",
+      {"Separate counts the compared accounts",
        {Kind::Separate, {"a2"}},
        flow_time(0),
        flow_time(10),
-       "-250",
-       "15.50",
-       {"-1000", "500", "250"}},
+       "500",
+       "3",
+       {"500"}},
       {"One", {Kind::One, {"a2"}}, flow_time(0), flow_time(10), "500", "3", {"500"}},
       {"Aggregate of none", {Kind::Aggregate, {}}, flow_time(0), flow_time(10), "0", std::nullopt, {}},
       {"end a second before its last day",

@@ -152,9 +152,13 @@ TEST(PerformanceReport, ScopesDrawTheirLinesInTheirAccountsColours) {
       EXPECT_EQ(r.series[i].color, f.theme.chart_palette[c.colours[i]]);
       EXPECT_EQ(r.series[i].style, c.styles[i]);
     }
-    if (c.scope.kind == Kind::All || c.scope.kind == Kind::Separate || c.scope.ids[0] == "zz") {
+    if (c.scope.kind == Kind::All || c.scope.ids[0] == "zz") {
       EXPECT_EQ(r.headline.text, "+$330.00") << "the whole portfolio, from nothing";
       EXPECT_EQ(r.metrics.end_value, 330.0);
+    }
+    if (c.scope.kind == Kind::Separate) {
+      EXPECT_EQ(r.headline.text, "+$220.00") << "the compared accounts together, not the portfolio";
+      EXPECT_EQ(r.metrics.end_value, 220.0);
     }
   }
 }

@@ -136,8 +136,8 @@ TEST(TableDisplayRows, GroupsFollowTheirFirstRowsAndCountAfterFiltering) {
   in.filter = [](const Item& i) { return i.id != "e"; };
   // Descending by value: a(3) c(3) d(2) b(1); groups x, z, y in that order.
   EXPECT_EQ(shape(build_display_rows(kItems, columns, in, true, TableSort{1, true})),
-            (std::vector<std::string>{"g:x/Group x/2 rows/flag", "d:a", "d:c", "g:z/Group z/1 rows/flag",
-                                      "d:d", "g:y/Group y/1 rows/flag", "d:b"}));
+            (std::vector<std::string>{"g:x/Group x/2 rows/flag", "d:a", "d:c", "g:z/Group z/1 row/flag",
+                                      "d:d", "g:y/Group y/1 row/flag", "d:b"}));
   // One key for every row: a single header counting them all.
   DisplayInputs<Item> one;
   one.group_key = [](const Item&) { return std::pair{std::string("all"), titled("All")}; };
@@ -166,7 +166,7 @@ TEST(TableDisplayRows, ExtraLinesFollowTheirHeaderOnlyWhenGrouped) {
   };
   EXPECT_EQ(shape(build_display_rows(kItems, columns, in, true, std::nullopt)),
             (std::vector<std::string>{"g:x/Group x/2 rows", "c:cash-x", "s:sum-x", "d:a", "d:c",
-                                      "g:y/Group y/2 rows", "d:b", "d:e", "g:z/Group z/1 rows", "d:d"}));
+                                      "g:y/Group y/2 rows", "d:b", "d:e", "g:z/Group z/1 row", "d:d"}));
   EXPECT_EQ(asked, (std::vector<std::string>{"x", "y", "z"}));
 
   asked.clear();

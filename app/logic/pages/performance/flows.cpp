@@ -18,9 +18,9 @@ using Kind = AccountScope::Kind;
 
 bool counts(const AccountScope& scope, const std::string& account_id) {
   switch (scope.kind) {
-    case Kind::All:
-    case Kind::Separate: return true;
+    case Kind::All: return true;
     case Kind::One: return !scope.ids.empty() && scope.ids.front() == account_id;
+    case Kind::Separate:
     case Kind::Aggregate: return std::find(scope.ids.begin(), scope.ids.end(), account_id) != scope.ids.end();
   }
   return false;

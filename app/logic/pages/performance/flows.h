@@ -55,8 +55,8 @@ FlowSpan flow_span(std::span<const state::DatedPoint> values, std::optional<doub
 
 // The Transfer and Dividend rows with a base amount dated within [start, end] (00:00 UTC of
 // the trade date, both ends included), or up to `end` from the first when `flows_from` is
-// minus infinity (a window that starts with the history starts from nothing). All and
-// Separate count every account.
+// minus infinity (a window that starts with the history starts from nothing). All counts
+// every account; the others their own, compared accounts together.
 WindowFlows window_flows(std::span<const FlowRow> rows, const AccountScope& scope, bool has_start,
                          bool has_end, core::Currency currency, double start, double end,
                          std::optional<double> flows_from = std::nullopt);

@@ -223,7 +223,6 @@ WindowLists window_lists(const state::PortfolioSnapshot& snap, const FirstActivi
   WindowLists w;
   switch (scope.kind) {
     case Kind::All:
-    case Kind::Separate:
       w.primary = growth ? table_first_of(snap, {"__investment__", "total"}) : table_points(snap, "total");
       w.value = table_points(snap, "total");
       w.growth = table_first_of(snap, {"__investment__", "total"});
@@ -235,6 +234,8 @@ WindowLists window_lists(const state::PortfolioSnapshot& snap, const FirstActivi
       w.growth = table_first_of(snap, {growth_key(id), "total"});
       break;
     }
+    // Compared accounts' figures are theirs together, as an aggregate's, not the portfolio's.
+    case Kind::Separate:
     case Kind::Aggregate:
       // The mode's sum is one of the other two.
       w.value = sum_series_by_time(snap, first, scope.ids, value_key);

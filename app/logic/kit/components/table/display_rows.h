@@ -52,7 +52,7 @@ struct GroupInfo {
 struct Group {
   std::string key;  // the group's identity, compared byte for byte
   GroupInfo info;
-  std::string count_text;  // "3 rows"; plural also for one row
+  std::string count_text;  // "3 rows", "1 row", "1,204 rows"
   bool flag = false;       // mask the summary amounts
   friend bool operator==(const Group&, const Group&) = default;
 };
@@ -142,7 +142,7 @@ struct DisplayInputs {
   bool group_header_flag = false;
 };
 
-// "N rows" as a group header counts them.
+// "N rows" as a group header counts them: grouped, "1 row" for one.
 std::string rows_count_text(size_t count);
 
 // The display list of `rows` under `columns`, grouped when `grouped` and a group callback
