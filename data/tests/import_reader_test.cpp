@@ -423,6 +423,9 @@ TEST(HoldingsRows, WhatIsKeptDroppedOrWarned) {
   EXPECT_EQ(s.holdings[2].currency, core::Currency::EUR);  // XYZ is no currency: no warning
   ASSERT_EQ(s.warnings.size(), 4u) << ::testing::PrintToString(s.warnings);
   EXPECT_EQ(s.warnings[0], "holdings row 4: \"BRK B\" is not a symbol");
+  // A position without a readable quantity is named, not dropped in silence.
+  EXPECT_EQ(s.warnings[1], "holdings row 6: EMPTY has no quantity");
+  EXPECT_EQ(s.warnings[2], "holdings row 7: DASH has no quantity") << "a dash states none";
   EXPECT_TRUE(s.warnings[3].starts_with("holdings row 10: malformed line (")) << s.warnings[3];
 }
 
