@@ -200,7 +200,12 @@ TEST(StatementImport, AGenericExportIsReviewedCommittedAndOpensAgainReadOnly) {
     if (app.state().flows.decisions.get_untracked().lookup_online &&
         app.state().status.network_state.get_untracked() != 2) {
       ui::test_support::pointer_click(app.window().window(), ui::test_support::centre_in_window(look_up));
-      EXPECT_TRUE(app.wait_until([&] { return !app.state().flows.decisions.get_untracked().lookup_online; }));
+      // Going offline meanwhile turns the switch off under the click, and the click then
+      // changes nothing: either way the look-up is off.
+      EXPECT_TRUE(app.wait_until([&] {
+        return !app.state().flows.decisions.get_untracked().lookup_online ||
+               app.state().status.network_state.get_untracked() == 2;
+      }));
     }
 
     // One decision: the statement's account, which the plan would create, is one the user
