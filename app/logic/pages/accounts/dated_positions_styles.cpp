@@ -116,8 +116,9 @@ theme::StyleRecord full_width_style() {
   return s;
 }
 
-theme::StyleRecord positions_error_style(bool shown) {
-  StyleRecord s = caption(T::TextNegative);
+// A caption line across the form that wraps, hidden while it has nothing to say.
+static StyleRecord positions_wrapped_line(T tone, bool shown) {
+  StyleRecord s = caption(tone);
   s.width = Length::percent(100);
   s.line_height = 1.35;
   s.text_overflow = theme::TextOverflow::Wrap;
@@ -125,13 +126,12 @@ theme::StyleRecord positions_error_style(bool shown) {
   return s;
 }
 
+theme::StyleRecord positions_error_style(bool shown) {
+  return positions_wrapped_line(T::TextNegative, shown);
+}
+
 theme::StyleRecord amounts_hidden_hint_style(bool shown) {
-  StyleRecord s = caption(T::TextSecondary);
-  s.width = Length::percent(100);
-  s.line_height = 1.35;
-  s.text_overflow = theme::TextOverflow::Wrap;
-  if (!shown) s.display = theme::Display::None;
-  return s;
+  return positions_wrapped_line(T::TextSecondary, shown);
 }
 
 theme::StyleRecord button_row_style() {
