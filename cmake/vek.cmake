@@ -188,6 +188,15 @@ function(vek_folder_batches name size)
   set_target_properties(${name} PROPERTIES UNITY_BUILD_MODE GROUP)
 endfunction()
 
+# vek_test_paths(<target> <key> <path> ...) records paths a test executable reads with
+# vek::test::recorded_path(<key>).
+function(vek_test_paths name)
+  while(ARGN)
+    list(POP_FRONT ARGN key value)
+    set_property(TARGET ${name} APPEND PROPERTY VEK_TEST_PATHS "${key} ${value}")
+  endwhile()
+endfunction()
+
 function(vek_tests name)
   cmake_parse_arguments(ARG "" "UNITY_BATCH;COST;ALONE;FIRST" "LIBS" ${ARGN})
   if(NOT VEK_TESTS)
@@ -198,9 +207,13 @@ function(vek_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    VEK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vek_test_data_dir GTest::gtest GTest::gmock
+                        GTest::gtest_main)
+  # Paths are read beside the executable, not compiled in: a path on the compile line kept the
+  # compiler cache from serving one checkout's test objects to another.
+  vek_test_paths(${name} data "${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  file(GENERATE OUTPUT "$<TARGET_FILE:${name}>.paths"
+       CONTENT "$<JOIN:$<TARGET_PROPERTY:${name},VEK_TEST_PATHS>,\n>\n")
   # Batches share the parsing of gtest and the fixtures, and the code of the fixtures' inline
   # functions; past eight files a batch got no cheaper and only longer to rebuild.
   if(NOT ARG_UNITY_BATCH)

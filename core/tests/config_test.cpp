@@ -5,6 +5,7 @@
 
 #include "core/config/config.h"
 #include "core/config/readers.h"
+#include "test_data_dir.h"
 
 namespace vek::core::config {
 namespace {
@@ -121,7 +122,7 @@ rows = [{ a = 1 }, 2]
 )");
   auto out = write_pretty(t);
   ASSERT_TRUE(out.ok());
-  std::string golden = slurp(VEK_TEST_DATA_DIR "/config/pretty_user.toml");
+  std::string golden = slurp(std::string(VEK_TEST_DATA_DIR) + "/config/pretty_user.toml");
   EXPECT_EQ(*out, golden);
   // What we write reads back as the same table.
   EXPECT_EQ(toml(*out), t);

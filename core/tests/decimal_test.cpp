@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/decimal.h"
+#include "test_data_dir.h"
 
 namespace vek::core {
 namespace {

@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "core/perf_metrics.h"
 #include "core/returns.h"
+#include "test_data_dir.h"
 
 namespace vek::core {
 namespace {

@@ -8,6 +8,7 @@
 #include "core/fundamentals/xbrl.h"
 #include "core/json.h"
 #include "fundamentals_values.h"
+#include "test_data_dir.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "data/age/base64.h"
 #include "data/age/bech32.h"
 #include "data/tests/temp_dir.h"
+#include "test_data_dir.h"
 
 namespace vek::data::age {
 namespace {

@@ -9,6 +9,7 @@
 #include "data/encrypt.h"
 #include "data/tests/fake_env.h"
 #include "data/tests/temp_dir.h"
+#include "test_data_dir.h"
 
 namespace vek::data::at_rest {
 namespace {

@@ -13,6 +13,7 @@
 #include "data/repo/transaction_listing.h"
 #include "data/repo/transactions.h"
 #include "import_commit_fixture.h"
+#include "test_data_dir.h"
 
 namespace vek::data::import_commit {
 namespace {

@@ -19,6 +19,7 @@
 #include "data/text_decode.h"
 #include "log/log.h"
 #include "test_data.h"
+#include "test_data_dir.h"
 
 namespace vek::data::import_ofx {
 namespace {

@@ -11,6 +11,7 @@
 #include "data/db/migrations.h"
 #include "db_fixture.h"
 #include "schema_golden.h"
+#include "test_data_dir.h"
 
 namespace vek::data::db {
 namespace {

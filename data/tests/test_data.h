@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "test_data_dir.h"
 
 namespace vek::data::testing {
 

@@ -14,6 +14,7 @@
 #include "data/yahoo/day_change.h"
 #include "fake_http_server.h"
 #include "log/log.h"
+#include "test_data_dir.h"
 #include "yahoo_times.h"
 
 namespace vek::data::yahoo {

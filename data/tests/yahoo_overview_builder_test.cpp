@@ -11,6 +11,7 @@
 #include "data/yahoo_overview/readers.h"
 #include "data/yahoo_overview/related.h"
 #include "log/log.h"
+#include "test_data_dir.h"
 
 namespace vek::data::yahoo_overview {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "data/yahoo_profile/sector_builder.h"
 #include "log/log.h"
+#include "test_data_dir.h"
 
 namespace vek::data::yahoo_profile {
 namespace {

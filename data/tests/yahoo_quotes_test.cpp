@@ -12,6 +12,7 @@
 #include "data/yahoo/vocabulary.h"
 #include "fake_http_server.h"
 #include "log/log.h"
+#include "test_data_dir.h"
 
 namespace vek::data::yahoo {
 namespace {

@@ -22,6 +22,7 @@
 #include "data/repo/transactions.h"
 #include "data/snaptrade/sync/sync.h"
 #include "data/tests/snaptrade_service_rig.h"
+#include "test_data_dir.h"
 
 namespace vek::app::snaptrade_flow {
 namespace {
@@ -78,7 +79,8 @@ struct BrokerageFirstSync : ::testing::Test {
 
 TEST_F(BrokerageFirstSync, TheImportedAccountIsTakenOverAndTheBrokersRowsReplaceItsRepeats) {
   // The statement import, as the review page commits it with no decision changed.
-  auto statement = data::import_ofx::read_statement(VEK_TEST_DATA_DIR "/ofx/fidelity-brokerage.ofx");
+  auto statement =
+      data::import_ofx::read_statement(std::string(VEK_TEST_DATA_DIR) + "/ofx/fidelity-brokerage.ofx");
   ASSERT_TRUE(statement.ok()) << statement.error().fmt();
   auto plan = data::import_commit::prepare_plan(
       std::make_shared<const core::ParsedStatement>(std::move(*statement)), repo(), nullptr, false);

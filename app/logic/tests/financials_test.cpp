@@ -18,6 +18,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "core/fundamentals/xbrl.h"
 #include "data/edgar/company_facts.h"
+#include "test_data_dir.h"
 
 namespace vek::app::security::financials {
 namespace {

@@ -29,6 +29,7 @@
 #include "data/tests/import_commit_fixture.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
+#include "test_data_dir.h"
 
 namespace vek::app::import_flow {
 namespace {

@@ -16,6 +16,7 @@
 #include "data/import_csv/column_map.h"
 #include "data/repo/settings.h"
 #include "data/sha256.h"
+#include "test_data_dir.h"
 
 namespace vek::app::import_flow {
 namespace {

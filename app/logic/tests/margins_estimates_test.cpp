@@ -15,6 +15,7 @@
 #include "app/logic/pages/security/research/margins.h"
 #include "core/fundamentals/xbrl.h"
 #include "data/edgar/company_facts.h"
+#include "test_data_dir.h"
 
 namespace vek::app::security::research {
 namespace {

@@ -21,6 +21,7 @@
 #include "data/tests/fake_env.h"
 #include "data/tests/store_fixture.h"
 #include "data/tests/temp_dir.h"
+#include "test_data_dir.h"
 
 namespace vek::app::main::snapshot {
 namespace {

@@ -20,6 +20,7 @@
 #include "app/logic/tests/table_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "core/decimal.h"
+#include "test_data_dir.h"
 
 namespace vek::app::components::table {
 namespace {

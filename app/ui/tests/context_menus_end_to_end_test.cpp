@@ -23,6 +23,7 @@
 #include "app/ui/tests/real_pointer.h"
 #include "app/ui/tests/window_doubles.h"
 #include "app/ui/window/main_window.h"
+#include "test_data_dir.h"
 
 namespace vek::app::testing {
 namespace {

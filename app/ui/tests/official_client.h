@@ -13,10 +13,11 @@
 #include <string>
 
 #include "app/tests/vek_harness.h"
+#include "test_data_dir.h"
 
 namespace vek::app::testing {
 
-inline const std::filesystem::path kConformance = VEK_CONFORMANCE_DIR;
+inline const std::filesystem::path kConformance = ::vek::test::recorded_path("conformance");
 
 // tests/conformance/client_driver.mjs under node: one tool call per line, on the event loop.
 class OfficialClient {
@@ -25,7 +26,7 @@ class OfficialClient {
   // the client did not say it was ready.
   bool start(Running& app, const std::filesystem::path& data_dir) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VEK_BUILD_DIR"), QStringLiteral(VEK_BUILD_DIR));
+    env.insert(QStringLiteral("VEK_BUILD_DIR"), QString::fromStdString(::vek::test::recorded_path("build")));
     node_.setProcessEnvironment(env);
     node_.setWorkingDirectory(QString::fromStdString(kConformance.string()));
     node_.start(QStringLiteral("node"),

@@ -26,6 +26,7 @@
 #include "data/net/environment.h"
 #include "data/repo/accounts.h"
 #include "data/tests/fake_http_server.h"
+#include "test_data_dir.h"
 
 namespace vek::app::testing {
 namespace {

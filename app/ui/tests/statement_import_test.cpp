@@ -27,6 +27,7 @@
 #include "data/repo/holdings.h"
 #include "data/repo/securities.h"
 #include "data/repo/transactions.h"
+#include "test_data_dir.h"
 
 namespace vek::app::testing {
 namespace {

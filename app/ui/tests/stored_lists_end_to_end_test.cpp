@@ -17,6 +17,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/tests/window_doubles.h"
 #include "app/ui/window/main_window.h"
+#include "test_data_dir.h"
 
 namespace vek::app::testing {
 namespace {
