@@ -35,6 +35,17 @@ std::optional<int> wing_rank(std::string_view path) {
   return std::nullopt;
 }
 
+std::optional<std::string> page_family(std::string_view path) {
+  for (std::string_view pages : {"app/logic/pages/", "app/ui/pages/"}) {
+    if (!path.starts_with(pages)) continue;
+    const std::string_view rest = path.substr(pages.size());
+    const size_t slash = rest.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    return std::string(rest.substr(0, slash));
+  }
+  return std::nullopt;
+}
+
 std::vector<Include> includes(std::string_view source) {
   std::vector<Include> out;
   int line = 0;
@@ -85,23 +96,36 @@ std::vector<WrongWay> wrong_way_includes(const std::filesystem::path& root) {
   std::vector<WrongWay> out;
   for (const std::string& file : files) {
     const std::optional<int> own = wing_rank(file);
-    if (!own) continue;
+    const std::optional<std::string> family = page_family(file);
+    const bool logic = file.starts_with("app/logic/");
     std::ifstream in(root / file, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (const Include& inc : includes(text)) {
       const std::optional<int> theirs = wing_rank(inc.target);
-      if (theirs && *theirs > *own) out.push_back({file, inc.line, inc.target});
+      if (own && theirs && *theirs > *own) out.push_back({file, inc.line, inc.target, Rule::WingOrder});
+      const std::optional<std::string> other = page_family(inc.target);
+      if (family && other && *other != *family) out.push_back({file, inc.line, inc.target, Rule::PageToPage});
+      if (logic && inc.target.starts_with("app/ui/"))
+        out.push_back({file, inc.line, inc.target, Rule::LogicToUi});
     }
   }
   return out;
 }
 
 std::string describe(const WrongWay& w) {
-  const int from = wing_rank(w.file).value_or(0);
-  const int to = wing_rank(w.target).value_or(0);
   std::ostringstream s;
-  s << w.file << ":" << w.line << " includes " << w.target << " (" << kWings[static_cast<size_t>(from)]
-    << " -> " << kWings[static_cast<size_t>(to)] << ")";
+  s << w.file << ":" << w.line << " includes " << w.target << " (";
+  switch (w.rule) {
+    case Rule::WingOrder:
+      s << kWings[static_cast<size_t>(wing_rank(w.file).value_or(0))] << " -> "
+        << kWings[static_cast<size_t>(wing_rank(w.target).value_or(0))];
+      break;
+    case Rule::PageToPage:
+      s << "page " << page_family(w.file).value_or("") << " -> page " << page_family(w.target).value_or("");
+      break;
+    case Rule::LogicToUi: s << "logic -> ui"; break;
+  }
+  s << ")";
   return s.str();
 }
 

@@ -63,11 +63,27 @@ TEST(WingOrderRules, NamesAWrongWayIncludeWithItsFileAndLine) {
   write("app/logic/pages/notes/page.cpp", "#include \"app/logic/kit/theme/tokens.h\"\n");
   write("app/ui/window/frame/root_view.cpp", "#include \"app/ui/pages/notes/page_view.h\"\n");
   write("app/logic/tests/page_test.cpp", "#include \"app/logic/startup/startup.h\"\n");
+  // One page family reaching into another, on either side; its own family's files and the
+  // logic twin of its own family are fine.
+  write("app/logic/pages/chart/pane.cpp",
+        "#include \"app/logic/pages/chart/pane.h\"\n#include \"app/logic/pages/tags/tag_state.h\"\n");
+  write("app/ui/pages/notes/page_view.cpp",
+        "#include \"app/logic/pages/notes/page.h\"\n\n#include \"app/logic/pages/security/styles.h\"\n");
+  // The logic includes no widget, tests included.
+  write("app/logic/tests/view_test.cpp", "#include \"app/ui/kit/toolkit/view.h\"\n");
   const std::vector<WrongWay> found = wrong_way_includes(root);
-  ASSERT_EQ(found.size(), 2u);
+  ASSERT_EQ(found.size(), 5u);
   EXPECT_EQ(describe(found[0]),
             "app/logic/kit/theme/tokens.h:3 includes app/logic/window/state/app_state.h (kit -> window)");
-  EXPECT_EQ(describe(found[1]),
+  EXPECT_EQ(
+      describe(found[1]),
+      "app/logic/pages/chart/pane.cpp:2 includes app/logic/pages/tags/tag_state.h (page chart -> page tags)");
+  EXPECT_EQ(describe(found[2]),
+            "app/logic/tests/view_test.cpp:1 includes app/ui/kit/toolkit/view.h (logic -> ui)");
+  EXPECT_EQ(describe(found[3]),
+            "app/ui/pages/notes/page_view.cpp:3 includes app/logic/pages/security/styles.h (page notes -> "
+            "page security)");
+  EXPECT_EQ(describe(found[4]),
             "app/ui/window/frame/root_view.cpp:1 includes app/ui/pages/notes/page_view.h (window -> pages)");
   fs::remove_all(root);
 }
@@ -88,6 +104,7 @@ TEST(WingOrderInTheTree, NoIncludeRunsToTheRightOfItsWing) {
   std::string added;
   for (const WrongWay& w : wrong_way_includes(root)) {
     const std::string key = w.file + " " + w.target;
+    if (seen.contains(key)) continue;
     seen.insert(key);
     if (!known.contains(key)) added += "\n  " + describe(w);
   }
@@ -95,9 +112,12 @@ TEST(WingOrderInTheTree, NoIncludeRunsToTheRightOfItsWing) {
   for (const std::string& k : known) {
     if (!seen.contains(k)) gone += "\n  " + k;
   }
-  EXPECT_TRUE(added.empty()) << "includes that run to a wing right of their own (support < kit < window < "
-                                "services < flows < pages < startup); move the shared piece left instead:"
-                             << added;
+  EXPECT_TRUE(added.empty())
+      << "includes that run to a wing right of their own (support < kit < window < "
+         "services < flows < pages < startup), from one page family into another, or "
+         "from the logic into the ui; move the shared piece left (the kit or the window) "
+         "instead:"
+      << added;
   EXPECT_TRUE(gone.empty()) << "cut, so take them off tests/wing_order/known_wrong_way.txt:" << gone;
 }
 
