@@ -59,6 +59,12 @@ enum class Seed { Empty, S, M, L };
 
 // Generous, for a sanitizer build on two loaded cores; a wait that passes returns at once.
 inline constexpr std::chrono::milliseconds kWaitDeadline{60'000};
+// A wait of the full deadline gives up only once the process has also worked this long on
+// the processor since the wait began, or the wall clock ran this many deadlines: on a machine
+// so loaded that the window got a few percent of a core, a minute of wall time was a start
+// half done, not a start that hung.
+inline constexpr std::chrono::milliseconds kWaitWork{20'000};
+inline constexpr int kWaitStarvedDeadlines = 5;
 
 struct HarnessOptions {
   Seed seed = Seed::S;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -301,12 +302,32 @@ const state::AppState& Running::state() const { return *ctx_.window->state; }
 
 data::SqliteRepository& Running::repository() { return *ctx_.repository; }
 
+namespace {
+
+std::chrono::milliseconds process_cpu_time() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return std::chrono::milliseconds(static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000);
+}
+
+}  // namespace
+
 bool Running::wait_until(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
-  const bool ok = QTest::qWaitFor(done, static_cast<int>(deadline.count()));
+  if (deadline < kWaitDeadline) return QTest::qWaitFor(done, static_cast<int>(deadline.count()));
+  const auto began = std::chrono::steady_clock::now();
+  const auto worked_from = process_cpu_time();
+  bool ok = QTest::qWaitFor(done, static_cast<int>(deadline.count()));
+  std::chrono::milliseconds waited{};
+  while (!ok) {
+    waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    if (process_cpu_time() - worked_from >= kWaitWork || waited >= deadline * kWaitStarvedDeadlines) break;
+    ok = QTest::qWaitFor(done, 1000);
+  }
   // Said, since a wait that never holds still passes a picture or a lenient check a minute later.
-  if (!ok && deadline >= kWaitDeadline)
-    std::fprintf(stderr, "vek harness: a wait gave up after %lld s\n",
-                 static_cast<long long>(deadline.count() / 1000));
+  if (!ok)
+    std::fprintf(stderr, "vek harness: a wait gave up after %lld s (%lld s of the process's work)\n",
+                 static_cast<long long>(waited.count() / 1000),
+                 static_cast<long long>((process_cpu_time() - worked_from).count() / 1000));
   return ok;
 }
 

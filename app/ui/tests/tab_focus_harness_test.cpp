@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -111,14 +112,21 @@ std::set<QWidget*> alive(const std::vector<QPointer<QWidget>>& walk) {
 
 // The views under `root` that turn the pointer into a hand and that neither Tab reaches
 // nor sit inside a control it reaches.
-std::vector<std::string> unreached(QWidget* root, const std::set<QWidget*>& reached) {
-  std::vector<std::string> out;
+std::vector<ui::toolkit::View*> unreached_views(QWidget* root, const std::set<QWidget*>& reached) {
+  std::vector<ui::toolkit::View*> out;
   for (auto* v : root->findChildren<ui::toolkit::View*>()) {
     if (!v->isVisible() || v->states().disabled || v->effective_style().cursor != app::theme::Cursor::Pointer)
       continue;
     bool inside = false;
     for (QWidget* up = v; up && !inside; up = up->parentWidget()) inside = reached.contains(up);
-    if (inside) continue;
+    if (!inside) out.push_back(v);
+  }
+  return out;
+}
+
+std::vector<std::string> unreached(QWidget* root, const std::set<QWidget*>& reached) {
+  std::vector<std::string> out;
+  for (ui::toolkit::View* v : unreached_views(root, reached)) {
     const QPoint at = v->mapTo(root->window(), QPoint());
     const auto* text = qobject_cast<ui::toolkit::TextLabel*>(v);
     out.push_back(std::string(v->metaObject()->className()) + " " + v->objectName().toStdString() + " \"" +
@@ -220,7 +228,16 @@ TEST(TabFocusHarness, TabReachesWhatAPersonCanClickOnEachPage) {
       // The refresh button is no stop while the start's refresh runs (it is disabled then),
       // which a loaded machine can stretch into the round.
       ASSERT_TRUE(app.wait_until([&] { return !app.state().status.prices_refreshing.get_untracked(); }));
-      const std::set<QWidget*> reached = alive(tab_round(window, kMostControls));
+      // A view built while Tab went round (the status bar telling a refresh that ended meanwhile)
+      // had no turn in it: such a round is walked again.
+      std::set<QWidget*> reached;
+      for (int round = 0; round < 3; ++round) {
+        const auto before = window->findChildren<ui::toolkit::View*>();
+        const std::set<QWidget*> existed(before.begin(), before.end());
+        reached = alive(tab_round(window, kMostControls));
+        const auto missed = unreached_views(window, reached);
+        if (std::all_of(missed.begin(), missed.end(), [&](QWidget* v) { return existed.contains(v); })) break;
+      }
       for (const std::string& missed : unreached(window, reached))
         ADD_FAILURE() << "Tab never reaches " << missed;
     }
