@@ -10,7 +10,9 @@ JOBS  ?= $(shell nproc)
 
 export CCACHE_BASEDIR := $(ROOT)
 export CCACHE_NOHASHDIR := 1
-export CCACHE_MAXSIZE ?= 5G
+# The sanitizer tree alone fills 4-5 GB; at 5 GB a second checkout's build evicted the first's
+# objects, so neither was served from the cache.
+export CCACHE_MAXSIZE ?= 20G
 
 TEST_BUILD := build/test
 RELEASE_BUILD := build/release
