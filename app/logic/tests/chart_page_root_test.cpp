@@ -255,6 +255,26 @@ TEST_F(ChartPageSync, SwitchingAwayAndBackRestoresTheSelectionAndTheRange) {
   EXPECT_NE(ctx.page.events.get_untracked(), before);
 }
 
+// The window's pane keys write the kept selection, not the page's: the page follows it, and
+// the pane it makes primary brings its own range.
+TEST_F(ChartPageSync, ASelectionKeptFromOutsideIsWhatThePageShows) {
+  edit([](core::ChartWorkspace& w) { w.panes[1].time_range = TimeRange{TimeRange::Kind::Month6}; });
+  install();
+  ASSERT_EQ(ctx.page.selection.get_untracked(), state::single_pane(0));
+  const auto keep = [&](const char* id, state::PaneSelection selection) {
+    memory.update([&](auto& m) { m.insert_or_assign(core::WorkspaceId(id), selection); });
+    while (scheduler->fire()) {}
+  };
+  keep("ws-1", state::PaneSelection{0, {0, 1}});
+  EXPECT_EQ(ctx.page.selection.get_untracked(), (state::PaneSelection{0, {0, 1}}));
+  keep("ws-1", state::single_pane(1));
+  EXPECT_EQ(ctx.page.selection.get_untracked(), state::single_pane(1));
+  EXPECT_EQ(ctx.page.page_time_range.get_untracked().kind, TimeRange::Kind::Month6);
+  // Another workspace's entry leaves the shown one alone.
+  keep("ws-9", state::single_pane(0));
+  EXPECT_EQ(ctx.page.selection.get_untracked(), state::single_pane(1));
+}
+
 size_t marker_count(const events_store::EventsStore& store) {
   size_t n = store.portfolio.size();
   for (const auto& [id, list] : store.per_security) n += list.size();

@@ -133,18 +133,38 @@ TEST(ChartPageEndToEnd, TabsLayoutSplitAndSelectionAsANewUserUsesThem) {
                 app.wait_until([&] { return s.chart.pane_selections.get_untracked().count(*added) > 0; }));
             EXPECT_EQ(s.chart.pane_selections.get_untracked().at(*added).primary, 1u);
 
-            // Shift+Left takes the left pane in beside the selected one, and again out.
-            const auto shift_left = [&] {
+            // The arrows move the selection and the frames show it: 2 for the primary pane, 1.5
+            // for another selected one, 1 for the rest. Shift+Left takes the left pane in beside
+            // the selected one and again out; Left moves there alone and Right back.
+            const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
               QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
-              QTest::keyClick(target, Qt::Key_Left, Qt::ShiftModifier);
+              QTest::keyClick(target, key, modifiers);
             };
-            shift_left();
+            const auto frames_show = [&](double left, double right) {
+              return app.wait_until([&] {
+                auto* a =
+                    static_cast<ui::toolkit::View*>(visible_named(window, QStringLiteral("pane-frame-0")));
+                auto* b =
+                    static_cast<ui::toolkit::View*>(visible_named(window, QStringLiteral("pane-frame-1")));
+                return a && b && a->base_style().border_top.width == left &&
+                       b->base_style().border_top.width == right;
+              });
+            };
+            ASSERT_TRUE(frames_show(1, 2));
+            press(Qt::Key_Left, Qt::ShiftModifier);
             ASSERT_TRUE(app.wait_until([&] {
               return s.chart.pane_selections.get_untracked().at(*added) == state::PaneSelection{1, {0, 1}};
             }));
-            shift_left();
+            EXPECT_TRUE(frames_show(1.5, 2));
+            press(Qt::Key_Left, Qt::ShiftModifier);
             ASSERT_TRUE(app.wait_until(
                 [&] { return s.chart.pane_selections.get_untracked().at(*added) == state::single_pane(1); }));
+            EXPECT_TRUE(frames_show(1, 2));
+            press(Qt::Key_Left, Qt::NoModifier);
+            EXPECT_TRUE(frames_show(2, 1));
+            press(Qt::Key_Right, Qt::NoModifier);
+            EXPECT_TRUE(frames_show(1, 2));
+            EXPECT_EQ(s.chart.pane_selections.get_untracked().at(*added), state::single_pane(1));
             const auto& list = s.chart.workspace_list.get_untracked();
             ASSERT_GE(list.size(), 2u);
             const std::string other_name = list.front().name;

@@ -246,10 +246,10 @@ void install_page_sync(const PageSync& sync) {
     page.open_workspaces.with_untracked(
         [&](const auto& map) { (void)restore_range_on_switch(id, *last_seen, map, page.page_time_range); });
   });
+  // Follows the kept selections too: the window's pane keys write there, not to the page.
   reactive::create_effect([page, memory = sync.memory] {
     const auto id = page.current_workspace_id.get();
-    const state::PaneSelection next =
-        memory.with_untracked([&](const auto& m) { return remembered_selection(id, m); });
+    const state::PaneSelection next = memory.with([&](const auto& m) { return remembered_selection(id, m); });
     if (page.selection.is_alive() && !(page.selection.get_untracked() == next)) page.selection.set(next);
   });
   reactive::create_effect([page, memory = sync.memory] {
