@@ -69,13 +69,15 @@ void tooltips_sheet(toolkit::View& page) {
                     opened("Charts", c::page_tooltip_label(app::state::View::Chart))));
   hr->add(captioned(QStringLiteral("page, unbound"),
                     opened("Notes", c::page_tooltip_label(app::state::View::Notes))));
-  auto snapshots = reactive::create_signal(std::vector<lc::SnapshotEntry>{
+  const std::vector<lc::SnapshotEntry> snapshots = {
       {"AAPL", "Brokerage",
-       std::chrono::year_month_day{std::chrono::year{2025}, std::chrono::March, std::chrono::day{5}}}});
-  hr->add(captioned(QStringLiteral("snapshot"),
-                    opened("AAPL", c::snapshot_tooltip_label("AAPL", "Brokerage", snapshots))));
-  hr->add(captioned(QStringLiteral("snapshot, none"),
-                    opened("MSFT", c::snapshot_tooltip_label("MSFT", "Brokerage", snapshots))));
+       std::chrono::year_month_day{std::chrono::year{2025}, std::chrono::March, std::chrono::day{5}}}};
+  hr->add(captioned(
+      QStringLiteral("snapshot"),
+      opened("AAPL", c::hint_tooltip_label(lc::snapshot_tooltip_text("AAPL", "Brokerage", snapshots)))));
+  hr->add(captioned(
+      QStringLiteral("snapshot, none"),
+      opened("MSFT", c::hint_tooltip_label(lc::snapshot_tooltip_text("MSFT", "Brokerage", snapshots)))));
   hints->add(hr);
   page.add(hints);
 

@@ -204,10 +204,6 @@ reactive::Effect drawer_price_history_refresh(reactive::Signal<uint8_t> network_
   });
 }
 
-void select_price_range(const reactive::Signal<PriceChartRange>& range, PriceChartRange code) {
-  range.set(code);
-}
-
 double week52_fraction(const core::Decimal& low, const core::Decimal& high, const core::Decimal& last) {
   const std::optional<core::Decimal> span = high.checked_sub(low);
   const std::optional<core::Decimal> offset = last.checked_sub(low);

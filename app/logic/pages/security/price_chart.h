@@ -101,9 +101,6 @@ reactive::Effect drawer_price_history_refresh(reactive::Signal<uint8_t> network_
                                               reactive::Signal<std::optional<state::PositionDetail>> data,
                                               SpecSignal spec, reactive::Signal<PriceChartRange> range);
 
-// A chip's click: sets the range (the same range again still tells the readers).
-void select_price_range(const reactive::Signal<PriceChartRange>& range, PriceChartRange code);
-
 // Where the last price lies between the 52-week low and high: 0 to 1, clamped.
 double week52_fraction(const core::Decimal& low, const core::Decimal& high, const core::Decimal& last);
 

@@ -119,18 +119,6 @@ toolkit::View* with_tooltip(QWidget* child, app::state::View page) {
   return box;
 }
 
-toolkit::TextLabel* snapshot_tooltip_label(std::string first, std::string second,
-                                           reactive::Signal<std::vector<logic::SnapshotEntry>> snapshots) {
-  auto* label = new toolkit::TextLabel;
-  toolkit::bind_text(label, [first = std::move(first), second = std::move(second), snapshots] {
-    return snapshots.with([&](const std::vector<logic::SnapshotEntry>& list) {
-      return logic::snapshot_tooltip_text(first, second, list);
-    });
-  });
-  toolkit::bind(label, [] { return logic::hint_tooltip_style(); });
-  return label;
-}
-
 toolkit::View* with_shortcut_hint(QWidget* control, core::keymap::KeymapAction action) {
   auto* row = new toolkit::View(toolkit::Axis::Row);
   auto* cap = new toolkit::TextLabel;

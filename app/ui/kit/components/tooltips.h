@@ -1,7 +1,7 @@
 #pragma once
 // Tooltip wrappers and their contents: the hint tooltip (a fixed line), the help tooltip (a
-// metric's explanation card), the information card, the page and snapshot tooltips, the
-// plain tooltip, and the key cap that shows a control's shortcut.
+// metric's explanation card), the information card, the page tooltip, the plain tooltip,
+// and the key cap that shows a control's shortcut.
 
 #include <QWidget>
 #include <functional>
@@ -41,9 +41,6 @@ toolkit::View* tooltip_card(const app::components::InfoCard& card);
 toolkit::TextLabel* hint_tooltip_label(std::string_view text);
 // The page's name and shortcut in the plain tooltip look, following the keymap.
 toolkit::TextLabel* page_tooltip_label(app::state::View page);
-toolkit::TextLabel* snapshot_tooltip_label(
-    std::string first, std::string second,
-    reactive::Signal<std::vector<app::components::SnapshotEntry>> snapshots);
 // A fixed text in the standalone tooltip look.
 toolkit::TextLabel* plain_tooltip_label(std::string_view text);
 

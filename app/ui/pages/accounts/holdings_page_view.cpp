@@ -93,15 +93,17 @@ std::vector<components::SnapshotEntry> snapshot_entries(const state::AppState& s
   });
 }
 
-// The cost basis of a row kept as dated snapshots tells when it was recorded.
+// The cost basis of a row kept as dated snapshots tells when it was recorded, read from the
+// stored snapshots each time the tooltip opens: a snapshot saved since the row was built counts.
 HoldingsCell snapshot_cost_cell(HoldingsCell cell, const state::AppState& s) {
   return [cell = std::move(cell), s](HoldingRowSignal row) -> QWidget* {
     QWidget* view = cell(row);
     const HoldingRow now = row.get_untracked();
     if (now.source != "snapshot") return view;
-    const auto entries = snapshot_entries(s);
     return ui::components::hint_tooltip(
-        view, components::snapshot_tooltip_text(now.security_id, now.account_id, entries));
+        view, std::function<std::string()>([s, security = now.security_id, account = now.account_id] {
+          return components::snapshot_tooltip_text(security, account, snapshot_entries(s));
+        }));
   };
 }
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "app/logic/kit/components/chips.h"
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/performance/controls_view.h"
+#include "app/ui/pages/security/style_views.h"
 
 namespace vek::app::security {
 
@@ -54,14 +54,8 @@ ui::toolkit::View* price_chart_header(reactive::Signal<bool> held, reactive::Sig
     return s;
   });
   for (const PriceChartRange code : kPriceChartRanges) {
-    auto* chip = ui::toolkit::label(price_range_label(code), [range, code] {
-      return components::chip_style(theme::StyleRecord{}, range.get() == code);
-    });
+    auto* chip = option_chip(price_range_label(code), range, code);
     chip->setObjectName(QStringLiteral("price-range-") + ui::toolkit::text_of(price_range_label(code)));
-    chip->set_on_click([range, code] {
-      select_price_range(range, code);
-      return components::EventFlow::Stop;
-    });
     chips->add(chip);
   }
   row->add(chips);
