@@ -196,7 +196,8 @@ void menu_and_selectors_part(toolkit::View& page, const Fixture& f,
   filter->add(ua::accounts_filter(two, f.accounts));
   auto* list = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(list, [] {
-    StyleRecord s = app::components::popup_card_style(0, 0, lc::accounts_list_width(200));
+    StyleRecord s = app::components::popup_card_style(
+        0, 0, app::components::select_popover_width(200, lc::kAccountsListMinWidth));
     s.position.reset();
     s.inset = {};
     return s;

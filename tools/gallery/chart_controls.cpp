@@ -5,6 +5,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/chart/shell/control_styles.h"
+#include "app/logic/pages/chart/shell/workspace_body.h"
 #include "app/logic/pages/tags/tag_dialog.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -115,11 +116,11 @@ void chart_controls_sheet(toolkit::View& page) {
                      styled_text("Chart type   \u2318T", chart_shell::tooltip_label_style)));
   row->add(captioned(QStringLiteral("symbol row"), styled_text("AAPL", chart_shell::symbol_row_text_style)));
   auto* bar = toolkit::box(toolkit::Axis::Row, [] {
-    StyleRecord s = chart_shell::placeholder_bar_style();
+    StyleRecord s = chart_shell::brush_row_style();
     s.width = app::theme::Length::px(240);
     return s;
   });
-  row->add(captioned(QStringLiteral("placeholder bar"), bar));
+  row->add(captioned(QStringLiteral("brush row"), bar));
   row->add(captioned(QStringLiteral("floating card"), card()));
   texts->add(row);
   page.add(texts);

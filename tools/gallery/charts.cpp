@@ -26,7 +26,7 @@ lc::ColumnChart flows() {
   };
   lc::ColumnChart chart;
   chart.series = {"Deposits", "Withdrawals"};
-  chart.colours = {app::theme::text_positive(), app::theme::text_negative()};
+  chart.colours = {app::theme::color(ThemeToken::TextPositive), app::theme::color(ThemeToken::TextNegative)};
   chart.kind = lc::ChartValueKind::money(core::Currency::USD);
   for (const auto& [label, v] : months) chart.groups.push_back({label, {v.first, v.second}, {}});
   chart.groups[6].details = {{"Interest", 37.5}};

@@ -164,9 +164,6 @@ void filter_bar_sheet(toolkit::View& page) {
                         c::filter_chip(lc::RangeItem{"P", std::nullopt, only_min, blank, "Value"})));
   pieces->add(captioned(QStringLiteral("range without prefix, suffix %"),
                         c::min_max_inputs(blank, blank, std::nullopt, std::string("%"))));
-  pieces->add(captioned(
-      QStringLiteral("accounts page actions row"),
-      c::actions_row({action("Import", false).build(false), action("Add account", false).build(false)})));
   row->add(pieces);
   open->add(row);
   page.add(open);

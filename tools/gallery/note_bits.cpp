@@ -56,10 +56,7 @@ void note_bits_sheet(toolkit::View& page) {
     auto* rows = section(QStringLiteral("Attachment rows"));
     auto* row_box = new toolkit::View(toolkit::Axis::Column);
     row_box->add(notes::attachment_rows(list, open));
-    row_box->add(notes::attachment_error_line(reactive::create_signal(
-        std::optional<std::string>("Enter a web address like example.com or https://example.com"))));
-    rows->add(
-        captioned(QStringLiteral("file, url, long title, error line (420 px)"), fixed_width(row_box, 420)));
+    rows->add(captioned(QStringLiteral("file, url, long title (420 px)"), fixed_width(row_box, 420)));
     page.add(rows);
 
     auto* del = section(QStringLiteral("Delete control"));

@@ -1,6 +1,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/components/small_views.h"
+#include "app/logic/kit/status/status_styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/flow_layout.h"
@@ -13,6 +14,7 @@ namespace {
 namespace text_styles_parts {
 
 using app::theme::StyleRecord;
+using core::theme::ThemeToken;
 
 // A label that shows its own style's name in that style.
 toolkit::TextLabel* named(const char* name, std::function<StyleRecord()> style) {
@@ -65,16 +67,16 @@ void text_styles_sheet(toolkit::View& page) {
 
   auto* views = section(QStringLiteral("Text styles of one view"));
   auto* vr = flow(22, 8);
-  vr->add(named("import_explanation_style", th::import_explanation_style));
   vr->add(named("tour_title_style", th::tour_title_style));
   vr->add(named("tour_hint_style", th::tour_hint_style));
   vr->add(named("tour_link_style", th::tour_link_style));
   vr->add(named("tour_note_style", th::tour_note_style));
   vr->add(named("notice_text_style", [] { return th::notice_text_style(true, true); }));
   vr->add(named("notice_action_style (warn)", [] { return th::notice_action_style(true, true); }));
-  vr->add(named("activity_time_style", th::activity_time_style));
-  vr->add(named("activity_outcome_style (failed)", [] { return th::activity_outcome_style(true); }));
-  vr->add(named("activity_kind_style", [] { return th::activity_kind_style(th::event_earnings()); }));
+  vr->add(named("entry_time_style", app::status::entry_time_style));
+  vr->add(named("entry_message_style (failed)", [] { return app::status::entry_message_style(true); }));
+  vr->add(named("entry_glyph_style",
+                [] { return app::status::entry_glyph_style(ThemeToken::EventEarnings, 14); }));
   vr->add(named("metric_value_style +4.2%", [] { return th::metric_value_style("+4.2%", true, true); }));
   vr->add(named("metric_value_style -1.3%", [] { return th::metric_value_style("-1.3%", true, false); }));
   vr->add(named("note_group_header_style", th::note_group_header_style));

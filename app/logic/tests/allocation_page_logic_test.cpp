@@ -198,8 +198,6 @@ TEST_F(AllocationPageLogic, AccountsButtonSummaryAndListWidth) {
       {{"gone"}, five, "gone"},
   };
   for (const Case& c : cases) EXPECT_EQ(accounts_summary(c.selected, c.accounts), c.text);
-  EXPECT_EQ(accounts_list_width(120), 200);
-  EXPECT_EQ(accounts_list_width(260), 260);
 }
 
 TEST_F(AllocationPageLogic, SelectionTurnsIntoTheFilterAndTheComparison) {

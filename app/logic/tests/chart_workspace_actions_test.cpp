@@ -550,10 +550,6 @@ TEST_F(WorkspaceActions, SmallPageClosures) {
   EXPECT_FALSE(workspace::security_pinned(pins, "BRK"));
   EXPECT_FALSE(workspace::overflows(101.0, 100.0));
   EXPECT_TRUE(workspace::overflows(101.5, 100.0));
-  using state::View;
-  EXPECT_TRUE(workspace::page_shown(View::Chart, std::nullopt, View::Chart));
-  EXPECT_FALSE(workspace::page_shown(View::Chart, View::Tag, View::Chart));
-  EXPECT_TRUE(workspace::page_shown(View::Holdings, View::Tag, View::Tag));
 
   scope.run([&] {
     auto flag = reactive::create_signal(false);

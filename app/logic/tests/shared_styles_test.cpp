@@ -20,6 +20,7 @@
 #include "app/logic/kit/components/small_views.h"
 #include "app/logic/kit/components/table/styles.h"
 #include "app/logic/kit/components/tooltips.h"
+#include "app/logic/kit/status/status_styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
@@ -125,7 +126,6 @@ std::vector<Sized> scaled_styles() {
       {"caption_warning_note_style", [] { return caption_warning_note_style(false); }},
       {"caption_note_style", [] { return caption_note_style(true); }},
       {"selected_caption_text_style", [] { return selected_caption_text_style(true, false); }},
-      {"import_explanation_style", import_explanation_style},
       {"tour_title_style", tour_title_style},
       {"tour_hint_style", tour_hint_style},
       {"tour_link_style", tour_link_style},
@@ -182,7 +182,7 @@ TEST_F(SharedStyles, EveryTextSizeFollowsTheScaleAndTheFixedRowsDoNot) {
   // Fixed rows keep their literal sizes.
   EXPECT_EQ(notice_text_style(true, true).font_size, 11.0F);
   EXPECT_EQ(notice_action_style(false, true).font_size, 11.0F);
-  EXPECT_EQ(activity_time_style().font_size, 11.0F);
+  EXPECT_EQ(status::entry_time_style().font_size, 11.0F);
   EXPECT_EQ(components::caption_label_style().font_size, 10.0F);
   EXPECT_EQ(components::trend_card_value_style().font_size, 17.0F);
   EXPECT_EQ(components::sidebar_disclosure_glyph_style().font_size, 11.0F);

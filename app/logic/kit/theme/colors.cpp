@@ -215,8 +215,6 @@ Color ensure_contrast(Color fg, Color bg, double min_ratio) {
   return mix_toward(fg, target, high);
 }
 
-Color text_negative() { return color(T::TextNegative); }
-Color text_positive() { return color(T::TextPositive); }
 Color event_earnings() { return color(T::EventEarnings); }
 
 Color fade(Color c, double factor) {

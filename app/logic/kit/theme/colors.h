@@ -72,9 +72,7 @@ Color ensure_contrast(Color fg, Color bg, double min_ratio);
 // within 0..255; the colour channels are kept.
 Color fade(Color c, double factor);
 
-// Keys that tables elsewhere hold as functions (event legends, status kinds).
-Color text_negative();
-Color text_positive();
+// The earnings key of the tag pages' earnings chips.
 Color event_earnings();
 
 }  // namespace vek::app::theme

@@ -333,12 +333,6 @@ std::span<const NamedStyle> shared_text_styles() {
   return kStyles;
 }
 
-StyleRecord import_explanation_style() {
-  StyleRecord s = text(Size::Caption, Weight::Normal, T::TextSecondary);
-  s.max_width = Length::px(420);
-  return s;
-}
-
 StyleRecord tour_title_style() {
   StyleRecord s = text(Size::Body, Weight::Emphasis, T::TextPrimary);
   s.margin.top = 18;
@@ -370,22 +364,6 @@ StyleRecord notice_action_style(bool warn, bool shown) {
   StyleRecord s = fixed_text(color(warn ? T::TextWarning : T::TextSecondary));
   s.cursor = Cursor::Pointer;
   if (!shown) s.display = Display::None;
-  return s;
-}
-
-StyleRecord activity_time_style() {
-  StyleRecord s = fixed_text(color(T::TextSecondary));
-  s.min_width = Length::px(60);
-  return s;
-}
-
-StyleRecord activity_outcome_style(bool failed) {
-  return fixed_text(color(failed ? T::TextNegative : T::TextSecondary));
-}
-
-StyleRecord activity_kind_style(Color colour) {
-  StyleRecord s = fixed_text(colour);
-  s.min_width = Length::px(14);
   return s;
 }
 

@@ -88,7 +88,6 @@ struct NamedStyle {
 std::span<const NamedStyle> shared_text_styles();
 
 // Text styles of one view each.
-StyleRecord import_explanation_style();
 StyleRecord tour_title_style();
 StyleRecord tour_hint_style();
 StyleRecord tour_link_style();
@@ -98,10 +97,6 @@ StyleRecord tour_note_style();
 StyleRecord notice_text_style(bool notice_mode, bool has_message);
 // Its action: fixed 11, warning or secondary, pointer, shown only while `shown`.
 StyleRecord notice_action_style(bool warn, bool shown);
-// Columns of an activity entry, fixed 11.
-StyleRecord activity_time_style();
-StyleRecord activity_outcome_style(bool failed);
-StyleRecord activity_kind_style(Color colour);
 // A performance metric's value in the monospace family: tertiary for "—", else positive or
 // negative by `gain` when the metric is signed, else primary.
 StyleRecord metric_value_style(std::string_view text, bool is_signed, bool gain);

@@ -22,10 +22,6 @@ std::string accounts_summary(const std::vector<std::string>& selected,
   return performance::filter_summary_label(selected, account_options(accounts));
 }
 
-double accounts_list_width(double button_width) {
-  return components::select_popover_width(button_width, kAccountsListMinWidth);
-}
-
 std::optional<std::vector<std::string>> pruned_selection(const std::vector<std::string>& selected,
                                                          const std::vector<AccountChoice>& accounts) {
   std::vector<std::string> kept;

@@ -32,9 +32,8 @@ std::vector<components::SelectOption> account_options(const std::vector<AccountC
 // The closed button's text ("All accounts", a short name, "2 of 5 selected").
 std::string accounts_summary(const std::vector<std::string>& selected,
                              const std::vector<AccountChoice>& accounts);
-// The open list's width: the button's, and never below 200.
+// The open list is never narrower than 200.
 inline constexpr double kAccountsListMinWidth = 200;
-double accounts_list_width(double button_width);
 
 // The selection without ids no account has, in order; none when nothing was dropped.
 std::optional<std::vector<std::string>> pruned_selection(const std::vector<std::string>& selected,

@@ -975,10 +975,6 @@ void follow_current(const Context& c) {
   });
 }
 
-bool page_shown(state::View current, const std::optional<state::View>& pending, state::View view) {
-  return (pending ? *pending : current) == view;
-}
-
 void open_guides(const Context& c, std::string_view address) {
   if (c.opener) platform::open_external(c.opener, address);
 }

@@ -189,8 +189,6 @@ void follow_current(const Context& c);
 
 // Small closures the page's views attach.
 
-// Whether `view` shows: the pending transition's target while one waits.
-bool page_shown(state::View current, const std::optional<state::View>& pending, state::View view);
 // The guides page, through the system's handler; nothing without an opener.
 void open_guides(const Context& c, std::string_view address);
 // The sidebar pins of a workspace and of a security (ASCII case ignored).

@@ -124,13 +124,6 @@ theme::StyleRecord attachment_chips_style() {
   return s;
 }
 
-theme::StyleRecord attachment_error_style() {
-  StyleRecord s;
-  s.font_size = small_size();
-  s.color = theme::color(T::TextNegative);
-  return s;
-}
-
 theme::StyleRecord note_text_field_style() {
   StyleRecord s;
   s.set_padding(8, 5);

@@ -19,7 +19,6 @@ theme::StyleRecord attachment_remove_style();
 // The columns and the wrapping row the lists are laid in.
 theme::StyleRecord attachment_rows_style();
 theme::StyleRecord attachment_chips_style();
-theme::StyleRecord attachment_error_style();
 theme::StyleRecord note_text_field_style();
 
 // The delete control: "Delete", then "Delete this note?" "Confirm" "Keep".

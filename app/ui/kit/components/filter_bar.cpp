@@ -413,12 +413,4 @@ toolkit::View* labeled_section(const std::string& title, QWidget* content) {
   return section;
 }
 
-toolkit::View* actions_row(const std::vector<QWidget*>& actions) {
-  auto* row = filter_styled(toolkit::Axis::Row, [] { return logic::actions_row_style(); });
-  for (QWidget* a : actions) {
-    if (a) row->add(a);
-  }
-  return row;
-}
-
 }  // namespace vek::app::ui::components

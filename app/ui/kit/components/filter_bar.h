@@ -81,8 +81,6 @@ toolkit::View* min_max_inputs(reactive::Signal<std::string> min, reactive::Signa
 toolkit::View* affix_label(const std::optional<std::string>& text);
 // The title as a muted caption above the content.
 toolkit::View* labeled_section(const std::string& title, QWidget* content);
-// The accounts page's row of actions: the filter bar's actions row.
-toolkit::View* actions_row(const std::vector<QWidget*>& actions);
 
 // Lays the record over the stock editor inside a text input (font size and text colour),
 // after the input's own look.

@@ -69,12 +69,4 @@ toolkit::View* attachment_rows(AttachmentList list, OpenAttachment open) {
   return attachment_list(std::move(list), std::move(open), true);
 }
 
-toolkit::View* attachment_error_line(reactive::Signal<std::optional<std::string>> error) {
-  auto* line = toolkit::label("", app::notes::attachment_error_style);
-  toolkit::bind_text(line,
-                     [error] { return error.try_get().value_or(std::nullopt).value_or(std::string()); });
-  toolkit::show_when(line, [error] { return error.try_get().value_or(std::nullopt).has_value(); });
-  return line;
-}
-
 }  // namespace vek::app::ui::notes

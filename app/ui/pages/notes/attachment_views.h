@@ -1,7 +1,7 @@
 #pragma once
 // A note's attachments as the editor panel shows them (full-width rows) and as the
 // properties panel does (chips), each with its name to open it and "×" to remove it; the
-// lists keyed by attachment id, and the error line under them.
+// lists keyed by attachment id. An attachment's error shows on the editor's error line.
 
 #include <functional>
 #include <optional>
@@ -26,8 +26,5 @@ toolkit::View* attachment_row(const core::NoteAttachment& attachment, Attachment
 // The chips in a wrapping row and the rows in a full-width column, one view per id.
 toolkit::View* attachment_chips(AttachmentList list, OpenAttachment open);
 toolkit::View* attachment_rows(AttachmentList list, OpenAttachment open);
-
-// The message under the attachments; hidden while there is none.
-toolkit::View* attachment_error_line(reactive::Signal<std::optional<std::string>> error);
 
 }  // namespace vek::app::ui::notes

@@ -137,14 +137,6 @@ StyleRecord legend_chip_style() {
   return s;
 }
 
-StyleRecord placeholder_bar_style() {
-  StyleRecord s;
-  s.width = Length::percent(100);
-  s.height = Length::px(56);
-  s.background = theme::color(T::BgSurface);
-  return s;
-}
-
 StyleRecord tooltip_label_style() {
   const theme::Theme t = theme::current();
   StyleRecord s = caption(T::TextPrimary);

@@ -39,8 +39,6 @@ StyleRecord full_width_end_style();
 StyleRecord floating_card_style();
 // An indicator chip of a pane legend.
 StyleRecord legend_chip_style();
-// The full-width 56 px bar the inspector frame and the performance view stand in with.
-StyleRecord placeholder_bar_style();
 StyleRecord tooltip_label_style();
 // A result row's title in the symbol picker.
 StyleRecord symbol_row_text_style();
