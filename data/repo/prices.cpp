@@ -49,51 +49,6 @@ core::SecurityId benchmark_series_id(std::string_view symbol) {
   return core::SecurityId("__benchmark_" + core::unicode::ascii_upper(core::unicode::trim(symbol)) + "__");
 }
 
-RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(
-    const SqliteRepository& repo, std::span<const core::SecurityId> ids, uint32_t limit) {
-  std::map<std::string, std::vector<core::PriceBar>> out;
-  if (ids.empty()) return out;
-  VEK_TRY(auto conn, repo.connection());
-  const std::string newest =
-      "SELECT " + std::string(kBarColumns) + " FROM prices WHERE security_id = ? ORDER BY ts DESC";
-  // Up to `limit` bars from rows newest first, skipping the rows that do not decode.
-  auto decode = [limit](const std::vector<sql::Row>& rows, std::vector<core::PriceBar>& list) {
-    uint64_t bad = 0;
-    list.clear();
-    list.reserve(std::min<size_t>(rows.size(), limit));
-    for (const auto& row : rows) {
-      if (list.size() >= limit) break;
-      auto bar = price_bar_from_row(row);
-      if (bar)
-        list.push_back(std::move(*bar));
-      else
-        ++bad;
-    }
-    return bad;
-  };
-  uint64_t skipped = 0;
-  std::unordered_set<std::string> done;
-  for (const auto& id : ids) {
-    if (!done.insert(id.str()).second) continue;
-    // One security at a time, decoded as soon as it is read: only its own rows are ever
-    // held undecoded. Rows past the limit are read only when one of the first is bad.
-    VEK_TRY(sql::Statement * first, conn->cached(newest + " LIMIT ?"));
-    VEK_TRY(auto rows, first->query({id.str(), static_cast<int64_t>(limit)}));
-    std::vector<core::PriceBar> list;
-    uint64_t bad = decode(rows, list);
-    if (bad != 0 && rows.size() >= limit) {
-      VEK_TRY(sql::Statement * every, conn->cached(newest));
-      VEK_TRY(auto all, every->query({id.str()}));
-      bad = decode(all, list);
-    }
-    skipped += bad;
-    if (!list.empty()) out.emplace(id.str(), std::move(list));
-  }
-  if (skipped != 0)
-    log::warn(kLogTarget, "skipped corrupt price rows in batch read", {{"skipped", std::to_string(skipped)}});
-  return out;
-}
-
 namespace {
 namespace series_detail {
 

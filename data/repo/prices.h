@@ -23,14 +23,11 @@ namespace vek::data::repo {
 // symbol trimmed and upper-cased, "__".
 core::SecurityId benchmark_series_id(std::string_view symbol);
 
-// Security id to its bars, newest first, at most `limit` each; a security without bars
-// has no entry. Rows that do not decode are skipped and counted in a warning.
-RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(
-    const SqliteRepository& repo, std::span<const core::SecurityId> ids, uint32_t limit);
-// The same bars as series, ascending by time, with only the times, prices and closes the
-// valuation reads. Only those columns are read, each decoded as load_snapshot decodes it:
-// a row whose time, close or adjusted close does not decode is skipped, one with only
-// another column bad is kept.
+// Security id to the newest `limit` bars of each, as series ascending by time with only the
+// times, prices and closes the valuation reads; a security without bars has no entry.
+// Only those columns are read, each decoded as price_bar_from_row decodes it: a row whose
+// time, close or adjusted close does not decode is skipped and counted in a warning, one
+// with only another column bad is kept.
 RepoResult<core::valuation::SeriesMap> load_price_series(const SqliteRepository& repo,
                                                          std::span<const core::SecurityId> ids,
                                                          uint32_t limit);

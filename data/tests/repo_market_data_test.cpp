@@ -333,18 +333,18 @@ TEST_F(PriceBars, BatchReadGivesTheNewestBarsOfEverySecurityAcrossChunks) {
   bars.push_back(bar("S700", at(d0), "7"));
   ASSERT_TRUE(store_bars(*repo, bars).ok());
 
-  auto map = load_snapshot(*repo, ids, 4);
+  auto map = load_price_series(*repo, ids, 4);
   ASSERT_TRUE(map.ok()) << map.error().fmt();
   EXPECT_EQ(map->size(), 5u);
   for (const char* id : {"S0", "S499", "S500", "S1199"}) {
-    const auto& list = map->at(id);
-    ASSERT_EQ(list.size(), 4u) << id;
-    EXPECT_EQ(list.front().ts, at(plus_days(d0, 5)));
-    EXPECT_EQ(list.back().ts, at(plus_days(d0, 2)));
+    const auto& series = map->at(core::SecurityId(id));
+    ASSERT_EQ(series.size(), 4u) << id;
+    EXPECT_EQ(series.ts.front(), at(plus_days(d0, 2)));
+    EXPECT_EQ(series.ts.back(), at(plus_days(d0, 5)));
   }
-  EXPECT_EQ(map->at("S700").size(), 1u);
-  EXPECT_FALSE(map->contains("S1"));
-  EXPECT_TRUE(load_snapshot(*repo, {}, 4)->empty());
+  EXPECT_EQ(map->at(core::SecurityId("S700")).size(), 1u);
+  EXPECT_FALSE(map->contains(core::SecurityId("S1")));
+  EXPECT_TRUE(load_price_series(*repo, {}, 4)->empty());
 }
 
 TEST_F(PriceBars, UndecodableRowsAreSkippedAndCounted) {
@@ -369,10 +369,10 @@ TEST_F(PriceBars, UndecodableRowsAreSkippedAndCounted) {
   EXPECT_EQ(records.back().fields, (std::vector<std::pair<std::string, std::string>>{
                                        {"security_id", "AAPL"}, {"skipped", "2"}, {"returned", "3"}}));
 
-  auto map = load_snapshot(*repo, std::vector{core::SecurityId("AAPL"), core::SecurityId("MSFT")}, 10);
+  auto map = load_price_series(*repo, std::vector{core::SecurityId("AAPL"), core::SecurityId("MSFT")}, 10);
   ASSERT_TRUE(map.ok());
-  EXPECT_EQ(map->at("AAPL").size(), 3u);
-  EXPECT_EQ(map->at("MSFT").size(), 1u);
+  EXPECT_EQ(map->at(core::SecurityId("AAPL")).size(), 3u);
+  EXPECT_EQ(map->at(core::SecurityId("MSFT")).size(), 1u);
   records = capture.records();
   EXPECT_EQ(records.back().message, "skipped corrupt price rows in batch read");
   EXPECT_EQ(records.back().fields, (std::vector<std::pair<std::string, std::string>>{{"skipped", "2"}}));
@@ -424,10 +424,11 @@ TEST_F(PriceBars, SeriesReadEveryStoredFormAsTheBarDecoderDoes) {
 
   const std::vector<core::SecurityId> ids = {core::SecurityId("AAPL"), core::SecurityId("MSFT")};
   auto series = load_price_series(*repo, ids, 100);
-  auto bars = load_snapshot(*repo, ids, 100);
-  ASSERT_TRUE(series.ok() && bars.ok());
+  auto bars = load_recent_prices(*repo, ids[0], 100);
+  auto msft_bars = load_recent_prices(*repo, ids[1], 100);
+  ASSERT_TRUE(series.ok() && bars.ok() && msft_bars.ok());
   const auto& aapl = series->at(ids[0]);
-  EXPECT_EQ(aapl, core::valuation::price_series(bars->at("AAPL")));
+  EXPECT_EQ(aapl, core::valuation::price_series(*bars));
   ASSERT_EQ(aapl.size(), 7u);
   EXPECT_EQ(aapl.ts[2], core::parse_rfc3339("2024-01-04T21:00:00Z").value());
   EXPECT_EQ(aapl.ts[4], core::parse_rfc3339("2024-01-08T21:00:00.123456789Z").value());
@@ -436,7 +437,7 @@ TEST_F(PriceBars, SeriesReadEveryStoredFormAsTheBarDecoderDoes) {
   EXPECT_EQ(aapl.close_at(4).to_string(), "12.5000");
   EXPECT_EQ(aapl.price[5].to_string(), "-0.000000000000000000000000001");
   EXPECT_EQ(aapl.price[6].to_string(), "79228162514264337593543950335");
-  EXPECT_EQ(bars->at("MSFT").size(), 1u);
+  EXPECT_EQ(msft_bars->size(), 1u);
   EXPECT_EQ(series->at(ids[1]).size(), 2u) << "an unreadable open is not the valuation's";
   // The newest that read, as many as asked.
   auto newest = load_price_series(*repo, ids, 3);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "app/logic/tests/background_yahoo_fake.h"
 #include "data/repo/fundamentals.h"
 #include "data/repo/overviews.h"
+#include "data/repo/prices.h"
 #include "data/repo/quotes.h"
 #include "data/runtime.h"
 #include "log/log.h"
@@ -185,6 +187,41 @@ TEST_F(Loaders, PeriodsAnnualFirstOnTheSameEndAndHistoryByTickerIgnoringCase) {
   EXPECT_LT(history.front().ts, history.back().ts);
   EXPECT_TRUE(main::read_price_history(*repo, "ACM").empty());
   EXPECT_EQ(main::subject_for_unlisted_ticker("zzz"), (main::SecuritySubject{"zzz", "zzz", std::nullopt}));
+}
+
+// The security page's history and the tag page's member series read the bars the full
+// decoder reads: the same times and closes, the adjusted close as the price, bad rows left out.
+TEST_F(Loaders, StoredHistoryAndMemberSeriesAreTheDecodedBars) {
+  security("ACME", "ACME");
+  bars("ACME", 4, now());
+  exec("UPDATE prices SET adjclose = '2.5' WHERE close = '2'");
+  exec("UPDATE prices SET close = 'n/a' WHERE close = '3'");
+  auto decoded = data::repo::load_recent_prices(*repo, core::SecurityId("ACME"), 10);
+  ASSERT_TRUE(decoded.ok());
+  std::reverse(decoded->begin(), decoded->end());
+  ASSERT_EQ(decoded->size(), 3u);
+
+  const std::vector<core::PriceBar> history = main::read_price_history(*repo, "ACME");
+  ASSERT_EQ(history.size(), decoded->size());
+  for (size_t i = 0; i < history.size(); ++i) {
+    EXPECT_EQ(history[i].ts, (*decoded)[i].ts) << i;
+    EXPECT_EQ(history[i].close, (*decoded)[i].close) << i;
+    EXPECT_EQ(history[i].price(), (*decoded)[i].price()) << i;
+  }
+  EXPECT_EQ(history[1].price().to_string(), "2.5");
+
+  tag_insights_job(
+      env, *std::make_shared<FetchThrottle>(),
+      state::TagInsightsRequest(std::vector<std::pair<std::string, std::string>>{{"ACME", "ACME"}}));
+  auto insights = mailbox.ui->value.tag_insights.take();
+  ASSERT_TRUE(insights);
+  ASSERT_EQ(insights->members.size(), 1u);
+  const std::vector<state::SeriesPoint>& points = *insights->members[0].second;
+  ASSERT_EQ(points.size(), decoded->size());
+  for (size_t i = 0; i < points.size(); ++i) {
+    EXPECT_EQ(points[i].first, unix_seconds((*decoded)[i].ts)) << i;
+    EXPECT_EQ(points[i].second, (*decoded)[i].price().to_double()) << i;
+  }
 }
 
 // --- fundamentals --------------------------------------------------------------------------

@@ -444,32 +444,7 @@ BENCHMARK(BM_ReferenceRawLedgerScan)
     ->UseRealTime()
     ->Iterations(3);
 
-void BM_LoadSnapshotAllBars(benchmark::State& state) {
-  auto& db = filled(size_arg(state));
-  const auto& p = portfolio(size_arg(state));
-  std::vector<core::SecurityId> ids;
-  for (const auto& s : p.securities) ids.push_back(s.id);
-  size_t peak = 0, rows = 0;
-  for (auto _ : state) {
-    const size_t base = bench::alloc_meter::reset_peak();
-    auto bars = data::repo::load_snapshot(db.repo(), ids, 1'000'000);
-    must(bars.ok(), "load_snapshot");
-    peak = std::max(peak, bench::alloc_meter::peak() - base);
-    rows = 0;
-    for (const auto& [id, list] : *bars) rows += list.size();
-  }
-  state.counters["rows_per_s"] =
-      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["peak_MB"] = megabytes(peak);
-  state.SetLabel(bench::size_name(size_arg(state)));
-}
-BENCHMARK(BM_LoadSnapshotAllBars)
-    ->DenseRange(0, 2)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
-
-// The same bars as the valuation reads them: each bar's time, price and close straight
+// Every stored bar as the valuation reads them: each bar's time, price and close straight
 // into the flat series.
 void BM_LoadPriceSeriesAllBars(benchmark::State& state) {
   auto& db = filled(size_arg(state));

@@ -85,10 +85,10 @@ TEST(BenchPortfolio, WritesThroughTheStoresIntoAFreshDatabase) {
   EXPECT_EQ(txns->size(), p.transactions.size());
   std::vector<core::SecurityId> ids;
   for (const auto& s : p.securities) ids.push_back(s.id);
-  auto bars = data::repo::load_snapshot((*db)->repo(), ids, 100'000);
+  auto bars = data::repo::load_price_series((*db)->repo(), ids, 100'000);
   ASSERT_TRUE(bars.ok());
   size_t n = 0;
-  for (const auto& [id, list] : *bars) n += list.size();
+  for (const auto& [id, series] : *bars) n += series.size();
   EXPECT_EQ(n, p.bar_count());
 
   // What the user adds by hand reads back through the same stores.

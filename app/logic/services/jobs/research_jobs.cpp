@@ -96,8 +96,8 @@ std::vector<std::pair<std::string, state::SharedSeries>> read_member_series(
   if (members.empty()) return {};
   std::vector<core::SecurityId> ids;
   for (const auto& m : members) ids.emplace_back(m.first);
-  std::map<std::string, std::vector<core::PriceBar>> rows;
-  if (auto read = data::repo::load_snapshot(*env.repo, ids, limit)) rows = std::move(*read);
+  core::valuation::SeriesMap rows;
+  if (auto read = data::repo::load_price_series(*env.repo, ids, limit)) rows = std::move(*read);
   return member_price_series(members, rows);
 }
 
@@ -245,15 +245,17 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
 }
 
 std::vector<std::pair<std::string, state::SharedSeries>> member_price_series(
-    const std::vector<std::pair<std::string, std::string>>& members,
-    const std::map<std::string, std::vector<core::PriceBar>>& rows) {
+    const std::vector<std::pair<std::string, std::string>>& members, const core::valuation::SeriesMap& rows) {
   std::vector<std::pair<std::string, state::SharedSeries>> out;
   for (const auto& [security_id, ticker] : members) {
-    auto it = rows.find(security_id);
+    auto it = rows.find(core::SecurityId(security_id));
     if (it == rows.end() || it->second.size() < 2) continue;
-    std::vector<core::PriceBar> bars = it->second;
-    std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
-    out.emplace_back(ticker, series_of(bars));
+    const core::valuation::PriceSeries& series = it->second;
+    auto points = std::make_shared<std::vector<state::SeriesPoint>>();
+    points->reserve(series.size());
+    for (size_t i = 0; i < series.size(); ++i)
+      points->emplace_back(unix_seconds(series.ts[i]), series.price[i].to_double());
+    out.emplace_back(ticker, std::move(points));
   }
   return out;
 }

@@ -13,6 +13,7 @@
 #include "app/logic/services/jobs/loader_env.h"
 #include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/records.h"
+#include "core/valuation.h"
 
 namespace vek::app::jobs {
 
@@ -39,11 +40,10 @@ void holders_job(const LoaderEnv& env, const state::HoldersRequest& request);
 
 void security_research_job(const LoaderEnv& env, const std::string& symbol);
 
-// One series per member with at least two rows, in member order; a point is a row's time
-// and its adjusted close (else close).
+// One series per member with at least two bars, in member order; a point is a bar's time
+// and the price it is valued at (its adjusted close, else its close).
 std::vector<std::pair<std::string, state::SharedSeries>> member_price_series(
-    const std::vector<std::pair<std::string, std::string>>& members,
-    const std::map<std::string, std::vector<core::PriceBar>>& rows);
+    const std::vector<std::pair<std::string, std::string>>& members, const core::valuation::SeriesMap& rows);
 
 void tag_insights_job(const LoaderEnv& env, FetchThrottle& attempts,
                       const state::TagInsightsRequest& request);

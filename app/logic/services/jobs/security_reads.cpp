@@ -49,12 +49,19 @@ std::vector<core::PriceBar> read_price_history(const data::SqliteRepository& rep
   const std::optional<core::SecurityId> id = security_of(repo, symbol);
   if (!id) return {};
   const core::SecurityId ids[] = {*id};
-  auto rows = data::repo::load_snapshot(repo, ids, kPriceHistoryLimit);
+  auto rows = data::repo::load_price_series(repo, ids, kPriceHistoryLimit);
   if (!rows) return {};
-  auto it = rows->find(id->str());
+  auto it = rows->find(*id);
   if (it == rows->end()) return {};
-  std::vector<core::PriceBar> bars = std::move(it->second);
-  std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
+  const core::valuation::PriceSeries& series = it->second;
+  std::vector<core::PriceBar> bars(series.size());
+  for (size_t i = 0; i < series.size(); ++i) {
+    core::PriceBar& b = bars[i];
+    b.security_id = *id;
+    b.ts = series.ts[i];
+    b.close = series.close_at(i);
+    if (series.price[i] != b.close) b.adjclose = series.price[i];
+  }
   return bars;
 }
 
