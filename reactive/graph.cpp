@@ -1,4 +1,5 @@
 #include "reactive/graph.h"
+#include "reactive/run_count.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +24,8 @@ struct Node {
   std::shared_ptr<std::function<void()>> body;
   std::vector<NodeId> sources;
   NodeId run_scope;  // owns what the last run created
+  // The run scope of an effect: that effect (a run scope has no owner).
+  NodeId run_of;
   uint64_t order = 0;
   bool queued = false;
   // Scope (and the run scope of an effect).
@@ -69,6 +72,7 @@ class Graph {
     n.subscribers.clear();
     n.sources.clear();
     n.run_scope = {};
+    n.run_of = {};
     n.queued = false;
     n.owned.clear();
     n.cleanups.clear();
@@ -148,7 +152,18 @@ class Graph {
     } restore{*this, observer_, current_};
     observer_ = id;
     current_ = n->run_scope;
+    if (!counters_.empty()) count_run(*n);
     (*body)();
+  }
+
+  // Adds the run to every counter of a scope the effect lives under.
+  void count_run(const Node& effect) {
+    NodeId at = effect.owner;
+    while (Node* n = get(at)) {
+      for (const auto& [scope, runs] : counters_)
+        if (scope == at) ++*runs;
+      at = n->owner.valid() ? n->owner : n->run_of;
+    }
   }
 
   void queue(NodeId sub) {
@@ -192,6 +207,7 @@ class Graph {
   NodeId observer_;
   int batch_depth_ = 0;
   bool flushing_ = false;
+  std::vector<std::pair<NodeId, uint64_t*>> counters_;
 };
 
 namespace {
@@ -298,6 +314,7 @@ NodeId new_effect(std::function<void()> body) {
   Node& n = g.nodes_[id.index];
   n.body = std::make_shared<std::function<void()>>(std::move(body));
   n.run_scope = rs;
+  g.nodes_[rs.index].run_of = id;
   g.run_effect(id);
   return id;
 }
@@ -343,6 +360,12 @@ void begin_batch() { ++graph().batch_depth_; }
 void end_batch() {
   Graph& g = graph();
   if (--g.batch_depth_ == 0) g.flush();
+}
+
+void count_runs_below(NodeId scope, uint64_t* runs) { graph().counters_.emplace_back(scope, runs); }
+
+void stop_counting(uint64_t* runs) {
+  std::erase_if(graph().counters_, [runs](const auto& c) { return c.second == runs; });
 }
 
 NodeId swap_observer(NodeId observer) {

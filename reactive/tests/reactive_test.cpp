@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "reactive/reactive.h"
+#include "reactive/run_count.h"
 
 namespace vek::reactive {
 namespace {
@@ -262,6 +264,30 @@ TEST_F(Reactive, ThrowingEffectLeavesTheGraphUsable) {
     s.set(2);
   });
   EXPECT_EQ(log, (std::vector<std::string>{"0", "2"}));
+}
+
+TEST_F(Reactive, ARunCountSeesTheEffectsUnderItsScopeOnly) {
+  in_scope([&] {
+    auto tick = create_signal(0);
+    const Scope page = Scope::current().child();
+    const Scope other = Scope::current().child();
+    // An effect made inside another's run lives in that run's scope, still under the page.
+    page.run([&] {
+      create_effect([tick] {
+        (void)tick.get();
+        create_effect([tick] { (void)tick.get(); });
+      });
+    });
+    other.run([&] { create_effect([tick] { (void)tick.get(); }); });
+    std::optional<EffectRunCount> in_page(std::in_place, page);
+    EffectRunCount in_other(other);
+    tick.set(1);  // the outer page effect, the inner one it remakes, the other scope's
+    EXPECT_EQ(in_page->runs(), 2u);
+    EXPECT_EQ(in_other.runs(), 1u);
+    in_page.reset();
+    tick.set(2);
+    EXPECT_EQ(in_other.runs(), 2u);
+  });
 }
 
 TEST(ReactiveDeath, ReadingADisposedSignalIsAFault) {
