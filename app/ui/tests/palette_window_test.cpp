@@ -113,9 +113,23 @@ TEST_F(PaletteWindowTest, ControlKOpensWithTheFocusInTheField) {
   EXPECT_FALSE(palette.backdrop->isVisible());
 }
 
+// The palette moves only under the transitions switch, which is off by default: with the
+// default motion it is gone in the frame Escape lands in.
+TEST_F(PaletteWindowTest, TheDefaultMotionClosesAtOnce) {
+  set_prefs([](app::animation::MotionPrefs& p) { p = app::animation::MotionPrefs{}; });
+  open_with_keys();
+  ASSERT_TRUE(open());
+  EXPECT_TRUE(find("palette-list")) << "settled at once";
+  QTest::keyClick(editor(), Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(open());
+  EXPECT_FALSE(palette.backdrop->isVisible());
+  EXPECT_EQ(palette.progress().get_untracked(), 0);
+}
+
 TEST_F(PaletteWindowTest, TheBackdropStaysWhileThePanelCloses) {
   open_with_keys();
-  set_prefs([](app::animation::MotionPrefs& p) { p.enabled = true; });
+  set_prefs([](app::animation::MotionPrefs& p) { p.transitions_enabled = p.enabled = true; });
   settle();
   QTest::keyClick(editor(), Qt::Key_Escape);
   settle();

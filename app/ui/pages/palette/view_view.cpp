@@ -682,12 +682,14 @@ PaletteWindow install_palette(QWidget* window, const state::AppState& s, Palette
   });
   if (window->height() > 0) h->height.set(static_cast<double>(window->height()));
 
+  // The panel and its backdrop come and go in the short quint motion of the floating
+  // panels, which the transitions switch stops.
   backdrop->scope().run([&] {
-    app::animation::presence_effect(open, app::animation::MotionKind::Quad180,
-                                    app::animation::Follow::Enabled, h->presence);
+    app::animation::presence_effect(open, app::animation::MotionKind::Quint120,
+                                    app::animation::Follow::Transitions, h->presence);
     reactive::create_effect([h, open] {
       const app::animation::PresenceSample sample =
-          app::animation::presence_value(open, app::animation::Follow::Enabled, *h->presence);
+          app::animation::presence_value(open, app::animation::Follow::Transitions, *h->presence);
       const double p = sample.value;
       reactive::untrack([&] {
         if (h->progress.get_untracked() != p) h->progress.set(p);
