@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "data/net/host_budget.h"
+#include "data/runtime.h"
 #include "data/yahoo/bar_fetch.h"
 #include "data/yahoo/chart_answer.h"
 #include "data/yahoo/connector.h"
 #include "data/yahoo/daily_bars.h"
 #include "data/yahoo/day_change.h"
+#include "data/yahoo/rate_limiter.h"
 #include "fake_http_server.h"
 #include "log/log.h"
 #include "test_data_dir.h"
@@ -212,6 +215,46 @@ TEST(YahooBars, FailuresCarryTheirTextsAndCacheNothing) {
     EXPECT_EQ(client->bar_cache().size(), 0u);
   }
   EXPECT_EQ(server.request_count(), 8u);
+}
+
+// A loop over tickers on a runtime's worker waits for a permit before each request. Once
+// the quit begins no permit is waited for: the rest of the loop runs through at once, with
+// the clock where it was (its sends end as cancelled), so a quit never waits out the pacing.
+TEST(YahooPacing, AQuitEndsTheWaitForAPermitOnTheRuntimesWorkers) {
+  auto clock = std::make_shared<ManualClock>();
+  TokenBucketLimiter limiter(1, clock);
+  RuntimeOptions one;
+  one.workers = 1;
+  one.clock = clock;
+  auto rt = Runtime::create(one);
+  ASSERT_TRUE(rt.ok());
+  const RuntimeHandle handle = (*rt)->handle();
+  constexpr int kTickers = 20;
+  std::atomic<int> permits{0};
+  std::promise<void> done;
+  handle.spawn([&] {
+    for (int i = 0; i < kTickers; ++i) {
+      limiter.acquire();
+      ++permits;
+    }
+    done.set_value();
+  });
+  // The first permit comes from the full bucket; the second waits on the clock.
+  ASSERT_TRUE(clock->wait_for_sleepers(1));
+  EXPECT_EQ(permits.load(), 1);
+  const auto before = clock->now();
+  handle.begin_quit();
+  auto finished = done.get_future();
+  // Without the quit's end of the wait this never returns on its own: the clock then runs
+  // the loop out, so the test fails instead of hanging.
+  if (finished.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
+    ADD_FAILURE() << "the loop still waits for a permit after the quit began";
+    while (finished.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+      clock->advance_to_next_sleeper();
+  }
+  EXPECT_EQ(permits.load(), kTickers);
+  EXPECT_EQ(clock->now(), before);
+  (*rt)->shutdown();
 }
 
 TEST(YahooBars, AStalledAnswerTimesOut) {

@@ -15,7 +15,8 @@ class TokenBucketLimiter final : public RequestRateLimiter {
  public:
   // A quota of 0 stands for 2.
   TokenBucketLimiter(uint32_t per_second, std::shared_ptr<const Clock> clock);
-  // Sleeps on the clock until a permit is taken; a permit is never given back.
+  // Sleeps on the clock until a permit is taken; a permit is never given back. On a worker
+  // of a runtime whose quit began it returns at once, since the send after it ends anyway.
   void acquire() override;
 
  private:
