@@ -250,6 +250,30 @@ struct Connection::Cache {
   std::unordered_map<std::string_view, std::list<std::pair<std::string, Statement>>::iterator> by_text;
 };
 
+// A pool's connection as its progress handler sees it.
+struct ReadCut {
+  sqlite3* db = nullptr;
+  const std::atomic<bool>* flag = nullptr;
+};
+
+namespace {
+// Instructions between two looks at the cut flag: cheap, and a few milliseconds at most.
+constexpr int kCutCheckSteps = 4096;
+
+bool writing(sqlite3* db) {
+  if (sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE) return true;
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+    if (sqlite3_stmt_busy(s) && !sqlite3_stmt_readonly(s)) return true;
+  return false;
+}
+
+int cut_read_step(void* arg) {
+  const auto& cut = *static_cast<const ReadCut*>(arg);
+  if (!cut.flag->load(std::memory_order_relaxed)) return 0;
+  return writing(cut.db) ? 0 : 1;
+}
+}  // namespace
+
 SqlResult<Connection> Connection::open(const std::string& path, OpenMode mode) {
   int flags = SQLITE_OPEN_NOMUTEX;
   switch (mode) {
@@ -444,6 +468,12 @@ struct Pool::Impl {
   uint64_t next_waiter = 0;
   size_t open = 0;  // lent, idle and being opened
   bool closed = false;
+  // Set by close(): the reads on lent connections stop, so a close waits only for the
+  // writes. One small record per connection opened (a few an hour), kept with the pool,
+  // which every lent connection keeps alive.
+  std::atomic<bool> cut_reads{false};
+  std::mutex cuts_mu;
+  std::deque<ReadCut> cuts;
 };
 
 Pool::Pool(PoolOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
@@ -479,6 +509,7 @@ void Pool::release_idle_memory() {
 }
 
 void Pool::close() {
+  impl_->cut_reads.store(true, std::memory_order_relaxed);
   std::deque<Impl::Idle> doomed;
   {
     std::lock_guard lock(impl_->mu);
@@ -541,6 +572,12 @@ SqlResult<PooledConnection> Pool::acquire() {
 SqlResult<Connection> Pool::connect() const {
   VEK_TRY(Connection c, Connection::open(options_.path, options_.mode));
   if (options_.on_connect) VEK_TRY(options_.on_connect(c));
+  ReadCut* cut = nullptr;
+  {
+    std::lock_guard lock(impl_->cuts_mu);
+    cut = &impl_->cuts.emplace_back(ReadCut{c.handle(), &impl_->cut_reads});
+  }
+  sqlite3_progress_handler(c.handle(), kCutCheckSteps, cut_read_step, cut);
   return c;
 }
 

@@ -278,6 +278,50 @@ TEST(Pool, ClosedPoolLendsNothing) {
   EXPECT_EQ((*pool)->open_connections(), 0u);
 }
 
+// A close is followed by the exit's checkpoint, which a long read would hold up: a read
+// running on a lent connection stops at the close, as does one begun after it, while a
+// write transaction in progress runs to its commit.
+TEST(Pool, ACloseCutsTheReadsOnLentConnectionsAndLetsTheWritesFinish) {
+  DbDir dir;
+  auto pool = Pool::open(small_pool(dir.file("p.db"), 3));
+  ASSERT_TRUE(pool.ok());
+  auto reader = (*pool)->acquire();
+  auto late_reader = (*pool)->acquire();
+  auto writer = (*pool)->acquire();
+  ASSERT_TRUE(reader.ok() && late_reader.ok() && writer.ok());
+  ASSERT_TRUE((*writer)->execute("CREATE TABLE t (a)").ok());
+  constexpr std::string_view kEndless =
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n";
+  auto txn = (*writer)->begin();
+  ASSERT_TRUE(txn.ok());
+  {
+    auto running = (*reader)->prepare(kEndless);
+    ASSERT_TRUE(running.ok());
+    // The pool closes while the read is under way. Left alone, the endless read would run
+    // for ever (the visitor gives up after 100 million rows); it stops within a few thousand
+    // steps of the close.
+    int64_t rows = 0;
+    const auto read = running->visit({}, [&](const RowView&) {
+      if (++rows == 1) (*pool)->close();
+      return rows < 100'000'000;
+    });
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().primary(), SQLITE_INTERRUPT);
+    EXPECT_LT(rows, 100'000);
+    auto late = (*late_reader)->query(kEndless);
+    ASSERT_FALSE(late.ok());
+    EXPECT_EQ(late.error().primary(), SQLITE_INTERRUPT);
+  }  // the read lets its lock go
+  ASSERT_TRUE(txn->conn()
+                  .execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
+                           "INSERT INTO t SELECT i FROM n")
+                  .ok());
+  ASSERT_TRUE(txn->commit().ok());
+  auto check = Connection::open(dir.file("p.db"), OpenMode::ReadOnly);
+  ASSERT_TRUE(check.ok());
+  EXPECT_EQ(*check->query_row("SELECT count(*) AS n FROM t").value()->get<int64_t>("n"), 50000);
+}
+
 // An idle connection gives its cached pages up and reads them again; a lent one keeps its
 // own.
 TEST(Pool, IdleConnectionsReleaseTheirPageCaches) {
