@@ -309,8 +309,9 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
 
   auto quit_notifier = on_quit_signal([] {
     vek::log::info(main::kLogTarget, "quit requested by signal");
-    QCoreApplication::quit();
+    toolkit::request_quit();
   });
+  toolkit::begin_input_session([] { return main::quit_signals::requested() != 0; });
 
   window.show();
   unlocking_.reset();
@@ -329,6 +330,7 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
     if (main::test_hooks::quit_when_shown()) QCoreApplication::quit();
   });
   QApplication::exec();
+  toolkit::end_input_session();
   QObject::disconnect(terminate_conn);
   toast::release(toasts);
 }

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
+#include <csignal>
 #include <optional>
 #include <vector>
 
+#include "app/logic/startup/quit_signals.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/window/main_window.h"
@@ -91,6 +94,83 @@ TEST(KeysEndToEnd, TheHoldingsChordBackAndEscapeOnATagPage) {
     EXPECT_FALSE(s.subject.selected_tag.get_untracked());
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// Counts the key presses sent to one widget: as an application filter installed after the
+// window's (so it sees each press first), or as the widget's own (it sees what was let through).
+class KeyCounter final : public QObject {
+ public:
+  KeyCounter(QWidget* target, QObject* watch_on) : target_(target), watch_on_(watch_on) {
+    watch_on_->installEventFilter(this);
+  }
+  ~KeyCounter() override { watch_on_->removeEventFilter(this); }
+  int presses = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == target_ && event->type() == QEvent::KeyPress) ++presses;
+    return false;
+  }
+
+ private:
+  QWidget* target_;
+  QObject* watch_on_;
+};
+
+// A busy minute leaves keys queued behind the quit. From the quit on (the menu's Quit, or a
+// signal recorded before its notice reaches the loop) no queued key is handled: no page the
+// go-to keys would open is built, and not even a key nobody binds reaches the widget.
+TEST(KeysEndToEnd, AQuitDropsTheKeysQueuedBehindIt) {
+  struct Case {
+    const char* name;
+    bool by_signal;
+  };
+  for (const Case c : {Case{"menu quit", false}, Case{"signal", true}}) {
+    SCOPED_TRACE(c.name);
+    Harness harness(Seed::S);
+    const Ended end = harness.run([&](Running& app) {
+      ASSERT_TRUE(app.wait_for_startup());
+      const state::AppState& s = app.state();
+      app.window().activateWindow();
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &app.window();
+      const auto holdings = chords_of(s, KeymapAction::with_text(Kind::OpenView, "Holdings"));
+      const auto overview = chords_of(s, KeymapAction::with_text(Kind::OpenView, "Overview"));
+      ASSERT_EQ(holdings.size(), 2u);
+      ASSERT_EQ(overview.size(), 2u);
+      KeyCounter sent(target, qApp);
+      KeyCounter reached(target, target);
+      int posted = 0;
+      const auto post_key = [&](Qt::Key key, const QString& text) {
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        ++posted;
+      };
+      const auto post = [&](const std::vector<KeyChord>& chords) {
+        for (const KeyChord& chord : chords) {
+          const char32_t ch = std::get<char32_t>(chord.key.v);
+          post_key(static_cast<Qt::Key>(Qt::Key_A + static_cast<int>(ch - U'a')),
+                   QString(QChar(static_cast<char16_t>(ch))));
+        }
+        post_key(Qt::Key_F20, QString());  // bound to nothing: it reaches the widget
+      };
+      post(holdings);
+      QMetaObject::invokeMethod(
+          qApp,
+          [&app, by_signal = c.by_signal] {
+            if (by_signal)
+              main::quit_signals::request(SIGTERM);
+            else
+              app.quit();
+          },
+          Qt::QueuedConnection);
+      // An odd count: handled, they would leave the overview open.
+      for (int i = 0; i < 9; ++i) post(i % 2 == 0 ? overview : holdings);
+      ASSERT_TRUE(app.wait_until([&] { return sent.presses == posted; }));
+      EXPECT_EQ(reached.presses, 1);
+      EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings);
+    });
+    EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+  }
 }
 
 }  // namespace

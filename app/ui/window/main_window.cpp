@@ -15,6 +15,7 @@
 
 #include "app/logic/support/perf/perf.h"
 #include "app/ui/kit/platform/desktop.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/window/frame/menu_bar.h"
 
@@ -57,7 +58,7 @@ MainWindow::MainWindow(const main::WindowConfig& config, QWidget* parent)
 
 bool MainWindow::focusNextPrevChild(bool next) { return toolkit::move_tab_focus(this, next); }
 
-void MainWindow::quit() { QCoreApplication::quit(); }
+void MainWindow::quit() { toolkit::request_quit(); }
 
 void MainWindow::minimize() { showMinimized(); }
 

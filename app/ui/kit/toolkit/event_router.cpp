@@ -137,6 +137,56 @@ keymap::KeyPress to_key_press(const QKeyEvent& event) {
   return press;
 }
 
+namespace {
+struct InputSession {
+  bool active = false;
+  bool quit = false;
+  std::function<bool()> asked_outside;
+};
+// The window's thread alone reads and writes it.
+InputSession& input_session() {
+  static InputSession session;
+  return session;
+}
+
+bool is_input(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+void begin_input_session(std::function<bool()> asked_outside) {
+  input_session() = InputSession{true, false, std::move(asked_outside)};
+}
+
+void end_input_session() { input_session() = InputSession{}; }
+
+void request_quit() {
+  input_session().quit = true;
+  QCoreApplication::quit();
+}
+
+bool quit_requested() {
+  const InputSession& s = input_session();
+  return s.active && (s.quit || (s.asked_outside && s.asked_outside()));
+}
+
 EventRouter::EventRouter(std::shared_ptr<KeyDispatcher> dispatcher, QObject* parent)
     : QObject(parent), dispatcher_(std::move(dispatcher)) {
   qApp->installEventFilter(this);
@@ -148,6 +198,7 @@ EventRouter::~EventRouter() {
 
 bool EventRouter::eventFilter(QObject* watched, QEvent* event) {
   const auto type = event->type();
+  if (is_input(type) && quit_requested()) return true;
   if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
   if (!watched->isWidgetType()) return false;
   auto* target = static_cast<QWidget*>(watched);

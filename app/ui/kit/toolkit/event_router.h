@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,17 @@ bool is_text_input(const QWidget* widget);
 // The plain record of a Qt key event: named keys by name, other keys by the text they type
 // (the letter or digit itself while Control or Meta turns the text into a control code).
 keymap::KeyPress to_key_press(const QKeyEvent& event);
+
+// The window's quit: once it is asked for (a menu item, a key, a signal), every key, press
+// and wheel still queued is dropped unhandled, so the quit never waits for the work a burst
+// of input would start. `asked_outside` tells a request recorded off the window's thread (a
+// signal, before its notice reaches the event loop). Outside a session (begun as the
+// window's event loop starts, ended as it returns) no input is dropped.
+void begin_input_session(std::function<bool()> asked_outside);
+void end_input_session();
+// Ends the event loop after the event in hand.
+void request_quit();
+bool quit_requested();
 
 class EventRouter final : public QObject {
   Q_OBJECT
