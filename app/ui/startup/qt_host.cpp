@@ -304,8 +304,11 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
 
   // The application of the process, which another host may have made (a test process
   // opens many windows on one).
-  QMetaObject::Connection terminate_conn = QObject::connect(
-      QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [&will_terminate] { will_terminate(); });
+  QMetaObject::Connection terminate_conn =
+      QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [&will_terminate] {
+        toolkit::run_before_quit();
+        will_terminate();
+      });
 
   auto quit_notifier = on_quit_signal([] {
     vek::log::info(main::kLogTarget, "quit requested by signal");

@@ -358,6 +358,8 @@ TEST(NotesPage, TextTypedWhileTheDatabaseIsLockedIsNeverLost) {
               const auto selected = s.notes.selected_note.get_untracked();
               return selected && selected->str() == second;
             }));
+            // The first note's failure is not told as the second note's.
+            EXPECT_TRUE(app.wait_until([&] { return !status_starts(window, QStringLiteral("Not saved")); }));
             lock.release();
             EXPECT_TRUE(app.wait_until([&] {
               const auto note = stored_with_id(app, first);
@@ -389,6 +391,47 @@ TEST(NotesPage, TextTypedWhileTheDatabaseIsLockedIsNeverLost) {
                   .clean());
   // Told once.
   EXPECT_FALSE(std::filesystem::exists(vault / ".vek" / "kept-at-quit"));
+}
+
+// Keys typed within the autosave delay are stored by a quit that comes at once.
+TEST(NotesPage, AQuitMidTypingStoresWhatWasTyped) {
+  Harness harness(Seed::S);
+  std::string first;
+  EXPECT_TRUE(harness
+                  .run([&](Running& app) {
+                    ASSERT_TRUE(app.wait_for_startup());
+                    const state::AppState& s = app.state();
+                    QWidget& window = app.window();
+                    window.resize(1440, 900);
+                    app.open(state::View::Notes);
+                    ASSERT_TRUE(app.wait_until([&] { return !visible_rows(window).empty(); }));
+                    first = visible_rows(window)[0];
+                    QTest::mouseClick(shown_row(window, first), Qt::LeftButton);
+                    ASSERT_TRUE(app.wait_until([&] {
+                      const auto selected = s.notes.selected_note.get_untracked();
+                      return selected && selected->str() == first;
+                    }));
+                    ui::notes::MarkdownEditorView* body = nullptr;
+                    ASSERT_TRUE(app.wait_until([&] {
+                      body = shown_named<ui::notes::MarkdownEditorView>(window, "note-body");
+                      return body != nullptr;
+                    }));
+                    QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, QPoint(20, 12));
+                    QTest::keyClick(body, Qt::Key_End, Qt::ControlModifier);
+                    QTest::keyClicks(body, QStringLiteral(" typed just before the quit"));
+                    // Ctrl+Q at once, through the menu bar's shortcut, as the person presses it.
+                    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+                  })
+                  .clean());
+  EXPECT_TRUE(harness
+                  .run([&](Running& app) {
+                    ASSERT_TRUE(app.wait_for_startup());
+                    const auto note = stored_with_id(app, first);
+                    ASSERT_TRUE(note && note->body);
+                    EXPECT_NE(note->body->find(" typed just before the quit"), std::string::npos)
+                        << *note->body;
+                  })
+                  .clean());
 }
 
 }  // namespace

@@ -182,6 +182,25 @@ void request_quit() {
   QCoreApplication::quit();
 }
 
+namespace {
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>>& quit_work() {
+  static std::vector<std::pair<QPointer<QObject>, std::function<void()>>> work;
+  return work;
+}
+}  // namespace
+
+void before_quit(QObject* owner, std::function<void()> work) {
+  auto& all = quit_work();
+  std::erase_if(all, [](const auto& w) { return w.first.isNull(); });
+  all.emplace_back(owner, std::move(work));
+}
+
+void run_before_quit() {
+  const auto all = std::exchange(quit_work(), {});
+  for (const auto& [owner, work] : all)
+    if (owner) work();
+}
+
 bool quit_requested() {
   const InputSession& s = input_session();
   return s.active && (s.quit || (s.asked_outside && s.asked_outside()));

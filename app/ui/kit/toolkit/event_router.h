@@ -59,6 +59,10 @@ void end_input_session();
 // Ends the event loop after the event in hand.
 void request_quit();
 bool quit_requested();
+// Work a view does as the quit begins, before the shutdown steps (an editor stores the keys
+// typed since its last save); it runs once, and only while `owner` lives.
+void before_quit(QObject* owner, std::function<void()> work);
+void run_before_quit();
 
 class EventRouter final : public QObject {
   Q_OBJECT

@@ -31,6 +31,7 @@
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/pages/notes/editor/note_editor_view.h"
 #include "app/ui/pages/notes/list/note_list_view.h"
@@ -272,9 +273,12 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
   const std::optional<core::UserEvent>& note = found.note;
   // The last save of the note left behind reports to its editor, which is gone: the next
   // note does not show it as its own "Saving…".
-  if (const auto shown = note ? std::optional(note->id) : std::nullopt;
-      shown != place->id && p.save_status.get_untracked().phase == app::status::SaveStatus::Phase::Saving)
-    p.save_status.set(app::status::SaveStatus{});
+  // Nor its failure as the next note's "Not saved": that save is tried again on its own.
+  if (const auto shown = note ? std::optional(note->id) : std::nullopt; shown != place->id) {
+    const auto phase = p.save_status.get_untracked().phase;
+    if (phase == app::status::SaveStatus::Phase::Saving || phase == app::status::SaveStatus::Phase::NotSaved)
+      p.save_status.set(app::status::SaveStatus{});
+  }
   p.loaded.set(note);
   p.dirty.set(false);
   if (const auto open = p.outside.get_untracked(); open && (!note || open->id != note->id))
@@ -465,6 +469,10 @@ toolkit::View* centre(const state::AppState& s, const Page& p) {
     return k;
   });
   auto place = std::make_shared<Place>();
+  // Keys typed within the autosave delay before a quit are stored by it.
+  toolkit::before_quit(pane, [place] {
+    if (const auto flush = place->flush; flush && *flush && place->child) (*flush)();
+  });
   toolkit::dyn_child(pane, [s, p, key, place]() -> QWidget* {
     const logic::CentreKey k = key.get();
     return reactive::untrack([&] { return centre_child(s, p, k, place); });
