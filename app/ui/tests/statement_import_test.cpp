@@ -156,7 +156,7 @@ TEST(StatementImport, AKnownLayoutWithStoredAccountAndSymbolLandsOnHoldingsWitho
 // and nothing is written before it. The export names no account, so the plan would make one,
 // and one decision assigns a stored one instead; Cancel asks before dropping that, "Keep
 // reviewing" keeps it, and Commit lands on Holdings; the toast's "Open review" shows the
-// committed import read-only.
+// committed import read-only, and so does the import's entry in the Activity Log.
 TEST(StatementImport, AGenericExportIsReviewedCommittedAndOpensAgainReadOnly) {
   auto chooser = std::make_shared<ui::test_support::OneFileChooser>(kImportFiles / "cr-line-ends.csv");
   Harness harness(options(chooser, "[import]\nskip_review_for_known_layouts = true\n"));
@@ -255,6 +255,36 @@ TEST(StatementImport, AGenericExportIsReviewedCommittedAndOpensAgainReadOnly) {
     EXPECT_TRUE(app.find_text("Off")) << "the look-up was off";
     EXPECT_FALSE(app.find_text("On"));
     EXPECT_TRUE(app.save_png("statement-import-last-import.png"));
+
+    SCOPED_TRACE("the import's entry in the Activity Log shows it again after the toast");
+    EXPECT_TRUE(app.click_text("Close"));
+    ASSERT_TRUE(app.wait_until(
+        [&] { return app.state().nav.current_view.get_untracked() != state::View::ImportReview; }));
+    const auto shown = [&](const QString& name) -> QWidget* {
+      for (QWidget* w : app.window().findChildren<QWidget*>(name))
+        if (w->isVisible()) return w;
+      return nullptr;
+    };
+    ASSERT_TRUE(app.wait_until([&] { return shown(QStringLiteral("status-log-toggle")) != nullptr; }));
+    ui::test_support::pointer_click(app.window().window(), ui::test_support::centre_in_window(
+                                                               shown(QStringLiteral("status-log-toggle"))));
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Activity Log") != nullptr; }));
+    QWidget* link = nullptr;
+    ASSERT_TRUE(
+        app.wait_until([&] { return (link = shown(QStringLiteral("status-entry-review"))) != nullptr; }));
+    EXPECT_EQ(app.window().findChildren<QWidget*>(QStringLiteral("status-entry-review")).size(), 1)
+        << "only the last committed import's entry";
+    QStringList beside;
+    for (auto* l : link->parentWidget()->findChildren<ui::toolkit::TextLabel*>()) beside << l->text();
+    EXPECT_TRUE(beside.contains(QString::fromStdString(committed->message)))
+        << beside.join(" | ").toStdString();
+    EXPECT_TRUE(app.save_png("statement-import-activity-log.png"));
+    ui::test_support::pointer_click(app.window().window(), ui::test_support::centre_in_window(link));
+    EXPECT_TRUE(app.wait_until([&] {
+      return app.state().nav.current_view.get_untracked() == state::View::ImportReview &&
+             app.find_text(QString::fromStdString(line)) != nullptr;
+    })) << "the committed import, read-only";
+    EXPECT_FALSE(app.find_text("Commit"));
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
   EXPECT_TRUE(harness.with_repository([&](data::SqliteRepository& repo) {

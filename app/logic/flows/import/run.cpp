@@ -78,8 +78,8 @@ void report_success(const ImportContext& ctx, const state::StagedImport& staged,
   // The review shows the switch off while offline: the import shown again says what was in effect.
   core::import::ImportDecisions used = decisions;
   used.lookup_online = decisions.lookup_online && ctx.market_data_online();
-  state::ImportSummary committed{std::move(message),         used,    staged.plan,
-                                 local_now(ctx.clock_ref()), summary, staged.file_size};
+  state::ImportSummary committed{
+      std::move(message), used, staged.plan, local_now(ctx.clock_ref()), summary, staged.file_size, sequence};
   ctx.mailbox.write([&](main::UiMailbox& m) {
     if (snapshot) m.snapshot.put(std::move(*snapshot));
     m.import_summary.put(std::move(committed));

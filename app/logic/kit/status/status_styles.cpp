@@ -1,6 +1,7 @@
 #include "app/logic/kit/status/status_styles.h"
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 
 namespace vek::app::status {
 namespace {
@@ -141,6 +142,14 @@ StyleRecord entry_message_style(bool failed) {
   s.text_overflow = theme::TextOverflow::Ellipsis;
   s.flex_shrink = 1;
   s.min_width = theme::Length::px(0);
+  return s;
+}
+
+StyleRecord entry_link_style() {
+  StyleRecord s = small_text(ThemeToken::TextAccent);
+  s.font_weight = theme::current().fonts.weight_emphasis;
+  s.flex_shrink = 0;
+  s.cursor = theme::Cursor::Pointer;
   return s;
 }
 

@@ -39,6 +39,8 @@ theme::StyleRecord entry_time_style();
 // The glyph in its colour, at least `min_width` wide (14 in the log, 12 in the summary).
 theme::StyleRecord entry_glyph_style(core::theme::ThemeToken colour, double min_width);
 theme::StyleRecord entry_message_style(bool failed);
+// A link after an entry's message ("Open review"): accent, emphasis, never cut.
+theme::StyleRecord entry_link_style();
 
 // The notices: warning or secondary colour, pointer, not displayed unless shown.
 theme::StyleRecord fx_notice_style(bool warning, bool shown);

@@ -442,6 +442,8 @@ struct ImportSummary {
   core::LocalDateTime committed_at{};
   data::import_commit::CommitSummary summary{};
   uint64_t file_size = 0;  // from the staged import
+  // The run's activity-log entry, which opens this review again while it is the last one.
+  uint64_t activity_sequence = 0;
   friend bool operator==(const ImportSummary&, const ImportSummary&) = default;
 };
 

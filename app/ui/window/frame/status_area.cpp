@@ -12,6 +12,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/window/display/update_status.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -78,6 +79,20 @@ toolkit::View* glyph_and_message(const activity::ActivityEntry& e, uint32_t tick
   return row;
 }
 
+// After the message of the last committed import's entry: the way back to its review.
+void add_review_link(const activity::ActivityEntry& e, const StatusAreaInputs& in, toolkit::View* row) {
+  if (in.review_entry == 0 || e.sequence != in.review_entry || !in.open_review) return;
+  auto* link =
+      label(std::string(toast::action_label(toast::ToastAction::OpenReview)), status::entry_link_style);
+  link->setObjectName(QStringLiteral("status-entry-review"));
+  link->set_on_click([open = in.open_review] {
+    open();
+    return EventFlow::Stop;
+  });
+  toolkit::take_tab_focus(link);
+  row->add(link);
+}
+
 QWidget* entry_list(const StatusAreaInputs& in) {
   if (in.entries.empty()) return label(status::kNoActivity, status::activity_note_style);
   auto* rows = box(toolkit::Axis::Column, status::entry_rows_style);
@@ -85,6 +100,7 @@ QWidget* entry_list(const StatusAreaInputs& in) {
     auto* row = box(toolkit::Axis::Row, status::entry_row_style);
     row->add(label(it->time, status::entry_time_style));
     glyph_and_message(*it, in.tick, 14, row);
+    add_review_link(*it, in, row);
     // Labels keep their natural width; the free width stays at the end of the row.
     row->add(spacer());
     rows->add(row);
@@ -221,8 +237,10 @@ toolkit::View* activity_panel(const StatusAreaInputs& in) {
   if (in.entries.empty()) {
     row->add(label(status::kNoActivity, status::status_text_style));
   } else {
-    row->add(glyph_and_message(in.entries.back(), in.tick, 12,
-                               box(toolkit::Axis::Row, status::summary_row_style)));
+    toolkit::View* summary =
+        glyph_and_message(in.entries.back(), in.tick, 12, box(toolkit::Axis::Row, status::summary_row_style));
+    add_review_link(in.entries.back(), in, summary);
+    row->add(summary);
   }
   row->add(toggle("▲", true, in.log_open));
   area->add(row);

@@ -39,6 +39,10 @@ struct StatusAreaInputs {
   bool offline = false;
   // The brokerage link's progress or failure, after the sync text (none: no room).
   std::optional<app::status::ProgressLabel> connect_label;
+  // The entry of the last committed import carries a link that runs `open_review`, so the
+  // review stays reachable after its toast has gone (0: no committed import).
+  uint64_t review_entry = 0;
+  std::function<void()> open_review;
 };
 
 toolkit::View* activity_panel(const StatusAreaInputs& in);

@@ -180,6 +180,11 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
     st.connect_label = app::status::connect_progress_label(
         s.flows.link_error.get(), s.flows.linking.get(), s.flows.link_status.get().value_or(std::string()),
         std::nullopt, false, s.portfolio.demo_loading.get(), false);
+    st.review_entry = s.flows.import_summary.with(
+        [](const std::optional<state::ImportSummary>& last) { return last ? last->activity_sequence : 0; });
+    st.open_review = [nav = s.nav, flag = s.flows.show_last_import] {
+      main::open_about_or_review(nav, flag, true);
+    };
     st.update_action = [s, restart = update_restart] {
       shell::update_link_click(s.status.update_flow_state.get_untracked(), s.nav, restart);
     };
