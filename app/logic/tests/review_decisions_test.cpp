@@ -248,20 +248,52 @@ TEST(ReviewRows, TheAccountColumnFollowsAnAssignment) {
   EXPECT_EQ(shown().front(), key + " -> Joint brokerage");
 }
 
-TEST(ReviewRows, ACashRowShowsItsMemo) {
-  ImportPlan plan = review_plan();
-  auto st = std::make_shared<core::ParsedStatement>(*plan.statement);
-  st->rows.push_back(st->rows.front());
-  st->rows.back().symbol = "CASH";
-  st->rows.back().kind = TransactionKind::Transfer;
-  st->rows.back().memo = "Opening deposit";
-  st->rows.push_back(st->rows.back());
-  st->rows.back().memo.clear();
-  plan.statement = st;
-  const auto rows = review_rows(&plan, false);
-  ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[3].display_symbol, "Opening deposit");
-  EXPECT_EQ(rows[4].display_symbol, "Cash");
+// Every row of a symbol shows the symbol's one name under it (the look-up's when there is
+// one, else the file's first description; "Cash" for cash), whatever the row's own memo;
+// the memo stays the row's own.
+TEST(ReviewRows, RowsOfOneSymbolShareItsNameAndKeepTheirOwnMemo) {
+  struct Case {
+    const char* label;
+    const char* symbol;
+    std::optional<std::string> file_name;
+    std::optional<std::string> looked_up;
+    std::vector<std::string> shown;
+  };
+  const std::vector<Case> cases{
+      {"the file's first description", "AAPL", "Buy Apple", std::nullopt, {"Buy Apple", "Buy Apple"}},
+      {"the look-up's name", "AAPL", "Buy Apple", "Apple Inc.", {"Apple Inc.", "Apple Inc."}},
+      {"no name at all", "AAPL", std::nullopt, std::nullopt, {"", ""}},
+      {"cash", "CASH", std::nullopt, std::nullopt, {"Cash", "Cash"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    core::ParsedStatement st;
+    st.format = "csv";
+    core::StatementRow first;
+    first.account = "X1";
+    first.symbol = c.symbol;
+    first.kind = TransactionKind::Buy;
+    first.memo = "Buy Apple";
+    core::StatementRow second = first;
+    second.kind = TransactionKind::Sell;
+    second.memo = "Sell some Apple";
+    st.rows = {first, second};
+    st.accounts = {"X1"};
+    ImportPlan plan;
+    plan.statement = std::make_shared<const core::ParsedStatement>(st);
+    core::import::PlannedSecurity planned{c.symbol, c.file_name, std::nullopt,
+                                          core::import::SecurityChoice::create({}), 2};
+    if (c.looked_up) planned.lookup_candidate = core::import::LookupCandidate{*c.looked_up, std::nullopt};
+    plan.securities.push_back(planned);
+    std::vector<std::string> shown;
+    std::vector<std::string> memos;
+    for (const ReviewRow& r : review_rows(&plan, false)) {
+      shown.push_back(r.display_symbol);
+      memos.push_back(r.memo);
+    }
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(memos, (std::vector<std::string>{"Buy Apple", "Sell some Apple"}));
+  }
 }
 
 TEST(ReviewRowOrder, BytesPrefixesAndStatusThenDate) {

@@ -20,6 +20,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/tests/review_row_probe.h"
 #include "app/ui/tests/window_doubles.h"
 #include "app/ui/window/main_window.h"
 #include "core/money_fmt.h"
@@ -313,7 +314,9 @@ TEST(ReviewRailImport, AMappedHeaderIsReReadRememberedAndItsSkippedLineShown) {
         << "the rows appear";
     EXPECT_EQ(app.state().flows.staged_import.get_untracked()->plan->statement->rows.at(0).memo,
               "Opening deposit");
-    EXPECT_TRUE(app.find_text("Opening deposit")) << "the deposit's memo, read from the Memo column";
+    EXPECT_TRUE(memo_opens_over_symbol(app, QStringLiteral("$1,000.00"), QStringLiteral("CASH"),
+                                       QStringLiteral("Opening deposit")))
+        << "the deposit's memo, read from the Memo column";
 
     // The malformed line: its link shows it in Raw file.
     ASSERT_TRUE(app.wait_until([&] { return shown(app, QStringLiteral("skipped-link")) != nullptr; }));

@@ -21,6 +21,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/real_pointer.h"
+#include "app/ui/tests/review_row_probe.h"
 #include "app/ui/tests/window_doubles.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/accounts.h"
@@ -63,7 +64,10 @@ void memo_of_an_imported_row_shows_on_the_transactions_page(Running& app) {
   ASSERT_EQ(app.state().nav.current_view.get_untracked(), state::View::Holdings);
   run_import_command(app);
   ASSERT_TRUE(app.wait_until([&] { return app.find_text("Cancel") != nullptr; }));
-  EXPECT_TRUE(app.find_text("Opening deposit")) << "the review shows the memo";
+  EXPECT_FALSE(app.find_text("Opening deposit")) << "the cash row reads Cash under its symbol";
+  EXPECT_TRUE(memo_opens_over_symbol(app, QStringLiteral("$20,000.00"), QStringLiteral("CASH"),
+                                     QStringLiteral("Opening deposit")))
+      << "the review shows the memo over the row's symbol";
   EXPECT_TRUE(app.click_text("Commit"));
   ASSERT_TRUE(
       app.wait_until([&] { return app.state().nav.current_view.get_untracked() == state::View::Holdings; }));

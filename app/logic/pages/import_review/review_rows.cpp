@@ -178,8 +178,8 @@ std::vector<ReviewRow> review_rows(const core::import::ImportPlan* plan, bool ho
     ReviewRow r;
     r.date = t.trade_date;
     common(r, i, t.account, t.symbol);
-    // A cash row's second line says what the statement says of it, not "Cash" again.
-    if (t.symbol == "CASH" && !t.memo.empty()) r.display_symbol = t.memo;
+    // The second line names the symbol, one text for all its rows; what the statement says
+    // of this row opens over the cell.
     r.memo = t.memo;
     r.kind = t.kind;
     r.kind_text = std::string(core::signature_name(t.kind));

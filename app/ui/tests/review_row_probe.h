@@ -1,0 +1,41 @@
+#pragma once
+// What the review's rows say only under the pointer: the memo of a row opens as its symbol
+// cell's tooltip, in the real window.
+
+#include <QApplication>
+#include <QString>
+#include <QWidget>
+
+#include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/tests/real_pointer.h"
+
+namespace vek::app::testing {
+
+// Rests the pointer on `symbol` in the shown review row that also reads `beside` (its date
+// or amount) and waits for `memo` to open there; false when no such row is shown or the memo
+// never opens.
+inline bool memo_opens_over_symbol(Running& app, const QString& beside, const QString& symbol,
+                                   const QString& memo) {
+  ui::toolkit::TextLabel* cell = nullptr;
+  for (QWidget* row : app.window().findChildren<QWidget*>(QStringLiteral("table-row"))) {
+    if (!row->isVisible()) continue;
+    bool reads = false;
+    ui::toolkit::TextLabel* ticker = nullptr;
+    for (auto* l : row->findChildren<ui::toolkit::TextLabel*>()) {
+      if (l->text() == beside) reads = true;
+      if (l->text() == symbol && l->isVisible()) ticker = l;
+    }
+    if (reads && ticker) cell = ticker;
+  }
+  if (!cell) return false;
+  ui::test_support::pointer_move(cell->window(), ui::test_support::centre_in_window(cell));
+  return app.wait_until([&] {
+    for (QWidget* w : QApplication::allWidgets())
+      if (auto* l = qobject_cast<ui::toolkit::TextLabel*>(w); l && l->isVisible() && l->text() == memo)
+        return true;
+    return false;
+  });
+}
+
+}  // namespace vek::app::testing
