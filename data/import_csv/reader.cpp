@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/currency.h"
 #include "core/datetime.h"
 #include "core/unicode.h"
 #include "data/import_commit/basis_rebuild.h"
@@ -79,6 +80,22 @@ bool ascii_case_find(std::string_view haystack, std::string_view needle, size_t&
   return at != std::string::npos;
 }
 
+// Figures written with a dollar sign ("$48.08", a column titled "Value $") are dollars:
+// read in a base currency of another sign, they would be stored in it at the same figure.
+bool writes_dollars(const std::vector<TextLine>& lines) {
+  for (const TextLine& line : lines) {
+    if (line.text.find('$') == std::string_view::npos) continue;
+    const auto cells = split_line(line.text);
+    if (!cells) continue;
+    for (const std::string& cell : *cells) {
+      const std::string_view c = core::unicode::trim(cell);
+      if (c.find('$') == std::string_view::npos) continue;
+      if (c.ends_with('$') || c.find("($)") != std::string_view::npos || parse_number(c)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string unnamed_account_key(std::string_view source_name) {
@@ -115,10 +132,13 @@ std::optional<std::string> account_from_line(std::string_view line) {
   return found;
 }
 
-core::ParsedStatement parse_statement(const ReaderOptions& options, std::string_view text,
+core::ParsedStatement parse_statement(const ReaderOptions& given, std::string_view text,
                                       std::string source_name, std::string file_sha256) {
   StatementDraft draft{StatementBuilder("csv", std::move(file_sha256), std::move(source_name))};
   const std::vector<TextLine> lines = reader_lines(text);
+  ReaderOptions options = given;
+  if (!core::symbol(options.default_currency).ends_with('$') && writes_dollars(lines))
+    options.default_currency = core::Currency::USD;
   std::string layout_key = "generic";
 
   if (is_ibkr(lines)) {
@@ -221,6 +241,13 @@ core::ParsedStatement parse_statement(const ReaderOptions& options, std::string_
     for (core::StatementHolding& h : statement.holdings)
       h.as_of = core::LocalDateTime(as_of.time_since_epoch());
   }
+  // Read as dollars for their signs alone: the statement says so, and the review with it.
+  const auto in_dollars = [](const auto& entries) {
+    return std::ranges::all_of(entries, [](const auto& e) { return e.currency == core::Currency::USD; });
+  };
+  if (options.default_currency != given.default_currency && !statement.currency &&
+      in_dollars(statement.rows) && in_dollars(statement.holdings))
+    statement.currency = core::Currency::USD;
   import_commit::combine_positions(statement.holdings);
   import_commit::price_by_market_value(statement.holdings);
   if (std::ranges::find(statement.accounts, options.default_account) != statement.accounts.end())

@@ -23,6 +23,8 @@ std::string unnamed_account_key(std::string_view source_name);
 struct ReaderOptions {
   core::CsvColumnMap column_map;
   std::string default_account = "default";  // for rows whose file names no account
+  // For rows whose file names none; a file that writes its figures with "$" reads as US
+  // dollars unless this is a dollar too.
   core::Currency default_currency = core::Currency::USD;
 };
 

@@ -279,6 +279,52 @@ TEST(StatementFiles, PositionsLinesThatAreNeitherRowNorCash) {
   EXPECT_EQ(s.skipped, 2u);
 }
 
+// A file that names no currency is in the base currency, unless it writes its figures with
+// a dollar sign and the base currency is no dollar: then its positions and rows are in US
+// dollars, not the base currency at the same figures.
+TEST(StatementFiles, FiguresWrittenInDollarsAreDollarsWhateverTheBaseCurrency) {
+  struct Case {
+    const char* label;
+    std::string text;
+    core::Currency base;
+    core::Currency read;
+  };
+  const std::string trades_in_dollars =
+      "Date,Action,Symbol,Quantity,Price,Amount\n"
+      "2024-01-02,Buy,AAPL,1,$100.00,-$100.00\n";
+  const std::vector<Case> cases = {
+      {"a column titled in dollars", read_statement_fixture("etrade-positions-cash.csv"), core::Currency::EUR,
+       core::Currency::USD},
+      {"figures with a dollar sign", read_statement_fixture("schwab-positions-individual.csv"),
+       core::Currency::GBP, core::Currency::USD},
+      {"trades with a dollar sign", trades_in_dollars, core::Currency::EUR, core::Currency::USD},
+      {"a dollar base currency keeps its own", trades_in_dollars, core::Currency::CAD, core::Currency::CAD},
+      {"no sign at all", "Date,Action,Symbol,Quantity,Price,Amount\n2024-01-02,Buy,AAPL,1,100,-100\n",
+       core::Currency::EUR, core::Currency::EUR},
+      {"a sign only in a description",
+       "Date,Action,Symbol,Description,Quantity,Amount\n2024-01-02,Buy,USDF,US $ FUND,1,-100\n",
+       core::Currency::EUR, core::Currency::EUR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ReaderOptions options;
+    options.default_currency = c.base;
+    const core::ParsedStatement s = parse(c.text, options);
+    ASSERT_FALSE(s.rows.empty() && s.holdings.empty());
+    for (const core::StatementRow& r : s.rows) EXPECT_EQ(r.currency, c.read) << r.symbol;
+    for (const core::StatementHolding& h : s.holdings) EXPECT_EQ(h.currency, c.read) << h.symbol;
+    // The statement names dollars it read from the signs; the base currency it does not.
+    EXPECT_EQ(s.currency, c.read == c.base ? std::nullopt : std::optional<core::Currency>(c.read));
+  }
+  // A currency the file names stays whatever the signs say.
+  ReaderOptions euro;
+  euro.default_currency = core::Currency::EUR;
+  const core::ParsedStatement named =
+      parse("Date,Action,Symbol,Quantity,Amount,Currency\n2024-01-02,Buy,SAP,1,$100.00,EUR\n", euro);
+  ASSERT_EQ(named.rows.size(), 1u);
+  EXPECT_EQ(named.rows[0].currency, core::Currency::EUR);
+}
+
 // Rows of a file that names no account go to one named after the file, and the statement
 // says which key that is, so the review can tell the person.
 TEST(StatementFiles, AnAccountTheFileDoesNotNameIsNamedAfterTheFile) {

@@ -65,7 +65,7 @@ std::string rows_fact_text(const core::ParsedStatement& statement) {
 bool currency_from_file(const core::import::ImportPlan& plan) {
   const core::ParsedStatement* st = plan.statement.get();
   // OFX names its currency, Interactive Brokers its account's; a table names it in a column.
-  if (!st || !st->header || st->format == "ofx" || st->layout == "ibkr") return true;
+  if (!st || !st->header || st->format == "ofx" || st->layout == "ibkr" || st->currency) return true;
   return std::ranges::any_of(st->header->fields,
                              [](const std::optional<std::string>& f) { return f == "currency"; });
 }

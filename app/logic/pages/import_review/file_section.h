@@ -40,8 +40,9 @@ bool layout_is_generic(std::string_view layout);
 std::vector<components::SelectOption> layout_options(std::string_view layout);
 // "42 read · 3 skipped", or "42 read" with nothing skipped: rows and holdings read.
 std::string rows_fact_text(const core::ParsedStatement& statement);
-// Whether the statement says its currency: an OFX or Interactive Brokers file, or a table
-// with a currency column. A table without one is read in the base currency.
+// Whether the statement says its currency: an OFX or Interactive Brokers file, a table
+// with a currency column, or one whose figures are all written in dollars. Any other table
+// is read in the base currency.
 bool currency_from_file(const core::import::ImportPlan& plan);
 // "GBX (from file)", or "EUR (base currency; the file names none)"; an account whose own
 // statement names another currency, and rows and holdings in a currency other than their
