@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -235,6 +236,40 @@ TEST_F(SnapshotContributions, EveryDepositCountsAndTheAccountsAddUpToTheWhole) {
     if (c.scope.kind == AccountScope::Kind::One) gains += gain->to_double();
   }
   EXPECT_NEAR(gains, today_value - 91000, 1e-6) << "the accounts add up to the whole";
+}
+
+// A rebuild takes over the cash-laden value series of what did not change: after each
+// write the series are those of a rebuild that computes everything afresh (new bars make it).
+TEST_F(SnapshotContributions, SeriesTakenOverAfterAWriteAreThoseWorkedOutAfresh) {
+  SparklineCache cache;
+  const BuildEnvironment env{year{2026} / December / 29,
+                             data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
+  auto series_now = [&] {
+    auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, env);
+    EXPECT_TRUE(built.ok());
+    return built.ok() ? built->series : std::map<std::string, state::DatedSeries>{};
+  };
+  const auto first = series_now();
+  ASSERT_TRUE(first.contains("__val__a") && first.contains("__val__b") && first.contains("total"));
+  using K = core::TransactionKind;
+  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+      {"nothing", [] {}},
+      {"a deposit into b", [&] { add("d4", "b", K::Transfer, "CASH", 20, "0", "-1000"); }},
+      {"a buy in a", [&] { add("t3", "a", K::Buy, "XHIS", 30, "1", "130"); }},
+  };
+  std::map<std::string, state::DatedSeries> before = first;
+  for (const auto& [what, write] : writes) {
+    SCOPED_TRACE(what);
+    write();
+    const auto taken_over = series_now();
+    repo->bump_price_generation();
+    const auto afresh = series_now();
+    EXPECT_EQ(taken_over, afresh);
+    if (std::string_view(what) != "nothing") {
+      EXPECT_NE(taken_over, before);
+    }
+    before = afresh;
+  }
 }
 
 // An account with no deposit rows, as a statement of trades without its cash rows: the buy

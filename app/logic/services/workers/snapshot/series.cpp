@@ -77,8 +77,13 @@ struct Kept {
     core::Account account;
     std::vector<core::Holding> holdings;
     std::optional<AccountTwrSeries> series;
+    std::vector<SeriesPoint> with_cash;  // the value series with the account's cash
   };
   std::map<std::string, Account> accounts;
+  // The whole portfolio's value with the cash of the accounts the ledger follows, and whose
+  // cash came from elsewhere.
+  std::optional<std::vector<SeriesPoint>> total_with_cash;
+  core::ledger_cash::OutsideMoney outside;
 };
 
 std::mutex kept_series_mu;
@@ -303,6 +308,49 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
   if (total_failed) return Err(SnapshotBuildError{"total TWR thread panicked"});
   if (std::any_of(runs.begin(), runs.end(), [](const AccountRun& r) { return r.failed; }))
     return Err(SnapshotBuildError{"account TWR thread panicked"});
+  // The values carry each account's cash, so the accounts add up to the whole and the whole
+  // ends at the portfolio's value as the totals state it.
+  ensure_axis();
+  std::vector<const core::Account*> ledger_accounts;
+  for (const core::Account* a : order)
+    if (a->tracking != core::Tracking::Snapshot) ledger_accounts.push_back(a);
+  // A series whose account, rows, holdings and values are as before, with the same money
+  // from elsewhere, has the same cash as before.
+  const bool same_cash = before && before->outside == outside;
+  const bool all_kept = std::all_of(runs.begin(), runs.end(), [](const AccountRun& r) { return r.kept; });
+  const bool total_cash_kept = same_cash && total_kept && all_kept && before->total_with_cash;
+  std::map<std::string, std::vector<const core::Transaction*>> rows_by_account;
+  std::vector<const core::Transaction*> ledger_rows;
+  if (!total_cash_kept) {
+    for (const core::Transaction& t : in.transactions) rows_by_account[t.account_id.str()].push_back(&t);
+    for (const core::Account* a : ledger_accounts)
+      if (auto it = rows_by_account.find(a->id.str()); it != rows_by_account.end())
+        ledger_rows.insert(ledger_rows.end(), it->second.begin(), it->second.end());
+  }
+  std::vector<std::vector<SeriesPoint>> account_cash(runs.size());
+  ReturnSeries out;
+  out.outside = outside;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const AccountRun& run = runs[i];
+    if (!run.result) continue;
+    out.series[run.result->account_id] = dated(run.result->return_points);
+    if (same_cash && run.kept) {
+      account_cash[i] = before->accounts.at(order[i]->id.str()).with_cash;
+    } else {
+      const core::Account* const own[] = {order[i]};
+      const auto rows = rows_by_account.find(run.result->account_id);
+      account_cash[i] = with_cash(
+          run.result->value_points, own, outside, in.holdings,
+          rows == rows_by_account.end() ? std::span<const core::Transaction* const>() : rows->second,
+          in.securities, *axis, in.fx, in.base);
+    }
+    out.series["__val__" + run.result->account_id] = dated(account_cash[i]);
+    out.pairs.emplace_back(run.result->account_id, run.result->display_name);
+  }
+  std::vector<SeriesPoint> total_cash =
+      total_cash_kept ? *before->total_with_cash
+                      : with_cash(total->value_points, ledger_accounts, outside, in.holdings, ledger_rows,
+                                  in.securities, *axis, in.fx, in.base);
   if (keeping) {
     auto next = std::make_shared<Kept>();
     next->ledger = in.ledger;
@@ -312,47 +360,18 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
     next->base = in.base;
     next->total_holdings = total_holdings;
     next->total = total;
+    next->total_with_cash = total_cash;
+    next->outside = outside;
     for (size_t i = 0; i < order.size(); ++i)
-      next->accounts.insert_or_assign(order[i]->id.str(),
-                                      Kept::Account{*order[i], std::move(runs[i].holdings), runs[i].result});
+      next->accounts.insert_or_assign(
+          order[i]->id.str(),
+          Kept::Account{*order[i], std::move(runs[i].holdings), runs[i].result, std::move(account_cash[i])});
     std::lock_guard lock(kept_series_mu);
     kept_series() = std::move(next);
   }
-
-  // The values carry each account's cash, so the accounts add up to the whole and the whole
-  // ends at the portfolio's value as the totals state it.
-  ensure_axis();
-  std::vector<const core::Account*> ledger_accounts;
-  for (const core::Account* a : order)
-    if (a->tracking != core::Tracking::Snapshot) ledger_accounts.push_back(a);
-  std::map<std::string, std::vector<const core::Transaction*>> rows_by_account;
-  std::vector<const core::Transaction*> ledger_rows;
-  for (const core::Transaction& t : in.transactions) rows_by_account[t.account_id.str()].push_back(&t);
-  for (const core::Account* a : ledger_accounts)
-    if (auto it = rows_by_account.find(a->id.str()); it != rows_by_account.end())
-      ledger_rows.insert(ledger_rows.end(), it->second.begin(), it->second.end());
-  auto cash_added = [&](const std::vector<SeriesPoint>& values, std::span<const core::Account* const> of,
-                        std::span<const core::Transaction* const> rows) {
-    return dated(with_cash(values, of, outside, in.holdings, rows, in.securities, *axis, in.fx, in.base));
-  };
-
-  ReturnSeries out;
-  out.outside = outside;
-  for (size_t i = 0; i < runs.size(); ++i) {
-    const AccountRun& run = runs[i];
-    if (!run.result) continue;
-    out.series[run.result->account_id] = dated(run.result->return_points);
-    const core::Account* const own[] = {order[i]};
-    const auto rows = rows_by_account.find(run.result->account_id);
-    out.series["__val__" + run.result->account_id] = cash_added(
-        run.result->value_points, own,
-        rows == rows_by_account.end() ? std::span<const core::Transaction* const>() : rows->second);
-    out.pairs.emplace_back(run.result->account_id, run.result->display_name);
-  }
   Legend shared = out.pairs;
-  auto combined =
-      combine_total_series(cash_added(total->value_points, ledger_accounts, ledger_rows), tracked,
-                           in.holding_snapshots, in.bars, in.fx, in.base, in.today, out.series, shared);
+  auto combined = combine_total_series(dated(total_cash), tracked, in.holding_snapshots, in.bars, in.fx,
+                                       in.base, in.today, out.series, shared);
   out.series["total"] = std::move(combined.total);
   out.series["__investment__"] = dated(total->return_points);
   out.pairs = std::move(shared);
