@@ -1,9 +1,12 @@
 // The palette's window offscreen over a 1280 x 820 window on the L portfolio's catalog (100
 // tags, its notes): opening it up to its first painted frame, and one keystroke ("a", "p",
 // "p", "l" typed, then erased) from the query's change to the new list ranked, rebuilt and
-// painted. Each timed on the UI thread against the 16 ms frame.
+// painted. Each timed on the UI thread against the 16 ms frame. Closing it as Escape does,
+// under the default motion settings on a real frame clock, until the layer is gone: the
+// wall time includes any closing motion, the thread's CPU time is the work it costs.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -15,6 +18,7 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/animation/qt_scheduler.h"
 #include "app/ui/pages/palette/view_view.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "bench/support/portfolio.h"
@@ -36,19 +40,23 @@ void paint_frame(QWidget& window) {
 }
 
 struct PaletteBenchWindow {
-  PaletteBenchWindow() {
+  explicit PaletteBenchWindow(bool default_motion = false) {
     vek::app::ui::test_support::ensure_offscreen_application("vek-bench-palette-window");
     vek::app::ui::test_support::install_default_theme();
     scope = vek::reactive::Scope::root().child();
     scope.run([&] {
-      vek::app::animation::MotionPrefs still;
-      still.enabled = false;
-      motion = vek::reactive::create_signal(still);
+      vek::app::animation::MotionPrefs prefs;
+      prefs.enabled = default_motion;
+      motion = vek::reactive::create_signal(prefs);
       hidden = vek::reactive::create_signal(false);
     });
     // The benchmark runs on the process's first thread, which is the UI thread here.
     vek::app::panic_hook::set_main_thread();
-    vek::app::ui_context::install({motion, hidden, nullptr, std::make_shared<vek::data::ManualClock>()});
+    if (default_motion)
+      vek::app::ui_context::install(
+          {motion, hidden, std::make_shared<vek::app::ui::animation::QtScheduler>(), nullptr});
+    else
+      vek::app::ui_context::install({motion, hidden, nullptr, std::make_shared<vek::data::ManualClock>()});
     const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
     s = scope.run([] { return vek::app::state::AppState::create_empty(); });
     s.subject.tags.set(p.tags);
@@ -103,5 +111,45 @@ void BM_PaletteKeystrokeToFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PaletteKeystrokeToFrame)->Unit(benchmark::kMillisecond);
+
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Runs the loop until `done` holds, painting as a shown window would on each turn.
+template <class Done>
+void run_until(QWidget& window, Done done) {
+  while (!done()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    paint_frame(window);
+  }
+}
+
+void BM_PaletteCloseToStill(benchmark::State& state) {
+  PaletteBenchWindow w(true);
+  const auto palette = vek::app::ui::palette::find_palette(w.window.get());
+  double cpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.s.nav.palette_open.set(true);
+    run_until(*w.window, [&] { return palette.settled().get_untracked(); });
+    w.s.nav.palette_query.set("hold");
+    settle_palette();
+    const double cpu_start = thread_cpu_ms();
+    state.ResumeTiming();
+    vek::reactive::batch([&] {
+      w.s.nav.palette_open.set(false);
+      w.s.nav.palette_query.set(std::string());
+    });
+    run_until(*w.window, [&] { return palette.progress().get_untracked() == 0.0; });
+    state.PauseTiming();
+    cpu += thread_cpu_ms() - cpu_start;
+    state.ResumeTiming();
+  }
+  state.counters["thread_cpu_ms"] = benchmark::Counter(cpu / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_PaletteCloseToStill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
