@@ -61,5 +61,45 @@ TEST(WindowConfig, TheFirstWindowFitsWhatTheScreenLeavesFree) {
   }
 }
 
+TEST(WindowConfig, TheFramedWindowMovesAndShrinksUntilItsFrameFitsTheFreeArea) {
+  struct Case {
+    const char* what;
+    ScreenRect client;
+    FrameMargins frame;
+    ScreenRect available;
+    std::optional<ScreenRect> fitted;
+  };
+  const FrameMargins title_bar{1, 20, 1, 5};
+  const Case cases[] = {
+      {"the screen's own size under a title bar",
+       {1, 20, 1280, 820},
+       title_bar,
+       {0, 0, 1280, 820},
+       ScreenRect{1, 20, 1278, 795}},
+      {"room to spare", {100, 100, 1280, 820}, title_bar, {0, 0, 1600, 1000}, std::nullopt},
+      {"past the right and bottom edges",
+       {500, 400, 1280, 820},
+       title_bar,
+       {0, 0, 1600, 1000},
+       ScreenRect{319, 175, 1280, 820}},
+      {"above a panel at the top",
+       {0, 0, 800, 600},
+       title_bar,
+       {0, 30, 1600, 970},
+       ScreenRect{1, 50, 800, 600}},
+      {"a second screen to the right",
+       {1600, 0, 1280, 820},
+       title_bar,
+       {1600, 0, 1280, 820},
+       ScreenRect{1601, 20, 1278, 795}},
+      {"no frame and a fitting client", {0, 0, 1280, 820}, {}, {0, 0, 1280, 820}, std::nullopt},
+      {"free area not known", {1, 20, 1280, 820}, title_bar, {}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(fit_frame_inside(c.client, c.frame, c.available), c.fitted);
+  }
+}
+
 }  // namespace
 }  // namespace vek::app::main

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QWindow>
 #include <chrono>
 #include <optional>
 
@@ -91,6 +92,29 @@ void MainWindow::show_menu_bar(const main::AppMenu& model) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   state_.resized(event->size().width(), event->size().height());
+  fit_frame_once();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  fit_frame_once();
+}
+
+void MainWindow::fit_frame_once() {
+  // The frame's size is known only after the window manager has reparented the window,
+  // which reaches us as a move or resize of the shown window.
+  if (frame_fitted_ || !isVisible() || isMaximized() || isFullScreen() || !windowHandle()) return;
+  const QMargins m = windowHandle()->frameMargins();
+  if (m.isNull()) return;
+  frame_fitted_ = true;
+  const QScreen* screen = windowHandle()->screen();
+  if (!screen) return;
+  const QRect free = screen->availableGeometry();
+  const QRect now = geometry();
+  const std::optional<main::ScreenRect> fitted = main::fit_frame_inside(
+      {now.x(), now.y(), now.width(), now.height()}, {m.left(), m.top(), m.right(), m.bottom()},
+      {free.x(), free.y(), free.width(), free.height()});
+  if (fitted) setGeometry(fitted->x, fitted->y, fitted->width, fitted->height);
 }
 
 }  // namespace vek::app::ui

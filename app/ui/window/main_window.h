@@ -38,17 +38,21 @@ class MainWindow : public QMainWindow, public main::WindowCommands {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   // Tab with nothing focused starts the walk of the controls in reading order.
   bool focusNextPrevChild(bool next) override;
 
  private:
   void show_menu_bar(const main::AppMenu& model);
   void run_menu_command(const main::MenuCommand& command);
+  // Once the window manager has framed the first window, the frame too fits the screen.
+  void fit_frame_once();
 
   main::WindowConfig config_;
   std::shared_ptr<app::platform::Opener> opener_;
   std::optional<std::filesystem::path> config_folder_;
   int menu_bar_replacements_ = 0;
+  bool frame_fitted_ = false;
   main::WindowState state_;
   std::optional<state::AppState> app_state_;
 };
