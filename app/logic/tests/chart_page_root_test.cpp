@@ -33,26 +33,14 @@ TEST(ChartPageRoot, BreakpointsAreStrictAndTheFirstWidthIsWide) {
   EXPECT_TRUE(cs::is_very_narrow(899.9));
 }
 
-TEST(ChartPageRoot, SidePaddingsFollowTheFourFlags) {
-  struct Case {
-    bool hidden, very_narrow, drawing, tools;
-    double left, right;
-  } cases[] = {
-      {false, false, false, false, 48, 48},  //
-      {false, false, false, true, 48, 12},   // the tool rail collapsed
-      {false, false, true, false, 12, 48},   // the drawing rail collapsed
-      {true, false, false, false, 12, 12},   // rails hidden, whatever the flags say
-      {true, false, true, true, 12, 12},     //
-      {false, true, false, false, 12, 12},   // very narrow
-  };
-  for (const Case& c : cases) {
-    const cs::SidePadding p = cs::side_padding(c.hidden, c.very_narrow, c.drawing, c.tools);
-    EXPECT_EQ(p.left, c.left) << c.hidden << c.very_narrow << c.drawing << c.tools;
-    EXPECT_EQ(p.right, c.right) << c.hidden << c.very_narrow << c.drawing << c.tools;
-    const auto style = cs::chart_column_style(p);
-    EXPECT_EQ(style.padding.top, 12);
-    EXPECT_EQ(style.padding.bottom, 8);
-  }
+TEST(ChartPageRoot, OnlyHiddenRailsLeaveTheTightPadding) {
+  // A collapsed or floating rail still draws its stub at the edge: its side keeps the room.
+  EXPECT_EQ(cs::side_padding(false), (cs::SidePadding{48, 48}));
+  EXPECT_EQ(cs::side_padding(true), (cs::SidePadding{12, 12}));
+  const auto style = cs::chart_column_style(cs::side_padding(false));
+  EXPECT_EQ(style.padding.top, 12);
+  EXPECT_EQ(style.padding.bottom, 8);
+  EXPECT_EQ(style.padding.left, 48);
   EXPECT_EQ(cs::rail_container_style(true, true).display, theme::Display::None);
   EXPECT_EQ(cs::rail_container_style(false, false).z_index, 6);
   EXPECT_EQ(cs::tab_group_style(true).display, theme::Display::None);

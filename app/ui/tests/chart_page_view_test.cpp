@@ -142,6 +142,47 @@ TEST_F(ChartPageViews, ThePageShowsPanesAnEmptyChartAndNarrowStubs) {
   EXPECT_FALSE(root->findChild<QWidget*>(QStringLiteral("drawing-rail")));
 }
 
+// The rectangle of `w` in `root`'s coordinates.
+QRect in_root(const QWidget* w, const QWidget* root) {
+  return QRect(w->mapTo(root, QPoint(0, 0)), w->size());
+}
+
+TEST_F(ChartPageViews, NoRailOrStubLiesOverThePanesWhetherWholeCollapsedOrFloating) {
+  const core::ChartWorkspace ws = two_side_by_side();
+  app_state->chart.workspaces.set({{ws.id, ws}});
+  app_state->chart.workspace_list.set({{ws.id, ws.name, {}}});
+  app_state->chart.current_workspace.set(ws.id);
+  ui::chart_shell::ChartPageDeps deps{clock, scheduler};
+  QWidget* root = show(scope.run([&] { return chart_shell::chart_page(*app_state, deps); }), {1280, 820});
+  settle();
+  const auto clear_of_panes = [&](const char* when) {
+    SCOPED_TRACE(when);
+    QWidget* panes = root->findChild<QWidget*>(QStringLiteral("pane-host"));
+    ASSERT_TRUE(panes);
+    const QRect plot = in_root(panes, root);
+    for (const char* name : {"drawing-rail-area", "tool-rail-area"}) {
+      auto* area = root->findChild<QScrollArea*>(QString::fromLatin1(name));
+      ASSERT_TRUE(area) << name;
+      ASSERT_TRUE(area->isVisible()) << name;
+      EXPECT_FALSE(in_root(area, root).intersects(plot)) << name << " over the panes";
+    }
+  };
+  clear_of_panes("both rails whole");
+  // Each rail collapsed by its own button, pressed where it shows.
+  for (int i = 0; i < 2; ++i) {
+    QWidget* collapse = root->findChild<QWidget*>(QStringLiteral("rail-collapse"));
+    ASSERT_TRUE(collapse);
+    QTest::mouseClick(collapse, Qt::LeftButton, Qt::NoModifier, collapse->rect().center());
+    settle();
+  }
+  ASSERT_TRUE(root->findChild<QWidget*>(QStringLiteral("drawing-rail-stub")));
+  ASSERT_TRUE(root->findChild<QWidget*>(QStringLiteral("tool-rail-stub")));
+  clear_of_panes("both rails collapsed");
+  root->setFixedSize(860, 720);
+  settle();
+  clear_of_panes("very narrow: floating stubs");
+}
+
 TEST_F(ChartPageViews, OnAShortPageTheRailsRiseThenScrollAndEveryToolStaysInReach) {
   const core::ChartWorkspace ws = two_side_by_side();
   app_state->chart.workspaces.set({{ws.id, ws}});

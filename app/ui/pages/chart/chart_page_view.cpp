@@ -605,11 +605,8 @@ QWidget* chart_page(const state::AppState& s, ChartPageDeps deps) {
   });
 
   // The chart column: the top strip over the workspace body; the rails float over it.
-  auto* column = toolkit::box(Axis::Column, [p] {
-    return cs::chart_column_style(cs::side_padding(p.s.chart.focus_mode.get(), p.very_narrow.get(),
-                                                   p.page.drawing_rail_collapsed.get(),
-                                                   p.page.tools_rail_collapsed.get()));
-  });
+  auto* column = toolkit::box(
+      Axis::Column, [p] { return cs::chart_column_style(cs::side_padding(p.s.chart.focus_mode.get())); });
   column->setObjectName(QStringLiteral("chart-column"));
   column->add(top_strip(p));
   column->add(chart_body(root, p, deps));

@@ -18,10 +18,9 @@ using T = core::theme::ThemeToken;
 bool is_narrow(double page_width) { return page_width < kNarrowPx; }
 bool is_very_narrow(double page_width) { return page_width < kVeryNarrowPx; }
 
-SidePadding side_padding(bool rails_hidden, bool very_narrow, bool drawing_collapsed, bool tools_collapsed) {
-  const bool tight = rails_hidden || very_narrow;
-  return {tight || drawing_collapsed ? kTightPadding : kWidePadding,
-          tight || tools_collapsed ? kTightPadding : kWidePadding};
+SidePadding side_padding(bool rails_hidden) {
+  const double side = rails_hidden ? kTightPadding : kWidePadding;
+  return {side, side};
 }
 
 StyleRecord chart_column_style(const SidePadding& padding) {

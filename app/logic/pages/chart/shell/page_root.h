@@ -32,7 +32,10 @@ struct SidePadding {
   double right = kWidePadding;
   friend bool operator==(const SidePadding&, const SidePadding&) = default;
 };
-SidePadding side_padding(bool rails_hidden, bool very_narrow, bool drawing_collapsed, bool tools_collapsed);
+// A side keeps room for its rail while anything of it shows (whole, or a collapsed or floating
+// stub, each 44 px wide 4 px in from the edge), so nothing of a rail lies over the plot; only
+// hidden rails leave the tight padding.
+SidePadding side_padding(bool rails_hidden);
 // Full size, 12 above and 8 below, the side paddings of the flags.
 theme::StyleRecord chart_column_style(const SidePadding& padding);
 
