@@ -146,6 +146,39 @@ TEST_F(SettingsAccountsSection, ConnectIsInertWhileLinkingAndTheLinesFollowTheLi
   EXPECT_EQ(shown("Connect brokerage").size(), 1u);
 }
 
+TEST_F(SettingsAccountsSection, ANarrowTableKeepsEveryTextWholeAndMovesTheLastSyncUnderTheName) {
+  AccountListRow r = row_of("a", std::nullopt);
+  r.institution = "Alpha Securities International";
+  r.nickname = "Individual ...1234";
+  r.last_synced = "2026-06-30 09:15";
+  ctx.accounts.rows.set({r});
+  window->resize(560, 900);
+  build(false);
+  auto* table = named("settings-accounts-table");
+  ASSERT_TRUE(table);
+  ASSERT_LT(table->width(), static_cast<int>(logic::kCompactTableWidth));
+  EXPECT_TRUE(shown("Last synced").empty()) << "no column heading without the column";
+  EXPECT_EQ(shown("Last synced 2026-06-30 09:15").size(), 1u);
+  const QRect inside(table->mapTo(window, QPoint(0, 0)), table->size());
+  std::vector<QRect> buttons;
+  for (auto* l : table->findChildren<toolkit::TextLabel*>()) {
+    if (!l->isVisibleTo(window) || l->text().isEmpty()) continue;
+    const QRect at(l->mapTo(window, QPoint(0, 0)), l->size());
+    EXPECT_TRUE(inside.contains(at)) << l->text().toStdString() << " leaves the table";
+    // Whole: as wide as its one line, or wrapped onto lines that fit.
+    const bool wraps = l->hasHeightForWidth();
+    if (wraps)
+      EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+    else
+      EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString() << " is cut";
+    if (l->objectName().startsWith(QStringLiteral("settings-account-change")) ||
+        l->objectName() == QStringLiteral("settings-account-display-name"))
+      buttons.push_back(at);
+  }
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_FALSE(buttons[0].intersects(buttons[1]));
+}
+
 TEST_F(SettingsAccountsSection, DisplayNameTypedAndEnterSendsTheTrimmedNameAndCloses) {
   ctx.accounts.rows.set({row_of("a", "Old"), row_of("b", std::nullopt)});
   build(true);

@@ -242,9 +242,14 @@ theme::StyleRecord account_title_style() {
 theme::StyleRecord account_subtitle_style() {
   const core::theme::Theme t = theme::current();
   StyleRecord s = theme::scaled_text(t, t.fonts.size_small, T::TextSecondary);
-  s.text_overflow = theme::TextOverflow::Ellipsis;
+  // A narrow table takes more lines rather than cut the institution and number.
+  s.text_overflow = theme::TextOverflow::Wrap;
   s.min_width = Length::px(0);
   return s;
+}
+
+std::string compact_synced_text(const AccountListRow& row) {
+  return std::string(kLastSyncedColumn) + " " + row.last_synced;
 }
 
 theme::StyleRecord account_synced_text_style() {
@@ -255,9 +260,13 @@ theme::StyleRecord account_synced_text_style() {
   return s;
 }
 
-theme::StyleRecord account_actions_style() {
+theme::StyleRecord account_actions_style(bool compact) {
   StyleRecord s = full_row(6);
-  s.width = Length::px(kActionsColumnWidth);
+  // A narrow table keeps no empty column width beside the buttons: the names take it.
+  if (compact)
+    s.width.reset();
+  else
+    s.width = Length::px(kActionsColumnWidth);
   s.flex_shrink = 0;
   s.justify_content = theme::JustifyContent::End;
   return s;

@@ -96,6 +96,9 @@ std::string account_title(const AccountListRow& row);
 // Institution · type · masked number · source (unless the institution already says it) ·
 // "as of Mar  5" or "no positions yet" for snapshot tracking; joined by "  ·  ".
 std::string account_subtitle(const AccountListRow& row);
+// The last-synced column's text as a line under the subtitle while the table is too narrow
+// for the column: "Last synced 2026-06-30 09:15", "Last synced Never".
+std::string compact_synced_text(const AccountListRow& row);
 // "Positions" for snapshot tracking, "Change…" for OFX and manual accounts.
 struct AccountRowButtons {
   bool positions = false;
@@ -171,8 +174,9 @@ theme::StyleRecord account_name_column_style();
 theme::StyleRecord account_title_style();
 theme::StyleRecord account_subtitle_style();
 theme::StyleRecord account_synced_text_style();
-// The 230 px actions box and its button line, pushed to the right.
-theme::StyleRecord account_actions_style();
+// The 230 px actions box and its button line, pushed to the right; as wide as its buttons
+// while the table is compact.
+theme::StyleRecord account_actions_style(bool compact = false);
 // Padding 10 × 4, BorderSubtle, radius 6, BgSurface, caption size; BgHover on hover.
 theme::StyleRecord account_action_button_style(bool secondary_text = false);
 // The same button with its text in `text`: the settings sections' small buttons.

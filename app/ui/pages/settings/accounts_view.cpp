@@ -290,6 +290,11 @@ toolkit::View* account_row(const app::settings::AccountListRow& row, bool is_edi
   auto* subtitle = toolkit::label(logic::account_subtitle(row), logic::account_subtitle_style);
   subtitle->setObjectName(QStringLiteral("settings-account-subtitle"));
   names->add(subtitle);
+  // Too narrow for its column, the last sync moves under the subtitle instead of going.
+  auto* synced_below = toolkit::label(logic::compact_synced_text(row), logic::account_subtitle_style);
+  synced_below->setObjectName(QStringLiteral("settings-account-synced-below"));
+  toolkit::show_when(synced_below, [compact = editor.compact] { return compact.get(); });
+  names->add(synced_below);
   line->add(names);
   line->add(toolkit::label(row.tracking ? accounts::kSnapshotBadge : accounts::kLedgerBadge,
                            [snapshot = row.tracking] { return accounts::tracking_badge_style(snapshot); }));
@@ -297,7 +302,8 @@ toolkit::View* account_row(const app::settings::AccountListRow& row, bool is_edi
   toolkit::show_when(synced, [compact = editor.compact] { return !compact.get(); });
   line->add(synced);
 
-  auto* actions = toolkit::box(toolkit::Axis::Row, logic::account_actions_style);
+  auto* actions = toolkit::box(
+      toolkit::Axis::Row, [compact = editor.compact] { return logic::account_actions_style(compact.get()); });
   const logic::AccountRowButtons buttons = logic::account_row_buttons(row);
   if (buttons.positions) {
     actions->add(account_button(
