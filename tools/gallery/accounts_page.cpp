@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/flows/brokerage/texts.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
@@ -160,7 +161,9 @@ void accounts_page_link_error_shot(toolkit::View& page) {
   app::state::AppState s = accounts_state();
   s.shared->brokerage_linking_configured = true;
   s.shared->callbacks.connect_account = nothing();
-  s.flows.link_error.set(std::string("The brokerage refused the connection: the login was cancelled."));
+  // The words a refused portal start reaches the page with.
+  s.flows.link_error.set(app::snaptrade_flow::connect_failure_text(
+      {"failed to start connection portal: snaptrade error (1012): refused"}));
   frame_with_pages(page, s, 1280);
 }
 

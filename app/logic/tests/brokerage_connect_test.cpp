@@ -458,15 +458,19 @@ TEST_F(BrokerageConnect, WithoutAnOpenSecretsStoreNobodyIsRegistered) {
   connect_thread(context());
   EXPECT_TRUE(fake.seen("/api/v1/snapTrade/registerUser").empty());
   EXPECT_TRUE(user_rows().empty());
-  const std::string text = "secrets store unavailable; cannot safely register a SnapTrade user";
+  const std::string detail = "secrets store unavailable; cannot safely register a SnapTrade user";
+  const std::string shown =
+      "Vek couldn't reach the system keychain, which keeps your brokerage login safe. Unlock it, then try "
+      "again.";
   EXPECT_EQ(activity(),
-            (std::vector<std::string>{"Connecting brokerage…", "done:1:3:Connection failed: " + text}));
+            (std::vector<std::string>{"Connecting brokerage…", "done:1:3:Connection failed: " + shown}));
   auto result = sync_box().link_result.take();
   ASSERT_TRUE(result && !*result);
-  EXPECT_EQ(result->error().message, text);
+  EXPECT_EQ(result->error().message, shown);
   EXPECT_EQ(sync_box().linking.take(), std::optional<bool>(false));
   EXPECT_EQ(recorder->lines.back(), "<cleared>");
-  EXPECT_EQ(logged.count("snaptrade link flow failed: " + text), 1u);
+  // The flow's own words stay in the log.
+  EXPECT_EQ(logged.count("snaptrade link flow failed: " + detail), 1u);
 }
 
 TEST_F(BrokerageConnect, AReconnectRepairsTheConnectionWhoseBrokerageHasNoWorkingOne) {
@@ -552,12 +556,15 @@ TEST_F(BrokerageConnect, APartialImportWarnsAndADisabledConnectionAddsItsNotice)
   ASSERT_TRUE(notice && std::holds_alternative<std::string>(*notice));
 }
 
-TEST_F(BrokerageConnect, EachFailureEndsTheAttemptWithItsOwnWords) {
+TEST_F(BrokerageConnect, EachFailureEndsTheAttemptWithASentenceForItsStep) {
   struct Case {
     const char* name;
     std::function<void(ConnectContext&)> arrange;
-    const char* starts;
+    std::string shown;
   };
+  const std::string unreachable =
+      "Vek couldn't connect to your brokerage. Check your internet connection and try again; the details "
+      "are in the log.";
   const Case cases[] = {
       {"client",
        [](ConnectContext& c) {
@@ -566,18 +573,16 @@ TEST_F(BrokerageConnect, EachFailureEndsTheAttemptWithItsOwnWords) {
                vek::Err(BrokerageError{"SNAPTRADE_CLIENT_ID environment variable not set"}));
          };
        },
-       "SNAPTRADE_CLIENT_ID environment variable not set"},
-      {"register", [this](ConnectContext&) { fake.refuse("/api/v1/snapTrade/registerUser"); },
-       "failed to register snaptrade user: "},
-      {"listing", [this](ConnectContext&) { fake.refuse("/api/v1/authorizations"); },
-       "failed to list existing connections: "},
-      {"portal", [this](ConnectContext&) { fake.refuse("/api/v1/snapTrade/login"); },
-       "failed to start connection portal: "},
+       "Brokerage linking isn't set up in this build. You can import a statement or add an account manually "
+       "instead."},
+      {"register", [this](ConnectContext&) { fake.refuse("/api/v1/snapTrade/registerUser"); }, unreachable},
+      {"listing", [this](ConnectContext&) { fake.refuse("/api/v1/authorizations"); }, unreachable},
+      {"portal", [this](ConnectContext&) { fake.refuse("/api/v1/snapTrade/login"); }, unreachable},
       {"browser", [this](ConnectContext&) { launcher->fails = "xdg-open could not start: No such file"; },
-       "failed to open browser: xdg-open could not start: No such file"},
-      {"import", [this](ConnectContext&) { fake.refuse("/api/v1/accounts"); }, "initial sync failed: "},
-      {"user row", [this](ConnectContext&) { refuse("snaptrade_users"); },
-       "failed to persist snaptrade user: "},
+       "Vek couldn't open your web browser for the brokerage sign-in. Check that a default browser is set, "
+       "then try again."},
+      {"import", [this](ConnectContext&) { fake.refuse("/api/v1/accounts"); }, unreachable},
+      {"user row", [this](ConnectContext&) { refuse("snaptrade_users"); }, unreachable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -593,11 +598,13 @@ TEST_F(BrokerageConnect, EachFailureEndsTheAttemptWithItsOwnWords) {
     c.arrange(ctx);
     connect_thread(ctx);
     const std::string last = activity().back();
-    EXPECT_EQ(last.rfind(std::string("done:1:3:Connection failed: ") + c.starts, 0), 0u) << last;
+    // A sentence a person can act on, never the flow's own words ("failed to start connection
+    // portal: snaptrade error …").
+    EXPECT_EQ(last, std::string("done:1:3:Connection failed: ") + c.shown);
     EXPECT_EQ(last.find("PORTAL-SECRET"), std::string::npos);
     auto result = sync_box().link_result.take();
     ASSERT_TRUE(result && !*result);
-    EXPECT_EQ(result->error().message.rfind(c.starts, 0), 0u) << result->error().message;
+    EXPECT_EQ(result->error().message, c.shown);
     EXPECT_EQ(sync_box().linking.take(), std::optional<bool>(false));
     EXPECT_TRUE(handoff_empty());
   }

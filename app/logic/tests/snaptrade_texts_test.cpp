@@ -99,6 +99,7 @@ TEST(SnapTradeTexts, TheOutdatedBuildSentenceAndTheDisabledNotice) {
   EXPECT_EQ(user_error_text(data::DataError::snaptrade("1077", "bad user")),
             "snaptrade error (1077): bad user");
   EXPECT_EQ(user_error_text(data::DataError::other("plain")), "plain");
+  EXPECT_EQ(connect_failure_text({"failed to start connection portal: snaptrade error (1076): x"}), outdated);
 
   EXPECT_EQ(disabled_connections_notice({}), std::nullopt);
   EXPECT_EQ(

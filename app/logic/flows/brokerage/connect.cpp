@@ -272,10 +272,11 @@ void connect_thread(ConnectContext ctx) {
   }
   if (outcome) return;
   const std::string& error = outcome.error().message;
-  main::post(run.mailbox, main::ActivityUpdate{"Connection failed: " + error, sequence, activity::kFailed,
-                                               activity::kStateFailed});
+  // The flow's own words go to the log; the window gets a sentence a person can act on.
   log::error(kFlowLogTarget, "snaptrade link flow failed: " + error);
-  const std::string shown = user_error_text(data::DataError::other(error));
+  const std::string shown = connect_failure_text(outcome.error());
+  main::post(run.mailbox, main::ActivityUpdate{"Connection failed: " + shown, sequence, activity::kFailed,
+                                               activity::kStateFailed});
   run.mailbox.write_sync([&](main::SyncMailbox& m) {
     m.linking.put(false);
     m.link_status.put(std::nullopt);

@@ -76,6 +76,27 @@ std::string user_error_text(const data::DataError& error) {
   return text;
 }
 
+std::string connect_failure_text(const BrokerageError& error) {
+  const std::string& m = error.message;
+  if (m.find("snaptrade error (1076)") != std::string::npos)
+    return user_error_text(data::DataError::other(m));
+  if (m.starts_with("failed to open browser"))
+    return "Vek couldn't open your web browser for the brokerage sign-in. Check that a default browser is "
+           "set, then try again.";
+  if (m.starts_with("timed out waiting"))
+    return "The brokerage sign-in wasn't finished in time. Connect again when you're ready to sign in.";
+  if (m.find("environment variable not set") != std::string::npos ||
+      m.starts_with("failed to create snaptrade client"))
+    return "Brokerage linking isn't set up in this build. You can import a statement or add an account "
+           "manually instead.";
+  if (m.starts_with("secrets store unavailable") || m.starts_with("keychain store failed") ||
+      m.starts_with("failed to load user secret"))
+    return "Vek couldn't reach the system keychain, which keeps your brokerage login safe. Unlock it, "
+           "then try again.";
+  return "Vek couldn't connect to your brokerage. Check your internet connection and try again; the "
+         "details are in the log.";
+}
+
 std::optional<std::string> disabled_connections_notice(const std::vector<std::string>& names) {
   if (names.empty()) return std::nullopt;
   std::string joined;

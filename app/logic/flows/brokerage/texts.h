@@ -55,6 +55,10 @@ std::optional<std::string> resync_due_reason(const ResyncState& state, WallTime 
 std::string download_address();
 // The outdated-build sentence for the service's code 1076, else the error's own text.
 std::string user_error_text(const data::DataError& error);
+// What a person reads when connecting failed: the outdated-build sentence for code 1076, else
+// a sentence for the step that failed (browser, sign-in not finished, linking not set up,
+// the service out of reach). The flow's own words stay in the log.
+std::string connect_failure_text(const BrokerageError& error);
 
 // "Your A, B connections are disabled — …"; none for no names.
 std::optional<std::string> disabled_connections_notice(const std::vector<std::string>& names);
