@@ -4,12 +4,15 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/chart/shell/chart_type_menu.h"
 #include "app/logic/pages/chart/shell/control_styles.h"
 #include "app/logic/pages/chart/shell/workspace_body.h"
 #include "app/logic/pages/tags/tag_dialog.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/transactions/filters_view.h"
+#include "core/keymap/builtin.h"
+#include "core/keymap/keymap.h"
 #include "reactive/reactive.h"
 #include "tools/gallery/sheet.h"
 
@@ -83,6 +86,11 @@ QWidget* card() {
   return card;
 }
 
+// The chart type button's tooltip as the product words it under the built-in keymap.
+std::string chart_tooltip_text() {
+  const auto keymap = core::keymap::parse_toml(*core::keymap::builtin_text("default"));
+  return keymap ? app::chart_type_menu::button_tooltip(*keymap) : std::string("Chart type");
+}
 }  // namespace chart_controls_parts
 }  // namespace
 
@@ -113,7 +121,7 @@ void chart_controls_sheet(toolkit::View& page) {
   row->add(captioned(QStringLiteral("pad 4"), styled_text("From", chart_shell::caption_tertiary_pad4_style)));
   row->add(captioned(QStringLiteral("pad 6"), styled_text("to", chart_shell::caption_tertiary_pad6_style)));
   row->add(captioned(QStringLiteral("tooltip"),
-                     styled_text("Chart type   \u2318T", chart_shell::tooltip_label_style)));
+                     styled_text(chart_tooltip_text().c_str(), chart_shell::tooltip_label_style)));
   row->add(captioned(QStringLiteral("symbol row"), styled_text("AAPL", chart_shell::symbol_row_text_style)));
   auto* bar = toolkit::box(toolkit::Axis::Row, [] {
     StyleRecord s = chart_shell::brush_row_style();

@@ -196,29 +196,29 @@ KeyChord kt_chord(Key key, bool ctrl, bool alt, bool shift, bool meta) {
   return KeyChord{key, ctrl, alt, shift, meta};
 }
 
-// The compact form of every shortcut hint.
-TEST(KeySequenceDisplay, GlyphsInTheirOrderThenTheKey) {
+// Every shortcut hint in this platform's words: control and meta both read "Ctrl".
+TEST(KeySequenceDisplay, ModifiersInTheirOrderThenTheKey) {
   const Key k = Key::character(U'k');
   struct Case {
     std::vector<KeyChord> chords;
-    const char* glyphs;
+    const char* text;
   };
   const Case cases[] = {
-      {{kt_chord(k, false, false, false, true)}, "\u2318K"},
-      {{kt_chord(k, true, true, true, true)}, "\u2303\u2325\u21E7\u2318K"},
+      {{kt_chord(k, false, false, false, true)}, "Ctrl+K"},
+      {{kt_chord(k, true, true, true, true)}, "Ctrl+Alt+Shift+K"},
       {{kt_chord(Key::character(U'g'), false, false, false, false),
         kt_chord(Key::character(U's'), false, false, false, false)},
        "G S"},
       {{kt_chord(k, false, false, false, true), kt_chord(Key::character(U'p'), false, false, true, false)},
-       "\u2318K \u21E7P"},
-      {{kt_chord(Key::character(U'/'), false, false, true, false)}, "\u21E7/"},
+       "Ctrl+K Shift+P"},
+      {{kt_chord(Key::character(U'/'), false, false, true, false)}, "Shift+/"},
       {{kt_chord(Key::character(U'\u00E9'), false, false, false, false)}, "\u00E9"},
-      {{kt_chord(Key::named(NamedKey::Delete), false, false, false, true)}, "\u2318Del"},
+      {{kt_chord(Key::named(NamedKey::Delete), false, false, false, true)}, "Ctrl+Del"},
       {{kt_chord(Key::named(NamedKey::Escape), false, false, false, false)}, "Esc"},
       {{kt_chord(Key::named(NamedKey::F12), false, false, false, false)}, "F12"},
-      {{kt_chord(Key::character(U'x'), true, false, false, false)}, "\u2303X"},
+      {{kt_chord(Key::character(U'x'), true, false, false, false)}, "Ctrl+X"},
   };
-  for (const Case& c : cases) EXPECT_EQ(format_key_sequence(c.chords, ShortcutStyle::Glyphs), c.glyphs);
+  for (const Case& c : cases) EXPECT_EQ(format_key_sequence(c.chords), c.text);
 }
 
 // The layers the window runs with: the configuration's list over "default", the user's file last.

@@ -219,11 +219,16 @@ TEST(PaletteView, RowTextsFollowTheWindow) {
   EXPECT_EQ(opened_view(holdings), state::View::Holdings);
   EXPECT_FALSE(opened_view(privacy));
 
-  EXPECT_EQ(shortcut_glyphs("Ctrl+Shift+P"), "\u2303\u21e7P");
-  EXPECT_EQ(shortcut_glyphs("Alt+Cmd+1"), "\u2325\u23181");
-  EXPECT_EQ(shortcut_glyphs("Super+Home"), "\u2318Home");
-  EXPECT_EQ(shortcut_glyphs("Ctrl++"), "\u2303+");
   EXPECT_EQ(shortcut_hint(privacy, {}), "") << "unbound";
+  // A bound entry's hint reads as every shortcut in the window does.
+  PaletteEntry bound = privacy;
+  const auto action =
+      core::keymap::KeymapAction::plain(core::keymap::KeymapAction::Kind::ToggleAmountVisibility);
+  bound.shortcut_action = action;
+  core::keymap::KeyBinding binding;
+  binding.action = action;
+  binding.keys = {core::keymap::KeyChord{core::keymap::Key::character(U'p'), false, false, true, true}};
+  EXPECT_EQ(shortcut_hint(bound, std::vector{binding}), "Ctrl+Shift+P");
 
   // Runs split where the matches begin and end, counted in characters.
   EXPECT_EQ(title_runs("H\u00f6ldings", std::vector<size_t>{1, 2}),

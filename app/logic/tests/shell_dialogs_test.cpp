@@ -244,14 +244,14 @@ TEST_F(HotkeyFixture, HeldModifiersShowUntilAKeyCompletesTheChord) {
   RecorderKey shift = named(RecorderKey::Kind::Modifier);
   shift.held.shift = true;
   recorder_key(s.keys, shift);
-  EXPECT_EQ(recording_box_label(capture()), "⇧");
+  EXPECT_EQ(recording_box_label(capture()), "Shift+");
   recorder_key(s.keys, key("A", true));
   EXPECT_EQ(capture().held, state::HeldModifiers{});
   ASSERT_EQ(capture().chords.size(), 1u);
   EXPECT_TRUE(capture().chords[0].shift);
   EXPECT_EQ(recording_box_label(capture()), "Shift+A …");
   recorder_key(s.keys, shift);
-  EXPECT_EQ(recording_box_label(capture()), "Shift+A ⇧");
+  EXPECT_EQ(recording_box_label(capture()), "Shift+A Shift+");
 
   // Named keys are chords like any other; Backspace does not erase.
   RecorderKey backspace;

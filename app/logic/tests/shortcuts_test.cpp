@@ -85,7 +85,7 @@ TEST(ChordFromKeyEvent, KeysAndThePhysicalFallback) {
   EXPECT_EQ(chord_from_key_event(tab), (KeyChord{Key::named(NamedKey::Tab), false, false, false, true}));
 }
 
-TEST(ShortcutText, TextAndGlyphForms) {
+TEST(ShortcutText, TheTextForm) {
   const KeyChord shift_cmd_p = ch('p', true, true);
   const KeyChord g = ch('g');
   const KeyChord esc{Key::named(NamedKey::Escape)};
@@ -95,21 +95,19 @@ TEST(ShortcutText, TextAndGlyphForms) {
   struct Case {
     std::vector<KeyChord> chords;
     const char* text;
-    const char* glyphs;
   };
   const Case cases[] = {
-      {{shift_cmd_p}, "Ctrl+Shift+P", "\u21E7\u2318P"},
-      {{g, ch('h')}, "G H", "G H"},
-      {{esc}, "Esc", "Esc"},
-      {{del}, "Alt+Del", "\u2325Del"},
-      {{ctrl_flag}, "Ctrl+X", "\u2303X"},
-      {{all}, "Ctrl+Alt+Shift+PageUp", "\u2303\u2325\u21E7\u2318PageUp"},
-      {{ch('/', true), ch('1')}, "Ctrl+/ 1", "\u2318/ 1"},
-      {{}, "", ""},
+      {{shift_cmd_p}, "Ctrl+Shift+P"},
+      {{g, ch('h')}, "G H"},
+      {{esc}, "Esc"},
+      {{del}, "Alt+Del"},
+      {{ctrl_flag}, "Ctrl+X"},
+      {{all}, "Ctrl+Alt+Shift+PageUp"},
+      {{ch('/', true), ch('1')}, "Ctrl+/ 1"},
+      {{}, ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(format_key_sequence(c.chords), c.text);
-    EXPECT_EQ(format_key_sequence(c.chords, ShortcutStyle::Glyphs), c.glyphs);
   }
 }
 
@@ -165,7 +163,6 @@ TEST(ShortcutForAction, GlobalWinsThenTheLastBinding) {
       {"unbound", {}, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(shortcut_for_action(palette, c.bindings), c.shown) << c.what;
-  EXPECT_EQ(shortcut_for_action(palette, std::vector{global_k, list_j}, ShortcutStyle::Glyphs), "\u2318K");
   // The argument is part of the action.
   const KeyBinding open_chart{
       {ch('2')}, KeyContext::global(), KeymapAction::with_text(Kind::OpenView, "chart")};

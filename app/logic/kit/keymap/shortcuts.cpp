@@ -84,19 +84,8 @@ std::string key_label(const Key& key) {
   return core::keymap::key_name(key);
 }
 
-std::string chord_text(const KeyChord& chord, ShortcutStyle style) {
-  std::string out;
-  if (style == ShortcutStyle::Glyphs) {
-    if (chord.ctrl) out += "\u2303";
-    if (chord.alt) out += "\u2325";
-    if (chord.shift) out += "\u21E7";
-    if (chord.meta) out += "\u2318";
-  } else {
-    if (chord.ctrl || chord.meta) out += "Ctrl+";
-    if (chord.alt) out += "Alt+";
-    if (chord.shift) out += "Shift+";
-  }
-  return out + key_label(chord.key);
+std::string chord_text(const KeyChord& chord) {
+  return modifiers_text(chord.ctrl || chord.meta, chord.alt, chord.shift) + key_label(chord.key);
 }
 
 bool contexts_overlap(const core::keymap::KeyContext& a, const core::keymap::KeyContext& b) {
@@ -130,11 +119,19 @@ bool is_palette_chord(const core::keymap::KeyChord& chord) {
          !chord.shift;
 }
 
-std::string format_key_sequence(std::span<const core::keymap::KeyChord> chords, ShortcutStyle style) {
+std::string modifiers_text(bool primary, bool alt, bool shift) {
+  std::string out;
+  if (primary) out += "Ctrl+";
+  if (alt) out += "Alt+";
+  if (shift) out += "Shift+";
+  return out;
+}
+
+std::string format_key_sequence(std::span<const core::keymap::KeyChord> chords) {
   std::string out;
   for (const auto& chord : chords) {
     if (!out.empty()) out += ' ';
-    out += chord_text(chord, style);
+    out += chord_text(chord);
   }
   return out;
 }
@@ -152,8 +149,7 @@ std::optional<core::keymap::KeymapAction> find_conflict(std::span<const core::ke
 }
 
 std::optional<std::string> shortcut_for_action(const core::keymap::KeymapAction& action,
-                                               std::span<const core::keymap::KeyBinding> bindings,
-                                               ShortcutStyle style) {
+                                               std::span<const core::keymap::KeyBinding> bindings) {
   using Kind = core::keymap::KeyContext::Kind;
   const core::keymap::KeyBinding* global = nullptr;
   const core::keymap::KeyBinding* scoped = nullptr;
@@ -163,13 +159,13 @@ std::optional<std::string> shortcut_for_action(const core::keymap::KeymapAction&
   }
   const core::keymap::KeyBinding* chosen = global ? global : scoped;
   if (!chosen) return std::nullopt;
-  return format_key_sequence(chosen->keys, style);
+  return format_key_sequence(chosen->keys);
 }
 
 std::string label_with_shortcut(std::string_view label, const core::keymap::KeymapAction& action,
-                                std::span<const core::keymap::KeyBinding> bindings, ShortcutStyle style) {
+                                std::span<const core::keymap::KeyBinding> bindings) {
   std::string out(label);
-  if (auto shortcut = shortcut_for_action(action, bindings, style)) out += "   " + *shortcut;
+  if (auto shortcut = shortcut_for_action(action, bindings)) out += "   " + *shortcut;
   return out;
 }
 

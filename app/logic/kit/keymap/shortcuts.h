@@ -77,15 +77,12 @@ std::optional<core::keymap::KeyChord> chord_from_key_event(const KeyPress& press
 // window takes ahead of any binding and of a focused text field.
 bool is_palette_chord(const core::keymap::KeyChord& chord);
 
-// How shortcuts are written: "Ctrl+Shift+P", or the glyph form "⇧⌘P".
-enum class ShortcutStyle : uint8_t { Text, Glyphs };
-
-// Chords separated by one space. Text: the held modifiers as "Ctrl" (control or meta),
-// "Alt", "Shift", each followed by "+", then the key. Glyphs: ⌃ ⌥ ⇧ ⌘ for ctrl, alt,
-// shift, meta, then the key. Keys: a character upper-cased when it is a to z, named keys
-// by their labels ("Esc", "Del", "PageUp", "F5").
-std::string format_key_sequence(std::span<const core::keymap::KeyChord> chords,
-                                ShortcutStyle style = ShortcutStyle::Text);
+// The one way shortcuts are written on this platform, wherever one is shown: the held
+// modifiers as "Ctrl" (control or meta), "Alt", "Shift", each followed by "+" ("Ctrl+Shift+").
+std::string modifiers_text(bool primary, bool alt, bool shift);
+// Chords separated by one space, each its modifiers' text then the key: a character
+// upper-cased when it is a to z, named keys by their labels ("Esc", "Del", "PageUp", "F5").
+std::string format_key_sequence(std::span<const core::keymap::KeyChord> chords);
 
 // The action of the first binding that the new sequence would clash with in an
 // overlapping context (either Global, or the same context): equal sequences, or one the
@@ -98,13 +95,11 @@ std::optional<core::keymap::KeymapAction> find_conflict(std::span<const core::ke
 // The bound sequence's text: the last Global binding of the action, else its last
 // context-bound one; none when it is unbound.
 std::optional<std::string> shortcut_for_action(const core::keymap::KeymapAction& action,
-                                               std::span<const core::keymap::KeyBinding> bindings,
-                                               ShortcutStyle style = ShortcutStyle::Text);
+                                               std::span<const core::keymap::KeyBinding> bindings);
 
 // The label, three spaces and the shortcut; the label alone when the action is unbound.
 std::string label_with_shortcut(std::string_view label, const core::keymap::KeymapAction& action,
-                                std::span<const core::keymap::KeyBinding> bindings,
-                                ShortcutStyle style = ShortcutStyle::Text);
+                                std::span<const core::keymap::KeyBinding> bindings);
 
 // The keymap the configuration asks for: the layers named by the setting "keymap" (none
 // when it is missing or not a list of texts) over the built-in default.

@@ -410,35 +410,10 @@ std::string entry_title(const PaletteEntry& entry, bool amounts_hidden,
   return entry.title;
 }
 
-std::string shortcut_glyphs(std::string_view text) {
-  std::string out;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('+', start);
-    // A trailing "+" is the key itself ("Ctrl++").
-    if (end == start && end + 1 == text.size()) end = text.size();
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view token = text.substr(start, end - start);
-    if (token == "Cmd" || token == "Super") {
-      out += "\u2318";
-    } else if (token == "Alt" || token == "Option") {
-      out += "\u2325";
-    } else if (token == "Ctrl" || token == "Control") {
-      out += "\u2303";
-    } else if (token == "Shift") {
-      out += "\u21e7";
-    } else {
-      out += token;
-    }
-    start = end + 1;
-  }
-  return out;
-}
-
 std::string shortcut_hint(const PaletteEntry& entry, std::span<const core::keymap::KeyBinding> bindings) {
   if (!entry.shortcut_action) return {};
   const auto bound = keymap::shortcut_for_action(*entry.shortcut_action, bindings);
-  return bound ? shortcut_glyphs(*bound) : std::string();
+  return bound.value_or(std::string());
 }
 
 std::vector<TitleRun> title_runs(std::string_view title, std::span<const size_t> positions) {

@@ -101,9 +101,8 @@ std::string entry_title(const PaletteEntry& entry, bool amounts_hidden,
                         const std::optional<state::SecurityTarget>& selected);
 // The page an entry opens, if its command opens one.
 std::optional<state::View> opened_view(const PaletteEntry& entry);
-// The entry's bound shortcut in glyphs ("Ctrl+Shift+P" as "⌃⇧P"); empty when unbound.
+// The entry's bound shortcut ("Ctrl+Shift+P"); empty when unbound.
 std::string shortcut_hint(const PaletteEntry& entry, std::span<const core::keymap::KeyBinding> bindings);
-std::string shortcut_glyphs(std::string_view text);
 
 // Runs of a title, split where the matched characters begin and end.
 struct TitleRun {

@@ -39,19 +39,14 @@ std::string hotkey_dialog_title(const std::optional<state::HotkeyRequest>& reque
   return "Set hotkey for " + (request ? request->label : std::string("command"));
 }
 
-std::string held_glyphs(const state::HeldModifiers& held) {
-  std::string out;
-  if (held.control) out += "⌃";
-  if (held.option) out += "⌥";
-  if (held.shift) out += "⇧";
-  if (held.command) out += "⌘";
-  return out;
+std::string held_modifiers_text(const state::HeldModifiers& held) {
+  return keymap::modifiers_text(held.control || held.command, held.option, held.shift);
 }
 
 std::string recording_box_label(const state::HotkeyCapture& capture) {
   const std::string keys =
       capture.chords.empty() ? std::string() : keymap::format_key_sequence(capture.chords);
-  const std::string held = held_glyphs(capture.held);
+  const std::string held = held_modifiers_text(capture.held);
   if (!capture.recording) return capture.chords.empty() ? "Click to record a shortcut" : keys;
   if (capture.chords.empty()) return held.empty() ? "Recording… press a key or sequence" : held;
   return held.empty() ? keys + " …" : keys + " " + held;

@@ -27,8 +27,8 @@ std::string hotkey_dialog_title(const std::optional<state::HotkeyRequest>& reque
 
 // The recording field's text for the capture.
 std::string recording_box_label(const state::HotkeyCapture& capture);
-// The held modifiers' glyphs, control ⌃, option ⌥, shift ⇧, command ⌘, in that order.
-std::string held_glyphs(const state::HeldModifiers& held);
+// The held modifiers as a shortcut writes them ("Ctrl+Shift+").
+std::string held_modifiers_text(const state::HeldModifiers& held);
 
 // Opening: the request first, then the open flag.
 void open_hotkey_dialog(const state::KeymapState& keys, state::HotkeyRequest request);
