@@ -464,28 +464,12 @@ void filings_brief_sheet(toolkit::View& page) {
   auto* brief = section(QStringLiteral("Company brief of a seeded M security"));
   static const std::string kBrief = m_brief();
   auto* frame = panel(1500);
-  auto* text = toolkit::box(toolkit::Axis::Column, [] {
-    StyleRecord s;
-    s.width = Length::percent(100);
-    s.row_gap = 1;
-    return s;
-  });
+  // The brief is a note: it reads as the note's reading view renders it.
+  static const markdown::LinkHandler no_links =
+      std::make_shared<const std::function<void(const std::string&)>>([](const std::string&) {});
+  toolkit::View* text = markdown::markdown_view(kBrief, no_links);
   text->setObjectName(QStringLiteral("brief-text"));
   frame->add(text);
-  size_t start = 0;
-  while (start < kBrief.size()) {
-    size_t end = kBrief.find('\n', start);
-    if (end == std::string::npos) end = kBrief.size();
-    text->add(toolkit::label(kBrief.substr(start, end - start), [] {
-      StyleRecord s = app::theme::caption_primary_style();
-      s.font_family = "monospace";
-      s.width = Length::percent(100);
-      s.min_height = Length::px(8);
-      s.text_overflow = app::theme::TextOverflow::Wrap;
-      return s;
-    }));
-    start = end + 1;
-  }
   brief->add(frame);
   page.add(brief);
 }

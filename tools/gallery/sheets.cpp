@@ -192,7 +192,7 @@ const std::vector<Sheet>& sheets() {
       {"valuation", QSize(1960, 1900), valuation_sheet},
       {"ownership-notes-activity", QSize(2460, 2700), ownership_notes_activity_sheet},
       {"note-card-long-word", QSize(1500, 1300), note_card_long_word_sheet},
-      {"filings-brief", QSize(2400, 2760), filings_brief_sheet},
+      {"filings-brief", QSize(2400, 3600), filings_brief_sheet},
       {"note-editor", QSize(2120, 2560), note_editor_sheet},
       {"settings-usage", QSize(2760, 4000), settings_usage_sheet},
       {"financials", QSize(2400, 2300), financials_sheet},
