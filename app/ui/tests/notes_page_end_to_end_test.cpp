@@ -312,6 +312,52 @@ std::optional<std::filesystem::path> kept_copy(const std::filesystem::path& vaul
   return std::nullopt;
 }
 
+ui::toolkit::TextLabel* shown_label(QWidget& window, const QString& text) {
+  for (auto* l : window.findChildren<ui::toolkit::TextLabel*>())
+    if (l->isVisible() && l->text() == text) return l;
+  return nullptr;
+}
+
+// The status line speaks for the note shown: a fresh "Untitled" and another note opened after
+// a save show nothing of the last note's "Saved … ago".
+TEST(NotesPage, TheSaveLineBelongsToTheNoteShown) {
+  Harness harness(Seed::S);
+  EXPECT_TRUE(
+      harness
+          .run([&](Running& app) {
+            ASSERT_TRUE(app.wait_for_startup());
+            QWidget& window = app.window();
+            window.resize(1440, 900);
+            app.open(state::View::Notes);
+            ASSERT_TRUE(app.wait_until([&] { return visible_rows(window).size() > 1; }));
+            const std::vector<std::string> rows = visible_rows(window);
+            QTest::mouseClick(shown_row(window, rows[0]), Qt::LeftButton);
+            ui::notes::MarkdownEditorView* body = nullptr;
+            ASSERT_TRUE(app.wait_until([&] {
+              body = shown_named<ui::notes::MarkdownEditorView>(window, "note-body");
+              return body != nullptr;
+            }));
+            QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, QPoint(20, 12));
+            QTest::keyClick(body, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(body, QStringLiteral(" more"));
+            ASSERT_TRUE(app.wait_until([&] { return status_starts(window, QStringLiteral("Saved")); }));
+
+            QTest::mouseClick(shown_label(window, QStringLiteral("+ New")), Qt::LeftButton);
+            ASSERT_TRUE(app.wait_until([&] { return app.state().notes.new_note.get_untracked(); }));
+            EXPECT_TRUE(app.wait_until([&] { return !status_starts(window, QStringLiteral("Saved")); }))
+                << "a fresh note shows the last note's save";
+
+            QTest::mouseClick(shown_row(window, rows[1]), Qt::LeftButton);
+            ASSERT_TRUE(app.wait_until([&] {
+              const auto selected = app.state().notes.selected_note.get_untracked();
+              return selected && selected->str() == rows[1];
+            }));
+            auto* status = shown_named<ui::toolkit::TextLabel>(window, "notes-save-text");
+            EXPECT_TRUE(!status || status->text().isEmpty()) << status->text().toStdString();
+          })
+          .clean());
+}
+
 // A save that fails on a locked database is never given up: another note opened meanwhile,
 // it is stored once the lock goes; at a quit under the lock the text is written beside the
 // note's file, and the next start says so.

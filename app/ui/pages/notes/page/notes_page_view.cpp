@@ -271,14 +271,11 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
   const logic::CentreNote found = logic::resolve_centre_note(key, listed, p.note_snapshot.get_untracked());
   if (found.drop_snapshot) p.note_snapshot.set(std::nullopt);
   const std::optional<core::UserEvent>& note = found.note;
-  // The last save of the note left behind reports to its editor, which is gone: the next
-  // note does not show it as its own "Saving…".
-  // Nor its failure as the next note's "Not saved": that save is tried again on its own.
-  if (const auto shown = note ? std::optional(note->id) : std::nullopt; shown != place->id) {
-    const auto phase = p.save_status.get_untracked().phase;
-    if (phase == app::status::SaveStatus::Phase::Saving || phase == app::status::SaveStatus::Phase::NotSaved)
-      p.save_status.set(app::status::SaveStatus{});
-  }
+  // The status line speaks for the note shown: the note left behind (or the last visit's
+  // note, when none is open now) keeps its "Saving…" or "Saved 3 min ago" to itself.
+  if (const auto shown = note ? std::optional(note->id) : std::nullopt;
+      (shown != place->id || !shown) && p.save_status.get_untracked() != app::status::SaveStatus{})
+    p.save_status.set(app::status::SaveStatus{});
   p.loaded.set(note);
   p.dirty.set(false);
   if (const auto open = p.outside.get_untracked(); open && (!note || open->id != note->id))
