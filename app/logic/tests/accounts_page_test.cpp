@@ -94,6 +94,9 @@ TEST_F(AccountsPage, ARowReadsItsNameSubtitleAndActionsFromItsAccount) {
   snap.latest_snapshot = year{2025} / std::chrono::December / 25;
   EXPECT_EQ(row_subtitle(snap), "Snapshot \u00b7 as of Dec 25, 2025");
   AccountListRow ledger = row("l");
+  EXPECT_EQ(row_subtitle(ledger), "No transactions yet \u00b7 import a statement")
+      << "an empty ledger says how its transactions come in";
+  ledger.transaction_count = 3;
   EXPECT_EQ(row_subtitle(ledger), "Never") << "a manual ledger account shows the installation's sync text";
   ledger.latest_snapshot = year{2026} / January / 5;
   ledger.last_synced = "2026-03-05 14:03";
@@ -102,15 +105,22 @@ TEST_F(AccountsPage, ARowReadsItsNameSubtitleAndActionsFromItsAccount) {
   const struct {
     bool snapshot;
     LinkedVia via;
+    uint64_t transactions;
     RowActions offered;
   } actions[] = {
-      {false, LinkedVia::SnapTrade, {false, false}}, {false, LinkedVia::Plaid, {false, false}},
-      {false, LinkedVia::Ofx, {false, true}},        {false, LinkedVia::Manual, {false, true}},
-      {true, LinkedVia::SnapTrade, {true, false}},   {true, LinkedVia::Manual, {true, true}},
+      {false, LinkedVia::SnapTrade, 0, {false, false, false}},  // the aggregator fills it
+      {false, LinkedVia::Plaid, 0, {false, false, false}},
+      {false, LinkedVia::Ofx, 0, {false, true, true}},
+      {false, LinkedVia::Manual, 0, {false, true, true}},
+      {false, LinkedVia::Manual, 1, {false, true, false}},
+      {true, LinkedVia::SnapTrade, 0, {true, false, false}},
+      {true, LinkedVia::Manual, 0, {true, true, false}},  // filled by its positions
   };
   for (const auto& c : actions) {
-    EXPECT_EQ(row_actions(row("x", c.snapshot, c.via)), c.offered)
-        << linked_via_label(c.via) << (c.snapshot ? " snapshot" : " ledger");
+    AccountListRow r = row("x", c.snapshot, c.via);
+    r.transaction_count = c.transactions;
+    EXPECT_EQ(row_actions(r), c.offered)
+        << linked_via_label(c.via) << (c.snapshot ? " snapshot " : " ledger ") << c.transactions;
   }
 
   AccountListRow named = row("n");

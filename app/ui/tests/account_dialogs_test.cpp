@@ -6,10 +6,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <atomic>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/pages/accounts/account_form.h"
@@ -241,14 +245,27 @@ TEST_F(AccountDialogsView, ChangeTrackingIsDisabledUntilTheOtherModeIsChosenThen
   EXPECT_FALSE(s.flows.tracking_dialog_request.get_untracked());
 }
 
-// A new user on the seeded S portfolio adds a Roth IRA by hand, then switches it to dated
-// positions.
+// Counts the open dialogs it is asked for and answers each with a cancel.
+class CancellingChooser final : public platform::FileChooser {
+ public:
+  std::optional<std::filesystem::path> save_file(const std::string&) override { return std::nullopt; }
+  std::optional<std::filesystem::path> open_panel(const platform::FilePanel&) override {
+    ++asked;
+    return std::nullopt;
+  }
+  std::atomic<int> asked{0};
+};
+
+// A new user on the seeded S portfolio adds a Roth IRA by hand, is told how its transactions
+// come in, then switches it to dated positions.
 TEST(AccountDialogsEndToEnd, ANewUserAddsARothByHandAndSwitchesItToSnapshot) {
   testing::HarnessOptions options;
   options.seed = testing::Seed::S;
   options.env = {{"SNAPTRADE_CLIENT_ID", std::nullopt}, {"SNAPTRADE_CONSUMER_KEY", std::nullopt}};
+  auto chooser = std::make_shared<CancellingChooser>();
+  options.platform = [chooser](main::Platform& p) { p.file_chooser = chooser; };
   testing::Harness harness(options);
-  const testing::Ended end = harness.run([](testing::Running& app) {
+  const testing::Ended end = harness.run([&](testing::Running& app) {
     app.window().resize(1280, 820);
     ASSERT_TRUE(app.wait_for_startup());
     ASSERT_TRUE(app.click_text("Accounts"));
@@ -279,6 +296,12 @@ TEST(AccountDialogsEndToEnd, ANewUserAddsARothByHandAndSwitchesItToSnapshot) {
     while (row && dialog_labels(row, QString::fromUtf8(kChangeTrackingLabel.data())).empty())
       row = row->parentWidget();
     ASSERT_NE(row, nullptr);
+    // The empty ledger says how its transactions come in, with the button that starts it.
+    EXPECT_FALSE(dialog_labels(row, QString::fromUtf8(kEmptyLedgerHint.data())).empty());
+    const auto imports = dialog_labels(row, QString::fromUtf8(kImportStatementLabel.data()));
+    ASSERT_EQ(imports.size(), 1u);
+    QTest::mouseClick(imports[0], Qt::LeftButton, {}, imports[0]->rect().center());
+    EXPECT_TRUE(app.wait_until([&] { return chooser->asked == 1; })) << "Import… asks for the statement";
     auto* change = dialog_labels(row, QString::fromUtf8(kChangeTrackingLabel.data()))[0];
     QTest::mouseClick(change, Qt::LeftButton, {}, change->rect().center());
     ASSERT_TRUE(app.wait_until([&] { return app.find_text("Tracking for Test Roth") != nullptr; }));

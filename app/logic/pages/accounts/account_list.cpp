@@ -62,7 +62,17 @@ std::string row_shown_name(const AccountListRow& row) {
   return own + std::string(rest);
 }
 
+namespace {
+bool aggregated(const AccountListRow& row) {
+  return row.linked_via == core::LinkedVia::SnapTrade || row.linked_via == core::LinkedVia::Plaid;
+}
+bool empty_ledger(const AccountListRow& row) {
+  return !row.tracking && !aggregated(row) && row.transaction_count == 0;
+}
+}  // namespace
+
 std::string row_subtitle(const AccountListRow& row) {
+  if (empty_ledger(row)) return std::string(kEmptyLedgerHint);
   if (!row.tracking) return row.last_synced;
   // With its year: a snapshot may be months old, beside sync times that carry theirs.
   if (row.latest_snapshot) return "Snapshot \u00b7 as of " + core::calendar_date_text(*row.latest_snapshot);
@@ -70,9 +80,7 @@ std::string row_subtitle(const AccountListRow& row) {
 }
 
 RowActions row_actions(const AccountListRow& row) {
-  const bool aggregated =
-      row.linked_via == core::LinkedVia::SnapTrade || row.linked_via == core::LinkedVia::Plaid;
-  return {row.tracking, !aggregated};
+  return {row.tracking, !aggregated(row), empty_ledger(row)};
 }
 
 void request_tracking_change(const state::Signal<std::optional<state::TrackingDialogRequest>>& request,

@@ -28,6 +28,9 @@ inline constexpr std::string_view kNoAccountsManualMessage =
     "statement.";
 inline constexpr std::string_view kUpdatePositionsLabel = "Update positions";
 inline constexpr std::string_view kChangeTrackingLabel = "Change\u2026";
+inline constexpr std::string_view kImportStatementLabel = "Import\u2026";
+// What an empty ledger account says in place of its last sync: how its transactions come in.
+inline constexpr std::string_view kEmptyLedgerHint = "No transactions yet \u00b7 import a statement";
 inline constexpr std::string_view kSnapshotBadge = "Snapshot";
 inline constexpr std::string_view kLedgerBadge = "Ledger";
 // A briefcase, filled in the current colour.
@@ -67,14 +70,17 @@ std::string_view linked_via_label(core::LinkedVia via);
 std::string row_shown_name(const AccountListRow& row);
 
 // Snapshot tracking: "Snapshot · as of " and the newest snapshot's date ("Jan 5"), or
-// "Snapshot · no positions yet"; ledger tracking: the last brokerage sync.
+// "Snapshot · no positions yet"; ledger tracking: the last brokerage sync, or the empty
+// ledger's import hint for a statement-fed account without a transaction.
 std::string row_subtitle(const AccountListRow& row);
 
-// Which of the two actions a row offers: "Update positions" for snapshot tracking, "Change…"
-// unless an aggregator (SnapTrade, Plaid) feeds the account.
+// Which actions a row offers: "Update positions" for snapshot tracking, "Change…" unless an
+// aggregator (SnapTrade, Plaid) feeds the account, "Import…" for a ledger account that no
+// aggregator feeds while it has no transaction.
 struct RowActions {
   bool update_positions = false;
   bool change_tracking = false;
+  bool import_statement = false;
   friend bool operator==(const RowActions&, const RowActions&) = default;
 };
 RowActions row_actions(const AccountListRow& row);

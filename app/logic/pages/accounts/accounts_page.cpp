@@ -82,7 +82,8 @@ ListContext list_context(const state::FlowState& flows, const state::SharedHandl
           .selected_row = page.selected_row,
           .editing_account = flows.editing_account,
           .tracking_request = flows.tracking_dialog_request,
-          .narrow = page.narrow};
+          .narrow = page.narrow,
+          .import_statement = shared.callbacks.import_statement};
 }
 
 components::table::NavRegistration install_accounts_nav(

@@ -85,6 +85,7 @@ struct ListContext {
   state::Signal<std::optional<std::string>> editing_account;                    // "Update positions"
   state::Signal<std::optional<state::TrackingDialogRequest>> tracking_request;  // "Change…"
   state::Signal<bool> narrow;
+  state::Slot<void()> import_statement;  // "Import…"; null: the row offers none
 };
 ListContext list_context(const state::FlowState& flows, const state::SharedHandles& shared,
                          const PageSignals& page);

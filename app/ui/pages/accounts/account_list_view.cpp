@@ -96,6 +96,11 @@ ui::toolkit::View* account_row(const AccountListRow& row, size_t index, bool las
       request_update_positions(editing, row);
     }));
   }
+  if (offered.import_statement && ctx.import_statement && *ctx.import_statement) {
+    auto* import = action_button(kImportStatementLabel, [run = ctx.import_statement] { (*run)(); });
+    import->setObjectName(QStringLiteral("account-row-import"));
+    actions->add(import);
+  }
   if (offered.change_tracking) {
     actions->add(action_button(kChangeTrackingLabel, [request = ctx.tracking_request, row] {
       request_tracking_change(request, row);
