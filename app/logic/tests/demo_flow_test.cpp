@@ -174,8 +174,8 @@ TEST_F(DemoFlow, ALoadReachesTheWindowWithItsSummaryAndTheDrainEndsTheLoading) {
   };
   start();
   EXPECT_EQ(reconciles, 1);
-  const std::string summary = "3 accounts, 23 holdings, " + std::to_string(rows("transactions")) +
-                              " transactions, 7 notes. Prices are loading.";
+  const std::string summary =
+      "3 accounts, 23 holdings, " + std::to_string(rows("transactions")) + " transactions, 7 notes.";
   auto got = posts();
   expect_ended(got, kLoadedPrefix + summary, false);
   EXPECT_EQ(rebuilds, (std::vector<std::pair<std::string, core::Currency>>{{"QQQ", core::Currency::EUR}}));

@@ -593,6 +593,16 @@ TEST(SourceStatusLine, AConnectErrorComesFirstAsAnError) {
       app::status::connect_progress_label(std::nullopt, false, "", std::nullopt, false, true, true)->error);
   EXPECT_EQ(app::status::connect_progress_label(std::nullopt, false, "", std::nullopt, false, false, false),
             std::nullopt);
+  // The loaded demo promises prices only while they can come.
+  const auto online =
+      connect_progress_label(std::nullopt, false, "", std::nullopt, false, false, true, false);
+  const auto offline =
+      connect_progress_label(std::nullopt, false, "", std::nullopt, false, false, true, true);
+  ASSERT_TRUE(online && offline);
+  EXPECT_TRUE(online->text.starts_with("Demo portfolio loaded. Prices fill in")) << online->text;
+  EXPECT_TRUE(offline->text.starts_with("Demo portfolio loaded with its stored prices; Vek is offline"))
+      << offline->text;
+  EXPECT_EQ(offline->text.find("Prices fill in"), std::string::npos);
 }
 
 TEST_F(OverlayFlow, CardClicksStartTheirFlowsOnlyWhenTheyMay) {

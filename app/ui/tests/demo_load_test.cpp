@@ -73,7 +73,8 @@ TEST(DemoLoad, TheWelcomesLinkLoadsTheDemoIntoAnEmptyFolder) {
     // The activity line and the toast say what was loaded.
     const auto line = loaded_line(s);
     ASSERT_TRUE(line) << "no activity line";
-    EXPECT_TRUE(line->ends_with(" transactions, 7 notes. Prices are loading.")) << *line;
+    // No promise of prices, which an offline start would not keep.
+    EXPECT_TRUE(line->ends_with(" transactions, 7 notes.")) << *line;
     EXPECT_TRUE(app.wait_until([&] { return app.find_text("Demo portfolio loaded") != nullptr; }));
     EXPECT_TRUE(app.save_png("demo-loaded-toast.png"));
 

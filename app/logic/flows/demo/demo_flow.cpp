@@ -46,8 +46,7 @@ void finish(const DemoLoadEnv& env, uint64_t sequence, const Gate& gate,
 
 std::string summary_text(const data::demo::DemoSeedSummary& s) {
   return std::to_string(s.accounts) + " accounts, " + std::to_string(s.holdings) + " holdings, " +
-         std::to_string(s.transactions()) + " transactions, " + std::to_string(s.notes) +
-         " notes. Prices are loading.";
+         std::to_string(s.transactions()) + " transactions, " + std::to_string(s.notes) + " notes.";
 }
 
 void load_demo(main::WriteGateGuard gate, const DemoLoadEnv& env, uint64_t sequence) {

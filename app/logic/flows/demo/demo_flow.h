@@ -43,7 +43,8 @@ struct DemoLoadEnv {
   std::function<std::function<void()>()> reload_lists;
 };
 
-// "3 accounts, 23 holdings, 412 transactions, 7 notes. Prices are loading."
+// "3 accounts, 23 holdings, 412 transactions, 7 notes." The price refresh that follows
+// reports its own outcome (offline: the stored prices kept).
 std::string summary_text(const data::demo::DemoSeedSummary& summary);
 
 // Refuses a portfolio with any account, seeds the demo, brings the vault's files, the

@@ -5,7 +5,8 @@ namespace vek::app::status {
 std::optional<ProgressLabel> connect_progress_label(const std::optional<std::string>& connect_error,
                                                     bool linking, const std::string& progress,
                                                     const std::optional<std::string>& connect_notice,
-                                                    bool account_added, bool demo_loading, bool demo_loaded) {
+                                                    bool account_added, bool demo_loading, bool demo_loaded,
+                                                    bool offline) {
   if (connect_error) return ProgressLabel{*connect_error, true};
   if (linking)
     return ProgressLabel{
@@ -14,8 +15,11 @@ std::optional<ProgressLabel> connect_progress_label(const std::optional<std::str
   if (account_added) return ProgressLabel{"Account added", false};
   if (demo_loaded)
     return ProgressLabel{
-        "Demo portfolio loaded. Prices fill in over the next few seconds. Before importing your own data or "
-        "connecting a brokerage, remove it with Reset All Data under Settings > Privacy.",
+        std::string(offline ? "Demo portfolio loaded with its stored prices; Vek is offline, so "
+                              "no new prices come in. "
+                            : "Demo portfolio loaded. Prices fill in over the next few seconds. ") +
+            "Before importing your own data or connecting a brokerage, remove it with Reset All "
+            "Data under Settings > Privacy.",
         false};
   if (demo_loading)
     return ProgressLabel{"Loading the demo portfolio\u2026 accounts, holdings, and five years of history.",

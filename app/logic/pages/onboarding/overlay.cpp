@@ -109,6 +109,7 @@ OnboardingContext context_of(const state::AppState& s) {
   c.connect_error = s.flows.link_error;
   c.demo_loaded = s.portfolio.demo;
   c.demo_loading = s.portfolio.demo_loading;
+  c.network_state = s.status.network_state;
   c.overlay_size = reactive::create_signal(Size{1280, 800});
   c.account_form = s.flows.account_form_request;
   c.connect_notice = s.flows.reconnect_notice;

@@ -82,6 +82,7 @@ struct OnboardingContext {
   components::Action load_demo;
   reactive::Signal<bool> demo_loaded;
   reactive::Signal<bool> demo_loading;
+  reactive::Signal<uint8_t> network_state;  // the window's: 2 offline
   reactive::Signal<Size> overlay_size;
   reactive::Signal<std::optional<state::AccountFormRequest>> account_form;
   reactive::Signal<std::optional<std::string>> connect_notice;

@@ -9,6 +9,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/onboarding/personalize.h"
 #include "app/logic/pages/onboarding/sources.h"
+#include "app/logic/window/frame/window_publish.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
@@ -119,7 +120,8 @@ QWidget* sources_step(const logic::OnboardingContext& c) {
   auto label = [c] {
     return app::status::connect_progress_label(
         c.connect_error.get(), c.brokerage_linking.get(), c.connect_progress.get().value_or(std::string()),
-        c.connect_notice.get(), c.accounts_added.get() != 0, c.demo_loading.get(), c.demo_loaded.get());
+        c.connect_notice.get(), c.accounts_added.get() != 0, c.demo_loading.get(), c.demo_loaded.get(),
+        c.network_state.is_alive() && c.network_state.get() == main::kNetworkOffline);
   };
   auto* status = toolkit::label("", [label] {
     const auto l = label();
