@@ -178,7 +178,7 @@ TEST(SnapshotValuation, AnUnpricedPositionHasNoGainAndTheTotalsCountIt) {
   EXPECT_EQ(none.texts.unrealized_gain, "1 unpriced");
 }
 
-// Value and cost each rounded to the cent, the gain beside them reads the one less the other
+// Value and cost each rounded to the cent, a row's gain beside them reads the one less the other
 // as written, its percent and colour from the same figures; the exact gain stays behind it.
 TEST(SnapshotValuation, AGainReadsTheWrittenValueLessTheWrittenCost) {
   Book book;
@@ -213,10 +213,11 @@ TEST(SnapshotValuation, AGainReadsTheWrittenValueLessTheWrittenCost) {
     EXPECT_EQ(row.gain_direction, r.direction);
     EXPECT_EQ(row.gain, dec(r.exact));
   }
-  // The totals: $170.02 less $150.01 (20.0031 exact would read +$20.00).
+  // The tile rounds the exact 20.0031 once, though $170.02 less $150.01 would read +$20.01:
+  // the written figures would put it a cent off the database's.
   EXPECT_EQ(v.texts.total_value, "$170.02");
   EXPECT_EQ(v.texts.cost, "$150.01");
-  EXPECT_EQ(v.texts.unrealized_gain, "+$20.01 (+13.34%)");
+  EXPECT_EQ(v.texts.unrealized_gain, "+$20.00 (+13.33%)");
   EXPECT_EQ(v.totals.unrealized_gain, dec("20.0031"));
 }
 

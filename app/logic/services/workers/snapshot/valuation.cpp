@@ -325,19 +325,11 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   t.day_change_pct = signed_percent_text(totals.day_change_pct);
   t.cash = cash_unconverted && totals.cash.is_zero() ? "—" : money_text(totals.cash, base);
   if (totals.cost_basis.is_positive()) {
-    // The gain tile reads the total less the cash and the cost as those tiles write them.
-    namespace shares = core::money_shares;
-    const std::optional<Decimal> shown_invested =
-        shares::as_shown(totals.value, base).checked_sub(shares::as_shown(totals.cash, base));
-    const std::optional<shares::ShownGain> shown =
-        shown_invested ? shares::shown_gain(*shown_invested, shares::as_shown(totals.cost_basis, base))
-                       : std::nullopt;
-    const Decimal gain = shown ? shown->gain : totals.unrealized_gain;
-    const Decimal gain_pct = shown && shown->percent
-                                 ? *shown->percent
-                                 : percent_of(totals.unrealized_gain, totals.cost_basis).value_or(Decimal());
+    // Rounded once from the exact gain, as the database gives it; beside the total, cash and
+    // cost tiles (each rounded on its own) it may read a cent apart.
+    const Decimal gain_pct = percent_of(totals.unrealized_gain, totals.cost_basis).value_or(Decimal());
     t.cost = money_text(totals.cost_basis, base);
-    t.unrealized_gain = amount_and_percent(gain, gain_pct, base);
+    t.unrealized_gain = amount_and_percent(totals.unrealized_gain, gain_pct, base);
     t.gain_pct = signed_percent_text(gain_pct);
   } else {
     t.cost = t.unrealized_gain = t.gain_pct = "—";
