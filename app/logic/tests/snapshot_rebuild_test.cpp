@@ -152,6 +152,9 @@ TEST_F(SnapshotRebuild, ASmallPortfolioIsValuedAndPlaced) {
   EXPECT_EQ(s.accounts[0].cash_text, "$150.00");
 
   EXPECT_EQ(s.realized.annual_income, core::Decimal(4));
+  // The figure names its window: the 365 days to today, whatever the last dividend's date.
+  EXPECT_EQ(s.realized.annual_income_window,
+            "Dividends dated Jun 30, 2024 to Jun 30, 2025, each at its day's rate");
   EXPECT_EQ(s.realized.income_excluded_ids, std::vector<std::string>{"d-jpy"});
   EXPECT_EQ(s.realized.total_gain_text, "+$544.00");
 

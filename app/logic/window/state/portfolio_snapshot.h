@@ -169,6 +169,7 @@ struct RealizedAndIncome {
   bool total_gain_non_negative = true;
   core::Decimal annual_income;
   std::string annual_income_text;
+  std::string annual_income_window;              // which dividends the figure counts, in words
   std::vector<std::string> income_excluded_ids;  // dividends without an exchange rate
   uint64_t income_excluded_count = 0;
   friend bool operator==(const RealizedAndIncome&, const RealizedAndIncome&) = default;

@@ -8,6 +8,7 @@
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/overview_grid/events_list.h"
 #include "app/logic/pages/overview_grid/renderer.h"
+#include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/pages/overview_grid/paged_list_view.h"
@@ -96,10 +97,16 @@ WidgetBody income_widget(const app::overview_grid::OverviewCtx& ctx, const data:
   body->setObjectName(QStringLiteral("overview-income-body"));
   auto* figures = box(toolkit::Axis::Row, logic::income_figures_row_style);
   const auto snapshot = s.portfolio.portfolio_snapshot;
-  figures->add(figure(logic::kAnnualIncomeCaption, [snapshot] {
-    return visibility::mask_amount(
-        snapshot.with([](const state::PortfolioSnapshot& p) { return p.realized.annual_income_text; }));
-  }));
+  figures->add(ui::components::hint_tooltip(
+      figure(logic::kAnnualIncomeCaption,
+             [snapshot] {
+               return visibility::mask_amount(snapshot.with(
+                   [](const state::PortfolioSnapshot& p) { return p.realized.annual_income_text; }));
+             }),
+      [snapshot] {
+        return snapshot.with(
+            [](const state::PortfolioSnapshot& p) { return p.realized.annual_income_window; });
+      }));
   figures->add(figure(logic::kYieldOnCostCaption, [snapshot] {
     return snapshot.with([](const state::PortfolioSnapshot& p) {
       const bool known = p.texts.cost && p.totals.known;

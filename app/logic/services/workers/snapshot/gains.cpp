@@ -146,6 +146,8 @@ AnnualIncome annual_income(std::span<const core::Transaction> transactions, cons
                            core::Currency base, core::Date today) {
   const core::Date start = std::chrono::sys_days(today) - std::chrono::days(365);
   AnnualIncome out;
+  out.from = start;
+  out.to = today;
   for (const core::Transaction& t : transactions) {
     if (t.kind != core::TransactionKind::Dividend || t.trade_date < start) continue;
     const core::Decimal amount = t.amount.amount.abs();
@@ -166,6 +168,11 @@ AnnualIncome annual_income(std::span<const core::Transaction> transactions, cons
   return out;
 }
 
+std::string annual_income_window_text(const AnnualIncome& income) {
+  return "Dividends dated " + core::calendar_date_text(income.from) + " to " +
+         core::calendar_date_text(income.to) + ", each at its day's rate";
+}
+
 state::RealizedAndIncome realized_and_income(const RealizedGain& realized, const core::Decimal& unrealized,
                                              AnnualIncome income, core::Currency base) {
   state::RealizedAndIncome out;
@@ -177,6 +184,7 @@ state::RealizedAndIncome realized_and_income(const RealizedGain& realized, const
   out.total_gain_non_negative = !out.total_gain.is_negative();
   out.annual_income = income.income;
   out.annual_income_text = core::Money{income.income, base}.fmt();
+  out.annual_income_window = annual_income_window_text(income);
   out.income_excluded_count = income.excluded_ids.size();
   out.income_excluded_ids = std::move(income.excluded_ids);
   return out;

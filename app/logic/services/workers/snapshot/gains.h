@@ -40,12 +40,18 @@ RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledg
 struct AnnualIncome {
   core::Decimal income;
   std::vector<std::string> excluded_ids;  // dividends without a rate on their date
+  core::Date from{};                      // the window's first day
+  core::Date to{};                        // today
 };
 
 // The absolute amounts of the dividends dated from 365 days before `today` on, each at
 // its trade date's rate.
 AnnualIncome annual_income(std::span<const core::Transaction> transactions, const core::FxRates& fx,
                            core::Currency base, core::Date today);
+// What the figure counts, for a person: "Dividends dated Dec 31, 2025 to Dec 31, 2026, each at
+// its day's rate". A ledger whose last dividend is older than a year reads less than a
+// year of them, so the figure says its window.
+std::string annual_income_window_text(const AnnualIncome& income);
 
 // The realized and income fields of the snapshot; the total gain adds `unrealized`.
 state::RealizedAndIncome realized_and_income(const RealizedGain& realized, const core::Decimal& unrealized,
