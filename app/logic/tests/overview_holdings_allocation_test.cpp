@@ -298,10 +298,15 @@ TEST_F(HoldingsAllocationCards, ItemsKeepPositiveSlicesAndTheCentreFollowsCash) 
   EXPECT_DOUBLE_EQ(items[0].value, 600);
   EXPECT_DOUBLE_EQ(items[0].percent, 100);
   EXPECT_EQ(items[0].weight_text, "100.0%");
-  EXPECT_EQ(donut_centre(true, items, "$1,000.00", core::Currency::USD),
+  EXPECT_EQ(donut_centre(options, items, "$1,000.00", core::Currency::USD),
             (DonutCentre{"$600.00", "INVESTED"}));
-  EXPECT_EQ(donut_centre(false, items, "$1,000.00", core::Currency::USD),
+  options.exclude_cash = false;
+  EXPECT_EQ(donut_centre(options, items, "$1,000.00", core::Currency::USD),
             (DonutCentre{"$1,000.00", "TOTAL"}));
+  // Limited to some accounts, the centre is what the ring holds, not the whole portfolio.
+  options.accounts = {"a1"};
+  EXPECT_EQ(donut_centre(options, items, "$2,500.00", core::Currency::USD),
+            (DonutCentre{"$600.00", "TOTAL"}));
 
   // The items read the slices' numbers, never their texts: a euro text is no obstacle, and an
   // empty slice is left out whatever its text says.

@@ -203,12 +203,13 @@ LegendCell legend_cell(std::string_view mode) {
 
 double legend_value_width(std::string_view mode) { return legend_cell(mode) == LegendCell::Both ? 108 : 62; }
 
-DonutCentre donut_centre(bool exclude_cash, std::span<const AllocationItem> items,
+DonutCentre donut_centre(const AllocationOptions& options, std::span<const AllocationItem> items,
                          std::string_view total_text, core::Currency base) {
-  if (!exclude_cash) return {std::string(total_text), std::string(kTotalLabel)};
+  const std::string label(options.exclude_cash ? kInvestedLabel : kTotalLabel);
+  if (!options.exclude_cash && options.accounts.empty()) return {std::string(total_text), label};
   double sum = 0;
   for (const AllocationItem& i : items) sum += i.value;
-  return {core::money_fmt::format_f64(base, sum), std::string(kInvestedLabel)};
+  return {core::money_fmt::format_f64(base, sum), label};
 }
 
 uint64_t allocation_fingerprint(std::span<const AllocationSlice> slices) {

@@ -115,14 +115,15 @@ enum class LegendCell : uint8_t { Weight, Value, Both };
 LegendCell legend_cell(std::string_view mode);
 double legend_value_width(std::string_view mode);
 
-// The donut's middle: with cash excluded the sum of the items as money and "INVESTED",
-// else the portfolio's total text and "TOTAL" (the value unmasked).
+// The donut's middle: with cash excluded the sum of the items as money and "INVESTED"; else
+// "TOTAL" with the portfolio's total text, or with the items' sum when the card is limited to
+// some accounts, so the centre reads what the ring holds (the value unmasked).
 struct DonutCentre {
   std::string value;
   std::string label;
   friend bool operator==(const DonutCentre&, const DonutCentre&) = default;
 };
-DonutCentre donut_centre(bool exclude_cash, std::span<const AllocationItem> items,
+DonutCentre donut_centre(const AllocationOptions& options, std::span<const AllocationItem> items,
                          std::string_view total_text, core::Currency base);
 
 // What the chart draws of the slices: their labels, texts and colours.

@@ -87,9 +87,9 @@ QWidget* donut(const state::AppState& s, const logic::AllocationOptions& options
   app::charts::watch_value_chart_inputs(
       {segments_in, centre_value, centre_label},
       {[segments] { return segments; },
-       [s, items, excash] {
+       [s, items, options] {
          const logic::DonutCentre centre =
-             logic::donut_centre(excash, items, s.portfolio.total_value_text.try_get().value_or(""),
+             logic::donut_centre(options, items, s.portfolio.total_value_text.try_get().value_or(""),
                                  s.portfolio.base_currency.try_get().value_or(core::Currency::USD));
          return visibility::mask_amount(centre.value);
        },
