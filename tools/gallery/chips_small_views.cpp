@@ -8,6 +8,8 @@
 #include "app/ui/kit/components/small_views.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "core/decimal.h"
+#include "core/money_fmt.h"
 #include "tools/gallery/sheet.h"
 
 namespace vek::app::ui::gallery {
@@ -48,8 +50,9 @@ void chips_small_views_sheet(toolkit::View& page) {
 
   auto* chips = section(QStringLiteral("Chips and date captions"));
   auto* cr = flow(20, 10, app::theme::AlignItems::Start);
-  cr->add(
-      captioned(QStringLiteral("text chip"), c::text_chip("P/E 24.1", th::color(ThemeToken::TextPrimary))));
+  cr->add(captioned(QStringLiteral("text chip"),
+                    c::text_chip("P/E " + core::money_fmt::multiple_text(core::dec("24.1")),
+                                 th::color(ThemeToken::TextPrimary))));
   cr->add(captioned(QStringLiteral("text chip, accent"),
                     c::text_chip("Growth", th::color(ThemeToken::TextAccent))));
   cr->add(captioned(QStringLiteral("calendar chip"),

@@ -15,6 +15,9 @@
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "core/decimal.h"
+#include "core/money_fmt.h"
+#include "core/money_fmt_column.h"
 #include "tools/gallery/sheet.h"
 
 namespace vek::app::ui::gallery {
@@ -58,31 +61,43 @@ lc::MiniTable peers_table(std::optional<lc::ContextMenuHost> menu) {
   t.columns = {"P/E", "REV GROWTH", "MARGIN", "1Y"};
   t.widths = std::vector<float>{60, 84, 68, 100};
   t.label_width = 150;
-  lc::MiniTableCell growth = cell("+12.4%", lc::CellTone::Positive);
+  // The texts as the page writes them: multiples with "×", percents signed, a column at one
+  // number of places; a margin is a level, so it keeps the primary colour.
+  const auto multiple = [](const char* v, lc::CellTone tone = lc::CellTone::Primary) {
+    return cell(core::money_fmt::multiple_text(core::dec(v), 1), tone);
+  };
+  const auto change = [](const char* fraction, uint32_t places, lc::CellTone tone) {
+    return cell(core::money_fmt::signed_pct_text(core::dec(fraction), places), tone);
+  };
+  const auto level = [](const char* fraction, lc::CellTone tone = lc::CellTone::Primary) {
+    return cell(core::money_fmt::signed_pct_text(core::dec(fraction), 1), tone);
+  };
+  lc::MiniTableCell growth = change("0.124", 1, lc::CellTone::Positive);
   growth = lc::with_derivation(growth, core::Derivation{"Revenue growth",
                                                         "revenue / prior revenue - 1",
                                                         {{"revenue", "$94.9B", "10-K", "FY2025"},
                                                          {"prior revenue", "$84.4B", "10-K", "FY2024"}},
                                                         std::nullopt});
-  lc::MiniTableCell spark = cell("+18%", lc::CellTone::Positive);
+  lc::MiniTableCell spark = change("0.18", 0, lc::CellTone::Positive);
   spark.sparkline = series({10, 11, 10.5, 12, 13, 12.6, 14, 15.2, 14.8, 16});
-  lc::MiniTableCell down = cell("−6%", lc::CellTone::Negative);
+  lc::MiniTableCell down = change("-0.06", 0, lc::CellTone::Negative);
   down.sparkline = series({16, 15, 15.5, 14, 13.2, 14, 13, 12.4, 12.9, 12});
-  lc::MiniTableCell flat = cell("+2%", lc::CellTone::Secondary);
+  lc::MiniTableCell flat = change("0.02", 0, lc::CellTone::Secondary);
   flat.sparkline = series({10, 10.4, 9.8, 10.2, 10.6, 10.1, 10.3, 10.5, 10.4, 10.2});
   t.rows = {
-      peer("NRTH", "Northwind Systems", {cell("31.2x"), growth, cell("24.1%"), spark},
+      peer("NRTH", "Northwind Systems", {multiple("31.2"), growth, level("0.241"), spark},
            lc::RowKind::Highlight),
       peer("CTSO", "Contoso Devices",
-           {cell("27.8x"), cell("+8.1%", lc::CellTone::Positive), cell("19.5%"), down}),
-      peer("FABR", "Fabrikam", {cell("22.4x"), cell("−1.3%", lc::CellTone::Negative), cell("11.2%"), flat}),
+           {multiple("27.8"), change("0.081", 1, lc::CellTone::Positive), level("0.195"), down}),
+      peer("FABR", "Fabrikam",
+           {multiple("22.4"), change("-0.013", 1, lc::CellTone::Negative), level("0.112"), flat}),
       peer("Median", "",
-           {cell("27.8x", lc::CellTone::Muted), cell("+8.1%", lc::CellTone::Muted),
-            cell("19.5%", lc::CellTone::Muted), cell("+2%", lc::CellTone::Muted)},
+           {multiple("27.8", lc::CellTone::Muted), change("0.081", 1, lc::CellTone::Muted),
+            level("0.195", lc::CellTone::Muted), change("0.02", 0, lc::CellTone::Muted)},
            lc::RowKind::Summary),
       peer("Mean", "",
-           {cell("27.1x", lc::CellTone::Muted), cell("+6.4%", lc::CellTone::Muted),
-            cell("18.3%", lc::CellTone::Muted), cell("+4.7%", lc::CellTone::Muted)},
+           {multiple("27.1", lc::CellTone::Muted), change("0.064", 1, lc::CellTone::Muted),
+            level("0.183", lc::CellTone::Muted), change("0.047", 0, lc::CellTone::Muted)},
            lc::RowKind::Summary),
   };
   return t;

@@ -19,6 +19,8 @@
 #include "app/ui/pages/security/table_cells_view.h"
 #include "app/ui/pages/security/tiles_view.h"
 #include "core/decimal.h"
+#include "core/money_fmt.h"
+#include "core/money_fmt_compact.h"
 #include "core/sector_profile.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
@@ -34,9 +36,15 @@ using app::theme::StyleRecord;
 using core::dec;
 using core::theme::ThemeToken;
 
-const app::security::StatPairs kSix = {{"Market Cap", "2.87T"}, {"P/E", "29.4"},
-                                       {"Div Yield", "0.52%"},  {"Beta", "1.24"},
-                                       {"52W High", "199.62"},  {"Employees", "161,000"}};
+// Written as the page writes them: a market cap and a price in their currency, a multiple
+// with "×".
+const app::security::StatPairs kSix = {
+    {"Market Cap", core::money_fmt::format_money_compact(dec("2870000000000"), core::Currency::USD)},
+    {"P/E", core::money_fmt::multiple_text(dec("29.4"))},
+    {"Div Yield", core::money_fmt::pct_2dp(dec("0.0052"))},
+    {"Beta", core::money_fmt::plain_2dp(dec("1.24"))},
+    {"52W High", core::money_fmt::format_money(dec("199.62"), core::Currency::USD)},
+    {"Employees", core::money_fmt::group_thousands(dec("161000"))}};
 
 app::security::StatPairs first(size_t n) { return {kSix.begin(), kSix.begin() + static_cast<long>(n)}; }
 
