@@ -45,9 +45,6 @@ void text_styles_sheet(toolkit::View& page) {
   }
   all->add(named("body_strong_style (accent)",
                  [] { return th::body_strong_style(th::color(core::theme::ThemeToken::TextAccent)); }));
-  all->add(named("caption_warning_note_style", [] { return th::caption_warning_note_style(false); }));
-  all->add(named("caption_note_style (status detail)", [] { return th::caption_note_style(true); }));
-  all->add(named("caption_note_style", [] { return th::caption_note_style(false); }));
   shared->add(all);
   page.add(shared);
 
@@ -67,12 +64,7 @@ void text_styles_sheet(toolkit::View& page) {
 
   auto* views = section(QStringLiteral("Text styles of one view"));
   auto* vr = flow(22, 8);
-  vr->add(named("tour_title_style", th::tour_title_style));
-  vr->add(named("tour_hint_style", th::tour_hint_style));
-  vr->add(named("tour_link_style", th::tour_link_style));
-  vr->add(named("tour_note_style", th::tour_note_style));
   vr->add(named("notice_text_style", [] { return th::notice_text_style(true, true); }));
-  vr->add(named("notice_action_style (warn)", [] { return th::notice_action_style(true, true); }));
   vr->add(named("entry_time_style", app::status::entry_time_style));
   vr->add(named("entry_message_style (failed)", [] { return app::status::entry_message_style(true); }));
   vr->add(named("entry_glyph_style",

@@ -78,27 +78,6 @@ TEST_F(ChartCallbacks, ControlStylesFollowTheTheme) {
   EXPECT_EQ(chart_shell::tooltip_label_style().z_index, 2000);
 }
 
-TEST_F(ChartCallbacks, EditorsApplyAndClose) {
-  run([] {
-    auto open = create_signal(true);
-    view_actions::apply_and_close<int>(nullptr, open, 5);
-    EXPECT_FALSE(open.get_untracked());
-    std::vector<int> applied;
-    open.set(true);
-    view_actions::apply_and_close<int>(
-        std::make_shared<const std::function<void(const int&)>>([&](const int& v) { applied.push_back(v); }),
-        open, 7);
-    EXPECT_EQ(applied, std::vector<int>{7});
-    EXPECT_FALSE(open.get_untracked());
-
-    auto target = create_signal(std::optional<std::pair<std::string, std::string>>());
-    view_actions::set_tags_target("AAPL", "Apple Inc.", target);
-    EXPECT_EQ(target.get_untracked(), std::make_pair(std::string("AAPL"), std::string("Apple Inc.")));
-    view_actions::clear_value(target);
-    EXPECT_FALSE(target.get_untracked());
-  });
-}
-
 TEST_F(ChartCallbacks, KeyStatisticsTheUserChose) {
   const auto catalog = catalog::key_stat_options();
   ASSERT_GE(catalog.items.size(), 3u);
@@ -284,15 +263,6 @@ TEST_F(ChartCallbacks, SmallInputCallbacks) {
     chart_inputs::record_width(width, 40, 940);
     EXPECT_EQ(width.get_untracked(), 900);
 
-    using Cache = std::map<std::pair<std::string, uint64_t>, std::vector<int>>;
-    auto cache = std::make_shared<const Cache>(Cache{{{"ws-1", 2}, {4, 5}}});
-    auto key = create_signal(std::optional<std::string>());
-    EXPECT_FALSE(chart_inputs::cached_entry<std::vector<int>>(key, 2, cache));
-    key.set("ws-1");
-    EXPECT_EQ(chart_inputs::cached_entry<std::vector<int>>(key, 2, cache), (std::vector<int>{4, 5}));
-    EXPECT_EQ(chart_inputs::cached_entry<std::vector<int>>(key, 3, cache), std::vector<int>{});
-    EXPECT_EQ(chart_inputs::cached_entry<std::vector<int>>(key, 2, nullptr), std::vector<int>{});
-
     std::vector<std::string> broadcasts;
     const std::function<bool(std::optional<core::keymap::ChordFlags>)> broadcast =
         [](std::optional<core::keymap::ChordFlags> m) { return m && m->shift; };
@@ -305,14 +275,6 @@ TEST_F(ChartCallbacks, SmallInputCallbacks) {
     chart_inputs::apply_with_broadcast(broadcast, edit, 2, std::string("y"), apply,
                                        core::keymap::ChordFlags{false, false, true, false});
     EXPECT_EQ(broadcasts, (std::vector<std::string>{"1x", "2y*"}));
-
-    std::vector<std::pair<int64_t, int>> forwarded;
-    chart_inputs::forward_without_pane<int, int>(
-        [&](int64_t pane, const chart_inputs::WithoutPane<int, int>& w) {
-          forwarded.emplace_back(pane, w.first + w.second);
-        },
-        {3, 4});
-    EXPECT_EQ(forwarded, (std::vector<std::pair<int64_t, int>>{{-1, 7}}));
   });
 }
 

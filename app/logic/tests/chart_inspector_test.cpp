@@ -119,29 +119,21 @@ TEST_F(ChartInspectorPage, ReadersFallBackWithoutAPane) {
   for (const Workspace& ws : {Workspace{}, Workspace{workspace_of({{ticker("AAPL")}})}}) {
     const size_t index = ws ? 3 : 0;
     EXPECT_EQ(pane_title(index, ws, securities, rows), "Pane " + std::to_string(index + 1));
-    const core::EventVisibility layers = primary_event_layers(index, ws);
-    EXPECT_TRUE(layers.enabled && layers.trades && layers.dividends && layers.earnings && layers.notes &&
-                layers.filings);
-    EXPECT_FALSE(layers.splits);
     EXPECT_EQ(primary_subject_count(state::single_pane(index), ws), 0u);
     EXPECT_EQ(primary_chart_type(state::single_pane(index), ws), core::ChartType{});
     EXPECT_TRUE(pane_drawings(index, ws).empty());
     EXPECT_EQ(chart_shell::selected_pane_symbol_count(ws, index), 0u);
     EXPECT_TRUE(chart_shell::companion_symbols(ws, index, securities).empty());
   }
-  EXPECT_EQ(layout_and_pane_count(Workspace{}), std::pair(core::LayoutPreset::Single, size_t{0}));
 
-  // One subject lists no ticker labels and no companions, even a ticker.
+  // One subject lists no companions, even a ticker.
   const Workspace one{workspace_of({{ticker("AAPL")}})};
-  EXPECT_TRUE(primary_ticker_labels(state::single_pane(0), one, securities, rows).empty());
   EXPECT_EQ(pane_title(0, one, securities, rows), "Pane 1 \u2014 AAPL");
   // A tag then a ticker lists the ticker; the ticker first and the tag second lists none.
   const Workspace mixed{
       workspace_of({{{K::Tag, "tech"}, ticker("msft")}, {ticker("AAPL"), {K::Tag, "tech"}}})};
   EXPECT_EQ(chart_shell::companion_symbols(mixed, 0, securities), std::vector<std::string>{"MSFT"});
   EXPECT_TRUE(chart_shell::companion_symbols(mixed, 1, securities).empty());
-  EXPECT_EQ(primary_ticker_labels(state::single_pane(0), mixed, securities, rows),
-            std::vector<std::string>{"MSFT Inc."});
   const Workspace three{workspace_of({{{K::Portfolio, ""}, ticker("AAPL"), ticker("MSFT")}})};
   EXPECT_EQ(pane_title(0, three, securities, rows), "Pane 1 \u2014 Portfolio, AAPL, \u2026");
 }

@@ -275,26 +275,6 @@ TEST(ColumnChart, LastCloseChange) {
             core::Decimal::parse("0.03").value());
 }
 
-struct RecordWithTransactions {
-  std::vector<core::Transaction> transactions;
-};
-
-core::Transaction traded(int day, const char* source) {
-  core::Transaction t;
-  t.trade_date = std::chrono::year{2025} / 1 / day;
-  t.source = source;
-  return t;
-}
-
-TEST(ColumnChart, TransactionsByDateKeepTheGatheredOrderWithinADay) {
-  EXPECT_TRUE(transactions_by_date(std::vector<RecordWithTransactions>{{}, {}}).empty());
-  const std::vector<RecordWithTransactions> records = {{{traded(5, "a"), traded(2, "b")}},
-                                                       {{traded(5, "c"), traded(1, "d")}}};
-  std::vector<std::string> order;
-  for (const auto& t : transactions_by_date(records)) order.push_back(t.source);
-  EXPECT_EQ(order, (std::vector<std::string>{"d", "b", "a", "c"}));
-}
-
 // --- bar chart ---
 
 std::vector<BarEntry> three_entries() {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/logic/kit/components/tabs.h"
-#include "app/logic/pages/chart/correlation.h"
 #include "app/logic/tests/chart_workspace_fixture.h"
 
 namespace vek::app {
@@ -569,14 +568,6 @@ TEST(DrawingComparison, DeletingTheSelectionKeepsLockedDrawings) {
     while (auto d = core::drawing::next_kept_after_delete(rest, c.selection)) kept.push_back(d->id.str());
     EXPECT_EQ(kept, c.kept);
   }
-}
-
-TEST(CorrelationCloses, DecimalsBecomeTheirNearestDoubles) {
-  EXPECT_EQ(correlation::closes_as_f64({core::dec("1.25"), core::dec("-3"), core::dec("0.10")}),
-            (std::vector<std::optional<double>>{1.25, -3.0, 0.1}));
-  EXPECT_EQ(correlation::optional_closes_as_f64({core::dec("2.5"), std::nullopt}),
-            (std::vector<std::optional<double>>{2.5, std::nullopt}));
-  EXPECT_TRUE(correlation::closes_as_f64({}).empty());
 }
 
 }  // namespace chart_workspace_mutations_test

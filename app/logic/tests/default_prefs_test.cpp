@@ -125,28 +125,6 @@ TEST(WidgetPref, ALaterOptionReplacesAnEarlierOne) {
   EXPECT_TRUE(w.visible);
 }
 
-TEST(SymbolNames, FirstNamedRowOfEachSymbol) {
-  using state::HoldingRow;
-  auto row = [](const char* ticker, std::optional<std::string> name) {
-    return HoldingRow{"sec", "acct", "label", ticker, std::move(name)};
-  };
-  using Pairs = std::vector<std::pair<std::string, std::string>>;
-  const std::vector<HoldingRow> three{row("AAPL", "Apple"), row("AAPL", "Apple Inc."),
-                                      row("MSFT", std::nullopt)};
-  EXPECT_EQ(unique_symbol_names(three), (Pairs{{"AAPL", "Apple"}}));
-  const std::vector<HoldingRow> unnamed_first{row("AAPL", ""), row("AAPL", "Apple")};
-  EXPECT_EQ(unique_symbol_names(unnamed_first), (Pairs{{"AAPL", "Apple"}}));
-
-  const std::vector<state::HoldingGroup> groups{
-      {"acct-1", {row("AAPL", "Apple")}},
-      {"acct-2", {row("MSFT", "Microsoft")}},
-      {"acct-1", {row("AAPL", "Apple again"), row("VTI", "Total Market")}},
-  };
-  EXPECT_EQ(group_symbol_names(groups, "acct-1"), (Pairs{{"AAPL", "Apple"}, {"VTI", "Total Market"}}));
-  EXPECT_TRUE(group_symbol_names({}, "acct-1").empty());
-  EXPECT_TRUE(group_symbol_names(groups, "ACCT-1").empty());
-}
-
 TEST(PreferenceTexts, LotMethodAndDrawerRange) {
   struct Lot {
     const char* text;

@@ -10,17 +10,6 @@
 namespace vek::app::main {
 namespace {
 
-TEST(DisplayText, AccountTypesHaveAStorageKeyAndALabel) {
-  using T = core::AccountType;
-  const std::tuple<T, std::string, std::string> cases[] = {
-      {T::Brokerage, "brokerage", "Brokerage"},    {T::RothIra, "roth_ira", "Roth IRA"},
-      {T::TradIra, "trad_ira", "Traditional IRA"}, {T::Plan401k, "401k", "401(k)"},
-      {T::custom("HSA"), "custom:HSA", "HSA"},
-  };
-  for (const auto& [type, key, label] : cases)
-    EXPECT_EQ(account_type_key_and_label(type), std::make_pair(key, label)) << label;
-}
-
 TEST(DisplayText, StoredTimesShowInTheMachinesZone) {
   testing::EnvGuard env;
   const struct {

@@ -186,7 +186,6 @@ TEST_F(Loaders, PeriodsAnnualFirstOnTheSameEndAndHistoryByTickerIgnoringCase) {
   ASSERT_EQ(history.size(), 3u);
   EXPECT_LT(history.front().ts, history.back().ts);
   EXPECT_TRUE(main::read_price_history(*repo, "ACM").empty());
-  EXPECT_EQ(main::subject_for_unlisted_ticker("zzz"), (main::SecuritySubject{"zzz", "zzz", std::nullopt}));
 }
 
 // The security page's history and the tag page's member series read the bars the full

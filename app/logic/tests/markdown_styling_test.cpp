@@ -105,11 +105,9 @@ using Strings = std::vector<std::string>;
 TEST(MarkdownStyling, SizesFamiliesAndLineHeights) {
   Bed b = bed({"body", "# one", "## two", "### three", "#### four", "###### six", "| a |", "|---|", "`x`"});
   EXPECT_EQ(line_font_size(*b.styling, 0), 13u);
-  EXPECT_EQ(line_height_px(*b.styling, 0), 22.f);
   const std::vector<uint32_t> heading_sizes = {19, 17, 15, 14, 14};
   for (size_t i = 0; i < heading_sizes.size(); ++i) {
     EXPECT_EQ(line_font_size(*b.styling, i + 1), heading_sizes[i]) << i;
-    EXPECT_EQ(line_height_px(*b.styling, i + 1), 22.f);
   }
   const components::FontFamilyList mono{"Mono Face", "monospace"}, ui{"Inter", "sans-serif"};
   EXPECT_EQ(line_font_family(*b.styling, 6), mono);

@@ -275,9 +275,6 @@ TEST(OverviewPacking, ReactiveReadersFollowTheLayoutWidthAndMode) {
     EXPECT_EQ(runs, 4);
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_EQ(items_snapshot(items), (std::vector<GridItem>{{"a", "market", true, T}}));
-    EXPECT_FALSE(items_empty(items));
-    list.set({});
-    EXPECT_TRUE(items_empty(items));
   });
   scope.dispose();
 }

@@ -394,9 +394,6 @@ TEST(OverviewPieceStyles, CapsAndSwitches) {
   EXPECT_EQ(gallery_max_height_style(100).max_height, theme::Length::px(80)) << "never below 80";
   EXPECT_EQ(gallery_max_height_style(-40).max_height, theme::Length::px(80));
 
-  EXPECT_EQ(components::hidden_unless_style(false).display, theme::Display::None);
-  EXPECT_EQ(components::hidden_unless_style(true), theme::StyleRecord{}) << "shown: the look is left alone";
-
   EXPECT_EQ(allocation::switch_panel_style(1, 0, false).display, theme::Display::None);
   EXPECT_EQ(allocation::switch_panel_style(1, 1, true), theme::StyleRecord{});
   const theme::StyleRecord fills = allocation::switch_panel_style(2, 2, false);
@@ -479,21 +476,15 @@ TEST_F(OverviewPieceHandlers, HeldSymbolsCountEachSymbolOnce) {
   EXPECT_EQ(heard, 2);
 }
 
-TEST(SharedHandlers, FlagsEscapeAndLengthFollowers) {
+TEST(SharedHandlers, FlagsAndLengthFollowers) {
   reactive::Scope scope = reactive::Scope::root().child();
   auto open = scope.run([] { return reactive::create_signal(false); });
   auto byte = scope.run([] { return reactive::create_signal(uint8_t{0}); });
   auto width = scope.run([] { return reactive::create_signal(0.0); });
 
-  EXPECT_EQ(components::close_on_escape(open, true), EventFlow::Continue) << "closed: Escape goes on";
   EXPECT_EQ(components::set_flag(open), EventFlow::Stop);
   EXPECT_TRUE(open.get_untracked());
-  EXPECT_EQ(components::close_on_escape(open, false), EventFlow::Continue) << "another key";
-  EXPECT_TRUE(open.get_untracked());
-  EXPECT_EQ(components::close_on_escape(open, true), EventFlow::Stop);
-  EXPECT_FALSE(open.get_untracked());
-  EXPECT_EQ(components::set_flag_continue(open), EventFlow::Continue);
-  EXPECT_TRUE(open.get_untracked());
+  open.set(false);
   EXPECT_EQ(components::set_flag(byte), EventFlow::Stop);
   EXPECT_EQ(byte.get_untracked(), 1);
 

@@ -307,24 +307,5 @@ TEST(OverviewWidgetLabels, ExclusionNotePluralsAndBodySizes) {
   scope.dispose();
 }
 
-enum class ListChoice : uint8_t { A, B, C, D, E, F, G, H, I };
-
-TEST(OverviewRowChoice, APendingChoiceIsAppliedOnceWithTheRowsText) {
-  reactive::Scope scope = reactive::Scope::root().child();
-  scope.run([] {
-    auto pending = reactive::create_signal(std::optional<ListChoice>(ListChoice::E));
-    auto applied = reactive::create_signal(ListChoice::A);
-    auto chosen = reactive::create_signal(std::string());
-    EXPECT_EQ(widgets::apply_row_choice(pending, applied, chosen, "Tech"), components::EventFlow::Stop);
-    EXPECT_EQ(applied.get_untracked(), ListChoice::E);
-    EXPECT_EQ(chosen.get_untracked(), "Tech");
-    EXPECT_EQ(pending.get_untracked(), std::nullopt);
-    widgets::apply_row_choice(pending, applied, chosen, "Energy");
-    EXPECT_EQ(applied.get_untracked(), ListChoice::E) << "nothing pending: only the text changes";
-    EXPECT_EQ(chosen.get_untracked(), "Energy");
-  });
-  scope.dispose();
-}
-
 }  // namespace
 }  // namespace vek::app::overview_grid

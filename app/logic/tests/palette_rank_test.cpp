@@ -276,17 +276,6 @@ TEST(PaletteRank, TypingOnNarrowsAndOtherChangesRebuild) {
   EXPECT_EQ(via_short, pr_shape(w.run("hol")));
 }
 
-TEST(PaletteRank, BoostsAddUp) {
-  PaletteEntry e{command::Cancel{}, "x", "Exit", {}, {}, {}, "", 7, PaletteIcon::Chevron, Group::App};
-  const std::vector<std::string> fav{"x"}, none;
-  const auto plain = boost_entry({e, false}, 0, "ex", none, none);
-  const auto boosted = boost_entry({e, true}, 0, "ex", fav, fav);
-  ASSERT_TRUE(plain && boosted);
-  EXPECT_EQ(plain->total, 1007);
-  EXPECT_EQ(boosted->total - plain->total, 800);
-  EXPECT_FALSE(boost_entry({e, false}, 0, "zz", fav, fav));
-}
-
 TEST(PaletteRank, MergedSymbolsKeepLocalFormsAndStopAtEight) {
   std::vector<SymbolRow> local,
       remote{{"AAPL", "Apple remote", {}, {}, {}}, {"MSFT", "Microsoft", {}, {}, {}}};

@@ -175,14 +175,9 @@ TEST(PreferenceReaders, ATableMayBeWrittenAsItsValuesInFieldOrder) {
 
 TEST(PreferenceReaders, LoadingReadsTheFilesAtEveryCall) {
   ConfigFolder folder;
-  EXPECT_EQ(load_search_config(), core::config::SearchConfig{});
-  folder.write("user.toml", "[notes]\nvault_dir = \"/v\"\n[palette]\nfavorites = [\"x\"]\n");
+  EXPECT_EQ(load_notes_config().vault_dir, std::nullopt);
+  folder.write("user.toml", "[notes]\nvault_dir = \"/v\"\n");
   EXPECT_EQ(load_notes_config().vault_dir, std::optional<std::string>("/v"));
-  EXPECT_EQ(load_palette_config().favorites, std::vector<std::string>{"x"});
-  folder.write("local.toml",
-               "[ui]\nhide_amounts = true\n[sidebar]\nrecent_securities = [{ symbol = \"A\" }]\n");
-  EXPECT_TRUE(load_ui_config().hide_amounts);
-  EXPECT_EQ(load_sidebar_config().recent_securities.size(), 1u);
 }
 
 TEST(AppWideSettings, BaseCurrencyAndBenchmarkFallBackSilently) {

@@ -64,8 +64,6 @@ TEST(SelectText, TriggerForms) {
   EXPECT_EQ(current_label(types, "roth_ira"), types[1]);
   EXPECT_EQ(current_label(types, "hand edited"), types[0]);
   EXPECT_EQ(current_label({}, "roth_ira"), SelectOption{});
-  EXPECT_EQ(label_at_index(types, 1), "Roth IRA");
-  EXPECT_EQ(label_at_index(types, 2), "");
   struct Case {
     const char* value;
     const char* shown;

@@ -123,13 +123,7 @@ std::vector<Sized> scaled_styles() {
        [] {
          return body_strong_style(Color{1, 2, 3, 255});
        }},
-      {"caption_warning_note_style", [] { return caption_warning_note_style(false); }},
-      {"caption_note_style", [] { return caption_note_style(true); }},
       {"selected_caption_text_style", [] { return selected_caption_text_style(true, false); }},
-      {"tour_title_style", tour_title_style},
-      {"tour_hint_style", tour_hint_style},
-      {"tour_link_style", tour_link_style},
-      {"tour_note_style", tour_note_style},
       {"metric_value_style", [] { return metric_value_style("1.2", false, false); }},
       {"note_group_header_style", note_group_header_style},
       {"key_stat_value_style", [] { return key_stat_value_style("—"); }},
@@ -181,7 +175,6 @@ TEST_F(SharedStyles, EveryTextSizeFollowsTheScaleAndTheFixedRowsDoNot) {
   }
   // Fixed rows keep their literal sizes.
   EXPECT_EQ(notice_text_style(true, true).font_size, 11.0F);
-  EXPECT_EQ(notice_action_style(false, true).font_size, 11.0F);
   EXPECT_EQ(status::entry_time_style().font_size, 11.0F);
   EXPECT_EQ(components::caption_label_style().font_size, 10.0F);
   EXPECT_EQ(components::trend_card_value_style().font_size, 17.0F);
@@ -258,15 +251,9 @@ TEST_F(SharedStyles, CalendarDaysOutsideTheMonthStayDimEvenWhenSelected) {
 }
 
 TEST_F(SharedStyles, VisibilityRulesOfWatchedValues) {
-  EXPECT_EQ(caption_warning_note_style(false).display, std::nullopt);
-  EXPECT_EQ(caption_warning_note_style(true).display, Display::None);
-  EXPECT_EQ(caption_note_style(true).color, color(T::TextWarning));
-  EXPECT_EQ(caption_note_style(false).color, color(T::TextSecondary));
   EXPECT_EQ(notice_text_style(true, true).display, std::nullopt);
   EXPECT_EQ(notice_text_style(true, false).display, Display::None);
   EXPECT_EQ(notice_text_style(false, true).display, Display::None);
-  EXPECT_EQ(notice_action_style(true, false).display, Display::None);
-  EXPECT_EQ(notice_action_style(true, true).color, color(T::TextWarning));
   EXPECT_EQ(hide_when_blank_style("   ").display, Display::None);
   EXPECT_EQ(hide_when_blank_style("").display, Display::None);
   EXPECT_EQ(hide_when_blank_style(" a ").display, std::nullopt);

@@ -184,12 +184,5 @@ TEST(MemberPriceLines, OldestFirstFromTwoBarsUp) {
   EXPECT_TRUE(bars.empty());  // every listed member was taken out
 }
 
-TEST(DateValuePoints, MidnightUtcInDateOrder) {
-  const std::map<core::Date, core::Decimal> values{{2024y / January / 3d, core::dec("7")},
-                                                   {2024y / January / 2d, core::dec("12.345")}};
-  EXPECT_EQ(date_values_to_points(values),
-            (std::vector<ChartPoint>{{1704153600, 12.345}, {1704153600 + 86400, 7.0}}));
-}
-
 }  // namespace
 }  // namespace vek::app::main

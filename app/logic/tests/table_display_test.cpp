@@ -206,11 +206,9 @@ TEST_F(TableTest, EffectPublishesDataRowsAndKeepsTheSelectionInRange) {
 
     state.rows.set(share_list(std::vector<Item>{}));
     EXPECT_EQ(state.selected.get_untracked(), std::nullopt);
-    EXPECT_TRUE(rows_empty(config, state));
 
     state.rows.set(share_list(kItems));
     EXPECT_EQ(state.selected.get_untracked(), std::nullopt);  // nothing stays nothing
-    EXPECT_FALSE(rows_empty(config, state));
 
     state.sort.set(TableSort{0, false});
     EXPECT_EQ(testing::ids_of(state.display_rows.get_untracked()),

@@ -319,22 +319,6 @@ TEST(TagDetailToolbar, ExportWritesEveryMemberOrKeepsTheOldFile) {
   EXPECT_EQ(capture.count("tag export failed"), 1u);
 }
 
-TEST(TagDetailCallbacks, ComposeFeedsTheFirstResultToTheSecond) {
-  std::vector<std::string> calls;
-  const auto composed = compose_callbacks(
-      [&](int value, const std::string& extra) {
-        calls.push_back("first " + std::to_string(value) + " " + extra);
-        return value * 2;
-      },
-      [&](const std::string& a, int b, int result) {
-        calls.push_back("second " + a + " " + std::to_string(b) + " " + std::to_string(result));
-      },
-      std::string("x"), 7);
-  composed(std::optional<int>(5), std::string("e"));
-  composed(std::optional<int>(), std::string("f"));
-  EXPECT_EQ(calls, (std::vector<std::string>{"first 5 e", "second x 7 10", "first 0 f", "second x 7 0"}));
-}
-
 }  // namespace tag_detail_test
 }  // namespace
 }  // namespace vek::app::tags

@@ -47,20 +47,7 @@ TEST(TagColors, AutomaticColourIsTheNameHashModEight) {
   EXPECT_EQ(map->at(TagId("t3")).color, TagColor::Teal);  // stored colour, whatever the hash
 }
 
-TEST(TagMembership, ExactIdsInBothDirections) {
-  auto members =
-      std::make_shared<std::unordered_map<TagId, std::shared_ptr<const std::vector<SecurityId>>>>();
-  (*members)[TagId("t1")] =
-      std::make_shared<std::vector<SecurityId>>(std::vector{SecurityId("AAPL"), SecurityId("MSFT")});
-  (*members)[TagId("t2")] = std::make_shared<std::vector<SecurityId>>(std::vector{SecurityId("AAPL")});
-  (*members)[TagId("t3")] = std::make_shared<std::vector<SecurityId>>(std::vector{SecurityId("VTI")});
-  TagMemberMap shared = members;
-  auto found = tag_ids_containing(SecurityId("AAPL"), shared);
-  std::sort(found.begin(), found.end());
-  EXPECT_EQ(found, (std::vector{TagId("t1"), TagId("t2")}));
-  EXPECT_TRUE(tag_ids_containing(SecurityId("aapl"), shared).empty());
-  EXPECT_TRUE(tag_ids_containing(SecurityId("AAPL"), nullptr).empty());
-
+TEST(TagMembership, TagsOfASymbolByExactId) {
   auto by_symbol =
       std::make_shared<std::unordered_map<SecurityId, std::shared_ptr<const std::vector<TagId>>>>();
   (*by_symbol)[SecurityId("AAPL")] =

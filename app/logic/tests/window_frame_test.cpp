@@ -157,24 +157,9 @@ TEST_F(FrameFixture, TryAgainRunsTheRetryActionOnceAndNothingWithoutOne) {
 
 // --- layers ------------------------------------------------------------------------------
 
-TEST(OverlayLayers, TheToastLayerIsAsWideAsTheWindowAllowsAndHiddenWhenEmpty) {
-  for (auto [window, width] : {std::pair{200.0, 220.0}, {300.0, 268.0}, {1000.0, 380.0}}) {
-    const theme::StyleRecord s = floating_top_right_style(window, true);
-    EXPECT_EQ(s.width, theme::Length::px(width)) << window;
-    EXPECT_EQ(s.inset.top, 16);
-    EXPECT_EQ(s.inset.right, 16);
-    EXPECT_EQ(s.z_index, kToastLayerZ);
-    EXPECT_FALSE(s.display);
-  }
-  EXPECT_EQ(floating_top_right_style(1000, false).display, theme::Display::None);
-}
-
 TEST(OverlayLayers, ALayerIsPlacedByItsInsetsSizeAndShift) {
   // The drawer half-way in: the right edge, full height, pushed right by half its width.
   EXPECT_EQ(layer_rect(slide_panel_style(0.5, true), 1280, 820, 10, 10), (LayerRect{1040, 0, 480, 820}));
-  // The toast layer: the top-right corner, its natural height.
-  EXPECT_EQ(layer_rect(floating_top_right_style(1280, true), 1280, 820, 0, 300),
-            (LayerRect{884, 16, 380, 300}));
   // Insets on all four sides cover the window.
   EXPECT_EQ(layer_rect(overlay_layer_style(OverlayLayer::Picker, true), 1280, 820, 10, 10),
             (LayerRect{0, 0, 1280, 820}));

@@ -251,15 +251,6 @@ TEST_F(OverviewPieces, LengthFollowersKeepTheirThreshold) {
   box->resize(302, 41);
   QApplication::processEvents();
   EXPECT_EQ(width.get_untracked(), 302);
-
-  auto open = build([] { return reactive::create_signal(true); });
-  const auto keys = components::escape_closes(open);
-  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
-  EXPECT_EQ(keys(other), app::components::EventFlow::Continue);
-  EXPECT_EQ(keys(escape), app::components::EventFlow::Stop);
-  EXPECT_FALSE(open.get_untracked());
-  EXPECT_EQ(keys(escape), app::components::EventFlow::Continue) << "closed: Escape reaches the others";
 }
 
 }  // namespace

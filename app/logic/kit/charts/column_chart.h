@@ -56,16 +56,4 @@ Scene column_chart_scene(const ColumnChart& chart, double width, double height, 
 // change the decimal cannot hold.
 std::optional<core::Decimal> last_close_change(const std::vector<core::PriceBar>& bars);
 
-// Every record's transactions gathered in order, then sorted by trade date, earliest first;
-// transactions of one date keep the gathered order.
-template <class Record>
-std::vector<core::Transaction> transactions_by_date(const std::vector<Record>& records) {
-  std::vector<core::Transaction> out;
-  for (const Record& r : records) out.insert(out.end(), r.transactions.begin(), r.transactions.end());
-  std::stable_sort(out.begin(), out.end(), [](const core::Transaction& a, const core::Transaction& b) {
-    return a.trade_date < b.trade_date;
-  });
-  return out;
-}
-
 }  // namespace vek::app::charts

@@ -61,17 +61,6 @@ EventFlow set_flag(reactive::Signal<uint8_t> flag) {
   return EventFlow::Stop;
 }
 
-EventFlow set_flag_continue(reactive::Signal<bool> flag) {
-  flag.try_set(true);
-  return EventFlow::Continue;
-}
-
-EventFlow close_on_escape(reactive::Signal<bool> open, bool escape_pressed) {
-  if (!open.is_alive() || !open.get_untracked() || !escape_pressed) return EventFlow::Continue;
-  open.set(false);
-  return EventFlow::Stop;
-}
-
 bool follow_length(reactive::Signal<double> stored, double start, double end, double threshold) {
   const double length = end - start;
   if (!stored.is_alive() || !std::isfinite(length)) return false;

@@ -46,11 +46,6 @@ EventFlow call_when(const std::function<void(bool)>& action, bool when);
 // gone is left alone.
 EventFlow set_flag(reactive::Signal<bool> flag);
 EventFlow set_flag(reactive::Signal<uint8_t> flag);
-EventFlow set_flag_continue(reactive::Signal<bool> flag);
-
-// Escape closes an open panel and stops there; with the panel closed, or for any other
-// key, the event goes on.
-EventFlow close_on_escape(reactive::Signal<bool> open, bool escape_pressed);
 
 // A view laid out from `start` to `end` along one axis: the stored length follows when it
 // moved by more than `threshold` (the tracked widths and heights take 0.5 or 1 px); true

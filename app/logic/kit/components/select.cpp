@@ -111,10 +111,6 @@ std::string number_times_text(std::string_view value) {
   return out;
 }
 
-std::string label_at_index(std::span<const SelectOption> options, size_t index) {
-  return index < options.size() ? options[index].label : std::string();
-}
-
 void toggle_selected(std::vector<std::string>& selection, std::string_view value) {
   const auto it = std::find(selection.begin(), selection.end(), value);
   if (it != selection.end()) {

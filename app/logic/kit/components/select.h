@@ -56,8 +56,6 @@ NumberChoices number_choices(std::vector<SelectOption> options, double in_effect
 
 // The value as a number with one decimal and "×"; 1.0 when it does not parse.
 std::string number_times_text(std::string_view value);
-// The label at the index, else empty.
-std::string label_at_index(std::span<const SelectOption> options, size_t index);
 
 // A multi-select row click: removes the value's first occurrence, else appends it.
 void toggle_selected(std::vector<std::string>& selection, std::string_view value);

@@ -261,10 +261,4 @@ StyleRecord chevron_style() {
   return s;
 }
 
-theme::StyleRecord hidden_unless_style(bool shown) {
-  theme::StyleRecord s;
-  if (!shown) s.display = theme::Display::None;
-  return s;
-}
-
 }  // namespace vek::app::components

@@ -48,9 +48,6 @@ theme::StyleRecord legend_row_style();
 theme::StyleRecord menu_item_style(std::string_view value, std::string_view current);
 theme::StyleRecord metric_strip_style(bool padded);
 
-// Not displayed unless `shown` holds; otherwise nothing is set, so the view keeps its look.
-// (A "hide when flagged" view passes the flag negated.)
-theme::StyleRecord hidden_unless_style(bool shown);
 // Trend arrow (12 px, positive or negative) and disclosure chevron (10 px, tertiary).
 theme::StyleRecord trend_arrow_style(bool up);
 theme::StyleRecord chevron_style();

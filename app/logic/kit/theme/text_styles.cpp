@@ -195,21 +195,6 @@ StyleRecord caption_secondary_note_tight_style() {
   return s;
 }
 
-StyleRecord caption_warning_note_style(bool status_present) {
-  StyleRecord s = text(Size::Caption, Weight::Normal, T::TextWarning);
-  s.padding.top = 8;
-  s.max_width = Length::px(560);
-  if (status_present) s.display = Display::None;
-  return s;
-}
-
-StyleRecord caption_note_style(bool status_has_detail) {
-  StyleRecord s = text(Size::Caption, Weight::Normal, status_has_detail ? T::TextWarning : T::TextSecondary);
-  s.max_width = Length::px(560);
-  s.padding.top = 8;
-  return s;
-}
-
 StyleRecord caption_fill_text_style() {
   StyleRecord s = text(Size::Caption, Weight::Normal, T::TextPrimary);
   s.flex_grow = 1;
@@ -333,37 +318,9 @@ std::span<const NamedStyle> shared_text_styles() {
   return kStyles;
 }
 
-StyleRecord tour_title_style() {
-  StyleRecord s = text(Size::Body, Weight::Emphasis, T::TextPrimary);
-  s.margin.top = 18;
-  return s;
-}
-
-StyleRecord tour_hint_style() {
-  StyleRecord s = text(Size::Caption, Weight::Normal, T::TextSecondary);
-  s.margin.top = 10;
-  s.max_width = Length::px(420);
-  return s;
-}
-
-StyleRecord tour_link_style() { return link(Size::Body, T::TextSecondary, T::TextPrimary); }
-
-StyleRecord tour_note_style() {
-  StyleRecord s = text(Size::Caption, Weight::Normal, T::TextSecondary);
-  s.margin.top = 6;
-  return s;
-}
-
 StyleRecord notice_text_style(bool notice_mode, bool has_message) {
   StyleRecord s = fixed_text(color(T::TextSecondary));
   if (!(notice_mode && has_message)) s.display = Display::None;
-  return s;
-}
-
-StyleRecord notice_action_style(bool warn, bool shown) {
-  StyleRecord s = fixed_text(color(warn ? T::TextWarning : T::TextSecondary));
-  s.cursor = Cursor::Pointer;
-  if (!shown) s.display = Display::None;
   return s;
 }
 

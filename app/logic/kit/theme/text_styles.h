@@ -62,10 +62,6 @@ StyleRecord caption_secondary_note_style();
 StyleRecord label_12_secondary_style();
 StyleRecord label_10_5_secondary_style();
 StyleRecord caption_secondary_note_tight_style();
-// The sync notes follow the sync section's status: the warning note shows only while there
-// is no status; the plain note warns while a status with a detail text is present.
-StyleRecord caption_warning_note_style(bool status_present);
-StyleRecord caption_note_style(bool status_has_detail);
 StyleRecord caption_fill_text_style();
 StyleRecord caption_secondary_fill_style();
 StyleRecord caption_primary_fill_style();
@@ -88,15 +84,9 @@ struct NamedStyle {
 std::span<const NamedStyle> shared_text_styles();
 
 // Text styles of one view each.
-StyleRecord tour_title_style();
-StyleRecord tour_hint_style();
-StyleRecord tour_link_style();
-StyleRecord tour_note_style();
 // The activity panel's notice line: fixed 11, shown only in the notice mode while a
 // message is held.
 StyleRecord notice_text_style(bool notice_mode, bool has_message);
-// Its action: fixed 11, warning or secondary, pointer, shown only while `shown`.
-StyleRecord notice_action_style(bool warn, bool shown);
 // A performance metric's value in the monospace family: tertiary for "—", else positive or
 // negative by `gain` when the metric is signed, else primary.
 StyleRecord metric_value_style(std::string_view text, bool is_signed, bool gain);

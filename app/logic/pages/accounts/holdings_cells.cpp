@@ -293,12 +293,6 @@ theme::StyleRecord value_cell_base_style(const HoldingsColumnSpec& spec, CellTon
                                             theme::change_color(static_cast<uint8_t>(tone)), spec.bold);
 }
 
-theme::StyleRecord change_cell_style(const components::table::ColumnLook& column,
-                                     state::ChangeDirection direction) {
-  return components::table::cell_text_style(
-      {}, column, theme::change_color(static_cast<uint8_t>(direction_tone(direction))), false);
-}
-
 std::string_view spinner_frame(uint64_t tick) { return kSpinnerFrames[tick % kSpinnerFrames.size()]; }
 
 void value_cell_flash(std::function<std::optional<core::Decimal>()> figure, const ValueCellState& state) {

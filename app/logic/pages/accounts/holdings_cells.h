@@ -77,9 +77,6 @@ CellTone direction_tone(state::ChangeDirection direction);
 
 // A figure in its tone, bold when the column says so.
 theme::StyleRecord value_cell_base_style(const HoldingsColumnSpec& spec, CellTone tone);
-// A cell in the colour of a change direction, never bold.
-theme::StyleRecord change_cell_style(const components::table::ColumnLook& column,
-                                     state::ChangeDirection direction);
 
 inline constexpr std::array<std::string_view, 10> kSpinnerFrames = {"⠋", "⠙", "⠹", "⠸", "⠼",
                                                                     "⠴", "⠦", "⠧", "⠇", "⠏"};

@@ -63,11 +63,6 @@ components::EventFlow select_tracking_mode(state::Signal<bool> choice, bool snap
   return components::EventFlow::Stop;
 }
 
-std::string_view tracking_mode_summary(bool snapshot) {
-  return snapshot ? "Dated position snapshots drive value. Limit: no time-weighted return."
-                  : "Transactions drive positions, cost basis, and returns. Limit: needs every trade.";
-}
-
 theme::StyleRecord tracking_dialog_column_style() {
   StyleRecord s;
   s.width = Length::percent(100);

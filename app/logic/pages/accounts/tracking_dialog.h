@@ -58,8 +58,6 @@ void confirm_tracking_change(const state::TrackingDialogRequest& request, bool c
 void cancel_tracking_change(state::Signal<std::optional<state::TrackingDialogRequest>> open);
 // A card's click sets the choice to its mode and stops there.
 components::EventFlow select_tracking_mode(state::Signal<bool> choice, bool snapshot);
-// One line for a tracking choice, for forms that show no cards.
-std::string_view tracking_mode_summary(bool snapshot);
 
 // Looks.
 theme::StyleRecord tracking_dialog_column_style();

@@ -93,31 +93,4 @@ components::EventFlow apply_with_broadcast(
 // A resize: the new rectangle's width into the signal.
 void record_width(reactive::Signal<double> width, double left, double right);
 
-// The entry cached under (key, number), copied (its shared parts stay shared); a fresh one
-// on a miss or without a map; none without a key.
-template <class Entry>
-std::optional<Entry> cached_entry(
-    reactive::Signal<std::optional<std::string>> key, uint64_t number,
-    const std::shared_ptr<const std::map<std::pair<std::string, uint64_t>, Entry>>& cache) {
-  const auto k = key.get_untracked();
-  if (!k) return std::nullopt;
-  if (cache && !cache->empty()) {
-    if (auto it = cache->find({*k, number}); it != cache->end()) return it->second;
-  }
-  return Entry{};
-}
-
-// A pane header's change for every pane: index -1, the pair, then a zero word.
-template <class A, class B>
-struct WithoutPane {
-  A first;
-  B second;
-  uint64_t zero = 0;
-};
-template <class A, class B>
-void forward_without_pane(const std::function<void(int64_t, const WithoutPane<A, B>&)>& callback,
-                          const std::pair<A, B>& values) {
-  if (callback) callback(-1, WithoutPane<A, B>{values.first, values.second, 0});
-}
-
 }  // namespace vek::app::chart_inputs

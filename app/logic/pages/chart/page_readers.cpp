@@ -33,13 +33,6 @@ const core::Pane* pane_at(const Workspace& workspace, size_t index) {
   return &workspace->panes[index];
 }
 
-size_t primary_pane_index(const state::PaneSelection& selection) { return selection.primary; }
-
-core::EventVisibility primary_event_layers(size_t primary, const Workspace& workspace) {
-  const core::Pane* pane = pane_at(workspace, primary);
-  return pane ? pane->events : core::EventVisibility{};
-}
-
 std::string subject_label(const core::PaneSubject& subject, const std::vector<core::Security>& securities,
                           const std::vector<state::HoldingRow>& rows) {
   switch (subject.kind) {
@@ -80,27 +73,6 @@ size_t primary_subject_count(const state::PaneSelection& selection, const Worksp
   return pane ? pane->symbols.size() : 0;
 }
 
-std::vector<std::string> primary_ticker_labels(const state::PaneSelection& selection,
-                                               const Workspace& workspace,
-                                               const std::vector<core::Security>& securities,
-                                               const std::vector<state::HoldingRow>& rows) {
-  std::vector<std::string> out;
-  const core::Pane* pane = pane_at(workspace, selection.primary);
-  if (!pane || pane->symbols.size() < 2) return out;
-  for (const core::PaneSubject& subject : pane->symbols)
-    if (subject.kind == K::Ticker) out.push_back(ticker_labels(subject, securities, rows).detail);
-  return out;
-}
-
-std::pair<core::LayoutPreset, size_t> layout_and_pane_count(const Workspace& workspace) {
-  if (!workspace) return {core::LayoutPreset::Single, 0};
-  return {workspace->layout, workspace->panes.size()};
-}
-
-core::LayoutPreset layout_preset(const Workspace& workspace) {
-  return layout_and_pane_count(workspace).first;
-}
-
 std::vector<core::Drawing> pane_drawings(size_t index, const Workspace& workspace) {
   const core::Pane* pane = pane_at(workspace, index);
   return pane ? pane->drawings : std::vector<core::Drawing>{};
@@ -109,16 +81,6 @@ std::vector<core::Drawing> pane_drawings(size_t index, const Workspace& workspac
 std::vector<core::IndicatorInstance> pane_indicators(size_t index, const Workspace& workspace) {
   const core::Pane* pane = pane_at(workspace, index);
   return pane ? pane->indicators : std::vector<core::IndicatorInstance>{};
-}
-
-std::optional<std::vector<MarkerDigest>> marker_digest(
-    std::optional<std::vector<events_store::EventMarker>> markers) {
-  if (!markers) return std::nullopt;
-  std::vector<MarkerDigest> out;
-  out.reserve(markers->size());
-  for (events_store::EventMarker& m : *markers)
-    out.push_back({std::move(m.id), m.ts, m.kind, std::move(m.security_name)});
-  return out;
 }
 
 void track_height(reactive::Signal<double> height, double y0, double y1) {

@@ -24,9 +24,6 @@ using Workspace = std::optional<core::ChartWorkspace>;
 // The pane at the index; null without a workspace or past the last pane.
 const core::Pane* pane_at(const Workspace& workspace, size_t index);
 
-size_t primary_pane_index(const state::PaneSelection& selection);
-// The pane's switches; every layer but splits without the pane.
-core::EventVisibility primary_event_layers(size_t primary, const Workspace& workspace);
 // A subject as lists name it: a ticker's label (itself without a security), "Portfolio",
 // else its own text.
 std::string subject_label(const core::PaneSubject& subject, const std::vector<core::Security>& securities,
@@ -41,27 +38,8 @@ std::string pane_title(size_t primary, const Workspace& workspace,
                        const std::vector<state::HoldingRow>& rows);
 core::ChartType primary_chart_type(const state::PaneSelection& selection, const Workspace& workspace);
 size_t primary_subject_count(const state::PaneSelection& selection, const Workspace& workspace);
-// With two or more subjects, each ticker's detail (its name), in order; else empty.
-std::vector<std::string> primary_ticker_labels(const state::PaneSelection& selection,
-                                               const Workspace& workspace,
-                                               const std::vector<core::Security>& securities,
-                                               const std::vector<state::HoldingRow>& rows);
-// (preset, pane count); (Single, 0) without a workspace.
-std::pair<core::LayoutPreset, size_t> layout_and_pane_count(const Workspace& workspace);
-core::LayoutPreset layout_preset(const Workspace& workspace);
 std::vector<core::Drawing> pane_drawings(size_t index, const Workspace& workspace);
 std::vector<core::IndicatorInstance> pane_indicators(size_t index, const Workspace& workspace);
-
-// A marker reduced to what a list row needs.
-struct MarkerDigest {
-  std::string id;
-  int64_t ts = 0;
-  events_store::EventMarkerKind kind = events_store::EventMarkerKind::Note;
-  std::optional<std::string> security_name;
-  friend bool operator==(const MarkerDigest&, const MarkerDigest&) = default;
-};
-std::optional<std::vector<MarkerDigest>> marker_digest(
-    std::optional<std::vector<events_store::EventMarker>> markers);
 
 // --- handlers of the pane area -----------------------------------------------------------
 

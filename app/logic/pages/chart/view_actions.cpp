@@ -2,15 +2,6 @@
 
 #include <algorithm>
 
-namespace vek::app::view_actions {
-
-void set_tags_target(const std::string& symbol, const std::string& name,
-                     reactive::Signal<std::optional<std::pair<std::string, std::string>>> target) {
-  target.set(std::make_pair(symbol, name));
-}
-
-}  // namespace vek::app::view_actions
-
 namespace vek::app::key_stats {
 
 std::vector<catalog::CatalogOption> selected_options(const std::vector<data::config::MetricPref>& prefs) {

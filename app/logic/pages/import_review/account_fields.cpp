@@ -47,15 +47,4 @@ theme::StyleRecord color_swatch_dot_style(core::TagColor tag) {
   return s;
 }
 
-theme::StyleRecord form_section_style() {
-  StyleRecord s;
-  s.width = Length::percent(100);
-  s.row_gap = 6;
-  s.column_gap = 6;
-  s.margin.top = 4;
-  s.padding.top = 8;
-  s.border_top = theme::BorderSide{1, theme::color(T::BorderSubtle)};
-  return s;
-}
-
 }  // namespace vek::app::import_review

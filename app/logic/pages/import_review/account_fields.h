@@ -14,6 +14,5 @@ theme::StyleRecord auto_color_chip_style(bool no_color);
 theme::StyleRecord color_swatch_style(bool chosen);
 // The 12 px dot inside the frame.
 theme::StyleRecord color_swatch_dot_style(core::TagColor tag);
-theme::StyleRecord form_section_style();
 
 }  // namespace vek::app::import_review

@@ -130,8 +130,6 @@ uint32_t line_font_size(MarkdownStyling& styling, size_t line) {
   return static_cast<uint32_t>(std::round(base * kHeadingFactors[level - 1]));
 }
 
-float line_height_px(const MarkdownStyling& styling, size_t) { return styling.attrs.line_height; }
-
 components::FontFamilyList line_font_family(MarkdownStyling& styling, size_t line) {
   return is_table_kind(line_spans(styling, line)->kind) ? styling.attrs.mono_families
                                                         : styling.attrs.ui_families;

@@ -93,7 +93,6 @@ reactive::Effect watch_theme(const std::shared_ptr<MarkdownStyling>& styling, st
 std::shared_ptr<const LineSpans> line_spans(MarkdownStyling& styling, size_t line);
 
 uint32_t line_font_size(MarkdownStyling& styling, size_t line);
-float line_height_px(const MarkdownStyling& styling, size_t line);
 components::FontFamilyList line_font_family(MarkdownStyling& styling, size_t line);
 std::vector<TextReplacement> replacements_for_line(MarkdownStyling& styling, size_t line);
 std::vector<TextAttrSpan> attributes_for_line(MarkdownStyling& styling, size_t line);

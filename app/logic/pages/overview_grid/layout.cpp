@@ -158,10 +158,6 @@ std::vector<GridItem> visible_items(state::Signal<bool> customizing,
 
 std::vector<GridItem> items_snapshot(state::Signal<std::vector<GridItem>> items) { return items.get(); }
 
-bool items_empty(state::Signal<std::vector<GridItem>> items) {
-  return items.with([](const std::vector<GridItem>& list) { return list.empty(); });
-}
-
 std::optional<size_t> move_target(std::span<const WidgetSize> sizes, size_t index, uint8_t columns,
                                   MoveDirection direction) {
   if (index >= sizes.size()) return std::nullopt;

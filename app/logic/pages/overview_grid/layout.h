@@ -85,7 +85,6 @@ struct GridItem {
 std::vector<GridItem> visible_items(state::Signal<bool> customizing,
                                     state::Signal<std::vector<WidgetPref>> layout);
 std::vector<GridItem> items_snapshot(state::Signal<std::vector<GridItem>> items);
-bool items_empty(state::Signal<std::vector<GridItem>> items);
 
 // The list position that moves the widget at `index` one step in the direction: every
 // other position is tried, and among those whose packed place lies that way (sharing a

@@ -165,8 +165,6 @@ StyleRecord mono_value_10_5_end_secondary_style() {
   return s;
 }
 
-StyleRecord mono_value_15_strong_style() { return mono_strong(15, Token::TextPrimary); }
-
 StyleRecord label_10_5_strong_secondary_style() {
   StyleRecord s = plain(10.5F, Token::TextSecondary);
   s.font_weight = theme::current().fonts.weight_strong;

@@ -46,7 +46,6 @@ StyleRecord stat_caption_style();
 StyleRecord stat_value_style(Token tone);
 StyleRecord mono_value_11_end_style();
 StyleRecord mono_value_10_5_end_secondary_style();
-StyleRecord mono_value_15_strong_style();
 StyleRecord label_10_5_strong_secondary_style();
 StyleRecord mono_10_5_secondary_style();
 StyleRecord mono_pill_style();

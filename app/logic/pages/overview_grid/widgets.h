@@ -136,16 +136,4 @@ bool track_body_size(state::Signal<BodySize> stored, double width, double height
 // written.
 bool size_bucket_effect(state::Signal<BodySize> size, state::Signal<SizeBucket> bucket);
 
-// A list row's click: a pending choice is applied, the row's text becomes the chosen one,
-// and nothing is left pending. The click stops here.
-template <class Choice>
-components::EventFlow apply_row_choice(state::Signal<std::optional<Choice>> pending,
-                                       state::Signal<Choice> applied, state::Signal<std::string> chosen,
-                                       const std::string& text) {
-  if (std::optional<Choice> waiting = pending.get_untracked()) applied.set(std::move(*waiting));
-  chosen.set(text);
-  pending.set(std::nullopt);
-  return components::EventFlow::Stop;
-}
-
 }  // namespace vek::app::overview_grid::widgets

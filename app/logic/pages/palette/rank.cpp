@@ -245,21 +245,6 @@ ScopedQuery scoped_query(std::string_view trimmed) {
   return out;
 }
 
-std::optional<ScoredEntry> boost_entry(const Candidate& c, size_t position, std::string_view text,
-                                       std::span<const std::string> favorites,
-                                       std::span<const std::string> recents) {
-  auto h = hit_of(c, position, text, favorites, recents);
-  if (!h) return std::nullopt;
-  return ScoredEntry{c.entry, std::move(h->positions), h->total, position, h->section, c.contextual};
-}
-
-std::vector<Candidate> narrow_candidates(std::span<const Candidate> cached, std::string_view text) {
-  std::vector<Candidate> out;
-  for (const Candidate& c : cached)
-    if (score_entry(c.entry.title, c.entry.keywords, text)) out.push_back(c);
-  return out;
-}
-
 std::vector<SymbolRow> merge_symbol_rows(std::string_view query, std::span<const SymbolRow> local,
                                          std::span<const SymbolRow> remote) {
   std::vector<SymbolRow> out;

@@ -34,20 +34,11 @@ struct Candidate {
   bool contextual = false;
 };
 
-// The scoring step: the match, the bias, +250 for a favourite, +150 for a recent of the
-// snapshot, +400 for a contextual entry; none when the entry does not match.
-std::optional<ScoredEntry> boost_entry(const Candidate& candidate, size_t position, std::string_view text,
-                                       std::span<const std::string> favorites,
-                                       std::span<const std::string> recents);
-
 // How well the text names an entry's title (case folded, a trailing ellipsis dropped): the
 // whole title, its start, the start of a later word, or only fuzzily. A better name match
 // ranks first, whatever the boosts: "tags" finds the Tags page before a contextual tag action.
 enum class NameMatch : uint8_t { Other, WordPrefix, Prefix, Exact };
 NameMatch name_match(std::string_view title, std::string_view text);
-
-// The candidates, in order, that still match the text.
-std::vector<Candidate> narrow_candidates(std::span<const Candidate> cached, std::string_view text);
 
 // Local rows first, then remote, a symbol (ASCII upper case) once, at most 8; none for a
 // blank query.

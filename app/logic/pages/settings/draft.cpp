@@ -435,31 +435,4 @@ void bind_live_optional_number(const SettingsDraft& draft, Signal<LayeredConfig>
   bind_form(draft, field, initial, key, live, optional_number_to, number_from(decimals));
 }
 
-void record_field_change(const SettingsDraft& draft, std::string key, Signal<std::vector<std::string>> field,
-                         std::optional<Signal<LayeredConfig>> live) {
-  install_change_effect(draft, std::move(key), field, live, texts_to);
-}
-void record_field_change(const SettingsDraft& draft, std::string key, Signal<std::string> field,
-                         std::optional<Signal<LayeredConfig>> live) {
-  install_change_effect(draft, std::move(key), field, live, text_to);
-}
-void record_field_change(const SettingsDraft& draft, std::string key, Signal<bool> field,
-                         std::optional<Signal<LayeredConfig>> live) {
-  install_change_effect(draft, std::move(key), field, live, switch_to);
-}
-void record_field_change(const SettingsDraft& draft, std::string key, Signal<uint64_t> field) {
-  install_change_effect(draft, std::move(key), field, std::nullopt, unsigned_to);
-}
-void record_integer_text(const SettingsDraft& draft, std::string key, Signal<std::string> field) {
-  install_change_effect(draft, std::move(key), field, std::nullopt, integer_text_to);
-}
-void record_float_text(const SettingsDraft& draft, std::string key, Signal<std::string> field,
-                       Signal<LayeredConfig> live, double fallback) {
-  install_change_effect(draft, std::move(key), field, live, number_to(fallback));
-}
-void record_optional_float_text(const SettingsDraft& draft, std::string key, Signal<std::string> field,
-                                Signal<LayeredConfig> live) {
-  install_change_effect(draft, std::move(key), field, live, optional_number_to);
-}
-
 }  // namespace vek::app::settings

@@ -132,21 +132,4 @@ void bind_live_optional_number(const SettingsDraft& draft, reactive::Signal<Laye
                                reactive::Signal<std::string> field, const std::string& initial,
                                std::string_view key, uint16_t decimals);
 
-// The change effects the binders install, one per kind of control; each records the
-// control's value as the key's edit now and after every change, and the live ones preview
-// it (`live` empty: no preview).
-void record_field_change(const SettingsDraft& draft, std::string key,
-                         reactive::Signal<std::vector<std::string>> field,
-                         std::optional<reactive::Signal<LayeredConfig>> live);
-void record_field_change(const SettingsDraft& draft, std::string key, reactive::Signal<std::string> field,
-                         std::optional<reactive::Signal<LayeredConfig>> live);
-void record_field_change(const SettingsDraft& draft, std::string key, reactive::Signal<bool> field,
-                         std::optional<reactive::Signal<LayeredConfig>> live);
-void record_field_change(const SettingsDraft& draft, std::string key, reactive::Signal<uint64_t> field);
-void record_integer_text(const SettingsDraft& draft, std::string key, reactive::Signal<std::string> field);
-void record_float_text(const SettingsDraft& draft, std::string key, reactive::Signal<std::string> field,
-                       reactive::Signal<LayeredConfig> live, double fallback);
-void record_optional_float_text(const SettingsDraft& draft, std::string key,
-                                reactive::Signal<std::string> field, reactive::Signal<LayeredConfig> live);
-
 }  // namespace vek::app::settings

@@ -78,10 +78,6 @@ data::repo::TransactionQuery listing_query(const TransactionsPageRequest& reques
   return out;
 }
 
-bool summary_eq(const TransactionsSummary& a, const TransactionsSummary& b) {
-  return a.by_currency == b.by_currency;
-}
-
 TransactionsSummary summary_of(const std::optional<state::TransactionsPageResult>& result) {
   return result ? result->totals : TransactionsSummary{};
 }

@@ -82,9 +82,6 @@ struct TransactionsPageRequest {
 // The repository's listing query of a request.
 data::repo::TransactionQuery listing_query(const TransactionsPageRequest& request);
 
-// Per-currency totals alike: same currency and the same six amounts, in order. (A whole
-// summary compares with ==: the counts, the date span and these totals.)
-bool summary_eq(const TransactionsSummary& a, const TransactionsSummary& b);
 TransactionsSummary summary_of(const std::optional<state::TransactionsPageResult>& result);
 
 inline constexpr uint64_t kDefaultPageSize = 250;

@@ -75,8 +75,4 @@ std::optional<core::Quote> read_live_quote(const data::SqliteRepository& repo, s
   return std::nullopt;
 }
 
-SecuritySubject subject_for_unlisted_ticker(std::string_view ticker) {
-  return SecuritySubject{std::string(ticker), std::string(ticker), std::nullopt};
-}
-
 }  // namespace vek::app::main

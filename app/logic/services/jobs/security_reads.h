@@ -36,9 +36,4 @@ struct SecuritySubject {
   friend bool operator==(const SecuritySubject&, const SecuritySubject&) = default;
 };
 
-// A ticker no loaded security matches stands for itself.
-SecuritySubject subject_for_unlisted_ticker(std::string_view ticker);
-
-inline std::string owned_text(std::string_view text) { return std::string(text); }
-
 }  // namespace vek::app::main

@@ -77,10 +77,6 @@ core::config::AllocationConfig allocation_config_from_config(const core::config:
   return read_or_default(layers, "allocation", kAllocationFields, &core::config::read_allocation);
 }
 
-core::config::UiConfig load_ui_config() { return ui_config_from_config(load_or_empty()); }
-core::config::PaletteConfig load_palette_config() { return palette_config_from_config(load_or_empty()); }
 core::config::NotesConfig load_notes_config() { return notes_config_from_config(load_or_empty()); }
-core::config::SidebarConfig load_sidebar_config() { return sidebar_config_from_config(load_or_empty()); }
-core::config::SearchConfig load_search_config() { return search_config_from_config(load_or_empty()); }
 
 }  // namespace vek::app::config

@@ -24,11 +24,7 @@ core::config::SearchConfig search_config_from_config(const core::config::Layered
 // session_filter_clear_on_view_switch, last_session_filter.
 core::config::AllocationConfig allocation_config_from_config(const core::config::LayeredConfig& layers);
 
-// The same after loading the configuration files afresh (load_or_empty).
-core::config::UiConfig load_ui_config();
-core::config::PaletteConfig load_palette_config();
+// The notes settings after loading the configuration files afresh (load_or_empty).
 core::config::NotesConfig load_notes_config();
-core::config::SidebarConfig load_sidebar_config();
-core::config::SearchConfig load_search_config();
 
 }  // namespace vek::app::config

@@ -18,10 +18,6 @@ std::string account_kind_label(const core::AccountType& type) {
   return type.label;
 }
 
-std::pair<std::string, std::string> account_type_key_and_label(const core::AccountType& type) {
-  return {type.key(), account_kind_label(type)};
-}
-
 std::string account_display_name(const core::Account& account) {
   if (account.display_name) {
     std::string_view trimmed = core::unicode::trim(*account.display_name);

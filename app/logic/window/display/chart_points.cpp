@@ -27,13 +27,4 @@ std::vector<MemberPriceLine> member_price_lines(std::span<const std::pair<std::s
   return out;
 }
 
-std::vector<ChartPoint> date_values_to_points(const std::map<core::Date, core::Decimal>& values) {
-  std::vector<ChartPoint> out;
-  out.reserve(values.size());
-  for (const auto& [date, value] : values)
-    out.push_back(
-        {std::chrono::sys_days(date).time_since_epoch() / std::chrono::seconds(1), value.to_double()});
-  return out;
-}
-
 }  // namespace vek::app::main

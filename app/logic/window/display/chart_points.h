@@ -38,7 +38,4 @@ using MemberBars = std::unordered_map<std::string, std::optional<std::vector<cor
 std::vector<MemberPriceLine> member_price_lines(std::span<const std::pair<std::string, std::string>> members,
                                                 MemberBars& bars);
 
-// One point per date, at its midnight UTC, in date order.
-std::vector<ChartPoint> date_values_to_points(const std::map<core::Date, core::Decimal>& values);
-
 }  // namespace vek::app::main

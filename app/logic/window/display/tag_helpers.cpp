@@ -76,14 +76,6 @@ bool natural_less(std::string_view a, std::string_view b) {
   return a.size() - i < b.size() - j;
 }
 
-std::vector<core::TagId> tag_ids_containing(const core::SecurityId& security, const TagMemberMap& members) {
-  std::vector<core::TagId> out;
-  if (!members) return out;
-  for (const auto& [tag, list] : *members)
-    if (list && std::find(list->begin(), list->end(), security) != list->end()) out.push_back(tag);
-  return out;
-}
-
 core::TagColor automatic_tag_color(std::string_view name) {
   uint64_t hash = kFnvOffset;
   for (unsigned char byte : core::unicode::to_lower(name)) {

@@ -35,9 +35,6 @@ struct TagFilterQuery {
   friend bool operator==(const TagFilterQuery&, const TagFilterQuery&) = default;
 };
 
-// The tags whose members include the security (exact text), in the map's order.
-std::vector<core::TagId> tag_ids_containing(const core::SecurityId& security, const TagMemberMap& members);
-
 // The colour of a tag without one of its own: 64-bit FNV-1a of the Unicode-lower-cased
 // name, modulo 8, as the colour's index. Stable across runs and machines.
 core::TagColor automatic_tag_color(std::string_view name);

@@ -54,15 +54,6 @@ theme::StyleRecord page_title_style() {
   return s;
 }
 
-theme::StyleRecord fill_width_style() {
-  StyleRecord s;
-  s.width = theme::Length::percent(100);
-  s.min_width = theme::Length::px(0);
-  s.flex_grow = 1;
-  s.min_height = theme::Length::px(0);
-  return s;
-}
-
 theme::StyleRecord fill_style() {
   StyleRecord s;
   full_size(s);

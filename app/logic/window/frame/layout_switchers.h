@@ -31,17 +31,8 @@ void install_layout_metrics_memo(state::Signal<double> width, state::Signal<Layo
 // The page hosts' containers.
 theme::StyleRecord import_body_style();
 theme::StyleRecord page_title_style();
-theme::StyleRecord fill_width_style();
 theme::StyleRecord fill_style();
 // Full size, not displayed while `hidden`.
 theme::StyleRecord fill_hidden_style(bool hidden);
-
-// True while the flag is clear and the list empty; a set flag answers without reading the
-// list, so the caller does not follow it then.
-template <class T>
-bool flag_clear_and_list_empty(state::Signal<bool> flag, state::Signal<std::vector<T>> list) {
-  if (flag.get()) return false;
-  return list.with([](const std::vector<T>& l) { return l.empty(); });
-}
 
 }  // namespace vek::app::main

@@ -65,17 +65,6 @@ theme::StyleRecord overlay_layer_style(OverlayLayer layer, bool shown) {
   return s;
 }
 
-theme::StyleRecord floating_top_right_style(double window_width, bool has_toasts) {
-  StyleRecord s;
-  s.position = theme::Position::Absolute;
-  s.inset.top = toast::kStackInset;
-  s.inset.right = toast::kStackInset;
-  s.z_index = kToastLayerZ;
-  s.width = theme::Length::px(toast::stack_width(window_width));
-  if (!has_toasts) s.display = theme::Display::None;
-  return s;
-}
-
 theme::StyleRecord command_bar_wrapper_style() {
   StyleRecord s;
   s.flex_shrink = 0;

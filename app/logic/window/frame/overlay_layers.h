@@ -51,10 +51,6 @@ struct LayerRect {
 LayerRect layer_rect(const theme::StyleRecord& style, double window_width, double window_height,
                      double natural_width, double natural_height);
 
-// The toast layer: 16 from the top and right edges, the window's width less 32 kept within
-// 220..380, not displayed while there is no toast.
-theme::StyleRecord floating_top_right_style(double window_width, bool has_toasts);
-
 // The command bar's wrapper: a column that never shrinks, on the sidebar's colour.
 theme::StyleRecord command_bar_wrapper_style();
 

@@ -173,20 +173,6 @@ std::vector<std::pair<std::string, std::string>> unique_symbol_names(
   return out;
 }
 
-std::vector<std::pair<std::string, std::string>> group_symbol_names(
-    std::span<const state::HoldingGroup> groups, std::string_view key) {
-  std::vector<std::pair<std::string, std::string>> out;
-  std::unordered_set<std::string> taken;
-  for (const state::HoldingGroup& g : groups)
-    if (g.key == key) append_named(g.rows, taken, out);
-  return out;
-}
-
-StringListMap collect_string_list_map(const std::shared_ptr<const StringListMap>& map) {
-  if (!map) return {};
-  return StringListMap(map->begin(), map->end());
-}
-
 std::vector<std::string> parse_filter_value(std::string_view text) {
   const std::string_view trimmed = core::unicode::trim(text);
   if (trimmed.empty() || core::unicode::ascii_lower(trimmed) == "all") return {};

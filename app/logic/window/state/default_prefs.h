@@ -55,14 +55,8 @@ std::vector<data::config::MetricPref> reconcile_module_prefs(
 // (symbol, name) of each symbol's first row with a name; rows without a name are skipped
 // and take nothing.
 std::vector<std::pair<std::string, std::string>> unique_symbol_names(std::span<const state::HoldingRow> rows);
-// The same over the rows of every group whose key equals `key`, with one set of taken
-// symbols for all of them.
-std::vector<std::pair<std::string, std::string>> group_symbol_names(
-    std::span<const state::HoldingGroup> groups, std::string_view key);
 
 using StringListMap = std::unordered_map<std::string, std::vector<std::string>>;
-// A private copy of a shared keyed list.
-StringListMap collect_string_list_map(const std::shared_ptr<const StringListMap>& map);
 
 // "all" in any letter case or a blank value: every item (the empty list); else the
 // trimmed value alone.

@@ -59,10 +59,4 @@ void follow_height(QWidget* widget, reactive::Signal<double> height, double thre
   new LengthFollower(widget, height, threshold, true);
 }
 
-std::function<toolkit::EventFlow(const QKeyEvent&)> escape_closes(reactive::Signal<bool> open) {
-  return [open](const QKeyEvent& e) {
-    return app::components::close_on_escape(open, e.type() == QEvent::KeyPress && e.key() == Qt::Key_Escape);
-  };
-}
-
 }  // namespace vek::app::ui::components

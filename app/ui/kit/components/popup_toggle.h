@@ -32,7 +32,4 @@ void popup_toggle(QWidget* button, reactive::Signal<std::optional<toolkit::Overl
 void follow_width(QWidget* widget, reactive::Signal<double> width, double threshold);
 void follow_height(QWidget* widget, reactive::Signal<double> height, double threshold);
 
-// A key handler for a panel's view: Escape closes it while `open` holds, and stops there.
-std::function<toolkit::EventFlow(const QKeyEvent&)> escape_closes(reactive::Signal<bool> open);
-
 }  // namespace vek::app::ui::components

@@ -97,11 +97,6 @@ ui::toolkit::TextLabel* tooltip_label(std::string_view text) {
   return label;
 }
 
-void change_cell_style_effect(ui::toolkit::View* cell, const components::table::ColumnLook& column,
-                              state::ChangeDirection direction) {
-  ui::toolkit::bind(cell, [column, direction] { return change_cell_style(column, direction); });
-}
-
 QWidget* fx_missing_badge(const HoldingsColumnSpec& spec, core::Currency currency) {
   auto* label = one_line(spec);
   label->setObjectName(QStringLiteral("holdings-fx-badge"));

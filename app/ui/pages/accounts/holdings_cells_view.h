@@ -77,9 +77,6 @@ QWidget* sparkline_cell(const SparklineCellSettings& settings, HoldingRowSignal 
 
 // A tooltip's body: the text in the tooltip look.
 ui::toolkit::TextLabel* tooltip_label(std::string_view text);
-// Styles a cell in the colour of a change direction, again on theme changes.
-void change_cell_style_effect(ui::toolkit::View* cell, const components::table::ColumnLook& column,
-                              state::ChangeDirection direction);
 
 // Cells built so far on this thread, for checks that a change kept the views it should.
 uint64_t holdings_cells_built();

@@ -51,16 +51,6 @@ toolkit::View* attachment_list(AttachmentList list, OpenAttachment open, bool ro
 }
 }  // namespace
 
-toolkit::View* attachment_chip(const core::NoteAttachment& attachment, AttachmentList list,
-                               OpenAttachment open) {
-  return attachment_view(attachment, std::move(list), std::move(open), false);
-}
-
-toolkit::View* attachment_row(const core::NoteAttachment& attachment, AttachmentList list,
-                              OpenAttachment open) {
-  return attachment_view(attachment, std::move(list), std::move(open), true);
-}
-
 toolkit::View* attachment_chips(AttachmentList list, OpenAttachment open) {
   return attachment_list(std::move(list), std::move(open), false);
 }

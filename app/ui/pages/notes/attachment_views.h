@@ -18,11 +18,6 @@ using AttachmentList = reactive::Signal<std::vector<core::NoteAttachment>>;
 // Opens an attachment: whether it is a file, and its target.
 using OpenAttachment = std::function<void(bool is_file, const std::string& target)>;
 
-toolkit::View* attachment_chip(const core::NoteAttachment& attachment, AttachmentList list,
-                               OpenAttachment open);
-toolkit::View* attachment_row(const core::NoteAttachment& attachment, AttachmentList list,
-                              OpenAttachment open);
-
 // The chips in a wrapping row and the rows in a full-width column, one view per id.
 toolkit::View* attachment_chips(AttachmentList list, OpenAttachment open);
 toolkit::View* attachment_rows(AttachmentList list, OpenAttachment open);

@@ -151,33 +151,3 @@ View* notes_body(const state::AppState& s) {
 }
 
 }  // namespace vek::app::security
-
-namespace vek::app::tag_modules {
-
-using ui::toolkit::View;
-
-View* transactions_body(const state::AppState& s, core::TagId tag) {
-  View* host = security::body_host("tag-activity-body");
-  ui::toolkit::dyn_child(host, [s, tag]() -> QWidget* {
-    std::set<std::string> members;
-    if (const state::TagMemberMap map = s.subject.tag_members.get_untracked(); map)
-      if (auto it = map->find(tag); it != map->end() && it->second)
-        for (const core::SecurityId& id : *it->second) members.insert(id.str());
-    std::vector<state::TransactionRow> rows;
-    if (!members.empty())
-      rows = security::rows_where(
-          s, [&](const state::TransactionRow& r) { return members.contains(r.security_id); });
-    return reactive::untrack([&]() -> QWidget* {
-      if (members.empty()) return security::placeholder_label(std::string(security::kNoTagMembers));
-      if (rows.empty()) return security::placeholder_label(std::string(security::kNoTagTransactions));
-      security::TransactionRefs refs;
-      for (const state::TransactionRow& r : rows) refs.push_back(&r);
-      security::sort_newest_first(refs);
-      return security::recent_transactions_list(refs, true,
-                                                [nav = s.nav] { security::open_transactions_page(nav); });
-    });
-  });
-  return host;
-}
-
-}  // namespace vek::app::tag_modules

@@ -1,8 +1,8 @@
 #pragma once
 // The research module bodies of the security page that this family builds: ownership,
-// estimates, transaction history and notes, with the ownership tabs; and the transaction
-// history body of the tag page. Each body is a container whose child is built again from a
-// fresh state whenever a signal its key read changes.
+// estimates, transaction history and notes, with the ownership tabs. Each body is a
+// container whose child is built again from a fresh state whenever a signal its key read
+// changes.
 
 #include "app/logic/pages/security/module_bodies.h"
 #include "app/logic/window/state/app_state.h"
@@ -20,10 +20,3 @@ ui::toolkit::View* activity_body(const state::AppState& s);
 ui::toolkit::View* notes_body(const state::AppState& s);
 
 }  // namespace vek::app::security
-
-namespace vek::app::tag_modules {
-
-// The transactions of the tag's member securities, with their symbols.
-ui::toolkit::View* transactions_body(const state::AppState& s, core::TagId tag);
-
-}  // namespace vek::app::tag_modules

@@ -89,12 +89,6 @@ bool shows_rows_as_given(const TableConfig<Row>& config, const TableState<Row>& 
          !(*config.columns)[sort->column].compare;
 }
 
-// The empty-state decision: true when the display list has no line at all.
-template <class Row>
-bool rows_empty(const TableConfig<Row>& config, const TableState<Row>& state) {
-  return current_display_rows(config, state).empty();
-}
-
 // Stores every new display list in `lines`, publishes its data rows and pulls the selection
 // back into range. Runs now and whenever an input changes; the selection is read untracked.
 template <class Row>

@@ -107,13 +107,6 @@ StyleRecord dot_6_style(theme::Color colour) {
   return s;
 }
 
-StyleRecord full_width_end_style() {
-  StyleRecord s;
-  s.width = Length::percent(100);
-  s.align_items = theme::AlignItems::End;
-  return s;
-}
-
 StyleRecord floating_card_style() {
   const theme::Theme t = theme::current();
   StyleRecord s;

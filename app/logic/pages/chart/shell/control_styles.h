@@ -34,7 +34,6 @@ StyleRecord caption_action_style();
 StyleRecord legend_text_style(bool emphasised);
 StyleRecord legend_swatch_style(theme::Color colour);
 StyleRecord dot_6_style(theme::Color colour);
-StyleRecord full_width_end_style();
 // The chart page's floating cards: 580 px wide on the raised surface.
 StyleRecord floating_card_style();
 // An indicator chip of a pane legend.

@@ -95,15 +95,4 @@ void open_members_in_compare(const std::vector<MemberRow>& rows,
 void export_tag_members(const std::vector<MemberRow>& rows, platform::FileChooser& chooser,
                         const core::config::LayeredConfig& config, core::Date today);
 
-// Calls `first` with the value's payload (0 without one) and the further arguments, then
-// `second` with the two captured values and that result.
-template <class First, class Second, class A, class B>
-auto compose_callbacks(First first, Second second, A a, B b) {
-  return [first = std::move(first), second = std::move(second), a = std::move(a), b = std::move(b)](
-             const auto& value, auto&&... rest) {
-    auto result = first(value ? *value : 0, rest...);
-    second(a, b, std::move(result));
-  };
-}
-
 }  // namespace vek::app::tags
