@@ -118,7 +118,7 @@ TEST(PageSwitchEndToEnd, ARunOfGoToKeysWithThePointerOverEachPage) {
     const std::vector<std::pair<const char*, state::View>> run = {
         {"g h", state::View::Holdings},     {"g o", state::View::Overview},
         {"g a", state::View::Allocation},   {"g p", state::View::Performance},
-        {"g x", state::View::Transactions}, {"g n", state::View::Notes},
+        {"g x", state::View::Transactions}, {"g n", state::View::Accounts},
         {"g t", state::View::Tags}};
     for (const auto& [keys, view] : run) {
       walk.keys(keys);
@@ -129,6 +129,20 @@ TEST(PageSwitchEndToEnd, ARunOfGoToKeysWithThePointerOverEachPage) {
     }
     walk.keys("g s");
     EXPECT_TRUE(on_view(app, state::View::Settings)) << walk.replay_note();
+    walk.settle(50);
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// The help lists G N beside Accounts; typed on a page, the pair opens Accounts, not Notes.
+TEST(PageSwitchEndToEnd, GThenNOpensAccounts) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    WindowWalk walk(app, 0);
+    walk.move_to(page_middle(app));
+    walk.keys("g n");
+    EXPECT_TRUE(on_view(app, state::View::Accounts)) << walk.replay_note();
     walk.settle(50);
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
