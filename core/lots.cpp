@@ -148,12 +148,9 @@ std::vector<const Transaction*> transaction_order(std::span<const Transaction> t
   std::vector<const Transaction*> order;
   order.reserve(transactions.size());
   for (const Transaction& t : transactions) order.push_back(&t);
-  // Ties of one day and kind go by id, so a position's lots and cost are the same whatever
-  // order its rows were read in.
   std::stable_sort(order.begin(), order.end(), [](const Transaction* a, const Transaction* b) {
     if (a->trade_date != b->trade_date) return a->trade_date < b->trade_date;
-    if (kind_rank(a->kind) != kind_rank(b->kind)) return kind_rank(a->kind) < kind_rank(b->kind);
-    return a->id.str() < b->id.str();
+    return kind_rank(a->kind) < kind_rank(b->kind);
   });
   return order;
 }

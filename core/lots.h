@@ -36,7 +36,7 @@ namespace lots {
 
 // Buy 0, Split 1, Sell 2, every other kind 3.
 int kind_rank(TransactionKind kind);
-// The processing order: trade date, then kind rank, then id.
+// The processing order: trade date, then kind rank; stable.
 std::vector<const Transaction*> transaction_order(std::span<const Transaction> transactions);
 // Takes `take` out of the lot, cost in proportion; take at or above the quantity closes it.
 // False, with the lot unchanged, when the arithmetic would leave the decimal range.

@@ -82,25 +82,18 @@ RepoResult<vek::Unit> drop_holding(sql::Connection& conn, const core::Holding& h
 struct Scope {
   std::set<std::string> cash;      // security ids
   std::set<std::string> reported;  // holding ids
-  std::set<std::string> written;   // holding ids
   std::span<const core::SecurityId> removed;
   core::Instant now;
 };
 
-// The account's holding rows it wrote or removed.
-RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::AccountId& account,
-                                        const Scope& scope) {
+// How many of the account's holding rows it wrote or removed.
+RepoResult<uint64_t> follow_account(sql::Connection& conn, const core::AccountId& account,
+                                    const Scope& scope) {
   VEK_TRY(const auto row, account_row(conn, account));
-  if (!row || row->tracking != core::Tracking::Ledger) return LedgerFollow{};
+  if (!row || row->tracking != core::Tracking::Ledger) return uint64_t{0};
   if (row->linked_via == core::LinkSource::SnapTrade || row->linked_via == core::LinkSource::Plaid)
-    return LedgerFollow{};
-  LedgerFollow out;
-  const auto count = [&](const core::SecurityId& security) {
-    ++out.changed;
-    const bool removed =
-        std::find(scope.removed.begin(), scope.removed.end(), security) != scope.removed.end();
-    if (!removed && !scope.written.count(core::holding_id(account, security).str())) ++out.corrected;
-  };
+    return uint64_t{0};
+  uint64_t changed = 0;
 
   VEK_TRY(const auto transactions, list_transactions_for_account(conn, account));
   VEK_TRY(auto held_rows,
@@ -122,7 +115,7 @@ RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::Accou
     // Dated positions are no longer this account's positions once it tracks its ledger.
     if (h.source == "snapshot" && !followed.count(h.security_id.str())) {
       VEK_TRY(drop_holding(conn, h, "the account tracks its ledger"));
-      ++out.changed;
+      ++changed;
     }
   }
   for (const core::SecurityId& s : scope.removed) followed.insert(s.str());
@@ -145,7 +138,7 @@ RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::Accou
     if (!position.quantity.is_positive()) {
       if (stored) {
         VEK_TRY(drop_holding(conn, *stored, "closed in the ledger"));
-        count(stored->security_id);
+        ++changed;
       }
       continue;
     }
@@ -160,16 +153,16 @@ RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::Accou
     h.cost_basis = core::Money{position.cost_basis, currency};
     h.as_of = scope.now;
     h.source = "ledger";
-    const bool same = stored && stored->quantity == h.quantity && stored->cost_basis.currency == currency &&
-                      stored->cost_basis.amount == h.cost_basis.amount;
-    if (same && stored->source == "ledger") continue;
+    if (stored && stored->source == "ledger" && stored->quantity == h.quantity &&
+        stored->cost_basis.amount == h.cost_basis.amount && stored->cost_basis.currency == currency)
+      continue;
     VEK_TRY(upsert_holding_on(conn, h));
     // The upsert keeps a row's writer; this row is the ledger's from now on.
     VEK_TRY(conn.execute("UPDATE holdings SET source = 'ledger' WHERE id = ?", {h.id.str()}));
     // A row only taken over by the ledger holds the same position: no change to count.
-    if (!same) count(h.security_id);
+    if (!stored || stored->quantity != h.quantity || stored->cost_basis != h.cost_basis) ++changed;
   }
-  return out;
+  return changed;
 }
 
 }  // namespace ledger_positions_detail
@@ -214,28 +207,25 @@ LedgerPosition ledger_position(std::span<const core::Transaction> transactions) 
   return LedgerPosition{quantity, cost, complete};
 }
 
-RepoResult<LedgerFollow> follow_ledger_positions_on(sql::Connection& conn,
-                                                    std::span<const core::AccountId> accounts,
-                                                    std::span<const core::SecurityId> removed,
-                                                    std::span<const core::HoldingId> reported,
-                                                    std::span<const core::HoldingId> written) {
+RepoResult<uint64_t> follow_ledger_positions_on(sql::Connection& conn,
+                                                std::span<const core::AccountId> accounts,
+                                                std::span<const core::SecurityId> removed,
+                                                std::span<const core::HoldingId> reported) {
   namespace d = ledger_positions_detail;
-  if (accounts.empty()) return LedgerFollow{};
+  if (accounts.empty()) return uint64_t{0};
   d::Scope scope;
   VEK_TRY(scope.cash, d::cash_security_ids(conn));
   for (const core::HoldingId& id : reported) scope.reported.insert(id.str());
-  for (const core::HoldingId& id : written) scope.written.insert(id.str());
   scope.removed = removed;
   scope.now = core::now_utc();
   std::set<std::string> done;
-  LedgerFollow out;
+  uint64_t changed = 0;
   for (const core::AccountId& account : accounts) {
     if (!done.insert(account.str()).second) continue;
-    VEK_TRY(const LedgerFollow n, d::follow_account(conn, account, scope));
-    out.changed += n.changed;
-    out.corrected += n.corrected;
+    VEK_TRY(const uint64_t n, d::follow_account(conn, account, scope));
+    changed += n;
   }
-  return out;
+  return changed;
 }
 
 }  // namespace vek::data::repo

@@ -144,31 +144,6 @@ TEST_F(LedgerFollowTest, AnImportedBuyReachesTheHolding) {
   EXPECT_EQ(cost, dec("55899.6"));
 }
 
-// A position the import wrote nothing to changes only when what was stored did not match its
-// transactions: the summary counts it apart, so the toast can say why it moved.
-TEST_F(LedgerFollowTest, AnImportCountsThePositionsItDidNotTouchButCorrected) {
-  seed_security("XNEW");
-  // Another file than the second import's, so its row is not taken for that one's.
-  auto st = std::make_shared<core::ParsedStatement>(
-      *statement({row("L", "XNEW", "10", "1000", day(2026, 12, 28))}));
-  st->file_sha256 = "def456";
-  auto plan = import_commit::prepare_plan(st, *repo, nullptr, false);
-  ASSERT_TRUE(plan.ok());
-  auto other = import_commit::commit_import(*repo, *plan, {}, nullptr);
-  ASSERT_TRUE(other.ok()) << other.error().fmt();
-  // The new position, and XABS's hand-written cost of 10 taken to its lots' 54,800.
-  EXPECT_EQ(other->holdings, 2u);
-  EXPECT_EQ(other->holdings_corrected, 1u);
-  EXPECT_EQ(lines("SELECT json_extract(cost_basis, '$.amount') FROM holdings WHERE id = 'L-XABS'"),
-            std::vector<std::string>{"54800"});
-
-  // Now XABS matches its ledger; a buy of its own moves it, and that is the import's doing.
-  auto own = import_one_buy();
-  ASSERT_TRUE(own.ok()) << own.error().fmt();
-  EXPECT_EQ(own->holdings, 1u);
-  EXPECT_EQ(own->holdings_corrected, 0u);
-}
-
 // What the ledger cannot tell stays as it was told: a statement's own position (as of its
 // date, its rows included), and a position whose ledger sells shares it never bought.
 TEST_F(LedgerFollowTest, APartialLedgerLeavesThePositionAsReported) {
