@@ -104,6 +104,9 @@ void MainWindow::fit_frame_once() {
   // The frame's size is known only after the window manager has reparented the window,
   // which reaches us as a move or resize of the shown window.
   if (frame_fitted_ || !isVisible() || isMaximized() || isFullScreen() || !windowHandle()) return;
+  // Without a display there is no window manager: the offscreen frame is made up, and the
+  // sizes a test asks for may exceed its small screen on purpose.
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen")) return;
   const QMargins m = windowHandle()->frameMargins();
   if (m.isNull()) return;
   frame_fitted_ = true;
