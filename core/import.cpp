@@ -1,5 +1,6 @@
 #include "core/import.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/unicode.h"
@@ -205,6 +206,59 @@ std::optional<std::string> normalize_symbol_cell(std::string_view cell) {
   for (std::string_view p : import_detail::kSymbolPlaceholders)
     if (symbol == p) return std::nullopt;
   return symbol;
+}
+
+namespace {
+namespace bad_ticker_detail {
+
+// CASH and an empty symbol are the statement's cash, not a ticker.
+std::optional<std::string> ticker_fault(const std::string& symbol) {
+  if (symbol.empty() || symbol == "CASH") return std::nullopt;
+  auto checked = ticker::validate(symbol);
+  if (checked) return std::nullopt;
+  return checked.error().fmt();
+}
+
+// Warnings beyond this many are counted, as the readers do.
+constexpr size_t kKeptWarnings = 25;
+
+void warn(ParsedStatement& st, std::string text) {
+  ++st.skipped;
+  if (st.warnings.size() < kKeptWarnings)
+    st.warnings.push_back(std::move(text));
+  else
+    ++st.more_warnings;
+}
+
+}  // namespace bad_ticker_detail
+}  // namespace
+
+ParsedStatement without_bad_tickers(ParsedStatement st) {
+  namespace bt = bad_ticker_detail;
+  std::vector<StatementRow> rows;
+  rows.reserve(st.rows.size());
+  for (StatementRow& r : st.rows) {
+    if (auto fault = bt::ticker_fault(r.symbol)) {
+      bt::warn(st, "Row " + r.reference + " left out: " + *fault);
+      continue;
+    }
+    rows.push_back(std::move(r));
+  }
+  st.rows = std::move(rows);
+  std::vector<StatementHolding> holdings;
+  holdings.reserve(st.holdings.size());
+  for (StatementHolding& h : st.holdings) {
+    if (auto fault = bt::ticker_fault(h.symbol)) {
+      bt::warn(st, "A position of account " + h.account + " left out: " + *fault);
+      continue;
+    }
+    holdings.push_back(std::move(h));
+  }
+  st.holdings = std::move(holdings);
+  std::erase_if(st.securities,
+                [](const StatementSecurity& s) { return bt::ticker_fault(s.symbol).has_value(); });
+  std::erase_if(st.tickers, [](const std::string& t) { return bt::ticker_fault(t).has_value(); });
+  return st;
 }
 
 }  // namespace vek::core::import

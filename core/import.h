@@ -299,5 +299,10 @@ struct ImportPlan {
 // an empty cell and for placeholders such as N/A or CASH.
 std::optional<std::string> normalize_symbol_cell(std::string_view cell);
 
+// The statement without its rows and positions whose symbol no security may take (see
+// ticker::validate): each is left out with a warning that says why and counted as skipped,
+// so a bad cell never becomes a security and the other rows still import.
+ParsedStatement without_bad_tickers(ParsedStatement statement);
+
 }  // namespace import
 }  // namespace vek::core

@@ -146,6 +146,19 @@ TEST_F(TagsTools, SaveTagRefusesBadInputBeforeItsWrite) {
          p.add_members = {"ABCDEFGHIJKLMNOP"};
        }),
        "invalid ticker 'ABCDEFGHIJKLMNOP'"},
+      {"a control character", save_tag_params([](auto& p) {
+         p.tag_id = "tag-g";
+         p.add_members = {
+             "A\x01"
+             "B"};
+       }),
+       "invalid ticker 'A\x01"
+       "B'"},
+      {"an emoji", save_tag_params([](auto& p) {
+         p.tag_id = "tag-g";
+         p.add_members = {"\xF0\x9F\x98\x80"};
+       }),
+       "invalid ticker '\xF0\x9F\x98\x80'"},
       {"only spaces", save_tag_params([](auto& p) {
          p.tag_id = "tag-g";
          p.add_members = {"   "};

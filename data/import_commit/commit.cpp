@@ -222,14 +222,20 @@ class Committer {
     return "manual-" + ref;
   }
 
-  repo::RepoResult<vek::Unit> create_account(const std::string& ref, const core::AccountInput& draft) {
+  repo::RepoResult<vek::Unit> create_account(const std::string& ref, const core::AccountInput& planned) {
+    core::AccountInput draft = planned;
+    // The statement's key stands in for a number; a key that cannot be one is not kept as one.
+    if (draft.account_number == std::optional<std::string>(ref) && !core::account::validate(draft))
+      draft.account_number.reset();
+    if (auto checked = core::account::validate(draft); !checked)
+      return Err(invalid("account " + ref + ": " + checked.error().fmt()));
     core::Account a;
     a.id = core::AccountId(new_account_id(ref, draft));
     a.institution = draft.institution.empty() ? "Imported" : draft.institution;
     a.source = "upload";
     // A draft left as planned is named after the statement; a renamed one by its name.
-    if (draft == planned_account(st_, ref, plan_.currency) ||
-        draft == core::Account::new_imported(ref, plan_.currency))
+    if (planned == planned_account(st_, ref, plan_.currency) ||
+        planned == core::Account::new_imported(ref, plan_.currency))
       a.nickname = imported_name(st_, ref);
     else
       a.display_name = draft.name;
@@ -310,6 +316,8 @@ class Committer {
         security_of_[ps.key] = e->id;
         ++matched;
       } else if (auto n = choice->as<SecurityChoice::New>(); n && written.contains(ps.key)) {
+        if (auto checked = core::ticker::validate(ps.key); !checked)
+          return Err(invalid(checked.error().fmt()));
         core::Security s;
         s.id = core::SecurityId(ps.key);
         s.ticker = ps.key;

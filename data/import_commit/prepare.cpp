@@ -220,6 +220,11 @@ repo::RepoResult<core::import::ImportPlan> prepare_plan(
     yahoo::SymbolSearchSource* search, bool online) {
   namespace pd = prepare_detail;
   static const core::ParsedStatement kEmpty;
+  if (statement) {
+    auto kept = core::import::without_bad_tickers(*statement);
+    if (kept.skipped != statement->skipped)
+      statement = std::make_shared<const core::ParsedStatement>(std::move(kept));
+  }
   const core::ParsedStatement& st = statement ? *statement : kEmpty;
 
   core::import::ImportPlan base;

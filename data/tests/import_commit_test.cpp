@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "data/import_commit/commit.h"
 #include "data/import_commit/prepare.h"
@@ -175,6 +176,89 @@ TEST_F(CommitTest, AccountsMatchedRecordedAndCreated) {
           "synced "
           "rows, 0 skipped, 6 holdings, 0 holdings left to the provider snapshot, 3 accounts created, 0 "
           "securities created; overrides: 2|import"}));
+}
+
+// A symbol no security may take leaves its row out with a warning; the other rows import.
+TEST_F(CommitTest, BadTickersLeaveTheirRowsOutAndTheRestImports) {
+  seed_account("A");
+  const std::vector<std::string> bad = {
+      "A\x01"
+      "B",
+      std::string(10'000, 'X'), "\xF0\x9F\x98\x80", "AB\xE2\x80\x8B", std::string(33, 'Y')};
+  std::vector<core::StatementRow> rows = {row("A", "AAPL", "1", "10")};
+  for (const std::string& symbol : bad) rows.push_back(row("A", symbol, "1", "10"));
+  auto st = statement(rows, {holding("A",
+                                     "\x7F"
+                                     "Z",
+                                     "3"),
+                             holding("A", "MSFT", "2")});
+
+  const ImportPlan p = plan(st);
+  ASSERT_TRUE(p.statement);
+  EXPECT_EQ(p.file_skipped, bad.size() + 1);
+  const std::vector<std::string>& warnings = p.statement->warnings;
+  ASSERT_EQ(warnings.size(), bad.size() + 1);
+  EXPECT_EQ(warnings[0],
+            "Row 2 left out: a ticker holds only letters, digits and printable signs such as . - ^ = (no "
+            "control characters or emoji)");
+  EXPECT_EQ(warnings[1], "Row 3 left out: a ticker is at most 32 characters; this one has 10000");
+  EXPECT_EQ(warnings[5].substr(0, 35), "A position of account A left out: a");
+  EXPECT_EQ(p.securities.size(), 2u);
+
+  commit_ok(p);
+  EXPECT_EQ(lines("SELECT id FROM securities ORDER BY id"), (std::vector<std::string>{"AAPL", "MSFT"}));
+  EXPECT_EQ(scalar_count("transactions"), 1);
+}
+
+// An account the import creates follows the rules of one typed in the window; a refused one
+// writes nothing of the import.
+TEST_F(CommitTest, NewAccountsFollowTheAccountRules) {
+  seed_security("AAPL");
+  struct Case {
+    const char* name;
+    std::function<void(core::AccountInput&)> edit;
+    std::string error;  // empty: created
+  };
+  const std::vector<Case> cases = {
+      {"zero-width spaces only", [](auto& a) { a.name = "\xE2\x80\x8B\xE2\x80\x8B"; },
+       "account NEW: account name has no visible characters"},
+      {"a right-to-left override",
+       [](auto& a) {
+         a.name =
+             "Main \xE2\x80\xAE"
+             "kcab";
+       },
+       "account name"},
+      {"a control character in the institution", [](auto& a) { a.institution = "Bank\x07"; }, "institution"},
+      {"5,000 digits of number", [](auto& a) { a.account_number = std::string(5'000, '7'); },
+       "account number"},
+      {"a plain rename", [](auto& a) { a.name = "My broker"; }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* table : {"transactions", "holdings", "accounts"})
+      exec(std::string("DELETE FROM ") + table);
+    ImportDecisions d;
+    core::AccountInput draft = core::Account::new_imported("NEW", Currency::USD);
+    c.edit(draft);
+    d.account_overrides["NEW"] = AccountChoice::create(draft);
+    auto r = commit(plan(statement({row("NEW", "AAPL", "1", "10")})), d);
+    if (c.error.empty()) {
+      EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().fmt());
+      EXPECT_EQ(scalar_count("accounts"), 1);
+      continue;
+    }
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().fmt().find(c.error), std::string::npos) << r.error().fmt();
+    EXPECT_EQ(scalar_count("accounts"), 0);
+    EXPECT_EQ(scalar_count("transactions"), 0);
+  }
+
+  // A statement key too long to be a number still names the account; it is kept as no number.
+  const std::string long_key = "Joint brokerage account of the household";
+  commit_ok(plan(statement({row(long_key, "AAPL", "1", "10")})));
+  EXPECT_EQ(lines("SELECT account_number FROM accounts WHERE nickname LIKE '%household%'"),
+            (std::vector<std::string>{"<null>"}));
 }
 
 TEST_F(CommitTest, CashSecuritiesByCurrency) {
