@@ -80,11 +80,13 @@ toolkit::View* glyph_and_message(const activity::ActivityEntry& e, uint32_t tick
 }
 
 // After the message of the last committed import's entry: the way back to its review.
-void add_review_link(const activity::ActivityEntry& e, const StatusAreaInputs& in, toolkit::View* row) {
+// The status bar's summary of that entry carries one too, under its own name.
+void add_review_link(const activity::ActivityEntry& e, const StatusAreaInputs& in, toolkit::View* row,
+                     const QString& name) {
   if (in.review_entry == 0 || e.sequence != in.review_entry || !in.open_review) return;
   auto* link =
       label(std::string(toast::action_label(toast::ToastAction::OpenReview)), status::entry_link_style);
-  link->setObjectName(QStringLiteral("status-entry-review"));
+  link->setObjectName(name);
   link->set_on_click([open = in.open_review] {
     open();
     return EventFlow::Stop;
@@ -100,7 +102,7 @@ QWidget* entry_list(const StatusAreaInputs& in) {
     auto* row = box(toolkit::Axis::Row, status::entry_row_style);
     row->add(label(it->time, status::entry_time_style));
     glyph_and_message(*it, in.tick, 14, row);
-    add_review_link(*it, in, row);
+    add_review_link(*it, in, row, QStringLiteral("status-entry-review"));
     // Labels keep their natural width; the free width stays at the end of the row.
     row->add(spacer());
     rows->add(row);
@@ -239,7 +241,7 @@ toolkit::View* activity_panel(const StatusAreaInputs& in) {
   } else {
     toolkit::View* summary =
         glyph_and_message(in.entries.back(), in.tick, 12, box(toolkit::Axis::Row, status::summary_row_style));
-    add_review_link(in.entries.back(), in, summary);
+    add_review_link(in.entries.back(), in, summary, QStringLiteral("status-summary-review"));
     row->add(summary);
   }
   row->add(toggle("▲", true, in.log_open));
