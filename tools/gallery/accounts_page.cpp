@@ -162,8 +162,8 @@ void accounts_page_link_error_shot(toolkit::View& page) {
   s.shared->brokerage_linking_configured = true;
   s.shared->callbacks.connect_account = nothing();
   // The words a refused portal start reaches the page with.
-  s.flows.link_error.set(app::snaptrade_flow::connect_failure_text(
-      {"failed to start connection portal: snaptrade error (1012): refused"}));
+  s.flows.link_error.set(app::snaptrade_flow::connect_failure_text(app::snaptrade_flow::service_error(
+      "failed to start connection portal: ", data::DataError::snaptrade("1012", "refused"))));
   frame_with_pages(page, s, 1280);
 }
 

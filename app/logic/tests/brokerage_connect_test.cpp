@@ -97,7 +97,7 @@ struct ConnectService {
       options.clock = service.clock;
       auto made = data::snaptrade::SnapTradeClient::create(
           env, data::snaptrade::Credentials{data::Secret("VEK-TEST"), data::Secret("consumer-key")}, options);
-      if (!made) return vek::Err(BrokerageError{made.error().fmt()});
+      if (!made) return vek::Err(BrokerageError{BrokerageErrorKind::NotSetUp, made.error().fmt()});
       return std::move(made).value();
     };
   }
@@ -115,7 +115,7 @@ struct FakeLauncher final : PortalLauncher {
     page = testing::read_text(file);
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0) mode = st.st_mode & 0777;
-    if (fails) return vek::Err(BrokerageError{*fails});
+    if (fails) return vek::Err(BrokerageError{BrokerageErrorKind::Browser, *fails});
     if (in_portal) in_portal();
     return vek::Unit{};
   }
@@ -569,8 +569,8 @@ TEST_F(BrokerageConnect, EachFailureEndsTheAttemptWithASentenceForItsStep) {
       {"client",
        [](ConnectContext& c) {
          c.make_client = [] {
-           return BrokerageResult<data::snaptrade::SnapTradeClient>(
-               vek::Err(BrokerageError{"SNAPTRADE_CLIENT_ID environment variable not set"}));
+           return BrokerageResult<data::snaptrade::SnapTradeClient>(vek::Err(BrokerageError{
+               BrokerageErrorKind::NotSetUp, "SNAPTRADE_CLIENT_ID environment variable not set"}));
          };
        },
        "Brokerage linking isn't set up in this build. You can import a statement or add an account manually "

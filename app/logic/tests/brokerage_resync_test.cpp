@@ -70,7 +70,7 @@ struct UserService {
       options.clock = service.clock;
       auto made = data::snaptrade::SnapTradeClient::create(
           env, data::snaptrade::Credentials{data::Secret("VEK-TEST"), data::Secret("consumer-key")}, options);
-      if (!made) return vek::Err(BrokerageError{made.error().fmt()});
+      if (!made) return vek::Err(BrokerageError{BrokerageErrorKind::NotSetUp, made.error().fmt()});
       return std::move(made).value();
     };
   }
@@ -314,7 +314,8 @@ TEST_F(BrokerageResync, TheFailuresBeforeTheEntryLeaveNoActivityButAnUncleanAtte
   box().activity_posts.clear();
   ResyncContext ctx = context(false);
   ctx.make_client = [] {
-    return BrokerageResult<data::snaptrade::SnapTradeClient>(vek::Err(BrokerageError{"no key"}));
+    return BrokerageResult<data::snaptrade::SnapTradeClient>(
+        vek::Err(BrokerageError{BrokerageErrorKind::NotSetUp, "no key"}));
   };
   resync(ctx);
   EXPECT_TRUE(activity().empty());
@@ -404,7 +405,8 @@ TEST_F(BrokerageResync, AFailedDeletionReplacesTheMarkerAndASuccessClearsIt) {
   EXPECT_EQ(setting(kPendingDeleteKey), std::nullopt);
 
   const ClientFactory broken = [] {
-    return BrokerageResult<data::snaptrade::SnapTradeClient>(vek::Err(BrokerageError{"no key"}));
+    return BrokerageResult<data::snaptrade::SnapTradeClient>(
+        vek::Err(BrokerageError{BrokerageErrorKind::NotSetUp, "no key"}));
   };
   EXPECT_FALSE(delete_user_server_side(*repo, "user-2", broken));
   EXPECT_EQ(setting(kPendingDeleteKey), "user-2");

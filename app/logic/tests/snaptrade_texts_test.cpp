@@ -99,7 +99,15 @@ TEST(SnapTradeTexts, TheOutdatedBuildSentenceAndTheDisabledNotice) {
   EXPECT_EQ(user_error_text(data::DataError::snaptrade("1077", "bad user")),
             "snaptrade error (1077): bad user");
   EXPECT_EQ(user_error_text(data::DataError::other("plain")), "plain");
-  EXPECT_EQ(connect_failure_text({"failed to start connection portal: snaptrade error (1076): x"}), outdated);
+  // The service's answer decides the kind, and the kind the sentence.
+  const BrokerageError refused =
+      service_error("failed to start connection portal: ", data::DataError::snaptrade("1076", "x"));
+  EXPECT_EQ(refused.kind, BrokerageErrorKind::OutdatedBuild);
+  EXPECT_EQ(connect_failure_text(refused), outdated);
+  EXPECT_EQ(
+      service_error("failed to start connection portal: ", data::DataError::snaptrade("1077", "bad user")),
+      (BrokerageError{BrokerageErrorKind::Service,
+                      "failed to start connection portal: snaptrade error (1077): bad user"}));
 
   EXPECT_EQ(disabled_connections_notice({}), std::nullopt);
   EXPECT_EQ(

@@ -65,7 +65,9 @@ void BM_ResyncFlow(benchmark::State& state) {
     options.clock = clock;
     auto made = data::snaptrade::SnapTradeClient::create(
         env, data::snaptrade::Credentials{data::Secret("VEK"), data::Secret("consumer-key")}, options);
-    if (!made) return vek::Err(app::snaptrade_flow::BrokerageError{made.error().fmt()});
+    if (!made)
+      return vek::Err(app::snaptrade_flow::BrokerageError{app::snaptrade_flow::BrokerageErrorKind::NotSetUp,
+                                                          made.error().fmt()});
     return std::move(made).value();
   };
   ctx.secrets = [secrets] { return secrets; };

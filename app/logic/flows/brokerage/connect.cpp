@@ -34,7 +34,9 @@ void post_done(const ConnectContext& ctx, std::string message) {
 BrokerageResult<vek::Unit> persist_user(const ConnectContext& ctx, const std::string& id,
                                         const std::string& ref) {
   auto written = data::repo::upsert_snaptrade_user(*ctx.repo, {id, ref, wall_now(*ctx.clock)});
-  if (!written) return vek::Err(BrokerageError{"failed to persist snaptrade user: " + written.error().fmt()});
+  if (!written)
+    return vek::Err(BrokerageError{BrokerageErrorKind::Storage,
+                                   "failed to persist snaptrade user: " + written.error().fmt()});
   return vek::Unit{};
 }
 
@@ -69,12 +71,15 @@ BrokerageResult<std::optional<User>> readopt(const ConnectContext& ctx,
 BrokerageResult<User> register_new(const ConnectContext& ctx, const data::snaptrade::SnapTradeClient& client,
                                    data::SecretsStore* store) {
   if (!store)
-    return vek::Err(BrokerageError{"secrets store unavailable; cannot safely register a SnapTrade user"});
+    return vek::Err(BrokerageError{BrokerageErrorKind::Keychain,
+                                   "secrets store unavailable; cannot safely register a SnapTrade user"});
   auto answer = data::snaptrade::register_user(client, data::snaptrade::user::new_user_id());
-  if (!answer) return vek::Err(BrokerageError{"failed to register snaptrade user: " + answer.error().fmt()});
+  if (!answer) return vek::Err(service_error("failed to register snaptrade user: ", answer.error()));
   User user{answer->user_id, data::Secret::adopt(std::move(answer->user_secret))};
   auto ref = store->store_snaptrade_secret(user.id, user.secret);
-  if (!ref) return vek::Err(BrokerageError{"keychain store failed: " + ref.error().fmt()});
+  if (!ref)
+    return vek::Err(
+        BrokerageError{BrokerageErrorKind::Keychain, "keychain store failed: " + ref.error().fmt()});
   auto persisted = persist_user(ctx, user.id, *ref);
   if (!persisted) return vek::Err(persisted.error());
   log::info(kFlowLogTarget, "registered snaptrade user", {{"user_id", user.id}});
@@ -84,16 +89,21 @@ BrokerageResult<User> register_new(const ConnectContext& ctx, const data::snaptr
 BrokerageResult<User> resolve_user(const ConnectContext& ctx,
                                    const data::snaptrade::SnapTradeClient& client) {
   auto stored = data::repo::get_snaptrade_user(*ctx.repo);
-  if (!stored) return vek::Err(BrokerageError{"failed to read snaptrade user: " + stored.error().fmt()});
+  if (!stored)
+    return vek::Err(BrokerageError{BrokerageErrorKind::Storage,
+                                   "failed to read snaptrade user: " + stored.error().fmt()});
   data::SecretsStore* store = secrets_from(ctx.secrets);
   if (*stored) {
     const data::repo::SnapTradeUser& user = **stored;
     if (verify_stored_user(client, user.user_id) != false) {
       if (!store)
-        return vek::Err(BrokerageError{"failed to load user secret: " +
-                                       std::string(data::secrets_store::kNotInitialized)});
+        return vek::Err(BrokerageError{
+            BrokerageErrorKind::Keychain,
+            "failed to load user secret: " + std::string(data::secrets_store::kNotInitialized)});
       auto secret = store->get_snaptrade_secret(user.user_secret_ref);
-      if (!secret) return vek::Err(BrokerageError{"failed to load user secret: " + secret.error().fmt()});
+      if (!secret)
+        return vek::Err(BrokerageError{BrokerageErrorKind::Keychain,
+                                       "failed to load user secret: " + secret.error().fmt()});
       return User{user.user_id, std::move(*secret)};
     }
     retire_unregistered_user(*ctx.repo, user, store);
@@ -116,7 +126,7 @@ BrokerageResult<vek::Unit> wait_for_connection(const ConnectContext& ctx,
           std::to_string(std::chrono::duration_cast<std::chrono::minutes>(kConnectDeadline).count());
       std::string text = "timed out waiting for SnapTrade connection (" + minutes + " minutes)";
       if (last_error) text += "; last poll error: " + *last_error;
-      return vek::Err(BrokerageError{std::move(text)});
+      return vek::Err(BrokerageError{BrokerageErrorKind::SignInTimedOut, std::move(text)});
     }
     ctx.clock->sleep_until(next);
     auto listed = data::snaptrade::list_authorizations(client, user.id, user.secret.view());
@@ -213,20 +223,23 @@ BrokerageResult<vek::Unit> run_connect(const ConnectContext& ctx, uint64_t seque
   }
 
   auto listed = data::snaptrade::list_authorizations(*client, user->id, user->secret.view());
-  if (!listed)
-    return vek::Err(BrokerageError{"failed to list existing connections: " + listed.error().fmt()});
+  if (!listed) return vek::Err(service_error("failed to list existing connections: ", listed.error()));
   const ConnectionFlags before = connection_flags(*listed);
 
   auto link = data::snaptrade::login(*client, user->id, user->secret.view(),
                                      target ? std::optional<std::string_view>(*target) : std::nullopt);
-  if (!link) return vek::Err(BrokerageError{"failed to start connection portal: " + link.error().fmt()});
+  if (!link) return vek::Err(service_error("failed to start connection portal: ", link.error()));
   const data::Secret portal = data::Secret::adopt(std::move(*link));
 
   set_progress(ctx.mailbox, "Opening SnapTrade in your browser…");
-  if (!ctx.launcher) return vek::Err(BrokerageError{"failed to open browser: no browser launcher"});
+  if (!ctx.launcher)
+    return vek::Err(
+        BrokerageError{BrokerageErrorKind::Browser, "failed to open browser: no browser launcher"});
   auto page =
       open_portal(*ctx.launcher, ctx.handoff_folder ? ctx.handoff_folder() : handoff_folder(), portal.view());
-  if (!page) return vek::Err(BrokerageError{"failed to open browser: " + page.error().message});
+  if (!page)
+    return vek::Err(
+        BrokerageError{BrokerageErrorKind::Browser, "failed to open browser: " + page.error().message});
   post_done(ctx, "Opened SnapTrade in your browser");
 
   set_progress(ctx.mailbox, "Waiting for you to finish in the browser…");
@@ -246,7 +259,7 @@ BrokerageResult<vek::Unit> run_connect(const ConnectContext& ctx, uint64_t seque
                                                           set_progress(ctx.mailbox, *line);
                                                           post_done(ctx, std::move(*line));
                                                         });
-  if (!report) return vek::Err(BrokerageError{"initial sync failed: " + report.error().fmt()});
+  if (!report) return vek::Err(service_error("initial sync failed: ", report.error()));
 
   if (report->partial)
     toast::warn("Account sync incomplete",
@@ -264,7 +277,8 @@ void connect_thread(ConnectContext ctx) {
       *run.clock);
   const uint64_t sequence = entry.sequence;
   main::post(run.mailbox, entry);
-  BrokerageResult<vek::Unit> outcome = vek::Err(BrokerageError{"the connect attempt stopped unexpectedly"});
+  BrokerageResult<vek::Unit> outcome =
+      vek::Err(BrokerageError{BrokerageErrorKind::Interrupted, "the connect attempt stopped unexpectedly"});
   try {
     outcome = run_connect(run, sequence);
   } catch (...) {

@@ -88,8 +88,8 @@ bool delete_user_server_side(const data::SqliteRepository& repo, std::string_vie
                              const ClientFactory& make_client) {
   std::string failure;
   auto client = make_client ? make_client()
-                            : BrokerageResult<data::snaptrade::SnapTradeClient>(
-                                  vek::Err(BrokerageError{"no client configured"}));
+                            : BrokerageResult<data::snaptrade::SnapTradeClient>(vek::Err(
+                                  BrokerageError{BrokerageErrorKind::NotSetUp, "no client configured"}));
   if (!client) {
     failure = "snaptrade client unavailable: " + client.error().message;
   } else {

@@ -90,7 +90,9 @@ BrokerageResult<vek::Unit> XdgOpenLauncher::open_file(const std::filesystem::pat
   pid_t pid = 0;
   const int rc = ::posix_spawnp(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return vek::Err(BrokerageError{program + " could not start: " + std::strerror(rc)});
+  if (rc != 0)
+    return vek::Err(
+        BrokerageError{BrokerageErrorKind::Browser, program + " could not start: " + std::strerror(rc)});
   try {
     std::thread(reap, pid).detach();
   } catch (const std::system_error&) {
@@ -145,13 +147,16 @@ void HandoffPage::remove() {
 BrokerageResult<HandoffPage> open_portal(PortalLauncher& launcher,
                                          const std::optional<std::filesystem::path>& folder,
                                          std::string_view link) {
-  if (!folder) return vek::Err(BrokerageError{"no private folder for the browser hand-off"});
+  if (!folder)
+    return vek::Err(
+        BrokerageError{BrokerageErrorKind::Browser, "no private folder for the browser hand-off"});
   HandoffPage page(*folder / ("vek-portal-" + data::mint_secret_ref() + ".html"));
   const data::Secret body = data::Secret::adopt(forwarding_page(link));
   auto written = data::private_file::write_flushed(page.path(), body.bytes());
   if (!written) {
     // Whatever was written goes with `page`.
-    return vek::Err(BrokerageError{"could not write the browser hand-off: " + written.error().message});
+    return vek::Err(BrokerageError{BrokerageErrorKind::Browser,
+                                   "could not write the browser hand-off: " + written.error().message});
   }
   auto opened = launcher.open_file(page.path());
   if (!opened) return vek::Err(std::move(opened).error());

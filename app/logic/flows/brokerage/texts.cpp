@@ -26,14 +26,18 @@ BrokerageResult<data::snaptrade::SnapTradeClient> build_client(const data::net::
                                                                data::snaptrade::ClientOptions options) {
   std::optional<data::Secret> id = held_client_id();
   if (!usable(id))
-    return vek::Err(BrokerageError{std::string(kClientIdVariable) + " environment variable not set"});
+    return vek::Err(BrokerageError{BrokerageErrorKind::NotSetUp,
+                                   std::string(kClientIdVariable) + " environment variable not set"});
   std::optional<data::Secret> key = held_consumer_key();
   if (!usable(key))
-    return vek::Err(BrokerageError{std::string(kConsumerKeyVariable) + " environment variable not set"});
+    return vek::Err(BrokerageError{BrokerageErrorKind::NotSetUp,
+                                   std::string(kConsumerKeyVariable) + " environment variable not set"});
   // The copies are Secrets: whatever way this ends, they are wiped.
   auto client = data::snaptrade::SnapTradeClient::create(
       env, data::snaptrade::Credentials{std::move(*id), std::move(*key)}, std::move(options));
-  if (!client) return vek::Err(BrokerageError{"failed to create snaptrade client: " + client.error().fmt()});
+  if (!client)
+    return vek::Err(BrokerageError{BrokerageErrorKind::NotSetUp,
+                                   "failed to create snaptrade client: " + client.error().fmt()});
   return std::move(client).value();
 }
 
@@ -64,35 +68,37 @@ std::string download_address() {
   return host ? "https://" + *host + "/download" : std::string();
 }
 
+namespace {
+std::string outdated_build_text() {
+  const std::string address = download_address();
+  return "Vek could not authenticate with SnapTrade. This usually means this build is outdated. Download "
+         "the latest version" +
+         (address.empty() ? std::string() : " from " + address) + ".";
+}
+}  // namespace
+
 std::string user_error_text(const data::DataError& error) {
-  const auto* service = std::get_if<data::DataError::SnapTrade>(&error.v);
-  std::string text = error.fmt();
-  if ((service && service->code == "1076") || text.find("snaptrade error (1076)") != std::string::npos) {
-    const std::string address = download_address();
-    return "Vek could not authenticate with SnapTrade. This usually means this build is outdated. Download "
-           "the latest version" +
-           (address.empty() ? std::string() : " from " + address) + ".";
-  }
-  return text;
+  return means_outdated_build(error) ? outdated_build_text() : error.fmt();
 }
 
 std::string connect_failure_text(const BrokerageError& error) {
-  const std::string& m = error.message;
-  if (m.find("snaptrade error (1076)") != std::string::npos)
-    return user_error_text(data::DataError::other(m));
-  if (m.starts_with("failed to open browser"))
-    return "Vek couldn't open your web browser for the brokerage sign-in. Check that a default browser is "
-           "set, then try again.";
-  if (m.starts_with("timed out waiting"))
-    return "The brokerage sign-in wasn't finished in time. Connect again when you're ready to sign in.";
-  if (m.find("environment variable not set") != std::string::npos ||
-      m.starts_with("failed to create snaptrade client"))
-    return "Brokerage linking isn't set up in this build. You can import a statement or add an account "
-           "manually instead.";
-  if (m.starts_with("secrets store unavailable") || m.starts_with("keychain store failed") ||
-      m.starts_with("failed to load user secret"))
-    return "Vek couldn't reach the system keychain, which keeps your brokerage login safe. Unlock it, "
-           "then try again.";
+  switch (error.kind) {
+    case BrokerageErrorKind::OutdatedBuild: return outdated_build_text();
+    case BrokerageErrorKind::Browser:
+      return "Vek couldn't open your web browser for the brokerage sign-in. Check that a default browser is "
+             "set, then try again.";
+    case BrokerageErrorKind::SignInTimedOut:
+      return "The brokerage sign-in wasn't finished in time. Connect again when you're ready to sign in.";
+    case BrokerageErrorKind::NotSetUp:
+      return "Brokerage linking isn't set up in this build. You can import a statement or add an account "
+             "manually instead.";
+    case BrokerageErrorKind::Keychain:
+      return "Vek couldn't reach the system keychain, which keeps your brokerage login safe. Unlock it, "
+             "then try again.";
+    case BrokerageErrorKind::Service:
+    case BrokerageErrorKind::Storage:
+    case BrokerageErrorKind::Interrupted: break;
+  }
   return "Vek couldn't connect to your brokerage. Check your internet connection and try again; the "
          "details are in the log.";
 }
