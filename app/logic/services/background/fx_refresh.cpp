@@ -29,15 +29,17 @@ std::optional<core::Date> latest_fx_date(const data::SqliteRepository& repo, cor
   const std::string code(core::code(c));
   auto read = [&]() -> Result<std::optional<core::Date>, SyncStepError> {
     auto conn = repo.connection();
-    if (!conn) return Err(SyncStepError{conn.error().fmt()});
+    if (!conn) return Err(SyncStepError{SyncStepErrorKind::Storage, conn.error().fmt()});
     auto row = (*conn)->query_row("SELECT MAX(date) FROM fx_rates WHERE currency = ?", {code});
-    if (!row) return Err(SyncStepError{data::stored::Error(row.error()).fmt()});
+    if (!row) return Err(SyncStepError{SyncStepErrorKind::Storage, data::stored::Error(row.error()).fmt()});
     if (!*row || (*row)->size() == 0) return std::optional<core::Date>();
     const data::sql::Value& v = (*row)->at(0);
     if (v.is_null()) return std::optional<core::Date>();
     const std::string text = v.text() ? *v.text() : std::string();
     auto date = core::parse_date(text);
-    if (!date) return Err(SyncStepError{"malformed date value " + text + ": " + date.error().message});
+    if (!date)
+      return Err(SyncStepError{SyncStepErrorKind::BadStoredValue,
+                               "malformed date value " + text + ": " + date.error().message});
     return std::optional<core::Date>(*date);
   };
   auto latest = read();
@@ -54,16 +56,16 @@ using PairOutcome = Result<std::vector<core::FxRateRow>, SyncStepError>;
 // last failure's text.
 PairOutcome fetch_currency(MarketData& market, core::Currency c, int64_t from, int64_t to, core::Date today,
                            core::Instant fetched_at) {
-  SyncStepError error{"no yahoo fx pair for " + std::string(core::code(c))};
+  SyncStepError error{SyncStepErrorKind::NoData, "no yahoo fx pair for " + std::string(core::code(c))};
   for (const FxPair& pair : fx_pairs(c)) {
     auto bars = market.fetch_bars(pair.symbol, "1d", from, to);
     if (!bars) {
-      error.message = bars.error().fmt();
+      error = {SyncStepErrorKind::Service, bars.error().fmt()};
       continue;
     }
     auto rows = fx_rows_from_bars(c, *bars, pair.inverted, today, fetched_at);
     if (rows.empty()) {
-      error.message = "yahoo returned no fx bars for " + pair.symbol;
+      error = {SyncStepErrorKind::NoData, "yahoo returned no fx bars for " + pair.symbol};
       continue;
     }
     const std::vector<std::string> symbols{pair.symbol};

@@ -30,14 +30,14 @@ Result<uint64_t, SyncStepError> sync_security(LoopState& loop, const std::string
                                               const std::string& id, const std::vector<std::string>& accounts,
                                               int64_t start, int64_t end, core::Instant now) {
   auto fetched = loop.market->fetch_split_events(ticker, start, end);
-  if (!fetched) return Err(SyncStepError{std::move(fetched).error().message});
+  if (!fetched) return Err(SyncStepError{SyncStepErrorKind::Service, std::move(fetched).error().message});
   const ChartEvents events = std::move(fetched).value();
   const core::SecurityId security(id);
   uint64_t written = 0;
   for (const std::string& account_id : accounts) {
     const core::AccountId account(account_id);
     auto trades = data::repo::list_transactions_for_position(*loop.repo, account, security);
-    if (!trades) return Err(SyncStepError{trades.error().fmt()});
+    if (!trades) return Err(SyncStepError{SyncStepErrorKind::Storage, trades.error().fmt()});
     const std::optional<core::Date> first = first_owned(*trades);
     if (!first) continue;
     for (const data::yahoo::SplitEvent& split : events.splits) {
@@ -46,7 +46,7 @@ Result<uint64_t, SyncStepError> sync_security(LoopState& loop, const std::string
       auto row = split_transaction(account, security, day, split.numerator, split.denominator);
       if (!row) continue;
       if (auto stored = data::repo::upsert_transactions(*loop.repo, {&*row, 1}); !stored)
-        return Err(SyncStepError{stored.error().fmt()});
+        return Err(SyncStepError{SyncStepErrorKind::Storage, stored.error().fmt()});
       ++written;
     }
   }

@@ -24,8 +24,16 @@
 
 namespace vek::app::background {
 
-// Why one step of a cycle stopped, in the words its log line and status text carry.
+enum class SyncStepErrorKind {
+  Storage,         // the database refused a read or a write
+  Service,         // the market-data service or the network failed
+  NoData,          // the service answered with nothing to use
+  BadStoredValue,  // a stored value could not be read back
+};
+
+// Why one step of a cycle stopped: its kind, and the words its log line and status text carry.
 struct SyncStepError {
+  SyncStepErrorKind kind = SyncStepErrorKind::Service;
   std::string message;
   friend bool operator==(const SyncStepError&, const SyncStepError&) = default;
 };
