@@ -69,6 +69,7 @@ TEST_F(SettingsVaultMove, AnExtraFileInTheNewAttachmentsFailsTheCheckAndRemovesN
   auto moved = move_vault_notes(old_vault(), new_vault());
   ASSERT_FALSE(moved.ok());
   EXPECT_EQ(moved.error().message, "byte count mismatch copying attachments");
+  EXPECT_EQ(moved.error().kind, VaultErrorKind::CopyMismatch);
   EXPECT_EQ(read(old_vault() / "a.md"), "alpha");
   EXPECT_TRUE(fs::exists(old_vault() / "attachments" / "pic.png"));
 }
@@ -78,6 +79,7 @@ TEST_F(SettingsVaultMove, AFolderInsideTheVaultIsRefusedAndTheSameFolderDoesNoth
   auto inside = move_vault_notes(old_vault(), old_vault() / "x");
   ASSERT_FALSE(inside.ok());
   EXPECT_EQ(inside.error().message, "The new folder is inside the current vault.");
+  EXPECT_EQ(inside.error().kind, VaultErrorKind::InsideVault);
   EXPECT_EQ(read(old_vault() / "x" / "a.md"), "the other a") << "nothing was copied over it";
   EXPECT_EQ(read(old_vault() / "a.md"), "alpha");
 
@@ -86,6 +88,7 @@ TEST_F(SettingsVaultMove, AFolderInsideTheVaultIsRefusedAndTheSameFolderDoesNoth
   auto holding = move_vault_notes(old_vault(), old_vault().parent_path());
   ASSERT_FALSE(holding.ok());
   EXPECT_EQ(holding.error().message, "The new folder holds the current vault.");
+  EXPECT_EQ(holding.error().kind, VaultErrorKind::HoldsVault);
   EXPECT_EQ(read(old_vault() / "a.md"), "alpha") << "the nested note did not land on it";
 
   auto same = move_vault_notes(old_vault(), fs::path(old_vault().string() + "/"));
@@ -103,6 +106,20 @@ TEST(SettingsVaultMoveEmpty, AVaultWithoutNotesMovesNothingAndSucceeds) {
   EXPECT_FALSE(moved->attachments_moved);
   EXPECT_TRUE(fs::is_directory(dir.path() / "new" / "deeper"));
   EXPECT_EQ(moved_toast_body(*moved, dir.path() / "n"), "0 file(s) moved to " + (dir.path() / "n").string());
+}
+
+// A folder the system will not make names itself and the system's reason.
+TEST(SettingsVaultMoveEmpty, AFolderThatCannotBeMadeIsAFileSystemErrorNamingIt) {
+  app::testing::TempDir dir;
+  fs::create_directories(dir.path() / "old");
+  std::ofstream(dir.path() / "plain") << "a file, not a folder";
+  const fs::path target = dir.path() / "plain" / "vault";
+  auto moved = move_vault_notes(dir.path() / "old", target);
+  ASSERT_FALSE(moved.ok());
+  EXPECT_EQ(moved.error().kind, VaultErrorKind::FileSystem);
+  EXPECT_EQ(moved.error().path, target);
+  EXPECT_TRUE(moved.error().os_error);
+  EXPECT_EQ(moved.error().message, target.string() + ": " + moved.error().os_error.message());
 }
 
 TEST(SettingsVaultPaths, WithinComparesComponents) {

@@ -63,7 +63,8 @@ class SettingsNotesSection : public test_support::WidgetSuite {
     in.resume_watcher = [this] { steps.push_back("resume"); };
     in.save_vault_dir = [this](const std::string& text) -> Result<Unit, logic::VaultError> {
       steps.push_back("save " + text);
-      if (fail_save) return Err(logic::VaultError{"user.toml is read-only"});
+      if (fail_save)
+        return Err(logic::VaultError{logic::VaultErrorKind::Settings, "user.toml is read-only", {}, {}});
       return Unit{};
     };
     in.switch_vault = [this] { steps.push_back("switch"); };

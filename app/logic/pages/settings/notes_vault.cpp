@@ -16,7 +16,9 @@ namespace vek::app::settings {
 namespace fs = std::filesystem;
 
 namespace {
-Err<VaultError> io_error(const std::error_code& ec) { return Err(VaultError{ec.message()}); }
+Err<VaultError> io_error(const std::error_code& ec, const fs::path& path) {
+  return Err(VaultError{VaultErrorKind::FileSystem, path.string() + ": " + ec.message(), path, ec});
+}
 
 bool vault_own_folder(const std::string& name) {
   return name == "attachments" || name == ".trash" || name == ".vek";
@@ -33,14 +35,14 @@ bool note_name(const fs::path& name) {
 Result<Unit, VaultError> make_dirs(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return io_error(ec);
+  if (ec) return io_error(ec, folder);
   return Unit{};
 }
 
 Result<uint64_t, VaultError> file_size_of(const fs::path& file) {
   std::error_code ec;
   const uintmax_t size = fs::file_size(file, ec);
-  if (ec) return io_error(ec);
+  if (ec) return io_error(ec, file);
   return static_cast<uint64_t>(size);
 }
 }  // namespace
@@ -53,11 +55,11 @@ Result<std::vector<fs::path>, VaultError> collect_notes(const fs::path& vault) {
     stack.pop_back();
     std::error_code ec;
     fs::directory_iterator it(vault / rel, ec);
-    if (ec) return io_error(ec);
+    if (ec) return io_error(ec, vault / rel);
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-      if (ec) return io_error(ec);
+      if (ec) return io_error(ec, vault / rel);
       const fs::file_status status = it->symlink_status(ec);
-      if (ec) return io_error(ec);
+      if (ec) return io_error(ec, it->path());
       const fs::path name = it->path().filename();
       if (fs::is_directory(status)) {
         if (!vault_own_folder(name.string())) stack.push_back(rel / name);
@@ -65,7 +67,7 @@ Result<std::vector<fs::path>, VaultError> collect_notes(const fs::path& vault) {
         notes.push_back(rel / name);
       }
     }
-    if (ec) return io_error(ec);
+    if (ec) return io_error(ec, vault / rel);
   }
   std::stable_sort(notes.begin(), notes.end());
   return notes;
@@ -75,20 +77,20 @@ Result<Unit, VaultError> copy_dir_recursive(const fs::path& from, const fs::path
   if (auto made = make_dirs(to); !made) return Err(std::move(made).error());
   std::error_code ec;
   fs::directory_iterator it(from, ec);
-  if (ec) return io_error(ec);
+  if (ec) return io_error(ec, from);
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) return io_error(ec);
+    if (ec) return io_error(ec, from);
     const fs::file_status status = it->symlink_status(ec);
-    if (ec) return io_error(ec);
+    if (ec) return io_error(ec, it->path());
     const fs::path target = to / it->path().filename();
     if (fs::is_directory(status)) {
       if (auto copied = copy_dir_recursive(it->path(), target); !copied) return copied;
     } else {
       fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec);
-      if (ec) return io_error(ec);
+      if (ec) return io_error(ec, target);
     }
   }
-  if (ec) return io_error(ec);
+  if (ec) return io_error(ec, from);
   return Unit{};
 }
 
@@ -96,11 +98,11 @@ Result<uint64_t, VaultError> dir_size(const fs::path& folder) {
   uint64_t total = 0;
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
-  if (ec) return io_error(ec);
+  if (ec) return io_error(ec, folder);
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) return io_error(ec);
+    if (ec) return io_error(ec, folder);
     const fs::file_status status = it->symlink_status(ec);
-    if (ec) return io_error(ec);
+    if (ec) return io_error(ec, it->path());
     if (fs::is_directory(status)) {
       auto inner = dir_size(it->path());
       if (!inner) return inner;
@@ -108,7 +110,7 @@ Result<uint64_t, VaultError> dir_size(const fs::path& folder) {
     } else if (fs::is_symlink(status)) {
       // The link itself: the length of the path it holds.
       const fs::path target = fs::read_symlink(it->path(), ec);
-      if (ec) return io_error(ec);
+      if (ec) return io_error(ec, it->path());
       total += target.native().size();
     } else {
       auto size = file_size_of(it->path());
@@ -116,7 +118,7 @@ Result<uint64_t, VaultError> dir_size(const fs::path& folder) {
       total += *size;
     }
   }
-  if (ec) return io_error(ec);
+  if (ec) return io_error(ec, folder);
   return total;
 }
 
@@ -136,10 +138,12 @@ Result<VaultMoveReport, VaultError> move_vault_notes(const fs::path& old_vault, 
   if (path_within(new_vault, old_vault) && path_within(old_vault, new_vault)) return VaultMoveReport{};
   // Copying into a folder of the vault itself lets one note's copy overwrite another note
   // before that one is copied.
-  if (path_within(new_vault, old_vault)) return Err(VaultError{std::string(kInsideVaultMessage)});
+  if (path_within(new_vault, old_vault))
+    return Err(VaultError{VaultErrorKind::InsideVault, std::string(kInsideVaultMessage), new_vault, {}});
   // So does copying into a folder that holds the vault: a note under a folder named like the
   // vault lands on a note of the vault's top.
-  if (path_within(old_vault, new_vault)) return Err(VaultError{std::string(kHoldsVaultMessage)});
+  if (path_within(old_vault, new_vault))
+    return Err(VaultError{VaultErrorKind::HoldsVault, std::string(kHoldsVaultMessage), new_vault, {}});
 
   if (auto made = make_dirs(new_vault); !made) return Err(std::move(made).error());
   auto collected = collect_notes(old_vault);
@@ -151,7 +155,7 @@ Result<VaultMoveReport, VaultError> move_vault_notes(const fs::path& old_vault, 
   for (const fs::path& rel : report.notes) {
     if (auto made = make_dirs((new_vault / rel).parent_path()); !made) return Err(std::move(made).error());
     fs::copy_file(old_vault / rel, new_vault / rel, fs::copy_options::overwrite_existing, ec);
-    if (ec) return io_error(ec);
+    if (ec) return io_error(ec, new_vault / rel);
   }
   const fs::path old_attachments = old_vault / "attachments";
   const fs::path new_attachments = new_vault / "attachments";
@@ -167,23 +171,27 @@ Result<VaultMoveReport, VaultError> move_vault_notes(const fs::path& old_vault, 
     if (!before) return Err(std::move(before).error());
     auto after = file_size_of(new_vault / rel);
     if (!after) return Err(std::move(after).error());
-    if (*before != *after) return Err(VaultError{"byte count mismatch copying " + rel.string()});
+    if (*before != *after)
+      return Err(VaultError{
+          VaultErrorKind::CopyMismatch, "byte count mismatch copying " + rel.string(), new_vault / rel, {}});
   }
   if (report.attachments_moved) {
     auto before = dir_size(old_attachments);
     if (!before) return Err(std::move(before).error());
     auto after = dir_size(new_attachments);
     if (!after) return Err(std::move(after).error());
-    if (*before != *after) return Err(VaultError{"byte count mismatch copying attachments"});
+    if (*before != *after)
+      return Err(VaultError{
+          VaultErrorKind::CopyMismatch, "byte count mismatch copying attachments", new_attachments, {}});
   }
 
   for (const fs::path& rel : report.notes) {
     fs::remove(old_vault / rel, ec);
-    if (ec) return io_error(ec);
+    if (ec) return io_error(ec, old_vault / rel);
   }
   if (report.attachments_moved) {
     fs::remove_all(old_attachments, ec);
-    if (ec) return io_error(ec);
+    if (ec) return io_error(ec, old_attachments);
   }
   return report;
 }
@@ -209,7 +217,7 @@ NotesInputs run_notes_inputs(const state::SharedHandles* shared) {
   in.resume_watcher = [] { startup::restart_vault_watcher(); };
   in.save_vault_dir = [](const std::string& text) -> Result<Unit, VaultError> {
     auto written = data::config::set_user_value(kVaultKey, core::config::ConfigValue(text));
-    if (!written) return Err(VaultError{written.error().fmt()});
+    if (!written) return Err(VaultError{VaultErrorKind::Settings, written.error().fmt(), {}, {}});
     return Unit{};
   };
   in.switch_vault = [] { startup::switch_notes_vault(); };

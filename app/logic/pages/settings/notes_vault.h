@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/logic/kit/platform/file_chooser.h"
@@ -44,9 +45,21 @@ inline constexpr std::string_view kNotesAbout =
     "Notes are plain markdown files, readable by any text editor or notes app. They are not covered by "
     "database encryption.";
 
-// Why the vault could not be moved, or its new folder kept: the text the toast shows.
+enum class VaultErrorKind {
+  InsideVault,   // the new folder lies inside the vault
+  HoldsVault,    // the new folder holds the vault
+  CopyMismatch,  // a copy's size differs from its original, so nothing was removed
+  FileSystem,    // the system refused a step on `path`
+  Settings,      // the new folder could not be kept in the settings
+};
+
+// Why the vault could not be moved, or its new folder kept: its kind, the text the toast
+// shows, and the path and system error where there is one.
 struct VaultError {
+  VaultErrorKind kind = VaultErrorKind::FileSystem;
   std::string message;
+  std::filesystem::path path;
+  std::error_code os_error;
   friend bool operator==(const VaultError&, const VaultError&) = default;
 };
 
