@@ -39,6 +39,15 @@ void write(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
 }
 
+// The kind a refusal's words belong to: the signature's, an unreadable package's, or a
+// check of its contents.
+self_update::BundleErrorKind kind_of(const std::string& words) {
+  if (words.starts_with("code signature invalid") || words.starts_with("signer mismatch"))
+    return self_update::BundleErrorKind::Signature;
+  if (words == "tar failed: ") return self_update::BundleErrorKind::Unreadable;
+  return self_update::BundleErrorKind::Refused;
+}
+
 // One package: a folder made, signed, changed by the case, packed, then unpacked and checked.
 struct Package {
   testing::TempDir dir;
@@ -137,6 +146,7 @@ TEST(SelfUpdate, ChecksEveryPackageBeforeAnythingIsInstalled) {
     } else {
       ASSERT_FALSE(got.ok());
       EXPECT_EQ(got.error().message.rfind(c.want, 0), 0u) << got.error().message;
+      EXPECT_EQ(got.error().kind, kind_of(c.want)) << got.error().message;
     }
     EXPECT_FALSE(fs::exists(p.dir / "evil"));  // nothing landed outside the staging folder
   }
@@ -200,6 +210,7 @@ TEST(SelfUpdate, RefusesBeforeAnyMemberIsWritten) {
                                                self_update::ExtractLimits{256 * 1024});
     ASSERT_FALSE(got.ok());
     EXPECT_EQ(got.error().message.rfind(c.want, 0), 0u) << got.error().message;
+    EXPECT_EQ(got.error().kind, kind_of(c.want)) << got.error().message;
     EXPECT_FALSE(fs::exists(p.staging)) << "nothing written";
     EXPECT_TRUE(fs::exists(p.archive)) << "the refused package is left for the caller to remove";
   }
@@ -252,11 +263,15 @@ TEST(SelfUpdate, InstallsInPlaceAndPutsTheOldFolderBackWhenItCannot) {
   auto gone = self_update::install_bundle(dir / "vek", dir / "updates/vek");
   ASSERT_FALSE(gone.ok());
   EXPECT_EQ(gone.error().message, "cannot install new bundle: No such file or directory");
+  EXPECT_EQ(gone.error().kind, self_update::BundleErrorKind::FileSystem);
+  EXPECT_EQ(gone.error().path, dir / "vek");
+  EXPECT_EQ(gone.error().os_error, std::errc::no_such_file_or_directory);
   EXPECT_EQ(text_of(dir / "vek/VERSION"), "0.4.0\n");  // restored
 
   auto missing = self_update::install_bundle(dir / "nothing", dir / "vek");
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().message, "cannot move old bundle: No such file or directory");
+  EXPECT_EQ(missing.error().path, dir / "nothing");
   EXPECT_EQ(self_update::install_bundle(dir / "vek/..", dir / "vek").error().message,
             "bundle path has no name");
   EXPECT_TRUE(fs::exists(dir / "vek/VERSION"));
@@ -279,6 +294,7 @@ TEST(SelfUpdate, AFailedRestoreNamesWhereThePreviousFolderIs) {
             "cannot install new bundle: No such file or directory; restoring the previous bundle also failed "
             "(No such file or directory); the previous version remains at " +
                 backup);
+  EXPECT_EQ(failed.error().path, fs::path(backup));
   EXPECT_FALSE(fs::exists(dir / "vek"));  // nothing at the path
   EXPECT_EQ(text_of(dir / ("vek.old-" + std::to_string(::getpid())) / "VERSION"), "0.3.0\n");
   EXPECT_EQ(text_of(dir / "updates/vek/VERSION"), "0.4.0\n");  // the staged folder is kept

@@ -201,31 +201,52 @@ std::optional<uint64_t> listed_size(std::string_view line) {
 // under the cap.
 vek::Result<Listing, BundleError> check_members(const fs::path& archive, uint64_t max_bytes) {
   auto names = run_tool(std::string(kTar), {"-tzf", archive.string()});
-  if (!names) return vek::Err(BundleError{"tar spawn failed: " + errno_text(names.error().code)});
-  if (!names->ok) return vek::Err(BundleError{"tar failed: " + trimmed(names->err)});
+  if (!names)
+    return vek::Err(BundleError{BundleErrorKind::ToolMissing,
+                                "tar spawn failed: " + errno_text(names.error().code),
+                                {},
+                                std::error_code(names.error().code, std::generic_category())});
+  if (!names->ok)
+    return vek::Err(
+        BundleError{BundleErrorKind::Unreadable, "tar failed: " + trimmed(names->err), archive, {}});
   const std::vector<std::string> listed = lines_of(names->out);
   for (const std::string& name : listed)
     if (!contained(name))
-      return vek::Err(BundleError{"tar failed: archive entry escapes the staging folder: " + name});
+      return vek::Err(BundleError{
+          BundleErrorKind::Refused, "tar failed: archive entry escapes the staging folder: " + name, {}, {}});
   auto long_list = run_tool(std::string(kTar), {"-tvzf", archive.string()});
-  if (!long_list) return vek::Err(BundleError{"tar spawn failed: " + errno_text(long_list.error().code)});
-  if (!long_list->ok) return vek::Err(BundleError{"tar failed: " + trimmed(long_list->err)});
+  if (!long_list)
+    return vek::Err(BundleError{BundleErrorKind::ToolMissing,
+                                "tar spawn failed: " + errno_text(long_list.error().code),
+                                {},
+                                std::error_code(long_list.error().code, std::generic_category())});
+  if (!long_list->ok)
+    return vek::Err(
+        BundleError{BundleErrorKind::Unreadable, "tar failed: " + trimmed(long_list->err), archive, {}});
   const std::vector<std::string> lines = lines_of(long_list->out);
   for (const std::string& line : lines)
     if (!line.empty() && line.front() != '-' && line.front() != 'd')
-      return vek::Err(BundleError{"tar failed: archive holds a link or special file: " + line});
+      return vek::Err(BundleError{
+          BundleErrorKind::Refused, "tar failed: archive holds a link or special file: " + line, {}, {}});
   if (lines.size() != listed.size())
-    return vek::Err(BundleError{"tar failed: the archive's listings disagree"});
+    return vek::Err(
+        BundleError{BundleErrorKind::Refused, "tar failed: the archive's listings disagree", {}, {}});
   Listing out;
   for (size_t i = 0; i < listed.size(); ++i) {
     const auto size = listed_size(lines[i]);
-    if (!size) return vek::Err(BundleError{"tar failed: cannot read the size of " + listed[i]});
+    if (!size)
+      return vek::Err(
+          BundleError{BundleErrorKind::Refused, "tar failed: cannot read the size of " + listed[i], {}, {}});
     if (!out.sizes.emplace(listed[i], *size).second)
-      return vek::Err(BundleError{"tar failed: archive lists " + listed[i] + " twice"});
+      return vek::Err(
+          BundleError{BundleErrorKind::Refused, "tar failed: archive lists " + listed[i] + " twice", {}, {}});
     out.total_bytes += std::min(*size, max_bytes + 1);
     if (out.total_bytes > max_bytes)
-      return vek::Err(BundleError{"update package refused: its files add up to more than " +
-                                  std::to_string(max_bytes) + " bytes"});
+      return vek::Err(BundleError{
+          BundleErrorKind::Refused,
+          "update package refused: its files add up to more than " + std::to_string(max_bytes) + " bytes",
+          {},
+          {}});
   }
   return out;
 }
@@ -233,8 +254,14 @@ vek::Result<Listing, BundleError> check_members(const fs::path& archive, uint64_
 // A member unpacked to memory alone; nothing is written.
 vek::Result<std::string, BundleError> member_text(const fs::path& archive, const std::string& name) {
   auto read = run_tool(std::string(kTar), {"-xzOf", archive.string(), "--no-wildcards", "--", name});
-  if (!read) return vek::Err(BundleError{"tar spawn failed: " + errno_text(read.error().code)});
-  if (!read->ok) return vek::Err(BundleError{"tar failed: " + trimmed(read->err)});
+  if (!read)
+    return vek::Err(BundleError{BundleErrorKind::ToolMissing,
+                                "tar spawn failed: " + errno_text(read.error().code),
+                                {},
+                                std::error_code(read.error().code, std::generic_category())});
+  if (!read->ok)
+    return vek::Err(
+        BundleError{BundleErrorKind::Unreadable, "tar failed: " + trimmed(read->err), archive, {}});
   return std::move(read->out);
 }
 
@@ -256,7 +283,9 @@ struct Listed {
   std::string mode;
 };
 
-BundleError invalid(const std::string& detail) { return {"code signature invalid: " + detail}; }
+BundleError invalid(const std::string& detail) {
+  return {BundleErrorKind::Signature, "code signature invalid: " + detail, {}, {}};
+}
 
 // Every entry under `folder` against the manifest's lines (after the signer line).
 vek::Result<vek::Unit, BundleError> check_entries(const fs::path& folder,
@@ -334,7 +363,10 @@ vek::Result<vek::Unit, BundleError> check_signer(const std::string& manifest,
     if (!value.empty()) found = value;
   }
   if (found != expected_signer)
-    return vek::Err(BundleError{"signer mismatch: expected team " + expected_signer + ", found " + found});
+    return vek::Err(BundleError{BundleErrorKind::Signature,
+                                "signer mismatch: expected team " + expected_signer + ", found " + found,
+                                {},
+                                {}});
   return vek::Unit{};
 }
 
@@ -359,7 +391,8 @@ vek::Result<std::filesystem::path, BundleError> stage_bundle(const std::filesyst
   VEK_TRY(const Listing listing, check_members(archive, limits.max_unpacked_bytes));
   // The signature is checked over MANIFEST as the archive holds it, before a file is written.
   const std::optional<std::string> top = listed_folder(listing);
-  if (!top) return vek::Err(BundleError{"archive contained no install folder"});
+  if (!top)
+    return vek::Err(BundleError{BundleErrorKind::Refused, "archive contained no install folder", {}, {}});
   if (!key) return vek::Err(invalid("this build has no release signing key"));
   const std::string manifest_member = *top + "/" + std::string(kManifestName);
   const auto manifest_size = listing.sizes.find(manifest_member);
@@ -372,14 +405,21 @@ vek::Result<std::filesystem::path, BundleError> stage_bundle(const std::filesyst
 
   std::error_code ec;
   fs::create_directories(staging, ec);
-  if (ec) return vek::Err(BundleError{"staging dir: " + ec.message()});
+  if (ec)
+    return vek::Err(BundleError{BundleErrorKind::FileSystem, "staging dir: " + ec.message(), staging, ec});
   auto unpacked = run_tool(std::string(kTar), {"-xzf", archive.string(), "-C", staging.string(),
                                                "--no-same-owner", "--preserve-permissions"});
-  if (!unpacked) return vek::Err(BundleError{"tar spawn failed: " + errno_text(unpacked.error().code)});
-  if (!unpacked->ok) return vek::Err(BundleError{"tar failed: " + trimmed(unpacked->err)});
+  if (!unpacked)
+    return vek::Err(BundleError{BundleErrorKind::ToolMissing,
+                                "tar spawn failed: " + errno_text(unpacked.error().code),
+                                {},
+                                std::error_code(unpacked.error().code, std::generic_category())});
+  if (!unpacked->ok)
+    return vek::Err(
+        BundleError{BundleErrorKind::Unreadable, "tar failed: " + trimmed(unpacked->err), archive, {}});
   const std::optional<fs::path> staged = staged_folder(staging);
   if (!staged || *staged != staging / *top)
-    return vek::Err(BundleError{"archive contained no install folder"});
+    return vek::Err(BundleError{BundleErrorKind::Refused, "archive contained no install folder", {}, {}});
   // What landed must be what was checked.
   const auto on_disk =
       is_regular(*staged / kManifestName) ? read_file(*staged / kManifestName) : std::nullopt;
@@ -390,12 +430,18 @@ vek::Result<std::filesystem::path, BundleError> stage_bundle(const std::filesyst
   (void)entries;
 
   const auto version = is_regular(*staged / "VERSION") ? read_file(*staged / "VERSION") : std::nullopt;
-  if (!version) return vek::Err(BundleError{"cannot read the staged bundle's version: VERSION is missing"});
+  if (!version)
+    return vek::Err(BundleError{
+        BundleErrorKind::Refused, "cannot read the staged bundle's version: VERSION is missing", {}, {}});
   const std::string staged_version = trimmed(*version);
-  if (staged_version.empty()) return vek::Err(BundleError{"staged bundle's version string is empty"});
+  if (staged_version.empty())
+    return vek::Err(BundleError{BundleErrorKind::Refused, "staged bundle's version string is empty", {}, {}});
   if (staged_version != expected_version)
-    return vek::Err(BundleError{"staged bundle reports version `" + staged_version +
-                                "`, manifest promised `" + expected_version + "`"});
+    return vek::Err(BundleError{BundleErrorKind::Refused,
+                                "staged bundle reports version `" + staged_version +
+                                    "`, manifest promised `" + expected_version + "`",
+                                {},
+                                {}});
   fs::remove(archive, ec);
   return *staged;
 }
@@ -471,22 +517,29 @@ vek::Result<vek::Unit, BundleError> install_bundle(const std::filesystem::path& 
                                                    const std::filesystem::path& staged) {
   using namespace self_update_detail;  // NOLINT: function scope
   const fs::path name = current.filename();
-  if (name.empty() || name == "." || name == "..") return vek::Err(BundleError{"bundle path has no name"});
+  if (name.empty() || name == "." || name == "..")
+    return vek::Err(BundleError{BundleErrorKind::FileSystem, "bundle path has no name", current, {}});
   const fs::path backup = current.parent_path() / (name.string() + ".old-" + std::to_string(::getpid()));
   std::error_code ec;
   fs::rename(current, backup, ec);
-  if (ec) return vek::Err(BundleError{"cannot move old bundle: " + ec.message()});
+  if (ec)
+    return vek::Err(
+        BundleError{BundleErrorKind::FileSystem, "cannot move old bundle: " + ec.message(), current, ec});
   fs::rename(staged, current, ec);
   if (!ec) {
     fs::remove_all(backup, ec);
     return vek::Unit{};
   }
-  const std::string first = ec.message();
+  const std::error_code first = ec;
   fs::rename(backup, current, ec);
-  if (!ec) return vek::Err(BundleError{"cannot install new bundle: " + first});
-  return vek::Err(BundleError{"cannot install new bundle: " + first +
-                              "; restoring the previous bundle also failed (" + ec.message() +
-                              "); the previous version remains at " + backup.string()});
+  if (!ec)
+    return vek::Err(BundleError{BundleErrorKind::FileSystem, "cannot install new bundle: " + first.message(),
+                                current, first});
+  return vek::Err(BundleError{BundleErrorKind::FileSystem,
+                              "cannot install new bundle: " + first.message() +
+                                  "; restoring the previous bundle also failed (" + ec.message() +
+                                  "); the previous version remains at " + backup.string(),
+                              backup, ec});
 }
 
 std::optional<pid_t> relaunch(const std::filesystem::path& install, const std::function<void()>& quit,

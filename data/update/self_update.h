@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/result.h"
@@ -56,16 +57,28 @@ struct ExtractLimits {
   uint64_t max_unpacked_bytes = kMaxUnpackedBytes;
 };
 
+enum class BundleErrorKind {
+  ToolMissing,  // the unpacking tool could not be started
+  Unreadable,   // the tool could not read the package
+  Refused,      // the package's contents failed a check (names, links, sizes, folder, version)
+  Signature,    // the signature or its signer did not verify
+  FileSystem,   // the system refused a step on `path`
+};
+
+// Why an update bundle was not staged or installed: its kind, words for the person, and
+// the path and system error where there is one.
+struct BundleError {
+  BundleErrorKind kind = BundleErrorKind::Refused;
+  std::string message;
+  std::filesystem::path path;
+  std::error_code os_error;
+  friend bool operator==(const BundleError&, const BundleError&) = default;
+};
+
 // Checks `archive` and, when its listing and its signed MANIFEST pass, unpacks it into
 // `staging` and checks what it holds; the staged folder on success, else the reason.
 // Nothing is written before the listing and the signature passed. The archive is removed
 // only after every check passed.
-// Why an update bundle was not staged or installed, in words for the person: a check the
-// package failed, or the file system refusing a step.
-struct BundleError {
-  std::string message;
-  friend bool operator==(const BundleError&, const BundleError&) = default;
-};
 
 vek::Result<std::filesystem::path, BundleError> extract_and_verify(
     const std::filesystem::path& archive, const std::filesystem::path& staging,
