@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <set>
 
 #include "core/unicode.h"
 
@@ -258,6 +260,45 @@ ParsedStatement without_bad_tickers(ParsedStatement st) {
   std::erase_if(st.securities,
                 [](const StatementSecurity& s) { return bt::ticker_fault(s.symbol).has_value(); });
   std::erase_if(st.tickers, [](const std::string& t) { return bt::ticker_fault(t).has_value(); });
+  return st;
+}
+
+ParsedStatement without_faulty_accounts(ParsedStatement st, const AccountFault& fault) {
+  namespace bt = bad_ticker_detail;
+  std::map<std::string, std::string> refused;
+  for (const std::string& key : st.accounts)
+    if (auto why = fault(key)) refused.emplace(key, std::move(*why));
+  if (refused.empty()) return st;
+  std::vector<StatementRow> rows;
+  rows.reserve(st.rows.size());
+  for (StatementRow& r : st.rows) {
+    if (auto it = refused.find(r.account); it != refused.end()) {
+      bt::warn(st, "Row " + r.reference + " left out: " + it->second);
+      continue;
+    }
+    rows.push_back(std::move(r));
+  }
+  st.rows = std::move(rows);
+  std::vector<StatementHolding> holdings;
+  holdings.reserve(st.holdings.size());
+  for (StatementHolding& h : st.holdings) {
+    // The key itself is what is wrong with it, so the warning does not repeat it.
+    if (auto it = refused.find(h.account); it != refused.end()) {
+      bt::warn(st, "A position of symbol " + h.symbol + " left out: " + it->second);
+      continue;
+    }
+    holdings.push_back(std::move(h));
+  }
+  st.holdings = std::move(holdings);
+  // A symbol only the left-out rows named is no longer the statement's.
+  std::set<std::string> named;
+  for (const StatementRow& r : st.rows) named.insert(r.symbol);
+  for (const StatementHolding& h : st.holdings) named.insert(h.symbol);
+  std::erase_if(st.securities, [&](const StatementSecurity& x) { return !named.contains(x.symbol); });
+  std::erase_if(st.tickers, [&](const std::string& t) { return !named.contains(t); });
+  std::erase_if(st.accounts, [&](const std::string& key) { return refused.contains(key); });
+  std::erase_if(st.account_details, [&](const StatementAccount& a) { return refused.contains(a.key); });
+  if (st.unnamed_account && refused.contains(*st.unnamed_account)) st.unnamed_account.reset();
   return st;
 }
 

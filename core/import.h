@@ -5,6 +5,7 @@
 // written before the commit.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -303,6 +304,12 @@ std::optional<std::string> normalize_symbol_cell(std::string_view cell);
 // ticker::validate): each is left out with a warning that says why and counted as skipped,
 // so a bad cell never becomes a security and the other rows still import.
 ParsedStatement without_bad_tickers(ParsedStatement statement);
+
+// The statement without the accounts `fault` gives a reason against (an account the rules
+// refuse to create), nor their rows and positions: each row and position left out with a
+// warning that says why and counted as skipped, so the other accounts still import.
+using AccountFault = std::function<std::optional<std::string>(const std::string& key)>;
+ParsedStatement without_faulty_accounts(ParsedStatement statement, const AccountFault& fault);
 
 }  // namespace import
 }  // namespace vek::core

@@ -152,8 +152,7 @@ TEST_F(TagsTools, SaveTagRefusesBadInputBeforeItsWrite) {
              "A\x01"
              "B"};
        }),
-       "invalid ticker 'A\x01"
-       "B'"},
+       "invalid ticker 'A\\x01B'"},
       {"an emoji", save_tag_params([](auto& p) {
          p.tag_id = "tag-g";
          p.add_members = {"\xF0\x9F\x98\x80"};

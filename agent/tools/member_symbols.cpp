@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "agent/log_text.h"
 #include "core/unicode.h"
 
 namespace vek::agent::tools {
@@ -21,7 +22,7 @@ vek::Result<std::vector<std::string>, AgentError> normalize_member(const std::ve
     std::string symbol = vek::core::unicode::ascii_upper(vek::core::unicode::trim(given));
     if (symbol.empty() || symbol.size() > 15 ||
         !std::all_of(symbol.begin(), symbol.end(), member_symbol_char))
-      return Err(AgentError::invalid_params("invalid ticker '" + given + "'"));
+      return Err(AgentError::invalid_params("invalid ticker '" + log_text(given) + "'"));
     out.push_back(std::move(symbol));
   }
   return out;

@@ -223,10 +223,7 @@ class Committer {
   }
 
   repo::RepoResult<vek::Unit> create_account(const std::string& ref, const core::AccountInput& planned) {
-    core::AccountInput draft = planned;
-    // The statement's key stands in for a number; a key that cannot be one is not kept as one.
-    if (draft.account_number == std::optional<std::string>(ref) && !core::account::validate(draft))
-      draft.account_number.reset();
+    const core::AccountInput draft = with_fit_number(planned, ref);
     if (auto checked = core::account::validate(draft); !checked)
       return Err(invalid("account " + ref + ": " + checked.error().fmt()));
     core::Account a;

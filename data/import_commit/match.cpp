@@ -185,6 +185,21 @@ core::AccountInput planned_account(const core::ParsedStatement& statement, std::
   return out;
 }
 
+core::AccountInput with_fit_number(core::AccountInput draft, std::string_view key) {
+  // The statement's key stands in for a number; a key that cannot be one is not kept as one.
+  if (draft.account_number && *draft.account_number == key && !core::account::validate(draft))
+    draft.account_number.reset();
+  return draft;
+}
+
+std::optional<std::string> planned_account_fault(const core::ParsedStatement& statement,
+                                                 std::string_view key) {
+  const core::AccountInput draft = with_fit_number(planned_account(statement, key, core::Currency::USD), key);
+  auto checked = core::account::validate(draft);
+  if (checked) return std::nullopt;
+  return checked.error().fmt();
+}
+
 std::map<std::string, core::Currency> symbol_currency_map(const core::ParsedStatement& statement) {
   std::map<std::string, core::Currency> out;
   for (const core::StatementRow& row : statement.rows) out.try_emplace(row.symbol, row.currency);

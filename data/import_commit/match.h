@@ -67,6 +67,11 @@ std::string imported_name(const core::ParsedStatement& statement, std::string_vi
 // in the currency the file names for the account, else `currency`.
 core::AccountInput planned_account(const core::ParsedStatement& statement, std::string_view key,
                                    core::Currency currency);
+// The draft without its number when that number is the statement's key and cannot be one.
+core::AccountInput with_fit_number(core::AccountInput draft, std::string_view key);
+// Why the account planned for the key would break the account rules; none when it would not.
+std::optional<std::string> planned_account_fault(const core::ParsedStatement& statement,
+                                                 std::string_view key);
 
 // Each symbol to the currency of the first row (file order), then holding, naming it.
 std::map<std::string, core::Currency> symbol_currency_map(const core::ParsedStatement& statement);

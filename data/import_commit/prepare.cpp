@@ -222,6 +222,8 @@ repo::RepoResult<core::import::ImportPlan> prepare_plan(
   static const core::ParsedStatement kEmpty;
   if (statement) {
     auto kept = core::import::without_bad_tickers(*statement);
+    kept = core::import::without_faulty_accounts(
+        std::move(kept), [&](const std::string& key) { return planned_account_fault(*statement, key); });
     if (kept.skipped != statement->skipped)
       statement = std::make_shared<const core::ParsedStatement>(std::move(kept));
   }

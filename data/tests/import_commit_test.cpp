@@ -210,6 +210,46 @@ TEST_F(CommitTest, BadTickersLeaveTheirRowsOutAndTheRestImports) {
   EXPECT_EQ(scalar_count("transactions"), 1);
 }
 
+// A statement account the rules refuse to create (its key becomes its name) leaves its rows
+// and positions out, each with a warning; the other accounts import.
+TEST_F(CommitTest, AStatementAccountTheRulesRefuseLeavesItsRowsOut) {
+  seed_account("A");
+  struct Case {
+    const char* name;
+    std::string key;
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {"a bell", "Main\x07", "account name contains control characters"},
+      {"an escape sequence", "Joint\x1b[31m", "account name contains control characters"},
+      {"a right-to-left override",
+       "Main \xE2\x80\xAE"
+       "kcab",
+       "account name contains characters that reverse the text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* table : {"transactions", "holdings", "securities"})
+      exec(std::string("DELETE FROM ") + table);
+    auto st =
+        statement({row("A", "AAPL", "1", "10"), row(c.key, "MSFT", "2", "20"), row(c.key, "AAPL", "1", "10")},
+                  {holding(c.key, "MSFT", "2")});
+    const ImportPlan p = plan(st);
+    ASSERT_TRUE(p.statement);
+    EXPECT_EQ(p.file_skipped, 3u);
+    EXPECT_EQ(p.statement->warnings,
+              (std::vector<std::string>{"Row 2 left out: " + c.why, "Row 3 left out: " + c.why,
+                                        "A position of symbol MSFT left out: " + c.why}));
+    ASSERT_EQ(p.accounts.size(), 1u);
+    EXPECT_EQ(p.securities.size(), 1u) << "MSFT is named by left-out rows only";
+
+    commit_ok(p);
+    EXPECT_EQ(scalar_count("accounts"), 1);
+    EXPECT_EQ(scalar_count("transactions"), 1);
+    EXPECT_EQ(lines("SELECT id FROM securities"), std::vector<std::string>{"AAPL"});
+  }
+}
+
 // An account the import creates follows the rules of one typed in the window; a refused one
 // writes nothing of the import.
 TEST_F(CommitTest, NewAccountsFollowTheAccountRules) {
