@@ -413,6 +413,19 @@ std::optional<size_t> file_body_chars_when_cut(NotesVault& vault, const core::Us
   return core::unicode::count_scalars(file.body);
 }
 
+std::optional<std::string> recorded_file_digest(NotesVault& vault, const core::UserEventId& id) {
+  const auto relative = vault.note_path_of(id.str());
+  if (!relative) return std::nullopt;
+  return vault.digest_for(*relative);
+}
+
+bool file_changed_since(NotesVault& vault, const core::UserEventId& id, std::string_view digest) {
+  const auto relative = vault.note_path_of(id.str());
+  if (!relative) return false;
+  const auto text = read_whole_file(vault.root() / *relative);
+  return text && sha256_hex(*text) != digest;
+}
+
 std::string unsaved_copy_path(NotesVault& vault, const core::UserEvent& note) {
   if (auto relative = vault.note_path_of(note.id.str()))
     return note_key(*relative) + std::string(kUnsavedCopySuffix);

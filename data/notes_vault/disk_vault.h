@@ -71,6 +71,13 @@ bool file_body_longer_than_stored(NotesVault& vault, const core::UserEvent& note
 // The length in characters of that longer body; none when the note is not cut so.
 std::optional<size_t> file_body_chars_when_cut(NotesVault& vault, const core::UserEvent& note);
 
+// The digest recorded for the note's file: of the text the application last wrote or read
+// there; none when no file is recorded.
+std::optional<std::string> recorded_file_digest(NotesVault& vault, const core::UserEventId& id);
+// Whether the note's recorded file now holds other text than the one of `digest`: another
+// program edited it since. A file gone or unreadable is no edit to keep.
+bool file_changed_since(NotesVault& vault, const core::UserEventId& id, std::string_view digest);
+
 // Where the application keeps the text a person had not saved when the note's file changed
 // outside it: beside the note's file ("<name> (unsaved in Vek).txt"), or at the vault's top
 // level under the title when the note has no file any more. Not a note file, so no pass

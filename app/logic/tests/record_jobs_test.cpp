@@ -8,8 +8,11 @@
 #include <fstream>
 #include <thread>
 
+#include "app/logic/services/jobs/failed_note_saves.h"
 #include "app/logic/services/jobs/record_jobs.h"
 #include "app/logic/tests/write_jobs_fixture.h"
+#include "data/notes_vault/disk_vault.h"
+#include "data/notes_vault/reconcile.h"
 
 namespace vek::app::jobs {
 namespace {
@@ -187,7 +190,7 @@ TEST_F(RecordJobs, AFailedNoteSaveIsTriedAgainUntilStoredOrDiscarded) {
   second.body = "newer";
   second.updated_at += std::chrono::seconds(1);
   failed.handed(second, clock->now());
-  failed.failed(first, clock->now());
+  failed.failed(first, clock->now(), std::nullopt);
   EXPECT_TRUE(failed.failed_copies().empty());
   note_save_job(env, second);
   clock->advance(kUnattendedRetryAfter);
@@ -216,6 +219,68 @@ TEST_F(RecordJobs, AFailedNoteSaveIsTriedAgainUntilStoredOrDiscarded) {
     clock->advance(kUnattendedRetryAfter);
     EXPECT_TRUE(failed.due(clock->now()).empty());
     EXPECT_TRUE(failed.failed_copies().empty());
+  }
+}
+
+// A retry after a failed save never writes over an edit made to the note's file outside
+// meanwhile, whether the watcher read that edit in before the retry or could not (the
+// database still refused it), nor does the quit's last try: the file and the database keep
+// the outside text, the unsaved text is kept beside the file, and the editor is told.
+TEST_F(RecordJobs, ARetryKeepsAnEditMadeOutsideAfterTheFailure) {
+  enum class Then : uint8_t { Retry, ReadInFirst, Quit };
+  for (const Then then : {Then::Retry, Then::ReadInFirst, Then::Quit}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    const std::string id = "ue-" + std::to_string(static_cast<int>(then));
+    auto vault = data::notes_vault::DiskVault::open(dir.path() / ("vault-" + id));
+    ASSERT_TRUE(vault.ok());
+    repo->set_vault(*vault);
+    env.failed_notes = std::make_shared<FailedNoteSaves>();
+    (void)box().notes.take();
+    box().note_saves.clear();
+
+    core::UserEvent note = this->note(id);
+    note.body = "first words";
+    env.failed_notes->handed(note, clock->now());
+    note_save_job(env, note);
+    const auto relative = (*vault)->note_path_of(id);
+    ASSERT_TRUE(relative);
+    const std::filesystem::path file = (*vault)->root() / *relative;
+
+    refuse("user_events", "UPDATE");
+    core::UserEvent mine = note;
+    mine.body = "first words and mine";
+    mine.updated_at += std::chrono::seconds(1);
+    env.failed_notes->handed(mine, clock->now());
+    note_save_job(env, mine);
+    ASSERT_EQ(env.failed_notes->failed_copies().size(), 1u);
+
+    std::string text = testing::read_text(file);
+    text.replace(text.find("first words"), 11, "their words");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    exec("DROP TRIGGER refuse_user_events_UPDATE");
+    if (then == Then::ReadInFirst) {
+      auto read_in = data::notes_vault::reconcile_paths({file}, **vault, *repo);
+      ASSERT_TRUE(read_in.ok());
+      ASSERT_EQ(read_in->imported, 1u);
+    }
+    box().note_saves.clear();
+    if (then == Then::Quit)
+      keep_failed_notes_at_quit(env);
+    else
+      note_save_job(env, mine);
+
+    EXPECT_EQ(testing::read_text(file), text) << "the outside edit was written over";
+    const std::filesystem::path copy = (*vault)->root() / data::notes_vault::unsaved_copy_path(**vault, mine);
+    EXPECT_EQ(testing::read_text(copy), "first words and mine");
+    EXPECT_TRUE(env.failed_notes->failed_copies().empty());
+    clock->advance(kUnattendedRetryAfter);
+    EXPECT_TRUE(env.failed_notes->due(clock->now()).empty());
+    if (then == Then::Quit) continue;
+    EXPECT_EQ(lines("SELECT body FROM user_events WHERE id = '" + id + "'"),
+              std::vector<std::string>{"their words"});
+    ASSERT_EQ(box().note_saves.size(), 1u);
+    EXPECT_EQ(box().note_saves[0].error, std::optional<std::string>(kEditedOutsideError));
+    EXPECT_TRUE(box().notes.pending());
   }
 }
 

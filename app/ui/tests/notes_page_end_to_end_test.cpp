@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/pages/notes/outside_edit.h"
 #include "app/logic/services/vault/notes_vault.h"
 #include "app/logic/services/vault/vault_tasks.h"
 #include "app/tests/vek_harness.h"
@@ -437,6 +438,69 @@ TEST(NotesPage, TextTypedWhileTheDatabaseIsLockedIsNeverLost) {
                   .clean());
   // Told once.
   EXPECT_FALSE(std::filesystem::exists(vault / ".vek" / "kept-at-quit"));
+}
+
+// The file edited outside while the save fails on a locked database: once the lock goes the
+// retry writes nothing over it, the editor asks "Keep mine / Take theirs", and what was typed
+// waits beside the file.
+TEST(NotesPage, ARetryAfterALockedSaveNeverWritesOverAnOutsideEdit) {
+  Harness harness(Seed::S);
+  const std::filesystem::path vault = main::notes_vault_dir_in(harness.sandbox().data_dir());
+  WriteLock lock(harness.database());
+  EXPECT_TRUE(
+      harness
+          .run([&](Running& app) {
+            ASSERT_TRUE(app.wait_for_startup());
+            QWidget& window = app.window();
+            window.resize(1440, 900);
+            app.open(state::View::Notes);
+            ASSERT_TRUE(app.wait_until([&] { return !visible_rows(window).empty(); }));
+            const std::string id = visible_rows(window)[0];
+            QTest::mouseClick(shown_row(window, id), Qt::LeftButton);
+            ui::notes::MarkdownEditorView* body = nullptr;
+            ASSERT_TRUE(app.wait_until([&] {
+              body = shown_named<ui::notes::MarkdownEditorView>(window, "note-body");
+              return body != nullptr;
+            }));
+            lock.take();
+            QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, QPoint(20, 12));
+            QTest::keyClick(body, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(body, QStringLiteral(" mine while locked"));
+            ASSERT_TRUE(app.wait_until([&] { return status_starts(window, QStringLiteral("Not saved")); }));
+
+            const auto relative = app.repository().vault()->note_path_of(id);
+            ASSERT_TRUE(relative);
+            const std::filesystem::path file = vault / *relative;
+            std::string theirs;
+            {
+              std::ifstream in(file, std::ios::binary);
+              theirs.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            ASSERT_EQ(theirs.find(" mine while locked"), std::string::npos);
+            theirs += "\nTheir line, written outside.\n";
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << theirs;
+            lock.release();
+
+            EXPECT_TRUE(app.wait_until([&] {
+              return app.find_text(QString::fromUtf8(notes::kKeepMineLabel.data(),
+                                                     static_cast<int>(notes::kKeepMineLabel.size())));
+            }));
+            EXPECT_TRUE(app.wait_until([&] {
+              const auto note = stored_with_id(app, id);
+              return note && note->body &&
+                     note->body->find("Their line, written outside.") != std::string::npos;
+            }));
+            std::ifstream in(file, std::ios::binary);
+            const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(now, theirs);
+            const auto copy = kept_copy(vault);
+            ASSERT_TRUE(copy.has_value());
+            std::ifstream kept_in(*copy);
+            const std::string kept((std::istreambuf_iterator<char>(kept_in)),
+                                   std::istreambuf_iterator<char>());
+            EXPECT_NE(kept.find(" mine while locked"), std::string::npos) << kept;
+          })
+          .clean());
 }
 
 // Keys typed within the autosave delay are stored by a quit that comes at once.

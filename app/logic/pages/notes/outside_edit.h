@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/services/jobs/failed_note_saves.h"
 #include "core/note.h"
 #include "reactive/reactive.h"
 
@@ -57,7 +58,7 @@ void watch_open_note(const OpenNoteSignals& s);
 void take_stored_note(const OpenNoteSignals& s, const OutsideEdit& edit);
 
 // After "Not saved · " while the question is open.
-inline constexpr std::string_view kChangedOutsideDetail = "the file changed outside Vek";
+inline constexpr std::string_view kChangedOutsideDetail = jobs::kEditedOutsideError;
 inline constexpr std::string_view kDeletedOutsideDetail = "the file was deleted outside Vek";
 // "This note's file changed outside Vek …" with where the unsaved text is kept.
 std::string outside_edit_text(const OutsideEdit& edit, const std::optional<std::string>& copy_name);

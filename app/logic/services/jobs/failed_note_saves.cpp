@@ -2,6 +2,7 @@
 
 #include "app/logic/services/jobs/job_env.h"
 #include "app/logic/services/vault/vault_tasks.h"
+#include "data/notes_vault/disk_vault.h"
 #include "data/repo/notes.h"
 #include "log/log.h"
 
@@ -9,13 +10,22 @@ namespace vek::app::jobs {
 
 void FailedNoteSaves::handed(const core::UserEvent& note, TimePoint now) {
   std::lock_guard lock(mu_);
-  by_id_.insert_or_assign(note.id.str(), Entry{note, false, now});
+  Entry& e = by_id_[note.id.str()];
+  e.note = note;
+  e.failed = false;
+  e.last = now;
 }
 
-void FailedNoteSaves::failed(const core::UserEvent& note, TimePoint now) {
+void FailedNoteSaves::failed(const core::UserEvent& note, TimePoint now,
+                             std::optional<std::string> recorded) {
   std::lock_guard lock(mu_);
   auto it = by_id_.find(note.id.str());
-  if (it == by_id_.end() || it->second.note.updated_at != note.updated_at) return;
+  if (it == by_id_.end()) return;
+  if (!it->second.had_failure) {
+    it->second.had_failure = true;
+    it->second.recorded = std::move(recorded);
+  }
+  if (it->second.note.updated_at != note.updated_at) return;
   it->second.failed = true;
   it->second.last = now;
 }
@@ -51,23 +61,44 @@ std::vector<core::UserEvent> FailedNoteSaves::failed_copies() const {
   return out;
 }
 
+std::optional<std::string> FailedNoteSaves::digest_before_failure(const core::UserEventId& id) const {
+  std::lock_guard lock(mu_);
+  auto it = by_id_.find(id.str());
+  if (it == by_id_.end()) return std::nullopt;
+  return it->second.recorded;
+}
+
+bool edited_outside_since_failure(const JobEnv& env, const core::UserEvent& note) {
+  if (!env.failed_notes || !env.repo) return false;
+  const auto before = env.failed_notes->digest_before_failure(note.id);
+  const auto vault = env.repo->vault();
+  return before && vault && data::notes_vault::file_changed_since(*vault, note.id, *before);
+}
+
 void keep_failed_notes_at_quit(const JobEnv& env) {
   if (!env.failed_notes || !env.repo) return;
   // A save still queued may fail too.
   if (env.writes) (void)env.writes->wait_idle(main::kPendingWritesLimit);
   for (const core::UserEvent& note : env.failed_notes->failed_copies()) {
     // Settled here either way: no retry of it keeps the quit waiting.
+    const bool outside = edited_outside_since_failure(env, note);
     env.failed_notes->discard(note.id);
-    auto saved = data::repo::save_note_task(*env.repo, note);
-    if (saved) {
-      log::info(kLogTarget, "a note whose save had failed was stored at the quit", {{"note", note.id.str()}});
-      continue;
+    std::string why = "its file was edited outside Vek";
+    if (!outside) {
+      auto saved = data::repo::save_note_task(*env.repo, note);
+      if (saved) {
+        log::info(kLogTarget, "a note whose save had failed was stored at the quit",
+                  {{"note", note.id.str()}});
+        continue;
+      }
+      why = saved.error().fmt();
     }
-    const auto copy = startup::keep_unsaved_copy(note, note.body.value_or(std::string()));
-    log::warn(kLogTarget, "a note could not be saved at the quit",
-              {{"note", note.id.str()},
-               {"error", saved.error().fmt()},
-               {"copy", copy ? copy->string() : std::string("nowhere")}});
+    const auto vault = env.repo->vault();
+    const auto copy =
+        vault ? startup::keep_unsaved_copy(*vault, note, note.body.value_or(std::string())) : std::nullopt;
+    log::warn(
+        kLogTarget, "a note could not be saved at the quit",
+        {{"note", note.id.str()}, {"error", why}, {"copy", copy ? copy->string() : std::string("nowhere")}});
     if (copy) startup::remember_kept_at_quit(*copy);
   }
 }

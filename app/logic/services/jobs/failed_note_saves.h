@@ -2,11 +2,14 @@
 // The note saves that failed (a locked database) and are tried again until a copy of the
 // note is stored or the person throws the text away, whichever note is open; at the quit
 // a last try, then the text is kept beside the note's file and the next start says where.
+// A retry never writes over the note's file when another program edited it meanwhile.
 
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/note.h"
@@ -15,6 +18,9 @@
 namespace vek::app::jobs {
 
 struct JobEnv;
+
+// Why a retry did not save: the note's file was edited outside since the failure.
+inline constexpr std::string_view kEditedOutsideError = "the file changed outside Vek";
 
 // An open editor that shows the failure tries again itself (with its newest text); a note
 // none handed over again for this long is tried from here.
@@ -28,8 +34,10 @@ class FailedNoteSaves {
 
   // A copy handed to the save job: the note's newest from now on.
   void handed(const core::UserEvent& note, TimePoint now);
-  // The save job's outcome for that copy; an older copy's is ignored.
-  void failed(const core::UserEvent& note, TimePoint now);
+  // The save job's outcome for that copy; an older copy's is ignored. `recorded` is the
+  // digest recorded for the note's file then; the first failure's is kept until a save is
+  // stored, for the retries to tell an edit made outside meanwhile.
+  void failed(const core::UserEvent& note, TimePoint now, std::optional<std::string> recorded);
   void stored(const core::UserEvent& note);
   // The note is gone or its text was given up for another: nothing of it is saved again.
   void discard(const core::UserEventId& id);
@@ -39,20 +47,28 @@ class FailedNoteSaves {
   std::vector<core::UserEvent> due(TimePoint now);
   // Every newest copy whose save failed.
   std::vector<core::UserEvent> failed_copies() const;
+  // The file's digest from before the note's first failed save; none when no save of it
+  // failed since the last one stored, or no file was recorded then.
+  std::optional<std::string> digest_before_failure(const core::UserEventId& id) const;
 
  private:
   struct Entry {
     core::UserEvent note;
     bool failed = false;
     TimePoint last{};
+    bool had_failure = false;
+    std::optional<std::string> recorded;
   };
   mutable std::mutex mu_;
   std::map<std::string, Entry> by_id_;
 };
 
 // The quit's turn: each note whose save still fails is tried once more (within the
-// database's busy wait); a note that still is not stored has its text written beside its
-// file, and the path kept for the next start.
+// database's busy wait); a note that still is not stored, or whose file was edited outside
+// meanwhile, has its text written beside its file, and the path kept for the next start.
 void keep_failed_notes_at_quit(const JobEnv& env);
+
+// Whether saving `note` would write over an edit made outside since its first failed save.
+bool edited_outside_since_failure(const JobEnv& env, const core::UserEvent& note);
 
 }  // namespace vek::app::jobs

@@ -3,9 +3,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/logic/services/jobs/failed_note_saves.h"
 #include "app/logic/services/vault/notes_vault.h"
+#include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/window/effects/notes_refresh.h"
 #include "data/attachments.h"
+#include "data/notes_vault/disk_vault.h"
+#include "data/notes_vault/reconcile.h"
 #include "data/repo/notes.h"
 #include "log/log.h"
 
@@ -29,6 +33,17 @@ void remove_attachment_dir(const JobEnv& env, const core::UserEventId& id) {
               {{"path", dir.string()}, {"error", ec.message()}});
 }
 
+// The note's changed file read into the database, so the open editor sees it as changed
+// outside; false when that could not be done yet.
+bool take_in_outside_edit(const JobEnv& env, const core::UserEvent& note) {
+  auto disk = std::dynamic_pointer_cast<data::notes_vault::DiskVault>(env.repo->vault());
+  const auto relative = disk ? disk->note_path_of(note.id.str()) : std::nullopt;
+  if (!relative) return false;
+  auto report = data::notes_vault::reconcile_paths({disk->root() / *relative}, *disk, *env.repo);
+  if (!report || report->failed > 0) return false;
+  return true;
+}
+
 }  // namespace
 
 void saved_view_upsert_job(const JobEnv& env, const data::views::SavedView& view) {
@@ -47,14 +62,45 @@ void saved_view_star_job(const JobEnv& env, const std::string& id) {
 }
 
 void note_save_job(const JobEnv& env, const core::UserEvent& note) {
-  if (auto r = data::repo::save_note_task(*env.repo, note); !r) {
-    log::error(kLogTarget, "user event save failed: " + r.error().fmt());
-    if (env.failed_notes) env.failed_notes->failed(note, env.clock_ref().now());
-    env.toast(toast::ToastKind::Error, "Note save failed", r.error().fmt());
+  const auto report_failure = [&](const std::string& why) {
+    if (env.failed_notes) {
+      const auto vault = env.repo->vault();
+      env.failed_notes->failed(
+          note, env.clock_ref().now(),
+          vault ? data::notes_vault::recorded_file_digest(*vault, note.id) : std::nullopt);
+    }
     // The editor keeps the text and says it is not saved.
     env.mailbox.write([&](main::UiMailbox& m) {
-      m.note_saves.push_back({0, note.id, note.updated_at, r.error().fmt()});
+      m.note_saves.push_back({0, note.id, note.updated_at, why});
     });
+  };
+  if (edited_outside_since_failure(env, note)) {
+    // Their text is read in for the editor's question; ours is kept beside the file. Until
+    // both are done the text stays with the failed saves.
+    const bool taken_in = take_in_outside_edit(env, note);
+    const auto copy = taken_in ? startup::keep_unsaved_copy(*env.repo->vault(), note, note.body.value_or(""))
+                               : std::nullopt;
+    if (!copy) {
+      report_failure(std::string(kEditedOutsideError));
+      if (taken_in) post_notes(env);
+      return;
+    }
+    env.failed_notes->discard(note.id);
+    log::warn(kLogTarget, "a note's file was edited outside while its save failed; its text was kept aside",
+              {{"note", note.id.str()}, {"copy", copy->string()}});
+    env.toast(toast::ToastKind::Warning, "Note changed outside Vek",
+              "Your unsaved text is kept in \u201c" + copy->filename().string() + "\u201d.");
+    auto update = main::refresh_notes(*env.repo);
+    env.mailbox.write([&](main::UiMailbox& m) {
+      m.notes.put(std::move(update));
+      m.note_saves.push_back({0, note.id, note.updated_at, std::string(kEditedOutsideError)});
+    });
+    return;
+  }
+  if (auto r = data::repo::save_note_task(*env.repo, note); !r) {
+    log::error(kLogTarget, "user event save failed: " + r.error().fmt());
+    env.toast(toast::ToastKind::Error, "Note save failed", r.error().fmt());
+    report_failure(r.error().fmt());
     return;
   }
   if (env.failed_notes) env.failed_notes->stored(note);

@@ -120,13 +120,18 @@ std::optional<std::filesystem::path> keep_unsaved_copy(const core::UserEvent& no
   if (!context || !context->repo) return std::nullopt;
   const auto vault = context->repo->vault();
   if (!vault) return std::nullopt;
-  const std::string relative = data::notes_vault::unsaved_copy_path(*vault, note);
-  if (auto written = vault->write_atomic(relative, text); !written) {
+  return keep_unsaved_copy(*vault, note, text);
+}
+
+std::optional<std::filesystem::path> keep_unsaved_copy(data::notes_vault::NotesVault& vault,
+                                                       const core::UserEvent& note, const std::string& text) {
+  const std::string relative = data::notes_vault::unsaved_copy_path(vault, note);
+  if (auto written = vault.write_atomic(relative, text); !written) {
     log::warn(kLogTarget, "could not keep the unsaved note text beside its file",
               {{"path", relative}, {"error", written.error().fmt()}});
     return std::nullopt;
   }
-  return vault->root() / relative;
+  return vault.root() / relative;
 }
 
 namespace {

@@ -46,6 +46,9 @@ std::optional<std::filesystem::path> current_vault_folder();
 // The text a person had not saved, written beside the note's file in the vault in use
 // (unsaved_copy_path); the file written, none without a vault or when it cannot be written.
 std::optional<std::filesystem::path> keep_unsaved_copy(const core::UserEvent& note, const std::string& text);
+// The same beside the note's file in `vault`.
+std::optional<std::filesystem::path> keep_unsaved_copy(data::notes_vault::NotesVault& vault,
+                                                       const core::UserEvent& note, const std::string& text);
 // A copy the quit wrote for a note it could not save, remembered in the vault's own folder
 // until the next start tells the person (take_kept_at_quit).
 void remember_kept_at_quit(const std::filesystem::path& copy);
