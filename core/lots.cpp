@@ -135,12 +135,16 @@ Decimal sell_gain(const Transaction& sell, const Removed& removed) {
 
 namespace lots {
 
-int kind_rank(TransactionKind kind) {
-  switch (kind) {
+int day_rank(const Transaction& t) {
+  switch (t.kind) {
     case TransactionKind::Buy: return 0;
     case TransactionKind::Split: return 1;
-    case TransactionKind::Sell: return 2;
-    default: return 3;
+    case TransactionKind::Sell: return 3;
+    case TransactionKind::Transfer:
+      if (t.quantity.is_positive()) return 2;
+      if (t.quantity.is_negative()) return 4;
+      return 5;
+    default: return 5;
   }
 }
 
@@ -148,9 +152,13 @@ std::vector<const Transaction*> transaction_order(std::span<const Transaction> t
   std::vector<const Transaction*> order;
   order.reserve(transactions.size());
   for (const Transaction& t : transactions) order.push_back(&t);
+  // Ties of one day and rank go by id, so a position's lots and cost are the same whatever
+  // order its rows were read in.
   std::stable_sort(order.begin(), order.end(), [](const Transaction* a, const Transaction* b) {
     if (a->trade_date != b->trade_date) return a->trade_date < b->trade_date;
-    return kind_rank(a->kind) < kind_rank(b->kind);
+    const int ra = day_rank(*a), rb = day_rank(*b);
+    if (ra != rb) return ra < rb;
+    return a->id.str() < b->id.str();
   });
   return order;
 }

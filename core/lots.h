@@ -34,9 +34,12 @@ struct LotBook {
 
 namespace lots {
 
-// Buy 0, Split 1, Sell 2, every other kind 3.
-int kind_rank(TransactionKind kind);
-// The processing order: trade date, then kind rank; stable.
+// Where a transaction falls within its day: Buy 0, Split 1, shares moved in 2, Sell 3,
+// shares moved out 4, every other kind 5. Shares arrive before any leave, as buys come
+// before sells, so shares moved in may be sold or moved on that day; moves come after the
+// split, in its new units, so both sides of a move between accounts count the same shares.
+int day_rank(const Transaction& t);
+// The processing order: trade date, then day rank, then id.
 std::vector<const Transaction*> transaction_order(std::span<const Transaction> transactions);
 // Takes `take` out of the lot, cost in proportion; take at or above the quantity closes it.
 // False, with the lot unchanged, when the arithmetic would leave the decimal range.

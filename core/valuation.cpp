@@ -394,7 +394,7 @@ std::vector<ValuePoint> history_on(std::span<const Holding> holdings,
   const std::vector<Holding> kept = value_history_holdings(holdings, securities);
   if (kept.empty()) return out;
 
-  // Trade date, then kind rank, stably: the later transactions of any day are a suffix.
+  // Trade date, then day rank and id: the later transactions of any day are a suffix.
   const std::vector<const Transaction*> ordered = lots::transaction_order(transactions);
   const std::optional<Date> first_activity = vd::first_activity_of(transactions);
 

@@ -638,7 +638,9 @@ TEST(ListHoldings, LotsReadBeforeTheWholeLedgerAreTheOnesGivenAfter) {
     ASSERT_TRUE(after) << c.what;
     EXPECT_EQ(text_of(*before), text_of(*after)) << c.what;
   }
-  // The figures themselves: AAPL's basis carried into a2 and bought again in a1.
+  // The figures themselves: AAPL's basis carried into a2 and bought again in a1. The shares
+  // moved in (10 at 66.67) arrive before the 10 moved out leave on that day, so those leave
+  // at the average of all 25: 141.67 × 15 / 25 = 85.002, and the later buy adds 41.
   const auto aapl = tools::list_holdings_body(portfolio_source(db), with_lots(std::nullopt, "AAPL"));
   ASSERT_TRUE(aapl && !aapl->holdings.empty() && aapl->holdings.front().lots);
   EXPECT_EQ(aapl->holdings.front().lots->computed_basis_at, dec("126.002"));

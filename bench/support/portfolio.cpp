@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "bench/support/rng.h"
+#include "core/lots.h"
 
 namespace vek::bench {
 
@@ -318,6 +319,9 @@ Portfolio generate(const Shape& shape, uint64_t seed) {
       splits_by_day[d].push_back({s, ratio});
 
   std::map<PositionKey, int64_t> positions;  // whole shares
+  // The day and ratio of each position's latest split: the ledger takes a buy on that day
+  // before the split, so the buy's shares are split too.
+  std::map<PositionKey, std::pair<size_t, int>> last_split;
   int64_t n = 0;
   auto price_on = [&](int s, size_t d) {
     const PricePath& path = paths[static_cast<size_t>(s)];
@@ -334,6 +338,7 @@ Portfolio generate(const Shape& shape, uint64_t seed) {
                                               Money{Decimal(0), sec.currency},
                                               Money{Decimal(0), sec.currency}, open_days[it->first]));
             qty *= ratio;
+            last_split[key] = {it->first, ratio};
           }
       it = splits_by_day.erase(it);
     }
@@ -364,7 +369,8 @@ Portfolio generate(const Shape& shape, uint64_t seed) {
         continue;
       }
       const int64_t q = rng.between(1, 100);
-      held += q;
+      const auto split = last_split.find({acct, sec});
+      held += split != last_split.end() && split->second.first == day ? q * split->second.second : q;
       auto t = make_txn(++n, a, s, TransactionKind::Buy, Decimal(q), price,
                         Money{cents(px * q + 495), s.currency}, open_days[day]);
       t.fees = Money{cents(495), s.currency};
@@ -392,16 +398,29 @@ Portfolio generate(const Shape& shape, uint64_t seed) {
   }
   split_through(open_days.size());
 
+  // Each holding is what its own transactions leave: the shares, and the cost of the lots
+  // still open, first in first out, as the ledger derives it.
+  std::map<PositionKey, std::vector<core::Transaction>> position_rows;
+  std::map<std::string, int> account_index, security_index;
+  for (size_t i = 0; i < p.accounts.size(); ++i) account_index[p.accounts[i].id.str()] = static_cast<int>(i);
+  for (size_t i = 0; i < p.securities.size(); ++i)
+    security_index[p.securities[i].id.str()] = static_cast<int>(i);
+  for (const core::Transaction& t : p.transactions)
+    position_rows[{account_index.at(t.account_id.str()), security_index.at(t.security_id.str())}].push_back(
+        t);
   for (const auto& [key, qty] : positions) {
     if (qty <= 0) continue;
     const core::Account& a = p.accounts[static_cast<size_t>(key.account)];
     const core::Security& s = p.securities[static_cast<size_t>(key.security)];
+    Decimal cost;
+    for (const core::Lot& lot : core::lots::build_lots(position_rows[key], core::LotMethod::Fifo, {}).lots)
+      cost += lot.cost_basis;
     core::Holding h;
     h.id = core::holding_id(a.id, s.id);
     h.account_id = a.id;
     h.security_id = s.id;
     h.quantity = Decimal(qty);
-    h.cost_basis = Money{cents(price_on(key.security, open_days.size() - 1) * qty * 9 / 10), s.currency};
+    h.cost_basis = Money{cost, s.currency};
     h.as_of = close_of(open_days.back());
     h.source = "manual";
     p.holdings.push_back(std::move(h));

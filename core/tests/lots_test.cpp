@@ -32,6 +32,9 @@ Transaction buy(std::string id, int d, const char* q, const char* a) {
 Transaction sell(std::string id, int d, const char* q, const char* a) {
   return position_txn(id, TransactionKind::Sell, d, q, a);
 }
+Transaction transfer(std::string id, int d, const char* q, const char* a) {
+  return position_txn(id, TransactionKind::Transfer, d, q, a);
+}
 Transaction split(std::string id, int d, const char* ratio) {
   return position_txn(id, TransactionKind::Split, d, ratio, "0");
 }
@@ -85,9 +88,6 @@ TEST(Lots, SellsBeyondLotsAndIgnoredTransactions) {
 }
 
 TEST(Lots, TransfersInAndOut) {
-  auto transfer = [](std::string id, int d, const char* q, const char* a) {
-    return position_txn(std::move(id), TransactionKind::Transfer, d, q, a);
-  };
   struct Case {
     const char* name;
     std::vector<Transaction> ts;
@@ -135,6 +135,59 @@ TEST(Lots, SameDayOrderAndSplits) {
   LotBook same = run({sell("s", 1, "4", "60"), buy("b", 1, "10", "100")});
   EXPECT_EQ(same.lots, std::vector<Lot>{lot("b", 1, "6", "60")});
   EXPECT_EQ(same.realized_gain, dec("20"));
+
+  // Every same-day order gives one book, whatever order the rows were read in.
+  struct Order {
+    const char* name;
+    std::vector<Transaction> ts;
+    std::vector<Lot> lots;
+    const char* gain;
+    const char* without_basis;
+  };
+  const std::vector<Order> orders = {
+      // Buys open their lots by id: the sell takes "a" first.
+      {"two buys",
+       {buy("a", 1, "10", "100"), buy("b", 1, "10", "300"), sell("s", 2, "5", "50")},
+       {lot("a", 1, "5", "50"), lot("b", 1, "10", "300")},
+       "0",
+       "0"},
+      // Shares moved in may be sold that day, at the cost they carry.
+      {"in, then sold", {transfer("t", 1, "10", "200"), sell("s", 1, "10", "300")}, {}, "100", "0"},
+      // Shares arrive before any leave: the move out takes the old lot, then the new one.
+      {"out and in",
+       {buy("a", 1, "5", "50"), transfer("o", 2, "-10", "0"), transfer("i", 2, "10", "300")},
+       {lot("i", 2, "5", "150")},
+       "0",
+       "0"},
+      // A move out comes after the day's buys and sells.
+      {"buy, out, sell",
+       {buy("a", 1, "10", "100"), buy("b", 2, "10", "200"), transfer("o", 2, "-10", "0"),
+        sell("s", 2, "5", "150")},
+       {lot("b", 2, "5", "100")},
+       "100",
+       "0"},
+      // Moves on a split day are in the split's new units.
+      {"split day",
+       {buy("a", 1, "10", "100"), split("x", 2, "2"), transfer("o", 2, "-5", "0"),
+        transfer("i", 2, "4", "80")},
+       {lot("a", 1, "15", "75"), lot("i", 2, "4", "80")},
+       "0",
+       "0"},
+  };
+  for (const Order& o : orders) {
+    std::vector<Transaction> rows = o.ts;
+    std::sort(rows.begin(), rows.end(),
+              [](const Transaction& a, const Transaction& b) { return a.id < b.id; });
+    do {
+      const LotBook book = run(rows);
+      std::string read;
+      for (const Transaction& t : rows) read += t.id.str() + " ";
+      EXPECT_EQ(book.lots, o.lots) << o.name << ", read " << read;
+      EXPECT_EQ(book.realized_gain, dec(o.gain)) << o.name << ", read " << read;
+      EXPECT_EQ(book.shares_without_basis, dec(o.without_basis)) << o.name << ", read " << read;
+    } while (std::next_permutation(rows.begin(), rows.end(),
+                                   [](const Transaction& a, const Transaction& b) { return a.id < b.id; }));
+  }
 
   // A Buy on a split day is split; a Sell on a split day sells post-split units.
   LotBook split_day = run({split("x", 1, "2"), sell("s", 1, "5", "50"), buy("b", 1, "10", "100")});
@@ -239,15 +292,17 @@ OracleResult oracle(std::vector<Transaction> ts, LotMethod method,
                     const std::vector<LotDisposal>& disposals) {
   std::vector<size_t> order(ts.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  auto rank = [](TransactionKind k) {
-    return k == TransactionKind::Buy     ? 0
-           : k == TransactionKind::Split ? 1
-           : k == TransactionKind::Sell  ? 2
-                                         : 3;
+  // Buys, the split, shares in, sells, shares out.
+  auto rank = [](const Transaction& t) {
+    if (t.kind == TransactionKind::Transfer) return t.quantity.is_positive() ? 2 : 4;
+    return t.kind == TransactionKind::Buy     ? 0
+           : t.kind == TransactionKind::Split ? 1
+           : t.kind == TransactionKind::Sell  ? 3
+                                              : 5;
   };
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    const auto ka = std::tuple(sys_days(ts[a].trade_date), rank(ts[a].kind), a);
-    const auto kb = std::tuple(sys_days(ts[b].trade_date), rank(ts[b].kind), b);
+    const auto ka = std::tuple(sys_days(ts[a].trade_date), rank(ts[a]), ts[a].id.str(), a);
+    const auto kb = std::tuple(sys_days(ts[b].trade_date), rank(ts[b]), ts[b].id.str(), b);
     return ka < kb;
   });
   std::deque<Share> shares;  // opening order

@@ -128,9 +128,10 @@ class Committer {
     VEK_TRY(write_statement_prices());
     // Last, so a ledger account's positions follow every transaction this import wrote;
     // the positions it moved are holdings this import updated too.
-    VEK_TRY(const uint64_t followed,
-            repo::follow_ledger_positions_on(conn_, mapped_accounts(), {}, reported_));
-    summary_.holdings += followed;
+    VEK_TRY(const repo::LedgerFollow followed,
+            repo::follow_ledger_positions_on(conn_, mapped_accounts(), {}, reported_, written_));
+    summary_.holdings += followed.changed;
+    summary_.holdings_corrected = followed.corrected;
     report(ImportProgress::HoldingsWritten{summary_.holdings, summary_.holdings_kept});
     VEK_TRY(write_decisions());
     VEK_TRY(stored::insert_audit_entry_on(
@@ -410,6 +411,7 @@ class Committer {
       t.settle_date = row.settle_date;
       t.source = st_.format;
       VEK_TRY(repo::upsert_transaction_on(conn_, t, key));
+      written_.push_back(core::holding_id(t.account_id, t.security_id));
       if (!row.memo.empty()) {
         auto noted = conn_.execute("UPDATE transactions SET memo = ? WHERE id = ?", {row.memo, t.id.str()});
         if (!noted) return Err(invalid(noted.error().message));
@@ -585,6 +587,7 @@ class Committer {
   std::map<core::Currency, core::SecurityId> cash_of_;
   std::unordered_set<std::string> created_accounts_;
   std::vector<core::HoldingId> reported_;  // the statement's positions, as of its date
+  std::vector<core::HoldingId> written_;   // the positions whose transactions it inserted
   std::map<std::pair<RowKind, uint64_t>, const RowStatus*> status_;
   std::vector<std::tuple<core::SecurityId, core::Instant, core::Decimal>> priced_;
 };

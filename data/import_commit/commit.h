@@ -28,6 +28,9 @@ struct CommitSummary {
   uint64_t skipped = 0;        // unmapped at write time
   uint64_t holdings = 0;       // the statement's positions written and those its ledger moved
   uint64_t holdings_kept = 0;  // the brokerage sync's holding stays as it reported it
+  // Of `holdings`, the ledger's positions this import wrote no transaction to: what was stored
+  // differed from what their transactions derive.
+  uint64_t holdings_corrected = 0;
 
   friend bool operator==(const CommitSummary&, const CommitSummary&) = default;
 };

@@ -82,18 +82,25 @@ RepoResult<vek::Unit> drop_holding(sql::Connection& conn, const core::Holding& h
 struct Scope {
   std::set<std::string> cash;      // security ids
   std::set<std::string> reported;  // holding ids
+  std::set<std::string> written;   // holding ids
   std::span<const core::SecurityId> removed;
   core::Instant now;
 };
 
-// How many of the account's holding rows it wrote or removed.
-RepoResult<uint64_t> follow_account(sql::Connection& conn, const core::AccountId& account,
-                                    const Scope& scope) {
+// The account's holding rows it wrote or removed.
+RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::AccountId& account,
+                                        const Scope& scope) {
   VEK_TRY(const auto row, account_row(conn, account));
-  if (!row || row->tracking != core::Tracking::Ledger) return uint64_t{0};
+  if (!row || row->tracking != core::Tracking::Ledger) return LedgerFollow{};
   if (row->linked_via == core::LinkSource::SnapTrade || row->linked_via == core::LinkSource::Plaid)
-    return uint64_t{0};
-  uint64_t changed = 0;
+    return LedgerFollow{};
+  LedgerFollow out;
+  const auto count = [&](const core::SecurityId& security) {
+    ++out.changed;
+    const bool removed =
+        std::find(scope.removed.begin(), scope.removed.end(), security) != scope.removed.end();
+    if (!removed && !scope.written.count(core::holding_id(account, security).str())) ++out.corrected;
+  };
 
   VEK_TRY(const auto transactions, list_transactions_for_account(conn, account));
   VEK_TRY(auto held_rows,
@@ -115,7 +122,7 @@ RepoResult<uint64_t> follow_account(sql::Connection& conn, const core::AccountId
     // Dated positions are no longer this account's positions once it tracks its ledger.
     if (h.source == "snapshot" && !followed.count(h.security_id.str())) {
       VEK_TRY(drop_holding(conn, h, "the account tracks its ledger"));
-      ++changed;
+      ++out.changed;
     }
   }
   for (const core::SecurityId& s : scope.removed) followed.insert(s.str());
@@ -138,7 +145,7 @@ RepoResult<uint64_t> follow_account(sql::Connection& conn, const core::AccountId
     if (!position.quantity.is_positive()) {
       if (stored) {
         VEK_TRY(drop_holding(conn, *stored, "closed in the ledger"));
-        ++changed;
+        count(stored->security_id);
       }
       continue;
     }
@@ -153,16 +160,16 @@ RepoResult<uint64_t> follow_account(sql::Connection& conn, const core::AccountId
     h.cost_basis = core::Money{position.cost_basis, currency};
     h.as_of = scope.now;
     h.source = "ledger";
-    if (stored && stored->source == "ledger" && stored->quantity == h.quantity &&
-        stored->cost_basis.amount == h.cost_basis.amount && stored->cost_basis.currency == currency)
-      continue;
+    const bool same = stored && stored->quantity == h.quantity && stored->cost_basis.currency == currency &&
+                      stored->cost_basis.amount == h.cost_basis.amount;
+    if (same && stored->source == "ledger") continue;
     VEK_TRY(upsert_holding_on(conn, h));
     // The upsert keeps a row's writer; this row is the ledger's from now on.
     VEK_TRY(conn.execute("UPDATE holdings SET source = 'ledger' WHERE id = ?", {h.id.str()}));
     // A row only taken over by the ledger holds the same position: no change to count.
-    if (!stored || stored->quantity != h.quantity || stored->cost_basis != h.cost_basis) ++changed;
+    if (!same) count(h.security_id);
   }
-  return changed;
+  return out;
 }
 
 }  // namespace ledger_positions_detail
@@ -207,25 +214,28 @@ LedgerPosition ledger_position(std::span<const core::Transaction> transactions) 
   return LedgerPosition{quantity, cost, complete};
 }
 
-RepoResult<uint64_t> follow_ledger_positions_on(sql::Connection& conn,
-                                                std::span<const core::AccountId> accounts,
-                                                std::span<const core::SecurityId> removed,
-                                                std::span<const core::HoldingId> reported) {
+RepoResult<LedgerFollow> follow_ledger_positions_on(sql::Connection& conn,
+                                                    std::span<const core::AccountId> accounts,
+                                                    std::span<const core::SecurityId> removed,
+                                                    std::span<const core::HoldingId> reported,
+                                                    std::span<const core::HoldingId> written) {
   namespace d = ledger_positions_detail;
-  if (accounts.empty()) return uint64_t{0};
+  if (accounts.empty()) return LedgerFollow{};
   d::Scope scope;
   VEK_TRY(scope.cash, d::cash_security_ids(conn));
   for (const core::HoldingId& id : reported) scope.reported.insert(id.str());
+  for (const core::HoldingId& id : written) scope.written.insert(id.str());
   scope.removed = removed;
   scope.now = core::now_utc();
   std::set<std::string> done;
-  uint64_t changed = 0;
+  LedgerFollow out;
   for (const core::AccountId& account : accounts) {
     if (!done.insert(account.str()).second) continue;
-    VEK_TRY(const uint64_t n, d::follow_account(conn, account, scope));
-    changed += n;
+    VEK_TRY(const LedgerFollow n, d::follow_account(conn, account, scope));
+    out.changed += n.changed;
+    out.corrected += n.corrected;
   }
-  return changed;
+  return out;
 }
 
 }  // namespace vek::data::repo

@@ -39,16 +39,27 @@ struct LedgerPosition {
 // and its lots add up. A transaction beyond the decimal range is left out, as the lots do.
 LedgerPosition ledger_position(std::span<const core::Transaction> transactions);
 
+// How many positions a follow changed: rows added, removed, or given another quantity or
+// cost (a row the ledger only takes over is not counted); and of those, how many the write
+// did not touch: their transactions stood as they were, so what was stored had differed
+// from what they derive.
+struct LedgerFollow {
+  uint64_t changed = 0;
+  uint64_t corrected = 0;
+  friend bool operator==(const LedgerFollow&, const LedgerFollow&) = default;
+};
+
 // Re-derives the ledger-followed holdings of each account (see above) on the caller's
 // connection. `removed` names securities whose transactions the write moved away or
 // deleted: their rows follow the ledger even when no transaction is left. `reported` are
-// the holdings a statement wrote in the same transaction. An account id with no account
-// row is passed over. Each changed row is written with its audit row; an unchanged one is
-// not written again. Gives how many positions it changed: rows added, removed, or given
-// another quantity or cost (a row the ledger only takes over is not counted).
-RepoResult<uint64_t> follow_ledger_positions_on(sql::Connection& conn,
-                                                std::span<const core::AccountId> accounts,
-                                                std::span<const core::SecurityId> removed = {},
-                                                std::span<const core::HoldingId> reported = {});
+// the holdings a statement wrote in the same transaction. `written` are the positions
+// whose transactions the write added or changed. An account id with no account row is
+// passed over. Each changed row is written with its audit row; an unchanged one is not
+// written again.
+RepoResult<LedgerFollow> follow_ledger_positions_on(sql::Connection& conn,
+                                                    std::span<const core::AccountId> accounts,
+                                                    std::span<const core::SecurityId> removed = {},
+                                                    std::span<const core::HoldingId> reported = {},
+                                                    std::span<const core::HoldingId> written = {});
 
 }  // namespace vek::data::repo

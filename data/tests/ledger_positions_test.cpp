@@ -70,6 +70,12 @@ TEST(LedgerPosition, ReplaysSharesAndKeepsTheLotsCost) {
         txn("2", K::Transfer, "-5", "0", day(2024, 1, 3))},
        "15",
        "300"},
+      // Shares moved in are there for the day's sell and the day's move on, whatever the rows' order.
+      {"moved in, then sold and moved on that day",
+       {txn("3", K::Transfer, "-4", "0", day(2024, 1, 2)), txn("2", K::Sell, "5", "-90", day(2024, 1, 2)),
+        txn("1", K::Transfer, "10", "150", day(2024, 1, 2))},
+       "1",
+       "15"},
       // Shares moved in without a cost are held, though they open no lot.
       {"a transfer in without a cost", {txn("1", K::Transfer, "7", "0", day(2024, 1, 2))}, "7", "0"},
       {"selling beyond the shares leaves none",
@@ -142,6 +148,31 @@ TEST_F(LedgerFollowTest, AnImportedBuyReachesTheHolding) {
     shares = *shares.checked_add(l.quantity), cost = *cost.checked_add(l.cost_basis);
   EXPECT_EQ(shares, dec("548"));
   EXPECT_EQ(cost, dec("55899.6"));
+}
+
+// A position the import wrote nothing to changes only when what was stored did not match its
+// transactions: the summary counts it apart, so the toast can say why it moved.
+TEST_F(LedgerFollowTest, AnImportCountsThePositionsItDidNotTouchButCorrected) {
+  seed_security("XNEW");
+  // Another file than the second import's, so its row is not taken for that one's.
+  auto st = std::make_shared<core::ParsedStatement>(
+      *statement({row("L", "XNEW", "10", "1000", day(2026, 12, 28))}));
+  st->file_sha256 = "def456";
+  auto plan = import_commit::prepare_plan(st, *repo, nullptr, false);
+  ASSERT_TRUE(plan.ok());
+  auto other = import_commit::commit_import(*repo, *plan, {}, nullptr);
+  ASSERT_TRUE(other.ok()) << other.error().fmt();
+  // The new position, and XABS's hand-written cost of 10 taken to its lots' 54,800.
+  EXPECT_EQ(other->holdings, 2u);
+  EXPECT_EQ(other->holdings_corrected, 1u);
+  EXPECT_EQ(lines("SELECT json_extract(cost_basis, '$.amount') FROM holdings WHERE id = 'L-XABS'"),
+            std::vector<std::string>{"54800"});
+
+  // Now XABS matches its ledger; a buy of its own moves it, and that is the import's doing.
+  auto own = import_one_buy();
+  ASSERT_TRUE(own.ok()) << own.error().fmt();
+  EXPECT_EQ(own->holdings, 1u);
+  EXPECT_EQ(own->holdings_corrected, 0u);
 }
 
 // What the ledger cannot tell stays as it was told: a statement's own position (as of its

@@ -265,6 +265,14 @@ TEST(ImportFlowTexts, CommitSummariesAndTheirWarnings) {
       {S{.skipped = 3}, 0,
        "Imported 0 new transactions, 3 skipped, 0 holdings from file.csv. 3 transactions had no "
        "matching account or security; see the Activity Log"},
+      // Holdings the file wrote nothing to moved only because they had not matched their ledger.
+      {S{.inserted = 1, .holdings = 189, .holdings_corrected = 188}, 0,
+       "Imported 1 new transaction, 189 holdings from file.csv; 188 of these did not match their "
+       "transactions "
+       "and were recalculated from them"},
+      {S{.inserted = 1, .holdings = 2, .holdings_corrected = 1}, 0,
+       "Imported 1 new transaction, 2 holdings from file.csv; 1 of these did not match its transactions and "
+       "was recalculated from them"},
       // A figure that did not read is told though no row was lost.
       {S{.holdings = 3},
        0,

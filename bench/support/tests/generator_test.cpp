@@ -11,8 +11,10 @@
 #include "bench/support/portfolio.h"
 #include "bench/support/store.h"
 #include "core/fundamentals/comps.h"
+#include "core/lots.h"
 #include "data/repo/fundamentals.h"
 #include "data/repo/holdings.h"
+#include "data/repo/ledger_positions.h"
 #include "data/repo/notes.h"
 #include "data/repo/overviews.h"
 #include "data/repo/prices.h"
@@ -53,7 +55,9 @@ TEST(BenchPortfolio, SmallShapeAndMixHold) {
 TEST(BenchPortfolio, LogNeverSellsBeyondThePositionAndLeavesTheHoldings) {
   const Portfolio p = generate(Size::S);
   std::map<std::pair<std::string, std::string>, core::Decimal> held;
-  for (const auto& t : p.transactions) {
+  // In the ledger's order: within a day buys, the split, shares in, sells, shares out.
+  for (const core::Transaction* row : core::lots::transaction_order(p.transactions)) {
+    const core::Transaction& t = *row;
     core::Decimal& q = held[{t.account_id.str(), t.security_id.str()}];
     switch (t.kind) {
       case core::TransactionKind::Buy: q += t.quantity; break;
@@ -68,6 +72,53 @@ TEST(BenchPortfolio, LogNeverSellsBeyondThePositionAndLeavesTheHoldings) {
   for (const auto& [key, q] : held) positive += q.is_positive() ? 1 : 0;
   EXPECT_EQ(p.holdings.size(), positive);
   for (const auto& h : p.holdings) EXPECT_EQ((held[{h.account_id.str(), h.security_id.str()}]), h.quantity);
+}
+
+// Each holding is what the ledger derives from its own rows, shares and open lots' cost, so
+// the first write to an account re-derives nothing; M and L hold splits with buys on their day.
+TEST(BenchPortfolio, HoldingsAreWhatTheLedgerDerives) {
+  for (const Size size : {Size::S, Size::M, Size::L}) {
+    SCOPED_TRACE(size_name(size));
+    const Portfolio p = generate(size);
+    std::map<std::pair<std::string, std::string>, std::vector<core::Transaction>> rows;
+    for (const auto& t : p.transactions) rows[{t.account_id.str(), t.security_id.str()}].push_back(t);
+    size_t open = 0;
+    for (const auto& [key, own] : rows) {
+      const data::repo::LedgerPosition derived = data::repo::ledger_position(own);
+      ASSERT_TRUE(derived.complete) << key.first << " " << key.second;
+      open += derived.quantity.is_positive() ? 1 : 0;
+    }
+    EXPECT_EQ(p.holdings.size(), open);
+    for (const auto& h : p.holdings) {
+      const data::repo::LedgerPosition derived =
+          data::repo::ledger_position(rows[{h.account_id.str(), h.security_id.str()}]);
+      EXPECT_EQ(h.quantity, derived.quantity) << h.id.str();
+      EXPECT_EQ(h.cost_basis.amount, derived.cost_basis) << h.id.str();
+    }
+  }
+  auto db = TempDatabase::built(Size::M);
+  ASSERT_TRUE(db.ok()) << db.error().fmt();
+  const Portfolio m = generate(Size::M);
+  std::vector<core::AccountId> accounts;
+  for (const auto& a : m.accounts) accounts.push_back(a.id);
+  auto changed = (*db)->repo().with_transaction(
+      [&](data::sql::Connection& conn) { return data::repo::follow_ledger_positions_on(conn, accounts); });
+  ASSERT_TRUE(changed.ok()) << changed.error().fmt();
+  EXPECT_EQ(changed->changed, 0u);
+  auto after = data::repo::list_holdings((*db)->repo());
+  ASSERT_TRUE(after.ok());
+  std::map<std::string, core::Holding> written;
+  for (const auto& h : m.holdings) written.emplace(h.id.str(), h);
+  for (const auto& h : *after) {
+    const auto it = written.find(h.id.str());
+    if (it == written.end()) {
+      ADD_FAILURE() << "not generated: " << h.id.str();
+      continue;
+    }
+    EXPECT_EQ(h.quantity, it->second.quantity) << h.id.str();
+    EXPECT_EQ(h.cost_basis, it->second.cost_basis) << h.id.str() << " " << h.cost_basis.amount.to_string()
+                                                   << " " << it->second.cost_basis.amount.to_string();
+  }
 }
 
 TEST(BenchPortfolio, WritesThroughTheStoresIntoAFreshDatabase) {

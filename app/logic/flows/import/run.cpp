@@ -112,6 +112,14 @@ CommitReport commit_report(const data::import_commit::CommitSummary& c, const co
                        " had no matching account or security");
 
   CommitReport report{"Imported " + join(parts, ", ") + " from " + st.source_name, std::nullopt};
+  // A ledger position the file did not touch changed only because what was stored did not
+  // match its transactions: said, so the moved figures are not taken for the import's doing.
+  if (c.holdings_corrected != 0) {
+    const bool one = c.holdings_corrected == 1;
+    report.summary += "; " + std::to_string(c.holdings_corrected) + " of these did not match " +
+                      (one ? "its" : "their") + " transactions and " + (one ? "was" : "were") +
+                      " recalculated from them";
+  }
   if (!warnings.empty()) report.warnings = join(warnings, " and ") + "; see the Activity Log";
   return report;
 }
