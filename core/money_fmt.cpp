@@ -90,9 +90,13 @@ std::string signed_pct_2dp(const Decimal& fraction) {
   return pct ? signed_percent(*pct, pct->scale()).text : "\u2014";
 }
 
-SignedPercent signed_percent(const Decimal& percent, uint32_t places, RoundingMode mode) {
+SignedPercent signed_percent(const Decimal& percent, uint32_t places, RoundingMode mode, RoundedZero zero) {
   const std::optional<Decimal> shown = percent.round_dp(places, mode).rescale(places);
   if (!shown) return {"\u2014", 0};
+  if (shown->is_zero() && zero == RoundedZero::SignOfValue) {
+    const int sign = percent.signum();
+    return {(sign < 0 ? "-" : "+") + shown->abs().to_string() + "%", sign};
+  }
   const int sign = shown->signum();
   return {(sign > 0 ? "+" : sign < 0 ? "-" : "") + shown->abs().to_string() + "%", sign};
 }

@@ -43,8 +43,12 @@ struct SignedPercent {
   int sign = 0;
   friend bool operator==(const SignedPercent&, const SignedPercent&) = default;
 };
+// How a change that rounds to zero reads: bare, or signed by the exact value as the tag
+// figures write it ("+0.00%" for zero, "-0.00%" for a loss too small to show, its sign -1).
+enum class RoundedZero : uint8_t { Bare, SignOfValue };
 SignedPercent signed_percent(const Decimal& percent, uint32_t places,
-                             RoundingMode mode = RoundingMode::HalfEven);
+                             RoundingMode mode = RoundingMode::HalfEven,
+                             RoundedZero zero = RoundedZero::Bare);
 SignedPercent signed_percent(double percent, uint32_t places);
 // A share in percent (11.106 gives "11.11%"), unsigned: rounded once
 // from the exact value, half away from zero, to exactly `places`; "—" beyond the decimal.

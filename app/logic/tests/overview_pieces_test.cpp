@@ -79,6 +79,7 @@ TEST(OverviewValues, OptionsReadAsTextOnlyWhenTheyAreStrings) {
 // A change that rounds to zero reads without a sign in every formatter a page writes a
 // percent change with, in the neutral colour where the formatter gives one; a hair below
 // zero is not a fall and a hair above is not a rise.
+// (The tag figures keep the sign of a move too small to show: their own tests.)
 TEST(PercentChanges, AChangeThatRoundsToZeroReadsBareInEveryFormatter) {
   using core::dec;
   for (const double percent : {0.0, -0.0, 0.0004, -0.0004}) {
@@ -106,8 +107,6 @@ TEST(PercentChanges, AChangeThatRoundsToZeroReadsBareInEveryFormatter) {
     const core::Decimal percent = f * core::Decimal(100);
     EXPECT_EQ(security::drawer_percent_text(f), "0.00%") << fraction;
     EXPECT_EQ(main::snapshot::signed_percent_text(percent), "0.00%") << fraction;
-    EXPECT_EQ(tags::tile_look(f).change_text, "0.00%") << fraction;
-    EXPECT_EQ(tags::tile_look(f).tone, tags::TileTone::Neutral) << fraction;
     EXPECT_EQ(security::return_tile_text(percent).text, "0.00%") << fraction;
     EXPECT_EQ(security::return_tile_text(percent).token, ThemeToken::TextSecondary) << fraction;
     EXPECT_EQ(allocation::drift_text(percent), "0.0%") << fraction;

@@ -109,6 +109,20 @@ TEST(TagMemberRows, PositionsOfOneSecurityMergeIntoOneRow) {
   EXPECT_EQ(r.day_change_pct, "-0.40%");
 }
 
+// A member's move reads rounded once, half away from zero; one too small to show keeps its
+// sign, and no move at all reads nothing.
+TEST(TagMemberRows, AMovesPercentKeepsItsSign) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0", ""}, {"-0.004", "-0.00%"}, {"0.004", "+0.00%"}, {"-0.965", "-0.97%"}, {"1.005", "+1.01%"}};
+  for (const auto& [pct, text] : cases) {
+    const auto rows = merge_rows_by_key(core::TagId("t"), members_of("t", {"A"}),
+                                        {position("A", "1", "$100.00", "", "-$0.01", "", false, dec(pct))},
+                                        {}, Currency::USD);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].day_change_pct, text) << pct;
+  }
+}
+
 // Each position shows one decimal; the member row and the tag add the exact weights and
 // format the sum once.
 TEST(TagMemberSummary, WeightsAddExactValuesNotTheirTexts) {
@@ -240,11 +254,11 @@ TEST(TagMemberSummary, SumsTheHeldMembersOnly) {
   const MemberSummary s = rows_summary(rows, Currency::USD);
   EXPECT_EQ(s.market_value, "$3,000.00");
   EXPECT_EQ(s.day_change, "-$20.00");
-  // -20 / 3020 = -0.6622…%: cut, not rounded.
+  // -20 / 3020 = -0.6622…%.
   EXPECT_EQ(s.day_change_pct, "-0.66%");
-  // A loss whose percentage cuts to zero reads as no change there, the amount still a loss.
+  // A loss whose percentage rounds to zero still reads as a loss beside its amount.
   const std::vector<MemberRow> tiny = {held("A", "$100,000.00", "-$0.01", false, "-0.00%", "+1.00%")};
-  EXPECT_EQ(rows_summary(tiny, Currency::USD).day_change_pct, "0.00%");
+  EXPECT_EQ(rows_summary(tiny, Currency::USD).day_change_pct, "-0.00%");
   EXPECT_EQ(rows_summary(tiny, Currency::USD).day_change, "-$0.01");
   EXPECT_EQ(s.weight, "61.25%");
   // The figures behind the texts are exact, uncut.
@@ -299,19 +313,19 @@ TEST(TagMemberSummary, EdgesOfTheSums) {
   const Case cases[] = {
       {"nothing held",
        {unheld},
-       {"$0.00", "$0.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 1, 0, 1, true, true, Decimal{},
+       {"$0.00", "$0.00", "+0.00%", "0.00%", std::nullopt, std::nullopt, 1, 0, 1, true, true, Decimal{},
         Decimal{}}},
       {"previous value zero",
        {held("A", "$50.00", "$50.00", true, "")},
-       {"$50.00", "+$50.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 1, 1, 0, true, false, Decimal{},
+       {"$50.00", "+$50.00", "+0.00%", "0.00%", std::nullopt, std::nullopt, 1, 1, 0, true, false, Decimal{},
         Decimal{}}},
       {"equal moves keep the earlier row",
        {held("Abb", "$1.00", "", true, "+2.00%"), held("abc", "$1.00", "", true, "+2.00%")},
-       {"$2.00", "$0.00", "0.00%", "0.00%", MemberMove{"Abb", "+2.00%", core::dec("2")},
+       {"$2.00", "$0.00", "+0.00%", "0.00%", MemberMove{"Abb", "+2.00%", core::dec("2")},
         MemberMove{"Abb", "+2.00%", core::dec("2")}, 2, 2, 0, true, true, Decimal{}, Decimal{}}},
       {"a value in parentheses is negative",
        {held("A", "(1,234.00)", "", true, ""), held("B", "$2,000.00", "", true, "")},
-       {"$766.00", "$0.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 2, 2, 0, true, true, Decimal{},
+       {"$766.00", "$0.00", "+0.00%", "0.00%", std::nullopt, std::nullopt, 2, 2, 0, true, true, Decimal{},
         Decimal{}}},
   };
   for (const Case& c : cases) EXPECT_EQ(rows_summary(c.rows, Currency::USD), c.want) << c.what;
@@ -371,7 +385,7 @@ TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
        "\u20ac100.00",
        "\u20ac150.00",
        "\u20ac0.00",
-       "0.00%",
+       "+0.00%",
        ThemeToken::TextSecondary},
       {Currency::USD,
        {position("A", "1", "$100.00", "", "+$5.00", "", true),
@@ -379,8 +393,17 @@ TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
        "$100.00",
        "$150.00",
        "$0.00",
-       "0.00%",
+       "+0.00%",
        ThemeToken::TextSecondary},
+      // A loss too small a part to show in hundredths is still a loss beside its amount.
+      {Currency::USD,
+       {position("A", "1", "$20,000,000.00", "", "-$559.53", "", false),
+        position("B", "1", "$100.00", "", "", "", true)},
+       "$20,000,000.00",
+       "$20,000,100.00",
+       "-$559.53",
+       "-0.00%",
+       ThemeToken::TextNegative},
       // Less than half a yen is no move.
       {Currency::JPY,
        {position("A", "1", "\u00a5100,000", "", "+\u00a50.40", "", true),
@@ -388,7 +411,7 @@ TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
        "\u00a5100,000",
        "\u00a5200,000",
        "\u00a50",
-       "0.00%",
+       "+0.00%",
        ThemeToken::TextSecondary},
   };
   for (const Case& c : cases) {

@@ -31,9 +31,11 @@ void add(Sum& sum, const Decimal& value) {
 }
 
 // A day's move as every percent reads: rounded once, half away from zero, to two places;
-// bare when it rounds to zero.
+// one that rounds to zero keeps its own sign, so a loss never reads as a bare "0.00%".
 std::string signed_percent(const Decimal& value) {
-  return core::money_fmt::signed_percent(value, 2, core::RoundingMode::HalfAwayFromZero).text;
+  return core::money_fmt::signed_percent(value, 2, core::RoundingMode::HalfAwayFromZero,
+                                         core::money_fmt::RoundedZero::SignOfValue)
+      .text;
 }
 
 std::string money_text(const Sum& sum, core::Currency currency) {
