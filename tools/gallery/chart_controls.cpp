@@ -4,6 +4,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/chart/legend.h"
 #include "app/logic/pages/chart/shell/chart_type_menu.h"
 #include "app/logic/pages/chart/shell/control_styles.h"
 #include "app/logic/pages/chart/shell/workspace_body.h"
@@ -62,8 +63,7 @@ QWidget* legend_chip(State state) {
   auto* swatch = new toolkit::View;
   toolkit::bind(swatch, [] { return chart_shell::legend_swatch_style(app::theme::series_color(1)); });
   chip->add(swatch);
-  chip->add(
-      styled_text("SMA 50", [state] { return chart_shell::legend_text_style(state == State::Active); }));
+  chip->add(styled_text("SMA 50", app::chart_pane::legend_label_style));
   return chip;
 }
 

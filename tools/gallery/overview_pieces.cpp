@@ -177,8 +177,7 @@ void overview_pieces_sheet(toolkit::View& page) {
   cr->add(captioned(QStringLiteral("signed cells +, −, 0, none"),
                     c::tight_row({ov::change_cell(2.5, 60), ov::change_cell(-0.5, 60),
                                   ov::change_cell(0.0, 60), ov::change_cell(std::nullopt, 60)})));
-  cr->add(captioned(QStringLiteral("symbol and value cells"),
-                    c::tight_row({ov::symbol_cell("BRK.B", 56), ov::mono_value_cell("$1,204.10", 90)})));
+  cr->add(captioned(QStringLiteral("symbol cell"), ov::symbol_cell("BRK.B", 56)));
   using lov::widgets::StatTile;
   auto tile = [](StatTile which, std::optional<double> v) {
     return ov::stat_tile(std::string(lov::widgets::stat_tile_label(which)),

@@ -69,9 +69,6 @@ TEST_F(ChartCallbacks, ControlStylesFollowTheTheme) {
   const auto square = chart_shell::square_28_button_style();
   EXPECT_EQ(square.border_top.color, border);
   EXPECT_EQ(square.hover->border_left.color, theme::color(theme::ThemeToken::BorderFocus));
-  EXPECT_EQ(chart_shell::legend_text_style(true).color, theme::color(theme::ThemeToken::TextPrimary));
-  EXPECT_EQ(chart_shell::legend_text_style(false).color, theme::color(theme::ThemeToken::TextSecondary));
-  EXPECT_EQ(chart_shell::legend_text_style(false).font_size, 11.0F);
   const theme::Color red{239, 68, 68, 255};
   EXPECT_EQ(chart_shell::legend_swatch_style(red).background, red);
   EXPECT_EQ(chart_shell::floating_card_style().width, theme::Length::px(580));

@@ -295,12 +295,12 @@ TEST_F(PresenceTest, ArrivedWithinAThousandthSubscribesToNoFrame) {
 
 TEST_F(PresenceTest, BackdropStyleScalesTheBackdropAlpha) {
   make(Follow::Enabled);
-  const theme::StyleRecord closed = presence_style(open, Follow::Enabled, *state);
+  const theme::StyleRecord closed = presence_style(presence_value(open, Follow::Enabled, *state));
   EXPECT_EQ(closed.display, theme::Display::None);
   EXPECT_EQ(closed.z_index, 100);
   motion.set(MotionPrefs{1, false, true, false, false});
   open.set(true);
-  const theme::StyleRecord shown = presence_style(open, Follow::Enabled, *state);
+  const theme::StyleRecord shown = presence_style(presence_value(open, Follow::Enabled, *state));
   ASSERT_TRUE(shown.background.has_value());
   EXPECT_EQ(shown.background->a, theme::color(core::theme::ThemeToken::BgBackdrop).a);
   EXPECT_EQ(shown.position, theme::Position::Absolute);

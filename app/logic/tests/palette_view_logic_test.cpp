@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/animation/presence.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/palette/effects.h"
 #include "app/logic/pages/palette/view.h"
@@ -306,10 +307,11 @@ TEST(PaletteView, RowKeysKeepARowAcrossListsAndStayUnique) {
 
 TEST(PaletteView, PanelAndRowStyles) {
   using T = core::theme::ThemeToken;
-  EXPECT_EQ(backdrop_style(false, 1).display, theme::Display::None);
-  EXPECT_NE(backdrop_style(true, 0).display, theme::Display::None) << "present while the panel closes";
-  EXPECT_EQ(backdrop_style(true, 1).z_index, 100);
-  EXPECT_EQ(backdrop_style(true, 0.5).background->a, std::lround(theme::color(T::BgBackdrop).a * 0.5));
+  using animation::presence_style;
+  EXPECT_EQ(presence_style({1, false}).display, theme::Display::None);
+  EXPECT_NE(presence_style({0, true}).display, theme::Display::None) << "present while the panel closes";
+  EXPECT_EQ(presence_style({1, true}).z_index, 100);
+  EXPECT_EQ(presence_style({0.5, true}).background->a, std::lround(theme::color(T::BgBackdrop).a * 0.5));
   const theme::StyleRecord opening = panel_style(200, 0.5);
   EXPECT_EQ(opening.margin.top, 48);
   EXPECT_DOUBLE_EQ(*opening.translate_y, -4);

@@ -76,13 +76,12 @@ PresenceSample presence_value(reactive::Signal<bool> open, Follow follow, Presen
   return {value, is_open || value > kArrived};
 }
 
-theme::StyleRecord presence_style(reactive::Signal<bool> open, Follow follow, PresenceState& state) {
+theme::StyleRecord presence_style(PresenceSample sample) {
   theme::StyleRecord style;
   style.position = theme::Position::Absolute;
   style.inset = theme::Edges{0, 0, 0, 0};
   style.align_items = theme::AlignItems::Center;
   style.z_index = 100;
-  const PresenceSample sample = presence_value(open, follow, state);
   if (!sample.present) {
     style.display = theme::Display::None;
     return style;

@@ -36,8 +36,8 @@ reactive::Effect presence_effect(reactive::Signal<bool> open, MotionKind kind, F
 // over gives its frame request back.
 PresenceSample presence_value(reactive::Signal<bool> open, Follow follow, PresenceState& state);
 
-// The modal backdrop: covers its container, children centred, z-index 100, the theme's
-// backdrop colour with its alpha scaled by the value; not displayed once absent.
-theme::StyleRecord presence_style(reactive::Signal<bool> open, Follow follow, PresenceState& state);
+// The modal backdrop at the presence: covers its container, children centred, z-index 100,
+// the theme's backdrop colour with its alpha scaled by the value; not displayed once absent.
+theme::StyleRecord presence_style(PresenceSample sample);
 
 }  // namespace vek::app::animation

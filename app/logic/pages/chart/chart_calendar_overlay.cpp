@@ -191,12 +191,6 @@ theme::StyleRecord panel_style() {
   return s;
 }
 
-theme::StyleRecord title_style() {
-  StyleRecord s = theme::scaled_text(theme::current().fonts.size_caption, T::TextSecondary);
-  s.padding.bottom = 4;
-  return s;
-}
-
 theme::StyleRecord arrow_style() {
   StyleRecord s = theme::scaled_text(theme::current().fonts.size_body, T::TextSecondary);
   s.set_padding(8, 2);
@@ -275,17 +269,6 @@ theme::StyleRecord footer_style() {
   s.padding.top = 10;
   s.border_top = {1, theme::color(T::BorderSubtle)};
   s.align_items = theme::AlignItems::Center;
-  return s;
-}
-
-theme::StyleRecord cancel_style() {
-  const theme::Theme t = theme::current();
-  StyleRecord s = theme::scaled_text(t.fonts.size_caption, T::TextSecondary);
-  s.set_padding(12, 5);
-  s.radius = 4;
-  s.cursor = theme::Cursor::Pointer;
-  s.background = theme::color(t, T::BgSurface);
-  s.hover.edit().background = theme::color(t, T::BgHover);
   return s;
 }
 

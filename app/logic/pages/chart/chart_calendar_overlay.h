@@ -96,7 +96,6 @@ theme::StyleRecord overlay_root_style(bool open);
 theme::StyleRecord band_offset_style();
 theme::StyleRecord band_style();
 theme::StyleRecord panel_style();
-theme::StyleRecord title_style();
 theme::StyleRecord arrow_style();
 theme::StyleRecord header_style();
 theme::StyleRecord month_titles_style();
@@ -106,7 +105,6 @@ theme::StyleRecord weekday_row_style();
 theme::StyleRecord weekday_cell_style();
 theme::StyleRecord day_cell_style(bool in_month, bool selected);
 theme::StyleRecord footer_style();
-theme::StyleRecord cancel_style();
 // The empty column between the two months.
 theme::StyleRecord month_gap_style();
 

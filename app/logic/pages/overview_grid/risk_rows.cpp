@@ -118,16 +118,6 @@ theme::StyleRecord risk_tile_style() {
   return s;
 }
 
-theme::StyleRecord risk_tile_value_style(core::theme::ThemeToken tone, float size) {
-  const core::theme::Theme t = theme::current();
-  theme::StyleRecord s;
-  s.font_family = theme::resolve_font_family(t.fonts.mono, "monospace");
-  s.font_size = size;
-  s.font_weight = t.fonts.weight_strong;
-  s.color = theme::color(t, tone);
-  return s;
-}
-
 theme::StyleRecord risk_tile_label_style() {
   theme::StyleRecord s;
   s.font_size = 10.5F;

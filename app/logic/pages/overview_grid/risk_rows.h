@@ -40,7 +40,6 @@ struct TileRows {
 TileRows tile_rows(size_t tiles, uint32_t columns);
 
 theme::StyleRecord risk_tile_style();
-theme::StyleRecord risk_tile_value_style(core::theme::ThemeToken tone, float size);
 theme::StyleRecord risk_tile_label_style();
 theme::StyleRecord risk_tile_row_style();
 theme::StyleRecord risk_filler_style();

@@ -117,12 +117,6 @@ StyleRecord mono_symbol_cell_style(double width) {
   return s;
 }
 
-StyleRecord mono_value_cell_style(double width) {
-  StyleRecord s = mono_strong(11.5F, Token::TextPrimary);
-  fixed_width(s, width);
-  return s;
-}
-
 StyleRecord widget_secondary_label_style() {
   StyleRecord s = plain(11, Token::TextSecondary);
   ellipsis_fill(s);

@@ -30,8 +30,6 @@ StyleRecord row_amount_style();
 StyleRecord mono_cell_end_style(Token tone, double width);
 // The bold fixed-width symbol cell.
 StyleRecord mono_symbol_cell_style(double width);
-// A bold fixed-width monospace 11.5 value in the primary tone.
-StyleRecord mono_value_cell_style(double width);
 // A row's secondary text: 11, secondary, filling the room left and cut with an ellipsis.
 StyleRecord widget_secondary_label_style();
 // The message of an empty widget body: the theme's small size (scaled), secondary, 12 above
@@ -50,6 +48,7 @@ StyleRecord label_10_5_strong_secondary_style();
 StyleRecord mono_10_5_secondary_style();
 StyleRecord mono_pill_style();
 StyleRecord mono_link_10_style();
+// A risk tile's value: strong monospace at the tile's size, in its tone.
 StyleRecord mono_value_sized_style(Token tone, float size);
 // The theme's monospace family (else "monospace") at a fixed size, in the tone.
 StyleRecord mono_text_style(float size, Token tone);

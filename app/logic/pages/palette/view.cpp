@@ -543,22 +543,6 @@ core::theme::ThemeToken name_dot_token(std::string_view text) { return accounts:
 
 // Styles.
 
-theme::StyleRecord backdrop_style(bool present, double progress) {
-  StyleRecord s;
-  s.position = theme::Position::Absolute;
-  s.inset = theme::Edges{0, 0, 0, 0};
-  s.z_index = 100;
-  s.align_items = theme::AlignItems::Center;
-  if (!present) {
-    s.display = theme::Display::None;
-    return s;
-  }
-  core::theme::Color backdrop = theme::color(T::BgBackdrop);
-  backdrop.a = static_cast<uint8_t>(std::min(std::round(std::clamp(progress, 0.0, 1.0) * backdrop.a), 255.0));
-  s.background = backdrop;
-  return s;
-}
-
 theme::StyleRecord panel_style(double window_height, double progress) {
   StyleRecord s;
   s.width = Length::px(kPanelWidth);

@@ -143,9 +143,7 @@ std::optional<core::TagColor> tag_swatch(const std::optional<core::TagId>& id, s
 // The colour token of a dot derived from a text (the account colour rule).
 core::theme::ThemeToken name_dot_token(std::string_view text);
 
-// Styles. The panel's open progress runs from 0 (hidden) to 1 (shown). The backdrop is
-// displayed while the palette is present: open, or closed with its closing motion running.
-theme::StyleRecord backdrop_style(bool present, double progress);
+// Styles. The panel's open progress runs from 0 (hidden) to 1 (shown).
 theme::StyleRecord panel_style(double window_height, double progress);
 theme::StyleRecord field_row_style();
 theme::StyleRecord input_style();

@@ -6,6 +6,7 @@
 
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/pages/chart/shell/control_styles.h"
 #include "app/logic/window/frame/overlay_layers.h"
 #include "app/ui/kit/components/month_calendar.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -60,7 +61,7 @@ toolkit::View* calendar_panel(const app::chart_calendar_overlay::CalendarSignals
   panel->setObjectName(QStringLiteral("range-calendar-panel"));
   panel->set_on_click([] { return EventFlow::Stop; });
 
-  auto* title = toolkit::label("", cal::title_style);
+  auto* title = toolkit::label("", app::chart_shell::caption_tertiary_bottom4_style);
   title->setObjectName(QStringLiteral("range-calendar-title"));
   toolkit::bind_text(title, [target = c.target] { return cal::title_text(target.get()); });
   panel->add(title);
@@ -123,7 +124,7 @@ toolkit::View* calendar_panel(const app::chart_calendar_overlay::CalendarSignals
 
   auto* footer = toolkit::box(toolkit::Axis::Row, cal::footer_style);
   footer->add(toolkit::grow_spacer());
-  footer->add(text_button("range-calendar-cancel", "Cancel", cal::cancel_style,
+  footer->add(text_button("range-calendar-cancel", "Cancel", app::chart_shell::caption_action_style,
                           [target = c.target] { return cal::close(target); }));
   panel->add(footer);
   return panel;

@@ -282,7 +282,7 @@ toolkit::View* risk_stat_grid(const std::vector<app::overview_grid::RiskMetricRo
       auto* tile = box(toolkit::Axis::Column, logic::risk_tile_style);
       tile->setObjectName(QStringLiteral("overview-risk-tile"));
       tile->add(label(
-          m.value, [tone = m.tone, value_size] { return logic::risk_tile_value_style(tone, value_size); }));
+          m.value, [tone = m.tone, value_size] { return logic::mono_value_sized_style(tone, value_size); }));
       auto* caption = label(m.label, logic::risk_tile_label_style);
       caption->set_max_lines(1);
       tile->add(caption);

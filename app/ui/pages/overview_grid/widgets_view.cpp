@@ -72,10 +72,6 @@ toolkit::TextLabel* change_cell(std::function<std::optional<double>()> value, do
   return l;
 }
 
-toolkit::TextLabel* mono_value_cell(const std::string& text, double width) {
-  return toolkit::label(text, [width] { return logic::mono_value_cell_style(width); });
-}
-
 toolkit::TextLabel* widget_empty_label(const std::string& message) {
   return toolkit::label(message, [] { return logic::widget_empty_label_style(); });
 }

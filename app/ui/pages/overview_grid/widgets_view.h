@@ -32,8 +32,6 @@ toolkit::TextLabel* symbol_cell(const std::string& symbol, double width);
 toolkit::TextLabel* change_cell(std::optional<double> value, double width);
 // The same following a source that reads signals: text and tone move together.
 toolkit::TextLabel* change_cell(std::function<std::optional<double>()> value, double width);
-// A bold monospace figure in a fixed width.
-toolkit::TextLabel* mono_value_cell(const std::string& text, double width);
 // The message of an empty widget body.
 toolkit::TextLabel* widget_empty_label(const std::string& message);
 // A row's secondary text, cut with an ellipsis.

@@ -660,7 +660,8 @@ PaletteWindow install_palette(QWidget* window, const state::AppState& s, Palette
   toolkit::View* backdrop = frame::add_layer(
       window, toolkit::Axis::Column,
       [present = h->present, progress = h->progress] {
-        return logic::backdrop_style(present.get(), progress.get());
+        // Shown while present: open, or closed with its closing motion running.
+        return app::animation::presence_style({progress.get(), present.get()});
       },
       std::move(spec));
   backdrop->setObjectName(QStringLiteral("palette-backdrop"));

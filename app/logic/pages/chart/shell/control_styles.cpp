@@ -75,15 +75,6 @@ StyleRecord caption_action_style() {
   return s;
 }
 
-StyleRecord legend_text_style(bool emphasised) {
-  StyleRecord s;
-  s.font_size = 11.0F;
-  s.padding.left = 5;
-  s.flex_shrink = 0;
-  s.color = theme::color(emphasised ? T::TextPrimary : T::TextSecondary);
-  return s;
-}
-
 StyleRecord legend_swatch_style(theme::Color colour) {
   StyleRecord s;
   s.width = Length::px(8);

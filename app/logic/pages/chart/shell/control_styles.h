@@ -30,8 +30,6 @@ StyleRecord caption_tertiary_pad6_style();
 StyleRecord caption_tertiary_bottom4_style();
 // A caption action: secondary on the surface, the hover background on hover.
 StyleRecord caption_action_style();
-// Fixed 11 px, primary while `emphasised`, else secondary.
-StyleRecord legend_text_style(bool emphasised);
 StyleRecord legend_swatch_style(theme::Color colour);
 StyleRecord dot_6_style(theme::Color colour);
 // The chart page's floating cards: 580 px wide on the raised surface.
