@@ -9,7 +9,6 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "core/decimal.h"
-#include "core/money_fmt.h"
 #include "tools/gallery/sheet.h"
 
 namespace vek::app::ui::gallery {
@@ -50,11 +49,6 @@ void chips_small_views_sheet(toolkit::View& page) {
 
   auto* chips = section(QStringLiteral("Chips and date captions"));
   auto* cr = flow(20, 10, app::theme::AlignItems::Start);
-  cr->add(captioned(QStringLiteral("text chip"),
-                    c::text_chip("P/E " + core::money_fmt::multiple_text(core::dec("24.1")),
-                                 th::color(ThemeToken::TextPrimary))));
-  cr->add(captioned(QStringLiteral("text chip, accent"),
-                    c::text_chip("Growth", th::color(ThemeToken::TextAccent))));
   cr->add(captioned(QStringLiteral("calendar chip"),
                     c::calendar_chip("Ex-div Mar 12", th::color(ThemeToken::EventDividend))));
   cr->add(captioned(QStringLiteral("today"), c::name_date_caption(std::string("Earnings"), march5, 0)));
@@ -101,10 +95,6 @@ void chips_small_views_sheet(toolkit::View& page) {
       outlined(c::sized_box(reactive::create_signal(app::components::BoxFrame{nullptr, 120, 24})))));
   br->add(captioned(QStringLiteral("sized box 0 × 0"),
                     outlined(c::sized_box(reactive::create_signal(app::components::BoxFrame{})))));
-  auto* full = new toolkit::View(toolkit::Axis::Column);
-  full->setFixedWidth(160);
-  full->add(outlined(c::full_width_box(reactive::create_signal(app::components::BoxFrame{nullptr, 0, 20}))));
-  br->add(captioned(QStringLiteral("full-width box, 20 high"), full));
   br->add(captioned(QStringLiteral("key statistic"),
                     c::key_stat_cell("Market cap", [] { return std::string("$2.91T"); })));
   br->add(captioned(QStringLiteral("missing value"),

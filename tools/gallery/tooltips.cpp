@@ -81,14 +81,8 @@ void tooltips_sheet(toolkit::View& page) {
   hints->add(hr);
   page.add(hints);
 
-  auto* cards = section(QStringLiteral("Help and info cards"));
+  auto* cards = section(QStringLiteral("Info cards"));
   auto* cr = flow(26, 14, app::theme::AlignItems::Start);
-  lc::HelpEntry help{"Sharpe ratio",
-                     "(Rp − Rf) / σp",
-                     {{"Return", "12.4 %", std::string("annualised"), std::string("1Y")},
-                      {"Volatility", "18.2 %", std::nullopt, std::string("daily")}},
-                     std::string("Higher is better; above 1 is good.")};
-  cr->add(captioned(QStringLiteral("help card"), opened("Sharpe ratio", c::help_card(help))));
   lc::InfoCard info{"Enterprise value",
                     "EV = cap + debt − cash",
                     {{"Price", "$187.20", std::nullopt, std::nullopt},

@@ -537,34 +537,6 @@ TEST_F(ChartRanges, AnchorRowsAcceptTwoDateFormsAndPlainDecimals) {
   });
 }
 
-TEST_F(ChartRanges, ChartTypeChipsApplyPlainTypesAndOpenTheAnchorChoicesForBaseline) {
-  run([&] {
-    auto disabled = create_signal(false);
-    auto anchors = create_signal(false);
-    std::vector<core::ChartType> applied;
-    const std::function<core::ChartType(const core::ChartType&)> edit = [](const core::ChartType& t) {
-      return t;
-    };
-    const std::function<void(core::ChartType)> apply = [&](core::ChartType t) { applied.push_back(t); };
-    const core::ChartType baseline{core::ChartType::Kind::Baseline};
-    EXPECT_EQ(chart_pane::chart_type_chip_click(disabled, baseline, edit, apply, anchors), EventFlow::Stop);
-    EXPECT_TRUE(applied.empty());
-    EXPECT_TRUE(anchors.get_untracked());
-    chart_pane::chart_type_chip_click(disabled, core::ChartType{core::ChartType::Kind::Area}, edit, apply,
-                                      anchors);
-    ASSERT_EQ(applied.size(), 1u);
-    EXPECT_EQ(applied[0].kind, core::ChartType::Kind::Area);
-
-    disabled.set(true);
-    anchors.set(false);
-    chart_pane::chart_type_chip_click(disabled, core::ChartType{core::ChartType::Kind::Bar}, edit, apply,
-                                      anchors);
-    chart_pane::chart_type_chip_click(disabled, baseline, edit, apply, anchors);
-    EXPECT_EQ(applied.size(), 1u);
-    EXPECT_FALSE(anchors.get_untracked());
-  });
-}
-
 }  // namespace chart_ranges_test
 }  // namespace
 }  // namespace vek::app

@@ -55,6 +55,19 @@ core::CompanyOverview company(const std::string& symbol, const char* pe, Strings
   return o;
 }
 
+// What the table shows for one company's figure in the column, with no summaries.
+std::string lone_cell_text(const std::string& column, std::optional<core::Decimal> value) {
+  core::CompTable table;
+  table.columns = {column};
+  core::CompRow row;
+  row.ticker = "ACME";
+  row.currency = core::Currency::USD;
+  row.cells.push_back(core::CompCell{});
+  row.cells[0].value = std::move(value);
+  table.rows.push_back(std::move(row));
+  return comp_table(table, false, {}).rows.at(0).cells.at(0).text;
+}
+
 TEST(PeerList, ResolvesEachKindToAtMostTwelveCleanTickers) {
   Strings fifteen;
   for (int i = 0; i < 15; ++i) fifteen.push_back("T" + std::to_string(i));
@@ -240,7 +253,7 @@ TEST(PeerComparison, TheSubjectsMultiplesAreTheValuationModules) {
   ASSERT_LT(pe, columns.size());
   ASSERT_EQ(st.table->rows.size(), 2u);
   EXPECT_EQ(st.table->rows[0].cells[pe].value, computed);
-  EXPECT_EQ(comp_cell_text("P/E", st.table->rows[0].cells[pe].value, core::Currency::USD), "45.0\u00d7");
+  EXPECT_EQ(lone_cell_text("P/E", st.table->rows[0].cells[pe].value), "45.0\u00d7");
   EXPECT_EQ(st.table->rows[1].cells[pe].value, dec("20.5"));
 
   // Another security's bars price nothing: the provider's figure stands.
@@ -253,7 +266,6 @@ TEST(PeerComparison, TheSubjectsMultiplesAreTheValuationModules) {
 }
 
 TEST(CompCells, TextsFollowTheColumn) {
-  const core::Currency usd = core::Currency::USD;
   struct Case {
     const char* column;
     std::optional<core::Decimal> value;
@@ -266,8 +278,8 @@ TEST(CompCells, TextsFollowTheColumn) {
       {"52w Chg", dec("-0.05"), "-5%"},    {"Div Yield", dec("0.0125"), "1.25%"},
       {"P/S", std::nullopt, "—"},
   };
-  for (const Case& c : cases) EXPECT_EQ(comp_cell_text(c.column, c.value, usd), c.expected) << c.column;
-  EXPECT_NE(comp_cell_text("Mkt Cap", dec("3100000000000"), usd).find("3.1"), std::string::npos);
+  for (const Case& c : cases) EXPECT_EQ(lone_cell_text(c.column, c.value), c.expected) << c.column;
+  EXPECT_NE(lone_cell_text("Mkt Cap", dec("3100000000000")).find("3.1"), std::string::npos);
 }
 
 TEST(CompCells, OnlyPeerRowsOpenAndOnlyTheSubjectShowsRanks) {
@@ -444,7 +456,7 @@ TEST(CompCells, EachColumnWritesItsCompaniesAndSummariesAtOnePrecision) {
   for (core::CompRow& row : table.rows) row.cells.resize(1);
   table.rows[1].cells[0].value = dec("14");
   EXPECT_EQ(comp_table(table, false, {}).rows[0].cells[0].text, "12.0×");
-  EXPECT_EQ(comp_cell_text("P/E", dec("32.10"), core::Currency::USD), "32.1×");
+  EXPECT_EQ(lone_cell_text("P/E", dec("32.10")), "32.1×");
 }
 
 class PeerEditor : public testing::UiContextTest {

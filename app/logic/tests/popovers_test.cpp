@@ -44,15 +44,12 @@ TEST_F(Popovers, ClosingRemovesTheOpenOverlayOnceAndAlwaysRunsTheCallback) {
   EXPECT_EQ(closed, 2) << "the callback runs also when nothing was open";
 }
 
-TEST_F(Popovers, AnyMoveOfTheAnchorClosesItsPopoverAResizeDoesNot) {
+TEST_F(Popovers, AResizeOfTheAnchorKeepsItsPopover) {
   open.set(3);
   track_size(anchor, {120, 30});
   EXPECT_EQ(open.get_untracked(), std::optional<uint64_t>(3));
   EXPECT_EQ(anchor.size.get_untracked(), (PopoverSize{120, 30}));
-  track_origin(anchor, {10, 0.2}, recorder());
-  EXPECT_EQ(removed, std::vector<uint64_t>{3});
-  EXPECT_EQ(open.get_untracked(), std::nullopt);
-  EXPECT_EQ(anchor.origin.get_untracked(), (PopoverPoint{10, 0.2}));
+  EXPECT_TRUE(removed.empty());
 }
 
 TEST_F(Popovers, TheFollowingFormReopensOnlyPastHalfAPixelAndWhileShown) {

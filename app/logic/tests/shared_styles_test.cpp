@@ -141,12 +141,10 @@ std::vector<Sized> scaled_styles() {
       {"filter_chip_label_style", [] { return components::filter_chip_label_style(std::nullopt); }},
       {"chip_value_text_style", components::chip_value_text_style},
       {"choice_pill_style", [] { return components::choice_pill_style("a", "b"); }},
-      {"text_chip_style", [] { return components::text_chip_style(Color{}); }},
       {"popover_card_style", [] { return components::popover_card_style({}); }},
       {"tooltip_text_style", components::tooltip_text_style},
       {"info_card_style", components::info_card_style},
       {"card_value_style", components::card_value_style},
-      {"help_card_secondary_style", components::help_card_secondary_style},
       {"key_cap_style", [] { return components::key_cap_style(true); }},
       {"sidebar_caption_style", [] { return components::sidebar_caption_style(false); }},
       {"raw file line_number_style", import_review::line_number_style},
@@ -406,11 +404,9 @@ TEST_F(SharedStyles, ShortcutTextsFollowARebinding) {
   EXPECT_EQ(components::nav_item_label(View::Notes), "Notes");
 
   const KeymapAction palette = KeymapAction::plain(KeymapAction::Kind::TogglePalette);
-  EXPECT_EQ(components::label_with_shortcut_hint("Search", palette), "Search");
   EXPECT_EQ(components::shortcut_key_cap_text(palette), "");
   EXPECT_EQ(components::key_cap_style(false).display, Display::None);
   bind_keys(palette, {KeyChord{Key::character('k'), false, false, false, true}});
-  EXPECT_EQ(components::label_with_shortcut_hint("Search", palette), "Search · Ctrl+K");
   EXPECT_EQ(components::shortcut_key_cap_text(palette), "Ctrl+K");
 
   // A label bound in an effect follows the keymap signal.
@@ -483,16 +479,14 @@ TEST_F(SharedStyles, CardTextsReachTheirContrastOnTheTooltipSurface) {
   theme_signal().set(light);
   const Color bg = elevated_background();
   // A card's notes and footnotes are read as its figures are: 4.5:1 at least.
-  EXPECT_GE(contrast_ratio(*components::help_card_note_style().color, bg), 4.5 - 1e-9);
-  EXPECT_LT(contrast_ratio(*components::help_card_note_style().color, bg), 4.8) << "raised no further";
-  EXPECT_GE(contrast_ratio(*components::card_footnote_style().color, bg), 4.5 - 1e-9);
   EXPECT_GE(contrast_ratio(*components::card_note_style().color, bg), 4.5 - 1e-9);
-  EXPECT_GE(contrast_ratio(*components::help_card_secondary_style().color, bg), 4.5 - 1e-9);
+  EXPECT_LT(contrast_ratio(*components::card_note_style().color, bg), 4.8) << "raised no further";
+  EXPECT_GE(contrast_ratio(*components::card_footnote_style().color, bg), 4.5 - 1e-9);
+  EXPECT_GE(contrast_ratio(*components::card_heading_style().color, bg), 4.5 - 1e-9);
   EXPECT_GE(contrast_ratio(*components::card_value_style().color, bg), 7.0 - 1e-9);
 
   theme_signal().set(core::theme::built_in_default());
-  EXPECT_EQ(components::help_card_note_style().font_size, 10.0F);
-  EXPECT_EQ(components::help_card_hint_style().font_size, 11.0F);
+  EXPECT_EQ(components::card_footnote_style().font_size, 11.0F);
   EXPECT_EQ(components::card_note_style().font_size, 10.0F);
 
   // A theme without its own TextPrimary writes formulas in grey, not along the chain.
@@ -604,8 +598,8 @@ TEST_F(SharedStyles, TagChipsTintTheirOwnColour) {
             tag_color(ThemeKind::Light, core::TagColor::Teal));
 }
 
-// Closures that views of other pages attach: the tag colour menu's "Auto", the metric
-// widget's texts and the 52-week bar's fill.
+// Closures that views of other pages attach: the tag colour menu's "Auto" and the 52-week
+// bar's fill.
 TEST_F(SharedStyles, SmallClosuresOfOtherViews) {
   const settings::TagsPageState page = scope.run([] { return settings::create_tags_page_state(); });
   std::vector<state::TagMutation> sent;
@@ -621,24 +615,6 @@ TEST_F(SharedStyles, SmallClosuresOfOtherViews) {
   ASSERT_TRUE(recolor);
   EXPECT_EQ(recolor->tag_id, core::TagId("t1"));
   EXPECT_EQ(recolor->color, std::nullopt) << "Auto: no colour";
-
-  auto [amount, count] = scope.run([] {
-    return std::pair{reactive::create_signal(std::string("$12,400.00")), reactive::create_signal(size_t{0})};
-  });
-  std::string amount_shown, count_shown;
-  scope.run([&] {
-    reactive::create_effect([&] { amount_shown = overview_grid::masked_amount_text(amount); });
-    reactive::create_effect([&] { count_shown = overview_grid::count_text(count); });
-  });
-  EXPECT_EQ(count_shown, "0");
-  count.set(1204);
-  EXPECT_EQ(count_shown, "1204") << "no grouping";
-  EXPECT_EQ(amount_shown, "$12,400.00");
-  hidden.set(true);
-  EXPECT_EQ(amount_shown, visibility::kMask) << "masked at once, with no new amount";
-  EXPECT_EQ(count_shown, "1204") << "counts stay visible";
-  hidden.set(false);
-  EXPECT_EQ(amount_shown, "$12,400.00");
 
   struct Fill {
     double position;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/logic/services/background/background_filters.h"
-#include "app/logic/window/display/chart_points.h"
 #include "app/logic/window/display/disabled_connections.h"
 #include "data/repo/securities.h"
 #include "data/tests/store_fixture.h"
@@ -12,8 +11,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using std::chrono::days;
-using std::chrono::hours;
-using std::chrono::January;
 using std::chrono::June;
 using std::chrono::November;
 using std::chrono::September;
@@ -155,33 +152,6 @@ TEST(DisabledConnections, EachBrokerageOnceAndNoneStillWorking) {
       if (!x.disabled) active.insert(connection_label(x));
     EXPECT_EQ(disabled_connection_names(c.connections, active, seen), c.names) << c.what;
   }
-}
-
-TEST(MemberPriceLines, OldestFirstFromTwoBarsUp) {
-  auto bar = [](int day, const char* close, std::optional<const char*> adj = std::nullopt) {
-    core::PriceBar b;
-    b.ts = core::Instant(sys_days(2024y / January / 1d) + days(day - 1) + hours(21));
-    b.close = core::dec(close);
-    if (adj) b.adjclose = core::dec(*adj);
-    return b;
-  };
-  MemberBars bars;
-  bars["A"] = std::vector{bar(3, "12", "11.5"), bar(2, "11"), bar(1, "10")};  // newest first
-  bars["ONE"] = std::vector{bar(1, "10")};
-  bars["NONE"] = std::nullopt;
-  bars["TWO"] = std::vector{bar(2, "2"), bar(1, "1")};
-  const std::vector<std::pair<std::string, std::string>> members{{"A", "Apple"},   {"ONE", "One"},
-                                                                 {"NONE", "None"}, {"MISSING", "Missing"},
-                                                                 {"A", "Again"},   {"TWO", "Two"}};
-  auto lines = member_price_lines(members, bars);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].label, "Apple");
-  const int64_t day1 = 1704067200 + 21 * 3600;
-  EXPECT_EQ(*lines[0].points,
-            (std::vector<ChartPoint>{{day1, 10.0}, {day1 + 86400, 11.0}, {day1 + 2 * 86400, 11.5}}));
-  EXPECT_EQ(lines[1].label, "Two");
-  EXPECT_EQ(lines[1].points->size(), 2u);
-  EXPECT_TRUE(bars.empty());  // every listed member was taken out
 }
 
 }  // namespace

@@ -16,17 +16,15 @@ using core::theme::ThemeToken;
 using theme::color;
 using theme::StyleRecord;
 
-enum class Ink : uint8_t { Chain, Own };
-
 // The theme's own entry for the key, without the fallback chain.
 theme::Color own_colour(const theme::Theme& t, ThemeToken token) {
   return core::theme::token_color(t, token).value_or(theme::kFallbackGrey);
 }
 
 // Caption text (less `smaller` px) in the colour raised to `ratio` on the tooltip surface.
-StyleRecord on_elevated(ThemeToken token, Ink ink, double ratio, double smaller = 0) {
+StyleRecord on_elevated(ThemeToken token, double ratio, double smaller = 0) {
   const theme::Theme t = theme::current();
-  const theme::Color base = ink == Ink::Own ? own_colour(t, token) : color(t, token);
+  const theme::Color base = color(t, token);
   StyleRecord s;
   s.font_size = static_cast<float>(t.fonts.size_caption * t.fonts.scale - smaller);
   s.color = theme::ensure_contrast(base, theme::elevated_background(t), ratio);
@@ -35,29 +33,17 @@ StyleRecord on_elevated(ThemeToken token, Ink ink, double ratio, double smaller 
 
 }  // namespace
 
-StyleRecord help_card_secondary_style() { return on_elevated(ThemeToken::TextSecondary, Ink::Chain, 4.5); }
-
-StyleRecord help_card_formula_style() {
-  StyleRecord s = on_elevated(ThemeToken::TextPrimary, Ink::Own, 7.0);
-  s.font_family = theme::mono_family();
-  return s;
-}
-
-StyleRecord elevated_primary_caption_style() { return on_elevated(ThemeToken::TextPrimary, Ink::Own, 7.0); }
-StyleRecord help_card_note_style() { return on_elevated(ThemeToken::TextSecondary, Ink::Chain, 4.5, 1); }
-StyleRecord help_card_hint_style() { return on_elevated(ThemeToken::TextSecondary, Ink::Chain, 4.5); }
-
-StyleRecord card_heading_style() { return on_elevated(ThemeToken::TextSecondary, Ink::Chain, 4.5); }
+StyleRecord card_heading_style() { return on_elevated(ThemeToken::TextSecondary, 4.5); }
 
 StyleRecord card_detail_style() {
-  StyleRecord s = on_elevated(ThemeToken::TextPrimary, Ink::Chain, 7.0);
+  StyleRecord s = on_elevated(ThemeToken::TextPrimary, 7.0);
   s.font_family = theme::mono_family();
   return s;
 }
 
-StyleRecord card_value_style() { return on_elevated(ThemeToken::TextPrimary, Ink::Chain, 7.0); }
-StyleRecord card_note_style() { return on_elevated(ThemeToken::TextSecondary, Ink::Chain, 4.5, 1); }
-StyleRecord card_footnote_style() { return on_elevated(ThemeToken::TextSecondary, Ink::Chain, 4.5); }
+StyleRecord card_value_style() { return on_elevated(ThemeToken::TextPrimary, 7.0); }
+StyleRecord card_note_style() { return on_elevated(ThemeToken::TextSecondary, 4.5, 1); }
+StyleRecord card_footnote_style() { return on_elevated(ThemeToken::TextSecondary, 4.5); }
 
 StyleRecord info_card_style() {
   StyleRecord s = popover_card_style({});

@@ -1,8 +1,7 @@
 #pragma once
-// Text looks of the cards shown on the elevated tooltip surface (the help card of a metric,
-// the information card of a figure) and of the trend card. Colours on the elevated surface
-// are raised to a minimum contrast against it: 4.5 for headings, 7 for values and formulas,
-// 3.2 for notes and hints.
+// Text looks of the cards shown on the elevated tooltip surface (the information card of a
+// figure) and of the trend card. Colours on the elevated surface are raised to a minimum
+// contrast against it: 7 for values and the detail line, 4.5 for the rest.
 
 #include <optional>
 #include <string>
@@ -30,22 +29,6 @@ struct InfoCard {
   std::vector<InfoRow> rows;
   std::optional<std::string> footnote;
 };
-
-// The explanation of a metric: its title, formula, rows and an optional hint.
-struct HelpEntry {
-  std::string title;
-  std::string formula;
-  std::vector<InfoRow> rows;
-  std::optional<std::string> hint;
-};
-
-// Help card: title and row labels, the formula line (monospace), row values (also the
-// trades view's values), row notes (one px smaller) and the hint.
-theme::StyleRecord help_card_secondary_style();
-theme::StyleRecord help_card_formula_style();
-theme::StyleRecord elevated_primary_caption_style();
-theme::StyleRecord help_card_note_style();
-theme::StyleRecord help_card_hint_style();
 
 // Information card: title and row labels, the detail line (monospace), row values, row
 // notes (one px smaller) and the footnote.

@@ -35,10 +35,6 @@ StyleRecord chip_text_style(core::theme::Color colour) {
   return s;
 }
 
-StyleRecord text_chip_style(core::theme::Color colour) {
-  return theme::layered(pill_look_style(), chip_text_style(colour));
-}
-
 StyleRecord calendar_icon_style(core::theme::Color colour) {
   StyleRecord s;
   s.width = theme::Length::px(11);

@@ -1,5 +1,5 @@
 #pragma once
-// Chips, colour dots and date captions: the pill look shared by the text and calendar chips,
+// Chips, colour dots and date captions: the pill look of the calendar chip,
 // the general chip of toolbars, the filter-bar chip's label and value texts, and the texts
 // and colour of a dated event's caption.
 
@@ -17,8 +17,6 @@ namespace vek::app::components {
 
 // Items centred, gaps 4, padding 7/2, never shrunk, 1 px BorderSubtle, radius 10, BgElevated.
 theme::StyleRecord pill_look_style();
-// The text chip's label: caption size in the given colour, with the pill look.
-theme::StyleRecord text_chip_style(core::theme::Color colour);
 // The calendar chip's text: caption size in the given colour.
 theme::StyleRecord chip_text_style(core::theme::Color colour);
 // The calendar chip's icon: 11 × 11, never shrunk, drawn in the given colour.

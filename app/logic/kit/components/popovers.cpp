@@ -60,11 +60,6 @@ void close_overlay(OverlayCell open, const RemoveOverlay& remove, const std::fun
   if (on_close) on_close();
 }
 
-void track_origin(const AnchorTrack& anchor, PopoverPoint at, const RemoveOverlay& remove) {
-  if (anchor.origin.is_alive()) anchor.origin.set(at);
-  close_overlay(anchor.open, remove);
-}
-
 void track_size(const AnchorTrack& anchor, PopoverSize size) {
   if (anchor.size.is_alive()) anchor.size.set(size);
 }

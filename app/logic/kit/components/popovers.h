@@ -33,8 +33,6 @@ struct AnchorTrack {
   reactive::Signal<PopoverSize> size;
   OverlayCell open;
 };
-// The anchor moved: any move closes its popover.
-void track_origin(const AnchorTrack& anchor, PopoverPoint at, const RemoveOverlay& remove);
 // The anchor was resized: the popover stays.
 void track_size(const AnchorTrack& anchor, PopoverSize size);
 // The repositioning form: a move of more than half a pixel while `shown` holds an id closes

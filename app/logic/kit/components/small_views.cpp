@@ -86,14 +86,6 @@ StyleRecord sized_box_style(float width, float height) {
   return s;
 }
 
-StyleRecord full_width_box_style(float height) {
-  StyleRecord s;
-  s.width = Length::percent(100);
-  s.height = Length::px(height);
-  s.min_height = Length::px(height);
-  return s;
-}
-
 StyleRecord column_width_style(double width) {
   StyleRecord s;
   s.width = Length::px(width);

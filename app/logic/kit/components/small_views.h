@@ -35,8 +35,6 @@ theme::StyleRecord tooltip_text_style();
 theme::StyleRecord tight_row_style();
 // The sparkline frame's width and height.
 theme::StyleRecord sized_box_style(float width, float height);
-// Full width; height and minimum height the frame's height.
-theme::StyleRecord full_width_box_style(float height);
 // A column (the view is built as one) as wide as the measured width and never narrower.
 theme::StyleRecord column_width_style(double width);
 

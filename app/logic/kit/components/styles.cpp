@@ -248,13 +248,6 @@ StyleRecord metric_strip_style(bool padded) {
   return s;
 }
 
-StyleRecord trend_arrow_style(bool up) {
-  StyleRecord s = icon_svg_style(12);
-  s.flex_shrink = 0;
-  s.color = tok(up ? ThemeToken::TextPositive : ThemeToken::TextNegative);
-  return s;
-}
-
 StyleRecord chevron_style() {
   StyleRecord s = icon_svg_style(10);
   s.color = tok(ThemeToken::TextTertiary);

@@ -48,8 +48,7 @@ theme::StyleRecord legend_row_style();
 theme::StyleRecord menu_item_style(std::string_view value, std::string_view current);
 theme::StyleRecord metric_strip_style(bool padded);
 
-// Trend arrow (12 px, positive or negative) and disclosure chevron (10 px, tertiary).
-theme::StyleRecord trend_arrow_style(bool up);
+// Disclosure chevron: 10 px, tertiary.
 theme::StyleRecord chevron_style();
 
 }  // namespace vek::app::components

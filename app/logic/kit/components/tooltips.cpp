@@ -64,12 +64,6 @@ std::string nav_item_label(state::View page) {
   return keymap::label_with_shortcut(name, open_view_action(page), map->bindings);
 }
 
-std::string label_with_shortcut_hint(std::string_view label, const KeymapAction& action) {
-  const std::optional<std::string> shortcut = bound_shortcut(action);
-  if (!shortcut) return std::string(label);
-  return std::string(label) + " · " + *shortcut;
-}
-
 std::string shortcut_key_cap_text(const KeymapAction& action) { return bound_shortcut(action).value_or(""); }
 
 theme::StyleRecord key_cap_style(bool shown) {

@@ -47,8 +47,6 @@ void tooltip_close(TooltipTiming& timing);
 core::keymap::KeymapAction open_view_action(state::View page);
 // The page's display name, then three spaces and its shortcut when one is bound.
 std::string nav_item_label(state::View page);
-// The label, " · " and the action's shortcut; the label alone when it has none.
-std::string label_with_shortcut_hint(std::string_view label, const core::keymap::KeymapAction& action);
 // The key cap's text: the action's shortcut, or empty when it has none.
 std::string shortcut_key_cap_text(const core::keymap::KeymapAction& action);
 // The key cap: emphasised secondary caption on BgHover, padding 6/2, radius 4; not

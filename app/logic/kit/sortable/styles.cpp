@@ -80,23 +80,6 @@ theme::StyleRecord placeholder_style(const SortableState& state) {
   return style;
 }
 
-theme::StyleRecord grid_template_style(const SortableState& state, reactive::Signal<double> available_width) {
-  state.changes.track();
-  theme::StyleRecord style;
-  style.display = theme::Display::Grid;
-  style.grid_columns = static_cast<uint16_t>(overview_columns(available_width.get()));
-  style.grid_auto_rows = kOverviewRowHeight;
-  style.row_gap = kOverviewGap;
-  style.column_gap = kOverviewGap;
-  style.width = theme::Length::percent(100);
-  if (state.drag && state.drag->active && !state.drag->slot_rects.empty()) {
-    double bottom = state.drag->slot_rects.front().y1;
-    for (const Rect& r : state.drag->slot_rects) bottom = std::max(bottom, r.y1);
-    style.min_height = theme::Length::px(bottom);
-  }
-  return style;
-}
-
 theme::StyleRecord item_style(const SortableState& state, const std::string& id,
                               reactive::Signal<std::map<std::string, GridCell>> placements, bool emphasis) {
   using core::theme::ThemeToken;

@@ -22,11 +22,6 @@ theme::StyleRecord item_offset(theme::StyleRecord style, const SortableState& st
 // faint accent fill, moving with the placeholder's motion; not displayed otherwise.
 theme::StyleRecord placeholder_style(const SortableState& state);
 
-// The overview grid: 2 equal columns below 1180 px of available width, else 4; 88 px rows
-// and 12 px gaps. While a drag is active it is at least as tall as the lowest slot, so
-// cards pushed below its end are not clipped.
-theme::StyleRecord grid_template_style(const SortableState& state, reactive::Signal<double> available_width);
-
 // The overview's card frame, placed at its cell when the placement map has one (otherwise
 // it flows into the next free cell). Emphasised cards take the strong border and the focus
 // border on hover; the dragged card the focus border on the raised background.

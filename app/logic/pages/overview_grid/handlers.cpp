@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/overview_grid/widgets.h"
 
 namespace vek::app::overview_grid {
@@ -31,11 +30,5 @@ components::EventFlow choose_range(const state::AppState& s, const Deferral& lat
   set_widget_option_later(s, later, std::move(id), "range", ops::text_value(label));
   return components::EventFlow::Stop;
 }
-
-std::string masked_amount_text(const state::Signal<std::string>& amount) {
-  return visibility::mask_amount(amount.get());
-}
-
-std::string count_text(const state::Signal<size_t>& count) { return std::to_string(count.get()); }
 
 }  // namespace vek::app::overview_grid

@@ -30,10 +30,4 @@ components::EventFlow choose_range(const state::AppState& s, const Deferral& lat
                                    state::Signal<core::TimeRange> range, core::TimeRange chosen,
                                    std::string label);
 
-// The metric widget's amount: the signal's text, masked while amounts are hidden. Both are
-// read, so a bound label re-masks the moment the flag flips.
-std::string masked_amount_text(const state::Signal<std::string>& amount);
-// Its count in plain decimal digits ("0" for none).
-std::string count_text(const state::Signal<size_t>& count);
-
 }  // namespace vek::app::overview_grid

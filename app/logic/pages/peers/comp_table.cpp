@@ -122,11 +122,6 @@ std::string summary_left_out_text(core::Currency currency, size_t left_out) {
          (left_out == 1 ? " other" : " others") + " left out.";
 }
 
-std::string comp_cell_text(std::string_view column, const std::optional<core::Decimal>& value,
-                           core::Currency currency) {
-  return cell_text(column, value, currency, column_places(column, std::span(&value, 1)));
-}
-
 components::MiniTable comp_table(const core::CompTable& table, bool summaries, const OpenPeer& open) {
   components::MiniTable out;
   out.label_header = "Company";

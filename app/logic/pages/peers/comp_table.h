@@ -21,13 +21,6 @@ namespace vek::app::peers {
 inline constexpr float kLabelColumnWidth = 150;
 inline constexpr float kValueColumnWidth = 72;
 
-// A lone figure: multiples one decimal (ties to even) and "×"; percentages signed, yields
-// unsigned; market capitalisation compact in the currency; anything else two decimals; "—"
-// when absent. In the table each column writes all its values at the places the most precise
-// of them needs.
-std::string comp_cell_text(std::string_view column, const std::optional<core::Decimal>& value,
-                           core::Currency currency);
-
 // The market cap's remark, in a table with a subject, of a company left out of the rank, its
 // cap being in `own` and the ranked ones in `ranked`; and the subject's, ranked among `ranked`
 // caps in `currency` with `left_out` companies in other currencies. Short: an explanation

@@ -26,12 +26,6 @@ toolkit::View* calendar_chip_in(const std::string& text, std::function<core::the
 
 }  // namespace
 
-toolkit::TextLabel* text_chip(const std::string& text, core::theme::Color colour) {
-  auto* label = new toolkit::TextLabel(QString::fromStdString(text));
-  toolkit::bind(label, [colour] { return logic::text_chip_style(colour); });
-  return label;
-}
-
 toolkit::View* calendar_chip(const std::string& text, core::theme::Color colour) {
   return calendar_chip_in(text, [colour] { return colour; });
 }

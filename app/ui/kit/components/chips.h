@@ -1,5 +1,5 @@
 #pragma once
-// Small inline markers: the text chip, the calendar chip, the caption of a dated event and
+// Small inline markers: the calendar chip, the caption of a dated event and
 // the colour dot. Pure builders: they take plain values and keep no state; their looks
 // follow the theme.
 
@@ -14,7 +14,6 @@
 
 namespace vek::app::ui::components {
 
-toolkit::TextLabel* text_chip(const std::string& text, core::theme::Color colour);
 // The calendar icon and the text, both in the colour, in the pill look.
 toolkit::View* calendar_chip(const std::string& text, core::theme::Color colour);
 // A calendar chip announcing a dated event `days` ahead (0 or more).

@@ -13,13 +13,6 @@ QByteArray bytes(std::string_view s) { return QByteArray(s.data(), static_cast<q
 
 }  // namespace
 
-toolkit::SvgIcon* trend_arrow(bool up) {
-  auto* icon = new toolkit::SvgIcon(bytes(app::components::trend_arrow_svg(up)));
-  // Computed once: a theme change shows on the owner's next rebuild.
-  icon->set_layer(0, reactive::untrack([up] { return app::components::trend_arrow_style(up); }));
-  return icon;
-}
-
 toolkit::SvgIcon* disclosure_chevron(bool expanded) {
   auto* icon = new toolkit::SvgIcon(bytes(app::components::chevron_svg(expanded)));
   icon->set_layer(0, reactive::untrack([] { return app::components::chevron_style(); }));
@@ -30,13 +23,6 @@ QImage brand_mark_image(app::components::MarkVariant variant) {
   const int side = app::components::kBrandMarkSide;
   return toolkit::render_svg(bytes(app::components::brand_mark_svg(variant)), QSize(side, side), Qt::black)
       .convertToFormat(QImage::Format_RGBA8888);
-}
-
-toolkit::ImageView* brand_mark(double side) {
-  const auto kind = app::theme::current().kind;
-  auto* view = new toolkit::ImageView(brand_mark_image(app::components::mark_variant(kind)));
-  view->set_layer(0, app::components::icon_svg_style(side));
-  return view;
 }
 
 toolkit::TextLabel* tooltip_text(const QString& text) {

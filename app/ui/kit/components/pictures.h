@@ -1,6 +1,6 @@
 #pragma once
-// Small pictures other components place: the trend arrow, the disclosure chevron, the
-// application's mark, and the tooltip label.
+// Small pictures other components place: the disclosure chevron, the application's mark,
+// and the tooltip label.
 
 #include <QString>
 
@@ -10,10 +10,7 @@
 
 namespace vek::app::ui::components {
 
-toolkit::SvgIcon* trend_arrow(bool up);
 toolkit::SvgIcon* disclosure_chevron(bool expanded);
-// The mark of the current theme's kind, scaled into a `side` square.
-toolkit::ImageView* brand_mark(double side);
 // The mark's picture at its stored size; empty when it cannot be drawn.
 QImage brand_mark_image(app::components::MarkVariant variant);
 

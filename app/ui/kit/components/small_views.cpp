@@ -62,10 +62,6 @@ toolkit::View* sized_box(reactive::Signal<logic::BoxFrame> frame) {
   return frame_box(frame, [](const logic::BoxFrame& f) { return logic::sized_box_style(f.width, f.height); });
 }
 
-toolkit::View* full_width_box(reactive::Signal<logic::BoxFrame> frame) {
-  return frame_box(frame, [](const logic::BoxFrame& f) { return logic::full_width_box_style(f.height); });
-}
-
 toolkit::ImageView* logo_mark(double side) {
   auto* view = new toolkit::ImageView(QImage());
   app::theme::StyleRecord box = logic::icon_svg_style(side);

@@ -21,10 +21,9 @@ toolkit::View* vertical_divider();
 // A label in the muted caption style (strong tertiary caption).
 toolkit::TextLabel* muted_label(const std::string& text);
 toolkit::View* tight_row(std::vector<QWidget*> children);
-// Empty boxes that follow the frame: the sized box takes its width and height, the full-
-// width box its height; every change of the frame, sizes or data, repaints the box.
+// An empty box that takes the frame's width and height; every change of the frame, sizes or
+// data, repaints the box.
 toolkit::View* sized_box(reactive::Signal<app::components::BoxFrame> frame);
-toolkit::View* full_width_box(reactive::Signal<app::components::BoxFrame> frame);
 // The application's logo in a `side` square, swapped in place when the theme's kind changes.
 toolkit::ImageView* logo_mark(double side);
 // A statistic's label over its value; the value text comes from `value` on every run.

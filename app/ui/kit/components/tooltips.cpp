@@ -64,23 +64,6 @@ toolkit::View* hint_tooltip(QWidget* child, std::function<std::string()> text) {
   return hint_timed(child, [text = std::move(text)] { return hint_tooltip_label(text()); });
 }
 
-toolkit::View* help_card(const logic::HelpEntry& entry) {
-  auto* card = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(card, [] { return logic::info_card_style(); });
-  card->add(styled_label(entry.title, logic::help_card_secondary_style));
-  card->add(styled_label(entry.formula, logic::help_card_formula_style));
-  for (const logic::InfoRow& row : entry.rows) {
-    card->add(card_row(row, logic::help_card_secondary_style, logic::elevated_primary_caption_style,
-                       logic::help_card_note_style));
-  }
-  if (entry.hint) card->add(styled_label(*entry.hint, logic::help_card_hint_style));
-  return card;
-}
-
-toolkit::View* help_tooltip(QWidget* child, std::shared_ptr<const logic::HelpEntry> entry) {
-  return hint_timed(child, [entry] { return help_card(*entry); });
-}
-
 toolkit::View* tooltip_card(const logic::InfoCard& card) {
   auto* view = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(view, [] { return logic::info_card_style(); });

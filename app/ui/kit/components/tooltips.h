@@ -25,8 +25,6 @@ namespace vek::app::ui::components {
 toolkit::View* hint_tooltip(QWidget* child, std::string_view text);
 // The same with the text read each time the hint opens, so it follows the figures.
 toolkit::View* hint_tooltip(QWidget* child, std::function<std::string()> text);
-// The help card of the entry, built anew each time it opens.
-toolkit::View* help_tooltip(QWidget* child, std::shared_ptr<const app::components::HelpEntry> entry);
 // The information card, on the same terms as the hint.
 toolkit::View* info_tooltip(QWidget* child, app::components::InfoCard card);
 // The child wrapped so that its tooltip names the page and its shortcut.
@@ -36,7 +34,6 @@ toolkit::View* page_tooltip(QWidget* child, app::state::View page);
 toolkit::View* with_tooltip(QWidget* child, app::state::View page);
 
 // Contents, as the containers build them on opening.
-toolkit::View* help_card(const app::components::HelpEntry& entry);
 toolkit::View* tooltip_card(const app::components::InfoCard& card);
 toolkit::TextLabel* hint_tooltip_label(std::string_view text);
 // The page's name and shortcut in the plain tooltip look, following the keymap.
