@@ -38,7 +38,7 @@ state::PositionRow held_position(std::string id, std::string value, std::string 
   p.quantity = core::Decimal(1);
   p.value = core::money_fmt::parse_number_text(value);
   p.value_text = std::move(value);
-  if (!weight.empty()) p.weight_pct = tags::parse_percent_text(weight);
+  if (!weight.empty()) p.weight_pct = core::money_fmt::parse_number_text(weight);
   p.weight_text = std::move(weight);
   if (!day_change.empty()) {
     const core::Decimal move = core::money_fmt::parse_number_text(day_change).abs();

@@ -45,7 +45,7 @@ state::PositionRow position_row(const char* id, const char* account, const char*
   r.security_id = id;
   r.symbol = id;
   r.account_name = account;
-  r.quantity = tags::parse_decimal_text(qty);
+  r.quantity = core::money_fmt::parse_number_text(qty);
   r.quantity_text = qty;
   r.value_text = value;
   r.cost_text = cost;
@@ -53,7 +53,7 @@ state::PositionRow position_row(const char* id, const char* account, const char*
   r.value = core::money_fmt::parse_number_text(value);
   if (*cost) r.cost = core::money_fmt::parse_number_text(cost);
   r.weight_text = weight;
-  if (*weight) r.weight_pct = tags::parse_percent_text(weight);
+  if (*weight) r.weight_pct = core::money_fmt::parse_number_text(weight);
   return r;
 }
 

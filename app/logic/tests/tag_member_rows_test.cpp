@@ -32,10 +32,10 @@ PositionRow position(std::string id, std::string quantity, std::string value, st
   p.security_id = id;
   p.symbol = id;
   p.name = id + " Inc.";
-  p.quantity = parse_decimal_text(quantity);
+  p.quantity = core::money_fmt::parse_number_text(quantity);
   p.quantity_text = std::move(quantity);
   p.value_text = value;
-  if (!weight.empty()) p.weight_pct = parse_percent_text(weight);
+  if (!weight.empty()) p.weight_pct = core::money_fmt::parse_number_text(weight);
   p.weight_text = std::move(weight);
   // The record carries each figure beside its text, as the snapshot writes them.
   p.value = core::money_fmt::parse_number_text(value);
@@ -60,28 +60,11 @@ MemberRow held(std::string ticker, std::string value, std::string change, bool u
   }
   r.day_change = std::move(change);
   r.day_up = up;
-  if (!pct.empty()) r.day_change_percent = parse_percent_text(pct);
+  if (!pct.empty()) r.day_change_percent = core::money_fmt::parse_number_text(pct);
   r.day_change_pct = std::move(pct);
-  if (!weight.empty()) r.weight_pct = parse_percent_text(weight);
+  if (!weight.empty()) r.weight_pct = core::money_fmt::parse_number_text(weight);
   r.weight = std::move(weight);
   return r;
-}
-
-TEST(TagMemberRows, NumberTextsReadAsThePagesWriteThem) {
-  struct Case {
-    const char* text;
-    const char* decimal;  // parse_decimal_text
-    const char* percent;  // parse_percent_text
-  };
-  const Case cases[] = {
-      {"", "0", "0"},          {"1,234.5", "1234.5", "1234.5"}, {"$12", "0", "0"},   {"+1.25%", "0", "1.25"},
-      {"-0.4 %", "0", "-0.4"}, {"1 000", "1000", "1000"},       {"1.2.3", "0", "0"}, {"-3", "-3", "-3"},
-      {"abc", "0", "0"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(parse_decimal_text(c.text), dec(c.decimal)) << c.text;
-    EXPECT_EQ(parse_percent_text(c.text), dec(c.percent)) << c.text;
-  }
 }
 
 TEST(TagMemberRows, PositionsOfOneSecurityMergeIntoOneRow) {

@@ -15,17 +15,6 @@ namespace {
 using core::Decimal;
 using Sum = std::optional<Decimal>;  // none once the sum left the decimal range
 
-core::Decimal parse_without(std::string_view text, std::string_view dropped) {
-  std::string kept;
-  kept.reserve(text.size());
-  for (char c : text) {
-    if (dropped.find(c) == std::string_view::npos) kept.push_back(c);
-  }
-  if (kept.empty()) return {};
-  auto parsed = Decimal::parse_plain(kept);
-  return parsed ? *parsed : Decimal{};
-}
-
 void add(Sum& sum, const Decimal& value) {
   if (sum) sum = sum->checked_add(value);
 }
@@ -139,10 +128,6 @@ void share_held_amounts(std::vector<MemberRow>& rows, core::Currency base) {
     rows[changed[k]].day_change = core::money_fmt::format_signed(shown_changes[k], base);
 }
 }  // namespace
-
-core::Decimal parse_decimal_text(std::string_view text) { return parse_without(text, " ,"); }
-
-core::Decimal parse_percent_text(std::string_view text) { return parse_without(text, " %+,"); }
 
 std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state::TagMemberMap& members,
                                          const std::vector<state::PositionRow>& positions,

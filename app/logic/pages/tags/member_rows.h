@@ -92,11 +92,6 @@ struct MemberValue {
 using QuoteRows = std::map<std::string, state::QuoteRow>;               // by security id
 using CompanyOverviews = std::map<std::string, core::CompanyOverview>;  // by upper-cased ticker
 
-// A number as a person typed or a table wrote it: spaces and commas dropped, then a plain
-// decimal ("1,234.5" reads 1234.5); empty or unreadable reads zero ("$12" too).
-core::Decimal parse_decimal_text(std::string_view text);
-// The same with "%" and "+" dropped too: "+1.25%" reads 1.25, "-0.4 %" reads -0.4.
-core::Decimal parse_percent_text(std::string_view text);
 // One row per member of the tag: positions of one security summed into one row (its price
 // and day change taken from its first position that has a day change), a member without
 // positions from its quote, else named by its id. Sorted by lower-cased ticker, stable.
