@@ -1,6 +1,7 @@
 // The notes page at 1280 × 820 on the seeded M notes: no notes, a note in the editor saved
 // 12 s ago, the reading view of an agent's note, a new note, the 900 px page showing the
 // list and then the note, the list collapsed to its rail in a wide page, and a failed save.
+#include <sqlite3.h>
 #include <QCoreApplication>
 #include <QString>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "app/ui/kit/toast/toast_stack.h"
 #include "app/ui/pages/notes/page/notes_page_view.h"
 #include "bench/support/portfolio.h"
+#include "data/stored/error.h"
 #include "tools/gallery/sheet.h"
 
 namespace vek::app::ui::gallery {
@@ -62,10 +64,20 @@ app::status::SaveStatus saved_ago(std::chrono::seconds age) {
   return {app::status::SaveStatus::Phase::Saved, "", sheet_now() - age};
 }
 
-// The window's toast over the page after a save that did not reach the database.
+// Why the save below did not reach the database, as the save job words a locked store.
+const std::string& save_failure() {
+  static const std::string text =
+      data::stored::Error(data::sql::Error{SQLITE_BUSY, "database is locked"}).fmt();
+  return text;
+}
+
+// What the editor shows once the save job answers with that failure.
+app::status::SaveStatus not_saved() { return {app::status::SaveStatus::Phase::NotSaved, save_failure(), {}}; }
+
+// The window's toast over the page after that save: the save job's title and its reason.
 void failed_save_toast(QWidget* over) {
   const reactive::Scope scope = reactive::Scope::current().child();
-  app::toast::Toast t{"Note save failed", std::string("database is locked"), 1, app::toast::ToastAction::None,
+  app::toast::Toast t{"Note save failed", save_failure(), 1, app::toast::ToastAction::None,
                       app::toast::ToastKind::Error};
   app::toast::ToastEntry entry{std::move(t), std::make_shared<std::chrono::steady_clock::time_point>(),
                                std::make_shared<bool>(false),
@@ -137,10 +149,10 @@ void notes_page_sheet(toolkit::View& page) {
         states, QStringLiteral("collapsed-wide (rail)"), notes_state(false), 1280,
         [](const S& s) { s.notes.selected_note.set(newest(s)); },
         [](const S& s) { s.notes.list_visible.set(false); });
-    // The status bar still says saved: the save job answers with the toast alone.
+    // The save job answers with the toast and the editor's "Not saved" together.
     failed_save_toast(state(
         states, QStringLiteral("error (the save failed)"), notes_state(false), 1280,
-        [](const S& s) { s.notes.selected_note.set(newest(s)); }, {}, saved_ago(std::chrono::seconds{0})));
+        [](const S& s) { s.notes.selected_note.set(newest(s)); }, {}, not_saved()));
     sheet->add(states);
     page.add(sheet);
   });

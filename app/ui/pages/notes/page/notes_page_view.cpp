@@ -72,6 +72,8 @@ struct Page {
   std::shared_ptr<platform::DesktopOpener> opener;
   std::function<core::Instant()> now;
   std::shared_ptr<logic::SaveWait> save_wait = std::make_shared<logic::SaveWait>();
+  // The note a given start status speaks for: the one selected when the page was built.
+  std::optional<core::UserEventId> start_note;
 };
 
 Page make_page(const state::AppState& s, const NotesPageStart& start) {
@@ -85,6 +87,7 @@ Page make_page(const state::AppState& s, const NotesPageStart& start) {
   p.has_note = reactive::create_signal(s.notes.selected_note.get_untracked().has_value() ||
                                        s.notes.new_note.get_untracked());
   p.save_status = reactive::create_signal(start.save_status.value_or(app::status::SaveStatus{}));
+  if (start.save_status) p.start_note = s.notes.selected_note.get_untracked();
   p.save_tick = reactive::create_signal(uint64_t{0});
   p.save_tick_running = reactive::create_signal(false);
   p.page_width = reactive::create_signal(std::numeric_limits<double>::max());
@@ -273,8 +276,10 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
   const std::optional<core::UserEvent>& note = found.note;
   // The status line speaks for the note shown: the note left behind (or the last visit's
   // note, when none is open now) keeps its "Saving…" or "Saved 3 min ago" to itself.
-  if (const auto shown = note ? std::optional(note->id) : std::nullopt;
-      (shown != place->id || !shown) && p.save_status.get_untracked() != app::status::SaveStatus{})
+  const auto shown = note ? std::optional(note->id) : std::nullopt;
+  const bool first_of_start = !place->child && shown && shown == p.start_note;
+  if ((shown != place->id || !shown) && !first_of_start &&
+      p.save_status.get_untracked() != app::status::SaveStatus{})
     p.save_status.set(app::status::SaveStatus{});
   p.loaded.set(note);
   p.dirty.set(false);

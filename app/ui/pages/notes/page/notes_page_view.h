@@ -18,8 +18,8 @@ struct AppState;
 
 namespace vek::app::ui::notes {
 
-// Where a picture starts the page off: the save state its status bar shows and the clock
-// the bar reads the save's age against.
+// Where a picture starts the page off: the save state its status bar shows for the note
+// selected at the start, and the clock the bar reads the save's age against.
 struct NotesPageStart {
   std::optional<app::status::SaveStatus> save_status;
   std::function<core::Instant()> now;  // none: the system clock
