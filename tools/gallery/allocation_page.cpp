@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/pages/allocation/slices.h"
 #include "app/logic/window/display/account_names.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/main_window.h"
 #include "core/config/config.h"
+#include "core/money_fmt.h"
 #include "tools/gallery/sheet.h"
 
 namespace vek::app::ui::gallery {
@@ -62,6 +65,29 @@ void set_targets(const app::state::AppState& s, double threshold) {
   s.prefs.config.set(std::move(config));
 }
 
+// The snapshot as it is before any price came: the cash keeps its value, every holding has
+// none, and the total is the cash.
+app::state::PortfolioSnapshot unpriced(app::state::PortfolioSnapshot snap) {
+  for (auto& row : snap.allocation) {
+    if (app::allocation::asset_class_of(row.asset_class_code) == app::allocation::AssetClass::Cash) continue;
+    row.value = core::Decimal();
+  }
+  for (auto& position : snap.positions) {
+    position.priced = false;
+    position.value = core::Decimal();
+  }
+  snap.totals.value = snap.totals.cash;
+  snap.totals.unpriced_positions = snap.positions.size();
+  snap.texts.total_value = core::money_fmt::format_money(snap.totals.cash, snap.base_currency);
+  // No price, no move today.
+  snap.totals.day_change = core::Decimal();
+  snap.totals.day_change_pct = core::Decimal();
+  snap.totals.day_change_non_negative = true;
+  snap.texts.day_change = std::nullopt;
+  snap.texts.day_change_pct = std::nullopt;
+  return snap;
+}
+
 std::vector<Shot> take(testing::Running& app) {
   const app::state::AppState& s = app.state();
   if (!app.wait_until([&] { return !s.portfolio.portfolio_snapshot.get_untracked().allocation.empty(); }))
@@ -109,13 +135,9 @@ std::vector<Shot> take(testing::Running& app) {
   shoot(
       "amounts-hidden", [&] { s.prefs.hide_amounts.set(true); }, [&] { s.prefs.hide_amounts.set(false); });
   shoot(
-      "unpriced: holdings before prices, weights 0.0%",
-      [&] {
-        s.portfolio.portfolio_snapshot.update([](app::state::PortfolioSnapshot& snap) {
-          for (auto& row : snap.allocation) row.value = core::Decimal();
-        });
-      },
-      restore_snapshot);
+      "unpriced: holdings before prices, the cash alone valued",
+      [&] { app::main::apply_portfolio_snapshot(s, unpriced(snapshot)); },
+      [&] { app::main::apply_portfolio_snapshot(s, snapshot); });
   shoot(
       "empty: no holdings",
       [&] {

@@ -232,7 +232,8 @@ void chart_pane_sheet(toolkit::View& page) {
   framed.ws =
       workspace({pane({ticker(a)}), pane({ticker(b)}), pane({ticker(m.tickers.at(2))})}, LayoutPreset::Three);
   framed.selection = {1, {0, 1}};
-  framed.size = {900, 280};
+  // The chart area of a 1280 × 820 window, where the three panes sit.
+  framed.size = {1000, 620};
   frow->add(captioned(QStringLiteral("frames: member, primary, unselected"), build(framed)));
   frames->add(frow);
   page.add(frames);

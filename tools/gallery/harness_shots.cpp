@@ -338,10 +338,12 @@ QImage real_window(testing::Seed seed, app::state::View view, QSize size, const 
 }
 
 QImage real_window_states(app::state::View view, QSize size, const std::string& theme,
-                          const std::function<std::vector<Shot>(testing::Running&)>& take, size_t count) {
+                          const std::function<std::vector<Shot>(testing::Running&)>& take, size_t count,
+                          EditDatabase edit_database) {
   std::vector<Shot> shots;
-  const QImage last =
-      real_window(testing::Seed::M, view, size, theme, [&](testing::Running& app) { shots = take(app); });
+  const QImage last = real_window(
+      testing::Seed::M, view, size, theme, [&](testing::Running& app) { shots = take(app); },
+      edit_database ? std::function<void(data::SqliteRepository&)>(edit_database) : nullptr);
   if (last.isNull() || shots.size() != count) return {};
   return shot_grid(shots, size, theme == "Light Vek");
 }

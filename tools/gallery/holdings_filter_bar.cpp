@@ -2,6 +2,7 @@
 // accounts chosen and their list open, with a drill-down from the allocation page, with a
 // weight range and its inputs open, compact in a 560 px table, and with amounts hidden.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,14 +27,17 @@ namespace c = ui::components;
 using app::theme::StyleRecord;
 using core::theme::ThemeToken;
 
-// The seeded M portfolio's accounts as the snapshot names them, made once.
+// The seeded M portfolio's accounts as the snapshot names them (alike ones told apart), made
+// once.
 const std::vector<app::state::AccountSummary>& seeded_accounts() {
   static const std::vector<app::state::AccountSummary> accounts = [] {
+    const std::vector<core::Account> seeded = bench::generate(bench::Size::M).accounts;
+    const std::map<std::string, std::string> names = app::main::distinct_account_names(seeded);
     std::vector<app::state::AccountSummary> out;
-    for (const core::Account& a : bench::generate(bench::Size::M).accounts) {
+    for (const core::Account& a : seeded) {
       app::state::AccountSummary s;
       s.account_id = a.id.str();
-      s.display_name = app::main::account_display_name(a);
+      s.display_name = names.at(a.id.str());
       out.push_back(std::move(s));
     }
     return out;

@@ -100,34 +100,44 @@ core::CompanyOverview overview() {
   return o;
 }
 
+// 800 days of closes whose day before the last is the overview's previous close, so the
+// header's price and change agree with the figures the overview states beside them.
 std::vector<core::PriceBar> bars() {
+  constexpr int kDays = 800;
+  std::vector<int64_t> cents;
+  double price = 185;
+  for (int d = 0; d < kDays; ++d) {
+    price += (d % 7 < 4 ? 0.21 : -0.24) + (d % 53 == 0 ? -3.0 : 0.0);
+    cents.push_back(static_cast<int64_t>(price * 100));
+  }
+  const int64_t shift = 22748 - cents[kDays - 2];
   std::vector<core::PriceBar> out;
   const std::chrono::sys_days start = std::chrono::year(2024) / 1 / 2;
-  double price = 185;
-  for (int d = 0; d < 800; ++d) {
+  for (int d = 0; d < kDays; ++d) {
     core::PriceBar b;
     b.security_id = core::SecurityId("AAPL");
     b.ts = std::chrono::time_point_cast<core::Instant::duration>(start + std::chrono::days(d));
-    price += (d % 7 < 4 ? 0.21 : -0.24) + (d % 53 == 0 ? -3.0 : 0.0);
-    b.close = dec(std::to_string(static_cast<int>(price * 100))) / dec("100");
+    b.close = core::Decimal(cents[d] + shift) / dec("100");
     out.push_back(b);
   }
   return out;
 }
 
-app::state::PositionRow held(const char* account, const char* qty, const char* value, const char* cost,
-                             const char* weight) {
+// A holding of AAPL valued at the last close, as the snapshot values a priced position.
+app::state::PositionRow held(const char* account, const char* qty, const char* cost, const char* weight) {
   app::state::PositionRow r;
   r.security_id = r.symbol = "AAPL";
   r.name = "Apple Inc.";
   r.account_name = account;
-  r.quantity = core::money_fmt::parse_number_text(qty);
+  r.quantity = dec(qty);
   r.quantity_text = qty;
-  r.value_text = value;
+  r.priced = true;
+  r.value = r.quantity * bars().back().close;
+  r.value_text = core::money_fmt::format_money(r.value, core::Currency::USD);
+  r.cost = core::money_fmt::parse_number_text(cost);
   r.cost_text = cost;
   r.weight_text = weight;
-  r.value = core::money_fmt::parse_number_text(value);
-  r.cost = core::money_fmt::parse_number_text(cost);
+  r.weight_pct = core::money_fmt::parse_number_text(weight);
   return r;
 }
 
@@ -151,8 +161,8 @@ app::state::AppState base_state() {
   add_tag(s, "hardware", "Hardware", core::TagColor::Teal, {"AAPL"});
   add_tag(s, "semis", "Semiconductors", core::TagColor::Orange, {"NVDA"});
   app::state::PortfolioSnapshot snap;
-  snap.positions = {held("Brokerage", "120", "$27,297.60", "$19,840.00", "12.4%"),
-                    held("Roth IRA", "35", "$7,961.80", "$5,110.00", "3.6%")};
+  snap.positions = {held("Brokerage", "120", "$19,840.00", "12.4%"),
+                    held("Roth IRA", "35", "$5,110.00", "3.6%")};
   s.portfolio.portfolio_snapshot.set(std::move(snap));
   return s;
 }

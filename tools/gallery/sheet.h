@@ -77,6 +77,8 @@ inline constexpr StartWith kSeededMInEuros{"seeded M in euros", nullptr,
 extern const StartWith kVariedAccounts;
 // A stored account numbered as an import's statement names it (import_review_rail.cpp).
 extern const StartWith kNumberedAccounts;
+// An account added by hand and tracked by dated snapshots (transactions_table.cpp).
+extern const StartWith kSnapshotAccount;
 
 struct Sheet {
   std::string name;
@@ -208,11 +210,12 @@ QImage real_window(testing::Seed seed, app::state::View view, QSize size, const 
                    const std::function<void(testing::Running&)>& prepare = {},
                    const std::function<void(data::SqliteRepository&)>& edit_database = {},
                    const std::string& extra_toml = {});
-// The states `take` shoots in the real window on the seeded M portfolio with `view` shown,
-// two to a row under their names; empty when the start failed or `take` shot other than
-// `count` states.
+// The states `take` shoots in the real window on the seeded M portfolio (edited first by
+// `edit_database`) with `view` shown, two to a row under their names; empty when the start
+// failed or `take` shot other than `count` states.
 QImage real_window_states(app::state::View view, QSize size, const std::string& theme,
-                          const std::function<std::vector<Shot>(testing::Running&)>& take, size_t count);
+                          const std::function<std::vector<Shot>(testing::Running&)>& take, size_t count,
+                          EditDatabase edit_database = nullptr);
 // The settings page's states in the real window, `count` pictures: `take` acts on the page
 // through its frame signals and calls `shoot` with each state's caption, which waits for the
 // window to stand still first. No pictures when the page is missing.

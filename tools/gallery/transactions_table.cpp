@@ -7,6 +7,7 @@
 // 974 px, amounts hidden.
 #include <QApplication>
 #include <QTest>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/pages/transactions/transactions_page_view.h"
 #include "app/ui/window/main_window.h"
+#include "data/repo/accounts.h"
 #include "tools/gallery/sheet.h"
 
 namespace vek::app::ui::gallery {
@@ -225,26 +227,10 @@ std::vector<Shot> page_shots(testing::Running& app) {
       [&] { transactions::set_kind_codes(*page, {"div"}); }, [&] { transactions::clear_filters(*page); });
   shooter.shoot(
       "flat", [&] { page->flat.set(true); }, [&] { page->flat.set(false); });
-  // An account of its own beside the seeded ones, tracked by dated snapshots, so it has no
-  // transactions.
-  const std::vector<app::state::AccountListRow> seeded = s.flows.account_list_rows.get_untracked();
+  // The start holds "House fund", added as an account tracked by dated snapshots.
   shooter.shoot(
-      "snapshot-account: only an account tracked by snapshots",
-      [&] {
-        app::state::AccountListRow house;
-        house.id = "house";
-        house.type_label = "Brokerage";
-        house.display_name = "House fund";
-        house.tracking = true;
-        std::vector<app::state::AccountListRow> rows = seeded;
-        rows.push_back(house);
-        s.flows.account_list_rows.set(rows);
-        page->account_ids.set({"house"});
-      },
-      [&] {
-        page->account_ids.set({});
-        s.flows.account_list_rows.set(seeded);
-      });
+      "snapshot-account: only an account tracked by snapshots", [&] { page->account_ids.set({"house"}); },
+      [&] { page->account_ids.set({}); });
   shooter.shoot(
       "menu-open: a row's menu",
       [&] {
@@ -267,8 +253,26 @@ std::vector<Shot> page_shots(testing::Running& app) {
   return shooter.shots;
 }
 
+// An account added by hand and tracked by dated snapshots, so it has no transactions.
+void add_snapshot_account(data::SqliteRepository& repo) {
+  auto conn = repo.connection();
+  if (!conn.ok()) return;
+  core::Account house;
+  house.id = core::AccountId("house");
+  house.institution = "Manual";
+  house.account_type = core::AccountType::Brokerage;
+  house.display_name = "House fund";
+  house.color = "teal";
+  house.tracking = core::Tracking::Snapshot;
+  house.created_at = std::chrono::sys_days(std::chrono::year{2025} / 12 / 1);
+  (void)data::repo::insert_account(repo, **conn, house);
+}
+
 }  // namespace transactions_table_shots
 }  // namespace
+
+const StartWith kSnapshotAccount{"seeded M, an account tracked by snapshots",
+                                 transactions_table_shots::add_snapshot_account};
 
 QImage transactions_table_shot(QSize size, const std::string& theme) {
   using namespace transactions_table_shots;
@@ -286,7 +290,8 @@ QImage transactions_toolbar_shot(QSize size, const std::string& theme) {
 QImage transactions_page_shot(QSize size, const std::string& theme) {
   using namespace transactions_table_shots;
   return real_window_states(
-      app::state::View::Transactions, size, theme, [&](testing::Running& app) { return page_shots(app); }, 9);
+      app::state::View::Transactions, size, theme, [&](testing::Running& app) { return page_shots(app); }, 9,
+      kSnapshotAccount.edit_database);
 }
 
 }  // namespace vek::app::ui::gallery
