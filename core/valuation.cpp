@@ -8,6 +8,7 @@
 
 #include "core/checked_math.h"
 #include "core/lots.h"
+#include "core/valuation_since.h"
 #include "log/log.h"
 
 namespace vek::core {
@@ -485,6 +486,87 @@ std::vector<ValuePoint> history_on(std::span<const Holding> holdings,
   return out;
 }
 
+bool same_digits(const Decimal& a, const Decimal& b) {
+  return a.coefficient() == b.coefficient() && a.scale() == b.scale() && a.is_negative() == b.is_negative();
+}
+
+// Digit for digit: a quantity of 1.0 and one of 1 value a day to different places.
+bool same_quantity(const std::optional<PooledQuantity>& a, const std::optional<PooledQuantity>& b) {
+  if (!a || !b) return !a && !b;
+  if (!same_digits(a->total, b->total)) return false;
+  // An account without a share is one at a plain zero, as share_of starts it.
+  auto share_in = [](const PooledQuantity& q, const AccountId& id) {
+    for (const auto& [account, share] : q.shares)
+      if (account == id) return share;
+    return Decimal(0);
+  };
+  for (const auto& [id, share] : a->shares)
+    if (!same_digits(share, share_in(*b, id))) return false;
+  for (const auto& [id, share] : b->shares)
+    if (!same_digits(share, share_in(*a, id))) return false;
+  return true;
+}
+
+bool same_row(const Transaction& a, const Transaction& b) {
+  return a == b && same_digits(a.quantity, b.quantity);
+}
+
+// The trade date of the first row where two lists in processing order part; none when
+// they are the same rows.
+std::optional<Date> first_changed_row(std::span<const Transaction* const> before,
+                                      std::span<const Transaction* const> now) {
+  const size_t n = std::min(before.size(), now.size());
+  for (size_t i = 0; i < n; ++i)
+    if (before[i] != now[i] && !same_row(*before[i], *now[i]))
+      return std::min(before[i]->trade_date, now[i]->trade_date);
+  if (before.size() > n) return before[n]->trade_date;
+  if (now.size() > n) return now[n]->trade_date;
+  return std::nullopt;
+}
+
+// The first time from which a security's bars then and now may price a day at or after
+// `from` differently (each day takes its last bar at or before the day's time); none when
+// they price every such day alike, the earliest time when either is out of order.
+std::optional<Instant> first_changed_bar(const valuation::PriceSeries* before,
+                                         const valuation::PriceSeries* now, Instant from) {
+  if (before == now) return std::nullopt;
+  static const valuation::PriceSeries none;
+  const valuation::PriceSeries& a = before ? *before : none;
+  const valuation::PriceSeries& b = now ? *now : none;
+  if (!in_time_order(a) || !in_time_order(b)) return Instant::min();
+  // Each list's last bar at or before `from`, which prices `from` itself.
+  auto at_from = [from](const valuation::PriceSeries& s) {
+    return static_cast<ptrdiff_t>(std::upper_bound(s.ts.begin(), s.ts.end(), from) - s.ts.begin()) - 1;
+  };
+  ptrdiff_t i = at_from(a), j = at_from(b);
+  if ((i < 0) != (j < 0)) return from;
+  if (i >= 0 && !same_digits(a.price[static_cast<size_t>(i)], b.price[static_cast<size_t>(j)])) return from;
+  auto ai = static_cast<size_t>(i + 1), bj = static_cast<size_t>(j + 1);
+  for (; ai < a.size() && bj < b.size(); ++ai, ++bj)
+    if (a.ts[ai] != b.ts[bj] || !same_digits(a.price[ai], b.price[bj])) return std::min(a.ts[ai], b.ts[bj]);
+  if (ai < a.size()) return a.ts[ai];
+  if (bj < b.size()) return b.ts[bj];
+  return std::nullopt;
+}
+
+// The first day at or after `from` that one axis has and the other lacks or dates at
+// another time.
+std::optional<Date> first_changed_day(const std::map<Date, Instant>& before,
+                                      const std::map<Date, Instant>& now, Date from) {
+  if (&before == &now) return std::nullopt;
+  auto a = before.lower_bound(from), b = now.lower_bound(from);
+  for (; a != before.end() && b != now.end(); ++a, ++b)
+    if (a->first != b->first || a->second != b->second) return std::min(a->first, b->first);
+  if (a != before.end()) return a->first;
+  if (b != now.end()) return b->first;
+  return std::nullopt;
+}
+
+std::optional<Date> earlier_of(std::optional<Date> a, std::optional<Date> b) {
+  if (!a || !b) return a ? a : b;
+  return std::min(*a, *b);
+}
+
 // history_on for many holders at once. Each holder keeps its own positions, undone
 // through its own transactions and summed in its own order; what they share is each
 // security's bars, stepped back once a day into the price of the day, and the day's rates.
@@ -492,7 +574,8 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
                                                   const valuation::SecurityMap& securities,
                                                   const valuation::SeriesMap& bars,
                                                   const std::map<Date, Instant>& instants, const FxRates& fx,
-                                                  Currency base) {
+                                                  Currency base,
+                                                  const valuation::Earlier* earlier = nullptr) {
   namespace vd = valuation_detail;
   using valuation::value_history_holdings;
   std::vector<std::vector<ValuePoint>> out(holders.size());
@@ -500,6 +583,7 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
 
   // One slot a security some holder holds: its bars ascending and the bar of the day.
   struct Shared {
+    const SecurityId* id = nullptr;
     SeriesList bars;
     size_t through = 0;            // bars[0, through) are at or before the day
     std::optional<Decimal> price;  // of the day's bar, when there is one
@@ -513,6 +597,7 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
     auto [it, fresh] = slot_of.try_emplace(id, shared.size());
     if (fresh) {
       Shared& sh = shared.emplace_back();
+      sh.id = &it->first;
       if (auto list = bars.find(id); list != bars.end()) {
         if (!in_time_order(list->second)) scan.unsorted.insert(&list->second);
         sh.bars = vd::bars_by_time(list->second, scan, unsorted_copies);
@@ -545,6 +630,12 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
     std::vector<uint64_t> live;
     std::priority_queue<std::pair<Date, size_t>> pending;
     size_t failed = 0;  // positions whose undo left the decimal range, left out every day
+    // With an earlier history: the days before `cut` (every day when none) may be its
+    // points, checked on the first of them; `index` finds a position by its security.
+    bool cutting = false;
+    std::optional<Date> cut;
+    std::vector<const Transaction*> earlier_order;
+    std::unordered_map<SecurityId, size_t> index;
     void set_live(size_t k, bool on) {
       const uint64_t bit = uint64_t{1} << (k % 64);
       live[k / 64] = on ? live[k / 64] | bit : live[k / 64] & ~bit;
@@ -563,7 +654,7 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
     w.done = false;
     w.first_activity = vd::first_activity_of(holder.transactions);
     std::map<SecurityId, std::optional<vd::PooledQuantity>> today = vd::today_quantities(kept, drop);
-    std::unordered_map<SecurityId, size_t> index;
+    std::unordered_map<SecurityId, size_t>& index = w.index;
     index.reserve(today.size());
     w.positions.reserve(today.size());
     for (const auto& [id, quantity] : today) {
@@ -573,9 +664,24 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
       if (auto sec = securities.find(id); sec != securities.end()) p.security = &sec->second;
       p.slot = slot(id);
     }
-    for (const Transaction* t : lots::transaction_order(holder.transactions))
+    const std::vector<const Transaction*> ordered = lots::transaction_order(holder.transactions);
+    for (const Transaction* t : ordered)
       if (auto it = index.find(t->security_id); it != index.end())
         w.positions[it->second].transactions.push_back(t);
+    if (earlier) {
+      w.cutting = true;
+      const auto& then = earlier->holders[i].transactions;
+      w.earlier_order.assign(then.begin(), then.end());
+      // The processing order, as lots::transaction_order gives it for rows held in place.
+      std::stable_sort(w.earlier_order.begin(), w.earlier_order.end(),
+                       [](const Transaction* a, const Transaction* b) {
+                         if (a->trade_date != b->trade_date) return a->trade_date < b->trade_date;
+                         return lots::kind_rank(a->kind) < lots::kind_rank(b->kind);
+                       });
+      w.cut = vd::first_changed_row(w.earlier_order, ordered);
+    } else {
+      index = {};
+    }
     w.live.assign((w.positions.size() + 63) / 64, 0);
     for (size_t k = 0; k < w.positions.size(); ++k) {
       Position& p = w.positions[k];
@@ -585,6 +691,96 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
       if (p.not_undone > 0) w.pending.emplace(p.undo_date, k);
     }
   }
+
+  if (earlier) {
+    // What changed in the bars and the days, from the first day any walk values on.
+    std::optional<Date> from;
+    for (const Walk& w : walks) {
+      if (w.done) continue;
+      std::optional<Date> first = w.first_activity;
+      if (!first && !instants.empty()) first = instants.begin()->first;
+      from = vd::earlier_of(from, first);
+    }
+    std::optional<Date> changed;
+    std::vector<std::optional<Date>> bar_changed(shared.size());
+    bool unknown = false;
+    if (from) {
+      changed = vd::first_changed_day(earlier->axis, instants, *from);
+      const auto first_day = instants.lower_bound(*from);
+      if (&earlier->bars != &bars && first_day != instants.end()) {
+        for (size_t k = 0; k < shared.size(); ++k) {
+          const auto then = earlier->bars.find(*shared[k].id);
+          const auto now = bars.find(*shared[k].id);
+          const auto at =
+              vd::first_changed_bar(then == earlier->bars.end() ? nullptr : &then->second,
+                                    now == bars.end() ? nullptr : &now->second, first_day->second);
+          if (!at) continue;
+          if (*at == Instant::min())
+            unknown = true;
+          else
+            bar_changed[k] = utc_date(*at);
+        }
+      }
+    }
+    for (size_t i = 0; i < walks.size(); ++i) {
+      Walk& w = walks[i];
+      w.cutting = w.cutting && !unknown;
+      w.cut = vd::earlier_of(w.cut, changed);
+      if (!w.cutting) continue;
+      // Only the bars of what was held then too count: a position on one side only
+      // holds nothing on the days taken over.
+      std::unordered_set<SecurityId> held_then;
+      for (const Holding& h : earlier->holders[i].holdings) held_then.insert(h.security_id);
+      for (const Position& p : w.positions)
+        if (bar_changed[p.slot] && held_then.count(*shared[p.slot].id))
+          w.cut = vd::earlier_of(w.cut, bar_changed[p.slot]);
+    }
+  }
+  // Whether every position of walk `i` holds after the rows dated after `day` are undone
+  // what the earlier holdings held then: if so, its days to `day` are the earlier points.
+  auto holds_as_before = [&](size_t i, Date day) {
+    const Walk& w = walks[i];
+    if (w.failed > 0) return false;
+    const valuation::EarlierHolder& e = earlier->holders[i];
+    vd::Dropped drop("security values of the earlier value history");
+    std::map<SecurityId, std::optional<vd::PooledQuantity>> then =
+        vd::today_quantities(value_history_holdings(e.holdings, securities), drop);
+    for (auto it = w.earlier_order.rbegin(); it != w.earlier_order.rend() && (*it)->trade_date > day; ++it) {
+      auto p = then.find((*it)->security_id);
+      if (p == then.end() || !p->second) continue;
+      try {
+        vd::undo_one(*p->second, **it);
+      } catch (const checked::Overflow&) {
+        return false;
+      }
+    }
+    // A position on one side only holds nothing on that day nor on any before it.
+    auto nothing = [](const std::optional<vd::PooledQuantity>& q) {
+      if (!q || !q->total.is_zero()) return false;
+      return std::all_of(q->shares.begin(), q->shares.end(),
+                         [](const auto& s) { return s.second.is_zero(); });
+    };
+    size_t matched = 0;
+    for (const Position& p : w.positions) {
+      const auto it = then.find(*shared[p.slot].id);
+      if (it == then.end()) {
+        if (!nothing(p.quantity) || p.not_undone > 0) return false;
+        continue;
+      }
+      if (!vd::same_quantity(p.quantity, it->second)) return false;
+      ++matched;
+    }
+    if (matched == then.size()) return true;
+    for (const auto& [id, quantity] : then) {
+      if (w.index.count(id)) continue;
+      if (!nothing(quantity)) return false;
+      for (const Transaction* t : w.earlier_order) {
+        if (t->trade_date > day) break;
+        if (t->security_id == id) return false;
+      }
+    }
+    return true;
+  };
 
   std::vector<std::pair<Currency, std::optional<Decimal>>> day_rates;
   auto rate_on = [&](Currency c, Date day) -> const std::optional<Decimal>& {
@@ -628,6 +824,18 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
         }
         w.set_live(k, !p.undo_failed && p.quantity->total.is_positive());
         if (!p.undo_failed && p.not_undone > 0) w.pending.emplace(p.undo_date, k);
+      }
+      if (w.cutting && (!w.cut || day < *w.cut)) {
+        w.cutting = false;
+        if (holds_as_before(i, day)) {
+          const std::span<const ValuePoint> then = earlier->holders[i].points;
+          const auto end = std::upper_bound(then.begin(), then.end(), vd::as_local(instant),
+                                            [](LocalDateTime at, const ValuePoint& p) { return at < p.at; });
+          out[i].insert(out[i].end(), std::make_reverse_iterator(end),
+                        std::make_reverse_iterator(then.begin()));
+          w.done = true;
+          continue;
+        }
       }
       for (size_t f = 0; f < w.failed; ++f) dropped[i].add();
       Decimal total;
@@ -759,6 +967,16 @@ std::vector<std::vector<ValuePoint>> portfolio_value_histories(std::span<const H
                                                                const SeriesMap& bars, const DateAxis& axis,
                                                                const FxRates& fx, Currency base) {
   return valuation_detail::histories_on(holders, securities, bars, axis, fx, base);
+}
+
+std::vector<std::vector<ValuePoint>> portfolio_value_histories(std::span<const Holder> holders,
+                                                               const SecurityMap& securities,
+                                                               const SeriesMap& bars, const DateAxis& axis,
+                                                               const FxRates& fx, Currency base,
+                                                               const Earlier& earlier) {
+  if (earlier.holders.size() != holders.size())
+    return valuation_detail::histories_on(holders, securities, bars, axis, fx, base);
+  return valuation_detail::histories_on(holders, securities, bars, axis, fx, base, &earlier);
 }
 
 std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,

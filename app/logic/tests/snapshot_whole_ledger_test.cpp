@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <span>
 
 #include "app/logic/pages/performance/flows.h"
@@ -131,6 +133,70 @@ TEST_F(WholeLedgerSnapshot, ARebuildAfterAWriteAndADeleteIsWhatTheStoredRowsGive
       {ledger.accounts, *holdings, *stored, securities, bars, fx, core::Currency::USD, {}, ledger.today});
   ASSERT_TRUE(want.ok());
   EXPECT_EQ(built->series, want->series);
+}
+
+// A rebuild after each kind of write walks again only what the write can reach; the
+// series are those the stored rows and bars give from nothing, after each write.
+TEST_F(WholeLedgerSnapshot, EachRebuildAfterAWriteIsWhatTheStoredRowsAndBarsGive) {
+  std::vector<core::PriceBar> bars = ledger.bars;
+  std::map<core::SecurityId, core::PriceBar> newest;
+  for (const auto& b : bars) newest[b.security_id] = b;
+  auto next_day_of_bars = [&] {
+    std::vector<core::PriceBar> day;
+    for (auto& [id, b] : newest) {
+      b.ts += std::chrono::days(1);
+      b.close = b.close + core::Decimal(1);
+      day.push_back(b);
+    }
+    ASSERT_TRUE(data::repo::store_bars(*repo, day).ok());
+    bars.insert(bars.end(), day.begin(), day.end());
+  };
+  int added = 0;
+  auto buy = [&](core::Date on) {
+    core::Transaction t = ledger.transactions.front();
+    t.id = core::TransactionId("ll-buy-" + std::to_string(++added));
+    t.kind = core::TransactionKind::Buy;
+    t.quantity = core::Decimal(3);
+    t.trade_date = on;
+    ASSERT_TRUE(data::repo::upsert_transaction(*repo, t).ok());
+  };
+  const core::Date today = ledger.today;
+  const core::Date back = core::Date{std::chrono::sys_days(today) - std::chrono::days(400)};
+  const std::pair<const char*, std::function<void()>> writes[] = {
+      {"nothing", [] {}},
+      {"a buy today", [&] { buy(today); }},
+      {"a day of bars", next_day_of_bars},
+      {"a buy a year back", [&] { buy(back); }},
+      {"a holding alone", [&] { exec("UPDATE holdings SET quantity = '20999' WHERE account_id = 'acc-b'"); }},
+      {"a delete",
+       [&] { exec("DELETE FROM transactions WHERE id = ?", {ledger.transactions[20].id.str()}); }},
+      {"a day of bars and a buy",
+       [&] {
+         next_day_of_bars();
+         buy(today);
+       }},
+  };
+  SparklineCache cache;
+  ASSERT_TRUE(build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, environment()).ok());
+  core::valuation::SecurityMap securities;
+  for (const auto& s : ledger.securities) securities.emplace(s.id, s);
+  const core::FxRates fx;
+  for (const auto& [name, write] : writes) {
+    write();
+    ASSERT_FALSE(HasFatalFailure()) << name;
+    auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, environment());
+    ASSERT_TRUE(built.ok()) << name << ": " << built.error().message;
+    auto stored = data::repo::list_recent_transactions(*repo, UINT64_MAX);
+    auto holdings = data::repo::list_holdings(*repo);
+    ASSERT_TRUE(stored.ok() && holdings.ok()) << name;
+    core::valuation::BarsMap by_security;
+    for (const auto& b : bars) by_security[b.security_id].push_back(b);
+    const auto series = core::valuation::series_map(by_security);
+    auto want = return_series(
+        {ledger.accounts, *holdings, *stored, securities, series, fx, core::Currency::USD, {}, ledger.today});
+    ASSERT_TRUE(want.ok()) << name;
+    EXPECT_EQ(built->series, want->series) << name;
+  }
 }
 
 }  // namespace

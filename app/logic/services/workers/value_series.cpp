@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "app/logic/services/workers/value_series_since.h"
 #include "app/logic/window/display/account_labels.h"
 #include "core/returns.h"
 
@@ -135,26 +136,65 @@ std::vector<std::optional<AccountTwrSeries>> account_twr_series_each(
     std::span<const core::Transaction> transactions, const core::valuation::SecurityMap& securities,
     const core::valuation::SeriesMap& bars, const core::valuation::DateAxis& axis, const core::FxRates& fx,
     core::Currency base) {
-  std::vector<std::optional<AccountTwrSeries>> out(accounts.size());
+  std::vector<std::optional<AccountTwrSeries>> out;
+  out.reserve(accounts.size());
+  for (FoundAccountSeries& found :
+       account_series_since(holdings, accounts, transactions, securities, bars, axis, fx, base, nullptr))
+    out.push_back(std::move(found.series));
+  return out;
+}
+
+FoundSeries total_series_since(std::span<const core::Holding> holdings,
+                               std::span<const core::Transaction> transactions,
+                               const core::valuation::SecurityMap& securities,
+                               const core::valuation::SeriesMap& bars, const core::valuation::DateAxis& axis,
+                               const core::FxRates& fx, core::Currency base,
+                               const core::valuation::Earlier* earlier) {
+  FoundSeries out;
+  out.walked = with_past_positions(holdings, transactions);
+  const core::valuation::Holder one[] = {{out.walked, transactions}};
+  auto histories =
+      earlier ? core::valuation::portfolio_value_histories(one, securities, bars, axis, fx, base, *earlier)
+              : core::valuation::portfolio_value_histories(one, securities, bars, axis, fx, base);
+  Computed c = with_index(std::move(histories.front()), out.walked, transactions, securities, bars, fx, base);
+  out.series = TwrSeries{to_points(c.history), to_points(c.index)};
+  out.history = std::move(c.history);
+  return out;
+}
+
+std::vector<FoundAccountSeries> account_series_since(
+    std::span<const core::Holding> holdings, std::span<const core::Account* const> accounts,
+    std::span<const core::Transaction> transactions, const core::valuation::SecurityMap& securities,
+    const core::valuation::SeriesMap& bars, const core::valuation::DateAxis& axis, const core::FxRates& fx,
+    core::Currency base, const core::valuation::Earlier* earlier) {
+  std::vector<FoundAccountSeries> out(accounts.size());
   // The accounts that hold or traded anything, each with its past positions.
   std::vector<size_t> valued;
   std::vector<Own> own;
+  std::vector<core::valuation::EarlierHolder> then;
   for (size_t i = 0; i < accounts.size(); ++i) {
     Own rows = own_rows(holdings, accounts[i]->id, transactions);
     if (rows.holdings.empty() && rows.transactions.empty()) continue;
     rows.holdings = with_past_positions(rows.holdings, rows.transactions);
     valued.push_back(i);
     own.push_back(std::move(rows));
+    if (earlier) then.push_back(earlier->holders[i]);
   }
   std::vector<core::valuation::Holder> holders;
   holders.reserve(own.size());
   for (const Own& o : own) holders.push_back({o.holdings, o.transactions});
   std::vector<std::vector<core::ValuePoint>> histories =
-      core::valuation::portfolio_value_histories(holders, securities, bars, axis, fx, base);
-  for (size_t k = 0; k < valued.size(); ++k)
-    out[valued[k]] =
-        account_result(*accounts[valued[k]], with_index(std::move(histories[k]), own[k].holdings,
-                                                        own[k].transactions, securities, bars, fx, base));
+      earlier ? core::valuation::portfolio_value_histories(holders, securities, bars, axis, fx, base,
+                                                           {earlier->bars, earlier->axis, then})
+              : core::valuation::portfolio_value_histories(holders, securities, bars, axis, fx, base);
+  for (size_t k = 0; k < valued.size(); ++k) {
+    FoundAccountSeries& found = out[valued[k]];
+    Computed c =
+        with_index(std::move(histories[k]), own[k].holdings, own[k].transactions, securities, bars, fx, base);
+    found.series = account_result(*accounts[valued[k]], c);
+    found.history = std::move(c.history);
+    found.walked = std::move(own[k].holdings);
+  }
   return out;
 }
 

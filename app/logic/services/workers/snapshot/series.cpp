@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "app/logic/services/workers/cash_history.h"
-#include "app/logic/services/workers/value_series.h"
+#include "app/logic/services/workers/value_series_since.h"
 #include "app/logic/window/display/account_labels.h"
 #include "core/siphash.h"
 #include "data/repo/prices.h"
@@ -71,13 +71,18 @@ struct Kept {
   core::valuation::SecurityMap securities;
   core::FxRates fx;
   core::Currency base = core::Currency::USD;
+  std::shared_ptr<const core::valuation::DateAxis> axis;  // of `bars`, when one was found
   std::vector<core::Holding> total_holdings;
   std::optional<TwrSeries> total;
+  std::vector<core::Holding> total_walked;  // with the past positions
+  std::vector<core::ValuePoint> total_history;
   struct Account {
     core::Account account;
     std::vector<core::Holding> holdings;
     std::optional<AccountTwrSeries> series;
     std::vector<SeriesPoint> with_cash;  // the value series with the account's cash
+    std::vector<core::Holding> walked;
+    std::vector<core::ValuePoint> history;
   };
   std::map<std::string, Account> accounts;
   // The whole portfolio's value with the cash of the accounts the ledger follows, and whose
@@ -209,22 +214,21 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
     if (tracked.empty() || !of_tracked) total_holdings.push_back(h);
   }
 
-  // What the last call computed from the same securities, bars and rates: the series
-  // whose own rows are unchanged are taken over.
+  // What the last call computed from the same securities and rates: with the same bars
+  // the series whose own rows are unchanged are taken over; the others walk again only
+  // the days their change can reach.
   std::shared_ptr<const Kept> before;
   const bool keeping = in.ledger && in.bar_handle;
   if (keeping) {
     std::lock_guard lock(kept_series_mu);
     before = kept_series();
   }
-  if (before && !(before->bars == in.bar_handle && before->base == in.base &&
-                  before->securities == in.securities && before->fx == in.fx))
+  if (before && !(before->base == in.base && before->securities == in.securities && before->fx == in.fx))
     before.reset();
+  const bool same_bars = before && before->bars == in.bar_handle;
   std::map<std::string, std::vector<const core::Transaction*>> rows_now, rows_before;
-  if (before && before->ledger != in.ledger) {
-    rows_now = by_account(*in.ledger);
-    rows_before = by_account(*before->ledger);
-  }
+  if (before && before->ledger != in.ledger) rows_now = by_account(*in.ledger);
+  if (before && (before->ledger != in.ledger || !same_bars)) rows_before = by_account(*before->ledger);
   auto rows_of = [](const auto& rows, const std::string& id) -> const std::vector<const core::Transaction*>* {
     auto it = rows.find(id);
     return it == rows.end() ? nullptr : &it->second;
@@ -233,50 +237,71 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
     return before->ledger == in.ledger || same_ledger_rows(rows_of(rows_now, id), rows_of(rows_before, id));
   };
 
-  // The days every series values, found once.
-  std::optional<core::valuation::DateAxis> axis;
+  // The days every series values, found once for the same bars.
+  std::shared_ptr<const core::valuation::DateAxis> axis;
+  if (same_bars) axis = before->axis;
   auto ensure_axis = [&] {
-    if (!axis) axis = core::valuation::date_axis(in.bars);
+    if (!axis) axis = std::make_shared<const core::valuation::DateAxis>(core::valuation::date_axis(in.bars));
   };
 
-  std::optional<TwrSeries> total;
+  std::optional<FoundSeries> total;
   bool total_failed = false;
   bool total_kept = false;
-  if (before && before->total_holdings == total_holdings) {
+  if (same_bars && before->total_holdings == total_holdings) {
     total_kept = before->ledger == in.ledger;
     if (!total_kept && rows_now.size() == rows_before.size()) {
       total_kept = true;
       for (const auto& [id, rows] : rows_now) total_kept = total_kept && unchanged(id);
     }
   }
-  if (total_kept) total = before->total;
+  if (total_kept) total = FoundSeries{*before->total, before->total_walked, before->total_history};
   struct AccountRun {
     std::optional<AccountTwrSeries> result;
     bool failed = false;
     bool kept = false;
     std::vector<core::Holding> holdings;
+    std::vector<core::Holding> walked;
+    std::vector<core::ValuePoint> history;
   };
   std::vector<AccountRun> runs(order.size());
   for (size_t i = 0; i < order.size(); ++i) {
     runs[i].holdings = holdings_of(in.holdings, order[i]->id);
-    if (!before) continue;
+    if (!same_bars) continue;
     auto was = before->accounts.find(order[i]->id.str());
     if (was == before->accounts.end() || !(was->second.account == *order[i]) ||
         was->second.holdings != runs[i].holdings || !unchanged(order[i]->id.str()))
       continue;
     runs[i].result = was->second.series;
+    runs[i].walked = was->second.walked;
+    runs[i].history = was->second.history;
     runs[i].kept = true;
   }
   if (!total_kept || std::any_of(runs.begin(), runs.end(), [](const AccountRun& r) { return !r.kept; }))
     ensure_axis();
-  const core::valuation::DateAxis* shared_axis = axis ? &*axis : nullptr;
+  const core::valuation::DateAxis* shared_axis = axis.get();
+
+  // What the series walked again were found from before: the last call's bars, days,
+  // holdings and rows.
+  std::vector<const core::Transaction*> ledger_then;
+  if (before && !total_kept) {
+    ledger_then.reserve(before->ledger->size());
+    for (const core::Transaction& t : *before->ledger) ledger_then.push_back(&t);
+  }
+  const bool from_before = before && before->axis;
+  const core::valuation::EarlierHolder total_then[] = {
+      {from_before ? std::span<const core::Holding>(before->total_walked) : std::span<const core::Holding>(),
+       ledger_then,
+       from_before ? std::span<const core::ValuePoint>(before->total_history)
+                   : std::span<const core::ValuePoint>()}};
+  std::optional<core::valuation::Earlier> total_earlier;
+  if (from_before) total_earlier.emplace(core::valuation::Earlier{*before->bars, *before->axis, total_then});
 
   std::optional<std::thread> total_thread;
   if (!total_kept)
     total_thread.emplace([&] {
       try {
-        total = total_twr_series(total_holdings, in.transactions, in.securities, in.bars, in.fx, in.base,
-                                 shared_axis);
+        total = total_series_since(total_holdings, in.transactions, in.securities, in.bars, *shared_axis,
+                                   in.fx, in.base, total_earlier ? &*total_earlier : nullptr);
       } catch (...) {
         total_failed = true;
       }
@@ -288,13 +313,31 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
   size_t next_walk = 0;
   for (size_t i = 0; i < order.size(); ++i)
     if (!runs[i].kept) walks[next_walk++ % kAccountWalks].push_back(i);
+  static const std::vector<const core::Transaction*> no_rows;
   auto walk = [&](const std::vector<size_t>& group) {
     std::vector<const core::Account*> accounts;
-    for (size_t i : group) accounts.push_back(order[i]);
+    std::vector<core::valuation::EarlierHolder> then;
+    for (size_t i : group) {
+      accounts.push_back(order[i]);
+      if (!from_before) continue;
+      // An account new since then was found from nothing.
+      const auto was = before->accounts.find(order[i]->id.str());
+      const auto* rows = rows_of(rows_before, order[i]->id.str());
+      if (was == before->accounts.end())
+        then.push_back({{}, rows ? *rows : no_rows, {}});
+      else
+        then.push_back({was->second.walked, rows ? *rows : no_rows, was->second.history});
+    }
+    std::optional<core::valuation::Earlier> earlier;
+    if (from_before) earlier.emplace(core::valuation::Earlier{*before->bars, *before->axis, then});
     try {
-      auto each = account_twr_series_each(in.holdings, accounts, in.transactions, in.securities, in.bars,
-                                          *shared_axis, in.fx, in.base);
-      for (size_t k = 0; k < group.size(); ++k) runs[group[k]].result = std::move(each[k]);
+      auto each = account_series_since(in.holdings, accounts, in.transactions, in.securities, in.bars,
+                                       *shared_axis, in.fx, in.base, earlier ? &*earlier : nullptr);
+      for (size_t k = 0; k < group.size(); ++k) {
+        runs[group[k]].result = std::move(each[k].series);
+        runs[group[k]].walked = std::move(each[k].walked);
+        runs[group[k]].history = std::move(each[k].history);
+      }
     } catch (...) {
       for (size_t i : group) runs[i].failed = true;
     }
@@ -349,8 +392,8 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
   }
   std::vector<SeriesPoint> total_cash =
       total_cash_kept ? *before->total_with_cash
-                      : with_cash(total->value_points, ledger_accounts, outside, in.holdings, ledger_rows,
-                                  in.securities, *axis, in.fx, in.base);
+                      : with_cash(total->series.value_points, ledger_accounts, outside, in.holdings,
+                                  ledger_rows, in.securities, *axis, in.fx, in.base);
   if (keeping) {
     auto next = std::make_shared<Kept>();
     next->ledger = in.ledger;
@@ -358,14 +401,18 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
     next->securities = in.securities;
     next->fx = in.fx;
     next->base = in.base;
+    next->axis = axis;
     next->total_holdings = total_holdings;
-    next->total = total;
+    next->total = total->series;
+    next->total_walked = std::move(total->walked);
+    next->total_history = std::move(total->history);
     next->total_with_cash = total_cash;
     next->outside = outside;
     for (size_t i = 0; i < order.size(); ++i)
       next->accounts.insert_or_assign(
           order[i]->id.str(),
-          Kept::Account{*order[i], std::move(runs[i].holdings), runs[i].result, std::move(account_cash[i])});
+          Kept::Account{*order[i], std::move(runs[i].holdings), runs[i].result, std::move(account_cash[i]),
+                        std::move(runs[i].walked), std::move(runs[i].history)});
     std::lock_guard lock(kept_series_mu);
     kept_series() = std::move(next);
   }
@@ -373,7 +420,7 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
   auto combined = combine_total_series(dated(total_cash), tracked, in.holding_snapshots, in.bars, in.fx,
                                        in.base, in.today, out.series, shared);
   out.series["total"] = std::move(combined.total);
-  out.series["__investment__"] = dated(total->return_points);
+  out.series["__investment__"] = dated(total->series.return_points);
   out.pairs = std::move(shared);
   // The legend and the pickers built from it tell alike accounts apart.
   const std::map<std::string, std::string> names = distinct_account_names(order);
