@@ -228,7 +228,7 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
   const bool same_bars = before && before->bars == in.bar_handle;
   std::map<std::string, std::vector<const core::Transaction*>> rows_now, rows_before;
   if (before && before->ledger != in.ledger) rows_now = by_account(*in.ledger);
-  if (before && (before->ledger != in.ledger || !same_bars)) rows_before = by_account(*before->ledger);
+  if (before && before->ledger != in.ledger) rows_before = by_account(*before->ledger);
   auto rows_of = [](const auto& rows, const std::string& id) -> const std::vector<const core::Transaction*>* {
     auto it = rows.find(id);
     return it == rows.end() ? nullptr : &it->second;
@@ -276,9 +276,12 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
     runs[i].history = was->second.history;
     runs[i].kept = true;
   }
-  if (!total_kept || std::any_of(runs.begin(), runs.end(), [](const AccountRun& r) { return !r.kept; }))
-    ensure_axis();
+  const bool walking =
+      !total_kept || std::any_of(runs.begin(), runs.end(), [](const AccountRun& r) { return !r.kept; });
+  if (walking) ensure_axis();
   const core::valuation::DateAxis* shared_axis = axis.get();
+  // The rows each series walked again was found from.
+  if (before && walking && rows_before.empty()) rows_before = by_account(*before->ledger);
 
   // What the series walked again were found from before: the last call's bars, days,
   // holdings and rows.
