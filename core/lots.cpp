@@ -152,6 +152,11 @@ std::vector<const Transaction*> transaction_order(std::span<const Transaction> t
   std::vector<const Transaction*> order;
   order.reserve(transactions.size());
   for (const Transaction& t : transactions) order.push_back(&t);
+  return transaction_order(order);
+}
+
+std::vector<const Transaction*> transaction_order(std::span<const Transaction* const> transactions) {
+  std::vector<const Transaction*> order(transactions.begin(), transactions.end());
   // Ties of one day and rank go by id, so a position's lots and cost are the same whatever
   // order its rows were read in.
   std::stable_sort(order.begin(), order.end(), [](const Transaction* a, const Transaction* b) {

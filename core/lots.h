@@ -41,6 +41,8 @@ namespace lots {
 int day_rank(const Transaction& t);
 // The processing order: trade date, then day rank, then id.
 std::vector<const Transaction*> transaction_order(std::span<const Transaction> transactions);
+// The same for rows held elsewhere, given by address in any order.
+std::vector<const Transaction*> transaction_order(std::span<const Transaction* const> transactions);
 // Takes `take` out of the lot, cost in proportion; take at or above the quantity closes it.
 // False, with the lot unchanged, when the arithmetic would leave the decimal range.
 bool close_part(Lot& lot, const Decimal& take);

@@ -670,14 +670,7 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
         w.positions[it->second].transactions.push_back(t);
     if (earlier) {
       w.cutting = true;
-      const auto& then = earlier->holders[i].transactions;
-      w.earlier_order.assign(then.begin(), then.end());
-      // The processing order, as lots::transaction_order gives it for rows held in place.
-      std::stable_sort(w.earlier_order.begin(), w.earlier_order.end(),
-                       [](const Transaction* a, const Transaction* b) {
-                         if (a->trade_date != b->trade_date) return a->trade_date < b->trade_date;
-                         return lots::kind_rank(a->kind) < lots::kind_rank(b->kind);
-                       });
+      w.earlier_order = lots::transaction_order(earlier->holders[i].transactions);
       w.cut = vd::first_changed_row(w.earlier_order, ordered);
     } else {
       index = {};
