@@ -33,7 +33,8 @@ Color hex(std::string_view h) {
   return Color{byte(0), byte(1), byte(2), byte(3)};
 }
 
-// The first three built-in themes, copied from the design tables (#rrggbbaa).
+// The first three built-in themes as their files hold them (#rrggbbaa): the design colours
+// with the texts and outlines raised to their contrast.
 struct OwnThemeRow {
   std::string_view key;
   std::string_view one_dark, light, high_contrast;
@@ -54,17 +55,17 @@ const OwnThemeRow kOwnThemes[] = {
     {"BgDanger", "#f0505024", "#c8282820", "#ff3c3c32"},
     {"BgBackdrop", "#000000a0", "#00000064", "#000000c8"},
     {"TextPrimary", "#e4e4e4ff", "#1e1e1eff", "#ffffffff"},
-    {"TextSecondary", "#a2a2a2ff", "#5a5a5fff", "#dcdcdcff"},
-    {"TextTertiary", "#646464ff", "#8c8c91ff", "#b4b4b4ff"},
-    {"TextAccent", "#85a2d7ff", "#3d68aaff", "#50b4ffff"},
-    {"TextPositive", "#74ad87ff", "#347445ff", "#00ff64ff"},
-    {"TextNegative", "#db8b8bff", "#ae4646ff", "#ff4242ff"},
-    {"TextWarning", "#d2af64ff", "#83621eff", "#ffdc00ff"},
-    {"TextNeutral", "#b4b4b9ff", "#67676cff", "#c8c8c8ff"},
+    {"TextSecondary", "#bebebeff", "#56565bff", "#dcdcdcff"},
+    {"TextTertiary", "#adadadff", "#626266ff", "#b4b4b4ff"},
+    {"TextAccent", "#96aedcff", "#3962a0ff", "#50b4ffff"},
+    {"TextPositive", "#87b897ff", "#316d41ff", "#00ff64ff"},
+    {"TextNegative", "#e09b9bff", "#a44242ff", "#ff8080ff"},
+    {"TextWarning", "#d2af64ff", "#7c5c1cff", "#ffdc00ff"},
+    {"TextNeutral", "#b4b4b9ff", "#626266ff", "#c8c8c8ff"},
     {"TextInverse", "#141416ff", "#ffffffff", "#000000ff"},
     {"BorderSubtle", "#323236ff", "#e6e6e8ff", "#505050ff"},
     {"BorderDefault", "#3c3c41ff", "#d2d2d7ff", "#8c8c8cff"},
-    {"BorderStrong", "#505055ff", "#b4b4b9ff", "#c8c8c8ff"},
+    {"BorderStrong", "#7e7e81ff", "#87878bff", "#c8c8c8ff"},
     {"BorderFocus", "#7696d2ff", "#4678c3ff", "#ffdc00ff"},
     {"ChartGrid", "#2a2a2eff", "#e8e8eaff", "#323232ff"},
     {"ChartAxis", "#6e6e76ff", "#8c8c91ff", "#c8c8c8ff"},
@@ -180,11 +181,10 @@ TEST(BuiltinThemes, OwnThemesHoldTheDesignColours) {
   }
 }
 
-// Text a person reads stands out 4.5:1 from every opaque surface it is drawn on, in every
-// theme that comes with the program; the tertiary tone is for what may be faint
-// (placeholders, disabled items).
-TEST(BuiltinThemes, ReadTextReachesFourAndAHalfToOneOnEverySurface) {
-  using core::theme::ThemeToken;
+// Every text stands out 4.5:1 and every control outline 3:1 from each background it is drawn
+// on, in every theme that comes with the program; a tinted fill is measured laid over the
+// page and the card.
+TEST(BuiltinThemes, TextsAndOutlinesReachTheirContrastOnTheBackgroundsTheyAreDrawnOn) {
   auto luminance = [](Color c) {
     auto channel = [](uint8_t v) {
       const double x = v / 255.0;
@@ -196,12 +196,36 @@ TEST(BuiltinThemes, ReadTextReachesFourAndAHalfToOneOnEverySurface) {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
   };
-  const ThemeToken texts[] = {ThemeToken::TextPrimary,  ThemeToken::TextSecondary, ThemeToken::TextAccent,
-                              ThemeToken::TextPositive, ThemeToken::TextNegative,  ThemeToken::TextWarning,
-                              ThemeToken::TextNeutral};
-  const ThemeToken surfaces[] = {ThemeToken::BgPrimary,  ThemeToken::BgSurface,   ThemeToken::BgSidebar,
-                                 ThemeToken::BgElevated, ThemeToken::BgSecondary, ThemeToken::BgOverlay,
-                                 ThemeToken::BgHover,    ThemeToken::BgMuted};
+  auto over = [](Color top, Color under) {
+    auto ch = [&](uint8_t t, uint8_t u) {
+      return static_cast<uint8_t>(std::lround(t * (top.a / 255.0) + u * (1 - top.a / 255.0)));
+    };
+    return Color{ch(top.r, under.r), ch(top.g, under.g), ch(top.b, under.b), 255};
+  };
+  using T = ThemeToken;
+  const std::vector<T> texts = {T::TextPrimary,  T::TextSecondary, T::TextTertiary, T::TextAccent,
+                                T::TextPositive, T::TextNegative,  T::TextWarning,  T::TextNeutral};
+  const std::vector<T> opaque = {T::BgPrimary, T::BgSidebar,   T::BgSurface,  T::BgHover, T::BgSelected,
+                                 T::BgOverlay, T::BgSecondary, T::BgElevated, T::BgMuted};
+  const std::vector<T> page_and_card = {T::BgPrimary, T::BgSurface};
+  struct Pair {
+    std::vector<T> fg;
+    T bg;
+    std::vector<T> under;  // empty: the background is opaque
+    double least;
+  };
+  std::vector<Pair> pairs;
+  for (T bg : opaque) pairs.push_back({texts, bg, {}, 4.5});
+  pairs.push_back({{T::TextPrimary, T::TextPositive}, T::BgGain, page_and_card, 4.5});
+  pairs.push_back({{T::TextPrimary, T::TextNegative}, T::BgLoss, page_and_card, 4.5});
+  pairs.push_back({{T::TextPrimary, T::TextNegative}, T::BgDanger, page_and_card, 4.5});
+  pairs.push_back({{T::TextPrimary, T::TextWarning}, T::BgWarning, page_and_card, 4.5});
+  // Primary buttons and the chosen calendar day.
+  pairs.push_back({{T::TextInverse}, T::TextAccent, {}, 4.5});
+  for (T bg :
+       {T::BgPrimary, T::BgSidebar, T::BgSurface, T::BgOverlay, T::BgSecondary, T::BgElevated, T::BgMuted})
+    pairs.push_back({{T::BorderStrong, T::BorderFocus}, bg, {}, 3.0});
+
   std::vector<std::pair<std::string, Theme>> themes;
   for (const BuiltinThemeText& b : builtin_theme_texts()) {
     auto t = parse_theme(b.text);
@@ -210,14 +234,20 @@ TEST(BuiltinThemes, ReadTextReachesFourAndAHalfToOneOnEverySurface) {
   }
   themes.emplace_back("code default", core::theme::built_in_default());
   for (const auto& [file, theme] : themes)
-    for (ThemeToken text : texts) {
-      const auto fg = core::theme::token_color(theme, text);
-      if (!fg) continue;
-      for (ThemeToken surface : surfaces) {
-        const auto bg = core::theme::token_color(theme, surface);
-        if (!bg || bg->a != 255) continue;
-        EXPECT_GE(ratio(*fg, *bg), 4.5)
-            << file << " " << core::theme::token_name(text) << " on " << core::theme::token_name(surface);
+    for (const Pair& p : pairs) {
+      const auto bg = core::theme::token_color(theme, p.bg);
+      ASSERT_TRUE(bg) << file << " " << core::theme::token_name(p.bg);
+      std::vector<Color> grounds;
+      if (p.under.empty()) grounds.push_back(*bg);
+      for (T u : p.under) grounds.push_back(over(*bg, *core::theme::token_color(theme, u)));
+      for (T f : p.fg) {
+        const auto fg = core::theme::token_color(theme, f);
+        ASSERT_TRUE(fg) << file << " " << core::theme::token_name(f);
+        for (size_t i = 0; i < grounds.size(); ++i)
+          EXPECT_GE(ratio(*fg, grounds[i]), p.least)
+              << file << " " << core::theme::token_name(f) << " on " << core::theme::token_name(p.bg)
+              << (p.under.empty() ? "" : " over ")
+              << (p.under.empty() ? "" : core::theme::token_name(p.under[i]));
       }
     }
 }

@@ -347,10 +347,30 @@ TEST(BarChart, SegmentsNarrowerThanAPixelTakeTheirPlaceButNoSpan) {
   EXPECT_EQ(segment_spans(BarEntry{"Neg", {}, -0.5, kRed}, 400).length, 0);
 }
 
-TEST(BarChart, TextContrastFollowsTheBlockBrightness) {
-  const ChartLook look = test_look();
-  EXPECT_EQ(contrast_color(kWhite, look), token_color(look, ThemeToken::BarContrastDark));
-  EXPECT_EQ(contrast_color(kBlack, look), token_color(look, ThemeToken::BarContrastLight));
+// A block's label reads 4.5:1 on every built-in theme's category and palette colours and the
+// shades segments take; the light themes' fallback keys pick white text on a dark block.
+TEST(BarChart, LabelsReadOnEveryThemesBlocks) {
+  for (const core::theme::Theme& theme : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(theme.name);
+    const ChartLook look = look_of(theme, "Inter");
+    std::vector<Color> blocks = theme.chart_palette;
+    for (const auto token :
+         {ThemeToken::ChartCategoryEquity, ThemeToken::ChartCategoryEtf, ThemeToken::ChartCategoryCash,
+          ThemeToken::ChartCategoryFixedIncome, ThemeToken::ChartCategoryOther})
+      blocks.push_back(token_color(look, token));
+    const size_t whole = blocks.size();
+    for (size_t i = 0; i < whole; ++i)
+      for (const float factor : {0.8F, 1.1F, 1.2F}) blocks.push_back(brighten(blocks[i], factor));
+    blocks.push_back(kWhite);
+    blocks.push_back(kBlack);
+    for (const Color block : blocks)
+      EXPECT_GE(theme::contrast_ratio(contrast_color(block, look), Color{block.r, block.g, block.b, 255}),
+                4.5)
+          << int(block.r) << "," << int(block.g) << "," << int(block.b);
+  }
+  const ChartLook dark = test_look();
+  EXPECT_LT(theme::relative_luminance(contrast_color(kWhite, dark)), 0.05) << "dark text on white";
+  EXPECT_GT(theme::relative_luminance(contrast_color(kBlack, dark)), 0.8) << "light text on black";
 }
 
 TEST(BarChart, HoveringASegmentDimsEveryOtherRow) {

@@ -237,11 +237,12 @@ TEST_F(SharedStyles, ValueTextsChooseTheirColourByTheWholeText) {
   EXPECT_EQ(metric_value_style("4", false, false).font_family, "monospace");
 }
 
-TEST_F(SharedStyles, CalendarDaysOutsideTheMonthStayDimEvenWhenSelected) {
+TEST_F(SharedStyles, CalendarDaysOutsideTheMonthTakeTheTertiaryTextEvenWhenSelected) {
   Theme t = core::theme::built_in_default();
   t.tokens[T::TextTertiary] = Color{100, 110, 120, 200};
   theme_signal().set(t);
-  const Color dim{100, 110, 120, 80};
+  // Not faded further: the tertiary tone is what still reads 4.5:1.
+  const Color dim{100, 110, 120, 200};
   EXPECT_EQ(selected_caption_text_style(false, true).color, dim);
   EXPECT_EQ(selected_caption_text_style(false, false).color, dim);
   EXPECT_EQ(selected_caption_text_style(true, true).color, color(T::TextInverse));
@@ -575,10 +576,8 @@ TEST_F(SharedStyles, ModalCardReadsTheThemesOwnBorderAndShadow) {
 TEST_F(SharedStyles, TagChipsTintTheirOwnColour) {
   const Color teal = tag_color(core::TagColor::Teal);
   const StyleRecord chip = tags::tag_chip_style(true, core::TagColor::Teal);
-  EXPECT_EQ(chip.color, teal);
   EXPECT_EQ(chip.background, (Color{teal.r, teal.g, teal.b, static_cast<uint8_t>(teal.a & 0x24)}));
   EXPECT_EQ(chip.hover->background, (Color{teal.r, teal.g, teal.b, static_cast<uint8_t>(teal.a & 0x42)}));
-  EXPECT_FALSE(chip.hover->color) << "hover changes only the background";
   EXPECT_EQ(chip.cursor, Cursor::Pointer);
   EXPECT_EQ(chip.font_size, caption_size());
   EXPECT_EQ(chip.font_weight, current().fonts.weight_emphasis);
@@ -594,8 +593,27 @@ TEST_F(SharedStyles, TagChipsTintTheirOwnColour) {
   Theme light = core::theme::built_in_default();
   light.kind = ThemeKind::Light;
   theme_signal().set(light);
-  EXPECT_EQ(tags::tag_chip_style(true, core::TagColor::Teal).color,
-            tag_color(ThemeKind::Light, core::TagColor::Teal));
+  EXPECT_EQ(tags::tag_chip_style(true, core::TagColor::Teal).background,
+            theme::fade(tag_color(ThemeKind::Light, core::TagColor::Teal), 0x24 / 255.0));
+}
+
+// Every tag colour's chip text reads 4.5:1 at rest and hovered, on the page and on the card,
+// in every built-in theme.
+TEST_F(SharedStyles, TagChipTextReadsOnItsTintAtRestAndHovered) {
+  for (const core::theme::Theme& t : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(t.name);
+    theme_signal().set(t);
+    for (uint8_t tag = 0; tag < core::TagColor::kCount; ++tag) {
+      const StyleRecord chip =
+          tags::tag_chip_style(true, core::TagColor(static_cast<core::TagColor::Code>(tag)));
+      for (const ThemeToken ground : {ThemeToken::BgSurface, ThemeToken::BgPrimary}) {
+        const Color under = color(ground);
+        EXPECT_GE(contrast_ratio(*chip.color, laid_over(*chip.background, under)), 4.5) << int(tag);
+        EXPECT_GE(contrast_ratio(*chip.hover->color, laid_over(*chip.hover->background, under)), 4.5)
+            << int(tag);
+      }
+    }
+  }
 }
 
 // Closures that views of other pages attach: the tag colour menu's "Auto" and the 52-week

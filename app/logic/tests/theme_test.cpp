@@ -183,7 +183,7 @@ TEST(ThemeColor, TagAndSeriesColours) {
   EXPECT_EQ(series_color(t, 9), t.chart_palette[1]);
   EXPECT_EQ(series_color(t, 0), t.chart_palette[0]);
   t.chart_palette.clear();
-  EXPECT_EQ(series_color(t, 5), core::theme::rgba(0x85a2d7ff));  // the accent
+  EXPECT_EQ(series_color(t, 5), core::theme::rgba(0x96aedcff));  // the accent
 }
 
 TEST(ThemeContrast, RatioEnds) {
@@ -279,7 +279,7 @@ TEST(ThemeStore, ANewThemeReRunsWhatReadIt) {
         ++colour_runs;
         seen = color(T::TextSecondary);
       });
-      EXPECT_EQ(seen, core::theme::rgba(0xa2a2a2ffu));
+      EXPECT_EQ(seen, core::theme::rgba(0xbebebeffu));
       Theme next = core::theme::built_in_default();
       next.name = "Other";
       next.tokens[T::TextSecondary] = Color{1, 2, 3, 255};

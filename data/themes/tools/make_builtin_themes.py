@@ -7,9 +7,16 @@ counterpart in a palette are derived by the same rules as the program's own them
 (fills and tints are an opaque colour with a lower alpha, in-between surfaces are mixes
 of two palette colours).
 
+After that, every text key is raised (moved toward white in a dark theme, black in a light
+one, by the least step that does it) until it stands 4.5:1 from every background it is
+drawn on, and the control outlines 3:1, so the files are the one source and a rerun keeps
+them.
+
 Run from anywhere: python3 data/themes/tools/make_builtin_themes.py
+With --check it writes nothing and fails when a file differs from what it would write.
 """
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(os.path.dirname(HERE), "builtin")
@@ -400,12 +407,84 @@ PUBLIC = [
 ]
 
 
+# ---------------------------------------------------------------- contrast
+
+OPAQUE_BACKGROUNDS = ["BgPrimary", "BgSidebar", "BgSurface", "BgHover", "BgSelected", "BgOverlay",
+                      "BgSecondary", "BgElevated", "BgMuted"]
+READ_TEXTS = ["TextPrimary", "TextSecondary", "TextTertiary", "TextAccent", "TextPositive",
+              "TextNegative", "TextWarning", "TextNeutral"]
+# The tinted fills, laid over the page and the card, and the texts written on them.
+TINTS = {"BgGain": ["TextPrimary", "TextPositive"], "BgLoss": ["TextPrimary", "TextNegative"],
+         "BgDanger": ["TextPrimary", "TextNegative"], "BgWarning": ["TextPrimary", "TextWarning"]}
+OUTLINES = ["BorderStrong", "BorderFocus"]
+OUTLINE_BACKGROUNDS = ["BgPrimary", "BgSidebar", "BgSurface", "BgOverlay", "BgSecondary",
+                       "BgElevated", "BgMuted"]
+
+
+def over(top, under):
+    """top laid over the opaque colour under."""
+    t, u = rgba(top), rgba(under)
+    a = t[3] / 255
+    return hexa(tuple(round(t[i] * a + u[i] * (1 - a)) for i in range(3)) + (255,))
+
+
+def luminance(c):
+    def channel(v):
+        x = v / 255
+        return x / 12.92 if x <= 0.03928 else ((x + 0.055) / 1.055) ** 2.4
+    r, g, b, _ = rgba(c)
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b)
+
+
+def ratio(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def pairs(tokens):
+    """(foreground key, background colour, least ratio) for every pair the contrast pass keeps."""
+    out = []
+    for text in READ_TEXTS:
+        out += [(text, tokens[bg], 4.5) for bg in OPAQUE_BACKGROUNDS]
+    for tint, texts in TINTS.items():
+        for base in ("BgPrimary", "BgSurface"):
+            out += [(text, over(tokens[tint], tokens[base]), 4.5) for text in texts]
+    out += [(line, tokens[bg], 3.0) for line in OUTLINES for bg in OUTLINE_BACKGROUNDS]
+    return out
+
+
+def raised(tokens, kind):
+    """The tokens with each foreground moved toward white (dark) or black (light) just far
+    enough to meet every pair it is part of."""
+    target = BLACK if kind == "Light" else WHITE
+    out = {k: hexa(rgba(v)) if isinstance(v, str) else hexa(v) for k, v in tokens.items()}
+    # The tertiary tone goes first so the secondary can keep a step above it.
+    for key in ["TextTertiary"] + [k for k in READ_TEXTS + OUTLINES if k != "TextTertiary"]:
+        own = [(bg, least) for fg, bg, least in pairs(out) if fg == key]
+        if key == "TextSecondary":
+            page = out["BgPrimary"]
+            own.append((page, ratio(out["TextTertiary"], page) * 1.2))
+        start = out[key]
+        for step in range(0, 101):
+            c = mix(start, target, step / 100)
+            if all(ratio(c, bg) >= least for bg, least in own):
+                out[key] = c
+                break
+        else:
+            raise SystemExit(f"{key} cannot reach its contrast")
+    # The inverse text sits on the accent (primary buttons, the chosen day); raising the
+    # accent only widens that gap, so it is checked, not moved.
+    if ratio(out["TextInverse"], out["TextAccent"]) < 4.5:
+        raise SystemExit(f"TextInverse on TextAccent below 4.5:1 ({ratio(out['TextInverse'], out['TextAccent']):.2f})")
+    return out
+
+
 def colour_fields(c):
     r, g, b, a = rgba(c) if isinstance(c, str) else c
     return r, g, b, a
 
 
-def write(file, name, kind, sizes, comment, tokens, palette):
+def text_of(name, kind, sizes, comment, tokens, palette):
     lines = [f"# {name}. {comment}", f'name = "{name}"', f'kind = "{kind}"', "", "[tokens]"]
     for i, group in enumerate(KEYS):
         if i:
@@ -420,18 +499,33 @@ def write(file, name, kind, sizes, comment, tokens, palette):
     base, small, large = sizes
     lines += ["", "[fonts]", 'ui = "Inter"', 'mono = "JetBrains Mono"', f"size_base = {base}",
               f"size_small = {small}", f"size_large = {large}", ""]
-    with open(os.path.join(OUT, file), "w", encoding="utf-8", newline="\n") as f:
-        f.write("\n".join(lines))
+    return "\n".join(lines)
+
+
+def themes():
+    for file, name, kind, sizes, comment, tokens, palette in OWN:
+        yield file, name, kind, sizes, comment, tokens, palette
+    for file, name, kind, scheme, palette, comment in PUBLIC:
+        yield file, name, kind, SIZES, comment, derived(kind, scheme), palette
 
 
 def main():
-    for file, name, kind, sizes, comment, tokens, palette in OWN:
+    check = "--check" in sys.argv[1:]
+    differ = []
+    for file, name, kind, sizes, comment, tokens, palette in themes():
         assert len(tokens) == 49, file
-        write(file, name, kind, sizes, comment, tokens, palette)
-    for file, name, kind, scheme, palette, comment in PUBLIC:
-        tokens = derived(kind, scheme)
-        assert len(tokens) == 49, file
-        write(file, name, kind, SIZES, comment, tokens, palette)
+        text = text_of(name, kind, sizes, comment, raised(tokens, kind), palette)
+        path = os.path.join(OUT, file)
+        if check:
+            with open(path, encoding="utf-8", newline="\n") as f:
+                if f.read() != text:
+                    differ.append(file)
+        else:
+            with open(path, "w", encoding="utf-8", newline="\n") as f:
+                f.write(text)
+    if differ:
+        print("differ from the generator: " + ", ".join(differ))
+        sys.exit(1)
 
 
 if __name__ == "__main__":

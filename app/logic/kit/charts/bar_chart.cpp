@@ -5,6 +5,8 @@
 
 #include "app/logic/kit/charts/tooltip.h"
 #include "app/logic/kit/charts/value_format.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/readable.h"
 #include "app/logic/kit/visibility/visibility.h"
 
 namespace vek::app::charts {
@@ -58,8 +60,13 @@ SegmentSpans segment_spans(const BarEntry& entry, double track_width) {
 }
 
 Color contrast_color(Color block, const ChartLook& look) {
-  const double luminance = 0.2126 * block.r / 255.0 + 0.7152 * block.g / 255.0 + 0.0722 * block.b / 255.0;
-  return token_color(look, luminance > 0.55 ? ThemeToken::BarContrastDark : ThemeToken::BarContrastLight);
+  const Color opaque{block.r, block.g, block.b, 255};
+  // A light theme's fallbacks swap which key is dark, so the better-reading key wins.
+  const Color dark = theme::laid_over(token_color(look, ThemeToken::BarContrastDark), opaque);
+  const Color light = theme::laid_over(token_color(look, ThemeToken::BarContrastLight), opaque);
+  const Color best =
+      theme::contrast_ratio(dark, opaque) >= theme::contrast_ratio(light, opaque) ? dark : light;
+  return theme::readable_on(best, std::span<const Color>(&opaque, 1), 4.5);
 }
 
 std::optional<BarHover> bar_hit(const std::vector<BarEntry>& entries, bool rows, double width, Point p) {

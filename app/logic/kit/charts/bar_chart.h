@@ -42,7 +42,8 @@ struct SegmentSpans {
 // segments narrower than 1 px take their place but get no span.
 SegmentSpans segment_spans(const BarEntry& entry, double track_width);
 
-// The text colour that reads on a block of this colour: the dark one on a bright block.
+// The text colour that reads 4.5:1 on a block of this colour: the better of the two bar
+// contrast keys, moved toward white or black when even that falls short.
 Color contrast_color(Color block, const ChartLook& look);
 
 // What the pointer is over: an entry (single-bar mode) or an entry's segment (row mode).

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "app/logic/kit/theme/read_in_place.h"
+#include "app/logic/kit/theme/readable.h"
 #include "app/logic/kit/theme/store.h"
 
 namespace vek::app::theme {
@@ -213,6 +214,41 @@ Color ensure_contrast(Color fg, Color bg, double min_ratio) {
     }
   }
   return mix_toward(fg, target, high);
+}
+
+Color laid_over(Color top, Color under) {
+  const double a = top.a / 255.0;
+  auto channel = [a](uint8_t t, uint8_t u) { return static_cast<uint8_t>(std::lround(t * a + u * (1 - a))); };
+  return Color{channel(top.r, under.r), channel(top.g, under.g), channel(top.b, under.b), 255};
+}
+
+Color readable_on(Color fg, std::span<const Color> grounds, double min_ratio) {
+  auto least = [&](Color c) {
+    double r = 21;
+    for (const Color g : grounds) r = std::min(r, contrast_ratio(c, g));
+    return r;
+  };
+  if (least(fg) >= min_ratio) return fg;
+  // Toward whichever end stands further from the grounds: a mid-tone tint can need black
+  // although it is darker than half.
+  const double target = least(Color{255, 255, 255, 255}) >= least(Color{0, 0, 0, 255}) ? 255.0 : 0.0;
+  double low = 0.0, high = 1.0;
+  for (int step = 0; step < 20; ++step) {
+    const double t = (low + high) / 2.0;
+    if (least(mix_toward(fg, target, t)) < min_ratio)
+      low = t;
+    else
+      high = t;
+  }
+  return mix_toward(fg, target, high);
+}
+
+Color readable_on_tint(Color fg, Color tint, double min_ratio) {
+  return read_current([&](const Theme& t) {
+    const std::array<Color, 2> grounds = {laid_over(tint, color(t, T::BgSurface)),
+                                          laid_over(tint, color(t, T::BgPrimary))};
+    return readable_on(fg, grounds, min_ratio);
+  });
 }
 
 Color event_earnings() { return color(T::EventEarnings); }

@@ -261,7 +261,7 @@ StyleRecord selected_caption_text_style(bool in_month, bool selected) {
   const Theme t = current();
   Color c = color(t, T::TextPrimary);
   if (!in_month) {
-    c = fade(color(t, T::TextTertiary), 0.4);
+    c = color(t, T::TextTertiary);
   } else if (selected) {
     c = color(t, T::TextInverse);
   }

@@ -71,7 +71,7 @@ StyleRecord indented_secondary_style();
 StyleRecord small_secondary_noshrink_style();
 StyleRecord caption_secondary_noshrink_style();
 StyleRecord centered_hint_style();
-// A calendar day: dim (tertiary at 40 % alpha) outside the shown month, selected or not;
+// A calendar day: tertiary outside the shown month, selected or not;
 // inverse text on the selected day; primary otherwise.
 StyleRecord selected_caption_text_style(bool in_month, bool selected);
 

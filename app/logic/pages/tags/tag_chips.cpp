@@ -18,14 +18,17 @@ theme::StyleRecord tag_chip_style(bool clickable, core::TagColor color) {
   theme::StyleRecord s;
   s.font_size = theme::caption_size();
   s.font_weight = theme::current().fonts.weight_emphasis;
-  s.color = c;
   s.background = with_alpha_mask(c, 0x24);
+  s.color = theme::readable_on_tint(c, *s.background, 4.5);
   s.set_padding(8, 2);
   s.radius = 4;
   s.flex_shrink = 0;
   if (clickable) {
     s.cursor = theme::Cursor::Pointer;
-    s.hover.edit().background = with_alpha_mask(c, 0x42);
+    const core::theme::Color hovered = with_alpha_mask(c, 0x42);
+    s.hover.edit().background = hovered;
+    // The deeper tint takes the text further from the tag's colour.
+    s.hover.edit().color = theme::readable_on_tint(c, hovered, 4.5);
   }
   return s;
 }
