@@ -256,6 +256,47 @@ QueryBuilder transaction_count_query(const core::TransactionFilter& filter) {
   return q;
 }
 
+namespace {
+
+RepoResult<uint64_t> count_matches(const SqliteRepository& repo, const core::TransactionFilter& filter) {
+  const QueryBuilder count_q = transaction_count_query(filter);
+  VEK_TRY(auto count, pooled_query(repo, count_q.sql(), count_q.params()));
+  if (count.empty() || count.front().size() == 0 || !count.front().at(0).integer())
+    return Err(stored::Error::decode("transaction count is not an integer"));
+  const int64_t n = *count.front().at(0).integer();
+  return n < 0 ? uint64_t{0} : static_cast<uint64_t>(n);
+}
+
+// All matches of each account on the page, in the order the accounts first appear. A page
+// that holds every match counts its own rows; otherwise one count per account, each along
+// that account's index range rather than one grouped pass over the whole table.
+RepoResult<std::vector<AccountCount>> count_accounts_of_page(const SqliteRepository& repo,
+                                                             const core::TransactionFilter& filter,
+                                                             const TransactionPage& page) {
+  std::vector<AccountCount> out;
+  for (const core::Transaction& t : page.rows) {
+    auto it = std::find_if(out.begin(), out.end(),
+                           [&](const AccountCount& c) { return c.account_id == t.account_id.str(); });
+    if (it == out.end())
+      out.push_back({t.account_id.str(), 1});
+    else
+      ++it->count;
+  }
+  if (page.offset == 0 && page.rows.size() == page.total_count) return out;
+  if (out.size() == 1 && filter.account_ids.size() == 1) {
+    out.front().count = page.total_count;
+    return out;
+  }
+  for (AccountCount& c : out) {
+    core::TransactionFilter one = filter;
+    one.account_ids = {core::AccountId(c.account_id)};
+    VEK_TRY(c.count, count_matches(repo, one));
+  }
+  return out;
+}
+
+}  // namespace
+
 RepoResult<TransactionPage> list_transactions_page(const SqliteRepository& repo,
                                                    const TransactionQuery& query) {
   TransactionPage page;
@@ -263,25 +304,21 @@ RepoResult<TransactionPage> list_transactions_page(const SqliteRepository& repo,
   if (query.filter.security_ids && query.filter.security_ids->empty()) return page;
 
   const QueryBuilder count_q = transaction_count_query(query.filter);
-  VEK_TRY(auto count, pooled_query(repo, count_q.sql(), count_q.params()));
-  if (count.empty() || count.front().size() == 0 || !count.front().at(0).integer())
-    return Err(stored::Error::decode("transaction count is not an integer"));
-  const int64_t n = *count.front().at(0).integer();
-  page.total_count = n < 0 ? 0 : static_cast<uint64_t>(n);
+  VEK_TRY(page.total_count, count_matches(repo, query.filter));
 
   if (const auto g = group_sort(query.sort); g && page.total_count >= kSortByGroupsFrom) {
     if (query.offset >= page.total_count) return page;
     const uint64_t limit = query.limit == 0 ? 1 : std::min(query.limit, kMaxTransactionPage);
     VEK_TRY(auto rows, page_by_groups(repo, query, *g, limit, query.offset));
     page.rows = std::move(rows);
-    return page;
+  } else {
+    const QueryBuilder rows_q =
+        transaction_page_query(query, page_along_date_index(repo, query, page.total_count));
+    VEK_TRY(auto conn, repo.connection());
+    VEK_TRY(auto decoded, decode_transactions_on(*conn, rows_q.sql(), rows_q.params()));
+    page.rows = std::move(decoded);
   }
-
-  const QueryBuilder rows_q =
-      transaction_page_query(query, page_along_date_index(repo, query, page.total_count));
-  VEK_TRY(auto conn, repo.connection());
-  VEK_TRY(auto decoded, decode_transactions_on(*conn, rows_q.sql(), rows_q.params()));
-  page.rows = std::move(decoded);
+  VEK_TRY(page.account_counts, count_accounts_of_page(repo, query.filter, page));
   return page;
 }
 

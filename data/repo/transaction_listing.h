@@ -4,6 +4,7 @@
 // count and the page's totals query, so all three apply the same conditions.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/records.h"
@@ -25,10 +26,19 @@ struct TransactionQuery {
   friend bool operator==(const TransactionQuery&, const TransactionQuery&) = default;
 };
 
+struct AccountCount {
+  std::string account_id;
+  uint64_t count = 0;
+  friend bool operator==(const AccountCount&, const AccountCount&) = default;
+};
+
 struct TransactionPage {
   std::vector<core::Transaction> rows;
   uint64_t total_count = 0;  // all matching rows, ignoring the page bounds
   uint64_t offset = 0;       // the request's, echoed
+  // All matching rows of each account the page shows (not of the others), in the order
+  // the accounts first appear: what a group of the page stands for.
+  std::vector<AccountCount> account_counts;
 };
 
 inline constexpr uint64_t kMaxTransactionPage = 5000;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <tuple>
 
@@ -328,10 +329,13 @@ class BruteForce {
  public:
   explicit BruteForce(std::vector<Listed> all) : all_(std::move(all)) {}
 
-  std::vector<std::string> page(const TransactionQuery& q, uint64_t* total) const {
+  std::vector<std::string> page(const TransactionQuery& q, uint64_t* total,
+                                std::map<std::string, uint64_t>* per_account = nullptr) const {
     std::vector<const Listed*> kept;
     for (const auto& l : all_)
       if (matches(l, q.filter)) kept.push_back(&l);
+    if (per_account)
+      for (const Listed* l : kept) ++(*per_account)[l->t.account_id.str()];
     std::sort(kept.begin(), kept.end(), [&](const Listed* a, const Listed* b) {
       const int c = compare(*a, *b, q.sort);
       if (c != 0) return q.sort_desc ? c > 0 : c < 0;
@@ -476,13 +480,20 @@ struct TransactionListing : PortfolioFixture {
 
   void expect_same(const TransactionQuery& q, const std::string& what) {
     uint64_t total = 0;
-    const auto expected = BruteForce(all).page(q, &total);
+    std::map<std::string, uint64_t> per_account;
+    const auto expected = BruteForce(all).page(q, &total, &per_account);
     auto page = list_transactions_page(*repo, q);
     ASSERT_TRUE(page.ok()) << what << ": " << page.error().fmt();
     std::vector<std::string> got;
     for (const auto& t : page->rows) got.push_back(t.id.str());
     EXPECT_EQ(got, expected) << what;
     EXPECT_EQ(page->total_count, total) << what;
+    // A group header counts every matching row of its account, not the page's: each
+    // account the page shows, and only those.
+    std::map<std::string, uint64_t> counted, expected_counts;
+    for (const AccountCount& c : page->account_counts) counted[c.account_id] = c.count;
+    for (const auto& t : page->rows) expected_counts[t.account_id.str()] = per_account[t.account_id.str()];
+    EXPECT_EQ(counted, expected_counts) << what;
     EXPECT_EQ(page->offset, q.offset) << what;
   }
 };

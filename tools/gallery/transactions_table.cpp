@@ -210,7 +210,7 @@ std::vector<Shot> page_shots(testing::Running& app) {
         loader = nullptr;
         page->hide_sweeps.set(0);
         s.loaded.transactions_page.set(app::state::TransactionsPageResult{
-            s.loaded.transactions_page.get_untracked()->sequence, {}, 0, {}, 0});
+            s.loaded.transactions_page.get_untracked()->sequence, {}, 0, {}, 0, {}});
       },
       [&] {
         loader = kept_loader;

@@ -138,7 +138,7 @@ class TransactionsPage : public ::testing::Test {
     main::DrainContext ctx;
     ctx.app = s;
     ctx.mailbox.write([&](main::UiMailbox& m) {
-      m.transactions_page.put(state::TransactionsPageResult{generation, rows, total, {}});
+      m.transactions_page.put(state::TransactionsPageResult{generation, rows, total, {}, 0, {}});
     });
     scope.run([&] { main::drain_ui_mailbox(ctx); });
   }
@@ -407,7 +407,7 @@ TEST_F(TransactionsPage, SummaryIsReplacedOnlyWhenItChanges) {
   totals.count = 3;
   totals.by_currency.push_back({core::Currency::USD, core::dec("10"), {}, {}, {}, {}, core::dec("-10")});
   auto put = [&](uint64_t g, state::TransactionTotals t) {
-    s.loaded.transactions_page.set(state::TransactionsPageResult{g, {}, t.count, t});
+    s.loaded.transactions_page.set(state::TransactionsPageResult{g, {}, t.count, t, 0, {}});
   };
   put(1, totals);
   EXPECT_EQ(*writes, 1);

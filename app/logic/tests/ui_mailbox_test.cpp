@@ -191,7 +191,7 @@ TEST_F(DrainFixture, OneRunAppliesEveryFieldInTheMailboxOrder) {
     m.tag_insights.put(state::TagInsights{{{"AAPL", nullptr}}, {}, std::nullopt});
     m.position_detail_b.put(state::PositionDetail{.security_id = "SEC"});
     m.security_research.put(std::make_shared<const state::SecurityResearch>());
-    m.transactions_page.put({1, {}, 0});
+    m.transactions_page.put({1, {}, 0, {}, 0, {}});
     m.position_detail_a.put(
         state::PositionDetail{.security_id = "SEC", .accounts = {{"ACC", "ACC", {}, {}}}});
     m.startup_ms.put(812);
@@ -433,14 +433,14 @@ TEST_F(DrainFixture, TheActivityLogKeepsTheLastFifty) {
 // ------------------------------------------------------------------------ page results and series
 
 TEST_F(DrainFixture, AnOlderTransactionsPageIsDroppedButStillEndsTheLoading) {
-  post([](UiMailbox& m) { m.transactions_page.put({5, {}, 50}); });
+  post([](UiMailbox& m) { m.transactions_page.put({5, {}, 50, {}, 0, {}}); });
   drain();
   s.loaded.transactions_loading.set(true);
-  post([](UiMailbox& m) { m.transactions_page.put({3, {}, 30}); });
+  post([](UiMailbox& m) { m.transactions_page.put({3, {}, 30, {}, 0, {}}); });
   drain();
   EXPECT_EQ(s.loaded.transactions_page.get_untracked()->total, 50u);
   EXPECT_FALSE(s.loaded.transactions_loading.get_untracked());
-  post([](UiMailbox& m) { m.transactions_page.put({5, {}, 55}); });
+  post([](UiMailbox& m) { m.transactions_page.put({5, {}, 55, {}, 0, {}}); });
   drain();
   EXPECT_EQ(s.loaded.transactions_page.get_untracked()->total, 55u) << "the same sequence replaces";
 }

@@ -13,12 +13,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/components/table/display_rows.h"
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
@@ -420,6 +422,32 @@ TEST(TransactionsPageEndToEnd, SearchesByTagThenFiltersExportsPagesNarrowsCopies
     ASSERT_TRUE(changed_and_landed(before));
     const uint64_t last_start = 100 * ((dividends - 1) / 100);
     EXPECT_EQ(s.loaded.transactions_page.get_untracked()->offset, last_start);
+    {
+      SCOPED_TRACE("each account's header counts all its matches, not the rows of this page");
+      const auto shown = s.loaded.transactions_page.get_untracked();
+      std::map<std::string, uint64_t> on_page;
+      for (const auto& r : shown->rows) ++on_page[r.account_id];
+      bool part_on_page = false;
+      for (const auto& [account, n] : on_page) {
+        data::repo::TransactionQuery one;
+        one.filter =
+            listing_query(TransactionsPageRequest{page.query.get_untracked(), {}, 0, kDefaultPageSize})
+                .filter;
+        one.filter.account_ids = {core::AccountId(account)};
+        one.limit = 1;
+        auto counted = data::repo::list_transactions_page(app.repository(), one);
+        ASSERT_TRUE(counted.ok()) << counted.error().fmt();
+        part_on_page = part_on_page || n < counted->total_count;
+        EXPECT_EQ(shown->account_counts.at(account), counted->total_count) << account;
+        // The table builds only the lines in view: the first group's header is at the top.
+        if (account != shown->rows.front().account_id) continue;
+        const QString header =
+            QString::fromStdString(components::table::rows_count_text(counted->total_count));
+        EXPECT_TRUE(app.wait_until([&] { return app.find_text(header) != nullptr; }))
+            << account << " " << header.toStdString() << " (" << n << " on the page)";
+      }
+      EXPECT_TRUE(part_on_page) << "the last page holds only some of an account's dividends";
+    }
 
     // Only the first row's account.
     auto menu_on_first_row = [&] {

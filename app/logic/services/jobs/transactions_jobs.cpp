@@ -171,6 +171,8 @@ void transactions_page_job(const JobEnv& env, const data::repo::TransactionQuery
     log::error(kLogTarget, "transactions page query failed: " + page.error().fmt());
   } else {
     result.total = page->total_count;
+    for (const data::repo::AccountCount& c : page->account_counts)
+      result.account_counts[c.account_id] = c.count;
   }
   if (!totals_read)
     log::error(kLogTarget, "transactions totals query failed: " + totals_read.error().fmt());

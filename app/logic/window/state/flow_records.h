@@ -260,7 +260,8 @@ struct TransactionsPageResult {
   std::vector<TransactionRow> rows;
   uint64_t total = 0;
   TransactionTotals totals{};
-  uint64_t offset = 0;  // of the first row among the matches
+  uint64_t offset = 0;                             // of the first row among the matches
+  std::map<std::string, uint64_t> account_counts;  // all matches per account id
   friend bool operator==(const TransactionsPageResult&, const TransactionsPageResult&) = default;
 };
 

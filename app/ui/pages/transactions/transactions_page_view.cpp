@@ -119,6 +119,15 @@ ui::toolkit::View* transactions_table(const TransactionsPageState& page, const s
     return accounts.with_untracked(
         [&](const std::vector<core::Account>& list) { return account_group(r, list); });
   };
+  // The page holds one page of the matches: a header counts all of its account's.
+  config.table.display.group_count = [published = s.loaded.transactions_page](const std::string& account) {
+    return published.with_untracked([&](const std::optional<state::TransactionsPageResult>& r) {
+      std::optional<uint64_t> n;
+      if (r)
+        if (auto it = r->account_counts.find(account); it != r->account_counts.end()) n = it->second;
+      return n;
+    });
+  };
   config.table.row_height = 36;
   config.table.content_width = least_row_width(*columns);
   config.table.double_click_activates = true;

@@ -139,6 +139,9 @@ struct DisplayInputs {
   std::function<bool(const Row&)> filter;                                  // none: every row
   std::function<std::pair<std::string, GroupInfo>(const Row&)> group_key;  // none: no groups
   std::function<std::vector<DisplayRow<Row>>(const std::string&)> group_extra;
+  // The rows a group stands for when the list holds only some of them (a paged listing);
+  // none: the rows it holds.
+  std::function<std::optional<uint64_t>(const std::string&)> group_count;
   bool group_header_flag = false;
 };
 
@@ -190,8 +193,9 @@ std::vector<DisplayRow<Row>> build_display_rows(const SharedList<Row>& shared,
   }
   out.reserve(working.size() + groups.size());
   for (auto& [key, bucket] : groups) {
-    out.emplace_back(
-        Group{key, std::move(bucket.info), rows_count_text(bucket.rows.size()), in.group_header_flag});
+    const std::optional<uint64_t> whole = in.group_count ? in.group_count(key) : std::nullopt;
+    out.emplace_back(Group{key, std::move(bucket.info), rows_count_text(whole ? *whole : bucket.rows.size()),
+                           in.group_header_flag});
     if (in.group_extra) {
       for (auto& extra : in.group_extra(key)) out.push_back(std::move(extra));
     }
