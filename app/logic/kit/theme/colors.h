@@ -70,8 +70,8 @@ Color ensure_contrast(Color fg, Color bg, double min_ratio);
 
 // The opaque colour a translucent `top` shows laid over the opaque `under`.
 Color laid_over(Color top, Color under);
-// `fg` moved by ensure_contrast until it reaches `min_ratio` on the translucent `tint` laid
-// over each of the page and the card.
+// `fg` moved just far enough to reach `min_ratio` on the translucent `tint` laid over each
+// of the page and the card (readable_on).
 Color readable_on_tint(Color fg, Color tint, double min_ratio);
 
 // The colour with its alpha multiplied by `factor`, rounded to the nearest integer and kept
