@@ -538,7 +538,9 @@ TEST_F(TagsPageView, TagChipsHoverTheirBackgroundAndReportOneClick) {
   const QSize before = chips[1]->size();
   chips[1]->pin_states(ui::toolkit::ViewStates{.hovered = true});
   EXPECT_EQ(chips[1]->effective_style().background->a, teal.a & 0x42);
-  EXPECT_EQ(chips[1]->effective_style().color, teal);
+  // The text keeps the tag's hue, moved until it reads on the deeper tint.
+  EXPECT_EQ(chips[1]->effective_style().color,
+            app::theme::readable_on_tint(teal, *chips[1]->effective_style().background, 4.5));
   EXPECT_EQ(chips[1]->size(), before);
   chips[1]->pin_states(std::nullopt);
 
