@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/logic/kit/animation/scheduler.h"
-#include "app/logic/pages/customize/helpers.h"
 #include "app/logic/window/catalog/catalog.h"
+#include "app/logic/window/customize/helpers.h"
 #include "app/ui/pages/modules/module_stack_view.h"
 #include "app/ui/pages/modules/security_stack_page.h"
 #include "app/ui/window/frame/context_menu_view.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/customize/helpers.h"
 #include "app/logic/pages/overview_grid/widgets.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/catalog/surface_lists.h"
+#include "app/logic/window/customize/helpers.h"
 #include "app/logic/window/state/default_prefs.h"
 
 namespace vek::app::customize {

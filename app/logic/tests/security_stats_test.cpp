@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/logic/kit/charts/column_chart.h"
-#include "app/logic/pages/customize/helpers.h"
 #include "app/logic/pages/security/compact_header.h"
 #include "app/logic/pages/security/drawer_sections.h"
 #include "app/logic/pages/security/header_stats.h"
@@ -14,6 +13,7 @@
 #include "app/logic/pages/tags/modules/members_table.h"
 #include "app/logic/tests/chart_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/customize/helpers.h"
 #include "app/logic/window/state/default_prefs.h"
 #include "core/datetime.h"
 

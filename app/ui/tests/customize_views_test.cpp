@@ -15,8 +15,8 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/allocation/member_list_view.h"
-#include "app/ui/pages/customize/helpers_view.h"
 #include "app/ui/tests/offscreen_app.h"
+#include "app/ui/window/customize/helpers_view.h"
 
 namespace vek::app::ui {
 namespace {

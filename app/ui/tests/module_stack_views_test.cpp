@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/customize/helpers.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/catalog/catalog.h"
+#include "app/logic/window/customize/helpers.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/modules/module_stack_view.h"

@@ -6,8 +6,8 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/customize/helpers.h"
 #include "app/logic/pages/security/styles.h"
+#include "app/logic/window/customize/helpers.h"
 #include "log/log.h"
 
 namespace vek::app::modules {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/logic/kit/animation/scheduler.h"
-#include "app/logic/pages/customize/helpers.h"
+#include "app/logic/window/customize/helpers.h"
 
 namespace vek::app::modules {
 

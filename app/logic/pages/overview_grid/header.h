@@ -12,9 +12,9 @@
 
 #include "app/logic/kit/geometry.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/customize/helpers.h"
 #include "app/logic/pages/overview_grid/metric_catalog.h"
 #include "app/logic/pages/overview_grid/ops.h"
+#include "app/logic/window/customize/helpers.h"
 #include "app/logic/window/state/app_state.h"
 
 namespace vek::app::overview_grid {

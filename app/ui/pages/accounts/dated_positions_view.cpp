@@ -21,7 +21,7 @@
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/turns.h"
-#include "app/ui/pages/customize/helpers_view.h"
+#include "app/ui/window/customize/helpers_view.h"
 #include "core/currency.h"
 
 namespace vek::app::accounts {

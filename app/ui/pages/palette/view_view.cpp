@@ -40,7 +40,7 @@
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/customize/helpers_view.h"
+#include "app/ui/window/customize/helpers_view.h"
 #include "app/ui/window/frame/layer.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"

@@ -12,9 +12,9 @@
 #include "app/ui/kit/sortable/card_strip.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/customize/helpers_view.h"
 #include "app/ui/pages/overview_grid/grid_view.h"
 #include "app/ui/pages/performance/metric_cards_view.h"
+#include "app/ui/window/customize/helpers_view.h"
 
 namespace vek::app::ui::performance {
 

@@ -15,10 +15,10 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/pages/accounts/holding_history_view.h"
-#include "app/ui/pages/customize/helpers_view.h"
 #include "app/ui/pages/security/dividends_view.h"
 #include "app/ui/pages/security/lots_view.h"
 #include "app/ui/pages/security/security_notes_view.h"
+#include "app/ui/window/customize/helpers_view.h"
 
 namespace vek::app::security {
 

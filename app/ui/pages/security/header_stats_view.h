@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "app/logic/pages/customize/helpers.h"
 #include "app/logic/pages/security/header_stats.h"
+#include "app/logic/window/customize/helpers.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 

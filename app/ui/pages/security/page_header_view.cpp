@@ -11,9 +11,9 @@
 #include "app/logic/pages/security/tiles.h"
 #include "app/ui/kit/components/chips.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/pages/customize/helpers_view.h"
 #include "app/ui/pages/security/pill_label_view.h"
 #include "app/ui/pages/security/shared_widgets_view.h"
+#include "app/ui/window/customize/helpers_view.h"
 
 namespace vek::app::security {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string_view>
 
-#include "app/logic/pages/customize/helpers.h"
 #include "app/logic/pages/security/research_bar.h"
+#include "app/logic/window/customize/helpers.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 

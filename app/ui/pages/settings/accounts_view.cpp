@@ -23,9 +23,9 @@
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/width_watch.h"
-#include "app/ui/pages/customize/helpers_view.h"
 #include "app/ui/pages/settings/rows_view.h"
 #include "app/ui/pages/settings/section_parts.h"
+#include "app/ui/window/customize/helpers_view.h"
 #include "app/ui/window/frame/wrapped_label.h"
 
 namespace vek::app::ui::settings {

@@ -16,10 +16,10 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/customize/helpers_view.h"
 #include "app/ui/pages/settings/rows_view.h"
 #include "app/ui/pages/settings/section_parts.h"
 #include "app/ui/pages/settings/sections_view.h"
+#include "app/ui/window/customize/helpers_view.h"
 #include "data/themes/load.h"
 
 namespace vek::app::ui::settings {

@@ -12,9 +12,9 @@
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/components/toggle_switch.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/pages/customize/helpers_view.h"
 #include "app/ui/pages/settings/accounts_view.h"
 #include "app/ui/pages/settings/rows_view.h"
+#include "app/ui/window/customize/helpers_view.h"
 
 namespace vek::app::ui::settings {
 

@@ -5,10 +5,10 @@
 #include "app/logic/pages/settings/shortcut_editor.h"
 #include "app/ui/kit/components/toggle_switch.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/pages/customize/helpers_view.h"
 #include "app/ui/pages/settings/rows_view.h"
 #include "app/ui/pages/settings/section_parts.h"
 #include "app/ui/pages/settings/sections_view.h"
+#include "app/ui/window/customize/helpers_view.h"
 #include "data/config/config_store.h"
 
 namespace vek::app::ui::settings {

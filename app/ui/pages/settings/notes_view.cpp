@@ -16,9 +16,9 @@
 #include "app/ui/kit/components/toggle_switch.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/customize/helpers_view.h"
 #include "app/ui/pages/settings/rows_view.h"
 #include "app/ui/pages/settings/section_parts.h"
+#include "app/ui/window/customize/helpers_view.h"
 #include "app/ui/window/frame/wrapped_label.h"
 #include "core/config/config.h"
 

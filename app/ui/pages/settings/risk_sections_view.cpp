@@ -10,10 +10,10 @@
 #include "app/ui/kit/components/toggle_switch.h"
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/pages/customize/helpers_view.h"
 #include "app/ui/pages/settings/rows_view.h"
 #include "app/ui/pages/settings/section_parts.h"
 #include "app/ui/pages/settings/sections_view.h"
+#include "app/ui/window/customize/helpers_view.h"
 #include "data/dirs.h"
 #include "log/log.h"
 

@@ -6,7 +6,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/ui/kit/components/select.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/pages/customize/helpers_view.h"
+#include "app/ui/window/customize/helpers_view.h"
 
 namespace vek::app::ui::settings {
 

@@ -22,7 +22,6 @@
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/width_watch.h"
-#include "app/ui/pages/customize/helpers_view.h"
 #include "app/ui/pages/settings/about_view.h"
 #include "app/ui/pages/settings/accounts_view.h"
 #include "app/ui/pages/settings/agents_view.h"
@@ -35,6 +34,7 @@
 #include "app/ui/pages/settings/sync_view.h"
 #include "app/ui/pages/settings/tags_view.h"
 #include "app/ui/pages/settings/usage_view.h"
+#include "app/ui/window/customize/helpers_view.h"
 #include "app/ui/window/frame/dialog_host.h"
 #include "app/ui/window/frame/wrapped_label.h"
 

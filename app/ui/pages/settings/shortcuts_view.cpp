@@ -7,9 +7,9 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/settings/shortcut_editor.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/pages/customize/helpers_view.h"
 #include "app/ui/pages/settings/section_parts.h"
 #include "app/ui/pages/settings/sections_view.h"
+#include "app/ui/window/customize/helpers_view.h"
 
 namespace vek::app::ui::settings {
 

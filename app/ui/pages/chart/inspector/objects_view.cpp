@@ -15,7 +15,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
-#include "app/ui/pages/customize/helpers_view.h"
+#include "app/ui/window/customize/helpers_view.h"
 
 namespace vek::app::ui {
 

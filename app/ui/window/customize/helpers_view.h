@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/logic/kit/sortable/card_grid.h"
-#include "app/logic/pages/customize/helpers.h"
+#include "app/logic/window/customize/helpers.h"
 #include "app/ui/kit/sortable/card_strip.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"

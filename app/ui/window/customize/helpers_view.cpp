@@ -1,4 +1,4 @@
-#include "app/ui/pages/customize/helpers_view.h"
+#include "app/ui/window/customize/helpers_view.h"
 
 #include <utility>
 #include <vector>

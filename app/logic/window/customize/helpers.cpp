@@ -1,4 +1,4 @@
-#include "app/logic/pages/customize/helpers.h"
+#include "app/logic/window/customize/helpers.h"
 
 #include <algorithm>
 #include <utility>
