@@ -12,8 +12,8 @@
 #include "app/logic/services/workers/value_series.h"
 #include "app/ui/kit/charts/hover_row.h"
 #include "app/ui/kit/components/quote_card.h"
-#include "app/ui/pages/chart/brush_view.h"
-#include "app/ui/pages/chart/ribbon_view.h"
+#include "app/ui/window/charts/brush_view.h"
+#include "app/ui/window/charts/ribbon_view.h"
 #include "bench/support/portfolio.h"
 #include "tools/gallery/sheet.h"
 

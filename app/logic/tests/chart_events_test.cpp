@@ -10,7 +10,7 @@
 
 #include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/pages/chart/events.h"
-#include "app/logic/pages/chart/events_store.h"
+#include "app/logic/window/charts/events_store.h"
 
 namespace vek::app {
 namespace {

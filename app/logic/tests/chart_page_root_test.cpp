@@ -8,11 +8,11 @@
 
 #include "app/logic/kit/components/empty_state.h"
 #include "app/logic/kit/components/tabs.h"
-#include "app/logic/pages/chart/events_store.h"
 #include "app/logic/pages/chart/pane_splitter.h"
 #include "app/logic/pages/chart/shell/page_root.h"
 #include "app/logic/pages/chart/workspace.h"
 #include "app/logic/tests/chart_workspace_fixture.h"
+#include "app/logic/window/charts/events_store.h"
 #include "core/keymap/keymap.h"
 
 namespace vek::app {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/logic/kit/charts/chart_dates.h"
-#include "app/logic/pages/chart/chart_pane.h"
-#include "app/logic/pages/chart/date_range_inputs.h"
 #include "app/logic/pages/chart/page_state.h"
 #include "app/logic/pages/chart/shell/pan_zoom.h"
 #include "app/logic/pages/chart/workspace.h"
+#include "app/logic/window/charts/chart_pane.h"
+#include "app/logic/window/charts/date_range_inputs.h"
 #include "app/logic/window/state/app_state.h"
 #include "data/clock.h"
 

@@ -15,8 +15,8 @@
 #include "app/logic/pages/chart/anchor_inputs.h"
 #include "app/logic/pages/chart/chart_calendar_overlay.h"
 #include "app/logic/pages/chart/chart_inputs.h"
-#include "app/logic/pages/chart/date_range_inputs.h"
 #include "app/logic/pages/chart/shell/range_panel.h"
+#include "app/logic/window/charts/date_range_inputs.h"
 #include "app/logic/window/state/app_state.h"
 
 namespace vek::app {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/logic/kit/charts/chart_dates.h"
-#include "app/logic/pages/chart/ribbon.h"
 #include "app/logic/tests/chart_fixture.h"
+#include "app/logic/window/charts/ribbon.h"
 
 namespace vek::app {
 namespace {

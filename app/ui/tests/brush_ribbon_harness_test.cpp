@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/logic/kit/charts/chart_dates.h"
-#include "app/logic/pages/chart/events_store.h"
+#include "app/logic/window/charts/events_store.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/pages/chart/brush_view.h"
-#include "app/ui/pages/chart/ribbon_view.h"
+#include "app/ui/window/charts/brush_view.h"
+#include "app/ui/window/charts/ribbon_view.h"
 
 namespace vek::app::testing {
 namespace {

@@ -23,9 +23,9 @@
 #include "app/ui/kit/components/quote_card.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/pages/chart/brush_view.h"
-#include "app/ui/pages/chart/ribbon_view.h"
 #include "app/ui/tests/widget_suite.h"
+#include "app/ui/window/charts/brush_view.h"
+#include "app/ui/window/charts/ribbon_view.h"
 
 namespace vek::app::ui {
 namespace {

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/pages/chart/events_store.h"
 #include "app/logic/services/wiring/window_wiring.h"
+#include "app/logic/window/charts/events_store.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "app/tests/vek_harness.h"
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/tests/vek_harness.h"
-#include "app/ui/pages/chart/brush_view.h"
 #include "app/ui/tests/real_pointer.h"
+#include "app/ui/window/charts/brush_view.h"
 #include "app/ui/window/main_window.h"
 #include "data/net/environment.h"
 #include "data/repo/prices.h"

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/pages/chart/events_store.h"
 #include "app/logic/pages/chart/shell/pan_zoom.h"
 #include "app/logic/pages/performance/range_effects.h"
+#include "app/logic/window/charts/events_store.h"
 #include "bench/support/portfolio.h"
 
 namespace {

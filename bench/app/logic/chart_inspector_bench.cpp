@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/chart/events_store.h"
 #include "app/logic/pages/chart/shell/inspector_effects.h"
+#include "app/logic/window/charts/events_store.h"
 #include "bench/support/portfolio.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/ui/pages/chart/brush_view.h"
-#include "app/ui/pages/chart/ribbon_view.h"
 #include "app/ui/tests/offscreen_app.h"
+#include "app/ui/window/charts/brush_view.h"
+#include "app/ui/window/charts/ribbon_view.h"
 #include "reactive/reactive.h"
 
 namespace {

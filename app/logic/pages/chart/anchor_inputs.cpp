@@ -3,7 +3,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/chart/date_range_inputs.h"
+#include "app/logic/window/charts/date_range_inputs.h"
 
 namespace vek::app::chart_pane {
 

@@ -16,7 +16,7 @@
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/components/month_grid.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/chart/date_range_inputs.h"
+#include "app/logic/window/charts/date_range_inputs.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/chart/time_range.h"
 #include "reactive/reactive.h"

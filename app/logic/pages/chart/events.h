@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/logic/pages/chart/events_store.h"
+#include "app/logic/window/charts/events_store.h"
 #include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/records.h"
 #include "core/chart/workspace.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/logic/pages/chart/chart_pane.h"
+#include "app/logic/window/charts/chart_pane.h"
 #include "app/logic/window/state/flow_records.h"
 #include "core/chart/indicator.h"
 

@@ -9,8 +9,8 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/chart/chart_pane.h"
 #include "app/logic/pages/chart/inspector/catalog.h"
+#include "app/logic/window/charts/chart_pane.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/logic/pages/chart/chart_pane.h"
 #include "app/logic/pages/chart/resolver.h"
+#include "app/logic/window/charts/chart_pane.h"
 
 namespace vek::app::chart_page {
 

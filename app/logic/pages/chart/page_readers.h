@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/logic/kit/state/pane_selection.h"
-#include "app/logic/pages/chart/events_store.h"
+#include "app/logic/window/charts/events_store.h"
 #include "app/logic/window/state/records.h"
 #include "core/chart/workspace.h"
 #include "core/records.h"

@@ -13,7 +13,7 @@
 
 #include "app/logic/kit/state/overlays.h"
 #include "app/logic/kit/state/pane_selection.h"
-#include "app/logic/pages/chart/events_store.h"
+#include "app/logic/window/charts/events_store.h"
 #include "app/logic/window/state/chart_state.h"
 #include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/records.h"

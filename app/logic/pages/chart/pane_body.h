@@ -19,9 +19,9 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/charts/line_chart.h"
-#include "app/logic/pages/chart/chart_pane.h"
-#include "app/logic/pages/chart/events_store.h"
 #include "app/logic/pages/chart/indicator_cache.h"
+#include "app/logic/window/charts/chart_pane.h"
+#include "app/logic/window/charts/events_store.h"
 #include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/signals.h"

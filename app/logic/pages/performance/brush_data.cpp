@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "app/logic/kit/charts/chart_dates.h"
-#include "app/logic/pages/chart/chart_pane.h"
-#include "app/logic/pages/chart/date_range_inputs.h"
 #include "app/logic/pages/performance/loading.h"
 #include "app/logic/pages/performance/range_effects.h"
+#include "app/logic/window/charts/chart_pane.h"
+#include "app/logic/window/charts/date_range_inputs.h"
 
 namespace vek::app::performance {
 

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/pages/chart/brush.h"
-#include "app/logic/pages/chart/ribbon.h"
 #include "app/logic/pages/performance/page_state.h"
 #include "app/logic/pages/performance/series.h"
+#include "app/logic/window/charts/brush.h"
+#include "app/logic/window/charts/ribbon.h"
 #include "app/logic/window/state/history_state.h"
 
 namespace vek::app::performance {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/chart/events_store.h"
+#include "app/logic/window/charts/events_store.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/signals.h"
 #include "core/chart/time_range.h"

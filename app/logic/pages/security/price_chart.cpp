@@ -7,8 +7,8 @@
 
 #include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/pages/chart/events_store.h"
 #include "app/logic/pages/security/snapshots.h"
+#include "app/logic/window/charts/events_store.h"
 #include "core/unicode.h"
 
 namespace vek::app::security {

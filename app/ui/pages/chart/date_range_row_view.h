@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/logic/pages/chart/date_range_inputs.h"
+#include "app/logic/window/charts/date_range_inputs.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::chart {

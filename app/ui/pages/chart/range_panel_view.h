@@ -2,8 +2,8 @@
 // The range menu's content: nine preset buttons in three rows, a divider and the
 // date-range row; and one preset button, which the pane header's preset row uses too.
 
-#include "app/logic/pages/chart/date_range_inputs.h"
 #include "app/logic/pages/chart/shell/range_panel.h"
+#include "app/logic/window/charts/date_range_inputs.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::chart {

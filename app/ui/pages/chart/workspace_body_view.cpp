@@ -28,14 +28,14 @@
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/pages/chart/brush_view.h"
 #include "app/ui/pages/chart/inspector/events_panel_view.h"
 #include "app/ui/pages/chart/inspector/indicator_picker_view.h"
 #include "app/ui/pages/chart/inspector/objects_view.h"
 #include "app/ui/pages/chart/inspector_panel_view.h"
-#include "app/ui/pages/chart/ribbon_view.h"
 #include "app/ui/pages/notes/editor/note_editor_dialog.h"
 #include "app/ui/pages/notes/editor/note_editor_view.h"
+#include "app/ui/window/charts/brush_view.h"
+#include "app/ui/window/charts/ribbon_view.h"
 
 namespace vek::app::ui::chart_shell {
 

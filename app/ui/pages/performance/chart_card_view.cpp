@@ -15,9 +15,9 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/tooltip.h"
-#include "app/ui/pages/chart/brush_view.h"
-#include "app/ui/pages/chart/ribbon_view.h"
 #include "app/ui/pages/performance/page_view.h"
+#include "app/ui/window/charts/brush_view.h"
+#include "app/ui/window/charts/ribbon_view.h"
 
 namespace vek::app::ui::performance {
 

@@ -1,6 +1,6 @@
 #include "app/logic/pages/chart/inspector/indicator_picker.h"
 
-#include "app/logic/pages/chart/chart_pane.h"
+#include "app/logic/window/charts/chart_pane.h"
 
 namespace vek::app::inspector {
 

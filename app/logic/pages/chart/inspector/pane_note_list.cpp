@@ -10,9 +10,9 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/chart/date_range_inputs.h"
 #include "app/logic/pages/chart/inspector/events_panel.h"
 #include "app/logic/pages/tags/picker_styles.h"
+#include "app/logic/window/charts/date_range_inputs.h"
 
 namespace vek::app::inspector {
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <set>
 
-#include "app/logic/pages/chart/chart_pane.h"
+#include "app/logic/window/charts/chart_pane.h"
 
 namespace vek::app::freshness {
 

@@ -5,13 +5,13 @@
 #include <memory>
 #include <set>
 
-#include "app/logic/pages/chart/brush.h"
-#include "app/logic/pages/chart/chart_pane.h"
-#include "app/logic/pages/chart/date_range_inputs.h"
 #include "app/logic/pages/chart/events.h"
-#include "app/logic/pages/chart/events_store.h"
 #include "app/logic/pages/chart/pane_view.h"
-#include "app/logic/pages/chart/ribbon.h"
+#include "app/logic/window/charts/brush.h"
+#include "app/logic/window/charts/chart_pane.h"
+#include "app/logic/window/charts/date_range_inputs.h"
+#include "app/logic/window/charts/events_store.h"
+#include "app/logic/window/charts/ribbon.h"
 
 namespace vek::app::chart_shell {
 

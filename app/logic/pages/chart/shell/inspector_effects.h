@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/logic/kit/state/pane_selection.h"
-#include "app/logic/pages/chart/brush.h"
-#include "app/logic/pages/chart/events_store.h"
-#include "app/logic/pages/chart/ribbon.h"
+#include "app/logic/window/charts/brush.h"
+#include "app/logic/window/charts/events_store.h"
+#include "app/logic/window/charts/ribbon.h"
 #include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/records.h"
 #include "core/chart/workspace.h"

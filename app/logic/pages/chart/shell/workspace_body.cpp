@@ -4,8 +4,8 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/chart/chart_pane.h"
 #include "app/logic/pages/chart/page_readers.h"
+#include "app/logic/window/charts/chart_pane.h"
 
 namespace vek::app::chart_shell {
 

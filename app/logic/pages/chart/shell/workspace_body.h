@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/chart/ribbon.h"
+#include "app/logic/window/charts/ribbon.h"
 #include "app/logic/window/state/records.h"
 #include "core/chart/workspace.h"
 #include "core/records.h"

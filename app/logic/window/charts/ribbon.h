@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/logic/kit/charts/scene.h"
-#include "app/logic/pages/chart/events_store.h"
+#include "app/logic/window/charts/events_store.h"
 #include "core/chart/time_range.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"

@@ -1,4 +1,4 @@
-#include "app/ui/pages/chart/ribbon_view.h"
+#include "app/ui/window/charts/ribbon_view.h"
 
 #include <QMouseEvent>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "app/logic/pages/chart/date_range_inputs.h"
+#include "app/logic/window/charts/date_range_inputs.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/logic/pages/chart/events_store.h"
+#include "app/logic/window/charts/events_store.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "app/logic/pages/chart/ribbon.h"
+#include "app/logic/window/charts/ribbon.h"
 
 #include <algorithm>
 #include <cmath>

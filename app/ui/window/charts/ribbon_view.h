@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/pages/chart/ribbon.h"
+#include "app/logic/window/charts/ribbon.h"
 #include "app/ui/kit/charts/chart_widget.h"
 
 namespace vek::app::platform {

@@ -1,4 +1,4 @@
-#include "app/logic/pages/chart/brush.h"
+#include "app/logic/window/charts/brush.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/charts/downsample.h"
 #include "app/logic/kit/charts/event_pins.h"
-#include "app/logic/pages/chart/ribbon.h"
+#include "app/logic/window/charts/ribbon.h"
 #include "core/chart/range.h"
 
 namespace vek::app::brush {

@@ -1,4 +1,4 @@
-#include "app/logic/pages/chart/chart_pane.h"
+#include "app/logic/window/charts/chart_pane.h"
 
 #include <algorithm>
 #include <array>

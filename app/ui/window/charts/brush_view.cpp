@@ -1,4 +1,4 @@
-#include "app/ui/pages/chart/brush_view.h"
+#include "app/ui/window/charts/brush_view.h"
 
 #include <QMouseEvent>
 #include <QPointer>

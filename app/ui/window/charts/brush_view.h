@@ -3,7 +3,7 @@
 // the strip's handlers. The press takes Qt's implicit grab, so a drag keeps its moves and
 // its release when the pointer leaves the strip.
 
-#include "app/logic/pages/chart/brush.h"
+#include "app/logic/window/charts/brush.h"
 #include "app/ui/kit/charts/chart_widget.h"
 
 namespace vek::app::ui::chart {
