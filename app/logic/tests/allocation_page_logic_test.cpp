@@ -7,7 +7,7 @@
 #include "app/logic/pages/allocation/accounts_filter.h"
 #include "app/logic/pages/allocation/chart_host.h"
 #include "app/logic/pages/allocation/page_state.h"
-#include "app/logic/pages/performance/account_scope.h"
+#include "app/logic/window/performance/account_scope.h"
 #include "core/config/config.h"
 #include "core/money_fmt.h"
 #include "core/num_fmt.h"

@@ -15,11 +15,11 @@
 #include "app/logic/pages/overview_grid/gallery.h"
 #include "app/logic/pages/overview_grid/header.h"
 #include "app/logic/pages/overview_grid/menus.h"
-#include "app/logic/pages/performance/metrics_panel.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/frame/context_menu.h"
+#include "app/logic/window/performance/metrics_panel.h"
 
 namespace vek::app::overview_grid {
 namespace {

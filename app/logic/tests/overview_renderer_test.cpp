@@ -22,10 +22,10 @@
 #include "app/logic/pages/overview_grid/risk_rows.h"
 #include "app/logic/pages/overview_grid/styles.h"
 #include "app/logic/pages/overview_grid/tags_widget.h"
-#include "app/logic/pages/performance/metrics_panel.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/catalog/catalog.h"
+#include "app/logic/window/performance/metrics_panel.h"
 #include "core/theme/token.h"
 #include "data/themes/load.h"
 

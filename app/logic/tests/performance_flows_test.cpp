@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/performance/flows.h"
-#include "app/logic/pages/performance/settings.h"
 #include "app/logic/window/display/transaction_row.h"
+#include "app/logic/window/performance/flows.h"
+#include "app/logic/window/performance/settings.h"
 #include "core/ledger_cash.h"
 
 namespace vek::app::performance {

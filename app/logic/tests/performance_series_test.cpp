@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/performance/flows.h"
-#include "app/logic/pages/performance/series.h"
+#include "app/logic/window/performance/flows.h"
+#include "app/logic/window/performance/series.h"
 
 namespace vek::app::performance {
 namespace {

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/pages/performance/flows.h"
 #include "app/logic/pages/performance/widgets/bodies.h"
 #include "app/logic/pages/performance/widgets/computations.h"
 #include "app/logic/pages/performance/widgets/strip.h"
 #include "app/logic/startup/preference_restore.h"
 #include "app/logic/support/panic_hook.h"
+#include "app/logic/window/performance/flows.h"
 #include "data/clock.h"
 #include "data/runtime.h"
 

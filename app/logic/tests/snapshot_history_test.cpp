@@ -14,9 +14,9 @@
 #include <tuple>
 #include <utility>
 
-#include "app/logic/pages/performance/flows.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/services/workers/snapshot/series.h"
+#include "app/logic/window/performance/flows.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holdings.h"
 #include "data/repo/prices.h"

@@ -9,9 +9,9 @@
 #include <map>
 #include <span>
 
-#include "app/logic/pages/performance/flows.h"
 #include "app/logic/services/workers/snapshot/gains.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
+#include "app/logic/window/performance/flows.h"
 #include "data/db/db.h"
 #include "data/repo/holdings.h"
 #include "data/repo/transactions.h"

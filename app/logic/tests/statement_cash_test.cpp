@@ -13,8 +13,8 @@
 
 #include "agent/bridge/supervisor.h"
 #include "agent/tools/portfolio.h"
-#include "app/logic/pages/performance/flows.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
+#include "app/logic/window/performance/flows.h"
 #include "data/import_commit/commit.h"
 #include "data/import_commit/prepare.h"
 #include "data/import_csv/reader.h"

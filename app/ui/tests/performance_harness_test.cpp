@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/performance/flows.h"
-#include "app/logic/pages/performance/series.h"
 #include "app/logic/services/workers/value_series.h"
+#include "app/logic/window/performance/flows.h"
+#include "app/logic/window/performance/series.h"
 #include "app/tests/vek_harness.h"
 #include "bench/support/portfolio.h"
 #include "core/ledger_cash.h"

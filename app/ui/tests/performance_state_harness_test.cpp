@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/performance/flows.h"
 #include "app/logic/pages/performance/page_state.h"
-#include "app/logic/pages/performance/settings.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/performance/flows.h"
+#include "app/logic/window/performance/settings.h"
 #include "app/tests/vek_harness.h"
 #include "bench/support/portfolio.h"
 #include "core/decimal.h"

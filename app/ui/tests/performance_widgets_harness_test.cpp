@@ -20,9 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/pages/performance/flows.h"
 #include "app/logic/pages/performance/page_state.h"
 #include "app/logic/pages/performance/widgets/strip.h"
+#include "app/logic/window/performance/flows.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/performance/flows.h"
-#include "app/logic/pages/performance/series.h"
 #include "app/logic/services/workers/snapshot/series.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
+#include "app/logic/window/performance/flows.h"
+#include "app/logic/window/performance/series.h"
 #include "bench/support/portfolio.h"
 #include "core/theme/theme.h"
 #include "core/valuation.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/logic/pages/overview_grid/derivation.h"
-#include "app/logic/pages/performance/flows.h"
-#include "app/logic/pages/performance/series.h"
+#include "app/logic/window/performance/flows.h"
+#include "app/logic/window/performance/series.h"
 #include "app/logic/window/state/app_state.h"
 #include "bench/app/logic/performance_bed.h"
 #include "bench/support/portfolio.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/logic/kit/components/popovers.h"
-#include "app/logic/pages/performance/account_scope.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/display/account_names.h"
+#include "app/logic/window/performance/account_scope.h"
 #include "core/money.h"
 
 namespace vek::app::allocation {

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "app/logic/kit/charts/range_labels.h"
-#include "app/logic/pages/performance/settings.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/performance/settings.h"
 #include "app/logic/window/state/network_state.h"
 #include "core/datetime.h"
 

@@ -17,10 +17,10 @@
 
 #include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/pages/overview_grid/page.h"
-#include "app/logic/pages/performance/derivation_runs.h"
-#include "app/logic/pages/performance/flows.h"
-#include "app/logic/pages/performance/series.h"
 #include "app/logic/support/perf/perf.h"
+#include "app/logic/window/performance/derivation_runs.h"
+#include "app/logic/window/performance/flows.h"
+#include "app/logic/window/performance/series.h"
 #include "core/chart/time_range.h"
 
 namespace vek::app::overview_grid {

@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/logic/pages/performance/metrics_panel.h"
+#include "app/logic/window/performance/metrics_panel.h"
 #include "app/logic/window/state/app_state.h"
 
 namespace vek::app::overview_grid {

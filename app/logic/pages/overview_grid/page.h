@@ -19,8 +19,8 @@
 #include "app/logic/kit/sortable/state.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/pages/overview_grid/widgets.h"
-#include "app/logic/pages/performance/derivation_runs.h"
-#include "app/logic/pages/performance/series.h"
+#include "app/logic/window/performance/derivation_runs.h"
+#include "app/logic/window/performance/series.h"
 #include "app/logic/window/state/app_state.h"
 
 namespace vek::app::overview_grid {

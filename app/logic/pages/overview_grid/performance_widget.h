@@ -10,7 +10,7 @@
 #include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/pages/overview_grid/values.h"
 #include "app/logic/pages/overview_grid/widgets.h"
-#include "app/logic/pages/performance/series.h"
+#include "app/logic/window/performance/series.h"
 #include "core/chart/time_range.h"
 #include "core/datetime.h"
 #include "data/config/pref_lists.h"

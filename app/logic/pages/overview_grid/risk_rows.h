@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/performance/metrics_panel.h"
-#include "app/logic/pages/performance/series.h"
+#include "app/logic/window/performance/metrics_panel.h"
+#include "app/logic/window/performance/series.h"
 #include "core/theme/token.h"
 
 namespace vek::app::overview_grid {

@@ -9,9 +9,9 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/overview_grid/layout.h"
-#include "app/logic/pages/performance/metrics_panel.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/customize/helpers.h"
+#include "app/logic/window/performance/metrics_panel.h"
 #include "core/config/sections.h"
 #include "core/money_fmt.h"
 #include "core/num_fmt.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/logic/pages/performance/page_state.h"
-#include "app/logic/pages/performance/series.h"
 #include "app/logic/window/charts/brush.h"
 #include "app/logic/window/charts/ribbon.h"
+#include "app/logic/window/performance/series.h"
 #include "app/logic/window/state/history_state.h"
 
 namespace vek::app::performance {

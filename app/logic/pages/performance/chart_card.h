@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/performance/series.h"
+#include "app/logic/window/performance/series.h"
 #include "core/chart/time_range.h"
 #include "core/datetime.h"
 #include "core/records.h"

@@ -5,8 +5,8 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/performance/account_scope.h"
 #include "app/logic/window/display/account_names.h"
+#include "app/logic/window/performance/account_scope.h"
 
 namespace vek::app::performance {
 

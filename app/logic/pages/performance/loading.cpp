@@ -9,9 +9,9 @@
 #include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/kit/charts/ticks.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/pages/performance/flows.h"
-#include "app/logic/pages/performance/settings.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/performance/flows.h"
+#include "app/logic/window/performance/settings.h"
 #include "core/siphash.h"
 
 namespace vek::app::performance {

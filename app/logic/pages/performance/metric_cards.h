@@ -10,8 +10,8 @@
 
 #include "app/logic/kit/components/view_callbacks.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/performance/metrics_panel.h"
 #include "app/logic/window/customize/helpers.h"
+#include "app/logic/window/performance/metrics_panel.h"
 
 namespace vek::app::sortable {
 struct SortableState;

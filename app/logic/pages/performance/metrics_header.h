@@ -9,8 +9,8 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/performance/series.h"
 #include "app/logic/window/customize/helpers.h"
+#include "app/logic/window/performance/series.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/job_slots.h"
 

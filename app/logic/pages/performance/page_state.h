@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/logic/kit/charts/line_chart.h"
-#include "app/logic/pages/performance/derivation_runs.h"
-#include "app/logic/pages/performance/series.h"
 #include "app/logic/window/charts/brush.h"
 #include "app/logic/window/charts/events_store.h"
 #include "app/logic/window/charts/ribbon.h"
+#include "app/logic/window/performance/derivation_runs.h"
+#include "app/logic/window/performance/series.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/chart/time_range.h"
 

@@ -1,9 +1,9 @@
 #include "app/logic/pages/settings/risk_inputs.h"
 
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/pages/performance/settings.h"
 #include "app/logic/pages/settings/draft.h"
 #include "app/logic/services/workers/window_threads.h"
+#include "app/logic/window/performance/settings.h"
 #include "core/config/readers.h"
 #include "core/config/sections.h"
 #include "core/money_fmt.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "app/logic/pages/performance/flows.h"
+#include "app/logic/window/performance/flows.h"
 
 namespace vek::app::performance::widgets {
 

@@ -1,4 +1,4 @@
-#include "app/logic/pages/performance/metrics_panel.h"
+#include "app/logic/window/performance/metrics_panel.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // table: the risk-free rate, the value-at-risk confidence and the Sortino target. Read
 // afresh on every computation; a malformed table never stops the page.
 
-#include "app/logic/pages/performance/series.h"
+#include "app/logic/window/performance/series.h"
 #include "core/config/config.h"
 #include "core/config/sections.h"
 

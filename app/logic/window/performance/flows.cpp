@@ -1,4 +1,4 @@
-#include "app/logic/pages/performance/flows.h"
+#include "app/logic/window/performance/flows.h"
 
 #include <algorithm>
 #include <chrono>

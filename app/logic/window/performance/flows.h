@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/performance/series.h"
+#include "app/logic/window/performance/series.h"
 #include "core/ledger_cash.h"
 #include "core/returns.h"
 

@@ -1,4 +1,4 @@
-#include "app/logic/pages/performance/settings.h"
+#include "app/logic/window/performance/settings.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/pages/performance/series.h"
+#include "app/logic/window/performance/series.h"
 #include "core/config/config.h"
 #include "data/config/pref_lists.h"
 #include "reactive/reactive.h"

@@ -1,4 +1,4 @@
-#include "app/logic/pages/performance/series.h"
+#include "app/logic/window/performance/series.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "app/logic/pages/performance/account_scope.h"
+#include "app/logic/window/performance/account_scope.h"
 
 #include "app/logic/kit/components/filter_bar.h"
 

@@ -1,9 +1,9 @@
-#include "app/logic/pages/performance/derivation_runs.h"
+#include "app/logic/window/performance/derivation_runs.h"
 
 #include <atomic>
 #include <utility>
 
-#include "app/logic/pages/performance/flows.h"
+#include "app/logic/window/performance/flows.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::performance {

@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "app/logic/pages/performance/flows.h"
-#include "app/logic/pages/performance/series.h"
+#include "app/logic/window/performance/flows.h"
+#include "app/logic/window/performance/series.h"
 #include "app/logic/window/state/app_state.h"
 
 namespace vek::app::performance {
