@@ -5,10 +5,10 @@
 #include <optional>
 #include <utility>
 
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/layout_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/security/styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/security/style_views.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/security/drawer_sections.h"
-#include "app/logic/pages/security/styles.h"
 #include "app/logic/pages/tags/compare_legend.h"
 #include "app/logic/tests/chart_fixture.h"
 #include "core/tests/time_helpers.h"

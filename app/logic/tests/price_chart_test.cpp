@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/logic/kit/charts/column_chart.h"
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/security/drawer_sections.h"
 #include "app/logic/pages/security/price_chart.h"
 #include "app/logic/pages/security/price_headline.h"
-#include "app/logic/pages/security/styles.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "core/money_fmt.h"
 #include "reactive/reactive.h"

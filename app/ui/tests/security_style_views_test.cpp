@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/pages/security/styles.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/security/style_views.h"
 #include "app/ui/tests/widget_suite.h"

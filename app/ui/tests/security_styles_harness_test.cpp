@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/pages/security/styles.h"
 #include "app/tests/vek_harness.h"
 #include "data/themes/load.h"
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/pages/security/styles.h"
 #include "core/theme/theme.h"
 #include "data/themes/load.h"
 #include "reactive/reactive.h"

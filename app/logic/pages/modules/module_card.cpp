@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/security/styles.h"
 #include "app/logic/window/customize/helpers.h"
 #include "log/log.h"
 

@@ -1,7 +1,7 @@
 #include "app/logic/pages/security/period_returns.h"
 
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/security/styles.h"
 
 namespace vek::app::security {
 

@@ -4,8 +4,8 @@
 
 #include "app/logic/kit/animation/motion.h"
 #include "app/logic/kit/charts/column_chart.h"
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/pages/security/styles.h"
 #include "core/money.h"
 
 namespace vek::app::security {

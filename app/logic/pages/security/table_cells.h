@@ -2,8 +2,8 @@
 // Looks of the drawer's small tables: rows of cells that share the row's width by weight,
 // and the note that stands in for a table with nothing to show.
 
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/security/styles.h"
 #include "core/theme/color.h"
 
 namespace vek::app::security {

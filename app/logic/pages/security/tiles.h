@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/security/styles.h"
 #include "core/decimal.h"
 #include "core/theme/token.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/logic/kit/components/icons.h"
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/pages/modules/module_card.h"
 #include "app/logic/pages/modules/module_grid.h"
-#include "app/logic/pages/security/styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"

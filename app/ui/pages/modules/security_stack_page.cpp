@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/pages/security/page_frame.h"
-#include "app/logic/pages/security/styles.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/ui/kit/toolkit/bindings.h"
 

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/layout_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/peers/peer_set.h"
 #include "app/logic/pages/peers/peer_styles.h"
-#include "app/logic/pages/security/styles.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/mini_table_view.h"
 #include "app/ui/kit/components/scatter_view.h"

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/security/drawer_bodies.h"
 #include "app/logic/pages/security/security_notes.h"
-#include "app/logic/pages/security/styles.h"
 #include "app/logic/window/effects/drawer_effects.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/turns.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/pages/security/styles.h"
+#include "app/logic/kit/security/styles.h"
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"

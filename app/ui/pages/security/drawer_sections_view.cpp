@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "app/logic/kit/charts/column_chart.h"
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/security/drawer_bodies.h"
-#include "app/logic/pages/security/styles.h"
 #include "app/logic/pages/tags/handlers.h"
 #include "app/logic/window/frame/drawers.h"
 #include "app/ui/kit/charts/column_chart_view.h"

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/security/drawer_sections.h"
 #include "app/logic/pages/security/lots_styles.h"
-#include "app/logic/pages/security/styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/security/table_cells_view.h"

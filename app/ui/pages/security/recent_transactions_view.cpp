@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/security/recent_transactions.h"
 #include "app/logic/pages/security/research/card_styles.h"
-#include "app/logic/pages/security/styles.h"
 #include "app/ui/kit/components/mini_table_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
 

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/pages/security/small_handlers.h"
-#include "app/logic/pages/security/styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/security/header_block.h"
@@ -9,7 +10,6 @@
 #include "app/logic/pages/security/research/card_styles.h"
 #include "app/logic/pages/security/research/research_notes.h"
 #include "app/logic/pages/security/research_bar.h"
-#include "app/logic/pages/security/styles.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/components/mini_table_view.h"
 #include "app/ui/kit/components/tooltips.h"

@@ -3,9 +3,9 @@
 #include <QSizePolicy>
 #include <utility>
 
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/pages/security/research/financials_growth.h"
 #include "app/logic/pages/security/research/financials_styles.h"
-#include "app/logic/pages/security/styles.h"
 #include "app/ui/kit/charts/column_chart_view.h"
 #include "app/ui/kit/components/mini_table_view.h"
 #include "app/ui/kit/toolkit/bindings.h"

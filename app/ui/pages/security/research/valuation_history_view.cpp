@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "app/logic/kit/components/mini_table.h"
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/security/research/ev_bridge.h"
 #include "app/logic/pages/security/research/valuation_row.h"
 #include "app/logic/pages/security/research/valuation_styles.h"
-#include "app/logic/pages/security/styles.h"
 #include "app/ui/kit/components/pictures.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"

@@ -1,4 +1,4 @@
-#include "app/logic/pages/security/styles.h"
+#include "app/logic/kit/security/styles.h"
 
 #include <algorithm>
 #include <array>
