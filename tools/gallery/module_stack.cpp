@@ -12,9 +12,9 @@
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/customize/helpers.h"
-#include "app/ui/pages/modules/module_stack_view.h"
-#include "app/ui/pages/modules/security_stack_page.h"
+#include "app/ui/pages/security/security_stack_page.h"
 #include "app/ui/window/frame/context_menu_view.h"
+#include "app/ui/window/modules/module_stack_view.h"
 #include "reactive/reactive.h"
 #include "tools/gallery/sheet.h"
 

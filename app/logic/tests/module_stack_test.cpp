@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/modules/module_card.h"
-#include "app/logic/pages/modules/module_grid.h"
-#include "app/logic/pages/modules/module_stack.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/customize/helpers.h"
+#include "app/logic/window/modules/module_card.h"
+#include "app/logic/window/modules/module_grid.h"
+#include "app/logic/window/modules/module_stack.h"
 
 namespace vek::app::modules {
 namespace {

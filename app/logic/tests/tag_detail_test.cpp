@@ -17,12 +17,12 @@
 
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/kit/visibility/visibility.h"
-#include "app/logic/pages/modules/module_grid.h"
 #include "app/logic/pages/tags/detail/aggregates.h"
 #include "app/logic/pages/tags/detail/page_model.h"
 #include "app/logic/pages/tags/detail/transactions.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/modules/module_grid.h"
 #include "core/keymap/keymap.h"
 #include "log/log.h"
 

@@ -16,9 +16,9 @@
 #include "app/logic/window/customize/helpers.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/modules/module_stack_view.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/tests/real_pointer.h"
+#include "app/ui/window/modules/module_stack_view.h"
 
 namespace vek::app::ui {
 namespace {

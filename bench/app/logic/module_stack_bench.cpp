@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/modules/module_grid.h"
-#include "app/logic/pages/modules/module_stack.h"
+#include "app/logic/window/modules/module_grid.h"
+#include "app/logic/window/modules/module_stack.h"
 #include "app/logic/window/state/default_prefs.h"
 #include "reactive/reactive.h"
 

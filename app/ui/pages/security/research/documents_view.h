@@ -14,7 +14,7 @@
 #include "app/logic/pages/security/research/filings.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/pages/modules/module_stack_view.h"
+#include "app/ui/window/modules/module_stack_view.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
 

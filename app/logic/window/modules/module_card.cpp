@@ -1,4 +1,4 @@
-#include "app/logic/pages/modules/module_card.h"
+#include "app/logic/window/modules/module_card.h"
 
 #include <utility>
 

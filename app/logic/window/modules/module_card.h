@@ -11,7 +11,7 @@
 
 #include "app/logic/kit/components/view_callbacks.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/modules/module_stack.h"
+#include "app/logic/window/modules/module_stack.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::modules {

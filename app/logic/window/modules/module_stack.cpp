@@ -1,4 +1,4 @@
-#include "app/logic/pages/modules/module_stack.h"
+#include "app/logic/window/modules/module_stack.h"
 
 #include <utility>
 

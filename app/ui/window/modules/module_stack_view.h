@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/modules/module_stack.h"
+#include "app/logic/window/modules/module_stack.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 

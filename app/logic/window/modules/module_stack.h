@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/pages/modules/module_grid.h"
+#include "app/logic/window/modules/module_grid.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::animation {

@@ -1,4 +1,4 @@
-#include "app/logic/pages/modules/module_grid.h"
+#include "app/logic/window/modules/module_grid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/ui/pages/modules/module_stack_view.h"
+#include "app/ui/window/modules/module_stack_view.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -11,8 +11,8 @@
 
 #include "app/logic/kit/components/icons.h"
 #include "app/logic/kit/security/styles.h"
-#include "app/logic/pages/modules/module_card.h"
-#include "app/logic/pages/modules/module_grid.h"
+#include "app/logic/window/modules/module_card.h"
+#include "app/logic/window/modules/module_grid.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"

@@ -1,4 +1,4 @@
-#include "app/ui/pages/modules/security_stack_page.h"
+#include "app/ui/pages/security/security_stack_page.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/ui/pages/modules/module_stack_view.h"
+#include "app/ui/window/modules/module_stack_view.h"
 
 namespace vek::app::ui::modules {
 
