@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/accounts/account_accent.h"
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/pages/accounts/account_accent.h"
 #include "app/logic/pages/accounts/account_list.h"
 #include "app/logic/pages/accounts/accounts_page.h"
 #include "app/logic/tests/startup_fakes.h"

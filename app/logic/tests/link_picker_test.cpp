@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/accounts/account_accent.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/pages/accounts/account_accent.h"
 #include "app/logic/pages/notes/link_picker.h"
 #include "app/logic/pages/notes/link_picker_rows.h"
 #include "app/logic/tests/counting_waker.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/accounts/account_accent.h"
 #include "app/logic/kit/components/table/reveal.h"
 #include "app/logic/kit/components/table/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/pages/accounts/account_accent.h"
 #include "app/logic/tests/table_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "core/records.h"

@@ -20,12 +20,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/accounts/account_accent.h"
 #include "app/logic/kit/components/table/display_rows.h"
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/visibility/visibility.h"
-#include "app/logic/pages/accounts/account_accent.h"
 #include "app/logic/pages/transactions/columns.h"
 #include "app/logic/pages/transactions/pagination.h"
 #include "app/logic/tests/startup_fakes.h"

@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "app/logic/kit/accounts/account_accent.h"
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/pages/accounts/account_accent.h"
 #include "app/logic/window/display/tag_helpers.h"
 
 namespace vek::app::notes {

@@ -6,10 +6,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "app/logic/kit/accounts/account_accent.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/accounts/account_accent.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/logic/kit/accounts/account_accent.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
-#include "app/logic/pages/accounts/account_accent.h"
 #include "app/logic/window/display/account_names.h"
 
 namespace vek::app::transactions {

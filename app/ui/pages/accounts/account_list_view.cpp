@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/kit/accounts/account_accent.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/accounts/account_accent.h"
 #include "app/ui/kit/components/chips.h"
 #include "app/ui/kit/components/empty_state.h"
 #include "app/ui/kit/toolkit/bindings.h"

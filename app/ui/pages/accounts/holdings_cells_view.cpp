@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/accounts/account_accent.h"
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/components/table/styles.h"
 #include "app/logic/kit/theme/surface_styles.h"
-#include "app/logic/pages/accounts/account_accent.h"
 #include "app/logic/pages/accounts/holdings_sort.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/ui/kit/components/sparkline_view.h"

@@ -6,10 +6,10 @@
 #include <optional>
 #include <utility>
 
+#include "app/logic/kit/accounts/account_accent.h"
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/accounts/account_accent.h"
 #include "app/logic/pages/accounts/account_form.h"
 #include "app/logic/pages/accounts/account_list.h"
 #include "app/logic/pages/accounts/accounts_page.h"

@@ -1,4 +1,4 @@
-#include "app/logic/pages/accounts/account_accent.h"
+#include "app/logic/kit/accounts/account_accent.h"
 
 #include "app/logic/kit/theme/colors.h"
 #include "core/records.h"
