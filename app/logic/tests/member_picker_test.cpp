@@ -9,8 +9,8 @@
 
 #include "app/logic/pages/tags/member_picker/results.h"
 #include "app/logic/pages/tags/member_picker/search.h"
-#include "app/logic/pages/tags/picker_styles.h"
 #include "app/logic/tests/counting_waker.h"
+#include "app/logic/window/tags/picker_styles.h"
 #include "data/runtime.h"
 #include "data/yahoo/search.h"
 #include "log/log.h"

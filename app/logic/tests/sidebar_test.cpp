@@ -13,10 +13,10 @@
 #include "app/logic/pages/sidebar/navigation.h"
 #include "app/logic/pages/sidebar/pins.h"
 #include "app/logic/pages/sidebar/workspace_ops.h"
-#include "app/logic/pages/tags/tag_state.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/tags/tag_state.h"
 #include "core/chart/workspace_toml.h"
 #include "core/config/config.h"
 

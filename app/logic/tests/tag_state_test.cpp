@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/pages/tags/tag_state.h"
 #include "app/logic/window/display/tag_helpers.h"
+#include "app/logic/window/tags/tag_state.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::tags {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/pages/tags/picker_styles.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/tags/picker_styles.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"

@@ -10,9 +10,9 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/accounts/holdings_rows.h"
 #include "app/logic/pages/allocation/slices.h"
-#include "app/logic/pages/tags/tag_state.h"
 #include "app/logic/window/display/account_names.h"
 #include "app/logic/window/display/tag_helpers.h"
+#include "app/logic/window/tags/tag_state.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 

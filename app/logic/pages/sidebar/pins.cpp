@@ -6,8 +6,8 @@
 
 #include "app/logic/kit/state/menu_entries.h"
 #include "app/logic/pages/chart/workspace.h"
-#include "app/logic/pages/tags/tag_state.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/tags/tag_state.h"
 #include "core/unicode.h"
 
 namespace vek::app::sidebar {

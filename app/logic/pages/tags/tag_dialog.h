@@ -7,7 +7,7 @@
 
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/pages/tags/handlers.h"
-#include "app/logic/pages/tags/tag_state.h"
+#include "app/logic/window/tags/tag_state.h"
 
 namespace vek::app::tags {
 

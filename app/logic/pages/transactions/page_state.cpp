@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/logic/pages/tags/tag_state.h"
 #include "app/logic/pages/transactions/filters.h"
 #include "app/logic/pages/transactions/text_utils.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/tags/tag_state.h"
 #include "core/unicode.h"
 
 namespace vek::app::transactions {

@@ -12,9 +12,9 @@
 #include "app/logic/pages/accounts/holdings_sort.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/ui/kit/components/sparkline_view.h"
+#include "app/ui/kit/tags/tag_chips_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/tooltip.h"
-#include "app/ui/pages/tags/tag_chips_view.h"
 #include "core/unicode.h"
 
 namespace vek::app::accounts {

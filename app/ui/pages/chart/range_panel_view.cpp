@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/logic/kit/theme/surface_styles.h"
-#include "app/logic/pages/tags/picker_styles.h"
+#include "app/logic/window/tags/picker_styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/chart/date_range_row_view.h"

@@ -6,8 +6,8 @@
 #include "app/logic/pages/security/shared_views.h"
 #include "app/logic/pages/security/shared_widgets.h"
 #include "app/logic/window/display/tag_helpers.h"
+#include "app/ui/kit/tags/tag_chips_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/pages/tags/tag_chips_view.h"
 
 namespace vek::app::security {
 

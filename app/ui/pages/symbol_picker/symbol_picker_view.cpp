@@ -19,15 +19,15 @@
 #include "app/logic/pages/chart/chart_adds.h"
 #include "app/logic/pages/chart/shell/control_styles.h"
 #include "app/logic/pages/symbol_picker/result_list.h"
-#include "app/logic/pages/tags/picker_styles.h"
 #include "app/logic/window/frame/context_menu.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/tags/picker_styles.h"
 #include "app/ui/kit/components/icon_button.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/tags/picker_frame_view.h"
+#include "app/ui/window/tags/picker_frame_view.h"
 
 namespace vek::app::symbol_picker {
 

@@ -9,8 +9,8 @@
 
 #include "app/logic/pages/tags/handlers.h"
 #include "app/logic/pages/tags/tag_list.h"
-#include "app/logic/pages/tags/tag_state.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/tags/tag_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::tags {

@@ -4,7 +4,7 @@
 // sends what Save makes of them to the tag edit launcher.
 
 #include "app/logic/pages/tags/handlers.h"
-#include "app/logic/pages/tags/tag_state.h"
+#include "app/logic/window/tags/tag_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::tags {

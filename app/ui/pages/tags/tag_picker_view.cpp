@@ -6,11 +6,11 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/tags/picker_effects.h"
-#include "app/logic/pages/tags/picker_styles.h"
 #include "app/logic/pages/tags/tag_picker.h"
+#include "app/logic/window/tags/picker_styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/tags/picker_frame_view.h"
+#include "app/ui/window/tags/picker_frame_view.h"
 
 namespace vek::app::tags {
 

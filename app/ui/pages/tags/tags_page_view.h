@@ -7,8 +7,8 @@
 
 #include <QWidget>
 
-#include "app/logic/pages/tags/tag_state.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/tags/tag_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::tags {

@@ -2,7 +2,7 @@
 
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/tags/picker_styles.h"
+#include "app/logic/window/tags/picker_styles.h"
 
 namespace vek::app::inspector {
 

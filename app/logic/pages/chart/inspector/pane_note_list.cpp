@@ -11,8 +11,8 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/chart/inspector/events_panel.h"
-#include "app/logic/pages/tags/picker_styles.h"
 #include "app/logic/window/charts/date_range_inputs.h"
+#include "app/logic/window/tags/picker_styles.h"
 
 namespace vek::app::inspector {
 

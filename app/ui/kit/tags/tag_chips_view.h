@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/tags/tag_chips.h"
+#include "app/logic/kit/tags/tag_chips.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::tags {

@@ -1,4 +1,4 @@
-#include "app/logic/pages/tags/picker_styles.h"
+#include "app/logic/window/tags/picker_styles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/logic/pages/tags/tag_state.h"
+#include "app/logic/window/tags/tag_state.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/ui/pages/tags/tag_chips_view.h"
+#include "app/ui/kit/tags/tag_chips_view.h"
 
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"

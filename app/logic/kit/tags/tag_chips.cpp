@@ -1,4 +1,4 @@
-#include "app/logic/pages/tags/tag_chips.h"
+#include "app/logic/kit/tags/tag_chips.h"
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"

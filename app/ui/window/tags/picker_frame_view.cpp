@@ -1,4 +1,4 @@
-#include "app/ui/pages/tags/picker_frame_view.h"
+#include "app/ui/window/tags/picker_frame_view.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/tags/picker_styles.h"
 #include "app/logic/window/frame/overlay_layers.h"
+#include "app/logic/window/tags/picker_styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
