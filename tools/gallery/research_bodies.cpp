@@ -25,7 +25,7 @@
 #include "app/ui/pages/security/research/documents_view.h"
 #include "app/ui/pages/security/research/ownership_card_view.h"
 #include "app/ui/pages/security/security_notes_view.h"
-#include "app/ui/pages/security/shared_views_view.h"
+#include "app/ui/window/security/shared_views_view.h"
 #include "bench/support/portfolio.h"
 #include "core/decimal.h"
 #include "data/clock.h"

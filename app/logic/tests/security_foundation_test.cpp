@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/security/filing_links.h"
+#include "app/logic/kit/security/shared_views.h"
+#include "app/logic/kit/security/shared_widgets.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/security/derivations.h"
-#include "app/logic/pages/security/filing_links.h"
 #include "app/logic/pages/security/research_texts.h"
 #include "app/logic/pages/security/security_id.h"
-#include "app/logic/pages/security/shared_views.h"
-#include "app/logic/pages/security/shared_widgets.h"
 #include "app/logic/pages/security/table_cells.h"
 #include "app/logic/pages/security/tiles.h"
 #include "core/theme/theme.h"

@@ -14,18 +14,18 @@
 #include <vector>
 
 #include "app/logic/kit/platform/opener.h"
+#include "app/logic/kit/security/shared_views.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/pages/security/shared_views.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/security/lots_view.h"
 #include "app/ui/pages/security/page_header_view.h"
 #include "app/ui/pages/security/page_view.h"
-#include "app/ui/pages/security/shared_views_view.h"
 #include "app/ui/pages/security/table_cells_view.h"
 #include "app/ui/pages/security/tiles_view.h"
 #include "app/ui/tests/widget_suite.h"
+#include "app/ui/window/security/shared_views_view.h"
 #include "data/clock.h"
 
 namespace vek::app::security {

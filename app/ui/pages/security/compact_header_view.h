@@ -9,7 +9,7 @@
 #include "app/logic/window/state/tag_maps.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/security/header_stats_view.h"
-#include "app/ui/pages/security/shared_views_view.h"
+#include "app/ui/window/security/shared_views_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security {

@@ -18,9 +18,9 @@
 #include "app/ui/pages/security/drawer_bodies_view.h"
 #include "app/ui/pages/security/drawer_price_view.h"
 #include "app/ui/pages/security/research/valuation_history_view.h"
-#include "app/ui/pages/security/shared_views_view.h"
 #include "app/ui/pages/security/tiles_view.h"
 #include "app/ui/window/frame/drawer_view.h"
+#include "app/ui/window/security/shared_views_view.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
 

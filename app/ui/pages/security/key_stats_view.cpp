@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "app/logic/kit/security/shared_widgets.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/security/shared_widgets.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/width_watch.h"
-#include "app/ui/pages/security/shared_views_view.h"
 #include "app/ui/pages/security/tiles_view.h"
+#include "app/ui/window/security/shared_views_view.h"
 
 namespace vek::app::security {
 

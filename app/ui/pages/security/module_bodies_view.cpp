@@ -17,7 +17,7 @@
 #include "app/ui/pages/security/research/ownership_card_view.h"
 #include "app/ui/pages/security/research_bar_view.h"
 #include "app/ui/pages/security/security_notes_view.h"
-#include "app/ui/pages/security/shared_views_view.h"
+#include "app/ui/window/security/shared_views_view.h"
 #include "core/unicode.h"
 
 namespace vek::app::security {

@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "app/logic/kit/security/shared_widgets.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/security/page_header.h"
 #include "app/logic/pages/security/period_returns.h"
-#include "app/logic/pages/security/shared_widgets.h"
 #include "app/logic/pages/security/tiles.h"
 #include "app/ui/kit/components/chips.h"
 #include "app/ui/kit/toolkit/bindings.h"

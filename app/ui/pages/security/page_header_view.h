@@ -15,7 +15,7 @@
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/tag_maps.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/pages/security/shared_views_view.h"
+#include "app/ui/window/security/shared_views_view.h"
 #include "core/datetime.h"
 #include "reactive/reactive.h"
 

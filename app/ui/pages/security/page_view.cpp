@@ -33,9 +33,9 @@
 #include "app/ui/pages/security/research/financials_view.h"
 #include "app/ui/pages/security/research/margins_card_view.h"
 #include "app/ui/pages/security/research_bar_view.h"
-#include "app/ui/pages/security/shared_views_view.h"
 #include "app/ui/pages/security/valuation_module_view.h"
 #include "app/ui/window/modules/module_stack_view.h"
+#include "app/ui/window/security/shared_views_view.h"
 #include "core/unicode.h"
 
 namespace vek::app::security {

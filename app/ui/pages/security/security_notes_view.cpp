@@ -14,7 +14,7 @@
 #include "app/logic/pages/security/research/card_styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/turns.h"
-#include "app/ui/pages/security/shared_views_view.h"
+#include "app/ui/window/security/shared_views_view.h"
 
 namespace vek::app::security {
 

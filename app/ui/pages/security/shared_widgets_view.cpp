@@ -1,7 +1,7 @@
 #include "app/ui/pages/security/shared_widgets_view.h"
 
+#include "app/logic/kit/security/shared_widgets.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/security/shared_widgets.h"
 #include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::security {

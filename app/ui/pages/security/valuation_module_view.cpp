@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/logic/kit/security/filing_links.h"
 #include "app/logic/kit/security/styles.h"
-#include "app/logic/pages/security/filing_links.h"
 #include "app/logic/pages/security/header_block.h"
 #include "app/logic/pages/security/research/card_styles.h"
 #include "app/logic/pages/security/valuation/panel.h"
@@ -18,7 +18,7 @@
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/pages/security/research/valuation_history_view.h"
 #include "app/ui/pages/security/research_bar_view.h"
-#include "app/ui/pages/security/shared_views_view.h"
+#include "app/ui/window/security/shared_views_view.h"
 #include "core/fundamentals/growth.h"
 #include "core/unicode.h"
 

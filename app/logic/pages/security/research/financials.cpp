@@ -6,8 +6,8 @@
 
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/platform/opener.h"
+#include "app/logic/kit/security/filing_links.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/pages/security/filing_links.h"
 #include "app/logic/pages/security/header_block.h"
 #include "app/logic/pages/security/snapshots.h"
 #include "app/logic/window/state/app_state.h"

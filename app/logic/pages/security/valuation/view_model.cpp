@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/logic/kit/components/chips.h"
-#include "app/logic/pages/security/filing_links.h"
+#include "app/logic/kit/security/filing_links.h"
 #include "core/fundamentals/stats.h"
 #include "core/money_fmt.h"
 #include "core/unicode.h"

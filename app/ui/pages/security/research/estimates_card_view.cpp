@@ -13,9 +13,9 @@
 #include "app/ui/kit/components/table/column_strip.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/width_watch.h"
-#include "app/ui/pages/security/shared_views_view.h"
 #include "app/ui/pages/security/shared_widgets_view.h"
 #include "app/ui/pages/security/tiles_view.h"
+#include "app/ui/window/security/shared_views_view.h"
 
 namespace vek::app::security::research {
 

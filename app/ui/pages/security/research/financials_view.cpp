@@ -11,8 +11,8 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/pages/security/research_bar_view.h"
-#include "app/ui/pages/security/shared_views_view.h"
 #include "app/ui/pages/security/shared_widgets_view.h"
+#include "app/ui/window/security/shared_views_view.h"
 
 namespace vek::app::security::financials {
 

@@ -15,7 +15,7 @@
 #include "app/ui/kit/components/sparkline_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/tooltip.h"
-#include "app/ui/pages/security/shared_views_view.h"
+#include "app/ui/window/security/shared_views_view.h"
 
 namespace vek::app::security::research {
 

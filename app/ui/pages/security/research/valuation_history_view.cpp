@@ -1,5 +1,5 @@
 #include "app/ui/pages/security/research/valuation_history_view.h"
-#include "app/ui/pages/security/shared_views_view.h"
+#include "app/ui/window/security/shared_views_view.h"
 
 #include <algorithm>
 #include <cmath>

@@ -32,12 +32,12 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/pages/security/recent_transactions_view.h"
-#include "app/ui/pages/security/shared_views_view.h"
 #include "app/ui/pages/tags/modules/detail_modules_view.h"
 #include "app/ui/pages/tags/modules/members_table_view.h"
 #include "app/ui/pages/tags/modules/peer_comparison_view.h"
 #include "app/ui/window/customize/helpers_view.h"
 #include "app/ui/window/modules/module_stack_view.h"
+#include "app/ui/window/security/shared_views_view.h"
 #include "core/unicode.h"
 #include "data/clock.h"
 

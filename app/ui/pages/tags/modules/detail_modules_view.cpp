@@ -20,8 +20,8 @@
 #include "app/ui/kit/components/chips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/security/shared_views_view.h"
 #include "app/ui/pages/tags/compare_legend_view.h"
+#include "app/ui/window/security/shared_views_view.h"
 
 namespace vek::app::tags {
 

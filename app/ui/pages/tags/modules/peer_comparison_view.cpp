@@ -16,7 +16,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/pages/peers/peers_view.h"
-#include "app/ui/pages/security/shared_views_view.h"
+#include "app/ui/window/security/shared_views_view.h"
 
 namespace vek::app::tags {
 

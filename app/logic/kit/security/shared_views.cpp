@@ -1,12 +1,12 @@
-#include "app/logic/pages/security/shared_views.h"
+#include "app/logic/kit/security/shared_views.h"
 
 #include <array>
 #include <cmath>
 
+#include "app/logic/kit/security/shared_widgets.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/security/shared_widgets.h"
 
 namespace vek::app::security {
 

@@ -1,4 +1,4 @@
-#include "app/logic/pages/security/shared_widgets.h"
+#include "app/logic/kit/security/shared_widgets.h"
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"

@@ -1,4 +1,4 @@
-#include "app/logic/pages/security/filing_links.h"
+#include "app/logic/kit/security/filing_links.h"
 
 #include "core/filing.h"
 #include "core/unicode.h"
