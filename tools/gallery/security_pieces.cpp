@@ -12,10 +12,10 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/ui/kit/security/pill_label_view.h"
+#include "app/ui/kit/security/table_cells_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/pages/security/pill_label_view.h"
 #include "app/ui/pages/security/shared_widgets_view.h"
-#include "app/ui/pages/security/table_cells_view.h"
 #include "app/ui/pages/security/tiles_view.h"
 #include "app/ui/window/security/shared_views_view.h"
 #include "core/decimal.h"

@@ -5,8 +5,8 @@
 #include "app/logic/pages/accounts/dated_positions_styles.h"
 #include "app/logic/pages/accounts/snapshot_history.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/security/table_cells_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/pages/security/table_cells_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::accounts {

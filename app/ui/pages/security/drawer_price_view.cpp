@@ -6,11 +6,11 @@
 
 #include "app/logic/kit/security/styles.h"
 #include "app/ui/kit/charts/chart_area_view.h"
+#include "app/ui/kit/security/pill_label_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/pages/security/drawer_sections_view.h"
-#include "app/ui/pages/security/pill_label_view.h"
 #include "core/money_fmt.h"
 
 namespace vek::app::security {

@@ -8,9 +8,9 @@
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/security/drawer_sections.h"
 #include "app/logic/pages/security/lots_styles.h"
+#include "app/ui/kit/security/table_cells_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/security/table_cells_view.h"
 
 namespace vek::app::security {
 

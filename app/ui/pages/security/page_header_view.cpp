@@ -10,8 +10,8 @@
 #include "app/logic/pages/security/period_returns.h"
 #include "app/logic/pages/security/tiles.h"
 #include "app/ui/kit/components/chips.h"
+#include "app/ui/kit/security/pill_label_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/pages/security/pill_label_view.h"
 #include "app/ui/pages/security/shared_widgets_view.h"
 #include "app/ui/window/customize/helpers_view.h"
 

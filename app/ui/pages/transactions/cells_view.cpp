@@ -12,10 +12,10 @@
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/window/display/account_names.h"
 #include "app/ui/kit/components/tooltips.h"
+#include "app/ui/kit/security/pill_label_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/tooltip.h"
-#include "app/ui/pages/security/pill_label_view.h"
 
 namespace vek::app::transactions {
 

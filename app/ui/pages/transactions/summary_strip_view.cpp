@@ -5,9 +5,9 @@
 #include <variant>
 
 #include "app/logic/kit/visibility/visibility.h"
+#include "app/ui/kit/security/pill_label_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/security/pill_label_view.h"
 
 namespace vek::app::transactions {
 

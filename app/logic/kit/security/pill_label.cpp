@@ -1,4 +1,4 @@
-#include "app/logic/pages/security/pill_label.h"
+#include "app/logic/kit/security/pill_label.h"
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"

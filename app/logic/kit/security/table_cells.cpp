@@ -1,4 +1,4 @@
-#include "app/logic/pages/security/table_cells.h"
+#include "app/logic/kit/security/table_cells.h"
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"

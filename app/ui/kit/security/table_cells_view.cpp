@@ -1,12 +1,12 @@
-#include "app/ui/pages/security/table_cells_view.h"
+#include "app/ui/kit/security/table_cells_view.h"
 
 #include <QBoxLayout>
 #include <algorithm>
 #include <cmath>
 
+#include "app/logic/kit/security/table_cells.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
-#include "app/logic/pages/security/table_cells.h"
 #include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::security {

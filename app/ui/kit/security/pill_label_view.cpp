@@ -1,6 +1,6 @@
-#include "app/ui/pages/security/pill_label_view.h"
+#include "app/ui/kit/security/pill_label_view.h"
 
-#include "app/logic/pages/security/pill_label.h"
+#include "app/logic/kit/security/pill_label.h"
 #include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::security {
