@@ -11,7 +11,7 @@
 #include "app/logic/pages/allocation/accounts_filter.h"
 #include "app/logic/pages/allocation/chart_host.h"
 #include "app/logic/pages/allocation/page_state.h"
-#include "app/logic/pages/allocation/slices.h"
+#include "app/logic/window/allocation/slices.h"
 #include "app/ui/kit/components/option_popovers.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/allocation/chart_hosts_view.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/pages/allocation/slices.h"
+#include "app/logic/window/allocation/slices.h"
 #include "app/logic/window/display/account_names.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
 #include "app/tests/vek_harness.h"

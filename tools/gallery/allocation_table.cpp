@@ -4,7 +4,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/pages/allocation/slices.h"
+#include "app/logic/window/allocation/slices.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/allocation/table_view.h"
 #include "tools/gallery/sheet.h"

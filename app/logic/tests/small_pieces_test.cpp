@@ -13,10 +13,10 @@
 #include "app/logic/kit/status/status_text.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/pages/allocation/member_list.h"
 #include "app/logic/pages/overview_grid/widgets.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/allocation/member_list.h"
 #include "core/theme/theme.h"
 
 namespace vek::app {

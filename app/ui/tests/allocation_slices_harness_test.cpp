@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/allocation/slices.h"
 #include "app/logic/pages/allocation/table.h"
+#include "app/logic/window/allocation/slices.h"
 #include "app/tests/vek_harness.h"
 
 namespace vek::app::testing {

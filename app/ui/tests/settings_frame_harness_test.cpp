@@ -17,8 +17,8 @@
 #include <string>
 
 #include "app/logic/kit/keymap/shortcuts.h"
-#include "app/logic/pages/allocation/slices.h"
 #include "app/logic/pages/settings/frame.h"
+#include "app/logic/window/allocation/slices.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"

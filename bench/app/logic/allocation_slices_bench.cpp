@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/pages/allocation/slices.h"
 #include "app/logic/services/workers/snapshot/allocation.h"
+#include "app/logic/window/allocation/slices.h"
 #include "bench/support/portfolio.h"
 #include "core/theme/theme.h"
 #include "data/regions/dataset.h"

@@ -9,7 +9,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/accounts/holdings_rows.h"
-#include "app/logic/pages/allocation/slices.h"
+#include "app/logic/window/allocation/slices.h"
 #include "app/logic/window/display/account_names.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/logic/window/tags/tag_state.h"

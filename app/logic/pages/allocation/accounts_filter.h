@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/logic/kit/components/select.h"
-#include "app/logic/pages/allocation/slices.h"
+#include "app/logic/window/allocation/slices.h"
 #include "core/config/config.h"
 #include "core/currency.h"
 #include "reactive/reactive.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/logic/pages/allocation/slices.h"
+#include "app/logic/window/allocation/slices.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 

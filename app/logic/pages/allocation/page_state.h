@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/logic/kit/charts/donut.h"
-#include "app/logic/pages/allocation/slices.h"
+#include "app/logic/window/allocation/slices.h"
 #include "core/currency.h"
 
 namespace vek::app::allocation {

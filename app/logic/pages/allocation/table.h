@@ -13,7 +13,7 @@
 #include "app/logic/kit/animation/tween.h"
 #include "app/logic/kit/charts/donut.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/allocation/slices.h"
+#include "app/logic/window/allocation/slices.h"
 #include "core/decimal.h"
 #include "reactive/reactive.h"
 

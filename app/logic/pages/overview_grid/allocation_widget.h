@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/allocation/slices.h"
 #include "app/logic/pages/overview_grid/values.h"
+#include "app/logic/window/allocation/slices.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/currency.h"
 #include "core/theme/color.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/logic/pages/allocation/member_list.h"
+#include "app/logic/window/allocation/member_list.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::allocation {

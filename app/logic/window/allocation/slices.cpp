@@ -1,4 +1,4 @@
-#include "app/logic/pages/allocation/slices.h"
+#include "app/logic/window/allocation/slices.h"
 
 #include <algorithm>
 #include <array>

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/pages/allocation/member_list.h"
+#include "app/logic/window/allocation/member_list.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/records.h"
 #include "core/config/config.h"

@@ -1,4 +1,4 @@
-#include "app/logic/pages/allocation/member_list.h"
+#include "app/logic/window/allocation/member_list.h"
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
