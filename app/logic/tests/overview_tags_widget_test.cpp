@@ -12,8 +12,8 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/overview_grid/tags_widget.h"
-#include "app/logic/pages/tags/member_rows.h"
 #include "app/logic/window/display/tag_helpers.h"
+#include "app/logic/window/tags/member_rows.h"
 #include "core/money_fmt.h"
 #include "reactive/reactive.h"
 

@@ -10,8 +10,8 @@
 #include "app/logic/pages/security/page_header.h"
 #include "app/logic/pages/security/position_strip.h"
 #include "app/logic/pages/security/snapshots.h"
-#include "app/logic/pages/tags/member_rows.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/tags/member_rows.h"
 #include "core/datetime.h"
 #include "core/money_fmt.h"
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/pages/tags/member_rows.h"
+#include "app/logic/window/tags/member_rows.h"
 #include "core/money_fmt.h"
 
 namespace vek::app::tags {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/logic/pages/tags/detail/page_model.h"
-#include "app/logic/pages/tags/member_rows.h"
 #include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/window/display/tag_helpers.h"
+#include "app/logic/window/tags/member_rows.h"
 #include "bench/support/portfolio.h"
 #include "core/money.h"
 

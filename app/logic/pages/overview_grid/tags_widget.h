@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/logic/pages/overview_grid/styles.h"
-#include "app/logic/pages/tags/member_rows.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/tags/member_rows.h"
 #include "core/theme/color.h"
 #include "core/theme/theme.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/logic/kit/components/handlers.h"
-#include "app/logic/pages/tags/member_rows.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/tags/member_rows.h"
 #include "app/logic/window/tags/tag_state.h"
 
 namespace vek::app::tags {

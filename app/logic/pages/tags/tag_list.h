@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/tags/member_rows.h"
+#include "app/logic/window/tags/member_rows.h"
 #include "core/datetime.h"
 #include "core/records.h"
 

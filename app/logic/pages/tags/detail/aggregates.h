@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/tags/member_rows.h"
+#include "app/logic/window/tags/member_rows.h"
 #include "core/decimal.h"
 #include "core/theme/token.h"
 

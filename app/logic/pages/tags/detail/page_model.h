@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/logic/pages/tags/detail/aggregates.h"
-#include "app/logic/pages/tags/member_rows.h"
+#include "app/logic/window/tags/member_rows.h"
 #include "core/config/config.h"
 #include "core/ids.h"
 #include "core/records.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/logic/kit/csv_export/csv_export.h"
-#include "app/logic/pages/tags/member_rows.h"
 #include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/tag_maps.h"
+#include "app/logic/window/tags/member_rows.h"
 #include "core/fundamentals/comps.h"
 #include "core/ids.h"
 #include "reactive/reactive.h"

@@ -14,9 +14,9 @@
 #include "app/logic/kit/components/sparkline.h"
 #include "app/logic/kit/components/table/columns.h"
 #include "app/logic/kit/components/table/nav.h"
-#include "app/logic/pages/tags/member_rows.h"
 #include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/records.h"
+#include "app/logic/window/tags/member_rows.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::tags {

@@ -11,10 +11,10 @@
 
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/state/view.h"
-#include "app/logic/pages/tags/member_rows.h"
 #include "app/logic/pages/tags/modules/members_table.h"
 #include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/records.h"
+#include "app/logic/window/tags/member_rows.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 

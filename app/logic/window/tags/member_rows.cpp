@@ -1,4 +1,4 @@
-#include "app/logic/pages/tags/member_rows.h"
+#include "app/logic/window/tags/member_rows.h"
 
 #include <algorithm>
 #include <unordered_map>
