@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/pages/performance/metric_cards.h"
 #include "app/logic/pages/performance/metrics_header.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/performance/metric_cards.h"
 #include "app/logic/window/state/default_prefs.h"
 #include "core/config/config.h"
 #include "core/decimal.h"

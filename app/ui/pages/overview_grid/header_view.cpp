@@ -16,7 +16,7 @@
 #include "app/logic/pages/overview_grid/header.h"
 #include "app/logic/pages/overview_grid/menus.h"
 #include "app/logic/pages/overview_grid/metric_catalog.h"
-#include "app/logic/pages/performance/metric_cards.h"
+#include "app/logic/window/performance/metric_cards.h"
 #include "app/logic/window/performance/metrics_panel.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/sortable/card_strip.h"

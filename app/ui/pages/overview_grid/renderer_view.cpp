@@ -14,7 +14,7 @@
 #include "app/logic/pages/overview_grid/ops.h"
 #include "app/logic/pages/overview_grid/renderer.h"
 #include "app/logic/pages/overview_grid/styles.h"
-#include "app/logic/pages/performance/metric_cards.h"
+#include "app/logic/window/performance/metric_cards.h"
 #include "app/ui/kit/components/sparkline_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"

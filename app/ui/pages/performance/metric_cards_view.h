@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "app/logic/pages/performance/metric_cards.h"
 #include "app/logic/pages/performance/metrics_header.h"
+#include "app/logic/window/performance/metric_cards.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::sortable {

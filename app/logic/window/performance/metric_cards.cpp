@@ -1,4 +1,4 @@
-#include "app/logic/pages/performance/metric_cards.h"
+#include "app/logic/window/performance/metric_cards.h"
 
 #include <utility>
 
