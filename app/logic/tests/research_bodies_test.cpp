@@ -12,9 +12,9 @@
 
 #include "app/logic/kit/components/mini_table.h"
 #include "app/logic/pages/security/module_bodies.h"
-#include "app/logic/pages/security/recent_transactions.h"
 #include "app/logic/pages/security/research/ownership.h"
 #include "app/logic/pages/security/security_notes.h"
+#include "app/logic/window/security/recent_transactions.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security::research_bodies_test {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/security/recent_transactions.h"
 #include "app/logic/pages/security/research/filings.h"
 #include "app/logic/pages/security/research/ownership.h"
 #include "app/logic/pages/security/research/research_notes.h"
+#include "app/logic/window/security/recent_transactions.h"
 #include "bench/app/logic/widget_rows.h"
 #include "bench/support/portfolio.h"
 

@@ -6,17 +6,17 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/security/research/card_styles.h"
 #include "app/logic/pages/security/header_block.h"
-#include "app/logic/pages/security/recent_transactions.h"
-#include "app/logic/pages/security/research/card_styles.h"
 #include "app/logic/pages/security/research_bar.h"
 #include "app/logic/pages/security/security_notes.h"
+#include "app/logic/window/security/recent_transactions.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/pages/security/recent_transactions_view.h"
 #include "app/ui/pages/security/research/estimates_card_view.h"
 #include "app/ui/pages/security/research/ownership_card_view.h"
 #include "app/ui/pages/security/research_bar_view.h"
 #include "app/ui/pages/security/security_notes_view.h"
+#include "app/ui/window/security/recent_transactions_view.h"
 #include "app/ui/window/security/shared_views_view.h"
 #include "core/unicode.h"
 

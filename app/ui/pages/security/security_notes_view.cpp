@@ -6,12 +6,12 @@
 
 #include "app/logic/kit/charts/event_pins.h"
 #include "app/logic/kit/charts/scene.h"
+#include "app/logic/kit/security/research/card_styles.h"
 #include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/layout_styles.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/security/research/body_styles.h"
-#include "app/logic/pages/security/research/card_styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/window/security/shared_views_view.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "app/logic/kit/security/filing_links.h"
+#include "app/logic/kit/security/research/card_styles.h"
 #include "app/logic/kit/security/styles.h"
 #include "app/logic/pages/security/header_block.h"
-#include "app/logic/pages/security/research/card_styles.h"
 #include "app/logic/pages/security/valuation/panel.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/charts/chart_area_view.h"

@@ -1,6 +1,6 @@
 #include "app/logic/pages/tags/detail/transactions.h"
 
-#include "app/logic/pages/security/recent_transactions.h"
+#include "app/logic/window/security/recent_transactions.h"
 #include "core/records.h"
 #include "core/unicode.h"
 

@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "app/logic/kit/security/research/card_styles.h"
 #include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/security/header_block.h"
 #include "app/logic/pages/security/research/badges.h"
-#include "app/logic/pages/security/research/card_styles.h"
 #include "app/logic/pages/security/research/research_notes.h"
 #include "app/logic/pages/security/research_bar.h"
 #include "app/ui/kit/components/button.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/logic/kit/components/mini_table.h"
+#include "app/logic/kit/security/research/card_styles.h"
 #include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/security/research/card_styles.h"
 #include "app/logic/pages/security/research/estimates.h"
 #include "app/ui/kit/components/mini_table_view.h"
 #include "app/ui/kit/components/table/column_strip.h"

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "app/logic/kit/charts/line_chart.h"
+#include "app/logic/kit/security/research/card_styles.h"
 #include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/pages/security/research/card_styles.h"
 #include "app/logic/pages/security/research/margin_row.h"
 #include "app/logic/pages/security/research/margins.h"
 #include "app/ui/kit/charts/chart_area_view.h"

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "app/logic/kit/security/research/card_styles.h"
 #include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/security/research/body_styles.h"
-#include "app/logic/pages/security/research/card_styles.h"
 #include "app/logic/pages/security/tiles.h"
 #include "app/ui/kit/components/mini_table_view.h"
 #include "app/ui/kit/components/pictures.h"

@@ -1,12 +1,12 @@
-#include "app/ui/pages/security/recent_transactions_view.h"
+#include "app/ui/window/security/recent_transactions_view.h"
 
 #include <optional>
 #include <string>
 
+#include "app/logic/kit/security/research/card_styles.h"
 #include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/visibility/visibility.h"
-#include "app/logic/pages/security/recent_transactions.h"
-#include "app/logic/pages/security/research/card_styles.h"
+#include "app/logic/window/security/recent_transactions.h"
 #include "app/ui/kit/components/mini_table_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
 

@@ -1,4 +1,4 @@
-#include "app/logic/pages/security/recent_transactions.h"
+#include "app/logic/window/security/recent_transactions.h"
 
 #include <algorithm>
 

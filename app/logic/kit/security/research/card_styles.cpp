@@ -1,4 +1,4 @@
-#include "app/logic/pages/security/research/card_styles.h"
+#include "app/logic/kit/security/research/card_styles.h"
 
 #include "app/logic/kit/theme/colors.h"
 
