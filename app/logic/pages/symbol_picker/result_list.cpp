@@ -8,7 +8,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/chart/symbol_picker.h"
+#include "app/logic/pages/symbol_picker/symbol_picker.h"
 #include "core/unicode.h"
 
 namespace vek::app::symbol_picker {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/pages/chart/symbol_picker.h"
+#include "app/logic/pages/symbol_picker/symbol_picker.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/unicode.h"
 #include "data/runtime.h"

@@ -1,4 +1,4 @@
-#include "app/logic/pages/chart/symbol_picker.h"
+#include "app/logic/pages/symbol_picker/symbol_picker.h"
 
 #include <algorithm>
 
