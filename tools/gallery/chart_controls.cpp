@@ -2,11 +2,11 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/kit/chart_shell/control_styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/chart/legend.h"
 #include "app/logic/pages/chart/shell/chart_type_menu.h"
-#include "app/logic/pages/chart/shell/control_styles.h"
 #include "app/logic/pages/chart/shell/workspace_body.h"
 #include "app/logic/pages/tags/tag_dialog.h"
 #include "app/ui/kit/toolkit/bindings.h"

@@ -2,11 +2,11 @@
 #include <optional>
 #include <string>
 
+#include "app/logic/kit/chart_shell/control_styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/chart/page_state.h"
 #include "app/logic/pages/chart/shell/chart_type_menu.h"
-#include "app/logic/pages/chart/shell/control_styles.h"
 #include "app/logic/pages/chart/shell/rails.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"

@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/chart_shell/control_styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/chart/chart_inputs.h"
 #include "app/logic/pages/chart/inspector.h"
 #include "app/logic/pages/chart/objects.h"
 #include "app/logic/pages/chart/pane_notes.h"
 #include "app/logic/pages/chart/resolver.h"
-#include "app/logic/pages/chart/shell/control_styles.h"
 #include "app/logic/pages/chart/view_actions.h"
 #include "app/logic/pages/symbol_picker/symbol_picker.h"
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "app/logic/kit/chart_shell/control_styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/scaled_text.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/chart/shell/control_styles.h"
 #include "app/logic/window/charts/date_range_inputs.h"
 #include "app/logic/window/frame/overlay_layers.h"
 #include "app/logic/window/state/chart_state.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "app/logic/kit/chart_shell/control_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/pages/chart/shell/control_styles.h"
 #include "app/logic/window/frame/overlay_layers.h"
 #include "app/ui/kit/components/month_calendar.h"
 #include "app/ui/kit/toolkit/bindings.h"

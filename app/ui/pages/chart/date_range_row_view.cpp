@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/kit/chart_shell/control_styles.h"
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/pages/chart/shell/control_styles.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"

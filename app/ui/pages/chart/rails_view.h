@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/chart_shell/control_styles.h"
 #include "app/logic/kit/components/empty_state.h"
 #include "app/logic/kit/state/pane_selection.h"
 #include "app/logic/pages/chart/page_state.h"
-#include "app/logic/pages/chart/shell/control_styles.h"
 #include "app/logic/window/state/signals.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/view.h"

@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/chart_shell/control_styles.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/chart/chart_adds.h"
-#include "app/logic/pages/chart/shell/control_styles.h"
 #include "app/logic/pages/symbol_picker/result_list.h"
 #include "app/logic/window/frame/context_menu.h"
 #include "app/logic/window/state/app_state.h"

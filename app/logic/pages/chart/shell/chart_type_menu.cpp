@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/logic/kit/chart_shell/control_styles.h"
 #include "app/logic/kit/components/modal_card.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/chart/chart_inputs.h"
 #include "app/logic/pages/chart/page_readers.h"
-#include "app/logic/pages/chart/shell/control_styles.h"
 
 namespace vek::app::chart_type_menu {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/chart_shell/control_styles.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/chart/shell/control_styles.h"
 #include "app/logic/window/state/records.h"
 #include "core/chart/workspace.h"
 #include "core/keymap/keymap.h"

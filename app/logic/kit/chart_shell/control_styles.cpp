@@ -1,4 +1,4 @@
-#include "app/logic/pages/chart/shell/control_styles.h"
+#include "app/logic/kit/chart_shell/control_styles.h"
 
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/theme/store.h"
