@@ -5,8 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/logic/pages/tags/tag_match.h"
 #include "app/logic/window/display/tag_helpers.h"
+#include "app/logic/window/tags/tag_match.h"
 
 namespace vek::app::tags {
 namespace tag_match_test {

@@ -15,7 +15,7 @@
 
 #include "app/logic/pages/palette/catalog.h"
 #include "app/logic/pages/palette/rows.h"
-#include "app/logic/pages/tags/tag_match.h"
+#include "app/logic/window/tags/tag_match.h"
 #include "core/note.h"
 #include "core/records.h"
 

@@ -13,10 +13,10 @@
 
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/tags/tag_match.h"
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/tag_maps.h"
 #include "app/logic/window/state/tag_mutation.h"
+#include "app/logic/window/tags/tag_match.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::state {

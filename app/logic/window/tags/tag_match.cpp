@@ -1,4 +1,4 @@
-#include "app/logic/pages/tags/tag_match.h"
+#include "app/logic/window/tags/tag_match.h"
 
 #include <algorithm>
 #include <optional>
