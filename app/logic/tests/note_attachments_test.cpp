@@ -15,8 +15,8 @@
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/kit/platform/opener.h"
 #include "app/logic/pages/notes/attachments.h"
-#include "app/logic/pages/notes/name_table.h"
 #include "app/logic/tests/temp_dir.h"
+#include "app/logic/window/notes/name_table.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::notes {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/notes/link_labels.h"
 #include "app/logic/kit/platform/opener.h"
 #include "app/logic/pages/notes/attachments.h"
 #include "app/logic/pages/notes/link_chips.h"
-#include "app/logic/pages/notes/link_labels.h"
 #include "app/logic/pages/notes/link_search.h"
 #include "app/logic/pages/notes/note_handlers.h"
 #include "reactive/reactive.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/pages/notes/link_labels.h"
+#include "app/logic/kit/notes/link_labels.h"
 #include "app/logic/window/effects/remote_search.h"
 #include "app/logic/window/state/records.h"
 #include "core/records.h"

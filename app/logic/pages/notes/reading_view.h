@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/notes/link_labels.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/notes/link_labels.h"
 #include "core/note.h"
 #include "core/records.h"
 #include "data/repo/notes.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "app/logic/pages/notes/link_labels.h"
+#include "app/logic/kit/notes/link_labels.h"
 #include "core/datetime.h"
 #include "core/unicode.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/notes/link_labels.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/chart/inspector.h"
@@ -18,10 +19,9 @@
 #include "app/logic/pages/chart/shell/inspector_effects.h"
 #include "app/logic/pages/chart/shell/range_panel.h"
 #include "app/logic/pages/chart/shell/workspace_body.h"
-#include "app/logic/pages/notes/link_labels.h"
-#include "app/logic/pages/notes/name_table.h"
 #include "app/logic/pages/notes/note_editor_save.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/notes/name_table.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/bindings.h"

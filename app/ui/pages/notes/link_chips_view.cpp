@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/kit/notes/link_labels.h"
 #include "app/logic/kit/platform/file_chooser.h"
-#include "app/logic/pages/notes/link_labels.h"
-#include "app/logic/pages/notes/name_table.h"
+#include "app/logic/window/notes/name_table.h"
 #include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::ui::notes {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/logic/kit/notes/link_labels.h"
 #include "app/logic/pages/notes/body_editor.h"
-#include "app/logic/pages/notes/link_labels.h"
-#include "app/logic/pages/notes/name_table.h"
+#include "app/logic/window/notes/name_table.h"
 #include "core/unicode.h"
 
 namespace vek::app::notes {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/pages/notes/link_labels.h"
+#include "app/logic/kit/notes/link_labels.h"
 #include "core/note.h"
 #include "core/records.h"
 #include "reactive/reactive.h"

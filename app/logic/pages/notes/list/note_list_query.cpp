@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "app/logic/pages/notes/link_labels.h"
+#include "app/logic/kit/notes/link_labels.h"
 
 namespace vek::app::notes {
 

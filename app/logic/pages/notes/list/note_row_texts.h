@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/notes/link_labels.h"
+#include "app/logic/kit/notes/link_labels.h"
 #include "core/note.h"
 #include "core/records.h"
 #include "data/repo/notes.h"

@@ -13,7 +13,7 @@
 #include "app/logic/pages/notes/list/note_list_model.h"
 #include "app/logic/pages/notes/list/note_list_styles.h"
 #include "app/logic/pages/notes/list/note_row_texts.h"
-#include "app/logic/pages/notes/name_table.h"
+#include "app/logic/window/notes/name_table.h"
 #include "app/ui/kit/components/anchored_popover.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/kit/components/text_input.h"

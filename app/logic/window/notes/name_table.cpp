@@ -1,4 +1,4 @@
-#include "app/logic/pages/notes/name_table.h"
+#include "app/logic/window/notes/name_table.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "app/logic/pages/notes/link_labels.h"
+#include "app/logic/kit/notes/link_labels.h"
 
 #include <algorithm>
 
