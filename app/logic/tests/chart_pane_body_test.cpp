@@ -421,13 +421,6 @@ TEST_F(PaneBody, BackfillToleranceAndRequestWindows) {
   ASSERT_EQ(fetches.size(), 1u);
   EXPECT_EQ(fetches[0].to - fetches[0].from, std::chrono::days(1855));
   EXPECT_EQ(spec().empty_text, "Loading AAPL…");
-  // Offline the ask waits for the network: the pane says nothing is stored, not loading.
-  in.network_state.set(2);
-  run();
-  EXPECT_EQ(spec().empty_text, "Vek is offline; no prices are stored for AAPL yet");
-  in.network_state.set(1);
-  run();
-  EXPECT_EQ(spec().empty_text, "Loading AAPL…");
 
   // A finished fetch is not asked again.
   in.no_history.set({"AAPL"});

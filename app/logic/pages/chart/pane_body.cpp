@@ -914,12 +914,9 @@ Pins event_pins(const PaneBodyInputs& in, const core::Pane& pane,
   return out;
 }
 
-// What an empty chart says: the first series still loading, or that none has data. Offline
-// nothing loads: a chart with stored bars draws them, so an empty one has none stored.
+// What an empty chart says: the first series still loading, or that none has data.
 std::optional<std::string> empty_text(const std::vector<HistoryRequest>& requests, size_t price_entries,
-                                      const std::vector<LegendRow>& legend, bool offline) {
-  if (!requests.empty() && offline)
-    return "Vek is offline; no prices are stored for " + requests.front().label + " yet";
+                                      const std::vector<LegendRow>& legend) {
   if (!requests.empty()) return "Loading " + requests.front().label + "…";
   if (price_entries == 0 && !legend.empty() &&
       std::none_of(legend.begin(), legend.end(), [](const LegendRow& r) { return r.has_data; }))
@@ -1098,9 +1095,7 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
   charts::ChartSpec spec =
       price_spec(in, std::move(plot.entries), std::move(indicators.bands), std::move(pins), std::move(look),
                  std::move(drawings), scale, plot, settings, currency);
-  const bool offline = in.network_state.get() == 2;
-  if (auto text = empty_text(loaded.requests, price_entries, plot.legend, offline))
-    spec.empty_text = std::move(text);
+  if (auto text = empty_text(loaded.requests, price_entries, plot.legend)) spec.empty_text = std::move(text);
   in.spec.set(std::move(spec));
   set_if_changed(in.legend, std::move(plot.legend));
   set_if_changed(in.data_extent, loaded.extent);
@@ -1154,7 +1149,6 @@ PaneBodyInputs make_pane_inputs(size_t pane_index) {
   in.settings = create_signal(PaneSettings{});
   in.pane_width = create_signal(std::optional<double>());
   in.hide_amounts = create_signal(false);
-  in.network_state = create_signal(uint8_t{0});
   in.indicator_cache = std::make_shared<indicator_cache::IndicatorCache>();
   in.spec = create_signal(charts::ChartSpec{});
   in.legend = create_signal(std::vector<LegendRow>());
@@ -1187,7 +1181,6 @@ PaneBodyInputs window_inputs(const state::AppState& s,
   in.market_events = s.loaded.market_events;
   in.base_currency = s.portfolio.base_currency;
   in.hide_amounts = s.prefs.hide_amounts;
-  in.network_state = s.status.network_state;
   in.indicator_cache = std::move(cache);
   if (s.shared && s.shared->callbacks.history_fetch) {
     const auto slot = s.shared->callbacks.history_fetch;

@@ -138,7 +138,6 @@ struct PaneBodyInputs {
   state::Signal<PaneSettings> settings;
   state::Signal<std::optional<double>> pane_width;
   state::Signal<bool> hide_amounts;
-  state::Signal<uint8_t> network_state;  // the window's: 2 offline
   // Shared with the page and the history machinery.
   state::Signal<std::set<std::string>> bars_wanted;  // see `HistoryState::bars_wanted`
   std::shared_ptr<indicator_cache::IndicatorCache> indicator_cache;

@@ -76,9 +76,7 @@ struct StepTexts {
   std::string body;
   std::optional<std::string> hint;
 };
-// `price_history`: the Performance page has a value history to draw; without one its step
-// describes the page's empty state and how the history comes in.
-StepTexts step_texts(OnboardingPage step, const core::keymap::Keymap* keymap, bool price_history);
+StepTexts step_texts(OnboardingPage step, const core::keymap::Keymap* keymap);
 inline constexpr std::string_view kEmptyPortfolioHint =
     "This page fills in once you connect an account, import a statement, or load the demo portfolio.";
 // Research, Performance and Holdings say so when there are no holdings.
