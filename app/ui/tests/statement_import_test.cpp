@@ -276,7 +276,9 @@ TEST(StatementImport, AGenericExportIsReviewedCommittedAndOpensAgainReadOnly) {
     QWidget* link = nullptr;
     ASSERT_TRUE(
         app.wait_until([&] { return (link = shown(QStringLiteral("status-entry-review"))) != nullptr; }));
-    EXPECT_EQ(app.window().findChildren<QWidget*>(QStringLiteral("status-entry-review")).size(), 1)
+    // Rows of an earlier build of the log may wait for their deletion: count what shows.
+    const auto links = app.window().findChildren<QWidget*>(QStringLiteral("status-entry-review"));
+    EXPECT_EQ(std::count_if(links.begin(), links.end(), [](QWidget* w) { return w->isVisible(); }), 1)
         << "only the last committed import's entry";
     QStringList beside;
     for (auto* l : link->parentWidget()->findChildren<ui::toolkit::TextLabel*>()) beside << l->text();
