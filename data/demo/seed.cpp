@@ -161,7 +161,8 @@ class Seeder {
     for (const core::Account& a : accounts_) repo::refresh_account_document(repo, a);
     for (const core::Security& s : securities_) repo::refresh_security_document(repo, s);
     for (const auto& [name, id] : tag_ids_) repo::reindex_tag(repo, id);
-    for (const core::UserEvent& note : notes_) repo::write_note_file(repo, note, stored::AuditActor::User);
+    for (const core::UserEvent& note : notes_)
+      (void)repo::write_note_file(repo, note, stored::AuditActor::User);
   }
 
  private:

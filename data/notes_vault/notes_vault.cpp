@@ -1,8 +1,11 @@
 #include "data/notes_vault/notes_vault.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -62,7 +65,7 @@ vek::Result<std::filesystem::path, DataError> NotesVault::write_temporary(const 
   const fs::path tmp =
       folder / (".vek-write-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp");
   std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-  if (!out) return Err(DataError::io("cannot create " + tmp.string()));
+  if (!out) return Err(DataError::io("cannot create " + tmp.string() + ": " + std::strerror(errno)));
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.flush();
   if (!out) {
@@ -76,6 +79,12 @@ vek::Result<std::filesystem::path, DataError> NotesVault::write_temporary(const 
 vek::Result<vek::Unit, DataError> NotesVault::write_atomic(std::string_view relative, std::string_view text) {
   namespace fs = std::filesystem;
   const fs::path target = root_ / fs::path(std::string(relative));
+  // The rename would replace a file the person made read-only; its mode bits count for
+  // root too.
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+    return Err(DataError::io(target.filename().string() + " is read-only"));
   VEK_TRY(const fs::path tmp, write_temporary(target.parent_path(), text));
   std::error_code ec;
   fs::rename(tmp, target, ec);

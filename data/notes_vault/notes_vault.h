@@ -75,7 +75,8 @@ class NotesVault {
 
   // Writes `relative` under the root through a temporary file in the same folder
   // (".vek-write-<pid>-<counter>.tmp") renamed over the target; creates missing folders.
-  // DataError::Io on failure, with the target unchanged.
+  // DataError::Io on failure, with the target unchanged: "<name> is read-only" for a
+  // target without write permission.
   vek::Result<vek::Unit, DataError> write_atomic(std::string_view relative, std::string_view text);
   // The text in a new temporary file of that folder (created when missing), for the
   // caller to rename into place.

@@ -74,8 +74,8 @@ RepoResult<vek::Unit> write_rows(sql::Connection& conn, const core::UserEvent& n
                                  std::string(verb) + " user event " + id + " ('" + note.title + "')", actor);
 }
 
-void write_file_to(const SqliteRepository& repo, notes_vault::NotesVault& vault, const core::UserEvent& note,
-                   stored::AuditActor actor) {
+vek::Result<vek::Unit, DataError> write_file_to(const SqliteRepository& repo, notes_vault::NotesVault& vault,
+                                                const core::UserEvent& note, stored::AuditActor actor) {
   std::map<std::string, std::string> names;
   if (auto tags = list_tags(repo); tags) {
     for (const core::Tag& t : *tags) names[t.id.str()] = t.name;
@@ -86,17 +86,18 @@ void write_file_to(const SqliteRepository& repo, notes_vault::NotesVault& vault,
   const notes_vault::TagNameLookup lookup = [&names](const core::TagId& id) {
     return notes_vault::name_by_id(names, id.str());
   };
+  vek::Result<vek::Unit, DataError> written = vek::Unit{};
   try {
-    if (auto w = vault.write_note(note, lookup, actor == stored::AuditActor::Agent); !w)
-      log::warn(kLogTarget, "note saved to the database but not to disk",
-                {{"note", note.id.str()}, {"error", w.error().fmt()}});
+    written = vault.write_note(note, lookup, actor == stored::AuditActor::Agent);
   } catch (const std::exception& e) {
-    log::warn(kLogTarget, "note saved to the database but the vault write task failed",
-              {{"note", note.id.str()}, {"error", e.what()}});
+    written = Err(DataError::other(std::string("the vault write task failed: ") + e.what()));
   } catch (...) {
-    log::warn(kLogTarget, "note saved to the database but the vault write task failed",
-              {{"note", note.id.str()}, {"error", "unknown failure"}});
+    written = Err(DataError::other("the vault write task failed"));
   }
+  if (!written)
+    log::warn(kLogTarget, "note saved to the database but not to disk",
+              {{"note", note.id.str()}, {"error", written.error().fmt()}});
+  return written;
 }
 
 void trash_note_file(notes_vault::NotesVault& vault, const core::UserEventId& id) {
@@ -166,7 +167,7 @@ RepoResult<vek::Unit> save_note(const SqliteRepository& repo, const core::UserEv
                                 stored::AuditActor actor, bool write_file) {
   auto saved = repo.with_transaction([&](sql::Connection& conn) { return write_rows(conn, note, actor); });
   VEK_TRY(saved);
-  if (write_file) write_note_file(repo, note, actor);
+  if (write_file) (void)write_note_file(repo, note, actor);
   return vek::Unit{};
 }
 
@@ -175,12 +176,23 @@ RepoResult<vek::Unit> save_note_on(sql::Connection& conn, const core::UserEvent&
   return write_rows(conn, note, actor);
 }
 
-void write_note_file(const SqliteRepository& repo, const core::UserEvent& note, stored::AuditActor actor) {
-  if (auto vault = repo.vault()) write_file_to(repo, *vault, note, actor);
+vek::Result<vek::Unit, DataError> write_note_file(const SqliteRepository& repo, const core::UserEvent& note,
+                                                  stored::AuditActor actor) {
+  if (auto vault = repo.vault()) return write_file_to(repo, *vault, note, actor);
+  return vek::Unit{};
 }
 
-RepoResult<vek::Unit> save_note_task(const SqliteRepository& repo, const core::UserEvent& note) {
-  return save_note(repo, note, stored::AuditActor::User, true);
+vek::Result<vek::Unit, NoteSaveError> save_note_task(const SqliteRepository& repo,
+                                                     const core::UserEvent& note) {
+  auto saved = repo.with_transaction(
+      [&](sql::Connection& conn) { return write_rows(conn, note, stored::AuditActor::User); });
+  if (!saved) return Err(NoteSaveError{false, saved.error().fmt()});
+  auto written = write_note_file(repo, note, stored::AuditActor::User);
+  if (!written) {
+    const auto* io = written.error().as<DataError::Io>();
+    return Err(NoteSaveError{true, io ? io->message : written.error().fmt()});
+  }
+  return vek::Unit{};
 }
 
 RepoResult<vek::Unit> delete_note(const SqliteRepository& repo, const core::UserEventId& id,

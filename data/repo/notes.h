@@ -15,6 +15,7 @@
 
 #include "core/datetime.h"
 #include "core/note.h"
+#include "data/error.h"
 #include "data/repo/audit.h"
 #include "data/repo/repository.h"
 
@@ -27,14 +28,23 @@ namespace vek::data::repo {
 // vault, the vault writes the note's file; a failure there is logged, not returned.
 RepoResult<vek::Unit> save_note(const SqliteRepository& repo, const core::UserEvent& note,
                                 stored::AuditActor actor, bool write_file);
-// The user's save: actor user, file written.
-RepoResult<vek::Unit> save_note_task(const SqliteRepository& repo, const core::UserEvent& note);
+// Why the user's save did not end with the note stored and its file written.
+struct NoteSaveError {
+  bool rows_stored = false;  // only the file step failed: the database holds the note
+  std::string message;       // "database is locked", "Plan.md is read-only"
+  std::string fmt() const { return message; }
+  friend bool operator==(const NoteSaveError&, const NoteSaveError&) = default;
+};
+// The user's save: actor user, then the file; a file that could not be written fails it.
+vek::Result<vek::Unit, NoteSaveError> save_note_task(const SqliteRepository& repo,
+                                                     const core::UserEvent& note);
 // The rows and the audit row of save_note on the caller's connection, without the file:
 // the caller writes it with write_note_file once its transaction has committed.
 RepoResult<vek::Unit> save_note_on(sql::Connection& conn, const core::UserEvent& note,
                                    stored::AuditActor actor);
-// The note's file in the open vault (nothing without one); a failure is logged.
-void write_note_file(const SqliteRepository& repo, const core::UserEvent& note, stored::AuditActor actor);
+// The note's file in the open vault (nothing without one); a failure is logged too.
+vek::Result<vek::Unit, DataError> write_note_file(const SqliteRepository& repo, const core::UserEvent& note,
+                                                  stored::AuditActor actor);
 // "unknown user event: <id>" when there is no row. The note's attachment files stay.
 RepoResult<vek::Unit> delete_note(const SqliteRepository& repo, const core::UserEventId& id,
                                   stored::AuditActor actor, bool move_file);

@@ -222,13 +222,65 @@ TEST_F(RecordJobs, AFailedNoteSaveIsTriedAgainUntilStoredOrDiscarded) {
   }
 }
 
-// A retry after a failed save never writes over an edit made to the note's file outside
-// meanwhile, whether the watcher read that edit in before the retry or could not (the
-// database still refused it), nor does the quit's last try: the file and the database keep
-// the outside text, the unsaved text is kept beside the file, and the editor is told.
-TEST_F(RecordJobs, ARetryKeepsAnEditMadeOutsideAfterTheFailure) {
-  enum class Then : uint8_t { Retry, ReadInFirst, Quit };
-  for (const Then then : {Then::Retry, Then::ReadInFirst, Then::Quit}) {
+// A note file that cannot be written fails the save as a locked database does: the editor
+// is told why, the text is tried again, and the person hears of it once per spell of
+// failures, not once per retry. What the rows already hold stays.
+TEST_F(RecordJobs, AFileThatCannotBeWrittenFailsTheSaveAndIsToldOncePerSpell) {
+  auto vault = data::notes_vault::DiskVault::open(dir.path() / "vault");
+  ASSERT_TRUE(vault.ok());
+  repo->set_vault(*vault);
+  env.failed_notes = std::make_shared<FailedNoteSaves>();
+  core::UserEvent n = note("ue-1");
+  n.body = "first words";
+  env.failed_notes->handed(n, clock->now());
+  note_save_job(env, n);
+  const std::filesystem::path file = (*vault)->root() / *(*vault)->note_path_of("ue-1");
+  const std::string before = testing::read_text(file);
+  box().note_saves.clear();
+  size_t told = 0;
+  const auto save_failed_toasts = [&] {
+    for (const auto& t : toasts_shown()) told += t.title == "Note save failed";
+    return told;
+  };
+
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  core::UserEvent mine = n;
+  for (int retry = 0; retry < 3; ++retry) {
+    mine.body = "first words and mine " + std::to_string(retry);
+    mine.updated_at += std::chrono::seconds(1);
+    env.failed_notes->handed(mine, clock->now());
+    note_save_job(env, mine);
+  }
+  EXPECT_EQ(testing::read_text(file), before);
+  ASSERT_EQ(box().note_saves.size(), 3u);
+  for (const auto& outcome : box().note_saves)
+    EXPECT_EQ(outcome.error, std::optional<std::string>(file.filename().string() + " is read-only"));
+  EXPECT_EQ(save_failed_toasts(), 1u);
+  EXPECT_EQ(env.failed_notes->failed_copies().size(), 1u);
+  EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"first words and mine 2"});
+
+  // Writable again: the retry stores the file; a later spell (a locked database) is told again, once.
+  std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  note_save_job(env, mine);
+  EXPECT_NE(testing::read_text(file).find("first words and mine 2"), std::string::npos);
+  EXPECT_TRUE(env.failed_notes->failed_copies().empty());
+  refuse("user_events", "UPDATE");
+  for (int retry = 0; retry < 2; ++retry) {
+    mine.updated_at += std::chrono::seconds(1);
+    env.failed_notes->handed(mine, clock->now());
+    note_save_job(env, mine);
+  }
+  EXPECT_EQ(save_failed_toasts(), 2u);
+}
+
+// A save never writes over an edit made to the note's file outside: not a first save
+// before the watcher saw the edit, not a retry after a failed save whether the watcher read
+// that edit in before the retry or could not (the database still refused it), nor the quit's
+// last try: the file and the database keep the outside text, the unsaved text is kept beside
+// the file, and the editor is told.
+TEST_F(RecordJobs, ASaveKeepsAnEditMadeOutside) {
+  enum class Then : uint8_t { Retry, ReadInFirst, Quit, FirstSave };
+  for (const Then then : {Then::Retry, Then::ReadInFirst, Then::Quit, Then::FirstSave}) {
     SCOPED_TRACE(static_cast<int>(then));
     const std::string id = "ue-" + std::to_string(static_cast<int>(then));
     auto vault = data::notes_vault::DiskVault::open(dir.path() / ("vault-" + id));
@@ -246,18 +298,20 @@ TEST_F(RecordJobs, ARetryKeepsAnEditMadeOutsideAfterTheFailure) {
     ASSERT_TRUE(relative);
     const std::filesystem::path file = (*vault)->root() / *relative;
 
-    refuse("user_events", "UPDATE");
     core::UserEvent mine = note;
     mine.body = "first words and mine";
     mine.updated_at += std::chrono::seconds(1);
     env.failed_notes->handed(mine, clock->now());
-    note_save_job(env, mine);
-    ASSERT_EQ(env.failed_notes->failed_copies().size(), 1u);
+    if (then != Then::FirstSave) {
+      refuse("user_events", "UPDATE");
+      note_save_job(env, mine);
+      ASSERT_EQ(env.failed_notes->failed_copies().size(), 1u);
+    }
 
     std::string text = testing::read_text(file);
     text.replace(text.find("first words"), 11, "their words");
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-    exec("DROP TRIGGER refuse_user_events_UPDATE");
+    if (then != Then::FirstSave) exec("DROP TRIGGER refuse_user_events_UPDATE");
     if (then == Then::ReadInFirst) {
       auto read_in = data::notes_vault::reconcile_paths({file}, **vault, *repo);
       ASSERT_TRUE(read_in.ok());

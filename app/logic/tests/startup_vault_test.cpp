@@ -403,5 +403,47 @@ TEST_F(VaultTasksTest, NotesMovedWithTheWatcherStoppedStayInTheDatabase) {
   EXPECT_EQ(current_vault_folder(), next);
 }
 
+// The next start says what failed at the quit for each copy it kept, one sentence per
+// cause; a list an older build wrote (paths only) reads as the database having failed.
+TEST_F(VaultTasksTest, TheCopiesKeptAtTheQuitSayWhatFailed) {
+  repo->set_vault(open_vault(root));
+  (void)context();
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> remembered;  // copy, cause
+    std::string old_lines;                                        // as an older build wrote them
+    std::string text;
+  };
+  const std::string tail = "Copy it back into the note, then delete the file.";
+  const std::vector<Case> cases = {
+      {{{"Plan (unsaved in Vek).txt", "The database could not be written (database is locked)"}},
+       "",
+       "The database could not be written (database is locked), so the unsaved text is kept in "
+       "\u201cPlan (unsaved in Vek).txt\u201d in the notes folder. " +
+           tail},
+      {{{"A (unsaved in Vek).txt", "The note's file could not be written (A.md is read-only)"},
+        {"sub/B\t1 (unsaved in Vek).txt", "The note's file was edited outside Vek"},
+        {"C (unsaved in Vek).txt", "The note's file could not be written (A.md is read-only)"}},
+       "",
+       "The note's file could not be written (A.md is read-only), so the unsaved text is kept in "
+       "\u201cA (unsaved in Vek).txt\u201d and \u201cC (unsaved in Vek).txt\u201d in the notes folder. "
+       "The note's file was edited outside Vek, so the unsaved text is kept in "
+       "\u201csub/B\t1 (unsaved in Vek).txt\u201d in the notes folder. " +
+           tail},
+      {{},
+       "Old (unsaved in Vek).txt\n",
+       "The database could not be written, so the unsaved text is kept in \u201cOld (unsaved in "
+       "Vek).txt\u201d in the notes folder. " +
+           tail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (!c.old_lines.empty()) write_bytes(root / ".vek" / "kept-at-quit", c.old_lines);
+    for (const auto& [copy, why] : c.remembered) remember_kept_at_quit(root / copy, why);
+    const auto kept = take_kept_at_quit(*shared->vault());
+    EXPECT_EQ(kept_at_quit_text(kept), c.text);
+    EXPECT_TRUE(take_kept_at_quit(*shared->vault()).empty()) << "told once";
+  }
+}
+
 }  // namespace
 }  // namespace vek::app::startup

@@ -16,18 +16,21 @@ void FailedNoteSaves::handed(const core::UserEvent& note, TimePoint now) {
   e.last = now;
 }
 
-void FailedNoteSaves::failed(const core::UserEvent& note, TimePoint now,
+bool FailedNoteSaves::failed(const core::UserEvent& note, TimePoint now,
                              std::optional<std::string> recorded) {
   std::lock_guard lock(mu_);
   auto it = by_id_.find(note.id.str());
-  if (it == by_id_.end()) return;
-  if (!it->second.had_failure) {
+  if (it == by_id_.end()) return true;
+  const bool first = !it->second.had_failure;
+  if (first) {
     it->second.had_failure = true;
     it->second.recorded = std::move(recorded);
   }
-  if (it->second.note.updated_at != note.updated_at) return;
-  it->second.failed = true;
-  it->second.last = now;
+  if (it->second.note.updated_at == note.updated_at) {
+    it->second.failed = true;
+    it->second.last = now;
+  }
+  return first;
 }
 
 void FailedNoteSaves::stored(const core::UserEvent& note) {
@@ -68,11 +71,13 @@ std::optional<std::string> FailedNoteSaves::digest_before_failure(const core::Us
   return it->second.recorded;
 }
 
-bool edited_outside_since_failure(const JobEnv& env, const core::UserEvent& note) {
-  if (!env.failed_notes || !env.repo) return false;
-  const auto before = env.failed_notes->digest_before_failure(note.id);
-  const auto vault = env.repo->vault();
-  return before && vault && data::notes_vault::file_changed_since(*vault, note.id, *before);
+bool file_edited_outside(const JobEnv& env, const core::UserEvent& note) {
+  const auto vault = env.repo ? env.repo->vault() : nullptr;
+  if (!vault) return false;
+  // The watcher may have read an edit in since the failure: the recorded digest then is theirs.
+  auto before = env.failed_notes ? env.failed_notes->digest_before_failure(note.id) : std::nullopt;
+  if (!before) before = data::notes_vault::recorded_file_digest(*vault, note.id);
+  return before && data::notes_vault::file_changed_since(*vault, note.id, *before);
 }
 
 void keep_failed_notes_at_quit(const JobEnv& env) {
@@ -81,9 +86,10 @@ void keep_failed_notes_at_quit(const JobEnv& env) {
   if (env.writes) (void)env.writes->wait_idle(main::kPendingWritesLimit);
   for (const core::UserEvent& note : env.failed_notes->failed_copies()) {
     // Settled here either way: no retry of it keeps the quit waiting.
-    const bool outside = edited_outside_since_failure(env, note);
+    const bool outside = file_edited_outside(env, note);
     env.failed_notes->discard(note.id);
-    std::string why = "its file was edited outside Vek";
+    // What failed, as the next start tells it.
+    std::string why = "The note's file was edited outside Vek";
     if (!outside) {
       auto saved = data::repo::save_note_task(*env.repo, note);
       if (saved) {
@@ -91,7 +97,9 @@ void keep_failed_notes_at_quit(const JobEnv& env) {
                   {{"note", note.id.str()}});
         continue;
       }
-      why = saved.error().fmt();
+      why = (saved.error().rows_stored ? "The note's file could not be written ("
+                                       : "The database could not be written (") +
+            saved.error().fmt() + ")";
     }
     const auto vault = env.repo->vault();
     const auto copy =
@@ -99,7 +107,7 @@ void keep_failed_notes_at_quit(const JobEnv& env) {
     log::warn(
         kLogTarget, "a note could not be saved at the quit",
         {{"note", note.id.str()}, {"error", why}, {"copy", copy ? copy->string() : std::string("nowhere")}});
-    if (copy) startup::remember_kept_at_quit(*copy);
+    if (copy) startup::remember_kept_at_quit(*copy, why);
   }
 }
 

@@ -2,7 +2,7 @@
 // The note saves that failed (a locked database) and are tried again until a copy of the
 // note is stored or the person throws the text away, whichever note is open; at the quit
 // a last try, then the text is kept beside the note's file and the next start says where.
-// A retry never writes over the note's file when another program edited it meanwhile.
+// No save writes over the note's file when another program edited it meanwhile.
 
 #include <chrono>
 #include <map>
@@ -19,7 +19,8 @@ namespace vek::app::jobs {
 
 struct JobEnv;
 
-// Why a retry did not save: the note's file was edited outside since the failure.
+// Why a save did not save: the note's file was edited outside since the application last
+// wrote or read it (or since the note's first failed save).
 inline constexpr std::string_view kEditedOutsideError = "the file changed outside Vek";
 
 // An open editor that shows the failure tries again itself (with its newest text); a note
@@ -36,8 +37,10 @@ class FailedNoteSaves {
   void handed(const core::UserEvent& note, TimePoint now);
   // The save job's outcome for that copy; an older copy's is ignored. `recorded` is the
   // digest recorded for the note's file then; the first failure's is kept until a save is
-  // stored, for the retries to tell an edit made outside meanwhile.
-  void failed(const core::UserEvent& note, TimePoint now, std::optional<std::string> recorded);
+  // stored, for the retries to tell an edit made outside meanwhile. True for the first
+  // failure since the note was last stored (or never handed over): the one the person is
+  // told of.
+  bool failed(const core::UserEvent& note, TimePoint now, std::optional<std::string> recorded);
   void stored(const core::UserEvent& note);
   // The note is gone or its text was given up for another: nothing of it is saved again.
   void discard(const core::UserEventId& id);
@@ -68,7 +71,9 @@ class FailedNoteSaves {
 // meanwhile, has its text written beside its file, and the path kept for the next start.
 void keep_failed_notes_at_quit(const JobEnv& env);
 
-// Whether saving `note` would write over an edit made outside since its first failed save.
-bool edited_outside_since_failure(const JobEnv& env, const core::UserEvent& note);
+// Whether saving `note` would write over an edit made to its file outside: since its first
+// failed save, else since the application last wrote or read the file (an edit the
+// watcher has not seen yet).
+bool file_edited_outside(const JobEnv& env, const core::UserEvent& note);
 
 }  // namespace vek::app::jobs

@@ -62,10 +62,12 @@ void saved_view_star_job(const JobEnv& env, const std::string& id) {
 }
 
 void note_save_job(const JobEnv& env, const core::UserEvent& note) {
+  // Whether this failure starts a spell of them (the others are retries the person was told of).
   const auto report_failure = [&](const std::string& why) {
+    bool first = true;
     if (env.failed_notes) {
       const auto vault = env.repo->vault();
-      env.failed_notes->failed(
+      first = env.failed_notes->failed(
           note, env.clock_ref().now(),
           vault ? data::notes_vault::recorded_file_digest(*vault, note.id) : std::nullopt);
     }
@@ -73,15 +75,16 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note) {
     env.mailbox.write([&](main::UiMailbox& m) {
       m.note_saves.push_back({0, note.id, note.updated_at, why});
     });
+    return first;
   };
-  if (edited_outside_since_failure(env, note)) {
+  if (file_edited_outside(env, note)) {
     // Their text is read in for the editor's question; ours is kept beside the file. Until
     // both are done the text stays with the failed saves.
     const bool taken_in = take_in_outside_edit(env, note);
     const auto copy = taken_in ? startup::keep_unsaved_copy(*env.repo->vault(), note, note.body.value_or(""))
                                : std::nullopt;
     if (!copy) {
-      report_failure(std::string(kEditedOutsideError));
+      (void)report_failure(std::string(kEditedOutsideError));
       if (taken_in) post_notes(env);
       return;
     }
@@ -99,8 +102,8 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note) {
   }
   if (auto r = data::repo::save_note_task(*env.repo, note); !r) {
     log::error(kLogTarget, "user event save failed: " + r.error().fmt());
-    env.toast(toast::ToastKind::Error, "Note save failed", r.error().fmt());
-    report_failure(r.error().fmt());
+    if (report_failure(r.error().fmt()))
+      env.toast(toast::ToastKind::Error, "Note save failed", r.error().fmt());
     return;
   }
   if (env.failed_notes) env.failed_notes->stored(note);

@@ -1,7 +1,8 @@
 #pragma once
 // Saved views of the holdings table and notes, written for the window. Saved-view failures
-// are only logged; note failures also raise a toast, and a note written or deleted sends
-// the window its notes afresh.
+// are only logged; a note save failure also raises a toast, once per spell of failures of
+// that note (its retries fail quietly), and a note written or deleted sends the window its
+// notes afresh. A note's file that cannot be written fails its save as the database does.
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "app/logic/services/vault/vault_tasks.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -138,39 +139,62 @@ namespace {
 fs::path kept_at_quit_list(const fs::path& root) { return root / ".vek" / "kept-at-quit"; }
 }  // namespace
 
-void remember_kept_at_quit(const fs::path& copy) {
+void remember_kept_at_quit(const fs::path& copy, std::string_view why) {
   const auto root = current_vault_folder();
   if (!root) return;
   const fs::path list = kept_at_quit_list(*root);
   std::string text;
   if (std::ifstream in(list, std::ios::binary); in)
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  text += copy.lexically_relative(*root).generic_string() + "\n";
+  // One line a copy: its path, a tab, the cause; the cause holds no tab or line break, so
+  // the last tab of the line ends the path.
+  std::string cause(why);
+  std::replace_if(
+      cause.begin(), cause.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+  text += copy.lexically_relative(*root).generic_string() + "\t" + cause + "\n";
   if (auto w = data::private_file::replace(list, list.string() + ".tmp", std::string_view(text)); !w)
     log::warn(kLogTarget, "could not remember the note copy for the next start: " + w.error().message);
 }
 
-std::vector<std::string> take_kept_at_quit(const data::notes_vault::NotesVault& vault) {
+std::vector<KeptAtQuit> take_kept_at_quit(const data::notes_vault::NotesVault& vault) {
   const fs::path list = kept_at_quit_list(vault.root());
   std::ifstream in(list, std::ios::binary);
   if (!in) return {};
-  std::vector<std::string> out;
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) out.push_back(line);
+  std::vector<KeptAtQuit> out;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    const size_t tab = line.rfind('\t');
+    if (tab == std::string::npos)
+      out.push_back({line, std::nullopt});
+    else
+      out.push_back({line.substr(0, tab), line.substr(tab + 1)});
+  }
   in.close();
   std::error_code ec;
   fs::remove(list, ec);
   return out;
 }
 
-std::string kept_at_quit_text(const std::vector<std::string>& copies) {
-  std::string names;
-  for (size_t i = 0; i < copies.size(); ++i) {
-    if (i) names += i + 1 == copies.size() ? " and " : ", ";
-    names += "\u201c" + copies[i] + "\u201d";
+std::string kept_at_quit_text(const std::vector<KeptAtQuit>& copies) {
+  // The causes in the order first met, each with its copies.
+  std::vector<std::pair<std::string, std::vector<std::string>>> by_cause;
+  for (const KeptAtQuit& k : copies) {
+    // An older build only kept copies when the database refused the note.
+    const std::string cause = k.why && !k.why->empty() ? *k.why : "The database could not be written";
+    auto it = std::find_if(by_cause.begin(), by_cause.end(), [&](const auto& e) { return e.first == cause; });
+    if (it == by_cause.end()) it = by_cause.insert(by_cause.end(), {cause, {}});
+    it->second.push_back(k.copy);
   }
-  return "The database could not be written, so the unsaved text is kept in " + names +
-         " in the notes folder. Copy it back into the note, then delete the file.";
+  std::string text;
+  for (const auto& [cause, names] : by_cause) {
+    std::string listed;
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (i) listed += i + 1 == names.size() ? " and " : ", ";
+      listed += "\u201c" + names[i] + "\u201d";
+    }
+    text += cause + ", so the unsaved text is kept in " + listed + " in the notes folder. ";
+  }
+  return text + "Copy it back into the note, then delete the file.";
 }
 
 bool note_cut_in_database(const core::UserEvent& note) {

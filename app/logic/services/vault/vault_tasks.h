@@ -49,14 +49,23 @@ std::optional<std::filesystem::path> keep_unsaved_copy(const core::UserEvent& no
 // The same beside the note's file in `vault`.
 std::optional<std::filesystem::path> keep_unsaved_copy(data::notes_vault::NotesVault& vault,
                                                        const core::UserEvent& note, const std::string& text);
-// A copy the quit wrote for a note it could not save, remembered in the vault's own folder
-// until the next start tells the person (take_kept_at_quit).
-void remember_kept_at_quit(const std::filesystem::path& copy);
-// The copies remembered so, vault-relative, then forgotten; empty when there are none.
-std::vector<std::string> take_kept_at_quit(const data::notes_vault::NotesVault& vault);
-// "Kept in “Plan (unsaved in Vek).txt” in the notes folder …" for the start's notice.
+// A copy the quit wrote for a note it could not save, and what failed ("The database could
+// not be written (database is locked)"); none when an older build wrote the list.
+struct KeptAtQuit {
+  std::string copy;  // vault-relative
+  std::optional<std::string> why;
+  friend bool operator==(const KeptAtQuit&, const KeptAtQuit&) = default;
+};
+// Remembered in the vault's own folder until the next start tells the person
+// (take_kept_at_quit).
+void remember_kept_at_quit(const std::filesystem::path& copy, std::string_view why);
+// The copies remembered so, then forgotten; empty when there are none.
+std::vector<KeptAtQuit> take_kept_at_quit(const data::notes_vault::NotesVault& vault);
+// "The database could not be written (database is locked), so the unsaved text is kept in
+// “Plan (unsaved in Vek).txt” in the notes folder. …" for the start's notice, one sentence
+// per cause.
 inline constexpr std::string_view kKeptAtQuitTitle = "A note was not saved when Vek last quit";
-std::string kept_at_quit_text(const std::vector<std::string>& copies);
+std::string kept_at_quit_text(const std::vector<KeptAtQuit>& copies);
 // Whether the note's file in the vault in use holds a longer body than the stored, cut one.
 bool note_cut_in_database(const core::UserEvent& note);
 // Grows by one with every watcher started in the process.
