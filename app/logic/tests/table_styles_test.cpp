@@ -110,6 +110,7 @@ TEST_F(TableStyles, RowLooksKeepTheSelectionUnderThePointerAndStickyCellsStayOpa
   EXPECT_EQ(plain.min_width, Length::px(974));
   EXPECT_EQ(plain.height, Length::px(36));
   EXPECT_EQ(plain.padding.left, kRowInset);
+  EXPECT_EQ(plain.padding.right, kRowInset) << "the last cell keeps off the view's right edge";
   EXPECT_EQ(plain.border_bottom.color, token(T::BorderSubtle));
   EXPECT_FALSE(plain.background);
   EXPECT_EQ(plain.hover->background, token(T::BgHover));
@@ -132,6 +133,7 @@ TEST_F(TableStyles, RowLooksKeepTheSelectionUnderThePointerAndStickyCellsStayOpa
   }
   EXPECT_EQ(sticky_header_style(120).inset.left, kRowInset);
   EXPECT_EQ(header_row_style(974).padding.left, kRowInset) << "header cells start where row cells do";
+  EXPECT_EQ(header_row_style(974).padding.right, kRowInset) << "and end where they end";
 }
 
 TEST_F(TableStyles, GroupDotTakesATagColourOrTheKeysCategory) {
@@ -176,19 +178,21 @@ TEST_F(TableStyles, SpecialLinesAndTheirTexts) {
 // A cash line's amount ends where the figures of its column end, not at the line's right
 // end, which a table wider than its view puts out of sight.
 TEST_F(TableStyles, ALineAmountStandsUnderItsColumn) {
-  // Ticker 80, Name flexible from 200, Value 120, Weight 80: cells start 4 px in.
+  // Ticker 80, Name flexible from 200, Value 120, Weight 80: cells stand 4 px inside either end.
   const std::vector<ColumnSize> columns = {{false, 80}, {true, 200}, {false, 120}, {false, 80}};
+  EXPECT_EQ(least_inset_row_width(columns), 488);
   struct Case {
     double row_width;
     size_t column;
     std::optional<ColumnSpan> box;
   };
   const std::vector<Case> cases = {
-      {1000, 2, ColumnSpan{84, 836}},  // Name takes 716: Value ends at 4 + 916
-      {484, 2, ColumnSpan{84, 320}},   // no free width: Name at its 200
-      {484, 3, ColumnSpan{84, 400}},   // the last column ends at the row's end
-      {484, 0, ColumnSpan{4, 80}},     // in the label's own column: the whole cell
-      {484, 4, std::nullopt},          // a column the table lacks
+      {1000, 2, ColumnSpan{84, 832}},  // Name takes 712: Value ends at 4 + 912
+      {1000, 3, ColumnSpan{84, 912}},  // the last column ends 4 px before the row's end
+      {488, 2, ColumnSpan{84, 320}},   // no free width: Name at its 200
+      {488, 3, ColumnSpan{84, 400}},   // the last column ends at 484, 4 px in
+      {488, 0, ColumnSpan{4, 80}},     // in the label's own column: the whole cell
+      {488, 4, std::nullopt},          // a column the table lacks
   };
   for (const Case& c : cases) {
     EXPECT_EQ(column_amount_box(columns, c.column, c.row_width), c.box)

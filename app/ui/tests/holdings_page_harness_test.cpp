@@ -8,19 +8,23 @@
 // again on the default scheme with every account.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "app/logic/kit/components/table/styles.h"
 #include "app/logic/pages/accounts/holdings_view.h"
 #include "app/logic/pages/allocation/accounts_filter.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/donut_view.h"
+#include "app/ui/kit/components/table/column_strip.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/main_window.h"
 #include "core/note.h"
@@ -266,6 +270,69 @@ TEST(HoldingsPageEndToEnd, TriedAsANewUserWouldAndRecalledAfterARestart) {
     try_the_allocation_page(app);
   });
   EXPECT_TRUE(second.clean()) << second.error;
+}
+
+// The last column's cells and texts end inside the view with the rows' right inset: clear
+// of the view's edge and of the scroll bar beside it, at the width the window opens at and
+// at a narrow one, scrolled to the end.
+TEST(HoldingsPageEndToEnd, TheLastColumnKeepsOffTheRightEdgeAndTheScrollBar) {
+  Harness harness(Seed::S);
+  EXPECT_TRUE(
+      harness
+          .run([](Running& app) {
+            ASSERT_TRUE(app.wait_for_startup());
+            app.open(state::View::Holdings);
+            QWidget& window = app.window();
+            constexpr int inset = static_cast<int>(components::table::kRowInset);
+            for (const int width : {1280, 900}) {
+              SCOPED_TRACE(width);
+              window.resize(width, 820);
+              auto* body =
+                  qobject_cast<QAbstractScrollArea*>(visible_named(window, QStringLiteral("table-body")));
+              ASSERT_TRUE(app.wait_until([&] {
+                body =
+                    qobject_cast<QAbstractScrollArea*>(visible_named(window, QStringLiteral("table-body")));
+                return window.width() == width && body && visible_rows(window).size() > 3;
+              }));
+              QScrollBar* sideways = body->horizontalScrollBar();
+              sideways->setValue(sideways->maximum());
+              settle();
+              QWidget* view = body->viewport();
+              const int edge = view->mapTo(&window, QPoint(view->width(), 0)).x();
+              const QScrollBar* bar = body->verticalScrollBar();
+              ASSERT_TRUE(bar->isVisible()) << "the rows overflow the view";
+              const int bar_left = bar->mapTo(&window, QPoint(0, 0)).x();
+              const auto right_of = [&](const QWidget* w, const QRect& r) {
+                return w->mapTo(&window, r.topRight()).x() + 1;
+              };
+
+              auto* header = qobject_cast<ui::components::table::ColumnStrip*>(
+                  visible_named(window, QStringLiteral("table-header-row")));
+              ASSERT_NE(header, nullptr);
+              std::vector<const QWidget*> last_cells = {header->cells().back()};
+              for (QWidget* row : visible_rows(window))
+                last_cells.push_back(static_cast<ui::components::table::ColumnStrip*>(row)->cells().back());
+              size_t texts = 0;
+              for (const QWidget* cell : last_cells) {
+                ASSERT_NE(cell, nullptr);
+                EXPECT_LE(right_of(cell, cell->rect()), edge - inset)
+                    << "the cell ends an inset before the edge";
+                EXPECT_LE(right_of(cell, cell->rect()), bar_left - inset) << "and before the scroll bar";
+                std::vector<const ui::toolkit::TextLabel*> labels;
+                for (const ui::toolkit::TextLabel* l : cell->findChildren<ui::toolkit::TextLabel*>())
+                  labels.push_back(l);
+                if (const auto* own = qobject_cast<const ui::toolkit::TextLabel*>(cell))
+                  labels.push_back(own);
+                for (const ui::toolkit::TextLabel* l : labels) {
+                  if (!l->isVisible() || l->text().isEmpty()) continue;
+                  ++texts;
+                  EXPECT_LE(right_of(l, l->contentsRect()), edge - inset - 8) << l->text().toStdString();
+                }
+              }
+              EXPECT_GT(texts, 3u) << "the header's and the rows' last texts were measured";
+            }
+          })
+          .clean());
 }
 
 }  // namespace holdings_page_harness

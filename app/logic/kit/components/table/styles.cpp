@@ -156,10 +156,15 @@ StyleRecord header_bar_style() {
   return s;
 }
 
+double least_inset_row_width(const std::vector<ColumnSize>& columns) {
+  return least_row_width(columns) + 2 * kRowInset;
+}
+
 StyleRecord header_row_style(double row_width) {
   StyleRecord s;
   fixed_width(s, row_width);
   s.padding.left = kRowInset;
+  s.padding.right = kRowInset;
   return s;
 }
 
@@ -181,6 +186,7 @@ StyleRecord row_base_style(StyleRecord s, double row_height) {
   s.width = Length::percent(100);
   s.height = Length::px(row_height);
   s.padding.left = kRowInset;
+  s.padding.right = kRowInset;
   bottom_rule(s, theme::color(t, ThemeToken::BorderSubtle));
   s.align_items = theme::AlignItems::Center;
   s.hover.edit().background = theme::color(t, ThemeToken::BgHover);
@@ -246,7 +252,7 @@ StyleRecord sum_row_style(double row_width, double row_height) {
 std::optional<ColumnSpan> column_amount_box(const std::vector<ColumnSize>& columns, size_t column,
                                             double row_width) {
   if (column >= columns.size()) return std::nullopt;
-  const std::vector<ColumnSpan> spans = column_spans(columns, row_width - kRowInset);
+  const std::vector<ColumnSpan> spans = column_spans(columns, row_width - 2 * kRowInset);
   const double end = kRowInset + spans[column].left + spans[column].width;
   const double start = kRowInset + (column == 0 ? 0 : spans[0].left + spans[0].width);
   return ColumnSpan{start, end - start};

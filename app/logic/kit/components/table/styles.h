@@ -44,9 +44,11 @@ ColumnLook column_look(const TableColumn<Row>& c) {
   return {c.flex, width, c.align_right, c.sortable, !c.flex && static_cast<bool>(c.want)};
 }
 
-// Left padding of every body row and of the header's row of cells, so both start their
-// cells at the same x.
+// Padding either side of every body row and of the header's row of cells, so both start
+// their cells at the same x and no last cell's text meets the scroll bar or the view's edge.
 inline constexpr double kRowInset = 4;
+// The least width of a row whose cells take `columns` at their least, both insets included.
+double least_inset_row_width(const std::vector<ColumnSize>& columns);
 
 // A flex column grows from nothing and never goes below its width; any other column is
 // exactly its width.
@@ -92,7 +94,7 @@ theme::StyleRecord sum_row_style(double row_width, double row_height);
 
 // A line's amount under a column of the table: a box from the end of the first column (the
 // line's label stands in it) to the end of `column`'s cell, in the coordinates of a row
-// `row_width` wide whose cells start at kRowInset as in data rows. A text right-aligned in
+// `row_width` wide whose cells stand kRowInset inside either end as in data rows. A text right-aligned in
 // it ends where the column's own texts do; a wider one reaches left rather than being cut.
 // None when the table has no such column.
 std::optional<ColumnSpan> column_amount_box(const std::vector<ColumnSize>& columns, size_t column,

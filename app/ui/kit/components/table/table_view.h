@@ -138,15 +138,17 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
 
     const auto viewport = model.viewport;
     const double content_width = tc.content_width;
-    // Figures measured wider than their columns' widths widen the row, its left inset
-    // included, so the sideways scroll reaches the last column's end.
-    auto* body = measured
-                     ? viewport_rows(tc.row_height, viewport,
-                                     reactive::create_memo<double>([measured = *measured, content_width] {
-                                       return std::max(content_width, logic::least_row_width(measured.get()) +
-                                                                          logic::kRowInset);
-                                     }))
-                     : viewport_rows(tc.row_height, viewport, content_width);
+    // Figures measured wider than their columns' widths widen the row, its insets included,
+    // so the sideways scroll reaches the last column's end and its right inset.
+    auto* body =
+        measured
+            ? viewport_rows(tc.row_height, viewport,
+                            reactive::create_memo<double>([measured = *measured, content_width] {
+                              return std::max(content_width, logic::least_inset_row_width(measured.get()));
+                            }))
+            : viewport_rows(
+                  tc.row_height, viewport,
+                  std::max(content_width, logic::least_inset_row_width(logic::column_sizes(columns))));
     body->setObjectName(QStringLiteral("table-body"));
     body->set_max_body_height(tc.max_height);
     root->add(body);
