@@ -166,10 +166,10 @@ std::string format_money(const Decimal& amount, Currency currency) {
   return out;
 }
 
-std::string format_signed(const Decimal& amount, Currency currency) {
+std::string format_signed(const Decimal& amount, Currency currency, RoundedZero zero) {
   std::string text = Money{amount, currency}.fmt();
   // A change that reads zero is neither a gain nor a loss: "$0.00", never "+$0.00" or "-$0.00".
-  if (reads_zero(text)) {
+  if (reads_zero(text) && zero == RoundedZero::Bare) {
     if (text.starts_with('-')) text.erase(0, 1);
     return text;
   }

@@ -81,8 +81,9 @@ std::string compact_value(const std::optional<Decimal>& value);
 std::string format_money(const Decimal& amount, Currency currency);
 
 // The display text with "+" in front of positive amounts: +$1.00, -€3.00; an amount that
-// reads zero is bare, $0.00 and -0.001 alike.
-std::string format_signed(const Decimal& amount, Currency currency);
+// reads zero is bare, $0.00 and -0.001 alike, or with SignOfValue signed by the exact
+// amount as the tag figures write it: +$0.00 for zero, -$0.00 for -0.001.
+std::string format_signed(const Decimal& amount, Currency currency, RoundedZero zero = RoundedZero::Bare);
 
 // Display text of the double's exact binary value (2.675 shows $2.67); empty for NaN,
 // infinities and values beyond the decimal range. No four-decimal form for small values.

@@ -296,7 +296,7 @@ TEST(TagMemberSummary, EdgesOfTheSums) {
   const Case cases[] = {
       {"nothing held",
        {unheld},
-       {"$0.00", "$0.00", "+0.00%", "0.00%", std::nullopt, std::nullopt, 1, 0, 1, true, true, Decimal{},
+       {"$0.00", "+$0.00", "+0.00%", "0.00%", std::nullopt, std::nullopt, 1, 0, 1, true, true, Decimal{},
         Decimal{}}},
       {"previous value zero",
        {held("A", "$50.00", "$50.00", true, "")},
@@ -304,11 +304,11 @@ TEST(TagMemberSummary, EdgesOfTheSums) {
         Decimal{}}},
       {"equal moves keep the earlier row",
        {held("Abb", "$1.00", "", true, "+2.00%"), held("abc", "$1.00", "", true, "+2.00%")},
-       {"$2.00", "$0.00", "+0.00%", "0.00%", MemberMove{"Abb", "+2.00%", core::dec("2")},
+       {"$2.00", "+$0.00", "+0.00%", "0.00%", MemberMove{"Abb", "+2.00%", core::dec("2")},
         MemberMove{"Abb", "+2.00%", core::dec("2")}, 2, 2, 0, true, true, Decimal{}, Decimal{}}},
       {"a value in parentheses is negative",
        {held("A", "(1,234.00)", "", true, ""), held("B", "$2,000.00", "", true, "")},
-       {"$766.00", "$0.00", "+0.00%", "0.00%", std::nullopt, std::nullopt, 2, 2, 0, true, true, Decimal{},
+       {"$766.00", "+$0.00", "+0.00%", "0.00%", std::nullopt, std::nullopt, 2, 2, 0, true, true, Decimal{},
         Decimal{}}},
   };
   for (const Case& c : cases) EXPECT_EQ(rows_summary(c.rows, Currency::USD), c.want) << c.what;
@@ -320,12 +320,12 @@ TEST(TagMemberSummary, AFigureOutOfRangeShowsADash) {
       rows_summary({held("A", huge, "", true, ""), held("B", huge, "", true, "")}, Currency::USD);
   EXPECT_EQ(s.market_value, kNoFigure);
   EXPECT_EQ(s.day_change_pct, kNoFigure);
-  EXPECT_EQ(s.day_change, "$0.00");
+  EXPECT_EQ(s.day_change, "+$0.00");
 }
 
 // The rows and the summary write every amount in the portfolio's base currency, as the
-// positions table wrote them; a day change that rounds to nothing reads unsigned and
-// neutral in every currency.
+// positions table wrote them; a day change that reads zero is signed by its exact value
+// in every currency, and only an exact zero is neutral.
 TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
   struct Case {
     Currency base;
@@ -367,7 +367,7 @@ TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
         position("B", "1", "\u20ac50.00", "", "-\u20ac5.00", "", false)},
        "\u20ac100.00",
        "\u20ac150.00",
-       "\u20ac0.00",
+       "+\u20ac0.00",
        "+0.00%",
        ThemeToken::TextSecondary},
       {Currency::USD,
@@ -375,9 +375,18 @@ TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
         position("B", "1", "$50.00", "", "-$5.00", "", false)},
        "$100.00",
        "$150.00",
-       "$0.00",
+       "+$0.00",
        "+0.00%",
        ThemeToken::TextSecondary},
+      // Under half a cent of loss still reads as a loss, with the sign of its percentage.
+      {Currency::USD,
+       {position("A", "1", "$100.00", "", "+$0.003", "", true),
+        position("B", "1", "$50.00", "", "-$0.007", "", false)},
+       "$100.00",
+       "$150.00",
+       "-$0.00",
+       "-0.00%",
+       ThemeToken::TextNegative},
       // A loss too small a part to show in hundredths is still a loss beside its amount.
       {Currency::USD,
        {position("A", "1", "$20,000,000.00", "", "-$559.53", "", false),
@@ -387,15 +396,15 @@ TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
        "-$559.53",
        "-0.00%",
        ThemeToken::TextNegative},
-      // Less than half a yen is no move.
+      // Less than half a yen reads zero, yet it is a move up.
       {Currency::JPY,
        {position("A", "1", "\u00a5100,000", "", "+\u00a50.40", "", true),
         position("B", "1", "\u00a5100,000", "", "", "", true)},
        "\u00a5100,000",
        "\u00a5200,000",
-       "\u00a50",
+       "+\u00a50",
        "+0.00%",
-       ThemeToken::TextSecondary},
+       ThemeToken::TextPositive},
   };
   for (const Case& c : cases) {
     const std::string what = std::string(core::code(c.base)) + " " + c.change;

@@ -32,16 +32,15 @@ std::string held_text(const std::optional<core::Decimal>& q) {
 std::string gain_text(const std::optional<core::Decimal>& g, const std::optional<core::Decimal>& c,
                       core::Currency base) {
   if (!g || !c) return std::string(core::num_fmt::kNoFigure);
-  // A gain that rounds to nothing reads bare, as its percent does.
-  std::string out = g->round_dp(core::decimals(base)).is_zero()
-                        ? core::money_fmt::format_money(core::Decimal{}, base)
-                        : core::money_fmt::format_signed(*g, base);
+  // No gain is not a loss: "+$0.00 (+0.00%)", in the gain colour.
+  constexpr auto zero = core::money_fmt::RoundedZero::SignOfValue;
+  std::string out = core::money_fmt::format_signed(*g, base, zero);
   if (c->is_zero()) return out;
   std::optional<core::Decimal> pct = g->checked_div(*c);
   if (pct) pct = pct->checked_mul(core::Decimal(100));
   if (!pct) return out;
   const core::money_fmt::SignedPercent shown =
-      core::money_fmt::signed_percent(*pct, 2, core::RoundingMode::HalfAwayFromZero);
+      core::money_fmt::signed_percent(*pct, 2, core::RoundingMode::HalfAwayFromZero, zero);
   if (shown.text == "\u2014") return out;
   return out + " (" + shown.text + ")";
 }

@@ -197,12 +197,10 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
   if (worst) out.worst = MemberMove{worst->second->ticker, worst->second->day_change_pct, worst->first};
 
   out.market_value = money_text(value, base);
-  out.day_flat = change && change->round_dp(core::decimals(base)).is_zero();
-  if (!change)
-    out.day_change = std::string(kNoFigure);
-  else
-    out.day_change = out.day_flat ? core::money_fmt::format_money(Decimal{}, base)
-                                  : core::money_fmt::format_signed(*change, base);
+  out.day_flat = change && change->is_zero();
+  out.day_change =
+      change ? core::money_fmt::format_signed(*change, base, core::money_fmt::RoundedZero::SignOfValue)
+             : std::string(kNoFigure);
   out.day_up = !change || !change->is_negative();
   std::optional<Decimal> pct;
   if (value && change) {

@@ -69,7 +69,7 @@ struct MemberSummary {
   uint64_t held_count = 0;
   uint64_t unheld_count = 0;  // watched, not held
   bool day_up = true;         // the total day change is not negative
-  bool day_flat = false;      // it rounds to zero in the base currency: unsigned and neutral
+  bool day_flat = false;      // it is exactly zero: neither a gain nor a loss
   // The exact figures behind `day_change_pct` and `weight`, for sorts and bars.
   std::optional<core::Decimal> day_change_percent;
   std::optional<core::Decimal> weight_percent;
@@ -99,8 +99,8 @@ std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state:
                                          const std::vector<state::PositionRow>& positions,
                                          const QuoteRows& quotes, core::Currency base);
 
-// Amounts in the base currency. A total day change that rounds to zero reads unsigned
-// ("€0.00  0.00%") and `day_flat`; a percentage that rounds to zero reads "0.00%".
+// Amounts in the base currency. A total day change that rounds to zero is signed by its
+// exact value ("+€0.00", "-€0.00"), as its percentage is; only an exact zero is `day_flat`.
 MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency base);
 
 // The colour of the summary's day change: neutral when flat, else gain or loss.
