@@ -72,6 +72,8 @@ CompanyOverview with_current_multiples(CompanyOverview overview, std::span<const
                    [](const auto& a, const auto& b) { return a.period_end < b.period_end; });
   const std::vector<Date> last = multiples::sample_dates(bars, utc_date(bars.back().ts));
   const auto current = [&](MultipleKind kind, std::optional<Decimal>& field) {
+    // Statements that lack a share count or the item leave the provider's figure standing.
+    if (!multiples::statements_give(kind, by_end, last.back())) return;
     const auto values = multiples::multiple_series(kind, bars, by_end, last);
     field = values.empty() ? std::nullopt : values.back();
   };

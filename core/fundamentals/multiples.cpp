@@ -189,5 +189,20 @@ std::optional<Decimal> trailing_eps(std::span<const FundamentalPeriod> periods, 
   return net_income->checked_div(*shares);
 }
 
+bool statements_give(MultipleKind kind, std::span<const FundamentalPeriod> periods, Date date) {
+  size_t known = 0;
+  while (known < periods.size() && periods[known].period_end <= date) ++known;
+  if (known == 0 || !multiples_detail::shares_at(periods, known)) return false;
+  const multiples_detail::Flows flows = multiples_detail::trailing_flows(periods.first(known));
+  switch (kind.kind) {
+    case MultipleKind::PeLtm: return flows.net_income.has_value();
+    case MultipleKind::TevRevenue:
+    case MultipleKind::PriceSales: return flows.revenue.has_value();
+    case MultipleKind::TevEbitda: return flows.ebitda.has_value();
+    case MultipleKind::PriceBook: return periods[known - 1].total_equity.has_value();
+  }
+  return false;
+}
+
 }  // namespace multiples
 }  // namespace vek::core

@@ -85,5 +85,9 @@ std::optional<TrailingFundamentals> trailing_at(std::span<const FundamentalPerio
 // ordered by period_end; none without net income or a positive share count.
 std::optional<Decimal> trailing_eps(std::span<const FundamentalPeriod> periods, Date date);
 
+// Whether the periods known on `date` hold what `kind` divides by and a positive share count
+// to price them with; a loss still counts (it gives no multiple). Periods ordered by period_end.
+bool statements_give(MultipleKind kind, std::span<const FundamentalPeriod> periods, Date date);
+
 }  // namespace multiples
 }  // namespace vek::core

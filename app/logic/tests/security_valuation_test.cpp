@@ -197,6 +197,21 @@ TEST(ValuationView, TheHeaderAndKeyStatsShowTheModulesCurrentMultiples) {
   provider.pe_ratio = dec("12.00");
   EXPECT_EQ(with_current_multiples(provider, f.bars, {}).pe_ratio, dec("12.00"));
   EXPECT_EQ(with_current_multiples(provider, {}, f.periods.at("ACME")).pe_ratio, dec("12.00"));
+  // Statements that cannot price the figure leave it too: no share count, or no net income.
+  struct Unpriced {
+    const char* what;
+    void (*drop)(FundamentalPeriod&);
+  };
+  for (const Unpriced& u :
+       {Unpriced{"no share count", [](FundamentalPeriod& p) { p.shares_diluted.reset(); }},
+        Unpriced{"no net income", [](FundamentalPeriod& p) { p.net_income.reset(); }}}) {
+    std::vector<FundamentalPeriod> periods = f.periods.at("ACME");
+    for (FundamentalPeriod& p : periods) u.drop(p);
+    const core::CompanyOverview shown = with_current_multiples(provider, f.bars, periods);
+    EXPECT_EQ(shown.pe_ratio, dec("12.00")) << u.what;
+    const SecurityRef ref{"acme", "", std::nullopt};
+    EXPECT_EQ(header_stat_values(ref, &shown, periods, today)["pe"], "12.0\u00d7") << u.what;
+  }
 
   // A loss in the latest statements: no P/E now, in the module and above it alike, though
   // earlier months had one.
