@@ -260,9 +260,20 @@ TEST_F(RecordJobs, AFileThatCannotBeWrittenFailsTheSaveAndIsToldOncePerSpell) {
   EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"first words and mine 2"});
 
   // Writable again: the retry stores the file; a later spell (a locked database) is told again, once.
+  // The editor hands a newer copy before the retry of the older one is stored: that store
+  // is Vek's own write, not an edit from outside.
   std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  core::UserEvent newer = mine;
+  newer.body = "first words and mine 3";
+  newer.updated_at += std::chrono::seconds(1);
+  env.failed_notes->handed(newer, clock->now());
   note_save_job(env, mine);
-  EXPECT_NE(testing::read_text(file).find("first words and mine 2"), std::string::npos);
+  note_save_job(env, newer);
+  mine = newer;
+  EXPECT_NE(testing::read_text(file).find("first words and mine 3"), std::string::npos);
+  EXPECT_FALSE(
+      std::filesystem::exists((*vault)->root() / data::notes_vault::unsaved_copy_path(**vault, mine)));
+  EXPECT_EQ(box().note_saves.back().error, std::nullopt);
   EXPECT_TRUE(env.failed_notes->failed_copies().empty());
   refuse("user_events", "UPDATE");
   for (int retry = 0; retry < 2; ++retry) {

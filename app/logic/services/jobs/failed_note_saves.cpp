@@ -36,7 +36,15 @@ bool FailedNoteSaves::failed(const core::UserEvent& note, TimePoint now,
 void FailedNoteSaves::stored(const core::UserEvent& note) {
   std::lock_guard lock(mu_);
   auto it = by_id_.find(note.id.str());
-  if (it != by_id_.end() && it->second.note.updated_at <= note.updated_at) by_id_.erase(it);
+  if (it == by_id_.end()) return;
+  if (it->second.note.updated_at <= note.updated_at) {
+    by_id_.erase(it);
+    return;
+  }
+  // A newer copy waits, but the spell of failures ended here: the file now holds what was
+  // stored, which is no edit from outside.
+  it->second.had_failure = false;
+  it->second.recorded.reset();
 }
 
 void FailedNoteSaves::discard(const core::UserEventId& id) {

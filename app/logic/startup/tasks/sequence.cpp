@@ -130,8 +130,13 @@ void run(StartupInputs in) {
       auto entry = activity::activity_entry(activity::ActivityKind::Ui, passed_over_text(passed_over), clock);
       in.mailbox.write([&](main::UiMailbox& m) { m.activity.push_back(std::move(entry)); });
     }
+    // Raised from the window's drain: these tasks may end before the window takes toasts,
+    // and a toast raised then is lost.
     if (auto kept = take_kept_at_quit(*vault); !kept.empty())
-      toast::push_until_dismissed(toast::ToastKind::Warning, kKeptAtQuitTitle, kept_at_quit_text(kept));
+      in.mailbox.write([text = kept_at_quit_text(kept)](main::UiMailbox& m) {
+        m.finished_work.push_back(
+            [text] { toast::push_until_dismissed(toast::ToastKind::Warning, kKeptAtQuitTitle, text); });
+      });
   }
 
   // 3. The first snapshot.
