@@ -226,6 +226,7 @@ constexpr size_t kKeptWarnings = 25;
 
 void warn(ParsedStatement& st, std::string text) {
   ++st.skipped;
+  ++st.left_out;
   if (st.warnings.size() < kKeptWarnings)
     st.warnings.push_back(std::move(text));
   else

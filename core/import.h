@@ -115,6 +115,9 @@ struct ParsedStatement {
   // any row took it; the review says the account was named so.
   std::optional<std::string> unnamed_account;
   uint64_t skipped = 0;
+  // Of `skipped`, the rows and positions that read but were left out by a rule (a ticker or
+  // an account the rules refuse); the others did not read.
+  uint64_t left_out = 0;
   // Row number (as warnings quote it) to the 1-based file line where that row's record
   // starts, so a warning can point into the file; filled by the CSV readers only.
   std::map<uint64_t, uint64_t> row_lines;

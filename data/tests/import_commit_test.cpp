@@ -237,6 +237,7 @@ TEST_F(CommitTest, AStatementAccountTheRulesRefuseLeavesItsRowsOut) {
     const ImportPlan p = plan(st);
     ASSERT_TRUE(p.statement);
     EXPECT_EQ(p.file_skipped, 3u);
+    EXPECT_EQ(p.statement->left_out, 3u) << "they read well: the review does not call them unreadable";
     EXPECT_EQ(p.statement->warnings,
               (std::vector<std::string>{"Row 2 left out: " + c.why, "Row 3 left out: " + c.why,
                                         "A position of symbol MSFT left out: " + c.why}));

@@ -396,6 +396,14 @@ ImportPlan counted_plan(uint64_t new_rows, uint64_t new_holdings, uint64_t dup_r
   return p;
 }
 
+// Of the skipped rows, `left_out` read well but a rule refused them.
+ImportPlan with_left_out(ImportPlan p, uint64_t left_out) {
+  auto st = std::make_shared<core::ParsedStatement>(*p.statement);
+  st->left_out = left_out;
+  p.statement = st;
+  return p;
+}
+
 TEST(ImportReviewTexts, TheCommitSummary) {
   struct Case {
     ImportPlan plan;
@@ -413,6 +421,11 @@ TEST(ImportReviewTexts, TheCommitSummary) {
       // Committed already: nothing offers to commit it again.
       {counted_plan(12, 0, 0, 0, 0, 0), true, true, ""},
       {counted_plan(12, 3, 2, 0, 1, 1), false, true, "2 already present · 1 excluded · 1 unreadable row"},
+      // Rows a rule refused are not called unreadable.
+      {with_left_out(counted_plan(0, 1, 0, 0, 0, 3), 2), false, false,
+       "Commit 1 holding · 1 unreadable row · 2 rows left out (see Skipped)"},
+      {with_left_out(counted_plan(1, 0, 0, 0, 0, 1), 1), false, false,
+       "Commit 1 transaction · 1 row left out (see Skipped)"},
   };
   for (const Case& c : cases) EXPECT_EQ(commit_summary_text(&c.plan, c.committing, c.read_only), c.text);
   EXPECT_EQ(commit_summary_text(nullptr, false, false), "");

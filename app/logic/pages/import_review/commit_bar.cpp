@@ -1,5 +1,6 @@
 #include "app/logic/pages/import_review/commit_bar.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -93,8 +94,11 @@ std::string commit_summary_text(const core::import::ImportPlan* plan, bool commi
   if (const uint64_t present = plan->duplicate_transactions + plan->existing_positions; present != 0)
     items.push_back(std::to_string(present) + " already present");
   if (plan->excluded_rows != 0) items.push_back(std::to_string(plan->excluded_rows) + " excluded");
-  const uint64_t unreadable = plan->statement ? plan->statement->skipped : plan->file_skipped;
-  if (unreadable != 0) items.push_back(counted(unreadable, "unreadable row"));
+  const uint64_t skipped = plan->statement ? plan->statement->skipped : plan->file_skipped;
+  const uint64_t left_out = plan->statement ? std::min(plan->statement->left_out, skipped) : 0;
+  if (skipped - left_out != 0) items.push_back(counted(skipped - left_out, "unreadable row"));
+  // They read well but a rule refused them; the Skipped list says which rule.
+  if (left_out != 0) items.push_back(counted(left_out, "row") + " left out (see Skipped)");
   return join(items, " · ");
 }
 
