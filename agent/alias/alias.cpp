@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "agent/log_text.h"
 #include "agent/readonly/reference.h"
 
 namespace vek::agent::alias {
@@ -34,7 +35,7 @@ readonly::ReadResult<vek::core::AccountId> resolve_account(const readonly::ReadO
   }
   if (matches > 1)
     return Err(AgentError{"account alias collision; contact support", false, ErrorCode::Conflict});
-  if (!found) return Err(AgentError::not_found("no account with id '" + std::string(text) + "'"));
+  if (!found) return Err(AgentError::not_found("no account with id '" + log_text(std::string(text)) + "'"));
   return std::move(*found);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "agent/log_text.h"
+
 namespace vek::agent::selectors {
 
 vek::Result<std::vector<std::string_view>, AgentError> resolve(
@@ -17,7 +19,7 @@ vek::Result<std::vector<std::string_view>, AgentError> resolve(
       if (!accepted.empty()) accepted += ", ";
       accepted += v.value;
     }
-    return Err(AgentError::invalid_params("unknown " + std::string(row.param) + " value '" + value +
+    return Err(AgentError::invalid_params("unknown " + std::string(row.param) + " value '" + log_text(value) +
                                           "'; accepted: " + accepted));
   }
   std::vector<std::string_view> out;

@@ -175,6 +175,27 @@ TEST_F(NotesTools, SaveNoteChecksEverythingBeforeItWrites) {
          s.links = links({{"tag", "Value"}});
        }),
        "no tag named 'Value'", ErrorCode::NotFound},
+      // What the agent sent comes back with its control characters escaped.
+      {"an unknown tag with an escape sequence", p([](auto& s) {
+         s.title = "t";
+         s.links = links({{"tag", "Val\x1b[31mue\n"}});
+       }),
+       "no tag named 'Val\\x1b[31mue\\n'", ErrorCode::NotFound},
+      {"a link kind with a bell", p([](auto& s) {
+         s.title = "t";
+         s.links = links({{"tag\x07", "x"}});
+       }),
+       "invalid link kind 'tag\\x07', expected security, account, tag, or portfolio"},
+      {"a date with a line break", p([](auto& s) {
+         s.title = "t";
+         s.date = "2024-03-01\r\nforged: line";
+       }),
+       "invalid date '2024-03-01\\r\\nforged: line', expected YYYY-MM-DD"},
+      {"an unknown ticker with a DEL", p([](auto& s) {
+         s.title = "t";
+         s.links = links({{"security", "AAPL\x7f"}});
+       }),
+       "no security with ticker 'AAPL\\x7f'", ErrorCode::NotFound},
       {"33 portfolio links are one", p([&](auto& s) {
          s.title = "t";
          s.links = links({});

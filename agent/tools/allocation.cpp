@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "agent/alias/alias.h"
+#include "agent/log_text.h"
 #include "agent/mask/mask.h"
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
@@ -232,7 +233,8 @@ AgentResult<Slices> slices_of(const PortfolioSource& source, const PortfolioBook
   if (dimension == "asset_class") return asset_class_slices(book);
   if (dimension == "sector") return sector_slices(source, book);
   if (dimension == "region") return region_slices(book);
-  return Err(AgentError::invalid_params("unknown allocation dimension '" + std::string(dimension) + "'"));
+  return Err(
+      AgentError::invalid_params("unknown allocation dimension '" + log_text(std::string(dimension)) + "'"));
 }
 
 }  // namespace allocation_detail

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "agent/log_text.h"
 #include "agent/tools/catalogue.h"
 #include "core/fundamentals/fundamentals.h"
 #include "core/unicode.h"
@@ -49,7 +50,7 @@ AgentResult<WindowRequest> show_target(const ShowTargetParam& t) {
   if (security) {
     auto range = given(t.research_range);
     if (range && !core::ValuationWindow::parse(*range))
-      return Err(AgentError::invalid_params("invalid research_range '" + *range +
+      return Err(AgentError::invalid_params("invalid research_range '" + log_text(*range) +
                                             "', expected 1y, 3y, 5y, 10y, or max"));
     return WindowRequest{ShowSecurity{core::unicode::to_upper(*security), given(t.module), std::move(range)}};
   }

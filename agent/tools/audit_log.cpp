@@ -6,6 +6,7 @@
 
 #include "agent/alias/alias.h"
 #include "agent/cursor/cursor.h"
+#include "agent/log_text.h"
 #include "agent/mask/mask.h"
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
@@ -120,8 +121,8 @@ AgentResult<dto::AuditLogDto> get_audit_log_body(const readonly::ReadOnlyPool& p
   if (params.actor) {
     std::string lower = vek::core::unicode::ascii_lower(*params.actor);
     if (lower != "user" && lower != "sync" && lower != "import" && lower != "agent")
-      return Err(
-          AgentError::invalid_params("unknown actor '" + lower + "', expected user, agent, sync, or import"));
+      return Err(AgentError::invalid_params("unknown actor '" + log_text(lower) +
+                                            "', expected user, agent, sync, or import"));
     actor = std::move(lower);
   }
   // The actor filter runs after the cut, so a filtered call looks at ten pages of rows.

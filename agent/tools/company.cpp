@@ -13,6 +13,7 @@
 
 #include "agent/alias/alias.h"
 #include "agent/capabilities.h"
+#include "agent/log_text.h"
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
 #include "agent/selectors/resolve.h"
@@ -74,7 +75,8 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
   const auto& pool = scope.pool;
   VEK_TRY(const auto securities, readonly::list_securities(pool));
   const auto security = readonly::find_security_by_ticker(securities, ticker);
-  if (!security) return Err(AgentError::not_found("'" + ticker + "' is not a security Vek knows about"));
+  if (!security)
+    return Err(AgentError::not_found("'" + log_text(ticker) + "' is not a security Vek knows about"));
 
   VEK_TRY(const auto holdings, readonly::list_holdings(pool));
   dto::InPortfolioDto out;
@@ -149,7 +151,8 @@ AgentResult<dto::CompanyDto> assemble_company(const ResearchScope& scope, std::s
     } else if (section == "estimates") {
       if (!overview->estimates) {
         out.sections.push_back(SectionStatusDto::failed(
-            section, AgentError::not_found("no analyst estimates published for '" + out.ticker + "'")));
+            section,
+            AgentError::not_found("no analyst estimates published for '" + log_text(out.ticker) + "'")));
         continue;
       }
       std::optional<std::string> current_price;
@@ -159,7 +162,8 @@ AgentResult<dto::CompanyDto> assemble_company(const ResearchScope& scope, std::s
     } else if (section == "ownership") {
       if (!has_ownership_data(*overview)) {
         out.sections.push_back(SectionStatusDto::failed(
-            section, AgentError::not_found("no ownership data published for '" + out.ticker + "'")));
+            section,
+            AgentError::not_found("no ownership data published for '" + log_text(out.ticker) + "'")));
         continue;
       }
       out.ownership = dto::CompanyOwnershipDto::from_overview(*overview);

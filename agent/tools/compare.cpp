@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "agent/capabilities.h"
+#include "agent/log_text.h"
 #include "agent/readonly/market.h"
 #include "agent/selectors/resolve.h"
 #include "agent/tools/financials.h"
@@ -36,7 +37,7 @@ AgentResult<std::vector<std::string>> tag_peers(const readonly::ReadOnlyPool& po
       found = &t;
       break;
     }
-  if (!found) return Err(AgentError::not_found("no tag named '" + name + "'"));
+  if (!found) return Err(AgentError::not_found("no tag named '" + log_text(name) + "'"));
   VEK_TRY(const auto memberships, readonly::list_tag_memberships(pool));
   VEK_TRY(auto securities, readonly::list_securities(pool));
   std::map<std::string, vek::core::Security> by_id;
@@ -195,16 +196,17 @@ void compare_companies_body(const ResearchScope& scope, const CompareCompaniesPa
     return run->compare(*list);
   }
   std::string related = normalized_ticker(*peers.related);
-  research_fetch(scope, {related}, false, std::move(cancel),
-                 [run, related](AgentResult<std::vector<OverviewOutcome>> r) {
-                   if (!r) return run->fail(std::move(r).error());
-                   if (r->empty())
-                     return run->fail(AgentError::not_found("no company data for '" + related + "'"));
-                   auto& first = r->front().result;
-                   if (!first) return run->fail(std::move(first).error());
-                   if (run->subject().empty()) run->set_subject(related);
-                   run->compare(related_symbols(first->overview.related));
-                 });
+  research_fetch(
+      scope, {related}, false, std::move(cancel),
+      [run, related](AgentResult<std::vector<OverviewOutcome>> r) {
+        if (!r) return run->fail(std::move(r).error());
+        if (r->empty())
+          return run->fail(AgentError::not_found("no company data for '" + log_text(related) + "'"));
+        auto& first = r->front().result;
+        if (!first) return run->fail(std::move(first).error());
+        if (run->subject().empty()) run->set_subject(related);
+        run->compare(related_symbols(first->overview.related));
+      });
 }
 
 }  // namespace vek::agent::tools

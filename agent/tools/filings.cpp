@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "agent/cursor/cursor.h"
+#include "agent/log_text.h"
 #include "agent/readonly/market.h"
 #include "agent/selectors/resolve.h"
 #include "agent/vocabulary.h"
@@ -20,7 +21,8 @@ constexpr cursor::PageSizes kPageSizes{25, 50};
 AgentResult<std::optional<vek::core::Date>> parse_bound(const std::optional<std::string>& text) {
   if (!text) return std::optional<vek::core::Date>{};
   auto date = vek::core::parse_date(*text);
-  if (!date) return Err(AgentError::invalid_params("invalid date '" + *text + "', expected YYYY-MM-DD"));
+  if (!date)
+    return Err(AgentError::invalid_params("invalid date '" + log_text(*text) + "', expected YYYY-MM-DD"));
   return std::optional<vek::core::Date>(*date);
 }
 

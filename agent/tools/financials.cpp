@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "agent/log_text.h"
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
 #include "agent/selectors/resolve.h"
@@ -72,7 +73,7 @@ dto::PeriodDto period_dto(const FundamentalPeriod& p, uint64_t cik) {
 }
 
 AgentError no_prices(const std::string& ticker) {
-  return AgentError::not_found("no price history on file for '" + ticker +
+  return AgentError::not_found("no price history on file for '" + log_text(ticker) +
                                "'; multiples need a price series");
 }
 
@@ -211,7 +212,7 @@ AgentResult<vek::core::ScatterMetric> parse_scatter_axis(std::string_view param,
   if (!text) return fallback;
   if (auto metric = vek::core::ScatterMetric::parse(vek::core::unicode::trim(*text))) return *metric;
   return Err(
-      AgentError::invalid_params("invalid " + std::string(param) + " '" + *text +
+      AgentError::invalid_params("invalid " + std::string(param) + " '" + log_text(*text) +
                                  "', expected one of rev_cagr_3y, rev_yoy, eps_growth, tev_ebitda, pe, "
                                  "ps, tev_rev"));
 }
@@ -240,7 +241,7 @@ AgentResult<dto::FinancialsDto> get_financials_body(const readonly::ReadOnlyPool
     const auto parsed =
         vek::core::cadence_from_key(vek::core::unicode::ascii_lower(vek::core::unicode::trim(*params.freq)));
     if (!parsed)
-      return Err(AgentError::invalid_params("invalid freq '" + *params.freq +
+      return Err(AgentError::invalid_params("invalid freq '" + log_text(*params.freq) +
                                             "', expected annual, quarterly, or ttm"));
     cadence = *parsed;
   }
@@ -252,7 +253,7 @@ AgentResult<dto::FinancialsDto> get_financials_body(const readonly::ReadOnlyPool
 
   VEK_TRY(const auto periods, readonly::all_fundamental_periods(pool, out.ticker));
   if (periods.empty())
-    return Err(AgentError::not_found("no fundamentals on file for '" + out.ticker +
+    return Err(AgentError::not_found("no fundamentals on file for '" + log_text(out.ticker) +
                                      "'. Vek syncs statement history for held and tagged securities; add " +
                                      out.ticker + " to a tag to have it swept."));
   if (std::none_of(periods.begin(), periods.end(),

@@ -13,6 +13,7 @@
 
 #include "agent/alias/alias.h"
 #include "agent/cursor/cursor.h"
+#include "agent/log_text.h"
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
 #include "agent/tools/reconstruction.h"
@@ -40,7 +41,7 @@ AgentResult<const vek::core::Tag*> find_tag(const std::vector<vek::core::Tag>& t
   const std::string wanted = vek::core::unicode::ascii_lower(vek::core::unicode::trim(name));
   for (const auto& t : tags)
     if (vek::core::unicode::ascii_lower(t.name) == wanted) return &t;
-  return Err(AgentError::not_found("no tag named '" + name + "'"));
+  return Err(AgentError::not_found("no tag named '" + log_text(name) + "'"));
 }
 
 dto::HoldingDto holding_dto(const PortfolioBook& book, const vek::core::Holding& h) {
@@ -87,7 +88,7 @@ AgentResult<std::map<std::string, dto::CostBasisEntryDto>> cost_basis_entries(
   if (ticker) {
     // Read again: the security may be gone since the body looked for it.
     auto found = readonly::find_security_by_ticker(securities, *ticker);
-    if (!found) return Err(AgentError::not_found("no security with ticker '" + *ticker + "'"));
+    if (!found) return Err(AgentError::not_found("no security with ticker '" + log_text(*ticker) + "'"));
     ids.insert(found->id);
   } else
     ids = held;
@@ -150,7 +151,8 @@ AgentResult<WholeList> whole_list(const PortfolioSource& source, const ListHoldi
   std::optional<vek::core::SecurityId> security;
   if (params.ticker) {
     auto found = readonly::find_security_by_ticker(book.securities, *params.ticker);
-    if (!found) return Err(AgentError::not_found("no security with ticker '" + *params.ticker + "'"));
+    if (!found)
+      return Err(AgentError::not_found("no security with ticker '" + log_text(*params.ticker) + "'"));
     security = found->id;
   }
   std::optional<std::set<std::string>> members;

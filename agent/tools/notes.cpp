@@ -9,6 +9,7 @@
 
 #include "agent/alias/alias.h"
 #include "agent/cursor/cursor.h"
+#include "agent/log_text.h"
 #include "agent/readonly/reference.h"
 #include "core/ascii.h"
 #include "core/unicode.h"
@@ -32,7 +33,8 @@ AgentError writer_missing() {
 AgentResult<std::optional<core::Date>> parse_date_param(const std::optional<std::string>& text) {
   if (!text) return std::optional<core::Date>{};
   auto date = core::parse_date(*text);
-  if (!date) return Err(AgentError::invalid_params("invalid date '" + *text + "', expected YYYY-MM-DD"));
+  if (!date)
+    return Err(AgentError::invalid_params("invalid date '" + log_text(*text) + "', expected YYYY-MM-DD"));
   return std::optional<core::Date>(*date);
 }
 
@@ -50,16 +52,16 @@ AgentResult<core::NoteLinkTarget> resolve_link(const readonly::ReadOnlyPool& poo
                                                const NoteLinkParam& link) {
   const std::string& kind = link.kind;
   if (kind != "security" && kind != "account" && kind != "tag" && kind != "portfolio")
-    return Err(AgentError::invalid_params("invalid link kind '" + kind +
+    return Err(AgentError::invalid_params("invalid link kind '" + log_text(kind) +
                                           "', expected security, account, tag, or portfolio"));
   if (kind == "portfolio") return core::NoteLinkTarget::portfolio();
   if (!link.id || unicode::trim(*link.id).empty())
-    return Err(AgentError::invalid_params("link kind '" + kind + "' requires an id"));
+    return Err(AgentError::invalid_params("link kind '" + log_text(kind) + "' requires an id"));
   const std::string& id = *link.id;
   if (kind == "security") {
     VEK_TRY(auto securities, readonly::list_securities(pool));
     auto found = readonly::find_security_by_ticker(securities, id);
-    if (!found) return Err(AgentError::not_found("no security with ticker '" + id + "'"));
+    if (!found) return Err(AgentError::not_found("no security with ticker '" + log_text(id) + "'"));
     return core::NoteLinkTarget::security(found->id);
   }
   if (kind == "tag") {
@@ -67,7 +69,7 @@ AgentResult<core::NoteLinkTarget> resolve_link(const readonly::ReadOnlyPool& poo
     const std::string_view wanted = unicode::trim(id);
     for (const auto& tag : tags)
       if (core::ascii::equal_ignoring_case(tag.name, wanted)) return core::NoteLinkTarget::tag(tag.id);
-    return Err(AgentError::not_found("no tag named '" + id + "'"));
+    return Err(AgentError::not_found("no tag named '" + log_text(id) + "'"));
   }
   VEK_TRY(auto account, alias::resolve_account(pool, id));
   return core::NoteLinkTarget::account(std::move(account));
@@ -88,7 +90,7 @@ AgentResult<core::UserEvent> build_note(const NotesScope& scope, const SaveNoteP
         stored = std::move(n);
         break;
       }
-    if (!stored) return Err(AgentError::not_found("no note with id '" + *params.note_id + "'"));
+    if (!stored) return Err(AgentError::not_found("no note with id '" + log_text(*params.note_id) + "'"));
     if (params.body && scope.writer)
       if (const auto whole = scope.writer->cut_body_chars(*stored))
         return Err(AgentError{"note '" + *params.note_id + "' has a body of " + std::to_string(*whole) +
@@ -140,7 +142,7 @@ AgentResult<dto::NoteListDto> list_notes_body(const NotesScope& scope, const Lis
   using namespace notes_detail;
   if (params.scope && *params.scope != "security" && *params.scope != "account" &&
       *params.scope != "portfolio")
-    return Err(AgentError::invalid_params("invalid scope '" + *params.scope +
+    return Err(AgentError::invalid_params("invalid scope '" + log_text(*params.scope) +
                                           "', expected one of security,account,portfolio"));
   std::optional<core::AccountId> account;
   if (params.account_id) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "agent/log_text.h"
 #include "core/unicode.h"
 
 namespace vek::agent::tools {
@@ -37,7 +38,7 @@ AgentResult<vek::core::TimeRange> parse_range(const std::optional<RangeParam>& r
   const std::string upper = vek::core::unicode::ascii_upper(vek::core::unicode::trim(*range->label));
   for (const auto& [form, kind] : perf_range_detail::kMonthForms)
     if (upper == form) return TimeRange{kind};
-  return Err(AgentError::invalid_params("invalid range '" + *range->label +
+  return Err(AgentError::invalid_params("invalid range '" + log_text(*range->label) +
                                         "', expected one of 1d,5d,1m,3m,6m,ytd,1y,3y,5y,all or {from,to}"));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "agent/alias/alias.h"
+#include "agent/log_text.h"
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
 #include "agent/selectors/resolve.h"
@@ -156,7 +157,7 @@ AgentResult<dto::ValuationSeriesDto> valuation_series_view(const Call& c,
                                                            const std::optional<SeriesPageParams>& page) {
   const std::string granularity = page && page->granularity ? *page->granularity : "daily";
   if (granularity != "daily" && granularity != "weekly")
-    return Err(AgentError::invalid_params("invalid granularity '" + granularity +
+    return Err(AgentError::invalid_params("invalid granularity '" + log_text(granularity) +
                                           "', expected 'daily' or 'weekly'"));
   VEK_TRY(const auto lots, kept_lots(c.source.pool, c.fx.base, c.source.keep));
   const auto& basis = *lots;
@@ -210,13 +211,14 @@ AgentResult<dto::BenchmarkCompareDto> benchmark_view(const Call& c, const std::s
 
   const auto id = vek::data::repo::benchmark_series_id(symbol);
   VEK_TRY(const auto kept, readonly::kept_price_bars(c.source.pool, id.str(), kBarsPerSecurity));
-  if (kept->empty()) return Err(AgentError::not_found("no price history for benchmark '" + symbol + "'"));
+  if (kept->empty())
+    return Err(AgentError::not_found("no price history for benchmark '" + log_text(symbol) + "'"));
   std::vector<const vek::core::PriceBar*> bars;
   for (const auto& b : *kept)
     if (c.window.contains(b.ts)) bars.push_back(&b);
   if (bars.empty())
-    return Err(
-        AgentError::not_found("no price history for benchmark '" + symbol + "' in the selected range"));
+    return Err(AgentError::not_found("no price history for benchmark '" + log_text(symbol) +
+                                     "' in the selected range"));
   const Decimal bench_base = bars.front()->price();
   for (const auto* b : bars)
     out.benchmark_series.push_back(
@@ -241,16 +243,16 @@ AgentResult<PerformanceScope> resolve_scope(const PortfolioSource& source,
   const std::string word = params.scope.value_or("portfolio");
   if (word == "portfolio") return PerformanceScope{};
   if (word != "account" && word != "security")
-    return Err(AgentError::invalid_params("unknown scope '" + word +
+    return Err(AgentError::invalid_params("unknown scope '" + log_text(word) +
                                           "', expected 'portfolio', 'account', or 'security'"));
-  if (!params.id) return Err(AgentError::invalid_params("scope '" + word + "' requires 'id'"));
+  if (!params.id) return Err(AgentError::invalid_params("scope '" + log_text(word) + "' requires 'id'"));
   if (word == "account") {
     VEK_TRY(const auto account, alias::resolve_account(source.pool, *params.id));
     return PerformanceScope{PerformanceScope::Kind::Account, account.str()};
   }
   VEK_TRY(const auto securities, readonly::list_securities(source.pool));
   auto found = readonly::find_security_by_ticker(securities, *params.id);
-  if (!found) return Err(AgentError::not_found("no security with ticker '" + *params.id + "'"));
+  if (!found) return Err(AgentError::not_found("no security with ticker '" + log_text(*params.id) + "'"));
   return PerformanceScope{PerformanceScope::Kind::Security, found->id.str()};
 }
 

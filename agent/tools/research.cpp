@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "agent/cursor/cursor.h"
+#include "agent/log_text.h"
 #include "agent/mask/mask.h"
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
@@ -74,7 +75,7 @@ AgentResult<core::Instant> day_start(const std::string& text) {
   auto date = core::parse_date(text);
   // A year the clock cannot hold has no instant to start the window at.
   if (!date || !core::in_time_range(*date))
-    return Err(AgentError::invalid_params("invalid date '" + text + "', expected YYYY-MM-DD"));
+    return Err(AgentError::invalid_params("invalid date '" + log_text(text) + "', expected YYYY-MM-DD"));
   return core::Instant(std::chrono::sys_days(*date));
 }
 
@@ -82,8 +83,8 @@ AgentResult<HistoryWindow> history_window(const GetPriceHistoryParams& params) {
   HistoryWindow w;
   w.interval = params.interval.value_or("1d");
   if (std::find(kIntervals.begin(), kIntervals.end(), w.interval) == kIntervals.end())
-    return Err(
-        AgentError::invalid_params("invalid interval '" + w.interval + "', expected one of 1d,1wk,1mo"));
+    return Err(AgentError::invalid_params("invalid interval '" + log_text(w.interval) +
+                                          "', expected one of 1d,1wk,1mo"));
   VEK_TRY(w.start, day_start(params.start));
   VEK_TRY(core::Instant end_day, day_start(params.end));
   if (end_day < w.start) return Err(AgentError::invalid_params("start must be on or before end"));

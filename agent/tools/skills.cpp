@@ -3,6 +3,7 @@
 #include <map>
 
 #include "agent/json_value.h"
+#include "agent/log_text.h"
 #include "core/unicode.h"
 
 namespace vek::agent::tools {
@@ -324,7 +325,7 @@ void skills_replace_all(std::string& text, std::string_view placeholder, std::st
 vek::Result<std::string, AgentError> render_skill(std::string_view name,
                                                   const vek::core::json::Value* arguments) {
   const SkillDef* skill = find_skill(name);
-  if (!skill) return Err(AgentError::not_found("no skill named '" + std::string(name) + "'"));
+  if (!skill) return Err(AgentError::not_found("no skill named '" + log_text(std::string(name)) + "'"));
 
   // A repeated key counts as given once, with its last value.
   std::map<std::string, std::string, std::less<>> given;
@@ -339,7 +340,8 @@ vek::Result<std::string, AgentError> render_skill(std::string_view name,
     if (auto it = given.find(arg.name); it != given.end()) value = vek::core::unicode::trim(it->second);
     if (value.empty()) {
       if (arg.required)
-        return Err(AgentError::invalid_params("missing required argument '" + std::string(arg.name) + "'"));
+        return Err(AgentError::invalid_params("missing required argument '" +
+                                              log_text(std::string(arg.name)) + "'"));
       value = arg.default_value;
     }
     skills_replace_all(text, "{{" + std::string(arg.name) + "}}", value);

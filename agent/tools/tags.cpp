@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "agent/log_text.h"
 #include "agent/readonly/reference.h"
 #include "agent/tools/member_symbols.h"
 #include "core/unicode.h"
@@ -53,8 +54,8 @@ AgentResult<std::optional<core::TagColor>> parse_color(const std::string& text) 
   if (auto color = core::TagColor::parse(text)) return std::optional<core::TagColor>(*color);
   std::string keys;
   for (std::string_view k : dto::kTagColorWords) keys += (keys.empty() ? "" : ",") + std::string(k);
-  return Err(
-      AgentError::invalid_params("invalid color '" + text + "', expected one of " + keys + " or auto"));
+  return Err(AgentError::invalid_params("invalid color '" + log_text(text) + "', expected one of " + keys +
+                                        " or auto"));
 }
 
 // A blank description clears it; any other is kept exactly as sent.
@@ -191,7 +192,7 @@ AgentResult<vek::core::Tag> find_tag(const readonly::ReadOnlyPool& pool, const s
   VEK_TRY(auto tags, readonly::list_tags(pool));
   for (auto& tag : tags)
     if (tag.id.str() == id) return std::move(tag);
-  return Err(AgentError::not_found("no tag with id '" + id + "'"));
+  return Err(AgentError::not_found("no tag with id '" + log_text(id) + "'"));
 }
 
 void save_tag_body(const TagsScope& scope, const SaveTagParams& params, CancelToken cancel,

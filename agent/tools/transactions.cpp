@@ -9,6 +9,7 @@
 
 #include "agent/alias/alias.h"
 #include "agent/cursor/cursor.h"
+#include "agent/log_text.h"
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
 #include "agent/tools/record.h"
@@ -34,7 +35,7 @@ AgentResult<std::set<vek::core::TransactionKind>> parse_kinds(const std::vector<
       break;
     }
     if (!known)
-      return Err(AgentError::invalid_params("invalid kind '" + word +
+      return Err(AgentError::invalid_params("invalid kind '" + log_text(word) +
                                             "', expected one of "
                                             "buy,sell,dividend,split,interest,fee,transfer,other"));
   }
@@ -44,7 +45,8 @@ AgentResult<std::set<vek::core::TransactionKind>> parse_kinds(const std::vector<
 AgentResult<std::optional<vek::core::Date>> parse_bound(const std::optional<std::string>& text) {
   if (!text) return std::optional<vek::core::Date>{};
   auto date = vek::core::parse_date(*text);
-  if (!date) return Err(AgentError::invalid_params("invalid date '" + *text + "', expected YYYY-MM-DD"));
+  if (!date)
+    return Err(AgentError::invalid_params("invalid date '" + log_text(*text) + "', expected YYYY-MM-DD"));
   return std::optional<vek::core::Date>(*date);
 }
 
@@ -109,7 +111,8 @@ AgentResult<dto::TransactionsPageDto> list_transactions_body(const readonly::Rea
   std::optional<std::string> security;
   if (params.ticker) {
     auto found = readonly::find_security_by_ticker(securities, *params.ticker);
-    if (!found) return Err(AgentError::not_found("no security with ticker '" + *params.ticker + "'"));
+    if (!found)
+      return Err(AgentError::not_found("no security with ticker '" + log_text(*params.ticker) + "'"));
     security = found->id.str();
   }
 
