@@ -32,6 +32,7 @@
 #include "data/clock.h"
 #include "data/repo/notes.h"
 #include "data/repo/repository.h"
+#include "log/log.h"
 
 namespace vek::app::testing {
 namespace {
@@ -319,6 +320,26 @@ ui::toolkit::TextLabel* shown_label(QWidget& window, const QString& text) {
   return nullptr;
 }
 
+// The Notes page at 1440×900 with its first listed note opened by a click: the note's id
+// and its editor, which is null when the editor did not show.
+struct OpenedNote {
+  std::string id;
+  ui::notes::MarkdownEditorView* body = nullptr;
+};
+OpenedNote open_first_note(Running& app) {
+  QWidget& window = app.window();
+  window.resize(1440, 900);
+  app.open(state::View::Notes);
+  if (!app.wait_until([&] { return !visible_rows(window).empty(); })) return {};
+  OpenedNote out{visible_rows(window)[0]};
+  QTest::mouseClick(shown_row(window, out.id), Qt::LeftButton);
+  (void)app.wait_until([&] {
+    out.body = shown_named<ui::notes::MarkdownEditorView>(window, "note-body");
+    return out.body != nullptr;
+  });
+  return out;
+}
+
 // The status line speaks for the note shown: a fresh "Untitled" and another note opened after
 // a save show nothing of the last note's "Saved … ago".
 TEST(NotesPage, TheSaveLineBelongsToTheNoteShown) {
@@ -452,16 +473,10 @@ TEST(NotesPage, ARetryAfterALockedSaveNeverWritesOverAnOutsideEdit) {
           .run([&](Running& app) {
             ASSERT_TRUE(app.wait_for_startup());
             QWidget& window = app.window();
-            window.resize(1440, 900);
-            app.open(state::View::Notes);
-            ASSERT_TRUE(app.wait_until([&] { return !visible_rows(window).empty(); }));
-            const std::string id = visible_rows(window)[0];
-            QTest::mouseClick(shown_row(window, id), Qt::LeftButton);
-            ui::notes::MarkdownEditorView* body = nullptr;
-            ASSERT_TRUE(app.wait_until([&] {
-              body = shown_named<ui::notes::MarkdownEditorView>(window, "note-body");
-              return body != nullptr;
-            }));
+            const OpenedNote opened = open_first_note(app);
+            ASSERT_NE(opened.body, nullptr);
+            const std::string id = opened.id;
+            ui::notes::MarkdownEditorView* body = opened.body;
             lock.take();
             QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, QPoint(20, 12));
             QTest::keyClick(body, Qt::Key_End, Qt::ControlModifier);
@@ -499,6 +514,59 @@ TEST(NotesPage, ARetryAfterALockedSaveNeverWritesOverAnOutsideEdit) {
             const std::string kept((std::istreambuf_iterator<char>(kept_in)),
                                    std::istreambuf_iterator<char>());
             EXPECT_NE(kept.find(" mine while locked"), std::string::npos) << kept;
+          })
+          .clean());
+}
+
+// A note file made read-only: the editor says "Not saved" with the reason instead of
+// "Saved", the save is tried again, and the failure is toasted once for the whole spell;
+// once the file is writable the retry stores it.
+TEST(NotesPage, AReadOnlyNoteFileIsNotShownAsSavedAndIsToldOnce) {
+  Harness harness(Seed::S);
+  const std::filesystem::path vault = main::notes_vault_dir_in(harness.sandbox().data_dir());
+  vek::log::Capture log;
+  const auto toasted = [&] {
+    size_t n = 0;
+    for (const auto& r : log.records())
+      for (const auto& [key, value] : r.fields) n += r.target == "vek::toast" && value == "Note save failed";
+    return n;
+  };
+  EXPECT_TRUE(
+      harness
+          .run([&](Running& app) {
+            ASSERT_TRUE(app.wait_for_startup());
+            QWidget& window = app.window();
+            const OpenedNote opened = open_first_note(app);
+            ASSERT_NE(opened.body, nullptr);
+            const std::string id = opened.id;
+            ui::notes::MarkdownEditorView* body = opened.body;
+            const auto relative = app.repository().vault()->note_path_of(id);
+            ASSERT_TRUE(relative);
+            const std::filesystem::path file = vault / *relative;
+            namespace fs = std::filesystem;
+            fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+            QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, QPoint(20, 12));
+            QTest::keyClick(body, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(body, QStringLiteral(" typed into a read-only file"));
+            const QString why = QStringLiteral("Not saved \u00b7 ") +
+                                QString::fromStdString(file.filename().string()) +
+                                QStringLiteral(" is read-only");
+            ASSERT_TRUE(app.wait_until([&] { return status_starts(window, why); }));
+            EXPECT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Note save failed")); }));
+            // Two retries more, each failing the same way.
+            ASSERT_TRUE(app.wait_until([&] { return log.count("user event save failed") >= 3; }));
+            EXPECT_TRUE(status_starts(window, why));
+            EXPECT_EQ(toasted(), 1u);
+
+            fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+            EXPECT_TRUE(app.wait_until([&] { return status_starts(window, QStringLiteral("Saved")); }));
+            std::ifstream in(file, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_NE(text.find(" typed into a read-only file"), std::string::npos);
+            const auto stored = stored_with_id(app, id);
+            ASSERT_TRUE(stored && stored->body);
+            EXPECT_NE(stored->body->find(" typed into a read-only file"), std::string::npos);
           })
           .clean());
 }
