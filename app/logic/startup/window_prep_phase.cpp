@@ -46,6 +46,7 @@ void wire_history(StartupContext& ctx, WindowWiring& w) {
   HistoryEnqueueContext hctx;
   hctx.queue = w.history_queue;
   hctx.generation = std::make_shared<std::atomic<uint64_t>>(1);
+  hctx.asks = std::make_shared<std::atomic<uint64_t>>(0);
   hctx.unavailable_markers = std::make_shared<SharedIdSet>();
   hctx.runtime = ctx.runtime_handle;
   hctx.repo = ctx.repository;
@@ -198,6 +199,7 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
     drain.app = s;
     drain.mailbox = w.mailbox;
     drain.refresh_requested = w.links.refresh_pending;
+    if (w.history_context) drain.history_asks = w.history_context->asks;
     drain.agent = agent_request_handlers();
     // Applying a snapshot frees the one before it and what the window built from it, on
     // the window's thread, where the start's reads left free pages between live blocks:

@@ -422,6 +422,26 @@ TEST_F(PaneBody, BackfillToleranceAndRequestWindows) {
   EXPECT_EQ(fetches[0].to - fetches[0].from, std::chrono::days(1855));
   EXPECT_EQ(spec().empty_text, "Loading AAPL…");
 
+  // Offline, a read that found nothing stored ends the loading and the asking; offline
+  // without that answer, or online with it, the pane still loads.
+  struct Offline {
+    uint8_t network;
+    bool none_stored;
+    std::string text;
+  };
+  for (const Offline& c : {Offline{2, false, "Loading AAPL…"},
+                           Offline{2, true, "Vek is offline; no prices are stored for AAPL yet"},
+                           Offline{1, true, "Loading AAPL…"}, Offline{0, true, "Loading AAPL…"}}) {
+    in.network_state.set(c.network);
+    in.none_stored.set(c.none_stored ? std::set<std::string>{"AAPL"} : std::set<std::string>{});
+    fetches.clear();
+    run();
+    EXPECT_EQ(spec().empty_text, c.text) << int(c.network) << c.none_stored;
+    EXPECT_EQ(fetches.empty(), c.text != "Loading AAPL…") << int(c.network) << c.none_stored;
+  }
+  in.network_state.set(0);
+  in.none_stored.set({});
+
   // A finished fetch is not asked again.
   in.no_history.set({"AAPL"});
   fetches.clear();

@@ -758,6 +758,44 @@ TEST_F(DrainFixture, OnlineAndTickAreWrittenOnlyWhenTheyChange) {
   EXPECT_EQ(rec.count("tick"), 1u);
 }
 
+// Offline "none stored" answers hold only for asks sent since the stored data last changed
+// and while the window stays offline: a late answer of an earlier ask sets nothing.
+TEST_F(DrainFixture, NoneStoredHoldsOnlyForAsksSinceTheStoredDataChangedWhileOffline) {
+  auto asks = std::make_shared<std::atomic<uint64_t>>(0);
+  ctx.history_asks = asks;
+  const auto answer = [&](std::string id, uint64_t ask) {
+    post([&](UiMailbox& m) { m.history_none_stored.emplace_back(id, ask); });
+  };
+  post([](UiMailbox& m) { m.online = kOffline; });
+  *asks = 2;
+  answer("A", 1);
+  answer("B", 2);
+  drain();
+  EXPECT_EQ(s.history.none_stored.get_untracked(), (std::set<std::string>{"A", "B"}));
+
+  // A new snapshot (an import, the demo) voids them; ask 3 was sent before it, ask 4 after.
+  *asks = 3;
+  post([](UiMailbox& m) { m.snapshot.put(snapshot_named("SPY")); });
+  drain();
+  EXPECT_TRUE(s.history.none_stored.get_untracked().empty());
+  *asks = 4;
+  answer("A", 3);
+  answer("B", 4);
+  drain();
+  EXPECT_EQ(s.history.none_stored.get_untracked(), (std::set<std::string>{"B"}));
+
+  // Back online, every answer so far and any late one is void.
+  post([](UiMailbox& m) { m.online = kOnline; });
+  answer("C", 4);
+  drain();
+  EXPECT_TRUE(s.history.none_stored.get_untracked().empty());
+  post([](UiMailbox& m) { m.online = kOffline; });
+  answer("C", 4);
+  drain();
+  EXPECT_TRUE(s.history.none_stored.get_untracked().empty());
+  (void)testing::drain_toasts();  // the connection's own toasts are another test's
+}
+
 // ------------------------------------------------------------------------ snapshot application
 
 TEST_F(DrainFixture, ApplyingTheSameSnapshotTwiceRewritesOnlyTheHeaderTexts) {

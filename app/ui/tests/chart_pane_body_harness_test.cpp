@@ -16,6 +16,7 @@
 #include "app/logic/pages/chart/indicator_cache.h"
 #include "app/logic/pages/chart/pane_body.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/network_state.h"
 #include "app/tests/vek_harness.h"
 #include "reactive/reactive.h"
 
@@ -92,6 +93,77 @@ TEST(ChartPaneBodyEndToEnd, AHeldTickerLoadsThroughTheQueueAndDrawsItsIndicators
       EXPECT_EQ(in.legend.get_untracked().size(), 1u);
     }
     scope.dispose();
+  });
+  EXPECT_TRUE(ended.clean());
+}
+
+// Offline, a pane says it is loading for as long as its read of the stored bars runs, and
+// only once the read has ended names what it found: the held ticker's stored bars drawn, or
+// for a ticker with none stored, that Vek is offline and none are stored. The requests are
+// held back from the window's queue until the test lets them go, so the read is still to
+// come when the window is already offline.
+TEST(ChartPaneBodyEndToEnd, OfflineAPaneSaysLoadingUntilItsStoredReadEndsThenWhatItFound) {
+  Harness harness(Seed::S);
+  const Ended ended = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    ASSERT_TRUE(app.wait_until(
+        [&] { return s.status.network_state.get_untracked() == uint8_t(state::NetworkState::Offline); }));
+    const std::vector<state::HoldingRow> holdings = s.portfolio.holding_rows.get_untracked();
+    auto held = std::find_if(holdings.begin(), holdings.end(), [&](const state::HoldingRow& row) {
+      return !row.ticker.empty() &&
+             !s.history.series.get_untracked()->contains({state::SeriesKind::Security, row.security_id});
+    });
+    ASSERT_NE(held, holdings.end());
+
+    struct Case {
+      std::string ticker;
+      bool stored;
+    };
+    for (const Case& c : {Case{held->ticker, true}, Case{"QQZX", false}}) {
+      SCOPED_TRACE(c.ticker);
+      core::ChartWorkspace ws;
+      ws.panes.emplace_back();
+      core::Pane& pane = ws.panes.front();
+      pane.symbols = {{core::PaneSubject::Kind::Ticker, c.ticker}};
+      pane.time_range = core::TimeRange{core::TimeRange::Kind::All};
+
+      reactive::Scope scope = reactive::Scope::root().child();
+      struct Held {
+        std::vector<std::pair<std::string, std::string>> items;
+        core::Instant from, to;
+      };
+      std::vector<Held> waiting;
+      chart_pane::HistoryFetch queue;
+      chart_pane::PaneBodyInputs in;
+      scope.run([&] {
+        in = chart_pane::window_inputs(s, reactive::create_signal(std::optional<core::ChartWorkspace>(ws)), 0,
+                                       std::make_shared<indicator_cache::IndicatorCache>());
+        queue = in.history_fetch;
+        in.history_fetch = [&waiting](std::vector<std::pair<std::string, std::string>> items,
+                                      core::Instant from, core::Instant to) {
+          waiting.push_back({std::move(items), from, to});
+        };
+        chart_pane::install_pane_body(in);
+      });
+      ASSERT_TRUE(queue);
+      ASSERT_FALSE(waiting.empty());
+      const std::string loading = "Loading " + c.ticker + "…";
+      EXPECT_EQ(in.spec.get_untracked().empty_text, loading);
+
+      for (Held& h : std::exchange(waiting, {})) queue(std::move(h.items), h.from, h.to);
+      if (c.stored) {
+        EXPECT_TRUE(app.wait_until([&] { return !in.spec.get_untracked().series.empty(); }));
+        EXPECT_EQ(in.spec.get_untracked().empty_text, std::nullopt);
+      } else {
+        const std::string none = "Vek is offline; no prices are stored for " + c.ticker + " yet";
+        EXPECT_TRUE(app.wait_until([&] { return in.spec.get_untracked().empty_text == none; }))
+            << in.spec.get_untracked().empty_text.value_or("(none)");
+        // Nothing more is asked for what is known to be absent.
+        for (const Held& h : waiting) EXPECT_NE(h.items.front().second, c.ticker);
+      }
+      scope.dispose();
+    }
   });
   EXPECT_TRUE(ended.clean());
 }

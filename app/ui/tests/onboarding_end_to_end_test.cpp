@@ -13,6 +13,7 @@
 #include "app/logic/pages/onboarding/overlay.h"
 #include "app/logic/pages/onboarding/tour.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/window_walk.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/settings.h"
@@ -113,6 +114,18 @@ TEST(OnboardingEndToEnd, ThroughTheDemoVimModeAndEveryTourStep) {
         const auto* anchor = app::onboarding::tour_anchor(static_cast<uint8_t>(step));
         ASSERT_NE(anchor, nullptr) << i;
         EXPECT_TRUE(anchor->measure && anchor->measure()) << "the overview's anchor is laid out " << i;
+      }
+      if (step == OnboardingPage::Performance) {
+        SCOPED_TRACE("the Performance step describes the page under it");
+        auto* body = app.window().findChild<ui::toolkit::TextLabel*>(QStringLiteral("onboarding-tour-body"));
+        ASSERT_NE(body, nullptr);
+        const bool history = s.portfolio.portfolio_snapshot.with_untracked(state::has_history);
+        if (!history) {
+          EXPECT_TRUE(app.wait_until([&] { return app.find_text("No price history yet") != nullptr; }));
+        }
+        const std::string text = body->text().toStdString();
+        EXPECT_EQ(text.find("No price history yet") != std::string::npos, !history) << text;
+        EXPECT_EQ(text.find("KPI strip") != std::string::npos, history) << text;
       }
       ASSERT_TRUE(click_shown(app, "Next")) << i;
     }

@@ -20,6 +20,7 @@
 #include "app/logic/window/charts/date_range_inputs.h"
 #include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/network_state.h"
 #include "core/siphash.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
@@ -221,6 +222,7 @@ struct SeriesData {
   const state::CachedSeries* cached = nullptr;
   charts::PointList window;
   bool no_data = false;
+  bool none_stored = false;  // offline, and the read of its stored bars found none
 };
 
 std::vector<state::SeriesBar> bars_from_points(std::span<const Point> points) {
@@ -439,6 +441,7 @@ struct Known {
   std::set<std::string> loading;
   std::set<std::string> no_history;
   std::set<std::string> unavailable;
+  std::set<std::string> none_stored;  // offline only: nothing stored, so nothing to ask for
 
   // Given up: the worker found no history, or the store marks the security unavailable.
   bool finished(const std::string& id) const { return no_history.contains(id) || unavailable.contains(id); }
@@ -446,8 +449,16 @@ struct Known {
 };
 
 Known read_known(const PaneBodyInputs& in) {
-  return {in.securities.get(), in.holding_rows.get(), in.accounts.get(),
-          in.loading.get(),    in.no_history.get(),   in.unavailable.get()};
+  Known known{in.securities.get(),
+              in.holding_rows.get(),
+              in.accounts.get(),
+              in.loading.get(),
+              in.no_history.get(),
+              in.unavailable.get(),
+              {}};
+  if (in.network_state.get() == static_cast<uint8_t>(state::NetworkState::Offline))
+    known.none_stored = in.none_stored.get();
+  return known;
 }
 
 struct Now {
@@ -506,12 +517,15 @@ void add_series(Loaded& loaded, Resolved r, const Known& known, const Bounds& bo
     sd.window = clip(pts, bounds);
     if (sd.r.ticker && bounds.start && !pts.empty() && starts_too_late(loaded, id, pts, bounds, kind))
       loaded.requests.push_back({id, label, HistoryRequestKind::Extend});
-    if (pts.empty() && sd.r.ticker && !known.finished(id))
+    sd.none_stored = pts.empty() && sd.r.ticker && known.none_stored.contains(id);
+    if (pts.empty() && sd.r.ticker && !known.finished(id) && !sd.none_stored)
       loaded.requests.push_back({id, label, HistoryRequestKind::Initial});
     sd.no_data = pts.empty() && sd.r.ticker &&
                  (known.finished(id) || (known.no_history.contains(id) && !known.is_security(id)));
   } else if (sd.r.ticker) {
-    if (!known.finished(id)) loaded.requests.push_back({id, label, HistoryRequestKind::Initial});
+    sd.none_stored = known.none_stored.contains(id);
+    if (!known.finished(id) && !sd.none_stored)
+      loaded.requests.push_back({id, label, HistoryRequestKind::Initial});
     sd.no_data = known.no_history.contains(id) && !known.is_security(id);
   }
   loaded.data.push_back(std::move(sd));
@@ -914,10 +928,15 @@ Pins event_pins(const PaneBodyInputs& in, const core::Pane& pane,
   return out;
 }
 
-// What an empty chart says: the first series still loading, or that none has data.
-std::optional<std::string> empty_text(const std::vector<HistoryRequest>& requests, size_t price_entries,
+// What an empty chart says: the first series still loading, that offline none is stored,
+// or that none has data.
+std::optional<std::string> empty_text(const Loaded& loaded, size_t price_entries,
                                       const std::vector<LegendRow>& legend) {
-  if (!requests.empty()) return "Loading " + requests.front().label + "…";
+  if (!loaded.requests.empty()) return "Loading " + loaded.requests.front().label + "…";
+  if (price_entries == 0)
+    for (const SeriesData& sd : loaded.data)
+      if (sd.none_stored)
+        return "Vek is offline; no prices are stored for " + sd.r.secondary.value_or(sd.r.label) + " yet";
   if (price_entries == 0 && !legend.empty() &&
       std::none_of(legend.begin(), legend.end(), [](const LegendRow& r) { return r.has_data; }))
     return "No data available";
@@ -1095,7 +1114,7 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
   charts::ChartSpec spec =
       price_spec(in, std::move(plot.entries), std::move(indicators.bands), std::move(pins), std::move(look),
                  std::move(drawings), scale, plot, settings, currency);
-  if (auto text = empty_text(loaded.requests, price_entries, plot.legend)) spec.empty_text = std::move(text);
+  if (auto text = empty_text(loaded, price_entries, plot.legend)) spec.empty_text = std::move(text);
   in.spec.set(std::move(spec));
   set_if_changed(in.legend, std::move(plot.legend));
   set_if_changed(in.data_extent, loaded.extent);
@@ -1149,6 +1168,8 @@ PaneBodyInputs make_pane_inputs(size_t pane_index) {
   in.settings = create_signal(PaneSettings{});
   in.pane_width = create_signal(std::optional<double>());
   in.hide_amounts = create_signal(false);
+  in.network_state = create_signal(uint8_t{0});
+  in.none_stored = create_signal(std::set<std::string>());
   in.indicator_cache = std::make_shared<indicator_cache::IndicatorCache>();
   in.spec = create_signal(charts::ChartSpec{});
   in.legend = create_signal(std::vector<LegendRow>());
@@ -1181,6 +1202,8 @@ PaneBodyInputs window_inputs(const state::AppState& s,
   in.market_events = s.loaded.market_events;
   in.base_currency = s.portfolio.base_currency;
   in.hide_amounts = s.prefs.hide_amounts;
+  in.network_state = s.status.network_state;
+  in.none_stored = s.history.none_stored;
   in.indicator_cache = std::move(cache);
   if (s.shared && s.shared->callbacks.history_fetch) {
     const auto slot = s.shared->callbacks.history_fetch;

@@ -129,6 +129,10 @@ struct PaneBodyInputs {
   state::Signal<std::set<std::string>> no_history;
   state::Signal<std::set<std::string>> unavailable;
   state::Signal<std::set<std::string>> marked_labels;
+  // The window's network state (2: offline) and, offline, the ids whose stored bars a read
+  // of this window's found empty: those say so instead of loading.
+  state::Signal<uint8_t> network_state;
+  state::Signal<std::set<std::string>> none_stored;
   PaneInteraction interaction;
   state::Signal<std::optional<core::Drawing>> preview_drawing;
   state::Signal<std::vector<core::Drawing>> drawing_edits;

@@ -80,6 +80,7 @@ OnboardingContext context_of(const state::AppState& s) {
   c.palette_open = s.nav.palette_open;
   c.palette_query = s.nav.palette_query;
   c.holdings = s.portfolio.holding_rows;
+  c.snapshot = s.portfolio.portfolio_snapshot;
   c.selected_security = s.subject.open_security;
   c.security_companion_list = s.subject.security_extra_selection;
   c.tour_chart_flag = s.status.tour_chart_flag;

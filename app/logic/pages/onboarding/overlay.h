@@ -70,6 +70,7 @@ struct OnboardingContext {
   reactive::Signal<bool> palette_open;
   reactive::Signal<std::string> palette_query;
   reactive::Signal<state::HoldingRows> holdings;
+  reactive::Signal<state::PortfolioSnapshot> snapshot;  // whether the Performance page has history
   reactive::Signal<std::optional<state::RecentSecurity>> selected_security;
   reactive::Signal<std::vector<std::string>> security_companion_list;
   reactive::Signal<bool> tour_chart_flag;

@@ -179,7 +179,7 @@ bool shows_empty_hint(OnboardingPage step, bool holdings_empty) {
                             step == OnboardingPage::Holdings);
 }
 
-StepTexts step_texts(OnboardingPage step, const core::keymap::Keymap* keymap) {
+StepTexts step_texts(OnboardingPage step, const core::keymap::Keymap* keymap, bool price_history) {
   switch (step) {
     case OnboardingPage::Navigation:
       return {"TOUR \u00B7 NAVIGATION", "Your views live here", tour_sidebar_text(keymap), std::nullopt};
@@ -227,6 +227,13 @@ StepTexts step_texts(OnboardingPage step, const core::keymap::Keymap* keymap) {
           "realized and unrealized gains, time-weighted and money-weighted return, income, and more.",
           "Switch presets here, or right-click any widget to customize it."};
     case OnboardingPage::Performance:
+      if (!price_history)
+        return {"TOUR \u00B7 PERFORMANCE", "Your returns, once prices are in",
+                "This page reads \u201CNo price history yet\u201D until Vek has prices for your holdings; "
+                "they come in with a sync while Vek is online. Then it charts your portfolio\u2019s value "
+                "over time, with a strip of return and risk metrics you choose and widgets for Top Movers, "
+                "Money Flow, Trades, and Dividends.",
+                std::nullopt};
       return {"TOUR \u00B7 PERFORMANCE", "Pick the numbers that matter to you",
               "The KPI strip shows the metrics you choose for the selected window: time-weighted and "
               "money-weighted "

@@ -76,7 +76,9 @@ struct StepTexts {
   std::string body;
   std::optional<std::string> hint;
 };
-StepTexts step_texts(OnboardingPage step, const core::keymap::Keymap* keymap);
+// `price_history`: the Performance page has a value history to draw; without one its step
+// describes the page's empty state and how the history comes in.
+StepTexts step_texts(OnboardingPage step, const core::keymap::Keymap* keymap, bool price_history);
 inline constexpr std::string_view kEmptyPortfolioHint =
     "This page fills in once you connect an account, import a statement, or load the demo portfolio.";
 // Research, Performance and Holdings say so when there are no holdings.

@@ -14,11 +14,6 @@ namespace vek::app::performance {
 using theme::Length;
 using theme::ThemeToken;
 
-bool has_history(const state::PortfolioSnapshot& snapshot) {
-  return std::any_of(snapshot.series.begin(), snapshot.series.end(),
-                     [](const auto& entry) { return !entry.second.empty(); });
-}
-
 components::EmptyStateSpec no_history_spec() {
   components::EmptyStateSpec spec;
   spec.icon_svg =

@@ -29,8 +29,6 @@ inline constexpr double kMinChartHeight = 200;
 inline constexpr double kMinStripHeight = 280;
 inline constexpr uint32_t kLastWidget = 3;
 
-// Some series of the snapshot holds a point.
-bool has_history(const state::PortfolioSnapshot& snapshot);
 // The empty state's panel: chart axes and a rising zig-zag, no actions.
 components::EmptyStateSpec no_history_spec();
 

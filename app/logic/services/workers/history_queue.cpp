@@ -198,6 +198,7 @@ void enqueue_history_fetch(const HistoryEnqueueContext& ctx, const HistoryStartH
     HistoryRequest request{
         std::move(security_id), std::move(ticker), ctx.generation, generation, from, to, hint, false,
         kModeOrdinary};
+    if (ctx.asks) request.ask = ctx.asks->fetch_add(1) + 1;
     send_or_warn(*ctx.queue, std::move(request), "history fetch queue full or closed", warned);
   }
 }

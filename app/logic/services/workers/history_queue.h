@@ -56,6 +56,9 @@ struct HistoryRequest {
   // Sent by the background (the start-up backfill), not for something the person opened:
   // its failures raise no toast.
   bool background = false;
+  // The window's requests are numbered as sent (from 1), so a read's answer can be told
+  // from an earlier request's; 0: not numbered.
+  uint64_t ask = 0;
 
   bool forced() const { return mode == kModeForced; }
 };
@@ -127,6 +130,7 @@ using HistoryItems = std::vector<std::pair<std::string, std::string>>;  // (secu
 struct HistoryEnqueueContext {
   std::shared_ptr<HistoryQueue> queue;
   std::shared_ptr<std::atomic<uint64_t>> generation;  // starts at 1
+  std::shared_ptr<std::atomic<uint64_t>> asks;        // the last ask number given; null: none
   std::shared_ptr<RecentRequests> recent = std::make_shared<RecentRequests>();
   std::shared_ptr<SharedIdSet> unavailable_markers;  // shared with the worker
   std::shared_ptr<const data::Clock> clock = data::SystemClock::shared();

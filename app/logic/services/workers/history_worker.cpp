@@ -152,7 +152,12 @@ void HistoryWorker::wait_offline(const std::string& error) {
 
 void HistoryWorker::publish_stored(const HistoryRequest& request) {
   HistorySeries series = stored_history_series(*ctx_.repo, request.security_id, request.ticker, {});
-  if (series.points.empty()) return;
+  if (series.points.empty()) {
+    if (request.ask != 0)
+      ctx_.mailbox.write(
+          [&](UiMailbox& m) { m.history_none_stored.emplace_back(request.security_id, request.ask); });
+    return;
+  }
   const auto key = security_series_key(request.security_id);
   ctx_.mailbox.write([&](UiMailbox& m) {
     m.series_points.push_back({key, std::move(series.points)});
@@ -464,6 +469,8 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
     if (request.generation) {
       series = stored_series({});
       publish = !series.points.empty();
+      if (!publish && request.ask != 0)
+        ctx_.mailbox.write([&](UiMailbox& m) { m.history_none_stored.emplace_back(id, request.ask); });
     }
     // Plain words where the status line shows it; the raw error is in the episode's line.
     message = "History for " + ticker + " waits: the market-data service can't be reached";

@@ -14,6 +14,7 @@
 #include "app/logic/window/mailbox/flow_notices.h"
 #include "app/logic/window/mailbox/log_target.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
+#include "app/logic/window/state/network_state.h"
 #include "app/logic/window/state/notes_reads.h"
 #include "log/log.h"
 
@@ -138,6 +139,22 @@ void apply_unavailable(DrainContext& ctx, UiMailbox& m) {
   });
 }
 
+// Offline answers that a request's stored bars are none; the stored data changing (a new
+// snapshot) or the network coming back voids every earlier one.
+void apply_none_stored(DrainContext& ctx, UiMailbox& m, bool stored_changed) {
+  auto answers = std::exchange(m.history_none_stored, {});
+  const auto& s = ctx.app;
+  if (stored_changed ||
+      s.status.network_state.get_untracked() != static_cast<uint8_t>(state::NetworkState::Offline)) {
+    if (ctx.history_asks) ctx.none_stored_from = ctx.history_asks->load() + 1;
+    if (!s.history.none_stored.get_untracked().empty()) s.history.none_stored.set({});
+  }
+  std::set<std::string> next = s.history.none_stored.get_untracked();
+  for (auto& [id, ask] : answers)
+    if (ask >= ctx.none_stored_from) next.insert(std::move(id));
+  set_if_changed(s.history.none_stored, std::move(next));
+}
+
 void apply_history_starts(DrainContext& ctx, UiMailbox& m) {
   auto starts = std::exchange(m.history_start_updates, {});
   if (starts.empty()) return;
@@ -223,6 +240,7 @@ constexpr std::string_view kPortfolioNotLoaded = "The portfolio could not be loa
 void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
   const auto& s = ctx.app;
 
+  const bool snapshot_applied = m.snapshot.pending();
   if (auto snapshot = m.snapshot.take()) {
     reactive::batch([&] {
       if (ctx.apply_snapshot)
@@ -265,6 +283,7 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
   if (auto notice = m.history_notice.take()) s.history.notice.set(std::move(*notice));
   drain_series(ctx, m);
   apply_unavailable(ctx, m);
+  apply_none_stored(ctx, m, snapshot_applied);
   apply_history_starts(ctx, m);
 
   if (auto startup = m.startup_state.take()) {

@@ -33,6 +33,11 @@ struct DrainContext {
   // the allocator's free pages back. Empty: nothing is given back.
   std::function<void()> release_memory;
   bool prices_refreshing_seen = false;  // the previous run's value
+  // The history queue's last ask number (null: requests are not numbered), and the first
+  // ask whose "none stored" answer still holds: one sent before the stored data last
+  // changed, or before the network came back, read what may be there no longer.
+  std::shared_ptr<const std::atomic<uint64_t>> history_asks;
+  uint64_t none_stored_from = 1;
 };
 
 void drain_ui_mailbox(DrainContext& ctx);

@@ -167,6 +167,8 @@ struct UiMailbox {
   std::vector<SeriesBars> series_bars;
   std::vector<std::string> history_unavailable_add;
   std::vector<std::string> history_unavailable_remove;
+  // (security id, the request's ask number): a window request read no stored bars offline.
+  std::vector<std::pair<std::string, uint64_t>> history_none_stored;
   std::vector<std::pair<std::string, core::Instant>> history_start_updates;
   Latest<state::StartupState> startup_state;
   Latest<uint64_t> startup_ms;

@@ -321,6 +321,7 @@ HistoryState history_state(Builder& b) {
   history.loading = b.signal("history_loading", std::set<std::string>());
   history.no_history = b.signal("no_history", std::set<std::string>());
   history.unavailable = b.signal("history_unavailable", std::set<std::string>());
+  history.none_stored = b.signal("history_none_stored", std::set<std::string>());
   history.notice = b.signal("history_notice", std::optional<std::string>());
   history.series = b.signal("series_cache", std::make_shared<const SeriesCache::element_type>());
   history.bars_wanted = b.signal("bars_wanted", std::set<std::string>());

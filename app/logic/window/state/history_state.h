@@ -17,6 +17,9 @@ struct HistoryState {
   Signal<std::set<std::string>> loading;      // security ids
   Signal<std::set<std::string>> no_history;   // the fetch worker's copy
   Signal<std::set<std::string>> unavailable;  // security ids without history
+  // Security ids a window request read no stored bars for while offline, kept only for
+  // requests sent since the stored data last changed (see the mailbox drain).
+  Signal<std::set<std::string>> none_stored;
   Signal<std::optional<std::string>> notice;
   Signal<SeriesCache> series;
   // Security ids whose bars a chart has asked for: the cache keeps only these ids' bars (a

@@ -1,5 +1,6 @@
 #include "app/logic/window/state/portfolio_snapshot.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "core/datetime.h"
@@ -37,6 +38,11 @@ PortfolioSnapshot::~PortfolioSnapshot() = default;
 
 bool operator==(const PortfolioSnapshot& a, const PortfolioSnapshot& b) {
   return fields(a) == fields(b) && same_sparklines(a.sparklines, b.sparklines);
+}
+
+bool has_history(const PortfolioSnapshot& snapshot) {
+  return std::any_of(snapshot.series.begin(), snapshot.series.end(),
+                     [](const auto& entry) { return !entry.second.empty(); });
 }
 
 std::optional<std::string> quotes_as_of_text(const PortfolioSnapshot& snapshot) {

@@ -289,6 +289,10 @@ struct PortfolioSnapshot {
 // without a stored quote. A refresh that stored nothing leaves it as it was.
 std::optional<std::string> quotes_as_of_text(const PortfolioSnapshot& snapshot);
 
+// Whether any value series holds a point: without one the Performance page has nothing to
+// draw and the tour says so.
+bool has_history(const PortfolioSnapshot& snapshot);
+
 // The summary of a portfolio that holds nothing: "€0.00" and "€0.00 (0.00%)" in the base
 // currency, with its own decimals ("¥0").
 std::string empty_total_text(core::Currency base);

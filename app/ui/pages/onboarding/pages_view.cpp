@@ -108,7 +108,8 @@ QWidget* tour_page(const logic::OnboardingContext& c, logic::OnboardingPage step
     s.align_items = app::theme::AlignItems::Center;
     return s;
   });
-  const logic::StepTexts fixed = logic::step_texts(step, nullptr);
+  const logic::StepTexts fixed =
+      logic::step_texts(step, nullptr, c.snapshot.with_untracked(state::has_history));
   header->add(eyebrow(fixed.eyebrow));
   header->add(toolkit::grow_spacer());
   auto* dots = toolkit::box(toolkit::Axis::Row, [] {
@@ -127,13 +128,15 @@ QWidget* tour_page(const logic::OnboardingContext& c, logic::OnboardingPage step
   col->add(header);
   auto* t = toolkit::label("", within(c, 400, logic::title_style));
   t->setObjectName(QStringLiteral("onboarding-tour-title"));
-  toolkit::bind_text(t,
-                     [keymap = c.keymap, step] { return logic::step_texts(step, keymap.get().get()).title; });
+  toolkit::bind_text(t, [keymap = c.keymap, snapshot = c.snapshot, step] {
+    return logic::step_texts(step, keymap.get().get(), snapshot.with(state::has_history)).title;
+  });
   col->add(t);
   auto* b = toolkit::label("", within(c, 400, logic::body_style));
   b->setObjectName(QStringLiteral("onboarding-tour-body"));
-  toolkit::bind_text(b,
-                     [keymap = c.keymap, step] { return logic::step_texts(step, keymap.get().get()).body; });
+  toolkit::bind_text(b, [keymap = c.keymap, snapshot = c.snapshot, step] {
+    return logic::step_texts(step, keymap.get().get(), snapshot.with(state::has_history)).body;
+  });
   col->add(b);
   col->add(fixed.hint ? toolkit::label(*fixed.hint, within(c, 400, logic::hint_style)) : new toolkit::View);
   const bool empty = c.holdings.get_untracked().empty();

@@ -123,9 +123,9 @@ QWidget* page(const state::AppState& s) {
   // The root is rebuilt only when the flag flips, not on every new snapshot.
   const reactive::Signal<bool> history = outer->scope().run([&] {
     auto flag =
-        reactive::create_signal(reactive::untrack([&] { return state.snapshot.with(logic::has_history); }));
+        reactive::create_signal(reactive::untrack([&] { return state.snapshot.with(state::has_history); }));
     reactive::create_effect([flag, snapshot = state.snapshot] {
-      const bool now = snapshot.with(logic::has_history);
+      const bool now = snapshot.with(state::has_history);
       if (flag.get_untracked() != now) flag.set(now);
     });
     return flag;
