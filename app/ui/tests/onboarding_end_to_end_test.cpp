@@ -155,7 +155,7 @@ TEST(OnboardingEndToEnd, TheTourByItsKeys) {
     WindowWalk walk(app, 0);
     const auto on_step = [&](OnboardingPage step) {
       return app.wait_until([&] {
-        return s.status.onboarding_page.get_untracked() == step && app.find_text("Next") != nullptr;
+        return s.status.onboarding_page.get_untracked() == step && app.find_text("Skip tour") != nullptr;
       });
     };
     ASSERT_TRUE(on_step(OnboardingPage::Navigation));
@@ -169,6 +169,18 @@ TEST(OnboardingEndToEnd, TheTourByItsKeys) {
       walk.keys(key);
       EXPECT_TRUE(on_step(step)) << key << " " << walk.replay_note();
     }
+    // Every later step goes on by its key as well; the Holdings page takes the focus from the
+    // control that held it, and the key then goes to the window itself.
+    const size_t last = app::onboarding::kTourOrder.size() - 1;
+    for (size_t i = app::onboarding::tour_position(OnboardingPage::Privacy) + 1; i <= last; ++i) {
+      walk.keys("Right");
+      ASSERT_TRUE(on_step(app::onboarding::kTourOrder[i]))
+          << "Right to step " << i << " " << walk.replay_note();
+    }
+    walk.keys("Left");
+    EXPECT_TRUE(on_step(app::onboarding::kTourOrder[last - 1])) << walk.replay_note();
+    walk.keys("Enter");
+    EXPECT_TRUE(on_step(app::onboarding::kTourOrder[last])) << walk.replay_note();
     walk.keys("Escape");
     ASSERT_TRUE(app.wait_until([&] { return !s.status.onboarding_open.get_untracked(); }));
     EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Overview);

@@ -75,6 +75,14 @@ std::vector<const OverlayHost::Entry*> overlays_over(QWidget* target) {
       const auto shown = host->stacked();
       out.insert(out.end(), shown.begin(), shown.end());
     }
+  // With nothing focused the window itself receives the key (a focused control went away
+  // under a page change): the overlays shown anywhere in it are over what it receives.
+  if (target && target->isWindow())
+    for (const OverlayHost* host : target->findChildren<OverlayHost*>(QStringLiteral("vek-overlay-host")))
+      if (auto* at = qobject_cast<QWidget*>(host->parent()); at && at != target && at->window() == target) {
+        const auto shown = host->stacked();
+        out.insert(out.end(), shown.begin(), shown.end());
+      }
   std::stable_sort(out.begin(), out.end(), [](const OverlayHost::Entry* a, const OverlayHost::Entry* b) {
     return a->spec.z > b->spec.z;
   });
