@@ -65,7 +65,7 @@ const OwnThemeRow kOwnThemes[] = {
     {"TextInverse", "#141416ff", "#ffffffff", "#000000ff"},
     {"BorderSubtle", "#323236ff", "#e6e6e8ff", "#505050ff"},
     {"BorderDefault", "#3c3c41ff", "#d2d2d7ff", "#8c8c8cff"},
-    {"BorderStrong", "#7e7e81ff", "#87878bff", "#c8c8c8ff"},
+    {"BorderStrong", "#818185ff", "#858589ff", "#c8c8c8ff"},
     {"BorderFocus", "#7696d2ff", "#4678c3ff", "#ffdc00ff"},
     {"ChartGrid", "#2a2a2eff", "#e8e8eaff", "#323232ff"},
     {"ChartAxis", "#6e6e76ff", "#8c8c91ff", "#c8c8c8ff"},
@@ -222,8 +222,10 @@ TEST(BuiltinThemes, TextsAndOutlinesReachTheirContrastOnTheBackgroundsTheyAreDra
   pairs.push_back({{T::TextPrimary, T::TextWarning}, T::BgWarning, page_and_card, 4.5});
   // Primary buttons and the chosen calendar day.
   pairs.push_back({{T::TextInverse}, T::TextAccent, {}, 4.5});
-  for (T bg :
-       {T::BgPrimary, T::BgSidebar, T::BgSurface, T::BgOverlay, T::BgSecondary, T::BgElevated, T::BgMuted})
+  // Control outlines, a hovered control's included; BorderDefault and BorderSubtle only
+  // decorate (cards, dividers, table rules) and are not held to it.
+  for (T bg : {T::BgPrimary, T::BgSidebar, T::BgSurface, T::BgHover, T::BgOverlay, T::BgSecondary,
+               T::BgElevated, T::BgMuted})
     pairs.push_back({{T::BorderStrong, T::BorderFocus}, bg, {}, 3.0});
 
   std::vector<std::pair<std::string, Theme>> themes;

@@ -65,7 +65,7 @@ TEST_F(ChartCallbacks, ExpandingARailWritesItsKey) {
 }
 
 TEST_F(ChartCallbacks, ControlStylesFollowTheTheme) {
-  const theme::Color border = theme::color(theme::ThemeToken::BorderDefault);
+  const theme::Color border = theme::color(theme::ThemeToken::BorderStrong);
   const auto square = chart_shell::square_28_button_style();
   EXPECT_EQ(square.border_top.color, border);
   EXPECT_EQ(square.hover->border_left.color, theme::color(theme::ThemeToken::BorderFocus));

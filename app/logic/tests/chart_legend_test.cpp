@@ -181,7 +181,7 @@ TEST(ChartLegendRows, PlaceholderAndRangeGroupBorderWithoutTheThemesKey) {
   EXPECT_EQ(placeholder.width, theme::Length::px(0));
   EXPECT_EQ(placeholder.flex_shrink, 0);
 
-  // A theme without BorderDefault or BgSurface: the border is opaque grey, while the
+  // A theme without BorderStrong or BgSurface: the border is opaque grey, while the
   // background still falls back to BgPrimary.
   static const auto installed =
       reactive::Scope::root().run([] { return reactive::create_signal(core::theme::built_in_default()); });
@@ -189,7 +189,7 @@ TEST(ChartLegendRows, PlaceholderAndRangeGroupBorderWithoutTheThemesKey) {
   core::theme::Theme bare = core::theme::built_in_default();
   const auto primary = core::theme::token_color(bare, ThemeToken::BgPrimary);
   ASSERT_TRUE(primary);
-  bare.tokens.erase(ThemeToken::BorderDefault);
+  bare.tokens.erase(ThemeToken::BorderStrong);
   bare.tokens.erase(ThemeToken::BgSurface);
   installed.set(bare);
   const auto group = chart_pane::range_preset_group_style();
@@ -200,7 +200,7 @@ TEST(ChartLegendRows, PlaceholderAndRangeGroupBorderWithoutTheThemesKey) {
   EXPECT_EQ(group.radius, 6);
   // With the key the theme's own colour is used.
   EXPECT_EQ(chart_pane::range_preset_group_style().border_left.color,
-            core::theme::token_color(core::theme::built_in_default(), ThemeToken::BorderDefault));
+            core::theme::token_color(core::theme::built_in_default(), ThemeToken::BorderStrong));
 }
 
 TEST(ChartLegendIndicators, ChipsPerOutputLineAndToggle) {

@@ -49,7 +49,7 @@ TEST_F(Components, ButtonColoursByVariantAndState) {
       {ButtonVariant::Primary, true, fade(accent, 0.35), fade(color(ThemeToken::TextInverse), 0.6),
        std::nullopt, false},
       {ButtonVariant::Secondary, true, color(ThemeToken::BgElevated), color(ThemeToken::TextTertiary),
-       color(ThemeToken::BorderSubtle), false},
+       color(ThemeToken::BorderStrong), false},
       {ButtonVariant::Ghost, false, std::nullopt, color(ThemeToken::TextSecondary), std::nullopt, true},
       {ButtonVariant::Danger, false, std::nullopt, negative, negative, true},
       {ButtonVariant::Danger, true, std::nullopt, fade(negative, 0.4), fade(negative, 0.4), false},
@@ -204,7 +204,7 @@ TEST_F(Components, SwitchTrackKnobAndSegmentLooks) {
   const auto off = theme::switch_track_style(false);
   EXPECT_EQ(on.background, color(ThemeToken::TextAccent));
   EXPECT_EQ(on.hover->background, color(ThemeToken::BorderFocus));
-  EXPECT_EQ(off.border_top.color, color(ThemeToken::BorderDefault));
+  EXPECT_EQ(off.border_top.color, color(ThemeToken::BorderStrong));
   EXPECT_EQ(off.hover->background, color(ThemeToken::BgHover));
   EXPECT_EQ(theme::switch_knob_style(true, 16).inset.left, 16);
   EXPECT_EQ(theme::switch_knob_style(false, 16).inset.left, 2);

@@ -267,7 +267,7 @@ TEST_F(FilterBar, LooksFollowActivityAndTheSearchWidth) {
 TEST_F(FilterBar, OwnPaletteEntriesFallToGreyInsteadOfTheChain) {
   core::theme::Theme bare = core::theme::built_in_default();
   bare.tokens.erase(ThemeToken::TextPrimary);
-  bare.tokens.erase(ThemeToken::BorderDefault);
+  bare.tokens.erase(ThemeToken::BorderStrong);
   active_theme.set(bare);
   EXPECT_EQ(filter_search_input_style().color, theme::kFallbackGrey);
   EXPECT_EQ(number_input_style(72).border_left.color, theme::kFallbackGrey);

@@ -11,26 +11,34 @@
 #include <vector>
 
 #include "app/logic/kit/animation/popover_motion.h"
+#include "app/logic/kit/chart_shell/control_styles.h"
 #include "app/logic/kit/components/card_styles.h"
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/components/filter_bar.h"
 #include "app/logic/kit/components/modal_card.h"
 #include "app/logic/kit/components/quote_card.h"
+#include "app/logic/kit/components/select.h"
 #include "app/logic/kit/components/sidebar.h"
 #include "app/logic/kit/components/small_views.h"
+#include "app/logic/kit/components/styles.h"
 #include "app/logic/kit/components/table/styles.h"
 #include "app/logic/kit/components/tooltips.h"
 #include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/status/status_styles.h"
 #include "app/logic/kit/tags/tag_chips.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/control_styles.h"
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/accounts/dated_positions_styles.h"
+#include "app/logic/pages/accounts/tracking_dialog.h"
 #include "app/logic/pages/allocation/page_styles.h"
+#include "app/logic/pages/chart/legend.h"
+#include "app/logic/pages/chart/pane_footer.h"
 #include "app/logic/pages/import_review/decisions_panel.h"
 #include "app/logic/pages/onboarding/overlay.h"
 #include "app/logic/pages/overview_grid/handlers.h"
@@ -611,6 +619,53 @@ TEST_F(SharedStyles, TagChipTextReadsOnItsTintAtRestAndHovered) {
         EXPECT_GE(contrast_ratio(*chip.color, laid_over(*chip.background, under)), 4.5) << int(tag);
         EXPECT_GE(contrast_ratio(*chip.hover->color, laid_over(*chip.hover->background, under)), 4.5)
             << int(tag);
+      }
+    }
+  }
+}
+
+// A control's outline is what shows where it is: it stands 3:1 from the control's own fill
+// (laid over the page) and from the surfaces a control sits on, at rest and hovered, in
+// every built-in theme. Card borders and dividers only decorate and are not measured here.
+TEST_F(SharedStyles, ControlOutlinesStandThreeToOneFromTheirFillAndSurfaceInEveryTheme) {
+  const std::vector<std::pair<const char*, std::function<StyleRecord()>>> controls = {
+      {"secondary button",
+       [] {
+         return components::button_style(components::ButtonVariant::Secondary, components::ButtonSize::Small,
+                                         false, false);
+       }},
+      {"text input", [] { return components::text_input_style(); }},
+      {"form field", [] { return components::form_field_style(); }},
+      {"select", [] { return components::select_trigger_style(120, false); }},
+      {"segmented control", [] { return theme::segmented_group_style(); }},
+      {"switch, off", [] { return theme::switch_track_style(false); }},
+      {"chart square button", [] { return chart_shell::square_28_button_style(); }},
+      {"chip", [] { return components::pill_look_style(); }},
+      {"choice pill", [] { return components::choice_pill_style("a", "b"); }},
+      {"radio ring", [] { return accounts::tracking_radio_style(false); }},
+      {"chart range presets", [] { return chart_pane::range_preset_group_style(); }},
+      {"chart range button", [] { return chart_pane::range_button_style(); }},
+      {"number input", [] { return components::number_input_style(72); }},
+      {"outline button", [] { return outline_button_style(80); }},
+  };
+  for (const core::theme::Theme& t : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(t.name);
+    theme_signal().set(t);
+    for (const auto& [name, style] : controls) {
+      SCOPED_TRACE(name);
+      const StyleRecord rest = style();
+      ASSERT_TRUE(rest.border_top.width > 0.0 && rest.border_top.color);
+      const Color outline = *rest.border_top.color;
+      for (const ThemeToken page : {ThemeToken::BgPrimary, ThemeToken::BgSurface, ThemeToken::BgElevated}) {
+        const Color under = color(page);
+        EXPECT_GE(contrast_ratio(outline, under), 3.0) << "on the surface";
+        if (rest.background) {
+          EXPECT_GE(contrast_ratio(outline, laid_over(*rest.background, under)), 3.0) << "on its fill";
+        }
+        if (rest.hover && rest.hover->background) {
+          const Color line = rest.hover->border_top.color.value_or(outline);
+          EXPECT_GE(contrast_ratio(line, laid_over(*rest.hover->background, under)), 3.0) << "hovered";
+        }
       }
     }
   }

@@ -417,7 +417,8 @@ READ_TEXTS = ["TextPrimary", "TextSecondary", "TextTertiary", "TextAccent", "Tex
 TINTS = {"BgGain": ["TextPrimary", "TextPositive"], "BgLoss": ["TextPrimary", "TextNegative"],
          "BgDanger": ["TextPrimary", "TextNegative"], "BgWarning": ["TextPrimary", "TextWarning"]}
 OUTLINES = ["BorderStrong", "BorderFocus"]
-OUTLINE_BACKGROUNDS = ["BgPrimary", "BgSidebar", "BgSurface", "BgOverlay", "BgSecondary",
+# A control keeps its outline while hovered, so the hover fill is one of its grounds.
+OUTLINE_BACKGROUNDS = ["BgPrimary", "BgSidebar", "BgSurface", "BgHover", "BgOverlay", "BgSecondary",
                        "BgElevated", "BgMuted"]
 
 

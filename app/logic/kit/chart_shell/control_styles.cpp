@@ -37,7 +37,7 @@ StyleRecord square_28_button_style() {
   s.justify_content = theme::JustifyContent::Center;
   s.padding.left = 4;
   s.padding.right = 4;
-  s.set_border(1, theme::color(t, T::BorderDefault));
+  s.set_border(1, theme::color(t, T::BorderStrong));
   s.radius = 4;
   s.background = theme::color(t, T::BgSurface);
   s.cursor = theme::Cursor::Pointer;

@@ -22,7 +22,7 @@ StyleRecord pill_look_style() {
   s.column_gap = 4;
   s.set_padding(7, 2);
   s.flex_shrink = 0;
-  s.set_border(1, color(ThemeToken::BorderSubtle));
+  s.set_border(1, color(ThemeToken::BorderStrong));
   s.radius = 10;
   s.background = color(ThemeToken::BgElevated);
   return s;
@@ -129,7 +129,7 @@ StyleRecord choice_pill_style(std::string_view value, std::string_view chosen) {
     s.set_border(1, color(ThemeToken::TextAccent));
   } else {
     s.color = color(ThemeToken::TextSecondary);
-    s.set_border(1, color(ThemeToken::BorderSubtle));
+    s.set_border(1, color(ThemeToken::BorderStrong));
     s.hover.edit().background = color(ThemeToken::BgHover);
   }
   return s;

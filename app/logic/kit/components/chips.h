@@ -15,7 +15,7 @@
 
 namespace vek::app::components {
 
-// Items centred, gaps 4, padding 7/2, never shrunk, 1 px BorderSubtle, radius 10, BgElevated.
+// Items centred, gaps 4, padding 7/2, never shrunk, 1 px BorderStrong, radius 10, BgElevated.
 theme::StyleRecord pill_look_style();
 // The calendar chip's text: caption size in the given colour.
 theme::StyleRecord chip_text_style(core::theme::Color colour);

@@ -289,7 +289,7 @@ StyleRecord number_input_style(double width) {
   StyleRecord s;
   s.width = Length::px(width);
   s.set_padding(8, 4);
-  s.set_border(1, bar_own(ThemeToken::BorderDefault));
+  s.set_border(1, bar_own(ThemeToken::BorderStrong));
   s.radius = 6;
   s.background = theme::color(ThemeToken::BgSurface);
   s.color = bar_own(ThemeToken::TextPrimary);

@@ -164,7 +164,7 @@ theme::StyleRecord select_trigger_style(double min_width, bool full_width) {
   if (full_width) s.width = theme::Length::percent(100);
   s.background = theme::color(ThemeToken::BgSurface);
   const theme::Theme t = theme::current();
-  s.set_border(1, core::theme::token_color(t, ThemeToken::BorderDefault).value_or(theme::kFallbackGrey));
+  s.set_border(1, core::theme::token_color(t, ThemeToken::BorderStrong).value_or(theme::kFallbackGrey));
   s.radius = 6;
   s.cursor = theme::Cursor::Pointer;
   s.hover.edit().set_border(1, theme::color(t, ThemeToken::BorderFocus));

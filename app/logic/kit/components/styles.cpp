@@ -74,9 +74,9 @@ StyleRecord button_style(ButtonVariant variant, ButtonSize size, bool disabled, 
     case ButtonVariant::Secondary:
       s.background = tok(ThemeToken::BgElevated);
       s.color = tok(disabled ? ThemeToken::TextTertiary : ThemeToken::TextPrimary);
-      s.set_border(1, tok(ThemeToken::BorderSubtle));
+      // A control's outline is the strong one, which reads 3:1 on every surface.
+      s.set_border(1, tok(ThemeToken::BorderStrong));
       hover.background = tok(ThemeToken::BgHover);
-      hover.set_border(1, tok(ThemeToken::BorderDefault));
       break;
     case ButtonVariant::Ghost:
       s.color = tok(disabled ? ThemeToken::TextTertiary : ThemeToken::TextSecondary);
@@ -159,7 +159,7 @@ StyleRecord text_input_style() {
   s.font_size = static_cast<float>(t.fonts.size_body * t.fonts.scale);
   s.color = theme::color(t, ThemeToken::TextPrimary);
   s.set_padding(8, 5);
-  s.set_border(1, theme::color(t, ThemeToken::BorderDefault));
+  s.set_border(1, theme::color(t, ThemeToken::BorderStrong));
   s.radius = 6;
   const Color surface = theme::color(t, ThemeToken::BgSurface);
   s.background = surface;
@@ -179,7 +179,7 @@ StyleRecord form_field_style() {
   s.width = Length::px(184);
   s.font_size = static_cast<float>(t.fonts.size_body * t.fonts.scale);
   s.set_padding(8, 5);
-  s.set_border(1, theme::color(t, ThemeToken::BorderDefault));
+  s.set_border(1, theme::color(t, ThemeToken::BorderStrong));
   s.radius = 6;
   s.background = theme::color(t, ThemeToken::BgElevated);
   s.color = theme::color(t, ThemeToken::TextPrimary);

@@ -17,7 +17,7 @@ StyleRecord switch_track_style(bool on) {
     s.hover.edit().background = color(ThemeToken::BorderFocus);
   } else {
     s.background = color(ThemeToken::BgElevated);
-    s.set_border(1, color(ThemeToken::BorderDefault));
+    s.set_border(1, color(ThemeToken::BorderStrong));
     s.hover.edit().background = color(ThemeToken::BgHover);
   }
   return s;
@@ -42,7 +42,7 @@ StyleRecord segmented_group_style() {
   s.padding = Edges{2, 2, 2, 2};
   s.radius = 6;
   s.background = color(ThemeToken::BgSurface);
-  s.set_border(1, color(ThemeToken::BorderDefault));
+  s.set_border(1, color(ThemeToken::BorderStrong));
   return s;
 }
 

@@ -7,11 +7,11 @@
 namespace vek::app::theme {
 
 // 32 × 18, radius 9, pointer. On: accent fill and border, BorderFocus while hovered. Off:
-// elevated fill, BorderDefault border, BgHover while hovered.
+// elevated fill, BorderStrong border, BgHover while hovered.
 StyleRecord switch_track_style(bool on);
 // A 14 px round knob placed absolutely 2 px from the top; left `on_left` when on, 2 when off.
 StyleRecord switch_knob_style(bool on, double on_left);
-// No gaps, padding 2, radius 6, BgSurface, 1 px BorderDefault.
+// No gaps, padding 2, radius 6, BgSurface, 1 px BorderStrong.
 StyleRecord segmented_group_style();
 
 }  // namespace vek::app::theme

@@ -234,7 +234,7 @@ StyleRecord outline_button_style(double min_width) {
   s.set_padding(10, 6);
   gaps(s, 4);
   centre(s);
-  s.set_border(1, color(T::BorderDefault));
+  s.set_border(1, color(T::BorderStrong));
   s.radius = 6;
   s.background = color(T::BgSurface);
   s.cursor = Cursor::Pointer;

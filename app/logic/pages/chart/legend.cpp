@@ -367,7 +367,7 @@ theme::StyleRecord range_preset_group_style() {
   s.column_gap = 2;
   s.align_items = theme::AlignItems::Center;
   s.flex_shrink = 0;
-  s.set_border(1, theme::direct_color(T::BorderDefault));
+  s.set_border(1, theme::direct_color(T::BorderStrong));
   s.radius = 6;
   s.background = theme::color(T::BgSurface);
   return s;

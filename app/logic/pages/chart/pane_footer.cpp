@@ -28,7 +28,7 @@ theme::StyleRecord range_button_style() {
   s.column_gap = 4;
   s.align_items = theme::AlignItems::Center;
   s.set_padding(10, 5);
-  s.set_border(1, theme::color(T::BorderDefault));
+  s.set_border(1, theme::color(T::BorderStrong));
   s.radius = 6;
   s.background = theme::color(T::BgSurface);
   s.cursor = theme::Cursor::Pointer;
