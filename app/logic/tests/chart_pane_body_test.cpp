@@ -430,7 +430,7 @@ TEST_F(PaneBody, BackfillToleranceAndRequestWindows) {
     std::string text;
   };
   for (const Offline& c : {Offline{2, false, "Loading AAPL…"},
-                           Offline{2, true, "Vek is offline; no prices are stored for AAPL yet"},
+                           Offline{2, true, "Vek is offline; no price history is stored for AAPL yet"},
                            Offline{1, true, "Loading AAPL…"}, Offline{0, true, "Loading AAPL…"}}) {
     in.network_state.set(c.network);
     in.none_stored.set(c.none_stored ? std::set<std::string>{"AAPL"} : std::set<std::string>{});

@@ -156,11 +156,15 @@ TEST(ChartPaneBodyEndToEnd, OfflineAPaneSaysLoadingUntilItsStoredReadEndsThenWha
         EXPECT_TRUE(app.wait_until([&] { return !in.spec.get_untracked().series.empty(); }));
         EXPECT_EQ(in.spec.get_untracked().empty_text, std::nullopt);
       } else {
-        const std::string none = "Vek is offline; no prices are stored for " + c.ticker + " yet";
+        const std::string none = "Vek is offline; no price history is stored for " + c.ticker + " yet";
         EXPECT_TRUE(app.wait_until([&] { return in.spec.get_untracked().empty_text == none; }))
             << in.spec.get_untracked().empty_text.value_or("(none)");
-        // Nothing more is asked for what is known to be absent.
-        for (const Held& h : waiting) EXPECT_NE(h.items.front().second, c.ticker);
+        // Asks made while the read ran may have waited meanwhile; once it is known that none
+        // is stored, a new run of the pane asks nothing more.
+        waiting.clear();
+        in.pane_width.set(500.0);
+        EXPECT_TRUE(waiting.empty());
+        EXPECT_EQ(in.spec.get_untracked().empty_text, none);
       }
       scope.dispose();
     }

@@ -936,7 +936,8 @@ std::optional<std::string> empty_text(const Loaded& loaded, size_t price_entries
   if (price_entries == 0)
     for (const SeriesData& sd : loaded.data)
       if (sd.none_stored)
-        return "Vek is offline; no prices are stored for " + sd.r.secondary.value_or(sd.r.label) + " yet";
+        return "Vek is offline; no price history is stored for " + sd.r.secondary.value_or(sd.r.label) +
+               " yet";
   if (price_entries == 0 && !legend.empty() &&
       std::none_of(legend.begin(), legend.end(), [](const LegendRow& r) { return r.has_data; }))
     return "No data available";
