@@ -221,10 +221,11 @@ TEST_F(DrainFixture, OneRunAppliesEveryFieldInTheMailboxOrder) {
       << "the window's first commit shows its rows on Holdings";
   testing::drain_toasts();
 
-  // Nothing pending: only the last-sync label and the refreshing flag are written again.
+  // Nothing pending: nothing is written again, so no reader of the window runs for a drain
+  // that brought nothing (the status bar reads both the last-sync label and the flag).
   rec.writes.clear();
   drain();
-  EXPECT_EQ(rec.writes, (std::vector<std::string>{"last_sync_label", "prices_refreshing"}));
+  EXPECT_EQ(rec.writes, std::vector<std::string>{});
   EXPECT_TRUE(testing::drain_toasts().empty());
 }
 

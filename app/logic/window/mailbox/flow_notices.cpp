@@ -10,6 +10,7 @@
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/mailbox/log_target.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
 #include "app/logic/window/state/view_switch.h"
 #include "core/datetime.h"
 #include "data/clock.h"
@@ -299,7 +300,7 @@ std::string data_reset_message(const state::DataResetReport& report) {
 void apply_refresh_and_connection(DrainContext& ctx, bool prices_refreshing, std::optional<bool> sync_flag,
                                   uint8_t online) {
   const auto& s = ctx.app;
-  s.status.prices_refreshing.set(prices_refreshing);
+  set_if_changed(s.status.prices_refreshing, prices_refreshing);
   // Only a refresh the user asked for ends with a toast; a request made while one runs
   // survives until that one ends.
   if (ctx.prices_refreshing_seen && !prices_refreshing && ctx.refresh_requested &&

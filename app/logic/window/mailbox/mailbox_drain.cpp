@@ -269,7 +269,7 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
     });
   }
 
-  s.status.last_sync_label.set(m.last_sync_label);
+  set_if_changed(s.status.last_sync_label, m.last_sync_label);
   if (auto at = m.last_sync_at.take()) s.status.last_sync_at.set(std::move(*at));
   if (auto entries = std::exchange(m.activity, {}); !entries.empty()) {
     s.status.activity.update([&](auto& list) {
