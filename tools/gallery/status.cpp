@@ -48,7 +48,7 @@ notices::StatusAreaInputs inputs(bool open) {
   in.sync_text = app::status::sync_label(true, std::nullopt);
   in.entries = fifty_entries();
   in.log_open = reactive::create_signal(open);
-  in.tick = 12;
+  in.tick = reactive::create_signal(uint32_t{12});
   in.demo = true;
   in.fx.currencies = {core::Currency::USD, core::Currency::EUR};
   in.fx.base = core::Currency::EUR;

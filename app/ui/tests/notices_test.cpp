@@ -267,7 +267,7 @@ notices::StatusAreaInputs status_inputs(std::vector<app::activity::ActivityEntry
   in.sync_text = "Syncing...";
   in.entries = std::move(entries);
   in.log_open = reactive::create_signal(false);
-  in.tick = 12;
+  in.tick = reactive::create_signal(uint32_t{12});
   in.today = std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::January, std::chrono::day{10}};
   in.current_view = reactive::create_signal(app::state::View::Overview);
   in.settings_section = reactive::create_signal(std::optional<std::string>());
@@ -519,6 +519,65 @@ TEST_F(Notices, KeyboardFocusOnTheRowStaysAcrossRebuildsAndReturnActsOnIt) {
   settle();
   EXPECT_FALSE(in.log_open.get_untracked());
   EXPECT_EQ(focused_text(), "▲");
+}
+
+// A sweep posts an entry a ticker and the spinner turns every few frames: neither builds
+// the row again. The row's own widgets stay the same objects; only the summary and the
+// glyph show the news. The open log lists every entry, the newest too.
+TEST_F(Notices, NewEntriesAndTheSpinnerChangeTheSummaryAloneUntilTheLogOpens) {
+  notices::StatusAreaInputs in;
+  reactive::Signal<std::vector<app::activity::ActivityEntry>> list;
+  toolkit::View* bar = nullptr;
+  scope.run([&] {
+    in = status_inputs({});
+    in.entries = {activity(99, "ignored: the bar reads the list apart", app::activity::kFinished)};
+    list = reactive::create_signal(std::vector<app::activity::ActivityEntry>{});
+    bar = notices::status_bar([in] { return in; }, [list] { return list.get(); });
+  });
+  bar->setParent(window_);
+  bar->show();
+  settle();
+  EXPECT_TRUE(contains(texts(bar), "No activity"));
+  const QPointer<QWidget> fx = bar->findChild<QWidget*>(QStringLiteral("fx-notice"));
+  ASSERT_TRUE(fx);
+  const auto glyph_of = [&](const std::string& message) -> toolkit::TextLabel* {
+    for (auto* l : bar->findChildren<toolkit::TextLabel*>(QStringLiteral("status-entry-message")))
+      if (l->isVisible() && l->text().toStdString() == message)
+        return l->parentWidget()
+            ->findChildren<toolkit::TextLabel*>(QString(), Qt::FindDirectChildrenOnly)
+            .at(0);
+    return nullptr;
+  };
+
+  for (uint64_t seq = 1; seq <= 3; ++seq) {
+    auto next = list.get_untracked();
+    next.push_back(activity(seq, "Pulling data for X" + std::to_string(seq), app::activity::kRunning));
+    list.set(next);
+    settle();
+    settle();
+    EXPECT_TRUE(contains(texts(bar), "Pulling data for X" + std::to_string(seq)));
+    EXPECT_TRUE(fx) << "the row was built again for entry " << seq;
+  }
+  QPointer<toolkit::TextLabel> glyph = glyph_of("Pulling data for X3");
+  ASSERT_TRUE(glyph);
+  const QString before = glyph->text();
+  in.tick.set(in.tick.get_untracked() + 1);
+  settle();
+  ASSERT_TRUE(glyph) << "the spinner's turn built the summary again";
+  EXPECT_NE(glyph->text(), before);
+  EXPECT_TRUE(fx);
+
+  in.log_open.set(true);
+  settle();
+  settle();
+  auto next = list.get_untracked();
+  next.push_back(activity(4, "Fetched 4", app::activity::kFinished));
+  list.set(next);
+  settle();
+  settle();
+  for (const std::string m : {"Pulling data for X1", "Pulling data for X3", "Fetched 4"})
+    EXPECT_TRUE(contains(texts(bar), m)) << m;
+  EXPECT_FALSE(contains(texts(bar), "ignored: the bar reads the list apart"));
 }
 
 TEST_F(Notices, TheUpdateBannerShowsTheOfferAndItsClickRunsTheUpdateAction) {

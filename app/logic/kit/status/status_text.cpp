@@ -98,4 +98,8 @@ Glyph entry_glyph(const activity::ActivityEntry& entry, uint32_t tick) {
   return activity_glyph(entry_failed(entry) ? activity::kStateFailed : entry.state, tick);
 }
 
+bool entry_spins(const activity::ActivityEntry& entry) {
+  return !entry_failed(entry) && entry.state == activity::kRunning;
+}
+
 }  // namespace vek::app::status

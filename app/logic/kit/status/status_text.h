@@ -76,6 +76,8 @@ bool entry_failed(const activity::ActivityEntry& entry);
 // The glyph beside an entry: a finished entry that failed takes the failed glyph, never the
 // check mark beside its failure-coloured message.
 Glyph entry_glyph(const activity::ActivityEntry& entry, uint32_t tick);
+// Whether the entry's glyph is the spinner, whose frame follows the tick.
+bool entry_spins(const activity::ActivityEntry& entry);
 
 // The one line the collapsed bar shows for the newest entry: "No activity" when empty.
 inline constexpr std::string_view kNoActivity = "No activity";

@@ -66,11 +66,17 @@ void add_notices(toolkit::View* row, const StatusAreaInputs& in) {
 toolkit::View* spacer() { return box(toolkit::Axis::Row, status::spacer_style); }
 toolkit::View* divider() { return box(toolkit::Axis::Row, status::default_divider_style); }
 
-toolkit::View* glyph_and_message(const activity::ActivityEntry& e, uint32_t tick, double glyph_width,
-                                 toolkit::View* row) {
-  const status::Glyph g = status::entry_glyph(e, tick);
+toolkit::View* glyph_and_message(const activity::ActivityEntry& e, reactive::Signal<uint32_t> tick,
+                                 double glyph_width, toolkit::View* row) {
+  const auto frame = [tick] { return tick.is_alive() ? tick.get() : uint32_t{0}; };
+  const status::Glyph g = status::entry_glyph(e, reactive::untrack(frame));
   const core::theme::ThemeToken colour = g.color;
-  row->add(label(g.text, [colour, glyph_width] { return status::entry_glyph_style(colour, glyph_width); }));
+  toolkit::TextLabel* glyph =
+      label(g.text, [colour, glyph_width] { return status::entry_glyph_style(colour, glyph_width); });
+  // Only a running entry's glyph turns; the others never read the tick.
+  if (status::entry_spins(e))
+    toolkit::bind_text(glyph, [e, frame] { return std::string(status::entry_glyph(e, frame()).text); });
+  row->add(glyph);
   const bool failed = status::entry_failed(e);
   auto* message = label(e.message, [failed] { return status::entry_message_style(failed); });
   message->setObjectName(QStringLiteral("status-entry-message"));
@@ -95,10 +101,10 @@ void add_review_link(const activity::ActivityEntry& e, const StatusAreaInputs& i
   row->add(link);
 }
 
-QWidget* entry_list(const StatusAreaInputs& in) {
-  if (in.entries.empty()) return label(status::kNoActivity, status::activity_note_style);
+QWidget* entry_list(const StatusAreaInputs& in, const std::vector<activity::ActivityEntry>& entries) {
+  if (entries.empty()) return label(status::kNoActivity, status::activity_note_style);
   auto* rows = box(toolkit::Axis::Column, status::entry_rows_style);
-  for (auto it = in.entries.rbegin(); it != in.entries.rend(); ++it) {
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     auto* row = box(toolkit::Axis::Row, status::entry_row_style);
     row->add(label(it->time, status::entry_time_style));
     glyph_and_message(*it, in.tick, 14, row);
@@ -223,7 +229,33 @@ toolkit::View* offline_line(bool offline) {
   return l;
 }
 
-toolkit::View* activity_panel(const StatusAreaInputs& in) {
+namespace {
+
+// The newest entry's glyph and message, or "No activity".
+QWidget* summary_of(const StatusAreaInputs& in, const activity::ActivityEntry* newest) {
+  if (!newest) return label(status::kNoActivity, status::status_text_style);
+  toolkit::View* summary =
+      glyph_and_message(*newest, in.tick, 12, box(toolkit::Axis::Row, status::summary_row_style));
+  add_review_link(*newest, in, summary, QStringLiteral("status-summary-review"));
+  return summary;
+}
+
+// The summary rebuilt alone when the newest entry changes: a burst of entries (a sweep
+// posts one a ticker) leaves the rest of the row as it was.
+QWidget* live_summary(const StatusAreaInputs& in, const EntriesSource& entries) {
+  auto* slot = box(toolkit::Axis::Row, status::summary_row_style);
+  const auto newest = reactive::create_memo<std::optional<activity::ActivityEntry>>([entries] {
+    std::vector<activity::ActivityEntry> list = entries();
+    return list.empty() ? std::nullopt : std::optional(std::move(list.back()));
+  });
+  toolkit::dyn_child(slot, [in, newest]() -> QWidget* {
+    const std::optional<activity::ActivityEntry> e = newest.get();
+    return reactive::untrack([&] { return summary_of(in, e ? &*e : nullptr); });
+  });
+  return slot;
+}
+
+toolkit::View* collapsed_panel(const StatusAreaInputs& in, const EntriesSource& entries) {
   auto* area = box(toolkit::Axis::Column, status::status_area_style);
   area->add(divider());
   auto* row = box(toolkit::Axis::Row, status::status_row_style);
@@ -236,18 +268,18 @@ toolkit::View* activity_panel(const StatusAreaInputs& in) {
   }
   add_notices(row, in);
   row->add(spacer());
-  if (in.entries.empty()) {
-    row->add(label(status::kNoActivity, status::status_text_style));
-  } else {
-    toolkit::View* summary =
-        glyph_and_message(in.entries.back(), in.tick, 12, box(toolkit::Axis::Row, status::summary_row_style));
-    add_review_link(in.entries.back(), in, summary, QStringLiteral("status-summary-review"));
-    row->add(summary);
-  }
+  if (entries)
+    row->add(live_summary(in, entries));
+  else
+    row->add(summary_of(in, in.entries.empty() ? nullptr : &in.entries.back()));
   row->add(toggle("▲", true, in.log_open));
   area->add(row);
   return area;
 }
+
+}  // namespace
+
+toolkit::View* activity_panel(const StatusAreaInputs& in) { return collapsed_panel(in, {}); }
 
 toolkit::View* activity_panel_expanded(const StatusAreaInputs& in) {
   auto* area = box(toolkit::Axis::Column, status::status_area_style);
@@ -259,29 +291,32 @@ toolkit::View* activity_panel_expanded(const StatusAreaInputs& in) {
   header->add(toggle("▼", false, in.log_open));
   area->add(header);
   area->add(divider());
-  area->add(scrolled(entry_list(in)));
+  area->add(scrolled(entry_list(in, in.entries)));
   area->add(divider());
   area->add(label(in.sync_text, status::activity_note_style));
   return area;
 }
 
-toolkit::View* status_bar(std::function<StatusAreaInputs()> inputs) {
+toolkit::View* status_bar(std::function<StatusAreaInputs()> inputs, EntriesSource entries) {
   auto* host = new toolkit::View(toolkit::Axis::Column);
   StyleRecord s;
   s.width = app::theme::Length::percent(100);
   host->set_layer(0, s);
   QPointer<toolkit::View> guard(host);
   auto pending = std::make_shared<QString>();
-  toolkit::dyn_child(host, [guard, pending, inputs = std::move(inputs)]() -> QWidget* {
-    const StatusAreaInputs in = inputs();
-    const bool open = in.log_open.is_alive() && in.log_open.get();
-    return reactive::untrack([&] {
-      const QString focused = take_focus_from_build(guard, *pending);
-      QWidget* built = open ? activity_panel_expanded(in) : activity_panel(in);
-      give_focus_to_build(guard, built, focused, pending);
-      return built;
-    });
-  });
+  toolkit::dyn_child(
+      host, [guard, pending, inputs = std::move(inputs), entries = std::move(entries)]() -> QWidget* {
+        StatusAreaInputs in = inputs();
+        const bool open = in.log_open.is_alive() && in.log_open.get();
+        // The log lists every entry; the row reads them apart, through its summary.
+        if (open && entries) in.entries = entries();
+        return reactive::untrack([&] {
+          const QString focused = take_focus_from_build(guard, *pending);
+          QWidget* built = open ? activity_panel_expanded(in) : collapsed_panel(in, entries);
+          give_focus_to_build(guard, built, focused, pending);
+          return built;
+        });
+      });
   return host;
 }
 

@@ -24,8 +24,10 @@ struct StatusAreaInputs {
   std::string sync_text;                         // from status::sync_label
   std::vector<activity::ActivityEntry> entries;  // oldest first
   reactive::Signal<bool> log_open;               // the toggles write it
-  uint32_t tick = 0;                             // picks the spinner frame
-  bool demo = false;                             // the sample portfolio is loaded
+  // Picks the spinner frame; read by the running entries' glyphs alone, so a turn of the
+  // spinner redraws one label rather than building the area again (none: the first frame).
+  reactive::Signal<uint32_t> tick{};
+  bool demo = false;  // the sample portfolio is loaded
   status::FxStatus fx;
   std::chrono::year_month_day today;  // local, for the rates' age
   reactive::Signal<state::View> current_view;
@@ -48,9 +50,13 @@ struct StatusAreaInputs {
 toolkit::View* activity_panel(const StatusAreaInputs& in);
 toolkit::View* activity_panel_expanded(const StatusAreaInputs& in);
 
+// The entries, oldest first, read with tracking.
+using EntriesSource = std::function<std::vector<activity::ActivityEntry>()>;
+
 // The area, built by `inputs` and rebuilt after any signal it read changes: expanded while
-// the log-open flag is set.
-toolkit::View* status_bar(std::function<StatusAreaInputs()> inputs);
+// the log-open flag is set. Given `entries`, the row reads them apart from `inputs` (whose
+// list it then ignores): a new entry rebuilds the row's summary alone; the log, whole.
+toolkit::View* status_bar(std::function<StatusAreaInputs()> inputs, EntriesSource entries = {});
 
 // The notices of the rows; each takes no room while it has nothing to say. A click on the
 // first two opens the settings on the matching section.

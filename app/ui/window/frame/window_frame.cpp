@@ -155,41 +155,44 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
     return st;
   });
   const auto save_status = reactive::create_signal(status::SaveStatus{});
-  status->add(notices::status_bar([s, save_status, update_restart] {
-    notices::StatusAreaInputs st;
-    st.sync_text =
-        status::sync_label(s.flows.syncing.get(), main::last_sync_label_on(s.status.last_sync_at.get(),
-                                                                           s.status.last_sync_label.get(),
-                                                                           ui_context::watched_today()));
-    st.entries = s.status.activity.get();
-    st.log_open = s.status.activity_log_open;
-    st.tick = s.history.tick.get();
-    st.demo = s.portfolio.demo.get();
-    st.fx = s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snap) {
-      return status::fx_status(snap.currencies_in_use, snap.fx_coverage, snap.base_currency,
-                               s.status.prices_refreshing.get());
-    });
-    st.today = ui_context::today();
-    st.current_view = s.nav.current_view;
-    st.settings_section = s.nav.settings_section;
-    st.save_status = save_status;
-    st.release = s.flows.release_details.get();
-    st.update = s.flows.update_progress.get();
-    st.offline = s.status.network_state.get() == main::kNetworkOffline;
-    // The row has its own demo badge and notices; the link's progress and failure are new here.
-    st.connect_label = app::status::connect_progress_label(
-        s.flows.link_error.get(), s.flows.linking.get(), s.flows.link_status.get().value_or(std::string()),
-        std::nullopt, false, s.portfolio.demo_loading.get(), false);
-    st.review_entry = s.flows.import_summary.with(
-        [](const std::optional<state::ImportSummary>& last) { return last ? last->activity_sequence : 0; });
-    st.open_review = [nav = s.nav, flag = s.flows.show_last_import] {
-      main::open_about_or_review(nav, flag, true);
-    };
-    st.update_action = [s, restart = update_restart] {
-      shell::update_link_click(s.status.update_flow_state.get_untracked(), s.nav, restart);
-    };
-    return st;
-  }));
+  status->add(notices::status_bar(
+      [s, save_status, update_restart] {
+        notices::StatusAreaInputs st;
+        st.sync_text =
+            status::sync_label(s.flows.syncing.get(), main::last_sync_label_on(s.status.last_sync_at.get(),
+                                                                               s.status.last_sync_label.get(),
+                                                                               ui_context::watched_today()));
+        st.log_open = s.status.activity_log_open;
+        st.tick = s.history.tick;
+        st.demo = s.portfolio.demo.get();
+        st.fx = s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snap) {
+          return status::fx_status(snap.currencies_in_use, snap.fx_coverage, snap.base_currency,
+                                   s.status.prices_refreshing.get());
+        });
+        st.today = ui_context::today();
+        st.current_view = s.nav.current_view;
+        st.settings_section = s.nav.settings_section;
+        st.save_status = save_status;
+        st.release = s.flows.release_details.get();
+        st.update = s.flows.update_progress.get();
+        st.offline = s.status.network_state.get() == main::kNetworkOffline;
+        // The row has its own demo badge and notices; the link's progress and failure are new here.
+        st.connect_label =
+            app::status::connect_progress_label(s.flows.link_error.get(), s.flows.linking.get(),
+                                                s.flows.link_status.get().value_or(std::string()),
+                                                std::nullopt, false, s.portfolio.demo_loading.get(), false);
+        st.review_entry = s.flows.import_summary.with([](const std::optional<state::ImportSummary>& last) {
+          return last ? last->activity_sequence : 0;
+        });
+        st.open_review = [nav = s.nav, flag = s.flows.show_last_import] {
+          main::open_about_or_review(nav, flag, true);
+        };
+        st.update_action = [s, restart = update_restart] {
+          shell::update_link_click(s.status.update_flow_state.get_untracked(), s.nav, restart);
+        };
+        return st;
+      },
+      [activity = s.status.activity] { return activity.get(); }));
   main_column->add(status);
   body->add(main_column);
   root->add(body);
