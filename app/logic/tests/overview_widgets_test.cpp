@@ -207,6 +207,30 @@ TEST(OverviewHistoryStamps, FollowTheirOwnEntriesOnly) {
   EXPECT_EQ(series_stamp(state::CachedSeries(one)), series_stamp(one));
 }
 
+// The memo stamps each published entry once; a cache that shares it gives the stamp kept,
+// and a new entry under a key, even one at the old entry's place in a new map, a new stamp.
+TEST(OverviewHistoryStamps, AMemoGivesTheStampsOfAFreshReadAsTheCacheChanges) {
+  using state::SeriesKind;
+  const state::SeriesKey total{SeriesKind::Total, {}};
+  const state::SeriesKey spy{SeriesKind::Benchmark, "__benchmark_SPY__"};
+  const state::CachedSeries one{{{100, 1.0}}, {}};
+  const state::CachedSeries two{{{100, 1.0}, {200, 2.0}}, {}};
+  StampMemo memo;
+  const auto first = cache_of({{total, one}, {spy, two}});
+  EXPECT_EQ(history_stamps(first, "SPY", &memo), history_stamps(first, "SPY"));
+  // A new map sharing the total's entry, with a new benchmark entry.
+  auto shared = std::make_shared<state::SeriesMap>(*first);
+  (*shared)[spy] = std::make_shared<const state::CachedSeries>(one);
+  const state::SeriesCache second = shared;
+  const HistoryStamps kept = history_stamps(second, "SPY", &memo);
+  EXPECT_EQ(kept, history_stamps(second, "SPY"));
+  EXPECT_EQ(kept.benchmark, series_stamp(one));
+  EXPECT_EQ(memo.by_key.at(total).first, first->at(total)) << "the shared entry is the one kept";
+  const auto third = cache_of({{total, two}});
+  EXPECT_EQ(history_stamps(third, "SPY", &memo), history_stamps(third, "SPY"));
+  EXPECT_EQ(history_stamps(cache_of({}), "SPY", &memo), HistoryStamps{});
+}
+
 TEST_F(OverviewWidgets, TheTrackedStampsReadTheSnapshotsBenchmark) {
   using state::SeriesKind;
   const state::CachedSeries one{{{100, 1.0}}, {}};

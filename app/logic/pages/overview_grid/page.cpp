@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/fonts.h"
@@ -59,8 +60,8 @@ OverviewCtx make_overview_ctx(const state::AppState& s) {
     const bool now = view.get() == state::View::Overview;
     if (active.get_untracked() != now) active.set(now);
   });
-  reactive::create_effect([series = ctx.overview_series, s] {
-    HistoryStamps next = history_stamps(s);
+  reactive::create_effect([series = ctx.overview_series, s, memo = std::make_shared<StampMemo>()] {
+    HistoryStamps next = history_stamps(s, memo.get());
     if (series.get_untracked() != next) series.set(next);
   });
   performance::derivation_inputs_effect(s, ctx.overview_active, ctx.derivation_inputs);

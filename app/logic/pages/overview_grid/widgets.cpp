@@ -32,10 +32,17 @@ void save_overview_setting(const state::AppState& s, const std::string& key, con
   if (const auto& save = s.shared->callbacks.jobs.save_overview_ui_pref; save && *save) (*save)(key, value);
 }
 
-std::optional<uint64_t> stamp_at(const state::SeriesCache& cache, const state::SeriesKey& key) {
+std::optional<uint64_t> stamp_at(const state::SeriesCache& cache, const state::SeriesKey& key,
+                                 StampMemo* memo) {
   const state::CachedSeries* found = state::find_series(cache, key);
   if (!found) return std::nullopt;
-  return series_stamp(*found);
+  if (!memo) return series_stamp(*found);
+  auto& [entry, stamp] = memo->by_key[key];
+  if (entry.get() != found) {
+    entry = cache->at(key);
+    stamp = series_stamp(*found);
+  }
+  return stamp;
 }
 
 std::string two_places_of(double value) {
@@ -159,16 +166,17 @@ uint64_t series_stamp(const state::CachedSeries& series) {
   return h.finish();
 }
 
-HistoryStamps history_stamps(const state::SeriesCache& cache, std::string_view benchmark) {
-  return {stamp_at(cache, {state::SeriesKind::Total, {}}),
-          stamp_at(cache, {state::SeriesKind::Investment, {}}),
-          stamp_at(cache, {state::SeriesKind::Benchmark, data::repo::benchmark_series_id(benchmark).str()})};
+HistoryStamps history_stamps(const state::SeriesCache& cache, std::string_view benchmark, StampMemo* memo) {
+  return {stamp_at(cache, {state::SeriesKind::Total, {}}, memo),
+          stamp_at(cache, {state::SeriesKind::Investment, {}}, memo),
+          stamp_at(cache, {state::SeriesKind::Benchmark, data::repo::benchmark_series_id(benchmark).str()},
+                   memo)};
 }
 
-HistoryStamps history_stamps(const state::AppState& s) {
+HistoryStamps history_stamps(const state::AppState& s, StampMemo* memo) {
   const std::string benchmark = s.portfolio.portfolio_snapshot.with(
       [](const state::PortfolioSnapshot& snap) { return snap.benchmark_symbol; });
-  return history_stamps(s.history.series.get(), benchmark);
+  return history_stamps(s.history.series.get(), benchmark, memo);
 }
 
 }  // namespace vek::app::overview_grid

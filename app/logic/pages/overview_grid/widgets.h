@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,12 +83,19 @@ struct HistoryStamps {
 };
 // Changes whenever the entry's points or bars change.
 uint64_t series_stamp(const state::CachedSeries& series);
+// The stamps made so far, by entry: an entry is never changed once published, so a cache
+// that replaced other entries is stamped without reading these again. It holds the entries
+// it stamped, so a new entry never takes the address of one it knows.
+struct StampMemo {
+  std::map<state::SeriesKey, std::pair<state::SeriesEntry, uint64_t>> by_key;
+};
 // The benchmark's entry is the one its history is stored under (the symbol trimmed and
 // upper-cased between "__benchmark_" and "__").
-HistoryStamps history_stamps(const state::SeriesCache& cache, std::string_view benchmark);
+HistoryStamps history_stamps(const state::SeriesCache& cache, std::string_view benchmark,
+                             StampMemo* memo = nullptr);
 // The same over the window's cache and the benchmark of its portfolio history, both read
 // with tracking.
-HistoryStamps history_stamps(const state::AppState& s);
+HistoryStamps history_stamps(const state::AppState& s, StampMemo* memo = nullptr);
 
 }  // namespace vek::app::overview_grid
 
