@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -205,6 +206,57 @@ void BM_IdleRssAtLAfterAMinute(benchmark::State& state) {
   state.counters["peak_rss_MB"] = r.peak_mb;
 }
 BENCHMARK(BM_IdleRssAtLAfterAMinute)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The CPU seconds (user and system) a /proc stat file names: a thread's, or with the
+// process's own file, every thread's; 0 once it is gone.
+double cpu_s(const std::string& stat_path) {
+  std::ifstream in(stat_path);
+  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The name in parentheses may hold spaces: the fields are counted after its end.
+  const auto end = stat.rfind(')');
+  if (end == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(end + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::strtod(field.c_str(), nullptr);
+  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The CPU the window's thread uses while the start settles: from 3 s after the process
+// starts to 33 s, the portfolio's snapshot, the history loads and the start-up sweep
+// arriving meanwhile; the first 3 s and the whole process's CPU beside it.
+void BM_WindowThreadCpuAfterStartAtL(benchmark::State& state) {
+  Sandbox& box = sandbox();
+  double settling = 0, first = 0, process = 0;
+  for (auto _ : state) {
+    ::sync();
+    const auto t0 = Clock::now();
+    VekProcess vek = VekProcess::start(box, run_options(false));
+    const pid_t pid = vek.pid();
+    std::this_thread::sleep_until(t0 + std::chrono::seconds(3));
+    const std::string proc = "/proc/" + std::to_string(pid);
+    // The window's thread is the process's first.
+    const std::string window = proc + "/task/" + std::to_string(pid) + "/stat";
+    const double at3 = cpu_s(window);
+    std::this_thread::sleep_until(t0 + std::chrono::seconds(33));
+    const double at33 = cpu_s(window);
+    const double all = cpu_s(proc + "/stat");
+    must(at33 > 0, "vek ended before 33 s\n" + vek.err());
+    settling += at33 - at3;
+    first += at3;
+    process += all;
+    state.SetIterationTime(at33 - at3);
+    vek.send(SIGTERM);
+    const auto exit = vek.wait(std::chrono::seconds(300));
+    must(exit.code == 0, "vek ended " + vek::app::testing::describe(exit) + "\n" + vek.err());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["window_cpu_3_to_33s"] = settling / n;
+  state.counters["window_cpu_first_3s"] = first / n;
+  state.counters["process_cpu_33s"] = process / n;
+}
+BENCHMARK(BM_WindowThreadCpuAfterStartAtL)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace encrypted_startup_detail
 }  // namespace
