@@ -21,9 +21,12 @@ class Sandbox {
 
   const std::filesystem::path& root() const { return tmp_.path(); }
   std::filesystem::path home() const { return root() / "home"; }
-  std::filesystem::path data_dir() const { return root() / "data"; }      // VEK_DATA_DIR
-  std::filesystem::path config_dir() const { return root() / "config"; }  // VEK_CONFIG_DIR
-  std::filesystem::path runtime_dir() const { return root() / "run"; }    // XDG_RUNTIME_DIR
+  std::filesystem::path data_dir() const { return root() / "data"; }             // VEK_DATA_DIR
+  std::filesystem::path config_dir() const { return root() / "config"; }         // VEK_CONFIG_DIR
+  std::filesystem::path runtime_dir() const { return root() / kRuntimeFolder; }  // XDG_RUNTIME_DIR
+  // The runtime folder's name under the root: a copied sandbox leaves it behind (its sockets
+  // and locks are the run's).
+  static constexpr const char* kRuntimeFolder = "run";
   // The per-user folder outside VEK_DATA_DIR: the crash log and the key file live here.
   std::filesystem::path platform_data_dir() const { return root() / "xdg-data" / "vek"; }
   std::filesystem::path crash_log() const { return platform_data_dir() / "crashes" / "crashes.log"; }

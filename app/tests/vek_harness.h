@@ -76,10 +76,11 @@ struct HarnessOptions {
   // Changes to the desktop platform before each run (a fake file chooser, no background
   // cycles for a still picture).
   std::function<void(main::Platform&)> platform{};
-  // Another harness's sandbox whose folders (all but the runtime folder) are copied in
-  // before the first run, in place of `seed`: a start where that harness's runs left off,
-  // for the price of a copy. `user_toml` is written over its configuration's.
-  const Sandbox* start_from = nullptr;
+  // The root of another harness's sandbox (or a start `kept_start` kept) whose folders (all
+  // but the runtime folder) are copied in before the first run, in place of `seed`: a start
+  // where that harness's runs left off, for the price of a copy. `user_toml` is written over
+  // its configuration's.
+  std::filesystem::path start_from{};
 };
 
 // The window of one run while it is shown; what the test body is handed.
@@ -165,6 +166,14 @@ class NewNoteLinksSeen {
   reactive::Scope scope_;
   std::shared_ptr<std::vector<std::vector<core::NoteLinkTarget>>> seen_;
 };
+
+// A start the processes of this executable share (the gallery's shards each need the same
+// first start): the first to ask for `name` calls `make`, which runs a harness and returns its
+// sandbox (null when it failed), and keeps a copy of it beside the executable (under an
+// exclusive lock, then a rename); the rest wait for it and get the kept folder. A rebuilt
+// executable keeps its own. Empty when nothing could be kept: the caller then uses what `make`
+// made, or makes its own.
+std::filesystem::path kept_start(const std::string& name, const std::function<const Sandbox*()>& make);
 
 // Every service on the loopback fake at `port`, which has no budget to spare: the host budgets
 // and the market-data client's two requests a second are lifted, so a run does not wait on

@@ -11,12 +11,14 @@
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/overview_grid/layout.h"
@@ -82,20 +84,45 @@ testing::HarnessOptions still_options(testing::Seed seed, const std::string& the
   return options;
 }
 
+// The name a first start goes by among the gallery's processes, when they share it: a seed
+// as generated, which sheets in most shards start from. A start with an edit is made by the
+// one shard whose sheets use it, so it stays that process's own.
+std::string first_start_name(testing::Seed seed, EditDatabase edit) {
+  if (edit) return {};
+  switch (seed) {
+    case testing::Seed::Empty: return "empty";
+    case testing::Seed::S: return "s";
+    case testing::Seed::M: return "m";
+    case testing::Seed::L: return "l";
+  }
+  return {};
+}
+
 // The shot is a later start, as a person sees the window every day: the first start writes
 // the seed's notes out to the vault, and its notice (naming the sandbox's random folder) lands
 // at whatever moment that work finishes. That first start is made once per seed (and named
-// edit) in the process and copied into each picture's sandbox: it is most of a picture's cost.
-const testing::Sandbox* first_started(testing::Seed seed, EditDatabase edit, const std::string& theme) {
-  static std::map<std::pair<testing::Seed, EditDatabase>, std::unique_ptr<testing::Harness>> made;
-  auto& harness = made[{seed, edit}];
-  if (!harness) {
-    auto fresh = std::make_unique<testing::Harness>(still_options(seed, theme));
+// edit) and copied into each picture's sandbox; a seed's as generated is made once for all
+// the gallery's processes (the check's shards). Empty when it failed.
+std::filesystem::path first_started(testing::Seed seed, EditDatabase edit, const std::string& theme) {
+  static std::map<std::pair<testing::Seed, EditDatabase>, std::filesystem::path> found;
+  static std::vector<std::unique_ptr<testing::Harness>> made_here;
+  std::filesystem::path& root = found[{seed, edit}];
+  if (!root.empty()) return root;
+  std::unique_ptr<testing::Harness> fresh;
+  bool made = false;
+  const auto make = [&]() -> const testing::Sandbox* {
+    fresh = std::make_unique<testing::Harness>(still_options(seed, theme));
     if (edit && !fresh->with_repository(edit)) return nullptr;
     if (!fresh->run([](testing::Running& app) { app.wait_for_startup(); }).clean()) return nullptr;
-    harness = std::move(fresh);
-  }
-  return &harness->sandbox();
+    made = true;
+    return &fresh->sandbox();
+  };
+  const std::string name = first_start_name(seed, edit);
+  if (!name.empty()) root = testing::kept_start(name, make);
+  // Not shared, or nothing kept (no folder beside the executable): this process's own.
+  if (root.empty() && (made || (!fresh && make()))) root = fresh->sandbox().root();
+  if (fresh) made_here.push_back(std::move(fresh));
+  return root;
 }
 
 // Puts one of the window's settings back as the start left it, and only when a sheet changed
@@ -254,8 +281,8 @@ void leave_as_started(const SharedStart& start) {
 }  // namespace
 
 bool in_shared_start(const std::string& theme, const StartWith& with, const std::function<void()>& body) {
-  const testing::Sandbox* started = first_started(testing::Seed::M, with.edit_database, theme);
-  if (!started) return false;
+  const std::filesystem::path started = first_started(testing::Seed::M, with.edit_database, theme);
+  if (started.empty()) return false;
   testing::HarnessOptions options = still_options(testing::Seed::M, theme);
   options.user_toml += with.extra_toml;
   options.start_from = started;
@@ -316,8 +343,8 @@ QImage real_window(testing::Seed seed, app::state::View view, QSize size, const 
   testing::HarnessOptions options = still_options(seed, theme);
   options.user_toml += extra_toml;
   if (!edit_database || named) {
-    const testing::Sandbox* started = first_started(seed, named ? *named : nullptr, theme);
-    if (!started) return {};
+    const std::filesystem::path started = first_started(seed, named ? *named : nullptr, theme);
+    if (started.empty()) return {};
     options.start_from = started;
     own.emplace(std::move(options));
   } else {

@@ -254,11 +254,12 @@ std::string seed_into(const Sandbox& box, Seed seed) {
   return {};
 }
 
-std::string copy_sandbox(const Sandbox& from, const Sandbox& to) {
+// A sandbox's folders but its runtime folder, from one root to another.
+std::string copy_sandbox(const fs::path& from, const fs::path& to) {
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(from.root(), ec)) {
-    if (entry.path().filename() == from.runtime_dir().filename()) continue;
-    fs::copy(entry.path(), to.root() / entry.path().filename(),
+  for (const auto& entry : fs::directory_iterator(from, ec)) {
+    if (entry.path().filename() == Sandbox::kRuntimeFolder) continue;
+    fs::copy(entry.path(), to / entry.path().filename(),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     if (ec) break;
   }
@@ -385,8 +386,8 @@ Harness::Harness(Seed seed) : Harness(HarnessOptions{.seed = seed}) {}
 
 Harness::Harness(HarnessOptions options)
     : options_(std::move(options)), keychain_(std::make_shared<data::keychain::MemoryKeyStore>()) {
-  seed_error_ =
-      options_.start_from ? copy_sandbox(*options_.start_from, box_) : seed_into(box_, options_.seed);
+  seed_error_ = !options_.start_from.empty() ? copy_sandbox(options_.start_from, box_.root())
+                                             : seed_into(box_, options_.seed);
   if (seed_error_.empty() && !options_.user_toml.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(box_.config_dir(), ec);
@@ -480,6 +481,38 @@ NewNoteLinksSeen::~NewNoteLinksSeen() { scope_.dispose(); }
 
 std::vector<core::NoteLinkTarget> NewNoteLinksSeen::last() const {
   return seen_->empty() ? std::vector<core::NoteLinkTarget>() : seen_->back();
+}
+
+fs::path kept_start(const std::string& name, const std::function<const Sandbox*()>& make) {
+  const fs::path root = shared_seed_root();
+  if (root.empty()) return {};
+  std::error_code ec;
+  fs::create_directories(root, ec);
+  if (ec) return {};
+  const fs::path folder = root / ("start-" + name);
+  const std::string lock_path = (root / ("start-" + name + ".lock")).string();
+  const int lock = ::open(lock_path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  if (lock < 0) return {};
+  if (::flock(lock, LOCK_EX) != 0) {
+    ::close(lock);
+    return {};
+  }
+  if (!fs::exists(folder, ec)) {
+    const fs::path partial = root / ("start-" + name + ".partial");
+    fs::remove_all(partial, ec);
+    bool kept = false;
+    if (const Sandbox* made = make()) {
+      fs::create_directories(partial, ec);
+      kept = !ec && copy_sandbox(made->root(), partial).empty();
+      if (kept) {
+        fs::rename(partial, folder, ec);
+        kept = !ec;
+      }
+    }
+    if (!kept) fs::remove_all(partial, ec);
+  }
+  ::close(lock);
+  return fs::exists(folder, ec) ? folder : fs::path();
 }
 
 data::net::NetEnvironment loopback_services(uint16_t port) {
