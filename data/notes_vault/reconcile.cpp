@@ -1,6 +1,8 @@
 #include "data/notes_vault/reconcile.h"
 
+#include <asio/io_context.hpp>
 #include <asio/post.hpp>
+#include <asio/strand.hpp>
 
 #include <algorithm>
 #include <fstream>
@@ -288,10 +290,14 @@ std::vector<fs::path> batch_paths(const fs::path& root, const std::vector<VaultE
   return out;
 }
 
+struct VaultReconciler::Strand {
+  asio::strand<asio::io_context::executor_type> on;
+};
+
 VaultReconciler::VaultReconciler(RuntimeHandle runtime, std::shared_ptr<DiskVault> vault,
                                  std::weak_ptr<const SqliteRepository> repo, std::function<void()> on_change)
     : runtime_(std::move(runtime)),
-      strand_(asio::make_strand(runtime_.io())),
+      strand_(std::make_shared<Strand>(Strand{asio::make_strand(runtime_.io())})),
       vault_(std::move(vault)),
       repo_(std::move(repo)),
       on_change_(std::move(on_change)) {}
@@ -299,7 +305,7 @@ VaultReconciler::VaultReconciler(RuntimeHandle runtime, std::shared_ptr<DiskVaul
 std::future<vek::Result<ReconcileReport, DataError>> VaultReconciler::reconcile() {
   auto promise = std::make_shared<std::promise<vek::Result<ReconcileReport, DataError>>>();
   auto future = promise->get_future();
-  asio::post(strand_, [self = shared_from_this(), promise] {
+  asio::post(strand_->on, [self = shared_from_this(), promise] {
     auto repo = self->repo_.lock();
     if (!repo) {
       promise->set_value(Err(DataError::other("the database is closed")));
@@ -311,7 +317,7 @@ std::future<vek::Result<ReconcileReport, DataError>> VaultReconciler::reconcile(
 }
 
 void VaultReconciler::reconcile_then(std::function<void(vek::Result<ReconcileReport, DataError>)> done) {
-  asio::post(strand_, [self = shared_from_this(), done = std::move(done)] {
+  asio::post(strand_->on, [self = shared_from_this(), done = std::move(done)] {
     auto repo = self->repo_.lock();
     if (!repo) {
       done(Err(DataError::other("the database is closed")));
@@ -325,7 +331,7 @@ void VaultReconciler::on_vault_events(const std::vector<VaultEvent>& events, boo
   if (watcher_error) return;
   std::vector<fs::path> paths = batch_paths(vault_->root(), events);
   if (paths.empty() || repo_.expired()) return;
-  asio::post(strand_, [self = shared_from_this(), paths = std::move(paths)]() mutable {
+  asio::post(strand_->on, [self = shared_from_this(), paths = std::move(paths)]() mutable {
     self->watch_batch(std::move(paths));
   });
 }

@@ -7,9 +7,6 @@
 // Passes and batches of one vault run one at a time on one strand: a new file seen by a
 // pass and a batch at once would otherwise get two ids and two rows.
 
-#include <asio/io_context.hpp>
-#include <asio/strand.hpp>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -84,8 +81,11 @@ class VaultReconciler : public std::enable_shared_from_this<VaultReconciler> {
   void watch_batch(std::vector<std::filesystem::path> paths);
 
  private:
+  // The runtime's strand, defined with the runtime's I/O headers in the source file only:
+  // every file that names the reconciler parsed them.
+  struct Strand;
   RuntimeHandle runtime_;
-  asio::strand<asio::io_context::executor_type> strand_;
+  std::shared_ptr<Strand> strand_;
   std::shared_ptr<DiskVault> vault_;
   std::weak_ptr<const SqliteRepository> repo_;
   std::function<void()> on_change_;
