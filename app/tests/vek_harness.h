@@ -167,13 +167,14 @@ class NewNoteLinksSeen {
   std::shared_ptr<std::vector<std::vector<core::NoteLinkTarget>>> seen_;
 };
 
-// A start the processes of this executable share (the gallery's shards each need the same
-// first start): the first to ask for `name` calls `make`, which runs a harness and returns its
-// sandbox (null when it failed), and keeps a copy of it beside the executable (under an
-// exclusive lock, then a rename); the rest wait for it and get the kept folder. A rebuilt
-// executable keeps its own. Empty when nothing could be kept: the caller then uses what `make`
-// made, or makes its own.
-std::filesystem::path kept_start(const std::string& name, const std::function<const Sandbox*()>& make);
+// A start from `seed` that the processes of this executable share (the gallery's shards each
+// need the same first start): the first to ask for `name` calls `make`, which runs a harness
+// and returns its sandbox (null when it failed), and keeps a copy of it beside the executable
+// (under an exclusive lock, then a rename); the rest wait for it and get the kept folder. A
+// rebuilt executable or seeded database keeps its own. Empty when nothing could be kept: the
+// caller then uses what `make` made, or makes its own.
+std::filesystem::path kept_start(Seed seed, const std::string& name,
+                                 const std::function<const Sandbox*()>& make);
 
 // Every service on the loopback fake at `port`, which has no budget to spare: the host budgets
 // and the market-data client's two requests a second are lifted, so a run does not wait on

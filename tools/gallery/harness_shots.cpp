@@ -118,7 +118,7 @@ std::filesystem::path first_started(testing::Seed seed, EditDatabase edit, const
     return &fresh->sandbox();
   };
   const std::string name = first_start_name(seed, edit);
-  if (!name.empty()) root = testing::kept_start(name, make);
+  if (!name.empty()) root = testing::kept_start(seed, name, make);
   // Not shared, or nothing kept (no folder beside the executable): this process's own.
   if (root.empty() && (made || (!fresh && make()))) root = fresh->sandbox().root();
   if (fresh) made_here.push_back(std::move(fresh));

@@ -483,19 +483,38 @@ std::vector<core::NoteLinkTarget> NewNoteLinksSeen::last() const {
   return seen_->empty() ? std::vector<core::NoteLinkTarget>() : seen_->back();
 }
 
-fs::path kept_start(const std::string& name, const std::function<const Sandbox*()>& make) {
+fs::path kept_start(Seed seed, const std::string& name, const std::function<const Sandbox*()>& make) {
   const fs::path root = shared_seed_root();
   if (root.empty()) return {};
   std::error_code ec;
   fs::create_directories(root, ec);
   if (ec) return {};
-  const fs::path folder = root / ("start-" + name);
+  // Named after the seeded database too: the build writes it again without relinking the
+  // executables that copy it.
+  std::string stamp = "start-" + name + "-";
+  const std::string prefix = stamp;
+  if (seed != Seed::Empty) {
+    const SeededDatabase& db = seeded(size_of(seed));
+    if (!db.error.empty()) return {};
+    const fs::path file = db.folder / "vek.db";
+    const auto bytes = fs::file_size(file, ec);
+    if (ec) return {};
+    const auto written = fs::last_write_time(file, ec).time_since_epoch().count();
+    if (ec) return {};
+    stamp += std::to_string(bytes) + "-" + std::to_string(written);
+  }
+  const fs::path folder = root / stamp;
   const std::string lock_path = (root / ("start-" + name + ".lock")).string();
   const int lock = ::open(lock_path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
   if (lock < 0) return {};
   if (::flock(lock, LOCK_EX) != 0) {
     ::close(lock);
     return {};
+  }
+  // A start kept from an earlier seeded database is of no use any more.
+  for (const auto& entry : fs::directory_iterator(root, ec)) {
+    const std::string entry_name = entry.path().filename().string();
+    if (entry_name.starts_with(prefix) && entry.path() != folder) fs::remove_all(entry.path(), ec);
   }
   if (!fs::exists(folder, ec)) {
     const fs::path partial = root / ("start-" + name + ".partial");
