@@ -89,14 +89,18 @@ vek::Result<vek::Unit, DataError> write_file_to(const SqliteRepository& repo, no
   vek::Result<vek::Unit, DataError> written = vek::Unit{};
   try {
     written = vault.write_note(note, lookup, actor == stored::AuditActor::Agent);
+    if (!written)
+      log::warn(kLogTarget, "note saved to the database but not to disk",
+                {{"note", note.id.str()}, {"error", written.error().fmt()}});
   } catch (const std::exception& e) {
+    log::warn(kLogTarget, "note saved to the database but the vault write task failed",
+              {{"note", note.id.str()}, {"error", e.what()}});
     written = Err(DataError::other(std::string("the vault write task failed: ") + e.what()));
   } catch (...) {
+    log::warn(kLogTarget, "note saved to the database but the vault write task failed",
+              {{"note", note.id.str()}, {"error", "unknown failure"}});
     written = Err(DataError::other("the vault write task failed"));
   }
-  if (!written)
-    log::warn(kLogTarget, "note saved to the database but not to disk",
-              {{"note", note.id.str()}, {"error", written.error().fmt()}});
   return written;
 }
 

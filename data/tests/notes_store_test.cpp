@@ -290,6 +290,11 @@ TEST_F(NotesStore, TheFileStepFollowsTheCommitAndNeverFailsTheSave) {
   vault->fail_with = "read-only vault";
   save(note("n2", "Two"), stored::AuditActor::User, true);
   EXPECT_EQ(logs.count("note saved to the database but not to disk"), 1u);
+  // The user's save says so, with the rows stored.
+  auto task = save_note_task(*repo, note("n2", "Two again"));
+  ASSERT_FALSE(task.ok());
+  EXPECT_EQ(task.error(), (NoteSaveError{true, "read-only vault"}));
+  EXPECT_EQ(lines("SELECT title FROM user_events WHERE id = 'n2'"), std::vector<std::string>{"Two again"});
   vault->throw_instead = true;
   save(note("n3", "Three"), stored::AuditActor::User, true);
   EXPECT_EQ(logs.count("note saved to the database but the vault write task failed"), 1u);
