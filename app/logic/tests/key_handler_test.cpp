@@ -713,6 +713,8 @@ TEST(KeyActions, EveryActionAgainstTheWindowState) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     KhWorld w;
+    // Toasts are process-wide: an earlier test in this executable may have left some.
+    (void)app::testing::drain_toasts();
     w.s.nav.current_view.set(c.view);
     c.arrange(w);
     EXPECT_EQ(run_action(w.h, c.action), c.result);
