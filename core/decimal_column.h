@@ -13,6 +13,11 @@
 
 namespace vek::core {
 
+// Equal digit for digit: 1.0 and 1 are equal values but not the same digits.
+inline bool same_digits(const Decimal& a, const Decimal& b) {
+  return a.coefficient() == b.coefficient() && a.scale() == b.scale() && a.is_negative() == b.is_negative();
+}
+
 class DecimalColumn {
  public:
   size_t size() const { return wide_ ? whole_.size() : packed_.size(); }
@@ -83,9 +88,6 @@ class DecimalColumn {
     const bool negative = coefficient < 0;
     const auto magnitude = static_cast<Decimal::u128>(negative ? -coefficient : coefficient);
     return *Decimal::from_parts(magnitude, scale, negative);
-  }
-  static bool same_digits(const Decimal& a, const Decimal& b) {
-    return a.coefficient() == b.coefficient() && a.scale() == b.scale() && a.is_negative() == b.is_negative();
   }
   void widen() {
     whole_.reserve(packed_.capacity());

@@ -486,10 +486,6 @@ std::vector<ValuePoint> history_on(std::span<const Holding> holdings,
   return out;
 }
 
-bool same_digits(const Decimal& a, const Decimal& b) {
-  return a.coefficient() == b.coefficient() && a.scale() == b.scale() && a.is_negative() == b.is_negative();
-}
-
 // Digit for digit: a quantity of 1.0 and one of 1 value a day to different places.
 bool same_quantity(const std::optional<PooledQuantity>& a, const std::optional<PooledQuantity>& b) {
   if (!a || !b) return !a && !b;
