@@ -1,10 +1,8 @@
 #pragma once
-// Workspace operations the chart page, the sidebar, the palette and the keys share: a new
-// workspace from the chart settings, the file name an exported workspace is offered under, and the texts
-// the audit log keeps of a drawing and an indicator; and the chart page's changes of its
-// open workspace. Every change is made in place on the current workspace's entry of the
-// open workspaces, in one update, and a full copy goes to the richest store hook present
-// (many audit events, one, or none); with no hook the change lives in memory only.
+// The chart page's changes of its open workspace, and the texts the audit log keeps of a
+// drawing and an indicator. Every change is made in place on the current workspace's entry
+// of the open workspaces, in one update, and a full copy goes to the richest store hook
+// present (many audit events, one, or none); with no hook the change lives in memory only.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +19,7 @@
 #include "app/logic/kit/state/overlays.h"
 #include "app/logic/kit/state/view.h"
 #include "app/logic/pages/chart/page_state.h"
+#include "app/logic/window/charts/workspace_list.h"
 #include "app/logic/window/state/job_slots.h"
 #include "app/logic/window/state/signals.h"
 #include "core/chart/workspace.h"
@@ -29,17 +28,6 @@
 
 namespace vek::app::workspace {
 
-// ASCII letters and digits lower-cased; every run of other characters one "-", none at
-// either end; "workspace-" and the id when nothing is left.
-std::string slugify_name(std::string_view name, std::string_view workspace_id);
-
-// Hands the workspace's id, "<slug>.toml" and the folder ("" for none) to `export_file`;
-// nothing without one.
-void export_file_name(const core::ChartWorkspace& workspace,
-                      const state::Launcher<void(const core::WorkspaceId&, const std::string&,
-                                                 const std::string&)>& export_file,
-                      const std::optional<std::string>& folder);
-
 // The one-line texts the audit log keeps of a drawing ("kind=fib id=d-1-1 locked=false
 // hidden=false") and of an indicator ("sma(50) target=main visible=on"; the first of the
 // window, period and fast parameters in brackets, none without them).
@@ -47,8 +35,6 @@ std::string describe_drawing(const core::Drawing& drawing);
 std::string describe_indicator(const core::IndicatorInstance& indicator);
 
 using ChartAuditEvent = data::repo::WorkspaceAuditEvent;
-using WorkspaceMap = std::map<core::WorkspaceId, core::ChartWorkspace>;
-using WorkspaceList = std::vector<data::repo::WorkspaceSummary>;
 
 // The stores a change is handed to; any may be empty.
 struct Hooks {
@@ -109,31 +95,6 @@ std::vector<ChartAuditEvent> drawing_events(const std::string& workspace_id, siz
                                             const std::vector<core::Drawing>& before,
                                             const std::vector<core::Drawing>& after);
 
-// New, rename and delete, for the page, its menus, the sidebar and the keys.
-
-// A workspace of the chart settings' layout, type, crosshair sync and range ("Unnamed
-// workspace", Daily, auto-named) under a new id: listed last, loaded, made current, then
-// handed to `save` when there is one.
-core::ChartWorkspace create_workspace(state::Signal<core::config::LayeredConfig> config,
-                                      state::Signal<WorkspaceList> list,
-                                      state::Signal<std::optional<core::WorkspaceId>> current,
-                                      state::Signal<WorkspaceMap> loaded,
-                                      const state::Launcher<void(const core::ChartWorkspace&)>& save,
-                                      core::Instant now);
-
-// Trimmed; a blank name, an unknown id or the same name change nothing. Clears
-// `auto_named`, refreshes the list entry and hands a copy to `save`.
-void rename_workspace(const core::WorkspaceId& id, std::string_view name, state::Signal<WorkspaceList> list,
-                      state::Signal<WorkspaceMap> registry,
-                      const state::Launcher<void(const core::ChartWorkspace&)>& save, core::Instant now);
-// Drops the id from the list and the registry; when it was current the tab next to
-// `position` (the one before, or the second for the first) takes over. The delete hook
-// hears of the id even when nothing was there.
-void remove_workspace(const core::WorkspaceId& id, size_t position, state::Signal<WorkspaceList> list,
-                      state::Signal<std::optional<core::WorkspaceId>> current,
-                      state::Signal<WorkspaceMap> registry,
-                      const state::Launcher<void(const core::WorkspaceId&)>& delete_hook);
-
 // Drawing history and clipboard; all but the commit act on the primary pane.
 
 // Keeps the pane's current list for undo (at most 100, redo emptied) when it differs.
@@ -148,9 +109,6 @@ void copy_selected_drawings(const Context& c);
 void paste_drawings(const Context& c);
 
 // Pane and layout actions.
-
-// A pane of no subjects, indicators or drawings, following the workspace's range.
-core::Pane blank_pane(core::ChartType type);
 
 void set_layout(const Context& c, core::LayoutPreset preset);
 void close_pane(const Context& c, size_t pane);
@@ -191,12 +149,7 @@ void follow_current(const Context& c);
 
 // The guides page, through the system's handler; nothing without an opener.
 void open_guides(const Context& c, std::string_view address);
-// The sidebar pins of a workspace and of a security (ASCII case ignored).
-bool workspace_pinned(const std::vector<core::config::SidebarPinConfig>& pins, std::string_view id);
-bool security_pinned(const std::vector<core::config::SidebarPinConfig>& pins, std::string_view symbol);
 // More content than room by over a pixel.
 bool overflows(double content, double visible);
-// Writes a derived flag only when it changes.
-void write_if_changed(state::Signal<bool> flag, bool value);
 
 }  // namespace vek::app::workspace
