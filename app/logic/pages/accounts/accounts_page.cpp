@@ -33,18 +33,6 @@ PageSignals make_page_signals() {
           reactive::create_signal(false)};
 }
 
-std::string_view connect_button_label(bool running) { return running ? kLinkingLabel : kConnectLabel; }
-
-std::optional<std::string> link_status_text(bool running, const std::optional<std::string>& status) {
-  if (!running || !status || status->empty()) return std::nullopt;
-  return status;
-}
-
-void connect_click(const state::Signal<bool>& running, const state::Slot<void()>& action) {
-  if (running.get_untracked()) return;
-  if (action && *action) (*action)();
-}
-
 void open_manual_account_form(const state::Signal<std::optional<state::AccountFormRequest>>& request) {
   request.set(state::AccountFormRequest::NewFromAccounts);
 }

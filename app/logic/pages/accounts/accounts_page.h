@@ -14,6 +14,7 @@
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/pages/accounts/account_list.h"
+#include "app/logic/window/accounts/linking.h"
 #include "app/logic/window/state/flow_state.h"
 #include "app/logic/window/state/navigation_state.h"
 #include "app/logic/window/state/shared_handles.h"
@@ -21,9 +22,6 @@
 namespace vek::app::accounts {
 
 inline constexpr std::string_view kPageTitle = "Accounts";
-inline constexpr std::string_view kConnectLabel = "Connect brokerage";
-inline constexpr std::string_view kLinkingLabel = "Linking...";
-inline constexpr std::string_view kAddManuallyLabel = "Add manually";
 inline constexpr std::string_view kLinkingNotice =
     "Linking a brokerage is not set up in this build. \u201cLinking a brokerage\u201d in the README tells "
     "how "
@@ -50,14 +48,6 @@ struct PageSignals {
 };
 PageSignals make_page_signals();
 
-// "Linking..." while a link runs, else "Connect brokerage".
-std::string_view connect_button_label(bool running);
-// The progress line's text: only while a link runs and the text is not empty.
-std::optional<std::string> link_status_text(bool running, const std::optional<std::string>& status);
-
-// The Connect button's click: nothing while a link runs or without an action; otherwise the
-// action, once.
-void connect_click(const state::Signal<bool>& running, const state::Slot<void()>& action);
 // "Add manually" (on the page and in the empty state): opens the new-account form.
 void open_manual_account_form(const state::Signal<std::optional<state::AccountFormRequest>>& request);
 
