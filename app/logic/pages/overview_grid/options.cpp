@@ -7,6 +7,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/logic/kit/components/select.h"
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/support/config/config.h"
 #include "core/config/readers.h"
@@ -156,11 +157,7 @@ void toggle_in_list(reactive::Signal<std::vector<std::string>> selection, std::s
                     const ops::ListWriter& store) {
   if (!selection.is_alive()) return;
   std::vector<std::string> next = selection.get_untracked();
-  if (auto at = std::find(next.begin(), next.end(), value); at != next.end()) {
-    next.erase(at);
-  } else {
-    next.emplace_back(value);
-  }
+  components::toggle_selected(next, value);
   selection.set(next);
   if (store) store(next);
 }

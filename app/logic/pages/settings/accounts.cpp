@@ -10,7 +10,6 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/accounts/account_form.h"
 #include "app/logic/pages/accounts/account_list.h"
-#include "app/logic/pages/overview_grid/options.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/display/account_names.h"
 #include "core/ascii.h"
@@ -174,7 +173,10 @@ std::string shown_base_currency(const core::config::LayeredConfig& layers) {
 std::string base_currency_label(std::string_view code) { return accounts::currency_label(code); }
 
 void toggle_column(reactive::Signal<std::vector<std::string>> columns, std::string_view id) {
-  overview_grid::options::toggle_in_list(std::move(columns), id, {});
+  if (!columns.is_alive()) return;
+  std::vector<std::string> next = columns.get_untracked();
+  components::toggle_selected(next, id);
+  columns.set(std::move(next));
 }
 
 std::vector<components::SelectOption> account_filter_options(const std::vector<AccountListRow>& rows) {
