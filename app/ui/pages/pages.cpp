@@ -10,6 +10,7 @@
 #include "app/ui/pages/chart/inspector/indicator_docs_view.h"
 #include "app/ui/pages/import_review/import_review_page_view.h"
 #include "app/ui/pages/import_review/review_dialogs_view.h"
+#include "app/ui/pages/notes/editor/note_editor_dialog.h"
 #include "app/ui/pages/notes/page/notes_page_view.h"
 #include "app/ui/pages/overview_grid/layout_view.h"
 #include "app/ui/pages/performance/page_view.h"
@@ -35,7 +36,9 @@ frame::PageBuilders page_builders(const state::AppState& s) {
   pages.set(state::View::ImportReview, [s] { return import_review::import_review_page(s); });
   pages.set(state::View::Tags, [s] { return tags::tags_page(s); });
   pages.set(state::View::Settings, [s] { return settings::settings_page(s); });
-  pages.set(state::View::Chart, [s] { return chart_shell::chart_page(s); });
+  pages.set(state::View::Chart, [s] {
+    return chart_shell::chart_page(s, {}, notes::inline_note_editing(s.portfolio, s.subject, s.shared));
+  });
   pages.set(state::View::Performance, [s] { return performance::page(s); });
   pages.set(state::View::Security,
             [s] { return app::security::security_page(s, std::make_shared<platform::DesktopOpener>()); });

@@ -507,16 +507,18 @@ ui::chart::PaneViewContext pane_view_context(View* root, const Page& p, const Ch
 }
 
 // The workspace body (the panes, the inspector, the brush and the ribbon), or the empty chart.
-QWidget* chart_body(View* root, const Page& p, const ChartPageDeps& deps) {
+QWidget* chart_body(View* root, const Page& p, const ChartPageDeps& deps,
+                    const ui::notes::InlineNoteEditing& notes) {
   auto* body = toolkit::box(Axis::Column, cs::fill_style);
   body->setObjectName(QStringLiteral("chart-body"));
-  toolkit::dyn_child(body, [p, ctx = pane_view_context(root, p, deps), s = p.s]() -> QWidget* {
+  auto content = [p, ctx = pane_view_context(root, p, deps), notes]() -> QWidget* {
     const bool has = p.has_workspace.get();
     return reactive::untrack([&]() -> QWidget* {
-      if (has) return workspace_body({s, p.page, ctx, p.callbacks, p.clock, p.narrow, {}});
-      return empty_chart(s.keys.keymap, add_symbol_action(s), open_workspace_action(s));
+      if (has) return workspace_body({p.s, p.page, ctx, p.callbacks, p.clock, p.narrow, {}, notes});
+      return empty_chart(p.s.keys.keymap, add_symbol_action(p.s), open_workspace_action(p.s));
     });
-  });
+  };
+  toolkit::dyn_child(body, std::move(content));
   return body;
 }
 
@@ -579,7 +581,7 @@ QWidget* empty_chart(app::components::KeymapSignal keymap, std::function<void()>
   return box;
 }
 
-QWidget* chart_page(const state::AppState& s, ChartPageDeps deps) {
+QWidget* chart_page(const state::AppState& s, ChartPageDeps deps, ui::notes::InlineNoteEditing notes) {
   namespace cs = app::chart_shell;
   using toolkit::Axis;
 
@@ -609,7 +611,7 @@ QWidget* chart_page(const state::AppState& s, ChartPageDeps deps) {
       Axis::Column, [p] { return cs::chart_column_style(cs::side_padding(p.s.chart.focus_mode.get())); });
   column->setObjectName(QStringLiteral("chart-column"));
   column->add(top_strip(p));
-  column->add(chart_body(root, p, deps));
+  column->add(chart_body(root, p, deps, notes));
   root->add(column);
   add_rails(root, p);
   return root;

@@ -9,6 +9,7 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/components/empty_state.h"
+#include "app/ui/window/notes/inline_note_editor.h"
 #include "data/clock.h"
 
 namespace vek::app::state {
@@ -22,7 +23,9 @@ struct ChartPageDeps {
   std::shared_ptr<animation::Scheduler> scheduler;  // null: the UI context's
 };
 
-QWidget* chart_page(const state::AppState& s, ChartPageDeps deps = {});
+// `notes` is the Events tab's note editor; empty: the tab offers none.
+QWidget* chart_page(const state::AppState& s, ChartPageDeps deps = {},
+                    ui::notes::InlineNoteEditing notes = {});
 
 // The workspace menu's rows over the window's saved workspaces, the shown one marked; a row
 // shows its workspace, then `close` runs.

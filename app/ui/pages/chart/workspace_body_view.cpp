@@ -3,13 +3,11 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
-#include "app/logic/kit/notes/link_labels.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/chart/inspector.h"
@@ -19,9 +17,7 @@
 #include "app/logic/pages/chart/shell/inspector_effects.h"
 #include "app/logic/pages/chart/shell/range_panel.h"
 #include "app/logic/pages/chart/shell/workspace_body.h"
-#include "app/logic/pages/notes/note_editor_save.h"
 #include "app/logic/support/config/config.h"
-#include "app/logic/window/notes/name_table.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -32,8 +28,6 @@
 #include "app/ui/pages/chart/inspector/indicator_picker_view.h"
 #include "app/ui/pages/chart/inspector/objects_view.h"
 #include "app/ui/pages/chart/inspector_panel_view.h"
-#include "app/ui/pages/notes/editor/note_editor_dialog.h"
-#include "app/ui/pages/notes/editor/note_editor_view.h"
 #include "app/ui/window/charts/brush_view.h"
 #include "app/ui/window/charts/ribbon_view.h"
 
@@ -122,31 +116,12 @@ class TopRow final : public QWidget {
   reactive::Signal<cs::PanelPlacement> placement_;
 };
 
-// The compact note editor over the window's services, for the Events tab's editor slot.
-inspector::PaneNoteEditor pane_note_editor(const state::AppState& s) {
-  return [base = ui::notes::window_editor_props(s.portfolio, s.subject, s.shared), tags = s.subject.tags,
-          accounts = s.portfolio.accounts](const inspector::PaneNoteEditorSpec& spec) -> QWidget* {
-    ui::notes::NoteEditorProps p = base();
-    p.note = spec.note;
-    if (!spec.note) p.initial_links = spec.links;
-    p.date = spec.date;
-    p.end_date = spec.end_date;
-    const std::vector<core::Tag> tag_list = tags.get_untracked();
-    const app::notes::NameTable names = app::notes::name_table(accounts);
-    for (const core::NoteLinkTarget& target : spec.options)
-      p.suggestions.push_back({target, app::notes::link_label(target, tag_list, names)});
-    // The panel goes with the slot's next rebuild: never from inside its own click.
-    p.on_save = [save = spec.hooks.save](core::UserEvent note) {
-      QTimer::singleShot(0, [save, note = std::move(note)]() mutable { save(std::move(note)); });
-    };
-    p.on_close = [cancel = spec.hooks.cancel] { QTimer::singleShot(0, cancel); };
-    if (spec.hooks.remove)
-      p.on_delete = std::make_shared<const std::function<void(const std::string&)>>(
-          [remove = spec.hooks.remove](const std::string& id) {
-            QTimer::singleShot(0, [remove, id] { (*remove)(id); });
-          });
-    p.focus_body = false;
-    return ui::notes::note_editor(std::move(p), app::notes::NoteEditorHost{});
+// The Events tab's editor slot over the note editor the pages were handed; none without one.
+inspector::PaneNoteEditor pane_note_editor(const notes::InlineNoteEditing& editing) {
+  if (!editing.editor) return {};
+  return [editor = editing.editor](const inspector::PaneNoteEditorSpec& spec) -> QWidget* {
+    return editor({spec.note, spec.date, spec.end_date, spec.links, spec.options, spec.hooks.save,
+                   spec.hooks.cancel, spec.hooks.remove});
   };
 }
 
@@ -341,10 +316,8 @@ inspector::EventsPanelArgs events_args(QWidget* body, const WorkspaceBodyContext
   events.range_setter = note_range;
   events.time_range = page.page_time_range;
   events.note_request = page.pending_note;
-  events.save_note = [store = app::notes::note_editor_save(s.shared)](const core::UserEvent& note) {
-    store(note);
-  };
-  events.editor_view = pane_note_editor(s);
+  events.save_note = c.notes.save;
+  events.editor_view = pane_note_editor(c.notes);
   events.today = [] { return app::ui_context::today(); };
   return events;
 }

@@ -13,6 +13,7 @@
 #include "app/logic/pages/chart/chart_commands.h"
 #include "app/logic/pages/chart/page_state.h"
 #include "app/ui/pages/chart/pane_view.h"
+#include "app/ui/window/notes/inline_note_editor.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
 
@@ -32,6 +33,8 @@ struct WorkspaceBodyContext {
   reactive::Signal<bool> narrow;  // the page is under 1,100 px: the inspector floats
   // Builds the panes area; empty: the workspace's pane views.
   std::function<QWidget*()> panes_area;
+  // The Events tab's note editor and save; empty: the tab offers no editor.
+  ui::notes::InlineNoteEditing notes;
 };
 
 QWidget* workspace_body(const WorkspaceBodyContext& c);

@@ -5,9 +5,11 @@
 #include <memory>
 #include <utility>
 
+#include "app/logic/kit/notes/link_labels.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/notes/note_editor_save.h"
 #include "app/logic/services/vault/notes_vault.h"
+#include "app/logic/window/notes/name_table.h"
 #include "app/ui/kit/animation/qt_scheduler.h"
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/pages/notes/editor/note_editor_view.h"
@@ -70,6 +72,40 @@ NoteEditorDialog note_editor_dialog(const state::PortfolioState& portfolio,
         });
     return note_editor(std::move(p), app::notes::NoteEditorHost{});
   };
+}
+
+InlineNoteEditing inline_note_editing(const state::PortfolioState& portfolio,
+                                      const state::SubjectState& subject,
+                                      std::shared_ptr<state::SharedHandles> shared) {
+  InlineNoteEditing out;
+  out.editor = [base = window_editor_props(portfolio, subject, shared), tags = subject.tags,
+                accounts = portfolio.accounts](const InlineNoteEditorSpec& spec) -> QWidget* {
+    NoteEditorProps p = base();
+    p.note = spec.note;
+    if (!spec.note) p.initial_links = spec.links;
+    p.date = spec.date;
+    p.end_date = spec.end_date;
+    const std::vector<core::Tag> tag_list = tags.get_untracked();
+    const app::notes::NameTable names = app::notes::name_table(accounts);
+    for (const core::NoteLinkTarget& target : spec.options)
+      p.suggestions.push_back({target, app::notes::link_label(target, tag_list, names)});
+    // The panel goes with the slot's next rebuild: never from inside its own click.
+    p.on_save = [save = spec.save](core::UserEvent note) {
+      QTimer::singleShot(0, [save, note = std::move(note)]() mutable { save(std::move(note)); });
+    };
+    p.on_close = [cancel = spec.cancel] { QTimer::singleShot(0, cancel); };
+    if (spec.remove)
+      p.on_delete = std::make_shared<const std::function<void(const std::string&)>>(
+          [remove = spec.remove](const std::string& id) {
+            QTimer::singleShot(0, [remove, id] { (*remove)(id); });
+          });
+    p.focus_body = false;
+    return note_editor(std::move(p), app::notes::NoteEditorHost{});
+  };
+  out.save = [store = app::notes::note_editor_save(std::move(shared))](const core::UserEvent& note) {
+    store(note);
+  };
+  return out;
 }
 
 }  // namespace vek::app::ui::notes

@@ -13,6 +13,7 @@
 #include "app/logic/window/state/shared_handles.h"
 #include "app/logic/window/state/subject_state.h"
 #include "app/ui/pages/notes/editor/note_editor_view.h"
+#include "app/ui/window/notes/inline_note_editor.h"
 
 namespace vek::app::ui::notes {
 
@@ -34,5 +35,12 @@ NoteEditorDialog note_editor_dialog(const state::PortfolioState& portfolio,
 std::function<NoteEditorProps()> window_editor_props(const state::PortfolioState& portfolio,
                                                      const state::SubjectState& subject,
                                                      std::shared_ptr<state::SharedHandles> shared);
+
+// The compact editor another page shows in its own panel, over the window's services: the
+// options come with their labels, and saving, closing and deleting wait for the panel's
+// click to end. Saving goes through the background save.
+InlineNoteEditing inline_note_editing(const state::PortfolioState& portfolio,
+                                      const state::SubjectState& subject,
+                                      std::shared_ptr<state::SharedHandles> shared);
 
 }  // namespace vek::app::ui::notes
