@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/notes/company_brief.h"
 #include "app/logic/pages/security/research/badges.h"
 #include "app/logic/pages/security/research/filings.h"
 #include "app/logic/pages/security/research/research_notes.h"
@@ -247,13 +248,13 @@ TEST(CompanyBrief, AGeneratedBriefIsKnownAsOne) {
   in.new_id = [] { return core::UserEventId("new"); };
   auto made = research_notes::brief_note(in);
   ASSERT_TRUE(made);
-  EXPECT_TRUE(research_notes::is_company_brief(*made));
+  EXPECT_TRUE(app::notes::is_company_brief(*made));
   core::UserEvent typed = *made;
   typed.body = "# My notes\n\nwritten by hand\n";
-  EXPECT_FALSE(research_notes::is_company_brief(typed));
+  EXPECT_FALSE(app::notes::is_company_brief(typed));
   core::UserEvent renamed = *made;
   renamed.title = "ACME thoughts";
-  EXPECT_FALSE(research_notes::is_company_brief(renamed));
+  EXPECT_FALSE(app::notes::is_company_brief(renamed));
 }
 
 TEST(CompanyBrief, NothingSelectedDoesNothing) {

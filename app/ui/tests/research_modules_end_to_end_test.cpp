@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/logic/kit/components/mini_table.h"
+#include "app/logic/kit/notes/company_brief.h"
 #include "app/logic/pages/palette/dispatch.h"
 #include "app/logic/pages/security/module_bodies.h"
 #include "app/logic/pages/security/research/margins.h"
@@ -230,7 +231,7 @@ TEST(ResearchModulesEndToEnd, HistoryOwnershipNotesFilingsBriefAndMargins) {
         [&] { return label_in(module_card(app, "filings"), QStringLiteral("10 of 60 not shown")); }));
 
     // "Generate brief": the stored note holds the builder's text.
-    const std::string brief_title = security::research_notes::brief_title(picks.edgar);
+    const std::string brief_title = app::notes::brief_title(picks.edgar);
     ASSERT_TRUE(app.click_text(QStringLiteral("Generate brief")));
     std::optional<core::UserEvent> brief;
     ASSERT_TRUE(app.wait_until([&] {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "app/logic/kit/notes/company_brief.h"
 #include "app/logic/pages/security/header_block.h"
 #include "app/logic/pages/security/research/ownership.h"
 #include "app/logic/pages/security/security_notes.h"
@@ -189,18 +190,8 @@ std::vector<BriefTableRow> activity_rows(std::span<const state::TransactionRow> 
   return out;
 }
 
-std::string brief_title(std::string_view symbol) { return std::string(symbol) + " \u2014 Company brief"; }
-
-bool is_company_brief(const core::UserEvent& note) {
-  if (!note.body || !note.title.ends_with(" \u2014 Company brief")) return false;
-  const std::string_view body = *note.body;
-  const size_t first_break = body.find("\n\n");
-  return body.starts_with("# ") && first_break != std::string_view::npos &&
-         body.substr(first_break + 2).starts_with("Vek company brief generated on ");
-}
-
 Result<core::UserEvent, core::CoreError> brief_note(const BriefNoteInput& in) {
-  const std::string title = brief_title(in.symbol);
+  const std::string title = app::notes::brief_title(in.symbol);
   std::optional<core::UserEventId> id;
   core::Instant created = in.now;
   for (const core::UserEvent& n : in.notes)

@@ -59,12 +59,6 @@ std::vector<BriefTableRow> position_rows(std::span<const state::HoldingRow> rows
 std::vector<BriefTableRow> activity_rows(std::span<const state::TransactionRow> rows,
                                          std::string_view symbol);
 
-// "{} — Company brief".
-std::string brief_title(std::string_view symbol);
-// A note "Generate brief" wrote (its title and its opening line): tables and headings to
-// read, so it opens in the reading view.
-bool is_company_brief(const core::UserEvent& note);
-
 // The brief's note: the id and creation time of the first note titled exactly so, else
 // `new_id` and `now`; dated `today`, linked to the security. The error's text when the
 // note does not validate.

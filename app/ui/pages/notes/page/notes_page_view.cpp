@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/notes/company_brief.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/notes/attachments.h"
@@ -21,7 +22,6 @@
 #include "app/logic/pages/notes/page/page_texts.h"
 #include "app/logic/pages/notes/page/page_trackers.h"
 #include "app/logic/pages/notes/reading_view.h"
-#include "app/logic/pages/security/research/research_notes.h"
 #include "app/logic/services/vault/notes_vault.h"
 #include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/services/workers/window_threads.h"
@@ -124,7 +124,7 @@ void install_bindings(const state::AppState& s, const Page& p, const logic::Sett
                          [notes = s.subject.notes](const core::UserEventId& id) {
                            return notes.with_untracked([&](const std::vector<core::UserEvent>& all) {
                              for (const core::UserEvent& n : all)
-                               if (n.id == id) return app::security::research_notes::is_company_brief(n);
+                               if (n.id == id) return app::notes::is_company_brief(n);
                              return false;
                            });
                          });
