@@ -18,7 +18,6 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/width_watch.h"
-#include "app/ui/pages/security/research_bar_view.h"
 #include "app/ui/window/security/shared_views_view.h"
 
 namespace vek::app::peers {

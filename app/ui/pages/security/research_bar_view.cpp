@@ -68,19 +68,6 @@ View* chip_group(std::span<const BarChoice> choices, reactive::Signal<uint8_t> c
 }
 }  // namespace
 
-ui::toolkit::View* bar_chip(std::string_view label, std::function<bool()> active,
-                            std::function<void()> choose) {
-  auto* chip = new View(Axis::Row);
-  chip->add(ui::toolkit::label(label, [] { return theme::StyleRecord(); }));
-  ui::toolkit::bind(
-      chip, [active = std::move(active)] { return components::chip_style(theme::StyleRecord(), active()); });
-  chip->set_on_click([choose = std::move(choose)] {
-    choose();
-    return components::EventFlow::Stop;
-  });
-  return chip;
-}
-
 ui::toolkit::View* peer_set_selector(const state::AppState& s, const PeerSetState& state) {
   View* outer = ui::toolkit::box(Axis::Row, peer_selector_style);
   outer->setObjectName(QStringLiteral("peer-set-selector"));

@@ -1,5 +1,6 @@
 #include "app/ui/window/security/shared_views_view.h"
 
+#include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/security/filing_links.h"
 #include "app/logic/kit/security/shared_views.h"
 #include "app/logic/kit/security/shared_widgets.h"
@@ -58,6 +59,19 @@ ui::toolkit::TextLabel* placeholder_label(const std::string& message) {
 
 ui::toolkit::View* empty_row() {
   return ui::toolkit::box(ui::toolkit::Axis::Row, [] { return theme::StyleRecord{}; });
+}
+
+ui::toolkit::View* bar_chip(std::string_view label, std::function<bool()> active,
+                            std::function<void()> choose) {
+  auto* chip = new ui::toolkit::View(ui::toolkit::Axis::Row);
+  chip->add(ui::toolkit::label(label, [] { return theme::StyleRecord(); }));
+  ui::toolkit::bind(
+      chip, [active = std::move(active)] { return components::chip_style(theme::StyleRecord(), active()); });
+  chip->set_on_click([choose = std::move(choose)] {
+    choose();
+    return components::EventFlow::Stop;
+  });
+  return chip;
 }
 
 }  // namespace vek::app::security

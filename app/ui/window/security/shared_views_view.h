@@ -1,11 +1,12 @@
 #pragma once
 // Pieces several security and tag views share: the live row of a security's tag
-// chips, the sector chip, the website pill, the one-line placeholder and the
-// empty row.
+// chips, the sector chip, the website pill, the one-line placeholder, the empty
+// row and the chip of a choice group.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/logic/kit/platform/opener.h"
 #include "app/logic/window/state/tag_maps.h"
@@ -31,5 +32,10 @@ ui::toolkit::View* website_link(std::string website, std::shared_ptr<platform::O
 ui::toolkit::TextLabel* placeholder_label(const std::string& message);
 // An unstyled empty row: the stand-in for a part that shows nothing.
 ui::toolkit::View* empty_row();
+// A chip of a choice group: the label in the chip look, active while `active`
+// answers true (followed in a style effect); a click runs `choose` and stops
+// there.
+ui::toolkit::View* bar_chip(std::string_view label, std::function<bool()> active,
+                            std::function<void()> choose);
 
 }  // namespace vek::app::security
