@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/charts/data_end.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/overview_grid/activity_rows.h"
@@ -291,7 +292,7 @@ TEST(OverviewPerformanceWidget, TheCaptionSaysWhereTheStoredDataEnd) {
            {{"2026-12-26T00:00:00Z"}, today, ""},
            {{}, today, ""},
        })
-    EXPECT_EQ(data_end_caption(spec_ending(c.ends), c.now), c.want) << c.want;
+    EXPECT_EQ(charts::data_end_caption(spec_ending(c.ends), c.now), c.want) << c.want;
 }
 
 TEST_F(OverviewMetricCatalog, TwentySixEntriesMaskedByKind) {

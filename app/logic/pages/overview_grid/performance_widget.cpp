@@ -1,11 +1,7 @@
 #include "app/logic/pages/overview_grid/performance_widget.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <limits>
 
-#include "app/logic/kit/components/chips.h"
 #include "app/logic/pages/overview_grid/renderer.h"
 
 namespace vek::app::overview_grid {
@@ -39,20 +35,6 @@ const std::array<RangeButton, 6>& performance_range_buttons() {
                                                        {"1Y", {K::Year1}},
                                                        {"All", {K::All}}}};
   return kButtons;
-}
-
-std::string data_end_caption(const charts::ChartSpec& spec, core::Instant now) {
-  using namespace std::chrono;
-  double last = -std::numeric_limits<double>::infinity();
-  for (const charts::ChartSeries& series : spec.series)
-    if (series.points && !series.points->empty()) last = std::max(last, series.points->back().x);
-  const double now_seconds = duration<double>(now.time_since_epoch()).count();
-  constexpr double kGap = 4 * 86400.0;
-  if (!std::isfinite(last) || !(now_seconds - last > kGap)) return {};
-  const year_month_day end{floor<days>(sys_seconds{seconds{static_cast<int64_t>(std::floor(last))}})};
-  const year_month_day today{floor<days>(now)};
-  return "Data to " + (end.year() == today.year() ? components::calendar_day_text(end)
-                                                  : components::calendar_date_text(end));
 }
 
 bool performance_tiles_shown(data::config::WidgetSize size) { return size != data::config::WidgetSize::M; }

@@ -39,11 +39,6 @@ const std::array<RangeButton, 6>& performance_range_buttons();
 inline constexpr std::string_view kValueMode = "Value";
 inline constexpr std::string_view kReturnMode = "Return";
 
-// "Data to Jun 30" (the year added when it is not now's) while the chart's points end more
-// than four days before `now`, so a range reaching past the stored data says how much of it
-// there is; empty otherwise (a weekend and a holiday are no gap) and for a chart without points.
-std::string data_end_caption(const charts::ChartSpec& spec, core::Instant now);
-
 // The tiles show at every size but M.
 bool performance_tiles_shown(data::config::WidgetSize size);
 

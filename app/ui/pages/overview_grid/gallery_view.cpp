@@ -90,7 +90,7 @@ toolkit::View* widget_gallery(const state::AppState& s, const logic::GalleryInpu
   });
 
   // Every press inside the panel stays there, away from the backdrop.
-  auto* panel = new PressBox(toolkit::Axis::Column, [](QWidget&, QMouseEvent*) { return true; });
+  auto* panel = new toolkit::PressBox(toolkit::Axis::Column, [](QWidget&, QMouseEvent*) { return true; });
   panel->setObjectName(QStringLiteral("gallery-panel"));
   toolkit::bind(panel, logic::gallery_panel_style);
   auto* header = box(toolkit::Axis::Row, logic::gallery_header_style);

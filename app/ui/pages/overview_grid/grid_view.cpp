@@ -104,22 +104,6 @@ data::config::WidgetPref widget_of(const state::AppState& s, const GridItem& ite
 }
 }  // namespace
 
-PressBox::PressBox(toolkit::Axis axis, std::function<bool(QWidget&, QMouseEvent*)> press)
-    : View(axis), press_(std::move(press)) {}
-
-void PressBox::mousePressEvent(QMouseEvent* event) {
-  if (press_ && press_(*this, event)) {
-    event->accept();
-    return;
-  }
-  View::mousePressEvent(event);
-}
-
-app::Point window_point(const QWidget& w, const QMouseEvent& e) {
-  const QPointF p = w.window()->mapFromGlobal(e.globalPosition());
-  return {p.x(), p.y()};
-}
-
 WidgetGrid::WidgetGrid(logic::OverviewCtx ctx, logic::PageMenus menus, QWidget* parent)
     : View(toolkit::Axis::Column, parent),
       ctx_(std::move(ctx)),
@@ -324,7 +308,7 @@ bool WidgetGrid::pointer(QMouseEvent* event, const Card* card, QObject* watched)
       if (!card) return false;
       if (event->button() == Qt::RightButton) {
         if (menus_.widget)
-          menus_.widget(ctx_, card->item.id, window_point(*this, *event), width_.get_untracked());
+          menus_.widget(ctx_, card->item.id, toolkit::window_point(*this, *event), width_.get_untracked());
         return true;
       }
       if (event->button() != Qt::LeftButton || flagged_upto(watched, kRemoveControl, card->view) ||
@@ -435,9 +419,10 @@ toolkit::View* widget_grid(const logic::OverviewCtx& ctx, const logic::PageMenus
   });
   toolkit::dyn_child(slot, [empty, ctx, menus]() -> QWidget* {
     if (!empty.get()) return new toolkit::View;
-    auto* box = new PressBox(toolkit::Axis::Row, [ctx, menus](QWidget& self, QMouseEvent* e) {
+    auto* box = new toolkit::PressBox(toolkit::Axis::Row, [ctx, menus](QWidget& self, QMouseEvent* e) {
       if (e->button() != Qt::RightButton) return false;
-      if (menus.background) reactive::untrack([&] { menus.background(ctx, window_point(self, *e)); });
+      if (menus.background)
+        reactive::untrack([&] { menus.background(ctx, toolkit::window_point(self, *e)); });
       return true;
     });
     box->setObjectName(QStringLiteral("overview-empty"));

@@ -18,26 +18,12 @@
 #include "app/logic/pages/overview_grid/grid.h"
 #include "app/logic/pages/overview_grid/layout.h"
 #include "app/logic/pages/overview_grid/page.h"
+#include "app/ui/kit/toolkit/press_box.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::overview_grid {
 
 namespace logic = app::overview_grid;
-
-// A box whose pointer presses go to `press` first; true keeps the press there.
-class PressBox final : public toolkit::View {
- public:
-  PressBox(toolkit::Axis axis, std::function<bool(QWidget&, QMouseEvent*)> press);
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override;
-
- private:
-  std::function<bool(QWidget&, QMouseEvent*)> press_;
-};
-
-// The pointer of the event in the window's coordinates.
-app::Point window_point(const QWidget& w, const QMouseEvent& e);
 
 class WidgetGrid final : public toolkit::View {
   Q_OBJECT

@@ -116,7 +116,7 @@ toolkit::View* metric_tile(const logic::OverviewCtx& ctx, const logic::Deferral&
   const state::AppState& s = ctx.state;
   const std::string id(entry.id);
   auto* tile = new MetricTile([s, later, id](QWidget& self, QMouseEvent* e) {
-    const app::Point at = window_point(self, *e);
+    const app::Point at = toolkit::window_point(self, *e);
     reactive::untrack([&] { logic::metric_cell_menu(s, later, id, {at.x, at.y}); });
   });
   tile->setObjectName(QString::fromStdString("overview-metric-" + id));
@@ -249,9 +249,9 @@ toolkit::View* header_view(const logic::OverviewCtx& ctx, const logic::Deferral&
   auto* column = box(toolkit::Axis::Column, logic::header_column_style);
   column->setObjectName(QStringLiteral("overview-header"));
 
-  auto* card = new PressBox(toolkit::Axis::Row, [ctx, menus](QWidget& self, QMouseEvent* e) {
+  auto* card = new toolkit::PressBox(toolkit::Axis::Row, [ctx, menus](QWidget& self, QMouseEvent* e) {
     if (e->button() != Qt::RightButton) return false;
-    if (menus.background) reactive::untrack([&] { menus.background(ctx, window_point(self, *e)); });
+    if (menus.background) reactive::untrack([&] { menus.background(ctx, toolkit::window_point(self, *e)); });
     return true;
   });
   card->setObjectName(QStringLiteral("overview-header-card"));

@@ -247,9 +247,9 @@ QWidget* layout_view(const state::AppState& s, const logic::PageMenus& given_men
     });
   });
 
-  auto* page = new PressBox(toolkit::Axis::Column, [ctx, menus](QWidget& self, QMouseEvent* e) {
+  auto* page = new toolkit::PressBox(toolkit::Axis::Column, [ctx, menus](QWidget& self, QMouseEvent* e) {
     if (e->button() != Qt::RightButton) return false;
-    if (menus.background) reactive::untrack([&] { menus.background(ctx, window_point(self, *e)); });
+    if (menus.background) reactive::untrack([&] { menus.background(ctx, toolkit::window_point(self, *e)); });
     return true;
   });
   toolkit::bind(page, full_size);

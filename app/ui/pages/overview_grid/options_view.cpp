@@ -476,12 +476,12 @@ QWidget* widget_options_popover(const app::overview_grid::OverviewCtx& ctx,
     return reactive::untrack([&]() -> QWidget* {
       auto height = reactive::create_signal(0.0);
       const state::WindowPoint at = target->at;
-      auto* backdrop =
-          new PressBox(toolkit::Axis::Row,
-                       [target_signal = ctx.state.layout.widget_options_target](QWidget&, QMouseEvent*) {
-                         target_signal.set(std::nullopt);
-                         return true;
-                       });
+      auto* backdrop = new toolkit::PressBox(
+          toolkit::Axis::Row,
+          [target_signal = ctx.state.layout.widget_options_target](QWidget&, QMouseEvent*) {
+            target_signal.set(std::nullopt);
+            return true;
+          });
       backdrop->setObjectName(QStringLiteral("overview-options-backdrop"));
 
       auto* title = label(logic::options_popover_title(*content->card), logic::options_title_style);
@@ -496,7 +496,7 @@ QWidget* widget_options_popover(const app::overview_grid::OverviewCtx& ctx,
       scroll_box->add(toolkit::fitting_scroll_area(column));
 
       // Presses inside the panel stay there: they never reach the backdrop.
-      auto* panel = new PressBox(toolkit::Axis::Column, [](QWidget&, QMouseEvent*) { return true; });
+      auto* panel = new toolkit::PressBox(toolkit::Axis::Column, [](QWidget&, QMouseEvent*) { return true; });
       panel->setObjectName(QStringLiteral("overview-options-panel"));
       toolkit::bind(panel, [at, origin = ctx.page_origin, size = ctx.page_size, height] {
         return logic::options_popover_style(

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/logic/kit/charts/data_end.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/overview_grid/derivation.h"
 #include "app/logic/pages/overview_grid/handlers.h"
@@ -131,7 +132,7 @@ WidgetBody performance_widget(const app::overview_grid::OverviewCtx& ctx,
                 logic::widgets::snapshot_exclusion_note(returns.get(), static_cast<size_t>(excluded.get()));
             const std::shared_ptr<const app::charts::ChartSpec> shown = spec.get();
             const std::string data_end =
-                shown ? logic::data_end_caption(*shown, core::now_utc()) : std::string();
+                shown ? app::charts::data_end_caption(*shown, core::now_utc()) : std::string();
             if (!data_end.empty()) note = note.empty() ? data_end : note + " \u00b7 " + data_end;
             return note;
           },

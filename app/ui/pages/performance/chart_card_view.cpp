@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/charts/data_end.h"
 #include "app/logic/kit/components/tooltips.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/overview_grid/performance_widget.h"
 #include "app/logic/pages/performance/chart_card.h"
 #include "app/logic/pages/performance/range_effects.h"
 #include "app/ui/kit/charts/chart_area_view.h"
@@ -106,7 +106,7 @@ toolkit::View* header_block(const logic::PerformancePageState& page, const state
       // The axis covers the range asked for; this says where the stored points end in it.
       const std::shared_ptr<const app::charts::ChartSpec> shown = page.chart_spec.get();
       const std::string data_end =
-          shown ? app::overview_grid::data_end_caption(*shown, core::now_utc()) : std::string();
+          shown ? app::charts::data_end_caption(*shown, core::now_utc()) : std::string();
       if (!data_end.empty()) subtitle += " \u00b7 " + data_end;
       return subtitle;
     }));

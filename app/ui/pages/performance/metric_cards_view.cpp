@@ -6,15 +6,15 @@
 #include "app/logic/kit/sortable/state.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/press_box.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/overview_grid/grid_view.h"
 
 namespace vek::app::ui::performance {
 
 namespace {
 using app::theme::StyleRecord;
-using overview_grid::PressBox;
 using toolkit::label;
+using toolkit::PressBox;
 
 // The right press of an item: its metric's menu where the pointer is.
 std::function<bool(QWidget&, QMouseEvent*)> menu_press(const logic::MetricsContext& ctx, std::string id) {

@@ -11,15 +11,15 @@
 #include "app/ui/kit/components/icon_button.h"
 #include "app/ui/kit/sortable/card_strip.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/press_box.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/overview_grid/grid_view.h"
 #include "app/ui/pages/performance/metric_cards_view.h"
 #include "app/ui/window/customize/helpers_view.h"
 
 namespace vek::app::ui::performance {
 
 namespace {
-using overview_grid::PressBox;
+using toolkit::PressBox;
 using Entries = std::shared_ptr<const std::vector<logic::MetricEntry>>;
 
 // A right press on the strip or the bar themselves: the surface's menu without a metric.
