@@ -16,6 +16,7 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/theme/style_record.h"
+#include "app/logic/window/frame/entrance.h"
 #include "app/logic/window/state/flow_records.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
@@ -87,9 +88,6 @@ void fade_step(const SetupScreen& screen, const Timers& timers, data::Clock::Tim
 // Whether a check at `elapsed` closes the screen.
 bool should_close(Phase phase, bool revealed, std::chrono::nanoseconds elapsed);
 
-// The window's regions the entrance reveals, one per tour anchor key in key order.
-inline constexpr uint8_t kEntranceRegions = 13;
-
 // The entrance reveal: once, the first time start-up has its data (or is ready), region i
 // shows lead + i × step later (first launch: 100 ms and 50 ms, otherwise 500 ms and 200 ms)
 // and the flag is set 100 ms after the last one (850 ms, 3.2 s). `regions` counts the
@@ -99,8 +97,6 @@ inline constexpr uint8_t kEntranceRegions = 13;
 void install_entrance_reveal(reactive::Signal<state::StartupState> progress, reactive::Signal<bool> revealed,
                              reactive::Signal<uint8_t> regions, bool first_launch,
                              std::shared_ptr<animation::Scheduler> scheduler);
-// Whether region `index` shows at a count of `shown`.
-inline bool region_shown(uint8_t shown, uint8_t index) { return index >= kEntranceRegions || index < shown; }
 
 // Styles; every colour's alpha is multiplied by the opacity (the layer's background only
 // while dismissing).

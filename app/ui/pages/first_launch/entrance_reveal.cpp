@@ -3,7 +3,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
 
-#include "app/logic/pages/first_launch/setup_screen.h"
+#include "app/logic/window/frame/entrance.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::first_launch {
