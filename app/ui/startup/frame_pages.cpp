@@ -26,8 +26,9 @@ frame::FramePages frame_pages() {
     (void)chart::install_calendar_layer(window, s.portfolio, s.chart);
   };
   parts.relaunch_into_update = [](const std::string& folder) { settings::relaunch_into_update(folder); };
-  parts.holding_history = [](const state::AppState& s, bool snapshot_mode) -> QWidget* {
-    return app::accounts::holding_history_section(s, snapshot_mode, false);
+  parts.holding_history = [](const state::AppState& s, bool snapshot_mode, bool show_lots,
+                             const std::function<QWidget*()>& lots) -> QWidget* {
+    return app::accounts::holding_history_section(s, snapshot_mode, show_lots, lots);
   };
   return parts;
 }

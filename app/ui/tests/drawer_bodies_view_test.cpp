@@ -14,6 +14,7 @@
 #include "app/ui/pages/security/dividends_view.h"
 #include "app/ui/pages/security/drawer_bodies_view.h"
 #include "app/ui/pages/security/lots_view.h"
+#include "app/ui/startup/frame_pages.h"
 #include "app/ui/tests/widget_suite.h"
 
 namespace vek::app::security {
@@ -261,6 +262,7 @@ TEST_F(DrawerBodies, BodiesShowTheirBlocksAndRebuildOnlyThem) {
   in.holding = holding;
   in.range = s.holdings.holdings_drawer_range;
   in.snapshot_mode = [snapshot] { return snapshot.get(); };
+  in.history = ui::startup::frame_pages().holding_history;  // the window's, as start-up hands it over
 
   auto waiting = show(scope.run([&] { return drawer_body_with_snapshots(s, in, false); }));
   EXPECT_EQ(waiting->findChildren<View*>(QStringLiteral("drawer-skeleton")).size(), 1U);

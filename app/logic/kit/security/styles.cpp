@@ -268,6 +268,21 @@ StyleRecord return_tile_style() {
   return s;
 }
 
+StyleRecord drawer_stack_style(double gap) {
+  StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.row_gap = gap;
+  s.column_gap = gap;
+  return s;
+}
+
+StyleRecord drawer_wrap_row_style(double gap) {
+  StyleRecord s = drawer_stack_style(gap);
+  s.flex_wrap = theme::FlexWrap::Wrap;
+  s.align_items = theme::AlignItems::Center;
+  return s;
+}
+
 StyleRecord drawer_header_row_style() {
   StyleRecord s;
   full_width(s);

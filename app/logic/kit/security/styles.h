@@ -93,6 +93,11 @@ theme::StyleRecord lot_header_label_style();
 theme::StyleRecord return_tile_style();
 // The drawer's header row: full width, centred, 10 below, 1 px BorderDefault (direct) below.
 theme::StyleRecord drawer_header_row_style();
+// A full-width column with gaps between its sections (14 in the detail body, 10 in the
+// Company card, 2 between valuation rows).
+theme::StyleRecord drawer_stack_style(double gap);
+// A full-width row that wraps, items centred, with gaps (tags 6, returns 8, legend 10).
+theme::StyleRecord drawer_wrap_row_style(double gap);
 // A note row: full width, gaps 2, 4 above and below, pointer; BgHover while hovered.
 theme::StyleRecord note_row_style();
 // Lot, dividend and position rows and their headers: full width, centred, gaps 8, 5 above

@@ -347,21 +347,6 @@ void open_full_details(const state::AppState& s, const DrawerHolding& holding,
   });
 }
 
-theme::StyleRecord drawer_stack_style(double gap) {
-  theme::StyleRecord s;
-  s.width = theme::Length::percent(100);
-  s.row_gap = gap;
-  s.column_gap = gap;
-  return s;
-}
-
-theme::StyleRecord drawer_wrap_row_style(double gap) {
-  theme::StyleRecord s = drawer_stack_style(gap);
-  s.flex_wrap = theme::FlexWrap::Wrap;
-  s.align_items = theme::AlignItems::Center;
-  return s;
-}
-
 theme::StyleRecord drawer_range_row_style() {
   theme::StyleRecord s;
   s.row_gap = 4;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/logic/kit/charts/column_chart.h"
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/pages/security/valuation/view_model.h"
 #include "app/logic/window/state/app_state.h"
@@ -187,11 +188,6 @@ void open_full_details(const state::AppState& s, const DrawerHolding& holding,
 
 // --- looks ----------------------------------------------------------------------------
 
-// A full-width column with gaps between its sections (14 in the detail body, 10 in the
-// Company card, 2 between valuation rows).
-theme::StyleRecord drawer_stack_style(double gap);
-// A full-width row that wraps, items centred, with gaps (tags 6, returns 8, legend 10).
-theme::StyleRecord drawer_wrap_row_style(double gap);
 // The range switch: its labels in a row, gaps 4.
 theme::StyleRecord drawer_range_row_style();
 

@@ -1,6 +1,7 @@
 #include "app/logic/pages/security/header_block.h"
 
 #include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/window/frame/key_handler.h"
 #include "core/fundamentals/fundamentals.h"
 #include "core/unicode.h"
 
@@ -71,11 +72,7 @@ StatTexts header_stat_values(const state::AppState& s, core::Date today) {
 }
 
 components::EventFlow open_tag_page(const state::AppState& s, const core::TagId& tag) {
-  reactive::batch([&] {
-    s.nav.previous_view.set(state::View::Security);
-    s.subject.selected_tag.set(tag);
-    s.nav.current_view.set(state::View::Tag);
-  });
+  main::open_tag_page(s, tag, state::View::Security);
   return components::EventFlow::Stop;
 }
 

@@ -26,11 +26,7 @@ EventFlow open_edit_tag_dialog(const TagsPageState& page, const core::Tag& tag) 
 }
 
 EventFlow open_tag_page(const state::AppState& s, const core::TagId& tag) {
-  reactive::batch([&] {
-    s.nav.previous_view.set(state::View::Tags);
-    s.subject.selected_tag.set(tag);
-    s.nav.current_view.set(state::View::Tag);
-  });
+  main::open_tag_page(s, tag, state::View::Tags);
   return EventFlow::Stop;
 }
 

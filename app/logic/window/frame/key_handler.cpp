@@ -335,6 +335,14 @@ void open_note_in_notes(const state::AppState& s, const core::UserEventId& note)
   });
 }
 
+void open_tag_page(const state::AppState& s, const core::TagId& tag, state::View back) {
+  reactive::batch([&] {
+    s.nav.previous_view.set(back);
+    s.subject.selected_tag.set(tag);
+    s.nav.current_view.set(state::View::Tag);
+  });
+}
+
 std::optional<state::SecurityTarget> tag_picker_target(const state::AppState& s) {
   if (const auto& focus = s.shared->callbacks.pages.list_focus_security; focus && *focus)
     if (auto target = (*focus)()) return target;

@@ -90,6 +90,8 @@ std::optional<std::string> workspace_export_folder(const state::AppState& s);
 
 // Shows the note on the notes page: no pending editor target, no new note, the note selected.
 void open_note_in_notes(const state::AppState& s, const core::UserEventId& note);
+// Shows the tag's page, whose back step leads to `back`.
+void open_tag_page(const state::AppState& s, const core::TagId& tag, state::View back);
 
 // The security to tag: the one under the list's focus, else the security page's when the
 // portfolio holds it; none otherwise.

@@ -14,7 +14,6 @@
 #include "app/logic/window/effects/drawer_effects.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/turns.h"
-#include "app/ui/pages/accounts/holding_history_view.h"
 #include "app/ui/pages/security/dividends_view.h"
 #include "app/ui/pages/security/lots_view.h"
 #include "app/ui/pages/security/security_notes_view.h"
@@ -114,13 +113,17 @@ View* drawer_body_with_snapshots(const state::AppState& s, const DrawerInputs& i
   // The snapshot history, or the lots where the holding keeps none.
   View* snapshots = empty_drawer_block();
   snapshots->setObjectName(QStringLiteral("drawer-snapshot-slot"));
-  ui::toolkit::dyn_child(snapshots, [s, snapshot_mode, show_lots = prefs.show_lots, holding = in.holding] {
-    const bool mode = snapshot_mode();
-    return reactive::untrack([&] {
-      return app::accounts::holding_history_section(
-          s, mode, show_lots, [&] { return lots_block(s.holdings.drawer_lot_method, holding); });
-    });
-  });
+  ui::toolkit::dyn_child(
+      snapshots, [s, snapshot_mode, show_lots = prefs.show_lots, holding = in.holding, history = in.history] {
+        const bool mode = snapshot_mode();
+        return reactive::untrack([&]() -> QWidget* {
+          const std::function<QWidget*()> lots = [&] {
+            return lots_block(s.holdings.drawer_lot_method, holding);
+          };
+          if (history) return history(s, mode, show_lots, lots);
+          return show_lots ? lots() : empty_drawer_block();
+        });
+      });
   body->add(snapshots);
   View* dividends = empty_drawer_block();
   dividends->setObjectName(QStringLiteral("drawer-dividends-slot"));

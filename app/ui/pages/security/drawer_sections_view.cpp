@@ -9,12 +9,11 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/security/drawer_bodies.h"
-#include "app/logic/pages/tags/handlers.h"
 #include "app/logic/window/frame/drawers.h"
+#include "app/logic/window/frame/key_handler.h"
 #include "app/ui/kit/charts/column_chart_view.h"
 #include "app/ui/kit/components/chips.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/accounts/holding_history_view.h"
 #include "app/ui/pages/security/drawer_bodies_view.h"
 #include "app/ui/pages/security/drawer_price_view.h"
 #include "app/ui/pages/security/research/valuation_history_view.h"
@@ -74,7 +73,7 @@ QWidget* tag_chips_section(const state::AppState& s, const std::optional<TagChip
   View* row = ui::toolkit::box(Axis::Flow, [] { return drawer_wrap_row_style(6); });
   row->setObjectName(QStringLiteral("drawer-tags"));
   row->add(security_tags(key->security_id, s.subject.symbol_tags, s.subject.tag_colors,
-                         [s](const core::TagId& tag) { tags::open_tag_page(s, tag); }));
+                         [s](const core::TagId& tag) { main::open_tag_page(s, tag, state::View::Tags); }));
   auto* add = ui::toolkit::label("+ Tag", add_tag_control_style);
   add->setObjectName(QStringLiteral("drawer-add-tag"));
   add->set_on_click([s, target = state::SecurityTarget{key->security_id, key->symbol, ""}] {
@@ -331,9 +330,9 @@ void add_drawer_sections(View* body, const state::AppState& s, const DrawerInput
                                                                revenue_vs_earnings_section));
 }
 
-ui::frame::DrawerContents drawer_contents(const state::AppState& s) {
+ui::frame::DrawerContents drawer_contents(const state::AppState& s, ui::frame::HoldingHistory history) {
   ui::frame::DrawerContents c;
-  c.holdings = [s](const main::HoldingTarget& target, state::Signal<bool>) -> QWidget* {
+  c.holdings = [s, history](const main::HoldingTarget& target, state::Signal<bool>) -> QWidget* {
     DrawerInputs in;
     in.kind = DrawerKind::Holdings;
     in.holding = holding_data_for(s.loaded.position_detail, target.second);
@@ -347,6 +346,7 @@ ui::frame::DrawerContents drawer_contents(const state::AppState& s) {
       });
     });
     in.snapshot_mode = [snapshot_mode] { return snapshot_mode.get(); };
+    in.history = history;
     return drawer_column(s, in);
   };
   c.security = [s](state::Signal<std::optional<state::SecurityTarget>> target) -> QWidget* {

@@ -12,11 +12,8 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/window/frame/drawer_view.h"
 #include "reactive/reactive.h"
-
-namespace vek::app::ui::frame {
-struct DrawerContents;
-}
 
 namespace vek::app::security {
 
@@ -47,8 +44,10 @@ struct DrawerInputs {
   state::Signal<state::DrawerRange> range;
   DrawerKind kind = DrawerKind::Holdings;
   std::function<void()> close;
-  // The holdings drawer's: whether the holding keeps dated snapshots (read tracked).
+  // The holdings drawer's: whether the holding keeps dated snapshots (read tracked), and
+  // its dated history where the lots stand (none: the lots).
   std::function<bool()> snapshot_mode;
+  ui::frame::HoldingHistory history;
 };
 
 // The title host, a spacer and "Close".
@@ -72,7 +71,7 @@ void add_drawer_sections(ui::toolkit::View* body, const state::AppState& s, cons
 
 // The whole column for one holding.
 ui::toolkit::View* drawer_column(const state::AppState& s, const DrawerInputs& in);
-// The two drawers' columns for the window's frame.
-ui::frame::DrawerContents drawer_contents(const state::AppState& s);
+// The two drawers' columns for the window's frame; `history` is the holdings drawer's.
+ui::frame::DrawerContents drawer_contents(const state::AppState& s, ui::frame::HoldingHistory history = {});
 
 }  // namespace vek::app::security

@@ -16,6 +16,11 @@ struct AppState;
 
 namespace vek::app::ui::frame {
 
+// A holding's dated history where its lots would stand: the snapshot table while the holding
+// keeps dated snapshots, else `lots` when `show_lots` (else nothing). The accounts page builds it.
+using HoldingHistory = std::function<QWidget*(const state::AppState&, bool snapshot_mode, bool show_lots,
+                                              const std::function<QWidget*()>& lots)>;
+
 // What the drawers show. Until the security page supplies its panels, each drawer shows a
 // placeholder column naming its subject.
 struct DrawerContents {

@@ -200,7 +200,7 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   // The layers, lowest first.
   if (!in.drawers.holding_history && in.parts.holding_history)
     in.drawers.holding_history = [s, history = in.parts.holding_history](bool snapshot_mode) {
-      return history(s, snapshot_mode);
+      return history(s, snapshot_mode, false, {});
     };
   f.drawers = install_drawers(window, s, std::move(in.drawers));
   if (in.parts.positions_drawer) f.positions_drawer = in.parts.positions_drawer(window, s);

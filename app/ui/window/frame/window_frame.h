@@ -34,7 +34,7 @@ struct FramePages {
   // Restarts into the update unpacked in that folder.
   std::function<void(const std::string& install_folder)> relaunch_into_update;
   // A holding's dated history in the holdings drawer's placeholder.
-  std::function<QWidget*(const state::AppState&, bool snapshot_mode)> holding_history;
+  HoldingHistory holding_history;
 };
 
 struct FrameInputs {
