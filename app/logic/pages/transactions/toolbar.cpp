@@ -63,23 +63,6 @@ std::string_view download_icon_svg() {
          R"(<path d="M12 3v12"/><path d="M8 11l4 4 4-4"/><path d="M4 19h16"/></svg>)";
 }
 
-theme::StyleRecord view_mode_switch_style() {
-  theme::StyleRecord s;
-  s.align_items = theme::AlignItems::Center;
-  s.column_gap = 6;
-  s.flex_shrink = 0;
-  return s;
-}
-
-theme::StyleRecord layout_chips_style() {
-  theme::StyleRecord s;
-  s.align_items = theme::AlignItems::Center;
-  s.column_gap = 2;
-  return s;
-}
-
-theme::StyleRecord choice_chip_style(bool selected) { return components::chip_style({}, selected); }
-
 theme::StyleRecord toolbar_button_style() {
   theme::StyleRecord s = theme::ghost_pill_button_style();
   s.align_items = theme::AlignItems::Center;

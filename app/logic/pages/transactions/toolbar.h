@@ -1,6 +1,6 @@
 #pragma once
-// The three actions at the end of the transactions toolbar without a display: the layout
-// chips, the sort direction's label and flip, and the export of every matching transaction
+// The actions at the end of the transactions toolbar without a display (the layout chips are
+// the kit's): the sort direction's label and flip, and the export of every matching transaction
 // (the save dialog's proposed name, then the window's export service with the page's query
 // and sort). The toolbar row's look is shared with the holdings toolbar.
 
@@ -21,12 +21,6 @@
 #include "reactive/reactive.h"
 
 namespace vek::app::transactions {
-
-struct LayoutChip {
-  std::string_view label;
-  bool flat;
-};
-inline constexpr std::array<LayoutChip, 2> kLayoutChips = {{{"Grouped", false}, {"Flat", true}}};
 
 // "▼ Newest first", "▲ Oldest first", "▲ Smallest first", "▼ Descending" …; an unset sort
 // reads as Date descending.
@@ -59,11 +53,6 @@ inline constexpr std::string_view kSortTooltip = "Flip the sort direction";
 // A download arrow over a base line, stroked in the current colour on the 24 view box.
 std::string_view download_icon_svg();
 
-// The Layout switch's row and its chips' row.
-theme::StyleRecord view_mode_switch_style();
-theme::StyleRecord layout_chips_style();
-// A page-size or layout chip: the shared chip look, selected or not.
-theme::StyleRecord choice_chip_style(bool selected);
 // The export and sort buttons: the ghost pill, caption text; the export icon 12 square.
 theme::StyleRecord toolbar_button_style();
 theme::StyleRecord toolbar_button_text_style();

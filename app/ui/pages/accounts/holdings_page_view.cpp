@@ -132,7 +132,7 @@ QWidget* toolbar(const state::AppState& s, reactive::Signal<uint64_t> frames) {
   row->setObjectName(QStringLiteral("holdings-toolbar"));
   std::vector<c::FilterAction> actions;
   actions.push_back(
-      {[flat = s.holdings.flat_view](bool) -> QWidget* { return transactions::view_mode_switch(flat); },
+      {[flat = s.holdings.flat_view](bool) -> QWidget* { return ui::components::view_mode_switch(flat); },
        false});
   actions.push_back({[s, frames](bool) -> QWidget* { return holdings_refresh_button(s, frames); }, false});
   row->add(c::filter_bar(

@@ -5,6 +5,7 @@
 
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/pages/transactions/toolbar.h"
+#include "app/ui/kit/components/layout_switch_view.h"
 #include "app/ui/kit/components/small_views.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -71,7 +72,7 @@ ui::toolkit::View* pagination_bar(reactive::Signal<std::optional<state::Transact
     bar->add(ui::components::caption_label("Rows"));
     auto* sizes = toolkit::box(toolkit::Axis::Row, page_size_row_style);
     for (const uint64_t choice : kPageSizeChoices) {
-      sizes->add(choice_chip(
+      sizes->add(ui::components::choice_chip(
           std::to_string(choice), [page_size, choice] { return page_size.get() == choice; },
           [page_size, choice] {
             if (page_size.is_alive()) page_size.set(choice);

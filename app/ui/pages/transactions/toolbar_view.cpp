@@ -19,35 +19,6 @@ namespace toolkit = ui::toolkit;
 using app::components::EventFlow;
 }  // namespace
 
-ui::toolkit::View* choice_chip(const std::string& label, std::function<bool()> selected,
-                               std::function<void()> choose) {
-  auto* chip = new toolkit::View(toolkit::Axis::Row);
-  chip->setObjectName(QStringLiteral("transactions-choice-chip"));
-  toolkit::bind(chip, [selected = std::move(selected)] { return choice_chip_style(selected()); });
-  auto* text = new toolkit::TextLabel(toolkit::text_of(label));
-  text->setAttribute(Qt::WA_TransparentForMouseEvents);
-  chip->add(text);
-  chip->set_on_click([choose = std::move(choose)] {
-    choose();
-    return EventFlow::Stop;
-  });
-  return chip;
-}
-
-ui::toolkit::View* view_mode_switch(reactive::Signal<bool> flat) {
-  auto* row = toolkit::box(toolkit::Axis::Row, view_mode_switch_style);
-  row->setObjectName(QStringLiteral("transactions-layout-switch"));
-  row->add(ui::components::caption_label("Layout"));
-  auto* chips = toolkit::box(toolkit::Axis::Row, layout_chips_style);
-  for (const LayoutChip& c : kLayoutChips) {
-    chips->add(choice_chip(
-        std::string(c.label), [flat, value = c.flat] { return flat.get() == value; },
-        [flat, value = c.flat] { flat.set(value); }));
-  }
-  row->add(chips);
-  return row;
-}
-
 ui::toolkit::View* export_button(std::function<void()> export_action) {
   auto* button = toolkit::box(toolkit::Axis::Row, toolbar_button_style);
   button->setObjectName(QStringLiteral("transactions-export"));

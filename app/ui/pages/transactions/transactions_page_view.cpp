@@ -15,6 +15,7 @@
 #include "app/logic/pages/transactions/toolbar.h"
 #include "app/logic/window/display/account_names.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/components/layout_switch_view.h"
 #include "app/ui/kit/components/table/table_view.h"
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -76,7 +77,8 @@ QWidget* toolbar(const TransactionsPageState& page, const state::AppState& s, st
   auto* row = toolkit::box(toolkit::Axis::Row, app::components::page_toolbar_style);
   row->setObjectName(QStringLiteral("transactions-toolbar"));
   std::vector<c::FilterAction> actions;
-  actions.push_back({[flat = page.flat](bool) -> QWidget* { return view_mode_switch(flat); }, false});
+  actions.push_back(
+      {[flat = page.flat](bool) -> QWidget* { return ui::components::view_mode_switch(flat); }, false});
   actions.push_back({[action](bool) -> QWidget* { return export_button(action); }, false});
   actions.push_back({[sort = page.table_sort](bool) -> QWidget* { return sort_control(sort); }, false});
   row->add(c::filter_bar(
