@@ -10,7 +10,6 @@
 namespace vek::app::inspector {
 
 namespace {
-constexpr std::string_view kLastTabKey = "charts.inspector.last_tab";
 constexpr std::string_view kWidthKey = "charts.indicator_panel.default_width_px";
 constexpr double kDefaultWidth = 320;
 
@@ -27,25 +26,6 @@ std::optional<double> parse_number(const std::string& text) {
 }
 }  // namespace
 
-std::string_view tab_setting_text(state::InspectorTab tab) {
-  switch (tab) {
-    case state::InspectorTab::Events: return "events";
-    case state::InspectorTab::Objects: return "objects";
-    case state::InspectorTab::Indicators: break;
-  }
-  return "indicators";
-}
-
-void persist_last_tab(state::Signal<core::config::LayeredConfig> config,
-                      const std::optional<std::filesystem::path>& folder, state::InspectorTab tab) {
-  const std::string text(tab_setting_text(tab));
-  if (config.is_alive())
-    config.update([&](core::config::LayeredConfig& layers) {
-      core::config::set_dotted(layers.user, kLastTabKey, core::config::ConfigValue{text});
-    });
-  if (folder) (void)data::config::set_user_value(*folder, kLastTabKey, core::config::ConfigValue{text});
-}
-
 double default_width(const core::config::LayeredConfig& layers) {
   std::optional<double> value;
   if (const auto text = core::config::get_string(layers, kWidthKey); text.get())
@@ -54,29 +34,6 @@ double default_width(const core::config::LayeredConfig& layers) {
     if (const auto number = core::config::get_f64(layers, kWidthKey); number.get()) value = *number.get();
   if (!value || !std::isfinite(*value)) return kDefaultWidth;
   return std::clamp(*value, 240.0, 560.0);
-}
-
-void show_indicators_tab(state::Signal<state::InspectorTab> current,
-                         state::Signal<core::config::LayeredConfig> config,
-                         const std::optional<std::filesystem::path>& folder) {
-  if (!current.is_alive() || current.get_untracked() == state::InspectorTab::Indicators) return;
-  current.set(state::InspectorTab::Indicators);
-  persist_last_tab(config, folder, state::InspectorTab::Indicators);
-}
-
-void toggle_tab(state::Signal<bool> open, state::Signal<state::InspectorTab> current,
-                state::Signal<core::config::LayeredConfig> config,
-                const std::optional<std::filesystem::path>& folder, state::InspectorTab tab) {
-  const state::InspectorTab shown = current.get_untracked();
-  if (open.get_untracked() && shown == tab) {
-    open.set(false);
-    return;
-  }
-  if (shown != tab) {
-    current.set(tab);
-    persist_last_tab(config, folder, tab);
-  }
-  open.set(true);
 }
 
 components::EventFlow select_tab(state::Signal<state::InspectorTab> current, state::InspectorTab tab,

@@ -1,7 +1,6 @@
 #pragma once
-// Opening, switching and closing the chart inspector on one of its tabs, remembering the
-// last tab across runs in "charts.inspector.last_tab", and the clicks of its indicator
-// editor and tab row.
+// The chart inspector's width and the clicks of its indicator editor and tab row; opening,
+// switching and closing it on a tab are the window's (inspector_tabs.h).
 
 #include <cstddef>
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "app/logic/kit/components/handlers.h"
 
+#include "app/logic/window/charts/inspector_tabs.h"
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/signals.h"
 #include "core/chart/indicator.h"
@@ -19,28 +19,9 @@
 
 namespace vek::app::inspector {
 
-// "indicators", "events", "objects".
-std::string_view tab_setting_text(state::InspectorTab tab);
-
-// Sets the tab in the live configuration at once, then writes it to user.toml in `folder`
-// (none: this run only). A failed write keeps the live value and says nothing.
-void persist_last_tab(state::Signal<core::config::LayeredConfig> config,
-                      const std::optional<std::filesystem::path>& folder, state::InspectorTab tab);
-
-// The tab that shows closes the inspector; any other tab is switched to (and remembered)
-// and the inspector opens.
-void toggle_tab(state::Signal<bool> open, state::Signal<state::InspectorTab> current,
-                state::Signal<core::config::LayeredConfig> config,
-                const std::optional<std::filesystem::path>& folder, state::InspectorTab tab);
-
 // The inspector's width in px from "charts.indicator_panel.default_width_px": a text that
 // parses as a number, else a number; 320 when missing or not finite, else held to 240..560.
 double default_width(const core::config::LayeredConfig& layers);
-
-// Switches to the Indicators tab and remembers it; nothing when it already shows.
-void show_indicators_tab(state::Signal<state::InspectorTab> current,
-                         state::Signal<core::config::LayeredConfig> config,
-                         const std::optional<std::filesystem::path>& folder);
 
 // A tab of the inspector's row: a tab other than the current one is set and reported to
 // `changed`; the current tab does nothing.
