@@ -3,12 +3,14 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/pages/accounts/holding_history_view.h"
 #include "app/ui/pages/accounts/positions_drawer_view.h"
 #include "app/ui/pages/chart/calendar_overlay_view.h"
 #include "app/ui/pages/settings/about_view.h"
 #include "app/ui/pages/sidebar/main_sidebar_view.h"
+#include "app/ui/pages/tags/sidebar_tags_view.h"
 
 namespace vek::app::ui::startup {
 
@@ -16,7 +18,11 @@ frame::FramePages frame_pages() {
   frame::FramePages parts;
   parts.sidebar = [](const state::AppState& s, std::function<QWidget*()> tags_body) -> QWidget* {
     sidebar::SidebarInputs in;
-    in.tags_body = std::move(tags_body);
+    in.tags_body = tags_body ? std::move(tags_body) : [s]() -> QWidget* {
+      const auto* ui = app::ui_context::current();
+      return app::tags::sidebar_tag_list(
+          app::tags::make_sidebar_tags_context(s, ui ? ui->scheduler : nullptr));
+    };
     return sidebar::main_sidebar(s, std::move(in));
   };
   parts.positions_drawer = [](QWidget* window, const state::AppState& s) {

@@ -370,13 +370,9 @@ toolkit::View* tags_section(const Context& c, const std::function<QWidget*()>& t
   const auto flag = c.s.prefs.sidebar_tags_expanded;
   group->add(components::sidebar_section(
       section_header(c, "Tags", flag, state::View::Tags, [c] { logic::open_tags_page(c); })));
-  group->add(collapsible_body(flag, [c, tags_body]() -> QWidget* {
+  group->add(collapsible_body(flag, [tags_body]() -> QWidget* {
     if (tags_body) return tags_body();
-    std::shared_ptr<animation::Scheduler> scheduler = c.scheduler;
-    if (!scheduler) {
-      if (const auto* ctx = ui_context::current()) scheduler = ctx->scheduler;
-    }
-    return app::tags::sidebar_tag_list(app::tags::make_sidebar_tags_context(c.s, std::move(scheduler)));
+    return new toolkit::View;
   }));
   return group;
 }

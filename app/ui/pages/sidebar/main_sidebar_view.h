@@ -15,7 +15,8 @@ namespace vek::app::ui::sidebar {
 using app::sidebar::Context;
 
 struct SidebarInputs {
-  // The Tags section's rows while it is expanded; the pinned-tag hint while none is given.
+  // The Tags section's rows while it is expanded (start-up gives the tags page's list); an
+  // empty body while none is given.
   std::function<QWidget*()> tags_body;
   std::shared_ptr<animation::Scheduler> scheduler;  // none: the UI context's
   std::shared_ptr<app::platform::Opener> opener;    // none: "Guides" opens nothing
