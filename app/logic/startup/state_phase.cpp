@@ -8,6 +8,7 @@
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/toast/notifications.h"
 #include "app/logic/pages/palette/page_actions.h"
+#include "app/logic/pages/settings/about.h"
 #include "app/logic/services/agent_bridge/agent_bridge.h"
 #include "app/logic/services/background/market_data.h"
 #include "app/logic/services/launchers/job_launchers.h"
@@ -100,6 +101,7 @@ void start_background_and_state(StartupContext& ctx, const Platform& p) {
   data.brokerage_linking_configured = ctx.brokerage_credentials;
   w.in_scope([&] { w.state = state::AppState::create(std::move(data)); });
   palette::install_page_actions(*w.state);
+  settings::install_update_check(*w.state);
   w.state->shared->benchmark_cell = bg.benchmark_ticker;
   w.state->shared->market_net = std::make_shared<const data::net::NetEnvironment>(net_environment(p));
 }
@@ -108,6 +110,7 @@ void build_empty_state(StartupContext& ctx, const Platform&) {
   WindowWiring& w = wiring(ctx);
   w.in_scope([&] { w.state = state::AppState::create_empty(); });
   palette::install_page_actions(*w.state);
+  settings::install_update_check(*w.state);
 }
 
 void runtime_and_keymap(StartupContext& ctx, const Platform&) {

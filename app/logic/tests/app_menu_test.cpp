@@ -9,6 +9,7 @@
 
 #include "app/logic/pages/palette/catalog.h"
 #include "app/logic/pages/palette/page_actions.h"
+#include "app/logic/pages/settings/about.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/frame/app_menu.h"
@@ -166,6 +167,7 @@ struct AmWorld {
     scope = reactive::Scope::root().child();
     scope.run([&] { s = state::AppState::create_empty(); });
     palette::install_page_actions(s);
+    settings::install_update_check(s);
     (void)app::testing::drain_toasts();
   }
   ~AmWorld() { scope.dispose(); }

@@ -24,6 +24,7 @@
 #include "app/logic/kit/toast/stack.h"
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/pages/palette/page_actions.h"
+#include "app/logic/pages/settings/about.h"
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/startup/quit_signals.h"
 #include "app/logic/startup/test_hooks.h"
@@ -242,6 +243,7 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
     own = std::make_unique<main::WindowWiring>();
     own->state = own->in_scope([] { return state::AppState::create_empty(); });
     app::palette::install_page_actions(*own->state);
+    app::settings::install_update_check(*own->state);
     wiring = own.get();
   }
   auto scheduler = std::make_shared<animation::QtScheduler>();

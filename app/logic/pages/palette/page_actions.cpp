@@ -12,7 +12,6 @@
 #include "app/logic/pages/import_review/commit_bar.h"
 #include "app/logic/pages/palette/catalog.h"
 #include "app/logic/pages/palette/dispatch.h"
-#include "app/logic/pages/settings/about.h"
 #include "app/logic/pages/tags/member_picker/results.h"
 #include "app/logic/window/catalog/surface_lists.h"
 #include "app/logic/window/customize/helpers.h"
@@ -140,13 +139,6 @@ void install_page_actions(const state::AppState& s) {
   pages.run_palette_entry = std::make_shared<
       const std::function<void(const state::AppState&, std::string_view, const state::PageActionContext&)>>(
       &run_palette_entry);
-  pages.start_update_check =
-      std::make_shared<const std::function<void(const state::AppState&)>>([](const state::AppState& app) {
-        settings::start_update_check(settings::run_about_inputs(app.status, app.flows,
-                                                                app.update_check_request,
-                                                                app.update_install_request)
-                                         .card);
-      });
 }
 
 }  // namespace vek::app::palette

@@ -9,6 +9,7 @@
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/display/update_status.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/network_state.h"
 #include "data/net/environment.h"
 
@@ -236,6 +237,15 @@ theme::StyleRecord about_value_row_style() {
   s.flex_wrap = theme::FlexWrap::Wrap;
   s.row_gap = 4;
   return s;
+}
+
+void install_update_check(const state::AppState& s) {
+  s.shared->callbacks.pages.start_update_check =
+      std::make_shared<const std::function<void(const state::AppState&)>>([](const state::AppState& app) {
+        start_update_check(
+            run_about_inputs(app.status, app.flows, app.update_check_request, app.update_install_request)
+                .card);
+      });
 }
 
 }  // namespace vek::app::settings

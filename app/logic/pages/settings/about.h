@@ -21,6 +21,10 @@
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
+
 namespace vek::app::settings {
 
 using state::ReleaseDetails;
@@ -74,6 +78,9 @@ enum class UpdateClick : uint8_t { Nothing, Relaunch, Install, Check, Offline };
 UpdateClick update_click_kind(const UpdateCardValues& v);
 // The click: reads the signals again untracked and relaunches, installs or starts a check.
 void update_button_click(const UpdateCardInputs& in);
+// Puts the check in the window's page actions, for the menu and the update banner.
+void install_update_check(const state::AppState& s);
+
 // A check, from the card or the menu: nothing while one runs; offline, only "You appear to
 // be offline."; else the notice cleared and the checking flag set, then the check trigger.
 void start_update_check(const UpdateCardInputs& in);
