@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/charts/toggle_chips.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/performance/chart_card.h"
 #include "app/logic/pages/performance/controls.h"
@@ -275,12 +276,14 @@ TEST(PerformancePageControls, ChipClicks) {
     EXPECT_EQ(selection.get_untracked(), (std::vector<std::string>{"c", "a"}));
 
     auto events = reactive::create_signal(false);
-    toggle_events(events);
+    app::charts::toggle_events(events);
     EXPECT_TRUE(events.get_untracked());
 
-    EXPECT_EQ(chip_style(false, true).color, theme::color(theme::ThemeToken::TextTertiary));
-    EXPECT_EQ(chip_style(true, true).background, theme::color(theme::ThemeToken::BgGain));
-    EXPECT_EQ(chip_style(true, false).color, theme::color(theme::ThemeToken::TextSecondary));
+    EXPECT_EQ(app::charts::toggle_chip_style(false, true).color,
+              theme::color(theme::ThemeToken::TextTertiary));
+    EXPECT_EQ(app::charts::toggle_chip_style(true, true).background, theme::color(theme::ThemeToken::BgGain));
+    EXPECT_EQ(app::charts::toggle_chip_style(true, false).color,
+              theme::color(theme::ThemeToken::TextSecondary));
   });
   scope.dispose();
 }

@@ -54,37 +54,10 @@ void toggle_compare(bool available, reactive::Signal<bool> compare,
   });
 }
 
-void toggle_events(reactive::Signal<bool> shown) { shown.set(!shown.get_untracked()); }
-
 ModeOptionState chart_mode_option_state(size_t mode, size_t index, bool benchmark_shown,
                                         bool amounts_hidden) {
   return {mode == index, index == 0 && (benchmark_shown || amounts_hidden)};
 }
-
-StyleRecord chip_style(bool enabled, bool on) {
-  const theme::Theme t = theme::current();
-  StyleRecord s;
-  s.font_size = theme::scaled_size(t, t.fonts.size_caption);
-  s.font_weight = t.fonts.weight_emphasis;
-  s.set_padding(10, 4);
-  s.set_border(1, theme::color(t, ThemeToken::BorderSubtle));
-  s.radius = 4;
-  s.flex_shrink = 0;
-  s.cursor = enabled ? theme::Cursor::Pointer : theme::Cursor::Default;
-  if (!enabled) {
-    s.background = theme::color(t, ThemeToken::BgSurface);
-    s.color = theme::color(t, ThemeToken::TextTertiary);
-  } else if (on) {
-    s.background = theme::color(t, ThemeToken::BgGain);
-    s.color = theme::color(t, ThemeToken::TextPositive);
-  } else {
-    s.background = theme::color(t, ThemeToken::BgSurface);
-    s.color = theme::color(t, ThemeToken::TextSecondary);
-  }
-  return s;
-}
-
-StyleRecord events_chip_style(bool on) { return chip_style(true, on); }
 
 StyleRecord picker_row_style() {
   StyleRecord s;

@@ -45,12 +45,11 @@ struct PickerPlacement {
 
 // The chips' clicks. Benchmark: refused while unavailable; turning it on switches to
 // Return. Compare: refused while unavailable; turning it on with nothing selected selects
-// every account in list order. Events: always flips.
+// every account in list order.
 void toggle_benchmark(bool available, reactive::Signal<bool> shown, reactive::Signal<size_t> mode);
 void toggle_compare(bool available, reactive::Signal<bool> compare,
                     reactive::Signal<std::vector<std::string>> selection,
                     std::span<const std::pair<std::string, std::string>> accounts);
-void toggle_events(reactive::Signal<bool> shown);
 
 // One option of the Value / Return switch: selected when the mode is its index; "Value"
 // (0) disabled while the benchmark shows or amounts are hidden.
@@ -65,12 +64,7 @@ ModeOptionState chart_mode_option_state(size_t mode, size_t index, bool benchmar
 
 using theme::StyleRecord;
 
-// Caption size times the scale, emphasis weight, padding 10 / 4, 1 px BorderSubtle,
-// radius 4: disabled TextTertiary on BgSurface with the default cursor; on TextPositive on
-// BgGain; off TextSecondary on BgSurface.
-StyleRecord chip_style(bool enabled, bool on);
-// The Events chip: the same, always enabled.
-StyleRecord events_chip_style(bool on);
+// The chips' look and the Events chip's flip are the kit's (kit/charts/toggle_chips.h).
 // The picker's row: centred, gaps 6.
 StyleRecord picker_row_style();
 // The button's summary (caption, TextPrimary) and caret (TextTertiary, 8 to its left).

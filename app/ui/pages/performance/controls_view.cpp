@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPointer>
 
+#include "app/logic/kit/charts/toggle_chips.h"
 #include "app/logic/kit/components/popovers.h"
 #include "app/logic/kit/components/styles.h"
 #include "app/logic/kit/components/tabs.h"
@@ -10,6 +11,7 @@
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/performance/chart_card.h"
+#include "app/ui/kit/charts/toggle_chip_view.h"
 #include "app/ui/kit/components/option_popovers.h"
 #include "app/ui/kit/components/segmented_control.h"
 #include "app/ui/kit/components/small_views.h"
@@ -60,23 +62,6 @@ class MoveWatch final : public QObject {
   bool watching_ = false;
 };
 
-toolkit::View* chip(std::string_view text, std::function<app::theme::StyleRecord()> style,
-                    std::function<void()> click) {
-  auto* label = toolkit::label(text, std::move(style));
-  label->set_on_click([click = std::move(click)] {
-    click();
-    return toolkit::EventFlow::Stop;
-  });
-  return label;
-}
-
-toolkit::View* slot_row() {
-  auto* slot = new toolkit::View(toolkit::Axis::Row);
-  app::theme::StyleRecord s;
-  s.flex_shrink = 0;
-  slot->set_layer(0, s);
-  return slot;
-}
 }  // namespace
 
 toolkit::View* account_scope_picker(const logic::AccountLists& lists,
@@ -138,13 +123,13 @@ toolkit::View* account_picker_host(const logic::PerformancePageState& page,
 }
 
 toolkit::View* benchmark_chip_host(const logic::PerformancePageState& page, const logic::PageLayout& layout) {
-  auto* slot = slot_row();
+  auto* slot = ui::charts::toggle_chip_slot();
   toolkit::dyn_child(slot, [page, available = layout.benchmark_available]() -> QWidget* {
     const bool on = page.benchmark_shown.get();
     const bool enabled = available.get();
     return reactive::untrack([&] {
-      auto* c = chip(
-          "Benchmark", [enabled, on] { return logic::chip_style(enabled, on); },
+      auto* c = ui::charts::toggle_chip(
+          "Benchmark", [enabled, on] { return app::charts::toggle_chip_style(enabled, on); },
           [page, enabled] { logic::toggle_benchmark(enabled, page.benchmark_shown, page.chart_mode); });
       c->setObjectName(QStringLiteral("performance-benchmark-chip"));
       return c;
@@ -154,13 +139,13 @@ toolkit::View* benchmark_chip_host(const logic::PerformancePageState& page, cons
 }
 
 toolkit::View* compare_chip_host(const logic::PerformancePageState& page, const logic::PageLayout& layout) {
-  auto* slot = slot_row();
+  auto* slot = ui::charts::toggle_chip_slot();
   toolkit::dyn_child(slot, [page, available = layout.compare_available]() -> QWidget* {
     const bool on = page.compare.get();
     const bool enabled = available.get();
     return reactive::untrack([&] {
-      auto* c = chip(
-          "Compare", [enabled, on] { return logic::chip_style(enabled, on); },
+      auto* c = ui::charts::toggle_chip(
+          "Compare", [enabled, on] { return app::charts::toggle_chip_style(enabled, on); },
           [page, enabled] {
             const auto accounts = page.snapshot.with_untracked(
                 [](const state::PortfolioSnapshot& s) { return s.series_accounts; });
@@ -173,22 +158,8 @@ toolkit::View* compare_chip_host(const logic::PerformancePageState& page, const 
   return slot;
 }
 
-toolkit::View* events_toggle_chip(reactive::Signal<bool> shown, const QString& name) {
-  auto* slot = slot_row();
-  toolkit::dyn_child(slot, [shown, name]() -> QWidget* {
-    const bool on = shown.get();
-    return reactive::untrack([&] {
-      auto* c = chip(
-          "Events", [on] { return logic::events_chip_style(on); }, [shown] { logic::toggle_events(shown); });
-      c->setObjectName(name);
-      return c;
-    });
-  });
-  return slot;
-}
-
 toolkit::View* events_chip_host(const logic::PerformancePageState& page) {
-  return events_toggle_chip(page.events_shown, QStringLiteral("performance-events-chip"));
+  return ui::charts::events_toggle_chip(page.events_shown, QStringLiteral("performance-events-chip"));
 }
 
 toolkit::View* chart_mode_switch(reactive::Signal<size_t> mode, reactive::Signal<bool> benchmark_shown) {

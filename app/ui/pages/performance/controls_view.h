@@ -24,9 +24,6 @@ toolkit::View* account_picker_host(const logic::PerformancePageState& page,
 toolkit::View* benchmark_chip_host(const logic::PerformancePageState& page, const logic::PageLayout& layout);
 toolkit::View* compare_chip_host(const logic::PerformancePageState& page, const logic::PageLayout& layout);
 toolkit::View* events_chip_host(const logic::PerformancePageState& page);
-// The Events chip over any on/off flag, rebuilt on the flag; a click flips it. The chip
-// carries the object name.
-toolkit::View* events_toggle_chip(reactive::Signal<bool> shown, const QString& name);
 
 // "Value" and "Return", each option rebuilt on its (selected, disabled) pair; "Value" is
 // refused while the window hides amounts.

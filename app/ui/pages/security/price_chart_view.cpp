@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "app/ui/kit/charts/chart_area_view.h"
+#include "app/ui/kit/charts/toggle_chip_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/pages/performance/controls_view.h"
 #include "app/ui/pages/security/style_views.h"
 
 namespace vek::app::security {
@@ -43,9 +43,8 @@ ui::toolkit::View* price_chart_header(reactive::Signal<bool> held, reactive::Sig
   auto* events = new View(Axis::Row);
   ui::toolkit::dyn_child(events, [held, trade_markers]() -> QWidget* {
     if (!held.get()) return nullptr;
-    return reactive::untrack([&] {
-      return ui::performance::events_toggle_chip(trade_markers, QStringLiteral("price-chart-events"));
-    });
+    return reactive::untrack(
+        [&] { return ui::charts::events_toggle_chip(trade_markers, QStringLiteral("price-chart-events")); });
   });
   row->add(events);
   View* chips = ui::toolkit::box(Axis::Row, [] {
