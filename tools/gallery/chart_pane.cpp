@@ -14,7 +14,7 @@
 #include "app/logic/pages/chart/page_state.h"
 #include "app/logic/pages/chart/pane_footer.h"
 #include "app/logic/pages/chart/pane_menu.h"
-#include "app/logic/pages/chart/workspace_menu.h"
+#include "app/logic/window/charts/workspace_menu.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/charts/chart_widget.h"
 #include "app/ui/kit/toolkit/bindings.h"

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/pages/chart/workspace_menu.h"
 #include "app/logic/pages/sidebar/footer.h"
 #include "app/logic/pages/sidebar/main_sidebar.h"
 #include "app/logic/pages/sidebar/navigation.h"
 #include "app/logic/pages/sidebar/pins.h"
 #include "app/logic/pages/sidebar/workspace_ops.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/charts/workspace_menu.h"
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/tags/tag_state.h"

@@ -1,7 +1,7 @@
 #include "app/logic/pages/settings/charts.h"
 
-#include "app/logic/pages/chart/workspace.h"
 #include "app/logic/pages/settings/draft.h"
+#include "app/logic/window/charts/workspace_list.h"
 #include "core/config/readers.h"
 
 namespace vek::app::settings {

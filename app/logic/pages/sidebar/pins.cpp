@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/logic/kit/state/menu_entries.h"
-#include "app/logic/pages/chart/workspace.h"
+#include "app/logic/window/charts/workspace_list.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/tags/tag_state.h"
 #include "core/unicode.h"

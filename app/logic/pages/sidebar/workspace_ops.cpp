@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "app/logic/kit/state/menu_entries.h"
-#include "app/logic/pages/chart/workspace.h"
-#include "app/logic/pages/chart/workspace_menu.h"
 #include "app/logic/pages/sidebar/pins.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/charts/workspace_list.h"
+#include "app/logic/window/charts/workspace_menu.h"
 #include "app/logic/window/state/app_state.h"
 
 namespace vek::app::sidebar {

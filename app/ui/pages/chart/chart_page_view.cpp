@@ -21,7 +21,7 @@
 #include "app/logic/pages/chart/shell/page_root.h"
 #include "app/logic/pages/chart/shell/rails.h"
 #include "app/logic/pages/chart/workspace.h"
-#include "app/logic/pages/chart/workspace_menu.h"
+#include "app/logic/window/charts/workspace_menu.h"
 #include "app/logic/window/frame/context_menu.h"
 #include "app/logic/window/frame/key_handler.h"
 #include "app/logic/window/state/app_state.h"

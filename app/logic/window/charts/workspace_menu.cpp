@@ -1,4 +1,4 @@
-#include "app/logic/pages/chart/workspace_menu.h"
+#include "app/logic/window/charts/workspace_menu.h"
 
 #include <algorithm>
 #include <unordered_map>
