@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/accounts/account_form.h"
 #include "app/logic/pages/accounts/tracking_dialog.h"
+#include "app/logic/window/accounts/account_form.h"
 #include "core/records.h"
 #include "reactive/reactive.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/logic/flows/brokerage/bookkeeping.h"
-#include "app/logic/pages/accounts/account_list.h"
 #include "app/logic/tests/write_jobs_fixture.h"
+#include "app/logic/window/accounts/account_list.h"
 #include "app/logic/window/display/display_text.h"
 
 namespace vek::app::snaptrade_flow {

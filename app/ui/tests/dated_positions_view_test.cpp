@@ -14,8 +14,8 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
-#include "app/logic/pages/accounts/account_list.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/accounts/account_list.h"
 #include "app/logic/window/display/account_names.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"

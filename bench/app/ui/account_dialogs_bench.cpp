@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/pages/accounts/account_form.h"
+#include "app/logic/window/accounts/account_form.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/accounts/account_dialogs_view.h"

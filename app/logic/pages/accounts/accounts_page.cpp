@@ -6,7 +6,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/accounts/account_list.h"
+#include "app/logic/window/accounts/account_list.h"
 
 namespace vek::app::accounts {
 

@@ -13,7 +13,7 @@
 
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/accounts/account_list.h"
+#include "app/logic/window/accounts/account_list.h"
 #include "app/logic/window/accounts/linking.h"
 #include "app/logic/window/state/flow_state.h"
 #include "app/logic/window/state/navigation_state.h"

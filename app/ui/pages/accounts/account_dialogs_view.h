@@ -5,8 +5,8 @@
 
 #include <QWidget>
 
-#include "app/logic/pages/accounts/account_form.h"
 #include "app/logic/pages/accounts/tracking_dialog.h"
+#include "app/logic/window/accounts/account_form.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 

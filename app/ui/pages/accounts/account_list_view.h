@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "app/logic/pages/accounts/account_list.h"
 #include "app/logic/pages/accounts/accounts_page.h"
+#include "app/logic/window/accounts/account_list.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 

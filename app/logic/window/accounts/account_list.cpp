@@ -1,4 +1,4 @@
-#include "app/logic/pages/accounts/account_list.h"
+#include "app/logic/window/accounts/account_list.h"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/logic/pages/accounts/account_form.h"
+#include "app/logic/window/accounts/account_form.h"
 
 #include <algorithm>
 #include <utility>
