@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/notes/editor_logic.h"
+#include "app/logic/kit/notes/note_text.h"
 
 namespace vek::app::notes {
 namespace note_text_helpers_test {

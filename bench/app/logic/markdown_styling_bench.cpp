@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/notes/markdown_spans.h"
+#include "app/logic/kit/notes/markdown_spans.h"
 #include "app/logic/pages/notes/markdown_styling.h"
 
 namespace {

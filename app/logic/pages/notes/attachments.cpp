@@ -8,9 +8,9 @@
 #include <system_error>
 #include <utility>
 
+#include "app/logic/kit/notes/note_text.h"
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/kit/platform/opener.h"
-#include "app/logic/pages/notes/editor_logic.h"
 #include "app/logic/services/workers/window_threads.h"
 #include "core/unicode.h"
 #include "data/attachments.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/logic/pages/notes/markdown_spans.h"
+#include "app/logic/kit/notes/markdown_spans.h"
 
 namespace vek::app::notes {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/logic/pages/notes/markdown_spans.h"
+#include "app/logic/kit/notes/markdown_spans.h"
 
 namespace vek::app::notes {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/logic/kit/components/code_text_attrs.h"
-#include "app/logic/pages/notes/markdown_spans.h"
+#include "app/logic/kit/notes/markdown_spans.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::notes {

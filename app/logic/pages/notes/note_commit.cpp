@@ -3,8 +3,8 @@
 #include <span>
 #include <utility>
 
+#include "app/logic/kit/notes/note_text.h"
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/pages/notes/editor_logic.h"
 #include "app/logic/pages/notes/note_dates.h"
 #include "core/note_file.h"
 #include "core/records.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "app/logic/kit/charts/event_pins.h"
-#include "app/logic/pages/notes/editor_logic.h"
+#include "app/logic/kit/notes/note_text.h"
 #include "app/logic/pages/security/research/ownership.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/view_switch.h"

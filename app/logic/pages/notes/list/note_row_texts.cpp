@@ -1,7 +1,7 @@
 #include "app/logic/pages/notes/list/note_row_texts.h"
 
 #include "app/logic/kit/charts/event_pins.h"
-#include "app/logic/pages/notes/editor_logic.h"
+#include "app/logic/kit/notes/note_text.h"
 #include "app/logic/pages/notes/reading_view.h"
 
 namespace vek::app::notes {

@@ -1,10 +1,10 @@
-#include "app/logic/pages/notes/editor_logic.h"
+#include "app/logic/kit/notes/note_text.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "app/logic/pages/notes/markdown_spans.h"
+#include "app/logic/kit/notes/markdown_spans.h"
 #include "core/unicode.h"
 
 namespace vek::app::notes {

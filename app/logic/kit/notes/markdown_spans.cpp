@@ -1,4 +1,4 @@
-#include "app/logic/pages/notes/markdown_spans.h"
+#include "app/logic/kit/notes/markdown_spans.h"
 
 #include <algorithm>
 #include <array>
