@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/pages/peers/comparison.h"
+#include "app/logic/window/peers/comparison.h"
 #include "app/ui/kit/components/scatter_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/pages/peers/peers_view.h"
+#include "app/ui/window/peers/peers_view.h"
 #include "bench/support/portfolio.h"
 #include "core/unicode.h"
 #include "tools/gallery/sheet.h"

@@ -15,8 +15,8 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/pages/peers/peer_editor.h"
 #include "app/logic/pages/tags/modules/comparables.h"
+#include "app/logic/window/peers/peer_editor.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/turns.h"

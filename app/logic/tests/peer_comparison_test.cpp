@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/pages/peers/comp_table.h"
-#include "app/logic/pages/peers/comparison.h"
-#include "app/logic/pages/peers/peer_editor.h"
 #include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/peers/comp_table.h"
+#include "app/logic/window/peers/comparison.h"
+#include "app/logic/window/peers/peer_editor.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/fundamentals/fundamentals.h"
 

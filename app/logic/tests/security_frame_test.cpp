@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/logic/kit/components/popovers.h"
-#include "app/logic/pages/peers/peer_set.h"
 #include "app/logic/pages/security/page_frame.h"
 #include "app/logic/pages/security/research_bar.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/modules/module_grid.h"
+#include "app/logic/window/peers/peer_set.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/default_prefs.h"
 #include "app/logic/window/state/view_switch.h"

@@ -19,10 +19,10 @@
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/pages/peers/peers_view.h"
 #include "app/ui/pages/security/research/valuation_history_view.h"
 #include "app/ui/pages/security/valuation_module_view.h"
 #include "app/ui/tests/widget_suite.h"
+#include "app/ui/window/peers/peers_view.h"
 
 namespace vek::app::security::valuation {
 namespace {

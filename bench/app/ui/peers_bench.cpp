@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/peers/comparison.h"
-#include "app/ui/pages/peers/peers_view.h"
+#include "app/logic/window/peers/comparison.h"
 #include "app/ui/tests/offscreen_app.h"
+#include "app/ui/window/peers/peers_view.h"
 #include "core/fundamentals/fundamentals.h"
 #include "reactive/reactive.h"
 

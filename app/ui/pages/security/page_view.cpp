@@ -22,7 +22,6 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/width_watch.h"
-#include "app/ui/pages/peers/peers_view.h"
 #include "app/ui/pages/security/compact_header_view.h"
 #include "app/ui/pages/security/header_stats_view.h"
 #include "app/ui/pages/security/key_stats_view.h"
@@ -35,6 +34,7 @@
 #include "app/ui/pages/security/research_bar_view.h"
 #include "app/ui/pages/security/valuation_module_view.h"
 #include "app/ui/window/modules/module_stack_view.h"
+#include "app/ui/window/peers/peers_view.h"
 #include "app/ui/window/security/shared_views_view.h"
 #include "core/unicode.h"
 

@@ -7,8 +7,8 @@
 
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/components/popovers.h"
-#include "app/logic/pages/peers/peer_set.h"
 #include "app/logic/pages/security/header_stats.h"
+#include "app/logic/window/peers/peer_set.h"
 #include "app/ui/kit/components/select.h"
 #include "app/ui/kit/components/small_views.h"
 #include "app/ui/kit/components/tooltips.h"

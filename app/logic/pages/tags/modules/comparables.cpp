@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/logic/pages/peers/comparison.h"
+#include "app/logic/window/peers/comparison.h"
 #include "core/unicode.h"
 
 namespace vek::app::tags {

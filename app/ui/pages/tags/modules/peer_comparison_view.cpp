@@ -7,15 +7,15 @@
 
 #include "app/logic/kit/theme/layout_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/peers/comparison.h"
-#include "app/logic/pages/peers/peer_editor.h"
-#include "app/logic/pages/peers/peer_styles.h"
+#include "app/logic/window/peers/comparison.h"
+#include "app/logic/window/peers/peer_editor.h"
+#include "app/logic/window/peers/peer_styles.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/mini_table_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/width_watch.h"
-#include "app/ui/pages/peers/peers_view.h"
+#include "app/ui/window/peers/peers_view.h"
 #include "app/ui/window/security/shared_views_view.h"
 
 namespace vek::app::tags {

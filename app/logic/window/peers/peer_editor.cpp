@@ -1,4 +1,4 @@
-#include "app/logic/pages/peers/peer_editor.h"
+#include "app/logic/window/peers/peer_editor.h"
 
 #include <algorithm>
 #include <cmath>

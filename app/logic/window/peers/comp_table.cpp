@@ -1,4 +1,4 @@
-#include "app/logic/pages/peers/comp_table.h"
+#include "app/logic/window/peers/comp_table.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/logic/pages/peers/peer_set.h"
+#include "app/logic/window/peers/peer_set.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "app/logic/pages/peers/peer_styles.h"
+#include "app/logic/window/peers/peer_styles.h"
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/peers/comp_table.h"
-#include "app/logic/pages/peers/comparison.h"
-#include "app/logic/pages/peers/peer_editor.h"
+#include "app/logic/window/peers/comp_table.h"
+#include "app/logic/window/peers/comparison.h"
+#include "app/logic/window/peers/peer_editor.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 

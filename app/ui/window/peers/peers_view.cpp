@@ -1,4 +1,4 @@
-#include "app/ui/pages/peers/peers_view.h"
+#include "app/ui/window/peers/peers_view.h"
 
 #include <memory>
 #include <utility>
@@ -7,8 +7,8 @@
 #include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/layout_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/peers/peer_set.h"
-#include "app/logic/pages/peers/peer_styles.h"
+#include "app/logic/window/peers/peer_set.h"
+#include "app/logic/window/peers/peer_styles.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/mini_table_view.h"
 #include "app/ui/kit/components/scatter_view.h"

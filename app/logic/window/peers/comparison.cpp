@@ -1,4 +1,4 @@
-#include "app/logic/pages/peers/comparison.h"
+#include "app/logic/window/peers/comparison.h"
 
 #include <algorithm>
 #include <memory>
