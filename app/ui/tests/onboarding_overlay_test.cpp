@@ -10,10 +10,10 @@
 
 #include "app/logic/tests/startup_fakes.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/pages/first_launch/entrance_reveal.h"
 #include "app/ui/pages/first_launch/setup_screen_view.h"
 #include "app/ui/pages/onboarding/overlay_view.h"
 #include "app/ui/tests/widget_suite.h"
+#include "app/ui/window/frame/entrance_reveal.h"
 #include "core/keymap/builtin.h"
 
 namespace vek::app::ui {

@@ -23,9 +23,9 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/first_launch/entrance_reveal.h"
 #include "app/ui/pages/overview_grid/grid_view.h"
 #include "app/ui/window/customize/helpers_view.h"
+#include "app/ui/window/frame/entrance_reveal.h"
 
 namespace vek::app::ui::overview_grid {
 

@@ -25,12 +25,12 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/first_launch/entrance_reveal.h"
 #include "app/ui/pages/overview_grid/gallery_view.h"
 #include "app/ui/pages/overview_grid/grid_view.h"
 #include "app/ui/pages/overview_grid/header_view.h"
 #include "app/ui/pages/overview_grid/options_view.h"
 #include "app/ui/window/frame/banners_view.h"
+#include "app/ui/window/frame/entrance_reveal.h"
 
 namespace vek::app::ui::overview_grid {
 

@@ -1,4 +1,4 @@
-#include "app/ui/pages/first_launch/entrance_reveal.h"
+#include "app/ui/window/frame/entrance_reveal.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
