@@ -14,8 +14,8 @@
 #include "app/logic/pages/chart/objects.h"
 #include "app/logic/pages/chart/pane_notes.h"
 #include "app/logic/pages/chart/resolver.h"
-#include "app/logic/pages/chart/view_actions.h"
 #include "app/logic/pages/symbol_picker/symbol_picker.h"
+#include "app/logic/window/catalog/key_stats.h"
 
 namespace vek::app {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/pages/chart/view_actions.h"
 #include "app/logic/window/catalog/catalog.h"
+#include "app/logic/window/catalog/key_stats.h"
 #include "app/logic/window/customize/helpers.h"
 #include "core/fundamentals/fundamentals.h"
 #include "core/fundamentals/multiples.h"

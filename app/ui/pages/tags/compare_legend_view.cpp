@@ -1,8 +1,8 @@
 #include "app/ui/pages/tags/compare_legend_view.h"
 
+#include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/security/drawer_sections.h"
 #include "app/ui/kit/components/segmented_control.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"

@@ -1,4 +1,4 @@
-#include "app/logic/pages/chart/view_actions.h"
+#include "app/logic/window/catalog/key_stats.h"
 
 #include <algorithm>
 
