@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/pages/chart/chart_adds.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/charts/chart_adds.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 

@@ -6,10 +6,10 @@
 
 #include "app/logic/kit/clipboard/copy_feedback.h"
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/pages/chart/inspector.h"
 #include "app/logic/pages/overview_grid/layout.h"
 #include "app/logic/pages/palette/page_actions.h"
 #include "app/logic/window/catalog/surface_lists.h"
+#include "app/logic/window/charts/inspector_tabs.h"
 #include "app/logic/window/frame/command_bar.h"
 #include "app/logic/window/frame/key_handler.h"
 #include "app/logic/window/state/app_state.h"

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/pages/chart/inspector.h"
 #include "app/logic/pages/import_review/commit_bar.h"
 #include "app/logic/pages/palette/catalog.h"
 #include "app/logic/pages/palette/dispatch.h"
 #include "app/logic/pages/tags/member_picker/results.h"
 #include "app/logic/window/catalog/surface_lists.h"
+#include "app/logic/window/charts/inspector_tabs.h"
 #include "app/logic/window/charts/workspace_list.h"
 #include "app/logic/window/customize/helpers.h"
 #include "app/logic/window/frame/key_handler.h"

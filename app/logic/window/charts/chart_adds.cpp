@@ -1,4 +1,4 @@
-#include "app/logic/pages/chart/chart_adds.h"
+#include "app/logic/window/charts/chart_adds.h"
 
 #include <algorithm>
 #include <chrono>
