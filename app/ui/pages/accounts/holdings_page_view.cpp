@@ -22,11 +22,11 @@
 #include "app/logic/pages/accounts/holdings_sort.h"
 #include "app/logic/pages/accounts/holdings_table.h"
 #include "app/logic/pages/accounts/holdings_view.h"
-#include "app/logic/pages/transactions/toolbar.h"
 #include "app/logic/window/accounts/account_list.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/empty_state.h"
 #include "app/ui/kit/components/filter_bar.h"
+#include "app/ui/kit/components/layout_switch_view.h"
 #include "app/ui/kit/components/table/table_view.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -34,7 +34,6 @@
 #include "app/ui/pages/accounts/holdings_cells_view.h"
 #include "app/ui/pages/accounts/holdings_filters_view.h"
 #include "app/ui/pages/accounts/saved_views_view.h"
-#include "app/ui/pages/transactions/toolbar_view.h"
 
 namespace vek::app::accounts {
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/logic/pages/transactions/page_state.h"
-#include "app/ui/kit/components/layout_switch_view.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::transactions {
