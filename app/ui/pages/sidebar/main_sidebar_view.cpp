@@ -35,7 +35,6 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/tooltip.h"
-#include "app/ui/pages/tags/sidebar_tags_view.h"
 #include "app/ui/window/frame/entrance_reveal.h"
 #include "core/unicode.h"
 #include "data/clock.h"
