@@ -279,7 +279,9 @@ toolkit::View* collapsed_panel(const StatusAreaInputs& in, const EntriesSource& 
 
 }  // namespace
 
-toolkit::View* activity_panel(const StatusAreaInputs& in) { return collapsed_panel(in, {}); }
+toolkit::View* activity_panel(const StatusAreaInputs& in, const EntriesSource& entries) {
+  return collapsed_panel(in, entries);
+}
 
 toolkit::View* activity_panel_expanded(const StatusAreaInputs& in) {
   auto* area = box(toolkit::Axis::Column, status::status_area_style);
@@ -312,7 +314,7 @@ toolkit::View* status_bar(std::function<StatusAreaInputs()> inputs, EntriesSourc
         if (open && entries) in.entries = entries();
         return reactive::untrack([&] {
           const QString focused = take_focus_from_build(guard, *pending);
-          QWidget* built = open ? activity_panel_expanded(in) : collapsed_panel(in, entries);
+          QWidget* built = open ? activity_panel_expanded(in) : activity_panel(in, entries);
           give_focus_to_build(guard, built, focused, pending);
           return built;
         });

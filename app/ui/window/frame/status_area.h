@@ -47,11 +47,13 @@ struct StatusAreaInputs {
   std::function<void()> open_review;
 };
 
-toolkit::View* activity_panel(const StatusAreaInputs& in);
-toolkit::View* activity_panel_expanded(const StatusAreaInputs& in);
-
 // The entries, oldest first, read with tracking.
 using EntriesSource = std::function<std::vector<activity::ActivityEntry>()>;
+
+// The row: given `entries`, its summary reads them apart from `in` (a new entry rebuilds the
+// summary alone); without, it shows the newest of `in.entries`.
+toolkit::View* activity_panel(const StatusAreaInputs& in, const EntriesSource& entries = {});
+toolkit::View* activity_panel_expanded(const StatusAreaInputs& in);
 
 // The area, built by `inputs` and rebuilt after any signal it read changes: expanded while
 // the log-open flag is set. Given `entries`, the row reads them apart from `inputs` (whose
