@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/pages/overview_grid/layout.h"
+#include "app/logic/window/customize/overview_layout.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/window/main_window.h"

@@ -11,7 +11,7 @@
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/overview_grid/derivation.h"
-#include "app/logic/pages/overview_grid/layout.h"
+#include "app/logic/window/customize/overview_layout.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/pages/overview_grid/grid_view.h"

@@ -1,4 +1,4 @@
-#include "app/logic/pages/palette/page_actions.h"
+#include "app/logic/startup/page_actions.h"
 
 #include <functional>
 #include <memory>

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/logic/pages/palette/catalog.h"
-#include "app/logic/pages/palette/page_actions.h"
 #include "app/logic/pages/settings/about.h"
+#include "app/logic/startup/page_actions.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/frame/app_menu.h"

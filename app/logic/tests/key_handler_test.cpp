@@ -12,7 +12,7 @@
 
 #include "app/logic/kit/sortable/card_grid.h"
 #include "app/logic/kit/sortable/state.h"
-#include "app/logic/pages/palette/page_actions.h"
+#include "app/logic/startup/page_actions.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"

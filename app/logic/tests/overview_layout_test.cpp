@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/pages/overview_grid/layout.h"
 #include "app/logic/pages/overview_grid/ops.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/window/catalog/catalog.h"
+#include "app/logic/window/customize/overview_layout.h"
 #include "app/logic/window/state/default_prefs.h"
 
 namespace vek::app::overview_grid::layout {

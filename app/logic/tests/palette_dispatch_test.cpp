@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/logic/pages/palette/dispatch.h"
+#include "app/logic/startup/page_actions.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/config/readers.h"
@@ -51,6 +52,8 @@ struct PdWorld {
       palette = make_palette_state();
     });
     (void)app::testing::drain_toasts();
+    // The start fills the page actions whatever else it installs.
+    vek::app::palette::install_page_actions(s);
     if (!install) return;
     auto note = [this](std::string what) { calls.push_back(std::move(what)); };
     state::PageSlots& p = s.shared->callbacks.pages;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/pages/overview_grid/layout.h"
 #include "app/logic/pages/overview_grid/widgets.h"
 #include "app/logic/window/catalog/catalog.h"
+#include "app/logic/window/customize/overview_layout.h"
 #include "app/logic/window/state/default_prefs.h"
 #include "app/tests/vek_harness.h"
 #include "data/repo/settings.h"

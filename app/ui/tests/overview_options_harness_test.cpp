@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/logic/pages/overview_grid/layout.h"
+#include "app/logic/window/customize/overview_layout.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/overview_grid/grid_view.h"

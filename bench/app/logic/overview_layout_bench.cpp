@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "app/logic/pages/overview_grid/layout.h"
+#include "app/logic/window/customize/overview_layout.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/logic/kit/sortable/host.h"
-#include "app/logic/pages/overview_grid/layout.h"
+#include "app/logic/window/customize/overview_layout.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/json.h"
 

@@ -7,12 +7,12 @@
 
 #include "app/logic/kit/state/menu_entries.h"
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/pages/overview_grid/layout.h"
 #include "app/logic/pages/overview_grid/metric_catalog.h"
 #include "app/logic/pages/overview_grid/renderer.h"
 #include "app/logic/pages/overview_grid/widgets.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/customize/helpers.h"
+#include "app/logic/window/customize/overview_layout.h"
 
 namespace vek::app::overview_grid {
 

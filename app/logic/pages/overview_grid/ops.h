@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/logic/kit/animation/scheduler.h"
-#include "app/logic/pages/overview_grid/layout.h"
+#include "app/logic/window/customize/overview_layout.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/json.h"
 

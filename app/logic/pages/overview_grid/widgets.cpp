@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/pages/overview_grid/layout.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/customize/helpers.h"
+#include "app/logic/window/customize/overview_layout.h"
 #include "app/logic/window/performance/metrics_panel.h"
 #include "core/config/sections.h"
 #include "core/money_fmt.h"

@@ -6,10 +6,9 @@
 
 #include "app/logic/kit/clipboard/copy_feedback.h"
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/pages/overview_grid/layout.h"
-#include "app/logic/pages/palette/page_actions.h"
 #include "app/logic/window/catalog/surface_lists.h"
 #include "app/logic/window/charts/inspector_tabs.h"
+#include "app/logic/window/customize/overview_layout.h"
 #include "app/logic/window/frame/command_bar.h"
 #include "app/logic/window/frame/key_handler.h"
 #include "app/logic/window/state/app_state.h"
@@ -52,9 +51,9 @@ void hide_palette(const state::AppState& s) {
   });
 }
 
-// The key handler's arm for the same action, where the palette's command does just that.
+// The key handler's arm for the same action, where the palette's command does just that (a
+// page's own action through the page slot the start fills).
 void run_key_action(const DispatchContext& c, const KeymapAction& action) {
-  if (run_page_key(c.app, action, state::PageActionContext{c.config_folder, c.clock})) return;
   main::KeyHandler handler{c.app, {}, nullptr, c.clock, {}, c.config_folder};
   (void)main::run_action(handler, action);
 }

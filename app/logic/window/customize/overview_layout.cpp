@@ -1,4 +1,4 @@
-#include "app/logic/pages/overview_grid/layout.h"
+#include "app/logic/window/customize/overview_layout.h"
 
 #include <algorithm>
 #include <utility>

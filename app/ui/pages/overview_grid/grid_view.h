@@ -16,8 +16,8 @@
 
 #include "app/logic/kit/sortable/state.h"
 #include "app/logic/pages/overview_grid/grid.h"
-#include "app/logic/pages/overview_grid/layout.h"
 #include "app/logic/pages/overview_grid/page.h"
+#include "app/logic/window/customize/overview_layout.h"
 #include "app/ui/kit/toolkit/press_box.h"
 #include "app/ui/kit/toolkit/view.h"
 
