@@ -337,7 +337,7 @@ TEST_F(OverlayFlow, SkipOnWelcomeClosesCompletesAndLeavesTheWindowOnOverview) {
   EXPECT_EQ(steps, (std::vector<std::string>{"done!"}));
 }
 
-// The card's keys walk the footer's way; the setup steps leave Next and Back to their controls.
+// The card's keys walk the footer's way on every step, the setup steps too.
 TEST_F(OverlayFlow, TheCardsKeysGoWhereItsButtonsGo) {
   using K = onboarding::CardKey;
   struct Case {
@@ -348,16 +348,12 @@ TEST_F(OverlayFlow, TheCardsKeysGoWhereItsButtonsGo) {
     bool open_after;
   };
   const Case cases[] = {
-      {P::Welcome, K::Next, true, P::Connect, true},
-      {P::Welcome, K::Back, false, P::Welcome, true},
-      {P::Navigation, K::Next, true, P::Overview, true},
-      {P::Navigation, K::Back, true, P::Personalize, true},
-      {P::Privacy, K::Back, true, P::Overview, true},
-      {P::Tags, K::Next, true, P::Done, true},
-      {P::Done, K::Next, true, P::Done, false},
-      {P::Connect, K::Next, false, P::Connect, true},
-      {P::Personalize, K::Back, false, P::Personalize, true},
-      {P::Charts, K::End, true, P::Done, false},
+      {P::Welcome, K::Next, true, P::Connect, true},     {P::Welcome, K::Back, false, P::Welcome, true},
+      {P::Navigation, K::Next, true, P::Overview, true}, {P::Navigation, K::Back, true, P::Personalize, true},
+      {P::Privacy, K::Back, true, P::Overview, true},    {P::Tags, K::Next, true, P::Done, true},
+      {P::Done, K::Next, true, P::Done, false},          {P::Connect, K::Next, true, P::Personalize, true},
+      {P::Connect, K::Back, true, P::Welcome, true},     {P::Personalize, K::Next, true, P::Navigation, true},
+      {P::Personalize, K::Back, true, P::Connect, true}, {P::Charts, K::End, true, P::Done, false},
       {P::Connect, K::End, true, P::Done, false},
   };
   for (const Case& k : cases) {

@@ -190,4 +190,47 @@ TEST(OnboardingEndToEnd, TheTourByItsKeys) {
 }
 
 }  // namespace
+// The setup steps go by the card's keys too, wherever the focus is: under the card a control
+// never sees them (Return on the sidebar's toggle behind the card hid the sidebar), and on the
+// card a focused button takes Return itself.
+TEST(OnboardingEndToEnd, TheSetupStepsTakeTheCardsKeysWhereverTheFocusIs) {
+  Harness harness(Seed::S);
+  ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
+    EXPECT_TRUE(data::repo::delete_setting(repo, "onboarding_completed"));
+    EXPECT_TRUE(data::repo::set_setting(repo, "onboarding_step", "connect"));
+  }));
+  const Ended run = harness.run([&](Running& app) {
+    const state::AppState& s = app.state();
+    ASSERT_TRUE(app.wait_for_startup());
+    WindowWalk walk(app, 0);
+    const auto on_step = [&](OnboardingPage step) {
+      return app.wait_until([&] {
+        return s.status.onboarding_page.get_untracked() == step && app.find_text("Skip tour") != nullptr;
+      });
+    };
+    ASSERT_TRUE(on_step(OnboardingPage::Connect));
+    ASSERT_TRUE(s.nav.sidebar_visible.get_untracked());
+    auto* under = app.window().findChild<QWidget*>(QStringLiteral("toggle-sidebar"));
+    ASSERT_NE(under, nullptr);
+    under->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(app.wait_until([&] { return under->hasFocus(); }));
+    walk.keys("Enter");
+    EXPECT_TRUE(on_step(OnboardingPage::Personalize)) << walk.replay_note();
+    EXPECT_TRUE(s.nav.sidebar_visible.get_untracked()) << "the key reached the control under the card";
+    walk.keys("Left");
+    ASSERT_TRUE(on_step(OnboardingPage::Connect)) << walk.replay_note();
+    // The card's own Back, focused, goes back on Return instead of on.
+    QWidget* back = app.find_text("Back");
+    ASSERT_NE(back, nullptr);
+    for (QWidget* w = back; w; w = w->parentWidget())
+      if (w->focusPolicy() & Qt::TabFocus) {
+        w->setFocus(Qt::TabFocusReason);
+        break;
+      }
+    walk.keys("Enter");
+    EXPECT_TRUE(on_step(OnboardingPage::Welcome)) << walk.replay_note();
+  });
+  ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
+}
+
 }  // namespace vek::app::testing

@@ -145,7 +145,6 @@ bool card_key(const OnboardingContext& c, CardKey key) {
     finish(c);
     return true;
   }
-  if (page == OnboardingPage::Connect || page == OnboardingPage::Personalize) return false;
   const FooterTargets targets = footer_targets(page);
   if (key == CardKey::Back) {
     if (!targets.back) return false;

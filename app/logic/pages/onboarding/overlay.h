@@ -104,7 +104,8 @@ void go_to_page(const OnboardingContext& c, OnboardingPage page);
 void finish(const OnboardingContext& c);
 
 // A key on the open card: Next goes where the primary button goes, Back where Back goes, End
-// ends the tour. The setup steps keep Next and Back for their own controls. True when it acted.
+// ends the tour, on every step (a focused control of a setup step takes Return and Space
+// before the card sees them). True when it acted.
 enum class CardKey : uint8_t { Next, Back, End };
 bool card_key(const OnboardingContext& c, CardKey key);
 // Welcome, then open; replaying never depends on completion.

@@ -1,11 +1,13 @@
 #include "app/ui/pages/onboarding/overlay_view.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -203,13 +205,20 @@ OverlayLayers install_overlay_layers(QWidget* window, logic::OnboardingContext c
   ring->setAttribute(Qt::WA_TransparentForMouseEvents);
   // (7) The card layer; it takes the tour's keys while no palette or dialog is over it.
   toolkit::OverlaySpec card_spec = at_z(2601);
-  card_spec.on_key = [c, surfaces](const QKeyEvent& e) {
+  auto card_ref = std::make_shared<QPointer<QWidget>>();
+  card_spec.on_key = [c, surfaces, card_ref](const QKeyEvent& e) {
     if (surfaces) {
       const logic::OpenSurfaces open = surfaces();
       if (open.modal || open.light) return EventFlow::Continue;
     }
     const Qt::KeyboardModifiers mods = e.modifiers() & ~Qt::KeypadModifier;
     if (mods != Qt::NoModifier) return EventFlow::Continue;
+    // A control of the card with the focus (Back, Skip tour, a setup choice) takes Return
+    // itself; one under the card never sees the card's keys.
+    const bool enter = e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter;
+    if (QWidget* focused = QApplication::focusWidget();
+        enter && focused && *card_ref && (*card_ref)->isAncestorOf(focused))
+      return EventFlow::Continue;
     std::optional<logic::CardKey> key;
     switch (e.key()) {
       case Qt::Key_Return:
@@ -241,6 +250,7 @@ OverlayLayers install_overlay_layers(QWidget* window, logic::OnboardingContext c
       },
       std::move(card_spec));
   card->setObjectName(QStringLiteral("onboarding-card-layer"));
+  *card_ref = card;
   card->set_on_click([] { return EventFlow::Stop; });
   auto* measure = new CardMeasure(card, card_size);
   card->scope().run([&] {
