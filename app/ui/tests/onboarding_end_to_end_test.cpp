@@ -31,6 +31,22 @@ std::optional<std::string> stored(const Harness& h, std::string_view key) {
   return value;
 }
 
+// The next start opens the onboarding again, at the stored step ("connect", "tour").
+void reopen_onboarding_at(Harness& harness, const char* step) {
+  ASSERT_TRUE(harness.with_repository([step](data::SqliteRepository& repo) {
+    EXPECT_TRUE(data::repo::delete_setting(repo, "onboarding_completed"));
+    EXPECT_TRUE(data::repo::set_setting(repo, "onboarding_step", step));
+  }));
+}
+
+// Until the card shows `step`.
+bool on_card_step(Running& app, OnboardingPage step) {
+  const state::AppState& s = app.state();
+  return app.wait_until([&] {
+    return s.status.onboarding_page.get_untracked() == step && app.find_text("Skip tour") != nullptr;
+  });
+}
+
 // Clicks the text once it is on screen where a click lands on it: a card that was just
 // rebuilt takes its place on the next turn.
 bool click_shown(Running& app, const char* text) {
@@ -145,19 +161,12 @@ TEST(OnboardingEndToEnd, ThroughTheDemoVimModeAndEveryTourStep) {
 // Escape ends it.
 TEST(OnboardingEndToEnd, TheTourByItsKeys) {
   Harness harness(Seed::S);
-  ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
-    EXPECT_TRUE(data::repo::delete_setting(repo, "onboarding_completed"));
-    EXPECT_TRUE(data::repo::set_setting(repo, "onboarding_step", "tour"));
-  }));
+  reopen_onboarding_at(harness, "tour");
   const Ended run = harness.run([&](Running& app) {
     const state::AppState& s = app.state();
     ASSERT_TRUE(app.wait_for_startup());
     WindowWalk walk(app, 0);
-    const auto on_step = [&](OnboardingPage step) {
-      return app.wait_until([&] {
-        return s.status.onboarding_page.get_untracked() == step && app.find_text("Skip tour") != nullptr;
-      });
-    };
+    const auto on_step = [&](OnboardingPage step) { return on_card_step(app, step); };
     ASSERT_TRUE(on_step(OnboardingPage::Navigation));
     const std::pair<const char*, OnboardingPage> walked[] = {
         {"Right", OnboardingPage::Overview},
@@ -189,25 +198,17 @@ TEST(OnboardingEndToEnd, TheTourByItsKeys) {
   EXPECT_EQ(stored(harness, "onboarding_completed"), "true");
 }
 
-}  // namespace
 // The setup steps go by the card's keys too, wherever the focus is: under the card a control
 // never sees them (Return on the sidebar's toggle behind the card hid the sidebar), and on the
 // card a focused button takes Return itself.
 TEST(OnboardingEndToEnd, TheSetupStepsTakeTheCardsKeysWhereverTheFocusIs) {
   Harness harness(Seed::S);
-  ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
-    EXPECT_TRUE(data::repo::delete_setting(repo, "onboarding_completed"));
-    EXPECT_TRUE(data::repo::set_setting(repo, "onboarding_step", "connect"));
-  }));
+  reopen_onboarding_at(harness, "connect");
   const Ended run = harness.run([&](Running& app) {
     const state::AppState& s = app.state();
     ASSERT_TRUE(app.wait_for_startup());
     WindowWalk walk(app, 0);
-    const auto on_step = [&](OnboardingPage step) {
-      return app.wait_until([&] {
-        return s.status.onboarding_page.get_untracked() == step && app.find_text("Skip tour") != nullptr;
-      });
-    };
+    const auto on_step = [&](OnboardingPage step) { return on_card_step(app, step); };
     ASSERT_TRUE(on_step(OnboardingPage::Connect));
     ASSERT_TRUE(s.nav.sidebar_visible.get_untracked());
     auto* under = app.window().findChild<QWidget*>(QStringLiteral("toggle-sidebar"));
@@ -233,4 +234,5 @@ TEST(OnboardingEndToEnd, TheSetupStepsTakeTheCardsKeysWhereverTheFocusIs) {
   ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
 }
 
+}  // namespace
 }  // namespace vek::app::testing
