@@ -55,6 +55,13 @@ QWidget* notice_card(Running& app) {
   return nullptr;
 }
 
+// Inside a toast card of the floating layer: another card than the notice's, drawn over it.
+bool in_passing_toast(const QWidget* w) {
+  for (const QWidget* p = w; p; p = p->parentWidget())
+    if (p->objectName() == QStringLiteral("toast-card")) return true;
+  return false;
+}
+
 bool logged(const state::AppState& s, std::string_view title) {
   for (const activity::ActivityEntry& e : s.status.activity.get_untracked())
     if (e.message.starts_with(title)) return true;
@@ -86,6 +93,8 @@ TEST(NoticesEndToEnd, TheKeyNoticeStaysPutCoversNoControlIsLoggedAndClosesForGoo
       EXPECT_EQ(at, first) << "it stays where it first showed";
       for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisible() || !is_control(w) || card->isAncestorOf(w) || w == card) continue;
+        // A passing toast (a quote refresh that failed) floats above the notice, not under it.
+        if (in_passing_toast(w)) continue;
         const QRect r = shown_rect(w, window);
         if (!r.isEmpty() && r.intersects(at)) ADD_FAILURE() << "covers " << described(w);
       }
