@@ -255,7 +255,9 @@ QWidget* live_summary(const StatusAreaInputs& in, const EntriesSource& entries) 
   return slot;
 }
 
-toolkit::View* collapsed_panel(const StatusAreaInputs& in, const EntriesSource& entries) {
+}  // namespace
+
+toolkit::View* activity_panel(const StatusAreaInputs& in, const EntriesSource& entries) {
   auto* area = box(toolkit::Axis::Column, status::status_area_style);
   area->add(divider());
   auto* row = box(toolkit::Axis::Row, status::status_row_style);
@@ -275,12 +277,6 @@ toolkit::View* collapsed_panel(const StatusAreaInputs& in, const EntriesSource& 
   row->add(toggle("▲", true, in.log_open));
   area->add(row);
   return area;
-}
-
-}  // namespace
-
-toolkit::View* activity_panel(const StatusAreaInputs& in, const EntriesSource& entries) {
-  return collapsed_panel(in, entries);
 }
 
 toolkit::View* activity_panel_expanded(const StatusAreaInputs& in) {
