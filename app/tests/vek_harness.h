@@ -122,7 +122,9 @@ struct Ended {
   int status = -1;     // what the start-up sequence answered
   bool shown = false;  // the window came up and the body ran
   std::string error;   // why the run could not start (the database could not be seeded)
-  bool clean() const { return error.empty() && shown && status == 0; }
+  // The window callbacks start-up left uninstalled ("import.commit_import").
+  std::vector<std::string> missing_callbacks;
+  bool clean() const { return error.empty() && shown && status == 0 && missing_callbacks.empty(); }
 };
 
 class Harness {

@@ -149,7 +149,7 @@ void accounts_page_linking_shot(toolkit::View& page) {
   using namespace accounts_page_shots;
   app::state::AppState s = accounts_state();
   s.shared->brokerage_linking_configured = true;
-  s.shared->callbacks.connect_account = nothing();
+  s.shared->callbacks.brokerage.connect_account = nothing();
   s.flows.account_list_rows.set(sample_accounts());
   s.flows.linking.set(true);
   s.flows.link_status.set(std::string("Waiting for the brokerage to confirm the connection…"));
@@ -160,7 +160,7 @@ void accounts_page_link_error_shot(toolkit::View& page) {
   using namespace accounts_page_shots;
   app::state::AppState s = accounts_state();
   s.shared->brokerage_linking_configured = true;
-  s.shared->callbacks.connect_account = nothing();
+  s.shared->callbacks.brokerage.connect_account = nothing();
   // The words a refused portal start reaches the page with.
   s.flows.link_error.set(app::snaptrade_flow::connect_failure_text(app::snaptrade_flow::service_error(
       "failed to start connection portal: ", data::DataError::snaptrade("1012", "refused"))));

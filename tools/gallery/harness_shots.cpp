@@ -255,7 +255,7 @@ void leave_as_started(const SharedStart& start) {
     s.layout.overview_layout.set(start.overview_layout);
     overview_grid::layout::save_overview_layout(s);
     s.layout.overview_metric_prefs.set(start.overview_metrics);
-    if (const auto& save = s.shared->callbacks.save_overview_metric_prefs; save && *save)
+    if (const auto& save = s.shared->callbacks.list_savers.save_overview_metric_prefs; save && *save)
       (*save)(start.overview_metrics);
   }
   for (const PutBack& put_back : start.put_back) put_back();

@@ -69,11 +69,11 @@ std::vector<Shot> take_shots(testing::Running& app) {
   };
   quiet_import_notices(s);
   shoot("empty");
-  const auto command = s.shared->callbacks.import_statement;
-  s.shared->callbacks.import_statement = nullptr;
+  const auto command = s.shared->callbacks.statement_file.import_statement;
+  s.shared->callbacks.statement_file.import_statement = nullptr;
   rebuild_review(app);
   shoot("empty, without an import command");
-  s.shared->callbacks.import_statement = command;
+  s.shared->callbacks.statement_file.import_statement = command;
 
   if (!stage_export(app)) return shots;
   shoot("loaded");

@@ -69,14 +69,14 @@ std::vector<Shot> file_shots(testing::Running& app) {
 
   // Apply sent while nothing answers: the panel stays as it was until the re-read arrives.
   // A real re-read would land at a time of the machine's choosing, before or after a picture.
-  const auto apply = s.shared->callbacks.apply_column_map;
-  s.shared->callbacks.apply_column_map =
+  const auto apply = s.shared->callbacks.import.apply_column_map;
+  s.shared->callbacks.import.apply_column_map =
       std::make_shared<const std::function<void(const app::state::ColumnMapRequest&)>>(
           [](const app::state::ColumnMapRequest&) {});
   click(app, shown(app, QStringLiteral("remember-switch")));
   click(app, shown(app, QStringLiteral("apply-mapping")));
   shoot("loading", "file-section");
-  s.shared->callbacks.apply_column_map = apply;
+  s.shared->callbacks.import.apply_column_map = apply;
   rebuild_review(app);
 
   click(app, shown(app, QStringLiteral("matched-toggle")));

@@ -124,7 +124,7 @@ void load_failed_shot(toolkit::View& page) {
   s.portfolio.portfolio_load_error.set(std::string(
       "The database could not be opened: it is locked by another process (vek.db). Close the other "
       "copy of the application and try again."));
-  s.shared->callbacks.retry_portfolio_load = slot();
+  s.shared->callbacks.startup_tasks.retry_portfolio_load = slot();
   s.nav.current_view.set(View::Performance);
   frame_in(page, s);
 }
@@ -209,9 +209,9 @@ void welcome_panel_shot(toolkit::View& page) {
   s.portfolio.portfolio_not_ready.set(false);
   s.nav.sidebar_visible.set(true);
   s.shared->brokerage_linking_configured = true;
-  s.shared->callbacks.connect_account = slot();
-  s.shared->callbacks.import_statement = slot();
-  s.shared->callbacks.load_demo = slot();
+  s.shared->callbacks.brokerage.connect_account = slot();
+  s.shared->callbacks.statement_file.import_statement = slot();
+  s.shared->callbacks.demo.load_demo = slot();
   frame_in(page, s);
 }
 

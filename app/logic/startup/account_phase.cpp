@@ -18,10 +18,6 @@ namespace vek::app::main::steps_impl {
 void load_brokerage_registration(StartupContext& ctx, const Platform& p) {
   const jobs::JobEnv env = job_env(ctx, p);
   ctx.runtime_handle.spawn([env] { jobs::load_snaptrade_user_id(env); });
-  if (ctx.window->background)
-    ctx.window->state->shared->callbacks.background_control =
-        std::make_shared<const std::function<void(uint8_t)>>(
-            [links = ctx.window->links](uint8_t value) { send_background_control(links, value); });
 }
 
 void install_account_actions(StartupContext& ctx, const Platform& p) {
@@ -45,11 +41,18 @@ void install_account_actions(StartupContext& ctx, const Platform& p) {
                                                               : data::net::NetEnvironment::production());
   install_account_launchers(s.shared->callbacks.jobs, env);
 
-  if (!p.start_brokerage) return;
-  p.start_brokerage(BrokerageInputs{ctx.runtime_handle, ctx.repository, w.mailbox, s, w.daily_sync,
-                                    env.benchmark_symbol, w.write_gate,
-                                    s.shared->brokerage_linking_configured, w.sync_flag,
-                                    snapshot_rebuild(ctx), p.net_environment, nullptr, nullptr});
+  if (!p.start_brokerage) {
+    state::declare_absent(s.shared->callbacks, state::Provider::Brokerage, "no brokerage this run");
+    return;
+  }
+  std::optional<state::BrokerageSlots> brokerage = p.start_brokerage(
+      BrokerageInputs{ctx.runtime_handle, ctx.repository, w.mailbox, s, w.daily_sync, env.benchmark_symbol,
+                      w.write_gate, s.shared->brokerage_linking_configured, w.sync_flag,
+                      snapshot_rebuild(ctx), p.net_environment, nullptr, nullptr});
+  if (brokerage)
+    state::install(s.shared->callbacks, std::move(*brokerage));
+  else
+    state::declare_absent(s.shared->callbacks, state::Provider::Brokerage, "no database or runtime");
 }
 
 }  // namespace vek::app::main::steps_impl

@@ -68,7 +68,7 @@ Platform Platform::process(Alerts& alerts, WindowHost& host) {
     return data::secrets_store::open(path, std::move(make_key), std::move(legacy));
   };
   p.startup_tasks = [](const StartupTaskContext& task) { run_startup_tasks(task); };
-  p.start_brokerage = [](const BrokerageInputs& in) { vek::app::main::start_brokerage(in); };
+  p.start_brokerage = [](const BrokerageInputs& in) { return vek::app::main::start_brokerage(in); };
   p.start_update_install = [](const UpdateInstallInputs& in) {
     update_flow::UpdateTaskContext task{in.staging,
                                         in.mailbox,

@@ -101,6 +101,7 @@ const std::vector<Step>& steps() {
       {"install the window services", A::FullOnly, s::install_window_services},
       {"demo portfolio and statement import callbacks", A::FullOnly, s::demo_and_statement_import},
       {"install the account and brokerage actions", A::FullOnly, s::install_account_actions},
+      {"check the installed callbacks", A::FullOnly, s::check_callbacks},
       // Window and event loop.
       {"open the window and run the event loop", A::Always, s::open_window_and_run},
       {"shutdown", A::Finally, s::shutdown},
@@ -132,6 +133,10 @@ int run(const Platform& platform, StartupContext& ctx) {
       end_start_early(ctx);
       return *ctx.exit_status;
     }
+#ifndef NDEBUG
+    // A wiring fault ends the start as a quit signal would: the shutdown still runs.
+    if (!ctx.missing_callbacks.empty()) stopped = true;
+#endif
     int signo = quit_signals::requested();
     if (signo && !stopped && !ctx.window_opened) {
       const char* abbrev = ::sigabbrev_np(signo);
@@ -141,6 +146,9 @@ int run(const Platform& platform, StartupContext& ctx) {
       stopped = true;
     }
   }
+#ifndef NDEBUG
+  if (!ctx.missing_callbacks.empty()) return kMissingCallbacksStatus;
+#endif
   return 0;
 }
 

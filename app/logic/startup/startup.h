@@ -19,6 +19,7 @@
 #include "app/logic/startup/shutdown.h"
 #include "app/logic/support/dotenv.h"
 #include "app/logic/support/set_once.h"
+#include "app/logic/window/state/callback_slots.h"
 #include "core/result.h"
 #include "data/at_rest.h"
 #include "data/clock.h"
@@ -74,6 +75,7 @@ struct UpdateInstallInputs;
 struct BrokerageInputs;
 
 inline constexpr std::string_view kLogTarget = "vek::startup";
+inline constexpr int kMissingCallbacksStatus = 70;
 
 // Native alerts shown before the window exists.
 class Alerts {
@@ -150,7 +152,7 @@ struct Platform {
   // The brokerage's connection and resync actions with its scheduler and registration
   // check, started on the full start once the account actions are in; empty: the run has
   // no brokerage.
-  std::function<void(const BrokerageInputs&)> start_brokerage;
+  std::function<std::optional<state::BrokerageSlots>(const BrokerageInputs&)> start_brokerage;
   // One installation per flag; null: the process's.
   std::shared_ptr<std::atomic<bool>> update_started;
   // What the window's effects need of the toolkit: its one-shot timers (null: none tick),
@@ -226,6 +228,9 @@ struct StartupContext {
   bool window_opened = false;
   // Set by a step that ends the process after an alert.
   std::optional<int> exit_status;
+  // The window callbacks start-up left uninstalled ("import.commit_import"); in a debug
+  // build any of them stops the start before the window, with kMissingCallbacksStatus.
+  std::vector<std::string> missing_callbacks;
   // The names of the steps that ran, in order.
   std::vector<std::string_view> ran;
 };
@@ -312,6 +317,7 @@ void load_brokerage_registration(StartupContext&, const Platform&);
 void install_account_actions(StartupContext&, const Platform&);
 void install_window_services(StartupContext&, const Platform&);
 void demo_and_statement_import(StartupContext&, const Platform&);
+void check_callbacks(StartupContext&, const Platform&);
 void open_window_and_run(StartupContext&, const Platform&);
 void shutdown(StartupContext&, const Platform&);
 }  // namespace steps_impl

@@ -13,6 +13,7 @@
 #include "app/logic/services/launchers/job_launchers.h"
 #include "app/logic/services/launchers/loader_launchers.h"
 #include "app/logic/services/wiring/window_wiring.h"
+#include "app/logic/services/workers/price_refresh.h"
 #include "app/logic/startup/page_actions.h"
 #include "app/logic/startup/startup.h"
 #include "app/logic/startup/startup_state.h"
@@ -126,15 +127,22 @@ void runtime_and_keymap(StartupContext& ctx, const Platform&) {
     s.shared->search_document_count = [index = ctx.symbol_index] { return index->document_count(); };
   }
   if (ctx.yahoo_client) s.shared->remote_symbol_search = data::yahoo::symbol_search_source(ctx.yahoo_client);
-  if (!w.background) return;
+  if (!w.background) {
+    state::declare_absent(s.shared->callbacks, state::Provider::PriceSync, "no background sync");
+    return;
+  }
   // The window's price refresh goes through the loop's queues.
   // The slot lives in the shared handles, so the callback holds the state without them.
   state::AppState view = s;
   view.shared.reset();
-  s.shared->callbacks.refresh_prices = std::make_shared<const std::function<void()>>(
+  state::PriceSyncSlots sync;
+  sync.refresh_prices = std::make_shared<const std::function<void()>>(
       [view = std::move(view), links = w.links] { refresh_prices_now(view, links); });
-  s.shared->callbacks.fx_refresh = std::make_shared<const std::function<void(core::Currency)>>(
+  sync.fx_refresh = std::make_shared<const std::function<void(core::Currency)>>(
       [links = w.links](core::Currency base) { refresh_fx_now(links, base); });
+  sync.background_control = std::make_shared<const std::function<void(uint8_t)>>(
+      [links = w.links](uint8_t value) { send_background_control(links, value); });
+  state::install(s.shared->callbacks, std::move(sync));
 }
 
 void read_startup_state(StartupContext& ctx, const Platform& p) {
@@ -179,6 +187,7 @@ void release_client_and_staging(StartupContext& ctx, const Platform& p) {
   }
   if (!ctx.data_dir) {
     vek::log::debug(kLogTarget, "no data dir resolved; in-app update start effect not wired");
+    state::declare_absent(w.state->shared->callbacks, state::Provider::SelfUpdate, "no data folder");
     return;
   }
   const auto staging = update_staging_dir(*ctx.data_dir);
@@ -191,13 +200,14 @@ void release_client_and_staging(StartupContext& ctx, const Platform& p) {
   }
   if (!ctx.repository) {
     vek::log::debug(kLogTarget, "no repo available; in-app update start effect not wired");
+    state::declare_absent(w.state->shared->callbacks, state::Provider::SelfUpdate, "no database");
     return;
   }
-  w.state->shared->callbacks.start_self_update =
-      std::make_shared<const std::function<void()>>(update_start_callback(
-          UpdateInstallInputs{ctx.runtime_handle, staging, w.mailbox, ctx.repository,
-                              std::string(kAppVersion), nullptr},
-          p.start_update_install, p.update_started ? p.update_started : update_started_flag()));
+  state::install(w.state->shared->callbacks,
+                 state::SelfUpdateSlots{std::make_shared<const std::function<void()>>(update_start_callback(
+                     UpdateInstallInputs{ctx.runtime_handle, staging, w.mailbox, ctx.repository,
+                                         std::string(kAppVersion), nullptr},
+                     p.start_update_install, p.update_started ? p.update_started : update_started_flag()))});
 }
 
 void start_startup_tasks(StartupContext& ctx, const Platform& p) {
@@ -230,10 +240,16 @@ void start_startup_tasks(StartupContext& ctx, const Platform& p) {
   const jobs::JobEnv env = job_env(ctx, p);
   // One measurement record for the settings window's usage section and the maintenance jobs.
   auto usage = std::make_shared<UsageShared>();
-  install_job_launchers(*w.state, JobLauncherInputs{ctx.runtime_handle, env, usage, reload});
+  state::CallbackSlots& callbacks = w.state->shared->callbacks;
+  state::install(callbacks,
+                 install_job_launchers(*w.state, JobLauncherInputs{ctx.runtime_handle, env, usage, reload}));
+  if (callbacks.jobs.spawn_startup_tasks)
+    state::install(callbacks, state::StartupTaskSlots{callbacks.jobs.spawn_startup_tasks});
+  else
+    state::declare_absent(callbacks, state::Provider::StartupTasks, "no start-up tasks");
   LoaderLauncherInputs loaders = loader_inputs(ctx, p, env);
   loaders.usage = usage;
-  install_loader_launchers(*w.state, loaders);
+  state::install(callbacks, install_loader_launchers(*w.state, loaders));
 
   if (!p.startup_tasks) {
     // Nothing else would ever let the loop's first cycle start.

@@ -15,6 +15,15 @@ namespace vek::app::main::test_hooks {
 
 bool quit_when_shown() { return std::getenv(kQuitWhenShown) != nullptr; }
 
+std::string_view leave_out_callbacks() {
+#ifndef VEK_TEST_HOOKS
+  return {};
+#else
+  const char* value = std::getenv(kLeaveOutCallbacks);
+  return value ? std::string_view(value) : std::string_view{};
+#endif
+}
+
 void pin_scrypt_work_factor() {
 #ifndef VEK_TEST_HOOKS
   // A build for people never lets the environment weaken how their files are sealed.

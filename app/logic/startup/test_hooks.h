@@ -17,7 +17,13 @@ inline constexpr const char* kHoldBefore = "VEK_TEST_HOLD_BEFORE";
 // take a second: tests seal and open many times and never check the cost itself.
 inline constexpr const char* kScryptWorkFactor = "VEK_TEST_SCRYPT_WORK_FACTOR";
 
+// A provider ("import") or one member of it ("import.commit_import"): start-up checks the
+// window's callbacks as if it had left that out.
+inline constexpr const char* kLeaveOutCallbacks = "VEK_TEST_LEAVE_OUT_CALLBACKS";
+
 bool quit_when_shown();
+// The value of kLeaveOutCallbacks; only in a build with the tests.
+std::string_view leave_out_callbacks();
 // Pins the factor of kScryptWorkFactor when it holds a number; only in a build with the tests.
 void pin_scrypt_work_factor();
 void hold_before(std::string_view step);

@@ -60,18 +60,19 @@ void wire_history(StartupContext& ctx, WindowWiring& w) {
   w.history = make_history_enqueue(std::move(hctx), *w.state);
   // The views' way in, over the same queue and de-duplication. The slot lives in the
   // state's shared handles, so it holds them weakly (a strong hold would keep them alive).
-  auto& callbacks = w.state->shared->callbacks;
-  using Fetch = void(HistoryItems, core::Instant, core::Instant);
+  using Fetch = state::HistorySlots::Fetch;
   state::AppState view = *w.state;
   view.shared.reset();
-  callbacks.history_fetch = std::make_shared<const std::function<Fetch>>(
+  state::HistorySlots slots;
+  slots.history_fetch = std::make_shared<const std::function<Fetch>>(
       [shared, view = std::move(view), weak = std::weak_ptr<state::SharedHandles>(w.state->shared)](
           HistoryItems items, core::Instant from, core::Instant to) {
         state::AppState now = view;
         now.shared = weak.lock();
         if (now.shared) enqueue_history_fetch(*shared, now, std::move(items), from, to);
       });
-  callbacks.history_stale_refresh = std::make_shared<const std::function<Fetch>>(w.history.stale_refresh);
+  slots.history_stale_refresh = std::make_shared<const std::function<Fetch>>(w.history.stale_refresh);
+  state::install(w.state->shared->callbacks, std::move(slots));
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 // a saved holdings view by id, opening a chart workspace for one ticker, the snapshot
 // worker (the history worker with its busy ticker, and the UI bridge that follows the
 // background loop), and the demo load and statement import hooks.
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "app/logic/services/workers/window_threads.h"
 #include "app/logic/startup/startup.h"
 #include "app/logic/startup/stored_lists.h"
+#include "app/logic/startup/test_hooks.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/frame/page_requests.h"
 #include "app/logic/window/state/app_state.h"
@@ -102,15 +104,16 @@ void install_window_services(StartupContext& ctx, const Platform& p) {
   install_tag_mutation_launcher(s, TagMutationInputs{ctx.runtime_handle, env, member_history(w),
                                                      apply_tag_edit_to_window, std::move(resync)});
 
-  auto& callbacks = s.shared->callbacks;
-  callbacks.apply_saved_view =
+  state::NavigationSlots navigation;
+  navigation.apply_saved_view =
       state_slot<const std::string&>(s, [](const state::AppState& now, const std::string& id) {
         accounts::apply_saved_view(now.prefs, now.holdings, id);
       });
-  callbacks.open_symbol_chart = state_slot<const std::string&>(
+  navigation.open_symbol_chart = state_slot<const std::string&>(
       s, [clock = ctx.runtime_handle.shared_clock()](const state::AppState& now, const std::string& symbol) {
         open_request_workspace(now, std::vector<std::string>{symbol}, *clock);
       });
+  state::install(s.shared->callbacks, std::move(navigation));
 
   if (!w.background) return;
   start_history_worker(ctx, w);
@@ -132,9 +135,10 @@ void demo_and_statement_import(StartupContext& ctx, const Platform& p) {
   env.base_currency = [] { return config::load_base_currency(); };
   env.clock = ctx.runtime_handle.shared_clock();
   env.reload_lists = stored_lists_reload(ctx.repository, *w.state);
-  w.state->shared->callbacks.load_demo = demo_load_action(
-      DemoLaunchInputs{ctx.runtime_handle.valid() ? std::optional(ctx.runtime_handle) : std::nullopt,
-                       w.write_gate, std::move(env)});
+  state::install(w.state->shared->callbacks,
+                 state::DemoSlots{demo_load_action(DemoLaunchInputs{
+                     ctx.runtime_handle.valid() ? std::optional(ctx.runtime_handle) : std::nullopt,
+                     w.write_gate, std::move(env)})});
 
   ImportHooks hooks;
   hooks.runtime = ctx.runtime_handle;
@@ -147,7 +151,33 @@ void demo_and_statement_import(StartupContext& ctx, const Platform& p) {
   hooks.chooser = p.file_chooser;
   // The pages' save dialogs (the transactions export) ask the same chooser.
   w.state->shared->file_chooser = p.file_chooser;
-  install_import_hooks(*w.state, std::move(hooks));
+  ImportHookSlots imports = import_hook_slots(*w.state, std::move(hooks));
+  state::CallbackSlots& callbacks = w.state->shared->callbacks;
+  if (imports.statement_file)
+    state::install(callbacks, std::move(*imports.statement_file));
+  else
+    state::declare_absent(callbacks, state::Provider::StatementFile, "no file chooser");
+  state::install(callbacks, std::move(imports.review));
+}
+
+void check_callbacks(StartupContext& ctx, const Platform&) {
+  state::CallbackSlots& callbacks = ctx.window->state->shared->callbacks;
+  if (const std::string_view name = test_hooks::leave_out_callbacks(); !name.empty())
+    if (!state::leave_out(callbacks, name))
+      vek::log::warn(kLogTarget, "no callback to leave out: " + std::string(name));
+  for (const state::MissingSlot& missing : state::missing_slots(callbacks)) {
+    ctx.missing_callbacks.push_back(state::describe(missing));
+    vek::log::error(kLogTarget, "start-up left a window callback uninstalled",
+                    {{"callback", ctx.missing_callbacks.back()}});
+  }
+#ifndef NDEBUG
+  if (!ctx.missing_callbacks.empty()) {
+    std::string line = "start-up error: window callbacks not installed:";
+    for (const std::string& name : ctx.missing_callbacks) line += " " + name;
+    line += "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  }
+#endif
 }
 
 }  // namespace steps_impl

@@ -224,7 +224,7 @@ TEST(AppMenu, CommandsReachTheStateTheWindowAndThePalette) {
   run({"View", "Toggle Sidebar"});
   EXPECT_EQ(w.s.nav.sidebar_visible.get_untracked(), !sidebar);
   run({"File", "Export", "Transactions to CSV\u2026"});  // no page: nothing
-  w.s.shared->callbacks.export_transactions_csv =
+  w.s.shared->callbacks.pages.export_transactions_csv =
       std::make_shared<const std::function<void()>>([&] { ++exports; });
   run({"File", "Export", "Transactions to CSV\u2026"});
   EXPECT_EQ(exports, 1);

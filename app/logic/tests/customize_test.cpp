@@ -451,7 +451,7 @@ TEST_F(ModuleMenus, SurfaceItemsNameTheWindowsListsAndSavers) {
   ASSERT_TRUE(metrics);
   EXPECT_TRUE(metrics->items == s.layout.overview_metric_prefs);
   EXPECT_EQ(metrics->defaults, main::default_overview_metric_prefs());
-  EXPECT_EQ(metrics->save, s.shared->callbacks.save_overview_metric_prefs);
+  EXPECT_EQ(metrics->save, s.shared->callbacks.list_savers.save_overview_metric_prefs);
   EXPECT_TRUE(catalog::items_for_surface(s, "tag_detail.modules")->items == s.layout.tag_detail_modules);
 }
 

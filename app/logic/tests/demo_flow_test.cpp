@@ -189,7 +189,8 @@ TEST_F(DemoFlow, ALoadReachesTheWindowWithItsSummaryAndTheDrainEndsTheLoading) {
   reactive::Scope scope = reactive::Scope::root().child();
   state::AppState s = scope.run([] { return state::AppState::create_empty(); });
   int refreshes = 0;
-  s.shared->callbacks.refresh_prices = std::make_shared<const std::function<void()>>([&] { ++refreshes; });
+  s.shared->callbacks.price_sync.refresh_prices =
+      std::make_shared<const std::function<void()>>([&] { ++refreshes; });
   s.portfolio.demo_loading.set(true);
   main::DrainContext drain;
   drain.app = s;

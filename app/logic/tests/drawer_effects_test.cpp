@@ -21,12 +21,12 @@ struct DrawerFixture : ::testing::Test {
     home.env.set("VEK_CONFIG_DIR", config_dir().string());
     scope = reactive::Scope::root().child();
     s = scope.run([] { return state::AppState::create_empty(); });
-    s.shared->callbacks.load_position_drawer =
+    s.shared->callbacks.reads.load_position_drawer =
         std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
             [this](const std::string& security, const std::string& account) {
               position_loads.emplace_back(security, account);
             });
-    s.shared->callbacks.load_security_drawer =
+    s.shared->callbacks.reads.load_security_drawer =
         std::make_shared<const std::function<void(const std::string&, const Pairs&)>>(
             [this](const std::string& security, const Pairs& accounts) {
               security_loads.emplace_back(security, accounts);
@@ -87,7 +87,7 @@ TEST_F(DrawerFixture, ADrawerOpenAtConstructionOpensOnTheBuiltInDefaultsWithoutS
   std::ofstream(config_dir() / "user.toml") << "[holdings\nbroken";
   selectors(core::LotMethod::Lifo, state::DrawerRange::Max);
   s.overlays.holdings_drawer_target.set(std::pair<std::string, std::string>("acct-1", "AAPL"));
-  s.shared->callbacks.load_position_drawer = nullptr;
+  s.shared->callbacks.reads.load_position_drawer = nullptr;
   scope.run([&] { install_position_drawer_effect(s); });
   EXPECT_EQ(s.holdings.drawer_lot_method.get_untracked(), core::LotMethod::Fifo);
   EXPECT_EQ(s.holdings.holdings_drawer_range.get_untracked(), state::DrawerRange::OneYear)

@@ -45,7 +45,7 @@ struct SyncFixture : ::testing::Test {
     home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
     scope = reactive::Scope::root().child();
     s = scope.run([] { return state::AppState::create_empty(); });
-    s.shared->callbacks.request_fundamentals =
+    s.shared->callbacks.reads.request_fundamentals =
         std::make_shared<const std::function<void(const state::FundamentalsRequest&)>>(
             [this](const state::FundamentalsRequest& r) {
               requests.push_back(std::get<std::vector<std::string>>(r));

@@ -919,10 +919,10 @@ TEST_F(FlowFixture, TheHooksStartEachStepOnAThreadOfItsOwnAndOnlyWithARuntime) {
   reactive::Scope scope = reactive::Scope::root().child();
   state::AppState s = scope.run([] { return state::AppState::create_empty(); });
   s.nav.current_view.set(state::View::Performance);
-  main::install_import_hooks(s, hooks);
-  ASSERT_TRUE(s.shared->callbacks.import_statement && s.shared->callbacks.commit_import &&
-              s.shared->callbacks.apply_column_map);
-  (*s.shared->callbacks.import_statement)();
+  const main::ImportHookSlots slots = main::import_hook_slots(s, hooks);
+  ASSERT_TRUE(slots.statement_file && slots.statement_file->import_statement && slots.review.commit_import &&
+              slots.review.apply_column_map);
+  (*slots.statement_file->import_statement)();
   ASSERT_TRUE(
       waker->wait_until([&] { return box([](main::UiMailbox& m) { return m.staged_import.pending(); }); }));
   auto staged = take_staged();
@@ -937,11 +937,11 @@ TEST_F(FlowFixture, TheHooksStartEachStepOnAThreadOfItsOwnAndOnlyWithARuntime) {
   hooks.chooser = chooser;
 
   s.nav.current_view.set(state::View::ImportReview);
-  (*s.shared->callbacks.apply_column_map)(
+  (*slots.review.apply_column_map)(
       {std::nullopt, staged->plan, staged->raw_text, false, false, std::nullopt});
   ASSERT_TRUE(
       waker->wait_until([&] { return box([](main::UiMailbox& m) { return m.review_update.pending(); }); }));
-  (*s.shared->callbacks.commit_import)(*staged, core::import::ImportDecisions{});
+  (*slots.review.commit_import)(*staged, core::import::ImportDecisions{});
   ASSERT_TRUE(
       waker->wait_until([&] { return box([](main::UiMailbox& m) { return m.import_outcome.pending(); }); }));
   auto outcome = take_outcome();
@@ -951,9 +951,9 @@ TEST_F(FlowFixture, TheHooksStartEachStepOnAThreadOfItsOwnAndOnlyWithARuntime) {
 
   state::AppState without = scope.run([] { return state::AppState::create_empty(); });
   hooks.chooser = nullptr;
-  main::install_import_hooks(without, hooks);
-  EXPECT_FALSE(without.shared->callbacks.import_statement) << "no chooser, no command";
-  EXPECT_TRUE(without.shared->callbacks.commit_import);
+  const main::ImportHookSlots bare = main::import_hook_slots(without, hooks);
+  EXPECT_FALSE(bare.statement_file) << "no chooser, no command";
+  EXPECT_TRUE(bare.review.commit_import);
   scope.dispose();
   (*runtime)->shutdown();
 }

@@ -208,7 +208,7 @@ TEST_F(ImportReview, EachMailboxStepChangesTheReviewStateInItsOrder) {
 
 TEST_F(ImportReview, ALargeStatementsPlanComesFromTheWorkerAndOnlyTheNewestIsShown) {
   std::vector<std::pair<uint64_t, ImportDecisions>> asked;
-  s.shared->callbacks.derive_review_plan = std::make_shared<const PlanDeriver::element_type>(
+  s.shared->callbacks.import.derive_review_plan = std::make_shared<const PlanDeriver::element_type>(
       [&](uint64_t generation, const state::StagedImport&, const ImportDecisions& d) {
         asked.emplace_back(generation, d);
       });
@@ -367,7 +367,7 @@ TEST_F(ImportReview, ACommitStartsOnceAndOnlyForAReadyPlan) {
 
 TEST_F(ImportReview, TheKeysActOnlyOnTheReviewPage) {
   int calls = 0;
-  s.shared->callbacks.commit_import = std::make_shared<const CommitCallback::element_type>(
+  s.shared->callbacks.import.commit_import = std::make_shared<const CommitCallback::element_type>(
       [&](const state::StagedImport&, const ImportDecisions&) { ++calls; });
   stage(staged_import());
   s.nav.current_view.set(View::Holdings);

@@ -58,13 +58,12 @@ class JobLaunchers : public testing::WriteJobs {
 TEST_F(JobLaunchers, EveryLauncherOnTheStateStartsItsJobAndReturnsAtOnce) {
   auto usage = std::make_shared<UsageShared>();
   std::atomic<int> startup_runs{0};
-  install_job_launchers(s,
-                        {runtime->handle(), env, usage, [&](steady_clock::time_point) { ++startup_runs; }});
+  const state::ListSaverSlots lists = install_job_launchers(
+      s, {runtime->handle(), env, usage, [&](steady_clock::time_point) { ++startup_runs; }});
   const auto file = dir.path() / "ws.toml";
   install_workspace_hooks(s.shared->callbacks.jobs,
                           {runtime->handle(), env, std::make_shared<AnswerChooser>(file)});
-  const auto& c = s.shared->callbacks;
-  const auto& j = c.jobs;
+  const auto& j = s.shared->callbacks.jobs;
 
   core::ChartWorkspace ws;
   ws.id = core::WorkspaceId("ws-1");
@@ -80,10 +79,10 @@ TEST_F(JobLaunchers, EveryLauncherOnTheStateStartsItsJobAndReturnsAtOnce) {
           .value();
 
   auto gate = hold();
-  (*c.save_overview_metric_prefs)(prefs);
-  (*c.save_performance_metric_prefs)({});
-  (*c.save_security_modules)(prefs);
-  (*c.save_security_header_stats)(prefs);
+  (*lists.save_overview_metric_prefs)(prefs);
+  (*lists.save_performance_metric_prefs)({});
+  (*lists.save_security_modules)(prefs);
+  (*lists.save_security_header_stats)(prefs);
   (*j.save_tag_detail_modules)(prefs);
   (*j.save_overview_ui_pref)("overview.preset", "balanced");
   (*j.save_performance_ui_pref)("performance.trades_view", "true");

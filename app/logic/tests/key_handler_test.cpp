@@ -128,14 +128,14 @@ struct KhWorld {
     });
     p.replay_onboarding = kh_slot<void()>([note] { note("replay"); });
     state::CallbackSlots& c = s.shared->callbacks;
-    c.import_statement = kh_slot<void()>([note] { note("import_statement"); });
-    c.commit_import = kh_slot<void(const state::StagedImport&, const core::import::ImportDecisions&)>(
+    c.statement_file.import_statement = kh_slot<void()>([note] { note("import_statement"); });
+    c.import.commit_import = kh_slot<void(const state::StagedImport&, const core::import::ImportDecisions&)>(
         [note](const state::StagedImport&, const core::import::ImportDecisions& d) {
           note("commit:" + std::to_string(d.security_overrides.size()));
         });
-    c.apply_saved_view =
+    c.navigation.apply_saved_view =
         kh_slot<void(const std::string&)>([note](const std::string& id) { note("apply:" + id); });
-    c.save_overview_metric_prefs = kh_slot<void(const std::vector<data::config::MetricPref>&)>(
+    c.list_savers.save_overview_metric_prefs = kh_slot<void(const std::vector<data::config::MetricPref>&)>(
         [note](const std::vector<data::config::MetricPref>& l) {
           note("save_metrics:" + std::to_string(l.size()));
         });

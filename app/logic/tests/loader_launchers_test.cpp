@@ -45,10 +45,9 @@ class LoaderLaunchers : public testing::WriteJobs {
 
 TEST_F(LoaderLaunchers, EachReturnsBeforeItsJobAndTheExportSwitchIsReadAtTheStart) {
   bool notify = true;
-  install_loader_launchers(
+  const state::ReadSlots c = install_loader_launchers(
       s, {runtime->handle(), env, loaders, nullptr, nullptr, nullptr, [&] { return notify; }});
-  const auto& c = s.shared->callbacks;
-  const auto& j = c.jobs;
+  const auto& j = s.shared->callbacks.jobs;
   ASSERT_TRUE(c.open_security && c.request_fundamentals && c.request_tag_insights && c.load_position_drawer &&
               c.load_security_drawer && j.load_market_events && j.load_market_snapshot &&
               j.compact_database && j.prune_orphans && j.reset_all_data && j.clear_unavailable &&
@@ -94,8 +93,9 @@ TEST_F(LoaderLaunchers, EachReturnsBeforeItsJobAndTheExportSwitchIsReadAtTheStar
 }
 
 TEST_F(LoaderLaunchers, OffThreadWorkRunsOnAWorkerAndItsAnswerWaitsInTheMailbox) {
-  install_loader_launchers(s, {runtime->handle(), env, loaders, nullptr, nullptr, nullptr, {}});
-  const auto& run = s.shared->callbacks.run_off_thread;
+  const state::ReadSlots reads =
+      install_loader_launchers(s, {runtime->handle(), env, loaders, nullptr, nullptr, nullptr, {}});
+  const auto& run = reads.run_off_thread;
   ASSERT_TRUE(run && *run);
   std::thread::id worked;
   bool applied = false;

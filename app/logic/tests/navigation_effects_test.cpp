@@ -126,10 +126,11 @@ state::Slot<F> slot(std::function<F> fn) {
 
 TEST_F(NavFixture, AChartRequestIsConsumedFirstAndRunsOncePerRequest) {
   std::vector<std::string> opened;
-  s.shared->callbacks.open_symbol_chart = slot<void(const std::string&)>([&](const std::string& symbol) {
-    EXPECT_FALSE(s.chart.symbol_request.get_untracked()) << "cleared before the work starts";
-    opened.push_back(symbol);
-  });
+  s.shared->callbacks.navigation.open_symbol_chart =
+      slot<void(const std::string&)>([&](const std::string& symbol) {
+        EXPECT_FALSE(s.chart.symbol_request.get_untracked()) << "cleared before the work starts";
+        opened.push_back(symbol);
+      });
   in_scope([&] { install_chart_symbol_request_effect(s); });
   s.chart.symbol_request.set("AAPL");
   s.chart.symbol_request.set("AAPL");
@@ -156,9 +157,13 @@ TEST_F(NavFixture, AChartRequestIsConsumedFirstAndRunsOncePerRequest) {
 }
 
 TEST_F(NavFixture, ASeveralSymbolRequestOpensOneNewWorkspaceOnTheChartPage) {
-  std::vector<core::ChartWorkspace> told;
-  s.shared->callbacks.workspace_opened =
-      slot<void(const core::ChartWorkspace&)>([&](const core::ChartWorkspace& ws) { told.push_back(ws); });
+  // The workspaces opened so far, in the order of the list.
+  auto opened = [&] {
+    std::vector<core::ChartWorkspace> out;
+    for (const auto& summary : s.chart.workspace_list.get_untracked())
+      out.push_back(s.chart.workspaces.get_untracked().at(summary.id));
+    return out;
+  };
   auto config = [&](std::string_view toml) {
     core::config::LayeredConfig layers;
     layers.user = *core::config::parse_toml(toml);
@@ -169,12 +174,13 @@ TEST_F(NavFixture, ASeveralSymbolRequestOpensOneNewWorkspaceOnTheChartPage) {
 
   s.chart.symbols_request.set(std::vector<std::string>{});
   EXPECT_FALSE(s.chart.symbols_request.get_untracked());
-  EXPECT_TRUE(told.empty()) << "an empty list is dropped";
+  EXPECT_TRUE(opened().empty()) << "an empty list is dropped";
 
   s.chart.symbols_request.set(std::vector<std::string>{"AAPL", "MSFT"});
   EXPECT_FALSE(s.chart.symbols_request.get_untracked()) << "consumed";
-  ASSERT_EQ(told.size(), 1u);
-  const core::ChartWorkspace& ws = told[0];
+  const auto first = opened();
+  ASSERT_EQ(first.size(), 1u);
+  const core::ChartWorkspace& ws = first[0];
   EXPECT_EQ(ws.id.str().rfind("ws-", 0), 0u) << ws.id.str();
   EXPECT_EQ(ws.name, "AAPL, MSFT");
   ASSERT_EQ(ws.panes.size(), 1u);
@@ -202,6 +208,7 @@ TEST_F(NavFixture, ASeveralSymbolRequestOpensOneNewWorkspaceOnTheChartPage) {
       "single_symbol_short_range = \"bar\"\n");
   s.chart.symbols_request.set(std::vector<std::string>{"AAPL", "MSFT"});
   s.chart.symbols_request.set(std::vector<std::string>{"NVDA"});
+  const auto told = opened();
   ASSERT_EQ(told.size(), 3u) << "an equal request runs again";
   EXPECT_EQ(told[1].panes[0].chart_type.kind, core::ChartType::Kind::LogLine);
   EXPECT_EQ(told[2].panes[0].chart_type.kind, core::ChartType::Kind::Bar) << "one month is a short range";
@@ -214,7 +221,7 @@ TEST_F(NavFixture, ASeveralSymbolRequestOpensOneNewWorkspaceOnTheChartPage) {
 
 TEST_F(NavFixture, AnInstallRequestStartsTheUpdateOnlyWhenTheFlowIsIdle) {
   int started = 0;
-  s.shared->callbacks.start_self_update = slot<void()>([&] { ++started; });
+  s.shared->callbacks.self_update.start_self_update = slot<void()>([&] { ++started; });
   in_scope([&] { install_update_install_effect(s); });
   EXPECT_EQ(started, 0) << "installing asks for nothing";
   for (uint8_t flow : {1, 2, 3}) {

@@ -30,13 +30,13 @@ class OverviewStateTest : public ::testing::Test {
     s.shared->callbacks.jobs.save_overview_ui_pref =
         std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
             [this](const std::string& key, const std::string& value) { settings.emplace_back(key, value); });
-    s.shared->callbacks.save_overview_metric_prefs =
+    s.shared->callbacks.list_savers.save_overview_metric_prefs =
         std::make_shared<const std::function<void(const std::vector<data::config::MetricPref>&)>>(
             [this](const std::vector<data::config::MetricPref>& list) { metric_saves.push_back(list); });
   }
   void remove_savers() {
     s.shared->callbacks.jobs.save_overview_ui_pref = nullptr;
-    s.shared->callbacks.save_overview_metric_prefs = nullptr;
+    s.shared->callbacks.list_savers.save_overview_metric_prefs = nullptr;
   }
 
   // The rows written under the key since the last call, oldest first.

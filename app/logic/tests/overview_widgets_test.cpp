@@ -45,7 +45,7 @@ TEST_F(OverviewWidgets, OpeningASecurityFromARow) {
   s.portfolio.securities.set(
       {row_security("AAPL", "Apple Inc."), row_security("brk.b", "Berkshire Hathaway B")});
   std::vector<std::string> loads;
-  s.shared->callbacks.open_security =
+  s.shared->callbacks.reads.open_security =
       std::make_shared<const std::function<void(const state::RecentSecurity&)>>(
           [&](const state::RecentSecurity& r) { loads.push_back(r.symbol + "/" + r.name); });
   scope.run([&] {

@@ -78,10 +78,10 @@ struct PdWorld {
     p.chart_selection_changed = pd_slot<void()>([note] { note("selection"); });
     p.replay_onboarding = pd_slot<void()>([note] { note("replay"); });
     state::CallbackSlots& c = s.shared->callbacks;
-    c.import_statement = pd_slot<void()>([note] { note("import"); });
-    c.apply_saved_view =
+    c.statement_file.import_statement = pd_slot<void()>([note] { note("import"); });
+    c.navigation.apply_saved_view =
         pd_slot<void(const std::string&)>([note](const std::string& id) { note("saved_view:" + id); });
-    c.fx_refresh = pd_slot<void(core::Currency)>(
+    c.price_sync.fx_refresh = pd_slot<void(core::Currency)>(
         [note](core::Currency cur) { note("fx:" + std::string(core::code(cur))); });
     c.jobs.tag_mutation = pd_slot<void(const state::TagMutation&)>([this, note](const state::TagMutation& m) {
       mutations.push_back(m);

@@ -122,7 +122,7 @@ class PeerState : public testing::UiContextTest {
     UiContextTest::SetUp();
     scope.run([&] { s = state::AppState::create_empty(); });
     s.nav.current_view.set(state::View::Security);
-    s.shared->callbacks.request_fundamentals =
+    s.shared->callbacks.reads.request_fundamentals =
         std::make_shared<const std::function<void(const state::FundamentalsRequest&)>>(
             [this](const state::FundamentalsRequest& r) { requests.push_back(std::get<Strings>(r)); });
   }

@@ -400,7 +400,7 @@ TEST(RootEffects, DrawersChartRequestsAndSavedViewsFollowTheWindowState) {
   auto scope = reactive::Scope::root().child();
   auto s = scope.run([] { return AppState::create_empty(); });
   std::vector<std::string> loads;
-  s.shared->callbacks.load_position_drawer =
+  s.shared->callbacks.reads.load_position_drawer =
       std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
           [&](const std::string& security, const std::string& account) {
             loads.push_back(security + "@" + account);

@@ -485,11 +485,11 @@ TEST_F(ReviewRequests, ThePageSendsToTheWindowsReReadAsItIsWhenApplied) {
     ASSERT_TRUE(built.replan);
     request_replan({false, staged.plan, built}, std::nullopt, false);
     int first = 0, second = 0;
-    app.shared->callbacks.apply_column_map =
+    app.shared->callbacks.import.apply_column_map =
         std::make_shared<const std::function<void(const state::ColumnMapRequest&)>>(
             [&](const state::ColumnMapRequest&) { ++first; });
     request_replan({false, staged.plan, built}, std::nullopt, false);
-    app.shared->callbacks.apply_column_map =
+    app.shared->callbacks.import.apply_column_map =
         std::make_shared<const std::function<void(const state::ColumnMapRequest&)>>(
             [&](const state::ColumnMapRequest&) { ++second; });
     request_replan({false, staged.plan, built}, std::nullopt, false);

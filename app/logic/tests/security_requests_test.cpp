@@ -25,10 +25,10 @@ struct SecurityFixture : ::testing::Test {
     home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
     scope = reactive::Scope::root().child();
     s = scope.run([] { return state::AppState::create_empty(); });
-    s.shared->callbacks.request_fundamentals =
+    s.shared->callbacks.reads.request_fundamentals =
         std::make_shared<const std::function<void(const state::FundamentalsRequest&)>>(
             [this](const state::FundamentalsRequest& r) { requests.push_back(describe(r)); });
-    s.shared->callbacks.open_security =
+    s.shared->callbacks.reads.open_security =
         std::make_shared<const std::function<void(const state::RecentSecurity&)>>(
             [this](const state::RecentSecurity& r) { opened.push_back(r.symbol + "/" + r.name); });
     scope.run([&] {

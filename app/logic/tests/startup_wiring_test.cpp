@@ -125,7 +125,7 @@ TEST(StartupWiring, AFullStartBuildsTheWindowStateWithTheLoopRuntimeAndKeymap) {
     // The window's command sender and refresh reach the loop's queues.
     ASSERT_TRUE(s.shared->background.has_value());
     EXPECT_TRUE(s.shared->background->try_send());
-    EXPECT_TRUE(s.shared->callbacks.refresh_prices);
+    EXPECT_TRUE(s.shared->callbacks.price_sync.refresh_prices);
     // Nothing loaded yet: no zero total stands in for the portfolio.
     EXPECT_EQ(s.portfolio.total_value_text.get_untracked(), "");
     EXPECT_EQ(s.portfolio.change_text.get_untracked(), "");
@@ -156,8 +156,8 @@ TEST(StartupWiring, AFullStartInstallsTheWindowsReadLoadersOverItsDatabaseAndMai
   home.host.during_loop = [&](StartupContext& c) {
     const state::CallbackSlots& cb = c.window->state->shared->callbacks;
     const state::JobSlots& j = cb.jobs;
-    ASSERT_TRUE(cb.open_security && cb.request_fundamentals && cb.request_tag_insights &&
-                cb.load_position_drawer && cb.load_security_drawer && j.load_market_events &&
+    ASSERT_TRUE(cb.reads.open_security && cb.reads.request_fundamentals && cb.reads.request_tag_insights &&
+                cb.reads.load_position_drawer && cb.reads.load_security_drawer && j.load_market_events &&
                 j.load_market_snapshot && j.compact_database && j.prune_orphans && j.reset_all_data &&
                 j.clear_unavailable && j.load_transactions_page && j.export_transactions && j.load_holders &&
                 j.load_price_bars);
@@ -188,6 +188,7 @@ TEST(StartupWiring, AFullStartInstallsTheAccountActionsAndHandsTheBrokerageItsSw
   platform.start_brokerage = [&](const BrokerageInputs& in) {
     EXPECT_FALSE(brokerage) << "started once";
     brokerage = in;
+    return std::optional<state::BrokerageSlots>();
   };
   StartupContext ctx;
   home.host.during_loop = [&](StartupContext& c) {
@@ -260,7 +261,7 @@ TEST(StartupWiring, TheStoredBrokerageRegistrationReachesTheWindow) {
     c.window->mailbox_wake->notify();
     EXPECT_EQ(c.window->state->flows.brokerage_user.get_untracked(), "user-7");
     // The window's control of the loop lands in the loop's own record.
-    const auto& control = c.window->state->shared->callbacks.background_control;
+    const auto& control = c.window->state->shared->callbacks.price_sync.background_control;
     ASSERT_TRUE(control && *control);
     (*control)(3);
     std::lock_guard lock(c.window->background->control->mu);
@@ -345,10 +346,11 @@ TEST(StartupWiring, AFullStartInstallsTheWindowServicesAndATagEditShowsAtOnceThe
   home.host.during_loop = [&](StartupContext& c) {
     const state::AppState& s = *c.window->state;
     const state::CallbackSlots& cb = s.shared->callbacks;
-    ASSERT_TRUE(cb.jobs.tag_mutation && cb.apply_saved_view && cb.open_symbol_chart && cb.load_demo);
+    ASSERT_TRUE(cb.jobs.tag_mutation && cb.navigation.apply_saved_view && cb.navigation.open_symbol_chart &&
+                cb.demo.load_demo);
     // The import's review steps are there; its command needs a file chooser, which this run has not.
-    EXPECT_TRUE(cb.commit_import && cb.apply_column_map);
-    EXPECT_FALSE(cb.import_statement);
+    EXPECT_TRUE(cb.import.commit_import && cb.import.apply_column_map);
+    EXPECT_FALSE(cb.statement_file.import_statement);
     const data::SqliteRepository& repo = *c.repository;
 
     (*cb.jobs.tag_mutation)(state::tag_edit::Create{"  #Growth ", std::nullopt, {}});
@@ -373,7 +375,7 @@ TEST(StartupWiring, AFullStartInstallsTheWindowServicesAndATagEditShowsAtOnceThe
       return rows.ok() && rows->size() == 1 && (*rows)[0].tag_id == id;
     }));
 
-    (*cb.open_symbol_chart)("MSFT");
+    (*cb.navigation.open_symbol_chart)("MSFT");
     EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Chart);
     const auto current = s.chart.current_workspace.get_untracked();
     ASSERT_TRUE(current);
@@ -396,12 +398,12 @@ TEST(StartupWiring, ADegradedStartHasAnEmptyStateWithTheKeymapAndNoLoop) {
     const state::AppState& s = *c.window->state;
     EXPECT_NE(s.keys.keymap.get_untracked(), nullptr);
     EXPECT_FALSE(s.shared->background.has_value());
-    EXPECT_FALSE(s.shared->callbacks.refresh_prices);
-    EXPECT_FALSE(s.shared->callbacks.background_control);
-    EXPECT_FALSE(s.shared->callbacks.start_self_update);
+    EXPECT_FALSE(s.shared->callbacks.price_sync.refresh_prices);
+    EXPECT_FALSE(s.shared->callbacks.price_sync.background_control);
+    EXPECT_FALSE(s.shared->callbacks.self_update.start_self_update);
     EXPECT_FALSE(s.shared->callbacks.jobs.tag_mutation);
-    EXPECT_FALSE(s.shared->callbacks.apply_saved_view);
-    EXPECT_FALSE(s.shared->callbacks.open_symbol_chart);
+    EXPECT_FALSE(s.shared->callbacks.navigation.apply_saved_view);
+    EXPECT_FALSE(s.shared->callbacks.navigation.open_symbol_chart);
     EXPECT_EQ(s.status.encryption_status.get_untracked(), state::EncryptionStatus{});
     // No account actions and no brokerage.
     const state::JobSlots& j = s.shared->callbacks.jobs;
@@ -411,7 +413,10 @@ TEST(StartupWiring, ADegradedStartHasAnEmptyStateWithTheKeymapAndNoLoop) {
   };
   int brokerage_starts = 0;
   Platform platform = home.platform();
-  platform.start_brokerage = [&](const BrokerageInputs&) { ++brokerage_starts; };
+  platform.start_brokerage = [&](const BrokerageInputs&) {
+    ++brokerage_starts;
+    return std::optional<state::BrokerageSlots>();
+  };
   ASSERT_EQ(run(platform, ctx), 0);
   EXPECT_EQ(brokerage_starts, 0);
   EXPECT_EQ(ctx.mode, Mode::Degraded);
@@ -491,7 +496,7 @@ TEST(StartupWiring, TheStagingFolderIsRemovedAndOneInstallStartsPerProcess) {
   home.host.during_loop = [&](StartupContext& c) {
     EXPECT_FALSE(std::filesystem::exists(home.data_dir() / "updates"));
     EXPECT_NE(c.window->release_client, nullptr);
-    const auto& start = c.window->state->shared->callbacks.start_self_update;
+    const auto& start = c.window->state->shared->callbacks.self_update.start_self_update;
     ASSERT_TRUE(start);
     (*start)();
     (*start)();

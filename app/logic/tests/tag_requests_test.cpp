@@ -18,7 +18,7 @@ struct TagFixture : ::testing::Test {
     home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
     scope = reactive::Scope::root().child();
     s = scope.run([] { return state::AppState::create_empty(); });
-    s.shared->callbacks.request_tag_insights =
+    s.shared->callbacks.reads.request_tag_insights =
         std::make_shared<const std::function<void(const state::TagInsightsRequest&)>>(
             [this](const state::TagInsightsRequest& r) {
               std::string line = "insights";
@@ -28,7 +28,7 @@ struct TagFixture : ::testing::Test {
                 for (const auto& [id, ticker] : std::get<1>(r)) line += " " + id + "=" + ticker;
               calls.push_back(line);
             });
-    s.shared->callbacks.request_fundamentals =
+    s.shared->callbacks.reads.request_fundamentals =
         std::make_shared<const std::function<void(const state::FundamentalsRequest&)>>(
             [this](const state::FundamentalsRequest& r) {
               std::string line = "fundamentals";

@@ -307,7 +307,7 @@ TEST_F(TransactionsParts, ExportHandsThePagesWholeQueryAndSortToTheService) {
   export_matching(env, page.query, page.sort);
   EXPECT_TRUE(chooser->asked.empty()) << "no service: no dialog";
 
-  s.shared->callbacks.transactions_export_service = service;
+  s.shared->callbacks.reads.transactions_export_service = service;
   auto cancelled = std::make_shared<AnswerChooser>(std::nullopt);
   s.shared->file_chooser = cancelled;
   export_matching(env, page.query, page.sort);

@@ -67,7 +67,7 @@ struct DrainFixture : ::testing::Test {
     ctx.app = s;
     ctx.clock = clock;
     ctx.refresh_requested = std::make_shared<std::atomic<bool>>(false);
-    s.shared->callbacks.refresh_prices =
+    s.shared->callbacks.price_sync.refresh_prices =
         std::make_shared<const std::function<void()>>([this] { ++refreshes; });
     testing::drain_toasts();
   }

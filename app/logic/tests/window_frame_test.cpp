@@ -148,7 +148,8 @@ TEST(PageHost, TheLogIsOnForAnyValueButZero) {
 
 TEST_F(FrameFixture, TryAgainRunsTheRetryActionOnceAndNothingWithoutOne) {
   int runs = 0;
-  s.shared->callbacks.retry_portfolio_load = std::make_shared<const std::function<void()>>([&] { ++runs; });
+  s.shared->callbacks.startup_tasks.retry_portfolio_load =
+      std::make_shared<const std::function<void()>>([&] { ++runs; });
   retry_portfolio_load(page_host_inputs(s).retry);
   EXPECT_EQ(runs, 1);
   retry_portfolio_load(nullptr);

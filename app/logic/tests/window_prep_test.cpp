@@ -345,9 +345,9 @@ TEST(WindowEffectsAtStartup, TheMailboxDrainsOnAWakeAndHistoryRequestsAreDedupli
     w.history.fetch({{"AAPL", "AAPL"}}, from, to);
     EXPECT_LE(w.history_queue->waiting(), 1u);
     // The views ask through the window's slot, de-duplicated with the window's own fetches.
-    ASSERT_NE(s.shared->callbacks.history_fetch, nullptr);
-    ASSERT_NE(s.shared->callbacks.history_stale_refresh, nullptr);
-    (*s.shared->callbacks.history_fetch)({{"AAPL", "AAPL"}}, from, to);
+    ASSERT_NE(s.shared->callbacks.history.history_fetch, nullptr);
+    ASSERT_NE(s.shared->callbacks.history.history_stale_refresh, nullptr);
+    (*s.shared->callbacks.history.history_fetch)({{"AAPL", "AAPL"}}, from, to);
     EXPECT_LE(w.history_queue->waiting(), 1u);
     // The agent asks through its own hook, which is set once.
     ASSERT_NE(c.agent, nullptr);
@@ -383,7 +383,8 @@ TEST(WindowEffectsAtStartup, ADegradedStartDrainsTheMailboxWithoutHistoryRequest
     WindowWiring& w = *c.window;
     ASSERT_TRUE(w.mailbox_wake);
     EXPECT_FALSE(w.history.fetch);
-    EXPECT_TRUE(!w.state->shared->callbacks.history_fetch || !*w.state->shared->callbacks.history_fetch);
+    EXPECT_TRUE(!w.state->shared->callbacks.history.history_fetch ||
+                !*w.state->shared->callbacks.history.history_fetch);
     w.mailbox.write([](UiMailbox& m) { m.last_sync_label = "Last sync: now"; });
     w.mailbox_wake->notify();
     EXPECT_EQ(w.state->status.last_sync_label.get_untracked(), "Last sync: now");

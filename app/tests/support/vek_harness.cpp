@@ -455,6 +455,7 @@ Ended Harness::run(const std::function<void(Running&)>& body) {
     platform.net_environment = [] { return unreachable_services(); };
     if (options_.platform) options_.platform(platform);
     end.status = main::run(platform, ctx);
+    end.missing_callbacks = ctx.missing_callbacks;
     // A quit posted while the run was ending outlives its loop: handled later, it would end
     // the next test's first dialog or loop before it showed.
     QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);

@@ -151,7 +151,8 @@ TEST_F(AccountsPageView, ANarrowCardHidesTheAccountTypeAndKeepsEveryRowInside) {
 TEST_F(AccountsPageView, ConnectShowsTheLinkWhileItRunsAndLeavesItsFailure) {
   int connects = 0;
   s.shared->brokerage_linking_configured = true;
-  s.shared->callbacks.connect_account = std::make_shared<const std::function<void()>>([&] { ++connects; });
+  s.shared->callbacks.brokerage.connect_account =
+      std::make_shared<const std::function<void()>>([&] { ++connects; });
   s.flows.account_list_rows.set({account("a", "Brokerage", false)});
   build();
   EXPECT_TRUE(shown_labels(window, QString::fromUtf8(kLinkingNotice.data())).empty());
@@ -180,7 +181,8 @@ TEST_F(AccountsPageView, ConnectShowsTheLinkWhileItRunsAndLeavesItsFailure) {
 TEST_F(AccountsPageView, TheEmptyStateConnectsOnlyWithLinkingAndNeverDuringALink) {
   int connects = 0;
   s.shared->brokerage_linking_configured = true;
-  s.shared->callbacks.connect_account = std::make_shared<const std::function<void()>>([&] { ++connects; });
+  s.shared->callbacks.brokerage.connect_account =
+      std::make_shared<const std::function<void()>>([&] { ++connects; });
   build();
   const auto connect = shown_labels(window, "Connect brokerage");
   ASSERT_EQ(connect.size(), 2u) << "the page's button and the empty state's";

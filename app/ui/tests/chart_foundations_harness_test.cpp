@@ -44,11 +44,11 @@ TEST(ChartFoundationsEndToEnd, TheWindowFeedsTheEventsStoreAndTheHistorySlot) {
     auto held = std::find_if(holdings.begin(), holdings.end(),
                              [](const state::HoldingRow& row) { return !row.ticker.empty(); });
     ASSERT_NE(held, holdings.end());
-    ASSERT_NE(s.shared->callbacks.history_fetch, nullptr);
-    ASSERT_TRUE(*s.shared->callbacks.history_fetch);
+    ASSERT_NE(s.shared->callbacks.history.history_fetch, nullptr);
+    ASSERT_TRUE(*s.shared->callbacks.history.history_fetch);
     const core::Instant to = core::now_utc();
-    (*s.shared->callbacks.history_fetch)({{held->security_id, held->ticker}},
-                                         to - std::chrono::hours(24 * 30), to);
+    (*s.shared->callbacks.history.history_fetch)({{held->security_id, held->ticker}},
+                                                 to - std::chrono::hours(24 * 30), to);
 
     const std::vector<state::TransactionRow> rows = s.portfolio.transaction_rows.get_untracked();
     const std::vector<core::UserEvent> notes = s.subject.notes.get_untracked();

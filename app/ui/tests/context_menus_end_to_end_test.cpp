@@ -178,7 +178,7 @@ TEST(ContextMenusEndToEnd, TheImportReviewsRowMenuMapsAndExcludesRows) {
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     const state::AppState& s = app.state();
-    const auto& command = s.shared->callbacks.import_statement;
+    const auto& command = s.shared->callbacks.statement_file.import_statement;
     ASSERT_TRUE(command);
     (*command)();
     ASSERT_TRUE(app.wait_until([&] { return app.find_text("Cancel") != nullptr; }));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/logic/kit/toast/toast.h"
+#include "app/logic/startup/test_hooks.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/window/main_window.h"
 #include "bench/support/portfolio.h"
@@ -97,6 +98,36 @@ TEST(Harness, ASeededStartShowsTheGeneratedAccountsOnceTheSnapshotArrives) {
     EXPECT_TRUE(app.save_png("harness-seeded-s.png"));
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// Start-up checks that every provider of the window's callbacks was installed; a debug
+// build stops before the window and names what was left out.
+TEST(Harness, AStartThatLeavesACallbackOutStopsBeforeTheWindowAndNamesIt) {
+  struct Case {
+    const char* left_out;
+    std::vector<std::string> named;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"import.commit_import", {"import.commit_import"}},
+           {"brokerage",
+            {"brokerage.connect_account", "brokerage.resync_brokerage", "brokerage.reconnect_brokerage"}},
+       }) {
+    HarnessOptions options;
+    options.env = {{main::test_hooks::kLeaveOutCallbacks, c.left_out}};
+    Harness harness(std::move(options));
+    const Ended end = harness.run([](Running&) {});
+#ifdef NDEBUG
+    EXPECT_TRUE(end.shown && end.status == 0) << "a release build logs it and goes on";
+#else
+    EXPECT_FALSE(end.shown) << c.left_out;
+    EXPECT_EQ(end.status, main::kMissingCallbacksStatus) << c.left_out;
+#endif
+    EXPECT_EQ(end.missing_callbacks, c.named) << c.left_out;
+  }
+  Harness full(Seed::S);
+  const Ended end = full.run([](Running&) {});
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+  EXPECT_EQ(end.missing_callbacks, std::vector<std::string>());
 }
 
 TEST(Harness, ASettingWrittenInOneRunIsReadByTheNext) {

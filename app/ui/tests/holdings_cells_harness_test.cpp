@@ -174,7 +174,7 @@ TEST(HoldingsCellsEndToEnd, ARefreshedPriceRollsInPlaceAndNothingElseIsRebuilt) 
     ASSERT_FALSE(views.empty());
 
     answer_prices = true;
-    const auto refresh = s.shared->callbacks.refresh_prices;
+    const auto refresh = s.shared->callbacks.price_sync.refresh_prices;
     ASSERT_TRUE(refresh && *refresh);
     (*refresh)();
     auto price_of = [&](const std::vector<HoldingRow>& rows) {

@@ -100,7 +100,7 @@ class ImportReviewPage : public test_support::ReviewPageSuite {
   }
   void SetUp() override {
     ReviewPageSuite::SetUp();
-    s.shared->callbacks.commit_import =
+    s.shared->callbacks.import.commit_import =
         std::make_shared<const app::import_review::CommitCallback::element_type>(
             [this](const state::StagedImport&, const ImportDecisions& d) {
               ++commits;
@@ -125,7 +125,8 @@ TEST_F(ImportReviewPage, TheEmptyStateOffersTheImportCommandOnlyWhenThereIsOne) 
   EXPECT_EQ(find("import-review-commit-bar"), nullptr) << "no header, bar or dialog";
 
   int imports = 0;
-  s.shared->callbacks.import_statement = std::make_shared<const std::function<void()>>([&] { ++imports; });
+  s.shared->callbacks.statement_file.import_statement =
+      std::make_shared<const std::function<void()>>([&] { ++imports; });
   s.nav.current_view.set(View::Holdings);
   s.nav.current_view.set(View::ImportReview);
   settle();

@@ -47,7 +47,7 @@ class OverviewHeader : public test_support::WidgetSuite {
     s = scope.run([] { return state::AppState::create_empty(); });
     // Masked texts read the window's hide-amounts flag, as in the window.
     app::ui_context::install({motion, s.prefs.hide_amounts, scheduler, clock});
-    s.shared->callbacks.save_overview_metric_prefs =
+    s.shared->callbacks.list_savers.save_overview_metric_prefs =
         std::make_shared<const std::function<void(const std::vector<MetricPref>&)>>(
             [this](const std::vector<MetricPref>& list) { saves.push_back(list); });
     s.layout.overview_metric_prefs.set({{"cash", true, false},
@@ -236,7 +236,7 @@ TEST_F(OverviewHeader, CustomizingShowsThePlusAndTheBadgesWhichHide) {
 }
 
 TEST_F(OverviewHeader, WithoutASaverTilesHaveNoBadge) {
-  s.shared->callbacks.save_overview_metric_prefs = nullptr;
+  s.shared->callbacks.list_savers.save_overview_metric_prefs = nullptr;
   show();
   s.layout.customize_overview.set(true);
   settle();

@@ -36,7 +36,7 @@ class PerformanceMetricsView : public test_support::WidgetSuite {
     set_prefs([](app::animation::MotionPrefs& m) { m.enabled = false; });
     s = scope.run([] { return state::AppState::create_empty(); });
     app::ui_context::install({motion, s.prefs.hide_amounts, scheduler, clock});
-    s.shared->callbacks.save_performance_metric_prefs =
+    s.shared->callbacks.list_savers.save_performance_metric_prefs =
         std::make_shared<const std::function<void(const std::vector<MetricPref>&)>>(
             [this](const std::vector<MetricPref>& list) { saves.push_back(list); });
     s.layout.performance_metric_prefs.set(main::default_performance_metric_prefs());

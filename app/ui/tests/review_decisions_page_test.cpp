@@ -180,10 +180,11 @@ TEST_F(ReviewDecisionsPage, TheTabCountsFollowTheStagedImportInPlace) {
 // screen keep their views unless what they show changed.
 TEST_F(ReviewDecisionsPage, ALargeReReadSwapsItsRowsInOneStepAndKeepsTheirViews) {
   std::vector<state::OffThreadWork> work;
-  s.shared->callbacks.run_off_thread = std::make_shared<const std::function<void(state::OffThreadWork)>>(
-      [&](state::OffThreadWork w) { work.push_back(std::move(w)); });
+  s.shared->callbacks.reads.run_off_thread =
+      std::make_shared<const std::function<void(state::OffThreadWork)>>(
+          [&](state::OffThreadWork w) { work.push_back(std::move(w)); });
   int asked = 0;
-  s.shared->callbacks.derive_review_plan = std::make_shared<
+  s.shared->callbacks.import.derive_review_plan = std::make_shared<
       const std::function<void(uint64_t, const state::StagedImport&, const ImportDecisions&)>>(
       [&](uint64_t, const state::StagedImport&, const ImportDecisions&) { ++asked; });
   // The workers answer, as the mailbox hands their results back.

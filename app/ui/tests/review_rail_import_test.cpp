@@ -70,7 +70,7 @@ void click(QWidget* w) {
 // Runs the import command and waits for the review of what it staged: a staged import
 // other than the one shown before.
 void stage(Running& app) {
-  const auto& command = app.state().shared->callbacks.import_statement;
+  const auto& command = app.state().shared->callbacks.statement_file.import_statement;
   ASSERT_TRUE(command);
   const auto before = app.state().flows.staged_import.get_untracked();
   const auto* shown_before = before ? before->plan.get() : nullptr;

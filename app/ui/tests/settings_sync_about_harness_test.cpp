@@ -246,7 +246,7 @@ TEST(SettingsSyncAboutEndToEnd, ALinkedUserIsResyncedOnScheduleQuietlyAndByHandW
       main::BrokerageInputs linked = in;
       linked.net_environment = [port] { return loopback_services(port); };
       linked.scheduler_clock = clock;
-      start(linked);
+      return start(linked);
     };
   };
   Harness harness(std::move(options));
@@ -361,7 +361,7 @@ TEST(SettingsSyncAboutEndToEnd, ANewUserConnectsABrokerageThroughTheBrowserAndSe
       main::BrokerageInputs linked = in;
       linked.net_environment = [port] { return loopback_services(port); };
       linked.portal_launcher = browser;
-      start(linked);
+      return start(linked);
     };
   };
   Harness harness(std::move(options));

@@ -52,7 +52,7 @@ HarnessOptions options(std::shared_ptr<ui::test_support::OneFileChooser> chooser
 
 // The import command, as its shortcut and the palette run it.
 void run_import_command(Running& app) {
-  const auto& command = app.state().shared->callbacks.import_statement;
+  const auto& command = app.state().shared->callbacks.statement_file.import_statement;
   ASSERT_TRUE(command) << "the window has a file chooser, so it has the import command";
   (*command)();
 }

@@ -90,7 +90,7 @@ TEST(StoredListsEndToEnd, AnImportThatMakesAnAccountListsItAtOnce) {
     size_t before = 0;
     ASSERT_TRUE(app.wait_until([&] { return (before = shown_account_rows(app)) > 0; }));
 
-    const auto& command = s.shared->callbacks.import_statement;
+    const auto& command = s.shared->callbacks.statement_file.import_statement;
     ASSERT_TRUE(command);
     (*command)();
     ASSERT_TRUE(app.wait_until([&] { return app.find_text("Cancel") != nullptr; }));

@@ -116,7 +116,7 @@ TEST_F(WindowFrame, APageIsBuiltOnceEvenWhenBuiltAheadWhileHidden) {
 
 TEST_F(WindowFrame, OnlyPagesThatNeedThePortfolioWaitAndTryAgainRetriesOnce) {
   int retries = 0, settings_builds = 0;
-  s.shared->callbacks.retry_portfolio_load =
+  s.shared->callbacks.startup_tasks.retry_portfolio_load =
       std::make_shared<const std::function<void()>>([&] { ++retries; });
   s.portfolio.portfolio_not_ready.set(true);
   frame::PageBuilders pages;

@@ -135,7 +135,7 @@ void derivation(benchmark::State& state, const std::function<void(DerivationBed&
   }
   DerivationBed& d = derivation_bed(size);
   std::vector<state::OffThreadWork> held;
-  auto& slot = d.s.shared->callbacks.run_off_thread;
+  auto& slot = d.s.shared->callbacks.reads.run_off_thread;
   if (window_share)
     slot = std::make_shared<const std::function<void(state::OffThreadWork)>>(
         [&held](state::OffThreadWork work) { held.push_back(std::move(work)); });

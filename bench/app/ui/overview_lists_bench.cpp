@@ -77,7 +77,7 @@ Bed* make_bed(vek::bench::Size size) {
     out->state = out->scope.run([] { return state::AppState::create_empty(); });
     out->state.nav.current_view.set(state::View::Overview);
     out->ctx = out->scope.run([out] { return logic::make_overview_ctx(out->state); });
-    out->state.shared->callbacks.run_off_thread =
+    out->state.shared->callbacks.reads.run_off_thread =
         std::make_shared<const std::function<void(state::OffThreadWork)>>(
             [out](state::OffThreadWork work) { out->held.push_back(std::move(work)); });
     const vek::bench::Portfolio p = vek::bench::generate(size);

@@ -104,11 +104,11 @@ BENCHMARK(BM_RawFileScrollToEnd100k)->Unit(benchmark::kMillisecond);
 // processor time the window's thread spent in one.
 void BM_ReviewReplacementArrives20k(benchmark::State& state) {
   Mounted m;
-  m.app.shared->callbacks.derive_review_plan = std::make_shared<const std::function<void(
+  m.app.shared->callbacks.import.derive_review_plan = std::make_shared<const std::function<void(
       uint64_t, const vek::app::state::StagedImport&, const vek::core::import::ImportDecisions&)>>(
       [](uint64_t, const vek::app::state::StagedImport&, const vek::core::import::ImportDecisions&) {});
   auto queued = std::make_shared<std::vector<vek::app::state::OffThreadWork>>();
-  m.app.shared->callbacks.run_off_thread =
+  m.app.shared->callbacks.reads.run_off_thread =
       std::make_shared<const std::function<void(vek::app::state::OffThreadWork)>>(
           [queued](vek::app::state::OffThreadWork work) { queued->push_back(std::move(work)); });
   // The workers' part, untimed: their answers, as the mailbox hands them back.

@@ -95,8 +95,9 @@ bool start_brokerage_connect(const ConnectLaunchInputs& in, bool reconnect) {
   return true;
 }
 
-void start_brokerage(const BrokerageInputs& in) {
-  if (!in.repo || !in.runtime.valid()) return;
+std::optional<state::BrokerageSlots> start_brokerage(const BrokerageInputs& in) {
+  if (!in.repo || !in.runtime.valid()) return std::nullopt;
+  state::BrokerageSlots slots;
   ResyncLaunchInputs launch;
   launch.write_gate = in.write_gate;
   snaptrade_flow::ResyncContext& c = launch.context;
@@ -115,8 +116,7 @@ void start_brokerage(const BrokerageInputs& in) {
       if (snapshot) mailbox.write([&](UiMailbox& m) { m.snapshot.put(std::move(*snapshot)); });
     };
   }
-  in.state.shared->callbacks.resync_brokerage =
-      std::make_shared<const std::function<void()>>(manual_resync_hook(launch));
+  slots.resync_brokerage = std::make_shared<const std::function<void()>>(manual_resync_hook(launch));
   ConnectLaunchInputs connect;
   snaptrade_flow::ConnectContext& cc = connect.context;
   cc.repo = c.repo;
@@ -125,12 +125,12 @@ void start_brokerage(const BrokerageInputs& in) {
   cc.make_client = c.make_client;
   cc.rebuild_snapshot = c.rebuild_snapshot;
   cc.launcher = in.portal_launcher ? in.portal_launcher : snaptrade_flow::xdg_open_launcher();
-  in.state.shared->callbacks.connect_account =
+  slots.connect_account =
       std::make_shared<const std::function<void()>>([connect] { start_brokerage_connect(connect, false); });
-  in.state.shared->callbacks.reconnect_brokerage =
+  slots.reconnect_brokerage =
       std::make_shared<const std::function<void()>>([connect] { start_brokerage_connect(connect, true); });
   in.runtime.spawn([repo = in.repo, mailbox = in.mailbox] { load_brokerage_status(*repo, mailbox); });
-  if (!in.credentials) return;
+  if (!in.credentials) return slots;
   snaptrade_flow::SchedulerContext sc;
   sc.repo = in.repo;
   sc.enabled = in.daily_sync;
@@ -143,6 +143,7 @@ void start_brokerage(const BrokerageInputs& in) {
   sc.make_client = c.make_client;
   sc.clock = in.scheduler_clock;
   snaptrade_flow::start_resync_scheduler(in.runtime, std::move(sc));
+  return slots;
 }
 
 }  // namespace vek::app::main

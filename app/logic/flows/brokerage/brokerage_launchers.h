@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/services/workers/write_gate.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
+#include "app/logic/window/state/callback_slots.h"
 #include "data/repo/repository.h"
 #include "data/repo/snaptrade_rows.h"
 
@@ -60,8 +62,9 @@ struct ConnectLaunchInputs {
 // runs. It leaves the write gate alone: a resync may run beside it.
 bool start_brokerage_connect(const ConnectLaunchInputs& in, bool reconnect);
 
-// On the full start: the window's connect, reconnect and resync slots, the status load on the runtime, and
-// the scheduler when the brokerage credentials are held.
-void start_brokerage(const BrokerageInputs& in);
+// On the full start: the status load on the runtime and the scheduler when the brokerage
+// credentials are held; returns the window's connect, reconnect and resync slots (none
+// without a database and a runtime).
+std::optional<state::BrokerageSlots> start_brokerage(const BrokerageInputs& in);
 
 }  // namespace vek::app::main

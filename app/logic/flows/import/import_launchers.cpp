@@ -109,14 +109,15 @@ void start_review_plan(const MailboxHandle& mailbox, uint64_t generation, state:
   });
 }
 
-void install_import_hooks(const state::AppState& s, ImportHooks hooks) {
-  auto& callbacks = s.shared->callbacks;
+ImportHookSlots import_hook_slots(const state::AppState& s, ImportHooks hooks) {
+  ImportHookSlots out;
   const reactive::Signal<state::View> view = s.nav.current_view;
   auto shared = std::make_shared<const ImportHooks>(std::move(hooks));
   if (shared->chooser) {
-    callbacks.import_statement = std::make_shared<const std::function<void()>>(
-        [shared, view] { start_statement_import(*shared, view.get_untracked()); });
+    out.statement_file = state::StatementFileSlots{std::make_shared<const std::function<void()>>(
+        [shared, view] { start_statement_import(*shared, view.get_untracked()); })};
   }
+  state::ImportSlots& callbacks = out.review;
   callbacks.commit_import = std::make_shared<
       const std::function<void(const state::StagedImport&, const core::import::ImportDecisions&)>>(
       [shared, view](const state::StagedImport& staged, const core::import::ImportDecisions& decisions) {
@@ -132,6 +133,7 @@ void install_import_hooks(const state::AppState& s, ImportHooks hooks) {
                                   const core::import::ImportDecisions& decisions) {
         start_review_plan(mailbox, generation, staged, decisions);
       });
+  return out;
 }
 
 }  // namespace vek::app::main

@@ -46,8 +46,12 @@ void start_column_map_apply(const ImportHooks& hooks, std::optional<state::View>
 void start_review_plan(const MailboxHandle& mailbox, uint64_t generation, state::StagedImport staged,
                        core::import::ImportDecisions decisions);
 
-// Fills the window's import_statement (only with a file chooser), commit_import,
-// apply_column_map and derive_review_plan slots.
-void install_import_hooks(const state::AppState& s, ImportHooks hooks);
+// The window's statement-file command (none without a file chooser) and the review's
+// commit, column re-map and plan derivation.
+struct ImportHookSlots {
+  std::optional<state::StatementFileSlots> statement_file;
+  state::ImportSlots review;
+};
+ImportHookSlots import_hook_slots(const state::AppState& s, ImportHooks hooks);
 
 }  // namespace vek::app::main

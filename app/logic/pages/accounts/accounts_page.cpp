@@ -63,7 +63,7 @@ void panel_body_effect(state::Signal<std::vector<state::AccountListRow>> rows, s
 
 ListContext list_context(const state::FlowState& flows, const state::SharedHandles& shared,
                          const PageSignals& page) {
-  return {.connect_action = shared.callbacks.connect_account,
+  return {.connect_action = shared.callbacks.brokerage.connect_account,
           .linking = flows.linking,
           .linking_configured = shared.brokerage_linking_configured,
           .account_form_request = flows.account_form_request,
@@ -71,7 +71,7 @@ ListContext list_context(const state::FlowState& flows, const state::SharedHandl
           .editing_account = flows.editing_account,
           .tracking_request = flows.tracking_dialog_request,
           .narrow = page.narrow,
-          .import_statement = shared.callbacks.import_statement};
+          .import_statement = shared.callbacks.statement_file.import_statement};
 }
 
 components::table::NavRegistration install_accounts_nav(

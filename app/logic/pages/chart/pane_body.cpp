@@ -1206,8 +1206,8 @@ PaneBodyInputs window_inputs(const state::AppState& s,
   in.network_state = s.status.network_state;
   in.none_stored = s.history.none_stored;
   in.indicator_cache = std::move(cache);
-  if (s.shared && s.shared->callbacks.history_fetch) {
-    const auto slot = s.shared->callbacks.history_fetch;
+  if (s.shared && s.shared->callbacks.history.history_fetch) {
+    const auto slot = s.shared->callbacks.history.history_fetch;
     in.history_fetch = [slot](std::vector<std::pair<std::string, std::string>> items, core::Instant from,
                               core::Instant to) {
       if (*slot) (*slot)(std::move(items), from, to);

@@ -71,7 +71,7 @@ bool commit_review(const CommitCallback& callback, state::Signal<bool> committin
 bool commit_from_key(const state::NavigationState& nav, const state::FlowState& flows,
                      const state::SharedHandles& shared) {
   if (nav.current_view.get_untracked() != state::View::ImportReview) return false;
-  return commit_review(shared.callbacks.commit_import, flows.commit_running, flows.staged_import,
+  return commit_review(shared.callbacks.import.commit_import, flows.commit_running, flows.staged_import,
                        flows.decisions);
 }
 

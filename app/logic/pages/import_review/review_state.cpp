@@ -29,7 +29,7 @@ ImportReviewState review_state(const state::AppState& s, const PageHostSignals& 
   ImportReviewState r;
   r.plan = s.flows.review_plan;
   r.plan_generation = s.flows.review_plan_generation;
-  r.derive = s.shared->callbacks.derive_review_plan;
+  r.derive = s.shared->callbacks.import.derive_review_plan;
   r.staged_import = s.flows.staged_import;
   r.decisions = s.flows.decisions;
   r.committing = s.flows.commit_running;
@@ -44,7 +44,8 @@ ImportReviewState review_state(const state::AppState& s, const PageHostSignals& 
         [weak = std::weak_ptr<state::SharedHandles>(s.shared)](const state::ColumnMapRequest& request) {
           const std::shared_ptr<state::SharedHandles> shared = weak.lock();
           if (!shared) return;
-          if (const auto apply = shared->callbacks.apply_column_map; apply && *apply) (*apply)(request);
+          if (const auto apply = shared->callbacks.import.apply_column_map; apply && *apply)
+            (*apply)(request);
         });
   }
   r.cancel_requests = s.flows.cancel_requests;
@@ -57,7 +58,7 @@ ImportReviewState review_state(const state::AppState& s, const PageHostSignals& 
   r.overlays = s.overlays;
   r.network_state = s.status.network_state;
   r.activity = s.status.activity;
-  r.run_off_thread = s.shared->callbacks.run_off_thread;
+  r.run_off_thread = s.shared->callbacks.reads.run_off_thread;
   return r;
 }
 

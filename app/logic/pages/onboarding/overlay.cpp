@@ -89,15 +89,16 @@ OnboardingContext context_of(const state::AppState& s) {
   if (shared) {
     // A card's action is there when its flow filled the slot; it runs what the slot holds
     // when clicked.
-    auto forward = [shared](auto member) -> components::Action {
-      if (!(shared->callbacks.*member)) return nullptr;
-      return std::make_shared<const std::function<void()>>([shared, member] {
-        if (const auto& slot = shared->callbacks.*member; slot && *slot) (*slot)();
+    auto forward = [shared](auto provider, auto member) -> components::Action {
+      if (!(shared->callbacks.*provider.*member)) return nullptr;
+      return std::make_shared<const std::function<void()>>([shared, provider, member] {
+        if (const auto& slot = shared->callbacks.*provider.*member; slot && *slot) (*slot)();
       });
     };
-    c.connect_brokerage = forward(&state::CallbackSlots::connect_account);
-    c.import_statement = forward(&state::CallbackSlots::import_statement);
-    c.load_demo = forward(&state::CallbackSlots::load_demo);
+    using C = state::CallbackSlots;
+    c.connect_brokerage = forward(&C::brokerage, &state::BrokerageSlots::connect_account);
+    c.import_statement = forward(&C::statement_file, &state::StatementFileSlots::import_statement);
+    c.load_demo = forward(&C::demo, &state::DemoSlots::load_demo);
     c.on_step_change = std::make_shared<const std::function<void(const std::string&, bool)>>(
         [shared](const std::string& step, bool done) {
           if (const auto& persist = shared->callbacks.jobs.persist_onboarding_progress; persist && *persist)

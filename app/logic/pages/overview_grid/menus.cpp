@@ -237,7 +237,7 @@ MenuItems metric_cell_menu_items(const state::AppState& s, const Deferral& later
   out.push_back(state::menu_divider());
   out.push_back(state::menu_entry("Hide metric", [s, metric_id] {
     customize::toggle_hidden(s.layout.overview_metric_prefs, metric_id,
-                             s.shared->callbacks.save_overview_metric_prefs);
+                             s.shared->callbacks.list_savers.save_overview_metric_prefs);
   }));
   out.push_back(choose_metrics_entry(s, later, at));
   out.push_back(state::menu_divider());

@@ -114,7 +114,7 @@ void metric_toggle_deferred(const state::AppState& s, const Deferral& later, std
                             std::function<void()> rebuild_menu) {
   run_next_turn(later, [s, id = std::move(metric_id), rebuild = std::move(rebuild_menu)] {
     customize::toggle_hidden(s.layout.overview_metric_prefs, id,
-                             s.shared->callbacks.save_overview_metric_prefs);
+                             s.shared->callbacks.list_savers.save_overview_metric_prefs);
     if (rebuild) rebuild();
   });
 }

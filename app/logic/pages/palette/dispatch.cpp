@@ -123,7 +123,7 @@ void overview_flag(const state::AppState& s, const state::Signal<bool>& flag) {
 // --- sync and base currency -----------------------------------------------------------
 
 void refresh_fx(const state::AppState& s) {
-  if (const auto& fx = s.shared->callbacks.fx_refresh; installed(fx)) {
+  if (const auto& fx = s.shared->callbacks.price_sync.fx_refresh; installed(fx)) {
     (*fx)(s.portfolio.base_currency.get_untracked());
     return;
   }

@@ -37,8 +37,8 @@ HistoryRequester window_history_requester(const state::AppState& s,
   HistoryRequester r;
   if (s.shared->runtime) r.runtime = *s.shared->runtime;
   r.generation = std::move(generation);
-  r.fetch = s.shared->callbacks.history_fetch;
-  if (auto slot = s.shared->callbacks.run_off_thread; slot && *slot) {
+  r.fetch = s.shared->callbacks.history.history_fetch;
+  if (auto slot = s.shared->callbacks.reads.run_off_thread; slot && *slot) {
     r.on_window = [slot](std::function<void()> fn) {
       (*slot)([fn = std::move(fn)]() mutable { return std::move(fn); });
     };

@@ -91,7 +91,7 @@ void install_page_effects(const PerformancePageState& page, const state::AppStat
   // The window's workers as they are when the work comes, at once without them.
   auto run = [shared = std::weak_ptr<state::SharedHandles>(s.shared)](state::OffThreadWork work) {
     const auto held = shared.lock();
-    const auto slot = held ? held->callbacks.run_off_thread : nullptr;
+    const auto slot = held ? held->callbacks.reads.run_off_thread : nullptr;
     if (slot && *slot) {
       (*slot)(std::move(work));
     } else if (std::function<void()> apply = work()) {

@@ -211,7 +211,7 @@ NotesInputs run_notes_inputs(const state::SharedHandles* shared) {
   };
   if (shared) {
     in.file_chooser = shared->file_chooser;
-    in.run_off_thread = shared->callbacks.run_off_thread;
+    in.run_off_thread = shared->callbacks.reads.run_off_thread;
   }
   in.pause_watcher = [] { startup::stop_vault_watcher(); };
   in.resume_watcher = [] { startup::restart_vault_watcher(); };

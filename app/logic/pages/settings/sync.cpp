@@ -62,10 +62,10 @@ SyncInputs run_sync_inputs(const state::StatusState& status, const state::FlowSt
   if (shared) {
     const state::CallbackSlots& c = shared->callbacks;
     in.configured = shared->brokerage_linking_configured;
-    in.refresh_prices = present_action(c.refresh_prices);
-    in.resync = present_action(c.resync_brokerage);
-    in.reconnect = present_action(c.reconnect_brokerage);
-    in.connect = present_action(c.connect_account);
+    in.refresh_prices = present_action(c.price_sync.refresh_prices);
+    in.resync = present_action(c.brokerage.resync_brokerage);
+    in.reconnect = present_action(c.brokerage.reconnect_brokerage);
+    in.connect = present_action(c.brokerage.connect_account);
     in.forget_column_maps = present_action(c.jobs.forget_column_mappings);
   }
   return in;

@@ -44,7 +44,7 @@ void export_matching(const ExportEnv& env, reactive::Signal<TransactionQuery> qu
                      reactive::Signal<PageSort> sort) {
   const std::shared_ptr<state::SharedHandles> shared = env.shared.lock();
   if (!shared) return;
-  const auto service = shared->callbacks.transactions_export_service;
+  const auto service = shared->callbacks.reads.transactions_export_service;
   const std::shared_ptr<platform::FileChooser> chooser = shared->file_chooser;
   if (!service || !*service || !chooser) return;
   if (!query.is_alive() || !sort.is_alive()) return;

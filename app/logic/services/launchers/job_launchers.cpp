@@ -41,19 +41,19 @@ state::SettingSaver setting_saver(const std::shared_ptr<KeyStrands>& strands, co
       });
 }
 
-void install_preference_savers(state::CallbackSlots& c, const data::RuntimeHandle& rt,
-                               const jobs::JobEnv& env) {
+state::ListSaverSlots install_preference_savers(state::JobSlots& j, const data::RuntimeHandle& rt,
+                                                const jobs::JobEnv& env) {
   // One key's writes in order: a quick second choice (another tab, another list) is the one
   // stored, whichever worker takes which write.
   auto strands = std::make_shared<KeyStrands>([rt](KeyStrands::Work work) { rt.spawn(std::move(work)); });
-  c.save_overview_metric_prefs =
+  state::ListSaverSlots lists;
+  lists.save_overview_metric_prefs =
       list_saver(strands, env, data::config::kOverviewMetricPrefsKey, jobs::kOverviewMetricPrefsFailure);
-  c.save_performance_metric_prefs = list_saver(strands, env, data::config::kPerformanceMetricPrefsKey,
-                                               jobs::kPerformanceMetricPrefsFailure);
-  c.save_security_modules = list_saver(strands, env, "security.modules", jobs::kSecurityModulesFailure);
-  c.save_security_header_stats =
+  lists.save_performance_metric_prefs = list_saver(strands, env, data::config::kPerformanceMetricPrefsKey,
+                                                   jobs::kPerformanceMetricPrefsFailure);
+  lists.save_security_modules = list_saver(strands, env, "security.modules", jobs::kSecurityModulesFailure);
+  lists.save_security_header_stats =
       list_saver(strands, env, "security.header_stats", jobs::kSecurityHeaderStatsFailure);
-  auto& j = c.jobs;
   j.save_tag_detail_modules = list_saver(strands, env, "tag_detail.modules", jobs::kTagDetailModulesFailure);
   j.save_overview_ui_pref = setting_saver(strands, env, jobs::kOverviewUiPrefFailure);
   j.save_performance_ui_pref = setting_saver(strands, env, jobs::kPerformanceUiPrefFailure);
@@ -61,6 +61,7 @@ void install_preference_savers(state::CallbackSlots& c, const data::RuntimeHandl
   j.save_research_controls = setting_saver(strands, env, jobs::kResearchControlsFailure);
   j.forget_column_mappings =
       launcher<void()>([rt, env] { rt.spawn(env.write([env] { jobs::forget_column_mappings_job(env); })); });
+  return lists;
 }
 
 void install_setting_launchers(state::JobSlots& j, const JobLauncherInputs& in) {
@@ -140,11 +141,12 @@ void install_record_launchers(state::JobSlots& j, const data::RuntimeHandle& rt,
 
 }  // namespace
 
-void install_job_launchers(const state::AppState& s, const JobLauncherInputs& in) {
-  auto& callbacks = s.shared->callbacks;
-  install_preference_savers(callbacks, in.runtime, in.env);
-  install_setting_launchers(callbacks.jobs, in);
-  install_record_launchers(callbacks.jobs, in.runtime, in.env);
+state::ListSaverSlots install_job_launchers(const state::AppState& s, const JobLauncherInputs& in) {
+  auto& j = s.shared->callbacks.jobs;
+  state::ListSaverSlots lists = install_preference_savers(j, in.runtime, in.env);
+  install_setting_launchers(j, in);
+  install_record_launchers(j, in.runtime, in.env);
+  return lists;
 }
 
 std::function<void(core::Currency)> base_currency_snapshot_launcher(data::RuntimeHandle runtime,

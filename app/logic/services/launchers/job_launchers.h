@@ -10,6 +10,7 @@
 #include "app/logic/services/jobs/job_env.h"
 #include "app/logic/services/workers/ui_bridge.h"
 #include "app/logic/services/workers/usage.h"
+#include "app/logic/window/state/callback_slots.h"
 #include "core/currency.h"
 #include "data/runtime.h"
 
@@ -27,8 +28,9 @@ struct JobLauncherInputs {
   std::function<void(std::chrono::steady_clock::time_point)> startup_tasks;
 };
 
-// Fills the four list savers of the callback slots and the write launchers of its jobs.
-void install_job_launchers(const state::AppState& s, const JobLauncherInputs& in);
+// Fills the write launchers of the window's jobs, and returns the four list savers, which
+// keep one write order per key with the jobs' setting savers.
+state::ListSaverSlots install_job_launchers(const state::AppState& s, const JobLauncherInputs& in);
 
 // What the base-currency follower calls with a new base currency: starts the rebuild job.
 std::function<void(core::Currency)> base_currency_snapshot_launcher(data::RuntimeHandle runtime,

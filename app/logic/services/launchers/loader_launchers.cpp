@@ -15,7 +15,8 @@ namespace vek::app::main {
 namespace {
 
 // Reads and fetches for the window: a quit drops the ones not yet started.
-void install_reads(state::CallbackSlots& c, const LoaderLauncherInputs& in) {
+state::ReadSlots install_reads(state::JobSlots& j, const LoaderLauncherInputs& in) {
+  state::ReadSlots c;
   const data::RuntimeHandle rt = in.runtime;
   const jobs::LoaderEnv env = in.loaders;
   c.open_security =
@@ -50,7 +51,6 @@ void install_reads(state::CallbackSlots& c, const LoaderLauncherInputs& in) {
           if (apply) mailbox.write([&](UiMailbox& m) { m.finished_work.push_back(std::move(apply)); });
         });
       });
-  auto& j = c.jobs;
   j.load_market_events =
       launcher<void(const std::vector<std::string>&)>([rt, env](const std::vector<std::string>& symbols) {
         rt.spawn_read([env, symbols] { jobs::market_events_job(env, symbols); });
@@ -67,6 +67,7 @@ void install_reads(state::CallbackSlots& c, const LoaderLauncherInputs& in) {
       launcher<void(const state::PriceBarsRequest&)>([rt, env](const state::PriceBarsRequest& request) {
         rt.spawn_read([env, request] { jobs::price_bars_job(env, request); });
       });
+  return c;
 }
 
 void install_storage_actions(state::JobSlots& j, const LoaderLauncherInputs& in) {
@@ -117,17 +118,18 @@ void install_transactions(const state::AppState& s, state::JobSlots& j, const Lo
 
 }  // namespace
 
-void install_loader_launchers(const state::AppState& s, const LoaderLauncherInputs& in) {
-  auto& callbacks = s.shared->callbacks;
-  install_reads(callbacks, in);
-  install_storage_actions(callbacks.jobs, in);
-  install_transactions(s, callbacks.jobs, in);
+state::ReadSlots install_loader_launchers(const state::AppState& s, const LoaderLauncherInputs& in) {
+  auto& j = s.shared->callbacks.jobs;
+  state::ReadSlots reads = install_reads(j, in);
+  install_storage_actions(j, in);
+  install_transactions(s, j, in);
   // Holds the launcher itself, not the slots: the service outlives no handle it keeps.
-  callbacks.transactions_export_service = std::make_shared<const std::function<void(
+  reads.transactions_export_service = std::make_shared<const std::function<void(
       const core::TransactionFilter&, data::repo::TransactionSort, bool, const std::string&)>>(
-      [launcher = callbacks.jobs.export_transactions](
+      [launcher = j.export_transactions](
           const core::TransactionFilter& filter, data::repo::TransactionSort sort, bool descending,
           const std::string& path) { export_transactions_csv(launcher, filter, sort, descending, path); });
+  return reads;
 }
 
 void export_transactions_csv(const decltype(state::JobSlots::export_transactions)& launcher,

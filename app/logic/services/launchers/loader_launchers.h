@@ -11,7 +11,7 @@
 #include "app/logic/services/jobs/data_jobs.h"
 #include "app/logic/services/jobs/loader_env.h"
 #include "app/logic/services/workers/usage.h"
-#include "app/logic/window/state/job_slots.h"
+#include "app/logic/window/state/callback_slots.h"
 #include "data/runtime.h"
 #include "data/search/index.h"
 
@@ -32,9 +32,9 @@ struct LoaderLauncherInputs {
   std::function<bool()> export_notifications;
 };
 
-// Installs every launcher above, and the transactions export service over the export
-// launcher.
-void install_loader_launchers(const state::AppState& s, const LoaderLauncherInputs& in);
+// Installs the launchers above that are the window's jobs, and returns its reads with the
+// transactions export service over the export launcher.
+state::ReadSlots install_loader_launchers(const state::AppState& s, const LoaderLauncherInputs& in);
 
 // The transactions export service's body: the filter, the order and the path handed to the
 // export launcher, which writes the file on the runtime; nothing without the launcher.

@@ -43,7 +43,7 @@ void refresh_workspace_prices(const core::WorkspaceId& id, const Refresh& on_ref
 }
 
 Refresh page_price_refresh(const state::SharedHandles& shared) {
-  const auto& refresh = shared.callbacks.refresh_prices;
+  const auto& refresh = shared.callbacks.price_sync.refresh_prices;
   if (!refresh || !*refresh) return nullptr;
   return std::make_shared<const std::function<void(const SymbolNames&)>>(
       [refresh](const SymbolNames&) { (*refresh)(); });

@@ -80,7 +80,8 @@ void apply_overview_preset(const state::AppState& s, std::string_view name) {
     const std::vector<MetricPref> metrics =
         preset_metric_prefs(s.layout.overview_metric_prefs.get_untracked(), name);
     s.layout.overview_metric_prefs.set(metrics);
-    if (const auto& save = s.shared->callbacks.save_overview_metric_prefs; save && *save) (*save)(metrics);
+    if (const auto& save = s.shared->callbacks.list_savers.save_overview_metric_prefs; save && *save)
+      (*save)(metrics);
   });
 }
 

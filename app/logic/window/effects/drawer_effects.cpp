@@ -41,7 +41,7 @@ void install_position_drawer_effect(const state::AppState& s) {
         std::optional<Target> now = target.get();
         if (now) {
           if (seen->opening()) reset_selectors(h.drawer_lot_method, h.holdings_drawer_range);
-          if (const auto& load = shared->callbacks.load_position_drawer; load && *load)
+          if (const auto& load = shared->callbacks.reads.load_position_drawer; load && *load)
             (*load)(now->second, now->first);
         }
         seen->ran = true;
@@ -56,7 +56,7 @@ void install_security_drawer_effect(const state::AppState& s) {
     std::optional<state::SecurityTarget> now = target.get();
     if (now) {
       if (seen->opening()) reset_selectors(h.drawer_lot_method, h.security_drawer_range);
-      const auto& load = shared->callbacks.load_security_drawer;
+      const auto& load = shared->callbacks.reads.load_security_drawer;
       if (!now->security_id.empty() && load && *load) {
         std::vector<std::pair<std::string, std::string>> accounts;
         rows.with_untracked([&](const std::vector<state::HoldingRow>& list) {

@@ -58,7 +58,7 @@ void install_holdings_settings_sync_effect(const state::AppState& s) {
         const bool new_research = std::any_of(added.begin(), added.end(), [&](const std::string& c) {
           return std::find(had.begin(), had.end(), c) == had.end();
         });
-        const auto& request = shared->callbacks.request_fundamentals;
+        const auto& request = shared->callbacks.reads.request_fundamentals;
         if (new_research && request && *request) {
           std::vector<std::string> symbols;
           rows.with_untracked([&](const std::vector<state::HoldingRow>& list) {

@@ -26,7 +26,7 @@ struct SecuritySubject {
 };
 
 void request(const state::AppState& s, state::FundamentalsRequest what) {
-  if (const auto& slot = s.shared->callbacks.request_fundamentals; slot && *slot) (*slot)(what);
+  if (const auto& slot = s.shared->callbacks.reads.request_fundamentals; slot && *slot) (*slot)(what);
 }
 }  // namespace
 
@@ -52,7 +52,7 @@ void install_security_open_effect(const state::AppState& s) {
     std::optional<state::RecentSecurity> now = selected.get();
     const bool changed = now && (!seen->ran || seen->value != now);
     if (changed) {
-      if (const auto& load = shared->callbacks.open_security; load && *load) (*load)(*now);
+      if (const auto& load = shared->callbacks.reads.open_security; load && *load) (*load)(*now);
     }
     seen->ran = true;
     seen->value = std::move(now);

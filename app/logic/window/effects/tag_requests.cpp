@@ -88,13 +88,13 @@ void install_tag_research_effect(const state::AppState& s) {
     seen->subject = now;
     if (!now || same) return;
 
-    const auto& insights = s.shared->callbacks.request_tag_insights;
+    const auto& insights = s.shared->callbacks.reads.request_tag_insights;
     if (!insights || !*insights) return;
     const auto securities = s.portfolio.securities.get_untracked();
     std::vector<std::string> tickers = tickers_for_ids(now->ids, securities);
     if (!tickers.empty()) {
       (*insights)(state::TagInsightsRequest(tickers));
-      if (const auto& fundamentals = s.shared->callbacks.request_fundamentals;
+      if (const auto& fundamentals = s.shared->callbacks.reads.request_fundamentals;
           fundamentals && *fundamentals) {
         if (tickers.size() == 1)
           (*fundamentals)(state::FundamentalsRequest(tickers.front()));

@@ -216,7 +216,7 @@ void run_menu_command(const MenuRunContext& c, const MenuCommand& command) {
         else if constexpr (std::is_same_v<C, mc::CheckForUpdates>)
           check_for_updates(s);
         else if constexpr (std::is_same_v<C, mc::ExportTransactionsCsv>) {
-          if (const auto& slot = s.shared->callbacks.export_transactions_csv; slot && *slot) (*slot)();
+          if (const auto& slot = s.shared->callbacks.pages.export_transactions_csv; slot && *slot) (*slot)();
         } else if constexpr (std::is_same_v<C, mc::OpenSettingsAt>)
           open_settings_at(s, cmd.category);
         else if constexpr (std::is_same_v<C, mc::OpenUrl>) {

@@ -505,10 +505,10 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
       return KeyResult::Consumed;
     case Kind::RecallSavedView:
       show(s, View::Holdings);
-      call(slots.apply_saved_view, text);
+      call(slots.navigation.apply_saved_view, text);
       return KeyResult::Consumed;
     case Kind::ToggleAmountVisibility: flip_key_flag(s.prefs.hide_amounts); return KeyResult::Consumed;
-    case Kind::ImportCsv: call(slots.import_statement); return KeyResult::Consumed;
+    case Kind::ImportCsv: call(slots.statement_file.import_statement); return KeyResult::Consumed;
     case Kind::AddAccount:
       s.flows.account_form_request.set(state::AccountFormRequest::NewFromCommand);
       return KeyResult::Consumed;

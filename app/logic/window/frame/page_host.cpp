@@ -26,7 +26,7 @@ PageHostInputs page_host_inputs(const state::AppState& s) {
           s.nav.prebuild,
           s.portfolio.portfolio_not_ready,
           s.portfolio.portfolio_load_error,
-          s.shared->callbacks.retry_portfolio_load,
+          s.shared->callbacks.startup_tasks.retry_portfolio_load,
           process_perf_log()};
 }
 

@@ -44,7 +44,7 @@ void install_chart_symbol_request_effect(const state::AppState& s) {
     // written only when set, so its followers are not woken for nothing.
     if (pair.get_untracked()) pair.set(std::nullopt);
     pane.set(std::nullopt);
-    if (const auto& open = shared->callbacks.open_symbol_chart; open && *open) (*open)(*symbol);
+    if (const auto& open = shared->callbacks.navigation.open_symbol_chart; open && *open) (*open)(*symbol);
   });
 }
 
@@ -90,8 +90,6 @@ void open_request_workspace(const state::AppState& s, const std::vector<core::Pa
   s.chart.current_workspace.set(ws.id);
   // Written only on a change, so a chart page already shown is not built again.
   switch_view(s.nav, state::View::Chart);
-  if (s.shared)
-    if (const auto& opened = s.shared->callbacks.workspace_opened; opened && *opened) (*opened)(ws);
 }
 
 void install_chart_symbols_request_effect(const state::AppState& s,
@@ -113,7 +111,7 @@ void install_update_install_effect(const state::AppState& s) {
         if (!std::exchange(*ran, true)) return;
         const uint8_t state = flow.get_untracked();
         if (state >= 1 && state <= 3) return;
-        if (const auto& start = shared->callbacks.start_self_update; start && *start) (*start)();
+        if (const auto& start = shared->callbacks.self_update.start_self_update; start && *start) (*start)();
       });
 }
 

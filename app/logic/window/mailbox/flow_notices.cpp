@@ -39,7 +39,7 @@ void append_activity(DrainContext& ctx, ActivityKind kind, uint8_t outcome, std:
 }
 
 void run_refresh(const state::AppState& s) {
-  if (const auto& refresh = s.shared->callbacks.refresh_prices; refresh && *refresh) (*refresh)();
+  if (const auto& refresh = s.shared->callbacks.price_sync.refresh_prices; refresh && *refresh) (*refresh)();
 }
 
 bool offline(const state::AppState& s) { return s.status.network_state.get_untracked() == kOffline; }
@@ -439,7 +439,8 @@ void apply_sync_results(DrainContext& ctx, SyncMailbox& m) {
   if (auto rows = m.transaction_sync_rows.take()) s.flows.transaction_sync_rows.set(std::move(*rows));
 
   const bool refresh = std::exchange(m.refresh_prices, false);
-  if (refresh && s.shared->callbacks.refresh_prices && *s.shared->callbacks.refresh_prices) {
+  if (refresh && s.shared->callbacks.price_sync.refresh_prices &&
+      *s.shared->callbacks.price_sync.refresh_prices) {
     if (!connected_toast && !offline(s))
       toast::push(ToastKind::Info, "Updating prices",
                   "Holdings synced. Keep Vek open while the latest prices load.");

@@ -220,7 +220,7 @@ reactive::Effect request_peer_fundamentals(const state::AppState& s) {
     }
     std::optional<std::vector<std::string>> ask = next_request(*memory, on_page, std::move(peers));
     if (!ask || !s.shared) return;
-    if (const auto& hook = s.shared->callbacks.request_fundamentals; hook && *hook) {
+    if (const auto& hook = s.shared->callbacks.reads.request_fundamentals; hook && *hook) {
       const state::FundamentalsRequest request = std::move(*ask);
       reactive::untrack([&] { (*hook)(request); });
     }

@@ -43,7 +43,7 @@ void start(const std::shared_ptr<DerivationRuns>& runs, uint64_t ticket, state::
 
 Runner runner_of(const state::AppState& s, const Runner& run) {
   if (run) return run;
-  const auto& slot = s.shared->callbacks.run_off_thread;
+  const auto& slot = s.shared->callbacks.reads.run_off_thread;
   if (slot && *slot) return [slot](state::OffThreadWork work) { (*slot)(std::move(work)); };
   return [](state::OffThreadWork work) {
     if (std::function<void()> apply = work()) apply();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/geometry.h"
 #include "app/logic/kit/platform/clipboard.h"
 #include "app/logic/window/state/records.h"
 #include "core/chart/chart_type.h"
@@ -65,6 +66,11 @@ struct PageSlots {
   PageSlot<std::optional<SecurityTarget>()> list_focus_security;
   // Shows the onboarding again from its welcome step.
   PageSlot<void()> replay_onboarding;
+  // The onboarding overlay, while it is built: where a view the tour points at is laid out,
+  // under the tour's key.
+  PageSlot<void(uint32_t key, std::function<Rect()> window_rect)> register_tour_anchor;
+  // The transactions page, while it is built: the export of its rows to a CSV file.
+  PageSlot<void()> export_transactions_csv;
 
   // Filled once when the window state is made, so the window's keys and menus name no page:
   // the keys' actions that belong to a page whether or not it shows (the chart inspector's

@@ -66,7 +66,7 @@ toolkit::View* action_row(const state::FlowState& flows, const state::SharedHand
     toolkit::bind(connect, [running = flows.linking] { return connect_button_style(running.get()); });
     toolkit::bind_text(
         connect, [running = flows.linking] { return std::string(connect_button_label(running.get())); });
-    connect->set_on_click([running = flows.linking, action = shared.callbacks.connect_account] {
+    connect->set_on_click([running = flows.linking, action = shared.callbacks.brokerage.connect_account] {
       connect_click(running, action);
       return toolkit::EventFlow::Stop;
     });

@@ -153,7 +153,8 @@ QWidget* holdings_refresh_button(const state::AppState& s, reactive::Signal<uint
   button->set_on_click([busy = s.status.prices_refreshing, shared = std::weak_ptr(s.shared)] {
     if (busy.get_untracked()) return toolkit::EventFlow::Stop;
     if (auto handles = shared.lock()) {
-      if (const auto& refresh = handles->callbacks.refresh_prices; refresh && *refresh) (*refresh)();
+      if (const auto& refresh = handles->callbacks.price_sync.refresh_prices; refresh && *refresh)
+        (*refresh)();
     }
     return toolkit::EventFlow::Stop;
   });
@@ -190,7 +191,7 @@ QWidget* holdings_empty_state(const state::AppState& s) {
   spec.title = "No holdings yet";
   const bool linking = s.shared->brokerage_linking_configured;
   // Read when the state is built: start-up may install the import later.
-  const components::Action import = s.shared->callbacks.import_statement;
+  const components::Action import = s.shared->callbacks.statement_file.import_statement;
   spec.message = std::string(holdings_empty_message(linking));
   const auto to_accounts = std::make_shared<const std::function<void()>>(
       [view = s.nav.current_view] { view.set(state::View::Accounts); });

@@ -256,11 +256,12 @@ void install_stale_history_refresh(const WorkspaceBodyContext& c) {
   const std::weak_ptr<state::SharedHandles> weak = s.shared;
   stale.ready = [weak] {
     const auto shared = weak.lock();
-    return shared && shared->callbacks.history_stale_refresh && *shared->callbacks.history_stale_refresh;
+    return shared && shared->callbacks.history.history_stale_refresh &&
+           *shared->callbacks.history.history_stale_refresh;
   };
   stale.fetch = [weak](app::freshness::Pairs pairs, core::Instant from, core::Instant to) {
     if (const auto shared = weak.lock())
-      if (const auto& slot = shared->callbacks.history_stale_refresh; slot && *slot)
+      if (const auto& slot = shared->callbacks.history.history_stale_refresh; slot && *slot)
         (*slot)(std::move(pairs), from, to);
   };
   app::freshness::install_stale_refresh(stale);

@@ -16,7 +16,7 @@ namespace logic = app::import_review;
 QWidget* page_for_mode(const state::SharedHandles& shared, const logic::ImportReviewState& review,
                        logic::ReviewMode mode) {
   switch (mode) {
-    case logic::ReviewMode::Review: return review_page(review, shared.callbacks.commit_import, false);
+    case logic::ReviewMode::Review: return review_page(review, shared.callbacks.import.commit_import, false);
     case logic::ReviewMode::LastImport: {
       // A fixed plan: the committed import's, rebuilt with the decisions it was committed with.
       logic::ImportReviewState fixed = review;
@@ -26,7 +26,7 @@ QWidget* page_for_mode(const state::SharedHandles& shared, const logic::ImportRe
     }
     case logic::ReviewMode::Empty: break;
   }
-  return empty_review_view(shared.callbacks.import_statement);
+  return empty_review_view(shared.callbacks.statement_file.import_statement);
 }
 
 QWidget* import_review_page(const state::AppState& s) {

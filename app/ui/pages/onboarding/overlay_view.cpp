@@ -125,7 +125,7 @@ void install_slots(QWidget* window, const state::AppState& s, const logic::Onboa
   if (!s.shared) return;
   QPointer<QWidget> host(window);
   // Views that register through the state measure themselves in their top-level window.
-  s.shared->callbacks.register_tour_anchor =
+  s.shared->callbacks.pages.register_tour_anchor =
       std::make_shared<const std::function<void(uint32_t, std::function<Rect()>)>>(
           [host](uint32_t key, std::function<Rect()> window_rect) {
             logic::register_tour_anchor(static_cast<uint8_t>(key),

@@ -151,7 +151,7 @@ toolkit::View* metric_tile(const logic::OverviewCtx& ctx, const logic::Deferral&
   else
     tile->add(card);
 
-  if (const auto& save = s.shared->callbacks.save_overview_metric_prefs; save) {
+  if (const auto& save = s.shared->callbacks.list_savers.save_overview_metric_prefs; save) {
     auto* badge = label(logic::kHideMetricLabel, [customizing = s.layout.customize_overview] {
       return logic::corner_badge_style(customizing.get());
     });
@@ -178,7 +178,7 @@ toolkit::View* eye_toggle(const state::AppState& s) {
     return toolkit::EventFlow::Stop;
   });
   first_launch::reveal_region(eye, static_cast<uint8_t>(logic::kEyeTourAnchor), s.status.revealed_regions);
-  if (const auto& anchor = s.shared->callbacks.register_tour_anchor; anchor && *anchor) {
+  if (const auto& anchor = s.shared->callbacks.pages.register_tour_anchor; anchor && *anchor) {
     (*anchor)(logic::kEyeTourAnchor, [guard = QPointer<QWidget>(eye)]() -> app::Rect {
       return guard ? header_window_rect(*guard) : app::Rect{};
     });
@@ -274,7 +274,7 @@ toolkit::View* header_view(const logic::OverviewCtx& ctx, const logic::Deferral&
     look.interactive = reactive::create_signal(true);
   });
   sortable::CardStrip* strip = customize::sortable_card_grid(
-      s.layout.overview_metric_prefs, s.shared->callbacks.save_overview_metric_prefs,
+      s.layout.overview_metric_prefs, s.shared->callbacks.list_savers.save_overview_metric_prefs,
       [ctx, later, catalog, look](const std::string& id) -> toolkit::View* {
         std::vector<logic::MetricEntry> shown =
             app::performance::visible_metric_entries(*catalog, {data::config::MetricPref{id, true, false}});

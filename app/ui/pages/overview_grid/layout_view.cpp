@@ -120,7 +120,7 @@ toolkit::View* preset_switcher(const state::AppState& s, const logic::Deferral& 
   }
   first_launch::reveal_region(switcher, static_cast<uint8_t>(logic::kPresetTourAnchor),
                               s.status.revealed_regions);
-  if (const auto& anchor = s.shared->callbacks.register_tour_anchor; anchor && *anchor) {
+  if (const auto& anchor = s.shared->callbacks.pages.register_tour_anchor; anchor && *anchor) {
     (*anchor)(logic::kPresetTourAnchor, [guard = QPointer<QWidget>(switcher)]() -> app::Rect {
       if (!guard) return {};
       const QPoint o = guard->mapTo(guard->window(), QPoint(0, 0));

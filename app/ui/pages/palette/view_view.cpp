@@ -811,7 +811,7 @@ toolkit::View* search_trigger(const state::AppState& s) {
     return EventFlow::Stop;
   });
   toolkit::take_tab_focus(trigger);
-  if (const auto& anchor = s.shared->callbacks.register_tour_anchor; anchor && *anchor) {
+  if (const auto& anchor = s.shared->callbacks.pages.register_tour_anchor; anchor && *anchor) {
     (*anchor)(logic::kTriggerTourAnchor, [guard = QPointer<QWidget>(trigger)]() -> app::Rect {
       if (!guard) return {};
       const QPoint o = guard->mapTo(guard->window(), QPoint(0, 0));

@@ -262,7 +262,8 @@ View* drawer_column(const state::AppState& s, const DrawerInputs& in) {
   install_valuation_fetch(holding,
                           std::make_shared<const std::function<void(const state::FundamentalsRequest&)>>(
                               [shared = s.shared](const state::FundamentalsRequest& r) {
-                                if (const auto& fetch = shared->callbacks.request_fundamentals) (*fetch)(r);
+                                if (const auto& fetch = shared->callbacks.reads.request_fundamentals)
+                                  (*fetch)(r);
                               }));
   // The body is built again only when the holding's readiness changes.
   const reactive::Memo<bool> ready =

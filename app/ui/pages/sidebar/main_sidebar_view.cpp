@@ -561,7 +561,7 @@ toolkit::View* main_sidebar(const state::AppState& s, SidebarInputs in) {
 
   first_launch::reveal_region(column, 0, s.status.revealed_regions);
   // The tour's first step points at the sidebar.
-  if (const auto& anchor = s.shared->callbacks.register_tour_anchor; anchor && *anchor) {
+  if (const auto& anchor = s.shared->callbacks.pages.register_tour_anchor; anchor && *anchor) {
     (*anchor)(0, [guard = QPointer<QWidget>(column)]() -> app::Rect {
       if (!guard || !guard->isVisible()) return {};
       const QPoint o = guard->mapTo(guard->window(), QPoint(0, 0));

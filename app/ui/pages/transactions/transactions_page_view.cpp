@@ -138,7 +138,7 @@ ui::toolkit::View* transactions_table(const TransactionsPageState& page, const s
   config.empty_view = [page, clear, shared = std::weak_ptr<state::SharedHandles>(s.shared),
                        loading = s.loaded.transactions_loading] {
     const auto handles = shared.lock();
-    components::Action import_file = handles ? handles->callbacks.import_statement : nullptr;
+    components::Action import_file = handles ? handles->callbacks.statement_file.import_statement : nullptr;
     return empty_state_slot(clear, import_file, page.unfiltered, loading, page.single_snapshot_account);
   };
   auto clipboard = std::make_shared<ui::platform::SystemClipboard>();
@@ -158,7 +158,7 @@ QWidget* transactions_page(const state::AppState& s) {
     root->set_page_state(page);
     // The application menu's export runs this page's until the next build replaces it.
     std::function<void()> action = export_action(page, s);
-    s.shared->callbacks.export_transactions_csv = std::make_shared<const std::function<void()>>(action);
+    s.shared->callbacks.pages.export_transactions_csv = std::make_shared<const std::function<void()>>(action);
     root->add(title_row());
     root->add(toolbar(page, s, std::move(action)));
     root->add(summary_strip_host(page.summary));

@@ -136,9 +136,12 @@ toolkit::View* welcome_panel(shell::WelcomeInputs in) {
 
 shell::WelcomeInputs welcome_inputs(const state::AppState& s) {
   const auto& callbacks = s.shared->callbacks;
-  return {callbacks.connect_account,  s.shared->brokerage_linking_configured,
-          callbacks.import_statement, callbacks.load_demo,
-          s.portfolio.demo_loading,   s.shared->brokerage_linking_configured};
+  return {callbacks.brokerage.connect_account,
+          s.shared->brokerage_linking_configured,
+          callbacks.statement_file.import_statement,
+          callbacks.demo.load_demo,
+          s.portfolio.demo_loading,
+          s.shared->brokerage_linking_configured};
 }
 
 }  // namespace vek::app::ui::frame

@@ -215,7 +215,7 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   main::install_sidebar_width_effect(f.root_width, s.nav.sidebar_visible);
   if (!in.fundamentals) {
     in.fundamentals = [shared = s.shared](const std::vector<std::string>& symbols) {
-      if (const auto& request = shared->callbacks.request_fundamentals; request && *request)
+      if (const auto& request = shared->callbacks.reads.request_fundamentals; request && *request)
         (*request)(state::FundamentalsRequest{symbols});
     };
   }

@@ -355,7 +355,7 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
       r.on_delete = on_deleted;
       r.open_attachment = open_attachment;
       r.opener = p.opener;
-      r.run_off_thread = s.shared->callbacks.run_off_thread;
+      r.run_off_thread = s.shared->callbacks.reads.run_off_thread;
       child = reading_view(std::move(r));
       break;
     }
