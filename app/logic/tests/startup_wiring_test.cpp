@@ -558,7 +558,8 @@ TEST(StartupWiring, TheStartupTasksRunBeforeTheWindowUnlessDeferredAndTheReloadR
         EXPECT_EQ(runs.size(), 1u);  // done before the window
       }
       ASSERT_TRUE(wait_for_runs(1));
-      const auto& reload = c.window->state->shared->callbacks.jobs.spawn_startup_tasks;
+      // The failure panel's "Try again" runs them again.
+      const auto& reload = c.window->state->shared->callbacks.startup_tasks.retry_portfolio_load;
       ASSERT_TRUE(reload);
       (*reload)();
       ASSERT_TRUE(wait_for_runs(2));
