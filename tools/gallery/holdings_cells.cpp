@@ -33,6 +33,7 @@ namespace holdings_cells_shots {
 
 namespace table = ui::components::table;
 namespace tlogic = app::components::table;
+using Column = app::config::HoldingsColumn;
 using app::state::HoldingRow;
 using app::theme::StyleRecord;
 using core::theme::ThemeToken;
@@ -97,17 +98,20 @@ std::vector<HoldingRow> moved(std::vector<HoldingRow> rows, double factor, size_
   return rows;
 }
 
-const std::vector<std::string> kFirstHalf = {
-    "ticker",   "name",       "account",    "quantity",      "price", "market_value", "market_value_native",
-    "currency", "cost_basis", "day_change", "day_change_pct"};
-const std::vector<std::string> kSecondHalf = {
-    "ticker", "sparkline", "gain_loss", "gain_loss_pct", "weight",   "source",     "tags",
-    "pe",     "fwd_pe",    "ev_ebitda", "div_yield",     "wk52_pos", "rev_cagr_3y"};
-const std::vector<std::string> kFigures = {"ticker",        "name",       "quantity",   "price",
-                                           "market_value",  "cost_basis", "day_change", "gain_loss",
-                                           "gain_loss_pct", "weight"};
-const std::vector<std::string> kResearch = {"ticker",    "name",      "price",    "pe",         "fwd_pe",
-                                            "ev_ebitda", "div_yield", "wk52_pos", "rev_cagr_3y"};
+const std::vector<Column> kFirstHalf = {
+    Column::Ticker,    Column::Name,        Column::Account,           Column::Quantity,
+    Column::Price,     Column::MarketValue, Column::MarketValueNative, Column::Currency,
+    Column::CostBasis, Column::DayChange,   Column::DayChangePct};
+const std::vector<Column> kSecondHalf = {
+    Column::Ticker,   Column::Sparkline, Column::GainLoss, Column::GainLossPct, Column::Weight,
+    Column::Source,   Column::Tags,      Column::Pe,       Column::FwdPe,       Column::EvEbitda,
+    Column::DivYield, Column::Wk52Pos,   Column::RevCagr3y};
+const std::vector<Column> kFigures = {
+    Column::Ticker,    Column::Name,      Column::Quantity, Column::Price,       Column::MarketValue,
+    Column::CostBasis, Column::DayChange, Column::GainLoss, Column::GainLossPct, Column::Weight};
+const std::vector<Column> kResearch = {Column::Ticker,   Column::Name,    Column::Price,
+                                       Column::Pe,       Column::FwdPe,   Column::EvEbitda,
+                                       Column::DivYield, Column::Wk52Pos, Column::RevCagr3y};
 
 // One picture: a caption over tables of the given columns, each over its own rows signal.
 class Page {
@@ -138,7 +142,7 @@ class Page {
     QApplication::processEvents();
   }
 
-  tlogic::TableState<HoldingRow> add_table(const std::vector<std::string>& ids, std::vector<HoldingRow> rows,
+  tlogic::TableState<HoldingRow> add_table(const std::vector<Column>& ids, std::vector<HoldingRow> rows,
                                            const accounts::HoldingsCellInputs& in, double height) {
     tlogic::TableState<HoldingRow> state;
     scope_.run([&] {
@@ -150,9 +154,9 @@ class Page {
       double width = 24;
       for (const auto& id : ids) {
         accounts::HoldingsColumnSpec spec = accounts::holdings_column_spec(id);
-        if (id == "sparkline") spec.width = in.sparkline.width;
+        if (id == Column::Sparkline) spec.width = in.sparkline.width;
         tlogic::TableColumn<HoldingRow> col;
-        col.id = spec.id;
+        col.id = std::string(app::config::holdings_column_id(spec.column));
         col.title = spec.title;
         col.width = spec.width;
         col.flex = spec.flexible;

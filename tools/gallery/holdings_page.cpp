@@ -65,7 +65,7 @@ bool page_ready(testing::Running& app) {
   });
 }
 
-size_t column_of(const app::state::AppState& s, const std::string& id) {
+size_t column_of(const app::state::AppState& s, app::config::HoldingsColumn id) {
   const auto order = accounts::holdings_column_order(accounts::holdings_config(s.prefs));
   for (size_t i = 0; i < order.size(); ++i)
     if (order[i] == id) return i;
@@ -92,7 +92,8 @@ std::vector<Shot> page_shots(testing::Running& app) {
       "sorted-filtered: flat, by gain descending, searching \"a\"",
       [&] {
         s.holdings.flat_view.set(true);
-        sort.set(app::components::table::TableSort{column_of(s, "gain_loss"), true});
+        sort.set(
+            app::components::table::TableSort{column_of(s, app::config::HoldingsColumn::GainLoss), true});
         s.holdings.search_text.set("a");
       },
       [&] {

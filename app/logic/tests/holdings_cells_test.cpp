@@ -32,6 +32,7 @@ using core::dec;
 using core::theme::ThemeToken;
 using state::ChangeDirection;
 using state::HoldingRow;
+using C = config::HoldingsColumn;
 
 HoldingRow euro_row_without_rate() {
   HoldingRow r;
@@ -61,45 +62,45 @@ HoldingRow euro_row_without_rate() {
 TEST(HoldingsCellKinds, ARowWithoutAnExchangeRateShowsFxOnlyInItsMoneyColumns) {
   const HoldingRow row = euro_row_without_rate();
   struct Case {
-    const char* column;
+    C column;
     bool fx;
     const char* text;  // what a cell that keeps its text shows
     CellTone tone;
   };
   const Case cases[] = {
-      {"market_value", true, "", CellTone::Secondary},
-      {"gain_loss", true, "", CellTone::Secondary},
-      {"gain_loss_pct", true, "", CellTone::Secondary},
-      {"cost_basis", true, "", CellTone::Secondary},
-      {"weight", true, "", CellTone::Secondary},
-      {"day_change", true, "", CellTone::Secondary},
-      {"quantity", false, "10", CellTone::Primary},
-      {"price", false, "€180.00", CellTone::Primary},
-      {"market_value_native", false, "€1,800.00", CellTone::Secondary},
-      {"ticker", false, "SAP", CellTone::Primary},
-      {"name", false, "SAP SE", CellTone::Secondary},
-      {"currency", false, "EUR", CellTone::Secondary},
-      {"source", false, "ledger", CellTone::Primary},
-      {"day_change_pct", false, "+0.62%", CellTone::Positive},
-      {"no_such_column", false, "", CellTone::Primary},
+      {C::MarketValue, true, "", CellTone::Secondary},
+      {C::GainLoss, true, "", CellTone::Secondary},
+      {C::GainLossPct, true, "", CellTone::Secondary},
+      {C::CostBasis, true, "", CellTone::Secondary},
+      {C::Weight, true, "", CellTone::Secondary},
+      {C::DayChange, true, "", CellTone::Secondary},
+      {C::Quantity, false, "10", CellTone::Primary},
+      {C::Price, false, "€180.00", CellTone::Primary},
+      {C::MarketValueNative, false, "€1,800.00", CellTone::Secondary},
+      {C::Ticker, false, "SAP", CellTone::Primary},
+      {C::Name, false, "SAP SE", CellTone::Secondary},
+      {C::Currency, false, "EUR", CellTone::Secondary},
+      {C::Source, false, "ledger", CellTone::Primary},
+      {C::DayChangePct, false, "+0.62%", CellTone::Positive},
+      {C::Tags, false, "", CellTone::Primary},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(shows_fx_placeholder(c.column), c.fx) << c.column;
+    EXPECT_EQ(shows_fx_placeholder(c.column), c.fx) << config::holdings_column_id(c.column);
     if (!c.fx) {
-      EXPECT_EQ(cell_text(c.column, row), c.text) << c.column;
+      EXPECT_EQ(cell_text(c.column, row), c.text) << config::holdings_column_id(c.column);
     }
-    EXPECT_EQ(cell_tone(c.column, row), c.tone) << c.column;
+    EXPECT_EQ(cell_tone(c.column, row), c.tone) << config::holdings_column_id(c.column);
   }
   EXPECT_EQ(fx_badge_tooltip(row.currency), "No FX rate for EUR yet");
 
   HoldingRow with_rate = row;
   with_rate.fx_missing = false;
-  EXPECT_EQ(cell_tone("gain_loss", with_rate), CellTone::Negative);
-  EXPECT_EQ(cell_tone("market_value", with_rate), CellTone::Primary);
+  EXPECT_EQ(cell_tone(C::GainLoss, with_rate), CellTone::Negative);
+  EXPECT_EQ(cell_tone(C::MarketValue, with_rate), CellTone::Primary);
   with_rate.gain_direction = ChangeDirection::Flat;
-  EXPECT_EQ(cell_tone("gain_loss_pct", with_rate), CellTone::Secondary);
+  EXPECT_EQ(cell_tone(C::GainLossPct, with_rate), CellTone::Secondary);
   with_rate.day_direction = ChangeDirection::Unknown;
-  EXPECT_EQ(cell_tone("day_change", with_rate), CellTone::Primary);
+  EXPECT_EQ(cell_tone(C::DayChange, with_rate), CellTone::Primary);
 }
 
 TEST(HoldingsCellKinds, TextsOfTheDayPercentAndAValueOnlyRow) {
@@ -109,28 +110,27 @@ TEST(HoldingsCellKinds, TextsOfTheDayPercentAndAValueOnlyRow) {
       {"1.5", "+1.50%"}, {"12.345", "+12.34%"}, {std::nullopt, ""}};
   for (const auto& [value, text] : cases) {
     row.day_change_pct = value ? std::optional(dec(*value)) : std::nullopt;
-    EXPECT_EQ(cell_text("day_change_pct", row), text);
+    EXPECT_EQ(cell_text(C::DayChangePct, row), text);
   }
   row.security_id = "acct-9:VALUE";
   row.ticker = "acct-9";
-  EXPECT_EQ(cell_text("ticker", row), "");
+  EXPECT_EQ(cell_text(C::Ticker, row), "");
   // Which columns roll, mask and spin.
-  for (const char* id :
-       {"quantity", "market_value", "market_value_native", "cost_basis", "day_change", "gain_loss"})
-    EXPECT_TRUE(is_amount_column(id) && is_rolling_column(id)) << id;
-  EXPECT_TRUE(is_rolling_column("price") && !is_amount_column("price"));
-  EXPECT_TRUE(is_rolling_column("gain_loss_pct") && !is_amount_column("gain_loss_pct"))
+  for (C id : {C::Quantity, C::MarketValue, C::MarketValueNative, C::CostBasis, C::DayChange, C::GainLoss})
+    EXPECT_TRUE(is_amount_column(id) && is_rolling_column(id)) << config::holdings_column_id(id);
+  EXPECT_TRUE(is_rolling_column(C::Price) && !is_amount_column(C::Price));
+  EXPECT_TRUE(is_rolling_column(C::GainLossPct) && !is_amount_column(C::GainLossPct))
       << "the gain's percent moves with the gain and stays readable";
-  for (const char* id : {"weight", "day_change_pct", "ticker", "name"})
-    EXPECT_FALSE(is_rolling_column(id)) << id;
+  for (C id : {C::Weight, C::DayChangePct, C::Ticker, C::Name})
+    EXPECT_FALSE(is_rolling_column(id)) << config::holdings_column_id(id);
 }
 
 // The column's figure in a row that holds nothing else.
-HoldingRow row_showing(std::string_view column, const std::string& text) {
-  static const std::map<std::string_view, std::string HoldingRow::*> kFields = {
-      {"quantity", &HoldingRow::quantity},         {"price", &HoldingRow::price},
-      {"market_value", &HoldingRow::market_value}, {"cost_basis", &HoldingRow::cost_basis},
-      {"gain_loss", &HoldingRow::gain_loss},       {"day_change", &HoldingRow::day_change}};
+HoldingRow row_showing(C column, const std::string& text) {
+  static const std::map<C, std::string HoldingRow::*> kFields = {
+      {C::Quantity, &HoldingRow::quantity},        {C::Price, &HoldingRow::price},
+      {C::MarketValue, &HoldingRow::market_value}, {C::CostBasis, &HoldingRow::cost_basis},
+      {C::GainLoss, &HoldingRow::gain_loss},       {C::DayChange, &HoldingRow::day_change}};
   HoldingRow r;
   r.security_id = "SAP";
   r.*kFields.at(column) = text;
@@ -151,25 +151,25 @@ class RollingCell : public app::testing::UiContextTest {
     return s;
   }
 
-  void build(std::string column, std::string first, std::optional<LiveQuote> live = std::nullopt) {
+  void build(C column, std::string first, std::optional<LiveQuote> live = std::nullopt) {
     spec = holdings_column_spec(column);
     if (cell_scope.is_alive()) cell_scope.dispose();
     cell = ValueCellState{};
     cell_scope = scope.child();
     cell_scope.run([&] {
       text = reactive::create_signal(std::move(first));
-      value_cell_flash([this] { return cell_figure(spec.id, shown_row()); }, cell);
+      value_cell_flash([this] { return cell_figure(spec.column, shown_row()); }, cell);
       // Only the cell's effect holds its roll, as the label's binding does.
       auto own = std::make_shared<RowRoll>();
       roll = own;
       reactive::create_effect([this, live, own] {
-        shown.push_back(row_rolling_text(spec.id, shown_row(), live, *own));
+        shown.push_back(row_rolling_text(spec.column, shown_row(), live, *own));
         look = value_cell_style(spec, CellTone::Primary, cell);
       });
     });
   }
   HoldingRow shown_row() const {
-    return app::testing::with_figures_from_texts(row_showing(spec.id, text.get()));
+    return app::testing::with_figures_from_texts(row_showing(spec.column, text.get()));
   }
   // Ticks until nothing runs; the time it took.
   std::chrono::milliseconds run_out() {
@@ -189,7 +189,7 @@ class RollingCell : public app::testing::UiContextTest {
 };
 
 TEST_F(RollingCell, AFallingValueRollsInTheRowsFormatFlashesTheLossColourAndEndsOnTheRowsText) {
-  build("market_value", "$1,250.00");
+  build(C::MarketValue, "$1,250.00");
   EXPECT_EQ(shown.back(), "$1,250.00");
   EXPECT_FALSE(tinted()) << "a new cell's first value neither rolls nor flashes";
   EXPECT_EQ(active(), 0u);
@@ -220,7 +220,7 @@ TEST_F(RollingCell, TheSpeedFactorScalesBothAndIsClampedAtFour) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scale);
     shown.clear();
-    build("price", "$10.00");
+    build(C::Price, "$10.00");
     set_prefs([&](animation::MotionPrefs& p) { p.scale = c.scale; });
     text.set("$12.50");
     if (c.roll == 0ms) {
@@ -249,7 +249,7 @@ TEST_F(RollingCell, TheSpeedFactorScalesBothAndIsClampedAtFour) {
 }
 
 TEST_F(RollingCell, ACellDroppedMidRollGivesItsRequestsBack) {
-  build("market_value", "$10.00");
+  build(C::MarketValue, "$10.00");
   text.set("$20.00");
   EXPECT_EQ(active(), 2u);
   cell_scope.dispose();
@@ -258,7 +258,7 @@ TEST_F(RollingCell, ACellDroppedMidRollGivesItsRequestsBack) {
 
 TEST_F(RollingCell, MotionOffJumpsButStillFlashes) {
   set_prefs([](animation::MotionPrefs& p) { p.enabled = false; });
-  build("gain_loss", "+$10.00");
+  build(C::GainLoss, "+$10.00");
   text.set("+$30.00");
   EXPECT_EQ(shown.back(), "+$30.00");
   EXPECT_TRUE(tinted());
@@ -270,13 +270,13 @@ TEST_F(RollingCell, MotionOffJumpsButStillFlashes) {
 
 TEST_F(RollingCell, AmountsStayMaskedAtEveryFrameWhileThePriceStaysReadable) {
   hidden.set(true);
-  build("cost_basis", "$100.00");
+  build(C::CostBasis, "$100.00");
   text.set("$200.00");
   for (int i = 0; i < 20; ++i) {
     EXPECT_EQ(shown.back(), visibility::kMask);
     tick();
   }
-  build("price", "$100.00");
+  build(C::Price, "$100.00");
   text.set("$200.00");
   tick(100ms);
   EXPECT_EQ(shown.back(), "$175.00");
@@ -290,26 +290,28 @@ TEST_F(RollingCell, MaskedColumnsTakeTheNeutralToneWhilePercentagesKeepTheirs) {
   HoldingRow row = euro_row_without_rate();
   row.fx_missing = false;
   struct Case {
-    const char* column;
+    C column;
     CellTone shown, hidden;
   };
   const Case cases[] = {
-      {"gain_loss", CellTone::Negative, CellTone::Secondary},
-      {"day_change", CellTone::Positive, CellTone::Secondary},
-      {"market_value", CellTone::Primary, CellTone::Secondary},
-      {"quantity", CellTone::Primary, CellTone::Secondary},
-      {"cost_basis", CellTone::Secondary, CellTone::Secondary},
-      {"gain_loss_pct", CellTone::Negative, CellTone::Negative},
-      {"day_change_pct", CellTone::Positive, CellTone::Positive},
-      {"price", CellTone::Primary, CellTone::Primary},
+      {C::GainLoss, CellTone::Negative, CellTone::Secondary},
+      {C::DayChange, CellTone::Positive, CellTone::Secondary},
+      {C::MarketValue, CellTone::Primary, CellTone::Secondary},
+      {C::Quantity, CellTone::Primary, CellTone::Secondary},
+      {C::CostBasis, CellTone::Secondary, CellTone::Secondary},
+      {C::GainLossPct, CellTone::Negative, CellTone::Negative},
+      {C::DayChangePct, CellTone::Positive, CellTone::Positive},
+      {C::Price, CellTone::Primary, CellTone::Primary},
   };
-  for (const Case& c : cases) EXPECT_EQ(cell_tone(c.column, row), c.shown) << c.column;
+  for (const Case& c : cases)
+    EXPECT_EQ(cell_tone(c.column, row), c.shown) << config::holdings_column_id(c.column);
   hidden.set(true);
-  for (const Case& c : cases) EXPECT_EQ(cell_tone(c.column, row), c.hidden) << c.column << " hidden";
+  for (const Case& c : cases)
+    EXPECT_EQ(cell_tone(c.column, row), c.hidden) << config::holdings_column_id(c.column) << " hidden";
 }
 
 TEST_F(RollingCell, AQuantityWithoutDigitsNeverRollsAndGivesItsRequestsBack) {
-  build("quantity", "12");
+  build(C::Quantity, "12");
   text.set("—");
   EXPECT_EQ(shown.back(), "—");
   tick(100ms);
@@ -331,7 +333,7 @@ TEST_F(RollingCell, AStoredPriceStaysWhileItsQuoteIsRefetchedAndOnlyAnUnpricedRo
     refreshing = reactive::create_signal(RefreshingQuotes{false, {"SAP"}});
   });
   const LiveQuote live{ticks, refreshing};
-  build("price", "€180.00", live);
+  build(C::Price, "€180.00", live);
   EXPECT_EQ(shown.back(), "€180.00");
   EXPECT_TRUE(live_refreshing("SAP", live));
   EXPECT_FALSE(live_refreshing("AAPL", live));
@@ -341,19 +343,19 @@ TEST_F(RollingCell, AStoredPriceStaysWhileItsQuoteIsRefetchedAndOnlyAnUnpricedRo
   EXPECT_TRUE(live_refreshing("AAPL", live));
   refreshing.set(RefreshingQuotes{false, {"SAP"}});
 
-  build("price", "—", live);
+  build(C::Price, "—", live);
   RowRoll unpriced;
   std::vector<std::string> frames;
   for (uint64_t t = 0; t < 12; ++t) {
     ticks.set(t);
-    frames.push_back(row_rolling_text("price", row_showing("price", "—"), live, unpriced));
+    frames.push_back(row_rolling_text(C::Price, row_showing(C::Price, "—"), live, unpriced));
   }
   EXPECT_EQ(frames[0], "⠋");
   EXPECT_EQ(frames[1], "⠙");
   EXPECT_EQ(frames[9], "⠏");
   EXPECT_EQ(frames[10], "⠋") << "the tick modulo ten";
   refreshing.set(RefreshingQuotes{false, {"AAPL"}});
-  EXPECT_EQ(row_rolling_text("price", row_showing("price", "—"), live, unpriced), "—");
+  EXPECT_EQ(row_rolling_text(C::Price, row_showing(C::Price, "—"), live, unpriced), "—");
 }
 
 HoldingRow money_row(const char* value, const char* cost, const char* gain, const char* pct) {
@@ -379,32 +381,32 @@ TEST(HoldingsRowRoll, TheGainShownIsTheValueShownLessTheCostShownAtEveryPoint) {
   };
   const Case cases[] = {
       {"the price rose",
-       {{"market_value", dec("1000")},
-        {"cost_basis", dec("800")},
-        {"gain_loss", dec("200")},
-        {"gain_loss_pct", dec("25")}},
+       {{C::MarketValue, dec("1000")},
+        {C::CostBasis, dec("800")},
+        {C::GainLoss, dec("200")},
+        {C::GainLossPct, dec("25")}},
        money_row("$1,234.57", "$800.00", "+$434.57", "+54.32%")},
       {"a buy moved value and cost",
-       {{"market_value", dec("1234.57")},
-        {"cost_basis", dec("800")},
-        {"gain_loss", dec("434.57")},
-        {"gain_loss_pct", dec("54.32")}},
+       {{C::MarketValue, dec("1234.57")},
+        {C::CostBasis, dec("800")},
+        {C::GainLoss, dec("434.57")},
+        {C::GainLossPct, dec("54.32")}},
        money_row("$2,468.35", "$1,700.05", "+$768.30", "+45.19%")},
       {"a loss turns into a gain",
-       {{"market_value", dec("1000")},
-        {"cost_basis", dec("1100")},
-        {"gain_loss", dec("-100")},
-        {"gain_loss_pct", dec("-9.09")}},
+       {{C::MarketValue, dec("1000")},
+        {C::CostBasis, dec("1100")},
+        {C::GainLoss, dec("-100")},
+        {C::GainLossPct, dec("-9.09")}},
        money_row("$1,200.00", "$1,100.00", "+$100.00", "+9.09%")},
   };
   const double points[] = {0, 0.1, 0.25, 1.0 / 3, 0.5, 0.77, 0.999};
   for (const Case& c : cases) {
     for (const double e : points) {
       SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(e));
-      const std::string value = rolled_text("market_value", c.from, c.to, e);
-      const std::string cost = rolled_text("cost_basis", c.from, c.to, e);
-      const std::string gain = rolled_text("gain_loss", c.from, c.to, e);
-      const std::string pct = rolled_text("gain_loss_pct", c.from, c.to, e);
+      const std::string value = rolled_text(C::MarketValue, c.from, c.to, e);
+      const std::string cost = rolled_text(C::CostBasis, c.from, c.to, e);
+      const std::string gain = rolled_text(C::GainLoss, c.from, c.to, e);
+      const std::string pct = rolled_text(C::GainLossPct, c.from, c.to, e);
       EXPECT_EQ(number(value) - number(cost), number(gain)) << value << " − " << cost << " ≠ " << gain;
       EXPECT_EQ((number(gain) * dec("100") / number(cost)).round_dp(2), number(pct)) << gain << " / " << cost;
       EXPECT_EQ(pct.back(), '%');
@@ -412,26 +414,26 @@ TEST(HoldingsRowRoll, TheGainShownIsTheValueShownLessTheCostShownAtEveryPoint) {
         EXPECT_NE(value.find(','), std::string::npos) << value;
       }
     }
-    EXPECT_EQ(number(rolled_text("market_value", c.from, c.to, 0)), c.from.at("market_value"));
-    for (const char* column : {"market_value", "cost_basis", "gain_loss", "gain_loss_pct"})
+    EXPECT_EQ(number(rolled_text(C::MarketValue, c.from, c.to, 0)), c.from.at(C::MarketValue));
+    for (C column : {C::MarketValue, C::CostBasis, C::GainLoss, C::GainLossPct})
       EXPECT_EQ(rolled_text(column, c.from, c.to, 1), cell_text(column, c.to))
           << "the row's own text at the end";
   }
   // A figure without a number at one end shows the row's own text.
   const HoldingRow unpriced = money_row("—", "$800.00", "—", "—");
-  EXPECT_EQ(rolled_text("gain_loss", {{"gain_loss", dec("5")}}, unpriced, 0.5), "—");
+  EXPECT_EQ(rolled_text(C::GainLoss, {{C::GainLoss, dec("5")}}, unpriced, 0.5), "—");
 }
 
 // The cells of one row sharing its roll, as the table binds them.
 TEST_F(RollingCell, ARowsValueGainAndPercentMoveTogetherFrameByFrameAndEndOnTheRowsTexts) {
   reactive::Signal<HoldingRow> row;
-  std::map<std::string, std::vector<std::string>> frames;
-  const char* columns[] = {"market_value", "cost_basis", "gain_loss", "gain_loss_pct"};
+  std::map<C, std::vector<std::string>> frames;
+  const C columns[] = {C::MarketValue, C::CostBasis, C::GainLoss, C::GainLossPct};
   reactive::Scope cells = scope.child();
   cells.run([&] {
     row = reactive::create_signal(money_row("$1,000.00", "$800.00", "+$200.00", "+25.00%"));
     RowRolls rolls;
-    for (const char* column : columns) {
+    for (C column : columns) {
       std::shared_ptr<RowRoll> roll = row_roll_of(rolls, row);
       reactive::create_effect([&frames, row, roll, column] {
         frames[column].push_back(
@@ -443,26 +445,26 @@ TEST_F(RollingCell, ARowsValueGainAndPercentMoveTogetherFrameByFrameAndEndOnTheR
   for (auto& [column, shown] : frames) shown.clear();
   row.set(money_row("$2,468.35", "$1,700.05", "+$768.30", "+45.19%"));
   EXPECT_EQ(active(), 1u) << "the row's roll holds one frame request";
-  EXPECT_EQ(frames["market_value"].back(), "$1,000.00") << "the roll starts from the figures on screen";
-  EXPECT_EQ(frames["gain_loss_pct"].back(), "+25.00%");
+  EXPECT_EQ(frames[C::MarketValue].back(), "$1,000.00") << "the roll starts from the figures on screen";
+  EXPECT_EQ(frames[C::GainLossPct].back(), "+25.00%");
   run_out();
   EXPECT_EQ(active(), 0u);
-  const size_t n = frames["market_value"].size();
+  const size_t n = frames[C::MarketValue].size();
   ASSERT_GT(n, 5u);
   bool moved_mid_way = false;
   for (size_t i = 0; i < n; ++i) {
     SCOPED_TRACE(i);
-    for (const char* column : columns) ASSERT_EQ(frames[column].size(), n) << column;
-    const core::Decimal value = number(frames["market_value"][i]);
-    const core::Decimal cost = number(frames["cost_basis"][i]);
-    const core::Decimal gain = number(frames["gain_loss"][i]);
+    for (C column : columns) ASSERT_EQ(frames[column].size(), n) << config::holdings_column_id(column);
+    const core::Decimal value = number(frames[C::MarketValue][i]);
+    const core::Decimal cost = number(frames[C::CostBasis][i]);
+    const core::Decimal gain = number(frames[C::GainLoss][i]);
     EXPECT_EQ(value - cost, gain);
-    EXPECT_EQ((gain * dec("100") / cost).round_dp(2), number(frames["gain_loss_pct"][i]));
+    EXPECT_EQ((gain * dec("100") / cost).round_dp(2), number(frames[C::GainLossPct][i]));
     moved_mid_way |= gain != dec("200") && gain != dec("768.30");
   }
   EXPECT_TRUE(moved_mid_way) << "the gain rolls with the value rather than jumping";
-  EXPECT_EQ(frames["gain_loss"].back(), "+$768.30");
-  EXPECT_EQ(frames["gain_loss_pct"].back(), "+45.19%");
+  EXPECT_EQ(frames[C::GainLoss].back(), "+$768.30");
+  EXPECT_EQ(frames[C::GainLossPct].back(), "+45.19%");
 
   row.set(money_row("$1,000.00", "$800.00", "+$200.00", "+25.00%"));
   tick();
@@ -498,16 +500,16 @@ TEST(HoldingsResearchCells, EachColumnWritesEveryRowAtOnePrecision) {
   const GrowthMap growth{{"BRK.B", dec("0.1")}, {"AAPL", dec("0.0525")}, {"MSFT", std::nullopt}};
   const std::vector<std::string> tickers = {"brk.b", "AAPL", "MSFT"};
   struct Case {
-    const char* column;
+    C column;
     std::vector<std::string> texts;  // in ticker order
   };
   const Case cases[] = {
-      {"pe", {"n/m", "30.0\u00d7", "—"}},          {"fwd_pe", {"21.5\u00d7", "6.0\u00d7", "—"}},
-      {"ev_ebitda", {"n/m", "12.0\u00d7", "—"}},   {"div_yield", {"1.25%", "2.00%", "—"}},
-      {"rev_cagr_3y", {"+10.00%", "+5.25%", "—"}},
+      {C::Pe, {"n/m", "30.0\u00d7", "—"}},        {C::FwdPe, {"21.5\u00d7", "6.0\u00d7", "—"}},
+      {C::EvEbitda, {"n/m", "12.0\u00d7", "—"}},  {C::DivYield, {"1.25%", "2.00%", "—"}},
+      {C::RevCagr3y, {"+10.00%", "+5.25%", "—"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.column);
+    SCOPED_TRACE(config::holdings_column_id(c.column));
     EXPECT_TRUE(is_research_column(c.column));
     const uint32_t places = research_places(c.column, tickers, overviews, growth);
     std::vector<std::string> texts;
@@ -517,10 +519,10 @@ TEST(HoldingsResearchCells, EachColumnWritesEveryRowAtOnePrecision) {
   }
   // A row alone keeps its own places.
   const std::vector<std::string> alone = {"brk.b"};
-  EXPECT_EQ(research_cell_text("rev_cagr_3y", "brk.b", overviews, growth,
-                               research_places("rev_cagr_3y", alone, overviews, growth)),
+  EXPECT_EQ(research_cell_text(C::RevCagr3y, "brk.b", overviews, growth,
+                               research_places(C::RevCagr3y, alone, overviews, growth)),
             "+10%");
-  EXPECT_FALSE(is_research_column("price"));
+  EXPECT_FALSE(is_research_column(C::Price));
 }
 
 TEST(HoldingsResearchCells, WeekRangePositions) {

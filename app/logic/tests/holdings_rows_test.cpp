@@ -19,6 +19,7 @@ namespace vek::app::accounts {
 namespace {
 
 using core::dec;
+using C = config::HoldingsColumn;
 
 TEST(HoldingsWeightBounds, WhatATypedBoundReads) {
   struct Case {
@@ -179,16 +180,15 @@ TEST(HoldingsResearchValues, ByColumnFromTheOverviewOrTheGrowthMap) {
   auto overviews = std::make_shared<const std::map<std::string, core::CompanyOverview>>(
       std::map<std::string, core::CompanyOverview>{{"BRK.B", brk}});
   const GrowthMap growth = {{"BRK.B", dec("0.1")}, {"NOGROW", std::nullopt}};
-  EXPECT_EQ(research_value("pe", "brk.b", overviews, growth), dec("9.5"));
-  EXPECT_EQ(research_value("fwd_pe", "Brk.B", overviews, growth), dec("20"));
-  EXPECT_EQ(research_value("div_yield", "BRK.B", overviews, growth), dec("0.0125"));
-  EXPECT_EQ(research_value("ev_ebitda", "BRK.B", overviews, growth), std::nullopt);  // field missing
-  EXPECT_EQ(research_value("rev_cagr_3y", "brk.b", overviews, growth), dec("0.1"));
-  EXPECT_EQ(research_value("rev_cagr_3y", "nogrow", overviews, growth), std::nullopt);
-  EXPECT_EQ(research_value("pe", "MSFT", overviews, growth), std::nullopt);
-  EXPECT_EQ(research_value("wk52_pos", "BRK.B", overviews, growth), std::nullopt);
-  EXPECT_EQ(research_value("PE", "BRK.B", overviews, growth), std::nullopt);
-  EXPECT_EQ(research_value("pe", "BRK.B", nullptr, growth), std::nullopt);
+  EXPECT_EQ(research_value(C::Pe, "brk.b", overviews, growth), dec("9.5"));
+  EXPECT_EQ(research_value(C::FwdPe, "Brk.B", overviews, growth), dec("20"));
+  EXPECT_EQ(research_value(C::DivYield, "BRK.B", overviews, growth), dec("0.0125"));
+  EXPECT_EQ(research_value(C::EvEbitda, "BRK.B", overviews, growth), std::nullopt);  // field missing
+  EXPECT_EQ(research_value(C::RevCagr3y, "brk.b", overviews, growth), dec("0.1"));
+  EXPECT_EQ(research_value(C::RevCagr3y, "nogrow", overviews, growth), std::nullopt);
+  EXPECT_EQ(research_value(C::Pe, "MSFT", overviews, growth), std::nullopt);
+  EXPECT_EQ(research_value(C::Wk52Pos, "BRK.B", overviews, growth), std::nullopt);
+  EXPECT_EQ(research_value(C::Pe, "BRK.B", nullptr, growth), std::nullopt);
 }
 
 }  // namespace

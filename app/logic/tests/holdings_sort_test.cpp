@@ -23,6 +23,7 @@ namespace {
 
 namespace tbl = components::table;
 using core::dec;
+using C = config::HoldingsColumn;
 
 state::HoldingRow sort_row(std::string ticker) {
   state::HoldingRow r;
@@ -43,11 +44,10 @@ struct HoldingsSortFixture : ::testing::Test {
   void TearDown() override { scope.dispose(); }
 
   // The tickers in the order the table shows them sorted by the column.
-  std::vector<std::string> sorted(const std::vector<state::HoldingRow>& rows, const std::string& column,
-                                  bool descending) {
+  std::vector<std::string> sorted(const std::vector<state::HoldingRow>& rows, C column, bool descending) {
     in.sort.set(tbl::TableSort{0, descending});
     std::vector<tbl::TableColumn<state::HoldingRow>> columns(1);
-    columns[0].id = column;
+    columns[0].id = std::string(config::holdings_column_id(column));
     columns[0].compare = holdings_comparator(column, in);
     std::vector<std::string> out;
     for (const auto& r :
@@ -69,23 +69,23 @@ TEST_F(HoldingsSortFixture, FiguresTextsAndCurrencies) {
   const std::vector<state::HoldingRow> quantities = {
       with("A", [](auto& r) { r.figures.quantity = dec("1200"); }),
       with("B", [](auto& r) { r.figures.quantity = dec("950"); })};
-  EXPECT_EQ(sorted(quantities, "quantity", false), (std::vector<std::string>{"B", "A"}));
+  EXPECT_EQ(sorted(quantities, C::Quantity, false), (std::vector<std::string>{"B", "A"}));
   // A missing figure ("—") counts as zero.
   const std::vector<state::HoldingRow> gains = {
       with("UP", [](auto& r) { r.figures.gain_loss = dec("3"); }),
       with("LOSS", [](auto& r) { r.figures.gain_loss = dec("-5"); }),
       with("NONE", [](auto& r) { r.gain_loss = "\u2014"; })};
-  EXPECT_EQ(sorted(gains, "gain_loss", false), (std::vector<std::string>{"LOSS", "NONE", "UP"}));
-  EXPECT_EQ(sorted(gains, "gain_loss", true), (std::vector<std::string>{"UP", "NONE", "LOSS"}));
+  EXPECT_EQ(sorted(gains, C::GainLoss, false), (std::vector<std::string>{"LOSS", "NONE", "UP"}));
+  EXPECT_EQ(sorted(gains, C::GainLoss, true), (std::vector<std::string>{"UP", "NONE", "LOSS"}));
   const std::vector<state::HoldingRow> days = {with("POS", [](auto& r) { r.day_change_pct = dec("2"); }),
                                                with("MISSING", [](auto&) {}),
                                                with("NEG", [](auto& r) { r.day_change_pct = dec("-1"); })};
-  EXPECT_EQ(sorted(days, "day_change_pct", false), (std::vector<std::string>{"NEG", "MISSING", "POS"}));
+  EXPECT_EQ(sorted(days, C::DayChangePct, false), (std::vector<std::string>{"NEG", "MISSING", "POS"}));
   const std::vector<state::HoldingRow> texts = {sort_row("abc"), sort_row("Zed"), sort_row("ab")};
-  EXPECT_EQ(sorted(texts, "ticker", false), (std::vector<std::string>{"Zed", "ab", "abc"}));
+  EXPECT_EQ(sorted(texts, C::Ticker, false), (std::vector<std::string>{"Zed", "ab", "abc"}));
   const std::vector<state::HoldingRow> money = {with("U", [](auto& r) { r.currency = core::Currency::USD; }),
                                                 with("E", [](auto& r) { r.currency = core::Currency::EUR; })};
-  EXPECT_EQ(sorted(money, "currency", false), (std::vector<std::string>{"E", "U"}));
+  EXPECT_EQ(sorted(money, C::Currency, false), (std::vector<std::string>{"E", "U"}));
 }
 
 TEST_F(HoldingsSortFixture, FiftyTwoWeekPositionsWithoutOneLast) {
@@ -110,9 +110,9 @@ TEST_F(HoldingsSortFixture, FiftyTwoWeekPositionsWithoutOneLast) {
                                                priced("UNKNOWN", "5")};
   EXPECT_EQ(week52_position(rows[2], in.overviews.get_untracked()), 1.0);
   EXPECT_EQ(week52_position(rows[1], in.overviews.get_untracked()), 0.5);
-  EXPECT_EQ(sorted(rows, "wk52_pos", true),
+  EXPECT_EQ(sorted(rows, C::Wk52Pos, true),
             (std::vector<std::string>{"ABOVE", "HIGH", "mid", "FLAT", "UNKNOWN"}));
-  EXPECT_EQ(sorted(rows, "wk52_pos", false),
+  EXPECT_EQ(sorted(rows, C::Wk52Pos, false),
             (std::vector<std::string>{"mid", "ABOVE", "HIGH", "FLAT", "UNKNOWN"}));
   EXPECT_EQ(range_position(0, dec("1"), dec("2")), std::nullopt);  // no price
   EXPECT_EQ(range_position(0.5, dec("1"), dec("2")), 0.0);         // below the low
@@ -127,17 +127,17 @@ TEST_F(HoldingsSortFixture, ResearchFiguresWithoutOneLastInBothDirections) {
   in.growth.set(GrowthMap{{"FAST", dec("0.3")}, {"SLOW", dec("0.01")}, {"NONE", std::nullopt}});
   const std::vector<state::HoldingRow> rows = {sort_row("BLANK"), sort_row("dear"), sort_row("MISSING"),
                                                sort_row("CHEAP")};
-  EXPECT_EQ(sorted(rows, "pe", false), (std::vector<std::string>{"CHEAP", "dear", "BLANK", "MISSING"}));
-  EXPECT_EQ(sorted(rows, "pe", true), (std::vector<std::string>{"dear", "CHEAP", "BLANK", "MISSING"}));
+  EXPECT_EQ(sorted(rows, C::Pe, false), (std::vector<std::string>{"CHEAP", "dear", "BLANK", "MISSING"}));
+  EXPECT_EQ(sorted(rows, C::Pe, true), (std::vector<std::string>{"dear", "CHEAP", "BLANK", "MISSING"}));
   const std::vector<state::HoldingRow> growth = {sort_row("NONE"), sort_row("SLOW"), sort_row("FAST")};
-  EXPECT_EQ(sorted(growth, "rev_cagr_3y", true), (std::vector<std::string>{"FAST", "SLOW", "NONE"}));
-  EXPECT_EQ(sorted(growth, "rev_cagr_3y", false), (std::vector<std::string>{"SLOW", "FAST", "NONE"}));
+  EXPECT_EQ(sorted(growth, C::RevCagr3y, true), (std::vector<std::string>{"FAST", "SLOW", "NONE"}));
+  EXPECT_EQ(sorted(growth, C::RevCagr3y, false), (std::vector<std::string>{"SLOW", "FAST", "NONE"}));
 }
 
-TEST_F(HoldingsSortFixture, TagsTrendAndUnknownColumnsKeepTheOrder) {
+TEST_F(HoldingsSortFixture, TagsAndTrendKeepTheOrder) {
   const std::vector<state::HoldingRow> rows = {sort_row("C"), sort_row("A"), sort_row("B")};
-  for (const char* column : {"tags", "sparkline", "no_such_column"}) {
-    SCOPED_TRACE(column);
+  for (C column : {C::Tags, C::Sparkline}) {
+    SCOPED_TRACE(config::holdings_column_id(column));
     EXPECT_EQ(sorted(rows, column, false), (std::vector<std::string>{"C", "A", "B"}));
     EXPECT_EQ(sorted(rows, column, true), (std::vector<std::string>{"C", "A", "B"}));
   }
@@ -179,7 +179,7 @@ TEST_F(HoldingsSortFixture, ASortAWeightFilterAndAccountWeightsAgreeInEveryBaseC
   auto seen_in = [&](core::Currency base) {
     const std::vector<state::HoldingRow> rows = rows_in(base);
     Seen out;
-    out.order = sorted(rows, "market_value", true);
+    out.order = sorted(rows, C::MarketValue, true);
     HoldingsFilterValues bound;
     bound.min_weight = 33.35;
     for (const state::HoldingRow& r : rows)

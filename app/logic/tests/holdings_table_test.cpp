@@ -23,7 +23,7 @@ using state::HoldingRow;
 
 std::vector<std::string> ids(const std::vector<HoldingsColumnSpec>& columns) {
   std::vector<std::string> out;
-  for (const auto& c : columns) out.push_back(c.id);
+  for (const auto& c : columns) out.emplace_back(config::holdings_column_id(c.column));
   return out;
 }
 
@@ -40,7 +40,7 @@ TEST(HoldingsTableColumns, OrderTitlesAndStickyFlags) {
   h = HoldingsConfig{};
   h.sticky_columns = {"weight", "not_shown"};
   columns = holdings_table_columns(h);
-  EXPECT_EQ(columns.front().id, "weight");
+  EXPECT_EQ(columns.front().column, config::HoldingsColumn::Weight);
   EXPECT_TRUE(columns.front().sticky);
   EXPECT_EQ(std::count_if(columns.begin(), columns.end(), [](const auto& c) { return c.sticky; }), 1);
   EXPECT_EQ(columns.front().title, "Weight");
@@ -56,7 +56,8 @@ TEST(HoldingsTableColumns, OrderTitlesAndStickyFlags) {
   h.sparkline.enabled = false;
   EXPECT_EQ(std::count(h.columns.begin(), h.columns.end(), "sparkline"), 1);
   columns = holdings_table_columns(h);
-  EXPECT_EQ(std::count_if(columns.begin(), columns.end(), [](const auto& c) { return c.id == "sparkline"; }),
+  EXPECT_EQ(std::count_if(columns.begin(), columns.end(),
+                          [](const auto& c) { return c.column == config::HoldingsColumn::Sparkline; }),
             0);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,10 +9,12 @@
 #include "app/logic/pages/settings/draft.h"
 #include "app/logic/pages/settings/holdings.h"
 #include "app/logic/pages/settings/rows.h"
+#include "app/logic/support/config/holdings_columns.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/temp_dir.h"
 #include "core/config/config.h"
 #include "data/config/config_store.h"
+#include "log/log.h"
 
 namespace vek::app::settings {
 namespace {
@@ -145,6 +148,77 @@ TEST_F(SettingsHoldingsDraft, NormalisedValuesAreSavedOnlyWhenAnotherOptionIsPic
   EXPECT_EQ(written("holdings.sparkline.days"), std::nullopt);
   EXPECT_EQ(days.get_untracked(), "45");
   EXPECT_EQ(written("holdings.filters.default_account_filter"), std::nullopt);
+}
+
+// The settings file keeps the columns by these ids (files written by every earlier version
+// hold them): each is offered by the chips, written as it is, and read back as its column in
+// the picked order; an id the table does not know is left out with a warning, the rest kept.
+TEST_F(SettingsHoldingsDraft, EveryColumnIdRoundTripsThroughTheSettingsFile) {
+  const std::vector<std::string> stored = {"ticker",
+                                           "name",
+                                           "account",
+                                           "quantity",
+                                           "price",
+                                           "market_value",
+                                           "market_value_native",
+                                           "currency",
+                                           "cost_basis",
+                                           "day_change",
+                                           "day_change_pct",
+                                           "sparkline",
+                                           "gain_loss",
+                                           "gain_loss_pct",
+                                           "weight",
+                                           "source",
+                                           "tags",
+                                           "pe",
+                                           "fwd_pe",
+                                           "ev_ebitda",
+                                           "div_yield",
+                                           "wk52_pos",
+                                           "rev_cagr_3y"};
+  std::vector<std::string> offered;
+  for (const components::SelectOption& o : holdings_column_catalog()) offered.push_back(o.value);
+  EXPECT_EQ(offered, stored);
+  std::vector<config::HoldingsColumn> every;
+  for (const config::HoldingsColumnInfo& c : config::holdings_column_table()) every.push_back(c.column);
+  ASSERT_EQ(every.size(), stored.size());
+
+  std::vector<std::string> picked(stored.rbegin(), stored.rend());
+  const auto record = holdings_record(LayeredConfig{});
+  const auto columns = scope.run([&] {
+    const auto initial =
+        std::get<std::vector<std::string>>(holdings_initial_value(record, "holdings.columns"));
+    auto field = reactive::create_signal(initial);
+    bind_texts(draft, field, initial, "holdings.columns");
+    return field;
+  });
+  columns.set(picked);
+  ASSERT_TRUE(save(draft, dir.path()).empty());
+  auto layers = data::config::read_layers(dir.path());
+  ASSERT_TRUE(layers.ok());
+  core::config::HoldingsConfig read = holdings_record(*layers);
+  EXPECT_EQ(std::get<std::vector<std::string>>(holdings_initial_value(read, "holdings.columns")), picked)
+      << "written as the stored ids";
+  {
+    vek::log::Capture cap;
+    EXPECT_EQ(config::holdings_columns(read),
+              std::vector<config::HoldingsColumn>(every.rbegin(), every.rend()));
+    EXPECT_TRUE(cap.records().empty());
+  }
+
+  std::ofstream(dir.path() / "user.toml") << "[holdings]\ncolumns = [\"pe\", \"gone_column\", \"ticker\"]\n";
+  layers = data::config::read_layers(dir.path());
+  ASSERT_TRUE(layers.ok());
+  read = holdings_record(*layers);
+  vek::log::Capture cap;
+  EXPECT_EQ(config::holdings_columns(read), (std::vector<config::HoldingsColumn>{
+                                                config::HoldingsColumn::Pe, config::HoldingsColumn::Ticker}));
+  const auto records = cap.records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].level, vek::log::Level::Warn);
+  ASSERT_EQ(records[0].fields.size(), 1u);
+  EXPECT_EQ(records[0].fields[0].second, "gone_column");
 }
 
 TEST(SettingsHoldingsFields, FilterValuesAndNumberOptions) {

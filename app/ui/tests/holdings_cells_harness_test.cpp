@@ -58,7 +58,9 @@ FakeAnswer not_found() {
 }
 
 // No weight column: every weight moves when one value does.
-const std::vector<std::string> kColumns = {"ticker", "name", "quantity", "price", "market_value"};
+const std::vector<config::HoldingsColumn> kColumns = {
+    config::HoldingsColumn::Ticker, config::HoldingsColumn::Name, config::HoldingsColumn::Quantity,
+    config::HoldingsColumn::Price, config::HoldingsColumn::MarketValue};
 
 TEST(HoldingsCellsEndToEnd, ARefreshedPriceRollsInPlaceAndNothingElseIsRebuilt) {
   FakeHttpServer server;
@@ -127,7 +129,7 @@ TEST(HoldingsCellsEndToEnd, ARefreshedPriceRollsInPlaceAndNothingElseIsRebuilt) 
       in.sparklines = reactive::create_signal(accounts::SparklineCache{});
       table::TableViewConfig<HoldingRow> c;
       std::vector<tlogic::TableColumn<HoldingRow>> columns;
-      for (const auto& id : kColumns) {
+      for (const config::HoldingsColumn id : kColumns) {
         const accounts::HoldingsColumnSpec spec = accounts::holdings_column_spec(id);
         tlogic::TableColumn<HoldingRow> col;
         col.title = spec.title;

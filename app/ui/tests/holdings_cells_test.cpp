@@ -45,7 +45,9 @@ HoldingRow position(std::string id, std::string price, std::string value) {
   return app::testing::with_figures_from_texts(r);
 }
 
-const std::vector<std::string> kColumns = {"ticker", "name", "quantity", "price", "market_value", "weight"};
+const std::vector<config::HoldingsColumn> kColumns = {
+    config::HoldingsColumn::Ticker, config::HoldingsColumn::Name,        config::HoldingsColumn::Quantity,
+    config::HoldingsColumn::Price,  config::HoldingsColumn::MarketValue, config::HoldingsColumn::Weight};
 
 class HoldingsCellsTable : public ui::test_support::WidgetSuite {
  protected:
@@ -71,7 +73,7 @@ class HoldingsCellsTable : public ui::test_support::WidgetSuite {
       in.sparklines = reactive::create_signal(SparklineCache{});
       table::TableViewConfig<HoldingRow> c;
       std::vector<tlogic::TableColumn<HoldingRow>> columns;
-      for (const auto& id : kColumns) {
+      for (const config::HoldingsColumn id : kColumns) {
         const HoldingsColumnSpec spec = holdings_column_spec(id);
         tlogic::TableColumn<HoldingRow> col;
         col.title = spec.title;

@@ -45,7 +45,7 @@ TEST(HoldingsFiltersEndToEnd, ATagTermAndLosersLeaveTheSeededRowsInValueOrder) {
           reactive::create_signal(std::optional<tbl::TableSort>(tbl::TableSort{0, true})), s.loaded.overviews,
           reactive::create_signal(accounts::GrowthMap())};
       std::vector<tbl::TableColumn<state::HoldingRow>> columns(1);
-      columns[0].compare = accounts::holdings_comparator("market_value", in);
+      columns[0].compare = accounts::holdings_comparator(config::HoldingsColumn::MarketValue, in);
       tbl::DisplayInputs<state::HoldingRow> display;
       display.filter = accounts::holdings_row_filter(s.portfolio, s.subject, s.holdings);
       s.holdings.direction.set(2);

@@ -57,7 +57,7 @@ QLineEdit* search_field(QWidget& window) {
   return nullptr;
 }
 
-size_t column_of(const state::AppState& s, const std::string& id) {
+size_t column_of(const state::AppState& s, config::HoldingsColumn id) {
   const auto order = accounts::holdings_column_order(accounts::holdings_config(s.prefs));
   for (size_t i = 0; i < order.size(); ++i)
     if (order[i] == id) return i;
@@ -175,7 +175,8 @@ TEST(HoldingsPageEndToEnd, TriedAsANewUserWouldAndRecalledAfterARestart) {
     // A click on "Mkt Value" sorts by it, largest first.
     ASSERT_TRUE(app.click_text(QStringLiteral("Mkt Value")));
     settle();
-    EXPECT_EQ(sort.get_untracked(), (components::table::TableSort{column_of(s, "market_value"), true}));
+    EXPECT_EQ(sort.get_untracked(),
+              (components::table::TableSort{column_of(s, config::HoldingsColumn::MarketValue), true}));
 
     // A tag typed into the search keeps its members only.
     const auto tags = s.subject.tags.get_untracked();

@@ -74,10 +74,12 @@ HoldingsBed& holdings_bed(vek::bench::Size size) {
         acc::HoldingsSortInputs in{
             vek::reactive::create_signal(std::optional<tbl::TableSort>(tbl::TableSort{0, true})),
             b->s.loaded.overviews, vek::reactive::create_signal(acc::GrowthMap())};
-        for (const char* id : {"market_value", "ticker", "name", "quantity", "price", "cost_basis",
-                               "day_change", "gain_loss", "gain_loss_pct", "weight"}) {
+        using Column = vek::app::config::HoldingsColumn;
+        for (const Column id :
+             {Column::MarketValue, Column::Ticker, Column::Name, Column::Quantity, Column::Price,
+              Column::CostBasis, Column::DayChange, Column::GainLoss, Column::GainLossPct, Column::Weight}) {
           tbl::TableColumn<st::HoldingRow> c;
-          c.id = id;
+          c.id = std::string(vek::app::config::holdings_column_id(id));
           c.compare = acc::holdings_comparator(id, in);
           b->columns.push_back(std::move(c));
         }

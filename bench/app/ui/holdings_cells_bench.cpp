@@ -23,6 +23,7 @@
 namespace {
 
 namespace accounts = vek::app::accounts;
+using Column = vek::app::config::HoldingsColumn;
 using vek::app::state::HoldingRow;
 
 // Frames advance only when the benchmark says so.
@@ -55,11 +56,11 @@ HoldingRow bench_row(size_t i, double factor) {
   return vek::app::testing::with_figures_from_texts(std::move(r));
 }
 
-const std::vector<std::string> kDefaultColumns = {"ticker",        "name",       "quantity",   "price",
-                                                  "market_value",  "cost_basis", "day_change", "gain_loss",
-                                                  "gain_loss_pct", "weight"};
-const std::vector<std::string> kRolling = {"quantity",   "price",      "market_value",
-                                           "cost_basis", "day_change", "gain_loss"};
+const std::vector<Column> kDefaultColumns = {
+    Column::Ticker,    Column::Name,      Column::Quantity, Column::Price,       Column::MarketValue,
+    Column::CostBasis, Column::DayChange, Column::GainLoss, Column::GainLossPct, Column::Weight};
+const std::vector<Column> kRolling = {Column::Quantity,  Column::Price,     Column::MarketValue,
+                                      Column::CostBasis, Column::DayChange, Column::GainLoss};
 
 accounts::HoldingsCellInputs inputs() {
   accounts::HoldingsCellInputs in;

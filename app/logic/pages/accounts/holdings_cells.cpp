@@ -31,9 +31,14 @@ bool ends_with(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-bool one_of(std::string_view id, std::initializer_list<std::string_view> ids) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
+using C = config::HoldingsColumn;
+using Kind = config::HoldingsColumnKind;
+
+bool one_of(C column, std::initializer_list<C> columns) {
+  return std::find(columns.begin(), columns.end(), column) != columns.end();
 }
+
+Kind kind_of(C column) { return config::holdings_column_info(column).kind; }
 
 StyleRecord fixed_box(double width, double height, double side_padding) {
   StyleRecord s;
@@ -62,8 +67,8 @@ std::string percent_like(std::string_view templ, const core::Decimal& value) {
   return animation::format_like(templ.substr(0, templ.size() - 1), value) + "%";
 }
 
-std::string text_at(std::string_view column, std::string_view templ, const core::Decimal& value) {
-  return column == "gain_loss_pct" ? percent_like(templ, value) : animation::format_like(templ, value);
+std::string text_at(C column, std::string_view templ, const core::Decimal& value) {
+  return column == C::GainLossPct ? percent_like(templ, value) : animation::format_like(templ, value);
 }
 
 // A figure as its text writes it: rounded to the text's decimals.
@@ -73,18 +78,18 @@ core::Decimal as_written(std::string_view text, const core::Decimal& value) {
 
 // The figure of a column as shown at `eased`: between its start and the row's own,
 // rounded as its text writes it; the gain and its percent from the value and cost shown.
-std::optional<core::Decimal> shown_figure(std::string_view column, const RowRoll::Figures& from,
-                                          const state::HoldingRow& to, double eased) {
+std::optional<core::Decimal> shown_figure(C column, const RowRoll::Figures& from, const state::HoldingRow& to,
+                                          double eased) {
   const std::optional<core::Decimal> own = cell_figure(column, to);
   if (!own) return std::nullopt;
   const std::string target_text = cell_text(column, to);
   const core::Decimal target = as_written(target_text, *own);
-  if (column == "gain_loss" || column == "gain_loss_pct") {
-    const auto value = shown_figure("market_value", from, to, eased);
-    const auto cost = shown_figure("cost_basis", from, to, eased);
+  if (column == C::GainLoss || column == C::GainLossPct) {
+    const auto value = shown_figure(C::MarketValue, from, to, eased);
+    const auto cost = shown_figure(C::CostBasis, from, to, eased);
     if (value && cost) {
       const auto gain = value->checked_sub(*cost);
-      if (gain && column == "gain_loss") return as_written(target_text, *gain);
+      if (gain && column == C::GainLoss) return as_written(target_text, *gain);
       if (gain && !cost->is_zero()) {
         const auto pct = gain->checked_mul(100);
         const auto ratio = pct ? pct->checked_div(*cost) : std::nullopt;
@@ -100,16 +105,15 @@ std::optional<core::Decimal> shown_figure(std::string_view column, const RowRoll
   return as_written(target_text, *mid);
 }
 
-constexpr std::string_view kRollColumns[] = {
-    "quantity",   "price",      "market_value", "market_value_native",
-    "cost_basis", "day_change", "gain_loss",    "gain_loss_pct"};
+constexpr C kRollColumns[] = {C::Quantity,  C::Price,     C::MarketValue, C::MarketValueNative,
+                              C::CostBasis, C::DayChange, C::GainLoss,    C::GainLossPct};
 
 double eased_at(const RowRoll& roll) {
   return roll.running ? animation::value_at(*roll.running, roll.at) : 1.0;
 }
 
 bool same_figures(const state::HoldingRow& a, const state::HoldingRow& b) {
-  for (std::string_view c : kRollColumns)
+  for (C c : kRollColumns)
     if (cell_text(c, a) != cell_text(c, b)) return false;
   return true;
 }
@@ -117,7 +121,7 @@ bool same_figures(const state::HoldingRow& a, const state::HoldingRow& b) {
 // Whether a figure on screen has a different number to go to; a change between texts
 // without a number (or to one) moves nothing, so it holds no frame.
 bool any_figure_moves(const RowRoll::Figures& from, const state::HoldingRow& to) {
-  for (std::string_view c : kRollColumns) {
+  for (C c : kRollColumns) {
     const auto target = cell_figure(c, to);
     const auto start = from.find(c);
     if (target && start != from.end() && start->second != as_written(cell_text(c, to), *target)) return true;
@@ -137,8 +141,8 @@ void roll_to(RowRoll& roll, const state::HoldingRow& row) {
   RowRoll::Figures shown;
   const double eased = eased_at(roll);
   if (!first)
-    for (std::string_view c : kRollColumns)
-      if (auto v = shown_figure(c, roll.from, roll.row, eased)) shown.emplace(std::string(c), *v);
+    for (C c : kRollColumns)
+      if (auto v = shown_figure(c, roll.from, roll.row, eased)) shown.emplace(c, *v);
   const bool held = roll.running.has_value();
   roll.running.reset();
   roll.row = row;
@@ -157,109 +161,86 @@ void roll_to(RowRoll& roll, const state::HoldingRow& row) {
 }
 }  // namespace
 
-HoldingsColumnSpec holdings_column_spec(std::string_view id) {
-  struct Entry {
-    std::string_view id, title;
-    double width;
-    bool right, sortable, descending;
-  };
-  static constexpr Entry kCatalogue[] = {
-      {"ticker", "Ticker", 80, false, true, false},
-      {"name", "Name", 200, false, true, false},
-      {"quantity", "Qty", 100, true, false, true},
-      {"price", "Price", 100, true, true, true},
-      {"market_value", "Mkt Value", 120, true, true, true},
-      {"market_value_native", "Native Value", 120, true, true, true},
-      {"currency", "Cur", 60, false, true, false},
-      {"cost_basis", "Cost Basis", 120, true, false, true},
-      {"day_change", "Day Chg", 110, true, true, true},
-      {"day_change_pct", "Day %", 110, true, false, true},
-      {"gain_loss", "Gain/Loss", 110, true, true, true},
-      {"gain_loss_pct", "G/L %", 110, true, true, true},
-      {"weight", "Weight", 80, true, true, true},
-      {"source", "Source", 90, false, false, false},
-      {"account", "Account", 140, false, false, false},
-      {"tags", "Tags", 180, false, false, false},
-      {"wk52_pos", "52w", 90, false, true, true},
-      {"sparkline", "Trend", 96, false, false, false},
-      {"pe", "P/E", 70, true, true, true},
-      {"fwd_pe", "Fwd P/E", 70, true, true, true},
-      {"ev_ebitda", "EV/EBITDA", 90, true, true, true},
-      {"div_yield", "Div Yield", 90, true, true, true},
-      {"rev_cagr_3y", "Rev CAGR 3Y", 100, true, true, true},
-  };
-  for (const Entry& e : kCatalogue) {
-    if (e.id != id) continue;
-    HoldingsColumnSpec spec{std::string(e.id), std::string(e.title), e.width};
-    spec.flexible = e.id == "name";
-    spec.right_aligned = e.right;
-    spec.bold = e.id == "ticker";
-    spec.sortable = e.sortable;
-    spec.descending_first = e.descending;
-    return spec;
-  }
-  return HoldingsColumnSpec{std::string(id), "", 100};
+HoldingsColumnSpec holdings_column_spec(C column) {
+  const config::HoldingsColumnInfo& info = config::holdings_column_info(column);
+  HoldingsColumnSpec spec{column, std::string(info.title), info.width};
+  spec.flexible = column == C::Name;
+  spec.right_aligned = info.right_aligned;
+  spec.bold = column == C::Ticker;
+  spec.sortable = info.sortable;
+  spec.descending_first = info.descending_first;
+  return spec;
 }
 
 components::table::ColumnLook column_look(const HoldingsColumnSpec& spec) {
   return {spec.flexible, spec.width, spec.right_aligned, spec.sortable};
 }
 
-std::string cell_text(std::string_view column, const state::HoldingRow& row) {
-  if (column == "ticker") return ends_with(row.security_id, ":VALUE") ? "" : row.ticker;
-  if (column == "name") return row.name.value_or("");
-  if (column == "quantity") return row.quantity;
-  if (column == "price") return row.price;
-  if (column == "market_value") return row.market_value;
-  if (column == "market_value_native") return row.market_value_native;
-  if (column == "currency") return std::string(core::code(row.currency));
-  if (column == "cost_basis") return row.cost_basis;
-  if (column == "day_change") return row.day_change;
-  if (column == "day_change_pct") {
-    if (!row.day_change_pct) return "";
-    return core::money_fmt::signed_percent(*row.day_change_pct, 2).text;
+std::string cell_text(C column, const state::HoldingRow& row) {
+  switch (column) {
+    case C::Ticker: return ends_with(row.security_id, ":VALUE") ? "" : row.ticker;
+    case C::Name: return row.name.value_or("");
+    case C::Quantity: return row.quantity;
+    case C::Price: return row.price;
+    case C::MarketValue: return row.market_value;
+    case C::MarketValueNative: return row.market_value_native;
+    case C::Currency: return std::string(core::code(row.currency));
+    case C::CostBasis: return row.cost_basis;
+    case C::DayChange: return row.day_change;
+    case C::DayChangePct:
+      if (!row.day_change_pct) return "";
+      return core::money_fmt::signed_percent(*row.day_change_pct, 2).text;
+    case C::GainLoss: return row.gain_loss;
+    case C::GainLossPct: return row.gain_loss_pct;
+    case C::Weight: return row.weight;
+    case C::Source: return row.source;
+    case C::Account:
+    case C::Sparkline:
+    case C::Tags:
+    case C::Pe:
+    case C::FwdPe:
+    case C::EvEbitda:
+    case C::DivYield:
+    case C::Wk52Pos:
+    case C::RevCagr3y: break;
   }
-  if (column == "gain_loss") return row.gain_loss;
-  if (column == "gain_loss_pct") return row.gain_loss_pct;
-  if (column == "weight") return row.weight;
-  if (column == "source") return row.source;
   return "";
 }
 
-std::optional<core::Decimal> cell_figure(std::string_view column, const state::HoldingRow& row) {
+std::optional<core::Decimal> cell_figure(C column, const state::HoldingRow& row) {
   const state::HoldingFigures& f = row.figures;
-  if (column == "quantity") return f.quantity;
-  if (column == "price") return f.price;
-  if (column == "market_value") return f.market_value;
-  if (column == "market_value_native") return f.market_value_native;
-  if (column == "cost_basis") return f.cost_basis;
-  if (column == "day_change") return f.day_change;
-  if (column == "day_change_pct") return row.day_change_pct;
-  if (column == "gain_loss") return f.gain_loss;
-  if (column == "gain_loss_pct") return f.gain_loss_pct;
-  if (column == "weight") return f.weight;
+  switch (column) {
+    case C::Quantity: return f.quantity;
+    case C::Price: return f.price;
+    case C::MarketValue: return f.market_value;
+    case C::MarketValueNative: return f.market_value_native;
+    case C::CostBasis: return f.cost_basis;
+    case C::DayChange: return f.day_change;
+    case C::DayChangePct: return row.day_change_pct;
+    case C::GainLoss: return f.gain_loss;
+    case C::GainLossPct: return f.gain_loss_pct;
+    case C::Weight: return f.weight;
+    default: break;
+  }
   return std::nullopt;
 }
 
-std::optional<core::Decimal> written_figure(std::string_view column, const state::HoldingRow& row) {
+std::optional<core::Decimal> written_figure(C column, const state::HoldingRow& row) {
   const std::optional<core::Decimal> figure = cell_figure(column, row);
   if (!figure) return std::nullopt;
   return as_written(cell_text(column, row), *figure);
 }
 
-bool is_amount_column(std::string_view column) {
-  return one_of(column,
-                {"quantity", "gain_loss", "cost_basis", "day_change", "market_value", "market_value_native"});
+bool is_amount_column(C column) { return kind_of(column) == Kind::Amount; }
+
+bool shows_fx_placeholder(C column) {
+  return one_of(column, {C::Weight, C::GainLoss, C::CostBasis, C::DayChange, C::MarketValue, C::GainLossPct});
 }
 
-bool shows_fx_placeholder(std::string_view column) {
-  return one_of(column, {"weight", "gain_loss", "cost_basis", "day_change", "market_value", "gain_loss_pct"});
-}
+bool is_live_column(C column) { return column == C::Price || column == C::DayChange; }
 
-bool is_live_column(std::string_view column) { return column == "price" || column == "day_change"; }
-
-bool is_rolling_column(std::string_view column) {
-  return is_amount_column(column) || is_live_column(column) || column == "gain_loss_pct";
+bool is_rolling_column(C column) {
+  return is_amount_column(column) || is_live_column(column) || column == C::GainLossPct;
 }
 
 CellTone direction_tone(state::ChangeDirection direction) {
@@ -272,18 +253,18 @@ CellTone direction_tone(state::ChangeDirection direction) {
   return CellTone::Primary;
 }
 
-CellTone cell_tone(std::string_view column, const state::HoldingRow& row) {
+CellTone cell_tone(C column, const state::HoldingRow& row) {
   // A masked figure in a gain or loss colour would still tell its sign.
   if (is_amount_column(column) && visibility::amounts_hidden()) return CellTone::Secondary;
   if (row.fx_missing && shows_fx_placeholder(column)) return CellTone::Secondary;
   // A percent that reads 0.00% is no move, whichever way the amount behind it went.
-  if ((column == "day_change_pct" || column == "gain_loss_pct") &&
+  if ((column == C::DayChangePct || column == C::GainLossPct) &&
       core::money_fmt::reads_zero(cell_text(column, row)))
     return CellTone::Secondary;
-  if (column == "day_change" || column == "day_change_pct") return direction_tone(row.day_direction);
-  if (column == "gain_loss" || column == "gain_loss_pct") return direction_tone(row.gain_direction);
-  if (one_of(column, {"name", "account", "currency", "cost_basis", "market_value_native", "weight", "pe",
-                      "fwd_pe", "ev_ebitda", "div_yield", "rev_cagr_3y"}))
+  if (column == C::DayChange || column == C::DayChangePct) return direction_tone(row.day_direction);
+  if (column == C::GainLoss || column == C::GainLossPct) return direction_tone(row.gain_direction);
+  if (kind_of(column) == Kind::Research ||
+      one_of(column, {C::Name, C::Account, C::Currency, C::CostBasis, C::MarketValueNative, C::Weight}))
     return CellTone::Secondary;
   return CellTone::Primary;
 }
@@ -317,8 +298,7 @@ RowRoll::~RowRoll() {
   if (running) animation::release_frame();
 }
 
-std::string rolled_text(std::string_view column, const RowRoll::Figures& from, const state::HoldingRow& to,
-                        double eased) {
+std::string rolled_text(C column, const RowRoll::Figures& from, const state::HoldingRow& to, double eased) {
   std::string text = cell_text(column, to);
   if (eased >= 1) return text;
   const auto shown = shown_figure(column, from, to, eased);
@@ -327,8 +307,8 @@ std::string rolled_text(std::string_view column, const RowRoll::Figures& from, c
   return text_at(column, text, *shown);
 }
 
-std::string row_rolling_text(std::string_view column, const state::HoldingRow& row,
-                             const std::optional<LiveQuote>& live, RowRoll& roll) {
+std::string row_rolling_text(C column, const state::HoldingRow& row, const std::optional<LiveQuote>& live,
+                             RowRoll& roll) {
   if (!roll.seen || !(roll.row == row)) roll_to(roll, row);
   if (live && !cell_figure(column, row) && live_refreshing(row.security_id, live))
     return std::string(spinner_frame(live->tick.get()));
@@ -373,27 +353,24 @@ std::string fx_badge_tooltip(core::Currency currency) {
   return "No FX rate for " + std::string(core::code(currency)) + " yet";
 }
 
-bool is_research_column(std::string_view column) {
-  return one_of(column, {"pe", "fwd_pe", "ev_ebitda", "div_yield", "rev_cagr_3y"});
-}
+bool is_research_column(C column) { return kind_of(column) == Kind::Research; }
 
-uint32_t research_places(std::string_view column, std::span<const std::string> tickers,
+uint32_t research_places(C column, std::span<const std::string> tickers,
                          const state::OverviewCache& overviews, const GrowthMap& growth) {
   std::vector<std::optional<core::Decimal>> values;
   values.reserve(tickers.size());
   for (const std::string& ticker : tickers)
     values.push_back(research_value(column, ticker, overviews, growth));
-  if (column == "div_yield" || column == "rev_cagr_3y") return core::money_fmt::pct_places(values);
+  if (column == C::DivYield || column == C::RevCagr3y) return core::money_fmt::pct_places(values);
   return core::money_fmt::multiple_places(values);
 }
 
-std::string research_cell_text(std::string_view column, std::string_view ticker,
-                               const state::OverviewCache& overviews, const GrowthMap& growth,
-                               uint32_t places) {
+std::string research_cell_text(C column, std::string_view ticker, const state::OverviewCache& overviews,
+                               const GrowthMap& growth, uint32_t places) {
   const auto value = research_value(column, ticker, overviews, growth);
   if (!value) return "—";
-  if (column == "rev_cagr_3y") return core::money_fmt::signed_pct_text(*value, places);
-  if (column == "div_yield") return core::money_fmt::pct_text(*value, places);
+  if (column == C::RevCagr3y) return core::money_fmt::signed_pct_text(*value, places);
+  if (column == C::DivYield) return core::money_fmt::pct_text(*value, places);
   return core::money_fmt::multiple_text(*value, places);
 }
 
@@ -405,7 +382,8 @@ theme::StyleRecord account_cell_style(const HoldingsColumnSpec& spec) {
 }
 
 theme::StyleRecord account_name_style() {
-  const theme::StyleRecord cell = value_cell_base_style(holdings_column_spec("account"), CellTone::Secondary);
+  const theme::StyleRecord cell =
+      value_cell_base_style(holdings_column_spec(C::Account), CellTone::Secondary);
   theme::StyleRecord s;
   s.font_size = cell.font_size;
   s.color = cell.color;

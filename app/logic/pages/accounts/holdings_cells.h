@@ -23,6 +23,7 @@
 #include "app/logic/kit/components/sparkline.h"
 #include "app/logic/kit/components/table/styles.h"
 #include "app/logic/pages/accounts/holdings_rows.h"
+#include "app/logic/support/config/holdings_columns.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/records.h"
 #include "core/config/sections.h"
@@ -34,7 +35,7 @@ enum class CellTone : uint8_t { Primary, Secondary, Positive, Negative };
 
 // One column of the holdings table, the same for every row.
 struct HoldingsColumnSpec {
-  std::string id;
+  config::HoldingsColumn column = config::HoldingsColumn::Ticker;
   std::string title;
   double width = 100;
   bool flexible = false;  // at least `width`, sharing the free width
@@ -46,33 +47,33 @@ struct HoldingsColumnSpec {
   friend bool operator==(const HoldingsColumnSpec&, const HoldingsColumnSpec&) = default;
 };
 
-// The catalogue entry of an id; an unknown id gets an untitled 100 px text column.
-HoldingsColumnSpec holdings_column_spec(std::string_view id);
+// The column's look from its row in the column table.
+HoldingsColumnSpec holdings_column_spec(config::HoldingsColumn column);
 components::table::ColumnLook column_look(const HoldingsColumnSpec& spec);
 
-// The figure shown in a column: "ticker" empty on value-only rows, the currency's code,
-// "day_change_pct" signed with two decimals and "%" (empty when absent), the row's text
-// for the other figures, empty for any other id.
-std::string cell_text(std::string_view column, const state::HoldingRow& row);
+// The figure shown in a column: the ticker empty on value-only rows, the currency's code,
+// the day's percent signed with two decimals and "%" (empty when absent), the row's text
+// for the other figures, empty for the columns drawn otherwise (tags, trend, research).
+std::string cell_text(config::HoldingsColumn column, const state::HoldingRow& row);
 
 // The figure behind a column's text (see state::HoldingFigures); none for a text that shows
 // no number and for the columns of texts.
-std::optional<core::Decimal> cell_figure(std::string_view column, const state::HoldingRow& row);
+std::optional<core::Decimal> cell_figure(config::HoldingsColumn column, const state::HoldingRow& row);
 // The same rounded as the cell's text writes it: what a person sees change.
-std::optional<core::Decimal> written_figure(std::string_view column, const state::HoldingRow& row);
+std::optional<core::Decimal> written_figure(config::HoldingsColumn column, const state::HoldingRow& row);
 
 // Columns whose text is an amount: they roll and are masked.
-bool is_amount_column(std::string_view column);
+bool is_amount_column(config::HoldingsColumn column);
 // The money columns that show "FX" while the row's currency has no exchange rate.
-bool shows_fx_placeholder(std::string_view column);
-// "price" and "day_change": marked while the row's quote is refetched.
-bool is_live_column(std::string_view column);
+bool shows_fx_placeholder(config::HoldingsColumn column);
+// The price and the day change: marked while the row's quote is refetched.
+bool is_live_column(config::HoldingsColumn column);
 // Amount and live columns, and the gain's percent, which moves with the gain.
-bool is_rolling_column(std::string_view column);
+bool is_rolling_column(config::HoldingsColumn column);
 
 // Secondary for an FX-blocked figure of a row without a rate, then the day and gain
 // directions, then the quieter columns; Primary otherwise.
-CellTone cell_tone(std::string_view column, const state::HoldingRow& row);
+CellTone cell_tone(config::HoldingsColumn column, const state::HoldingRow& row);
 CellTone direction_tone(state::ChangeDirection direction);
 
 // A figure in its tone, bold when the column says so.
@@ -120,7 +121,7 @@ theme::StyleRecord value_cell_style(const HoldingsColumnSpec& spec, CellTone ton
 // same progress at the same instant of a frame, and the gain and its percent follow from
 // the value and cost as shown, so mid-roll the gain is the shown value less the shown cost.
 struct RowRoll {
-  using Figures = std::map<std::string, core::Decimal, std::less<>>;
+  using Figures = std::map<config::HoldingsColumn, core::Decimal>;
   state::HoldingRow row;  // the figures rolled to
   Figures from;           // each figure as shown when the running roll began
   std::optional<animation::Tween> running;
@@ -137,14 +138,14 @@ struct RowRoll {
 // figure in its text's shape; the gain the shown value less the shown cost, its percent
 // that gain over the shown cost. At 1 or more, or where a figure is missing at either end,
 // the row's own text. The figures are the rows' own, never read back from their texts.
-std::string rolled_text(std::string_view column, const RowRoll::Figures& from, const state::HoldingRow& to,
-                        double eased);
+std::string rolled_text(config::HoldingsColumn column, const RowRoll::Figures& from,
+                        const state::HoldingRow& to, double eased);
 
 // The text of a row's rolling cell now. A new row starts the roll (200 ms class) from the
 // figures on screen; the first row, an equal one and one under reduced or disabled motion
 // show at once. The spinner while a live row without a stored figure is refetched (a stored
 // one stays); amount columns are masked at every frame.
-std::string row_rolling_text(std::string_view column, const state::HoldingRow& row,
+std::string row_rolling_text(config::HoldingsColumn column, const state::HoldingRow& row,
                              const std::optional<LiveQuote>& live, RowRoll& roll);
 
 // The rolls of the rows on screen by row signal: the cells of one row share one.
@@ -158,15 +159,15 @@ theme::StyleRecord fx_badge_style(const HoldingsColumnSpec& spec);
 std::string fx_badge_tooltip(core::Currency currency);
 
 // Whether the column shows one of the research figures (P/E, yield, revenue growth …).
-bool is_research_column(std::string_view column);
+bool is_research_column(config::HoldingsColumn column);
 // The places a research column writes every row at, from the values of all `tickers` (the
 // table's rows, filtered out or not, so a column does not change as the filter does).
-uint32_t research_places(std::string_view column, std::span<const std::string> tickers,
+uint32_t research_places(config::HoldingsColumn column, std::span<const std::string> tickers,
                          const state::OverviewCache& overviews, const GrowthMap& growth);
 // Research figures at the column's places: "—" without a value, the yield as a percent
 // ("1.25%", "2.00%"), the revenue growth signed ("+10%"), the multiples with one decimal at
 // most ("6.0×" above "6.9×", "n/m" at or below zero).
-std::string research_cell_text(std::string_view column, std::string_view ticker,
+std::string research_cell_text(config::HoldingsColumn column, std::string_view ticker,
                                const state::OverviewCache& overviews, const GrowthMap& growth,
                                uint32_t places);
 

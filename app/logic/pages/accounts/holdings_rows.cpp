@@ -109,18 +109,19 @@ reactive::Effect growth_map_effect(reactive::Signal<state::PeriodsCache> fundame
   });
 }
 
-std::optional<core::Decimal> research_value(std::string_view column, std::string_view ticker,
+std::optional<core::Decimal> research_value(config::HoldingsColumn column, std::string_view ticker,
                                             const state::OverviewCache& overviews, const GrowthMap& growth) {
   const std::string key = core::unicode::ascii_upper(ticker);
-  if (column == "rev_cagr_3y") {
+  using C = config::HoldingsColumn;
+  if (column == C::RevCagr3y) {
     auto it = growth.find(key);
     return it == growth.end() ? std::nullopt : it->second;
   }
   std::optional<core::Decimal> core::CompanyOverview::*field = nullptr;
-  if (column == "pe") field = &core::CompanyOverview::pe_ratio;
-  if (column == "fwd_pe") field = &core::CompanyOverview::forward_pe;
-  if (column == "ev_ebitda") field = &core::CompanyOverview::ev_to_ebitda;
-  if (column == "div_yield") field = &core::CompanyOverview::dividend_yield;
+  if (column == C::Pe) field = &core::CompanyOverview::pe_ratio;
+  if (column == C::FwdPe) field = &core::CompanyOverview::forward_pe;
+  if (column == C::EvEbitda) field = &core::CompanyOverview::ev_to_ebitda;
+  if (column == C::DivYield) field = &core::CompanyOverview::dividend_yield;
   if (!field || !overviews) return std::nullopt;
   auto it = overviews->find(key);
   if (it == overviews->end()) return std::nullopt;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/logic/kit/components/table/display_rows.h"
+#include "app/logic/support/config/holdings_columns.h"
 #include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/records.h"
@@ -49,10 +50,10 @@ GrowthMap growth_map(const state::PeriodsCache& fundamentals);
 reactive::Effect growth_map_effect(reactive::Signal<state::PeriodsCache> fundamentals,
                                    reactive::Signal<GrowthMap> out);
 
-// The research figure of a column ("pe", "fwd_pe", "ev_ebitda", "div_yield" from the
-// company overview, "rev_cagr_3y" from the growth map) for the ticker, looked up with its
+// The research figure of a column (P/E, forward P/E, EV/EBITDA and yield from the company
+// overview, the revenue growth from the growth map) for the ticker, looked up with its
 // ASCII letters upper-cased; none for a missing entry or field and any other column.
-std::optional<core::Decimal> research_value(std::string_view column, std::string_view ticker,
+std::optional<core::Decimal> research_value(config::HoldingsColumn column, std::string_view ticker,
                                             const state::OverviewCache& overviews, const GrowthMap& growth);
 
 }  // namespace vek::app::accounts

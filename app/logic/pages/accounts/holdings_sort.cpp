@@ -1,7 +1,6 @@
 #include "app/logic/pages/accounts/holdings_sort.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "core/currency.h"
@@ -21,39 +20,31 @@ std::weak_ordering by_number(double a, double b) {
   return std::weak_ordering::equivalent;
 }
 
-template <typename Field>
-struct FieldColumn {
-  std::string_view id;
-  Field field;
-};
+using C = config::HoldingsColumn;
 
-constexpr std::array<FieldColumn<TextField>, 3> kTextColumns = {{
-    {"ticker", &HoldingRow::ticker},
-    {"account", &HoldingRow::account_label},
-    {"source", &HoldingRow::source},
-}};
+std::optional<TextField> text_field(C column) {
+  switch (column) {
+    case C::Ticker: return &HoldingRow::ticker;
+    case C::Account: return &HoldingRow::account_label;
+    case C::Source: return &HoldingRow::source;
+    default: return std::nullopt;
+  }
+}
 
-using F = state::HoldingFigures;
-constexpr std::array<FieldColumn<FigureField>, 9> kNumberColumns = {{
-    {"quantity", &F::quantity},
-    {"cost_basis", &F::cost_basis},
-    {"price", &F::price},
-    {"market_value", &F::market_value},
-    {"market_value_native", &F::market_value_native},
-    {"day_change", &F::day_change},
-    {"gain_loss", &F::gain_loss},
-    {"gain_loss_pct", &F::gain_loss_pct},
-    {"weight", &F::weight},
-}};
-
-constexpr std::array<std::string_view, 5> kResearchColumns = {"pe", "fwd_pe", "ev_ebitda", "div_yield",
-                                                              "rev_cagr_3y"};
-
-template <typename Field, size_t N>
-std::optional<Field> field_of(const std::array<FieldColumn<Field>, N>& columns, std::string_view id) {
-  for (const FieldColumn<Field>& c : columns)
-    if (c.id == id) return c.field;
-  return std::nullopt;
+std::optional<FigureField> figure_field(C column) {
+  using F = state::HoldingFigures;
+  switch (column) {
+    case C::Quantity: return &F::quantity;
+    case C::CostBasis: return &F::cost_basis;
+    case C::Price: return &F::price;
+    case C::MarketValue: return &F::market_value;
+    case C::MarketValueNative: return &F::market_value_native;
+    case C::DayChange: return &F::day_change;
+    case C::GainLoss: return &F::gain_loss;
+    case C::GainLossPct: return &F::gain_loss_pct;
+    case C::Weight: return &F::weight;
+    default: return std::nullopt;
+  }
 }
 }  // namespace
 
@@ -99,32 +90,32 @@ std::optional<double> week52_position(const state::HoldingRow& row, const state:
   return range_position(price, it->second.week52_low, it->second.week52_high);
 }
 
-HoldingCompare holdings_comparator(std::string_view column, const HoldingsSortInputs& in) {
+HoldingCompare holdings_comparator(C column, const HoldingsSortInputs& in) {
   using state::HoldingRow;
-  if (column == "name") {
+  if (column == C::Name) {
     return [](const HoldingRow& a, const HoldingRow& b) {
       return order_by_text(a.name.value_or(""), b.name.value_or(""));
     };
   }
-  if (auto field = field_of(kTextColumns, column)) {
+  if (auto field = text_field(column)) {
     return [f = *field](const HoldingRow& a, const HoldingRow& b) { return order_by_text(a.*f, b.*f); };
   }
-  if (auto field = field_of(kNumberColumns, column)) {
+  if (auto field = figure_field(column)) {
     return [f = *field](const HoldingRow& a, const HoldingRow& b) {
       return order_by_figure(a.figures.*f, b.figures.*f);
     };
   }
-  if (column == "currency") {
+  if (column == C::Currency) {
     return [](const HoldingRow& a, const HoldingRow& b) {
       return order_by_text(core::code(a.currency), core::code(b.currency));
     };
   }
-  if (column == "day_change_pct") {
+  if (column == C::DayChangePct) {
     return [](const HoldingRow& a, const HoldingRow& b) {
       return order_by_figure(a.day_change_pct, b.day_change_pct);
     };
   }
-  if (column == "wk52_pos") {
+  if (column == C::Wk52Pos) {
     return [in](const HoldingRow& a, const HoldingRow& b) {
       return in.overviews.with_untracked([&](const state::OverviewCache& cache) {
         return order_missing_last(week52_position(a, cache), week52_position(b, cache),
@@ -132,12 +123,12 @@ HoldingCompare holdings_comparator(std::string_view column, const HoldingsSortIn
       });
     };
   }
-  if (std::find(kResearchColumns.begin(), kResearchColumns.end(), column) != kResearchColumns.end()) {
-    return [in, id = std::string(column)](const HoldingRow& a, const HoldingRow& b) {
+  if (config::holdings_column_info(column).kind == config::HoldingsColumnKind::Research) {
+    return [in, column](const HoldingRow& a, const HoldingRow& b) {
       const state::OverviewCache cache = in.overviews.get_untracked();
       return in.growth.with_untracked([&](const GrowthMap& growth) {
         auto value = [&](const HoldingRow& r) -> std::optional<double> {
-          auto v = research_value(id, r.ticker, cache, growth);
+          auto v = research_value(column, r.ticker, cache, growth);
           return v ? std::optional<double>(v->to_double()) : std::nullopt;
         };
         return order_missing_last(value(a), value(b), in.sort.get_untracked());

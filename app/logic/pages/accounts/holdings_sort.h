@@ -43,7 +43,7 @@ std::optional<double> range_position(double price, const std::optional<core::Dec
 // The row's position: its price against the company overview of its upper-cased ticker.
 std::optional<double> week52_position(const state::HoldingRow& row, const state::OverviewCache& overviews);
 
-// The comparator of a column id; every pair is equal for "tags", "sparkline" and unknown ids.
-HoldingCompare holdings_comparator(std::string_view column, const HoldingsSortInputs& in);
+// The comparator of a column; every pair is equal for the tags and the trend.
+HoldingCompare holdings_comparator(config::HoldingsColumn column, const HoldingsSortInputs& in);
 
 }  // namespace vek::app::accounts

@@ -12,12 +12,14 @@
 namespace vek::app::accounts {
 
 namespace {
-bool ascending_first(std::string_view id) { return id == "name" || id == "account" || id == "ticker"; }
+using C = config::HoldingsColumn;
+
+bool ascending_first(C column) { return column == C::Name || column == C::Account || column == C::Ticker; }
 
 std::optional<components::table::TableSort> sort_on(const std::vector<HoldingsColumnSpec>& columns,
-                                                    std::string_view id) {
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (columns[i].id == id) return components::table::TableSort{i, !ascending_first(id)};
+                                                    std::optional<C> column) {
+  for (size_t i = 0; column && i < columns.size(); ++i) {
+    if (columns[i].column == *column) return components::table::TableSort{i, !ascending_first(*column)};
   }
   return std::nullopt;
 }
@@ -34,12 +36,13 @@ std::string age_text(int64_t seconds) {
 std::vector<HoldingsColumnSpec> holdings_table_columns(const core::config::HoldingsConfig& holdings) {
   std::vector<HoldingsColumnSpec> out;
   bool weight_titled = false;
-  for (const std::string& id : holdings_column_order(holdings)) {
-    HoldingsColumnSpec spec = holdings_column_spec(id);
+  for (const C column : holdings_column_order(holdings)) {
+    const std::string_view id = config::holdings_column_id(column);
+    HoldingsColumnSpec spec = holdings_column_spec(column);
     spec.sticky = std::find(holdings.sticky_columns.begin(), holdings.sticky_columns.end(), id) !=
                   holdings.sticky_columns.end();
-    if (id == "sparkline") spec.width = holdings.sparkline.width_px;
-    if (id == "weight" && !weight_titled &&
+    if (column == C::Sparkline) spec.width = holdings.sparkline.width_px;
+    if (column == C::Weight && !weight_titled &&
         holdings.allocation_mode == core::config::AllocationMode::Account) {
       spec.title = "Weight (Acct)";
       weight_titled = true;
@@ -57,10 +60,12 @@ double holdings_initial_width(const std::vector<HoldingsColumnSpec>& columns) {
 
 std::optional<components::table::TableSort> holdings_default_sort(
     const core::config::HoldingsConfig& holdings, const std::vector<HoldingsColumnSpec>& columns) {
-  if (auto named = sort_on(columns, core::unicode::trim(holdings.default_sort))) return named;
-  if (auto value = sort_on(columns, "market_value")) return value;
+  if (auto named =
+          sort_on(columns, config::holdings_column_from_id(core::unicode::trim(holdings.default_sort))))
+    return named;
+  if (auto value = sort_on(columns, C::MarketValue)) return value;
   for (const HoldingsColumnSpec& c : columns) {
-    if (c.sortable) return sort_on(columns, c.id);
+    if (c.sortable) return sort_on(columns, c.column);
   }
   return std::nullopt;
 }
@@ -113,7 +118,7 @@ std::vector<components::table::DisplayRow<state::HoldingRow>> cash_rows_for_acco
 
 std::optional<size_t> holdings_value_column(const std::vector<HoldingsColumnSpec>& columns) {
   const auto it = std::find_if(columns.begin(), columns.end(),
-                               [](const HoldingsColumnSpec& c) { return c.id == "market_value"; });
+                               [](const HoldingsColumnSpec& c) { return c.column == C::MarketValue; });
   if (it == columns.end()) return std::nullopt;
   return static_cast<size_t>(it - columns.begin());
 }

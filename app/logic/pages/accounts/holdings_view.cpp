@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/logic/support/config/holdings_columns.h"
 #include "core/config/config.h"
 #include "core/decimal.h"
 #include "core/unicode.h"
@@ -23,16 +22,23 @@ std::optional<core::Decimal> weight_bound(const std::string& text) {
 std::string weight_text(const std::optional<core::Decimal>& bound) { return bound ? bound->to_string() : ""; }
 }  // namespace
 
-std::vector<std::string> holdings_column_order(const core::config::HoldingsConfig& holdings) {
-  std::vector<std::string> sticky, rest;
+std::vector<config::HoldingsColumn> holdings_column_order(const core::config::HoldingsConfig& holdings) {
+  std::vector<config::HoldingsColumn> sticky, rest;
   for (config::HoldingsColumn column : config::holdings_columns(holdings)) {
-    std::string id(config::holdings_column_id(column));
+    const std::string_view id = config::holdings_column_id(column);
     const bool is_sticky = std::find(holdings.sticky_columns.begin(), holdings.sticky_columns.end(), id) !=
                            holdings.sticky_columns.end();
-    (is_sticky ? sticky : rest).push_back(std::move(id));
+    (is_sticky ? sticky : rest).push_back(column);
   }
   sticky.insert(sticky.end(), rest.begin(), rest.end());
   return sticky;
+}
+
+std::vector<std::string> holdings_column_ids(const core::config::HoldingsConfig& holdings) {
+  std::vector<std::string> out;
+  for (config::HoldingsColumn column : holdings_column_order(holdings))
+    out.emplace_back(config::holdings_column_id(column));
+  return out;
 }
 
 core::config::HoldingsConfig holdings_config(const state::PreferenceState& prefs) {
@@ -52,7 +58,7 @@ core::SavedViewSpec current_view_spec(const state::PreferenceState& prefs,
   spec.filters.direction = static_cast<uint8_t>(std::min<size_t>(h.direction.get(), 255));
   spec.filters.search = h.search_text.get();
   spec.view_mode = h.flat_view.get() ? "flat" : "grouped";
-  spec.columns = holdings_column_order(holdings_config(prefs));
+  spec.columns = holdings_column_ids(holdings_config(prefs));
   if (auto table = h.sort_state.get()) {
     if (auto sort = table->get(); sort && sort->column < spec.columns.size())
       spec.sort = core::SortSpec{spec.columns[sort->column], sort->descending};
@@ -77,7 +83,7 @@ void apply_view_spec(const state::PreferenceState& prefs, const state::HoldingsS
     std::optional<components::table::TableSort> sort;
     if (spec.sort) {
       const auto columns = prefs.config.with_untracked([](const core::config::LayeredConfig& layers) {
-        return holdings_column_order(
+        return holdings_column_ids(
             core::config::get_holdings(layers).value_or(core::config::HoldingsConfig{}));
       });
       auto at = std::find(columns.begin(), columns.end(), spec.sort->col_id);

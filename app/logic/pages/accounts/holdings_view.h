@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/support/config/holdings_columns.h"
 #include "app/logic/window/state/holdings_state.h"
 #include "app/logic/window/state/preference_state.h"
 #include "core/config/sections.h"
@@ -14,9 +15,11 @@
 
 namespace vek::app::accounts {
 
-// The displayed column ids: the configured columns that name a known column (sparkline
-// only while sparklines are on), the sticky ones first, each group in configured order.
-std::vector<std::string> holdings_column_order(const core::config::HoldingsConfig& holdings);
+// The displayed columns: the configured ones that name a known column (the trend only
+// while sparklines are on), the sticky ones first, each group in configured order.
+std::vector<config::HoldingsColumn> holdings_column_order(const core::config::HoldingsConfig& holdings);
+// Their ids, as a saved view stores them.
+std::vector<std::string> holdings_column_ids(const core::config::HoldingsConfig& holdings);
 
 // The "holdings" table of the configuration signal (tracked); its defaults when missing or
 // invalid.

@@ -53,7 +53,7 @@ void install_saved_view_tracking_effect(const state::PreferenceState& prefs,
     })
                               : std::nullopt;
     if (saved) {
-      const auto displayed = accounts::holdings_column_order(accounts::holdings_config(prefs));
+      const auto displayed = accounts::holdings_column_ids(accounts::holdings_config(prefs));
       const bool mismatch = sort_mismatch(*saved, page, displayed, sort_state_now);
       const bool same = saved->filters == page.filters && saved->view_mode == page.view_mode;
       if (!same || mismatch) {

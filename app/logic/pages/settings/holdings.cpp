@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/logic/support/config/holdings_columns.h"
 #include "core/unicode.h"
 
 namespace vek::app::settings {
@@ -203,31 +204,12 @@ std::string filter_value_or_all(std::string_view text) {
 }
 
 const std::vector<components::SelectOption>& holdings_column_catalog() {
-  static const std::vector<components::SelectOption> catalog = {
-      {"ticker", "Ticker"},
-      {"name", "Name"},
-      {"account", "Account"},
-      {"quantity", "Quantity"},
-      {"price", "Price"},
-      {"market_value", "Market value"},
-      {"market_value_native", "Native value"},
-      {"currency", "Currency"},
-      {"cost_basis", "Cost basis"},
-      {"day_change", "Day change"},
-      {"day_change_pct", "Day change %"},
-      {"sparkline", "Sparkline"},
-      {"gain_loss", "Gain/loss"},
-      {"gain_loss_pct", "Gain/loss %"},
-      {"weight", "Weight"},
-      {"source", "Source"},
-      {"tags", "Tags"},
-      {"pe", "P/E"},
-      {"fwd_pe", "Fwd P/E"},
-      {"ev_ebitda", "EV/EBITDA"},
-      {"div_yield", "Div Yield"},
-      {"wk52_pos", "52w"},
-      {"rev_cagr_3y", "Rev CAGR 3Y"},
-  };
+  static const std::vector<components::SelectOption> catalog = [] {
+    std::vector<components::SelectOption> out;
+    for (const config::HoldingsColumnInfo& c : config::holdings_column_table())
+      out.push_back({std::string(c.id), std::string(c.label)});
+    return out;
+  }();
   return catalog;
 }
 

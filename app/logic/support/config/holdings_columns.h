@@ -1,9 +1,11 @@
 #pragma once
-// The columns the holdings table can show, and the user's `holdings.columns` list turned
-// into them.
+// The columns the holdings table can show, one row each: the name the settings file keeps,
+// the header, the settings' label, the kind of figure, whether it sorts and whether it shows
+// company research; and the user's `holdings.columns` list turned into them.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -37,8 +39,32 @@ enum class HoldingsColumn : uint8_t {
   RevCagr3y,
 };
 
-inline constexpr size_t kHoldingsColumnCount = 23;
+enum class HoldingsColumnKind : uint8_t {
+  Text,      // a text of the row
+  Amount,    // money or a quantity: rolls and is masked
+  Figure,    // another number of the row (price, percents, weight)
+  Research,  // a company figure from the fundamentals
+  Range,     // the bar of the 52-week range
+  Tags,      // the tag chips
+  Trend,     // the sparkline
+};
 
+struct HoldingsColumnInfo {
+  HoldingsColumn column;
+  std::string_view id;     // as the settings file and saved views store it: never renamed
+  std::string_view title;  // the table's header
+  std::string_view label;  // the settings' name for it
+  HoldingsColumnKind kind;
+  bool sortable;
+  bool research;  // reads the fundamentals: adding it asks for them
+  double width;   // px
+  bool right_aligned;
+  bool descending_first;  // its first sort is descending
+};
+
+// Every column, in the enum's order (which is also the settings' order).
+std::span<const HoldingsColumnInfo> holdings_column_table();
+const HoldingsColumnInfo& holdings_column_info(HoldingsColumn column);
 // "ticker", "market_value_native", "wk52_pos", …
 std::string_view holdings_column_id(HoldingsColumn column);
 // Exact, case-sensitive.

@@ -1,12 +1,12 @@
 #include "app/logic/window/effects/holdings_settings_sync.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <memory>
 #include <optional>
 
+#include "app/logic/support/config/holdings_columns.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/default_prefs.h"
 #include "core/unicode.h"
@@ -15,11 +15,11 @@
 namespace vek::app::main {
 
 std::vector<std::string> research_columns(const std::vector<std::string>& columns) {
-  static constexpr std::array<std::string_view, 6> kResearch = {"pe",        "fwd_pe",    "wk52_pos",
-                                                                "ev_ebitda", "div_yield", "rev_cagr_3y"};
   std::vector<std::string> out;
-  for (const std::string& c : columns)
-    if (std::find(kResearch.begin(), kResearch.end(), c) != kResearch.end()) out.push_back(c);
+  for (const std::string& c : columns) {
+    const auto column = config::holdings_column_from_id(c);
+    if (column && config::holdings_column_info(*column).research) out.push_back(c);
+  }
   return out;
 }
 

@@ -15,8 +15,7 @@ struct AppState;
 
 namespace vek::app::main {
 
-// The columns among "pe", "fwd_pe", "wk52_pos", "ev_ebitda", "div_yield", "rev_cagr_3y",
-// in list order (exact ids).
+// The entries that name a research column of the column table, in list order (exact ids).
 std::vector<std::string> research_columns(const std::vector<std::string>& columns);
 
 // The first run only remembers the table the state was built from.

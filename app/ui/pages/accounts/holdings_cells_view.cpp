@@ -47,23 +47,26 @@ QWidget* value_label(const HoldingsColumnSpec& spec, HoldingRowSignal row,
                      const std::optional<LiveQuote>& live, const std::shared_ptr<RowRolls>& rolls) {
   auto* label = one_line(spec);
   label->setObjectName(QStringLiteral("holdings-cell"));
-  auto tone = [spec, row] { return row.with([&](const HoldingRow& r) { return cell_tone(spec.id, r); }); };
-  if (!is_rolling_column(spec.id)) {
+  auto tone = [spec, row] {
+    return row.with([&](const HoldingRow& r) { return cell_tone(spec.column, r); });
+  };
+  if (!is_rolling_column(spec.column)) {
     toolkit::bind(label, [spec, tone] { return value_cell_base_style(spec, tone()); });
-    toolkit::bind_text(
-        label, [spec, row] { return row.with([&](const HoldingRow& r) { return cell_text(spec.id, r); }); });
+    toolkit::bind_text(label, [spec, row] {
+      return row.with([&](const HoldingRow& r) { return cell_text(spec.column, r); });
+    });
     return label;
   }
   label->setObjectName(QStringLiteral("holdings-rolling-cell"));
   ValueCellState cell;
   value_cell_flash(
-      [spec, row] { return row.with([&](const HoldingRow& r) { return written_figure(spec.id, r); }); },
+      [spec, row] { return row.with([&](const HoldingRow& r) { return written_figure(spec.column, r); }); },
       cell);
   // The row's cells roll on one clock, so its gain always reads as its value less its cost.
   std::shared_ptr<RowRoll> roll = rolls ? row_roll_of(*rolls, row) : std::make_shared<RowRoll>();
   const std::string security = row.with_untracked([](const HoldingRow& r) { return r.security_id; });
   toolkit::bind_text(label, [spec, row, live, roll] {
-    return row.with([&](const HoldingRow& r) { return row_rolling_text(spec.id, r, live, *roll); });
+    return row.with([&](const HoldingRow& r) { return row_rolling_text(spec.column, r, live, *roll); });
   });
   // A refetch in flight quiets the stored figure instead of hiding it.
   toolkit::bind(label, [spec, tone, cell, live, security] {
@@ -108,7 +111,7 @@ QWidget* fx_missing_badge(const HoldingsColumnSpec& spec, core::Currency currenc
 QWidget* holdings_value_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row,
                              const std::optional<LiveQuote>& live, const std::shared_ptr<RowRolls>& rolls) {
   ++built;
-  if (!shows_fx_placeholder(spec.id)) return value_label(spec, row, live, rolls);
+  if (!shows_fx_placeholder(spec.column)) return value_label(spec, row, live, rolls);
   // The badge and the figure swap when the rate arrives or goes; nothing else rebuilds.
   auto* host = new toolkit::View(toolkit::Axis::Row);
   host->setObjectName(QStringLiteral("holdings-fx-host"));
@@ -140,16 +143,16 @@ QWidget* research_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row,
   auto* label = one_line(spec);
   label->setObjectName(QStringLiteral("holdings-research-cell"));
   toolkit::bind(label, [spec, row] {
-    return value_cell_base_style(spec,
-                                 row.with([&](const state::HoldingRow& r) { return cell_tone(spec.id, r); }));
+    return value_cell_base_style(
+        spec, row.with([&](const state::HoldingRow& r) { return cell_tone(spec.column, r); }));
   });
   toolkit::bind_text(label, [spec, row, overviews, growth, places] {
     const std::string ticker = row.with([](const state::HoldingRow& r) { return r.ticker; });
     const std::optional<uint32_t> column = places.get();
     return overviews.with([&](const state::OverviewCache& o) {
       return growth.with([&](const GrowthMap& g) {
-        const uint32_t shown = column ? *column : research_places(spec.id, std::span(&ticker, 1), o, g);
-        return research_cell_text(spec.id, ticker, o, g, shown);
+        const uint32_t shown = column ? *column : research_places(spec.column, std::span(&ticker, 1), o, g);
+        return research_cell_text(spec.column, ticker, o, g, shown);
       });
     });
   });
@@ -268,8 +271,9 @@ QWidget* account_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row) {
 }
 
 HoldingsCell holdings_cell(const HoldingsColumnSpec& spec, const HoldingsCellInputs& in) {
-  const std::string& id = spec.id;
-  if (id == "account") return [spec](HoldingRowSignal row) { return account_cell(spec, row); };
+  using C = config::HoldingsColumn;
+  const C id = spec.column;
+  if (id == C::Account) return [spec](HoldingRowSignal row) { return account_cell(spec, row); };
   if (is_research_column(id)) {
     // One reading of the column for all its cells, owned by the caller's scope.
     auto places = reactive::create_memo<std::optional<uint32_t>>([id, in]() -> std::optional<uint32_t> {
@@ -288,11 +292,11 @@ HoldingsCell holdings_cell(const HoldingsColumnSpec& spec, const HoldingsCellInp
       return research_cell(spec, row, in.overviews, in.growth, places);
     };
   }
-  if (id == "tags") {
+  if (id == C::Tags) {
     return [in](HoldingRowSignal row) { return tags_cell(row, in.symbol_tags, in.tag_colors, in.search); };
   }
-  if (id == "wk52_pos") return [in](HoldingRowSignal row) { return range_position_cell(row, in.overviews); };
-  if (id == "sparkline") {
+  if (id == C::Wk52Pos) return [in](HoldingRowSignal row) { return range_position_cell(row, in.overviews); };
+  if (id == C::Sparkline) {
     return [in](HoldingRowSignal row) { return sparkline_cell(in.sparkline, row, in.sparklines); };
   }
   std::optional<LiveQuote> live = is_live_column(id) ? in.live : std::nullopt;

@@ -246,7 +246,7 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
     tv::TableViewConfig<HoldingRow> c;
     for (const HoldingsColumnSpec& spec : specs) {
       table::TableColumn<HoldingRow> col;
-      col.id = spec.id;
+      col.id = std::string(config::holdings_column_id(spec.column));
       col.title = spec.title;
       col.width = spec.width;
       col.flex = spec.flexible;
@@ -254,10 +254,10 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
       col.sortable = spec.sortable;
       col.desc_first = spec.descending_first;
       col.sticky = spec.sticky;
-      col.compare = holdings_comparator(spec.id, sort_in);
+      col.compare = holdings_comparator(spec.column, sort_in);
       columns.push_back(std::move(col));
       HoldingsCell cell = holdings_cell(spec, in);
-      if (spec.id == "cost_basis") cell = snapshot_cost_cell(std::move(cell), s);
+      if (spec.column == config::HoldingsColumn::CostBasis) cell = snapshot_cost_cell(std::move(cell), s);
       c.live_cells.push_back(std::move(cell));
     }
     c.table.columns = std::make_shared<const std::vector<table::TableColumn<HoldingRow>>>(std::move(columns));
