@@ -16,6 +16,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/chart/events.h"
 #include "app/logic/pages/chart/inspector/catalog.h"
+#include "app/logic/pages/chart/pane_series.h"
 #include "app/logic/pages/chart/resolver.h"
 #include "app/logic/window/charts/date_range_inputs.h"
 #include "app/logic/window/display/account_labels.h"
@@ -76,112 +77,6 @@ using K = core::PaneSubject::Kind;
 constexpr double kTiny = 1e-9;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-struct Resolved {
-  core::PaneSubject origin;
-  state::SeriesKey key;
-  std::string label;
-  std::optional<std::string> secondary;
-  bool ticker = false;
-  // A security's prices are in its own currency; an account's and the portfolio's values, and
-  // a chart-only symbol's until its history names one, in the base.
-  core::Currency currency = core::Currency::USD;
-  bool own_currency = false;  // `currency` is the stored security's
-};
-
-// Where a ticker's history lives: its security's id, else the id a chart-only security of
-// that symbol gets from the history worker (the symbol upper-cased).
-state::SeriesKey ticker_key(const std::string& symbol, const std::vector<core::Security>& securities) {
-  if (auto key = series_key({K::Ticker, symbol}, securities)) return *key;
-  return {state::SeriesKind::Security, core::unicode::ascii_upper(symbol)};
-}
-
-const core::Security* security_of(const std::string& id, const std::vector<core::Security>& securities) {
-  for (const core::Security& s : securities)
-    if (s.id.str() == id) return &s;
-  return nullptr;
-}
-
-Resolved ticker_series(const core::PaneSubject& origin, const std::string& symbol,
-                       const std::vector<core::Security>& securities,
-                       const std::vector<state::HoldingRow>& rows, core::Currency base) {
-  Resolved r;
-  r.origin = origin;
-  r.key = ticker_key(symbol, securities);
-  r.ticker = true;
-  const core::Security* sec = security_of(r.key.name, securities);
-  r.currency = sec ? sec->currency : base;
-  r.own_currency = sec != nullptr;
-  const std::string market =
-      sec && sec->ticker && !sec->ticker->empty() ? *sec->ticker : core::unicode::ascii_upper(symbol);
-  const resolver::SecurityLabels labels = resolver::security_labels(r.key.name, rows);
-  r.label = labels.label == r.key.name ? market : labels.label;
-  r.secondary = market;
-  return r;
-}
-
-std::vector<Resolved> resolve(const core::Pane& pane, const std::vector<core::Security>& securities,
-                              const std::vector<state::HoldingRow>& rows,
-                              const std::vector<core::Account>& accounts,
-                              const state::SymbolTagMap& symbol_tags, core::Currency base) {
-  // Tag members, each list sorted once.
-  std::unordered_map<std::string, std::vector<std::string>> members;
-  bool has_tag = std::any_of(pane.symbols.begin(), pane.symbols.end(),
-                             [](const core::PaneSubject& s) { return s.kind == K::Tag; });
-  if (has_tag && symbol_tags) {
-    for (const auto& [security, tags] : *symbol_tags) {
-      if (!tags) continue;
-      for (const core::TagId& t : *tags) members[t.str()].push_back(security.str());
-    }
-    for (auto& [tag, list] : members) std::sort(list.begin(), list.end());
-  }
-  std::vector<Resolved> out;
-  for (const core::PaneSubject& subject : pane.symbols) {
-    switch (subject.kind) {
-      case K::Ticker: out.push_back(ticker_series(subject, subject.text, securities, rows, base)); break;
-      case K::Account: {
-        Resolved r;
-        r.origin = subject;
-        r.key = {state::SeriesKind::Named, subject.text};
-        r.label = subject.text;
-        r.currency = base;
-        if (const auto names = main::distinct_account_names(accounts); names.contains(subject.text))
-          r.label = names.at(subject.text);
-        out.push_back(std::move(r));
-        break;
-      }
-      case K::Portfolio: {
-        Resolved r;
-        r.origin = subject;
-        r.key = {state::SeriesKind::Total, {}};
-        r.label = "Portfolio";
-        r.currency = base;
-        out.push_back(std::move(r));
-        break;
-      }
-      case K::Tag: {
-        auto it = members.find(subject.text);
-        if (it == members.end()) break;
-        for (const std::string& id : it->second) {
-          // A member is named by its security id; its series is that security's.
-          Resolved r = ticker_series(subject, id, securities, rows, base);
-          r.key = {state::SeriesKind::Security, id};
-          if (const core::Security* sec = security_of(id, securities)) {
-            r.currency = sec->currency;
-            r.own_currency = true;
-          }
-          out.push_back(std::move(r));
-        }
-        break;
-      }
-    }
-  }
-  std::vector<Resolved> unique;
-  std::set<state::SeriesKey> seen;
-  for (Resolved& r : out)
-    if (seen.insert(r.key).second) unique.push_back(std::move(r));
-  return unique;
-}
-
 struct Bounds {
   std::optional<double> start;
   std::optional<double> end;
@@ -218,7 +113,7 @@ charts::PointList clip(const state::PackedPoints& points, const Bounds& b) {
 
 // What one series brings to the run.
 struct SeriesData {
-  Resolved r;
+  PaneSeries r;
   const state::CachedSeries* cached = nullptr;
   charts::PointList window;
   bool no_data = false;
@@ -501,7 +396,7 @@ bool starts_too_late(const Loaded& loaded, const std::string& id, const state::P
   return tolerance && static_cast<double>(pts.front().time) > effective + static_cast<double>(*tolerance);
 }
 
-void add_series(Loaded& loaded, Resolved r, const Known& known, const Bounds& bounds,
+void add_series(Loaded& loaded, PaneSeries r, const Known& known, const Bounds& bounds,
                 core::TimeRange::Kind kind) {
   SeriesData sd;
   sd.r = std::move(r);
@@ -531,13 +426,13 @@ void add_series(Loaded& loaded, Resolved r, const Known& known, const Bounds& bo
   loaded.data.push_back(std::move(sd));
 }
 
-Loaded load_series(const PaneBodyInputs& in, std::vector<Resolved> resolved, const Known& known,
+Loaded load_series(const PaneBodyInputs& in, std::vector<PaneSeries> resolved, const Known& known,
                    const Bounds& bounds, core::TimeRange::Kind kind) {
   Loaded loaded;
   loaded.cache = in.history.get();
   loaded.first_dates = in.first_dates.get();
   loaded.data.reserve(resolved.size());
-  for (Resolved& r : resolved) add_series(loaded, std::move(r), known, bounds, kind);
+  for (PaneSeries& r : resolved) add_series(loaded, std::move(r), known, bounds, kind);
   return loaded;
 }
 
@@ -1085,8 +980,8 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
 
   // The subjects' series, their cached history and what is still to fetch.
   const Known known = read_known(in);
-  std::vector<Resolved> resolved = resolve(*pane, known.securities, known.rows, known.accounts,
-                                           in.symbol_tags.get(), in.base_currency.get());
+  std::vector<PaneSeries> resolved = pane_series(*pane, known.securities, known.rows, known.accounts,
+                                                 in.symbol_tags.get(), in.base_currency.get());
   const Now now = now_of(*in.clock);
   const Bounds bounds = window_bounds(window_range, now.today);
   Loaded loaded = load_series(in, std::move(resolved), known, bounds, window_range.kind);
