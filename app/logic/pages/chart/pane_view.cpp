@@ -82,9 +82,10 @@ void unregister_pane_callback(CallbackMap& map, size_t pane_index, const std::sh
 
 // --- one pane view's state ----------------------------------------------------------------
 
-PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs body, size_t pane_index,
-                             size_t pane_count, const PaneViewDeps& deps) {
-  using reactive::create_effect;
+namespace {
+// The view's signals and the body's inputs, each with its first value.
+PaneViewState pane_signals(const chart::ChartPageState& page, PaneBodyInputs body, size_t pane_index,
+                           size_t pane_count, const PaneViewDeps& deps) {
   using reactive::create_signal;
   PaneViewState v;
   v.pane_index = pane_index;
@@ -138,8 +139,12 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
   v.settle =
       RangeSettle{v.body.interaction, v.pane_range,   pane_index,
                   deps.on_range,      deps.scheduler, deps.clock ? deps.clock : data::SystemClock::shared()};
-  const PaneBodyInputs& b = v.body;
+  return v;
+}
 
+void follow_settings_and_sizes(const chart::ChartPageState& page, const PaneViewState& v) {
+  using reactive::create_effect;
+  const PaneBodyInputs& b = v.body;
   // Settings and what the workspace says of this pane.
   create_effect([config = page.config, settings = b.settings, height = v.sub_pane_height] {
     const auto c = config.get();
@@ -163,7 +168,12 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
     write_if_changed(v.width_class, width_class(v.width_class.get_untracked(), w));
     write_if_changed(thinning, std::optional<double>(w));
   });
+}
 
+void publish_specs(const chart::ChartPageState& page, const PaneViewState& v) {
+  const size_t pane_index = v.pane_index;
+  using reactive::create_effect;
+  const PaneBodyInputs& b = v.body;
   // The body, and its specs as the chart views take them.
   install_pane_body(v.body);
   // The chart draws the stored drawings in their dragged form, the pane's selection and a
@@ -189,7 +199,11 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
     create_effect([spec = b.sub_panes[k].spec, out = v.sub_specs[k]] {
       out.set(std::make_shared<const charts::ChartSpec>(spec.get()));
     });
+}
 
+void drop_hover_on_change(const chart::ChartPageState& page, const PaneViewState& v) {
+  using reactive::create_effect;
+  const PaneBodyInputs& b = v.body;
   // New data, or a drawing tool taken up, drops the hover and the drawing selection.
   auto clear_hover = [v] {
     if (v.hover_x.get_untracked()) v.hover_x.set(std::nullopt);
@@ -208,7 +222,12 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
     reactive::untrack([&] { drawing_tools::clear_gesture(g); });
     if (t != 0) reactive::untrack(clear_hover);
   });
+}
 
+void follow_crosshair(const chart::ChartPageState& page, const PaneViewState& v, const PaneViewDeps& deps) {
+  const size_t pane_index = v.pane_index;
+  using reactive::create_effect;
+  const PaneBodyInputs& b = v.body;
   // The page's crosshair: mirrored into selected panes, drawn where the pointer is not.
   const CrosshairMirror mirror{pane_index,       page.crosshair_span, page.selection,
                                v.crosshair_span, v.crosshair_shown,   v.mirroring};
@@ -257,7 +276,11 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
     });
     write_if_changed(v.readout, std::move(entries));
   });
+}
 
+void follow_range(const PaneViewState& v, const PaneViewDeps& deps) {
+  using reactive::create_effect;
+  const PaneBodyInputs& b = v.body;
   // The pane's copy of its range follows the workspace's; a later change reaches the page.
   create_effect([v] {
     const core::TimeRange range = v.time_range.get();
@@ -287,6 +310,12 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
       if (!same) i.drag_window.set(std::nullopt);
     });
   });
+}
+
+void follow_legend(const chart::ChartPageState& page, const PaneViewState& v) {
+  const size_t pane_index = v.pane_index;
+  using reactive::create_effect;
+  const PaneBodyInputs& b = v.body;
   // The legend's indicators follow the pane's only when they differ.
   create_effect([ws = page.workspace, out = v.pane_indicators, i = pane_index] {
     write_if_changed(out, pane_list_at(ws.get(), i));
@@ -311,7 +340,11 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
     write_if_changed(v.legend_overflow,
                      legend_overflow(v.legend_content_width.get(), forced.get(), v.legend_room.get()));
   });
+}
 
+void register_callbacks(const chart::ChartPageState& page, PaneViewState& v, const PaneViewDeps& deps) {
+  const size_t pane_index = v.pane_index;
+  const PaneBodyInputs& b = v.body;
   // The page reaches this pane's interaction through its entry; a newer view's stays.
   if (page.pane_callbacks) {
     std::weak_ptr<CallbackMap> map = page.pane_callbacks;
@@ -321,6 +354,19 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
       if (auto m = map.lock()) unregister_pane_callback(*m, pane_index, owner);
     });
   }
+}
+}  // namespace
+
+PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs body, size_t pane_index,
+                             size_t pane_count, const PaneViewDeps& deps) {
+  PaneViewState v = pane_signals(page, std::move(body), pane_index, pane_count, deps);
+  follow_settings_and_sizes(page, v);
+  publish_specs(page, v);
+  drop_hover_on_change(page, v);
+  follow_crosshair(page, v, deps);
+  follow_range(v, deps);
+  follow_legend(page, v);
+  register_callbacks(page, v, deps);
   return v;
 }
 
