@@ -9,11 +9,11 @@
 
 #include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/theme/surface_styles.h"
-#include "app/logic/pages/accounts/saved_views.h"
 #include "app/logic/pages/chart/legend.h"
 #include "app/logic/pages/chart/page_state.h"
 #include "app/logic/pages/chart/pane_footer.h"
 #include "app/logic/pages/chart/pane_menu.h"
+#include "app/logic/pages/holdings/saved_views.h"
 #include "app/logic/window/charts/workspace_menu.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/charts/chart_widget.h"

@@ -13,7 +13,7 @@
 #include "app/logic/window/display/account_labels.h"
 #include "app/ui/kit/components/filter_bar.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/pages/accounts/holdings_filters_view.h"
+#include "app/ui/pages/holdings/holdings_filters_view.h"
 #include "bench/support/portfolio.h"
 #include "tools/gallery/sheet.h"
 

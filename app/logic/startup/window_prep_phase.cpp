@@ -14,7 +14,7 @@
 #include "app/logic/kit/components/entry.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/pages/accounts/saved_view_tracking.h"
+#include "app/logic/pages/holdings/saved_view_tracking.h"
 #include "app/logic/services/agent_bridge/agent_bridge.h"
 #include "app/logic/services/launchers/job_launchers.h"
 #include "app/logic/services/wiring/window_wiring.h"

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/pages/accounts/holdings_filters.h"
+#include "app/logic/pages/holdings/holdings_filters.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/money_fmt.h"
 #include "reactive/reactive.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/accounts/holdings_rows.h"
+#include "app/logic/pages/holdings/holdings_rows.h"
 #include "core/money_fmt.h"
 #include "core/overview.h"
 #include "reactive/reactive.h"

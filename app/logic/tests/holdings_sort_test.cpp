@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/logic/kit/components/table/display_rows.h"
-#include "app/logic/pages/accounts/holdings_filters.h"
-#include "app/logic/pages/accounts/holdings_sort.h"
+#include "app/logic/pages/holdings/holdings_filters.h"
+#include "app/logic/pages/holdings/holdings_sort.h"
 #include "core/money.h"
 #include "core/overview.h"
 #include "reactive/reactive.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/accounts/holdings_table.h"
+#include "app/logic/pages/holdings/holdings_table.h"
 #include "app/logic/pages/overview_grid/page.h"
 #include "app/logic/services/workers/snapshot/rows.h"
 #include "app/logic/window/display/account_names.h"

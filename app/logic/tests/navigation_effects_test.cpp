@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/accounts/saved_view_tracking.h"
+#include "app/logic/pages/holdings/saved_view_tracking.h"
 #include "app/logic/support/perf/perf.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/effects/navigation_effects.h"

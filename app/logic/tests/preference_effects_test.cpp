@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "app/logic/pages/accounts/saved_view_tracking.h"
+#include "app/logic/pages/holdings/saved_view_tracking.h"
 #include "app/logic/support/config/preferences.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"

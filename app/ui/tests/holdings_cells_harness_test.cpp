@@ -19,7 +19,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/table/table_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/accounts/holdings_cells_view.h"
+#include "app/ui/pages/holdings/holdings_cells_view.h"
 #include "data/net/environment.h"
 #include "data/tests/fake_http_server.h"
 

@@ -17,7 +17,7 @@
 #include "app/logic/tests/holding_row_fixture.h"
 #include "app/ui/kit/components/table/table_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/accounts/holdings_cells_view.h"
+#include "app/ui/pages/holdings/holdings_cells_view.h"
 #include "app/ui/tests/widget_suite.h"
 #include "core/theme/theme.h"
 

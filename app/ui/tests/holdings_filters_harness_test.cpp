@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/logic/kit/components/table/display_rows.h"
-#include "app/logic/pages/accounts/holdings_filters.h"
-#include "app/logic/pages/accounts/holdings_sort.h"
+#include "app/logic/pages/holdings/holdings_filters.h"
+#include "app/logic/pages/holdings/holdings_sort.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "core/money_fmt.h"

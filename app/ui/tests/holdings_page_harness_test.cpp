@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "app/logic/kit/components/table/styles.h"
-#include "app/logic/pages/accounts/holdings_view.h"
 #include "app/logic/pages/allocation/accounts_filter.h"
+#include "app/logic/pages/holdings/holdings_view.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/donut_view.h"

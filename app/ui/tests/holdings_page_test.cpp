@@ -13,16 +13,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/pages/accounts/holdings_table.h"
-#include "app/logic/pages/accounts/saved_views.h"
+#include "app/logic/pages/holdings/holdings_table.h"
+#include "app/logic/pages/holdings/saved_views.h"
 #include "app/logic/tests/holding_row_fixture.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/accounts/holdings_cells_view.h"
-#include "app/ui/pages/accounts/holdings_page_view.h"
-#include "app/ui/pages/accounts/saved_views_view.h"
+#include "app/ui/pages/holdings/holdings_cells_view.h"
+#include "app/ui/pages/holdings/holdings_page_view.h"
+#include "app/ui/pages/holdings/saved_views_view.h"
 #include "app/ui/tests/widget_suite.h"
 
 namespace vek::app::accounts {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/logic/kit/components/table/display_rows.h"
-#include "app/logic/pages/accounts/holdings_filters.h"
-#include "app/logic/pages/accounts/holdings_rows.h"
-#include "app/logic/pages/accounts/holdings_sort.h"
+#include "app/logic/pages/holdings/holdings_filters.h"
+#include "app/logic/pages/holdings/holdings_rows.h"
+#include "app/logic/pages/holdings/holdings_sort.h"
 #include "app/logic/services/workers/snapshot/valuation.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"

@@ -15,7 +15,7 @@
 #include "app/logic/kit/animation/frame_clock.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/tests/holding_row_fixture.h"
-#include "app/ui/pages/accounts/holdings_cells_view.h"
+#include "app/ui/pages/holdings/holdings_cells_view.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/accounts/saved_view_tracking.h"
+#include "app/logic/pages/holdings/saved_view_tracking.h"
 #include "app/logic/tests/holding_row_fixture.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
-#include "app/ui/pages/accounts/holdings_page_view.h"
+#include "app/ui/pages/holdings/holdings_page_view.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "core/config/config.h"
 #include "core/saved_view.h"

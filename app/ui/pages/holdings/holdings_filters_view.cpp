@@ -1,11 +1,11 @@
-#include "app/ui/pages/accounts/holdings_filters_view.h"
+#include "app/ui/pages/holdings/holdings_filters_view.h"
 
 #include <memory>
 #include <string>
 #include <utility>
 
-#include "app/logic/pages/accounts/holdings_filters.h"
-#include "app/logic/pages/accounts/saved_views.h"
+#include "app/logic/pages/holdings/holdings_filters.h"
+#include "app/logic/pages/holdings/saved_views.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/icon_button.h"
 #include "app/ui/kit/components/option_popovers.h"

@@ -12,7 +12,7 @@
 
 #include "app/logic/kit/components/table/columns.h"
 #include "app/logic/kit/components/table/display_rows.h"
-#include "app/logic/pages/accounts/holdings_cells.h"
+#include "app/logic/pages/holdings/holdings_cells.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/records.h"
 #include "core/config/sections.h"

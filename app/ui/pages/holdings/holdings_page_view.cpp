@@ -1,4 +1,4 @@
-#include "app/ui/pages/accounts/holdings_page_view.h"
+#include "app/ui/pages/holdings/holdings_page_view.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -16,12 +16,12 @@
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/pages/accounts/holdings_actions.h"
-#include "app/logic/pages/accounts/holdings_filters.h"
-#include "app/logic/pages/accounts/holdings_rows.h"
-#include "app/logic/pages/accounts/holdings_sort.h"
-#include "app/logic/pages/accounts/holdings_table.h"
-#include "app/logic/pages/accounts/holdings_view.h"
+#include "app/logic/pages/holdings/holdings_actions.h"
+#include "app/logic/pages/holdings/holdings_filters.h"
+#include "app/logic/pages/holdings/holdings_rows.h"
+#include "app/logic/pages/holdings/holdings_sort.h"
+#include "app/logic/pages/holdings/holdings_table.h"
+#include "app/logic/pages/holdings/holdings_view.h"
 #include "app/logic/window/accounts/account_list.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/empty_state.h"
@@ -31,9 +31,9 @@
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/accounts/holdings_cells_view.h"
-#include "app/ui/pages/accounts/holdings_filters_view.h"
-#include "app/ui/pages/accounts/saved_views_view.h"
+#include "app/ui/pages/holdings/holdings_cells_view.h"
+#include "app/ui/pages/holdings/holdings_filters_view.h"
+#include "app/ui/pages/holdings/saved_views_view.h"
 
 namespace vek::app::accounts {
 

@@ -1,4 +1,4 @@
-#include "app/ui/pages/accounts/holdings_cells_view.h"
+#include "app/ui/pages/holdings/holdings_cells_view.h"
 
 #include <QString>
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/components/table/styles.h"
 #include "app/logic/kit/theme/surface_styles.h"
-#include "app/logic/pages/accounts/holdings_sort.h"
+#include "app/logic/pages/holdings/holdings_sort.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/ui/kit/components/sparkline_view.h"
 #include "app/ui/kit/tags/tag_chips_view.h"

@@ -22,7 +22,7 @@
 #include "app/logic/kit/animation/tween.h"
 #include "app/logic/kit/components/sparkline.h"
 #include "app/logic/kit/components/table/styles.h"
-#include "app/logic/pages/accounts/holdings_rows.h"
+#include "app/logic/pages/holdings/holdings_rows.h"
 #include "app/logic/support/config/holdings_columns.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/records.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/logic/kit/components/table/columns.h"
-#include "app/logic/pages/accounts/holdings_rows.h"
+#include "app/logic/pages/holdings/holdings_rows.h"
 #include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/records.h"
 #include "core/decimal.h"

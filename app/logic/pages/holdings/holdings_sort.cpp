@@ -1,4 +1,4 @@
-#include "app/logic/pages/accounts/holdings_sort.h"
+#include "app/logic/pages/holdings/holdings_sort.h"
 
 #include <algorithm>
 #include <string>

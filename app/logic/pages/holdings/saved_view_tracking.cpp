@@ -1,4 +1,4 @@
-#include "app/logic/pages/accounts/saved_view_tracking.h"
+#include "app/logic/pages/holdings/saved_view_tracking.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/pages/accounts/holdings_view.h"
+#include "app/logic/pages/holdings/holdings_view.h"
 #include "core/config/config.h"
 #include "core/config/sections.h"
 #include "reactive/reactive.h"

@@ -1,4 +1,4 @@
-#include "app/logic/pages/accounts/holdings_filters.h"
+#include "app/logic/pages/holdings/holdings_filters.h"
 
 #include <algorithm>
 #include <memory>
@@ -8,7 +8,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/accounts/holdings_rows.h"
+#include "app/logic/pages/holdings/holdings_rows.h"
 #include "app/logic/window/allocation/slices.h"
 #include "app/logic/window/display/account_names.h"
 #include "app/logic/window/display/tag_helpers.h"

@@ -1,4 +1,4 @@
-#include "app/logic/pages/accounts/holdings_actions.h"
+#include "app/logic/pages/holdings/holdings_actions.h"
 
 #include <chrono>
 #include <string>

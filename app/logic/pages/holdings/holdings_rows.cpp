@@ -1,4 +1,4 @@
-#include "app/logic/pages/accounts/holdings_rows.h"
+#include "app/logic/pages/holdings/holdings_rows.h"
 
 #include <charconv>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/pages/accounts/holdings_cells.h"
+#include "app/logic/pages/holdings/holdings_cells.h"
 #include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/records.h"

@@ -1,4 +1,4 @@
-#include "app/ui/pages/accounts/saved_views_view.h"
+#include "app/ui/pages/holdings/saved_views_view.h"
 
 #include <QByteArray>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "app/logic/pages/accounts/holdings_cells.h"
+#include "app/logic/pages/holdings/holdings_cells.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,7 +14,7 @@
 #include "app/logic/kit/components/table/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
-#include "app/logic/pages/accounts/holdings_sort.h"
+#include "app/logic/pages/holdings/holdings_sort.h"
 #include "core/currency.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_column.h"

@@ -1,9 +1,9 @@
-#include "app/logic/pages/accounts/holdings_table.h"
+#include "app/logic/pages/holdings/holdings_table.h"
 
 #include <algorithm>
 
 #include "app/logic/kit/components/table/row_keys.h"
-#include "app/logic/pages/accounts/holdings_view.h"
+#include "app/logic/pages/holdings/holdings_view.h"
 #include "app/logic/window/display/account_names.h"
 #include "core/currency.h"
 #include "core/datetime.h"
