@@ -22,7 +22,7 @@
 #include "app/logic/pages/chart/indicator_cache.h"
 #include "app/logic/pages/chart/legend.h"
 #include "app/logic/pages/chart/pane_body.h"
-#include "app/logic/pages/chart/pane_view.h"
+#include "app/logic/pages/chart/pane_model.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/chart_fixture.h"
 #include "app/logic/window/charts/chart_pane.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/logic/pages/chart/page_state.h"
-#include "app/logic/pages/chart/pane_view.h"
+#include "app/logic/pages/chart/pane_model.h"
 #include "app/logic/pages/chart/shell/page_root.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/text_label.h"

@@ -8,7 +8,7 @@
 #include "app/logic/kit/charts/event_pins.h"
 #include "app/logic/pages/chart/drawing_menu.h"
 #include "app/logic/pages/chart/inspector.h"
-#include "app/logic/pages/chart/pane_view.h"
+#include "app/logic/pages/chart/pane_model.h"
 #include "core/chart/drawing_snap.h"
 
 namespace vek::app::drawing_overlay {

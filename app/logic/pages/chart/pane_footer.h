@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/pages/chart/pane_view.h"
+#include "app/logic/pages/chart/pane_model.h"
 #include "core/keymap/keymap.h"
 
 namespace vek::app::chart_pane {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/logic/pages/chart/pane_menu.h"
-#include "app/logic/pages/chart/pane_view.h"
+#include "app/logic/pages/chart/pane_model.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::chart {

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/logic/pages/chart/pane_view.h"
+#include "app/logic/pages/chart/pane_model.h"
 #include "app/logic/pages/chart/shell/range_panel.h"
 #include "app/ui/pages/chart/range_panel_view.h"
 #include "reactive/reactive.h"

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "app/logic/pages/chart/pane_menu.h"
-#include "app/logic/pages/chart/pane_view.h"
+#include "app/logic/pages/chart/pane_model.h"
 #include "app/logic/pages/chart/shell/range_panel.h"
 #include "app/logic/pages/chart/workspace.h"
 #include "reactive/reactive.h"

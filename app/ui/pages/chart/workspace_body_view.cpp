@@ -12,7 +12,7 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/chart/inspector.h"
 #include "app/logic/pages/chart/page_readers.h"
-#include "app/logic/pages/chart/pane_view.h"
+#include "app/logic/pages/chart/pane_model.h"
 #include "app/logic/pages/chart/shell/freshness.h"
 #include "app/logic/pages/chart/shell/inspector_effects.h"
 #include "app/logic/pages/chart/shell/range_panel.h"

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "app/logic/pages/chart/events.h"
-#include "app/logic/pages/chart/pane_view.h"
+#include "app/logic/pages/chart/pane_model.h"
 #include "app/logic/window/charts/brush.h"
 #include "app/logic/window/charts/chart_pane.h"
 #include "app/logic/window/charts/date_range_inputs.h"

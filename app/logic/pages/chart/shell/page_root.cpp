@@ -4,7 +4,7 @@
 #include <set>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/pages/chart/pane_view.h"
+#include "app/logic/pages/chart/pane_model.h"
 #include "app/logic/window/charts/events_store.h"
 #include "app/logic/window/frame/page_requests.h"
 #include "app/logic/window/state/app_state.h"

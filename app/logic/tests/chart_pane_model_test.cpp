@@ -19,7 +19,7 @@
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/chart/pane_footer.h"
-#include "app/logic/pages/chart/pane_view.h"
+#include "app/logic/pages/chart/pane_model.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/chart_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"

@@ -1,4 +1,4 @@
-#include "app/logic/pages/chart/pane_view.h"
+#include "app/logic/pages/chart/pane_model.h"
 
 #include <algorithm>
 #include <charconv>
