@@ -13,7 +13,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/notes/quick_capture.h"
-#include "app/logic/pages/notes/reading_view.h"
+#include "app/logic/pages/notes/reading.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "reactive/reactive.h"
 

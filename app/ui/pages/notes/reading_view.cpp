@@ -10,7 +10,7 @@
 #include "app/logic/pages/notes/attachment_styles.h"
 #include "app/logic/pages/notes/attachments.h"
 #include "app/logic/pages/notes/note_handlers.h"
-#include "app/logic/pages/notes/reading_view.h"
+#include "app/logic/pages/notes/reading.h"
 #include "app/logic/window/notes/name_table.h"
 #include "app/ui/kit/components/markdown/renderer.h"
 #include "app/ui/kit/toolkit/bindings.h"

@@ -2,7 +2,7 @@
 
 #include "app/logic/kit/charts/event_pins.h"
 #include "app/logic/kit/notes/note_text.h"
-#include "app/logic/pages/notes/reading_view.h"
+#include "app/logic/pages/notes/reading.h"
 
 namespace vek::app::notes {
 

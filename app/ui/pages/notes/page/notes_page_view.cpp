@@ -21,7 +21,7 @@
 #include "app/logic/pages/notes/page/page_styles.h"
 #include "app/logic/pages/notes/page/page_texts.h"
 #include "app/logic/pages/notes/page/page_trackers.h"
-#include "app/logic/pages/notes/reading_view.h"
+#include "app/logic/pages/notes/reading.h"
 #include "app/logic/services/vault/notes_vault.h"
 #include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/services/workers/window_threads.h"

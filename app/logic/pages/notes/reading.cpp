@@ -1,4 +1,4 @@
-#include "app/logic/pages/notes/reading_view.h"
+#include "app/logic/pages/notes/reading.h"
 
 #include <chrono>
 
