@@ -1013,11 +1013,10 @@ void sort_flows_by_time(std::vector<DatedFlow>& flows) {
 
 }  // namespace valuation
 
-std::vector<ValuePoint> time_weighted_return_with_flows(std::span<const ValuePoint> points,
-                                                        std::span<const DatedFlow> flows) {
-  std::vector<ValuePoint> out;
+std::vector<Decimal> twr_step_bases(std::span<const ValuePoint> points, std::span<const DatedFlow> flows) {
+  std::vector<Decimal> out;
   if (points.empty()) return out;
-  valuation_detail::Dropped dropped("flows and steps of the growth index");
+  valuation_detail::Dropped dropped("flows and bases of the growth index");
   std::map<Date, Decimal> by_day;
   for (const DatedFlow& f : flows) {
     Decimal& sum = by_day[local_date(f.at)];
@@ -1026,24 +1025,56 @@ std::vector<ValuePoint> time_weighted_return_with_flows(std::span<const ValuePoi
     else
       dropped.add();
   }
-  const Currency currency = points.front().value.currency;
-  Decimal index(1);
-  out.push_back({points.front().at, Money{index, currency}});
-  for (size_t i = 1; i < points.size(); ++i) {
-    const Date d = local_date(points[i].at), e = local_date(points[i - 1].at);
+  out.reserve(points.size());
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Date d = local_date(points[i].at);
+    // Money added to the positions counts in the base, once a day, at its first point.
     Decimal flow;
-    if (d != e && !flows.empty())
+    if (i == 0 || d != local_date(points[i - 1].at))
       if (auto it = by_day.find(d); it != by_day.end()) flow = it->second;
-    try {
-      const Decimal base = checked::add(points[i - 1].value.amount, flow);
-      // Money added to the positions counts in the base; a base at or below zero (or
-      // arithmetic out of range) keeps the level.
-      if (base.is_positive()) index = checked::mul(index, checked::div(points[i].value.amount, base));
-    } catch (const checked::Overflow&) {
-      dropped.add();
+    if (i == 0) {
+      out.push_back(flow);
+      continue;
     }
-    out.push_back({points[i].at, Money{index, currency}});
+    auto base = points[i - 1].value.amount.checked_add(flow);
+    if (!base) dropped.add();
+    out.push_back(base.value_or(Decimal()));
   }
+  return out;
+}
+
+std::vector<Decimal> linked_growth(std::span<const Decimal> values, std::span<const Decimal> bases) {
+  std::vector<Decimal> out;
+  const size_t n = std::min(values.size(), bases.size());
+  if (n == 0) return out;
+  valuation_detail::Dropped dropped("steps of the growth index");
+  out.reserve(n);
+  Decimal index(1);
+  out.push_back(index);
+  for (size_t i = 1; i < n; ++i) {
+    if (bases[i].is_positive()) {
+      try {
+        index = checked::mul(index, checked::div(values[i], bases[i]));
+      } catch (const checked::Overflow&) {
+        dropped.add();
+      }
+    }
+    out.push_back(index);
+  }
+  return out;
+}
+
+std::vector<ValuePoint> time_weighted_return_with_flows(std::span<const ValuePoint> points,
+                                                        std::span<const DatedFlow> flows) {
+  std::vector<ValuePoint> out;
+  if (points.empty()) return out;
+  std::vector<Decimal> values;
+  values.reserve(points.size());
+  for (const ValuePoint& p : points) values.push_back(p.value.amount);
+  const std::vector<Decimal> index = linked_growth(values, twr_step_bases(points, flows));
+  const Currency currency = points.front().value.currency;
+  out.reserve(points.size());
+  for (size_t i = 0; i < points.size(); ++i) out.push_back({points[i].at, Money{index[i], currency}});
   return out;
 }
 

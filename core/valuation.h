@@ -123,4 +123,14 @@ void sort_flows_by_time(std::vector<DatedFlow>& flows);
 std::vector<ValuePoint> time_weighted_return_with_flows(std::span<const ValuePoint> points,
                                                         std::span<const DatedFlow> flows);
 
+// Each point's step base in that index: the previous value plus the flows of the point's
+// day; the first point's is its day's flows alone, so that series starting later can be
+// added to one begun before. A sum out of range is zero (its step keeps the level).
+std::vector<Decimal> twr_step_bases(std::span<const ValuePoint> points, std::span<const DatedFlow> flows);
+
+// The index from 1 at the first step, each later step times its value over its base; a
+// base at or below zero, or arithmetic out of range, keeps the level. The lists are of one
+// length: summed over several series, the steps of their values and bases together.
+std::vector<Decimal> linked_growth(std::span<const Decimal> values, std::span<const Decimal> bases);
+
 }  // namespace vek::core

@@ -66,7 +66,8 @@ struct Fixture {
   CacheHandle cache() const {
     std::map<state::SeriesKey, state::CachedSeries> map;
     for (const auto& [name, points] : snap.series) {
-      if (name.starts_with("__val__")) continue;
+      if (name.starts_with("__val__") || name.starts_with("__held__") || name.starts_with("__base__"))
+        continue;
       state::SeriesKey key{state::SeriesKind::Named, name};
       if (name == "total") key = {state::SeriesKind::Total, {}};
       if (name == "__investment__") key = {state::SeriesKind::Investment, {}};
@@ -179,6 +180,40 @@ TEST(PerformanceReport, AnAggregateAddsPointsOfTheSameSecond) {
   EXPECT_EQ(r.metrics.start_value, 0.0);
   EXPECT_EQ(r.metrics.first_value, 100.0);
   EXPECT_EQ(r.metrics.end_value, 70.0);
+}
+
+// A sells out (a base below zero) before B starts: no step while the accounts hold
+// nothing, and the yearly rate is the linked index's, not a sum of the two own indexes.
+TEST(PerformanceReport, ComparedAccountsLinkTheirStepsAndKeepTheLevelWithoutABase) {
+  Fixture f;
+  f.account("a1", "First");
+  f.account("a2", "Second");
+  f.put("total", series_of({{0, 100}, {1, 110}, {2, 110}, {730, 120}}));
+  f.put("__investment__", series_of({{0, 1}, {1, 1}, {2, 1}, {730, 1.2}}));
+  f.put("a1", series_of({{0, 1}, {1, 1}, {2, 1}, {730, 1}}));
+  f.put("__held__a1", series_of({{0, 100}, {1, 0}, {2, 0}, {730, 0}}));
+  f.put("__base__a1", series_of({{0, 100}, {1, -10}, {2, 0}, {730, 0}}));
+  f.put("__val__a1", series_of({{0, 100}, {1, 110}, {2, 110}, {730, 110}}));  // the sale's cash stays
+  f.put("a2", series_of({{2, 1}, {730, 1.2}}));
+  f.put("__val__a2", series_of({{2, 50}, {730, 60}}));
+  f.put("__held__a2", series_of({{2, 50}, {730, 60}}));
+  f.put("__base__a2", series_of({{2, 50}, {730, 50}}));
+  f.first = {{"a1", date_of(0)}, {"a2", date_of(2)}};
+  f.options.percent = true;
+  for (const Kind kind : {Kind::Separate, Kind::Aggregate}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    f.options.scope = {kind, {"a1", "a2"}};
+    const PerformanceReport r = f.run();
+    EXPECT_EQ(r.headline.text, "+20.0%");
+    ASSERT_TRUE(r.metrics.total_return);
+    EXPECT_NEAR(*r.metrics.total_return, 0.2, 1e-12);
+    ASSERT_TRUE(r.metrics.annualized);
+    EXPECT_NEAR(*r.metrics.annualized, std::pow(1.2, 365.25 / 730) - 1, 1e-12);
+    if (kind == Kind::Aggregate) {
+      ASSERT_EQ(r.series.size(), 1u);
+      EXPECT_NEAR(r.series[0].points->back().y, 20.0, 1e-9) << "the line is the same index, in percent";
+    }
+  }
 }
 
 TEST(PerformanceReport, AWindowUnderNinetyDaysIsNotAnnualized) {

@@ -105,6 +105,16 @@ CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
       }
       if (auto sum = totals[d].checked_add(value)) totals[d] = *sum;
     }
+    // No flows are known: each step's base is the value before it, and a value appearing
+    // from nothing is money put in (its own base), as the account's own index takes it.
+    state::DatedSeries bases;
+    bases.reserve(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+      const double before = i ? values[i - 1].value : 0.0;
+      bases.push_back({values[i].time, before > 0 ? before : values[i].value});
+    }
+    series["__held__" + account.id.str()] = values;
+    series["__base__" + account.id.str()] = std::move(bases);
     series["__val__" + account.id.str()] = std::move(values);
     if (first_positive) series[account.id.str()] = std::move(growth);
     std::pair<std::string, std::string> entry{account.id.str(), names.at(account.id.str())};

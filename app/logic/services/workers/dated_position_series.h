@@ -31,10 +31,11 @@ struct CombinedSeries {
 // date an account's value is the sum, per security, of its latest row on or before the
 // date: the row's stored value, else quantity × the close of the newest bar dated on or
 // before the date; converted at that date's rate (no bar or no rate: nothing). Writes
-// "__val__<id>" (every grid date) and, once the account has a value above 0, "<id>"
-// (values over the first one above 0) into `series`, and adds each account to `shared`
-// unless an entry has its id. Accounts without rows, and rows of unknown accounts, are
-// skipped; with no account or no row the portfolio series comes back as it is.
+// "__val__<id>" and "__held__<id>" (every grid date, alike), "__base__<id>" (each the value
+// before it, or its own value where it appears from nothing) and, once the account has a value above 0,
+// "<id>" (values over the first one above 0) into `series`, and adds each account to `shared` unless an entry
+// has its id. Accounts without rows, and rows of unknown accounts, are skipped; with no account or no row the
+// portfolio series comes back as it is.
 CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
                                     std::span<const core::Account> accounts,
                                     std::span<const data::repo::HoldingSnapshot> rows,

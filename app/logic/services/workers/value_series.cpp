@@ -53,8 +53,19 @@ std::vector<core::Holding> with_past_positions(std::span<const core::Holding> ho
 
 struct Computed {
   std::vector<core::ValuePoint> history;
-  std::vector<core::ValuePoint> index;
+  std::vector<core::Decimal> bases;  // each point's step base
+  std::vector<core::Decimal> index;
 };
+
+// Points at the history's times.
+std::vector<SeriesPoint> at_history(std::span<const core::ValuePoint> history,
+                                    std::span<const core::Decimal> values) {
+  std::vector<SeriesPoint> out;
+  out.reserve(values.size());
+  for (size_t i = 0; i < values.size() && i < history.size(); ++i)
+    out.push_back({point_x(history[i].at), point_y(values[i])});
+  return out;
+}
 
 // The growth index over a history found before, from the flows of the same holdings.
 Computed with_index(std::vector<core::ValuePoint> history, std::span<const core::Holding> holdings,
@@ -72,7 +83,11 @@ Computed with_index(std::vector<core::ValuePoint> history, std::span<const core:
   std::set<core::Date> dates;
   for (const core::ValuePoint& p : out.history) dates.insert(core::local_date(p.at));
   auto flows = core::valuation::trade_flows(transactions, non_cash, dates, securities, bars, fx, base);
-  out.index = core::time_weighted_return_with_flows(out.history, flows);
+  out.bases = core::twr_step_bases(out.history, flows);
+  std::vector<core::Decimal> values;
+  values.reserve(out.history.size());
+  for (const core::ValuePoint& p : out.history) values.push_back(p.value.amount);
+  out.index = core::linked_growth(values, out.bases);
   return out;
 }
 
@@ -105,7 +120,7 @@ Own own_rows(std::span<const core::Holding> holdings, const core::AccountId& acc
 std::optional<AccountTwrSeries> account_result(const core::Account& account, const Computed& c) {
   if (c.index.empty()) return std::nullopt;
   return AccountTwrSeries{account.id.str(), account_display_name(account), to_points(c.history),
-                          to_points(c.index)};
+                          at_history(c.history, c.index), at_history(c.history, c.bases)};
 }
 }  // namespace
 
@@ -115,7 +130,7 @@ TwrSeries total_twr_series(std::span<const core::Holding> holdings,
                            const core::valuation::SeriesMap& bars, const core::FxRates& fx,
                            core::Currency base, const core::valuation::DateAxis* axis) {
   Computed c = compute(holdings, transactions, securities, bars, fx, base, axis);
-  return TwrSeries{to_points(c.history), to_points(c.index)};
+  return TwrSeries{to_points(c.history), at_history(c.history, c.index)};
 }
 
 std::optional<AccountTwrSeries> account_twr_series(
@@ -128,7 +143,7 @@ std::optional<AccountTwrSeries> account_twr_series(
   Computed c = compute(own.holdings, own.transactions, securities, bars, fx, base, axis);
   if (c.index.empty()) return std::nullopt;
   return AccountTwrSeries{account_id.str(), account_display_name(account), to_points(c.history),
-                          to_points(c.index)};
+                          at_history(c.history, c.index), at_history(c.history, c.bases)};
 }
 
 std::vector<std::optional<AccountTwrSeries>> account_twr_series_each(
@@ -157,7 +172,7 @@ FoundSeries total_series_since(std::span<const core::Holding> holdings,
       earlier ? core::valuation::portfolio_value_histories(one, securities, bars, axis, fx, base, *earlier)
               : core::valuation::portfolio_value_histories(one, securities, bars, axis, fx, base);
   Computed c = with_index(std::move(histories.front()), out.walked, transactions, securities, bars, fx, base);
-  out.series = TwrSeries{to_points(c.history), to_points(c.index)};
+  out.series = TwrSeries{to_points(c.history), at_history(c.history, c.index)};
   out.history = std::move(c.history);
   return out;
 }

@@ -31,8 +31,11 @@ struct TwrSeries {
 struct AccountTwrSeries {
   std::string account_id;
   std::string display_name;
-  std::vector<SeriesPoint> value_points;
+  std::vector<SeriesPoint> value_points;  // the holdings' value, without cash
   std::vector<SeriesPoint> return_points;
+  // Each point's step base (core::twr_step_bases): with the values, what lets several
+  // accounts' growth be linked together.
+  std::vector<SeriesPoint> base_points;
   friend bool operator==(const AccountTwrSeries&, const AccountTwrSeries&) = default;
 };
 

@@ -131,7 +131,8 @@ state::HoldingRows holding_rows(const std::vector<state::PositionRow>& positions
 std::optional<state::SeriesKey> snapshot_series_key(std::string_view name) {
   if (name == "total") return state::SeriesKey{state::SeriesKind::Total, {}};
   if (name == "__investment__") return state::SeriesKey{state::SeriesKind::Investment, {}};
-  if (name.starts_with("__val__")) return std::nullopt;
+  if (name.starts_with("__val__") || name.starts_with("__held__") || name.starts_with("__base__"))
+    return std::nullopt;
   return state::SeriesKey{state::SeriesKind::Named, std::string(name)};
 }
 

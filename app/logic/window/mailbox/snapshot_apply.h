@@ -20,7 +20,8 @@ struct AppState;
 namespace vek::app::main {
 
 // The series cache key of a snapshot series name: "total", "__investment__", any other
-// name as itself; none for the per-account value series ("__val__…").
+// name as itself; none for the per-account value and base series ("__val__…", "__held__…",
+// "__base__…"), which the window reads from the snapshot's table.
 std::optional<state::SeriesKey> snapshot_series_key(std::string_view name);
 // "__benchmark_{SYMBOL}__": the symbol trimmed and upper-cased, as its history is stored.
 state::SeriesKey benchmark_series_key(std::string_view symbol);

@@ -13,6 +13,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "core/money_fmt.h"
 #include "core/perf_metrics.h"
+#include "core/valuation.h"
 #include "data/repo/prices.h"
 
 namespace vek::app::performance {
@@ -239,7 +240,7 @@ WindowLists window_lists(const state::PortfolioSnapshot& snap, const FirstActivi
     case Kind::Aggregate:
       // The mode's sum is one of the other two.
       w.value = sum_series_by_time(snap, first, scope.ids, value_key);
-      w.growth = sum_series_by_time(snap, first, scope.ids, growth_key);
+      w.growth = linked_growth_of(snap, first, scope.ids);
       w.primary = growth ? w.growth : w.value;
       break;
   }
@@ -443,6 +444,8 @@ PointList clip_cached_points_from(const state::PackedPoints& points, bool clip, 
 std::string value_key(std::string_view account_id) { return "__val__" + std::string(account_id); }
 std::string growth_key(std::string_view account_id) { return std::string(account_id); }
 AccountKey mode_key(bool growth) { return growth ? growth_key : value_key; }
+std::string held_key(std::string_view account_id) { return "__held__" + std::string(account_id); }
+std::string base_key(std::string_view account_id) { return "__base__" + std::string(account_id); }
 
 PointList sum_series_by_time(const state::PortfolioSnapshot& snapshot, const FirstActivityDates& first,
                              std::span<const std::string> account_ids, AccountKey key) {
@@ -468,6 +471,33 @@ PointList sum_series_by_time(const state::PortfolioSnapshot& snapshot, const Fir
     out.push_back({static_cast<double>(all[i].first), sum});
     i = j;
   }
+  return out;
+}
+
+PointList linked_growth_of(const state::PortfolioSnapshot& snapshot, const FirstActivityDates& first,
+                           std::span<const std::string> account_ids) {
+  const PointList held = sum_series_by_time(snapshot, first, account_ids, held_key);
+  const PointList bases = sum_series_by_time(snapshot, first, account_ids, base_key);
+  // Each account's two series share their times; a second with only one of them is no step.
+  std::vector<double> times;
+  std::vector<core::Decimal> values, steps;
+  for (size_t i = 0, j = 0; i < held.size() && j < bases.size();) {
+    if (held[i].x < bases[j].x) {
+      ++i;
+    } else if (bases[j].x < held[i].x) {
+      ++j;
+    } else {
+      times.push_back(held[i].x);
+      values.push_back(core::Decimal::from_double_exact(held[i].y).value_or(core::Decimal()));
+      steps.push_back(core::Decimal::from_double_exact(bases[j].y).value_or(core::Decimal()));
+      ++i;
+      ++j;
+    }
+  }
+  const std::vector<core::Decimal> index = core::linked_growth(values, steps);
+  PointList out;
+  out.reserve(index.size());
+  for (size_t k = 0; k < index.size(); ++k) out.push_back({times[k], index[k].to_double()});
   return out;
 }
 

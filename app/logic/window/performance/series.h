@@ -14,7 +14,8 @@
 //   the benchmark                                  SeriesKind::Benchmark, benchmark_series_id(symbol)
 //   a ticker's price history (Symbol, Ticker)      SeriesKind::Security, the security id
 // The snapshot's own table holds "total", "__investment__", each account's growth index
-// under its id and its value under "__val__" + id.
+// under its id, its value under "__val__" + id, and its holdings' value and step bases,
+// which link several accounts' growth together, under "__held__" and "__base__" + id.
 
 #include <atomic>
 #include <cstdint>
@@ -151,11 +152,20 @@ using AccountKey = std::string (*)(std::string_view account_id);
 std::string value_key(std::string_view account_id);   // "__val__" + id
 std::string growth_key(std::string_view account_id);  // the id
 AccountKey mode_key(bool growth);
+std::string held_key(std::string_view account_id);  // "__held__" + id
+std::string base_key(std::string_view account_id);  // "__base__" + id
 
 // The accounts' series under `key` summed per whole second (rounded half away from zero),
 // each from its account's first activity on; accounts without the series add nothing.
 PointList sum_series_by_time(const state::PortfolioSnapshot& snapshot, const FirstActivityDates& first,
                              std::span<const std::string> account_ids, AccountKey key);
+
+// The accounts' growth together, as one portfolio of them: each step the sum of their
+// holdings' values over the sum of their step bases, linked from the first point
+// (core::linked_growth), each account from its first activity on. With every account it
+// is the portfolio's own index, with one that account's.
+PointList linked_growth_of(const state::PortfolioSnapshot& snapshot, const FirstActivityDates& first,
+                           std::span<const std::string> account_ids);
 
 // The earliest time of the account's growth index in the cache.
 std::optional<double> cached_earliest_time(const state::SeriesCache& cache, std::string_view account_id);

@@ -391,6 +391,9 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
           in.securities, *axis, in.fx, in.base);
     }
     out.series["__val__" + run.result->account_id] = dated(account_cash[i]);
+    // The holdings' value and the step bases, from which accounts chosen together are linked.
+    out.series["__held__" + run.result->account_id] = dated(run.result->value_points);
+    out.series["__base__" + run.result->account_id] = dated(run.result->base_points);
     out.pairs.emplace_back(run.result->account_id, run.result->display_name);
   }
   std::vector<SeriesPoint> total_cash =

@@ -94,7 +94,9 @@ struct ReturnSeriesInputs {
 };
 
 struct ReturnSeries {
-  std::map<std::string, state::DatedSeries> series;  // "total", "__investment__", per account
+  // "total", "__investment__", per account its growth index, "__val__" (with cash),
+  // "__held__" (the holdings alone) and "__base__" (step bases).
+  std::map<std::string, state::DatedSeries> series;
   std::vector<std::pair<std::string, std::string>> pairs;
   core::ledger_cash::OutsideMoney outside;  // money from and to elsewhere, as the series count it
 };
