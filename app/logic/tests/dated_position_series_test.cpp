@@ -84,6 +84,10 @@ TEST_F(DatedPositions, StoredValuesAndBarsAreValuedPerGridDate) {
   EXPECT_EQ(values(series["__val__a"]), (std::vector<double>{0, 1130, 1160, 2260}));
   EXPECT_EQ(values(series["a"]), (std::vector<double>{1, 1160.0 / 1130, 2260.0 / 1130}));
   EXPECT_EQ(series["a"].front().time, at(2));
+  // What links it with other accounts: the holdings alone and each step's base, the value
+  // before it, or its own value where it appears from nothing (money put in, no growth).
+  EXPECT_EQ(values(series["__held__a"]), values(series["__val__a"]));
+  EXPECT_EQ(values(series["__base__a"]), (std::vector<double>{0, 1130, 1130, 1160}));
   EXPECT_EQ(values(out.total), (std::vector<double>{100, 1230, 1260, 2360}));
   EXPECT_EQ(out.legend, (Legend{{"a", "Account a"}}));
   EXPECT_EQ(shared, out.legend);
