@@ -15,6 +15,7 @@
 #include "data/import/account_label.h"
 #include "data/import_commit/log_target.h"
 #include "data/import_commit/match.h"
+#include "data/import_commit/quantity.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holding_snapshots.h"
 #include "data/repo/holdings.h"
@@ -402,9 +403,7 @@ class Committer {
       t.account_id = account->second;
       t.security_id = *security;
       t.kind = row.kind;
-      // Stored as every other row is: a sale's shares positive like a buy's (the statement
-      // writes them negative); only a transfer's sign says which way the shares moved.
-      t.quantity = row.kind == core::TransactionKind::Transfer ? row.quantity : row.quantity.abs();
+      t.quantity = stored_quantity(row.kind, row.quantity);
       t.price = {row.price, row.currency};
       t.amount = {row.amount, row.currency};
       t.trade_date = row.trade_date;

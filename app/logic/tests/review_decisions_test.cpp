@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
@@ -175,6 +176,23 @@ TEST(ReviewRowTexts, RowsCarryTheirKeysTextsAndTargets) {
   EXPECT_EQ(dividend[2].quantity_text, "\u2014");
   EXPECT_EQ(dividend[2].price_text, "\u2014");
   EXPECT_EQ(dividend[2].amount_text, "$2.00");
+
+  // Shares read as the ledger stores them: a sale's positive, a transfer's sign its way.
+  for (const auto& [kind, quantity, shown] :
+       std::vector<std::tuple<TransactionKind, const char*, const char*>>{
+           {TransactionKind::Sell, "-20", "20"},
+           {TransactionKind::Sell, "20", "20"},
+           {TransactionKind::Buy, "-5", "5"},
+           {TransactionKind::Transfer, "-3", "-3"},
+           {TransactionKind::Transfer, "3", "3"}}) {
+    ImportPlan signed_plan = review_plan();
+    auto statement = std::make_shared<core::ParsedStatement>(*signed_plan.statement);
+    statement->rows[0].kind = kind;
+    statement->rows[0].quantity = core::dec(quantity);
+    signed_plan.statement = statement;
+    EXPECT_EQ(review_rows(&signed_plan, false)[0].quantity_text, shown)
+        << core::signature_name(kind) << " " << quantity;
+  }
 
   const std::vector<ReviewRow> holdings = review_rows(&plan, true);
   ASSERT_EQ(holdings.size(), 2u);

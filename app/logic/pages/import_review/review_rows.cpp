@@ -9,6 +9,7 @@
 #include "core/money.h"
 #include "core/money_fmt.h"
 #include "core/num_fmt.h"
+#include "data/import_commit/quantity.h"
 
 namespace vek::app::import_review {
 
@@ -183,7 +184,7 @@ std::vector<ReviewRow> review_rows(const core::import::ImportPlan* plan, bool ho
     r.memo = t.memo;
     r.kind = t.kind;
     r.kind_text = std::string(core::signature_name(t.kind));
-    r.quantity_text = quantity_text(t.quantity);
+    r.quantity_text = quantity_text(data::import_commit::stored_quantity(t.kind, t.quantity));
     r.price_text = t.price.is_zero() ? std::string(core::num_fmt::kNoFigure)
                                      : core::money_fmt::format_money(t.price, t.currency);
     r.amount_text = core::Money{cash_effect(t.kind, t.amount), t.currency}.fmt();
