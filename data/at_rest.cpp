@@ -295,11 +295,8 @@ Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on,
     if (!path_exists(handle.db_path)) return ExitOutcome::EncryptedAtRest;
     VEK_TRY(const AtRestKey* key, handle.obtain_key());
     VEK_TRY(check_blob_before_replacing(handle, *key));
-    if (path_exists(handle.blob_path)) {
-      if (::rename(handle.blob_path.c_str(), backup_path(handle.blob_path).c_str()) != 0)
-        return Err(io_error(errno));
-    }
-    VEK_TRY(write_blob(handle.blob_path, handle.db_path, *key, handle.seal_ahead.get()));
+    VEK_TRY(
+        write_blob(handle.blob_path, handle.db_path, *key, handle.seal_ahead.get(), Previous::KeepAsBackup));
     remove_sidecars(handle.db_path);
     return ExitOutcome::EncryptedAtRest;
   }
@@ -581,7 +578,7 @@ void discard_restored(AtRestHandle& handle) {
 }
 
 Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std::filesystem::path& source,
-                                   const AtRestKey& key, SealAhead* ahead) {
+                                   const AtRestKey& key, SealAhead* ahead, Previous previous) {
   using namespace at_rest_detail;  // NOLINT: function scope
   if (!path_exists(source)) return Unit{};
   const std::filesystem::path tmp = blob_temp_path(blob);
@@ -595,7 +592,13 @@ Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std:
   // memory.
   const UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in.is_open()) return Err(read_failed(errno));
-  UniqueFd out = private_file::create_private(tmp);
+  // Only beside a blob is the .bak the generation the rotation drops; alone, it is the one
+  // copy a stopped seal left.
+  const auto bak = backup_path(blob);
+  const bool rotate = previous == Previous::KeepAsBackup && path_exists(blob);
+  UniqueFd out;
+  if (rotate && ::rename(bak.c_str(), tmp.c_str()) == 0) out = private_file::overwrite_private(tmp);
+  if (!out.is_open()) out = private_file::create_private(tmp);
   if (!out.is_open())
     return Err(
         text_error("failed to create tmp blob " + tmp.string() + ": " + private_file::os_error(errno)));
@@ -623,12 +626,19 @@ Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std:
     return Unit{};
   };
   auto sealed = encrypt(plaintext, key, sink, ahead);
+  // Past the end of this copy lies the rest of the one written over.
+  if (sealed && !io && ::ftruncate(out.get(), static_cast<off_t>(written)) != 0) io = write_failed(errno);
   if (sealed && !io && ::fsync(out.get()) != 0) io = write_failed(errno);
   out.reset();
   if (!sealed || io) {
     ::unlink(tmp.c_str());
     return Err(io ? *io : sealed.error());
   }
+  // The new copy is whole before the current one steps back: a stop between the two renames
+  // leaves the .bak and the whole .tmp, which the next exit seals again.
+  if (rotate && ::rename(blob.c_str(), bak.c_str()) != 0)
+    return Err(text_error("failed to keep the previous blob as " + bak.string() + ": " +
+                          private_file::os_error(errno)));
   if (::rename(tmp.c_str(), blob.c_str()) != 0)
     return Err(text_error("failed to move blob into place at " + blob.string() + ": " +
                           private_file::os_error(errno)));

@@ -141,10 +141,17 @@ Result<std::filesystem::path, DataError> set_aside_blob(AtRestHandle& handle,
 // blob still holds it), unless another running instance uses it.
 void discard_restored(AtRestHandle& handle);
 
+// What a seal does with the blob it replaces: drops it, or keeps it as `<blob>.bak` (the
+// previous generation), dropping the .bak before it.
+enum class Previous { Drop, KeepAsBackup };
+
 // Encrypts the source into the blob through `<blob>.tmp`, then removes the source; a
-// passphrase seal takes the wrap `ahead` prepared when it fits.
+// passphrase seal takes the wrap `ahead` prepared when it fits. A .bak that the rotation
+// drops is written over as the new copy: freeing a copy's worth of blocks costs about a
+// quarter of writing it where the disk discards what is freed.
 Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std::filesystem::path& source,
-                                   const AtRestKey& key, SealAhead* ahead = nullptr);
+                                   const AtRestKey& key, SealAhead* ahead = nullptr,
+                                   Previous previous = Previous::Drop);
 
 void remove_sidecars(const std::filesystem::path& db);
 

@@ -28,9 +28,9 @@ bool write_fully(int fd, const uint8_t* p, size_t n) {
   return true;
 }
 
-// Created or truncated, owner-only, never through a symbolic link; errno tells a failure.
-UniqueFd open_private(const std::filesystem::path& path) {
-  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+// Owner-only, never through a symbolic link; errno tells a failure.
+UniqueFd open_private(const std::filesystem::path& path, int flags = O_CREAT | O_TRUNC) {
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | flags | O_NOFOLLOW | O_CLOEXEC, 0600));
   // A file left by an older run may carry wider bits.
   if (fd.is_open() && ::fchmod(fd.get(), 0600) != 0) {
     const int err = errno;
@@ -106,6 +106,8 @@ Result<Unit, OsError> write_flushed(const std::filesystem::path& path, std::span
 }
 
 UniqueFd create_private(const std::filesystem::path& path) { return open_private(path); }
+
+UniqueFd overwrite_private(const std::filesystem::path& path) { return open_private(path, 0); }
 
 bool write_all(int fd, std::span<const uint8_t> bytes) { return write_fully(fd, bytes.data(), bytes.size()); }
 

@@ -351,7 +351,9 @@ TEST_F(AtRestFixture, AFileStillHeldAtTheFirstCheckpointIsWaitedFor) {
   EXPECT_EQ(blob_marker(blob(), key, scratch), "new");
 }
 
-TEST_F(AtRestFixture, FailedBlobWriteKeepsDatabaseAndBackup) {
+// The copies rotate only once the new one is whole: a seal that fails leaves the copy it
+// was to replace where it was.
+TEST_F(AtRestFixture, FailedBlobWriteKeepsTheDatabaseAndTheCopyInPlace) {
   seed_blob("old");
   make_db(db(), "new");
   std::filesystem::create_directory(dir / "vek.db.age.tmp");  // the temporary file cannot be created
@@ -363,8 +365,8 @@ TEST_F(AtRestFixture, FailedBlobWriteKeepsDatabaseAndBackup) {
       out.error().fmt().starts_with("failed to create tmp blob " + (dir / "vek.db.age.tmp").string() + ": "))
       << out.error().fmt();
   EXPECT_EQ(marker_of(db()), "new");
-  EXPECT_EQ(blob_marker(bak(), key, scratch), "old");
-  EXPECT_FALSE(path_exists(blob()));
+  EXPECT_EQ(blob_marker(blob(), key, scratch), "old");
+  EXPECT_FALSE(path_exists(bak()));
 
   // The next start uses the plain database; its exit writes the blob again.
   std::filesystem::remove(dir / "vek.db.age.tmp");
@@ -374,6 +376,7 @@ TEST_F(AtRestFixture, FailedBlobWriteKeepsDatabaseAndBackup) {
   auto out2 = finish_on_exit(std::move(again).value(), nullptr, true, fake_env({}));
   ASSERT_TRUE(out2.ok());
   EXPECT_EQ(blob_marker(blob(), key, scratch), "new");
+  EXPECT_EQ(blob_marker(bak(), key, scratch), "old");
 }
 
 TEST_F(AtRestFixture, PoolThatDoesNotCloseSkipsTheExitStep) {
@@ -652,6 +655,66 @@ TEST_F(AtRestFixture, AnExitStoppedWhileItSealedIsALeftoverCheckedAgainstTheBack
     EXPECT_EQ(testing::read_bytes(db()), db_before);
     EXPECT_EQ(testing::read_bytes(bak()), bak_before);
   }
+}
+
+// The seal rotates the copies (the blob becomes the .bak) and writes the new blob over the
+// blocks of the .bak it drops, not into new ones: the dropped copy is neither freed nor
+// allocated again. A dropped copy longer than the new one, or open to others, leaves
+// nothing of that behind.
+TEST_F(AtRestFixture, TheSealWritesOverTheBackupItDropsAndKeepsTheCopyItReplaces) {
+  auto inode = [](const std::filesystem::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_ino;
+  };
+  {
+    const auto src = scratch / "oldest.db";
+    make_db(src, "oldest");
+    Sqlite(src).exec("CREATE TABLE pad(x BLOB); INSERT INTO pad VALUES (zeroblob(300000))");
+    ASSERT_TRUE(write_blob(bak(), src, key).ok());
+  }
+  ::chmod(bak().c_str(), 0644);
+  seed_blob("current");
+  make_db(db(), "edits of this run");
+  const auto current = testing::read_bytes(blob());
+  const auto dropped = inode(bak());
+  ASSERT_GT(std::filesystem::file_size(bak()), current.size() + 100000);
+
+  auto handle = prepare(dir.path(), resolver());
+  ASSERT_TRUE(handle.ok()) << handle.error().fmt();
+  auto out = finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({}));
+  ASSERT_TRUE(out.ok()) << out.error().fmt();
+
+  EXPECT_EQ(blob_marker(blob(), key, scratch), "edits of this run");
+  EXPECT_EQ(testing::read_bytes(bak()), current);
+  EXPECT_EQ(inode(blob()), dropped) << "the dropped copy's blocks were freed and new ones taken";
+  EXPECT_EQ(mode_of(blob()), 0600u);
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"vek.db.age", "vek.db.age.bak", "vek.db.lock"}));
+}
+
+// A stop while the new copy is written leaves the blob as it was beside the working
+// database and a part of the new copy: the next start checks its key against the blob and
+// tells; its exit rotates as usual and leaves no part behind.
+TEST_F(AtRestFixture, AnExitStoppedWhileItWroteOverTheBackupLeavesTheBlobToCheckAgainst) {
+  const AtRestKey right{PassphraseKey{Secret("right")}};
+  const AtRestKey typo{PassphraseKey{Secret("rihgt")}};
+  seed_blob_under("current", right);
+  const auto current = testing::read_bytes(blob());
+  make_db(db(), "edits of the run whose exit was stopped");
+  testing::write_bytes(dir / "vek.db.age.tmp", testing::read_text(blob()).substr(0, 300));
+
+  auto refused = prepare(dir.path(), [&]() -> Result<AtRestKey, DataError> { return typo.clone(); });
+  ASSERT_FALSE(refused.ok());
+  EXPECT_TRUE(refused.error().is<DataError::EncryptedDbUnreadable>()) << refused.error().fmt();
+  EXPECT_EQ(testing::read_bytes(blob()), current);
+
+  auto handle = prepare(dir.path(), [&]() -> Result<AtRestKey, DataError> { return right.clone(); });
+  ASSERT_TRUE(handle.ok()) << handle.error().fmt();
+  EXPECT_EQ(handle->left_over, Leftover::Session);
+  ASSERT_TRUE(finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({})).ok());
+  EXPECT_EQ(blob_marker(blob(), right, scratch), "edits of the run whose exit was stopped");
+  EXPECT_EQ(testing::read_bytes(bak()), current);
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"vek.db.age", "vek.db.age.bak", "vek.db.lock"}));
 }
 
 // The first seal stopped: only a part of a copy, nothing whole to check a key against. The
