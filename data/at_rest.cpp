@@ -7,10 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <thread>
+#include <vector>
 
 #include "core/unicode.h"
 #include "data/private_file.h"
@@ -264,6 +268,87 @@ Result<std::optional<UniqueFd>, DataError> take_last_instance_lock(AtRestHandle&
   }
   return std::optional<UniqueFd>(std::move(exclusive));
 }
+
+// Writes the sealed pieces on a thread of its own, so the seal goes on with the next ones
+// while a write waits for the disk; a few pieces are held at most. The copy goes to the
+// disk as it is written, so the flush at its end waits for its last megabytes only.
+class WriterBehind {
+ public:
+  explicit WriterBehind(int fd) : fd_(fd), thread_([this] { run(); }) {}
+  WriterBehind(const WriterBehind&) = delete;
+  WriterBehind& operator=(const WriterBehind&) = delete;
+  ~WriterBehind() { (void)finish(); }
+
+  // False once a write failed: nothing more is taken.
+  bool push(std::span<const uint8_t> piece) {
+    std::unique_lock lock(mu_);
+    room_.wait(lock, [this] { return queue_.size() < kHeld || err_ != 0; });
+    if (err_ != 0) return false;
+    std::vector<uint8_t> buf;
+    if (!spare_.empty()) {
+      buf = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    buf.assign(piece.begin(), piece.end());
+    queue_.push_back(std::move(buf));
+    ready_.notify_one();
+    return true;
+  }
+  // Waits for every piece taken; the errno of the first failed write, else 0.
+  int finish() {
+    {
+      std::lock_guard lock(mu_);
+      closing_ = true;
+      ready_.notify_one();
+    }
+    if (thread_.joinable()) thread_.join();
+    return err_;
+  }
+  uint64_t written() const { return written_; }
+
+ private:
+  static constexpr size_t kHeld = 4;
+  static constexpr uint64_t kWriteBehind = uint64_t{16} << 20;
+
+  void run() {
+    uint64_t started = 0;
+    for (;;) {
+      std::vector<uint8_t> buf;
+      {
+        std::unique_lock lock(mu_);
+        ready_.wait(lock, [this] { return !queue_.empty() || closing_; });
+        if (queue_.empty()) return;
+        buf = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      const bool ok = private_file::write_all(fd_, buf);
+      const int err = ok ? 0 : errno;
+      if (ok) written_ += buf.size();
+      if (ok && written_ - started >= kWriteBehind) {
+        private_file::start_writeback(fd_, started, written_ - started);
+        started = written_;
+      }
+      std::lock_guard lock(mu_);
+      spare_.push_back(std::move(buf));
+      if (!ok) {
+        err_ = err != 0 ? err : EIO;
+        queue_.clear();
+      }
+      room_.notify_one();
+      if (!ok) return;
+    }
+  }
+
+  const int fd_;
+  std::mutex mu_;
+  std::condition_variable ready_, room_;
+  std::deque<std::vector<uint8_t>> queue_;
+  std::vector<std::vector<uint8_t>> spare_;
+  bool closing_ = false;
+  int err_ = 0;
+  uint64_t written_ = 0;  // the writer's own until it is joined
+  std::thread thread_;
+};
 
 void remove_working_files(const std::filesystem::path& db) {
   ::unlink(db.c_str());
@@ -609,23 +694,14 @@ Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std:
     io = read_failed(errno);
     return Err(age::Error{age::Error::Kind::Encrypt, io->fmt()});
   };
-  // The blob goes to the disk while the rest is sealed, so the flush before the rename
-  // waits for its last megabytes only, not for the whole file at once.
-  constexpr uint64_t kWriteBehind = uint64_t{16} << 20;
-  uint64_t written = 0, started = 0;
+  WriterBehind writer(out.get());
   auto sink = [&](std::span<const uint8_t> piece) -> age::AgeResult<Unit> {
-    if (!private_file::write_all(out.get(), piece)) {
-      io = write_failed(errno);
-      return Err(age::Error{age::Error::Kind::Encrypt, io->fmt()});
-    }
-    written += piece.size();
-    if (written - started >= kWriteBehind) {
-      private_file::start_writeback(out.get(), started, written - started);
-      started = written;
-    }
-    return Unit{};
+    if (writer.push(piece)) return Unit{};
+    return Err(age::Error{age::Error::Kind::Encrypt, "a write of the copy failed"});
   };
   auto sealed = encrypt(plaintext, key, sink, ahead);
+  if (const int err = writer.finish(); err != 0) io = write_failed(err);
+  const uint64_t written = writer.written();
   // Past the end of this copy lies the rest of the one written over.
   if (sealed && !io && ::ftruncate(out.get(), static_cast<off_t>(written)) != 0) io = write_failed(errno);
   if (sealed && !io && ::fsync(out.get()) != 0) io = write_failed(errno);
