@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
   if (!std::getenv("MALLOC_MMAP_THRESHOLD_")) ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   vek::app::ui::QtHost host(argc, argv);
   vek::app::main::Platform platform = vek::app::ui::desktop_platform(host);
+  platform.end_after_shutdown = [] {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  };
   vek::app::main::StartupContext ctx;
   int status = vek::app::main::run(platform, ctx);
   // Background work is not awaited: end here rather than join the runtime's workers.

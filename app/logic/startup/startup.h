@@ -164,6 +164,11 @@ struct Platform {
   std::shared_ptr<const animation::ReduceMotionProbe> reduce_motion;
   std::shared_ptr<platform::FileChooser> file_chooser;
   std::shared_ptr<const data::Clock> view_clock;
+  // Ends the process once the window's quit has run the shutdown steps, before the window
+  // and the state behind it are torn down: at the largest portfolio that teardown took a
+  // fifth of a second, and the process end frees all of it anyway. Empty: the run returns
+  // as usual (a test process goes on).
+  std::function<void()> end_after_shutdown;
 
   // The real process: logging to standard error, the crash log in the platform folder.
   static Platform process(Alerts& alerts, WindowHost& host);

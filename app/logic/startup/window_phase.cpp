@@ -57,8 +57,10 @@ void open_window_and_run(StartupContext& ctx, const Platform& p) {
   (void)registered;
   running.store(&ctx);
   ctx.window_opened = true;
-  p.host->run(
-      ctx, [&ctx] { run_shutdown_steps(ctx.agent_stop, ctx.keep_unsaved_notes, ctx.shutdown_holder.get()); });
+  p.host->run(ctx, [&ctx, &p] {
+    run_shutdown_steps(ctx.agent_stop, ctx.keep_unsaved_notes, ctx.shutdown_holder.get());
+    if (p.end_after_shutdown) p.end_after_shutdown();
+  });
   running.store(nullptr);
 }
 

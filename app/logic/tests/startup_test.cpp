@@ -242,6 +242,26 @@ TEST(Shutdown, ALoopThatJustReturnsStillRunsTheSteps) {
   EXPECT_EQ(exit_jobs, 1);
 }
 
+// The window's quit ends the process as soon as its shutdown steps have sealed the data,
+// before the window is torn down; a loop that returns without that notice ends as before,
+// through the shutdown step and the return.
+TEST(Shutdown, TheProcessEndsOnceTheQuitRanTheStepsNotAfterTheTeardown) {
+  for (bool notice : {true, false}) {
+    SCOPED_TRACE(notice ? "the quit's notice" : "a loop that just returns");
+    TempHome home;
+    int exit_jobs = 0;
+    std::vector<int> ended_after;  // the exit jobs done at each call
+    auto platform = home.platform();
+    platform.end_after_shutdown = [&] { ended_after.push_back(exit_jobs); };
+    StartupContext ctx;
+    ctx.at_rest_exit_job = [&] { ++exit_jobs; };
+    home.host.announce_terminate = notice;
+    EXPECT_EQ(run(platform, ctx), 0);
+    EXPECT_EQ(exit_jobs, 1);
+    EXPECT_EQ(ended_after, notice ? std::vector<int>{1} : std::vector<int>{});
+  }
+}
+
 // A busy minute leaves the runtime's queue full of reads and fetches behind jobs still
 // running. The exit job is not queued behind them: the quit drops the reads unrun and the
 // job waits only for the job already running and the write queued after the reads.
