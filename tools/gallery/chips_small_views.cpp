@@ -64,8 +64,9 @@ void chips_small_views_sheet(toolkit::View& page) {
   auto* dots = section(QStringLiteral("Colour dots, labels and rows"));
   auto* dr = flow(20, 10, app::theme::AlignItems::Start);
   dr->add(captioned(QStringLiteral("dots 7, 8, 10"),
-                    c::tight_row({c::color_dot(th::series_color(0), 7), c::color_dot(th::series_color(1), 8),
-                                  c::color_dot(th::series_color(2), 10)})));
+                    c::tight_row({c::color_dot([] { return th::series_color(0); }, 7),
+                                  c::color_dot([] { return th::series_color(1); }, 8),
+                                  c::color_dot([] { return th::series_color(2); }, 10)})));
   dr->add(captioned(QStringLiteral("muted label"), c::muted_label("SECTORS")));
   auto* toolbar = new toolkit::View(toolkit::Axis::Row);
   toolbar->set_layer(0, [] {

@@ -6,9 +6,11 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/accounts/account_accent.h"
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
@@ -21,6 +23,8 @@
 #include "app/ui/pages/accounts/accounts_page_view.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/window/main_window.h"
+#include "core/theme/theme.h"
+#include "data/themes/load.h"
 
 namespace vek::app::accounts {
 namespace {
@@ -100,6 +104,44 @@ TEST_F(AccountsPageView, AddManuallyOpensTheFormFromThePageAndFromTheEmptyState)
     settle();
     EXPECT_EQ(s.flows.account_form_request.get_untracked(), state::AccountFormRequest::NewFromAccounts);
   }
+}
+
+// Each account's dot is asked for its colour on every style run: after a switch to a light
+// theme it shows that theme's colour (hashed and tag-coloured alike), the same dot, not one rebuilt.
+TEST_F(AccountsPageView, AccountDotsTakeTheNewThemesColoursInPlace) {
+  AccountListRow tagged = account("b", "Brokerage", true);
+  tagged.color = "red";
+  s.flows.account_list_rows.set({account("a", "Roth IRA", false), tagged});
+  build();
+  std::vector<ui::toolkit::View*> dots;
+  for (auto* line : window->findChildren<QWidget*>(QStringLiteral("account-row"))) {
+    auto* cell = line->findChild<ui::toolkit::View*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(cell, nullptr);
+    auto* dot = cell->findChild<ui::toolkit::View*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(dot, nullptr);
+    dots.push_back(dot);
+  }
+  ASSERT_EQ(dots.size(), 2u);
+  const std::vector<std::optional<std::string>> keys{std::nullopt, std::string("red")};
+  const std::vector<std::string> ids{"a", "b"};
+  std::vector<core::theme::Color> dark;
+  for (size_t i = 0; i < dots.size(); ++i) {
+    dark.push_back(account_accent_color(ids[i], keys[i]));
+    EXPECT_EQ(dots[i]->base_style().background, dark[i]);
+  }
+  core::theme::Theme light = core::theme::built_in_default();
+  for (core::theme::Theme& t : data::themes::load_all(std::nullopt))
+    if (t.kind == core::theme::ThemeKind::Light) light = t;
+  ASSERT_EQ(light.kind, core::theme::ThemeKind::Light);
+  theme_signal().set(light);
+  settle();
+  for (size_t i = 0; i < dots.size(); ++i) {
+    SCOPED_TRACE(ids[i]);
+    const core::theme::Color now = account_accent_color(ids[i], keys[i]);
+    EXPECT_NE(now, dark[i]) << "the light theme colours this account otherwise";
+    EXPECT_EQ(dots[i]->base_style().background, now);
+  }
+  theme_signal().set(core::theme::built_in_default());
 }
 
 // Where the wide rows no longer fit their card the account type leaves the headings and its

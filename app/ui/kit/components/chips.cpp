@@ -36,9 +36,10 @@ toolkit::View* name_date_caption(const std::optional<std::string>& name, std::ch
                           [days] { return logic::name_date_caption_color(days); });
 }
 
-toolkit::View* color_dot(core::theme::Color colour, double diameter) {
+toolkit::View* color_dot(std::function<core::theme::Color()> colour, double diameter) {
   auto* dot = new toolkit::View(toolkit::Axis::Row);
-  dot->set_layer(0, logic::color_dot_style(colour, diameter));
+  toolkit::bind(
+      dot, [colour = std::move(colour), diameter] { return logic::color_dot_style(colour(), diameter); });
   return dot;
 }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,7 @@ toolkit::View* calendar_chip(const std::string& text, core::theme::Color colour)
 // A calendar chip announcing a dated event `days` ahead (0 or more).
 toolkit::View* name_date_caption(const std::optional<std::string>& name, std::chrono::year_month_day date,
                                  int64_t days);
-toolkit::View* color_dot(core::theme::Color colour, double diameter);
+// The colour is asked for on every style run, so a colour read from the theme follows a switch.
+toolkit::View* color_dot(std::function<core::theme::Color()> colour, double diameter);
 
 }  // namespace vek::app::ui::components

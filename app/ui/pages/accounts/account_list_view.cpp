@@ -68,7 +68,8 @@ ui::toolkit::View* account_row(const AccountListRow& row, size_t index, bool las
   r->setObjectName(QStringLiteral("account-row"));
 
   auto* accent = box(toolkit::Axis::Row, accent_cell_style);
-  accent->add(ui::components::color_dot(account_accent_color(row.id, row.color), kAccentDot));
+  accent->add(ui::components::color_dot(
+      [id = row.id, key = row.color] { return account_accent_color(id, key); }, kAccentDot));
   r->add(accent);
 
   r->add(label(row.type_label, [narrow = ctx.narrow] { return row_type_label_style(narrow.get()); }));

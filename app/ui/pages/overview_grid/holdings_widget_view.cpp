@@ -133,7 +133,7 @@ toolkit::View* account_group_header(const std::string& name, core::theme::Color 
                                     const core::Decimal& total, core::Currency currency) {
   auto* row = box(toolkit::Axis::Row, logic::note_row_style);
   row->setObjectName(QStringLiteral("overview-holdings-group-header"));
-  row->add(components::color_dot(colour, 7));
+  row->add(components::color_dot([colour] { return colour; }, 7));
   auto* title = label(name, logic::label_10_5_strong_secondary_style);
   title->set_max_lines(1);
   row->add(title);

@@ -282,7 +282,9 @@ toolkit::View* account_row(const app::settings::AccountListRow& row, bool is_edi
   auto* view = toolkit::box(toolkit::Axis::Column, logic::account_row_style);
   view->setObjectName(QStringLiteral("settings-account-") + toolkit::text_of(row.id));
   auto* line = toolkit::box(toolkit::Axis::Row, logic::account_line_style);
-  line->add(components::color_dot(accounts::account_accent_color(row.id, row.color), logic::kColorDotSize));
+  line->add(components::color_dot(
+      [id = row.id, key = row.color] { return accounts::account_accent_color(id, key); },
+      logic::kColorDotSize));
   auto* names = toolkit::box(toolkit::Axis::Column, logic::account_name_column_style);
   auto* title = toolkit::label(logic::account_title(row), logic::account_title_style);
   title->setObjectName(QStringLiteral("settings-account-title"));
