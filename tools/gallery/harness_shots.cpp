@@ -135,34 +135,31 @@ PutBack kept(app::state::Signal<T> signal) {
   };
 }
 
-// What the sheets change and a person sees on later pages: the sidebar's selected row, the
-// customize hint, the status
-// bar's and the sidebar's states, the palette's and the sidebar's lists, the chart's
-// workspaces and mode, the holdings' view.
+// The configuration's local layer, where a sheet quietens a kind of notice for its pictures;
+// the layers under it stay as the sheets left them, since setting them again restyles pages.
+PutBack kept_local_layer(app::state::Signal<core::config::LayeredConfig> config) {
+  return [config, was = config.get_untracked().local] {
+    if (config.get_untracked().local != was)
+      config.update([&](core::config::LayeredConfig& layers) { layers.local = was; });
+  };
+}
+
+// What the sheets change and a person sees on later pages: the sidebar's selected row, a
+// notice quietened, the customize hint, the status bar's and the sidebar's states, the
+// palette's and the sidebar's lists, the chart's workspaces and mode, the holdings' view.
 std::vector<PutBack> kept_at_start(const app::state::AppState& s) {
-  return {kept(s.nav.sidebar_selection),
-          kept(s.layout.customize_hint_seen),
-          kept(s.layout.widget_gallery_open),
-          kept(s.status.sync_alert),
-          kept(s.status.release_status),
-          kept(s.status.network_state),
-          kept(s.status.last_sync_label),
-          kept(s.status.last_sync_at),
-          kept(s.status.activity),
-          kept(s.prefs.palette_favorites),
-          kept(s.prefs.palette_recents),
-          kept(s.prefs.recent_securities),
-          kept(s.prefs.sidebar_pins),
-          kept(s.chart.workspace_list),
-          kept(s.chart.current_workspace),
-          kept(s.chart.focus_mode),
-          kept(s.chart.renaming_workspace),
-          kept(s.chart.rename_text),
-          kept(s.holdings.flat_view),
-          kept(s.holdings.saved_views),
-          kept(s.holdings.search_text),
-          kept(s.holdings.active_saved_view),
-          kept(s.holdings.save_view_dialog_open)};
+  return {kept(s.nav.sidebar_selection),      kept_local_layer(s.prefs.config),
+          kept(s.layout.customize_hint_seen), kept(s.layout.widget_gallery_open),
+          kept(s.status.sync_alert),          kept(s.status.release_status),
+          kept(s.status.network_state),       kept(s.status.last_sync_label),
+          kept(s.status.last_sync_at),        kept(s.status.activity),
+          kept(s.prefs.palette_favorites),    kept(s.prefs.palette_recents),
+          kept(s.prefs.recent_securities),    kept(s.prefs.sidebar_pins),
+          kept(s.chart.workspace_list),       kept(s.chart.current_workspace),
+          kept(s.chart.focus_mode),           kept(s.chart.renaming_workspace),
+          kept(s.chart.rename_text),          kept(s.holdings.flat_view),
+          kept(s.holdings.saved_views),       kept(s.holdings.search_text),
+          kept(s.holdings.active_saved_view), kept(s.holdings.save_view_dialog_open)};
 }
 
 // The window the sheets of a shared start take their pictures in, while `in_shared_start` runs.
@@ -270,7 +267,8 @@ void leave_as_started(const SharedStart& start) {
     (void)QTest::qWaitForWindowActive(&app.window(), 1000);
   }
   if (start.focus && start.focus->isVisible()) {
-    if (QApplication::focusWidget() != start.focus) start.focus->setFocus(Qt::OtherFocusReason);
+    // As the window's activation hands it back: a focus ring only where one showed before.
+    if (QApplication::focusWidget() != start.focus) start.focus->setFocus(Qt::ActiveWindowFocusReason);
   } else if (QWidget* focused = QApplication::focusWidget()) {
     focused->clearFocus();
   }
