@@ -1,0 +1,236 @@
+// Two actions in the real window through the harness, on the seeded M and L portfolios, each
+// timed from the input to the window's thread idle: a click on a tag's card on the Tags page
+// (each iteration another tag), and Return on a security the palette found for its typed
+// ticker (each iteration another holding). "Idle" is the end of the last turn of the event
+// loop that did work before it stayed empty for 300 ms; the wall time to it and the thread's
+// processor time over it are reported, with the turns that did work. Background cycles are
+// off, so only the action's own work and what it asked of the workers arrive.
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/logic/window/state/app_state.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/view.h"
+#include "app/ui/window/main_window.h"
+
+namespace {
+
+namespace testing = vek::app::testing;
+namespace state = vek::app::state;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kQuiet{300};
+// An action still busy after this long is reported as such rather than waited on.
+constexpr std::chrono::seconds kGiveUp{20};
+
+testing::Harness& page_open_harness(testing::Seed seed) {
+  static std::map<testing::Seed, std::unique_ptr<testing::Harness>> made;
+  auto& h = made[seed];
+  if (!h) {
+    testing::HarnessOptions options;
+    options.seed = seed;
+    options.env = {{"VEK_LOG", "off"}};
+    options.platform = [](vek::app::main::Platform& p) { p.run_background = false; };
+    h = std::make_unique<testing::Harness>(std::move(options));
+    const testing::Ended first = h->run([](testing::Running& app) { (void)app.wait_for_startup(); });
+    if (!first.clean())
+      std::fprintf(stderr, "page open bench: the first start failed: %s\n", first.error.c_str());
+  }
+  return *h;
+}
+
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct Busy {
+  double wall_ms = 0;
+  double cpu_ms = 0;
+  int turns = 0;
+  bool settled = true;
+};
+
+// Runs the loop until it stays empty for kQuiet; measured from `wall0`/`cpu0` to the end of
+// the last turn that did work. Sleeping between empty turns keeps the polling off the CPU
+// figure.
+Busy run_to_idle(Clock::time_point wall0, double cpu0) {
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  Busy b;
+  Clock::time_point last = Clock::now();
+  double last_cpu = thread_cpu_ms();
+  while (Clock::now() - last < kQuiet) {
+    if (Clock::now() - wall0 > kGiveUp) {
+      b.settled = false;
+      break;
+    }
+    if (dispatcher->processEvents(QEventLoop::AllEvents)) {
+      last = Clock::now();
+      last_cpu = thread_cpu_ms();
+      ++b.turns;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  b.wall_ms = std::chrono::duration<double, std::milli>(last - wall0).count();
+  b.cpu_ms = last_cpu - cpu0;
+  return b;
+}
+
+void settle() { (void)run_to_idle(Clock::now(), thread_cpu_ms()); }
+
+struct Totals {
+  double cpu = 0, longest_cpu = 0;
+  int turns = 0, runs = 0;
+  void add(const Busy& b) {
+    cpu += b.cpu_ms;
+    longest_cpu = std::max(longest_cpu, b.cpu_ms);
+    turns += b.turns;
+    ++runs;
+  }
+  void report(benchmark::State& state) const {
+    const double n = std::max(runs, 1);
+    state.counters["thread_cpu_ms"] = cpu / n;
+    state.counters["max_thread_cpu_ms"] = longest_cpu;
+    state.counters["busy_turns"] = turns / n;
+  }
+};
+
+template <class Body>
+void in_window(benchmark::State& state, testing::Seed seed, Body&& body) {
+  bool ran = false;
+  const testing::Ended end = page_open_harness(seed).run([&](testing::Running& app) {
+    if (!app.wait_for_startup()) return;
+    ran = true;
+    body(app);
+  });
+  if (!end.clean() || !ran) state.SkipWithError("the window did not come up");
+}
+
+std::vector<vek::app::ui::toolkit::View*> shown_cards(testing::Running& app) {
+  std::vector<vek::app::ui::toolkit::View*> out;
+  for (auto* v : app.window().findChildren<vek::app::ui::toolkit::View*>(QStringLiteral("tag-card")))
+    if (v->isVisible()) out.push_back(v);
+  return out;
+}
+
+void BM_TagCardClickToIdle(benchmark::State& state, testing::Seed seed) {
+  in_window(state, seed, [&](testing::Running& app) {
+    const state::AppState& s = app.state();
+    Totals totals;
+    size_t next = 0;
+    for (auto _ : state) {
+      app.open(state::View::Tags);
+      if (!app.wait_until([&] { return !shown_cards(app).empty(); })) {
+        state.SkipWithError("no tag card was shown");
+        return;
+      }
+      settle();
+      const auto cards = shown_cards(app);
+      auto* card = cards[next++ % cards.size()];
+      const std::string tag = card->property("tag_id").toString().toStdString();
+      QWidget* name = card->findChild<QWidget*>(QStringLiteral("tag-card-name"));
+      QWidget* target = name ? name : card;
+      const auto wall0 = Clock::now();
+      const double cpu0 = thread_cpu_ms();
+      QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+      const Busy b = run_to_idle(wall0, cpu0);
+      const auto selected = s.subject.selected_tag.get_untracked();
+      if (!b.settled || s.nav.current_view.get_untracked() != state::View::Tag || !selected ||
+          selected->str() != tag) {
+        state.SkipWithError("the click did not settle on the tag's page");
+        return;
+      }
+      state.SetIterationTime(b.wall_ms / 1e3);
+      totals.add(b);
+    }
+    totals.report(state);
+  });
+}
+
+QLineEdit* palette_editor(testing::Running& app) {
+  return app.window().findChild<QLineEdit*>(QStringLiteral("palette-editor"));
+}
+
+void BM_PaletteSecurityToIdle(benchmark::State& state, testing::Seed seed) {
+  in_window(state, seed, [&](testing::Running& app) {
+    const state::AppState& s = app.state();
+    std::vector<std::string> tickers;
+    for (const state::HoldingRow& row : s.portfolio.holding_rows.get_untracked())
+      if (!row.ticker.empty() && std::find(tickers.begin(), tickers.end(), row.ticker) == tickers.end())
+        tickers.push_back(row.ticker);
+    if (tickers.empty()) {
+      state.SkipWithError("no holding has a ticker");
+      return;
+    }
+    Totals totals;
+    size_t next = 0;
+    for (auto _ : state) {
+      app.open(state::View::Holdings);
+      settle();
+      const std::string ticker = tickers[next++ % tickers.size()];
+      QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
+      if (!app.wait_until([&] {
+            QLineEdit* e = palette_editor(app);
+            return s.nav.palette_open.get_untracked() && e && e->hasFocus();
+          })) {
+        state.SkipWithError("the palette did not open");
+        return;
+      }
+      QTest::keyClicks(palette_editor(app), QString::fromStdString(ticker));
+      settle();
+      const auto wall0 = Clock::now();
+      const double cpu0 = thread_cpu_ms();
+      QTest::keyClick(palette_editor(app), Qt::Key_Return);
+      const Busy b = run_to_idle(wall0, cpu0);
+      const auto shown = s.subject.open_security.get_untracked();
+      if (!b.settled || s.nav.current_view.get_untracked() != state::View::Security || !shown ||
+          shown->symbol != ticker) {
+        std::fprintf(stderr, "page open bench: %s typed, settled %d, on %s showing %s\n", ticker.c_str(),
+                     b.settled, std::string(state::view_name(s.nav.current_view.get_untracked())).c_str(),
+                     shown ? shown->symbol.c_str() : "none");
+        state.SkipWithError("Return did not settle on the security's page");
+        return;
+      }
+      state.SetIterationTime(b.wall_ms / 1e3);
+      totals.add(b);
+    }
+    totals.report(state);
+  });
+}
+
+BENCHMARK_CAPTURE(BM_TagCardClickToIdle, M, testing::Seed::M)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+BENCHMARK_CAPTURE(BM_TagCardClickToIdle, L, testing::Seed::L)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+BENCHMARK_CAPTURE(BM_PaletteSecurityToIdle, M, testing::Seed::M)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+BENCHMARK_CAPTURE(BM_PaletteSecurityToIdle, L, testing::Seed::L)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+
+}  // namespace
