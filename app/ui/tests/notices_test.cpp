@@ -549,17 +549,42 @@ TEST_F(Notices, NewEntriesAndTheSpinnerChangeTheSummaryAloneUntilTheLogOpens) {
     return nullptr;
   };
 
+  QPointer<toolkit::TextLabel> message, glyph;
   for (uint64_t seq = 1; seq <= 3; ++seq) {
     auto next = list.get_untracked();
     next.push_back(activity(seq, "Pulling data for X" + std::to_string(seq), app::activity::kRunning));
     list.set(next);
     settle();
     settle();
-    EXPECT_TRUE(contains(texts(bar), "Pulling data for X" + std::to_string(seq)));
+    const std::string shown = "Pulling data for X" + std::to_string(seq);
+    EXPECT_TRUE(contains(texts(bar), shown));
+    EXPECT_FALSE(contains(texts(bar), "No activity"));
     EXPECT_TRUE(fx) << "the row was built again for entry " << seq;
+    toolkit::TextLabel* now = glyph_of(shown);
+    ASSERT_NE(now, nullptr);
+    if (seq == 1) {
+      glyph = now;
+      message = bar->findChild<toolkit::TextLabel*>(QStringLiteral("status-entry-message"));
+    }
+    EXPECT_EQ(now, glyph.data()) << "the summary was built again for entry " << seq;
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text().toStdString(), shown);
   }
-  QPointer<toolkit::TextLabel> glyph = glyph_of("Pulling data for X3");
+  // A failed entry recolours the same labels.
+  auto failed = list.get_untracked();
+  failed.push_back(activity(5, "Price refresh failed", app::activity::kStateFailed));
+  list.set(failed);
+  settle();
+  ASSERT_TRUE(message);
   ASSERT_TRUE(glyph);
+  EXPECT_EQ(message->text(), QStringLiteral("Price refresh failed"));
+  EXPECT_EQ(message->effective_style().color, app::theme::color(ThemeToken::TextNegative));
+  EXPECT_EQ(glyph->text(), QStringLiteral("✗"));
+  EXPECT_EQ(glyph->effective_style().color, app::theme::color(ThemeToken::TextNegative));
+  failed.pop_back();
+  list.set(failed);
+  settle();
+  ASSERT_TRUE(glyph_of("Pulling data for X3"));
   const QString before = glyph->text();
   in.tick.set(in.tick.get_untracked() + 1);
   settle();

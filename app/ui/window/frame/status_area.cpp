@@ -240,18 +240,70 @@ QWidget* summary_of(const StatusAreaInputs& in, const activity::ActivityEntry* n
   return summary;
 }
 
-// The summary rebuilt alone when the newest entry changes: a burst of entries (a sweep
-// posts one a ticker) leaves the rest of the row as it was.
+// The summary follows the newest entry in place: a burst of entries (a sweep posts one a
+// ticker) relabels its glyph and message and builds nothing.
 QWidget* live_summary(const StatusAreaInputs& in, const EntriesSource& entries) {
+  using Newest = std::optional<activity::ActivityEntry>;
   auto* slot = box(toolkit::Axis::Row, status::summary_row_style);
-  const auto newest = reactive::create_memo<std::optional<activity::ActivityEntry>>([entries] {
+  const auto newest = reactive::create_memo<Newest>([entries] {
     std::vector<activity::ActivityEntry> list = entries();
     return list.empty() ? std::nullopt : std::optional(std::move(list.back()));
   });
-  toolkit::dyn_child(slot, [in, newest]() -> QWidget* {
-    const std::optional<activity::ActivityEntry> e = newest.get();
-    return reactive::untrack([&] { return summary_of(in, e ? &*e : nullptr); });
+  const auto has_entry = [newest] { return newest.get().has_value(); };
+
+  // Each is placed before it is shown or hidden: a widget without a parent would show as a
+  // window of its own.
+  auto* none = label(status::kNoActivity, status::status_text_style);
+  slot->add(none);
+  toolkit::show_when(none, [newest] { return !newest.get().has_value(); });
+
+  auto* summary = box(toolkit::Axis::Row, status::summary_row_style);
+  slot->add(summary);
+  toolkit::show_when(summary, has_entry);
+  const auto frame = [tick = in.tick] { return tick.is_alive() ? tick.get() : uint32_t{0}; };
+  // Only a running entry's glyph reads the tick, so a turn of the spinner relabels it alone.
+  const auto glyph_now = [newest, frame] {
+    const Newest e = newest.get();
+    if (!e) return status::Glyph{};
+    return status::entry_glyph(*e, status::entry_spins(*e) ? frame() : uint32_t{0});
+  };
+  auto* glyph = new toolkit::TextLabel;
+  toolkit::bind_text(glyph, [glyph_now] { return std::string(glyph_now().text); });
+  toolkit::bind(glyph, [newest] {
+    const Newest e = newest.get();
+    return status::entry_glyph_style(e ? status::entry_glyph(*e, 0).color : status::Glyph{}.color, 12);
   });
+  summary->add(glyph);
+  auto* message = new toolkit::TextLabel;
+  message->setObjectName(QStringLiteral("status-entry-message"));
+  toolkit::bind_text(message, [newest] {
+    const Newest e = newest.get();
+    return e ? e->message : std::string();
+  });
+  toolkit::bind(message, [newest] {
+    const Newest e = newest.get();
+    return status::entry_message_style(e && status::entry_failed(*e));
+  });
+  new toolkit::TooltipController(message, [newest]() -> QWidget* {
+    const Newest e = newest.get_untracked();
+    return components::plain_tooltip_label(e ? e->message : std::string());
+  });
+  summary->add(message);
+  if (in.review_entry != 0 && in.open_review) {
+    auto* link =
+        label(std::string(toast::action_label(toast::ToastAction::OpenReview)), status::entry_link_style);
+    link->setObjectName(QStringLiteral("status-summary-review"));
+    link->set_on_click([open = in.open_review] {
+      open();
+      return EventFlow::Stop;
+    });
+    toolkit::take_tab_focus(link);
+    summary->add(link);
+    toolkit::show_when(link, [newest, review = in.review_entry] {
+      const Newest e = newest.get();
+      return e && e->sequence == review;
+    });
+  }
   return slot;
 }
 
