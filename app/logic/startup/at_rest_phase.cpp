@@ -62,16 +62,26 @@ void notice_key_file(StartupContext& ctx, const Platform& p) {
     vek::log::warn(kLogTarget, "could not note that the key-file notice was shown: " + w.error().message);
 }
 
-// A passphrase's key derivation takes seconds of scrypt: it runs off the window's thread
-// while the host shows that the data is being unlocked. A key from the keychain or a key
-// file opens at once, on this thread.
+// A passphrase's key derivation takes seconds of scrypt, and decrypting the copy takes
+// seconds whatever holds the key: either runs off the window's thread while the host shows
+// that the data is being unlocked. A stored key with no copy to decrypt opens at once, on
+// this thread.
 template <class Work>
-auto unlocking(StartupContext& ctx, const Platform& p, Work&& work) -> decltype(work()) {
+auto unlocking(StartupContext& ctx, const Platform& p, bool slow, Work&& work) -> decltype(work()) {
   const auto& source = key_source(ctx, p);
-  if (!p.host || !source.passphrase || !source.passphrase()) return work();
+  if (!p.host || !(slow || (source.passphrase && source.passphrase()))) return work();
   std::optional<decltype(work())> out;
   p.host->while_unlocking([&] { out.emplace(work()); });
   return std::move(*out);
+}
+
+// Whether preparing the data at rest decrypts the copy: it is there, and the working
+// database is missing or a restore was cut off.
+bool restores_a_copy(const std::filesystem::path& dir) {
+  namespace ar = data::at_rest;
+  const auto db = dir / "vek.db";
+  if (!ar::path_exists(dir / "vek.db.age")) return false;
+  return !ar::path_exists(db) || ar::path_exists(ar::restore_temp_path(db));
 }
 
 // Says which part of the exit failed; the encryption is named only when that exit was to
@@ -143,7 +153,7 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
   auto hold = [](ar::RestorePoint at) {
     test_hooks::hold_before(at == ar::RestorePoint::Decided ? "restore: decided" : "restore: written");
   };
-  auto prepared = created ? unlocking(ctx, p,
+  auto prepared = created ? unlocking(ctx, p, restores_a_copy(dir),
                                       [&] {
                                         return ar::prepare(
                                             dir, [source] { return ar::resolve_key(source); }, hold);
@@ -268,9 +278,9 @@ void open_secrets_store(StartupContext& ctx, const Platform& p) {
     make_key = [source] { return ar::resolve_key(source); };
   auto path = *ctx.data_dir / "secrets.age";
   auto store = source.store;
-  auto opened = p.open_secrets
-                    ? unlocking(ctx, p, [&] { return p.open_secrets(path, std::move(make_key), store); })
-                    : vek::Result<vek::Unit, data::DataError>(vek::Unit{});
+  auto opened = p.open_secrets ? unlocking(ctx, p, false,
+                                           [&] { return p.open_secrets(path, std::move(make_key), store); })
+                               : vek::Result<vek::Unit, data::DataError>(vek::Unit{});
   if (!opened) vek::log::error(kLogTarget, "secrets store unavailable: " + opened.error().fmt());
 }
 

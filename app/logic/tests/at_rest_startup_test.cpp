@@ -272,7 +272,7 @@ TEST(DataAtRest, APassphraseKeyLeavesTheKeychainAlone) {
 }
 
 // The passphrase's scrypt runs off the window's thread, after the window shows that it is
-// unlocking; a key from the keychain opens on the window's thread as before.
+// unlocking.
 TEST(DataAtRest, APassphraseIsDerivedOffTheWindowsThreadAfterTheUnlockingWindowShows) {
   {
     TempHome home;
@@ -297,17 +297,57 @@ TEST(DataAtRest, APassphraseIsDerivedOffTheWindowsThreadAfterTheUnlockingWindowS
     ASSERT_EQ(home.secrets_opened_on.size(), 1u);
     EXPECT_NE(home.secrets_opened_on[0], std::this_thread::get_id());
   }
+}
 
-  // The keychain's key: nothing to wait for, nothing moves off the window's thread.
-  TempHome keychain;
-  run_with_an_account(keychain);
-  keychain.host.events.clear();
-  keychain.secrets_opened_on.clear();
-  StartupContext again;
-  ASSERT_EQ(run(keychain.platform(), again), 0);
-  EXPECT_TRUE(keychain.host.events.empty());
-  ASSERT_EQ(keychain.secrets_opened_on.size(), 1u);
-  EXPECT_EQ(keychain.secrets_opened_on[0], std::this_thread::get_id());
+// Decrypting the copy takes seconds at a large portfolio whatever holds the key: the window
+// shows it is unlocking first. A start with nothing to decrypt shows no such state, and the
+// secrets under a stored key open on the window's thread as before.
+TEST(DataAtRest, TheCopyIsDecryptedWhileTheUnlockingWindowShowsWhateverHoldsTheKey) {
+  struct Case {
+    const char* what;
+    bool key_file;
+  };
+  for (const Case& c : {Case{"the keychain", false}, Case{"a key file", true}}) {
+    SCOPED_TRACE(c.what);
+    TempHome home;
+    main::Platform p = home.platform();
+    if (c.key_file) {
+      auto file_store = std::make_shared<data::keychain::FileKeyStore>(home.data_dir() / "keyring");
+      p.key_source = [file_store] {
+        return data::at_rest::KeySource{
+            [] { return data::at_rest::passphrase_from_environment(); }, file_store, {}};
+      };
+    }
+    {
+      home.host.during_loop = [](StartupContext& started) {
+        auto conn = started.db_pool->acquire();
+        ASSERT_TRUE(conn.ok());
+        ASSERT_TRUE(
+            (*conn)
+                ->execute("INSERT INTO accounts (id, institution, account_type, linked_via, created_at) "
+                          "VALUES ('acc-1', 'Broker', 'brokerage', 'manual', '2026-01-02T03:04:05Z')")
+                .ok());
+      };
+      StartupContext first;
+      ASSERT_EQ(run(p, first), 0);
+      EXPECT_TRUE(home.host.events.empty()) << "no copy yet: nothing to unlock";
+    }
+    ASSERT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db.age"));
+    home.host.events.clear();
+    home.secrets_opened_on.clear();
+
+    StartupContext ctx;
+    bool restored = false;
+    home.host.during_loop = [&](StartupContext& started) {
+      restored = started.at_rest && started.at_rest->decrypted_this_run;
+      home.host.events.push_back("main window");
+    };
+    ASSERT_EQ(run(p, ctx), 0);
+    EXPECT_TRUE(restored) << "the copy was decrypted";
+    EXPECT_EQ(home.host.events, (std::vector<std::string>{"unlocking shown", "unlocked", "main window"}));
+    ASSERT_EQ(home.secrets_opened_on.size(), 1u);
+    EXPECT_EQ(home.secrets_opened_on[0], std::this_thread::get_id());
+  }
 }
 
 // An empty passphrase keeps opening what it encrypted, but the run says it protects nothing.
