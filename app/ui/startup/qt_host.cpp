@@ -182,7 +182,7 @@ std::unique_ptr<QWidget> unlocking_window() {
   auto* title = new QLabel(QStringLiteral("Unlocking…"), window.get());
   title->setObjectName("unlocking-title");
   title->setAlignment(Qt::AlignHCenter);
-  auto* detail = new QLabel(QStringLiteral("Opening your encrypted data with its passphrase."), window.get());
+  auto* detail = new QLabel(QStringLiteral("Opening your encrypted data."), window.get());
   detail->setObjectName("unlocking-detail");
   detail->setAlignment(Qt::AlignHCenter);
   layout->addWidget(title);
