@@ -108,6 +108,16 @@ RepoResult<uint64_t> count_account_transactions(const SqliteRepository& repo, co
   return static_cast<uint64_t>(n);
 }
 
+RepoResult<bool> holds_portfolio(const SqliteRepository& repo) {
+  VEK_TRY(auto conn, repo.connection());
+  VEK_TRY(auto row,
+          conn->query_row("SELECT EXISTS (SELECT 1 FROM accounts) OR EXISTS (SELECT 1 FROM transactions) "
+                          "AS held"));
+  if (!row) return false;
+  VEK_TRY(const int64_t held, row->get<int64_t>("held"));
+  return held != 0;
+}
+
 RepoResult<vek::Unit> set_account_tracking(const SqliteRepository& repo, const core::AccountId& id,
                                            std::string_view old_text, core::Tracking tracking) {
   const std::string new_text(core::key(tracking));

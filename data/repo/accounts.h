@@ -37,6 +37,9 @@ RepoResult<std::optional<std::string>> account_tracking_text(const SqliteReposit
                                                              const core::AccountId& id);
 RepoResult<bool> account_exists(const SqliteRepository& repo, const core::AccountId& id);
 RepoResult<uint64_t> count_account_transactions(const SqliteRepository& repo, const core::AccountId& id);
+// Whether any account or transaction is stored: two index probes, so a start can tell a
+// portfolio still loading from an empty database before the first snapshot.
+RepoResult<bool> holds_portfolio(const SqliteRepository& repo);
 
 // Stores the tracking and appends "account_tracking_changed" ("account <id> tracking <old>
 // -> <new>"), actor user, in one transaction; an account that now tracks its ledger has

@@ -49,6 +49,9 @@ KeyLocation key_location(const data::at_rest::KeySource& source,
 void apply_startup_state(const state::AppState& s, const jobs::StartupState& st, bool auto_show_first_run) {
   reactive::batch([&] {
     s.portfolio.demo.set(st.demo());
+    // Until the first snapshot a stored portfolio reads as empty: the pages show it loading.
+    if (st.holds_portfolio && s.portfolio.total_value_text.get_untracked().empty())
+      s.portfolio.portfolio_not_ready.set(true);
     const bool first = st.first_start();
     s.status.first_start.set(first);
     if (auto_show_first_run && !st.onboarding_done()) {

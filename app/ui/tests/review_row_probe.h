@@ -9,6 +9,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/real_pointer.h"
+#include "app/ui/window/main_window.h"
 
 namespace vek::app::testing {
 

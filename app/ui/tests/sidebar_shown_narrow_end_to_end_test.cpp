@@ -79,6 +79,8 @@ TEST(SidebarShownNarrowEndToEnd, EachPageFitsBesideTheSidebarShownByItsKey) {
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     const state::AppState& s = app.state();
+    // The pages built ahead follow the first snapshot: measured once they are all built.
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.warmup_done.get_untracked(); }));
     QWidget* window = app.window().window();
     for (const int width : {800, 880}) {
       SCOPED_TRACE(width);

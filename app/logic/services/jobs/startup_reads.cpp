@@ -8,6 +8,7 @@
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/effects/service_effects.h"
 #include "app/logic/window/mailbox/flow_notices.h"
+#include "data/repo/accounts.h"
 #include "data/repo/settings.h"
 #include "data/repo/snaptrade_rows.h"
 #include "log/log.h"
@@ -108,6 +109,14 @@ std::optional<std::string> StartupState::last_startup_line() const {
 }
 
 StartupState load_startup_state(const data::RuntimeHandle& runtime, const data::SqliteRepository& repo) {
+  auto held = std::make_shared<std::packaged_task<bool()>>([&repo] {
+    auto read = data::repo::holds_portfolio(repo);
+    if (!read)
+      vek::log::warn(kLogTarget, "could not tell whether a portfolio is stored: " + read.error().fmt());
+    return !read || *read;
+  });
+  auto holds = held->get_future();
+  runtime.spawn([held] { (*held)(); });
   auto reads = read_settings_together(runtime, repo, kStartupStateKeys);
   StartupState s;
   s.onboarding_completed = std::move(reads[0]);
@@ -118,6 +127,7 @@ StartupState load_startup_state(const data::RuntimeHandle& runtime, const data::
   s.last_at = std::move(reads[5]);
   s.encryption_enabled = std::move(reads[6]);
   s.demo_seeded = std::move(reads[7]);
+  s.holds_portfolio = holds.get();
   return s;
 }
 

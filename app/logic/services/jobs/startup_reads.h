@@ -51,6 +51,9 @@ struct StartupState {
   SettingRead last_at = std::optional<std::string>();
   SettingRead encryption_enabled = std::optional<std::string>();
   SettingRead demo_seeded = std::optional<std::string>();
+  // An account or a transaction is stored: the window waits for the first snapshot instead
+  // of offering the empty portfolio's ways in. A read that fails counts as held.
+  bool holds_portfolio = false;
 
   // The row exists, whatever it holds.
   bool onboarding_done() const;

@@ -156,6 +156,7 @@ void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot
     s.portfolio.change_non_negative.set(snapshot.totals.day_change_non_negative);
     s.portfolio.snapshot_row_count.set(snapshot.positions.size());
     if (s.portfolio.portfolio_load_error.get_untracked()) s.portfolio.portfolio_load_error.set(std::nullopt);
+    if (s.portfolio.portfolio_not_ready.get_untracked()) s.portfolio.portfolio_not_ready.set(false);
 
     // The rows are made from the positions alone, so an arrival with the positions the window
     // shows (a sync cycle or a quote fetch that moved nothing) makes none: at the largest
