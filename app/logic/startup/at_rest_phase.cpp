@@ -86,8 +86,6 @@ bool restores_a_copy(const std::filesystem::path& dir) {
 
 // Says which part of the exit failed; the encryption is named only when that exit was to
 // encrypt.
-// Says which part of the exit failed; the encryption is named only when that exit was to
-// encrypt.
 void show_exit_failure(Alerts& alerts, const std::filesystem::path& data_dir,
                        const data::at_rest::ExitFailure& failed) {
   using data::at_rest::ExitStep;
