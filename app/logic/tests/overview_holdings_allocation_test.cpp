@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/accounts/account_accent.h"
 #include "app/logic/kit/charts/value_chart_inputs.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
@@ -192,16 +193,16 @@ TEST_F(HoldingsAllocationCards, AnAccountsRowsAddUpToTheTotalAboveThem) {
 
 TEST_F(HoldingsAllocationCards, AccountColoursComeFromTheTagKeyOrTheIdHash) {
   // h = h × 31 + byte over the id, unsigned 32-bit, into five categories.
-  EXPECT_EQ(account_category_token(""), ThemeToken::ChartCategoryEquity);
-  EXPECT_EQ(account_category_token("a"), ThemeToken::ChartCategoryFixedIncome);  // 97 % 5 = 2
-  EXPECT_EQ(account_category_token("ab"), ThemeToken::ChartCategoryEquity);      // 3105 % 5 = 0
+  EXPECT_EQ(accounts::account_hash_token(""), ThemeToken::ChartCategoryEquity);
+  EXPECT_EQ(accounts::account_hash_token("a"), ThemeToken::ChartCategoryFixedIncome);  // 97 % 5 = 2
+  EXPECT_EQ(accounts::account_hash_token("ab"), ThemeToken::ChartCategoryEquity);      // 3105 % 5 = 0
   // A long id wraps past 32 bits.
   uint32_t h = 0;
   for (char c : std::string("zzzzzzzzz")) h = h * 31U + static_cast<unsigned char>(c);
   const ThemeToken tokens[] = {ThemeToken::ChartCategoryEquity, ThemeToken::ChartCategoryEtf,
                                ThemeToken::ChartCategoryFixedIncome, ThemeToken::ChartCategoryCash,
                                ThemeToken::ChartCategoryOther};
-  EXPECT_EQ(account_category_token("zzzzzzzzz"), tokens[h % 5]);
+  EXPECT_EQ(accounts::account_hash_token("zzzzzzzzz"), tokens[h % 5]);
 
   EXPECT_EQ(account_group_colour("a", std::string("blue")), theme::tag_color(core::TagColor::Blue));
   EXPECT_EQ(account_group_colour("a", std::string("Blue")),

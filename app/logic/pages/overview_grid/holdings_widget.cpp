@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "app/logic/kit/accounts/account_accent.h"
 #include "app/logic/kit/components/tooltips.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/overview_grid/values.h"
@@ -178,22 +179,9 @@ std::string account_line_key(const HoldingsLine& line) {
   return key;
 }
 
-core::theme::ThemeToken account_category_token(std::string_view account_id) {
-  using core::theme::ThemeToken;
-  static constexpr ThemeToken kTokens[] = {ThemeToken::ChartCategoryEquity, ThemeToken::ChartCategoryEtf,
-                                           ThemeToken::ChartCategoryFixedIncome,
-                                           ThemeToken::ChartCategoryCash, ThemeToken::ChartCategoryOther};
-  uint32_t h = 0;
-  for (const char c : account_id) h = h * 31U + static_cast<unsigned char>(c);
-  return kTokens[h % 5];
-}
-
 core::theme::Color account_group_colour(std::string_view account_id,
                                         const std::optional<std::string>& colour_key) {
-  if (colour_key)
-    if (const std::optional<core::TagColor> tag = core::TagColor::parse(*colour_key))
-      return theme::tag_color(*tag);
-  return theme::color(account_category_token(account_id));
+  return accounts::account_accent_color(account_id, colour_key);
 }
 
 uint64_t holdings_rows_key(std::span<const state::PositionRow> positions) {

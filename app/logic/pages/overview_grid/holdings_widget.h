@@ -85,10 +85,8 @@ std::string account_line_key(const HoldingsLine& line);
 // A header with its margins (8 above, 2 below) or a row, centred in the line.
 inline constexpr double kAccountLineHeight = 32;
 
-// The chart category an account without a tag colour takes: a 32-bit hash of its id
-// (h = h × 31 + byte, wrapping) into equity, ETF, fixed income, cash and other.
-core::theme::ThemeToken account_category_token(std::string_view account_id);
-// The tag colour its key names, else its category colour.
+// An account group's colour: the accounts' own colour rule (kit/accounts), its tag colour
+// else its id's category, so a group's dot matches the account everywhere else.
 core::theme::Color account_group_colour(std::string_view account_id,
                                         const std::optional<std::string>& colour_key);
 
