@@ -283,7 +283,16 @@ QWidget* tags_page(const state::AppState& s, const TagsPageState& page) {
   });
   column->add(area);
   centre->add(column);
-  root->add(toolkit::transparent_scroll_area(centre));
+  QScrollArea* scroll = toolkit::transparent_scroll_area(centre);
+  // The cards fill the width the list measured, so the content holds that width when the
+  // scroll bar comes and takes room: the list gives up what the content then overflows by.
+  toolkit::watch_width(scroll->viewport(), [page, area = QPointer<QWidget>(area),
+                                            content = QPointer<QWidget>(centre)](double room) {
+    if (!area || !content || !page.tag_list_width.is_alive()) return;
+    const double over = content->width() - room;
+    if (over > 0) record_list_width(page, area->width() - over);
+  });
+  root->add(scroll);
   tag_dialog_layer(root, page, s);
   return root;
 }
