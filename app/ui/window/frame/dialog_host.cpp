@@ -88,7 +88,10 @@ void show(Shown& shown, QWidget* anchor, const DialogSpec& spec) {
 void dialog_host(toolkit::View* anchor, DialogSpec spec) {
   auto shown = std::make_shared<Shown>();
   QPointer<toolkit::View> guard(anchor);
-  anchor->scope().run([&] {
+  // The dialog covers the window, not its page: it stays live while the page that opened it
+  // is left behind and holds its own effects, so a Discard that moves on still closes it.
+  const reactive::Scope own = reactive::Scope::root().child();
+  own.run([&] {
     reactive::create_effect([guard, spec = std::move(spec), shown] {
       const bool open = spec.open.get();
       hide(*shown);
@@ -98,6 +101,7 @@ void dialog_host(toolkit::View* anchor, DialogSpec spec) {
     });
     reactive::on_cleanup([shown] { hide(*shown); });
   });
+  anchor->scope().run([own] { reactive::on_cleanup([own] { own.dispose(); }); });
 }
 
 }  // namespace vek::app::ui::components
