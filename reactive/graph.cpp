@@ -1,4 +1,5 @@
 #include "reactive/graph.h"
+#include "reactive/hold.h"
 #include "reactive/run_count.h"
 
 #include <algorithm>
@@ -31,6 +32,9 @@ struct Node {
   // Scope (and the run scope of an effect).
   std::vector<NodeId> owned;
   std::vector<std::function<void()>> cleanups;
+  // A held scope: the effects under it that came due meanwhile, in the order they did.
+  bool held = false;
+  std::vector<NodeId> waiting;
 };
 
 class Graph {
@@ -76,6 +80,10 @@ class Graph {
     n.queued = false;
     n.owned.clear();
     n.cleanups.clear();
+    if (n.held) --held_count_;
+    n.held = false;
+    n.waiting.clear();
+    std::erase(holds_due_, id);
     // Values and bodies may own handles whose release re-enters the graph; drop them last.
     auto value = std::move(n.value);
     auto body = std::move(n.body);
@@ -166,6 +174,56 @@ class Graph {
     }
   }
 
+  // The nearest held scope the effect lives under; null when none is.
+  Node* holder_of(const Node& effect) {
+    NodeId at = effect.owner;
+    while (Node* n = get(at)) {
+      if (n->held) return n;
+      at = n->owner.valid() ? n->owner : n->run_of;
+    }
+    return nullptr;
+  }
+
+  // Holding waits for the round in progress, so what the change that asked for it queued
+  // (a page's own reaction to being left) still runs; releasing queues what waited.
+  void set_held(NodeId scope, bool held) {
+    Node* s = get(scope);
+    if (!s || s->kind != Kind::Scope) return;
+    if (held) {
+      if (s->held) return;
+      if (flushing_ || batch_depth_ > 0) {
+        if (std::find(holds_due_.begin(), holds_due_.end(), scope) == holds_due_.end())
+          holds_due_.push_back(scope);
+        return;
+      }
+      s->held = true;
+      ++held_count_;
+      return;
+    }
+    std::erase(holds_due_, scope);
+    if (!s->held) return;
+    s->held = false;
+    --held_count_;
+    auto waiting = std::move(s->waiting);
+    s->waiting.clear();
+    for (NodeId id : waiting) {
+      // Still marked queued, so a change meanwhile did not queue it twice.
+      if (Node* e = get(id); e && e->queued) pending_.emplace(e->order, id);
+    }
+    flush();
+  }
+
+  void apply_due_holds() {
+    auto due = std::move(holds_due_);
+    holds_due_.clear();
+    for (NodeId scope : due) {
+      if (Node* s = get(scope); s && !s->held) {
+        s->held = true;
+        ++held_count_;
+      }
+    }
+  }
+
   void queue(NodeId sub) {
     Node* e = get(sub);
     if (!e || e->kind != Kind::Effect || e->queued || sub == observer_) return;
@@ -186,8 +244,15 @@ class Graph {
         pending_.erase(pending_.begin());
         Node* e = get(id);
         if (!e || e->order != order) continue;
+        if (held_count_ > 0) {
+          if (Node* holder = holder_of(*e)) {
+            holder->waiting.push_back(id);
+            continue;
+          }
+        }
         run_effect(id);
       }
+      apply_due_holds();
     } catch (...) {
       // A throwing body drops the rest of this round rather than leaving effects marked.
       for (auto& [order, id] : pending_) {
@@ -207,6 +272,8 @@ class Graph {
   NodeId observer_;
   int batch_depth_ = 0;
   bool flushing_ = false;
+  int held_count_ = 0;
+  std::vector<NodeId> holds_due_;
   std::vector<std::pair<NodeId, uint64_t*>> counters_;
 };
 
@@ -354,6 +421,8 @@ void add_cleanup(std::function<void()> fn) {
   Graph& g = graph();
   g.get(owner_for_new())->cleanups.push_back(std::move(fn));
 }
+
+void hold_scope(NodeId scope, bool held) { graph().set_held(scope, held); }
 
 void begin_batch() { ++graph().batch_depth_; }
 

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "reactive/hold.h"
 #include "reactive/reactive.h"
 #include "reactive/run_count.h"
 
@@ -287,6 +288,72 @@ TEST_F(Reactive, ARunCountSeesTheEffectsUnderItsScopeOnly) {
     in_page.reset();
     tick.set(2);
     EXPECT_EQ(in_other.runs(), 2u);
+  });
+}
+
+// A held scope's effects (its memos, and effects made inside their runs, too) wait through
+// any number of changes and run once on release with the latest values, memos first; the
+// effects outside it go on.
+TEST_F(Reactive, AHeldScopeRunsNothingUntilReleasedThenEachDueEffectOnce) {
+  in_scope([&] {
+    auto price = create_signal(1);
+    const Scope page = Scope::current().child();
+    page.run([&] {
+      auto doubled = create_memo<int>([price] { return price.get() * 2; });
+      create_effect([&, doubled] {
+        log.push_back("page " + std::to_string(doubled.get()));
+        create_effect([&, price] { log.push_back("inner " + std::to_string(price.get())); });
+      });
+    });
+    create_effect([&, price] { log.push_back("outside " + std::to_string(price.get())); });
+    log.clear();
+    hold(page, true);
+    for (int p = 2; p <= 5; ++p) price.set(p);
+    EXPECT_EQ(log, (std::vector<std::string>{"outside 2", "outside 3", "outside 4", "outside 5"}));
+    log.clear();
+    hold(page, false);
+    // The inner effect is remade by its parent's run, which sees the latest price.
+    EXPECT_EQ(log, (std::vector<std::string>{"page 10", "inner 5"}));
+    log.clear();
+    hold(page, false);  // nothing waits: no run
+    price.set(6);
+    EXPECT_EQ(log, (std::vector<std::string>{"page 12", "inner 6", "outside 6"}));
+  });
+}
+
+// A hold asked for by an effect reacting to a change starts once that change's effects ran:
+// the page still sees the switch away; the next change waits. A release in a batch runs at
+// its end; a held scope disposed leaves nothing waiting.
+TEST_F(Reactive, AHoldAskedForInARoundStartsAfterItAndDisposingAHeldScopeIsClean) {
+  in_scope([&] {
+    auto view = create_signal(std::string("tags"));
+    auto data = create_signal(0);
+    const Scope page = Scope::current().child();
+    // The hold follows the view; made before the page's effect, so it runs first in a round.
+    create_effect([view, page] { hold(page, view.get() != "tags"); });
+    page.run([&] {
+      create_effect([&, view, data] { log.push_back(view.get() + " " + std::to_string(data.get())); });
+    });
+    log.clear();
+    view.set("holdings");
+    EXPECT_EQ(log, (std::vector<std::string>{"holdings 0"})) << "the page saw it was left";
+    data.set(1);
+    data.set(2);
+    EXPECT_EQ(log.size(), 1u);
+    batch([&] {
+      view.set("tags");
+      EXPECT_EQ(log.size(), 1u);
+    });
+    EXPECT_EQ(log.back(), "tags 2");
+
+    const Scope gone = Scope::current().child();
+    gone.run([&] { create_effect([&, data] { log.push_back("gone " + std::to_string(data.get())); }); });
+    hold(gone, true);
+    data.set(3);
+    gone.dispose();
+    log.clear();
+    data.set(4);
+    EXPECT_EQ(log, (std::vector<std::string>{"tags 4"}));
   });
 }
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,13 +20,16 @@
 #include "app/logic/window/frame/context_menu.h"
 #include "app/logic/window/frame/hotkey_dialog.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/startup/frame_pages.h"
 #include "app/ui/tests/widget_suite.h"
+#include "app/ui/window/frame/dialog_host.h"
 #include "app/ui/window/frame/page_host_view.h"
 #include "app/ui/window/frame/window_frame.h"
 #include "core/keymap/builtin.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::ui {
 namespace {
@@ -112,6 +116,103 @@ TEST_F(WindowFrame, APageIsBuiltOnceEvenWhenBuiltAheadWhileHidden) {
   EXPECT_EQ(builds, 1);
   EXPECT_TRUE(find("page-holdings")->isVisible());
   EXPECT_FALSE(find("page-chart")->isVisible());
+}
+
+// A page built ahead, or left, does none of its work for data changes while hidden: its
+// bindings run once when it shows, with the latest data. Leaving it still reaches the page's
+// own reaction to the switch, and the rest of the window goes on meanwhile.
+TEST_F(WindowFrame, AHiddenPageRunsItsBindingsOnceWhenItShowsWithTheLatestData) {
+  int label_runs = 0;
+  std::vector<View> seen_by_page;
+  toolkit::TextLabel* figure = nullptr;
+  frame::PageBuilders pages;
+  pages.set(View::Tags, [&] {
+    auto* page = new toolkit::View(toolkit::Axis::Column);
+    figure = new toolkit::TextLabel;
+    figure->setObjectName(QStringLiteral("figure"));
+    toolkit::bind_text(figure, [&, label = s.status.last_sync_label] {
+      ++label_runs;
+      return label.get().value_or(std::string());
+    });
+    page->add(figure);
+    page->scope().run([&] {
+      reactive::create_effect([&, view = s.nav.current_view] { seen_by_page.push_back(view.get()); });
+    });
+    return page;
+  });
+  frame::FrameInputs in;
+  in.pages = pages;
+  build(std::move(in));
+  s.nav.prebuild.at(View::Tags).set(true);
+  settle();
+  ASSERT_NE(figure, nullptr);
+  EXPECT_EQ(label_runs, 1) << "built ahead: its bindings ran once when made";
+  int outside_runs = 0;
+  scope.run([&] {
+    reactive::create_effect([&, label = s.status.last_sync_label] {
+      (void)label.get();
+      ++outside_runs;
+    });
+  });
+  for (int i = 1; i <= 5; ++i) {
+    s.status.last_sync_label.set(std::optional<std::string>("Synced " + std::to_string(i) + "m ago"));
+    settle();
+  }
+  EXPECT_EQ(label_runs, 1) << "hidden: none of the five changes ran its binding";
+  EXPECT_EQ(outside_runs, 6) << "the rest of the window follows every change";
+
+  s.nav.current_view.set(View::Tags);
+  EXPECT_EQ(label_runs, 2) << "shown: it caught up once";
+  EXPECT_EQ(figure->text(), QStringLiteral("Synced 5m ago"));
+  s.status.last_sync_label.set(std::optional<std::string>("Synced just now"));
+  EXPECT_EQ(label_runs, 3) << "shown: it follows each change";
+  EXPECT_EQ(figure->text(), QStringLiteral("Synced just now"));
+
+  seen_by_page.clear();
+  s.nav.current_view.set(View::Holdings);
+  EXPECT_EQ(seen_by_page, std::vector<View>{View::Holdings}) << "the page still sees it was left";
+  s.nav.current_view.set(View::Chart);
+  s.status.last_sync_label.set(std::optional<std::string>("Synced 1m ago"));
+  EXPECT_EQ(seen_by_page, std::vector<View>{View::Holdings});
+  EXPECT_EQ(label_runs, 3);
+  s.nav.current_view.set(View::Tags);
+  EXPECT_EQ(seen_by_page, (std::vector<View>{View::Holdings, View::Tags}));
+  EXPECT_EQ(label_runs, 4);
+  EXPECT_EQ(figure->text(), QStringLiteral("Synced 1m ago"));
+}
+
+// A page's dialog covers the window, not the page: left behind in the middle of an action
+// (Discard moves on, then closes the dialog), the page's dialog still closes.
+TEST_F(WindowFrame, ADialogOfAPageLeftBehindStillCloses) {
+  reactive::Signal<bool> open;
+  frame::PageBuilders pages;
+  pages.set(View::Settings, [&] {
+    auto* page = new toolkit::View(toolkit::Axis::Column);
+    page->scope().run([&] { open = reactive::create_signal(false); });
+    components::DialogSpec dialog;
+    dialog.open = open;
+    dialog.object_name = QStringLiteral("page-dialog");
+    dialog.content = [] { return new toolkit::TextLabel(QStringLiteral("Unsaved")); };
+    components::dialog_host(page, std::move(dialog));
+    return page;
+  });
+  frame::FrameInputs in;
+  in.pages = pages;
+  build(std::move(in));
+  s.nav.current_view.set(View::Settings);
+  settle();
+  const auto dialog_shown = [&] {
+    QWidget* card = find("page-dialog");
+    return card && card->isVisible();
+  };
+  open.set(true);
+  settle();
+  ASSERT_TRUE(dialog_shown());
+
+  s.nav.current_view.set(View::Notes);
+  open.set(false);
+  settle();
+  EXPECT_FALSE(dialog_shown()) << "closed after its page was left";
 }
 
 TEST_F(WindowFrame, OnlyPagesThatNeedThePortfolioWaitAndTryAgainRetriesOnce) {

@@ -16,6 +16,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/frame/wrapped_label.h"
+#include "reactive/hold.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {
@@ -157,7 +158,15 @@ toolkit::View* page_host(const main::PageHostInputs& in, state::View page, PageB
     const main::PageContent content = main::page_content(built, pending, false);
     if (content == main::PageContent::Empty) return new toolkit::View;
     if (content == main::PageContent::Page) {
-      return reactive::untrack([&] { return main::timed_page_build(page, log, builder); });
+      return reactive::untrack([&] {
+        // A page built ahead or left behind does no work for changes while hidden: its
+        // effects wait and catch up once when it shows again.
+        const reactive::Scope body = reactive::Scope::current().child();
+        QWidget* built = body.run([&] { return main::timed_page_build(page, log, builder); });
+        reactive::create_effect(
+            [current = in.current_view, page, body] { reactive::hold(body, current.get() != page); });
+        return built;
+      });
     }
     // Waiting for the portfolio: the panel follows the load error.
     auto* waiting = new toolkit::View(toolkit::Axis::Column);
