@@ -7,9 +7,13 @@
 
 #include <QWidget>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/logic/window/performance/series.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/window_walk.h"
@@ -207,6 +211,75 @@ TEST(PageSwitchEndToEnd, FromUnsavedSettingsToANotesLinkPickerTypedInto) {
     walk.settle(50);
     EXPECT_TRUE(app.window().isVisible()) << walk.replay_note();
     EXPECT_NE(shown_in(app, "", "link-picker-field"), nullptr) << walk.replay_note();
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// Off-thread work the window asks for, kept back until the test lets it go: the page's
+// figures can then only come after, however fast the workers are.
+class HeldWork {
+ public:
+  // `on_asked` sees each piece of work as it is asked for.
+  HeldWork(const state::AppState& s, std::function<void()> on_asked) : s_(s), on_asked_(std::move(on_asked)) {
+    real_ = s_.shared->callbacks.reads.run_off_thread;
+    s_.shared->callbacks.reads.run_off_thread =
+        std::make_shared<const std::function<void(state::OffThreadWork)>>([this](state::OffThreadWork work) {
+          if (!holding_) return (*real_)(std::move(work));
+          on_asked_();
+          held_.push_back(std::move(work));
+        });
+  }
+  ~HeldWork() {
+    release();
+    s_.shared->callbacks.reads.run_off_thread = real_;
+  }
+  void release() {
+    holding_ = false;
+    for (state::OffThreadWork& work : std::exchange(held_, {})) (*real_)(std::move(work));
+  }
+
+ private:
+  const state::AppState& s_;
+  std::function<void()> on_asked_;
+  state::Slot<void(state::OffThreadWork)> real_;
+  std::vector<state::OffThreadWork> held_;
+  bool holding_ = true;
+};
+
+// A page switch shows the page's frame while the key is handled, before any of the work
+// behind its figures is asked for, and its figures once that work's answer is in.
+TEST(PageSwitchEndToEnd, APageShowsItsFrameByTheKeyAndItsFiguresOnceTheWorkersAnswer) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    // The page is built ahead and hidden: the switch is the person's first visit.
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.warmup_done.get_untracked(); }));
+    const auto frame_shown = [&] { return shown_in(app, "", "performance-chart-header") != nullptr; };
+    // The headline's figure; empty while it reads the no-figure placeholder.
+    const auto figure = [&] {
+      auto* value = qobject_cast<ui::toolkit::TextLabel*>(shown_in(app, "", "performance-headline-value"));
+      const QString none = QString::fromStdString(performance::PerformanceHeadline{}.text);
+      return value && value->text() != none ? value->text() : QString();
+    };
+    ASSERT_FALSE(frame_shown());
+    // What the window shows at each step, in the order the steps come.
+    std::vector<std::string> order;
+    HeldWork held(s, [&] {
+      if (s.nav.current_view.get_untracked() != state::View::Performance || !order.empty()) return;
+      order.push_back(frame_shown() ? "frame" : "no frame");
+      order.push_back(figure().isEmpty() ? "work asked" : "figures before the work");
+    });
+    WindowWalk walk(app, 0);
+    walk.keys("g p");
+    ASSERT_TRUE(on_view(app, state::View::Performance)) << walk.replay_note();
+    ASSERT_TRUE(frame_shown()) << walk.replay_note();
+    order.push_back(figure().isEmpty() ? "no figures yet" : "figures while the work waits");
+    held.release();
+    ASSERT_TRUE(app.wait_until([&] { return !figure().isEmpty(); }));
+    order.push_back("figures");
+    EXPECT_EQ(order, (std::vector<std::string>{"frame", "work asked", "no figures yet", "figures"}))
+        << walk.replay_note();
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
