@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -159,13 +160,144 @@ TEST(TagListSections, CardDataFromThePortfolio) {
   overviews["AAPL"].earnings = soon;
   core::Tag tag;
   tag.id = core::TagId("t");
-  const TagCardData card =
-      tag_card_data(tag, {members, positions, {}, overviews, core::Currency::USD, today});
+  const TagCardData card = tag_card_data(
+      tag, {members, positions_by_security(positions), {}, overviews, core::Currency::USD, today});
   ASSERT_EQ(card.rows.size(), 2u);
   EXPECT_EQ(card.rows[0].ticker, "AAPL");
   EXPECT_EQ(member_count_text(card.summary), "2 members \u00b7 1 held \u00b7 3.00% of portfolio");
   EXPECT_EQ(card.next_earnings, (MemberEarnings{"AAPL", 2, *soon.next_earnings_date}));
   EXPECT_EQ(card.median_pe, dec("20"));
+}
+
+// The portfolio three cards read: "a" holds A in two accounts and B, "b" holds C, "w"
+// watches W; D is held and in no tag.
+struct CardWorld {
+  std::vector<core::Tag> tags;
+  std::unordered_map<core::TagId, std::shared_ptr<const std::vector<core::SecurityId>>> members;
+  std::vector<state::PositionRow> positions;
+  QuoteRows quotes;
+  CompanyOverviews overviews;
+  core::Currency base = core::Currency::USD;
+
+  CardWorld() {
+    const auto tag = [&](std::string id, std::vector<std::string> ids) {
+      core::Tag t;
+      t.id = core::TagId(id);
+      t.name = "Tag " + id;
+      tags.push_back(t);
+      std::vector<core::SecurityId> list;
+      for (const std::string& m : ids) list.emplace_back(m);
+      members.emplace(t.id, std::make_shared<const std::vector<core::SecurityId>>(std::move(list)));
+    };
+    tag("a", {"A", "B"});
+    tag("b", {"C"});
+    tag("w", {"W"});
+    const auto held = [&](std::string id, std::string account, std::string value) {
+      state::PositionRow p;
+      p.security_id = p.symbol = id;
+      p.account_id = account;
+      p.quantity = dec("2");
+      p.value = dec(value);
+      p.price_text = "$" + value;
+      p.day_change = dec("1.5");
+      p.day_change_pct = dec("0.75");
+      p.weight_pct = dec("10");
+      positions.push_back(p);
+    };
+    held("A", "x", "100");
+    held("D", "x", "40");
+    held("B", "x", "70.10");
+    held("A", "y", "25.55");
+    held("C", "y", "12");
+    quotes["W"] = state::QuoteRow{"W", "W", "Watched", "$9.00", "+$0.10", "+1.12%", true, dec("0.0112")};
+    quotes["A"] = state::QuoteRow{"A", "A", "Alpha", "$50.00", "+$1.00", "+2.00%", true, dec("0.02")};
+    overviews["B"].pe_ratio = dec("18");
+  }
+  state::PositionRow& position(const std::string& id, const std::string& account) {
+    for (state::PositionRow& p : positions)
+      if (p.security_id == id && p.account_id == account) return p;
+    throw std::logic_error("no such position");
+  }
+};
+
+struct CardRun {
+  std::vector<ShownCard> cards;
+  uint64_t computed = 0;
+};
+
+CardRun run_cards(TagCardCache& cache, uint64_t generation, const CardWorld& w,
+                  std::string_view built_with = "c") {
+  const state::TagMemberMap members = std::make_shared<const decltype(w.members)>(w.members);
+  // A snapshot rebuilt whole: every row at a new address.
+  const std::vector<state::PositionRow> positions = w.positions;
+  const PositionsBySecurity by_security = positions_by_security(positions);
+  const core::Date today = std::chrono::year(2026) / 3 / 1;
+  const TagListSource source{members, by_security, w.quotes, w.overviews, w.base, today};
+  const uint64_t before = tag_cards_computed();
+  CardRun run;
+  run.cards = cached_cards(cache, generation, built_with, w.tags, false, kEveryCard, source);
+  run.computed = tag_cards_computed() - before;
+  // Kept or computed, every card shows what a fresh computation shows.
+  for (size_t i = 0; i < run.cards.size(); ++i) {
+    const TagCardData fresh = tag_card_data(w.tags[i], source);
+    EXPECT_EQ(run.cards[i].data->rows, fresh.rows) << w.tags[i].id.str();
+    EXPECT_EQ(run.cards[i].key, tag_card_key(fresh, built_with)) << w.tags[i].id.str();
+  }
+  return run;
+}
+
+// Each change comes as a new generation of the list's inputs, as a drain while the page
+// shows does: only the cards that read what changed are computed again.
+TEST(TagCardCache, AChangeComputesOnlyTheCardsThatReadIt) {
+  struct Case {
+    const char* change;
+    std::function<void(CardWorld&)> apply;
+    std::vector<std::string> computed;  // tag ids
+  };
+  const std::vector<Case> cases{
+      {"nothing: the same portfolio rebuilt", [](CardWorld&) {}, {}},
+      {"a position in no tag", [](CardWorld& w) { w.position("D", "x").value = dec("41"); }, {}},
+      {"the quote of a held member", [](CardWorld& w) { w.quotes["A"].price_text = "$51.00"; }, {}},
+      {"an overview of a ticker in no tag", [](CardWorld& w) { w.overviews["D"].pe_ratio = dec("9"); }, {}},
+      {"one account's position of A", [](CardWorld& w) { w.position("A", "y").quantity = dec("3"); }, {"a"}},
+      {"the price of C", [](CardWorld& w) { w.position("C", "y").price_text = "$13"; }, {"b"}},
+      {"the quote of the watched W", [](CardWorld& w) { w.quotes["W"].change_pct_text = "-0.50%"; }, {"w"}},
+      {"B's P/E", [](CardWorld& w) { w.overviews["B"].pe_ratio = dec("19"); }, {"a"}},
+      {"W's earnings date",
+       [](CardWorld& w) {
+         core::EarningsSummary e;
+         e.next_earnings_date = std::chrono::year(2026) / 3 / 4;
+         w.overviews["W"].earnings = e;
+       },
+       {"w"}},
+      {"a new member of b",
+       [](CardWorld& w) {
+         w.members[core::TagId("b")] = std::make_shared<const std::vector<core::SecurityId>>(
+             std::vector<core::SecurityId>{core::SecurityId("C"), core::SecurityId("D")});
+       },
+       {"b"}},
+      {"the name of w", [](CardWorld& w) { w.tags[2].name = "Watch"; }, {"w"}},
+      {"the base currency", [](CardWorld& w) { w.base = core::Currency::EUR; }, {"a", "b", "w"}},
+  };
+  CardWorld world;
+  TagCardCache cache;
+  uint64_t generation = 1;
+  CardRun last = run_cards(cache, generation, world);
+  ASSERT_EQ(last.computed, 3u);
+  EXPECT_EQ(run_cards(cache, generation, world).computed, 0u) << "the same generation computes nothing";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.apply(world);
+    const CardRun now = run_cards(cache, ++generation, world);
+    std::vector<std::string> computed;
+    for (size_t i = 0; i < now.cards.size(); ++i)
+      if (now.cards[i].data != last.cards[i].data) computed.push_back(now.cards[i].data->tag.id.str());
+    EXPECT_EQ(computed, c.computed);
+    EXPECT_EQ(now.computed, c.computed.size());
+    last = now;
+  }
+  EXPECT_EQ(run_cards(cache, ++generation, world, "another colour").computed, 3u)
+      << "what the view bakes into a card changed: every card anew";
 }
 
 // A card's key changes with anything its card shows (and with what the view built it

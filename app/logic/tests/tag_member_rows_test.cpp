@@ -208,16 +208,18 @@ TEST(TagMemberRows, MembersWithoutPositionsComeFromQuotesOrTheirId) {
   EXPECT_EQ(rows[1], unheld("NVDA", "Nvidia", "$120.00", "", "-1.64%", false));
   EXPECT_EQ(rows[2], unheld("ZZZ", "ZZZ", "", "", "", true));
 
-  EXPECT_TRUE(merge_rows_by_key(core::TagId("other"), members_of("t", {"A"}), {}, {}, Currency::USD).empty());
-  EXPECT_TRUE(merge_rows_by_key(core::TagId("t"), nullptr, {}, {}, Currency::USD).empty());
+  const std::vector<state::PositionRow> none;
+  EXPECT_TRUE(
+      merge_rows_by_key(core::TagId("other"), members_of("t", {"A"}), none, {}, Currency::USD).empty());
+  EXPECT_TRUE(merge_rows_by_key(core::TagId("t"), nullptr, none, {}, Currency::USD).empty());
 }
 
 TEST(TagMemberRows, RowsSortByLowerCasedTicker) {
   QuoteRows quotes;
   for (const char* t : {"abc", "ABD", "Abb"})
     quotes[t] = {t, t, t, std::nullopt, std::nullopt, std::nullopt, true, {}};
-  const auto rows =
-      merge_rows_by_key(core::TagId("t"), members_of("t", {"abc", "ABD", "Abb"}), {}, quotes, Currency::USD);
+  const auto rows = merge_rows_by_key(core::TagId("t"), members_of("t", {"abc", "ABD", "Abb"}),
+                                      std::vector<state::PositionRow>{}, quotes, Currency::USD);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].ticker, "Abb");
   EXPECT_EQ(rows[1].ticker, "abc");

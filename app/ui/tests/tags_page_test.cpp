@@ -18,6 +18,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/tags/tag_card.h"
+#include "app/logic/pages/tags/tag_list.h"
 #include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/tags/tag_state.h"
@@ -292,6 +293,45 @@ state::PositionRow tp_position(const std::string& id, const std::string& value) 
   row.day_change = core::dec("1");
   row.day_change_pct = core::dec("0.10");
   return row;
+}
+
+// Portfolio arrivals while the list shows: those that leave a card's members as they were
+// compute nothing for it, one that moves a member computes that card only. A click on a
+// card leaves for the tag's page and computes no card.
+TEST_F(TagsPageView, ArrivalsComputeOnlyTheCardsWhoseMembersMovedAndLeavingComputesNone) {
+  add_tag("a", "Alpha", false, {"AAA"});
+  add_tag("b", "Beta", false, {"BBB"});
+  state::PortfolioSnapshot snap;
+  snap.positions = {tp_position("AAA", "100.00"), tp_position("BBB", "200.00"), tp_position("ZZZ", "5.00")};
+  s.portfolio.portfolio_snapshot.set(std::move(snap));
+  build();
+  QPointer<View> a = tp_card_of(window, "a");
+  QPointer<View> b = tp_card_of(window, "b");
+  ASSERT_TRUE(a && b);
+  const uint64_t built = tag_cards_computed();
+  for (int i = 0; i < 5; ++i) {
+    s.portfolio.portfolio_snapshot.update([i](state::PortfolioSnapshot& p) {
+      p.positions[2] = tp_position("ZZZ", std::to_string(6 + i) + ".00");
+    });
+    settle();
+  }
+  EXPECT_EQ(tag_cards_computed(), built) << "no arrival touched a tag's members";
+  EXPECT_TRUE(a && b) << "nor rebuilt a card";
+
+  s.portfolio.portfolio_snapshot.update(
+      [](state::PortfolioSnapshot& p) { p.positions[0] = tp_position("AAA", "150.00"); });
+  settle();
+  EXPECT_EQ(tag_cards_computed(), built + 1) << "Alpha's member moved: its card only";
+  EXPECT_FALSE(a);
+  EXPECT_TRUE(b);
+  View* now = tp_card_of(window, "a");
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->findChild<TextLabel*>("tag-card-value")->text(), "$150.00");
+
+  const uint64_t shown = tag_cards_computed();
+  click(now->findChild<QWidget*>("tag-card-name"));
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tag);
+  EXPECT_EQ(tag_cards_computed(), shown) << "leaving the list computes no card";
 }
 
 // A tag page over the tag "t1" of members AAA and BBB, both held, shown in the window.

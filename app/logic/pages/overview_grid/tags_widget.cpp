@@ -49,10 +49,11 @@ std::vector<TagListRow> tag_list_rows(const TagListInputs& in) {
   static const tags::QuoteRows kNoQuotes;
   const auto& positions = in.positions ? *in.positions : kNoPositions;
   const auto& quotes = in.quotes ? *in.quotes : kNoQuotes;
+  const tags::PositionsBySecurity by_security = tags::positions_by_security(positions);
   std::vector<TagListRow> out;
   for (const core::Tag& tag : in.tags) {
     const std::vector<tags::MemberRow> rows =
-        tags::merge_rows_by_key(tag.id, in.members, positions, quotes, in.base);
+        tags::merge_rows_by_key(tag.id, in.members, by_security, quotes, in.base);
     const tags::MemberSummary summary = tags::rows_summary(rows, in.base);
     // Watched members alone do not list a tag: only held ones count.
     if (summary.held_count == 0) continue;

@@ -3,9 +3,12 @@
 // order, and the data of each tag's card computed from the portfolio.
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
@@ -23,7 +26,7 @@ struct TagSections {
 // The portfolio a build of the list reads, once for every card.
 struct TagListSource {
   const state::TagMemberMap& members;
-  const std::vector<state::PositionRow>& positions;
+  const PositionsBySecurity& positions;
   const QuoteRows& quotes;
   const CompanyOverviews& overviews;
   core::Currency base = core::Currency::USD;
@@ -38,11 +41,57 @@ struct TagCardData {
   std::optional<core::Decimal> median_pe;
 };
 TagCardData tag_card_data(const core::Tag& tag, const TagListSource& source);
+// How many cards `tag_card_data` computed in this process: what a test counts.
+uint64_t tag_cards_computed();
 
 // A card's key in the list: the tag's id and a digest of everything its card shows, with
 // `built_with` (what the view bakes into a card when it builds it, such as a colour). A
 // card whose key stays is kept; a changed key builds that card anew.
 std::string tag_card_key(const TagCardData& data, std::string_view built_with);
+
+// A card as the list keys it: its data and its key.
+struct ShownCard {
+  std::shared_ptr<const TagCardData> data;
+  std::string key;
+};
+
+// What one member of a card read when the card was computed: its positions, its quote when
+// it has none, and the overview figures of each ticker its rows show.
+struct CardMemberInputs {
+  std::vector<state::PositionRow> positions;
+  std::optional<state::QuoteRow> quote;
+  friend bool operator==(const CardMemberInputs&, const CardMemberInputs&) = default;
+};
+struct CardOverviewInputs {
+  std::optional<core::Date> next_earnings;
+  std::optional<core::Decimal> pe_ratio;
+  friend bool operator==(const CardOverviewInputs&, const CardOverviewInputs&) = default;
+};
+struct CachedCard {
+  ShownCard card;
+  core::Tag tag;
+  std::vector<core::SecurityId> members;
+  std::vector<CardMemberInputs> member_inputs;      // in `members` order
+  std::vector<CardOverviewInputs> overview_inputs;  // in the card's row order
+  core::Currency base = core::Currency::USD;
+  core::Date today{};
+  uint64_t checked = 0;  // the generation its inputs were last found unchanged in
+};
+
+// The list's cards by tag id, kept across changes of the portfolio: a change that leaves
+// everything a card read as it was computes nothing for that card.
+struct TagCardCache {
+  uint64_t generation = 0;
+  std::string built_with;
+  std::unordered_map<std::string, CachedCard> by_id;
+};
+
+// The cards of `tags` whose pinned flag is `pinned`, in order, at most `limit`. Within one
+// `generation` a card is computed once; in a new one a card is computed again only when its
+// tag, its members or what they read changed. A new `built_with` computes every card anew.
+std::vector<ShownCard> cached_cards(TagCardCache& cache, uint64_t generation, std::string_view built_with,
+                                    const std::vector<core::Tag>& tags, bool pinned, size_t limit,
+                                    const TagListSource& source);
 
 // The list builds its cards over frames, so the page's first frame stays within one: this
 // many in its first frame and as many more in each frame after, pinned cards first, until

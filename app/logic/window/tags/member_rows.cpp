@@ -129,20 +129,35 @@ void share_held_amounts(std::vector<MemberRow>& rows, core::Currency base) {
 }
 }  // namespace
 
+PositionsBySecurity positions_by_security(const std::vector<state::PositionRow>& positions) {
+  PositionsBySecurity out;
+  for (const state::PositionRow& p : positions) out[p.security_id].push_back(&p);
+  return out;
+}
+
 std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state::TagMemberMap& members,
                                          const std::vector<state::PositionRow>& positions,
                                          const QuoteRows& quotes, core::Currency base) {
+  return merge_rows_by_key(tag_id, members, positions_by_security(positions), quotes, base);
+}
+
+std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state::TagMemberMap& members,
+                                         const PositionsBySecurity& positions, const QuoteRows& quotes,
+                                         core::Currency base) {
   std::vector<MemberRow> rows;
   if (!members) return rows;
   auto found = members->find(tag_id);
   if (found == members->end() || !found->second) return rows;
   const std::vector<core::SecurityId>& ids = *found->second;
 
-  std::unordered_set<std::string_view> wanted;
-  for (const core::SecurityId& id : ids) wanted.insert(id.str());
+  // A security listed twice in the tag still sums its positions once.
   std::unordered_map<std::string_view, Accumulator> sums;
-  for (const state::PositionRow& p : positions) {
-    if (wanted.contains(p.security_id)) take(sums[p.security_id], p);
+  for (const core::SecurityId& id : ids) {
+    auto held = positions.find(id.str());
+    if (held == positions.end()) continue;
+    auto [sum, fresh] = sums.try_emplace(id.str());
+    if (!fresh) continue;
+    for (const state::PositionRow* p : held->second) take(sum->second, *p);
   }
 
   rows.reserve(ids.size());

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -92,12 +93,20 @@ struct MemberValue {
 using QuoteRows = std::map<std::string, state::QuoteRow>;               // by security id
 using CompanyOverviews = std::map<std::string, core::CompanyOverview>;  // by upper-cased ticker
 
+// Each security's positions in the portfolio's order, pointing into `positions`: grouped once
+// for the rows of many tags, so each tag reads only its members' positions.
+using PositionsBySecurity = std::unordered_map<std::string_view, std::vector<const state::PositionRow*>>;
+PositionsBySecurity positions_by_security(const std::vector<state::PositionRow>& positions);
+
 // One row per member of the tag: positions of one security summed into one row (its price
 // and day change taken from its first position that has a day change), a member without
 // positions from its quote, else named by its id. Sorted by lower-cased ticker, stable.
 std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state::TagMemberMap& members,
                                          const std::vector<state::PositionRow>& positions,
                                          const QuoteRows& quotes, core::Currency base);
+std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state::TagMemberMap& members,
+                                         const PositionsBySecurity& positions, const QuoteRows& quotes,
+                                         core::Currency base);
 
 // Amounts in the base currency. A total day change that rounds to zero is signed by its
 // exact value ("+€0.00", "-€0.00"), as its percentage is; only an exact zero is `day_flat`.

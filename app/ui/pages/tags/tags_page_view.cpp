@@ -9,7 +9,6 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -89,18 +88,6 @@ toolkit::View* empty_list(const TagsPageState& page) {
   return outer;
 }
 
-// A card as the list keys it: its data and its key, computed once for each state of what
-// the cards read, so raising the budget computes only the cards it adds.
-struct ShownCard {
-  std::shared_ptr<const TagCardData> data;
-  std::string key;
-};
-struct CardCache {
-  uint64_t generation = 0;
-  std::string colour;
-  std::map<std::string, ShownCard> by_id;
-};
-
 // What the list's cards read: a new number whenever any of it changes while the tags page
 // shows; a change while it is hidden is read once when it shows again.
 reactive::Signal<uint64_t> card_inputs(const state::AppState& s) {
@@ -115,7 +102,7 @@ reactive::Signal<uint64_t> card_inputs(const state::AppState& s) {
 
 struct CardSource {
   reactive::Signal<uint64_t> inputs;
-  std::shared_ptr<CardCache> cache;
+  std::shared_ptr<TagCardCache> cache;
   reactive::Signal<size_t> budget;
 };
 
@@ -130,13 +117,7 @@ std::string key_colour() {
 // The cards of one section the budget allows, whenever what they show may have changed;
 // the list keeps every card whose key stays.
 std::vector<ShownCard> section_cards(const state::AppState& s, bool pinned, const CardSource& source) {
-  CardCache& cache = *source.cache;
-  const std::string colour = key_colour();
-  if (const uint64_t now = source.inputs.get(); cache.generation != now || cache.colour != colour) {
-    cache.by_id.clear();
-    cache.generation = now;
-    cache.colour = colour;
-  }
+  const uint64_t generation = source.inputs.get();
   const std::vector<core::Tag> tags = s.subject.tags.get_untracked();
   const size_t pinned_count = static_cast<size_t>(
       std::count_if(tags.begin(), tags.end(), [](const core::Tag& t) { return t.pinned; }));
@@ -149,19 +130,11 @@ std::vector<ShownCard> section_cards(const state::AppState& s, bool pinned, cons
   const core::Currency base = s.portfolio.base_currency.get_untracked();
   std::vector<ShownCard> out;
   s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
+    const PositionsBySecurity positions = positions_by_security(snapshot.positions);
     const TagListSource from{
-        members, snapshot.positions, snapshot.quote_rows, overviews ? *overviews : kNoOverviews,
+        members, positions,          snapshot.quote_rows, overviews ? *overviews : kNoOverviews,
         base,    data::local_today()};
-    for (const core::Tag& t : tags) {
-      if (out.size() == limit) break;
-      if (t.pinned != pinned) continue;
-      auto it = cache.by_id.find(t.id.str());
-      if (it == cache.by_id.end()) {
-        auto data = std::make_shared<const TagCardData>(tag_card_data(t, from));
-        it = cache.by_id.emplace(t.id.str(), ShownCard{data, tag_card_key(*data, colour)}).first;
-      }
-      out.push_back(it->second);
-    }
+    out = cached_cards(*source.cache, generation, key_colour(), tags, pinned, limit, from);
   });
   return out;
 }
@@ -200,7 +173,7 @@ ui::toolkit::View* tag_list(const state::AppState& s, const TagsPageState& page)
   // Which sections show: the list is built again only when that changes.
   enum class Shape { Empty, All, PinnedAndAll, PinnedOnly };
   const CardSource source = holder->scope().run([&] {
-    return CardSource{card_inputs(s), std::make_shared<CardCache>(), card_budget(s, holder)};
+    return CardSource{card_inputs(s), std::make_shared<TagCardCache>(), card_budget(s, holder)};
   });
   const reactive::Memo<Shape> shape = holder->scope().run([&] {
     return reactive::create_memo<Shape>([s] {
