@@ -287,6 +287,29 @@ TEST(EventsStore, APaneGathersEachMarkerOnce) {
     EXPECT_EQ(list_text(events_store::markers_for_subjects(store, c.keys)), c.expected);
 }
 
+// Lists gathered in key order and merged by time: markers of one time keep the order they
+// were gathered in, the securities' first, then the tags', then the general ones.
+TEST(EventsStore, APaneMergesItsListsByTimeKeepingTheGatheringOrderAtEqualTimes) {
+  const auto at = [](const char* id, EventMarkerKind kind, int64_t ts) {
+    EventMarker m;
+    m.id = id;
+    m.kind = kind;
+    m.ts = ts;
+    return m;
+  };
+  using Kind = EventMarkerKind;
+  EventsStore store;
+  store.per_security["AAPL"] = {at("a1", Kind::Buy, 10), at("a2", Kind::Sell, 30), at("a3", Kind::Buy, 30)};
+  store.per_security["MSFT"] = {at("m1", Kind::Buy, 5), at("m2", Kind::Buy, 10), at("m3", Kind::Buy, 40)};
+  store.per_tag["t"] = {at("n1", Kind::Note, 10), at("a2", Kind::Sell, 30), at("n2", Kind::Note, 30)};
+  store.portfolio = {at("c1", Kind::Cash, 0), at("c2", Kind::Cash, 10), at("c3", Kind::Cash, 50)};
+  using events_store::MarkerKey;
+  EXPECT_EQ(list_text(events_store::markers_for_subjects(store, {{3, "t"}, {0, "MSFT"}, {0, "AAPL"}})),
+            "cash:c1 buy:m1 buy:m2 buy:a1 note:n1 cash:c2 sell:a2 buy:a3 note:n2 buy:m3 cash:c3");
+  EXPECT_EQ(list_text(events_store::markers_for_subjects(store, {{0, "AAPL"}})),
+            "cash:c1 buy:a1 cash:c2 sell:a2 buy:a3 cash:c3");
+}
+
 TEST(EventMarkers, TradeMarkersCarryMagnitudesAndTheirSecurity) {
   const core::Date d = day(2024, 2, 5);
   const auto cash =

@@ -423,5 +423,37 @@ TEST_F(ChartInspectorPage, BrushAndRibbonFollowTheDataAndTheCommittedWindow) {
   EXPECT_EQ(s.ribbon.get_untracked()->start, static_cast<double>(last - 299 * 86'400));
 }
 
+// The brush reads the primary and the selected panes' histories only: one arriving for
+// another subject, or for a pane not selected, keeps the brush as it was; the primary's
+// own history draws it anew.
+TEST_F(ChartInspectorPage, OnlyTheHistoriesOfTheSpannedPanesDrawTheBrushAgain) {
+  const int64_t last = 1'748'736'000;  // 2025-06-01
+  SyncRig rig;
+  scope.run([&] {
+    make_rig(rig, workspace_of({{ticker("AAPL")}, {ticker("MSFT")}}));
+    rig.sync.chart_range.set(core::TimeRange{core::TimeRange::Kind::All});
+    rig.sync.history.set(cache_of({{key_of("AAPL"), daily(last, 300)}, {key_of("MSFT"), daily(last, 300)}}));
+    chart_shell::install_inspector_effects(rig.sync);
+  });
+  const auto& s = rig.sync;
+  const auto with = [&](const std::string& id, int days) {
+    auto next = std::make_shared<state::SeriesMap>(*s.history.get_untracked());
+    (*next)[key_of(id)] = std::make_shared<const state::CachedSeries>(daily(last, days));
+    s.history.set(std::move(next));
+  };
+  const brush::SharedBrushData first = s.brush.get_untracked();
+  ASSERT_TRUE(first);
+  with("NVDA", 50);
+  EXPECT_EQ(s.brush.get_untracked(), first) << "a subject in no pane";
+  with("MSFT", 80);
+  EXPECT_EQ(s.brush.get_untracked(), first) << "a pane not selected";
+  with("AAPL", 50);
+  ASSERT_NE(s.brush.get_untracked(), first);
+  EXPECT_EQ(s.brush.get_untracked()->domain, std::pair(last - 49 * 86'400, last));
+  s.selection.set(state::PaneSelection{0, {0, 1}});
+  EXPECT_EQ(s.brush.get_untracked()->domain, std::pair(last - 79 * 86'400, last))
+      << "both panes selected: the span over both";
+}
+
 }  // namespace
 }  // namespace vek::app::testing

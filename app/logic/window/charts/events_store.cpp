@@ -14,11 +14,6 @@
 namespace vek::app::events_store {
 
 namespace {
-void by_time(std::vector<EventMarker>& markers) {
-  std::stable_sort(markers.begin(), markers.end(),
-                   [](const EventMarker& a, const EventMarker& b) { return a.ts < b.ts; });
-}
-
 std::optional<EventMarkerKind> marker_kind(core::TransactionKind kind) {
   using K = core::TransactionKind;
   switch (kind) {
@@ -330,6 +325,15 @@ EventsStore build(const StoreInputs& inputs) {
 
 std::vector<EventMarker> markers_for_subjects(const EventsStore& store, const std::vector<MarkerKey>& keys) {
   std::vector<EventMarker> out;
+  // Each stored list is in time order already: merging them in gathering order is the
+  // stable sort of the whole, without sorting it again.
+  std::vector<size_t> ends;
+  const auto merge_last = [&] {
+    if (!ends.empty() && ends.back() != out.size())
+      std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(ends.back()), out.end(),
+                         [](const EventMarker& a, const EventMarker& b) { return a.ts < b.ts; });
+    ends.push_back(out.size());
+  };
   std::unordered_set<std::string> taken;
   for (const MarkerKey& key : keys) {
     if (key.kind != kSecurityKey || !key.text) continue;
@@ -339,6 +343,7 @@ std::vector<EventMarker> markers_for_subjects(const EventsStore& store, const st
       out.push_back(m);
       taken.insert(m.id);
     }
+    merge_last();
   }
   for (const MarkerKey& key : keys) {
     if (key.kind != kTagKey || !key.text) continue;
@@ -347,9 +352,10 @@ std::vector<EventMarker> markers_for_subjects(const EventsStore& store, const st
     for (const EventMarker& m : it->second) {
       if (taken.insert(m.id).second) out.push_back(m);
     }
+    merge_last();
   }
   out.insert(out.end(), store.portfolio.begin(), store.portfolio.end());
-  by_time(out);
+  merge_last();
   return out;
 }
 

@@ -82,7 +82,7 @@ std::vector<std::string> workspace_symbols(const std::optional<core::ChartWorksp
   return out;
 }
 
-BrushModel brush_model(const BrushInputs& in) {
+BrushModel brush_model(const BrushInputs& in, const std::vector<events_store::EventMarker>& markers) {
   BrushModel out;
   if (!in.workspace) return out;
   static const std::vector<core::Security> kNone;
@@ -132,27 +132,60 @@ BrushModel brush_model(const BrushInputs& in) {
   if (first_in && last_in && *first_in < *last_in) window = {*first_in, *last_in};
   out.brush.selection = {window.start, window.end};
 
-  // 4. Every pane's visible markers, each (id, kind) once, within the span.
-  std::set<std::pair<std::string, uint8_t>> taken;
-  std::vector<events_store::EventMarker> markers;
-  for (const core::Pane& pane : in.workspace->panes)
-    for (events_store::EventMarker& m : pane_markers(pane, in))
-      if (taken.emplace(m.id, static_cast<uint8_t>(m.kind)).second) markers.push_back(std::move(m));
-  std::stable_sort(
-      markers.begin(), markers.end(),
-      [](const events_store::EventMarker& a, const events_store::EventMarker& b) { return a.ts < b.ts; });
+  // 4. The panes' markers within the span.
   std::optional<std::pair<int64_t, int64_t>> bounds;
   if (span)
     bounds = std::pair{span->start, span->end};
   else if (primary && !primary->empty())
     bounds = std::pair{primary->front().time, primary->back().time};
   if (bounds && bounds->first < bounds->second)
-    for (events_store::EventMarker& m : markers) {
+    for (const events_store::EventMarker& m : markers) {
       const int64_t end = m.has_end ? std::max(m.end_ts, m.ts) : m.ts;
-      if (end >= bounds->first && m.ts <= bounds->second) out.markers.push_back(std::move(m));
+      if (end >= bounds->first && m.ts <= bounds->second) out.markers.push_back(m);
     }
   out.brush.events = out.markers;
   return out;
+}
+
+BrushModel brush_model(const BrushInputs& in) { return brush_model(in, workspace_markers(in)); }
+
+std::vector<events_store::EventMarker> workspace_markers(const BrushInputs& in) {
+  std::vector<events_store::EventMarker> markers;
+  if (!in.workspace) return markers;
+  std::set<std::pair<std::string, uint8_t>> taken;
+  for (const core::Pane& pane : in.workspace->panes)
+    for (events_store::EventMarker& m : pane_markers(pane, in))
+      if (taken.emplace(m.id, static_cast<uint8_t>(m.kind)).second) markers.push_back(std::move(m));
+  std::stable_sort(
+      markers.begin(), markers.end(),
+      [](const events_store::EventMarker& a, const events_store::EventMarker& b) { return a.ts < b.ts; });
+  return markers;
+}
+
+state::SeriesCache brush_series(const BrushInputs& in) {
+  if (!in.cache || !in.workspace) return nullptr;
+  static const std::vector<core::Security> kNone;
+  const auto& securities = in.securities ? *in.securities : kNone;
+  state::SeriesMap kept;
+  const auto keep = [&](const state::SeriesKey& key) {
+    if (auto it = in.cache->find(key); it != in.cache->end()) kept.insert(*it);
+  };
+  keep(state::SeriesKey{state::SeriesKind::Total, {}});
+  const auto keep_pane = [&](const core::Pane& pane) {
+    for (const core::PaneSubject& subject : pane.symbols)
+      if (const auto key = chart_pane::series_key(subject, securities)) keep(*key);
+  };
+  const auto& panes = in.workspace->panes;
+  if (!panes.empty())
+    keep_pane(in.selection.primary < panes.size() ? panes[in.selection.primary] : panes.front());
+  for (size_t index : in.selection.selected)
+    if (index < panes.size()) keep_pane(panes[index]);
+  return std::make_shared<const state::SeriesMap>(std::move(kept));
+}
+
+bool same_series(const state::SeriesCache& a, const state::SeriesCache& b) {
+  if (!a || !b) return a == b;
+  return *a == *b;
 }
 
 ribbon::RibbonData ribbon_data(const std::vector<events_store::EventMarker>& markers,
@@ -220,28 +253,60 @@ void install_inspector_effects(const InspectorSync& sync) {
     });
   });
 
-  reactive::create_effect([sync] {
-    const state::SeriesCache cache = sync.history.get();
+  // The markers read no history and the brush only the entries of the panes it spans, so a
+  // history arriving for another subject recomputes neither.
+  const auto inputs = [](const std::vector<core::Security>& securities,
+                         const std::optional<core::ChartWorkspace>& ws) {
+    BrushInputs in;
+    in.workspace = ws ? &*ws : nullptr;
+    in.securities = &securities;
+    return in;
+  };
+  const reactive::Memo<std::vector<events_store::EventMarker>> markers =
+      reactive::create_memo<std::vector<events_store::EventMarker>>([sync, inputs] {
+        const events_store::SharedEventsStore store = sync.events.get();
+        const state::MarketEventMap market = sync.market_events.get();
+        // The securities and holding rows are read in place: this runs on every portfolio
+        // arrival, and a copy of the rows at the largest portfolio is thousands of records.
+        return sync.securities.with([&](const std::vector<core::Security>& securities) {
+          return sync.holding_rows.with([&](const std::vector<state::HoldingRow>& rows) {
+            return sync.workspace.with([&](const std::optional<core::ChartWorkspace>& ws) {
+              BrushInputs in = inputs(securities, ws);
+              in.events = store.get();
+              in.market_events = market;
+              in.rows = &rows;
+              return workspace_markers(in);
+            });
+          });
+        });
+      });
+  const reactive::Memo<state::SeriesCache> series = reactive::create_memo<state::SeriesCache>(
+      [sync, inputs] {
+        const state::SeriesCache cache = sync.history.get();
+        const state::PaneSelection selection = sync.selection.get();
+        return sync.securities.with([&](const std::vector<core::Security>& securities) {
+          return sync.workspace.with([&](const std::optional<core::ChartWorkspace>& ws) {
+            BrushInputs in = inputs(securities, ws);
+            in.selection = selection;
+            in.cache = cache;
+            return brush_series(in);
+          });
+        });
+      },
+      same_series);
+  reactive::create_effect([sync, inputs, markers, series] {
+    const state::SeriesCache cache = series.get();
     const core::TimeRange range = sync.chart_range.get();
     const state::PaneSelection selection = sync.selection.get();
-    const events_store::SharedEventsStore store = sync.events.get();
-    const state::MarketEventMap market = sync.market_events.get();
-    // The securities and holding rows are read in place: this runs on every portfolio
-    // arrival, and a copy of the rows at the largest portfolio is thousands of records.
-    BrushModel model = sync.securities.with([&](const std::vector<core::Security>& securities) {
-      return sync.holding_rows.with([&](const std::vector<state::HoldingRow>& rows) {
+    BrushModel model = markers.with([&](const std::vector<events_store::EventMarker>& all) {
+      return sync.securities.with([&](const std::vector<core::Security>& securities) {
         return sync.workspace.with([&](const std::optional<core::ChartWorkspace>& ws) {
-          BrushInputs in;
-          in.workspace = ws ? &*ws : nullptr;
+          BrushInputs in = inputs(securities, ws);
           in.selection = selection;
           in.cache = cache;
           in.range = range;
-          in.securities = &securities;
-          in.events = store.get();
-          in.market_events = market;
-          in.rows = &rows;
           in.today = reactive::untrack([&] { return sync.today ? sync.today() : core::Date{}; });
-          return brush_model(in);
+          return brush_model(in, all);
         });
       });
     });

@@ -47,6 +47,15 @@ struct BrushModel {
 // panes; the range's window narrowed to the data inside it; every pane's visible markers,
 // each (id, kind) once, kept when they meet the span.
 BrushModel brush_model(const BrushInputs& in);
+// The same over `markers`, what `workspace_markers` gave for these inputs.
+BrushModel brush_model(const BrushInputs& in, const std::vector<events_store::EventMarker>& markers);
+// Every pane's visible markers, each (id, kind) once, in time order; reads no history.
+std::vector<events_store::EventMarker> workspace_markers(const BrushInputs& in);
+// The entries of `in.cache` a brush model reads (the total, and every subject of the
+// primary and the selected panes), in a cache of their own; none without a cache or panes.
+state::SeriesCache brush_series(const BrushInputs& in);
+// Whether two caches hold the same entries, compared by their shared entries.
+bool same_series(const state::SeriesCache& a, const state::SeriesCache& b);
 // The committed window when it is one (start before end), else the brush's window.
 ribbon::RibbonData ribbon_data(const std::vector<events_store::EventMarker>& markers,
                                const brush::BrushData& brush,
