@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/pages/tags/tag_list.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/view.h"
@@ -136,6 +137,7 @@ void BM_TagCardClickToIdle(benchmark::State& state, testing::Seed seed) {
     const state::AppState& s = app.state();
     Totals totals;
     size_t next = 0;
+    uint64_t computed_cards = 0;  // after the click: the list left computes none
     for (auto _ : state) {
       app.open(state::View::Tags);
       if (!app.wait_until([&] { return !shown_cards(app).empty(); })) {
@@ -150,8 +152,10 @@ void BM_TagCardClickToIdle(benchmark::State& state, testing::Seed seed) {
       QWidget* target = name ? name : card;
       const auto wall0 = Clock::now();
       const double cpu0 = thread_cpu_ms();
+      const uint64_t cards0 = vek::app::tags::tag_cards_computed();
       QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
       const Busy b = run_to_idle(wall0, cpu0);
+      computed_cards += vek::app::tags::tag_cards_computed() - cards0;
       const auto selected = s.subject.selected_tag.get_untracked();
       if (!b.settled || s.nav.current_view.get_untracked() != state::View::Tag || !selected ||
           selected->str() != tag) {
@@ -162,6 +166,7 @@ void BM_TagCardClickToIdle(benchmark::State& state, testing::Seed seed) {
       totals.add(b);
     }
     totals.report(state);
+    state.counters["cards_computed"] = static_cast<double>(computed_cards) / std::max<double>(totals.runs, 1);
   });
 }
 

@@ -285,6 +285,13 @@ TEST(TagCardCache, AChangeComputesOnlyTheCardsThatReadIt) {
   CardRun last = run_cards(cache, generation, world);
   ASSERT_EQ(last.computed, 3u);
   EXPECT_EQ(run_cards(cache, generation, world).computed, 0u) << "the same generation computes nothing";
+  const auto kept = cards_in_cache(cache, generation, "c", world.tags, false, kEveryCard);
+  ASSERT_TRUE(kept) << "every card is there without a source";
+  ASSERT_EQ(kept->size(), 3u);
+  EXPECT_EQ((*kept)[2].data, last.cards[2].data);
+  EXPECT_FALSE(cards_in_cache(cache, generation + 1, "c", world.tags, false, kEveryCard))
+      << "a new generation checks its cards against a source";
+  EXPECT_FALSE(cards_in_cache(cache, generation, "another colour", world.tags, false, kEveryCard));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
     c.apply(world);

@@ -94,6 +94,22 @@ CachedCard computed_card(const core::Tag& tag, const std::vector<core::SecurityI
 
 uint64_t tag_cards_computed() { return g_cards_computed.load(); }
 
+std::optional<std::vector<ShownCard>> cards_in_cache(const TagCardCache& cache, uint64_t generation,
+                                                     std::string_view built_with,
+                                                     const std::vector<core::Tag>& tags, bool pinned,
+                                                     size_t limit) {
+  if (cache.built_with != built_with || cache.generation != generation) return std::nullopt;
+  std::vector<ShownCard> out;
+  for (const core::Tag& t : tags) {
+    if (out.size() >= limit) break;
+    if (t.pinned != pinned) continue;
+    auto it = cache.by_id.find(t.id.str());
+    if (it == cache.by_id.end() || it->second.checked != generation) return std::nullopt;
+    out.push_back(it->second.card);
+  }
+  return out;
+}
+
 std::vector<ShownCard> cached_cards(TagCardCache& cache, uint64_t generation, std::string_view built_with,
                                     const std::vector<core::Tag>& tags, bool pinned, size_t limit,
                                     const TagListSource& source) {

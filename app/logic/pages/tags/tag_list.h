@@ -55,13 +55,14 @@ struct ShownCard {
   std::string key;
 };
 
-// What one member of a card read when the card was computed: its positions, its quote when
-// it has none, and the overview figures of each ticker its rows show.
+// What one member of a card read when the card was computed: its positions, and its quote
+// when it has none.
 struct CardMemberInputs {
   std::vector<state::PositionRow> positions;
   std::optional<state::QuoteRow> quote;
   friend bool operator==(const CardMemberInputs&, const CardMemberInputs&) = default;
 };
+// What the card read of the overviews for one of its rows' tickers.
 struct CardOverviewInputs {
   std::optional<core::Date> next_earnings;
   std::optional<core::Decimal> pe_ratio;
@@ -86,6 +87,12 @@ struct TagCardCache {
   std::unordered_map<std::string, CachedCard> by_id;
 };
 
+// Those cards when every one of them is in the cache for this generation, so the caller
+// need not gather a source; else none.
+std::optional<std::vector<ShownCard>> cards_in_cache(const TagCardCache& cache, uint64_t generation,
+                                                     std::string_view built_with,
+                                                     const std::vector<core::Tag>& tags, bool pinned,
+                                                     size_t limit);
 // The cards of `tags` whose pinned flag is `pinned`, in order, at most `limit`. Within one
 // `generation` a card is computed once; in a new one a card is computed again only when its
 // tag, its members or what they read changed. A new `built_with` computes every card anew.

@@ -124,6 +124,8 @@ std::vector<ShownCard> section_cards(const state::AppState& s, bool pinned, cons
   const size_t limit = section_card_count(source.budget.get(), pinned ? 0 : pinned_count,
                                           pinned ? pinned_count : tags.size() - pinned_count);
   if (limit == 0) return {};
+  const std::string colour = key_colour();
+  if (auto kept = cards_in_cache(*source.cache, generation, colour, tags, pinned, limit)) return *kept;
   const state::TagMemberMap members = s.subject.tag_members.get_untracked();
   const state::OverviewCache overviews = s.loaded.overviews.get_untracked();
   static const CompanyOverviews kNoOverviews;
@@ -134,7 +136,7 @@ std::vector<ShownCard> section_cards(const state::AppState& s, bool pinned, cons
     const TagListSource from{
         members, positions,          snapshot.quote_rows, overviews ? *overviews : kNoOverviews,
         base,    data::local_today()};
-    out = cached_cards(*source.cache, generation, key_colour(), tags, pinned, limit, from);
+    out = cached_cards(*source.cache, generation, colour, tags, pinned, limit, from);
   });
   return out;
 }
