@@ -257,6 +257,7 @@ TEST(TagCardCache, AChangeComputesOnlyTheCardsThatReadIt) {
   const std::vector<Case> cases{
       {"nothing: the same portfolio rebuilt", [](CardWorld&) {}, {}},
       {"a position in no tag", [](CardWorld& w) { w.position("D", "x").value = dec("41"); }, {}},
+      {"a text of A no card shows", [](CardWorld& w) { w.position("A", "x").gain_text = "+$5.00"; }, {}},
       {"the quote of a held member", [](CardWorld& w) { w.quotes["A"].price_text = "$51.00"; }, {}},
       {"an overview of a ticker in no tag", [](CardWorld& w) { w.overviews["D"].pe_ratio = dec("9"); }, {}},
       {"one account's position of A", [](CardWorld& w) { w.position("A", "y").quantity = dec("3"); }, {"a"}},

@@ -53,7 +53,7 @@ bool unchanged(const CachedCard& was, const core::Tag& tag, const std::vector<co
     const auto& held = positions_of(source.positions, members[i]);
     if (held.size() != read.positions.size()) return false;
     for (size_t k = 0; k < held.size(); ++k)
-      if (!(*held[k] == read.positions[k])) return false;
+      if (!reads_the_same(read.positions[k], *held[k])) return false;
     // A held member's row never reads its quote.
     if (held.empty()) {
       auto q = source.quotes.find(members[i].str());
@@ -78,7 +78,8 @@ CachedCard computed_card(const core::Tag& tag, const std::vector<core::SecurityI
   c.member_inputs.reserve(members.size());
   for (const core::SecurityId& id : members) {
     CardMemberInputs read;
-    for (const state::PositionRow* p : positions_of(source.positions, id)) read.positions.push_back(*p);
+    for (const state::PositionRow* p : positions_of(source.positions, id))
+      read.positions.push_back(card_position_inputs(*p));
     if (read.positions.empty()) read.quote = quote_of(source.quotes, id);
     c.member_inputs.push_back(std::move(read));
   }
@@ -91,6 +92,17 @@ CachedCard computed_card(const core::Tag& tag, const std::vector<core::SecurityI
   return c;
 }
 }  // namespace
+
+CardPositionInputs card_position_inputs(const state::PositionRow& row) {
+  return {row.quantity,       row.value,  row.weight_pct, row.day_change,
+          row.day_change_pct, row.symbol, row.name,       row.price_text};
+}
+
+bool reads_the_same(const CardPositionInputs& read, const state::PositionRow& row) {
+  return read.quantity == row.quantity && read.value == row.value && read.weight_pct == row.weight_pct &&
+         read.day_change == row.day_change && read.day_change_pct == row.day_change_pct &&
+         read.symbol == row.symbol && read.name == row.name && read.price_text == row.price_text;
+}
 
 uint64_t tag_cards_computed() { return g_cards_computed.load(); }
 

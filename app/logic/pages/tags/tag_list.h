@@ -55,10 +55,26 @@ struct ShownCard {
   std::string key;
 };
 
+// What a member row reads of one position (see `merge_rows_by_key`): kept instead of the
+// whole row, whose other texts a card never shows.
+struct CardPositionInputs {
+  core::Decimal quantity;
+  core::Decimal value;
+  std::optional<core::Decimal> weight_pct;
+  std::optional<core::Decimal> day_change;
+  std::optional<core::Decimal> day_change_pct;
+  std::string symbol;
+  std::string name;
+  std::string price_text;
+  friend bool operator==(const CardPositionInputs&, const CardPositionInputs&) = default;
+};
+CardPositionInputs card_position_inputs(const state::PositionRow& row);
+bool reads_the_same(const CardPositionInputs& read, const state::PositionRow& row);
+
 // What one member of a card read when the card was computed: its positions, and its quote
 // when it has none.
 struct CardMemberInputs {
-  std::vector<state::PositionRow> positions;
+  std::vector<CardPositionInputs> positions;
   std::optional<state::QuoteRow> quote;
   friend bool operator==(const CardMemberInputs&, const CardMemberInputs&) = default;
 };

@@ -38,6 +38,7 @@ struct Accumulator {
   std::optional<Decimal> day_change_percent;
 };
 
+// The tags list's card cache compares exactly the fields read here.
 void take(Accumulator& a, const state::PositionRow& p) {
   add(a.quantity, p.quantity);
   add(a.market_value, p.value);
