@@ -216,7 +216,7 @@ TEST_F(AllocationPageLogic, SelectionTurnsIntoTheFilterAndTheComparison) {
   // The first run empties a filter another page left.
   EXPECT_TRUE(s.account_filter.get_untracked().empty());
   EXPECT_FALSE(s.comparing.get_untracked());
-  ASSERT_EQ(s.entries.get_untracked().size(), 3u);
+  EXPECT_TRUE(s.entries.get_untracked().empty()) << "no comparison, no entries";
 
   struct Step {
     std::vector<std::string> selected;
@@ -243,6 +243,8 @@ TEST_F(AllocationPageLogic, SelectionTurnsIntoTheFilterAndTheComparison) {
 
   // A cash-only account, with cash excluded, totals 0 and has no slices.
   s.accounts.set({{"a1", "One"}, {"a2", "Two"}, {"a3", "Three"}});
+  s.selected.set({"a1", "a3"});
+  ASSERT_TRUE(s.comparing.get_untracked());
   const auto entries = s.entries.get_untracked();
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].account_name, "One");
@@ -250,6 +252,8 @@ TEST_F(AllocationPageLogic, SelectionTurnsIntoTheFilterAndTheComparison) {
   EXPECT_EQ(entries[2].total_text, "$0.00");
   EXPECT_TRUE(entries[2].slices.empty());
   for (const auto& slice : entries[0].slices) EXPECT_EQ(slice.drift_text, core::num_fmt::kNoFigure);
+  s.selected.set({});
+  EXPECT_TRUE(s.entries.get_untracked().empty()) << "the comparison ended";
 }
 
 TEST_F(AllocationPageLogic, CentreTotalCountsAndDrilledItems) {

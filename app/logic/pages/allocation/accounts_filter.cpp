@@ -77,6 +77,13 @@ void create_account_filter_effects(const AccountFilterSignals& s) {
     if (s.comparing.get_untracked() != out.comparing) s.comparing.set(out.comparing);
   });
   reactive::create_effect([s] {
+    // Only the comparison shows the entries, and at the largest portfolio they cost more
+    // than the page's own breakdown: none are built while it is off.
+    if (!s.comparing.get()) {
+      if (s.entries.is_alive() && !s.entries.with_untracked([](const auto& e) { return e.empty(); }))
+        s.entries.set({});
+      return;
+    }
     const core::Currency base = config::base_currency(s.config.get());
     auto entries = s.holdings.with([&](const std::vector<AllocationHolding>& rows) {
       return s.accounts.with([&](const std::vector<AccountChoice>& accounts) {

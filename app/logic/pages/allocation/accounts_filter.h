@@ -66,8 +66,9 @@ struct AccountFilterSignals {
   reactive::Signal<core::config::LayeredConfig> config;
 };
 // Pruning and filter effects (on the selection and the accounts) and the comparison effect
-// (on the holdings, accounts, cash switch and settings), in the current scope. The filter is
-// written on every run; the pruned selection and the flag only on change.
+// (on the holdings, accounts, cash switch and settings, while comparing; no entries
+// otherwise), in the current scope. The filter is written on every run; the pruned
+// selection and the flag only on change.
 void create_account_filter_effects(const AccountFilterSignals& s);
 
 }  // namespace vek::app::allocation
