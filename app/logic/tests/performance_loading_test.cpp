@@ -252,6 +252,65 @@ TEST_F(PerformanceLoadingPage, HiddenPageComputesNothingAndShowingComputesOnce) 
   EXPECT_EQ(runs, 1);
 }
 
+TEST_F(PerformanceLoadingPage, InputsAreBuiltOncePerVersionForEveryPageThatReadsThem) {
+  install();
+  const size_t before = derivation_inputs_builds();
+  s.nav.current_view.set(state::View::Performance);
+  EXPECT_EQ(derivation_inputs_builds(), before + 1);
+  ASSERT_TRUE(page.load_inputs.get_untracked()->built);
+  // A second reader, as the Overview is, takes the build of the version it asks for.
+  reactive::Signal<LoadInputs> other;
+  scope.run([&] {
+    other = reactive::create_signal(LoadInputs(std::make_shared<const DerivationInputs>()));
+    derivation_inputs_effect(s, reactive::create_signal(true), other, at_once());
+  });
+  EXPECT_EQ(other.get_untracked(), page.load_inputs.get_untracked());
+  EXPECT_EQ(derivation_inputs_builds(), before + 1);
+
+  state::TransactionRow row;
+  row.account_id = "a";
+  row.kind = core::TransactionKind::Transfer;
+  row.trade_date = date_of(1);
+  row.amount_in_base = core::Decimal(-40);
+  s.portfolio.transaction_rows.set({row});
+  EXPECT_EQ(derivation_inputs_builds(), before + 2) << "new rows: one build for both readers";
+  EXPECT_EQ(other.get_untracked(), page.load_inputs.get_untracked());
+  ASSERT_EQ(page.load_inputs.get_untracked()->flow_rows.size(), 1u);
+  s.portfolio.portfolio_snapshot.set(snapshot_with(1));
+  EXPECT_EQ(derivation_inputs_builds(), before + 2) << "the same series stamp";
+  state::PortfolioSnapshot outside = snapshot_with(1);
+  outside.outside_money.accounts.insert("a");
+  s.portfolio.portfolio_snapshot.set(outside);
+  EXPECT_EQ(derivation_inputs_builds(), before + 3) << "the outside money changed under the same stamp";
+  s.portfolio.portfolio_snapshot.set(snapshot_with(2));
+  EXPECT_EQ(derivation_inputs_builds(), before + 4);
+  EXPECT_EQ(other.get_untracked(), page.load_inputs.get_untracked());
+}
+
+TEST_F(PerformanceLoadingPage, FiguresWaitForTheInputsBuiltOnAWorker) {
+  std::vector<state::OffThreadWork> held;
+  s.shared->callbacks.reads.run_off_thread =
+      std::make_shared<const std::function<void(state::OffThreadWork)>>(
+          [&held](state::OffThreadWork work) { held.push_back(std::move(work)); });
+  install();
+  s.nav.current_view.set(state::View::Performance);
+  ASSERT_EQ(held.size(), 1u) << "the inputs' build went to a worker";
+  EXPECT_EQ(runs, 0) << "nothing is computed from the empty stand-in";
+  EXPECT_FALSE(page.load_inputs.get_untracked()->built);
+  // A newer version asked meanwhile: the older answer is dropped.
+  s.portfolio.portfolio_snapshot.set(snapshot_with(5));
+  ASSERT_EQ(held.size(), 2u);
+  std::function<void()> stale = held[0]();
+  std::function<void()> fresh = held[1]();
+  stale();
+  EXPECT_EQ(runs, 0);
+  fresh();
+  EXPECT_EQ(runs, 1);
+  ASSERT_TRUE(last->inputs->built);
+  EXPECT_EQ(last->inputs->series.series_fingerprint, 5u);
+  s.shared->callbacks.reads.run_off_thread = nullptr;
+}
+
 TEST_F(PerformanceLoadingPage, OnlyTheKeyDecides) {
   s.nav.current_view.set(state::View::Performance);
   install();

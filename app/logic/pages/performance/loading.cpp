@@ -248,6 +248,8 @@ std::optional<LoadKey> load_data(const std::optional<LoadKey>& previous, const P
   key.events_shown = page.events_shown.get();
   s.portfolio.transaction_rows.track();
   if (previous && *previous == key) return previous;
+  // Until the first inputs land the page shows its frame, not an empty portfolio's figures.
+  if (!key.inputs || !key.inputs->built) return previous;
 
   r.inputs = key.inputs;
   r.history.cache = key.cache;

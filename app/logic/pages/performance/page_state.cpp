@@ -12,37 +12,6 @@ FetchStatus fetch_status_of(const std::optional<std::string>& notice) {
   return {FetchStatus::Kind::Text, *notice};
 }
 
-void load_inputs_effect(const state::AppState& s, reactive::Signal<bool> active,
-                        reactive::Signal<LoadInputs> out) {
-  struct Seen {
-    bool rows_changed = true;
-    std::optional<uint64_t> stamp;  // of the snapshot last copied
-  };
-  auto seen = std::make_shared<Seen>();
-  const reactive::Trigger changed = reactive::create_trigger();
-  reactive::create_effect([rows = s.portfolio.transaction_rows, seen, changed] {
-    rows.track();
-    seen->rows_changed = true;
-    changed.notify();
-  });
-  reactive::create_effect([s, active, out, seen, changed] {
-    changed.track();
-    const uint64_t stamp = s.portfolio.portfolio_snapshot.with(
-        [](const state::PortfolioSnapshot& snapshot) { return snapshot.series_fingerprint; });
-    if (!active.get() || !out.is_alive()) return;
-    if (!seen->rows_changed && seen->stamp == stamp) return;
-    seen->rows_changed = false;
-    seen->stamp = stamp;
-    auto next = s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
-      return s.portfolio.transaction_rows.with_untracked([&](const std::vector<state::TransactionRow>& rows) {
-        return std::make_shared<const performance::DerivationInputs>(
-            performance::derivation_inputs(snapshot, rows));
-      });
-    });
-    out.set(std::move(next));
-  });
-}
-
 PerformancePageState make_page_state(const state::AppState& s) {
   using reactive::create_signal;
   const state::View view = reactive::untrack([&] { return s.nav.current_view.get(); });
@@ -83,7 +52,7 @@ PerformancePageState make_page_state(const state::AppState& s) {
     FetchStatus next = notice.with(fetch_status_of);
     if (status.get_untracked() != next) status.set(std::move(next));
   });
-  load_inputs_effect(s, p.page_active, p.load_inputs);
+  performance::derivation_inputs_effect(s, p.page_active, p.load_inputs);
   return p;
 }
 

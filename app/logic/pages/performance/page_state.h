@@ -73,11 +73,6 @@ struct PerformancePageState {
 
 inline constexpr double kDefaultChartWidth = 800;
 
-// Kept in `out` while the page shows: the portfolio copy built again after the series
-// (their stamp) or the transactions changed; a hidden page builds nothing.
-void load_inputs_effect(const state::AppState& s, reactive::Signal<bool> active,
-                        reactive::Signal<LoadInputs> out);
-
 // The record, owned by the current scope, with the window's signals for the snapshot and
 // the stored flags, and the page-active flag and fetch status following the window.
 PerformancePageState make_page_state(const state::AppState& s);

@@ -74,41 +74,125 @@ void submit_derivation(const state::AppState& s, const Runner& run,
   reactive::untrack([&] { start(runs, ticket, std::move(work)); });
 }
 
+namespace {
+std::atomic<size_t> builds{0};
+
+// The series part of a snapshot: what the computations read besides the rows.
+state::PortfolioSnapshot series_part(const state::PortfolioSnapshot& snapshot) {
+  state::PortfolioSnapshot out;
+  out.base_currency = snapshot.base_currency;
+  out.benchmark_symbol = snapshot.benchmark_symbol;
+  out.series = snapshot.series;
+  out.series_accounts = snapshot.series_accounts;
+  out.benchmark_series = snapshot.benchmark_series;
+  out.series_fingerprint = snapshot.series_fingerprint;
+  out.outside_money = snapshot.outside_money;
+  return out;
+}
+
+void fill_from_rows(DerivationInputs& in, std::span<const state::TransactionRow> rows) {
+  in.first = first_activity_dates(rows);
+  in.flow_rows = flow_rows(rows, in.series.outside_money);
+  in.built = true;
+  ++builds;
+}
+
+using Deliver = std::function<void(const std::shared_ptr<const DerivationInputs>&)>;
+
+// The newest build of the inputs, touched on the window's thread only. It holds the rows
+// and the result weakly: a version no page keeps is built again when asked.
+struct InputsBuild {
+  std::weak_ptr<const std::vector<state::TransactionRow>> rows;
+  // The series it reads, while the rows' part is built; the worker writes only that part.
+  std::shared_ptr<DerivationInputs> building;
+  std::weak_ptr<const DerivationInputs> made;
+  std::vector<Deliver> waiting;
+};
+InputsBuild& newest_build() {
+  static InputsBuild b;
+  return b;
+}
+
+bool same_series(const state::PortfolioSnapshot& a, const state::PortfolioSnapshot& b) {
+  return a.series_fingerprint == b.series_fingerprint && a.base_currency == b.base_currency &&
+         a.benchmark_symbol == b.benchmark_symbol && a.outside_money == b.outside_money;
+}
+
+// Hands `deliver` the inputs of this version: at once when built, after the running build
+// of it, else after a new build.
+void ask_inputs(const state::PortfolioSnapshot& snapshot, const state::TransactionRows& rows,
+                const Runner& run, Deliver deliver) {
+  InputsBuild& b = newest_build();
+  const bool same_rows = !b.rows.expired() && b.rows.lock() == rows.list();
+  if (same_rows) {
+    if (auto made = b.made.lock(); made && same_series(made->series, snapshot)) {
+      deliver(made);
+      return;
+    }
+    if (b.building && same_series(b.building->series, snapshot)) {
+      b.waiting.push_back(std::move(deliver));
+      return;
+    }
+  }
+  auto in = std::make_shared<DerivationInputs>();
+  in->series = series_part(snapshot);
+  b.rows = rows.list();
+  b.building = in;
+  b.made.reset();
+  b.waiting.clear();
+  b.waiting.push_back(std::move(deliver));
+  run([in, list = rows.list(), counted = std::make_shared<const InFlight>()]() mutable {
+    fill_from_rows(*in, *list);
+    return std::function<void()>([in = std::move(in), counted = std::move(counted)]() mutable {
+      std::shared_ptr<const DerivationInputs> made = std::move(in);
+      InputsBuild& b = newest_build();
+      if (b.building != made) return;  // a newer version replaced it
+      b.building.reset();
+      b.made = made;
+      std::vector<Deliver> waiting = std::exchange(b.waiting, {});
+      counted.reset();
+      for (const Deliver& d : waiting) d(made);
+    });
+  });
+}
+}  // namespace
+
 DerivationInputs derivation_inputs(const state::PortfolioSnapshot& snapshot,
                                    std::span<const state::TransactionRow> rows) {
   DerivationInputs in;
-  in.series.base_currency = snapshot.base_currency;
-  in.series.benchmark_symbol = snapshot.benchmark_symbol;
-  in.series.series = snapshot.series;
-  in.series.series_accounts = snapshot.series_accounts;
-  in.series.benchmark_series = snapshot.benchmark_series;
-  in.series.series_fingerprint = snapshot.series_fingerprint;
-  in.first = first_activity_dates(rows);
-  in.series.outside_money = snapshot.outside_money;
-  in.flow_rows = flow_rows(rows, snapshot.outside_money);
+  in.series = series_part(snapshot);
+  fill_from_rows(in, rows);
   return in;
 }
 
+size_t derivation_inputs_builds() { return builds.load(); }
+
+Runner at_once() {
+  return [](state::OffThreadWork work) {
+    if (std::function<void()> apply = work()) apply();
+  };
+}
+
 void derivation_inputs_effect(const state::AppState& s, state::Signal<bool> active,
-                              state::Signal<std::shared_ptr<const DerivationInputs>> out) {
-  auto stale = std::make_shared<bool>(true);
-  const reactive::Trigger changed = reactive::create_trigger();
-  reactive::create_effect([s, stale, changed] {
+                              state::Signal<std::shared_ptr<const DerivationInputs>> out, Runner run) {
+  // The newest request; older answers are dropped.
+  auto asked = std::make_shared<uint64_t>(0);
+  reactive::create_effect([s, active, out, asked, run = std::move(run)] {
     s.portfolio.portfolio_snapshot.track();
     s.portfolio.transaction_rows.track();
-    *stale = true;
-    changed.notify();
-  });
-  reactive::create_effect([s, active, out, stale, changed] {
-    changed.track();
-    if (!active.get() || !*stale || !out.is_alive()) return;
-    *stale = false;
-    auto next = s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
-      return s.portfolio.transaction_rows.with_untracked([&](const std::vector<state::TransactionRow>& rows) {
-        return std::make_shared<const DerivationInputs>(derivation_inputs(snapshot, rows));
+    if (!active.get() || !out.is_alive()) return;
+    const uint64_t ticket = ++*asked;
+    Deliver deliver = [out, asked, ticket](const std::shared_ptr<const DerivationInputs>& made) {
+      if (*asked != ticket || !out.is_alive()) return;
+      if (out.get_untracked() != made) out.set(made);
+    };
+    reactive::untrack([&] {
+      s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
+        s.portfolio.transaction_rows.with([&](const state::TransactionRows& rows) {
+          ask_inputs(snapshot, rows, runner_of(s, run), std::move(deliver));
+        });
       });
     });
-    out.set(std::move(next));
   });
 }
 

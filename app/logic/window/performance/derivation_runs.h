@@ -23,16 +23,26 @@ struct DerivationInputs {
   state::PortfolioSnapshot series;
   FirstActivityDates first;
   std::vector<FlowRow> flow_rows;
+  bool built = false;  // false for the empty stand-in a page holds until the first build lands
 };
 DerivationInputs derivation_inputs(const state::PortfolioSnapshot& snapshot,
                                    std::span<const state::TransactionRow> rows);
-// Kept in `out` while the page shows, built again after the snapshot or the transactions
-// changed; a hidden page builds nothing, and showing it again builds only after a change.
-void derivation_inputs_effect(const state::AppState& s, state::Signal<bool> active,
-                              state::Signal<std::shared_ptr<const DerivationInputs>> out);
 
 // Runs a computation: its work off the window's thread, then its answer on it.
 using Runner = std::function<void(state::OffThreadWork)>;
+
+// Kept in `out` while the page shows, built again after the series (their stamp), the
+// outside money or the transactions changed; a hidden page builds nothing, and showing it
+// again builds only after a change. Every page reads the one build of a version: a page
+// that shows after another built them takes theirs at once, one asking while a build runs
+// waits for it. The build runs on `run` (empty: the window's workers once main installed
+// them, else at once on this thread); `out` keeps its value until the answer comes.
+void derivation_inputs_effect(const state::AppState& s, state::Signal<bool> active,
+                              state::Signal<std::shared_ptr<const DerivationInputs>> out, Runner run = {});
+// How many builds of the inputs ran, over every page and window.
+size_t derivation_inputs_builds();
+// A runner that runs the work at once on this thread.
+Runner at_once();
 
 // One derivation's runs, touched on the window's thread only, dropped with the scope that
 // made them: one computation runs at a time, the newest request made meanwhile waits for
