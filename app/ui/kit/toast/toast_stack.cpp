@@ -131,8 +131,19 @@ std::vector<app::Rect> page_controls(QWidget* window, const QWidget* stack) {
   std::vector<app::Rect> out;
   QWidget* root = window->findChild<QWidget*>(QStringLiteral("window-root"), Qt::FindDirectChildrenOnly);
   if (!root || !root->isVisible()) return out;
-  for (QWidget* w : root->findChildren<QWidget*>()) {
-    if (w == stack || !w->isVisible()) continue;
+  // Walked by hand, past hidden boxes: the pages built ahead and hidden hold most of the
+  // window's widgets, and none of theirs shows.
+  std::vector<QWidget*> open;
+  for (QObject* child : root->children())
+    if (auto* w = qobject_cast<QWidget*>(child)) open.push_back(w);
+  while (!open.empty()) {
+    QWidget* w = open.back();
+    open.pop_back();
+    // A widget not shown has no shown widget under it.
+    if (!w->isVisible()) continue;
+    for (QObject* child : w->children())
+      if (auto* c = qobject_cast<QWidget*>(child)) open.push_back(c);
+    if (w == stack) continue;
     // A clickable box of the toolkit shows the pointing hand.
     const bool clickable = qobject_cast<const toolkit::View*>(w) && w->testAttribute(Qt::WA_SetCursor) &&
                            w->cursor().shape() == Qt::PointingHandCursor;
@@ -175,12 +186,14 @@ class LayerPlacer final : public QObject {
     const int hfw = stack_->hasHeightForWidth() ? stack_->heightForWidth(w) : -1;
     const int h = hfw >= 0 ? hfw : stack_->sizeHint().height();
     const int x = window_->width() - inset - w;
-    const std::vector<app::Rect> controls = page_controls(window_, stack_);
-    const double top = toast::stack_top(x, x + w, h, inset, window_->height() - inset, controls);
-    stack_->setGeometry(x, static_cast<int>(std::lround(top)), w, h);
     QRegion cards;
     for (QWidget* card : stack_->findChildren<QWidget*>(QStringLiteral("toast-card")))
       if (card->isVisible()) cards += QRect(card->mapTo(stack_, QPoint(0, 0)), card->size());
+    // Without a card there is nothing to keep off the page's controls.
+    const std::vector<app::Rect> controls =
+        cards.isEmpty() ? std::vector<app::Rect>{} : page_controls(window_, stack_);
+    const double top = toast::stack_top(x, x + w, h, inset, window_->height() - inset, controls);
+    stack_->setGeometry(x, static_cast<int>(std::lround(top)), w, h);
     if (cards.isEmpty())
       stack_->clearMask();
     else
