@@ -224,6 +224,51 @@ void warn_skipped(uint64_t skipped) {
 }
 
 }  // namespace series_detail
+
+// A whole row in its stored form, read in place (the security's id given, not read);
+// any other row is decoded by name, which keeps or refuses it. False for a row that does
+// not decode.
+bool full_bar(const sql::RowView& v, const core::SecurityId& id, core::PriceBar& bar) {
+  using Type = sql::Value::Type;
+  const Type adj_type = v.type(6);
+  bool in_place = v.type(1) == Type::Text && v.type(7) == Type::Integer && v.type(8) == Type::Text &&
+                  (adj_type == Type::Text || adj_type == Type::Null);
+  for (size_t c = 2; c <= 5 && in_place; ++c) in_place = v.type(c) == Type::Text;
+  if (in_place) {
+    const std::string_view ts_text = v.text(1);
+    std::optional<core::Instant> t = core::parse_stored_timestamp(ts_text);
+    if (!t)
+      if (auto full = core::parse_rfc3339(ts_text)) t = *full;
+    auto open = core::Decimal::parse(v.text(2));
+    auto high = core::Decimal::parse(v.text(3));
+    auto low = core::Decimal::parse(v.text(4));
+    auto close = core::Decimal::parse(v.text(5));
+    std::optional<core::Decimal> adj;
+    bool adj_ok = adj_type == Type::Null;
+    if (!adj_ok)
+      if (auto a = core::Decimal::parse(v.text(6))) {
+        adj = *a;
+        adj_ok = true;
+      }
+    if (t && open && high && low && close && adj_ok) {
+      if (bar.security_id != id) bar.security_id = id;
+      bar.ts = *t;
+      bar.open = *open;
+      bar.high = *high;
+      bar.low = *low;
+      bar.close = *close;
+      bar.adjclose = adj;
+      bar.volume = v.integer(7);
+      bar.source.assign(v.text(8));
+      return true;
+    }
+  }
+  auto decoded = price_bar_from_row(v.row());
+  if (!decoded) return false;
+  bar = std::move(*decoded);
+  return true;
+}
+
 }  // namespace
 
 RepoResult<core::valuation::SeriesMap> load_price_series(const SqliteRepository& repo,
@@ -272,20 +317,21 @@ RepoResult<core::valuation::PriceSeries> load_price_series_from(const SqliteRepo
 RepoResult<std::vector<core::PriceBar>> load_recent_prices(const SqliteRepository& repo,
                                                            const core::SecurityId& security_id,
                                                            uint32_t limit) {
-  VEK_TRY(auto rows, pooled_query(repo,
-                                  "SELECT " + std::string(kBarColumns) +
-                                      " FROM prices WHERE security_id = ? ORDER BY ts DESC LIMIT ?",
-                                  {security_id.str(), static_cast<int64_t>(limit)}));
   std::vector<core::PriceBar> out;
-  out.reserve(rows.size());
+  if (limit == 0) return out;
+  VEK_TRY(auto conn, repo.connection());
+  VEK_TRY(sql::Statement * newest, conn->cached("SELECT " + std::string(kBarColumns) +
+                                                " FROM prices WHERE security_id = ? ORDER BY ts DESC"));
   uint64_t skipped = 0;
-  for (const auto& row : rows) {
-    auto bar = price_bar_from_row(row);
-    if (bar)
-      out.push_back(std::move(*bar));
-    else
+  core::PriceBar bar;
+  VEK_TRY(newest->visit({security_id.str()}, [&](const sql::RowView& row) {
+    if (!full_bar(row, security_id, bar)) {
       ++skipped;
-  }
+      return true;
+    }
+    out.push_back(bar);
+    return out.size() < limit;
+  }));
   if (skipped != 0)
     log::warn(kLogTarget, "skipped corrupt price rows",
               {{"security_id", security_id.str()},

@@ -446,6 +446,60 @@ TEST_F(PriceBars, SeriesReadEveryStoredFormAsTheBarDecoderDoes) {
   EXPECT_EQ(std::vector(newest_ts.begin(), newest_ts.end()), std::vector(aapl.ts.end() - 3, aapl.ts.end()));
 }
 
+// The newest bars read in place are the bars the decoder reads by name from the same rows,
+// every column, in every stored form; rows it refuses are left out and not counted
+// against the limit.
+TEST_F(PriceBars, RecentPricesAreTheStoredBarsAsTheDecoderReadsThem) {
+  struct Row {
+    const char* ts;
+    const char* open;
+    const char* close;
+    const char* adjclose;  // nullptr: NULL
+    sql::Value volume;
+  };
+  const Row stored_rows[] = {
+      {"2024-01-02T21:00:00+00:00", "1.5", "10", nullptr, sql::Value(int64_t{1200})},
+      {"2024-01-03T21:00:00.250+00:00", "1", "10.50", "10.25", sql::Value(int64_t{0})},
+      {"2024-01-04T16:00:00-05:00", "2", "11", nullptr, sql::Value(int64_t{9007199254740993})},
+      {"2024-01-05 21:00:00Z", "1", "12", nullptr, sql::Value(int64_t{-3})},
+      {"2024-01-08T21:00:00.123456789+00:00", "1", "12.5000", "12.4", sql::Value(int64_t{7})},
+      {"2024-01-09T21:00:00+00:00", "x", "13", nullptr, sql::Value(int64_t{1})},
+      {"2024-01-10T21:00:00+00:00", "1", "13", nullptr, sql::Value("many")},
+      {"2024-01-11T21:00:00+00:00", "1", "n/a", nullptr, sql::Value(int64_t{1})},
+      {"yesterday", "1", "13", nullptr, sql::Value(int64_t{1})},
+      {"2024-01-12T21:00:00+00:00", "1", "14", "", sql::Value(int64_t{1})},
+      {"2024-01-15T21:00:00+00:00", "1", "15", nullptr, sql::Value(int64_t{2})},
+  };
+  for (const Row& r : stored_rows)
+    exec(
+        "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) "
+        "VALUES ('AAPL', ?, ?, '3', '0.5', ?, ?, ?, 'yahoo')",
+        {r.ts, r.open, r.close, r.adjclose ? sql::Value(r.adjclose) : sql::Value(), r.volume});
+  exec(
+      "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) "
+      "VALUES ('MSFT', '2024-01-15T21:00:00+00:00', '1', '1', '1', '20', NULL, 1, 'snapshot')");
+
+  std::vector<core::PriceBar> decoded;
+  for (const auto& row : rows("SELECT * FROM prices WHERE security_id = 'AAPL' ORDER BY ts DESC"))
+    if (auto bar = price_bar_from_row(row)) decoded.push_back(std::move(*bar));
+  ASSERT_EQ(decoded.size(), 6u) << "the fixture's bad rows";
+  for (uint32_t limit : {1u, 4u, 6u, 100u}) {
+    auto recent = load_recent_prices(*repo, core::SecurityId("AAPL"), limit);
+    ASSERT_TRUE(recent.ok()) << recent.error().fmt();
+    const size_t n = std::min<size_t>(limit, decoded.size());
+    EXPECT_EQ(*recent, std::vector(decoded.begin(), decoded.begin() + static_cast<std::ptrdiff_t>(n)))
+        << limit;
+  }
+  EXPECT_TRUE(load_recent_prices(*repo, core::SecurityId("AAPL"), 0)->empty());
+  EXPECT_TRUE(load_recent_prices(*repo, core::SecurityId("NONE"), 10)->empty());
+  auto msft = load_recent_prices(*repo, core::SecurityId("MSFT"), 10);
+  ASSERT_TRUE(msft.ok());
+  ASSERT_EQ(msft->size(), 1u);
+  EXPECT_EQ(msft->front().security_id, core::SecurityId("MSFT"));
+  EXPECT_EQ(msft->front().source, "snapshot");
+  EXPECT_FALSE(msft->front().adjclose);
+}
+
 // Many securities at once are read in one pass over the table: each gets what it gets
 // read alone, whatever order its rows were stored in, and one with a row in another form,
 // a bad row or two texts of one instant is read alone, so the same rows are skipped.
