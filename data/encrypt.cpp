@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -301,11 +300,9 @@ void SealAhead::start(const AtRestKey& key) {
   running_ = true;
   // Read here, so the wrap is made at the work factor of the moment it was asked for.
   const int log_n = scrypt_work_factor();
+  // At the thread's own priority: the first snapshot waits for it, so that the derivation's
+  // memory is given back before the portfolio's working set is built.
   worker_ = std::thread([this, log_n, passphrase = p->passphrase.clone()] {
-#ifdef __linux__
-    // Behind everything the window and its workers do.
-    (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
-#endif
     auto wrap = age::derive_passphrase_wrap(passphrase.view(), log_n);
     if (!wrap)
       log::warn(encrypt_detail::kLogTarget, "could not prepare the next seal: " + wrap.error().message);
@@ -314,6 +311,11 @@ void SealAhead::start(const AtRestKey& key) {
     running_ = false;
     done_.notify_all();
   });
+}
+
+void SealAhead::wait() const {
+  std::unique_lock lock(mu_);
+  done_.wait(lock, [this] { return !running_; });
 }
 
 std::optional<age::PassphraseWrap> SealAhead::take(std::string_view passphrase, int log_n) {

@@ -107,10 +107,9 @@ class SealAhead;
 Result<Unit, DataError> encrypt(const age::Source& plaintext, const AtRestKey& key, const age::Sink& file,
                                 SealAhead* ahead = nullptr);
 
-// The scrypt work of the next passphrase seal, done while the app runs on a thread of its
-// own at low priority, so the quit need not spend it. A seal takes what was prepared once;
-// it derives as before when nothing was started, or what was made is for another
-// passphrase or work factor.
+// The scrypt work of the next passphrase seal, done on a thread of its own early in the run,
+// so the quit need not spend it. A seal takes what was prepared once; it derives as before
+// when nothing was started, or what was made is for another passphrase or work factor.
 class SealAhead {
  public:
   SealAhead() = default;
@@ -120,6 +119,8 @@ class SealAhead {
 
   // Begins the derivation for a passphrase key, at most once; other keys need none.
   void start(const AtRestKey& key);
+  // Returns once no derivation is under way.
+  void wait() const;
   // What was prepared, when it was made from this passphrase at this work factor; a wrap
   // that does not fit is dropped. Waits for a derivation under way; none when none was
   // started or it failed. The next call gives none.
@@ -129,7 +130,7 @@ class SealAhead {
 
  private:
   mutable std::mutex mu_;
-  std::condition_variable done_;
+  mutable std::condition_variable done_;
   bool started_ = false;
   bool running_ = false;
   std::optional<age::PassphraseWrap> ready_;

@@ -282,6 +282,15 @@ void open_secrets_store(StartupContext& ctx, const Platform& p) {
   if (!opened) vek::log::error(kLogTarget, "secrets store unavailable: " + opened.error().fmt());
 }
 
+void start_seal_ahead(StartupContext& ctx, const Platform& p) {
+  namespace ar = data::at_rest;
+  if (!ctx.at_rest || ar::env_encryption_override(p.env) == ar::EncryptionOverride::ForceOff) return;
+  const ar::AtRestKey* key = ctx.at_rest->key ? &*ctx.at_rest->key : ctx.secrets_key.get();
+  // Started once the unlock's own derivation has given its memory back, and before the
+  // portfolio is read: the two never hold their memory at once.
+  if (key && key->is_passphrase()) ctx.at_rest->seal_ahead->start(*key);
+}
+
 }  // namespace steps_impl
 
 std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHandle> handle,
@@ -309,19 +318,9 @@ std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHand
   };
 }
 
-std::function<void()> seal_ahead_starter(const StartupContext& ctx, const Platform& p) {
-  namespace ar = data::at_rest;
-  if (!ctx.at_rest || ar::env_encryption_override(p.env) == ar::EncryptionOverride::ForceOff) return {};
-  const ar::AtRestKey* key = ctx.at_rest->key ? &*ctx.at_rest->key : ctx.secrets_key.get();
-  if (!key || !key->is_passphrase() || !ctx.window) return {};
-  return [ahead = ctx.at_rest->seal_ahead, key = std::make_shared<const ar::AtRestKey>(key->clone()),
-          mailbox = ctx.window->mailbox] {
-    // Measured here, off the window's thread; the derivation then starts from the window's
-    // drain, so it never competes with the window's first frames.
-    (void)ar::scrypt_work_factor();
-    mailbox.write(
-        [ahead, key](UiMailbox& m) { m.finished_work.push_back([ahead, key] { ahead->start(*key); }); });
-  };
+std::function<void()> seal_ahead_waiter(const StartupContext& ctx) {
+  if (!ctx.at_rest) return {};
+  return [ahead = ctx.at_rest->seal_ahead] { ahead->wait(); };
 }
 
 void end_start_early(StartupContext& ctx) {

@@ -72,6 +72,7 @@ const std::vector<Step>& steps() {
       {"recovery prompt", A::WithDataDir, s::recovery_prompt},
       {"resolve the secrets key", A::WithDataDir, s::resolve_secrets_key},
       {"open the secrets store", A::WithDataDir, s::open_secrets_store},
+      {"prepare the next seal's key", A::WithDataDir, s::start_seal_ahead},
       // Database and network.
       {"open the database", A::WithDataDir, s::open_database},
       {"degraded start", A::DegradedOnly, s::degraded_start},

@@ -227,7 +227,7 @@ void start_startup_tasks(StartupContext& ctx, const Platform& p) {
   task.sparkline_cache = ctx.sparkline_cache;
   if (w.state) task.tag_writes = w.state->shared->tag_writes;
   task.net = net_environment(p);
-  task.after_first_snapshot = seal_ahead_starter(ctx, p);
+  task.before_first_snapshot = seal_ahead_waiter(ctx);
 
   // The reload action runs the same tasks again from its own start instant.
   std::function<void(std::chrono::steady_clock::time_point)> reload;

@@ -299,6 +299,46 @@ TEST(DataAtRest, APassphraseIsDerivedOffTheWindowsThreadAfterTheUnlockingWindowS
   }
 }
 
+// Under a passphrase the exit seals with the key derived while the start unlocked, before
+// the portfolio was read, and the copy it leaves opens with the passphrase.
+TEST(DataAtRest, TheExitSealsUnderThePassphraseWithTheKeyDerivedAtTheStart) {
+  TempHome home;
+  home.env.set("VEK_ENCRYPTION_PASSPHRASE", "correct horse");
+  data::at_rest::pin_scrypt_work_factor(10);
+  run_with_an_account(home);
+  const auto blob = home.data_dir() / "vek.db.age";
+  ASSERT_TRUE(std::filesystem::exists(blob));
+
+  std::shared_ptr<data::at_rest::SealAhead> ahead;
+  home.host.during_loop = [&](StartupContext& c) {
+    ASSERT_TRUE(c.at_rest);
+    ahead = c.at_rest->seal_ahead;
+    auto conn = c.db_pool->acquire();
+    ASSERT_TRUE(conn.ok());
+    ASSERT_TRUE((*conn)
+                    ->execute("INSERT INTO accounts (id, institution, account_type, linked_via, created_at) "
+                              "VALUES ('acc-2', 'Broker', 'brokerage', 'manual', '2026-01-02T03:04:05Z')")
+                    .ok());
+  };
+  StartupContext ctx;
+  ASSERT_EQ(run(home.platform(), ctx), 0);
+  ASSERT_TRUE(ahead);
+  EXPECT_EQ(ahead->used(), 1) << "the seal took the key prepared at the start";
+
+  auto plain = data::at_rest::decrypt(
+      data::testing::read_bytes(blob),
+      data::at_rest::AtRestKey{data::at_rest::PassphraseKey{data::Secret("correct horse")}});
+  ASSERT_TRUE(plain.ok()) << plain.error().fmt();
+  const auto opened = home.home() / "opened-copy.db";
+  data::testing::write_bytes(opened, plain->view());
+  auto c = data::sql::Connection::open(opened.string(), data::sql::OpenMode::ReadOnly);
+  ASSERT_TRUE(c.ok());
+  auto rows = c->query("SELECT id FROM accounts ORDER BY id");
+  ASSERT_TRUE(rows.ok());
+  ASSERT_EQ(rows->size(), 2u);
+  EXPECT_EQ(*(*rows)[1].at(0).text(), "acc-2");
+}
+
 // Decrypting the copy takes seconds at a large portfolio whatever holds the key: the window
 // shows it is unlocking first. A start with nothing to decrypt shows no such state, and the
 // secrets under a stored key open on the window's thread as before.

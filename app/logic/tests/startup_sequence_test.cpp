@@ -135,17 +135,19 @@ TEST_F(SequenceTest, PostsReachTheMailboxInOrderAndTheRunIsRecorded) {
   shared->set_vault(*vault);
   StartupInputs in = inputs();
   auto ready = in.ready;
-  // What the window had been sent when the run's follow-up work was started.
-  std::optional<std::vector<std::string>> at_first_snapshot;
-  in.after_first_snapshot = [&] {
-    EXPECT_FALSE(at_first_snapshot.has_value());
-    at_first_snapshot = waker->wakes();
+  // The wait before the first snapshot comes before it is read and before anything is sent.
+  std::vector<std::string> order;
+  in.before_first_snapshot = [&] {
+    order.push_back("wait, having sent " + std::to_string(waker->wakes().size()));
+  };
+  in.rebuild_snapshot = [&order, rebuild = in.rebuild_snapshot](const data::SqliteRepository& repo,
+                                                                core::Currency base) {
+    order.push_back("snapshot");
+    return rebuild(repo, base);
   };
   log::Capture logs;
   run(std::move(in));
-  EXPECT_EQ(
-      at_first_snapshot,
-      (std::vector<std::string>{"snapshot unavailable:AWAY start:AWAY@1969-12-31T23:59:59Z state:complete"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"wait, having sent 0", "snapshot"}));
 
   EXPECT_EQ(waker->wakes(), (std::vector<std::string>{
                                 "snapshot unavailable:AWAY start:AWAY@1969-12-31T23:59:59Z state:complete",

@@ -140,6 +140,7 @@ void run(StartupInputs in) {
   }
 
   // 3. The first snapshot.
+  if (in.before_first_snapshot) in.before_first_snapshot();
   const core::Currency base = in.base_currency ? in.base_currency() : config::load_base_currency();
   std::optional<state::PortfolioSnapshot> snapshot =
       in.rebuild_snapshot ? in.rebuild_snapshot(repo, base) : std::nullopt;
@@ -161,7 +162,6 @@ void run(StartupInputs in) {
     m.startup_state.put(
         {seeding ? state::StartupState::Phase::DataLoaded : state::StartupState::Phase::Complete, {}});
   });
-  if (in.after_first_snapshot) in.after_first_snapshot();
 
   // 6. The notes context, and the watcher unless one runs already.
   publish_notes_context(

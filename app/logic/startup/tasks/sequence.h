@@ -73,8 +73,9 @@ struct StartupInputs {
   // The overview sweep's clients and its once-per-process flag (the process's own when unset).
   OverviewClients overview_clients;
   std::shared_ptr<std::atomic<bool>> sweep_started;
-  // Runs once the first snapshot is in the mailbox; it starts work of its own and returns.
-  std::function<void()> after_first_snapshot;
+  // Runs before the first snapshot is read, and may wait: what needs memory of its own ends
+  // before the portfolio's working set is built.
+  std::function<void()> before_first_snapshot;
 };
 
 // The flag that makes the overview sweep start once per process.
