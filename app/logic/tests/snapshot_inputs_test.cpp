@@ -6,6 +6,7 @@
 
 #include "app/logic/services/workers/snapshot/inputs.h"
 #include "app/logic/services/workers/snapshot/series.h"
+#include "data/repo/prices.h"
 #include "data/repo/transactions.h"
 #include "data/tests/store_fixture.h"
 #include "log/log.h"
@@ -47,6 +48,34 @@ TEST_F(SnapshotInputsTest, AnEmptyDatabaseGivesEmptyInputs) {
   EXPECT_TRUE(in.note_provenance.ok());
   EXPECT_TRUE(in.fx_rates.ok());
   EXPECT_TRUE(in.holding_snapshots.ok());
+}
+
+// The bars are read beside the other reads, once, for the securities those reads list.
+TEST_F(SnapshotInputsTest, TheBarsAreReadOnceForTheSecuritiesListed) {
+  add_security("VTI", "VTI");
+  add_security("VXUS", "VXUS");
+  bar("VTI", "2025-01-02T00:00:00+00:00");
+  int reads = 0;
+  std::vector<std::string> asked;
+  SnapshotInputs in =
+      load_snapshot_inputs(*repo, "SPY", kBarsPerSecurity, [&](std::span<const core::Security> listed) {
+        ++reads;
+        for (const core::Security& s : listed) asked.push_back(s.id.str());
+        std::vector<core::SecurityId> ids;
+        for (const core::Security& s : listed) ids.push_back(s.id);
+        auto read = data::repo::load_price_series(*repo, ids, kBarsPerSecurity);
+        return std::make_shared<const core::valuation::SeriesMap>(read ? std::move(*read)
+                                                                       : core::valuation::SeriesMap{});
+      });
+  EXPECT_EQ(reads, 1);
+  std::vector<std::string> listed;
+  for (const core::Security& s : or_empty(std::move(in.securities))) listed.push_back(s.id.str());
+  EXPECT_EQ(asked, listed) << "the securities the inputs list, in their order";
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "VXUS"), listed.end());
+  ASSERT_TRUE(in.bars);
+  ASSERT_EQ(in.bars->size(), 1u);
+  EXPECT_EQ(in.bars->at(core::SecurityId("VTI")).size(), 1u);
+  EXPECT_FALSE(load_snapshot_inputs(*repo, "SPY", kBarsPerSecurity).bars) << "no reader, no bars";
 }
 
 TEST_F(SnapshotInputsTest, EachReadFailsOnItsOwn) {

@@ -24,12 +24,19 @@ auto start(F&& read) {
 }  // namespace
 
 SnapshotInputs load_snapshot_inputs(const data::SqliteRepository& repo, std::string_view benchmark_symbol,
-                                    uint32_t benchmark_bar_limit) {
+                                    uint32_t benchmark_bar_limit, const BarsReader& read_bars) {
   namespace r = data::repo;
   const core::SecurityId benchmark = r::benchmark_series_id(benchmark_symbol);
   auto accounts = start([&] { return r::list_accounts(repo); });
   auto holdings = start([&] { return r::list_holdings(repo); });
-  auto securities = start([&] { return r::list_securities(repo); });
+  auto securities = start([&] { return r::list_securities(repo); }).share();
+  // The longest read after the ledger's: it waits only for the list, not for the others.
+  std::future<std::shared_ptr<const core::valuation::SeriesMap>> bars;
+  if (read_bars)
+    bars = start([&] {
+      const auto& listed = securities.get();
+      return read_bars(listed ? std::span<const core::Security>(*listed) : std::span<const core::Security>());
+    });
   auto quotes = start([&] { return r::list_live_quotes(repo); });
   auto transactions = start([&] { return r::whole_ledger(repo); });
   auto sector_profiles = start([&] { return r::load_sector_profiles(repo); });
@@ -40,10 +47,20 @@ SnapshotInputs load_snapshot_inputs(const data::SqliteRepository& repo, std::str
   auto agent_notes = start([&] { return r::agent_note_provenance(repo); });
   auto fx_rates = start([&] { return r::load_fx_rates_since(repo, std::nullopt); });
   auto holding_snapshots = start([&] { return r::list_holding_snapshots(repo); });
-  return SnapshotInputs{accounts.get(),         holdings.get(),        securities.get(),  quotes.get(),
-                        transactions.get(),     sector_profiles.get(), tags.get(),        memberships.get(),
-                        benchmark_bars.get(),   notes.get(),           agent_notes.get(), fx_rates.get(),
-                        holding_snapshots.get()};
+  return SnapshotInputs{accounts.get(),
+                        holdings.get(),
+                        securities.get(),
+                        quotes.get(),
+                        transactions.get(),
+                        sector_profiles.get(),
+                        tags.get(),
+                        memberships.get(),
+                        benchmark_bars.get(),
+                        notes.get(),
+                        agent_notes.get(),
+                        fx_rates.get(),
+                        holding_snapshots.get(),
+                        bars.valid() ? bars.get() : nullptr};
 }
 
 std::shared_ptr<const data::repo::Ledger> or_empty(Input<std::shared_ptr<const data::repo::Ledger>>&& input) {

@@ -1,10 +1,14 @@
 #pragma once
 // Everything the portfolio snapshot is computed from, read from the database in one step:
-// thirteen reads issued together, so the rebuild waits for the slowest of them rather
-// than their sum. Each read fails on its own; the others still complete.
+// thirteen reads issued together, and the securities' bars once their list is in, so the
+// rebuild waits for the slowest of them rather than their sum. Each read fails on its
+// own; the others still complete.
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "core/note.h"
 #include "core/records.h"
 #include "core/sector_profile.h"
+#include "core/valuation.h"
 #include "data/repo/holding_snapshots.h"
 #include "data/repo/notes.h"
 #include "data/repo/repository.h"
@@ -38,13 +43,21 @@ struct SnapshotInputs {
   Input<data::repo::AgentNoteProvenance> note_provenance;  // who wrote which note, by note id
   Input<std::vector<core::FxRateRow>> fx_rates;
   Input<std::vector<data::repo::HoldingSnapshot>> holding_snapshots;
+  // What `read_bars` gave for the securities listed (none listed when that read failed);
+  // null without a reader.
+  std::shared_ptr<const core::valuation::SeriesMap> bars;
 };
 
-// Runs the thirteen reads at once on the repository's pool and returns when all are done;
-// the benchmark's newest `benchmark_bars` bars. The limit has no default: it is the one the
-// history is read with (`history_bar_limit`), or MAX would end where the benchmark does.
+// The bars of the securities listed.
+using BarsReader =
+    std::function<std::shared_ptr<const core::valuation::SeriesMap>(std::span<const core::Security>)>;
+
+// Runs the thirteen reads at once on the repository's pool, and `read_bars` as soon as the
+// securities are listed, and returns when all are done; the benchmark's newest
+// `benchmark_bars` bars. The limit has no default: it is the one the history is read with
+// (`history_bar_limit`), or MAX would end where the benchmark does.
 SnapshotInputs load_snapshot_inputs(const data::SqliteRepository& repo, std::string_view benchmark_symbol,
-                                    uint32_t benchmark_bars);
+                                    uint32_t benchmark_bars, const BarsReader& read_bars = {});
 
 // The value of a read, or an empty one when it failed (the error is dropped).
 template <class T>

@@ -50,7 +50,9 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   // MAX reaches back to the first transaction or dated position: every series is read that far.
   const auto first_day = data::repo::earliest_history_date(repo);
   const uint32_t bar_limit = history_bar_limit(first_day ? *first_day : std::nullopt, env.today);
-  SnapshotInputs in = load_snapshot_inputs(repo, benchmark_symbol, bar_limit);
+  SnapshotInputs in = load_snapshot_inputs(
+      repo, benchmark_symbol, bar_limit,
+      [&](std::span<const core::Security> listed) { return load_bars(repo, cache, listed, bar_limit); });
   const auto stored_accounts = or_empty(std::move(in.accounts));
   const auto holdings = or_empty(std::move(in.holdings));
   const auto securities = or_empty(std::move(in.securities));
@@ -85,7 +87,7 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   const RealizedGain realized = realized_gain(ledger, method, disposals, fx, base);
   AnnualIncome income = annual_income(transactions, fx, base, env.today);
 
-  const BarsHandle bars = load_bars(repo, cache, securities, bar_limit);
+  const BarsHandle bars = in.bars;
   auto holding_snapshots = or_empty(std::move(in.holding_snapshots));
   VEK_TRY(auto returns, return_series({accounts, holdings, transactions, security_map, *bars, fx, base,
                                        holding_snapshots, env.today, ledger, bars, &cash.outside}));
