@@ -114,12 +114,16 @@ void BM_DecisionFrame(benchmark::State& state) {
   in_review(state, [&](testing::Running& app) {
     uint64_t row = 0;
     for (auto _ : state) {
+      // Read before the decision: a quick worker's plan may already be in after the events.
+      const auto shown = app.state().flows.review_plan.get_untracked();
       const auto start = std::chrono::steady_clock::now();
       decide(app, row);
       handle_events();
       state.SetIterationTime(ms_since(start));
-      const auto shown = app.state().flows.review_plan.get_untracked();
-      app.wait_until([&] { return app.state().flows.review_plan.get_untracked() != shown; });
+      if (!app.wait_until([&] { return app.state().flows.review_plan.get_untracked() != shown; })) {
+        state.SkipWithError("the decision's plan never came back");
+        break;
+      }
     }
   });
 }
@@ -147,7 +151,10 @@ void BM_DecisionToShownPlan(benchmark::State& state) {
       const auto shown = app.state().flows.review_plan.get_untracked();
       const auto start = std::chrono::steady_clock::now();
       decide(app, row);
-      app.wait_until([&] { return app.state().flows.review_plan.get_untracked() != shown; });
+      if (!app.wait_until([&] { return app.state().flows.review_plan.get_untracked() != shown; })) {
+        state.SkipWithError("the decision's plan never came back");
+        break;
+      }
       handle_events();
       state.SetIterationTime(ms_since(start));
     }
