@@ -2,15 +2,23 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <list>
 #include <mutex>
 #include <unordered_map>
 
+#include "data/busy_wait.h"
+
 namespace vek::data::sql {
 
 namespace {
+
+std::atomic<int>& pinned_busy_timeout() {
+  static std::atomic<int> ms{0};
+  return ms;
+}
 
 Error error_of(sqlite3* db, int rc) {
   const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -18,6 +26,13 @@ Error error_of(sqlite3* db, int rc) {
 }
 
 }  // namespace
+
+int busy_timeout_ms() {
+  const int pinned = pinned_busy_timeout().load();
+  return pinned > 0 ? pinned : kBusyTimeoutMs;
+}
+
+void pin_busy_timeout_ms(int ms) { pinned_busy_timeout().store(ms > 0 ? ms : 0); }
 
 std::string_view type_name(Value::Type t) {
   switch (t) {
@@ -289,7 +304,7 @@ SqlResult<Connection> Connection::open(const std::string& path, OpenMode mode) {
     return Err(std::move(e));
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db, busy_timeout_ms());
   Connection c;
   c.db_ = db;
   if (mode == OpenMode::ReadOnly) VEK_TRY(c.execute_batch("PRAGMA query_only=ON"));

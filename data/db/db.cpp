@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/busy_wait.h"
 #include "data/db/log_target.h"
 #include "data/db/migrations.h"
 #include "data/private_file.h"
@@ -12,7 +13,7 @@ namespace vek::data::db {
 sql::SqlResult<vek::Unit> configure_connection(sql::Connection& conn) {
   // First: switching the journal takes a lock, and without a timeout a writer elsewhere
   // makes it fail at once with "database is locked".
-  VEK_TRY(conn.execute("PRAGMA busy_timeout=" + std::to_string(sql::kBusyTimeoutMs)));
+  VEK_TRY(conn.execute("PRAGMA busy_timeout=" + std::to_string(sql::busy_timeout_ms())));
   VEK_TRY(auto mode, conn.query_row("PRAGMA journal_mode=WAL"));
   std::string actual;
   if (mode && mode->size() > 0) {

@@ -109,6 +109,7 @@ void load_dotenv(StartupContext& ctx, const Platform& p) {
   ctx.dotenv = dotenv::load(p.working_dir);
   // The environment is final now: the passphrase may leave it.
   if (p.capture_passphrase) p.capture_passphrase();
+  test_hooks::pin_save_waits();
 }
 
 void default_brokerage_credentials(StartupContext&, const Platform& p) {

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "app/logic/pages/notes/note_commit.h"
 #include "app/logic/startup/quit_signals.h"
+#include "data/busy_wait.h"
 #include "data/encrypt.h"
 
 namespace vek::app::main::test_hooks {
@@ -35,6 +38,22 @@ void pin_scrypt_work_factor() {
   const long log_n = std::strtol(value, &end, 10);
   if (end == value || *end != '\0') return;
   data::at_rest::pin_scrypt_work_factor(static_cast<int>(std::clamp(log_n, 1L, 63L)));
+#endif
+}
+
+void pin_save_waits() {
+#ifdef VEK_TEST_HOOKS
+  const char* value = std::getenv(kShortSaveWaits);
+  char* end = nullptr;
+  const long ms = value ? std::strtol(value, &end, 10) : 0;
+  if (!value || end == value || *end != '\0' || ms < 1) {
+    data::sql::pin_busy_timeout_ms(0);
+    notes::pin_save_waits({});
+    return;
+  }
+  const int wait = static_cast<int>(std::min(ms, 60'000L));
+  data::sql::pin_busy_timeout_ms(wait);
+  notes::pin_save_waits({std::chrono::milliseconds(wait), std::chrono::milliseconds(wait)});
 #endif
 }
 

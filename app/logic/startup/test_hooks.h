@@ -17,6 +17,11 @@ inline constexpr const char* kHoldBefore = "VEK_TEST_HOLD_BEFORE";
 // take a second: tests seal and open many times and never check the cost itself.
 inline constexpr const char* kScryptWorkFactor = "VEK_TEST_SCRYPT_WORK_FACTOR";
 
+// Milliseconds: the database's wait for another connection's lock, a note's autosave and
+// the retry of a failed save all take this long instead of seconds, for tests that hold a
+// lock or refuse a file and check what the window does meanwhile. Absent: the defaults.
+inline constexpr const char* kShortSaveWaits = "VEK_TEST_SHORT_SAVE_WAITS_MS";
+
 // A provider ("import") or one member of it ("import.commit_import"): start-up checks the
 // window's callbacks as if it had left that out.
 inline constexpr const char* kLeaveOutCallbacks = "VEK_TEST_LEAVE_OUT_CALLBACKS";
@@ -26,6 +31,9 @@ bool quit_when_shown();
 std::string_view leave_out_callbacks();
 // Pins the factor of kScryptWorkFactor when it holds a number; only in a build with the tests.
 void pin_scrypt_work_factor();
+// Pins the waits of kShortSaveWaits, or puts back the defaults when it holds no number, as
+// each start of a process that starts several times must; only in a build with the tests.
+void pin_save_waits();
 void hold_before(std::string_view step);
 
 }  // namespace vek::app::main::test_hooks

@@ -11,9 +11,11 @@
 #include <thread>
 
 #include "app/logic/flows/brokerage/credentials.h"
+#include "app/logic/pages/notes/note_commit.h"
 #include "app/logic/services/workers/pending_writes.h"
 #include "app/logic/startup/quit_signals.h"
 #include "app/logic/startup/startup.h"
+#include "app/logic/startup/test_hooks.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "data/repo/securities.h"
@@ -361,6 +363,37 @@ TEST(DatabaseOpening, AFullStartOpensAndMigratesTheDatabase) {
   };
   EXPECT_EQ(run(home.platform(), ctx), 0);
   EXPECT_TRUE(home.alerts.errors.empty());
+}
+
+// A test's short waits hold for its start only: a later start of the same process without
+// the variable waits as long as a person's (the window's tests start one after another).
+TEST(DatabaseOpening, ShortSaveWaitsHoldForTheStartThatAsksAndTheNextStartPutsTheDefaultsBack) {
+  struct Case {
+    std::optional<std::string> variable;
+    int64_t busy_timeout;
+    notes::SaveWaits waits;
+  };
+  const std::chrono::milliseconds short_wait(150);
+  for (const Case& c :
+       {Case{"150", 150, {short_wait, short_wait}}, Case{std::nullopt, data::sql::kBusyTimeoutMs, {}}}) {
+    TempHome home;
+    home.env.set(test_hooks::kShortSaveWaits, c.variable);
+    std::optional<int64_t> busy_timeout;
+    home.host.during_loop = [&](StartupContext& started) {
+      ASSERT_NE(started.db_pool, nullptr);
+      auto conn = started.db_pool->acquire();
+      ASSERT_TRUE(conn.ok());
+      auto row = (*conn)->query_row("PRAGMA busy_timeout");
+      ASSERT_TRUE(row.ok() && row->has_value());
+      if (const int64_t* ms = (*row)->at(0).integer()) busy_timeout = *ms;
+    };
+    StartupContext ctx;
+    ASSERT_EQ(run(home.platform(), ctx), 0);
+    const std::string label = c.variable.value_or("(unset)");
+    EXPECT_EQ(busy_timeout, c.busy_timeout) << label;
+    EXPECT_EQ(notes::save_waits().autosave, c.waits.autosave) << label;
+    EXPECT_EQ(notes::save_waits().retry, c.waits.retry) << label;
+  }
 }
 
 TEST(DatabaseOpening, TheMarketDataClientIsBuiltWithTheDatabaseAndPublishedOnce) {

@@ -24,6 +24,7 @@
 #include "app/logic/pages/notes/outside_edit.h"
 #include "app/logic/services/vault/notes_vault.h"
 #include "app/logic/services/vault/vault_tasks.h"
+#include "app/logic/startup/test_hooks.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -277,6 +278,12 @@ TEST(NotesPage, QuickCaptureAndANewNoteAreStoredListedAndRead) {
                   .clean());
 }
 
+// A start whose lock waits, autosave and save retries take a fifth of a second instead of
+// seconds: the tests that hold a lock or refuse a file run the same paths with less idle.
+HarnessOptions short_save_waits(Seed seed) {
+  return HarnessOptions{.seed = seed, .env = {{main::test_hooks::kShortSaveWaits, "200"}}};
+}
+
 // Another connection holding the database's write lock, as another program would.
 class WriteLock {
  public:
@@ -384,7 +391,7 @@ TEST(NotesPage, TheSaveLineBelongsToTheNoteShown) {
 // it is stored once the lock goes; at a quit under the lock the text is written beside the
 // note's file, and the next start says so.
 TEST(NotesPage, TextTypedWhileTheDatabaseIsLockedIsNeverLost) {
-  Harness harness(Seed::M);
+  Harness harness(short_save_waits(Seed::M));
   const std::filesystem::path vault = main::notes_vault_dir_in(harness.sandbox().data_dir());
   WriteLock lock(harness.database());
   const auto type_into_body = [](Running& app, const QString& text) {
@@ -465,6 +472,7 @@ TEST(NotesPage, TextTypedWhileTheDatabaseIsLockedIsNeverLost) {
 // retry writes nothing over it, the editor asks "Keep mine / Take theirs", and what was typed
 // waits beside the file.
 TEST(NotesPage, ARetryAfterALockedSaveNeverWritesOverAnOutsideEdit) {
+  // The product's waits: the retry comes after the vault's watcher has read the outside edit.
   Harness harness(Seed::S);
   const std::filesystem::path vault = main::notes_vault_dir_in(harness.sandbox().data_dir());
   WriteLock lock(harness.database());
@@ -522,7 +530,7 @@ TEST(NotesPage, ARetryAfterALockedSaveNeverWritesOverAnOutsideEdit) {
 // "Saved", the save is tried again, and the failure is toasted once for the whole spell;
 // once the file is writable the retry stores it.
 TEST(NotesPage, AReadOnlyNoteFileIsNotShownAsSavedAndIsToldOnce) {
-  Harness harness(Seed::S);
+  Harness harness(short_save_waits(Seed::S));
   const std::filesystem::path vault = main::notes_vault_dir_in(harness.sandbox().data_dir());
   vek::log::Capture log;
   const auto toasted = [&] {

@@ -1,5 +1,6 @@
 #include "app/logic/pages/notes/note_commit.h"
 
+#include <atomic>
 #include <span>
 #include <utility>
 
@@ -25,12 +26,28 @@ T read_or(const reactive::Signal<T>& signal, T fallback) {
   return v ? std::move(*v) : std::move(fallback);
 }
 
+std::atomic<std::chrono::milliseconds>& pinned_autosave() {
+  static std::atomic<std::chrono::milliseconds> wait{kAutosaveDelay};
+  return wait;
+}
+std::atomic<std::chrono::milliseconds>& pinned_retry() {
+  static std::atomic<std::chrono::milliseconds> wait{kSaveRetryDelay};
+  return wait;
+}
+
 std::optional<std::string> color_key(std::optional<uint8_t> index) {
   const auto all = core::TagColor::all();
   if (!index || *index >= all.size()) return std::nullopt;
   return std::string(all[*index].key());
 }
 }  // namespace
+
+SaveWaits save_waits() { return {pinned_autosave().load(), pinned_retry().load()}; }
+
+void pin_save_waits(SaveWaits waits) {
+  pinned_autosave().store(waits.autosave);
+  pinned_retry().store(waits.retry);
+}
 
 std::string title_to_store(std::string_view title, std::string_view body) {
   const std::string_view typed = core::unicode::trim(title);
@@ -141,7 +158,7 @@ void watch_save_outcomes(std::shared_ptr<const NoteSaveContext> ctx) {
             ctx->save_status->try_set({status::SaveStatus::Phase::NotSaved, *o.error, std::nullopt});
           ctx->dirty.try_set(true);
           if (ctx->scheduler)
-            ctx->scheduler->schedule_once(kSaveRetryDelay,
+            ctx->scheduler->schedule_once(save_waits().retry,
                                           [weak = std::weak_ptr<const NoteSaveContext>(ctx)] {
                                             if (auto c = weak.lock()) save_from_editor(*c, false);
                                           });

@@ -25,6 +25,18 @@ namespace vek::app::notes {
 inline constexpr std::chrono::milliseconds kSavedDelay{220};
 // A save that failed is tried again this long after its outcome.
 inline constexpr std::chrono::milliseconds kSaveRetryDelay{3000};
+// Under autosave an edit is saved this long after the last one.
+inline constexpr std::chrono::milliseconds kAutosaveDelay{800};
+
+// The two waits above as this process takes them. Tests of a locked database pin shorter
+// ones, so the same paths run without seconds of idle.
+struct SaveWaits {
+  std::chrono::milliseconds autosave = kAutosaveDelay;
+  std::chrono::milliseconds retry = kSaveRetryDelay;
+};
+SaveWaits save_waits();
+// For saves scheduled from now on; SaveWaits{} puts back the defaults.
+void pin_save_waits(SaveWaits waits);
 
 // The last save of a note and what is known of it; the page keeps it across the editors it
 // builds for the note (its first save rebuilds the editor). Only the last save's outcome

@@ -38,7 +38,7 @@ void editor_autosave(const NoteEditorState& state,
       generation.set(g);
       if (!ctx->scheduler) return;
       // Never cancelled: a timer overtaken by a newer edit finds another generation.
-      ctx->scheduler->schedule_once(kAutosaveDelay, [ctx, generation, g] {
+      ctx->scheduler->schedule_once(save_waits().autosave, [ctx, generation, g] {
         if (generation.try_get() != g) return;
         save_from_editor(*ctx, false);
       });

@@ -4,14 +4,10 @@
 // window leaves Notes, when the panel goes away, and on an outside save command. The
 // automatic ones save only an edited note; all go through the one save routine.
 
-#include <chrono>
-
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/pages/notes/editor/note_editor.h"
 
 namespace vek::app::notes {
-
-inline constexpr std::chrono::milliseconds kAutosaveDelay{800};
 
 // Every edit of a field marks the note dirty and, 800 ms later, saves unless a newer edit
 // came meanwhile; the title is mirrored into `live_title` on every run, the first included.
