@@ -178,6 +178,11 @@ class NewNoteLinksSeen {
 std::filesystem::path kept_start(Seed seed, const std::string& name,
                                  const std::function<const Sandbox*()>& make);
 
+// The first shown widget under `root`, in findChildren's order, for which `visit` holds; null
+// when there is none. A hidden widget's children are hidden too, so its subtree is passed
+// over: the pages not shown hold most of a window's widgets, and waits ask many times.
+QWidget* find_shown(QWidget& root, const std::function<bool(QWidget&)>& visit);
+
 // Every service on the loopback fake at `port`, which has no budget to spare: the host budgets
 // and the market-data client's two requests a second are lifted, so a run does not wait on
 // them (their own tests hold them).

@@ -376,11 +376,11 @@ QImage real_window_states(app::state::View view, QSize size, const std::string& 
 void settle_geometry(QWidget& root) {
   const auto signature = [&root] {
     size_t h = 0;
-    for (const QWidget* w : root.findChildren<QWidget*>()) {
-      if (!w->isVisible()) continue;
-      const QRect g = w->geometry();
+    (void)testing::find_shown(root, [&](QWidget& w) {
+      const QRect g = w.geometry();
       for (const int v : {g.x(), g.y(), g.width(), g.height()}) h = h * 1000003u + static_cast<size_t>(v);
-    }
+      return false;
+    });
     return h;
   };
   // Stillness counts in time as well as turns: a list that builds over frames leaves the

@@ -347,21 +347,24 @@ void Running::open(state::View view) {
   QCoreApplication::processEvents();
 }
 
-QWidget* Running::find_text(const QString& text) const {
-  for (QWidget* w : window_.findChildren<QWidget*>()) {
-    if (!w->isVisible()) continue;
-    QString shown;
-    if (auto* label = qobject_cast<ui::toolkit::TextLabel*>(w))
-      shown = label->text();
-    else if (auto* button = qobject_cast<QAbstractButton*>(w))
-      shown = button->text();
-    else if (auto* plain = qobject_cast<QLabel*>(w))
-      shown = plain->text();
-    else
-      continue;
-    if (shown == text) return w;
+QWidget* find_shown(QWidget& root, const std::function<bool(QWidget&)>& visit) {
+  for (QObject* child : root.children()) {
+    if (!child->isWidgetType()) continue;
+    auto& w = static_cast<QWidget&>(*child);
+    if (!w.isVisible()) continue;
+    if (visit(w)) return &w;
+    if (QWidget* found = find_shown(w, visit)) return found;
   }
   return nullptr;
+}
+
+QWidget* Running::find_text(const QString& text) const {
+  return find_shown(window_, [&](QWidget& w) {
+    if (auto* label = qobject_cast<ui::toolkit::TextLabel*>(&w)) return label->text() == text;
+    if (auto* button = qobject_cast<QAbstractButton*>(&w)) return button->text() == text;
+    if (auto* plain = qobject_cast<QLabel*>(&w)) return plain->text() == text;
+    return false;
+  });
 }
 
 bool Running::click_text(const QString& text) {
