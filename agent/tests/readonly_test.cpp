@@ -372,8 +372,9 @@ const std::vector<ReadCase>& market_cases() {
              EXPECT_EQ(rec.fields,
                        (std::vector<F>{{"security_id", "AAPL"}, {"skipped", "1"}, {"returned", "10"}}));
            }
-         // Newest first: the damaged bar of the 8th is the third row and counts against the limit.
-         EXPECT_EQ(ok(ro::price_bars(p, "AAPL", 5)).size(), 4u);
+         // Newest first: the damaged bar of the 8th is the third row; the limit counts the bars
+         // returned, so it is passed over and a fifth good bar comes instead.
+         EXPECT_EQ(ok(ro::price_bars(p, "AAPL", 5)).size(), 5u);
          EXPECT_TRUE(ok(ro::price_bars(p, "AAPL", 0)).empty());
        }},
       {"QuotesLeaveOutPlaceholdersAndFailOnABadTime",
