@@ -29,6 +29,8 @@ struct Node {
   NodeId run_of;
   uint64_t order = 0;
   bool queued = false;
+  // A memo: on its effect, the signal it writes; on that signal, the effect.
+  NodeId memo;
   // Scope (and the run scope of an effect).
   std::vector<NodeId> owned;
   std::vector<std::function<void()>> cleanups;
@@ -77,6 +79,7 @@ class Graph {
     n.sources.clear();
     n.run_scope = {};
     n.run_of = {};
+    n.memo = {};
     n.queued = false;
     n.owned.clear();
     n.cleanups.clear();
@@ -184,6 +187,29 @@ class Graph {
     return nullptr;
   }
 
+  // A memo's signal read while its effect waits under a held scope: the effect runs first,
+  // so whoever reads gets a value as new as its inputs. The run clears its queued mark, so
+  // the release passes over it unless a later change queues it again.
+  void settle_held(const Node& signal) {
+    if (held_count_ == 0 || !signal.memo.valid() || signal.kind != Kind::Signal) return;
+    const NodeId fx = signal.memo;
+    if (Node* e = get(fx); e && e->queued && holder_of(*e)) run_effect(fx);
+  }
+
+  // A memo someone outside its held scope reads keeps up, so that reader never works from a
+  // value older than its inputs.
+  // A memo read by such a memo counts too.
+  bool read_outside(const Node& effect, const Node* holder, int depth = 0) {
+    const Node* out = get(effect.memo);
+    if (!out || depth > 64) return false;
+    for (NodeId sub : out->subscribers) {
+      const Node* reader = get(sub);
+      if (!reader) continue;
+      if (holder_of(*reader) != holder || read_outside(*reader, holder, depth + 1)) return true;
+    }
+    return false;
+  }
+
   // Holding waits for the round in progress, so what the change that asked for it queued
   // (a page's own reaction to being left) still runs; releasing queues what waited.
   void set_held(NodeId scope, bool held) {
@@ -245,7 +271,7 @@ class Graph {
         Node* e = get(id);
         if (!e || e->order != order) continue;
         if (held_count_ > 0) {
-          if (Node* holder = holder_of(*e)) {
+          if (Node* holder = holder_of(*e); holder && !read_outside(*e, holder)) {
             holder->waiting.push_back(id);
             continue;
           }
@@ -336,6 +362,7 @@ bool alive(NodeId id) { return id.valid() && graph().get(id) != nullptr; }
 
 AnyValue* value_of(NodeId id) {
   Node* n = graph().get(id);
+  if (n) graph().settle_held(*n);
   if (!n || n->kind != Kind::Signal) {
     misuse("read or write of a disposed signal");
     return nullptr;
@@ -345,13 +372,20 @@ AnyValue* value_of(NodeId id) {
 
 AnyValue* try_value_of(NodeId id) {
   Node* n = graph().get(id);
+  if (n) graph().settle_held(*n);
   return n && n->kind == Kind::Signal ? n->value.get() : nullptr;
 }
 
 void replace_value(NodeId id, std::unique_ptr<AnyValue> value) {
-  Node* n = graph().get(id);
+  Graph& g = graph();
+  Node* n = g.get(id);
   if (!n || n->kind != Kind::Signal) return misuse("write of a disposed signal");
   n->value = std::move(value);
+  // Only a memo's first run puts a value in place: that links the memo's effect and signal.
+  if (Node* fx = g.get(g.observer_); fx && fx->kind == Kind::Effect) {
+    fx->memo = id;
+    n->memo = g.observer_;
+  }
 }
 
 void track(NodeId id) {

@@ -321,6 +321,48 @@ TEST_F(Reactive, AHeldScopeRunsNothingUntilReleasedThenEachDueEffectOnce) {
   });
 }
 
+// Memos made under a held scope keep up while someone outside reads them (through another
+// memo of the scope too), so that reader never works from a value older than its inputs; a
+// memo only the scope reads waits, and is worked out when read from outside. The held
+// effects still wait.
+TEST_F(Reactive, AHeldScopesMemosReadFromOutsideAreAsNewAsTheirInputs) {
+  in_scope([&] {
+    auto price = create_signal(1);
+    int doubled_runs = 0, tripled_runs = 0;
+    const Scope page = Scope::current().child();
+    Memo<int> label, tripled;
+    page.run([&] {
+      auto doubled = create_memo<int>([&, price] {
+        ++doubled_runs;
+        return price.get() * 2;
+      });
+      label = create_memo<int>([doubled] { return doubled.get() + 1; });
+      tripled = create_memo<int>([&, price] {
+        ++tripled_runs;
+        return price.get() * 3;
+      });
+      create_effect([&, doubled] {
+        log.push_back("page " + std::to_string(doubled.get()) + " " + std::to_string(tripled.get()));
+      });
+    });
+    create_effect([&] { log.push_back("outside " + std::to_string(label.get())); });
+    log.clear();
+    doubled_runs = tripled_runs = 0;
+    hold(page, true);
+    price.set(2);
+    price.set(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"outside 5", "outside 7"}));
+    EXPECT_EQ(doubled_runs, 2);
+    EXPECT_EQ(tripled_runs, 0) << "only the held page reads it";
+    EXPECT_EQ(tripled.get_untracked(), 9);
+    EXPECT_EQ(tripled_runs, 1);
+    log.clear();
+    hold(page, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"page 6 9"}));
+    EXPECT_EQ(tripled_runs, 1) << "not worked out again on release";
+  });
+}
+
 // A hold asked for by an effect reacting to a change starts once that change's effects ran:
 // the page still sees the switch away; the next change waits. A release in a batch runs at
 // its end; a held scope disposed leaves nothing waiting.
