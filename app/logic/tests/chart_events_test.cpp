@@ -76,6 +76,15 @@ std::string kind_text(EventMarkerKind k) {
   return names[static_cast<size_t>(k)];
 }
 
+// A bare marker of that kind and id at `ts`.
+EventMarker marker_at(EventMarkerKind kind, const char* id, int64_t ts) {
+  EventMarker m;
+  m.kind = kind;
+  m.id = id;
+  m.ts = ts;
+  return m;
+}
+
 // One list as "kind:id[@account][ via]" entries in order.
 std::string list_text(const std::vector<EventMarker>& list) {
   std::string out;
@@ -290,19 +299,16 @@ TEST(EventsStore, APaneGathersEachMarkerOnce) {
 // Lists gathered in key order and merged by time: markers of one time keep the order they
 // were gathered in, the securities' first, then the tags', then the general ones.
 TEST(EventsStore, APaneMergesItsListsByTimeKeepingTheGatheringOrderAtEqualTimes) {
-  const auto at = [](const char* id, EventMarkerKind kind, int64_t ts) {
-    EventMarker m;
-    m.id = id;
-    m.kind = kind;
-    m.ts = ts;
-    return m;
-  };
   using Kind = EventMarkerKind;
   EventsStore store;
-  store.per_security["AAPL"] = {at("a1", Kind::Buy, 10), at("a2", Kind::Sell, 30), at("a3", Kind::Buy, 30)};
-  store.per_security["MSFT"] = {at("m1", Kind::Buy, 5), at("m2", Kind::Buy, 10), at("m3", Kind::Buy, 40)};
-  store.per_tag["t"] = {at("n1", Kind::Note, 10), at("a2", Kind::Sell, 30), at("n2", Kind::Note, 30)};
-  store.portfolio = {at("c1", Kind::Cash, 0), at("c2", Kind::Cash, 10), at("c3", Kind::Cash, 50)};
+  store.per_security["AAPL"] = {marker_at(Kind::Buy, "a1", 10), marker_at(Kind::Sell, "a2", 30),
+                                marker_at(Kind::Buy, "a3", 30)};
+  store.per_security["MSFT"] = {marker_at(Kind::Buy, "m1", 5), marker_at(Kind::Buy, "m2", 10),
+                                marker_at(Kind::Buy, "m3", 40)};
+  store.per_tag["t"] = {marker_at(Kind::Note, "n1", 10), marker_at(Kind::Sell, "a2", 30),
+                        marker_at(Kind::Note, "n2", 30)};
+  store.portfolio = {marker_at(Kind::Cash, "c1", 0), marker_at(Kind::Cash, "c2", 10),
+                     marker_at(Kind::Cash, "c3", 50)};
   using events_store::MarkerKey;
   EXPECT_EQ(list_text(events_store::markers_for_subjects(store, {{3, "t"}, {0, "MSFT"}, {0, "AAPL"}})),
             "cash:c1 buy:m1 buy:m2 buy:a1 note:n1 cash:c2 sell:a2 buy:a3 note:n2 buy:m3 cash:c3");
@@ -428,13 +434,7 @@ TEST(CompanyEventMarkers, EarningsAndFilingsOfThePaneTickers) {
 
 TEST(EventFilter, ThePaneSubjectsAndSwitchesDecide) {
   using S = core::PaneSubject;
-  auto marker = [](EventMarkerKind kind, const char* id, int64_t ts) {
-    EventMarker m;
-    m.kind = kind;
-    m.id = id;
-    m.ts = ts;
-    return m;
-  };
+  const auto marker = marker_at;
   using E = EventMarkerKind;
   EventMarker cash = marker(E::Cash, "cash", 5);
   EventMarker buy = marker(E::Buy, "buy", 4);
