@@ -30,7 +30,11 @@ class TimeColumn {
   // The times in the opposite order, for a column read newest first.
   void reverse() {
     wide_ ? std::reverse(whole_.begin(), whole_.end()) : std::reverse(packed_.begin(), packed_.end());
+    std::swap(rising_, falling_);
   }
+  // Whether no time is before the one ahead of it: kept by the two mutators, so every
+  // valuation's order check of every security's bars is a read, not a pass over them.
+  bool ascending() const { return rising_; }
 
   Instant operator[](size_t i) const { return wide_ ? whole_[i] : base_ + std::chrono::seconds(packed_[i]); }
   Instant front() const { return (*this)[0]; }
@@ -39,6 +43,11 @@ class TimeColumn {
   Iterator end() const { return {this, size()}; }
 
   void push_back(Instant t) {
+    if (!empty()) {
+      const Instant last = back();
+      if (t < last) rising_ = false;
+      if (last < t) falling_ = false;
+    }
     if (!wide_) {
       if (packed_.empty()) base_ = std::chrono::floor<std::chrono::seconds>(t);
       const auto offset = t - base_;
@@ -81,6 +90,8 @@ class TimeColumn {
   std::vector<Instant> whole_;  // every time, once one did not pack
   Instant base_{};              // the first time pushed, to the whole second
   bool wide_ = false;
+  bool rising_ = true;   // no time before the one ahead of it
+  bool falling_ = true;  // no time after the one ahead of it
 };
 
 }  // namespace vek::core

@@ -73,7 +73,7 @@ SeriesList list_of(const valuation::PriceSeries& s) { return {&s}; }
 bool in_time_order(const std::vector<PriceBar>& v) {
   return std::is_sorted(v.begin(), v.end(), [](const PriceBar& a, const PriceBar& b) { return a.ts < b.ts; });
 }
-bool in_time_order(const valuation::PriceSeries& s) { return std::is_sorted(s.ts.begin(), s.ts.end()); }
+bool in_time_order(const valuation::PriceSeries& s) { return s.ts.ascending(); }
 
 // What one pass over every bar finds: the latest bar time of each UTC day with bars,
 // across all securities, and the lists that are not in time order. A bar list is long

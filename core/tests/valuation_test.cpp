@@ -386,7 +386,8 @@ TEST(PriceSeriesColumn, GivesBackTheDigitsItWasGiven) {
 
 // A series holds each bar's time in 32 bits and gives back every time it was given, in
 // either filling order; a time off the whole second or too far from the first keeps the
-// column whole, its earlier times included.
+// column whole, its earlier times included. It knows whether its times ascend without a
+// pass over them.
 TEST(PriceSeriesColumn, GivesBackTheTimesItWasGiven) {
   std::vector<Instant> daily;
   for (int d = 1; d <= 300; ++d) daily.push_back(close_of(d, d % 2 ? 21 : 16));
@@ -400,6 +401,7 @@ TEST(PriceSeriesColumn, GivesBackTheTimesItWasGiven) {
       {"a fraction of a second", close_of(301) + 123456789ns, false},
       {"seventy years on", close_of(301 + 70 * 366), false},
       {"seventy years before", close_of(1 - 70 * 366), false},
+      {"the last time again", daily.back(), true},
   };
   for (const auto& c : cases) {
     for (const bool newest_first : {false, true}) {
@@ -413,6 +415,7 @@ TEST(PriceSeriesColumn, GivesBackTheTimesItWasGiven) {
       if (newest_first) std::reverse(times.begin(), times.end());
       EXPECT_EQ(column.packed(), c.packed);
       EXPECT_EQ(std::vector(column.begin(), column.end()), times);
+      EXPECT_EQ(column.ascending(), std::is_sorted(times.begin(), times.end()));
 
       TimeColumn whole;
       for (const Instant t : times) whole.push_back(t);
