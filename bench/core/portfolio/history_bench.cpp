@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -185,6 +186,26 @@ void BM_ReferenceLotPass(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReferenceLotPass)->Arg(16'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Whether every security's bars of the L portfolio are in time order, as each valuation
+// asks before it walks them: a pass over every time (0), what the column was before, or
+// the order the column keeps as it is filled (1).
+void BM_BarsOrderCheck(benchmark::State& state) {
+  static const core::valuation::SeriesMap series =
+      core::valuation::series_map(prepared(Size::L).portfolio.bars);
+  const bool kept = state.range(0) == 1;
+  size_t bars = 0;
+  for (const auto& [id, s] : series) bars += s.size();
+  for (auto _ : state) {
+    size_t ordered = 0;
+    for (const auto& [id, s] : series)
+      ordered += kept ? s.ts.ascending() : std::is_sorted(s.ts.begin(), s.ts.end());
+    benchmark::DoNotOptimize(ordered);
+  }
+  state.counters["securities"] = static_cast<double>(series.size());
+  state.counters["bars"] = static_cast<double>(bars);
+}
+BENCHMARK(BM_BarsOrderCheck)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The investor-side flows of the L portfolio's trades and the final value as the last.
 std::vector<core::DatedFlow> many_flows(size_t count) {
