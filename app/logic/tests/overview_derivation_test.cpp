@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct FakeDerivationComputation {
   int runs = 0;
   performance::PerformanceMetrics answer;
   std::vector<charts::ChartSeries> series;
+  std::optional<charts::Range> time_span;
   performance::ReportOptions last;
   size_t accounts_seen = 0;
 
@@ -34,6 +36,7 @@ struct FakeDerivationComputation {
       performance::OverviewWindowSummary out;
       out.metrics = answer;
       out.series = series;
+      out.time_span = time_span;
       return out;
     };
     s.compute_series = [this](const performance::DerivationInputs& in, const performance::CacheHandle&,
@@ -221,6 +224,45 @@ TEST_F(OverviewDerivation, ChartSpecFlagsAndEmptyText) {
   EXPECT_EQ(spec.get_untracked()->empty_text, std::string(kNoPerformanceHistory));
 }
 
+// A portfolio whose stored history ends before the 6M range: the card shows its loading
+// look until the answer comes, then that the range lacks data, online or off; it never
+// says there is no history. A line, once there, replaces the words.
+TEST_F(OverviewDerivation, ChartGoesFromLoadingToTheRangesAnswer) {
+  state::PortfolioSnapshot held;
+  held.series["total"] = {{86400, 100}, {2 * 86400, 110}};
+  s.portfolio.portfolio_snapshot.set(held);
+  auto range =
+      scope.run([] { return reactive::create_signal(core::TimeRange{core::TimeRange::Kind::Month6}); });
+  auto width = scope.run([] { return reactive::create_signal(0.0); });
+  auto returns = scope.run([] { return reactive::create_signal(false); });
+  auto spec = scope.run([] {
+    return reactive::create_signal(
+        std::make_shared<const charts::ChartSpec>(charts::ChartSpec::with_series({}, false)));
+  });
+  auto excluded = scope.run([] { return reactive::create_signal<uint64_t>(0); });
+  HeldRunner worker;
+  StatsSource source = fake.source();
+  source.run = worker.runner();
+  fake.series = {};  // nothing of it falls in the range
+  fake.time_span = charts::Range{200 * 86400.0, 382 * 86400.0};
+  scope.run([&] { chart_data_effect(ctx, {range, width, returns, 0, 0}, {spec, stats, excluded}, source); });
+  const std::string not_enough = "Not enough data for 6M. Try a longer range.";
+  EXPECT_EQ(spec.get_untracked()->empty_text, std::nullopt) << "loading: no words before the answer";
+  worker.finish_oldest();
+  EXPECT_EQ(spec.get_untracked()->empty_text, not_enough);
+  s.status.network_state.set(uint8_t(state::NetworkState::Offline));
+  worker.finish_oldest();
+  EXPECT_EQ(spec.get_untracked()->empty_text, not_enough) << "offline, the history is still there";
+
+  charts::ChartSeries line;
+  line.points = charts::share_points({{0, 1}, {86400, 2}});
+  fake.series = {line};
+  range.set(core::TimeRange{core::TimeRange::Kind::All});
+  worker.finish_oldest();
+  EXPECT_EQ(spec.get_untracked()->empty_text, std::nullopt);
+  EXPECT_TRUE(worker.held.empty());
+}
+
 // The card's chart covers the range asked for. A range that holds a stored point but no
 // line says so in the Performance page's words; a portfolio with no history says that,
 // unless the market-data service can't be reached: then the history is only not fetched.
@@ -235,6 +277,7 @@ TEST(OverviewPerformanceChart, TheAxisCoversTheRangeAndAShortRangeSaysItLacksDat
     K range;
     bool offline;
     std::optional<std::string> empty;
+    bool held = false;  // the portfolio has history outside the range
   };
   const std::vector<Case> cases = {
       {"a line", {{0, 1}, {86400, 2}}, six_months, K::Month6, false, std::nullopt},
@@ -249,6 +292,8 @@ TEST(OverviewPerformanceChart, TheAxisCoversTheRangeAndAShortRangeSaysItLacksDat
        std::string(kNoPerformanceHistory)},
       {"no history", {}, six_months, K::Month6, false, std::string(kNoPerformanceHistory)},
       {"no history offline", {}, six_months, K::Month6, true, std::string(kPerformanceHistoryOffline)},
+      {"history before 6M", {}, six_months, K::Month6, false, not_enough, true},
+      {"history before 6M offline", {}, six_months, K::Month6, true, not_enough, true},
       {"no history offline over all",
        {},
        std::nullopt,
@@ -261,7 +306,7 @@ TEST(OverviewPerformanceChart, TheAxisCoversTheRangeAndAShortRangeSaysItLacksDat
     charts::ChartSeries line;
     line.points = charts::share_points(c.points);
     const charts::ChartSpec spec =
-        performance_chart_spec({line}, false, core::Currency::USD, c.span, c.range, c.offline);
+        performance_chart_spec({line}, false, core::Currency::USD, c.span, c.range, c.offline, c.held);
     EXPECT_EQ(spec.empty_text, c.empty);
     EXPECT_EQ(spec.x_range, c.empty ? std::nullopt : c.span);
   }

@@ -10,6 +10,7 @@
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/performance/settings.h"
 #include "app/logic/window/state/network_state.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/datetime.h"
 
 namespace vek::app::overview_grid {
@@ -179,7 +180,7 @@ void risk_stats_effect(const OverviewCtx& ctx, core::TimeRange period,
 
 charts::ChartSpec performance_chart_spec(std::vector<charts::ChartSeries> series, bool percent,
                                          core::Currency base, std::optional<charts::Range> time_span,
-                                         core::TimeRange::Kind range, bool offline) {
+                                         core::TimeRange::Kind range, bool offline, bool history_held) {
   const bool drawable = std::any_of(series.begin(), series.end(), [](const charts::ChartSeries& s) {
     return s.points && s.points->size() >= 2;
   });
@@ -188,12 +189,13 @@ charts::ChartSpec performance_chart_spec(std::vector<charts::ChartSeries> series
   });
   charts::ChartSpec spec = charts::ChartSpec::with_series(std::move(series), false);
   spec.value_kind = percent ? charts::ChartValueKind::signed_percent() : charts::ChartValueKind::money(base);
-  // A range that holds a stored point but no line has history, only not enough of it there.
-  // Offline, a missing history is one not fetched yet, not one that is not there.
+  // A range without a line, of a portfolio that has history (in the range or before it), has
+  // only not enough of it there. Offline, a missing history is one not fetched yet.
   if (!drawable)
-    spec.empty_text = some_points && time_span ? charts::not_enough_data_text(charts::range_label(range))
-                      : offline                ? std::string(kPerformanceHistoryOffline)
-                                               : std::string(kNoPerformanceHistory);
+    spec.empty_text = (some_points || history_held) && time_span
+                          ? charts::not_enough_data_text(charts::range_label(range))
+                      : offline ? std::string(kPerformanceHistoryOffline)
+                                : std::string(kNoPerformanceHistory);
   if (drawable) spec = charts::ChartSpec::with_time_span(std::move(spec), time_span);
   return spec;
 }
@@ -227,9 +229,9 @@ void chart_data_effect(const OverviewCtx& ctx, ChartInputs chart, ChartOutputs o
         [source = computations_of(source), r = std::move(r), options, offline, out] {
           performance::OverviewWindowSummary summary = timed(
               source, [&] { return source.period_stats(*r.inputs, r.history, options, r.theme, r.now); });
-          auto spec = std::make_shared<const charts::ChartSpec>(
-              performance_chart_spec(std::move(summary.series), options.percent, options.base,
-                                     summary.time_span, options.range.kind, offline));
+          auto spec = std::make_shared<const charts::ChartSpec>(performance_chart_spec(
+              std::move(summary.series), options.percent, options.base, summary.time_span, options.range.kind,
+              offline, state::has_history(r.inputs->series)));
           return std::function<void()>([out, spec = std::move(spec), stats = std::move(summary.metrics)] {
             if (out.spec.is_alive()) out.spec.set(spec);
             publish_stats(out.stats, stats);

@@ -91,13 +91,14 @@ struct ChartOutputs {
 // The line chart's specification from the report: values in the base currency, returns as
 // signed percents; "No performance history yet" when no line has two points (offline,
 // that it waits for the market-data service), or "Not enough data for 6M…" when a range
-// (`time_span`) holds a stored point but no line. The time axis covers `time_span` (the
-// range asked for) where one is given.
+// (`time_span`) has no line but holds a stored point or the portfolio has history
+// (`history_held`) before it. The time axis covers `time_span` (the range asked for) where
+// one is given. Until its first answer the card's spec has no text: the loading look.
 charts::ChartSpec performance_chart_spec(std::vector<charts::ChartSeries> series, bool percent,
                                          core::Currency base,
                                          std::optional<charts::Range> time_span = std::nullopt,
                                          core::TimeRange::Kind range = core::TimeRange::Kind::All,
-                                         bool offline = false);
+                                         bool offline = false, bool history_held = false);
 void chart_data_effect(const OverviewCtx& ctx, ChartInputs in, ChartOutputs out,
                        StatsSource source = default_stats_source());
 
