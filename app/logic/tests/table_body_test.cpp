@@ -373,6 +373,55 @@ TEST(TableHeader, MeasuredColumnsWantTheirWidestRow) {
   EXPECT_FALSE(measures_content(columns));
 }
 
+TEST(TableHeader, AKeptMeasureMeasuresOnlyNewAndChangedRows) {
+  struct Row {
+    std::string key;
+    std::string text;
+  };
+  std::vector<TableColumn<Row>> columns(2);
+  columns[0].width = 80;
+  columns[0].want = [](const Row& r, const MeasureWidth& m) { return 8 + m(r.text, {}); };
+  columns[1].flex = true;
+  columns[1].width = 100;
+  size_t calls = 0;
+  const MeasureWidth counted = [&calls](std::string_view text, const theme::StyleRecord&) {
+    ++calls;
+    return 7.0 * static_cast<double>(text.size());
+  };
+  const std::function<std::string(const Row&)> key = [](const Row& r) { return r.key; };
+  const std::function<uint64_t(const Row&)> print = [](const Row& r) { return hash_texts({r.text}); };
+  std::vector<Row> rows;
+  for (int i = 0; i < 20'000; ++i) rows.push_back({"t" + std::to_string(i), "row " + std::to_string(i % 7)});
+  MeasuredWants kept;
+  struct Step {
+    std::string name;
+    std::function<void(std::vector<Row>&)> change;
+    size_t measured;
+  };
+  const std::vector<Step> steps = {
+      {"the first list measures every row", [](std::vector<Row>&) {}, 20'000},
+      {"the same rows again measure none", [](std::vector<Row>&) {}, 0},
+      {"one changed text measures its row", [](std::vector<Row>& r) { r[123].text = "a much longer text"; },
+       1},
+      {"the widest row gone: its want goes with it", [](std::vector<Row>& r) { r.erase(r.begin() + 123); },
+       0},
+      {"a new row measures itself",
+       [](std::vector<Row>& r) {
+         r.push_back({"t-new", "new"});
+       },
+       1},
+  };
+  for (const Step& step : steps) {
+    step.change(rows);
+    calls = 0;
+    const std::vector<ColumnSize> sizes = column_sizes(columns, rows, counted, key, print, kept);
+    EXPECT_EQ(kept.measured, step.measured) << step.name;
+    EXPECT_EQ(calls, step.measured) << step.name;
+    EXPECT_EQ(sizes, column_sizes(columns, rows, counted)) << step.name << ": the same as measuring all";
+    EXPECT_EQ(kept.rows.size(), rows.size()) << step.name;
+  }
+}
+
 TEST(TableHeader, ColumnWidthsAndStickyOffsets) {
   // A flex column of minimum 200 beside 100 px of fixed columns.
   EXPECT_EQ(column_widths({{false, 60}, {true, 200}, {false, 40}}, 500), (std::vector<double>{60, 400, 40}));

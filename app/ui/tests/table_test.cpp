@@ -321,7 +321,12 @@ TEST_F(Table, AMeasuredColumnTakesTheRoomItsTextsNeedInTheHeaderAndEveryRow) {
   };
   std::vector<Holding> rows = holdings(6);
   rows[4].account = "Brokerage \u00b7 Broker 1 \u00b7\u00b71234 (joint, taxable, second holder)";
-  show(config({column("Id", 100), account, column("Symbol", 100, true)}), rows, 604);
+  auto measured = config({column("Id", 100), account, column("Symbol", 100, true)});
+  // A row keeps its measured widths while its fingerprint holds: it covers the measured text.
+  measured.table.row_fingerprint = [](const Holding& h) {
+    return logic::hash_texts({h.account, std::to_string(h.value)});
+  };
+  show(measured, rows, 604);
   const double need = 16 + text_measure()(rows[4].account, app::theme::StyleRecord{});
   ASSERT_GT(need, 260) << "wider than an even share of the room the flex columns have";
   auto widths = [](ColumnStrip* strip) {

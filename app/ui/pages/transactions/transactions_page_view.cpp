@@ -113,8 +113,9 @@ ui::toolkit::View* transactions_table(const TransactionsPageState& page, const s
   config.table.nav_view = state::View::Transactions;
   config.table.row_key = [](const TransactionRow& r) { return r.id; };
   config.table.row_fingerprint = [](const TransactionRow& r) {
-    return table::hash_texts(
-        {r.amount_text, r.price_text, r.quantity_text, r.account_label, r.kind_label, r.symbol});
+    // The name cell's texts too: the table keeps a row's measured widths while this holds.
+    return table::hash_texts({r.amount_text, r.price_text, r.quantity_text, r.account_label, r.kind_label,
+                              r.symbol, r.security_name, r.memo});
   };
   config.table.grouping_on = [flat = page.flat] { return !flat.get(); };
   config.table.display.group_key = [accounts = page.accounts](const TransactionRow& r) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
@@ -146,6 +147,55 @@ std::vector<ColumnSize> column_sizes(const std::vector<TableColumn<Row>>& column
     if (!columns[i].want) continue;
     for (const Row& row : rows) out[i].want = std::max(out[i].want, columns[i].want(row, measure));
   }
+  return out;
+}
+
+// Each row's measured wants by its key, with the fingerprint they were measured at.
+struct MeasuredWants {
+  struct Entry {
+    uint64_t fingerprint = 0;
+    uint64_t pass = 0;          // the call that last saw the row
+    std::vector<double> wants;  // one per measuring column, in column order
+  };
+  std::unordered_map<std::string, Entry> rows;
+  uint64_t pass = 0;
+  size_t measured = 0;  // rows measured by the last call
+};
+
+// As above, measuring only the rows whose key is new to `kept` or whose fingerprint moved;
+// the others keep their wants, so one changed row of a long list measures one row. `kept`
+// ends holding this list's rows alone.
+template <class Row>
+std::vector<ColumnSize> column_sizes(const std::vector<TableColumn<Row>>& columns,
+                                     const std::vector<Row>& rows, const MeasureWidth& measure,
+                                     const std::function<std::string(const Row&)>& row_key,
+                                     const std::function<uint64_t(const Row&)>& fingerprint,
+                                     MeasuredWants& kept) {
+  std::vector<ColumnSize> out = column_sizes(columns);
+  std::vector<size_t> measuring;
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (columns[i].want) measuring.push_back(i);
+  const uint64_t pass = ++kept.pass;
+  kept.measured = 0;
+  size_t seen = 0;
+  for (const Row& row : rows) {
+    const uint64_t print = fingerprint(row);
+    auto [it, fresh] = kept.rows.try_emplace(row_key(row));
+    MeasuredWants::Entry& entry = it->second;
+    if (entry.pass == pass) continue;  // a key listed twice counts once
+    entry.pass = pass;
+    ++seen;
+    if (fresh || entry.fingerprint != print || entry.wants.size() != measuring.size()) {
+      entry.fingerprint = print;
+      entry.wants.clear();
+      for (const size_t i : measuring) entry.wants.push_back(columns[i].want(row, measure));
+      ++kept.measured;
+    }
+    for (size_t m = 0; m < measuring.size(); ++m)
+      out[measuring[m]].want = std::max(out[measuring[m]].want, entry.wants[m]);
+  }
+  if (seen != kept.rows.size())
+    std::erase_if(kept.rows, [pass](const auto& e) { return e.second.pass != pass; });
   return out;
 }
 

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 
 namespace vek::app::ui::components::table {
 
@@ -28,9 +30,19 @@ void ColumnStrip::set_columns(std::vector<app::components::table::ColumnSize> co
   place();
 }
 
+namespace {
+// Enough for the distinct texts of a table's measured columns; past it the cache starts over.
+constexpr size_t kKeptWidths = 8192;
+}  // namespace
+
 app::components::table::MeasureWidth text_measure() {
   using Key = std::tuple<int, int, std::string, bool>;
-  auto metrics = std::make_shared<std::map<Key, QFontMetricsF>>();
+  struct Font {
+    QFontMetricsF metrics;
+    // A long list repeats its accounts and symbols: each text is shaped once.
+    std::unordered_map<std::string, double> widths;
+  };
+  auto metrics = std::make_shared<std::map<Key, Font>>();
   return [metrics](std::string_view text, const app::theme::StyleRecord& s) -> double {
     // The font as a view sets it from its record.
     QFont f = QApplication::font();
@@ -41,9 +53,14 @@ app::components::table::MeasureWidth text_measure() {
     if (s.italic) f.setItalic(*s.italic);
     const Key key{f.pixelSize(), f.weight(), s.font_family.value_or(""), f.italic()};
     auto it = metrics->find(key);
-    if (it == metrics->end()) it = metrics->emplace(key, QFontMetricsF(f)).first;
-    return std::ceil(
-        it->second.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
+    if (it == metrics->end()) it = metrics->emplace(key, Font{QFontMetricsF(f), {}}).first;
+    Font& font = it->second;
+    if (auto known = font.widths.find(std::string(text)); known != font.widths.end()) return known->second;
+    if (font.widths.size() >= kKeptWidths) font.widths.clear();
+    const double width = std::ceil(
+        font.metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
+    font.widths.emplace(text, width);
+    return width;
   };
 }
 

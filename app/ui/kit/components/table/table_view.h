@@ -123,10 +123,22 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
     // Columns that measure their content take the room by what every row of the page needs.
     std::optional<reactive::Memo<std::vector<logic::ColumnSize>>> measured;
     if (logic::measures_content(columns)) {
+      // With a fingerprint a new list measures only its new and changed rows; a run for
+      // anything but a new list (the theme) measures every row again.
+      struct Kept {
+        logic::SharedList<Row> list;
+        logic::MeasuredWants wants;
+      };
       measured = reactive::create_memo<std::vector<logic::ColumnSize>>(
-          [rows = state.rows, columns = tc.columns, measure = text_measure()] {
+          [rows = state.rows, columns = tc.columns, measure = text_measure(), row_key = tc.row_key,
+           fingerprint = tc.row_fingerprint, kept = std::make_shared<Kept>()] {
             return rows.with([&](const logic::SharedList<Row>& list) {
-              return logic::column_sizes(*columns, list ? *list : std::vector<Row>{}, measure);
+              static const std::vector<Row> none;
+              const std::vector<Row>& shown = list ? *list : none;
+              if (!row_key || !fingerprint) return logic::column_sizes(*columns, shown, measure);
+              if (list == kept->list) kept->wants.rows.clear();
+              kept->list = list;
+              return logic::column_sizes(*columns, shown, measure, row_key, fingerprint, kept->wants);
             });
           });
       QPointer<HeaderBar> guard(header);
