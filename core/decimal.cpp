@@ -663,7 +663,11 @@ std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
   return ord;
 }
 
-bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }
+bool operator==(const Decimal& a, const Decimal& b) {
+  // Figures compared with each other mostly carry one scale: no rescaling then.
+  if (a.scale() == b.scale()) return a.signum() == b.signum() && a.coefficient() == b.coefficient();
+  return (a <=> b) == 0;
+}
 
 Decimal operator+(const Decimal& a, const Decimal& b) {
   auto r = a.checked_add(b);

@@ -95,6 +95,11 @@ TEST(Decimal, ValueEqualityIgnoresScaleButTextKeepsIt) {
   EXPECT_EQ(dec("0.000").normalize().to_string(), "0");
   EXPECT_LT(dec("-2"), dec("-1.5"));
   EXPECT_GT(dec("0.0000000000000000000000000001"), Decimal(0));
+  // Equal scales compare without rescaling: the sign and every digit still count.
+  EXPECT_EQ(dec("-0.00"), dec("0.00"));
+  EXPECT_NE(dec("-1.50"), dec("1.50"));
+  EXPECT_NE(dec("1.25"), dec("1.26"));
+  EXPECT_EQ(dec("-1.25"), dec("-1.25"));
 }
 
 TEST(Decimal, RescaleFloorCeilAndIntegerConversions) {
