@@ -37,6 +37,9 @@ struct OutsideEditTable : data::store_testing::StoreFixture {
   OpenNoteSignals page;
   NoteEditorHost host;
   std::optional<NoteEditorState> editor;
+  // Saves handed over and not stored yet (a locked database), while `hold_saves`.
+  bool hold_saves = false;
+  std::vector<core::UserEvent> held;
 
   void SetUp() override {
     StoreFixture::SetUp();
@@ -79,6 +82,7 @@ struct OutsideEditTable : data::store_testing::StoreFixture {
       page.dirty = reactive::create_signal(false);
       page.outside = reactive::create_signal(std::optional<OutsideEdit>());
       page.reloads = reactive::create_signal(uint64_t{0});
+      page.save_unsettled = [this](const core::UserEventId&) { return !held.empty(); };
       watch_open_note(page);
 
       host.autosave = true;
@@ -97,6 +101,10 @@ struct OutsideEditTable : data::store_testing::StoreFixture {
       setup.scheduler = scheduler;
       setup.on_save = [this](core::UserEvent saved) {
         page.loaded.set(saved);
+        if (hold_saves) {
+          held.push_back(saved);
+          return;
+        }
         ASSERT_TRUE(data::repo::save_note(*repo, saved, data::stored::AuditActor::User, true).ok());
         publish_list();
       };
@@ -231,6 +239,51 @@ TEST_F(OutsideEditTable, TheOpenNotesFileChangesUnderTheEditor) {
     scope.dispose();
     scope = reactive::Scope::root().child();
   }
+}
+
+// The editor's save handed over but not stored (the database locked): its editor is clean,
+// yet its text is in that save only. A list that still holds the older copy takes nothing
+// back from the editor; an edit made outside meanwhile is asked about, not loaded over it.
+TEST_F(OutsideEditTable, ASaveNotYetStoredKeepsTheEditorsText) {
+  const auto make = [&](const std::string& id, const std::string& title) {
+    auto made = core::UserEvent::create(
+        core::UserEventId(id), core::NoteScope::portfolio(),
+        core::Date{std::chrono::year{2024}, std::chrono::March, std::chrono::day{5}}, std::nullopt, title,
+        std::string("first\n"), std::nullopt, *core::parse_rfc3339("2024-03-05T08:00:00Z"),
+        *core::parse_rfc3339("2024-03-05T09:00:00Z"));
+    EXPECT_TRUE(made.ok());
+    EXPECT_TRUE(data::repo::save_note(*repo, *made, data::stored::AuditActor::User, true).ok());
+    return *made;
+  };
+  make("ue-open", "Open");
+  core::UserEvent other = make("ue-other", "Other");
+  open(stored("ue-open"));
+  hold_saves = true;
+  editor->save->body.set("first\nmine\n");
+  while (scheduler->fire()) {}
+  ASSERT_EQ(held.size(), 1u);
+  ASSERT_FALSE(page.dirty.get_untracked());
+
+  // Another note stored: the list holds the open note as it was.
+  other.body = "other\n";
+  other.updated_at += 1h;
+  ASSERT_TRUE(data::repo::save_note(*repo, other, data::stored::AuditActor::User, true).ok());
+  publish_list();
+  EXPECT_EQ(page.reloads.get_untracked(), 0u);
+  EXPECT_FALSE(page.outside.get_untracked().has_value());
+  EXPECT_EQ(editor->save->body.get_untracked(), "first\nmine\n");
+
+  // The open note's file edited outside while the save still waits.
+  const fs::path file = vault->root() / "Open.md";
+  std::string text = read_text(file);
+  text.replace(text.find("first\n"), 6, "theirs\n");
+  write_bytes(file, text);
+  ASSERT_TRUE(data::notes_vault::reconcile_paths({file}, *vault, *repo).ok());
+  publish_list();
+  EXPECT_EQ(page.reloads.get_untracked(), 0u);
+  EXPECT_TRUE(page.outside.get_untracked().has_value());
+  EXPECT_EQ(read_text(vault->root() / ("Open" + std::string(data::notes_vault::kUnsavedCopySuffix))),
+            "first\nmine\n");
 }
 
 TEST(OpenNoteChange, DecidesFromContentNotStamps) {

@@ -279,7 +279,7 @@ TEST(NotesPage, QuickCaptureAndANewNoteAreStoredListedAndRead) {
 }
 
 // A start whose lock waits, autosave and save retries take a fifth of a second instead of
-// seconds, for a test that refuses a file for several retries.
+// seconds: the tests that hold a lock or refuse a file run the same paths with less idle.
 HarnessOptions short_save_waits(Seed seed) {
   return HarnessOptions{.seed = seed, .env = {{main::test_hooks::kShortSaveWaits, "200"}}};
 }
@@ -391,9 +391,7 @@ TEST(NotesPage, TheSaveLineBelongsToTheNoteShown) {
 // it is stored once the lock goes; at a quit under the lock the text is written beside the
 // note's file, and the next start says so.
 TEST(NotesPage, TextTypedWhileTheDatabaseIsLockedIsNeverLost) {
-  // The product's waits: with a fifth of a second each, a loaded run once kept at the quit a
-  // copy without the last keys typed.
-  Harness harness(Seed::M);
+  Harness harness(short_save_waits(Seed::M));
   const std::filesystem::path vault = main::notes_vault_dir_in(harness.sandbox().data_dir());
   WriteLock lock(harness.database());
   const auto type_into_body = [](Running& app, const QString& text) {

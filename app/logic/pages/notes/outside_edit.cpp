@@ -36,6 +36,7 @@ struct Seen {
   std::optional<core::UserEventId> id;
   bool listed = false;
   bool first = true;
+  std::optional<core::UserEvent> last;  // the selected note as the last list held it
 };
 }  // namespace
 
@@ -46,14 +47,14 @@ bool same_note_content(const core::UserEvent& a, const core::UserEvent& b) {
 }
 
 OpenNoteChange open_note_change(const std::optional<core::UserEvent>& loaded, bool was_listed,
-                                const core::UserEvent* listed, bool dirty) {
+                                const core::UserEvent* listed, bool unsaved) {
   if (!loaded) return OpenNoteChange::None;
   // Even a clean editor asks: closing it unasked loses a note the person is looking at, and
   // its next keystroke would write the file again.
   if (!listed) return was_listed ? OpenNoteChange::AskGone : OpenNoteChange::None;
   const bool newer = listed->updated_at > loaded->updated_at;
   if (!newer && same_note_content(*listed, *loaded)) return OpenNoteChange::None;
-  return dirty ? OpenNoteChange::Ask : OpenNoteChange::Reload;
+  return unsaved ? OpenNoteChange::Ask : OpenNoteChange::Reload;
 }
 
 void watch_open_note(const OpenNoteSignals& s) {
@@ -65,13 +66,16 @@ void watch_open_note(const OpenNoteSignals& s) {
     s.notes.with([&](const std::vector<core::UserEvent>& list) {
       reactive::untrack([&] {
         const std::optional<core::UserEventId> selected = s.selected.get_untracked();
-        if (seen->id != selected) *seen = Seen{selected, false, seen->first};
+        if (seen->id != selected) *seen = Seen{selected, false, seen->first, std::nullopt};
         const bool first = seen->first;
         seen->first = false;
         if (!selected) return;
         const core::UserEvent* listed = find_note(list, *selected);
         const bool was_listed = seen->listed;
         if (listed) seen->listed = true;
+        const bool as_before = listed && seen->last && listed->updated_at == seen->last->updated_at &&
+                               same_note_content(*listed, *seen->last);
+        seen->last = listed ? std::optional(*listed) : std::nullopt;
         if (first) return;
 
         const std::optional<OutsideEdit> open = s.outside.get_untracked();
@@ -81,9 +85,13 @@ void watch_open_note(const OpenNoteSignals& s) {
           if (open->theirs != theirs) s.outside.set(OutsideEdit{*selected, std::move(theirs)});
           return;
         }
+        // Another note stored, a tag renamed: the database's copy of this one is as it was,
+        // and the editor's newer text may still be on its way there (or failing to get there).
+        if (as_before) return;
         const std::optional<core::UserEvent> loaded = s.loaded.get_untracked();
         if (loaded && loaded->id != *selected) return;
-        switch (open_note_change(loaded, was_listed, listed, s.dirty.get_untracked())) {
+        const bool unsaved = s.dirty.get_untracked() || (s.save_unsettled && s.save_unsettled(*selected));
+        switch (open_note_change(loaded, was_listed, listed, unsaved)) {
           case OpenNoteChange::None: break;
           case OpenNoteChange::Reload:
             s.snapshot.set(std::nullopt);

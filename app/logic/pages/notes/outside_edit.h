@@ -37,9 +37,11 @@ enum class OpenNoteChange : uint8_t {
 bool same_note_content(const core::UserEvent& a, const core::UserEvent& b);
 
 // `loaded` is the note as the centre loaded or last saved it; `was_listed` whether an
-// earlier list held it (a new note's first save is not yet listed, and not gone).
+// earlier list held it (a new note's first save is not yet listed, and not gone). `unsaved`:
+// the editor holds text not stored yet, typed since its last save or in a save not stored
+// (still running, or failed).
 OpenNoteChange open_note_change(const std::optional<core::UserEvent>& loaded, bool was_listed,
-                                const core::UserEvent* listed, bool dirty);
+                                const core::UserEvent* listed, bool unsaved);
 
 struct OpenNoteSignals {
   reactive::Signal<std::vector<core::UserEvent>> notes;
@@ -49,10 +51,13 @@ struct OpenNoteSignals {
   reactive::Signal<bool> dirty;                               // the open editor's unsaved change
   reactive::Signal<std::optional<OutsideEdit>> outside;
   reactive::Signal<uint64_t> reloads;
+  // Whether the note's last save was handed over and not stored yet; none counts as stored.
+  std::function<bool(const core::UserEventId&)> save_unsettled;
 };
 
 // Every later notes list: a reload, a close, or the question, as open_note_change says. While
-// a question is open only its "theirs" follows the list.
+// a question is open only its "theirs" follows the list. A list that holds the open note as
+// the one before did changes nothing: it was read before the editor's save was stored.
 void watch_open_note(const OpenNoteSignals& s);
 // "Take theirs" on the page: the stored note loaded again, or a deleted one closed.
 void take_stored_note(const OpenNoteSignals& s, const OutsideEdit& edit);

@@ -108,7 +108,14 @@ Page make_page(const state::AppState& s, const NotesPageStart& start) {
 }
 
 logic::OpenNoteSignals open_note_signals(const state::AppState& s, const Page& p) {
-  return {s.subject.notes, s.notes.selected_note, p.loaded, p.note_snapshot, p.dirty, p.outside, p.reloads};
+  return {s.subject.notes,
+          s.notes.selected_note,
+          p.loaded,
+          p.note_snapshot,
+          p.dirty,
+          p.outside,
+          p.reloads,
+          [wait = p.save_wait](const core::UserEventId& id) { return wait->id == id && !wait->stored; }};
 }
 
 void install_bindings(const state::AppState& s, const Page& p, const logic::SettingWriter& write) {
