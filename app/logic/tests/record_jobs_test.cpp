@@ -349,5 +349,41 @@ TEST_F(RecordJobs, ASaveKeepsAnEditMadeOutside) {
   }
 }
 
+// The note's file found empty after a failed save (another program still writing it): it is
+// not read in, so nothing settles the save; the file stays as it is, the text waits with the
+// failed saves, and the quit keeps it beside the file.
+TEST_F(RecordJobs, AnEmptiedFileLeavesTheFailedSaveWaiting) {
+  auto vault = data::notes_vault::DiskVault::open(dir.path() / "vault");
+  ASSERT_TRUE(vault.ok());
+  repo->set_vault(*vault);
+  env.failed_notes = std::make_shared<FailedNoteSaves>();
+  core::UserEvent note = this->note("ue-empty");
+  note.body = "first words";
+  env.failed_notes->handed(note, clock->now());
+  note_save_job(env, note);
+  const auto relative = (*vault)->note_path_of("ue-empty");
+  ASSERT_TRUE(relative);
+  const std::filesystem::path file = (*vault)->root() / *relative;
+
+  core::UserEvent mine = note;
+  mine.body = "first words and mine";
+  mine.updated_at += std::chrono::seconds(1);
+  env.failed_notes->handed(mine, clock->now());
+  refuse("user_events", "UPDATE");
+  note_save_job(env, mine);
+  std::ofstream(file, std::ios::binary | std::ios::trunc).flush();
+  exec("DROP TRIGGER refuse_user_events_UPDATE");
+  note_save_job(env, mine);
+
+  EXPECT_EQ(testing::read_text(file), "");
+  EXPECT_EQ(env.failed_notes->failed_copies().size(), 1u);
+  EXPECT_EQ(lines("SELECT body FROM user_events WHERE id = 'ue-empty'"),
+            std::vector<std::string>{"first words"});
+  keep_failed_notes_at_quit(env);
+  const std::filesystem::path copy = (*vault)->root() / data::notes_vault::unsaved_copy_path(**vault, mine);
+  EXPECT_EQ(testing::read_text(copy), "first words and mine");
+  EXPECT_EQ(testing::read_text(file), "");
+}
+
 }  // namespace
 }  // namespace vek::app::jobs

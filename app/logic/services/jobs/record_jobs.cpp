@@ -41,7 +41,10 @@ bool take_in_outside_edit(const JobEnv& env, const core::UserEvent& note) {
   if (!relative) return false;
   auto report = data::notes_vault::reconcile_paths({disk->root() / *relative}, *disk, *env.repo);
   if (!report || report->failed > 0) return false;
-  return true;
+  // A file passed over (empty, or changing while it was read: another program still writing
+  // it) was not read in: the vault's record of it is not what it holds now.
+  const auto recorded = data::notes_vault::recorded_file_digest(*disk, note.id);
+  return recorded && !data::notes_vault::file_changed_since(*disk, note.id, *recorded);
 }
 
 }  // namespace
