@@ -230,6 +230,7 @@ TEST_F(OverviewDerivation, ChartSpecFlagsAndEmptyText) {
 TEST_F(OverviewDerivation, ChartGoesFromLoadingToTheRangesAnswer) {
   state::PortfolioSnapshot held;
   held.series["total"] = {{86400, 100}, {2 * 86400, 110}};
+  held.series_fingerprint = 0x6d;  // a rebuild stamps its series; the inputs follow the stamp
   s.portfolio.portfolio_snapshot.set(held);
   auto range =
       scope.run([] { return reactive::create_signal(core::TimeRange{core::TimeRange::Kind::Month6}); });
