@@ -299,21 +299,32 @@ TEST(ImportFlowTexts, LargeImportsAskToKeepTheApplicationOpen) {
   struct Case {
     size_t rows, holdings, securities;
     bool client;
+    uint64_t excluded;
     bool shown;
+    uint64_t told;  // the rows the notice says are imported
   };
   const std::vector<Case> cases = {
-      {249, 0, 4, true, false},  {249, 0, 0, false, false}, {250, 0, 0, false, true},
-      {200, 50, 0, false, true}, {10, 0, 5, true, true},    {10, 0, 5, false, false},
-      {10, 0, 4, true, false},
+      {249, 0, 4, true, 0, false, 0},
+      {249, 0, 0, false, 0, false, 0},
+      {250, 0, 0, false, 0, true, 250},
+      {200, 50, 0, false, 0, true, 250},
+      {10, 0, 5, true, 0, true, 10},
+      {10, 0, 5, false, 0, false, 0},
+      {10, 0, 4, true, 0, false, 0},
+      // Excluded rows are not imported, so the notice agrees with the commit bar's count.
+      {20000, 0, 0, false, 1, true, 19999},
+      {19990, 10, 0, false, 25, true, 19975},
+      {250, 0, 0, false, 1, false, 0},
+      {10, 0, 5, true, 10, true, 0},
   };
   for (const Case& c : cases) {
     core::ParsedStatement st = statement_of("big.csv", "generic", c.rows, c.holdings, {});
     st.securities.resize(c.securities);
-    const auto notice = large_import_notice(st, c.client);
-    EXPECT_EQ(notice.has_value(), c.shown)
-        << c.rows << "+" << c.holdings << " rows, " << c.securities << " securities";
+    const auto notice = large_import_notice(st, c.client, c.excluded);
+    EXPECT_EQ(notice.has_value(), c.shown) << c.rows << "+" << c.holdings << " rows, " << c.excluded
+                                           << " excluded, " << c.securities << " securities";
     if (notice) {
-      EXPECT_EQ(*notice, "Importing " + std::to_string(c.rows + c.holdings) +
+      EXPECT_EQ(*notice, "Importing " + std::to_string(c.told) +
                              " rows from big.csv. Keep Vek open until the import finishes.");
     }
   }
@@ -586,13 +597,16 @@ TEST_F(FlowFixture, AReviewedCommitOfALargeFileAsksToKeepVekOpenAndReportsOnce) 
   seed_account("acct-1");
   seed_security("AAPL");
   std::string text = "Date,Action,Symbol,Quantity,Price,Amount,Account\n";
-  for (int i = 0; i < 250; ++i)
+  for (int i = 0; i < 251; ++i)
     text += "2024-01-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + ",Buy,AAPL," +
             std::to_string(i + 1) + ",10," + std::to_string(-10 * (i + 1)) + ",acct-1\n";
   const state::StagedImport staged = staged_from(write("big.csv", text));
   ASSERT_TRUE(staged.plan);
 
-  run_import(context(), staged, core::import::ImportDecisions{});
+  // One row excluded in the review: the notice counts the 250 that go in, as the commit bar does.
+  core::import::ImportDecisions decisions;
+  decisions.excluded_rows.insert({core::import::RowKind::Transaction, 7});
+  run_import(context(), staged, decisions);
   box([](main::UiMailbox& m) {
     EXPECT_EQ(m.import_started.take(),
               std::optional<std::optional<std::string>>(

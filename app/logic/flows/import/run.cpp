@@ -1,5 +1,6 @@
 #include "app/logic/flows/import/run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -124,8 +125,10 @@ CommitReport commit_report(const data::import_commit::CommitSummary& c, const co
   return report;
 }
 
-std::optional<std::string> large_import_notice(const core::ParsedStatement& st, bool has_market_data) {
-  const uint64_t n = st.rows.size() + st.holdings.size();
+std::optional<std::string> large_import_notice(const core::ParsedStatement& st, bool has_market_data,
+                                               uint64_t excluded) {
+  const uint64_t all = st.rows.size() + st.holdings.size();
+  const uint64_t n = all - std::min(excluded, all);
   if (n < kLargeImportRows && !(has_market_data && st.securities.size() >= kLargeImportSecurities))
     return std::nullopt;
   return "Importing " + std::to_string(n) + " rows from " + st.source_name +
@@ -154,7 +157,9 @@ void run_import(const ImportContext& ctx, const state::StagedImport& staged,
                 const core::import::ImportDecisions& decisions) {
   const core::ParsedStatement& st = *staged.plan->statement;
   const uint64_t sequence = post_running(ctx, "Committing " + st.source_name + "…");
-  if (auto notice = large_import_notice(st, ctx.market_data != nullptr))
+  // The commit bar's count of excluded rows comes from the plan with these decisions.
+  const uint64_t excluded = core::import::ImportPlan::build(*staged.plan, decisions).excluded_rows;
+  if (auto notice = large_import_notice(st, ctx.market_data != nullptr, excluded))
     ctx.mailbox.write([&](main::UiMailbox& m) { m.import_started.put(std::move(*notice)); });
 
   const main::WriteGateGuard gate = claim_write_gate(ctx);

@@ -29,8 +29,10 @@ void run_import(const ImportContext& ctx, const state::StagedImport& staged,
                 const core::import::ImportDecisions& decisions);
 
 // "Importing {n} rows from {source}. Keep Vek open until the import finishes." for a large
-// import; none otherwise.
-std::optional<std::string> large_import_notice(const core::ParsedStatement& statement, bool has_market_data);
+// import; none otherwise. {n} counts what goes in: the `excluded` rows the review leaves out
+// are not imported.
+std::optional<std::string> large_import_notice(const core::ParsedStatement& statement, bool has_market_data,
+                                               uint64_t excluded);
 
 // Takes the gate, or waits for it: one waiting line, a try every 500 ms on the context's
 // clock, and after more than 600 s a warning and a guard that holds nothing, leaving the
