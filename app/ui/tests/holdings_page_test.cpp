@@ -118,6 +118,33 @@ TEST_F(HoldingsPage, SharedLabelsKeepARowEachAndTheRowMenuOpensAtThePointer) {
             (state::WindowPoint{double(in_window.x()), double(in_window.y())}));
 }
 
+// Figures as large as a big portfolio's, in both signs: every figure column grows to its widest
+// text instead of cutting it.
+TEST_F(HoldingsPage, TheWidestAmountsShowWholeAndTheColumnsGrowToThem) {
+  state::HoldingRow big = position("AAPL", "acct-1", "AAPL", "$123,456,789.01");
+  big.quantity = "1,234,567.8901";
+  big.price = "$12,345.67";
+  big.cost_basis = "$98,765,432.10";
+  big.day_change = "-$1,234,567.89";
+  big.gain_loss = "-$24,691,356.91";
+  big.gain_loss_pct = "-1,234.56%";
+  big.weight = "100.0%";
+  state::HoldingRow small = position("BND", "acct-1", "BND", "$100.00");
+  small.gain_loss = "+$1.00";
+  s.portfolio.holding_rows.set({app::testing::with_figures_from_texts(big), small});
+  show_page(true, 1600);
+  const std::vector<std::string> texts = {big.quantity,   big.market_value, big.cost_basis,
+                                          big.day_change, big.gain_loss,    big.gain_loss_pct};
+  for (const std::string& text : texts) {
+    ui::toolkit::TextLabel* label = nullptr;
+    for (auto* l : window->findChildren<ui::toolkit::TextLabel*>())
+      if (l->isVisible() && l->text() == QString::fromStdString(text)) label = l;
+    ASSERT_NE(label, nullptr) << text;
+    EXPECT_FALSE(label->is_cut()) << text << " shown as " << label->shown_text().toStdString();
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << text;
+  }
+}
+
 // The page is narrower than its table, as the default window is: the account's cash stands
 // under Mkt Value with the market values, not past the view's right edge.
 TEST_F(HoldingsPage, AnAccountsCashStandsUnderMktValueInANarrowWindow) {

@@ -169,11 +169,21 @@ HoldingsColumnSpec holdings_column_spec(C column) {
   spec.bold = column == C::Ticker;
   spec.sortable = info.sortable;
   spec.descending_first = info.descending_first;
+  spec.measured = info.kind == Kind::Amount || info.kind == Kind::Figure;
   return spec;
 }
 
 components::table::ColumnLook column_look(const HoldingsColumnSpec& spec) {
-  return {spec.flexible, spec.width, spec.right_aligned, spec.sortable};
+  return {spec.flexible, spec.width, spec.right_aligned, spec.sortable, spec.measured && !spec.flexible};
+}
+
+double cell_want(const HoldingsColumnSpec& spec, const state::HoldingRow& row,
+                 const components::table::MeasureWidth& measure) {
+  if (!spec.measured) return 0;
+  // The cell's 8 px each side around its text.
+  constexpr double kCellSides = 16;
+  return kCellSides +
+         measure(cell_text(spec.column, row), value_cell_base_style(spec, cell_tone(spec.column, row)));
 }
 
 std::string cell_text(C column, const state::HoldingRow& row) {

@@ -44,6 +44,8 @@ struct HoldingsColumnSpec {
   bool sortable = false;
   bool descending_first = false;
   bool sticky = false;  // stays at the left edge while the table scrolls sideways
+  // A figure column: as wide as its widest text needs, `width` at least.
+  bool measured = false;
   friend bool operator==(const HoldingsColumnSpec&, const HoldingsColumnSpec&) = default;
 };
 
@@ -61,6 +63,11 @@ std::string cell_text(config::HoldingsColumn column, const state::HoldingRow& ro
 std::optional<core::Decimal> cell_figure(config::HoldingsColumn column, const state::HoldingRow& row);
 // The same rounded as the cell's text writes it: what a person sees change.
 std::optional<core::Decimal> written_figure(config::HoldingsColumn column, const state::HoldingRow& row);
+
+// What a figure column's cell needs across for the row: its text in the cell's font and the
+// cell's padding, so no amount is cut. 0 for a column that is not measured.
+double cell_want(const HoldingsColumnSpec& spec, const state::HoldingRow& row,
+                 const components::table::MeasureWidth& measure);
 
 // Columns whose text is an amount: they roll and are masked.
 bool is_amount_column(config::HoldingsColumn column);

@@ -116,7 +116,7 @@ QWidget* holdings_value_cell(const HoldingsColumnSpec& spec, HoldingRowSignal ro
   auto* host = new toolkit::View(toolkit::Axis::Row);
   host->setObjectName(QStringLiteral("holdings-fx-host"));
   toolkit::bind(host, [spec] {
-    theme::StyleRecord s = components::table::column_width_style({}, spec.flexible, spec.width);
+    theme::StyleRecord s = components::table::column_width_style({}, column_look(spec));
     s.align_items = theme::AlignItems::Stretch;
     return s;
   });

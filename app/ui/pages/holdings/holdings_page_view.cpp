@@ -255,6 +255,11 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
       col.desc_first = spec.descending_first;
       col.sticky = spec.sticky;
       col.compare = holdings_comparator(spec.column, sort_in);
+      if (spec.measured) {
+        col.want = [spec](const HoldingRow& row, const table::MeasureWidth& measure) {
+          return cell_want(spec, row, measure);
+        };
+      }
       columns.push_back(std::move(col));
       HoldingsCell cell = holdings_cell(spec, in);
       if (spec.column == config::HoldingsColumn::CostBasis) cell = snapshot_cost_cell(std::move(cell), s);
