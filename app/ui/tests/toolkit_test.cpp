@@ -586,6 +586,45 @@ TEST_F(Toolkit, AChildGoingAwayIsHiddenWhileItsSignalsStand) {
   EXPECT_EQ(seen, (std::vector<bool>{true, true, true})) << "the view deleted while shown";
 }
 
+// A child retired with a resize still pending (it was laid out while its page was hidden): a
+// grab of the window sends the pending resizes of every child it holds, and this one's
+// handlers would read signals its scope disposed.
+TEST_F(Toolkit, AGrabOfTheWindowSendsNoResizeToARetiredChild) {
+  const auto version = reactive::create_signal(0);
+  const auto seen_by_probes = std::make_shared<std::vector<bool>>();
+  auto* host = build([&] {
+    auto* h = new View;
+    dyn_child(h, [&] {
+      (void)version.get();
+      auto* child = new TextLabel(QStringLiteral("child"));
+      const auto hovered = child->scope().run([] { return reactive::create_signal(false); });
+      struct ResizeProbe final : QObject {
+        ResizeProbe(QObject* parent, reactive::Signal<bool> s, std::shared_ptr<std::vector<bool>> out)
+            : QObject(parent), signal(s), seen(std::move(out)) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+          if (event->type() == QEvent::Resize) seen->push_back(signal.is_alive());
+          return false;
+        }
+        reactive::Signal<bool> signal;
+        std::shared_ptr<std::vector<bool>> seen;
+      };
+      child->installEventFilter(new ResizeProbe(child, hovered, seen_by_probes));
+      return child;
+    });
+    return h;
+  });
+  auto* window = new QWidget;
+  window_ = window;
+  host->setParent(window);
+  QWidget* first = host->findChild<TextLabel*>();
+  ASSERT_NE(first, nullptr);
+  first->resize(90, 20);  // hidden window: the resize waits
+  version.set(1);
+  (void)window->grab();
+  for (const bool alive : *seen_by_probes)
+    EXPECT_TRUE(alive) << "a resize reached a child whose scope is gone";
+}
+
 // A going child's last reads (a save on focus loss, its scope's cleanups) of a signal that
 // outlives it, as an editor's last save reads its page's unsaved flag: writing that signal
 // later must not rebuild the host, or each keystroke would replace the child being typed in.

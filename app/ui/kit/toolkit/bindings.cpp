@@ -86,7 +86,11 @@ void retire(QWidget* child, reactive::Scope scope) {
     }
     if (scope.is_alive()) scope.dispose();
   });
-  if (child) child->deleteLater();
+  if (!child) return;
+  // Out of the window until it is deleted: a grab of the window sends the pending resizes of
+  // every child, hidden or not, and this one's handlers read what its scope disposed.
+  child->setParent(nullptr);
+  child->deleteLater();
 }
 
 void dyn_child(View* host, std::function<QWidget*()> build) {
