@@ -44,9 +44,15 @@ void settle(testing::Running& app) {
 class Shooter {
  public:
   explicit Shooter(testing::Running& app) : app_(app) {}
-  void shoot(const char* caption, const Step& change, const Step& undo) {
-    if (change) change();
-    settle(app_);
+  // `holds` says the staged state still stands once settled: a worker's answer drained while
+  // settling may write back its own (a refresh that is not running), so it is staged again.
+  void shoot(const char* caption, const Step& change, const Step& undo,
+             const std::function<bool()>& holds = {}) {
+    for (int tries = 0; tries < 20; ++tries) {
+      if (change) change();
+      settle(app_);
+      if (!holds || holds()) break;
+    }
     shots.push_back({QString::fromUtf8(caption), app_.grab()});
     if (undo) undo();
     settle(app_);
@@ -103,7 +109,8 @@ std::vector<Shot> page_shots(testing::Running& app) {
       });
   shooter.shoot(
       "refreshing: every quote being refetched", [&] { s.status.prices_refreshing.set(true); },
-      [&] { s.status.prices_refreshing.set(false); });
+      [&] { s.status.prices_refreshing.set(false); },
+      [&] { return s.status.prices_refreshing.get_untracked(); });
   shooter.shoot(
       "narrow-900: the window 900 px wide, the filter bar compact", [&] { app.window().resize(900, 820); },
       [&] { app.window().resize(1280, 820); });
