@@ -11,6 +11,7 @@
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/services/workers/price_refresh.h"
 #include "app/logic/startup/startup.h"
+#include "app/logic/startup/wiring.h"
 #include "app/logic/support/config/config.h"
 
 namespace vek::app::main::steps_impl {

@@ -17,6 +17,7 @@
 #include "app/logic/startup/page_actions.h"
 #include "app/logic/startup/startup.h"
 #include "app/logic/startup/startup_state.h"
+#include "app/logic/startup/wiring.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/config/sections.h"

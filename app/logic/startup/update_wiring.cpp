@@ -4,6 +4,7 @@
 
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/startup/startup.h"
+#include "app/logic/startup/wiring.h"
 #include "log/log.h"
 
 namespace vek::app::main {

@@ -24,6 +24,7 @@
 #include "app/logic/startup/preference_restore.h"
 #include "app/logic/startup/startup.h"
 #include "app/logic/startup/stored_lists.h"
+#include "app/logic/startup/wiring.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/effects/root_effects.h"
 #include "app/logic/window/frame/agent_requests.h"

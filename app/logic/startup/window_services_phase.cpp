@@ -22,6 +22,7 @@
 #include "app/logic/startup/startup.h"
 #include "app/logic/startup/stored_lists.h"
 #include "app/logic/startup/test_hooks.h"
+#include "app/logic/startup/wiring.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/frame/page_requests.h"
 #include "app/logic/window/state/app_state.h"
