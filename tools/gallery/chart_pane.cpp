@@ -438,10 +438,10 @@ void chart_menus_sheet(toolkit::View& page) {
     v.scope = "holdings";
     v.name = "Two accounts";
     s->holdings.saved_views.set({v});
-    const accounts::ViewNameForm form = accounts::make_view_name_form(s->holdings);
+    const app::holdings::ViewNameForm form = app::holdings::make_view_name_form(s->holdings);
     orow->add(captioned(
         QStringLiteral("saved view menu"),
-        still_items(s, accounts::saved_view_menu_entries(s->prefs, s->holdings, s->shared, form, v))));
+        still_items(s, app::holdings::saved_view_menu_entries(s->prefs, s->holdings, s->shared, form, v))));
   }
   others->add(orow);
   page.add(others);

@@ -48,7 +48,7 @@ struct Seeded {
   std::vector<HoldingRow> rows;
   app::state::SymbolTagMap symbol_tags;
   app::state::TagColorMap tag_colors;
-  accounts::SparklineCache sparklines;
+  holdings::SparklineCache sparklines;
 };
 
 // Made-up research figures for every ticker, so the research and 52-week cells show.
@@ -71,8 +71,8 @@ app::state::OverviewCache made_up_overviews(const std::vector<HoldingRow>& rows)
   return map;
 }
 
-accounts::GrowthMap made_up_growth(const std::vector<HoldingRow>& rows) {
-  accounts::GrowthMap g;
+app::holdings::GrowthMap made_up_growth(const std::vector<HoldingRow>& rows) {
+  app::holdings::GrowthMap g;
   int i = 0;
   for (const HoldingRow& r : rows) {
     g[core::unicode::ascii_upper(r.ticker)] = core::Decimal::from_double_shortest(-0.05 + 0.035 * (i++ % 6));
@@ -143,17 +143,17 @@ class Page {
   }
 
   tlogic::TableState<HoldingRow> add_table(const std::vector<Column>& ids, std::vector<HoldingRow> rows,
-                                           const accounts::HoldingsCellInputs& in, double height) {
+                                           const holdings::HoldingsCellInputs& in, double height) {
     tlogic::TableState<HoldingRow> state;
     scope_.run([&] {
       state = tlogic::make_table_state(std::move(rows));
-      accounts::HoldingsCellInputs with_rows = in;
+      holdings::HoldingsCellInputs with_rows = in;
       with_rows.rows = state.rows;
       table::TableViewConfig<HoldingRow> c;
       std::vector<tlogic::TableColumn<HoldingRow>> columns;
       double width = 24;
       for (const auto& id : ids) {
-        accounts::HoldingsColumnSpec spec = accounts::holdings_column_spec(id);
+        app::holdings::HoldingsColumnSpec spec = app::holdings::holdings_column_spec(id);
         if (id == Column::Sparkline) spec.width = in.sparkline.width;
         tlogic::TableColumn<HoldingRow> col;
         col.id = std::string(app::config::holdings_column_id(spec.column));
@@ -162,7 +162,7 @@ class Page {
         col.flex = spec.flexible;
         col.align_right = spec.right_aligned;
         columns.push_back(col);
-        c.live_cells.push_back(accounts::holdings_cell(spec, with_rows));
+        c.live_cells.push_back(holdings::holdings_cell(spec, with_rows));
         width += spec.width;
       }
       c.table.columns = std::make_shared<const std::vector<tlogic::TableColumn<HoldingRow>>>(columns);
@@ -244,8 +244,8 @@ class HandContext {
 std::vector<Shot> take_shots(const Seeded& seed, QSize size) {
   std::vector<Shot> shots;
   HandContext hand;
-  accounts::HoldingsCellInputs in;
-  reactive::Signal<accounts::RefreshingQuotes> refreshing;
+  holdings::HoldingsCellInputs in;
+  reactive::Signal<app::holdings::RefreshingQuotes> refreshing;
   reactive::Signal<uint64_t> tick;
   reactive::Scope::root().run([&] {
     in.overviews = reactive::create_signal(made_up_overviews(seed.rows));
@@ -254,9 +254,9 @@ std::vector<Shot> take_shots(const Seeded& seed, QSize size) {
     in.tag_colors = reactive::create_signal(seed.tag_colors);
     in.search = reactive::create_signal(std::string());
     in.sparklines = reactive::create_signal(seed.sparklines);
-    refreshing = reactive::create_signal(accounts::RefreshingQuotes{});
+    refreshing = reactive::create_signal(app::holdings::RefreshingQuotes{});
     tick = reactive::create_signal<uint64_t>(3);
-    in.live = accounts::LiveQuote{tick, refreshing};
+    in.live = app::holdings::LiveQuote{tick, refreshing};
   });
   const std::vector<HoldingRow>& rows = seed.rows;
   auto shoot = [&](const char* caption, const std::function<void(Page&)>& build) {
@@ -297,16 +297,16 @@ std::vector<Shot> take_shots(const Seeded& seed, QSize size) {
   shoot("refreshing: the first four rows' quotes being refetched", [&](Page& p) {
     std::set<std::string> ids;
     for (size_t i = 0; i < rows.size() && i < 4; ++i) ids.insert(rows[i].security_id);
-    refreshing.set(accounts::RefreshingQuotes{false, ids});
+    refreshing.set(app::holdings::RefreshingQuotes{false, ids});
     p.add_table(kFigures, rows, in, 740);
     p.show();
   });
   refreshing.set({});
   shoot("no-research-data: no company overview and no revenue history", [&](Page& p) {
-    accounts::HoldingsCellInputs bare = in;
+    holdings::HoldingsCellInputs bare = in;
     reactive::Scope::root().run([&] {
       bare.overviews = reactive::create_signal(app::state::OverviewCache{});
-      bare.growth = reactive::create_signal(accounts::GrowthMap{});
+      bare.growth = reactive::create_signal(app::holdings::GrowthMap{});
     });
     p.add_table(kResearch, rows, bare, 740);
     p.show();

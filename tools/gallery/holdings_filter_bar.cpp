@@ -82,7 +82,7 @@ toolkit::View* open_card(double min_width) {
 void bar_sheet(toolkit::View& page, const app::state::AppState& s, const QString& caption, double width,
                QWidget* popover = nullptr, const QString& popover_caption = {}) {
   auto* frame = bar_frame(width);
-  frame->add(c::filter_bar(c::FilterItems{[s] { return accounts::holdings_filter_items(s, nullptr); }}, {}));
+  frame->add(c::filter_bar(c::FilterItems{[s] { return holdings::holdings_filter_items(s, nullptr); }}, {}));
   auto* top = section(caption);
   top->add(frame);
   page.add(top);
@@ -107,7 +107,7 @@ void holdings_filter_bar_accounts_sheet(toolkit::View& page) {
   app::state::AppState s = seeded_state();
   s.holdings.account_filter.set({seeded_accounts()[1].account_id, seeded_accounts()[4].account_id});
   auto* card = open_card(240);
-  card->add(accounts::account_filter_dropdown(s));
+  card->add(holdings::account_filter_dropdown(s));
   bar_sheet(page, s, QStringLiteral("Two of the seeded accounts chosen"), 1232, card,
             QStringLiteral("The Accounts list, open"));
 }
@@ -143,7 +143,7 @@ void holdings_filter_bar_narrow_sheet(toolkit::View& page) {
   s.holdings.session_filter.set(
       app::state::SessionFilter{app::state::SessionDimension::AssetClass, "ETF", "ETF"});
   auto* card = open_card(240);
-  card->add(c::compact_popover_body(accounts::holdings_filter_items(s, nullptr)));
+  card->add(c::compact_popover_body(holdings::holdings_filter_items(s, nullptr)));
   bar_sheet(page, s, QStringLiteral("560 px: the chips folded into \"Filters\", search and drill-down kept"),
             560, card, QStringLiteral("The \"Filters\" popover, open"));
 }

@@ -72,7 +72,7 @@ bool page_ready(testing::Running& app) {
 }
 
 size_t column_of(const app::state::AppState& s, app::config::HoldingsColumn id) {
-  const auto order = accounts::holdings_column_order(accounts::holdings_config(s.prefs));
+  const auto order = app::holdings::holdings_column_order(app::holdings::holdings_config(s.prefs));
   for (size_t i = 0; i < order.size(); ++i)
     if (order[i] == id) return i;
   return 0;
@@ -169,10 +169,10 @@ std::vector<Shot> saved_view_shots(testing::Running& app) {
                                            view("holdings-3", "Names with a", false, search)};
   auto pick = [&] {
     s.holdings.saved_views.set(three);
-    accounts::apply_saved_view(s.prefs, s.holdings, "holdings-3");
+    app::holdings::apply_saved_view(s.prefs, s.holdings, "holdings-3");
   };
   auto clear = [&] {
-    accounts::toggle_saved_view(s.prefs, s.holdings, "holdings-3");
+    app::holdings::toggle_saved_view(s.prefs, s.holdings, "holdings-3");
     none();
   };
   shooter.shoot("three-views: the starred one first, \"Names with a\" selected", pick, clear);

@@ -214,7 +214,7 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
     in.clear_focus = p.clear_focus;
     in.scheduler = p.scheduler;
     install_root_effects(s, std::move(in));
-    accounts::install_saved_view_effects(s.prefs, s.holdings, p.scheduler);
+    holdings::install_saved_view_effects(s.prefs, s.holdings, p.scheduler);
   });
 }
 

@@ -108,7 +108,7 @@ void install_window_services(StartupContext& ctx, const Platform& p) {
   state::NavigationSlots navigation;
   navigation.apply_saved_view =
       state_slot<const std::string&>(s, [](const state::AppState& now, const std::string& id) {
-        accounts::apply_saved_view(now.prefs, now.holdings, id);
+        holdings::apply_saved_view(now.prefs, now.holdings, id);
       });
   navigation.open_symbol_chart = state_slot<const std::string&>(
       s, [clock = ctx.runtime_handle.shared_clock()](const state::AppState& now, const std::string& symbol) {

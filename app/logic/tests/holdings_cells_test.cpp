@@ -24,7 +24,7 @@
 #include "core/overview.h"
 #include "core/theme/theme.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 namespace {
 
 using namespace std::chrono_literals;
@@ -597,4 +597,4 @@ TEST_F(TrendCell, TailColourAndHoverText) {
 }
 
 }  // namespace
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

@@ -14,7 +14,7 @@
 #include "core/money_fmt.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 namespace {
 
 using state::ChangeDirection;
@@ -234,4 +234,4 @@ TEST(HoldingsDrillFilter, ChipTextSectorsAndTypeChoices) {
 }
 
 }  // namespace
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

@@ -15,7 +15,7 @@
 #include "core/overview.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 namespace {
 
 using core::dec;
@@ -192,4 +192,4 @@ TEST(HoldingsResearchValues, ByColumnFromTheOverviewOrTheGrowthMap) {
 }
 
 }  // namespace
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

@@ -15,7 +15,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 namespace {
 namespace saved_views_test {
 
@@ -273,7 +273,7 @@ TEST_F(SavedViews, TheMenuActionsChangeTheListAndCallTheirWriters) {
 
 TEST_F(SavedViews, TypingInTheSearchDeselectsOnTheNextTickThroughTheInstalledTracking) {
   auto timers = std::make_shared<testing::FakeScheduler>();
-  scope.run([&] { accounts::install_saved_view_tracking_effect(s.prefs, s.holdings, timers); });
+  scope.run([&] { holdings::install_saved_view_tracking_effect(s.prefs, s.holdings, timers); });
   SavedViewRow v = view("v1", "V");
   core::SavedViewSpec grouped;
   grouped.view_mode = "grouped";
@@ -503,4 +503,4 @@ TEST_F(SavedViews, TheMenuOpensWhereItWasPressedAndRenameFillsTheForm) {
 
 }  // namespace saved_views_test
 }  // namespace
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

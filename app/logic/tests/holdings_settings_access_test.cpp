@@ -35,7 +35,7 @@ struct HoldingsAccessFixture : ::testing::Test {
 
 TEST_F(HoldingsAccessFixture, AWrongTypedValueGivesTheDefaultsAsAWhole) {
   user_toml("[holdings]\ndefault_sort = \"name\"\n[holdings.sparkline]\ndays = \"30\"\n");
-  const core::config::HoldingsConfig got = accounts::holdings_config(s.prefs);
+  const core::config::HoldingsConfig got = holdings::holdings_config(s.prefs);
   EXPECT_EQ(got, core::config::HoldingsConfig{});
   EXPECT_EQ(got.default_sort, "market_value");  // not the valid key beside the broken one
   EXPECT_EQ(got.columns.size(), 11u);
@@ -44,9 +44,9 @@ TEST_F(HoldingsAccessFixture, AWrongTypedValueGivesTheDefaultsAsAWhole) {
   EXPECT_FALSE(got.drawer.double_click_to_open);
 
   user_toml("[holdings]\ndefault_sort = \"name\"\n");
-  EXPECT_EQ(accounts::holdings_config(s.prefs).default_sort, "name");
+  EXPECT_EQ(holdings::holdings_config(s.prefs).default_sort, "name");
   user_toml("[ui]\ntheme = \"x\"\n");
-  EXPECT_EQ(accounts::holdings_config(s.prefs), core::config::HoldingsConfig{});
+  EXPECT_EQ(holdings::holdings_config(s.prefs), core::config::HoldingsConfig{});
 }
 
 TEST_F(HoldingsAccessFixture, DrawersOpenCloseAndListedTargets) {

@@ -18,7 +18,7 @@
 #include "core/overview.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 namespace {
 
 namespace tbl = components::table;
@@ -201,4 +201,4 @@ TEST_F(HoldingsSortFixture, ASortAWeightFilterAndAccountWeightsAgreeInEveryBaseC
 }
 
 }  // namespace
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

@@ -15,7 +15,7 @@
 #include "core/config/sections.h"
 #include "core/datetime.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 namespace {
 
 using core::config::HoldingsConfig;
@@ -131,7 +131,7 @@ TEST(HoldingsTableRows, GroupHeadersAndCashLines) {
 
   HoldingRow first = row("VTI", "acct-1", "Alpha Securities Roth IRA - ****5678");
   auto info = group_header_info(first, {summary, no_cash}, {snapshot_account});
-  EXPECT_EQ(info.label, short_account_name(summary.display_name));
+  EXPECT_EQ(info.label, accounts::short_account_name(summary.display_name));
   EXPECT_EQ(info.value_text, "Roth IRA");
   EXPECT_EQ(info.dot.kind, components::table::GroupDot::Kind::ColorKey);
   EXPECT_EQ(info.dot.color_key, "blue");
@@ -140,7 +140,7 @@ TEST(HoldingsTableRows, GroupHeadersAndCashLines) {
   HoldingRow gone = row("VTI", "acct-9", "Deleted Brokerage - ****1111");
   gone.account_color = "green";
   info = group_header_info(gone, {summary}, {});
-  EXPECT_EQ(info.label, short_account_name(gone.account_label));
+  EXPECT_EQ(info.label, accounts::short_account_name(gone.account_label));
   EXPECT_FALSE(info.value_text);
   EXPECT_EQ(info.dot.color_key, "green");
   EXPECT_FALSE(info.badge);
@@ -230,4 +230,4 @@ TEST(HoldingsTableFreshness, TheAgeOfTheNewestStoredQuote) {
 }
 
 }  // namespace
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

@@ -266,7 +266,7 @@ TEST_F(NavFixture, GuardsResetPageStateWhenItsPageOrSubjectGoes) {
 
 TEST_F(NavFixture, TheStarredHoldingsViewIsRecalledOnceWhenItAppears) {
   // The saved views arrive before the window's services: the recall needs no callback.
-  in_scope([&] { accounts::install_saved_view_recall_effect(s.prefs, s.holdings); });
+  in_scope([&] { holdings::install_saved_view_recall_effect(s.prefs, s.holdings); });
   s.holdings.saved_views.set({{"v1", "holdings", false, ""}});
   EXPECT_EQ(s.holdings.active_saved_view.get_untracked(), std::nullopt) << "none starred yet";
   s.holdings.saved_views.set(

@@ -115,7 +115,7 @@ TEST(PercentChanges, AChangeThatRoundsToZeroReadsBareInEveryFormatter) {
     EXPECT_EQ(components::scatter_tooltip_value(f, true), "0.0%") << fraction;
     state::HoldingRow holding;
     holding.day_change_pct = percent;
-    EXPECT_EQ(accounts::cell_text(config::HoldingsColumn::DayChangePct, holding), "0.00%") << fraction;
+    EXPECT_EQ(holdings::cell_text(config::HoldingsColumn::DayChangePct, holding), "0.00%") << fraction;
   }
 }
 

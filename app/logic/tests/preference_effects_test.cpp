@@ -416,7 +416,7 @@ TEST(RootEffects, DrawersChartRequestsAndSavedViewsFollowTheWindowState) {
     in.mailbox.trace = false;
     in.scheduler = timers;
     install_root_effects(s, std::move(in));
-    accounts::install_saved_view_effects(s.prefs, s.holdings, timers);  // as start-up installs it beside them
+    holdings::install_saved_view_effects(s.prefs, s.holdings, timers);  // as start-up installs it beside them
   });
 
   s.overlays.holdings_drawer_target.set(std::pair<std::string, std::string>("acct-1", "AAPL"));

@@ -38,11 +38,11 @@ struct TrackingFixture : ::testing::Test {
   }
   void TearDown() override { scope.dispose(); }
   void install() {
-    scope.run([&] { accounts::install_saved_view_tracking_effect(s.prefs, s.holdings, timers); });
+    scope.run([&] { holdings::install_saved_view_tracking_effect(s.prefs, s.holdings, timers); });
   }
   // Activates a view as picking it does: its spec applied, then its id set.
   void activate(const std::string& id) {
-    accounts::apply_view_spec(s.prefs, s.holdings, saved);
+    holdings::apply_view_spec(s.prefs, s.holdings, saved);
     s.holdings.active_saved_view.set(id);
   }
   void tick() {
@@ -84,13 +84,13 @@ TEST_F(TrackingFixture, ApplyingByIdSelectsAnyListedViewAndAppliesWhatReads) {
   saved.filters.search = "bank";
   s.holdings.saved_views.set(
       {{"v1", "holdings", true, spec_text(saved)}, {"bad", "holdings", false, "x = {"}});
-  accounts::apply_saved_view(s.prefs, s.holdings, "missing");
+  holdings::apply_saved_view(s.prefs, s.holdings, "missing");
   EXPECT_EQ(active(), std::nullopt) << "an unknown id changes nothing";
   EXPECT_EQ(s.holdings.search_text.get_untracked(), "apple");
-  accounts::apply_saved_view(s.prefs, s.holdings, "bad");
+  holdings::apply_saved_view(s.prefs, s.holdings, "bad");
   EXPECT_EQ(active(), "bad") << "a spec that does not read still selects its view";
   EXPECT_EQ(s.holdings.search_text.get_untracked(), "apple");
-  accounts::apply_saved_view(s.prefs, s.holdings, "v1");
+  holdings::apply_saved_view(s.prefs, s.holdings, "v1");
   tick();
   EXPECT_EQ(active(), "v1");  // the page matches it, so the tracking keeps it
   EXPECT_EQ(s.holdings.search_text.get_untracked(), "bank");

@@ -30,7 +30,7 @@ frame::PageBuilders page_builders(const state::AppState& s) {
   frame::PageBuilders pages;
   pages.set(state::View::Overview, [s] { return overview_grid::overview_page(s); });
   pages.set(state::View::Accounts, [s] { return accounts::accounts_page(s.nav, s.flows, *s.shared); });
-  pages.set(state::View::Holdings, [s] { return accounts::holdings_page(s); });
+  pages.set(state::View::Holdings, [s] { return holdings::holdings_page(s); });
   pages.set(state::View::Allocation, [s] { return allocation::route_allocation_page(s); });
   pages.set(state::View::Transactions, [s] { return transactions::transactions_page(s); });
   pages.set(state::View::ImportReview, [s] { return import_review::import_review_page(s); });

@@ -120,24 +120,24 @@ TEST(HoldingsCellsEndToEnd, ARefreshedPriceRollsInPlaceAndNothingElseIsRebuilt) 
     reactive::Scope scope = reactive::Scope::root().child();
     tlogic::TableState<HoldingRow> table_state;
     scope.run([&] {
-      accounts::HoldingsCellInputs in;
+      ui::holdings::HoldingsCellInputs in;
       in.overviews = s.loaded.overviews;
-      in.growth = reactive::create_signal(accounts::GrowthMap{});
+      in.growth = reactive::create_signal(holdings::GrowthMap{});
       in.symbol_tags = s.subject.symbol_tags;
       in.tag_colors = s.subject.tag_colors;
       in.search = s.holdings.search_text;
-      in.sparklines = reactive::create_signal(accounts::SparklineCache{});
+      in.sparklines = reactive::create_signal(ui::holdings::SparklineCache{});
       table::TableViewConfig<HoldingRow> c;
       std::vector<tlogic::TableColumn<HoldingRow>> columns;
       for (const config::HoldingsColumn id : kColumns) {
-        const accounts::HoldingsColumnSpec spec = accounts::holdings_column_spec(id);
+        const holdings::HoldingsColumnSpec spec = holdings::holdings_column_spec(id);
         tlogic::TableColumn<HoldingRow> col;
         col.title = spec.title;
         col.width = spec.width;
         col.flex = spec.flexible;
         col.align_right = spec.right_aligned;
         columns.push_back(col);
-        c.live_cells.push_back(accounts::holdings_cell(spec, in));
+        c.live_cells.push_back(ui::holdings::holdings_cell(spec, in));
       }
       c.table.columns = std::make_shared<const std::vector<tlogic::TableColumn<HoldingRow>>>(columns);
       c.table.row_key = [](const HoldingRow& r) { return r.security_id + "|" + r.account_id; };
@@ -170,7 +170,7 @@ TEST(HoldingsCellsEndToEnd, ARefreshedPriceRollsInPlaceAndNothingElseIsRebuilt) 
         if (w->objectName().startsWith(QStringLiteral("holdings-"))) out.push_back(w);
       return out;
     };
-    const uint64_t built = accounts::holdings_cells_built();
+    const uint64_t built = ui::holdings::holdings_cells_built();
     const std::vector<QWidget*> views = cells();
     const std::vector<std::string> shown = texts();
     ASSERT_FALSE(views.empty());
@@ -191,7 +191,7 @@ TEST(HoldingsCellsEndToEnd, ARefreshedPriceRollsInPlaceAndNothingElseIsRebuilt) 
     const auto clock = ui_context::frame_clock();
     ASSERT_TRUE(clock);
     EXPECT_GT(clock->active, 0u) << "the moved price rolls and flashes";
-    EXPECT_EQ(accounts::holdings_cells_built(), built) << "no cell was built again";
+    EXPECT_EQ(ui::holdings::holdings_cells_built(), built) << "no cell was built again";
     EXPECT_EQ(cells(), views) << "every cell kept its view";
 
     ASSERT_TRUE(app.wait_until([&] { return clock->active == 0; }));

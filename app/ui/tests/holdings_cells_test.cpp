@@ -21,7 +21,7 @@
 #include "app/ui/tests/widget_suite.h"
 #include "core/theme/theme.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::holdings {
 namespace {
 namespace holdings_cells_ui {
 
@@ -66,7 +66,7 @@ class HoldingsCellsTable : public ui::test_support::WidgetSuite {
     scope.run([&] {
       HoldingsCellInputs in;
       in.overviews = reactive::create_signal(state::OverviewCache{});
-      in.growth = reactive::create_signal(GrowthMap{});
+      in.growth = reactive::create_signal(app::holdings::GrowthMap{});
       in.symbol_tags = reactive::create_signal(state::SymbolTagMap{});
       in.tag_colors = reactive::create_signal(state::TagColorMap{});
       in.search = reactive::create_signal(std::string());
@@ -74,7 +74,7 @@ class HoldingsCellsTable : public ui::test_support::WidgetSuite {
       table::TableViewConfig<HoldingRow> c;
       std::vector<tlogic::TableColumn<HoldingRow>> columns;
       for (const config::HoldingsColumn id : kColumns) {
-        const HoldingsColumnSpec spec = holdings_column_spec(id);
+        const app::holdings::HoldingsColumnSpec spec = app::holdings::holdings_column_spec(id);
         tlogic::TableColumn<HoldingRow> col;
         col.title = spec.title;
         col.width = spec.width;
@@ -195,4 +195,4 @@ TEST_F(HoldingsCellsTable, AnUpFlashPaintsTheGainColourBehindTheFigureAtItsStart
 
 }  // namespace holdings_cells_ui
 }  // namespace
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::holdings

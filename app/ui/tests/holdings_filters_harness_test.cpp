@@ -41,13 +41,13 @@ TEST(HoldingsFiltersEndToEnd, ATagTermAndLosersLeaveTheSeededRowsInValueOrder) {
     reactive::Scope scope = reactive::Scope::root().child();
     size_t checked = 0;
     scope.run([&] {
-      accounts::HoldingsSortInputs in{
+      holdings::HoldingsSortInputs in{
           reactive::create_signal(std::optional<tbl::TableSort>(tbl::TableSort{0, true})), s.loaded.overviews,
-          reactive::create_signal(accounts::GrowthMap())};
+          reactive::create_signal(holdings::GrowthMap())};
       std::vector<tbl::TableColumn<state::HoldingRow>> columns(1);
-      columns[0].compare = accounts::holdings_comparator(config::HoldingsColumn::MarketValue, in);
+      columns[0].compare = holdings::holdings_comparator(config::HoldingsColumn::MarketValue, in);
       tbl::DisplayInputs<state::HoldingRow> display;
-      display.filter = accounts::holdings_row_filter(s.portfolio, s.subject, s.holdings);
+      display.filter = holdings::holdings_row_filter(s.portfolio, s.subject, s.holdings);
       s.holdings.direction.set(2);
 
       for (const core::Tag& tag : snap.tags) {

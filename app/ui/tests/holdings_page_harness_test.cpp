@@ -58,7 +58,7 @@ QLineEdit* search_field(QWidget& window) {
 }
 
 size_t column_of(const state::AppState& s, config::HoldingsColumn id) {
-  const auto order = accounts::holdings_column_order(accounts::holdings_config(s.prefs));
+  const auto order = holdings::holdings_column_order(holdings::holdings_config(s.prefs));
   for (size_t i = 0; i < order.size(); ++i)
     if (order[i] == id) return i;
   return order.size();

@@ -25,7 +25,7 @@
 #include "app/ui/pages/holdings/saved_views_view.h"
 #include "app/ui/tests/widget_suite.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::holdings {
 namespace {
 namespace holdings_page_test {
 
@@ -217,7 +217,7 @@ TEST_F(HoldingsPage, TheFirstScreenIsBuiltOverFramesAndNothingBelowIt) {
   for (; turns < 64 && !ui::components::table::windows_built(*window); ++turns) QApplication::processEvents();
   EXPECT_TRUE(ui::components::table::windows_built(*window));
   EXPECT_GT(turns, 2);
-  EXPECT_GT(rows().size(), first + 2 * kHoldingsLinesPerFrame);
+  EXPECT_GT(rows().size(), first + 2 * app::holdings::kHoldingsLinesPerFrame);
   EXPECT_LT(rows().size(), 30u) << "lines below the screen are not built";
 }
 
@@ -273,7 +273,7 @@ TEST_F(HoldingsPage, StarringMovesOnePillToTheFrontWithoutRebuildingTheOthers) {
   });
   settle();
   const uint64_t rebuilt = saved_view_pills_built();
-  set_default_saved_view(s.holdings, s.shared, "c");
+  app::holdings::set_default_saved_view(s.holdings, s.shared, "c");
   settle();
   EXPECT_EQ(order(), (std::vector<std::string>{"c", "a", "b"}));
   EXPECT_EQ(saved_view_pills_built(), rebuilt) << "no pill was built again";
@@ -289,4 +289,4 @@ TEST_F(HoldingsPage, StarringMovesOnePillToTheFrontWithoutRebuildingTheOthers) {
 
 }  // namespace holdings_page_test
 }  // namespace
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::holdings

@@ -162,7 +162,7 @@ TEST(LedgerImportHoldingsEndToEnd, AnImportedBuyAddsItsSharesToTheHoldingsRowAnd
 
     app.open(state::View::Holdings);
     const size_t quantity = [&] {
-      const auto order = accounts::holdings_column_order(accounts::holdings_config(s.prefs));
+      const auto order = holdings::holdings_column_order(holdings::holdings_config(s.prefs));
       return size_t(std::find(order.begin(), order.end(), config::HoldingsColumn::Quantity) - order.begin());
     }();
     QLineEdit* search = nullptr;

@@ -70,17 +70,18 @@ HoldingsBed& holdings_bed(vek::bench::Size size) {
         for (auto& [security, tags] : by_security)
           symbols->emplace(security, std::make_shared<const std::vector<core::TagId>>(std::move(tags)));
         b->s.subject.symbol_tags.set(std::move(symbols));
-        b->display.filter = acc::holdings_row_filter(b->s.portfolio, b->s.subject, b->s.holdings);
-        acc::HoldingsSortInputs in{
+        b->display.filter =
+            vek::app::holdings::holdings_row_filter(b->s.portfolio, b->s.subject, b->s.holdings);
+        vek::app::holdings::HoldingsSortInputs in{
             vek::reactive::create_signal(std::optional<tbl::TableSort>(tbl::TableSort{0, true})),
-            b->s.loaded.overviews, vek::reactive::create_signal(acc::GrowthMap())};
+            b->s.loaded.overviews, vek::reactive::create_signal(vek::app::holdings::GrowthMap())};
         using Column = vek::app::config::HoldingsColumn;
         for (const Column id :
              {Column::MarketValue, Column::Ticker, Column::Name, Column::Quantity, Column::Price,
               Column::CostBasis, Column::DayChange, Column::GainLoss, Column::GainLossPct, Column::Weight}) {
           tbl::TableColumn<st::HoldingRow> c;
           c.id = std::string(vek::app::config::holdings_column_id(id));
-          c.compare = acc::holdings_comparator(id, in);
+          c.compare = vek::app::holdings::holdings_comparator(id, in);
           b->columns.push_back(std::move(c));
         }
       });
@@ -127,7 +128,7 @@ BENCHMARK(holdings_filter_sort_search)->DenseRange(1, 2)->Unit(benchmark::kMilli
 void holdings_account_weights(benchmark::State& state) {
   HoldingsBed& b = holdings_bed(holdings_size(state));
   state.SetLabel(vek::bench::size_name(holdings_size(state)));
-  for (auto _ : state) benchmark::DoNotOptimize(acc::account_weight_rows(b.rows, b.accounts));
+  for (auto _ : state) benchmark::DoNotOptimize(vek::app::holdings::account_weight_rows(b.rows, b.accounts));
   state.counters["rows"] = static_cast<double>(b.rows.size());
 }
 BENCHMARK(holdings_account_weights)->DenseRange(1, 2)->Unit(benchmark::kMillisecond);

@@ -62,14 +62,14 @@ const std::vector<Column> kDefaultColumns = {
 const std::vector<Column> kRolling = {Column::Quantity,  Column::Price,     Column::MarketValue,
                                       Column::CostBasis, Column::DayChange, Column::GainLoss};
 
-accounts::HoldingsCellInputs inputs() {
-  accounts::HoldingsCellInputs in;
+vek::app::ui::holdings::HoldingsCellInputs inputs() {
+  vek::app::ui::holdings::HoldingsCellInputs in;
   in.overviews = vek::reactive::create_signal(vek::app::state::OverviewCache{});
-  in.growth = vek::reactive::create_signal(accounts::GrowthMap{});
+  in.growth = vek::reactive::create_signal(vek::app::holdings::GrowthMap{});
   in.symbol_tags = vek::reactive::create_signal(vek::app::state::SymbolTagMap{});
   in.tag_colors = vek::reactive::create_signal(vek::app::state::TagColorMap{});
   in.search = vek::reactive::create_signal(std::string());
-  in.sparklines = vek::reactive::create_signal(accounts::SparklineCache{});
+  in.sparklines = vek::reactive::create_signal(vek::app::ui::holdings::SparklineCache{});
   return in;
 }
 
@@ -77,11 +77,12 @@ void BM_HoldingsCellsOfOneRow(benchmark::State& state) {
   vek::app::ui::test_support::ensure_offscreen_application("vek-bench-holdings-cells");
   vek::app::ui::test_support::install_default_theme();
   auto outer = vek::reactive::Scope::root().child();
-  std::vector<accounts::HoldingsCell> cells;
+  std::vector<vek::app::ui::holdings::HoldingsCell> cells;
   outer.run([&] {
-    const accounts::HoldingsCellInputs in = inputs();
+    const vek::app::ui::holdings::HoldingsCellInputs in = inputs();
     for (const auto& id : kDefaultColumns)
-      cells.push_back(accounts::holdings_cell(accounts::holdings_column_spec(id), in));
+      cells.push_back(
+          vek::app::ui::holdings::holdings_cell(vek::app::holdings::holdings_column_spec(id), in));
   });
   size_t i = 0;
   for (auto _ : state) {
@@ -119,12 +120,12 @@ void BM_HoldingsCellsFrameOfRolls(benchmark::State& state) {
   std::vector<vek::reactive::Signal<HoldingRow>> rows;
   std::vector<QWidget*> made;
   outer.run([&] {
-    const accounts::HoldingsCellInputs in = inputs();
+    const vek::app::ui::holdings::HoldingsCellInputs in = inputs();
     for (size_t r = 0; r < 60; ++r) {
       rows.push_back(vek::reactive::create_signal(bench_row(r, 1)));
       for (const auto& id : kRolling)
-        made.push_back(
-            accounts::holdings_value_cell(accounts::holdings_column_spec(id), rows.back(), std::nullopt));
+        made.push_back(vek::app::ui::holdings::holdings_value_cell(
+            vek::app::holdings::holdings_column_spec(id), rows.back(), std::nullopt));
     }
   });
   double factor = 1;

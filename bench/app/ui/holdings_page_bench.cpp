@@ -82,7 +82,7 @@ struct Page {
   void build() {
     window = new QWidget;
     window->resize(1280, 820);
-    QWidget* page = scope.run([&] { return accounts::holdings_page(s); });
+    QWidget* page = scope.run([&] { return vek::app::ui::holdings::holdings_page(s); });
     page->setParent(window);
     page->setGeometry(0, 0, 1280, 820);
     window->show();
@@ -164,7 +164,7 @@ void BM_SavedViewTrackingOnAKeystroke(benchmark::State& state) {
   page.s.holdings.saved_views.set(views);
   page.s.holdings.active_saved_view.set(views.back().id);
   page.scope.run([&] {
-    vek::app::accounts::install_saved_view_tracking_effect(page.s.prefs, page.s.holdings, nullptr);
+    vek::app::holdings::install_saved_view_tracking_effect(page.s.prefs, page.s.holdings, nullptr);
   });
   std::string typed;
   for (auto _ : state) {

@@ -8,7 +8,7 @@
 #include "core/note.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 
 bool is_value_only_row(const state::HoldingRow& row) { return row.security_id.ends_with(":VALUE"); }
 
@@ -83,4 +83,4 @@ void schedule_clear_if_current(const state::HoldingsState& holdings, SortSignal 
                            [holdings, sort = std::move(sort)] { clear_if_current(holdings, sort); });
 }
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

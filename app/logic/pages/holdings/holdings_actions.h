@@ -19,7 +19,7 @@
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/subject_state.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 
 using SortSignal = reactive::Signal<std::optional<components::table::TableSort>>;
 
@@ -52,4 +52,4 @@ void clear_if_current(const state::HoldingsState& holdings, const SortSignal& so
 void schedule_clear_if_current(const state::HoldingsState& holdings, SortSignal sort,
                                const std::shared_ptr<animation::Scheduler>& scheduler);
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

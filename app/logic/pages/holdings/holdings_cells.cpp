@@ -20,7 +20,7 @@
 #include "core/money_fmt_column.h"
 #include "core/unicode.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 
 namespace {
 using core::theme::ThemeToken;
@@ -503,4 +503,4 @@ theme::StyleRecord sparkline_rule_style(double width) {
   return bar(std::max(0.6 * width, 24.0), 2, 1, core::theme::ThemeToken::BorderSubtle);
 }
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

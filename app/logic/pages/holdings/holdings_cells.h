@@ -29,7 +29,7 @@
 #include "core/config/sections.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 
 enum class CellTone : uint8_t { Primary, Secondary, Positive, Negative };
 
@@ -214,4 +214,4 @@ std::string format_utc_date(int64_t seconds);
 theme::StyleRecord sparkline_cell_style(double width);
 theme::StyleRecord sparkline_rule_style(double width);
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

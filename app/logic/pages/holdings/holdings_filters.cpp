@@ -16,7 +16,7 @@
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 
 namespace {
 bool contains(const std::vector<std::string>& list, std::string_view value) {
@@ -63,7 +63,7 @@ std::vector<components::SelectOption> account_filter_options(
   std::vector<components::SelectOption> out;
   out.reserve(accounts.size());
   for (const state::AccountSummary& a : accounts)
-    out.push_back({a.account_id, short_account_name(a.display_name)});
+    out.push_back({a.account_id, accounts::short_account_name(a.display_name)});
   return out;
 }
 
@@ -172,4 +172,4 @@ theme::StyleRecord filter_note_row_style() {
   return s;
 }
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

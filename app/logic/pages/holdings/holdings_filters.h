@@ -21,7 +21,7 @@
 #include "app/logic/window/state/subject_state.h"
 #include "core/sector_profile.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 
 // (key, label) of each asset type the Type filter offers: equity, etf, fixed_income, other.
 std::vector<components::SelectOption> asset_class_options();
@@ -81,4 +81,4 @@ theme::StyleRecord drill_filter_chip_text_style();
 // The row of a "Filtered:" note: items centred, gaps 4, 8 px from the left.
 theme::StyleRecord filter_note_row_style();
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

@@ -9,7 +9,7 @@
 #include "core/overview.h"
 #include "core/unicode.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 
 namespace {
 // The whole text as a finite double.
@@ -128,4 +128,4 @@ std::optional<core::Decimal> research_value(config::HoldingsColumn column, std::
   return it->second.*field;
 }
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

@@ -18,7 +18,7 @@
 #include "core/decimal.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 
 using HoldingRows = components::table::SharedList<state::HoldingRow>;
 
@@ -56,4 +56,4 @@ reactive::Effect growth_map_effect(reactive::Signal<state::PeriodsCache> fundame
 std::optional<core::Decimal> research_value(config::HoldingsColumn column, std::string_view ticker,
                                             const state::OverviewCache& overviews, const GrowthMap& growth);
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

@@ -7,7 +7,7 @@
 #include "core/overview.h"
 #include "core/unicode.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 
 namespace {
 using state::HoldingRow;
@@ -138,4 +138,4 @@ HoldingCompare holdings_comparator(C column, const HoldingsSortInputs& in) {
   return [](const HoldingRow&, const HoldingRow&) { return std::weak_ordering::equivalent; };
 }
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

@@ -15,7 +15,7 @@
 #include "core/decimal.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 
 using HoldingCompare = components::table::Compare<state::HoldingRow>;
 
@@ -46,4 +46,4 @@ std::optional<double> week52_position(const state::HoldingRow& row, const state:
 // The comparator of a column; every pair is equal for the tags and the trend.
 HoldingCompare holdings_comparator(config::HoldingsColumn column, const HoldingsSortInputs& in);
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

@@ -9,7 +9,7 @@
 #include "core/datetime.h"
 #include "core/unicode.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 
 namespace {
 using C = config::HoldingsColumn;
@@ -89,11 +89,11 @@ components::table::GroupInfo group_header_info(const state::HoldingRow& first,
   });
   std::optional<std::string> colour;
   if (summary != summaries.end()) {
-    info.label = short_account_name(summary->display_name);
+    info.label = accounts::short_account_name(summary->display_name);
     info.value_text = summary->kind_label;
     colour = summary->color;
   } else {
-    info.label = short_account_name(first.account_label);
+    info.label = accounts::short_account_name(first.account_label);
     colour = first.account_color;
   }
   if (colour) {
@@ -148,4 +148,4 @@ std::string holdings_age_label(const std::optional<std::string>& time,
   return "Holdings: " + relative_age(time, now);
 }
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

@@ -18,7 +18,7 @@
 #include "core/config/sections.h"
 #include "core/records.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 
 // One column per id of `holdings_column_order`: "weight" titled "Weight (Acct)" while weights
 // are taken by account (the first such column only), "sparkline" as wide as configured.
@@ -66,4 +66,4 @@ std::string quotes_age_label(const std::optional<std::string>& time,
 std::string holdings_age_label(const std::optional<std::string>& time,
                                std::chrono::system_clock::time_point now);
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

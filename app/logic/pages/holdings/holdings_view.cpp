@@ -8,7 +8,7 @@
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 
 namespace {
 std::optional<core::Decimal> weight_bound(const std::string& text) {
@@ -135,4 +135,4 @@ std::function<void()> reapply_view_if_current(const state::PreferenceState& pref
   };
 }
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

@@ -13,7 +13,7 @@
 #include "core/config/sections.h"
 #include "core/saved_view.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 
 // The displayed columns: the configured ones that name a known column (the trend only
 // while sparklines are on), the sticky ones first, each group in configured order.
@@ -52,4 +52,4 @@ std::function<void()> reapply_view_if_current(const state::PreferenceState& pref
                                               const state::HoldingsState& holdings, std::string id,
                                               core::SavedViewSpec spec);
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

@@ -12,14 +12,14 @@
 #include "core/config/sections.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 
 namespace {
 std::optional<core::SavedViewSpec> saved_spec(const std::vector<state::SavedViewRow>& rows,
                                               const std::string& id) {
   auto row = std::find_if(rows.begin(), rows.end(), [&](const state::SavedViewRow& r) { return r.id == id; });
   if (row == rows.end()) return std::nullopt;
-  return accounts::parse_view_spec(row->spec);
+  return holdings::parse_view_spec(row->spec);
 }
 
 // Whether the page's sort differs from the saved one. A saved sort on a hidden column
@@ -40,7 +40,7 @@ void install_saved_view_tracking_effect(const state::PreferenceState& prefs,
   // Whether the table had a sort state at the last run; unknown before the first.
   auto sort_state_before = std::make_shared<std::optional<bool>>();
   reactive::create_effect([prefs, holdings, scheduler, sort_state_before] {
-    const core::SavedViewSpec page = accounts::current_view_spec(prefs, holdings);
+    const core::SavedViewSpec page = holdings::current_view_spec(prefs, holdings);
     const bool sort_state_now = holdings.sort_state.get().has_value();
     const bool sort_state_appeared = sort_state_now && *sort_state_before != std::optional<bool>(true);
     *sort_state_before = sort_state_now;
@@ -53,13 +53,13 @@ void install_saved_view_tracking_effect(const state::PreferenceState& prefs,
     })
                               : std::nullopt;
     if (saved) {
-      const auto displayed = accounts::holdings_column_ids(accounts::holdings_config(prefs));
+      const auto displayed = holdings::holdings_column_ids(holdings::holdings_config(prefs));
       const bool mismatch = sort_mismatch(*saved, page, displayed, sort_state_now);
       const bool same = saved->filters == page.filters && saved->view_mode == page.view_mode;
       if (!same || mismatch) {
         std::function<void()> action =
-            same && sort_state_appeared ? accounts::reapply_view_if_current(prefs, holdings, *active, *saved)
-                                        : accounts::deselect_view_if_current(holdings, *active);
+            same && sort_state_appeared ? holdings::reapply_view_if_current(prefs, holdings, *active, *saved)
+                                        : holdings::deselect_view_if_current(holdings, *active);
         if (scheduler) scheduler->schedule_once(std::chrono::milliseconds(0), std::move(action));
       }
       filters_active = false;
@@ -96,4 +96,4 @@ void install_saved_view_effects(const state::PreferenceState& prefs, const state
   install_saved_view_tracking_effect(prefs, holdings, std::move(scheduler));
 }
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

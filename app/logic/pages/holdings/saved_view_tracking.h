@@ -14,7 +14,7 @@
 #include "app/logic/window/state/preference_state.h"
 #include "core/saved_view.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 
 void install_saved_view_tracking_effect(const state::PreferenceState& prefs,
                                         const state::HoldingsState& holdings,
@@ -29,4 +29,4 @@ void install_saved_view_recall_effect(const state::PreferenceState& prefs,
 void install_saved_view_effects(const state::PreferenceState& prefs, const state::HoldingsState& holdings,
                                 std::shared_ptr<animation::Scheduler> scheduler);
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

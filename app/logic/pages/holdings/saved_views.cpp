@@ -17,7 +17,7 @@
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 
 namespace {
 template <class F>
@@ -307,4 +307,4 @@ theme::StyleRecord view_name_field_style() {
   return s;
 }
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

@@ -19,7 +19,7 @@
 #include "core/datetime.h"
 #include "data/views/saved_views.h"
 
-namespace vek::app::accounts {
+namespace vek::app::holdings {
 
 inline constexpr const char* kHoldingsViewScope = "holdings";
 
@@ -107,4 +107,4 @@ theme::StyleRecord save_view_button_style(bool enabled);
 theme::StyleRecord save_view_label_style();
 theme::StyleRecord view_name_field_style();
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::holdings

@@ -17,7 +17,7 @@
 #include "app/ui/kit/toolkit/tooltip.h"
 #include "core/unicode.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::holdings {
 
 namespace {
 namespace toolkit = ui::toolkit;
@@ -25,7 +25,7 @@ using state::HoldingRow;
 
 thread_local uint64_t built = 0;
 
-toolkit::TextLabel* one_line(const HoldingsColumnSpec& spec) {
+toolkit::TextLabel* one_line(const app::holdings::HoldingsColumnSpec& spec) {
   auto* l = new toolkit::TextLabel;
   l->set_max_lines(1);
   l->set_alignment((spec.right_aligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -43,34 +43,41 @@ toolkit::View* with_tooltip(QWidget* child, std::function<QWidget*()> content) {
 }
 
 // A figure, text or the roll of one: a plain label unless the column rolls.
-QWidget* value_label(const HoldingsColumnSpec& spec, HoldingRowSignal row,
-                     const std::optional<LiveQuote>& live, const std::shared_ptr<RowRolls>& rolls) {
+QWidget* value_label(const app::holdings::HoldingsColumnSpec& spec, HoldingRowSignal row,
+                     const std::optional<app::holdings::LiveQuote>& live,
+                     const std::shared_ptr<app::holdings::RowRolls>& rolls) {
   auto* label = one_line(spec);
   label->setObjectName(QStringLiteral("holdings-cell"));
   auto tone = [spec, row] {
-    return row.with([&](const HoldingRow& r) { return cell_tone(spec.column, r); });
+    return row.with([&](const HoldingRow& r) { return app::holdings::cell_tone(spec.column, r); });
   };
-  if (!is_rolling_column(spec.column)) {
-    toolkit::bind(label, [spec, tone] { return value_cell_base_style(spec, tone()); });
+  if (!app::holdings::is_rolling_column(spec.column)) {
+    toolkit::bind(label, [spec, tone] { return app::holdings::value_cell_base_style(spec, tone()); });
     toolkit::bind_text(label, [spec, row] {
-      return row.with([&](const HoldingRow& r) { return cell_text(spec.column, r); });
+      return row.with([&](const HoldingRow& r) { return app::holdings::cell_text(spec.column, r); });
     });
     return label;
   }
   label->setObjectName(QStringLiteral("holdings-rolling-cell"));
-  ValueCellState cell;
-  value_cell_flash(
-      [spec, row] { return row.with([&](const HoldingRow& r) { return written_figure(spec.column, r); }); },
+  app::holdings::ValueCellState cell;
+  app::holdings::value_cell_flash(
+      [spec, row] {
+        return row.with([&](const HoldingRow& r) { return app::holdings::written_figure(spec.column, r); });
+      },
       cell);
   // The row's cells roll on one clock, so its gain always reads as its value less its cost.
-  std::shared_ptr<RowRoll> roll = rolls ? row_roll_of(*rolls, row) : std::make_shared<RowRoll>();
+  std::shared_ptr<app::holdings::RowRoll> roll =
+      rolls ? app::holdings::row_roll_of(*rolls, row) : std::make_shared<app::holdings::RowRoll>();
   const std::string security = row.with_untracked([](const HoldingRow& r) { return r.security_id; });
   toolkit::bind_text(label, [spec, row, live, roll] {
-    return row.with([&](const HoldingRow& r) { return row_rolling_text(spec.column, r, live, *roll); });
+    return row.with(
+        [&](const HoldingRow& r) { return app::holdings::row_rolling_text(spec.column, r, live, *roll); });
   });
   // A refetch in flight quiets the stored figure instead of hiding it.
   toolkit::bind(label, [spec, tone, cell, live, security] {
-    return value_cell_style(spec, live_refreshing(security, live) ? CellTone::Secondary : tone(), cell);
+    return app::holdings::value_cell_style(
+        spec, app::holdings::live_refreshing(security, live) ? app::holdings::CellTone::Secondary : tone(),
+        cell);
   });
   return label;
 }
@@ -80,13 +87,13 @@ QWidget* bar_of(std::optional<double> position) {
   auto* track = new toolkit::View(toolkit::Axis::Row);
   track->setObjectName(QStringLiteral("holdings-52w-track"));
   if (!position) {
-    toolkit::bind(track, [] { return week52_track_style(); });
+    toolkit::bind(track, [] { return app::holdings::week52_track_style(); });
     return track;
   }
-  toolkit::bind(track, [] { return week52_filled_track_style(); });
+  toolkit::bind(track, [] { return app::holdings::week52_filled_track_style(); });
   auto* fill = new toolkit::View(toolkit::Axis::Row);
   fill->setObjectName(QStringLiteral("holdings-52w-fill"));
-  toolkit::bind(fill, [p = *position] { return week52_fill_style(p); });
+  toolkit::bind(fill, [p = *position] { return app::holdings::week52_fill_style(p); });
   track->add(fill);
   return track;
 }
@@ -95,29 +102,32 @@ QWidget* bar_of(std::optional<double> position) {
 uint64_t holdings_cells_built() { return built; }
 
 ui::toolkit::TextLabel* tooltip_label(std::string_view text) {
-  auto* label = ui::toolkit::label(text, [] { return theme::tooltip_style(); });
+  auto* label = ui::toolkit::label(text, [] { return app::theme::tooltip_style(); });
   label->setObjectName(QStringLiteral("holdings-tooltip"));
   return label;
 }
 
-QWidget* fx_missing_badge(const HoldingsColumnSpec& spec, core::Currency currency) {
+QWidget* fx_missing_badge(const app::holdings::HoldingsColumnSpec& spec, core::Currency currency) {
   auto* label = one_line(spec);
   label->setObjectName(QStringLiteral("holdings-fx-badge"));
   label->set_text(QStringLiteral("FX"));
-  toolkit::bind(label, [spec] { return fx_badge_style(spec); });
-  return with_tooltip(label, [tip = fx_badge_tooltip(currency)] { return tooltip_label(tip); });
+  toolkit::bind(label, [spec] { return app::holdings::fx_badge_style(spec); });
+  return with_tooltip(label,
+                      [tip = app::holdings::fx_badge_tooltip(currency)] { return tooltip_label(tip); });
 }
 
-QWidget* holdings_value_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row,
-                             const std::optional<LiveQuote>& live, const std::shared_ptr<RowRolls>& rolls) {
+QWidget* holdings_value_cell(const app::holdings::HoldingsColumnSpec& spec, HoldingRowSignal row,
+                             const std::optional<app::holdings::LiveQuote>& live,
+                             const std::shared_ptr<app::holdings::RowRolls>& rolls) {
   ++built;
-  if (!shows_fx_placeholder(spec.column)) return value_label(spec, row, live, rolls);
+  if (!app::holdings::shows_fx_placeholder(spec.column)) return value_label(spec, row, live, rolls);
   // The badge and the figure swap when the rate arrives or goes; nothing else rebuilds.
   auto* host = new toolkit::View(toolkit::Axis::Row);
   host->setObjectName(QStringLiteral("holdings-fx-host"));
   toolkit::bind(host, [spec] {
-    theme::StyleRecord s = components::table::column_width_style({}, column_look(spec));
-    s.align_items = theme::AlignItems::Stretch;
+    app::theme::StyleRecord s =
+        app::components::table::column_width_style({}, app::holdings::column_look(spec));
+    s.align_items = app::theme::AlignItems::Stretch;
     return s;
   });
   host->scope().run([&] {
@@ -136,23 +146,25 @@ QWidget* holdings_value_cell(const HoldingsColumnSpec& spec, HoldingRowSignal ro
   return host;
 }
 
-QWidget* research_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row,
-                       reactive::Signal<state::OverviewCache> overviews, reactive::Signal<GrowthMap> growth,
+QWidget* research_cell(const app::holdings::HoldingsColumnSpec& spec, HoldingRowSignal row,
+                       reactive::Signal<state::OverviewCache> overviews,
+                       reactive::Signal<app::holdings::GrowthMap> growth,
                        reactive::Memo<std::optional<uint32_t>> places) {
   ++built;
   auto* label = one_line(spec);
   label->setObjectName(QStringLiteral("holdings-research-cell"));
   toolkit::bind(label, [spec, row] {
-    return value_cell_base_style(
-        spec, row.with([&](const state::HoldingRow& r) { return cell_tone(spec.column, r); }));
+    return app::holdings::value_cell_base_style(
+        spec, row.with([&](const state::HoldingRow& r) { return app::holdings::cell_tone(spec.column, r); }));
   });
   toolkit::bind_text(label, [spec, row, overviews, growth, places] {
     const std::string ticker = row.with([](const state::HoldingRow& r) { return r.ticker; });
     const std::optional<uint32_t> column = places.get();
     return overviews.with([&](const state::OverviewCache& o) {
-      return growth.with([&](const GrowthMap& g) {
-        const uint32_t shown = column ? *column : research_places(spec.column, std::span(&ticker, 1), o, g);
-        return research_cell_text(spec.column, ticker, o, g, shown);
+      return growth.with([&](const app::holdings::GrowthMap& g) {
+        const uint32_t shown =
+            column ? *column : app::holdings::research_places(spec.column, std::span(&ticker, 1), o, g);
+        return app::holdings::research_cell_text(spec.column, ticker, o, g, shown);
       });
     });
   });
@@ -162,12 +174,14 @@ QWidget* research_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row,
 QWidget* tags_cell(HoldingRowSignal row, reactive::Signal<state::SymbolTagMap> symbol_tags,
                    reactive::Signal<state::TagColorMap> tag_colors, reactive::Signal<std::string> search) {
   ++built;
-  auto* cell = toolkit::box(toolkit::Axis::Row, [] { return tags_cell_style(); });
+  auto* cell = toolkit::box(toolkit::Axis::Row, [] { return app::holdings::tags_cell_style(); });
   cell->setObjectName(QStringLiteral("holdings-tags-cell"));
   const core::SecurityId security(
       row.with_untracked([](const state::HoldingRow& r) { return r.security_id; }));
   auto click = std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
-      [search](const std::string&, const std::string& name) { search.set(tag_search_text(name)); });
+      [search](const std::string&, const std::string& name) {
+        search.set(app::holdings::tag_search_text(name));
+      });
   toolkit::dyn_child(cell, [security, symbol_tags, tag_colors, click]() -> QWidget* {
     const auto resolved = symbol_tags.with([&](const state::SymbolTagMap& members) {
       return tag_colors.with(
@@ -185,12 +199,13 @@ QWidget* range_position_bar(std::optional<double> position) { return bar_of(posi
 
 QWidget* range_position_cell(HoldingRowSignal row, reactive::Signal<state::OverviewCache> overviews) {
   ++built;
-  auto* cell = toolkit::box(toolkit::Axis::Row, [] { return week52_cell_style(); });
+  auto* cell = toolkit::box(toolkit::Axis::Row, [] { return app::holdings::week52_cell_style(); });
   cell->setObjectName(QStringLiteral("holdings-52w-cell"));
   cell->scope().run([&] {
     auto position = reactive::create_memo<std::optional<double>>([row, overviews] {
       return row.with([&](const state::HoldingRow& r) {
-        return overviews.with([&](const state::OverviewCache& o) { return week52_position(r, o); });
+        return overviews.with(
+            [&](const state::OverviewCache& o) { return app::holdings::week52_position(r, o); });
       });
     });
     toolkit::dyn_child(cell, [position]() -> QWidget* {
@@ -204,18 +219,20 @@ QWidget* range_position_cell(HoldingRowSignal row, reactive::Signal<state::Overv
 QWidget* sparkline_cell(const SparklineCellSettings& settings, HoldingRowSignal row,
                         reactive::Signal<SparklineCache> cache) {
   ++built;
-  auto* cell = toolkit::box(toolkit::Axis::Row, [w = settings.width] { return sparkline_cell_style(w); });
+  auto* cell = toolkit::box(toolkit::Axis::Row,
+                            [w = settings.width] { return app::holdings::sparkline_cell_style(w); });
   cell->setObjectName(QStringLiteral("holdings-trend-cell"));
   const std::string security = row.with_untracked([](const state::HoldingRow& r) { return r.security_id; });
   const size_t days = std::max<size_t>(settings.days, 1);
   cell->scope().run([&] {
-    auto data = reactive::create_signal(components::SparklineData{});
+    auto data = reactive::create_signal(app::components::SparklineData{});
     // Feeds the line whenever the cache changes.
     reactive::create_effect([data, cache, security, days, mode = settings.color] {
       const SparklineCache map = cache.get();
       static const state::SparklineMap none;
-      const SparklineShown shown = sparkline_shown(map ? *map : none, security, days, mode);
-      if (data.is_alive()) data.set(sparkline_data(shown));
+      const app::holdings::SparklineShown shown =
+          app::holdings::sparkline_shown(map ? *map : none, security, days, mode);
+      if (data.is_alive()) data.set(app::holdings::sparkline_data(shown));
     });
     auto has_series = reactive::create_memo<bool>([cache, security] {
       const SparklineCache map = cache.get();
@@ -227,8 +244,8 @@ QWidget* sparkline_cell(const SparklineCellSettings& settings, HoldingRowSignal 
       const bool drawn = has_series.get();
       return reactive::untrack([&]() -> QWidget* {
         if (!drawn) {
-          auto* rule =
-              toolkit::box(toolkit::Axis::Row, [w = settings.width] { return sparkline_rule_style(w); });
+          auto* rule = toolkit::box(toolkit::Axis::Row,
+                                    [w = settings.width] { return app::holdings::sparkline_rule_style(w); });
           rule->setObjectName(QStringLiteral("holdings-trend-rule"));
           return rule;
         }
@@ -245,17 +262,18 @@ QWidget* sparkline_cell(const SparklineCellSettings& settings, HoldingRowSignal 
   return with_tooltip(cell, [cache, security, days] {
     const SparklineCache map = cache.get_untracked();
     static const state::SparklineMap none;
-    return tooltip_label(sparkline_tooltip_text(map ? *map : none, security, days));
+    return tooltip_label(app::holdings::sparkline_tooltip_text(map ? *map : none, security, days));
   });
 }
 
-QWidget* account_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row) {
+QWidget* account_cell(const app::holdings::HoldingsColumnSpec& spec, HoldingRowSignal row) {
   ++built;
-  auto* cell = toolkit::box(toolkit::Axis::Row, [spec] { return account_cell_style(spec); });
+  auto* cell = toolkit::box(toolkit::Axis::Row, [spec] { return app::holdings::account_cell_style(spec); });
   cell->setObjectName(QStringLiteral("holdings-account-cell"));
   auto* dot = toolkit::box(toolkit::Axis::Row, [row] {
     return row.with([](const state::HoldingRow& r) {
-      return components::color_dot_style(account_accent_color(r.account_id, r.account_color), 8);
+      return app::components::color_dot_style(accounts::account_accent_color(r.account_id, r.account_color),
+                                              8);
     });
   });
   dot->setObjectName(QStringLiteral("holdings-account-dot"));
@@ -263,29 +281,31 @@ QWidget* account_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row) {
   auto* name = new toolkit::TextLabel;
   name->setObjectName(QStringLiteral("holdings-account-name"));
   name->set_max_lines(1);
-  toolkit::bind(name, [] { return account_name_style(); });
+  toolkit::bind(name, [] { return app::holdings::account_name_style(); });
   toolkit::bind_text(name,
                      [row] { return row.with([](const state::HoldingRow& r) { return r.account_label; }); });
   cell->add(name);
   return cell;
 }
 
-HoldingsCell holdings_cell(const HoldingsColumnSpec& spec, const HoldingsCellInputs& in) {
+HoldingsCell holdings_cell(const app::holdings::HoldingsColumnSpec& spec, const HoldingsCellInputs& in) {
   using C = config::HoldingsColumn;
   const C id = spec.column;
   if (id == C::Account) return [spec](HoldingRowSignal row) { return account_cell(spec, row); };
-  if (is_research_column(id)) {
+  if (app::holdings::is_research_column(id)) {
     // One reading of the column for all its cells, owned by the caller's scope.
     auto places = reactive::create_memo<std::optional<uint32_t>>([id, in]() -> std::optional<uint32_t> {
       if (!in.rows.is_alive()) return std::nullopt;
-      const std::vector<std::string> tickers = in.rows.with([](const HoldingRows& rows) {
+      const std::vector<std::string> tickers = in.rows.with([](const app::holdings::HoldingRows& rows) {
         std::vector<std::string> out;
         if (rows)
           for (const state::HoldingRow& r : *rows) out.push_back(r.ticker);
         return out;
       });
       return in.overviews.with([&](const state::OverviewCache& o) {
-        return in.growth.with([&](const GrowthMap& g) { return research_places(id, tickers, o, g); });
+        return in.growth.with([&](const app::holdings::GrowthMap& g) {
+          return app::holdings::research_places(id, tickers, o, g);
+        });
       });
     });
     return [spec, in, places](HoldingRowSignal row) {
@@ -299,10 +319,10 @@ HoldingsCell holdings_cell(const HoldingsColumnSpec& spec, const HoldingsCellInp
   if (id == C::Sparkline) {
     return [in](HoldingRowSignal row) { return sparkline_cell(in.sparkline, row, in.sparklines); };
   }
-  std::optional<LiveQuote> live = is_live_column(id) ? in.live : std::nullopt;
+  std::optional<app::holdings::LiveQuote> live = app::holdings::is_live_column(id) ? in.live : std::nullopt;
   return [spec, live, rolls = in.rolls](HoldingRowSignal row) {
     return holdings_value_cell(spec, row, live, rolls);
   };
 }
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::holdings

@@ -22,7 +22,7 @@
 #include "core/config/sections.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::holdings {
 
 using HoldingRowSignal = reactive::Signal<state::HoldingRow>;
 using HoldingsCell = ui::components::table::LiveCellBuilder<state::HoldingRow>;
@@ -40,38 +40,39 @@ struct SparklineCellSettings {
 // What the special cells read besides their row.
 struct HoldingsCellInputs {
   reactive::Signal<state::OverviewCache> overviews;
-  reactive::Signal<GrowthMap> growth;
+  reactive::Signal<app::holdings::GrowthMap> growth;
   reactive::Signal<state::SymbolTagMap> symbol_tags;
   reactive::Signal<state::TagColorMap> tag_colors;
   reactive::Signal<std::string> search;  // a tag chip's click writes "#name" here
   reactive::Signal<SparklineCache> sparklines;
   SparklineCellSettings sparkline;
-  std::optional<LiveQuote> live;  // the price and day-change columns' spinner
+  std::optional<app::holdings::LiveQuote> live;  // the price and day-change columns' spinner
   // The table's rows, from which each research column takes its places; without them a
   // research cell writes its own figure alone.
-  reactive::Signal<HoldingRows> rows;
+  reactive::Signal<app::holdings::HoldingRows> rows;
   // Shared by every copy of the inputs, so the cells of one row roll together.
-  std::shared_ptr<RowRolls> rolls = std::make_shared<RowRolls>();
+  std::shared_ptr<app::holdings::RowRolls> rolls = std::make_shared<app::holdings::RowRolls>();
 };
 
 // The cell of one column: the value cell for figures and texts, the special cells by id.
-HoldingsCell holdings_cell(const HoldingsColumnSpec& spec, const HoldingsCellInputs& in);
+HoldingsCell holdings_cell(const app::holdings::HoldingsColumnSpec& spec, const HoldingsCellInputs& in);
 
 // Without `rolls` the cell rolls on its own.
-QWidget* holdings_value_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row,
-                             const std::optional<LiveQuote>& live,
-                             const std::shared_ptr<RowRolls>& rolls = nullptr);
-QWidget* fx_missing_badge(const HoldingsColumnSpec& spec, core::Currency currency);
+QWidget* holdings_value_cell(const app::holdings::HoldingsColumnSpec& spec, HoldingRowSignal row,
+                             const std::optional<app::holdings::LiveQuote>& live,
+                             const std::shared_ptr<app::holdings::RowRolls>& rolls = nullptr);
+QWidget* fx_missing_badge(const app::holdings::HoldingsColumnSpec& spec, core::Currency currency);
 // `places`: the column's (none: the cell's own figure alone).
-QWidget* research_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row,
-                       reactive::Signal<state::OverviewCache> overviews, reactive::Signal<GrowthMap> growth,
+QWidget* research_cell(const app::holdings::HoldingsColumnSpec& spec, HoldingRowSignal row,
+                       reactive::Signal<state::OverviewCache> overviews,
+                       reactive::Signal<app::holdings::GrowthMap> growth,
                        reactive::Memo<std::optional<uint32_t>> places);
 QWidget* tags_cell(HoldingRowSignal row, reactive::Signal<state::SymbolTagMap> symbol_tags,
                    reactive::Signal<state::TagColorMap> tag_colors, reactive::Signal<std::string> search);
 QWidget* range_position_cell(HoldingRowSignal row, reactive::Signal<state::OverviewCache> overviews);
 QWidget* range_position_bar(std::optional<double> position);
 // The account's dot and its label.
-QWidget* account_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row);
+QWidget* account_cell(const app::holdings::HoldingsColumnSpec& spec, HoldingRowSignal row);
 QWidget* sparkline_cell(const SparklineCellSettings& settings, HoldingRowSignal row,
                         reactive::Signal<SparklineCache> cache);
 
@@ -81,4 +82,4 @@ ui::toolkit::TextLabel* tooltip_label(std::string_view text);
 // Cells built so far on this thread, for checks that a change kept the views it should.
 uint64_t holdings_cells_built();
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::holdings

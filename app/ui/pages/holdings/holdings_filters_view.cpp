@@ -12,7 +12,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::holdings {
 
 namespace {
 namespace c = ui::components;
@@ -28,12 +28,12 @@ c::FilterItem accounts_item(const state::AppState& s) {
   item.popover_width = 240;
   item.title = "Accounts";
   item.summary = [s] {
-    return account_filter_summary(s.holdings.account_filter.get(), snapshot_accounts(s));
+    return app::holdings::account_filter_summary(s.holdings.account_filter.get(), snapshot_accounts(s));
   };
   item.is_active = [s] {
     const size_t total = s.portfolio.portfolio_snapshot.with(
         [](const state::PortfolioSnapshot& snap) { return snap.accounts.size(); });
-    return account_filter_active(s.holdings.account_filter.get().size(), total);
+    return app::holdings::account_filter_active(s.holdings.account_filter.get().size(), total);
   };
   item.clear = [filter = s.holdings.account_filter] { filter.set({}); };
   item.content = [s](std::function<void()>) { return account_filter_dropdown(s); };
@@ -48,13 +48,15 @@ std::vector<ui::components::FilterItem> holdings_filter_items(const state::AppSt
   // The first separator shows only while the saved-views section has something to separate.
   if (saved_views) {
     items.push_back(lc::CustomViewItem<QWidget*>{std::move(saved_views)});
-    items.push_back(lc::DividerItem{[s] { return saved_views_section_shown(s.holdings); }});
+    items.push_back(lc::DividerItem{[s] { return app::holdings::saved_views_section_shown(s.holdings); }});
   }
   items.push_back(accounts_item(s));
-  items.push_back(lc::MultiSelectItem{h.type_filter, 150, "Type", {}, asset_class_options()});
+  items.push_back(lc::MultiSelectItem{h.type_filter, 150, "Type", {}, app::holdings::asset_class_options()});
   items.push_back(lc::RangeItem{std::nullopt, std::string("%"), h.min_weight, h.max_weight, "Weight"});
   items.push_back(
-      lc::SegmentedItem{h.direction, "Direction", {kDirectionLabels.begin(), kDirectionLabels.end()}});
+      lc::SegmentedItem{h.direction,
+                        "Direction",
+                        {app::holdings::kDirectionLabels.begin(), app::holdings::kDirectionLabels.end()}});
   items.push_back(lc::DividerItem{});
   items.push_back(lc::SearchItem{h.search_text, 200, "Search ticker or name", h.filter_focus_request});
   // Pinned: a drill-down set on another page stays in sight when the bar is compact.
@@ -66,7 +68,7 @@ QWidget* account_filter_dropdown(const state::AppState& s) {
   auto* host = new ui::toolkit::View(ui::toolkit::Axis::Column);
   ui::toolkit::dyn_child(host, [s]() -> QWidget* {
     ui::components::MultiSelectSpec spec;
-    spec.options = account_filter_options(snapshot_accounts(s));
+    spec.options = app::holdings::account_filter_options(snapshot_accounts(s));
     spec.option_count = spec.options.size();
     spec.selection = s.holdings.account_filter;
     return reactive::untrack([&] { return ui::components::multi_select_list(std::move(spec)); });
@@ -88,9 +90,13 @@ QWidget* drill_filter_chip_view(const std::optional<state::SessionFilter>& drill
                                 std::function<void()> clear) {
   auto* chip = new ui::toolkit::View(ui::toolkit::Axis::Row);
   if (!drill) return chip;
-  ui::toolkit::bind(chip, [] { return theme::layered(drill_filter_chip_style(), filter_note_row_style()); });
-  auto* text = new ui::toolkit::TextLabel(QString::fromStdString(drill_filter_chip_text(*drill)));
-  ui::toolkit::bind(text, [] { return drill_filter_chip_text_style(); });
+  ui::toolkit::bind(chip, [] {
+    return app::theme::layered(app::holdings::drill_filter_chip_style(),
+                               app::holdings::filter_note_row_style());
+  });
+  auto* text =
+      new ui::toolkit::TextLabel(QString::fromStdString(app::holdings::drill_filter_chip_text(*drill)));
+  ui::toolkit::bind(text, [] { return app::holdings::drill_filter_chip_text_style(); });
   chip->add(text);
   c::IconButtonSpec button;
   button.icon = c::GlyphSource{"\u00d7"};
@@ -102,4 +108,4 @@ QWidget* drill_filter_chip_view(const std::optional<state::SessionFilter>& drill
   return chip;
 }
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::holdings

@@ -12,7 +12,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/filter_bar.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::holdings {
 
 // `saved_views` builds the saved-views control of the first item (none: neither it nor the
 // separator after it).
@@ -26,4 +26,4 @@ QWidget* drill_filter_chip(const state::AppState& s);
 QWidget* drill_filter_chip_view(const std::optional<state::SessionFilter>& drill,
                                 std::function<void()> clear);
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::holdings

@@ -35,16 +35,16 @@
 #include "app/ui/pages/holdings/holdings_filters_view.h"
 #include "app/ui/pages/holdings/saved_views_view.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::holdings {
 
 namespace {
 namespace toolkit = ui::toolkit;
-namespace table = components::table;
+namespace table = app::components::table;
 namespace tv = ui::components::table;
+using app::theme::Length;
+using app::theme::StyleRecord;
 using core::theme::ThemeToken;
 using state::HoldingRow;
-using theme::Length;
-using theme::StyleRecord;
 
 // The spinner moves ten frames a second while a refresh runs; otherwise the ages need a
 // new text once a second.
@@ -64,27 +64,27 @@ StyleRecord page_style() {
 StyleRecord freshness_style() {
   StyleRecord s;
   s.width = Length::percent(100);
-  s.padding = theme::Edges{6, 24, 4, 24};
-  s.align_items = theme::AlignItems::Center;
+  s.padding = app::theme::Edges{6, 24, 4, 24};
+  s.align_items = app::theme::AlignItems::Center;
   s.flex_shrink = 0;
   return s;
 }
 
 StyleRecord separator_style() {
-  StyleRecord s = theme::caption_secondary_style();
+  StyleRecord s = app::theme::caption_secondary_style();
   s.set_padding(6, 0);
   return s;
 }
 
 StyleRecord refresh_label_style() {
   StyleRecord s;
-  s.font_size = theme::body_primary_style().font_size;
+  s.font_size = app::theme::body_primary_style().font_size;
   return s;
 }
 
-std::vector<components::SnapshotEntry> snapshot_entries(const state::AppState& s) {
+std::vector<app::components::SnapshotEntry> snapshot_entries(const state::AppState& s) {
   return s.portfolio.portfolio_snapshot.with_untracked([](const state::PortfolioSnapshot& snap) {
-    std::vector<components::SnapshotEntry> out;
+    std::vector<app::components::SnapshotEntry> out;
     out.reserve(snap.holding_snapshots.size());
     for (const auto& h : snap.holding_snapshots)
       out.push_back({h.security_id.str(), h.account_id.str(), h.as_of});
@@ -101,16 +101,16 @@ HoldingsCell snapshot_cost_cell(HoldingsCell cell, const state::AppState& s) {
     if (now.source != "snapshot") return view;
     return ui::components::hint_tooltip(
         view, std::function<std::string()>([s, security = now.security_id, account = now.account_id] {
-          return components::snapshot_tooltip_text(security, account, snapshot_entries(s));
+          return app::components::snapshot_tooltip_text(security, account, snapshot_entries(s));
         }));
   };
 }
 
 // Every position's quote is refetched while a refresh runs.
-reactive::Signal<RefreshingQuotes> refreshing_quotes(const state::AppState& s) {
-  auto out = reactive::create_signal(RefreshingQuotes{});
+reactive::Signal<app::holdings::RefreshingQuotes> refreshing_quotes(const state::AppState& s) {
+  auto out = reactive::create_signal(app::holdings::RefreshingQuotes{});
   reactive::create_effect([busy = s.status.prices_refreshing, out] {
-    const RefreshingQuotes now{busy.get(), {}};
+    const app::holdings::RefreshingQuotes now{busy.get(), {}};
     if (out.get_untracked() != now) out.set(now);
   });
   return out;
@@ -142,12 +142,12 @@ QWidget* toolbar(const state::AppState& s, reactive::Signal<uint64_t> frames) {
 }  // namespace
 
 QWidget* holdings_refresh_button(const state::AppState& s, reactive::Signal<uint64_t> frames) {
-  auto* button = toolkit::box(toolkit::Axis::Row, theme::ghost_pill_button_style);
+  auto* button = toolkit::box(toolkit::Axis::Row, app::theme::ghost_pill_button_style);
   button->setObjectName(QStringLiteral("holdings-refresh"));
   auto* text = toolkit::label("", refresh_label_style);
   text->setAttribute(Qt::WA_TransparentForMouseEvents);
   toolkit::bind_text(text, [frames, busy = s.status.prices_refreshing] {
-    return refresh_button_label(frames.get(), busy.get());
+    return app::holdings::refresh_button_label(frames.get(), busy.get());
   });
   button->add(text);
   button->set_on_click([busy = s.status.prices_refreshing, shared = std::weak_ptr(s.shared)] {
@@ -165,40 +165,40 @@ QWidget* holdings_freshness_line(const state::AppState& s, reactive::Signal<uint
   auto* row = toolkit::box(toolkit::Axis::Row, freshness_style);
   row->setObjectName(QStringLiteral("holdings-freshness"));
   row->add(toolkit::grow_spacer());
-  auto* quotes = toolkit::label("", theme::caption_secondary_style);
+  auto* quotes = toolkit::label("", app::theme::caption_secondary_style);
   quotes->setObjectName(QStringLiteral("holdings-quotes-age"));
   // The age of the newest stored quote, never the time of the last attempt.
   toolkit::bind_text(quotes, [tick, snapshot = s.portfolio.portfolio_snapshot] {
     tick.track();
     auto at = snapshot.with([](const state::PortfolioSnapshot& p) { return state::quotes_as_of_text(p); });
-    return quotes_age_label(at, std::chrono::system_clock::now());
+    return app::holdings::quotes_age_label(at, std::chrono::system_clock::now());
   });
   row->add(quotes);
   row->add(toolkit::label("\u00b7", separator_style));
-  auto* holdings = toolkit::label("", theme::caption_secondary_style);
+  auto* holdings = toolkit::label("", app::theme::caption_secondary_style);
   holdings->setObjectName(QStringLiteral("holdings-holdings-age"));
   toolkit::bind_text(holdings, [tick, at = s.status.last_brokerage_sync_at] {
     tick.track();
-    return holdings_age_label(at.get(), std::chrono::system_clock::now());
+    return app::holdings::holdings_age_label(at.get(), std::chrono::system_clock::now());
   });
   row->add(holdings);
   return row;
 }
 
 QWidget* holdings_empty_state(const state::AppState& s) {
-  components::EmptyStateSpec spec;
-  spec.icon_svg = std::string(kBriefcaseSvg);
+  app::components::EmptyStateSpec spec;
+  spec.icon_svg = std::string(accounts::kBriefcaseSvg);
   spec.title = "No holdings yet";
   const bool linking = s.shared->brokerage_linking_configured;
   // Read when the state is built: start-up may install the import later.
-  const components::Action import = s.shared->callbacks.statement_file.import_statement;
-  spec.message = std::string(holdings_empty_message(linking));
+  const app::components::Action import = s.shared->callbacks.statement_file.import_statement;
+  spec.message = std::string(accounts::holdings_empty_message(linking));
   const auto to_accounts = std::make_shared<const std::function<void()>>(
       [view = s.nav.current_view] { view.set(state::View::Accounts); });
-  std::vector<components::EmptyStateAction> actions;
-  for (const HoldingsStep step : holdings_empty_steps(linking, import && *import))
-    actions.push_back(
-        {std::string(holdings_step_label(step)), step == HoldingsStep::Import ? import : to_accounts});
+  std::vector<app::components::EmptyStateAction> actions;
+  for (const accounts::HoldingsStep step : accounts::holdings_empty_steps(linking, import && *import))
+    actions.push_back({std::string(accounts::holdings_step_label(step)),
+                       step == accounts::HoldingsStep::Import ? import : to_accounts});
   if (!actions.empty()) spec.primary = actions[0];
   if (actions.size() > 1) spec.secondary = actions[1];
   auto* view = ui::components::empty_state(std::move(spec));
@@ -210,21 +210,23 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
                                   reactive::Signal<uint64_t> tick, reactive::Signal<uint64_t> frames) {
   auto* page = toolkit::box(toolkit::Axis::Column, page_style);
   page->scope().run([&] {
-    const std::vector<HoldingsColumnSpec> specs = holdings_table_columns(config);
+    const std::vector<app::holdings::HoldingsColumnSpec> specs =
+        app::holdings::holdings_table_columns(config);
     table::TableState<HoldingRow> state =
-        table::make_table_state<HoldingRow>({}, holdings_default_sort(config, specs));
+        table::make_table_state<HoldingRow>({}, app::holdings::holdings_default_sort(config, specs));
     auto flat = reactive::create_signal(s.holdings.flat_view.get_untracked());
-    auto growth = reactive::create_signal(GrowthMap{});
-    account_weights_effect(s.portfolio.holding_rows, s.portfolio.portfolio_snapshot, state.rows,
-                           config.allocation_mode == core::config::AllocationMode::Account);
-    growth_map_effect(s.loaded.fundamentals_periods, growth);
+    auto growth = reactive::create_signal(app::holdings::GrowthMap{});
+    app::holdings::account_weights_effect(s.portfolio.holding_rows, s.portfolio.portfolio_snapshot,
+                                          state.rows,
+                                          config.allocation_mode == core::config::AllocationMode::Account);
+    app::holdings::growth_map_effect(s.loaded.fundamentals_periods, growth);
     s.holdings.sort_state.set(state.sort);
     const ui_context::UiContext* ctx = ui_context::current();
     reactive::on_cleanup(
         [holdings = s.holdings, sort = state.sort, scheduler = ctx ? ctx->scheduler : nullptr] {
-          schedule_clear_if_current(holdings, sort, scheduler);
+          app::holdings::schedule_clear_if_current(holdings, sort, scheduler);
         });
-    layout_mirror_effect(s.holdings.flat_view, flat);
+    app::holdings::layout_mirror_effect(s.holdings.flat_view, flat);
 
     HoldingsCellInputs in;
     in.overviews = s.loaded.overviews;
@@ -238,13 +240,13 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
       if (out.get_untracked() != next) out.set(std::move(next));
     });
     in.sparkline = sparkline_settings(config);
-    in.live = LiveQuote{frames, refreshing_quotes(s)};
+    in.live = app::holdings::LiveQuote{frames, refreshing_quotes(s)};
     in.rows = state.rows;
 
-    const HoldingsSortInputs sort_in{state.sort, s.loaded.overviews, growth};
+    const app::holdings::HoldingsSortInputs sort_in{state.sort, s.loaded.overviews, growth};
     std::vector<table::TableColumn<HoldingRow>> columns;
     tv::TableViewConfig<HoldingRow> c;
-    for (const HoldingsColumnSpec& spec : specs) {
+    for (const app::holdings::HoldingsColumnSpec& spec : specs) {
       table::TableColumn<HoldingRow> col;
       col.id = std::string(config::holdings_column_id(spec.column));
       col.title = spec.title;
@@ -254,10 +256,10 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
       col.sortable = spec.sortable;
       col.desc_first = spec.descending_first;
       col.sticky = spec.sticky;
-      col.compare = holdings_comparator(spec.column, sort_in);
+      col.compare = app::holdings::holdings_comparator(spec.column, sort_in);
       if (spec.measured) {
         col.want = [spec](const HoldingRow& row, const table::MeasureWidth& measure) {
-          return cell_want(spec, row, measure);
+          return app::holdings::cell_want(spec, row, measure);
         };
       }
       columns.push_back(std::move(col));
@@ -266,26 +268,26 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
       c.live_cells.push_back(std::move(cell));
     }
     c.table.columns = std::make_shared<const std::vector<table::TableColumn<HoldingRow>>>(std::move(columns));
-    c.table.row_key = holding_row_key;
-    c.table.row_fingerprint = holding_row_content_key;
+    c.table.row_key = app::holdings::holding_row_key;
+    c.table.row_fingerprint = app::holdings::holding_row_content_key;
     c.table.grouping_on = [flat] { return !flat.get(); };
-    c.table.display.filter = holdings_row_filter(s.portfolio, s.subject, s.holdings);
+    c.table.display.filter = app::holdings::holdings_row_filter(s.portfolio, s.subject, s.holdings);
     // Asked once a row: read the lists in place, since copying them made a build quadratic.
     c.table.display.group_key = [s](const HoldingRow& row) {
       return s.portfolio.accounts.with_untracked([&](const std::vector<core::Account>& accounts) {
         return s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snap) {
-          return std::pair(row.account_id, group_header_info(row, snap.accounts, accounts));
+          return std::pair(row.account_id, app::holdings::group_header_info(row, snap.accounts, accounts));
         });
       });
     };
     c.table.display.group_extra = [s](const std::string& account_id) {
       return s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snap) {
-        return cash_rows_for_account(account_id, snap.accounts);
+        return app::holdings::cash_rows_for_account(account_id, snap.accounts);
       });
     };
-    c.table.value_column = holdings_value_column(specs);
+    c.table.value_column = app::holdings::holdings_value_column(specs);
     c.table.row_height = 36;
-    c.table.content_width = holdings_initial_width(specs);
+    c.table.content_width = app::holdings::holdings_initial_width(specs);
     c.table.active_nav = s.nav.list_navigator;
     c.table.current_view = s.nav.current_view;
     c.table.nav_view = state::View::Holdings;
@@ -296,13 +298,14 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
     c.table.on_activate = [nav = s.nav, overlays = s.overlays, subject = s.subject,
                            double_click = config.drawer.double_click_to_open,
                            drawer = config.drawer.enabled](const HoldingRow& row, bool as_chart) {
-      activate_holding_row(nav, overlays, subject, row, as_chart || double_click, drawer);
+      app::holdings::activate_holding_row(nav, overlays, subject, row, as_chart || double_click, drawer);
     };
     c.empty_view = [s] { return holdings_empty_state(s); };
-    c.lines_per_frame = kHoldingsLinesPerFrame;
+    c.lines_per_frame = app::holdings::kHoldingsLinesPerFrame;
     c.on_context_menu = [nav = s.nav, overlays = s.overlays, notes = s.notes](const HoldingRow& row,
                                                                               QPoint at) {
-      holding_row_menu(nav, overlays, notes, row, state::WindowPoint{double(at.x()), double(at.y())});
+      app::holdings::holding_row_menu(nav, overlays, notes, row,
+                                      state::WindowPoint{double(at.x()), double(at.y())});
     };
 
     page->add(toolbar(s, frames));
@@ -324,8 +327,8 @@ QWidget* holdings_page(const state::AppState& s) {
       if (!tick.is_alive()) return;
       tick.set(tick.get_untracked() + 1);
       const auto* ui = app::ui_context::current();
-      const animation::MotionPrefs motion =
-          ui && ui->motion ? ui->motion->get_untracked() : animation::MotionPrefs{};
+      const app::animation::MotionPrefs motion =
+          ui && ui->motion ? ui->motion->get_untracked() : app::animation::MotionPrefs{};
       if (motion.enabled && !motion.os_reduce_motion) frames.set(frames.get_untracked() + 1);
     });
     const QPointer<QTimer> guard(timer);
@@ -337,8 +340,8 @@ QWidget* holdings_page(const state::AppState& s) {
       if (guard) guard->stop();
     });
     // The table is built again only when the holdings settings change.
-    auto config =
-        reactive::create_memo<core::config::HoldingsConfig>([s] { return holdings_config(s.prefs); });
+    auto config = reactive::create_memo<core::config::HoldingsConfig>(
+        [s] { return app::holdings::holdings_config(s.prefs); });
     toolkit::dyn_child(root, [s, config, tick, frames]() -> QWidget* {
       const core::config::HoldingsConfig now = config.get();
       return reactive::untrack([&] { return holdings_table(s, now, tick, frames); });
@@ -347,4 +350,4 @@ QWidget* holdings_page(const state::AppState& s) {
   return root;
 }
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::holdings

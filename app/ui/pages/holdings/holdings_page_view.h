@@ -12,7 +12,7 @@
 #include "core/config/sections.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::holdings {
 
 QWidget* holdings_page(const state::AppState& s);
 // The toolbar, the freshness line and the table of one configuration, in the current scope.
@@ -27,4 +27,4 @@ QWidget* holdings_freshness_line(const state::AppState& s, reactive::Signal<uint
 // "No holdings yet", with "Connect a brokerage" and, when the window can import, "Import a file".
 QWidget* holdings_empty_state(const state::AppState& s);
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::holdings

@@ -15,7 +15,7 @@
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::holdings {
 
 namespace {
 namespace toolkit = ui::toolkit;
@@ -59,87 +59,90 @@ constexpr const char* kPlusSvg =
 
 uint64_t saved_view_pills_built() { return pills_built; }
 
-QWidget* saved_view_pill(const state::AppState& s, const ViewNameForm& form,
+QWidget* saved_view_pill(const state::AppState& s, const app::holdings::ViewNameForm& form,
                          const state::SavedViewRow& view) {
   ++pills_built;
   const std::string id = view.id;
   auto* pill = new Pill([s, form, id](QPoint at) {
     if (auto now = listed(s, id))
-      saved_view_menu(s.prefs, s.overlays, s.holdings, s.shared, form, *now,
-                      {double(at.x()), double(at.y())});
+      app::holdings::saved_view_menu(s.prefs, s.overlays, s.holdings, s.shared, form, *now,
+                                     {double(at.x()), double(at.y())});
   });
   pill->setObjectName(QStringLiteral("saved-view-pill"));
   pill->setProperty("view_id", QString::fromStdString(id));
   toolkit::bind(pill, [active = s.holdings.active_saved_view, id] {
-    return saved_view_pill_style(active.get() == id);
+    return app::holdings::saved_view_pill_style(active.get() == id);
   });
-  auto* name = new toolkit::TextLabel(toolkit::text_of(saved_view_pill_text(view)));
+  auto* name = new toolkit::TextLabel(toolkit::text_of(app::holdings::saved_view_pill_text(view)));
   name->setAttribute(Qt::WA_TransparentForMouseEvents);
-  toolkit::bind_text(name, [s, id, fallback = saved_view_pill_text(view)] {
+  toolkit::bind_text(name, [s, id, fallback = app::holdings::saved_view_pill_text(view)] {
     const auto now = listed(s, id);
-    return now ? saved_view_pill_text(*now) : fallback;
+    return now ? app::holdings::saved_view_pill_text(*now) : fallback;
   });
   pill->add(name);
   pill->set_on_click([s, id] {
-    toggle_saved_view(s.prefs, s.holdings, id);
+    app::holdings::toggle_saved_view(s.prefs, s.holdings, id);
     return toolkit::EventFlow::Stop;
   });
   return pill;
 }
 
-QWidget* save_view_button(const state::AppState& s, const ViewNameForm& form) {
+QWidget* save_view_button(const state::AppState& s, const app::holdings::ViewNameForm& form) {
   auto* button = new toolkit::View(toolkit::Axis::Row);
   button->setObjectName(QStringLiteral("save-view-button"));
-  toolkit::bind(button, [dirty = s.holdings.filters_active] { return save_view_button_style(dirty.get()); });
+  toolkit::bind(button, [dirty = s.holdings.filters_active] {
+    return app::holdings::save_view_button_style(dirty.get());
+  });
   auto* plus = new toolkit::SvgIcon(QByteArray(kPlusSvg));
   plus->setAttribute(Qt::WA_TransparentForMouseEvents);
   toolkit::bind(plus, [] {
-    theme::StyleRecord st;
-    st.width = theme::Length::px(11);
-    st.height = theme::Length::px(11);
+    app::theme::StyleRecord st;
+    st.width = app::theme::Length::px(11);
+    st.height = app::theme::Length::px(11);
     st.flex_shrink = 0;
     return st;
   });
   button->add(plus);
-  auto* text = toolkit::label("Save view", save_view_label_style);
+  auto* text = toolkit::label("Save view", app::holdings::save_view_label_style);
   text->setAttribute(Qt::WA_TransparentForMouseEvents);
   button->add(text);
   button->set_on_click([s, form] {
-    open_save_view_form(s.holdings, form);
+    app::holdings::open_save_view_form(s.holdings, form);
     return toolkit::EventFlow::Stop;
   });
   return button;
 }
 
-QWidget* view_name_field(const state::AppState& s, const ViewNameForm& form) {
+QWidget* view_name_field(const state::AppState& s, const app::holdings::ViewNameForm& form) {
   auto* field = ui::components::form_field(
       form.name, QStringLiteral("View name"), [s, form](const keymap::KeyPress& key) {
-        return on_view_name_key(s.prefs, s.holdings, s.shared, form, key, core::now_utc());
+        return app::holdings::on_view_name_key(s.prefs, s.holdings, s.shared, form, key, core::now_utc());
       });
   field->setObjectName(QStringLiteral("view-name-field"));
-  ui::toolkit::bind(field, view_name_field_style, 2);
+  ui::toolkit::bind(field, app::holdings::view_name_field_style, 2);
   ui::toolkit::request_focus(field->editor());
   return field;
 }
 
 QWidget* saved_views_section(const state::AppState& s) {
-  auto* section = toolkit::box(toolkit::Axis::Row, saved_views_section_style);
+  auto* section = toolkit::box(toolkit::Axis::Row, app::holdings::saved_views_section_style);
   section->setObjectName(QStringLiteral("saved-views"));
   section->scope().run([&] {
-    const ViewNameForm form = make_view_name_form(s.holdings);
+    const app::holdings::ViewNameForm form = app::holdings::make_view_name_form(s.holdings);
     auto* caption = ui::components::caption_label("Views");
     caption->setObjectName(QStringLiteral("saved-views-caption"));
     // After adding it: adding shows a child.
     section->add(caption);
     toolkit::show_when(caption, [views = s.holdings.saved_views] {
-      return views.with(
-          [](const std::vector<state::SavedViewRow>& rows) { return has_holdings_views(rows); });
+      return views.with([](const std::vector<state::SavedViewRow>& rows) {
+        return app::holdings::has_holdings_views(rows);
+      });
     });
 
-    auto* pills = toolkit::box(toolkit::Axis::Row, saved_views_section_style);
+    auto* pills = toolkit::box(toolkit::Axis::Row, app::holdings::saved_views_section_style);
     pills->setObjectName(QStringLiteral("saved-view-pills"));
     toolkit::keyed_list<state::SavedViewRow, std::string>(
-        pills, [views = s.holdings.saved_views] { return holdings_saved_views(views.get()); },
+        pills, [views = s.holdings.saved_views] { return app::holdings::holdings_saved_views(views.get()); },
         [](const state::SavedViewRow& v) { return v.id; },
         [s, form](const state::SavedViewRow& v) { return saved_view_pill(s, form, v); });
     section->add(pills);
@@ -161,4 +164,4 @@ QWidget* saved_views_section(const state::AppState& s) {
   return section;
 }
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::holdings

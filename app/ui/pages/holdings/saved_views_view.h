@@ -11,18 +11,19 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::holdings {
 
 QWidget* saved_views_section(const state::AppState& s);
 // One view's pill: its name, active while selected; a click toggles it, a right press opens
 // its menu at the pointer.
-QWidget* saved_view_pill(const state::AppState& s, const ViewNameForm& form, const state::SavedViewRow& view);
+QWidget* saved_view_pill(const state::AppState& s, const app::holdings::ViewNameForm& form,
+                         const state::SavedViewRow& view);
 // A plus and "Save view"; muted and inert while the page has nothing to save.
-QWidget* save_view_button(const state::AppState& s, const ViewNameForm& form);
+QWidget* save_view_button(const state::AppState& s, const app::holdings::ViewNameForm& form);
 // The "View name" field, focused as it appears.
-QWidget* view_name_field(const state::AppState& s, const ViewNameForm& form);
+QWidget* view_name_field(const state::AppState& s, const app::holdings::ViewNameForm& form);
 
 // Pills built so far on this thread, for checks that a change kept the pills it should.
 uint64_t saved_view_pills_built();
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::holdings
