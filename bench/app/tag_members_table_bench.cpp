@@ -21,8 +21,8 @@ namespace {
 namespace app = vek::app;
 namespace core = vek::core;
 
-app::tags::MembersTableInputs inputs(size_t n) {
-  app::tags::MembersTableInputs in;
+app::ui::tags::MembersTableInputs inputs(size_t n) {
+  app::ui::tags::MembersTableInputs in;
   for (size_t i = 0; i < n; ++i) {
     app::tags::MemberRow r;
     r.key = "sec-" + std::to_string(i);
@@ -54,7 +54,7 @@ app::tags::MembersTableInputs inputs(size_t n) {
 void tag_members_table_build(benchmark::State& state) {
   app::ui::test_support::ensure_offscreen_application("vek-bench-tag-members");
   app::ui::test_support::install_default_theme();
-  app::tags::MembersTableInputs in = inputs(static_cast<size_t>(state.range(0)));
+  app::ui::tags::MembersTableInputs in = inputs(static_cast<size_t>(state.range(0)));
   auto root = vek::reactive::Scope::root().child();
   root.run([&] {
     in.open_member = vek::reactive::create_signal(std::optional<app::state::SecurityTarget>());
@@ -63,7 +63,7 @@ void tag_members_table_build(benchmark::State& state) {
   });
   for (auto _ : state) {
     auto scope = vek::reactive::Scope::root().child();
-    QWidget* view = scope.run([&] { return app::tags::members_table(in); });
+    QWidget* view = scope.run([&] { return app::ui::tags::members_table(in); });
     view->resize(1400, view->sizeHint().height());
     benchmark::DoNotOptimize(view->height());
     state.PauseTiming();

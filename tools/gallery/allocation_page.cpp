@@ -122,7 +122,8 @@ std::vector<Shot> take(testing::Running& app) {
       [&] {
         click_named(app, QStringLiteral("allocation-accounts-button"));
         for (size_t i = 0; i < 2 && i < accounts.size(); ++i)
-          click_text(app, QString::fromStdString(accounts::short_account_name(accounts[i].display_name)));
+          click_text(app,
+                     QString::fromStdString(app::accounts::short_account_name(accounts[i].display_name)));
         // The list closes with a click outside it.
         QTest::mouseClick(&app.window(), Qt::LeftButton, {}, QPoint(1200, 780));
       },

@@ -150,12 +150,12 @@ void neighbour_pieces_sheet(toolkit::View& page) {
   auto* colours = section(QStringLiteral("Colour row"));
   auto* colour_row = flow(24, 12, app::theme::AlignItems::Center);
   for (bool automatic : {true, false}) {
-    auto* line = toolkit::box(toolkit::Axis::Row, tags::tag_dialog_swatches_style);
-    line->add(styled_text("Auto", [automatic] { return tags::auto_chip_style(automatic); }));
-    for (core::TagColor tag : tags::kSwatchColors) {
+    auto* line = toolkit::box(toolkit::Axis::Row, app::tags::tag_dialog_swatches_style);
+    line->add(styled_text("Auto", [automatic] { return app::tags::auto_chip_style(automatic); }));
+    for (core::TagColor tag : app::tags::kSwatchColors) {
       auto* swatch = new toolkit::View;
       toolkit::bind(swatch, [tag, automatic] {
-        return tags::tag_swatch_style(tag, !automatic && tag == core::TagColor::Teal);
+        return app::tags::tag_swatch_style(tag, !automatic && tag == core::TagColor::Teal);
       });
       line->add(swatch);
     }

@@ -153,7 +153,7 @@ toolkit::View* body_panel(const DatedPositionsState& s, bool total, double width
     st.background = app::theme::color(core::theme::ThemeToken::BgSurface);
     return st;
   });
-  column->add(app::accounts::dated_positions_body(s, total));
+  column->add(accounts::dated_positions_body(s, total));
   if (auto* rows = qobject_cast<QBoxLayout*>(column->layout())) rows->addStretch(1);
   return sized(column, width, height);
 }
@@ -195,7 +195,7 @@ toolkit::View* ticker_list_card(const DatedPositionsState& s) {
 }
 
 toolkit::View* drawer_state(const DatedPositionsState& s) {
-  return sized(app::accounts::dated_positions_view("acct-7", s), 480, 820);
+  return sized(accounts::dated_positions_view("acct-7", s), 480, 820);
 }
 
 }  // namespace dated_positions_sheet_parts
@@ -268,9 +268,9 @@ void holding_drawer_history_sheet(toolkit::View& page) {
                                          stored("VTI", "2025-09-30", "110.500", "21800"),
                                          stored("VTI", "2025-06-30", "2.50000", "500", "512.40")};
     states->add(captioned(QStringLiteral("rows: newest first, a value only where stored"),
-                          sized(app::accounts::holding_snapshot_table(rows), 440, 160, true)));
-    states->add(captioned(QStringLiteral("no rows"),
-                          sized(app::accounts::holding_snapshot_table({}), 440, 60, true)));
+                          sized(accounts::holding_snapshot_table(rows), 440, 160, true)));
+    states->add(
+        captioned(QStringLiteral("no rows"), sized(accounts::holding_snapshot_table({}), 440, 60, true)));
     page.add(states);
   });
 }

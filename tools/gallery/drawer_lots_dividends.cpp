@@ -84,9 +84,9 @@ toolkit::View* boxed(QWidget* content, double width) {
 
 QWidget* lots_block(toolkit::View& page, core::LotMethod method, double width = 480) {
   return page.scope().run([&] {
-    auto holding = reactive::create_signal<security::DrawerHolding>(two_accounts(0));
+    auto holding = reactive::create_signal<app::security::DrawerHolding>(two_accounts(0));
     auto m = reactive::create_signal(method);
-    auto* column = toolkit::box(toolkit::Axis::Column, [] { return security::drawer_stack_style(0); });
+    auto* column = toolkit::box(toolkit::Axis::Column, [] { return app::security::drawer_stack_style(0); });
     column->add(security::lots_panel(m));
     column->add(security::lots_list(holding, m));
     return boxed(column, width);
@@ -95,7 +95,7 @@ QWidget* lots_block(toolkit::View& page, core::LotMethod method, double width = 
 
 QWidget* dividends_block(toolkit::View& page, int dividends, double width = 480) {
   return page.scope().run([&] {
-    auto holding = reactive::create_signal<security::DrawerHolding>(two_accounts(dividends));
+    auto holding = reactive::create_signal<app::security::DrawerHolding>(two_accounts(dividends));
     return boxed(security::dividends_section(holding), width);
   });
 }
@@ -126,7 +126,7 @@ state::AppState seeded_state(toolkit::View& page) {
   return s;
 }
 
-QWidget* body(toolkit::View& page, security::DrawerKind kind, bool snapshot_mode, bool held) {
+QWidget* body(toolkit::View& page, app::security::DrawerKind kind, bool snapshot_mode, bool held) {
   const bench::DrawerFixture& f = fixture();
   const state::AppState s = seeded_state(page);
   return page.scope().run([&] {
@@ -134,12 +134,13 @@ QWidget* body(toolkit::View& page, security::DrawerKind kind, bool snapshot_mode
     in.kind = kind;
     state::PositionDetail detail = f.detail;
     if (!held) detail.accounts.clear();
-    in.holding = reactive::create_signal<security::DrawerHolding>(detail);
+    in.holding = reactive::create_signal<app::security::DrawerHolding>(detail);
     in.range = s.holdings.holdings_drawer_range;
     in.close = [] {};
     in.snapshot_mode = [snapshot_mode] { return snapshot_mode; };
-    QWidget* b = kind == security::DrawerKind::Holdings ? security::drawer_body_with_snapshots(s, in, true)
-                                                        : security::drawer_body_with_lots(s, in, true);
+    QWidget* b = kind == app::security::DrawerKind::Holdings
+                     ? security::drawer_body_with_snapshots(s, in, true)
+                     : security::drawer_body_with_lots(s, in, true);
     return boxed(b, 480);
   });
 }
@@ -189,13 +190,13 @@ void drawer_lots_dividends_sheet(toolkit::View& page) {
   page.add(blocks);
   auto* bodies = flow(24, 24, app::theme::AlignItems::Start);
   bodies->add(captioned(QStringLiteral("holdings drawer body: lots and dividends"),
-                        d::body(page, security::DrawerKind::Holdings, false, true)));
+                        d::body(page, app::security::DrawerKind::Holdings, false, true)));
   bodies->add(captioned(QStringLiteral("holdings drawer body: snapshot history"),
-                        d::body(page, security::DrawerKind::Holdings, true, true)));
+                        d::body(page, app::security::DrawerKind::Holdings, true, true)));
   bodies->add(captioned(QStringLiteral("security drawer body: held"),
-                        d::body(page, security::DrawerKind::Security, false, true)));
+                        d::body(page, app::security::DrawerKind::Security, false, true)));
   bodies->add(captioned(QStringLiteral("security drawer body: not held"),
-                        d::body(page, security::DrawerKind::Security, false, false)));
+                        d::body(page, app::security::DrawerKind::Security, false, false)));
   bodies->add(captioned(QStringLiteral("not ready: the loading bar"), d::loading(page)));
   page.add(bodies);
 }

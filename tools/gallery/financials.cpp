@@ -127,19 +127,20 @@ toolkit::View* header_row(reactive::Signal<bool> table) {
     return s;
   }));
   row->add(toolkit::grow_spacer());
-  row->add(fin::module_header({table, reactive::create_signal(core::config::LayeredConfig{}),
-                               [] { return std::optional<app::csv_export::ExportFile>(); }, nullptr}));
+  row->add(security::financials::module_header({table, reactive::create_signal(core::config::LayeredConfig{}),
+                                                [] { return std::optional<app::csv_export::ExportFile>(); },
+                                                nullptr}));
   return row;
 }
 
 toolkit::View* card(fin::FinancialsSnapshot snapshot, bool table, double width) {
   auto* p = panel(width);
-  fin::FinancialsContext ctx;
+  security::financials::FinancialsContext ctx;
   ctx.snapshot = [snapshot] { return snapshot; };
   ctx.metrics = reactive::create_signal(snapshot.metrics);
   ctx.table = reactive::create_signal(table);
   p->add(header_row(ctx.table));
-  p->add(fin::module_body(ctx));
+  p->add(security::financials::module_body(ctx));
   return p;
 }
 

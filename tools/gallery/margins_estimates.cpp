@@ -124,7 +124,7 @@ void margins_estimates_sheet(toolkit::View& page) {
   const auto margins_card = [&](core::ValuationWindow window, core::Cadence cadence, bool overlay,
                                 const core::CompanyOverview* o) {
     auto* p = panel(560);
-    p->add(research::margins_card({kPeriods, o, window, cadence, overlay, std::nullopt, nullptr}));
+    p->add(security::research::margins_card({kPeriods, o, window, cadence, overlay, std::nullopt, nullptr}));
     return p;
   };
   mrow->add(captioned(QStringLiteral("trend, 5Y TTM"),
@@ -135,8 +135,8 @@ void margins_estimates_sheet(toolkit::View& page) {
                       margins_card(core::ValuationWindow::Y1, core::Cadence::Annual, true, nullptr)));
   auto* tip = panel(560);
   const auto rows = research::ratio_rows(kPeriods, kOverview.return_on_assets, core::ValuationWindow::Max);
-  tip->add(research::margins_card({kPeriods, &kOverview, core::ValuationWindow::Max, core::Cadence::Annual,
-                                   false, std::nullopt, nullptr}));
+  tip->add(security::research::margins_card({kPeriods, &kOverview, core::ValuationWindow::Max,
+                                             core::Cadence::Annual, false, std::nullopt, nullptr}));
   if (rows[0].now.derivation)
     tip->add(components::tooltip_card(app::components::derivation_card(*rows[0].now.derivation)));
   mrow->add(captioned(QStringLiteral("annual, All-time, ROE derivation"), tip));
@@ -148,7 +148,7 @@ void margins_estimates_sheet(toolkit::View& page) {
   const auto estimates_card = [&](const core::CompanyOverview* o, std::optional<core::Decimal> price,
                                   double width) {
     auto* p = panel(width);
-    p->add(research::analyst_estimates_card({o, price}));
+    p->add(security::research::analyst_estimates_card({o, price}));
     return p;
   };
   erow->add(captioned(QStringLiteral("full, price 187.20"), estimates_card(&kOverview, dec("187.2"), 460)));
@@ -178,8 +178,8 @@ void margins_estimates_sheet(toolkit::View& page) {
   erow->add(captioned(QStringLiteral("targets 150 / 150"), estimates_card(&kNoTarget, dec("187.2"), 460)));
   erow->add(captioned(QStringLiteral("narrow"), estimates_card(&kOverview, dec("275"), 400)));
   auto* narrow = panel(380);
-  narrow->add(research::margins_card({kPeriods, &kOverview, core::ValuationWindow::Y5,
-                                      core::Cadence::Quarterly, false, std::nullopt, nullptr}));
+  narrow->add(security::research::margins_card({kPeriods, &kOverview, core::ValuationWindow::Y5,
+                                                core::Cadence::Quarterly, false, std::nullopt, nullptr}));
   erow->add(captioned(QStringLiteral("margins, narrow"), narrow));
   estimates->add(erow);
   page.add(estimates);

@@ -213,17 +213,17 @@ QImage sidebar_tags_shot(QSize size, const std::string& theme) {
   using namespace picker_shots;
   std::vector<Shot> shots;
   auto state_shot = [&](const char* caption, bool pinned,
-                        const std::function<void(const tags::SidebarTagsContext&, QWidget&)>& act) {
+                        const std::function<void(const app::tags::SidebarTagsContext&, QWidget&)>& act) {
     const app::state::AppState s = base_state(true);
     if (!pinned)
       for (const core::Tag& t : s.subject.tags.get_untracked())
         app::main::apply_tag_edit_to_window(s.subject, edit::SetPinned{t.id, false}, core::Instant{});
     s.nav.current_view.set(state::View::Tag);
     s.subject.selected_tag.set(core::TagId("cloud"));
-    auto context = std::make_shared<std::optional<tags::SidebarTagsContext>>();
+    auto context = std::make_shared<std::optional<app::tags::SidebarTagsContext>>();
     Frame extra;
     extra.sidebar = [s, context]() -> QWidget* {
-      *context = tags::make_sidebar_tags_context(s, std::make_shared<DropScheduler>());
+      *context = app::tags::make_sidebar_tags_context(s, std::make_shared<DropScheduler>());
       auto* column = new toolkit::View(toolkit::Axis::Column);
       ui::components::SidebarRowSpec header;
       header.title = "Tags";
@@ -241,21 +241,22 @@ QImage sidebar_tags_shot(QSize size, const std::string& theme) {
                                                      },
                                                      extra)});
   };
-  state_shot("none-pinned", false, [](const tags::SidebarTagsContext&, QWidget&) {});
+  state_shot("none-pinned", false, [](const app::tags::SidebarTagsContext&, QWidget&) {});
   state_shot("three-pinned: Cloud software's page is open", true,
-             [](const tags::SidebarTagsContext&, QWidget&) {});
+             [](const app::tags::SidebarTagsContext&, QWidget&) {});
   state_shot("renaming: Dividend payers in its editor", true,
-             [](const tags::SidebarTagsContext& c, QWidget&) {
+             [](const app::tags::SidebarTagsContext& c, QWidget&) {
                for (const core::Tag& t : c.app.subject.tags.get_untracked())
-                 if (t.id == core::TagId("div")) tags::begin_rename(c, t);
+                 if (t.id == core::TagId("div")) app::tags::begin_rename(c, t);
              });
-  state_shot("menu-open: the menu of Semiconductors", true, [](const tags::SidebarTagsContext& c, QWidget&) {
-    const std::vector<core::Tag> pinned = tags::pinned_tags(c.app.subject.tags.get_untracked());
-    std::vector<core::TagId> shown;
-    for (const core::Tag& t : pinned) shown.push_back(t.id);
-    c.app.overlays.context_menu_items.set(tags::pinned_tag_menu(c, pinned.front(), shown));
-    c.app.overlays.context_menu_position.set(state::WindowPoint{60, 92});
-  });
+  state_shot(
+      "menu-open: the menu of Semiconductors", true, [](const app::tags::SidebarTagsContext& c, QWidget&) {
+        const std::vector<core::Tag> pinned = app::tags::pinned_tags(c.app.subject.tags.get_untracked());
+        std::vector<core::TagId> shown;
+        for (const core::Tag& t : pinned) shown.push_back(t.id);
+        c.app.overlays.context_menu_items.set(app::tags::pinned_tag_menu(c, pinned.front(), shown));
+        c.app.overlays.context_menu_position.set(state::WindowPoint{60, 92});
+      });
   return shot_grid(shots, size, theme == "Light Vek");
 }
 

@@ -23,9 +23,9 @@ namespace vek::app::ui::gallery {
 namespace {
 namespace price_charts_sheet {
 
+using app::security::PriceChartRange;
 using app::theme::Length;
 using app::theme::StyleRecord;
-using security::PriceChartRange;
 using T = core::theme::ThemeToken;
 
 const bench::DrawerFixture& fixture() {
@@ -78,7 +78,7 @@ struct PageCase {
 QWidget* page_chart(toolkit::View& page, const PageCase& c) {
   const bench::DrawerFixture& f = fixture();
   return page.scope().run([&]() -> QWidget* {
-    security::PriceChartInputs in;
+    app::security::PriceChartInputs in;
     std::shared_ptr<state::SecurityResearch> research;
     if (c.detail != Detail::Absent) {
       research = std::make_shared<state::SecurityResearch>();
@@ -105,7 +105,7 @@ QWidget* page_chart(toolkit::View& page, const PageCase& c) {
 QWidget* drawer_chart(toolkit::View& page, PriceChartRange range, double width) {
   return page.scope().run([&]() -> QWidget* {
     toolkit::View* box = card(width);
-    auto holding = reactive::create_signal(security::DrawerHolding(fixture().detail));
+    auto holding = reactive::create_signal(app::security::DrawerHolding(fixture().detail));
     box->add(security::drawer_price_chart(holding, reactive::create_signal(range),
                                           reactive::create_signal(uint8_t{0})));
     return box;
@@ -118,15 +118,15 @@ QWidget* headline(toolkit::View& page, std::optional<const char*> step, core::Cu
   return page.scope().run([&]() -> QWidget* {
     toolkit::View* box = card(300);
     state::PositionDetail d = fixture().detail;
-    auto holding =
-        reactive::create_signal(with_holding ? security::DrawerHolding(d) : security::DrawerHolding());
+    auto holding = reactive::create_signal(with_holding ? app::security::DrawerHolding(d)
+                                                        : app::security::DrawerHolding());
     box->add(security::price_headline_host(holding, reactive::create_signal(display)));
     if (step && with_holding) {
       core::PriceBar next = d.bars.back();
       next.ts += std::chrono::hours(24);
       next.close = next.close + core::Decimal::parse(*step).value();
       d.bars.push_back(next);
-      holding.set(security::DrawerHolding(d));
+      holding.set(app::security::DrawerHolding(d));
     }
     return box;
   });
@@ -135,7 +135,7 @@ QWidget* headline(toolkit::View& page, std::optional<const char*> step, core::Cu
 QWidget* week52(toolkit::View& page, const char* last) {
   return page.scope().run([&]() -> QWidget* {
     toolkit::View* box = card(300);
-    box->add(security::week52_range_bar(security::Week52Key{
+    box->add(security::week52_range_bar(app::security::Week52Key{
         core::Decimal(80), core::Decimal(120), core::Decimal::parse(last).value(), core::Currency::USD}));
     return box;
   });
@@ -146,8 +146,8 @@ QWidget* week52(toolkit::View& page, const char* last) {
 
 void price_charts_sheet(toolkit::View& page) {
   namespace d = price_charts_sheet;
+  using app::security::PriceChartRange;
   using d::Detail;
-  using security::PriceChartRange;
   page.add(section(QStringLiteral("Security page")));
   auto* charts = flow(24, 24, app::theme::AlignItems::Start);
   charts->add(
@@ -158,7 +158,7 @@ void price_charts_sheet(toolkit::View& page) {
   charts->add(captioned(QStringLiteral("Events off"), d::page_chart(page, {.markers = false})));
   charts->add(captioned(QStringLiteral("loading"), d::page_chart(page, {.detail = Detail::Loading})));
   charts->add(captioned(QStringLiteral("offline, nothing loaded"),
-                        d::page_chart(page, {.detail = Detail::Absent, .network = security::kOffline})));
+                        d::page_chart(page, {.detail = Detail::Absent, .network = app::security::kOffline})));
   charts->add(captioned(QStringLiteral("no history"), d::page_chart(page, {.detail = Detail::NoBars})));
   page.add(charts);
 

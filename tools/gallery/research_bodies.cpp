@@ -237,7 +237,7 @@ void ownership_notes_activity_sheet(toolkit::View& page) {
   auto* orow = flow(20, 12, app::theme::AlignItems::Start);
   const auto card = [&](research::HolderKind kind, double width) {
     auto* p = panel(width);
-    p->add(research::ownership_card({&kOverview, &kHolders, kShort, kind, std::nullopt}));
+    p->add(ui::security::research::ownership_card({&kOverview, &kHolders, kShort, kind, std::nullopt}));
     return p;
   };
   orow->add(captioned(QStringLiteral("institutions, QoQ sparklines from three points"),
@@ -251,7 +251,7 @@ void ownership_notes_activity_sheet(toolkit::View& page) {
   auto* srow = flow(20, 12, app::theme::AlignItems::Start);
   const auto block = [&](const core::CompanyOverview& o, research::ShortSnapshots snaps) {
     auto* p = panel(420);
-    p->add(research::short_interest_block(o, snaps));
+    p->add(ui::security::research::short_interest_block(o, snaps));
     return p;
   };
   srow->add(captioned(QStringLiteral("six snapshots"), block(kOverview, kShort)));
@@ -267,7 +267,8 @@ void ownership_notes_activity_sheet(toolkit::View& page) {
   static const core::CompanyOverview kNothing;
   srow->add(captioned(QStringLiteral("no short interest, no breakdown"), [&] {
     auto* p = panel(420);
-    p->add(research::ownership_card({&kNothing, nullptr, {}, research::HolderKind::Fund, std::nullopt}));
+    p->add(ui::security::research::ownership_card(
+        {&kNothing, nullptr, {}, research::HolderKind::Fund, std::nullopt}));
     return p;
   }()));
   shorts->add(srow);
@@ -309,14 +310,14 @@ void ownership_notes_activity_sheet(toolkit::View& page) {
   const security::NoteOpenSignals open = no_open(page);
   const auto notes_panel = [&](std::optional<std::string> symbol, double width) {
     auto* p = panel(width);
-    security::NotesPanelInput in;
+    ui::security::NotesPanelInput in;
     in.symbol = std::move(symbol);
     in.notes = kNotes;
     in.security_tags = {{core::SecurityId("DEMO"), {core::TagId("tag-semis")}}};
     in.tags = tags;
     in.authorship = [](const core::UserEvent& n) { return security::agent_authorship(n, {"n1"}); };
     in.open = open;
-    p->add(security::notes_panel(in));
+    p->add(ui::security::notes_panel(in));
     return p;
   };
   nrow->add(
@@ -325,10 +326,10 @@ void ownership_notes_activity_sheet(toolkit::View& page) {
   security::TransactionRefs refs;
   for (const auto& r : kRows) refs.push_back(&r);
   auto* list = panel(640);
-  list->add(security::recent_transactions_list(refs, false, [] {}));
+  list->add(ui::security::recent_transactions_list(refs, false, [] {}));
   nrow->add(captioned(QStringLiteral("31 recent transactions"), list));
   auto* tag_list = panel(700);
-  tag_list->add(security::recent_transactions_list(refs, true, [] {}));
+  tag_list->add(ui::security::recent_transactions_list(refs, true, [] {}));
   nrow->add(captioned(QStringLiteral("a tag's members, with the symbol"), tag_list));
   notes->add(nrow);
   page.add(notes);
@@ -338,12 +339,12 @@ void ownership_notes_activity_sheet(toolkit::View& page) {
   auto* placeholders = panel(360);
   for (std::string_view text : {research::kOwnershipLoading, security::kNoSecuritySelected,
                                 security::kNoLinkedNotes, security::kNoSecurityTransactions})
-    placeholders->add(security::placeholder_label(std::string(text)));
+    placeholders->add(ui::security::placeholder_label(std::string(text)));
   erow->add(captioned(QStringLiteral("placeholders"), placeholders));
   erow->add(captioned(QStringLiteral("no linked notes"), notes_panel("OTHER", 360)));
   erow->add(captioned(QStringLiteral("ownership, narrow"), card(research::HolderKind::Institution, 560)));
   auto* narrow_list = panel(560);
-  narrow_list->add(security::recent_transactions_list(refs, false, [] {}));
+  narrow_list->add(ui::security::recent_transactions_list(refs, false, [] {}));
   erow->add(captioned(QStringLiteral("transactions, narrow"), narrow_list));
   erow->add(captioned(QStringLiteral("notes, narrow"), notes_panel("DEMO", 360)));
   empty->add(erow);
@@ -385,12 +386,12 @@ void note_card_long_word_sheet(toolkit::View& page) {
   auto* row = flow(20, 12, app::theme::AlignItems::Start);
   for (double width : {520.0, 360.0}) {
     auto* p = panel(width);
-    security::NotesPanelInput in;
+    ui::security::NotesPanelInput in;
     in.symbol = "DEMO";
     in.notes = kNotes;
     in.tags = tags;
     in.open = open;
-    p->add(security::notes_panel(in));
+    p->add(ui::security::notes_panel(in));
     row->add(captioned(QStringLiteral("notes card, %1 px").arg(width), p));
   }
   static const markdown::LinkHandler ignore =
@@ -405,7 +406,7 @@ void note_card_long_word_sheet(toolkit::View& page) {
 void filings_brief_sheet(toolkit::View& page) {
   using namespace research_bodies_parts;
   namespace filings = security::filings;
-  namespace badges = security::badges;
+  namespace badges = ui::security::badges;
   static const auto kFilings = std::make_shared<const filings::FilingList>(sample_filings(60));
   reactive::Signal<uint32_t> shown;
   page.scope().run([&] { shown = reactive::create_signal(uint32_t{25}); });
@@ -420,8 +421,8 @@ void filings_brief_sheet(toolkit::View& page) {
     p->add(card_header(
         "Filings",
         toolkit::label("SEC EDGAR \u00b7 60 filings", [] { return app::theme::caption_secondary_style(); }),
-        filings::family_chips(filter)));
-    p->add(filings::filings_list({std::move(source), family, 25}, shown, nullptr));
+        ui::security::filings::family_chips(filter)));
+    p->add(ui::security::filings::filings_list({std::move(source), family, 25}, shown, nullptr));
     return p;
   };
   lrow->add(
@@ -444,19 +445,21 @@ void filings_brief_sheet(toolkit::View& page) {
   static const data::ManualClock kClock(system_clock::time_point(sys_days{ymd(2026, 12, 20)} + hours{12}));
   const core::Instant fetched = time_point_cast<core::Instant::duration>(kClock.wall() - minutes{42});
   auto* headers = panel(720);
+  headers->add(card_header("Financial Performance",
+                           ui::security::badges::source_badge("SEC EDGAR + Yahoo \u00b7 as of 42m ago")));
+  headers->add(card_header("Growth & Margins", ui::security::badges::source_badge("as of 42m ago")));
   headers->add(
-      card_header("Financial Performance", badges::source_badge("SEC EDGAR + Yahoo \u00b7 as of 42m ago")));
-  headers->add(card_header("Growth & Margins", badges::source_badge("as of 42m ago")));
-  headers->add(card_header("Valuation", badges::source_badge("SEC EDGAR + Yahoo \u00b7 as of 42m ago")));
-  headers->add(card_header("Estimates & Analysts", badges::yahoo_badge(fetched, kClock)));
-  headers->add(card_header("Ownership & Short Interest", badges::yahoo_badge(fetched - hours{26}, kClock)));
-  headers->add(card_header("Peer Comparison", badges::as_of_badge(fetched - hours{3}, kClock)));
-  headers->add(card_header("Filings", badges::source_badge(std::nullopt)));
+      card_header("Valuation", ui::security::badges::source_badge("SEC EDGAR + Yahoo \u00b7 as of 42m ago")));
+  headers->add(card_header("Estimates & Analysts", ui::security::badges::yahoo_badge(fetched, kClock)));
+  headers->add(card_header("Ownership & Short Interest",
+                           ui::security::badges::yahoo_badge(fetched - hours{26}, kClock)));
+  headers->add(card_header("Peer Comparison", ui::security::badges::as_of_badge(fetched - hours{3}, kClock)));
+  headers->add(card_header("Filings", ui::security::badges::source_badge(std::nullopt)));
   crow->add(captioned(QStringLiteral("six badges; none for the filings card without a count"), headers));
   const state::AppState kState = page.scope().run([] { return state::AppState::create_empty(); });
   auto* notes_header = panel(520);
   notes_header->add(card_header("Notes", toolkit::grow_spacer(),
-                                security::research_notes::header_actions(kState, nullptr)));
+                                ui::security::research_notes::header_actions(kState, nullptr)));
   crow->add(captioned(QStringLiteral("the notes card header"), notes_header));
   cards->add(crow);
   page.add(cards);

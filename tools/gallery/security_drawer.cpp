@@ -73,8 +73,8 @@ QWidget* drawer_state(toolkit::View& page, bool answered, Cache cache, state::Dr
   s.holdings.holdings_drawer_range.set(range);
   return page.scope().run([&] {
     security::DrawerInputs in;
-    in.kind = security::DrawerKind::Holdings;
-    in.holding = security::holding_data_for(s.loaded.position_detail, f.detail.security_id);
+    in.kind = app::security::DrawerKind::Holdings;
+    in.holding = app::security::holding_data_for(s.loaded.position_detail, f.detail.security_id);
     in.range = s.holdings.holdings_drawer_range;
     in.close = [] {};
     return drawer_frame(security::drawer_column(s, in));

@@ -110,7 +110,7 @@ core::Date today() { return std::chrono::year(2026) / 3 / 10; }
 
 toolkit::View* header(const sec::HeaderSnapshot& snap, const Tags& t, double width) {
   auto* p = panel(width);
-  p->add(sec::page_header(snap, {t.members, t.looks, {}, t.picker, nullptr, today()}));
+  p->add(security::page_header(snap, {t.members, t.looks, {}, t.picker, nullptr, today()}));
   return p;
 }
 
@@ -188,21 +188,21 @@ void security_header_sheet(toolkit::View& page) {
                                  {{"MSFT", "Microsoft Corporation", {}}, {"NVDA", "", {}}},
                                  app::state::RecentSecurity{"AAPL", "Apple Inc.", {}}};
   auto* crumbs = panel(900);
-  crumbs->add(sec::breadcrumb_trail(signals, two));
-  crumbs->add(sec::breadcrumb_trail(
+  crumbs->add(security::breadcrumb_trail(signals, two));
+  crumbs->add(security::breadcrumb_trail(
       signals, {app::state::View::Overview, {}, app::state::RecentSecurity{"AAPL", "", {}}}));
   rows->add(captioned(QStringLiteral("two history entries; none"), crumbs));
   auto* loading_returns = panel(900);
-  loading_returns->add(sec::period_returns_card(sec::PeriodReturnsAbsent{}));
+  loading_returns->add(security::period_returns_card(sec::PeriodReturnsAbsent{}));
   rows->add(captioned(QStringLiteral("returns loading"), loading_returns));
   auto* ready = panel(900);
-  ready->add(sec::period_returns_card(ready_returns()));
+  ready->add(security::period_returns_card(ready_returns()));
   rows->add(captioned(QStringLiteral("returns ready"), ready));
   auto* absent = panel(900);
-  absent->add(sec::period_returns_card(sec::PeriodReturnsEmpty{}));
+  absent->add(security::period_returns_card(sec::PeriodReturnsEmpty{}));
   rows->add(captioned(QStringLiteral("returns absent (nothing shows)"), absent));
   auto* narrow = panel(700);
-  narrow->add(sec::period_returns_card(ready_returns()));
+  narrow->add(security::period_returns_card(ready_returns()));
   rows->add(captioned(QStringLiteral("returns at 700 px"), narrow));
   trail->add(rows);
   page.add(trail);

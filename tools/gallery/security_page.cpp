@@ -193,7 +193,7 @@ QWidget* window_frame(const app::state::AppState& s, int width) {
     return st;
   });
   frame->setFixedSize(width, 820);
-  frame->add(app::security::security_page(s, nullptr));
+  frame->add(security::security_page(s, nullptr));
   return frame;
 }
 

@@ -38,7 +38,7 @@ using core::theme::ThemeToken;
 
 // Written as the page writes them: a market cap and a price in their currency, a multiple
 // with "×".
-const app::security::StatPairs kSix = {
+const security::StatPairs kSix = {
     {"Market Cap", core::money_fmt::format_money_compact(dec("2870000000000"), core::Currency::USD)},
     {"P/E", core::money_fmt::multiple_text(dec("29.4"))},
     {"Div Yield", core::money_fmt::pct_2dp(dec("0.0052"))},
@@ -46,7 +46,7 @@ const app::security::StatPairs kSix = {
     {"52W High", core::money_fmt::format_money(dec("199.62"), core::Currency::USD)},
     {"Employees", core::money_fmt::group_thousands(dec("161000"))}};
 
-app::security::StatPairs first(size_t n) { return {kSix.begin(), kSix.begin() + static_cast<long>(n)}; }
+security::StatPairs first(size_t n) { return {kSix.begin(), kSix.begin() + static_cast<long>(n)}; }
 
 // A fixed-width column on the card surface, so tiles show the room they take.
 toolkit::View* panel(double width) {
@@ -71,17 +71,17 @@ toolkit::View* returns_row() {
     s.column_gap = 8;
     return s;
   });
-  row->add(app::security::return_tile("YTD", dec("12.345")));
-  row->add(app::security::return_tile("1Y", dec("-0.001")));
-  row->add(app::security::return_tile("5Y", std::nullopt));
+  row->add(security::return_tile("YTD", dec("12.345")));
+  row->add(security::return_tile("1Y", dec("-0.001")));
+  row->add(security::return_tile("5Y", std::nullopt));
   return row;
 }
 
 toolkit::View* lots_table() {
-  using app::security::lot_amount_cell;
-  using app::security::lot_header_cell;
-  using app::security::lot_table_row;
-  using app::security::lot_text_cell;
+  using security::lot_amount_cell;
+  using security::lot_header_cell;
+  using security::lot_table_row;
+  using security::lot_text_cell;
   auto* table = toolkit::box(toolkit::Axis::Column, [] {
     StyleRecord s;
     s.width = Length::percent(100);
@@ -109,7 +109,7 @@ toolkit::View* lots_table() {
 toolkit::View* lots_with_note() {
   auto* col = panel(420);
   col->add(lots_table());
-  col->add(app::security::empty_note("No dividends received yet"));
+  col->add(security::empty_note("No dividends received yet"));
   return col;
 }
 
@@ -144,12 +144,12 @@ void security_pieces_sheet(toolkit::View& page) {
   auto* trow = flow(20, 12, app::theme::AlignItems::Start);
   for (size_t n : {size_t{4}, size_t{3}, size_t{0}}) {
     auto* p = panel(420);
-    p->add(sec::stat_tile_grid(first(n)));
+    p->add(security::stat_tile_grid(first(n)));
     trow->add(captioned(QString("grid of %1").arg(n), p));
   }
   for (float w : {110.0F, 120.0F}) {
     auto* p = panel(420);
-    p->add(sec::compact_stat_tiles(kSix, w));
+    p->add(security::compact_stat_tiles(kSix, w));
     trow->add(captioned(QString("compact %1").arg(w), p));
   }
   tiles->add(trow);
@@ -165,21 +165,21 @@ void security_pieces_sheet(toolkit::View& page) {
   const core::Instant fetched =
       std::chrono::time_point_cast<core::Instant::duration>(wall - std::chrono::seconds(5000));
   auto* tb = panel(420);
-  tb->add(sec::titled_block("Profile", sec::compact_stat_tiles(first(3), 110)));
-  tb->add(sec::titled_block_with_age("Valuation", fetched, clock, sec::stat_tile_grid(first(3))));
-  tb->add(sec::titled_block_with_age("Ownership", std::nullopt, clock,
-                                     sec::placeholder_label("Loading company profile…")));
+  tb->add(security::titled_block("Profile", security::compact_stat_tiles(first(3), 110)));
+  tb->add(security::titled_block_with_age("Valuation", fetched, clock, security::stat_tile_grid(first(3))));
+  tb->add(security::titled_block_with_age("Ownership", std::nullopt, clock,
+                                          security::placeholder_label("Loading company profile…")));
   brow->add(captioned(QStringLiteral("titled: plain, with age, without age"), tb));
   auto* badges = flow(8, 8, app::theme::AlignItems::Center, false);
-  badges->add(sec::change_badge(dec("0")));
-  badges->add(sec::change_badge(dec("0.125")));
-  badges->add(sec::change_badge(dec("-0.0321")));
-  badges->add(sec::pill_label(core::Currency::GBX));
-  badges->add(sec::pill_label(core::Currency::EUR));
+  badges->add(security::change_badge(dec("0")));
+  badges->add(security::change_badge(dec("0.125")));
+  badges->add(security::change_badge(dec("-0.0321")));
+  badges->add(security::pill_label(core::Currency::GBX));
+  badges->add(security::pill_label(core::Currency::EUR));
   auto* crumbs = flow(6, 6, app::theme::AlignItems::Center, false);
-  crumbs->add(sec::placeholder_label("Securities"));
-  crumbs->add(sec::crumb_separator());
-  crumbs->add(sec::placeholder_label("AAPL"));
+  crumbs->add(security::placeholder_label("Securities"));
+  crumbs->add(security::crumb_separator());
+  crumbs->add(security::placeholder_label("AAPL"));
   auto* bp = panel(420);
   bp->add(badges);
   bp->add(crumbs);
@@ -205,20 +205,20 @@ void security_pieces_sheet(toolkit::View& page) {
   // Every sector's label as a provider would write it; Cash and Fixed Income are never
   // parsed from text, so they show as unclassified.
   for (size_t k = 0; k < core::Sector::kCount; ++k)
-    crow->add(sec::sector_chip(std::string(core::Sector(static_cast<core::Sector::Kind>(k)).label())));
-  crow->add(sec::sector_chip("technology"));
-  crow->add(sec::sector_chip("Space Mining"));
+    crow->add(security::sector_chip(std::string(core::Sector(static_cast<core::Sector::Kind>(k)).label())));
+  crow->add(security::sector_chip("technology"));
+  crow->add(security::sector_chip("Space Mining"));
   chips->add(crow);
   auto* wrow = flow(20, 12, app::theme::AlignItems::Center);
-  wrow->add(captioned(QStringLiteral("website"), sec::website_link("example.com", nullptr)));
-  auto* hovered = sec::website_link("example.com", nullptr);
+  wrow->add(captioned(QStringLiteral("website"), security::website_link("example.com", nullptr)));
+  auto* hovered = security::website_link("example.com", nullptr);
   hovered->pin_states(toolkit::ViewStates{true, false, false, false});
   wrow->add(captioned(QStringLiteral("website hovered"), hovered));
   const TagFixture tags = tag_fixture();
   wrow->add(
-      captioned(QStringLiteral("tags: none"), sec::security_tags("MSFT", tags.members, tags.looks, {})));
-  wrow->add(
-      captioned(QStringLiteral("tags: three"), sec::security_tags("AAPL", tags.members, tags.looks, {})));
+      captioned(QStringLiteral("tags: none"), security::security_tags("MSFT", tags.members, tags.looks, {})));
+  wrow->add(captioned(QStringLiteral("tags: three"),
+                      security::security_tags("AAPL", tags.members, tags.looks, {})));
   chips->add(wrow);
   page.add(chips);
 
@@ -227,10 +227,10 @@ void security_pieces_sheet(toolkit::View& page) {
   auto* narrow = section(QStringLiteral("Narrow 320 px"));
   auto* nrow = flow(20, 12, app::theme::AlignItems::Start);
   auto* grid = panel(320);
-  grid->add(sec::stat_tile_grid(kSix));
+  grid->add(security::stat_tile_grid(kSix));
   nrow->add(captioned(QStringLiteral("grid"), grid));
   auto* compact = panel(320);
-  compact->add(sec::compact_stat_tiles(kSix, 120));
+  compact->add(security::compact_stat_tiles(kSix, 120));
   nrow->add(captioned(QStringLiteral("compact 120"), compact));
   auto* rest = panel(320);
   rest->add(returns_row());
@@ -240,7 +240,7 @@ void security_pieces_sheet(toolkit::View& page) {
     r.width = Length::percent(100);
     return r;
   });
-  titled_rows->add(sec::stat_tile_row("Key statistics", sec::stat_tile_grid(first(4))));
+  titled_rows->add(security::stat_tile_row("Key statistics", security::stat_tile_grid(first(4))));
   rest->add(titled_rows);
   nrow->add(captioned(QStringLiteral("returns and a titled row"), rest));
   narrow->add(nrow);

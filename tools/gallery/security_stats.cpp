@@ -88,7 +88,7 @@ core::CompanyOverview apple() {
 }
 
 struct Bed {
-  sec::HeaderStatsState stats;
+  security::HeaderStatsState stats;
   reactive::Signal<bool> minimized;
 };
 
@@ -152,7 +152,7 @@ toolkit::View* chooser(const Bed& b) {
   return menu;
 }
 
-sec::CompactHeaderState band(const Bed& b, double price) {
+security::CompactHeaderState band(const Bed& b, double price) {
   sec::CompactHeaderSnapshot snap;
   snap.selection = sec::SecurityRef{"AAPL", "Apple Inc.", std::nullopt};
   snap.held_key = "AAPL";
@@ -184,12 +184,12 @@ void security_stats_sheet(toolkit::View& page) {
   auto* srow = flow(20, 14, app::theme::AlignItems::Start);
   const Bed expanded = bed(kEight);
   auto* p1 = panel(900);
-  p1->add(sec::header_stats_bar(expanded.stats, true, true, expanded.minimized));
+  p1->add(security::header_stats_bar(expanded.stats, true, true, expanded.minimized));
   srow->add(captioned(QStringLiteral("expanded (eight shown)"), p1));
   const Bed minimised = bed(kEight);
   minimised.minimized.set(true);
   auto* p2 = panel(900);
-  p2->add(sec::header_stats_bar(minimised.stats, true, true, minimised.minimized));
+  p2->add(security::header_stats_bar(minimised.stats, true, true, minimised.minimized));
   srow->add(captioned(QStringLiteral("minimised"), p2));
   const Bed first = bed({"mkt_cap", "pe", "eps", "div_yield"});
   auto* p3 = toolkit::box(toolkit::Axis::Row, [] {
@@ -200,7 +200,7 @@ void security_stats_sheet(toolkit::View& page) {
     return s;
   });
   auto* p3a = panel(660);
-  p3a->add(sec::header_stats_bar(first.stats, true, true, first.minimized));
+  p3a->add(security::header_stats_bar(first.stats, true, true, first.minimized));
   p3->add(p3a);
   p3->add(chooser(first));
   srow->add(captioned(QStringLiteral("first start, with the chooser's entries"), p3));
@@ -212,9 +212,9 @@ void security_stats_sheet(toolkit::View& page) {
   app::ui_context::install(masked);
   auto* p4 = panel(900);
   const Bed hidden = bed(kEight);
-  p4->add(sec::header_stats_bar(hidden.stats, true, true, hidden.minimized));
+  p4->add(security::header_stats_bar(hidden.stats, true, true, hidden.minimized));
   const Bed wide_band = bed({"mkt_cap", "pe", "eps", "div_yield"});
-  p4->add(sec::compact_header(band(wide_band, 189.0), true));
+  p4->add(security::compact_header(band(wide_band, 189.0), true));
   srow->add(captioned(QStringLiteral("amounts hidden (strip and band)"), p4));
   app::ui_context::install(saved);
   strip->add(srow);
@@ -223,11 +223,11 @@ void security_stats_sheet(toolkit::View& page) {
   auto* compact = section(QStringLiteral("Compact header"));
   auto* crow = flow(20, 14, app::theme::AlignItems::Start);
   auto* c1 = panel(1400);
-  c1->add(sec::compact_header(band(wide_band, 189.0), true));
+  c1->add(security::compact_header(band(wide_band, 189.0), true));
   crow->add(captioned(QStringLiteral("wide"), c1));
   const Bed narrow_band = bed(kEight);
   auto* c2 = panel(760);
-  c2->add(sec::compact_header(band(narrow_band, 189.0), true));
+  c2->add(security::compact_header(band(narrow_band, 189.0), true));
   crow->add(captioned(QStringLiteral("narrow (tiles wrapped)"), c2));
   compact->add(crow);
   page.add(compact);
@@ -235,26 +235,26 @@ void security_stats_sheet(toolkit::View& page) {
   auto* keys = section(QStringLiteral("Key statistics and company profile"));
   auto* krow = flow(20, 14, app::theme::AlignItems::Start);
   auto* k1 = panel(560);
-  k1->add(sec::key_stats_body(sec::KeyStatsSnapshot{}));
+  k1->add(security::key_stats_body(sec::KeyStatsSnapshot{}));
   krow->add(captioned(QStringLiteral("key statistics loading"), k1));
   auto* k2 = panel(560);
-  k2->add(sec::key_stats_body(sec::KeyStatsSnapshot{apple(), nullptr}));
+  k2->add(security::key_stats_body(sec::KeyStatsSnapshot{apple(), nullptr}));
   krow->add(captioned(QStringLiteral("key statistics loaded"), k2));
   core::CompanyOverview bare;
   bare.symbol = "ZZZ";
   auto* k3 = panel(560);
-  k3->add(sec::key_stats_body(sec::KeyStatsSnapshot{bare, nullptr}));
+  k3->add(security::key_stats_body(sec::KeyStatsSnapshot{bare, nullptr}));
   krow->add(captioned(QStringLiteral("key statistics empty"), k3));
   auto* f1 = panel(900);
-  f1->add(sec::company_profile(apple(), nullptr));
+  f1->add(security::company_profile(apple(), nullptr));
   krow->add(captioned(QStringLiteral("profile full"), f1));
   core::CompanyOverview no_text = apple();
   no_text.description.reset();
   auto* f2 = panel(900);
-  f2->add(sec::company_profile(no_text, nullptr));
+  f2->add(security::company_profile(no_text, nullptr));
   krow->add(captioned(QStringLiteral("profile without description"), f2));
   auto* f3 = panel(420);
-  f3->add(sec::company_profile(apple(), nullptr));
+  f3->add(security::company_profile(apple(), nullptr));
   krow->add(captioned(QStringLiteral("profile narrow (facts below)"), f3));
   keys->add(krow);
   page.add(keys);

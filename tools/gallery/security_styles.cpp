@@ -157,8 +157,8 @@ void security_styles_sheet(toolkit::View& page) {
     mr->add(captioned(QStringLiteral("loss ") + at, tinted(sec::research::Tone::Loss, strength)));
   }
   mr->add(captioned(QStringLiteral("no tone"), tinted(sec::research::Tone::None, 1)));
-  mr->add(captioned(QStringLiteral("bridge chevron, shown"), sec::bridge_chevron(true)));
-  mr->add(captioned(QStringLiteral("bridge chevron, hidden"), sec::bridge_chevron(false)));
+  mr->add(captioned(QStringLiteral("bridge chevron, shown"), security::bridge_chevron(true)));
+  mr->add(captioned(QStringLiteral("bridge chevron, hidden"), security::bridge_chevron(false)));
 
   const auto selection = reactive::create_signal(uint8_t{1});
   const std::array<const char*, 5> windows = {"1Y", "3Y", "5Y", "10Y", "Max"};
@@ -168,7 +168,7 @@ void security_styles_sheet(toolkit::View& page) {
     s.width = app::theme::Length::px(420);
     return s;
   });
-  for (uint8_t i = 0; i < windows.size(); ++i) chip_row->add(sec::option_chip(windows[i], selection, i));
+  for (uint8_t i = 0; i < windows.size(); ++i) chip_row->add(security::option_chip(windows[i], selection, i));
   mr->add(captioned(QStringLiteral("chips bound to a selection (3Y)"), chip_row));
   auto* narrow = new toolkit::View(toolkit::Axis::Flow);
   toolkit::bind(narrow, [] {
@@ -176,7 +176,7 @@ void security_styles_sheet(toolkit::View& page) {
     s.width = app::theme::Length::px(120);
     return s;
   });
-  for (uint8_t i = 0; i < windows.size(); ++i) narrow->add(sec::option_chip(windows[i], selection, i));
+  for (uint8_t i = 0; i < windows.size(); ++i) narrow->add(security::option_chip(windows[i], selection, i));
   mr->add(captioned(QStringLiteral("narrow, 120 px"), narrow));
   const auto method = reactive::create_signal(core::LotMethod::Lifo);
   auto* methods = new toolkit::View(toolkit::Axis::Row);

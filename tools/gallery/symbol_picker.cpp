@@ -29,7 +29,8 @@ const std::vector<core::Security>& m_securities() {
 }
 
 // One state: a plain window `width` wide with the search over it, set up by `act`.
-QImage picture(int width, bool banner, const std::function<void(const symbol_picker::PickerState&)>& act) {
+QImage picture(int width, bool banner,
+               const std::function<void(const app::symbol_picker::PickerState&)>& act) {
   QImage image;
   const reactive::Scope scope = reactive::Scope::root().child();
   scope.run([&] {
@@ -39,9 +40,9 @@ QImage picture(int width, bool banner, const std::function<void(const symbol_pic
     page->setAttribute(Qt::WA_DontShowOnScreen);
     page->setFixedSize(width, kHeight);
     toolkit::bind(page, [] { return app::theme::window_background_style(); });
-    symbol_picker::PickerState p = symbol_picker::make_picker_state(s);
+    app::symbol_picker::PickerState p = app::symbol_picker::make_picker_state(s);
     if (banner) p.index_status = reactive::create_signal(std::optional<std::string>("building"));
-    symbol_picker::overlay(page, s, p, main::SymbolSearchServices{}, symbol_picker::PickRoutes{});
+    symbol_picker::overlay(page, s, p, main::SymbolSearchServices{}, app::symbol_picker::PickRoutes{});
     p.open.set(true);
     act(p);
     page->show();
@@ -59,7 +60,7 @@ QImage picture(int width, bool banner, const std::function<void(const symbol_pic
 
 QImage symbol_picker_shot(QSize size, const std::string& theme) {
   using namespace symbol_picker_shots;
-  using P = symbol_picker::PickerState;
+  using P = app::symbol_picker::PickerState;
   std::vector<Shot> shots;
   auto shot = [&](const char* caption, int width, bool banner, std::function<void(const P&)> act) {
     shots.push_back({QString::fromUtf8(caption), picture(width, banner, act)});

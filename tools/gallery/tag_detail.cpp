@@ -169,7 +169,7 @@ toolkit::View* window(const app::state::AppState& s, int width,
   in.parts = ::vek::app::ui::startup::frame_pages();
   in.pages = views::page_builders(s);
   if (scheduler)
-    in.pages.set(app::state::View::Tag, [s, scheduler] { return app::tags::tag_detail_frame(s, scheduler); });
+    in.pages.set(app::state::View::Tag, [s, scheduler] { return tags::tag_detail_frame(s, scheduler); });
   in.modals.tag_layers = views::tag_layers(s);
   if (toasts) in.toasts = *toasts;
   frame::Frame f = frame::build_window_frame(host, s, std::move(in));

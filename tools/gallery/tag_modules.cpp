@@ -154,14 +154,14 @@ std::map<std::string, app::state::SharedSeries> sparklines(const std::vector<Mem
 }
 
 QWidget* members(const app::state::AppState& s, reactive::Signal<std::optional<size_t>> selected) {
-  app::tags::MembersTableInputs in;
+  tags::MembersTableInputs in;
   in.rows = member_rows();
   in.series = sparklines(in.rows);
   in.overviews = overviews();
   in.open_member = s.overlays.security_drawer_target;
   in.selected = selected;
   in.current_view = s.nav.current_view;
-  return in.rows.empty() ? nullptr : app::tags::members_table(in);
+  return in.rows.empty() ? nullptr : tags::members_table(in);
 }
 
 std::optional<app::tags::TagComps> comps(bool with_overviews) {
@@ -176,8 +176,8 @@ std::optional<app::tags::TagComps> comps(bool with_overviews) {
 
 QWidget* comparison(const std::optional<app::tags::TagComps>& value, double width,
                     reactive::Signal<core::CompTemplate> tmpl) {
-  return card(width, app::tags::peer_comparison_content(value, tmpl, app::peers::is_wide(width - 32),
-                                                        [](const std::string&) {}));
+  return card(width, tags::peer_comparison_content(value, tmpl, app::peers::is_wide(width - 32),
+                                                   [](const std::string&) {}));
 }
 
 std::vector<core::UserEvent> notes() {
@@ -250,9 +250,9 @@ void tag_modules_sheet(toolkit::View& page) {
       // The chips as the card's header holds them: at their own width, at the right.
       auto* header = new toolkit::View(toolkit::Axis::Row);
       header->add(toolkit::grow_spacer());
-      header->add(app::tags::performance_range_chips(range));
+      header->add(tags::performance_range_chips(range));
       column->add(header);
-      column->add(app::tags::performance_module(reactive::create_signal(std::move(data)), range, today));
+      column->add(tags::performance_module(reactive::create_signal(std::move(data)), range, today));
       return card(kWidth, column);
     };
     grid->add(captioned(QStringLiteral("performance: loading"), performance(std::nullopt)));
@@ -267,17 +267,17 @@ void tag_modules_sheet(toolkit::View& page) {
              {"NVDA", 0}, {"MU", 1}, {"AMD", 7}, {"AVGO", 8}, {"ASML", 23}})
       earnings.push_back({ticker, days_ahead, core::Date{sys_days{kToday} + days{days_ahead}}});
     grid->add(captioned(QStringLiteral("earnings: 0, 1, 7, 8 and 23 days ahead"),
-                        card(620, app::tags::earnings_module(earnings))));
+                        card(620, tags::earnings_module(earnings))));
     grid->add(captioned(QStringLiteral("notes: empty"),
-                        card(620, app::tags::notes_module(s, core::TagId("semis"), nullptr))));
+                        card(620, tags::notes_module(s, core::TagId("semis"), nullptr))));
     grid->add(captioned(QStringLiteral("notes: loaded, with + Note"), card(620, [&] {
                           auto* column = new toolkit::View(toolkit::Axis::Column);
                           app::theme::StyleRecord st;
                           st.row_gap = 10;
                           st.width = app::theme::Length::percent(100);
                           column->set_layer(0, st);
-                          column->add(app::tags::new_note_button(s, core::TagId("semis")));
-                          column->add(app::tags::notes_module(
+                          column->add(tags::new_note_button(s, core::TagId("semis")));
+                          column->add(tags::notes_module(
                               s, core::TagId("semis"),
                               std::make_shared<const std::vector<core::UserEvent>>(notes())));
                           return column;

@@ -301,8 +301,8 @@ void tag_bits_sheet(toolkit::View& page) {
                                                 {core::TagId("b"), "Semis", core::TagColor::Teal},
                                                 {core::TagId("c"), "Dividend payers", core::TagColor::Orange},
                                                 {core::TagId("d"), "Watchlist", core::TagColor::Pink}};
-  row->add(captioned("plain", app::tags::tag_chips(list, nullptr)));
-  toolkit::View* hovered = app::tags::tag_chips(list, nullptr);
+  row->add(captioned("plain", tags::tag_chips(list, nullptr)));
+  toolkit::View* hovered = tags::tag_chips(list, nullptr);
   for (auto* chip : hovered->findChildren<toolkit::View*>("tag-chip"))
     chip->pin_states(toolkit::ViewStates{.hovered = true});
   row->add(captioned("hovered", hovered));
@@ -320,7 +320,7 @@ void tag_bits_sheet(toolkit::View& page) {
   auto* body = new toolkit::TextLabel("Its content sits 24 px inside the card's border.");
   toolkit::bind(body, app::theme::body_secondary_style);
   content->add(body);
-  cards->add(captioned("420 px", app::tags::modal_card(content, 420)));
+  cards->add(captioned("420 px", tags::modal_card(content, 420)));
   page.add(cards);
 }
 

@@ -27,7 +27,7 @@ namespace vek::app::ui::gallery {
 namespace {
 namespace transactions_table_shots {
 
-using transactions::TransactionsPageState;
+using app::transactions::TransactionsPageState;
 
 // The page's state once the page is built and its loads have landed.
 std::optional<TransactionsPageState> page_of(testing::Running& app) {
@@ -168,12 +168,12 @@ std::vector<Shot> toolbar_shots(testing::Running& app) {
       "filters-active: one account, two kinds, custom dates shown",
       [&] {
         page->account_ids.set(first_accounts(s, 1));
-        transactions::set_kind_codes(*page, {"buy", "div"});
+        app::transactions::set_kind_codes(*page, {"buy", "div"});
         page->range_key.set("custom");
         page->custom_from_text.set("2023-01-01");
         page->custom_to_text.set("2024-06-30");
       },
-      [&] { transactions::clear_filters(*page); });
+      [&] { app::transactions::clear_filters(*page); });
   shooter.shoot(
       "pager-loading: a load on its way", [&] { s.loaded.transactions_loading.set(true); },
       [&] { s.loaded.transactions_loading.set(false); });
@@ -224,7 +224,8 @@ std::vector<Shot> page_shots(testing::Running& app) {
       [&] { s.loaded.transactions_loading.set(false); });
   shooter.shoot(
       "grouped: dividends in two currencies and more, under account headers",
-      [&] { transactions::set_kind_codes(*page, {"div"}); }, [&] { transactions::clear_filters(*page); });
+      [&] { app::transactions::set_kind_codes(*page, {"div"}); },
+      [&] { app::transactions::clear_filters(*page); });
   shooter.shoot(
       "flat", [&] { page->flat.set(true); }, [&] { page->flat.set(false); });
   // The start holds "House fund", added as an account tracked by dated snapshots.

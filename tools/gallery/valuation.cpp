@@ -111,7 +111,7 @@ toolkit::View* module(const valuation::ValuationView& v, bool table, bool expand
     table_signal = reactive::create_signal(table);
     expanded_signal = reactive::create_signal(expanded);
   });
-  p->add(valuation::module_view(v, table_signal, expanded_signal, nullptr));
+  p->add(security::valuation::module_view(v, table_signal, expanded_signal, nullptr));
   return p;
 }
 
@@ -156,7 +156,7 @@ void valuation_sheet(toolkit::View& page) {
   const std::vector<valuation::MultipleHistoryRow> history{ranked, edge, bare, missing};
   const uint32_t places = research::history_places(history);
   for (const valuation::MultipleHistoryRow& r : history)
-    list->add(research::valuation_vs_history(r, "5Y", places));
+    list->add(security::research::valuation_vs_history(r, "5Y", places));
   rows->add(captioned(QStringLiteral("ranked with peers, 100th, no rank, no value"), list));
   page.add(rows);
 }

@@ -20,13 +20,12 @@ frame::FramePages frame_pages() {
     sidebar::SidebarInputs in;
     in.tags_body = tags_body ? std::move(tags_body) : [s]() -> QWidget* {
       const auto* ui = app::ui_context::current();
-      return app::tags::sidebar_tag_list(
-          app::tags::make_sidebar_tags_context(s, ui ? ui->scheduler : nullptr));
+      return tags::sidebar_tag_list(app::tags::make_sidebar_tags_context(s, ui ? ui->scheduler : nullptr));
     };
     return sidebar::main_sidebar(s, std::move(in));
   };
   parts.positions_drawer = [](QWidget* window, const state::AppState& s) {
-    return app::accounts::positions_drawer(window, s).frame;
+    return accounts::positions_drawer(window, s).frame;
   };
   parts.calendar_layer = [](QWidget* window, const state::AppState& s) {
     (void)chart::install_calendar_layer(window, s.portfolio, s.chart);
@@ -34,7 +33,7 @@ frame::FramePages frame_pages() {
   parts.relaunch_into_update = [](const std::string& folder) { settings::relaunch_into_update(folder); };
   parts.holding_history = [](const state::AppState& s, bool snapshot_mode, bool show_lots,
                              const std::function<QWidget*()>& lots) -> QWidget* {
-    return app::accounts::holding_history_section(s, snapshot_mode, show_lots, lots);
+    return accounts::holding_history_section(s, snapshot_mode, show_lots, lots);
   };
   return parts;
 }

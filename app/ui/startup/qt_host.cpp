@@ -275,7 +275,7 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
     in.frame.modals.note_editor = notes::note_editor_dialog(s.portfolio, s.subject, s.shared, capture_draft);
     in.frame.modals.quick_capture =
         notes::quick_capture_dialog(s.portfolio, s.overlays, s.subject, s.shared, capture_draft);
-    in.frame.drawers = ::vek::app::security::drawer_contents(s, in.frame.parts.holding_history);
+    in.frame.drawers = ::vek::app::ui::security::drawer_contents(s, in.frame.parts.holding_history);
     if (ctx.window) toasts = install_toast_intake(in.frame.toasts);
     root = startup::build_root(window.content(), s, std::move(in));
   });

@@ -28,7 +28,7 @@
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/window/main_window.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::accounts {
 namespace {
 
 namespace toolkit = ui::toolkit;
@@ -189,10 +189,10 @@ TEST_F(AccountDialogsView, TheCardFollowsTheWindowWidthAndANewRequestRebuildsThe
   settle();
   QTest::keyClicks(editor("account-form-name"), QStringLiteral("Draft"));
   EXPECT_FALSE(shown("tracking-card-snapshot")->isHidden());
-  EXPECT_TRUE(dialog_labels(window, QString::fromUtf8(kOnboardingHint.data())).empty());
+  EXPECT_TRUE(dialog_labels(window, QString::fromUtf8(app::accounts::kOnboardingHint.data())).empty());
   open_form(AccountFormRequest::Onboarding);
   EXPECT_EQ(editor("account-form-name")->text(), QString());
-  EXPECT_EQ(dialog_labels(window, QString::fromUtf8(kOnboardingHint.data())).size(), 1u);
+  EXPECT_EQ(dialog_labels(window, QString::fromUtf8(app::accounts::kOnboardingHint.data())).size(), 1u);
 }
 
 TEST_F(AccountDialogsView, ASwatchTwiceKeepsItsColourAndAutoClearsIt) {
@@ -236,7 +236,7 @@ TEST_F(AccountDialogsView, TheDialogOpensAboveTheFormAndEscapeClosesOnlyTheTopmo
 TEST_F(AccountDialogsView, ChangeTrackingIsDisabledUntilTheOtherModeIsChosenThenCallsTheJobOnce) {
   s.flows.tracking_dialog_request.set(state::TrackingDialogRequest{"manual-1", "Test Roth", 0, false});
   settle();
-  EXPECT_EQ(dialog_labels(window, QString::fromUtf8(kTrackingReassurance.data())).size(), 1u);
+  EXPECT_EQ(dialog_labels(window, QString::fromUtf8(app::accounts::kTrackingReassurance.data())).size(), 1u);
   click(dialog_labels(window, "Change tracking")[0]);
   EXPECT_TRUE(tracked.empty()) << "the current mode is no change";
   click(shown("tracking-card-snapshot"));
@@ -246,10 +246,10 @@ TEST_F(AccountDialogsView, ChangeTrackingIsDisabledUntilTheOtherModeIsChosenThen
 }
 
 // Counts the open dialogs it is asked for and answers each with a cancel.
-class CancellingChooser final : public platform::FileChooser {
+class CancellingChooser final : public app::platform::FileChooser {
  public:
   std::optional<std::filesystem::path> save_file(const std::string&) override { return std::nullopt; }
-  std::optional<std::filesystem::path> open_panel(const platform::FilePanel&) override {
+  std::optional<std::filesystem::path> open_panel(const app::platform::FilePanel&) override {
     ++asked;
     return std::nullopt;
   }
@@ -293,16 +293,16 @@ TEST(AccountDialogsEndToEnd, ANewUserAddsARothByHandAndSwitchesItToSnapshot) {
 
     // "Change…" on the new row: the row holding its name.
     QWidget* row = app.find_text("Test Roth")->parentWidget();
-    while (row && dialog_labels(row, QString::fromUtf8(kChangeTrackingLabel.data())).empty())
+    while (row && dialog_labels(row, QString::fromUtf8(app::accounts::kChangeTrackingLabel.data())).empty())
       row = row->parentWidget();
     ASSERT_NE(row, nullptr);
     // The empty ledger says how its transactions come in, with the button that starts it.
-    EXPECT_FALSE(dialog_labels(row, QString::fromUtf8(kEmptyLedgerHint.data())).empty());
-    const auto imports = dialog_labels(row, QString::fromUtf8(kImportStatementLabel.data()));
+    EXPECT_FALSE(dialog_labels(row, QString::fromUtf8(app::accounts::kEmptyLedgerHint.data())).empty());
+    const auto imports = dialog_labels(row, QString::fromUtf8(app::accounts::kImportStatementLabel.data()));
     ASSERT_EQ(imports.size(), 1u);
     QTest::mouseClick(imports[0], Qt::LeftButton, {}, imports[0]->rect().center());
     EXPECT_TRUE(app.wait_until([&] { return chooser->asked == 1; })) << "Import… asks for the statement";
-    auto* change = dialog_labels(row, QString::fromUtf8(kChangeTrackingLabel.data()))[0];
+    auto* change = dialog_labels(row, QString::fromUtf8(app::accounts::kChangeTrackingLabel.data()))[0];
     QTest::mouseClick(change, Qt::LeftButton, {}, change->rect().center());
     ASSERT_TRUE(app.wait_until([&] { return app.find_text("Tracking for Test Roth") != nullptr; }));
     QWidget* snapshot = app.window().findChild<QWidget*>("tracking-card-snapshot");
@@ -314,7 +314,7 @@ TEST(AccountDialogsEndToEnd, ANewUserAddsARothByHandAndSwitchesItToSnapshot) {
         << "the toast";
     ASSERT_TRUE(app.wait_until([&] {
       QWidget* r = app.find_text("Test Roth") ? app.find_text("Test Roth")->parentWidget() : nullptr;
-      while (r && dialog_labels(r, QString::fromUtf8(kUpdatePositionsLabel.data())).empty()) {
+      while (r && dialog_labels(r, QString::fromUtf8(app::accounts::kUpdatePositionsLabel.data())).empty()) {
         if (!dialog_labels(r, "Broker 1").empty()) return false;  // reached the list
         r = r->parentWidget();
       }
@@ -326,4 +326,4 @@ TEST(AccountDialogsEndToEnd, ANewUserAddsARothByHandAndSwitchesItToSnapshot) {
 }
 
 }  // namespace
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::accounts

@@ -26,7 +26,7 @@
 #include "core/theme/theme.h"
 #include "data/themes/load.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::accounts {
 namespace {
 
 using state::AccountListRow;
@@ -93,7 +93,7 @@ class AccountsPageView : public ui::test_support::WidgetSuite {
 TEST_F(AccountsPageView, AddManuallyOpensTheFormFromThePageAndFromTheEmptyState) {
   build();
   EXPECT_TRUE(shown_labels(window, "Connect brokerage").empty()) << "linking is not configured";
-  EXPECT_EQ(shown_labels(window, QString::fromUtf8(kLinkingNotice.data())).size(), 1u);
+  EXPECT_EQ(shown_labels(window, QString::fromUtf8(app::accounts::kLinkingNotice.data())).size(), 1u);
   EXPECT_EQ(shown_labels(window, "No accounts yet").size(), 1u);
   ASSERT_EQ(shown_labels(window, "Add manually").size(), 2u)
       << "the page's button and the empty state's link";
@@ -126,7 +126,7 @@ TEST_F(AccountsPageView, AccountDotsTakeTheNewThemesColoursInPlace) {
   const std::vector<std::string> ids{"a", "b"};
   std::vector<core::theme::Color> dark;
   for (size_t i = 0; i < dots.size(); ++i) {
-    dark.push_back(account_accent_color(ids[i], keys[i]));
+    dark.push_back(app::accounts::account_accent_color(ids[i], keys[i]));
     EXPECT_EQ(dots[i]->base_style().background, dark[i]);
   }
   core::theme::Theme light = core::theme::built_in_default();
@@ -137,7 +137,7 @@ TEST_F(AccountsPageView, AccountDotsTakeTheNewThemesColoursInPlace) {
   settle();
   for (size_t i = 0; i < dots.size(); ++i) {
     SCOPED_TRACE(ids[i]);
-    const core::theme::Color now = account_accent_color(ids[i], keys[i]);
+    const core::theme::Color now = app::accounts::account_accent_color(ids[i], keys[i]);
     EXPECT_NE(now, dark[i]) << "the light theme colours this account otherwise";
     EXPECT_EQ(dots[i]->base_style().background, now);
   }
@@ -177,8 +177,8 @@ TEST_F(AccountsPageView, ANarrowCardHidesTheAccountTypeAndKeepsEveryRowInside) {
       EXPECT_LE(right(cells.back()), right(card)) << "the row's actions end inside the card";
     }
     const auto change = shown_labels(
-        window,
-        QString::fromUtf8(kChangeTrackingLabel.data(), static_cast<qsizetype>(kChangeTrackingLabel.size())));
+        window, QString::fromUtf8(app::accounts::kChangeTrackingLabel.data(),
+                                  static_cast<qsizetype>(app::accounts::kChangeTrackingLabel.size())));
     ASSERT_EQ(change.size(), 2u);
     for (auto* button : change) EXPECT_GE(button->width(), button->sizeHint().width()) << "whole";
   }
@@ -197,7 +197,7 @@ TEST_F(AccountsPageView, ConnectShowsTheLinkWhileItRunsAndLeavesItsFailure) {
       std::make_shared<const std::function<void()>>([&] { ++connects; });
   s.flows.account_list_rows.set({account("a", "Brokerage", false)});
   build();
-  EXPECT_TRUE(shown_labels(window, QString::fromUtf8(kLinkingNotice.data())).empty());
+  EXPECT_TRUE(shown_labels(window, QString::fromUtf8(app::accounts::kLinkingNotice.data())).empty());
   auto* connect = window->findChild<ui::toolkit::TextLabel*>("accounts-connect");
   ASSERT_NE(connect, nullptr);
   EXPECT_EQ(connect->text(), "Connect brokerage");
@@ -256,7 +256,7 @@ TEST(AccountsPageEndToEnd, ANewUserFindsTheSeededAccountAndAsksToAddOneByHand) {
     ASSERT_TRUE(app.click_text("Accounts")) << "the sidebar's entry";
     ASSERT_TRUE(app.wait_until([&] { return app.find_text("Broker 1") != nullptr; }));
     EXPECT_EQ(app.state().nav.current_view.get_untracked(), state::View::Accounts);
-    EXPECT_NE(app.find_text(QString::fromUtf8(kLinkingNotice.data())), nullptr);
+    EXPECT_NE(app.find_text(QString::fromUtf8(app::accounts::kLinkingNotice.data())), nullptr);
     EXPECT_EQ(app.find_text("Connect brokerage"), nullptr);
     for (const char* shown : {"Brokerage", "Ledger", "Manual", "Never", "Change\u2026"})
       EXPECT_NE(app.find_text(QString::fromUtf8(shown)), nullptr) << shown;
@@ -268,8 +268,8 @@ TEST(AccountsPageEndToEnd, ANewUserFindsTheSeededAccountAndAsksToAddOneByHand) {
     ASSERT_NE(row, nullptr);
     const auto selected = app::theme::color(core::theme::ThemeToken::BgSelected);
     EXPECT_NE(row->effective_style().background, selected);
-    EXPECT_TRUE(components::table::dispatch_list_action(app.state().nav.list_navigator,
-                                                        core::keymap::KeymapAction::Kind::ListRowDown));
+    EXPECT_TRUE(app::components::table::dispatch_list_action(app.state().nav.list_navigator,
+                                                             core::keymap::KeymapAction::Kind::ListRowDown));
     QCoreApplication::processEvents();
     EXPECT_EQ(row->effective_style().background, selected);
 
@@ -282,4 +282,4 @@ TEST(AccountsPageEndToEnd, ANewUserFindsTheSeededAccountAndAsksToAddOneByHand) {
 }
 
 }  // namespace
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::accounts

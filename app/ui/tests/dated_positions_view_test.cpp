@@ -28,7 +28,7 @@
 #include "data/repo/holding_snapshots.h"
 #include "data/repo/repository.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::accounts {
 namespace {
 
 namespace toolkit = ui::toolkit;
@@ -128,7 +128,7 @@ TEST_F(DatedPositionsView, TheHeaderLinesUpWithItsColumnsAndNothingIsCut) {
   };
   const auto head = edges(header);
   ASSERT_EQ(head.size(), 5u) << "Ticker, Quantity, Cost basis, Value and the remove column";
-  for (const PositionRow& r : drawer.state.rows.get_untracked()) {
+  for (const app::accounts::PositionRow& r : drawer.state.rows.get_untracked()) {
     QWidget* row = shown(("positions-row-" + std::to_string(r.id)).c_str());
     ASSERT_NE(row, nullptr);
     const auto cells = edges(row);
@@ -146,7 +146,7 @@ TEST_F(DatedPositionsView, RowsAreKeyedByIdAndSurviveTheTotalSwitch) {
   ASSERT_EQ(shown_all("positions-ticker").size(), 1u) << "a new form has one empty row";
   click(shown("positions-add-row"));
   click(shown("positions-add-row"));
-  std::vector<PositionRow> rows = drawer.state.rows.get_untracked();
+  std::vector<app::accounts::PositionRow> rows = drawer.state.rows.get_untracked();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_NE(rows[1].id, rows[2].id);
   const std::vector<QWidget*> tickers = shown_all("positions-ticker");
@@ -166,7 +166,8 @@ TEST_F(DatedPositionsView, RowsAreKeyedByIdAndSurviveTheTotalSwitch) {
   EXPECT_EQ(editor(shown("positions-ticker", last))->text(), QStringLiteral("aapl"));
 
   // A reorder moves the views it has.
-  drawer.state.rows.update([](std::vector<PositionRow>& list) { std::swap(list[0], list[1]); });
+  drawer.state.rows.update(
+      [](std::vector<app::accounts::PositionRow>& list) { std::swap(list[0], list[1]); });
   settle();
   EXPECT_EQ(shown(("positions-row-" + std::to_string(rows[0].id)).c_str()), first);
   EXPECT_LT(last->y(), first->y());
@@ -222,7 +223,8 @@ TEST_F(DatedPositionsView, ClosingSavingTheErrorLineAndTheTitle) {
   EXPECT_EQ(drawer.frame->findChild<QWidget*>("positions-editor"), nullptr) << "the editor goes at once";
 
   open("acct-2");
-  EXPECT_EQ(title(), QString::fromStdString(short_account_name("Harbor Trust Pension — ****4410")));
+  EXPECT_EQ(title(),
+            QString::fromStdString(app::accounts::short_account_name("Harbor Trust Pension — ****4410")));
   click(shown("positions-cancel"));
   EXPECT_EQ(s.flows.editing_account.get_untracked(), std::nullopt);
   open("unknown-9");
@@ -299,12 +301,13 @@ TEST_F(DatedPositionsView, HiddenAmountsMaskTheQuantityCostAndTotalFields) {
     auto* masked = qobject_cast<toolkit::TextLabel*>(shown((std::string(name) + "-masked").c_str()));
     ASSERT_NE(masked, nullptr) << name;
     EXPECT_EQ(masked->text(), mask) << name;
-    EXPECT_EQ(masked->effective_style().color, theme::color(core::theme::ThemeToken::TextSecondary)) << name;
+    EXPECT_EQ(masked->effective_style().color, app::theme::color(core::theme::ThemeToken::TextSecondary))
+        << name;
   }
   EXPECT_EQ(shown("positions-ticker") != nullptr, true) << "the ticker is no amount";
   auto* hint = qobject_cast<toolkit::TextLabel*>(shown("positions-amounts-hidden"));
   ASSERT_NE(hint, nullptr) << "the form says why the figures are read-only";
-  EXPECT_EQ(hint->text().toStdString(), kAmountsHiddenNotice);
+  EXPECT_EQ(hint->text().toStdString(), app::accounts::kAmountsHiddenNotice);
   auto* save = qobject_cast<toolkit::View*>(shown("positions-save"));
   ASSERT_NE(save, nullptr);
   EXPECT_TRUE(save->states().disabled);
@@ -376,9 +379,9 @@ TEST(DatedPositionsEndToEnd, ANewUserSavesPositionsThenATotalAndRemovesIt) {
     ASSERT_FALSE(other.empty());
 
     ASSERT_TRUE(app.click_text("Accounts"));
-    ASSERT_TRUE(
-        app.wait_until([&] { return app.find_text(QString::fromUtf8(kUpdatePositionsLabel.data())); }));
-    ASSERT_TRUE(app.click_text(QString::fromUtf8(kUpdatePositionsLabel.data())));
+    ASSERT_TRUE(app.wait_until(
+        [&] { return app.find_text(QString::fromUtf8(app::accounts::kUpdatePositionsLabel.data())); }));
+    ASSERT_TRUE(app.click_text(QString::fromUtf8(app::accounts::kUpdatePositionsLabel.data())));
     ASSERT_TRUE(app.wait_until([&] { return named("positions-as-of") != nullptr; }));
     type_into(field("positions-as-of"), QStringLiteral(" 2026-01-02 "));
     press(named("positions-add-row"));
@@ -401,7 +404,7 @@ TEST(DatedPositionsEndToEnd, ANewUserSavesPositionsThenATotalAndRemovesIt) {
       return found == 2;
     })) << "two rows under AAPL and the other id";
 
-    ASSERT_TRUE(app.click_text(QString::fromUtf8(kUpdatePositionsLabel.data())));
+    ASSERT_TRUE(app.click_text(QString::fromUtf8(app::accounts::kUpdatePositionsLabel.data())));
     ASSERT_TRUE(app.wait_until([&] { return named("positions-total-on") != nullptr; }));
     ASSERT_NE(field("positions-ticker", 1), nullptr);
     EXPECT_TRUE(field("positions-ticker", 0)->text() == QStringLiteral("AAPL") ||
@@ -420,7 +423,7 @@ TEST(DatedPositionsEndToEnd, ANewUserSavesPositionsThenATotalAndRemovesIt) {
       });
     })) << "the holdings carry the total";
 
-    ASSERT_TRUE(app.click_text(QString::fromUtf8(kUpdatePositionsLabel.data())));
+    ASSERT_TRUE(app.click_text(QString::fromUtf8(app::accounts::kUpdatePositionsLabel.data())));
     ASSERT_TRUE(app.wait_until([&] {
       return app.find_text(QStringLiteral("Account value")) && app.find_text(QStringLiteral("$12,500.00"));
     })) << "the history shows the total";
@@ -444,4 +447,4 @@ TEST(DatedPositionsEndToEnd, ANewUserSavesPositionsThenATotalAndRemovesIt) {
 }
 
 }  // namespace
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::accounts

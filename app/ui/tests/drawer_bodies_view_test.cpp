@@ -17,7 +17,7 @@
 #include "app/ui/startup/frame_pages.h"
 #include "app/ui/tests/widget_suite.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 namespace {
 
 using namespace std::chrono;
@@ -60,8 +60,8 @@ state::PositionAccount two_buys(std::string label) {
                                     trade(TransactionKind::Sell, ymd(2026, 1, 2), 5, 700)});
 }
 
-SecurityDrawerData acme(std::vector<state::PositionAccount> accounts) {
-  SecurityDrawerData d;
+app::security::SecurityDrawerData acme(std::vector<state::PositionAccount> accounts) {
+  app::security::SecurityDrawerData d;
   d.security_id = "ACME";
   d.ticker = "ACME";
   d.name = "Acme Corp.";
@@ -90,8 +90,8 @@ class DrawerBodies : public ui::test_support::WidgetSuite {
 };
 
 TEST_F(DrawerBodies, LotsFollowTheMethodAndHideAmountsKeepingPercentages) {
-  auto holding =
-      scope.run([] { return reactive::create_signal<DrawerHolding>(acme({two_buys("Brokerage")})); });
+  auto holding = scope.run(
+      [] { return reactive::create_signal<app::security::DrawerHolding>(acme({two_buys("Brokerage")})); });
   auto method = scope.run([] { return reactive::create_signal(core::LotMethod::Fifo); });
   auto root = show(scope.run([&] {
     auto* box = new View(ui::toolkit::Axis::Column);
@@ -131,7 +131,7 @@ TEST_F(DrawerBodies, LotsFollowTheMethodAndHideAmountsKeepingPercentages) {
 }
 
 TEST_F(DrawerBodies, DividendsListTheNewestUpToTheHistorySize) {
-  std::vector<DividendEntry> fourteen;
+  std::vector<app::security::DividendEntry> fourteen;
   for (unsigned m = 1; m <= 12; ++m)
     fourteen.push_back({ymd(2025, m, 15), core::Decimal(1), core::Decimal(10)});
   fourteen.push_back({ymd(2026, 1, 15), core::Decimal(1), core::Decimal(10)});
@@ -144,7 +144,7 @@ TEST_F(DrawerBodies, DividendsListTheNewestUpToTheHistorySize) {
   };
   for (const Case& c : {Case{12, core::Currency::USD, 12, "$/sh"}, Case{0, core::Currency::GBX, 0, "/sh"}}) {
     auto root = show(scope.run([&] {
-      return dividends_body(DividendHistory{fourteen, c.limit, c.currency});
+      return dividends_body(app::security::DividendHistory{fourteen, c.limit, c.currency});
     }));
     const auto* rows = root->findChild<View*>(QStringLiteral("dividends-rows"));
     ASSERT_NE(rows, nullptr);
@@ -157,8 +157,8 @@ TEST_F(DrawerBodies, DividendsListTheNewestUpToTheHistorySize) {
     }
   }
   auto one = show(scope.run([&] {
-    return dividends_body(
-        DividendHistory{std::vector<DividendEntry>{fourteen.front()}, 12, core::Currency::USD});
+    return dividends_body(app::security::DividendHistory{
+        std::vector<app::security::DividendEntry>{fourteen.front()}, 12, core::Currency::USD});
   }));
   EXPECT_TRUE(reads(one.get(), "1 payment"));
   hidden.set(true);
@@ -167,7 +167,8 @@ TEST_F(DrawerBodies, DividendsListTheNewestUpToTheHistorySize) {
   EXPECT_TRUE(reads(one.get(), "received"));
   hidden.set(false);
   auto none = show(scope.run([] {
-    return dividends_body(DividendHistory{std::vector<DividendEntry>{}, 12, {}});
+    return dividends_body(
+        app::security::DividendHistory{std::vector<app::security::DividendEntry>{}, 12, {}});
   }));
   EXPECT_TRUE(reads(none.get(), "No dividends received yet"));
   EXPECT_FALSE(reads(none.get(), "received"));
@@ -256,7 +257,8 @@ TEST_F(DrawerBodies, NotesSectionBuildsItsFirstCardsAtOnceAndTheRestOverLaterTur
 }
 
 TEST_F(DrawerBodies, BodiesShowTheirBlocksAndRebuildOnlyThem) {
-  auto holding = scope.run([] { return reactive::create_signal<DrawerHolding>(std::nullopt); });
+  auto holding =
+      scope.run([] { return reactive::create_signal<app::security::DrawerHolding>(std::nullopt); });
   auto snapshot = scope.run([] { return reactive::create_signal(false); });
   DrawerInputs in;
   in.holding = holding;
@@ -295,4 +297,4 @@ TEST_F(DrawerBodies, BodiesShowTheirBlocksAndRebuildOnlyThem) {
 }
 
 }  // namespace
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

@@ -18,7 +18,7 @@
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/window/frame/drawer_view.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 namespace {
 
 using namespace std::chrono;
@@ -28,8 +28,8 @@ using ui::test_support::settle_views;
 using ui::toolkit::TextLabel;
 using ui::toolkit::View;
 
-SecurityDrawerData aapl(int bars) {
-  SecurityDrawerData d;
+app::security::SecurityDrawerData aapl(int bars) {
+  app::security::SecurityDrawerData d;
   d.security_id = "AAPL";
   d.ticker = "AAPL";
   d.name = "Apple Inc.";
@@ -55,19 +55,20 @@ TEST_F(DrawerSections, HostsRebuildOnWhatTheirKeysReadOnly) {
   int price_builds = 0;
   int notes_builds = 0;
   std::unique_ptr<View> column(scope.run([&] {
-    auto holding = reactive::create_signal<DrawerHolding>(aapl(3));
+    auto holding = reactive::create_signal<app::security::DrawerHolding>(aapl(3));
     auto* box = new View(ui::toolkit::Axis::Column);
-    box->add(section_host<std::optional<DrawerTitle>>([holding] { return holding.with(drawer_title_key); },
-                                                      [&](const std::optional<DrawerTitle>&) -> QWidget* {
-                                                        ++price_builds;
-                                                        return new View;
-                                                      }));
-    const auto notes = notes_key_memo(holding, s.subject.notes);
-    box->add(section_host<NotesKey>([notes] { return notes.get(); },
-                                    [&](const NotesKey&) -> QWidget* {
-                                      ++notes_builds;
-                                      return nullptr;
-                                    }));
+    box->add(section_host<std::optional<app::security::DrawerTitle>>(
+        [holding] { return holding.with(app::security::drawer_title_key); },
+        [&](const std::optional<app::security::DrawerTitle>&) -> QWidget* {
+          ++price_builds;
+          return new View;
+        }));
+    const auto notes = app::security::notes_key_memo(holding, s.subject.notes);
+    box->add(section_host<app::security::NotesKey>([notes] { return notes.get(); },
+                                                   [&](const app::security::NotesKey&) -> QWidget* {
+                                                     ++notes_builds;
+                                                     return nullptr;
+                                                   }));
     // A price refresh: new bars for the same security.
     holding.set(aapl(4));
     EXPECT_EQ(price_builds, 2) << "an equal title is still rebuilt";
@@ -142,7 +143,7 @@ TEST_F(DrawerSections, CloseClearsTheHolding) {
 }
 
 TEST_F(DrawerSections, LegendNoteAndAccountSlot) {
-  auto key = std::make_shared<tags::CompareLegendKey>();
+  auto key = std::make_shared<app::tags::CompareLegendKey>();
   for (int i = 0; i < 12; ++i) key->members.push_back("M" + std::to_string(i));
   key->series_count = 12;
   std::unique_ptr<QWidget> legend(scope.run([&] { return tags::compare_legend(key); }));
@@ -152,7 +153,7 @@ TEST_F(DrawerSections, LegendNoteAndAccountSlot) {
       scope.run([] { return reactive::create_signal<std::optional<std::string>>(std::string("acct-1")); });
   std::unique_ptr<View> slot(scope.run([&] {
     return accounts::detail_slot(account, [](const std::string& id) -> QWidget* {
-      return ui::toolkit::label(id, [] { return theme::StyleRecord{}; });
+      return ui::toolkit::label(id, [] { return app::theme::StyleRecord{}; });
     });
   }));
   EXPECT_NE(label_reading(slot.get(), QStringLiteral("acct-1")), nullptr);
@@ -162,4 +163,4 @@ TEST_F(DrawerSections, LegendNoteAndAccountSlot) {
 }
 
 }  // namespace
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

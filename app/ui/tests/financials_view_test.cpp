@@ -16,17 +16,17 @@
 #include "app/ui/pages/security/research/financials_view.h"
 #include "app/ui/tests/widget_suite.h"
 
-namespace vek::app::security::financials {
+namespace vek::app::ui::security::financials {
 namespace {
 
-class RecordingOpener final : public platform::Opener {
+class RecordingOpener final : public app::platform::Opener {
  public:
-  Result<Unit, platform::OpenError> open(const platform::OpenTarget& target) override {
+  Result<Unit, app::platform::OpenError> open(const app::platform::OpenTarget& target) override {
     std::lock_guard lock(mu);
     opened.push_back(target.text);
     return Unit{};
   }
-  Result<Unit, platform::OpenError> reveal(const std::filesystem::path&) override { return Unit{}; }
+  Result<Unit, app::platform::OpenError> reveal(const std::filesystem::path&) override { return Unit{}; }
   std::vector<std::string> seen() {
     std::lock_guard lock(mu);
     return opened;
@@ -81,7 +81,7 @@ class FinancialsViews : public ui::test_support::WidgetSuite {
 
 TEST_F(FinancialsViews, TheSwitchRebuildsOnlyTheMetricViewAndACellOpensItsFilingIndex) {
   auto opener = std::make_shared<RecordingOpener>();
-  FinancialsSnapshot snap;
+  app::security::financials::FinancialsSnapshot snap;
   snap.symbol = "ACME";
   snap.fundamentals =
       std::make_shared<const std::vector<core::FundamentalPeriod>>(std::vector<core::FundamentalPeriod>{
@@ -95,7 +95,7 @@ TEST_F(FinancialsViews, TheSwitchRebuildsOnlyTheMetricViewAndACellOpensItsFiling
   ui::toolkit::View* body = scope.run([&] {
     FinancialsContext ctx;
     ctx.snapshot = [metrics = metrics, snap, builds = builds] {
-      FinancialsSnapshot s = snap;
+      app::security::financials::FinancialsSnapshot s = snap;
       s.metrics = metrics.get();
       ++*builds;
       return s;
@@ -151,13 +151,13 @@ TEST_F(FinancialsViews, TheSamePeriodsFromANewListKeepTheBodyAndNewOnesBuildItAg
   const std::vector<core::FundamentalPeriod> two{annual(2022, "100", "0001640147-23-000010"),
                                                  annual(2023, "120", "0001640147-24-000012")};
   const auto periods = scope.run([&] {
-    return reactive::create_signal<PeriodList>(
+    return reactive::create_signal<app::security::financials::PeriodList>(
         std::make_shared<const std::vector<core::FundamentalPeriod>>(two));
   });
   ui::toolkit::View* body = scope.run([&] {
     FinancialsContext ctx;
     ctx.snapshot = [periods] {
-      FinancialsSnapshot s;
+      app::security::financials::FinancialsSnapshot s;
       s.symbol = "ACME";
       s.fundamentals = periods.get();
       s.window = core::ValuationWindow::Max;
@@ -185,4 +185,4 @@ TEST_F(FinancialsViews, TheSamePeriodsFromANewListKeepTheBodyAndNewOnesBuildItAg
 }
 
 }  // namespace
-}  // namespace vek::app::security::financials
+}  // namespace vek::app::ui::security::financials

@@ -17,7 +17,7 @@
 #include "app/ui/pages/tags/tag_picker_view.h"
 #include "app/ui/tests/widget_suite.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 namespace {
 
 namespace edit = state::tag_edit;
@@ -159,4 +159,4 @@ TEST_F(PickersView, TwoQuickClicksOnDeleteTagSendOneDelete) {
 }
 
 }  // namespace
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

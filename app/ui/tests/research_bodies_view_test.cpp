@@ -15,7 +15,7 @@
 #include "app/ui/pages/security/module_bodies_view.h"
 #include "app/ui/tests/widget_suite.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 namespace {
 
 using ui::toolkit::TextLabel;
@@ -69,7 +69,7 @@ class ResearchBodies : public ui::test_support::WidgetSuite {
     });
     root = new View(ui::toolkit::Axis::Column);
     scope.run([&] {
-      tab = reactive::create_signal(OwnershipTab::Institution);
+      tab = reactive::create_signal(app::security::OwnershipTab::Institution);
       root->add(ownership_tabs(tab));
       root->add(ownership = ownership_body(s, tab));
       root->add(activity = activity_body(s));
@@ -85,7 +85,7 @@ class ResearchBodies : public ui::test_support::WidgetSuite {
   }
 
   state::AppState s;
-  reactive::Signal<OwnershipTab> tab;
+  reactive::Signal<app::security::OwnershipTab> tab;
   View* root = nullptr;
   View* ownership = nullptr;
   View* activity = nullptr;
@@ -102,7 +102,7 @@ TEST_F(ResearchBodies, FundsRebuildsTheOwnershipBodyAlone) {
   QTest::mouseClick(funds, Qt::LeftButton, {}, funds->rect().center());
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(tab.get_untracked(), OwnershipTab::Fund);
+  EXPECT_EQ(tab.get_untracked(), app::security::OwnershipTab::Fund);
   EXPECT_FALSE(owned) << "the ownership body was built again";
   EXPECT_TRUE(listed);
   EXPECT_TRUE(noted);
@@ -132,4 +132,4 @@ TEST_F(ResearchBodies, TheTransactionsLinkAndANoteCard) {
 }
 
 }  // namespace
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

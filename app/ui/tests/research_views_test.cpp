@@ -209,8 +209,8 @@ TEST_F(ResearchViews, ANarrowCardShowsEveryFigureWholeOrScrollsSidewaysToIt) {
 // The mean's label sits under its tick, not in the middle of the row.
 TEST_F(ResearchViews, ThePriceTargetsMeanSitsUnderItsTick) {
   toolkit::View* target = scope.run([] {
-    return app::security::research::price_target_view(core::dec("150"), core::dec("212.40"), core::dec("260"),
-                                                      core::dec("187.20"), core::Currency::USD);
+    return security::research::price_target_view(core::dec("150"), core::dec("212.40"), core::dec("260"),
+                                                 core::dec("187.20"), core::Currency::USD);
   });
   show(target, {900, 60});
   auto* tick = target->findChild<QWidget*>(QStringLiteral("range-tick"));
@@ -371,8 +371,8 @@ TEST_F(ResearchViews, GlossaryParagraphOpensCardsAndFollowsTheTheme) {
 TEST_F(ResearchViews, RangeMarkerBarPlacesItsMarkersAndFollowsTheTheme) {
   toolkit::View* holder = scope.run([] {
     auto* column = toolkit::box(toolkit::Axis::Column, [] { return app::theme::StyleRecord{}; });
-    column->add(app::security::research::range_marker_bar(0.0, 100.0));
-    column->add(app::security::research::range_marker_bar(std::nullopt, std::nullopt));
+    column->add(security::research::range_marker_bar(0.0, 100.0));
+    column->add(security::research::range_marker_bar(std::nullopt, std::nullopt));
     return column;
   });
   show(holder, {200, 60});

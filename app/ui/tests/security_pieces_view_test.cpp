@@ -28,7 +28,7 @@
 #include "app/ui/window/security/shared_views_view.h"
 #include "data/clock.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 namespace {
 
 using ui::toolkit::TextLabel;
@@ -75,14 +75,14 @@ state::SymbolTagMap tagged(const std::string& id, int n) {
   return map;
 }
 
-class RecordingOpener final : public platform::Opener {
+class RecordingOpener final : public app::platform::Opener {
  public:
-  Result<Unit, platform::OpenError> open(const platform::OpenTarget& target) override {
+  Result<Unit, app::platform::OpenError> open(const app::platform::OpenTarget& target) override {
     std::lock_guard lock(mu);
     opened.push_back(target.text);
     return Unit{};
   }
-  Result<Unit, platform::OpenError> reveal(const std::filesystem::path&) override { return Unit{}; }
+  Result<Unit, app::platform::OpenError> reveal(const std::filesystem::path&) override { return Unit{}; }
   std::vector<std::string> seen() {
     std::lock_guard lock(mu);
     return opened;
@@ -116,14 +116,14 @@ TEST_F(SecurityPieces, AmountCellsMaskInPlaceAndOtherCellsNever) {
   // The amount's cell sits at the end whatever its column's header says.
   auto* cell = qobject_cast<View*>(amount->parentWidget());
   ASSERT_NE(cell, nullptr);
-  EXPECT_EQ(cell->effective_style().justify_content, theme::JustifyContent::End);
+  EXPECT_EQ(cell->effective_style().justify_content, app::theme::JustifyContent::End);
 }
 
 // A lot's gain pill is as wide as its text; its column is not, so amounts, masked or not,
 // end at one x in every row, under their header.
 TEST_F(SecurityPieces, LotColumnsLineUpWhateverTheirTextsAndWithAmountsHidden) {
   const auto dec = [](const char* t) { return core::Decimal::parse(t).value(); };
-  AccountLots account;
+  app::security::AccountLots account;
   account.label = "Brokerage";
   account.lots = {{core::LotId("t-1"), std::chrono::year{2024} / 1 / 2, dec("1"), dec("100")},
                   {core::LotId("t-2"), std::chrono::year{2023} / 5 / 6, dec("1234.5"), dec("2")}};
@@ -168,7 +168,7 @@ TEST_F(SecurityPieces, LotColumnsLineUpWhateverTheirTextsAndWithAmountsHidden) {
 // again cuts none of them.
 TEST_F(SecurityPieces, ALotsTableBuiltWithAmountsHiddenCutsNoFigureWhenTheyShow) {
   const auto dec = [](const char* t) { return core::Decimal::parse(t).value(); };
-  AccountLots account;
+  app::security::AccountLots account;
   account.label = "Brokerage";
   account.lots = {{core::LotId("t-1"), std::chrono::year{2021} / 3 / 4, dec("123456.789"), dec("8765.43")}};
   LotsTableParams params;
@@ -201,9 +201,10 @@ TEST_F(SecurityPieces, ASectorChipFollowsAThemeSwitchWithoutARebuild) {
   EXPECT_EQ(chip->text().toStdString(), "technology");
   const float before = *chip->effective_style().font_size;
   // The sector's blue, moved just far enough to read at 4.5:1 on its tint.
-  EXPECT_EQ(chip->effective_style().color, sector_chip_style(theme::current(), "technology").color);
+  EXPECT_EQ(chip->effective_style().color,
+            app::security::sector_chip_style(app::theme::current(), "technology").color);
   EXPECT_EQ(*chip->effective_style().background,
-            theme::fade(core::theme::Color{0x50, 0x91, 0xD7, 255}, 0.14));
+            app::theme::fade(core::theme::Color{0x50, 0x91, 0xD7, 255}, 0.14));
   core::theme::Theme larger = core::theme::built_in_default();
   larger.fonts.scale = 2.0;
   theme_signal().set(larger);
@@ -272,9 +273,9 @@ TEST_F(SecurityPieces, TheWebsitePillOpensWebAddressesOnly) {
 }
 
 }  // namespace
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 namespace {
 
 // A held security with many tags, five accounts and a long tag name, in a narrow page:
@@ -286,8 +287,8 @@ TEST_F(SecurityPieces, AHeaderWithManyTagsAndAccountsStaysInsideANarrowPage) {
   auto colors = scope.run([&] { return reactive::create_signal<state::TagColorMap>(looks); });
   auto target =
       scope.run([] { return reactive::create_signal<std::optional<state::SecurityTarget>>(std::nullopt); });
-  HeaderSnapshot snap;
-  snap.selection = SecurityRef{"ACME", "Acme Corporation", std::string("ACME")};
+  app::security::HeaderSnapshot snap;
+  snap.selection = app::security::SecurityRef{"ACME", "Acme Corporation", std::string("ACME")};
   snap.held_key = "ACME";
   for (int i = 0; i < 5; ++i) {
     state::PositionRow row;
@@ -367,4 +368,4 @@ TEST_F(SecurityPieces, ResearchArrivingAgainKeepsTheHeaderAndReturnsUntilAFigure
 }
 
 }  // namespace
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

@@ -16,7 +16,7 @@
 #include "app/ui/pages/security/header_stats_view.h"
 #include "app/ui/tests/widget_suite.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 namespace {
 
 using data::config::MetricPref;
@@ -28,13 +28,13 @@ class SecurityStatsBar : public ui::test_support::WidgetSuite {
   void SetUp() override {
     WidgetSuite::SetUp();
     scope.run([&] {
-      state.texts = reactive::create_signal(StatTexts{{"mkt_cap", "$2.35T"}, {"pe", "29.4"}});
+      state.texts = reactive::create_signal(app::security::StatTexts{{"mkt_cap", "$2.35T"}, {"pe", "29.4"}});
       list = reactive::create_signal(main::default_security_header_stats());
       entries = reactive::create_signal(std::vector<state::ContextMenuItem>());
       anchor = reactive::create_signal(std::optional<state::WindowPoint>());
       flag = reactive::create_signal(false);
     });
-    state.grid = customize::ModuleGridContext{
+    state.grid = app::customize::ModuleGridContext{
         std::make_shared<const std::vector<catalog::CatalogOption>>(catalog::key_stat_options().items),
         std::make_shared<const std::vector<MetricPref>>(main::default_security_header_stats()),
         list,
@@ -80,21 +80,21 @@ TEST_F(SecurityStatsBar, TilesAreKeptByIdAndHidingRemovesExactlyOneInBothBars) {
   EXPECT_EQ(ids(page.get()), (std::vector<std::string>{"mkt_cap", "pe", "eps", "div_yield"}));
   QWidget* pe_tile = tiles(page.get())[1];
   // A text change reaches the tile in place; the dash reads as such.
-  state.texts.set(StatTexts{{"mkt_cap", "$2.40T"}, {"pe", "30.1"}});
+  state.texts.set(app::security::StatTexts{{"mkt_cap", "$2.40T"}, {"pe", "30.1"}});
   QApplication::processEvents();
   EXPECT_EQ(tiles(page.get())[1], pe_tile);
   std::vector<std::string> values;
   for (TextLabel* l : pe_tile->findChildren<TextLabel*>()) values.push_back(l->text().toStdString());
   EXPECT_EQ(values, (std::vector<std::string>{"P/E", "30.1"}));
 
-  list.update([](std::vector<MetricPref>& l) { customize::toggle_item(l, "eps"); });
+  list.update([](std::vector<MetricPref>& l) { app::customize::toggle_item(l, "eps"); });
   QApplication::processEvents();
   EXPECT_EQ(ids(page.get()), (std::vector<std::string>{"mkt_cap", "pe", "div_yield"}));
   EXPECT_EQ(ids(band.get()), (std::vector<std::string>{"mkt_cap", "pe", "div_yield"}));
   const auto kept = tiles(page.get());
   EXPECT_NE(std::find(kept.begin(), kept.end(), pe_tile), kept.end());
   // A move keeps the tile and changes its place.
-  list.update([](std::vector<MetricPref>& l) { customize::move_item(l, "pe", -1); });
+  list.update([](std::vector<MetricPref>& l) { app::customize::move_item(l, "pe", -1); });
   QApplication::processEvents();
   EXPECT_EQ(ids(page.get()), (std::vector<std::string>{"pe", "mkt_cap", "div_yield"}));
   const auto moved = tiles(page.get());
@@ -139,4 +139,4 @@ TEST_F(SecurityStatsBar, MinimiseAndRestore) {
 }
 
 }  // namespace
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

@@ -12,7 +12,7 @@
 #include "app/ui/pages/symbol_picker/symbol_picker_view.h"
 #include "app/ui/tests/widget_suite.h"
 
-namespace vek::app::symbol_picker {
+namespace vek::app::ui::symbol_picker {
 namespace {
 
 core::Security security(const std::string& ticker, const std::string& name) {
@@ -59,9 +59,12 @@ class SymbolPickerView : public ui::test_support::WidgetSuite {
 TEST_F(SymbolPickerView, TypingArrowsEnterAndTheFavoriteMenu) {
   std::vector<std::string> added;
   std::vector<std::string> opened;
-  PickRoutes routes{[&](const SymbolPick& p) { added.push_back(p.key); },
-                    [&](const SymbolPick& p) { opened.push_back(p.key); }};
-  scope.run([&] { overlay(window, s, make_picker_state(s), main::SymbolSearchServices{}, routes); });
+  app::symbol_picker::PickRoutes routes{
+      [&](const app::symbol_picker::SymbolPick& p) { added.push_back(p.key); },
+      [&](const app::symbol_picker::SymbolPick& p) { opened.push_back(p.key); }};
+  scope.run([&] {
+    overlay(window, s, app::symbol_picker::make_picker_state(s), main::SymbolSearchServices{}, routes);
+  });
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   s.nav.symbol_palette_open.set(true);
@@ -115,4 +118,4 @@ TEST_F(SymbolPickerView, TypingArrowsEnterAndTheFavoriteMenu) {
 }
 
 }  // namespace
-}  // namespace vek::app::symbol_picker
+}  // namespace vek::app::ui::symbol_picker

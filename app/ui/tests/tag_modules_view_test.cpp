@@ -16,7 +16,7 @@
 #include "app/ui/pages/tags/modules/members_table_view.h"
 #include "app/ui/tests/widget_suite.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 namespace {
 namespace tag_modules_view_test {
 
@@ -30,10 +30,10 @@ class MembersTableView : public ui::test_support::WidgetSuite {
       in.open_member = reactive::create_signal(std::optional<state::SecurityTarget>());
       in.selected = reactive::create_signal(std::optional<size_t>());
       in.current_view = reactive::create_signal(state::View::Tag);
-      in.nav_slot = reactive::create_signal(std::optional<components::table::NavHandle>());
+      in.nav_slot = reactive::create_signal(std::optional<app::components::table::NavHandle>());
     });
     for (const char* t : {"AMD", "ASML", "NVDA"}) {
-      MemberRow r;
+      app::tags::MemberRow r;
       r.key = std::string("sec-") + t;
       r.ticker = t;
       r.name = std::string(t) + " Corp";
@@ -53,17 +53,17 @@ class MembersTableView : public ui::test_support::WidgetSuite {
 
 TEST_F(MembersTableView, ListKeysMoveTheSelectionOnlyOnTheTagPage) {
   scope.run([&] { table = members_table(in); });
-  EXPECT_TRUE(components::table::dispatch_list_action(*in.nav_slot, Kind::ListRowDown));
-  EXPECT_TRUE(components::table::dispatch_list_action(*in.nav_slot, Kind::ListRowDown));
+  EXPECT_TRUE(app::components::table::dispatch_list_action(*in.nav_slot, Kind::ListRowDown));
+  EXPECT_TRUE(app::components::table::dispatch_list_action(*in.nav_slot, Kind::ListRowDown));
   EXPECT_EQ(in.selected.get_untracked(), 1u);
-  EXPECT_TRUE(components::table::dispatch_list_action(*in.nav_slot, Kind::ListRowOpen));
+  EXPECT_TRUE(app::components::table::dispatch_list_action(*in.nav_slot, Kind::ListRowOpen));
   EXPECT_EQ(in.open_member.get_untracked(), (state::SecurityTarget{"sec-ASML", "ASML", "ASML Corp"}));
 
   in.current_view.set(state::View::Holdings);
-  EXPECT_FALSE(components::table::dispatch_list_action(*in.nav_slot, Kind::ListRowDown));
+  EXPECT_FALSE(app::components::table::dispatch_list_action(*in.nav_slot, Kind::ListRowDown));
   EXPECT_EQ(in.selected.get_untracked(), 1u);
   in.current_view.set(state::View::Tag);
-  EXPECT_TRUE(components::table::dispatch_list_action(*in.nav_slot, Kind::ListRowDown));
+  EXPECT_TRUE(app::components::table::dispatch_list_action(*in.nav_slot, Kind::ListRowDown));
   EXPECT_EQ(in.selected.get_untracked(), 2u);
 
   // Disposing the table withdraws its handlers.
@@ -82,7 +82,7 @@ TEST_F(MembersTableView, ARowClickOpensTheMemberAndKeepsTheHighlight) {
   QTest::mouseClick(row(2), Qt::LeftButton, {}, row(2)->rect().center());
   EXPECT_EQ(in.open_member.get_untracked(), (state::SecurityTarget{"sec-NVDA", "NVDA", "NVDA Corp"}));
   EXPECT_EQ(in.selected.get_untracked(), 0u);
-  const core::theme::Color selected = theme::color(core::theme::ThemeToken::BgSelected);
+  const core::theme::Color selected = app::theme::color(core::theme::ThemeToken::BgSelected);
   EXPECT_EQ(row(0)->effective_style().background, selected);
   EXPECT_NE(row(2)->effective_style().background, selected);
 }
@@ -92,7 +92,7 @@ TEST_F(MembersTableView, ARowClickOpensTheMemberAndKeepsTheHighlight) {
 TEST_F(MembersTableView, AFirstTableBuildsItsRowsOverTurnsAndEachOnce) {
   in.rows.clear();
   for (int i = 0; i < 45; ++i) {
-    MemberRow r;
+    app::tags::MemberRow r;
     r.key = "sec-" + std::to_string(i);
     r.ticker = r.name = "T" + std::to_string(100 + i);
     in.rows.push_back(r);
@@ -113,7 +113,7 @@ TEST_F(MembersTableView, AFirstTableBuildsItsRowsOverTurnsAndEachOnce) {
   EXPECT_LT(first, 45u) << "not every row before the first frame";
   for (int turn = 0; turn < 10; ++turn) QApplication::processEvents();
   std::vector<std::string> expected;
-  for (const MemberRow& r : in.rows) expected.push_back(r.ticker);
+  for (const app::tags::MemberRow& r : in.rows) expected.push_back(r.ticker);
   EXPECT_EQ(tickers(), expected);
 
   delete table;
@@ -126,7 +126,7 @@ TEST_F(MembersTableView, AFirstTableBuildsItsRowsOverTurnsAndEachOnce) {
 // ends inside it, and no figure or ticker is cut; a narrow card leaves the least needed
 // columns out instead of running past its edge.
 TEST_F(MembersTableView, TheLastColumnEndsInsideItsCardAtANarrowAndAWideWidth) {
-  for (MemberRow& r : in.rows) {
+  for (app::tags::MemberRow& r : in.rows) {
     r.held = true;
     r.last = "CHF 1,234.50";
     r.day_change = "+€12,345.67";
@@ -175,4 +175,4 @@ TEST_F(MembersTableView, TheLastColumnEndsInsideItsCardAtANarrowAndAWideWidth) {
 
 }  // namespace tag_modules_view_test
 }  // namespace
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

@@ -32,7 +32,7 @@
 #include "core/theme/theme.h"
 #include "data/themes/load.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 namespace {
 
 namespace edit = state::tag_edit;
@@ -63,7 +63,7 @@ class TagsPageView : public ui::test_support::WidgetSuite {
     s.shared->callbacks.jobs.tag_mutation =
         std::make_shared<const std::function<void(const state::TagMutation&)>>(
             [this](const state::TagMutation& m) { sent.push_back(m); });
-    page = scope.run([] { return make_tags_page_state(); });
+    page = scope.run([] { return app::tags::make_tags_page_state(); });
     window = new QWidget;
     window->resize(1280, 820);
   }
@@ -104,7 +104,7 @@ class TagsPageView : public ui::test_support::WidgetSuite {
   QWidget* list() const { return window->findChild<QWidget*>("tag-list"); }
 
   state::AppState s;
-  TagsPageState page;
+  app::tags::TagsPageState page;
   std::vector<state::TagMutation> sent;
   QWidget* window = nullptr;
 };
@@ -128,8 +128,9 @@ TEST_F(TagsPageView, AResizeOfOnePixelChangesNothingAndTwoResizeTheCardsInPlace)
   EXPECT_GT(wider, width);
   EXPECT_EQ(list(), before.data()) << "the list was not rebuilt";
   ASSERT_TRUE(card) << "nor its card";
-  EXPECT_EQ(card->effective_style().width, tag_card_style(card_width(wider)).width);
-  EXPECT_NE(tag_card_style(card_width(wider)).width, tag_card_style(card_width(width)).width);
+  EXPECT_EQ(card->effective_style().width, app::tags::tag_card_style(app::tags::card_width(wider)).width);
+  EXPECT_NE(app::tags::tag_card_style(app::tags::card_width(wider)).width,
+            app::tags::tag_card_style(app::tags::card_width(width)).width);
 }
 
 // A member toggled in one tag: that card is built again with its new count; the other tag's
@@ -308,30 +309,30 @@ TEST_F(TagsPageView, ArrivalsComputeOnlyTheCardsWhoseMembersMovedAndLeavingCompu
   QPointer<View> a = tp_card_of(window, "a");
   QPointer<View> b = tp_card_of(window, "b");
   ASSERT_TRUE(a && b);
-  const uint64_t built = tag_cards_computed();
+  const uint64_t built = app::tags::tag_cards_computed();
   for (int i = 0; i < 5; ++i) {
     s.portfolio.portfolio_snapshot.update([i](state::PortfolioSnapshot& p) {
       p.positions[2] = tp_position("ZZZ", std::to_string(6 + i) + ".00");
     });
     settle();
   }
-  EXPECT_EQ(tag_cards_computed(), built) << "no arrival touched a tag's members";
+  EXPECT_EQ(app::tags::tag_cards_computed(), built) << "no arrival touched a tag's members";
   EXPECT_TRUE(a && b) << "nor rebuilt a card";
 
   s.portfolio.portfolio_snapshot.update(
       [](state::PortfolioSnapshot& p) { p.positions[0] = tp_position("AAA", "150.00"); });
   settle();
-  EXPECT_EQ(tag_cards_computed(), built + 1) << "Alpha's member moved: its card only";
+  EXPECT_EQ(app::tags::tag_cards_computed(), built + 1) << "Alpha's member moved: its card only";
   EXPECT_FALSE(a);
   EXPECT_TRUE(b);
   View* now = tp_card_of(window, "a");
   ASSERT_NE(now, nullptr);
   EXPECT_EQ(now->findChild<TextLabel*>("tag-card-value")->text(), "$150.00");
 
-  const uint64_t shown = tag_cards_computed();
+  const uint64_t shown = app::tags::tag_cards_computed();
   click(now->findChild<QWidget*>("tag-card-name"));
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tag);
-  EXPECT_EQ(tag_cards_computed(), shown) << "leaving the list computes no card";
+  EXPECT_EQ(app::tags::tag_cards_computed(), shown) << "leaving the list computes no card";
 }
 
 // A tag page over the tag "t1" of members AAA and BBB, both held, shown in the window.
@@ -564,8 +565,8 @@ TEST_F(TagsPageView, TagChipsHoverTheirBackgroundAndReportOneClick) {
   delete empty;
 
   View* row = scope.run([&] {
-    return tag_chips({TagChip{core::TagId("a"), "AI", core::TagColor::Blue},
-                      TagChip{core::TagId("b"), "Semis", core::TagColor::Teal}},
+    return tag_chips({app::tags::TagChip{core::TagId("a"), "AI", core::TagColor::Blue},
+                      app::tags::TagChip{core::TagId("b"), "Semis", core::TagColor::Teal}},
                      handler);
   });
   row->setParent(window);
@@ -594,7 +595,7 @@ TEST_F(TagsPageView, TheModalCardSwallowsClicksAndFollowsATheme) {
   auto* backdrop = new View(ui::toolkit::Axis::Column, window);
   backdrop->set_on_click([&] {
     ++backdrop_clicks;
-    return components::EventFlow::Stop;
+    return app::components::EventFlow::Stop;
   });
   View* card = scope.run([&] { return modal_card(new TextLabel("Inside"), 420); });
   backdrop->add(card);
@@ -619,4 +620,4 @@ TEST_F(TagsPageView, TheModalCardSwallowsClicksAndFollowsATheme) {
 }
 
 }  // namespace
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

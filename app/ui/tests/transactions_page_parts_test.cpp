@@ -30,8 +30,8 @@ namespace vek::app::ui {
 namespace {
 namespace transactions_page_parts_tests {
 
+using app::transactions::TransactionsPageState;
 using state::View;
-using transactions::TransactionsPageState;
 
 // 250 buys of AAPL and MSFT in one account, of 600 matches.
 state::TransactionsPageResult first_page() {
@@ -190,7 +190,7 @@ TEST_F(TransactionsPageParts, RowMenuOpensAtThePointerNarrowsToTheSymbolAndCopie
   settle();
   ASSERT_TRUE(click(QStringLiteral("Copy row")));
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
-            transactions::copy_row_text(page.rows.get_untracked()->front()));
+            app::transactions::copy_row_text(page.rows.get_untracked()->front()));
 }
 
 }  // namespace transactions_page_parts_tests

@@ -43,7 +43,7 @@
 #include "data/repo/tags.h"
 #include "data/repo/transaction_listing.h"
 
-namespace vek::app::transactions {
+namespace vek::app::ui::transactions {
 namespace {
 
 using core::TransactionKind;
@@ -60,7 +60,7 @@ std::vector<std::string> texts_in(QWidget* root) {
   return out;
 }
 
-TransactionRow sample(TransactionKind kind, const char* stored, core::Currency currency) {
+app::transactions::TransactionRow sample(TransactionKind kind, const char* stored, core::Currency currency) {
   core::Transaction t;
   t.id = core::TransactionId("t1");
   t.account_id = core::AccountId("acct-1");
@@ -92,13 +92,13 @@ class TransactionCells : public ui::test_support::WidgetSuite {
     made.push_back(w);
     return w;
   }
-  components::table::ColumnLook look(size_t column) const {
-    return components::table::column_look(columns[column]);
+  app::components::table::ColumnLook look(size_t column) const {
+    return app::components::table::column_look(columns[column]);
   }
 
   app::testing::TempHome home;
   state::AppState s;
-  TransactionColumns columns = transaction_columns();
+  app::transactions::TransactionColumns columns = app::transactions::transaction_columns();
   std::vector<QWidget*> made;
 };
 
@@ -116,7 +116,7 @@ TEST_F(TransactionCells, ForeignAmountsCarryTheirCurrencyPill) {
 }
 
 TEST_F(TransactionCells, QuantityAndAmountMaskInPlaceAndPriceNever) {
-  const TransactionRow row = sample(TransactionKind::Buy, "1480", core::Currency::USD);
+  const app::transactions::TransactionRow row = sample(TransactionKind::Buy, "1480", core::Currency::USD);
   QWidget* qty = make([&] { return quantity_cell(row, look(5)); });
   QWidget* price = make([&] { return price_cell(row, look(6)); });
   QWidget* amount = make([&] { return amount_cell(row, look(7), core::Currency::USD); });
@@ -140,12 +140,13 @@ TEST_F(TransactionCells, AccountDotFollowsTheAccountsColour) {
   core::Account account;
   account.id = core::AccountId("acct-1");
   s.portfolio.accounts.set({account});
-  TransactionRow row = sample(TransactionKind::Buy, "10", core::Currency::USD);
+  app::transactions::TransactionRow row = sample(TransactionKind::Buy, "10", core::Currency::USD);
   row.account_label = "Alpha Securities Roth IRA - ****5678";
   QWidget* cell = make([&] { return account_cell(row, look(1), s.portfolio.accounts); });
   auto* dot = cell->findChild<ui::toolkit::View*>(QStringLiteral("transaction-account-dot"));
   ASSERT_NE(dot, nullptr);
-  EXPECT_EQ(dot->effective_style().background, app::theme::color(accounts::account_hash_token("acct-1")));
+  EXPECT_EQ(dot->effective_style().background,
+            app::theme::color(app::accounts::account_hash_token("acct-1")));
   EXPECT_EQ(texts_in(cell), (std::vector<std::string>{"Roth IRA ****5678"}));
 
   account.color = "teal";
@@ -157,7 +158,7 @@ TEST_F(TransactionCells, AccountDotFollowsTheAccountsColour) {
 // seven-figure amount with its currency pill takes the Amount column's measured width in the
 // header and every row, so the whole of it and its pill are reached at the scroll's end.
 TEST_F(TransactionCells, ASevenFigureAmountAndItsPillShowWholeWhereTheTableScrollsSideways) {
-  std::vector<TransactionRow> rows;
+  std::vector<app::transactions::TransactionRow> rows;
   for (int i = 0; i < 4; ++i) {
     rows.push_back(sample(TransactionKind::Sell, i == 0 ? "-1234567.89" : "-250", core::Currency::EUR));
     rows.back().id = "t" + std::to_string(i);
@@ -165,18 +166,20 @@ TEST_F(TransactionCells, ASevenFigureAmountAndItsPillShowWholeWhereTheTableScrol
     rows.back().security_name = "Vanguard Total World Stock ETF Admiral Shares";
   }
   ASSERT_EQ(rows[0].amount_text, "+€1,234,567.89");
-  auto columns = std::make_shared<const TransactionColumns>(transaction_columns());
-  ui::components::table::TableViewConfig<TransactionRow> config;
+  auto columns =
+      std::make_shared<const app::transactions::TransactionColumns>(app::transactions::transaction_columns());
+  ui::components::table::TableViewConfig<app::transactions::TransactionRow> config;
   config.cells = transaction_cells(*columns, s.portfolio, s.portfolio.accounts);
   config.table.columns = columns;
-  config.table.row_key = [](const TransactionRow& r) { return r.id; };
+  config.table.row_key = [](const app::transactions::TransactionRow& r) { return r.id; };
   config.table.grouping_on = [] { return false; };
   config.table.row_height = 36;
-  config.table.content_width = least_row_width(*columns);
+  config.table.content_width = app::transactions::least_row_width(*columns);
   auto* window = new QWidget;
   made.push_back(window);
   QWidget* table = scope.run([&] {
-    return ui::components::table::table_view(std::move(config), components::table::make_table_state(rows));
+    return ui::components::table::table_view(std::move(config),
+                                             app::components::table::make_table_state(rows));
   });
   table->setParent(window);
   for (const int width : {700, 1000}) {
@@ -220,7 +223,7 @@ void searching_by_tag_shows_only_the_tagged_securities_rows(testing::Running& ap
   auto* root = dynamic_cast<TransactionsPageView*>(
       app.window().findChild<QWidget*>(QStringLiteral("transactions-page")));
   ASSERT_NE(root, nullptr);
-  const TransactionsPageState page = root->page_state();
+  const app::transactions::TransactionsPageState page = root->page_state();
   ASSERT_TRUE(app.wait_until([&] {
     const auto r = app.state().loaded.transactions_page.get_untracked();
     return r && !r->rows.empty() && !app.state().loaded.transactions_loading.get_untracked();
@@ -261,7 +264,7 @@ void searching_by_tag_shows_only_the_tagged_securities_rows(testing::Running& ap
   direct.filter.hide_sweeps = true;
   direct.filter.security_ids.emplace();
   for (const auto& id : tagged) direct.filter.security_ids->emplace_back(id);
-  direct.limit = kDefaultPageSize;
+  direct.limit = app::transactions::kDefaultPageSize;
   auto expected = data::repo::list_transactions_page(app.repository(), direct);
   ASSERT_TRUE(expected.ok()) << expected.error().fmt();
   EXPECT_EQ(shown->total, expected->total_count);
@@ -285,7 +288,7 @@ void searching_by_tag_shows_only_the_tagged_securities_rows(testing::Running& ap
 }
 
 // Answers every save dialog with one path, as a person picking a file would.
-class ChosenPath final : public platform::FileChooser {
+class ChosenPath final : public app::platform::FileChooser {
  public:
   explicit ChosenPath(std::filesystem::path path) : path_(std::move(path)) {}
   std::optional<std::filesystem::path> save_file(const std::string& name) override {
@@ -353,7 +356,7 @@ TEST(TransactionsPageEndToEnd, SearchesByTagThenFiltersExportsPagesNarrowsCopies
     auto* root = dynamic_cast<TransactionsPageView*>(
         app.window().findChild<QWidget*>(QStringLiteral("transactions-page")));
     ASSERT_NE(root, nullptr);
-    const TransactionsPageState page = root->page_state();
+    const app::transactions::TransactionsPageState page = root->page_state();
     const state::AppState& s = app.state();
     // Until the newest load sent is the one shown.
     auto landed = [&] {
@@ -385,7 +388,7 @@ TEST(TransactionsPageEndToEnd, SearchesByTagThenFiltersExportsPagesNarrowsCopies
     EXPECT_EQ(page.range.get_untracked().kind, core::TimeRange::Kind::Year1);
     const uint64_t dividends = s.loaded.transactions_page.get_untracked()->totals.count;
     ASSERT_GT(dividends, 0u);
-    EXPECT_TRUE(app.find_text(QString::fromStdString(format_count(dividends))) != nullptr)
+    EXPECT_TRUE(app.find_text(QString::fromStdString(app::transactions::format_count(dividends))) != nullptr)
         << "the strip's count";
 
     ASSERT_TRUE(app.click_text("Export"));
@@ -430,9 +433,10 @@ TEST(TransactionsPageEndToEnd, SearchesByTagThenFiltersExportsPagesNarrowsCopies
       bool part_on_page = false;
       for (const auto& [account, n] : on_page) {
         data::repo::TransactionQuery one;
-        one.filter =
-            listing_query(TransactionsPageRequest{page.query.get_untracked(), {}, 0, kDefaultPageSize})
-                .filter;
+        one.filter = app::transactions::listing_query(
+                         app::transactions::TransactionsPageRequest{
+                             page.query.get_untracked(), {}, 0, app::transactions::kDefaultPageSize})
+                         .filter;
         one.filter.account_ids = {core::AccountId(account)};
         one.limit = 1;
         auto counted = data::repo::list_transactions_page(app.repository(), one);
@@ -442,7 +446,7 @@ TEST(TransactionsPageEndToEnd, SearchesByTagThenFiltersExportsPagesNarrowsCopies
         // The table builds only the lines in view: the first group's header is at the top.
         if (account != shown->rows.front().account_id) continue;
         const QString header =
-            QString::fromStdString(components::table::rows_count_text(counted->total_count));
+            QString::fromStdString(app::components::table::rows_count_text(counted->total_count));
         EXPECT_TRUE(app.wait_until([&] { return app.find_text(header) != nullptr; }))
             << account << " " << header.toStdString() << " (" << n << " on the page)";
       }
@@ -491,4 +495,4 @@ TEST(TransactionsPageEndToEnd, SearchesByTagThenFiltersExportsPagesNarrowsCopies
 }
 
 }  // namespace
-}  // namespace vek::app::transactions
+}  // namespace vek::app::ui::transactions

@@ -24,21 +24,21 @@
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/window/peers/peers_view.h"
 
-namespace vek::app::security::valuation {
+namespace vek::app::ui::security::valuation {
 namespace {
 
 using core::dec;
 using ui::toolkit::View;
 using namespace std::chrono;
 
-class RecordingOpener final : public platform::Opener {
+class RecordingOpener final : public app::platform::Opener {
  public:
-  Result<Unit, platform::OpenError> open(const platform::OpenTarget& target) override {
+  Result<Unit, app::platform::OpenError> open(const app::platform::OpenTarget& target) override {
     std::lock_guard lock(mu);
     opened.push_back(target.text);
     return Unit{};
   }
-  Result<Unit, platform::OpenError> reveal(const std::filesystem::path&) override { return Unit{}; }
+  Result<Unit, app::platform::OpenError> reveal(const std::filesystem::path&) override { return Unit{}; }
   std::vector<std::string> seen() {
     std::lock_guard lock(mu);
     return opened;
@@ -73,7 +73,7 @@ class ValuationViews : public ui::test_support::WidgetSuite {};
 
 TEST_F(ValuationViews, TheBridgeExpandsCollapsesAndOpensItsSourceOncePerClick) {
   auto opener = std::make_shared<RecordingOpener>();
-  BridgeView b;
+  app::security::valuation::BridgeView b;
   b.caption = "10-Q · Mar 31, 2024 · EDGAR";
   b.link = "https://www.sec.gov/Archives/edgar/data/320193/000032019324000010/0000320193-24-000010-index.htm";
   b.bridge = {dec("187.3"),
@@ -117,7 +117,8 @@ TEST_F(ValuationViews, TheBridgeExpandsCollapsesAndOpensItsSourceOncePerClick) {
 TEST_F(ValuationViews, TheChartStaysWhenAnotherMultipleIsChosen) {
   std::unique_ptr<View> body;
   state::AppState s = scope.run([] { return state::AppState::create_empty(); });
-  PageState page = scope.run([&] { return make_page_state(s, core::Date(year(2024) / 6 / 1)); });
+  app::security::PageState page =
+      scope.run([&] { return app::security::make_page_state(s, core::Date(year(2024) / 6 / 1)); });
   auto periods = std::make_shared<std::map<std::string, std::vector<core::FundamentalPeriod>>>();
   (*periods)["ACME"] = {period(core::PeriodFreq::Annual, core::Date(year(2018) / 12 / 31))};
   s.loaded.fundamentals_periods.set(periods);
@@ -145,7 +146,7 @@ TEST_F(ValuationViews, TheChartStaysWhenAnotherMultipleIsChosen) {
 }
 
 }  // namespace
-}  // namespace vek::app::security::valuation
+}  // namespace vek::app::ui::security::valuation
 
 // The peer comparison's views.
 namespace vek::app::peers {

@@ -52,7 +52,7 @@ struct DialogsWindow {
     window->resize(width, 820);
     scope.run([&] {
       const auto w = vek::reactive::create_signal(static_cast<double>(width));
-      vek::app::accounts::account_modals(window.get(), s, w);
+      vek::app::ui::accounts::account_modals(window.get(), s, w);
     });
     window->show();
     settle();

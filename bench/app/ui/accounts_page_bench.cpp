@@ -63,7 +63,8 @@ void BM_AccountsPageBuild(benchmark::State& state) {
     window->setAttribute(Qt::WA_DontShowOnScreen);
     window->resize(1280, 820);
     const vek::reactive::Scope page = scope.child();
-    QWidget* built = page.run([&] { return vek::app::accounts::accounts_page(s.nav, s.flows, *s.shared); });
+    QWidget* built =
+        page.run([&] { return vek::app::ui::accounts::accounts_page(s.nav, s.flows, *s.shared); });
     built->setParent(window);
     built->resize(1280, 820);
     lay_out(window);
@@ -85,7 +86,8 @@ void BM_AccountsListRebuild(benchmark::State& state) {
   QWidget window;
   window.setAttribute(Qt::WA_DontShowOnScreen);
   window.resize(1280, 820);
-  QWidget* built = scope.run([&] { return vek::app::accounts::accounts_page(s.nav, s.flows, *s.shared); });
+  QWidget* built =
+      scope.run([&] { return vek::app::ui::accounts::accounts_page(s.nav, s.flows, *s.shared); });
   built->setParent(&window);
   built->resize(1280, 820);
   lay_out(&window);

@@ -79,7 +79,7 @@ void BM_DatedPositionsKeyedAddAndRemoveOf500Rows(benchmark::State& state) {
   vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   auto counter = std::make_shared<uint64_t>(0);
   const accounts::DatedPositionsState s = scope.run([&] { return bench_state(500, counter); });
-  QWidget* view = scope.run([&] { return accounts::holding_columns_view(s); });
+  QWidget* view = scope.run([&] { return vek::app::ui::accounts::holding_columns_view(s); });
   mount(view, 20000);
   for (auto _ : state) {
     accounts::add_position_row(s.rows, *counter, scope);
@@ -153,7 +153,8 @@ void drawer_open(benchmark::State& state, bool every_row) {
   auto* window = new QWidget;
   window->setAttribute(Qt::WA_DontShowOnScreen);
   window->resize(1280, 820);
-  const accounts::PositionsDrawer drawer = scope.run([&] { return accounts::positions_drawer(window, s); });
+  const vek::app::ui::accounts::PositionsDrawer drawer =
+      scope.run([&] { return vek::app::ui::accounts::positions_drawer(window, s); });
   window->show();
   QApplication::processEvents();
   double first = 0, longest = 0;

@@ -74,15 +74,15 @@ void BM_FinancialsBodyRebuild(benchmark::State& state) {
   const bool table = state.range(0) != 0;
   const fin::FinancialsSnapshot snap = financials_snapshot(core::Cadence::Quarterly);
   vek::reactive::Scope scope = vek::reactive::Scope::root().child();
-  fin::FinancialsContext ctx = scope.run([&] {
-    fin::FinancialsContext c;
+  vek::app::ui::security::financials::FinancialsContext ctx = scope.run([&] {
+    vek::app::ui::security::financials::FinancialsContext c;
     c.snapshot = [snap] { return snap; };
     c.metrics = vek::reactive::create_signal(snap.metrics);
     c.table = vek::reactive::create_signal(table);
     return c;
   });
   for (auto _ : state) {
-    QWidget* body = scope.run([&] { return fin::financials_view(snap, ctx); });
+    QWidget* body = scope.run([&] { return vek::app::ui::security::financials::financials_view(snap, ctx); });
     body->resize(900, 900);
     benchmark::DoNotOptimize(body);
     state.PauseTiming();

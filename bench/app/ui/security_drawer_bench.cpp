@@ -82,7 +82,7 @@ struct Drawer {
     window->resize(480, 2400);
     const auto& f = fixture();
     QWidget* column = scope.run([&] {
-      const auto contents = sec::drawer_contents(s);
+      const auto contents = vek::app::ui::security::drawer_contents(s);
       return contents.holdings({f.account_id, f.detail.security_id}, vek::reactive::create_signal(true));
     });
     column->setParent(window);

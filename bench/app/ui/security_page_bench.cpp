@@ -127,7 +127,7 @@ struct ShownPage {
     window = std::make_unique<QWidget>();
     window->setAttribute(Qt::WA_DontShowOnScreen);
     window->resize(1280, 820);
-    QWidget* page = scope.run([&] { return vek::app::security::security_page(bed.s, nullptr); });
+    QWidget* page = scope.run([&] { return vek::app::ui::security::security_page(bed.s, nullptr); });
     page->setParent(window.get());
     page->resize(1280, 820);
     window->show();

@@ -101,7 +101,7 @@ void BM_TagsPageBuild(benchmark::State& state) {
     window->setAttribute(Qt::WA_DontShowOnScreen);
     window->resize(1280, 820);
     const vek::reactive::Scope page = scope.child();
-    QWidget* built = page.run([&] { return vek::app::tags::tags_page(s); });
+    QWidget* built = page.run([&] { return vek::app::ui::tags::tags_page(s); });
     built->setParent(window);
     built->resize(1280, 820);
     tags_lay_out(window);
@@ -144,7 +144,7 @@ void BM_TagsPageEveryCard(benchmark::State& state) {
     window->resize(1280, 820);
     const vek::reactive::Scope page = scope.child();
     double start = thread_ms();
-    QWidget* built = page.run([&] { return vek::app::tags::tags_page(s); });
+    QWidget* built = page.run([&] { return vek::app::ui::tags::tags_page(s); });
     built->setParent(window);
     built->resize(1280, 820);
     tags_lay_out(window);
@@ -187,7 +187,7 @@ void BM_TagsListRebuildAfterToggle(benchmark::State& state) {
   QWidget window;
   window.setAttribute(Qt::WA_DontShowOnScreen);
   window.resize(1280, 820);
-  QWidget* built = scope.run([&] { return vek::app::tags::tags_page(s); });
+  QWidget* built = scope.run([&] { return vek::app::ui::tags::tags_page(s); });
   built->setParent(&window);
   built->resize(1280, 820);
   tags_lay_out(&window);
@@ -227,7 +227,7 @@ void BM_TagDetailBuild(benchmark::State& state) {
     window->setAttribute(Qt::WA_DontShowOnScreen);
     window->resize(1280, 820);
     const vek::reactive::Scope page = scope.child();
-    QWidget* built = page.run([&] { return vek::app::tags::tag_detail_frame(s, nullptr); });
+    QWidget* built = page.run([&] { return vek::app::ui::tags::tag_detail_frame(s, nullptr); });
     built->setParent(window);
     built->resize(1280, 820);
     tags_lay_out(window);
@@ -252,7 +252,7 @@ void BM_TagDetailRebuildAfterSnapshot(benchmark::State& state) {
   QWidget window;
   window.setAttribute(Qt::WA_DontShowOnScreen);
   window.resize(1280, 820);
-  QWidget* built = scope.run([&] { return vek::app::tags::tag_detail_frame(s, nullptr); });
+  QWidget* built = scope.run([&] { return vek::app::ui::tags::tag_detail_frame(s, nullptr); });
   built->setParent(&window);
   built->resize(1280, 820);
   tags_lay_out(&window);
@@ -354,7 +354,7 @@ void BM_TagDetailOpenThroughArrivals(benchmark::State& state) {
     window->resize(1280, 820);
     const vek::reactive::Scope page = scope.child();
     const double start = thread_ms();
-    QWidget* built = page.run([&] { return vek::app::tags::tag_detail_frame(s, nullptr); });
+    QWidget* built = page.run([&] { return vek::app::ui::tags::tag_detail_frame(s, nullptr); });
     built->setParent(window);
     built->resize(1280, 820);
     tags_lay_out(window);

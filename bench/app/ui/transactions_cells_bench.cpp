@@ -49,7 +49,8 @@ void BM_TransactionsCellsOfAPage(benchmark::State& state) {
   auto outer = vek::reactive::Scope::root().child();
   const auto s = outer.run([] { return vek::app::state::AppState::create_empty(); });
   const auto columns = tx::transaction_columns();
-  const auto cells = tx::transaction_cells(columns, s.portfolio, s.portfolio.accounts);
+  const auto cells =
+      vek::app::ui::transactions::transaction_cells(columns, s.portfolio, s.portfolio.accounts);
   const auto list = rows(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
     auto scope = outer.child();
@@ -105,7 +106,7 @@ void BM_TransactionsResultPublication(benchmark::State& state) {
   window->resize(1280, 820);
   auto* layout = new QVBoxLayout(window);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(outer.run([&] { return tx::transactions_page(s); }));
+  layout->addWidget(outer.run([&] { return vek::app::ui::transactions::transactions_page(s); }));
   window->show();
   QApplication::processEvents();
   size_t i = 1;

@@ -9,12 +9,12 @@
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/ui/kit/toolkit/bindings.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 namespace {
 ui::toolkit::View* cell(bool end, float weight, QWidget* content) {
-  ui::toolkit::View* c =
-      ui::toolkit::box(ui::toolkit::Axis::Row, [end, weight] { return lot_cell_style(end, weight); });
+  ui::toolkit::View* c = ui::toolkit::box(
+      ui::toolkit::Axis::Row, [end, weight] { return app::security::lot_cell_style(end, weight); });
   c->setObjectName(QStringLiteral("lot-cell"));
   c->setProperty("lot-weight", weight);
   c->add(content);
@@ -50,7 +50,7 @@ int widest_hint(ui::toolkit::View* cell) {
 }  // namespace
 
 ui::toolkit::View* lot_table_row(const std::vector<QWidget*>& cells) {
-  ui::toolkit::View* row = ui::toolkit::box(ui::toolkit::Axis::Row, lot_row_style);
+  ui::toolkit::View* row = ui::toolkit::box(ui::toolkit::Axis::Row, app::security::lot_row_style);
   row->setObjectName(QStringLiteral("lot-row"));
   for (QWidget* c : cells) row->add(c);
   return row;
@@ -83,11 +83,12 @@ void align_lot_columns(const std::vector<ui::toolkit::View*>& rows) {
 }
 
 ui::toolkit::View* lot_header_cell(const std::string& label, bool end, float weight) {
-  return cell(end, weight, ui::toolkit::label(label, lot_header_label_style));
+  return cell(end, weight, ui::toolkit::label(label, app::security::lot_header_label_style));
 }
 
 ui::toolkit::View* lot_text_cell(std::string text, bool end, core::theme::Color colour, float weight) {
-  return cell(end, weight, ui::toolkit::label(text, [colour] { return lot_text_label_style(colour); }));
+  return cell(end, weight,
+              ui::toolkit::label(text, [colour] { return app::security::lot_text_label_style(colour); }));
 }
 
 ui::toolkit::View* lot_end_cell(QWidget* content, float weight) { return cell(true, weight, content); }
@@ -96,9 +97,10 @@ ui::toolkit::View* lot_amount_cell(std::string text, core::theme::Color colour, 
   auto* label = new ui::toolkit::TextLabel();
   label->setObjectName(QStringLiteral("lot-amount"));
   ui::toolkit::bind(label, [colour] {
-    return lot_text_label_style(visibility::amounts_hidden() ? theme::color(visibility::masked_tone(
-                                                                   core::theme::ThemeToken::TextPrimary))
-                                                             : colour);
+    return app::security::lot_text_label_style(
+        visibility::amounts_hidden()
+            ? app::theme::color(visibility::masked_tone(core::theme::ThemeToken::TextPrimary))
+            : colour);
   });
   label->setProperty(kFullTextProperty, QString::fromStdString(text));
   ui::toolkit::bind_text(label, [text = std::move(text)] { return visibility::mask_amount(text); });
@@ -106,9 +108,9 @@ ui::toolkit::View* lot_amount_cell(std::string text, core::theme::Color colour, 
 }
 
 ui::toolkit::TextLabel* empty_note(const std::string& message) {
-  auto* note = ui::toolkit::label(message, empty_note_style);
+  auto* note = ui::toolkit::label(message, app::security::empty_note_style);
   note->setObjectName(QStringLiteral("empty-note"));
   return note;
 }
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

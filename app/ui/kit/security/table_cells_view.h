@@ -11,7 +11,7 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "core/theme/color.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 // A text a masked cell shows while amounts are shown; the columns leave room for it.
 inline constexpr const char* kFullTextProperty = "lot-full-text";
@@ -29,4 +29,4 @@ ui::toolkit::View* lot_end_cell(QWidget* content, float weight);
 ui::toolkit::View* lot_amount_cell(std::string text, core::theme::Color colour, float weight);
 ui::toolkit::TextLabel* empty_note(const std::string& message);
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

@@ -3,36 +3,37 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
-ui::toolkit::View* tag_chips(std::vector<TagChip> chips, TagChipClick on_click, TagChipsLine line) {
+ui::toolkit::View* tag_chips(std::vector<app::tags::TagChip> chips, TagChipClick on_click,
+                             TagChipsLine line) {
   namespace toolkit = ui::toolkit;
   auto* row = new toolkit::View(line == TagChipsLine::Wrap ? toolkit::Axis::Flow : toolkit::Axis::Row);
   row->setObjectName(QStringLiteral("tag-chips"));
   if (chips.empty()) return row;
-  theme::StyleRecord gaps;
+  app::theme::StyleRecord gaps;
   gaps.row_gap = 4;
   gaps.column_gap = 4;
-  gaps.align_items = theme::AlignItems::Center;
-  gaps.flex_wrap = theme::FlexWrap::NoWrap;
+  gaps.align_items = app::theme::AlignItems::Center;
+  gaps.flex_wrap = app::theme::FlexWrap::NoWrap;
   row->set_layer(0, gaps);
-  for (TagChip& chip : chips) {
+  for (app::tags::TagChip& chip : chips) {
     auto* label = new toolkit::TextLabel(QString::fromStdString(chip.name));
     label->setObjectName(QStringLiteral("tag-chip"));
     // Wrapping, a name longer than the whole line ends in an ellipsis, its tooltip whole.
     toolkit::bind(label, [color = chip.color, wrap = line == TagChipsLine::Wrap] {
-      theme::StyleRecord s = tag_chip_style(true, color);
-      if (wrap) s.text_overflow = theme::TextOverflow::Ellipsis;
+      app::theme::StyleRecord s = app::tags::tag_chip_style(true, color);
+      if (wrap) s.text_overflow = app::theme::TextOverflow::Ellipsis;
       return s;
     });
     label->set_max_lines(1);
     label->set_on_click([on_click, id = chip.tag_id.str(), name = chip.name] {
       if (on_click && *on_click) (*on_click)(id, name);
-      return components::EventFlow::Stop;
+      return app::components::EventFlow::Stop;
     });
     row->add(label);
   }
   return row;
 }
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

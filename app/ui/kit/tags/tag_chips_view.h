@@ -11,7 +11,7 @@
 #include "app/logic/kit/tags/tag_chips.h"
 #include "app/ui/kit/toolkit/view.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 using TagChipClick =
     std::shared_ptr<const std::function<void(const std::string& id, const std::string& name)>>;
@@ -21,7 +21,7 @@ using TagChipClick =
 enum class TagChipsLine : uint8_t { One, Wrap };
 
 // An empty list gives an empty view and drops the handler.
-ui::toolkit::View* tag_chips(std::vector<TagChip> chips, TagChipClick on_click,
+ui::toolkit::View* tag_chips(std::vector<app::tags::TagChip> chips, TagChipClick on_click,
                              TagChipsLine line = TagChipsLine::One);
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

@@ -10,18 +10,18 @@
 #include "app/ui/kit/components/empty_state.h"
 #include "app/ui/kit/toolkit/bindings.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::accounts {
 
 namespace {
 namespace toolkit = ui::toolkit;
-using theme::StyleRecord;
+using app::theme::StyleRecord;
 using toolkit::box;
 using toolkit::label;
 using toolkit::text_of;
 
 // A row's action: a small bordered button that runs `act` and keeps the click.
 toolkit::TextLabel* action_button(std::string_view text, std::function<void()> act) {
-  auto* b = label(text, row_action_button_style);
+  auto* b = label(text, app::accounts::row_action_button_style);
   b->set_on_click([act = std::move(act)] {
     act();
     return toolkit::EventFlow::Stop;
@@ -29,22 +29,23 @@ toolkit::TextLabel* action_button(std::string_view text, std::function<void()> a
   return b;
 }
 
-QWidget* empty_body(const ListContext& ctx) {
-  components::EmptyStateSpec spec;
-  spec.icon_svg = std::string(kBriefcaseSvg);
-  spec.title = std::string(kNoAccountsTitle);
-  const bool connect =
-      empty_state_offers_connect(ctx.connect_action && *ctx.connect_action, ctx.linking_configured);
-  spec.message = std::string(no_accounts_message(connect));
-  components::EmptyStateAction manual{
-      std::string(kAddManuallyLabel),
+QWidget* empty_body(const app::accounts::ListContext& ctx) {
+  app::components::EmptyStateSpec spec;
+  spec.icon_svg = std::string(app::accounts::kBriefcaseSvg);
+  spec.title = std::string(app::accounts::kNoAccountsTitle);
+  const bool connect = app::accounts::empty_state_offers_connect(ctx.connect_action && *ctx.connect_action,
+                                                                 ctx.linking_configured);
+  spec.message = std::string(app::accounts::no_accounts_message(connect));
+  app::components::EmptyStateAction manual{
+      std::string(app::accounts::kAddManuallyLabel),
       std::make_shared<const std::function<void()>>(
-          [request = ctx.account_form_request] { open_manual_account_form(request); })};
+          [request = ctx.account_form_request] { app::accounts::open_manual_account_form(request); })};
   if (connect) {
-    spec.primary = components::EmptyStateAction{
-        std::string(kConnectLabel),
-        std::make_shared<const std::function<void()>>(
-            [running = ctx.linking, action = ctx.connect_action] { connect_click(running, action); })};
+    spec.primary = app::components::EmptyStateAction{
+        std::string(app::accounts::kConnectLabel),
+        std::make_shared<const std::function<void()>>([running = ctx.linking, action = ctx.connect_action] {
+          app::accounts::connect_click(running, action);
+        })};
     spec.secondary = std::move(manual);
   } else {
     spec.primary = std::move(manual);
@@ -53,7 +54,8 @@ QWidget* empty_body(const ListContext& ctx) {
 }
 }  // namespace
 
-QWidget* account_list_body(const std::vector<AccountListRow>& rows, const ListContext& ctx) {
+QWidget* account_list_body(const std::vector<app::accounts::AccountListRow>& rows,
+                           const app::accounts::ListContext& ctx) {
   if (rows.empty()) return empty_body(ctx);
   auto* list = new toolkit::View(toolkit::Axis::Column);
   list->setObjectName(QStringLiteral("account-list"));
@@ -61,50 +63,57 @@ QWidget* account_list_body(const std::vector<AccountListRow>& rows, const ListCo
   return list;
 }
 
-ui::toolkit::View* account_row(const AccountListRow& row, size_t index, bool last, const ListContext& ctx) {
+ui::toolkit::View* account_row(const app::accounts::AccountListRow& row, size_t index, bool last,
+                               const app::accounts::ListContext& ctx) {
   auto* r = box(toolkit::Axis::Row, [selected = ctx.selected_row, index, last] {
-    return account_row_style(selected.get() == index, last);
+    return app::accounts::account_row_style(selected.get() == index, last);
   });
   r->setObjectName(QStringLiteral("account-row"));
 
-  auto* accent = box(toolkit::Axis::Row, accent_cell_style);
+  auto* accent = box(toolkit::Axis::Row, app::accounts::accent_cell_style);
   accent->add(ui::components::color_dot(
-      [id = row.id, key = row.color] { return account_accent_color(id, key); }, kAccentDot));
+      [id = row.id, key = row.color] { return app::accounts::account_accent_color(id, key); },
+      app::accounts::kAccentDot));
   r->add(accent);
 
-  r->add(label(row.type_label, [narrow = ctx.narrow] { return row_type_label_style(narrow.get()); }));
+  r->add(label(row.type_label,
+               [narrow = ctx.narrow] { return app::accounts::row_type_label_style(narrow.get()); }));
   auto* name = box(toolkit::Axis::Column, [] {
-    theme::StyleRecord st;
+    app::theme::StyleRecord st;
     st.flex_shrink = 0;
     st.row_gap = 2;
     return st;
   });
-  name->add(label(row_shown_name(row), [narrow = ctx.narrow] { return row_name_label_style(narrow.get()); }));
-  name->add(label(row.type_label, [narrow = ctx.narrow] { return row_name_type_style(narrow.get()); }));
+  name->add(label(app::accounts::row_shown_name(row),
+                  [narrow = ctx.narrow] { return app::accounts::row_name_label_style(narrow.get()); }));
+  name->add(label(row.type_label,
+                  [narrow = ctx.narrow] { return app::accounts::row_name_type_style(narrow.get()); }));
   r->add(name);
 
-  auto* tracking = box(toolkit::Axis::Column, tracking_cell_style);
+  auto* tracking = box(toolkit::Axis::Column, app::accounts::tracking_cell_style);
   tracking->add(tracking_badge(row.tracking));
-  tracking->add(label(linked_via_label(row.linked_via), theme::small_secondary_text_style));
+  tracking->add(
+      label(app::accounts::linked_via_label(row.linked_via), app::theme::small_secondary_text_style));
   r->add(tracking);
 
-  r->add(label(row_subtitle(row), row_subtitle_style));
+  r->add(label(app::accounts::row_subtitle(row), app::accounts::row_subtitle_style));
 
-  auto* actions = box(toolkit::Axis::Row, row_actions_style);
-  const RowActions offered = row_actions(row);
+  auto* actions = box(toolkit::Axis::Row, app::accounts::row_actions_style);
+  const app::accounts::RowActions offered = app::accounts::row_actions(row);
   if (offered.update_positions) {
-    actions->add(action_button(kUpdatePositionsLabel, [editing = ctx.editing_account, row] {
-      request_update_positions(editing, row);
+    actions->add(action_button(app::accounts::kUpdatePositionsLabel, [editing = ctx.editing_account, row] {
+      app::accounts::request_update_positions(editing, row);
     }));
   }
   if (offered.import_statement && ctx.import_statement && *ctx.import_statement) {
-    auto* import = action_button(kImportStatementLabel, [run = ctx.import_statement] { (*run)(); });
+    auto* import =
+        action_button(app::accounts::kImportStatementLabel, [run = ctx.import_statement] { (*run)(); });
     import->setObjectName(QStringLiteral("account-row-import"));
     actions->add(import);
   }
   if (offered.change_tracking) {
-    actions->add(action_button(kChangeTrackingLabel, [request = ctx.tracking_request, row] {
-      request_tracking_change(request, row);
+    actions->add(action_button(app::accounts::kChangeTrackingLabel, [request = ctx.tracking_request, row] {
+      app::accounts::request_tracking_change(request, row);
     }));
   } else {
     actions->add(new toolkit::View);
@@ -114,8 +123,8 @@ ui::toolkit::View* account_row(const AccountListRow& row, size_t index, bool las
 }
 
 ui::toolkit::TextLabel* tracking_badge(bool snapshot) {
-  return label(snapshot ? kSnapshotBadge : kLedgerBadge,
-               [snapshot] { return tracking_badge_style(snapshot); });
+  return label(snapshot ? app::accounts::kSnapshotBadge : app::accounts::kLedgerBadge,
+               [snapshot] { return app::accounts::tracking_badge_style(snapshot); });
 }
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::accounts

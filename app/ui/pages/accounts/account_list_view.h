@@ -12,12 +12,14 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::accounts {
 
-QWidget* account_list_body(const std::vector<AccountListRow>& rows, const ListContext& ctx);
+QWidget* account_list_body(const std::vector<app::accounts::AccountListRow>& rows,
+                           const app::accounts::ListContext& ctx);
 // `last`: the card's border closes the list under it.
-ui::toolkit::View* account_row(const AccountListRow& row, size_t index, bool last, const ListContext& ctx);
+ui::toolkit::View* account_row(const app::accounts::AccountListRow& row, size_t index, bool last,
+                               const app::accounts::ListContext& ctx);
 // "Snapshot" or "Ledger" in the badge look; the settings' accounts section shows it too.
 ui::toolkit::TextLabel* tracking_badge(bool snapshot);
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::accounts

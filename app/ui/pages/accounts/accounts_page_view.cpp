@@ -16,11 +16,11 @@
 #include "app/ui/pages/accounts/account_list_view.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::accounts {
 
 namespace {
 namespace toolkit = ui::toolkit;
-using theme::StyleRecord;
+using app::theme::StyleRecord;
 using toolkit::box;
 using toolkit::label;
 using toolkit::text_of;
@@ -31,7 +31,7 @@ toolkit::View* filler(toolkit::Axis along) {
   auto* v = new toolkit::View;
   StyleRecord st;
   if (along == toolkit::Axis::Column)
-    st.height = theme::Length::percent(100);
+    st.height = app::theme::Length::percent(100);
   else
     st.flex_grow = 1;
   v->set_layer(0, st);
@@ -49,7 +49,7 @@ class CardWidth final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Resize && width_.is_alive()) {
       const auto* w = static_cast<QWidget*>(watched);
-      record_page_width(width_, static_cast<double>(w->width()));
+      app::accounts::record_page_width(width_, static_cast<double>(w->width()));
     }
     return false;
   }
@@ -59,32 +59,34 @@ class CardWidth final : public QObject {
 };
 
 toolkit::View* action_row(const state::FlowState& flows, const state::SharedHandles& shared) {
-  auto* row = box(toolkit::Axis::Row, action_row_style);
+  auto* row = box(toolkit::Axis::Row, app::accounts::action_row_style);
   if (shared.brokerage_linking_configured) {
     auto* connect = new toolkit::TextLabel;
     connect->setObjectName(QStringLiteral("accounts-connect"));
-    toolkit::bind(connect, [running = flows.linking] { return connect_button_style(running.get()); });
-    toolkit::bind_text(
-        connect, [running = flows.linking] { return std::string(connect_button_label(running.get())); });
+    toolkit::bind(connect,
+                  [running = flows.linking] { return app::accounts::connect_button_style(running.get()); });
+    toolkit::bind_text(connect, [running = flows.linking] {
+      return std::string(app::accounts::connect_button_label(running.get()));
+    });
     connect->set_on_click([running = flows.linking, action = shared.callbacks.brokerage.connect_account] {
-      connect_click(running, action);
+      app::accounts::connect_click(running, action);
       return toolkit::EventFlow::Stop;
     });
     row->add(connect);
   }
-  auto* add = label(kAddManuallyLabel, add_manually_button_style);
+  auto* add = label(app::accounts::kAddManuallyLabel, app::accounts::add_manually_button_style);
   add->setObjectName(QStringLiteral("accounts-add-manually"));
   add->set_on_click([request = flows.account_form_request] {
-    open_manual_account_form(request);
+    app::accounts::open_manual_account_form(request);
     return toolkit::EventFlow::Stop;
   });
   row->add(add);
 
   auto* status = new toolkit::View;
   toolkit::dyn_child(status, [running = flows.linking, text = flows.link_status]() -> QWidget* {
-    const std::optional<std::string> shown = link_status_text(running.get(), text.get());
+    const std::optional<std::string> shown = app::accounts::link_status_text(running.get(), text.get());
     if (!shown) return nullptr;
-    return reactive::untrack([&] { return label(*shown, theme::caption_secondary_top8_style); });
+    return reactive::untrack([&] { return label(*shown, app::theme::caption_secondary_top8_style); });
   });
   row->add(status);
 
@@ -92,7 +94,7 @@ toolkit::View* action_row(const state::FlowState& flows, const state::SharedHand
   toolkit::dyn_child(error, [failure = flows.link_error]() -> QWidget* {
     const std::optional<std::string> text = failure.get();
     if (!text) return nullptr;
-    return reactive::untrack([&] { return label(*text, theme::caption_negative_note_style); });
+    return reactive::untrack([&] { return label(*text, app::theme::caption_negative_note_style); });
   });
   row->add(error);
   row->add(filler(toolkit::Axis::Row));
@@ -100,32 +102,35 @@ toolkit::View* action_row(const state::FlowState& flows, const state::SharedHand
 }
 
 toolkit::View* heading_row(state::Signal<bool> narrow) {
-  auto* row = box(toolkit::Axis::Row, header_row_style);
+  auto* row = box(toolkit::Axis::Row, app::accounts::header_row_style);
   row->setObjectName(QStringLiteral("accounts-headings"));
-  const std::pair<Heading, std::string_view> cells[] = {{Heading::Accent, ""},
-                                                        {Heading::Type, kTypeHeading},
-                                                        {Heading::Name, kNameHeading},
-                                                        {Heading::Tracking, kTrackingHeading},
-                                                        {Heading::LastSynced, kLastSyncedHeading},
-                                                        {Heading::Actions, ""}};
+  const std::pair<app::accounts::Heading, std::string_view> cells[] = {
+      {app::accounts::Heading::Accent, ""},
+      {app::accounts::Heading::Type, app::accounts::kTypeHeading},
+      {app::accounts::Heading::Name, app::accounts::kNameHeading},
+      {app::accounts::Heading::Tracking, app::accounts::kTrackingHeading},
+      {app::accounts::Heading::LastSynced, app::accounts::kLastSyncedHeading},
+      {app::accounts::Heading::Actions, ""}};
   for (const auto& [heading, text] : cells) {
-    row->add(label(text, [heading = heading, narrow] { return heading_cell_style(heading, narrow.get()); }));
+    row->add(label(text, [heading = heading, narrow] {
+      return app::accounts::heading_cell_style(heading, narrow.get());
+    }));
   }
   return row;
 }
 
 // The list under the headings, rebuilt whole from every new list of accounts.
-toolkit::View* list_host(const state::FlowState& flows, const ListContext& ctx) {
+toolkit::View* list_host(const state::FlowState& flows, const app::accounts::ListContext& ctx) {
   auto* host = new toolkit::View(toolkit::Axis::Column);
   auto current = std::make_shared<QPointer<QWidget>>();
   QPointer<toolkit::View> guard(host);
   host->scope().run([&] {
     const state::Signal<bool> configured = reactive::create_signal(ctx.linking_configured);
-    panel_body_effect(
+    app::accounts::panel_body_effect(
         flows.account_list_rows, configured,
         [guard, current, ctx](std::vector<state::AccountListRow> rows, bool linking_configured) {
           if (!guard) return;
-          ListContext with = ctx;
+          app::accounts::ListContext with = ctx;
           with.linking_configured = linking_configured;
           QWidget* body = account_list_body(rows, with);
           if (QWidget* old = *current) {
@@ -143,33 +148,33 @@ toolkit::View* list_host(const state::FlowState& flows, const ListContext& ctx) 
 
 QWidget* accounts_page(const state::NavigationState& nav, const state::FlowState& flows,
                        const state::SharedHandles& shared) {
-  auto* root = box(toolkit::Axis::Column, page_scroll_style);
+  auto* root = box(toolkit::Axis::Column, app::accounts::page_scroll_style);
   root->setObjectName(QStringLiteral("accounts-page"));
-  const PageSignals page = root->scope().run([&] {
-    PageSignals signals = make_page_signals();
-    narrow_layout_effect(signals.page_width, signals.narrow);
-    const components::table::NavRegistration registration =
-        install_accounts_nav(nav, flows, signals.selected_row);
-    reactive::on_cleanup([registration] { components::table::release_nav(registration); });
+  const app::accounts::PageSignals page = root->scope().run([&] {
+    app::accounts::PageSignals signals = app::accounts::make_page_signals();
+    app::accounts::narrow_layout_effect(signals.page_width, signals.narrow);
+    const app::components::table::NavRegistration registration =
+        app::accounts::install_accounts_nav(nav, flows, signals.selected_row);
+    reactive::on_cleanup([registration] { app::components::table::release_nav(registration); });
     return signals;
   });
-  const ListContext ctx = list_context(flows, shared, page);
+  const app::accounts::ListContext ctx = app::accounts::list_context(flows, shared, page);
 
-  auto* column = box(toolkit::Axis::Column, page_column_style);
-  column->add(label(kPageTitle, page_title_style));
+  auto* column = box(toolkit::Axis::Column, app::accounts::page_column_style);
+  column->add(label(app::accounts::kPageTitle, app::accounts::page_title_style));
   column->add(action_row(flows, shared));
   if (!shared.brokerage_linking_configured) {
     // Wraps, so the sentence never holds the page wider than its window.
-    auto* notice = label(kLinkingNotice, [] {
-      StyleRecord st = theme::section_hint_style();
-      st.text_overflow = theme::TextOverflow::Wrap;
-      st.min_width = theme::Length::px(0);
+    auto* notice = label(app::accounts::kLinkingNotice, [] {
+      StyleRecord st = app::theme::section_hint_style();
+      st.text_overflow = app::theme::TextOverflow::Wrap;
+      st.min_width = app::theme::Length::px(0);
       return st;
     });
     notice->setObjectName(QStringLiteral("accounts-linking-notice"));
     column->add(notice);
   }
-  auto* card = box(toolkit::Axis::Column, accounts_card_style);
+  auto* card = box(toolkit::Axis::Column, app::accounts::accounts_card_style);
   card->setObjectName(QStringLiteral("accounts-card"));
   new CardWidth(card, page.page_width);
   card->add(heading_row(page.narrow));
@@ -181,4 +186,4 @@ QWidget* accounts_page(const state::NavigationState& nav, const state::FlowState
   return root;
 }
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::accounts

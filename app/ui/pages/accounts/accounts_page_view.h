@@ -9,9 +9,9 @@
 #include "app/logic/window/state/navigation_state.h"
 #include "app/logic/window/state/shared_handles.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::accounts {
 
 QWidget* accounts_page(const state::NavigationState& nav, const state::FlowState& flows,
                        const state::SharedHandles& shared);
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::accounts

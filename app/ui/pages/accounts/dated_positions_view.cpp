@@ -24,20 +24,20 @@
 #include "app/ui/window/customize/helpers_view.h"
 #include "core/currency.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::accounts {
 
 namespace {
 namespace toolkit = ui::toolkit;
-using theme::StyleRecord;
+using app::theme::StyleRecord;
 using toolkit::box;
 using toolkit::label;
 using toolkit::text_of;
 
-components::Action dated_action(std::function<void()> f) {
+app::components::Action dated_action(std::function<void()> f) {
   return std::make_shared<const std::function<void()>>(std::move(f));
 }
 
-ui::components::TextInput* input(Signal<std::string> text, std::string_view placeholder,
+ui::components::TextInput* input(app::accounts::Signal<std::string> text, std::string_view placeholder,
                                  std::function<StyleRecord()> style, const char* name) {
   auto* field = ui::components::text_input(text);
   field->set_placeholder(text_of(placeholder));
@@ -48,7 +48,7 @@ ui::components::TextInput* input(Signal<std::string> text, std::string_view plac
 
 // An amount's field: while amounts are hidden it gives way to the mask in the field's look,
 // read-only (the form's hint line says why); the text it holds stays in the signal.
-toolkit::View* amount_input(Signal<std::string> text, std::string_view placeholder,
+toolkit::View* amount_input(app::accounts::Signal<std::string> text, std::string_view placeholder,
                             std::function<StyleRecord()> style, const char* name) {
   auto* host = box(toolkit::Axis::Row, [] { return StyleRecord{}; });
   toolkit::dyn_child(host, [text, placeholder = std::string(placeholder), style, name]() -> QWidget* {
@@ -57,7 +57,7 @@ toolkit::View* amount_input(Signal<std::string> text, std::string_view placehold
       if (!hidden) return input(text, placeholder, style, name);
       auto* masked = label(visibility::kMask, [style] {
         StyleRecord s = style();
-        s.color = theme::color(visibility::masked_tone(core::theme::ThemeToken::TextPrimary));
+        s.color = app::theme::color(visibility::masked_tone(core::theme::ThemeToken::TextPrimary));
         return s;
       });
       masked->setObjectName(QString::fromLatin1(name) + QStringLiteral("-masked"));
@@ -78,41 +78,48 @@ toolkit::TextLabel* clickable(std::string_view text, std::function<StyleRecord()
   return l;
 }
 
-toolkit::TextLabel* field_caption(std::string_view text) { return label(text, field_caption_style); }
+toolkit::TextLabel* field_caption(std::string_view text) {
+  return label(text, app::accounts::field_caption_style);
+}
 
-toolkit::View* header(const std::string& account_id, const DatedPositionsState& state) {
-  auto* row = box(toolkit::Axis::Row, editor_header_row_style);
-  auto* titles = box(toolkit::Axis::Column, editor_title_column_style);
-  const std::string title = state.accounts.with_untracked(
-      [&](const std::vector<core::Account>& list) { return editor_account_label(account_id, list); });
-  auto* heading = label(title, editor_title_style);
+toolkit::View* header(const std::string& account_id, const app::accounts::DatedPositionsState& state) {
+  auto* row = box(toolkit::Axis::Row, app::accounts::editor_header_row_style);
+  auto* titles = box(toolkit::Axis::Column, app::accounts::editor_title_column_style);
+  const std::string title = state.accounts.with_untracked([&](const std::vector<core::Account>& list) {
+    return app::accounts::editor_account_label(account_id, list);
+  });
+  auto* heading = label(title, app::accounts::editor_title_style);
   heading->setObjectName(QStringLiteral("positions-editor-title"));
   titles->add(heading);
-  titles->add(label("Dated positions. The most recent date drives today's value.", editor_subtitle_style));
+  titles->add(label("Dated positions. The most recent date drives today's value.",
+                    app::accounts::editor_subtitle_style));
   row->add(titles);
-  row->add(clickable("\u2715", close_glyph_style, "positions-editor-close",
+  row->add(clickable("\u2715", app::accounts::close_glyph_style, "positions-editor-close",
                      [editing = state.editing_account] { editing.set(std::nullopt); }));
   return row;
 }
 
-toolkit::View* as_of_row(const DatedPositionsState& state) {
-  auto* row = box(toolkit::Axis::Row, dated_positions_row_style);
+toolkit::View* as_of_row(const app::accounts::DatedPositionsState& state) {
+  auto* row = box(toolkit::Axis::Row, app::accounts::dated_positions_row_style);
   row->add(field_caption("As of"));
   row->add(input(
       state.as_of, "YYYY-MM-DD",
-      [as_of = state.as_of] { return as_of_input_style(as_of_valid(as_of.get())); }, "positions-as-of"));
+      [as_of = state.as_of] {
+        return app::accounts::as_of_input_style(app::accounts::as_of_valid(as_of.get()));
+      },
+      "positions-as-of"));
   row->add(toolkit::grow_spacer());
   return row;
 }
 
-toolkit::View* total_switch(const DatedPositionsState& state) {
-  auto* card = box(toolkit::Axis::Row, toggle_card_style);
-  card->add(label("Total value only", toggle_label_style));
-  auto* chips = box(toolkit::Axis::Row, toggle_chips_style);
+toolkit::View* total_switch(const app::accounts::DatedPositionsState& state) {
+  auto* card = box(toolkit::Axis::Row, app::accounts::toggle_card_style);
+  card->add(label("Total value only", app::accounts::toggle_label_style));
+  auto* chips = box(toolkit::Axis::Row, app::accounts::toggle_chips_style);
   for (const bool on : {false, true}) {
     chips->add(clickable(
         on ? "On" : "Off",
-        [flag = state.total_value_only, on] { return components::chip_style({}, flag.get() == on); },
+        [flag = state.total_value_only, on] { return app::components::chip_style({}, flag.get() == on); },
         on ? "positions-total-on" : "positions-total-off",
         [flag = state.total_value_only, on] { flag.set(on); }));
   }
@@ -120,8 +127,8 @@ toolkit::View* total_switch(const DatedPositionsState& state) {
   return card;
 }
 
-toolkit::View* buttons(const DatedPositionsState& state) {
-  auto* row = box(toolkit::Axis::Row, button_row_style);
+toolkit::View* buttons(const app::accounts::DatedPositionsState& state) {
+  auto* row = box(toolkit::Axis::Row, app::accounts::button_row_style);
   row->add(toolkit::grow_spacer());
   ui::components::ButtonSpec cancel;
   cancel.label = std::string("Cancel");
@@ -132,7 +139,7 @@ toolkit::View* buttons(const DatedPositionsState& state) {
   row->add(cancel_button);
   ui::components::ButtonSpec save;
   save.label = std::make_shared<const std::function<std::string()>>(
-      [saving = state.saving] { return std::string(save_positions_label(saving.get())); });
+      [saving = state.saving] { return std::string(app::accounts::save_positions_label(saving.get())); });
   // Hidden amounts are figures the person did not enter here; the hint line says why.
   save.disabled = std::make_shared<const std::function<bool()>>(
       [saving = state.saving] { return saving.get() || visibility::amounts_hidden(); });
@@ -145,32 +152,33 @@ toolkit::View* buttons(const DatedPositionsState& state) {
   return row;
 }
 
-toolkit::TextLabel* error_line(const DatedPositionsState& state) {
+toolkit::TextLabel* error_line(const app::accounts::DatedPositionsState& state) {
   auto* line = new toolkit::TextLabel;
   line->setObjectName(QStringLiteral("positions-error"));
   auto message = [error = state.error, failure = state.save_failure] {
-    return form_error_text(error.get(), failure.get());
+    return app::accounts::form_error_text(error.get(), failure.get());
   };
-  toolkit::bind(line, [message] { return positions_error_style(message().has_value()); });
+  toolkit::bind(line, [message] { return app::accounts::positions_error_style(message().has_value()); });
   toolkit::bind_text(line, [message] { return message().value_or(std::string()); });
   return line;
 }
 
 toolkit::TextLabel* amounts_hidden_hint() {
-  auto* line = new toolkit::TextLabel(text_of(kAmountsHiddenNotice));
+  auto* line = new toolkit::TextLabel(text_of(app::accounts::kAmountsHiddenNotice));
   line->setObjectName(QStringLiteral("positions-amounts-hidden"));
-  toolkit::bind(line, [] { return amounts_hidden_hint_style(visibility::amounts_hidden()); });
+  toolkit::bind(line, [] { return app::accounts::amounts_hidden_hint_style(visibility::amounts_hidden()); });
   return line;
 }
 
 // The ticker picker: "▾" opening the searchable list of the body's choices.
-toolkit::View* ticker_picker(Signal<std::string> ticker, const TickerChoices& choices) {
-  auto* trigger = box(toolkit::Axis::Row, picker_trigger_style);
+toolkit::View* ticker_picker(app::accounts::Signal<std::string> ticker,
+                             const app::accounts::TickerChoices& choices) {
+  auto* trigger = box(toolkit::Axis::Row, app::accounts::picker_trigger_style);
   trigger->setObjectName(QStringLiteral("positions-ticker-picker"));
   auto* caret = new toolkit::TextLabel(QStringLiteral("\u25be"));
   caret->setAttribute(Qt::WA_TransparentForMouseEvents);
   trigger->add(caret);
-  std::vector<components::SelectOption> listed;
+  std::vector<app::components::SelectOption> listed;
   for (const auto& [id, text] : choices) listed.push_back({id, text});
   const auto options = trigger->scope().run([&] { return reactive::create_signal(std::move(listed)); });
   const auto open = trigger->scope().run([] { return reactive::create_signal(std::optional<uint64_t>()); });
@@ -182,7 +190,7 @@ toolkit::View* ticker_picker(Signal<std::string> ticker, const TickerChoices& ch
     spec.options = options;
     spec.value = ticker;
     spec.placeholder = "Search securities...";
-    spec.min_width = kPickerPopupWidth;
+    spec.min_width = app::accounts::kPickerPopupWidth;
     guard->scope().run([&] { ui::components::open_search_select(guard, open, std::move(spec)); });
     *opened = open.get_untracked();
     return toolkit::EventFlow::Stop;
@@ -197,17 +205,18 @@ toolkit::View* ticker_picker(Signal<std::string> ticker, const TickerChoices& ch
   return trigger;
 }
 
-StyleRecord header_cell_style(double width) { return column_header_text_style(width); }
+StyleRecord header_cell_style(double width) { return app::accounts::column_header_text_style(width); }
 
 // Adds the rows from `from` on, a frame's worth now and the rest at later turns of the
 // event loop, for as long as the list lives. Each frame's rows come in a block of their own
 // with the list's gap, so a later block lays out only itself, not every row before it.
 void append_history_rows(toolkit::View* list,
                          std::shared_ptr<const std::vector<data::repo::HoldingSnapshot>> rows,
-                         std::shared_ptr<const SecurityMap> securities, RemoveSnapshot remove, size_t from) {
+                         std::shared_ptr<const app::accounts::SecurityMap> securities,
+                         app::accounts::RemoveSnapshot remove, size_t from) {
   const size_t end = std::min(rows->size(), from + kHistoryRowsPerFrame);
   list->scope().run([&] {
-    auto* block = box(toolkit::Axis::Column, saved_positions_list_style);
+    auto* block = box(toolkit::Axis::Column, app::accounts::saved_positions_list_style);
     for (size_t i = from; i < end; ++i) block->add(snapshot_history_row((*rows)[i], *securities, remove));
     list->add(block);
   });
@@ -219,14 +228,15 @@ void append_history_rows(toolkit::View* list,
 }
 }  // namespace
 
-ui::toolkit::View* dated_positions_view(const std::string& account_id, DatedPositionsState state) {
-  auto* surface = box(toolkit::Axis::Column, theme::surface_left_rule_style);
+ui::toolkit::View* dated_positions_view(const std::string& account_id,
+                                        app::accounts::DatedPositionsState state) {
+  auto* surface = box(toolkit::Axis::Column, app::theme::surface_left_rule_style);
   surface->setObjectName(QStringLiteral("positions-editor"));
-  auto* column = box(toolkit::Axis::Column, positions_panel_style);
+  auto* column = box(toolkit::Axis::Column, app::accounts::positions_panel_style);
   column->add(header(account_id, state));
   column->add(as_of_row(state));
   column->add(total_switch(state));
-  auto* body = box(toolkit::Axis::Column, full_width_style);
+  auto* body = box(toolkit::Axis::Column, app::accounts::full_width_style);
   toolkit::dyn_child(body, [state] {
     const bool total = state.total_value_only.get();
     return reactive::untrack([&] { return dated_positions_body(state, total); });
@@ -235,11 +245,11 @@ ui::toolkit::View* dated_positions_view(const std::string& account_id, DatedPosi
   column->add(amounts_hidden_hint());
   column->add(error_line(state));
   column->add(buttons(state));
-  auto* history = box(toolkit::Axis::Column, full_width_style);
+  auto* history = box(toolkit::Axis::Column, app::accounts::full_width_style);
   toolkit::dyn_child(history, [state, account_id]() -> QWidget* {
     const bool ready = state.history_ready.get();
     return reactive::untrack([&]() -> QWidget* {
-      if (!ready) return ui::customize::skeleton_bar(kHistorySkeletonHeight);
+      if (!ready) return ui::customize::skeleton_bar(app::accounts::kHistorySkeletonHeight);
       return snapshot_history(account_id, state);
     });
   });
@@ -249,18 +259,19 @@ ui::toolkit::View* dated_positions_view(const std::string& account_id, DatedPosi
   return surface;
 }
 
-ui::toolkit::View* dated_positions_body(DatedPositionsState state, bool total_value_only) {
+ui::toolkit::View* dated_positions_body(app::accounts::DatedPositionsState state, bool total_value_only) {
   return total_value_only ? single_balance_view(std::move(state)) : holding_columns_view(std::move(state));
 }
 
-ui::toolkit::View* single_balance_view(DatedPositionsState state) {
-  auto* column = box(toolkit::Axis::Column, single_balance_style);
+ui::toolkit::View* single_balance_view(app::accounts::DatedPositionsState state) {
+  auto* column = box(toolkit::Axis::Column, app::accounts::single_balance_style);
   column->setObjectName(QStringLiteral("positions-single-balance"));
-  auto* row = box(toolkit::Axis::Row, dated_positions_row_style);
+  auto* row = box(toolkit::Axis::Row, app::accounts::dated_positions_row_style);
   row->add(field_caption("Account value"));
-  row->add(amount_input(state.total_value, "0.00", value_input_style, "positions-total-value"));
+  row->add(
+      amount_input(state.total_value, "0.00", app::accounts::value_input_style, "positions-total-value"));
   auto* code = new toolkit::TextLabel;
-  toolkit::bind(code, theme::caption_secondary_style);
+  toolkit::bind(code, app::theme::caption_secondary_style);
   toolkit::bind_text(code, [currency = state.currency] { return std::string(core::code(currency.get())); });
   row->add(code);
   row->add(toolkit::grow_spacer());
@@ -268,92 +279,105 @@ ui::toolkit::View* single_balance_view(DatedPositionsState state) {
   auto* hint = label(
       "One balance for the whole account. Use this for a pension or a fund the custodian reports only as a "
       "total.",
-      form_hint_style);
+      app::accounts::form_hint_style);
   column->add(hint);
   return column;
 }
 
-ui::toolkit::View* holding_columns_view(DatedPositionsState state) {
-  auto* column = box(toolkit::Axis::Column, holding_columns_style);
+ui::toolkit::View* holding_columns_view(app::accounts::DatedPositionsState state) {
+  auto* column = box(toolkit::Axis::Column, app::accounts::holding_columns_style);
   column->setObjectName(QStringLiteral("positions-columns"));
-  auto* head = box(toolkit::Axis::Row, column_header_row_style);
+  auto* head = box(toolkit::Axis::Row, app::accounts::column_header_row_style);
   head->setObjectName(QStringLiteral("positions-header"));
-  head->add(label("Ticker", [] { return header_cell_style(kTickerWidth); }));
-  head->add(label("Quantity", [] { return header_cell_style(kQuantityWidth); }));
-  head->add(label("Cost basis", [] { return header_cell_style(kCostWidth); }));
-  head->add(label("Value", [] { return header_cell_style(kValueWidth); }));
-  head->add(label("", [] { return header_cell_style(kRemoveWidth); }));
+  head->add(label("Ticker", [] { return header_cell_style(app::accounts::kTickerWidth); }));
+  head->add(label("Quantity", [] { return header_cell_style(app::accounts::kQuantityWidth); }));
+  head->add(label("Cost basis", [] { return header_cell_style(app::accounts::kCostWidth); }));
+  head->add(label("Value", [] { return header_cell_style(app::accounts::kValueWidth); }));
+  head->add(label("", [] { return header_cell_style(app::accounts::kRemoveWidth); }));
   column->add(head);
 
-  PositionRowFactory<QWidget*> factory{
+  app::accounts::PositionRowFactory<QWidget*> factory{
       {state.rows, state.securities, state.currency, state.decimal_mark},
-      state.securities.with_untracked(ticker_choices),
-      [](const PositionRow& r, const PositionRowValues& v, TickerChoices choices) -> QWidget* {
+      state.securities.with_untracked(app::accounts::ticker_choices),
+      [](const app::accounts::PositionRow& r, const app::accounts::PositionRowValues& v,
+         app::accounts::TickerChoices choices) -> QWidget* {
         return position_row_editor(r, v.rows, v.securities, v.currency, std::move(choices), v.decimal_mark);
       }};
-  auto* rows = box(toolkit::Axis::Column, position_rows_style);
+  auto* rows = box(toolkit::Axis::Column, app::accounts::position_rows_style);
   rows->setObjectName(QStringLiteral("positions-rows"));
   // The keyed list calls this inside the slot it made for the row in the list's scope.
-  toolkit::keyed_list<PositionRow, uint64_t>(
-      rows, [list = state.rows] { return list.get(); }, [](const PositionRow& r) { return r.id; },
-      [factory](const PositionRow& r) { return factory(r, reactive::Scope::current()); });
+  toolkit::keyed_list<app::accounts::PositionRow, uint64_t>(
+      rows, [list = state.rows] { return list.get(); },
+      [](const app::accounts::PositionRow& r) { return r.id; },
+      [factory](const app::accounts::PositionRow& r) { return factory(r, reactive::Scope::current()); });
   // Long lists scroll inside their own 560 px.
-  auto* list_box = box(toolkit::Axis::Column, position_list_box_style);
+  auto* list_box = box(toolkit::Axis::Column, app::accounts::position_list_box_style);
   list_box->add(toolkit::fitting_scroll_area(rows));
   column->add(list_box);
-  auto* add = clickable("Add row", add_row_link_style, "positions-add-row", [cb = state.add_row] {
-    if (cb && *cb) (*cb)();
-  });
-  auto* add_line = box(toolkit::Axis::Row, full_width_style);
+  auto* add =
+      clickable("Add row", app::accounts::add_row_link_style, "positions-add-row", [cb = state.add_row] {
+        if (cb && *cb) (*cb)();
+      });
+  auto* add_line = box(toolkit::Axis::Row, app::accounts::full_width_style);
   add_line->add(add);
   add_line->add(toolkit::grow_spacer());
   column->add(add_line);
   return column;
 }
 
-ui::toolkit::View* position_row_editor(PositionRow row, Signal<std::vector<PositionRow>> rows,
-                                       Signal<SecurityMap> securities, Signal<core::Currency> currency,
-                                       TickerChoices choices, DecimalMark mark) {
-  auto* line = box(toolkit::Axis::Row, position_row_style);
+ui::toolkit::View* position_row_editor(app::accounts::PositionRow row,
+                                       app::accounts::Signal<std::vector<app::accounts::PositionRow>> rows,
+                                       app::accounts::Signal<app::accounts::SecurityMap> securities,
+                                       app::accounts::Signal<core::Currency> currency,
+                                       app::accounts::TickerChoices choices,
+                                       app::accounts::DecimalMark mark) {
+  auto* line = box(toolkit::Axis::Row, app::accounts::position_row_style);
   line->setObjectName(QStringLiteral("positions-row-%1").arg(row.id));
-  auto* ticker = box(toolkit::Axis::Row, ticker_cell_style);
+  auto* ticker = box(toolkit::Axis::Row, app::accounts::ticker_cell_style);
   ticker->add(input(
-      row.ticker, "VTI", [] { return compact_input_style(kTickerInputWidth); }, "positions-ticker"));
+      row.ticker, "VTI", [] { return app::accounts::compact_input_style(app::accounts::kTickerInputWidth); },
+      "positions-ticker"));
   ticker->add(ticker_picker(row.ticker, choices));
   line->add(ticker);
   line->add(amount_input(
-      row.quantity, "0", [] { return compact_input_style(kQuantityWidth); }, "positions-quantity"));
+      row.quantity, "0", [] { return app::accounts::compact_input_style(app::accounts::kQuantityWidth); },
+      "positions-quantity"));
   line->add(amount_input(
-      row.cost_basis, "0.00", [] { return compact_input_style(kCostWidth); }, "positions-cost"));
+      row.cost_basis, "0.00", [] { return app::accounts::compact_input_style(app::accounts::kCostWidth); },
+      "positions-cost"));
   auto* value = new toolkit::TextLabel;
   value->setObjectName(QStringLiteral("positions-value"));
-  toolkit::bind(value, value_cell_style);
+  toolkit::bind(value, app::accounts::value_cell_style);
   toolkit::bind_text(value, [row, securities, currency, mark] {
     const std::string t = row.ticker.get();
     const std::string q = row.quantity.get();
     const core::Currency c = currency.get();
-    return securities.with([&](const SecurityMap& m) { return position_value_text(t, q, m, c, mark); });
+    return securities.with([&](const app::accounts::SecurityMap& m) {
+      return app::accounts::position_value_text(t, q, m, c, mark);
+    });
   });
   line->add(value);
-  line->add(clickable("\u2715", remove_glyph_style, "positions-remove",
-                      [rows, id = row.id] { remove_position_row(rows, id); }));
+  line->add(clickable("\u2715", app::accounts::remove_glyph_style, "positions-remove",
+                      [rows, id = row.id] { app::accounts::remove_position_row(rows, id); }));
   return line;
 }
 
-ui::toolkit::View* snapshot_history(const std::string& account_id, DatedPositionsState state) {
-  auto* section = box(toolkit::Axis::Column, snapshot_history_section_style);
+ui::toolkit::View* snapshot_history(const std::string& account_id, app::accounts::DatedPositionsState state) {
+  auto* section = box(toolkit::Axis::Column, app::accounts::snapshot_history_section_style);
   section->setObjectName(QStringLiteral("positions-history"));
-  section->add(label(kSnapshotHistoryTitle, snapshot_history_title_style));
-  auto* list_host = box(toolkit::Axis::Column, full_width_style);
+  section->add(label(app::accounts::kSnapshotHistoryTitle, app::accounts::snapshot_history_title_style));
+  auto* list_host = box(toolkit::Axis::Column, app::accounts::full_width_style);
   toolkit::dyn_child(list_host, [state, account_id]() -> QWidget* {
-    std::vector<data::repo::HoldingSnapshot> rows =
-        state.snapshots.with([&](const auto& all) { return account_snapshot_rows(all, account_id); });
+    std::vector<data::repo::HoldingSnapshot> rows = state.snapshots.with(
+        [&](const auto& all) { return app::accounts::account_snapshot_rows(all, account_id); });
     return reactive::untrack([&]() -> QWidget* {
-      if (rows.empty()) return label(kNoSavedPositions, saved_positions_empty_style);
-      auto* list = box(toolkit::Axis::Column, saved_positions_list_style);
+      if (rows.empty())
+        return label(app::accounts::kNoSavedPositions, app::accounts::saved_positions_empty_style);
+      auto* list = box(toolkit::Axis::Column, app::accounts::saved_positions_list_style);
       append_history_rows(
           list, std::make_shared<const std::vector<data::repo::HoldingSnapshot>>(std::move(rows)),
-          std::make_shared<const SecurityMap>(state.securities.get_untracked()), state.remove_snapshot, 0);
+          std::make_shared<const app::accounts::SecurityMap>(state.securities.get_untracked()),
+          state.remove_snapshot, 0);
       return list;
     });
   });
@@ -361,22 +385,26 @@ ui::toolkit::View* snapshot_history(const std::string& account_id, DatedPosition
   return section;
 }
 
-ui::toolkit::View* snapshot_history_row(const data::repo::HoldingSnapshot& row, const SecurityMap& securities,
-                                        RemoveSnapshot remove) {
-  const SnapshotLineTexts texts = snapshot_line_texts(row, securities);
-  auto* line = box(toolkit::Axis::Row, snapshot_row_style);
+ui::toolkit::View* snapshot_history_row(const data::repo::HoldingSnapshot& row,
+                                        const app::accounts::SecurityMap& securities,
+                                        app::accounts::RemoveSnapshot remove) {
+  const app::accounts::SnapshotLineTexts texts = app::accounts::snapshot_line_texts(row, securities);
+  auto* line = box(toolkit::Axis::Row, app::accounts::snapshot_row_style);
   line->setObjectName(QStringLiteral("positions-history-row"));
-  line->add(label(texts.date, snapshot_date_style));
-  line->add(label(texts.title, snapshot_title_style));
-  auto* amount = label("", theme::caption_secondary_fill_style);
+  line->add(label(texts.date, app::accounts::snapshot_date_style));
+  line->add(label(texts.title, app::accounts::snapshot_title_style));
+  auto* amount = label("", app::theme::caption_secondary_fill_style);
   amount->setObjectName(QStringLiteral("positions-history-amount"));
   // The amount follows the hide-amounts switch after the row is built.
-  toolkit::bind_text(amount, [row] { return snapshot_line_texts(row, SecurityMap{}).amount; });
+  toolkit::bind_text(
+      amount, [row] { return app::accounts::snapshot_line_texts(row, app::accounts::SecurityMap{}).amount; });
   line->add(amount);
-  line->add(clickable("Remove", theme::small_remove_link_style, "positions-history-remove",
-                      [remove, account = row.account_id.str(), security = row.security_id.str(),
-                       as_of = row.as_of] { remove_snapshot_click(remove, account, security, as_of); }));
+  line->add(clickable(
+      "Remove", app::theme::small_remove_link_style, "positions-history-remove",
+      [remove, account = row.account_id.str(), security = row.security_id.str(), as_of = row.as_of] {
+        app::accounts::remove_snapshot_click(remove, account, security, as_of);
+      }));
   return line;
 }
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::accounts

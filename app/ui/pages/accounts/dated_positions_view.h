@@ -11,23 +11,28 @@
 #include "app/logic/pages/accounts/position_row_factory.h"
 #include "app/ui/kit/toolkit/view.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::accounts {
 
-ui::toolkit::View* dated_positions_view(const std::string& account_id, DatedPositionsState state);
-ui::toolkit::View* dated_positions_body(DatedPositionsState state, bool total_value_only);
-ui::toolkit::View* single_balance_view(DatedPositionsState state);
-ui::toolkit::View* holding_columns_view(DatedPositionsState state);
+ui::toolkit::View* dated_positions_view(const std::string& account_id,
+                                        app::accounts::DatedPositionsState state);
+ui::toolkit::View* dated_positions_body(app::accounts::DatedPositionsState state, bool total_value_only);
+ui::toolkit::View* single_balance_view(app::accounts::DatedPositionsState state);
+ui::toolkit::View* holding_columns_view(app::accounts::DatedPositionsState state);
 
-ui::toolkit::View* position_row_editor(PositionRow row, Signal<std::vector<PositionRow>> rows,
-                                       Signal<SecurityMap> securities, Signal<core::Currency> currency,
-                                       TickerChoices choices, DecimalMark mark = DecimalMark::Point);
+ui::toolkit::View* position_row_editor(app::accounts::PositionRow row,
+                                       app::accounts::Signal<std::vector<app::accounts::PositionRow>> rows,
+                                       app::accounts::Signal<app::accounts::SecurityMap> securities,
+                                       app::accounts::Signal<core::Currency> currency,
+                                       app::accounts::TickerChoices choices,
+                                       app::accounts::DecimalMark mark = app::accounts::DecimalMark::Point);
 
 // The account's saved rows under "SNAPSHOT HISTORY", rebuilt with the stored list. A long
 // history builds over frames, so the drawer's first frame stays within one: this many rows
 // in the first frame and as many more at each later turn of the event loop.
 inline constexpr size_t kHistoryRowsPerFrame = 40;
-ui::toolkit::View* snapshot_history(const std::string& account_id, DatedPositionsState state);
-ui::toolkit::View* snapshot_history_row(const data::repo::HoldingSnapshot& row, const SecurityMap& securities,
-                                        RemoveSnapshot remove);
+ui::toolkit::View* snapshot_history(const std::string& account_id, app::accounts::DatedPositionsState state);
+ui::toolkit::View* snapshot_history_row(const data::repo::HoldingSnapshot& row,
+                                        const app::accounts::SecurityMap& securities,
+                                        app::accounts::RemoveSnapshot remove);
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::accounts

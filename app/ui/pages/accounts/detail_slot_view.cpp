@@ -2,7 +2,7 @@
 
 #include "app/ui/kit/toolkit/bindings.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::accounts {
 
 ui::toolkit::View* detail_slot(reactive::Signal<std::optional<std::string>> account,
                                AccountDetailBuilder detail) {
@@ -16,4 +16,4 @@ ui::toolkit::View* detail_slot(reactive::Signal<std::optional<std::string>> acco
   return slot;
 }
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::accounts

@@ -9,7 +9,7 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::accounts {
 
 using AccountDetailBuilder = std::function<QWidget*(const std::string& account_id)>;
 
@@ -17,4 +17,4 @@ using AccountDetailBuilder = std::function<QWidget*(const std::string& account_i
 ui::toolkit::View* detail_slot(reactive::Signal<std::optional<std::string>> account,
                                AccountDetailBuilder detail);
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::accounts

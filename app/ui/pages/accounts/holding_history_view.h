@@ -16,7 +16,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::accounts {
+namespace vek::app::ui::accounts {
 
 using LotsViews = std::function<QWidget*()>;
 
@@ -27,4 +27,4 @@ QWidget* holding_history_section(const state::AppState& s, bool snapshot_mode, b
 // The rows under a four-column header, or "No snapshots recorded".
 ui::toolkit::View* holding_snapshot_table(const std::vector<data::repo::HoldingSnapshot>& rows);
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::accounts

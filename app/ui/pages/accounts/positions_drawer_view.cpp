@@ -14,12 +14,12 @@
 #include "app/ui/window/frame/layer.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::accounts {
 
 namespace {
 namespace toolkit = ui::toolkit;
 
-std::shared_ptr<animation::Scheduler> scheduler() {
+std::shared_ptr<app::animation::Scheduler> scheduler() {
   const ui_context::UiContext* ctx = ui_context::current();
   return ctx ? ctx->scheduler : nullptr;
 }
@@ -38,7 +38,7 @@ std::map<std::string, core::Decimal> latest_prices(const state::PortfolioSnapsho
 }
 
 template <class T>
-Signal<T> follow(std::function<T()> rule) {
+app::accounts::Signal<T> follow(std::function<T()> rule) {
   auto out = reactive::create_signal(reactive::untrack(rule));
   reactive::create_effect([out, rule = std::move(rule)] {
     T next = rule();
@@ -48,43 +48,46 @@ Signal<T> follow(std::function<T()> rule) {
 }
 }  // namespace
 
-DatedPositionsState positions_drawer_state(const state::AppState& s) {
-  WindowSignals window;
+app::accounts::DatedPositionsState positions_drawer_state(const state::AppState& s) {
+  app::accounts::WindowSignals window;
   window.editing_account = s.flows.editing_account;
   window.accounts = s.portfolio.accounts;
   window.snapshots = follow<std::vector<data::repo::HoldingSnapshot>>([p = s.portfolio.portfolio_snapshot] {
     return p.with([](const state::PortfolioSnapshot& snap) { return snap.holding_snapshots; });
   });
-  window.securities =
-      follow<SecurityMap>([securities = s.portfolio.securities, p = s.portfolio.portfolio_snapshot] {
+  window.securities = follow<app::accounts::SecurityMap>(
+      [securities = s.portfolio.securities, p = s.portfolio.portfolio_snapshot] {
         const auto prices = p.with([](const state::PortfolioSnapshot& snap) { return latest_prices(snap); });
-        return securities.with(
-            [&](const std::vector<core::Security>& list) { return security_map(list, prices); });
+        return securities.with([&](const std::vector<core::Security>& list) {
+          return app::accounts::security_map(list, prices);
+        });
       });
   window.currency = s.portfolio.base_currency;
   window.save_failure = s.flows.account_form_error;
-  DatedPositionsState state = make_dated_positions_state(window, today_iso_date());
-  state.decimal_mark =
-      QLocale::system().decimalPoint() == QStringLiteral(",") ? DecimalMark::Comma : DecimalMark::Point;
+  app::accounts::DatedPositionsState state =
+      app::accounts::make_dated_positions_state(window, today_iso_date());
+  state.decimal_mark = QLocale::system().decimalPoint() == QStringLiteral(",")
+                           ? app::accounts::DecimalMark::Comma
+                           : app::accounts::DecimalMark::Point;
 
-  FormLoader loader;
+  app::accounts::FormLoader loader;
   loader.owner = reactive::Scope::current();
   loader.counter = std::make_shared<uint64_t>(0);
   loader.scheduler = scheduler();
   loader.today = today_iso_date;
   state.add_row = std::make_shared<const std::function<void()>>(
       [rows = state.rows, counter = loader.counter, scope = loader.row_scope, owner = loader.owner] {
-        add_position_row(rows, *counter, scope->value_or(owner));
+        app::accounts::add_position_row(rows, *counter, scope->value_or(owner));
       });
   const std::shared_ptr<state::SharedHandles> shared = s.shared;
   state.save = std::make_shared<const std::function<void()>>([state, shared] {
-    SnapshotWriter writer;
+    app::accounts::SnapshotWriter writer;
     if (const auto& job = shared->callbacks.jobs.save_positions_snapshot; job && *job) {
       writer = [job](const std::string&, core::Date, const std::vector<data::repo::HoldingSnapshot>& rows) {
         (*job)(rows);
       };
     }
-    save_positions(state, writer, scheduler());
+    app::accounts::save_positions(state, writer, scheduler());
   });
   state.remove_snapshot =
       std::make_shared<const std::function<void(const std::string&, const std::string&, core::Date)>>(
@@ -92,9 +95,10 @@ DatedPositionsState positions_drawer_state(const state::AppState& s) {
             if (const auto& job = shared->callbacks.jobs.delete_dated_position; job && *job)
               (*job)(core::AccountId(account), core::SecurityId(security), as_of);
           });
-  follow_positions_request(s.flows.positions_request, s.portfolio.accounts, s.flows.editing_account);
-  install_form_loader(state, loader);
-  close_after_snapshot_refresh(state);
+  app::accounts::follow_positions_request(s.flows.positions_request, s.portfolio.accounts,
+                                          s.flows.editing_account);
+  app::accounts::install_form_loader(state, loader);
+  app::accounts::close_after_snapshot_refresh(state);
   return state;
 }
 
@@ -103,13 +107,13 @@ PositionsDrawer positions_drawer(QWidget* window, const state::AppState& s) {
   d.state = positions_drawer_state(s);
   auto slide = std::make_shared<main::SlideState>();
   toolkit::OverlaySpec spec;
-  spec.z = kPositionsDrawerZ;
+  spec.z = app::accounts::kPositionsDrawerZ;
   d.frame = ui::frame::add_layer(
       window, toolkit::Axis::Column,
       [slide, editing = d.state.editing_account, ready = d.state.history_ready] {
         const main::SlideFrame frame = main::drive_slide(*slide, editing.get().has_value());
         if (ready.is_alive() && ready.get_untracked() != frame.settled_open) ready.set(frame.settled_open);
-        return drawer_slide_style(slide->motion.progress, frame.visible);
+        return app::accounts::drawer_slide_style(slide->motion.progress, frame.visible);
       },
       std::move(spec));
   d.frame->setObjectName(QStringLiteral("positions-drawer"));
@@ -123,4 +127,4 @@ PositionsDrawer positions_drawer(QWidget* window, const state::AppState& s) {
   return d;
 }
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::accounts

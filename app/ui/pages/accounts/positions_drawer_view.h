@@ -8,11 +8,11 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
-namespace vek::app::accounts {
+namespace vek::app::ui::accounts {
 
 struct PositionsDrawer {
   ui::toolkit::View* frame = nullptr;
-  DatedPositionsState state;
+  app::accounts::DatedPositionsState state;
 };
 
 // Built once for the window, in the caller's scope: the editor's state, its effects (open
@@ -21,6 +21,6 @@ PositionsDrawer positions_drawer(QWidget* window, const state::AppState& s);
 
 // The editor's state over the window's signals, with its save, row and remove callbacks
 // and effects, in the current scope (the drawer uses it; tests and sheets build on it).
-DatedPositionsState positions_drawer_state(const state::AppState& s);
+app::accounts::DatedPositionsState positions_drawer_state(const state::AppState& s);
 
-}  // namespace vek::app::accounts
+}  // namespace vek::app::ui::accounts

@@ -187,7 +187,7 @@ QWidget* tags_cell(HoldingRowSignal row, reactive::Signal<state::SymbolTagMap> s
       return tag_colors.with(
           [&](const state::TagColorMap& colors) { return main::tags_of_symbol(security, members, colors); });
     });
-    std::vector<tags::TagChip> chips;
+    std::vector<app::tags::TagChip> chips;
     chips.reserve(resolved.size());
     for (const auto& t : resolved) chips.push_back({t.id, t.name, t.color});
     return reactive::untrack([&] { return tags::tag_chips(std::move(chips), click); });
@@ -272,8 +272,8 @@ QWidget* account_cell(const app::holdings::HoldingsColumnSpec& spec, HoldingRowS
   cell->setObjectName(QStringLiteral("holdings-account-cell"));
   auto* dot = toolkit::box(toolkit::Axis::Row, [row] {
     return row.with([](const state::HoldingRow& r) {
-      return app::components::color_dot_style(accounts::account_accent_color(r.account_id, r.account_color),
-                                              8);
+      return app::components::color_dot_style(
+          app::accounts::account_accent_color(r.account_id, r.account_color), 8);
     });
   });
   dot->setObjectName(QStringLiteral("holdings-account-dot"));

@@ -187,18 +187,19 @@ QWidget* holdings_freshness_line(const state::AppState& s, reactive::Signal<uint
 
 QWidget* holdings_empty_state(const state::AppState& s) {
   app::components::EmptyStateSpec spec;
-  spec.icon_svg = std::string(accounts::kBriefcaseSvg);
+  spec.icon_svg = std::string(app::accounts::kBriefcaseSvg);
   spec.title = "No holdings yet";
   const bool linking = s.shared->brokerage_linking_configured;
   // Read when the state is built: start-up may install the import later.
   const app::components::Action import = s.shared->callbacks.statement_file.import_statement;
-  spec.message = std::string(accounts::holdings_empty_message(linking));
+  spec.message = std::string(app::accounts::holdings_empty_message(linking));
   const auto to_accounts = std::make_shared<const std::function<void()>>(
       [view = s.nav.current_view] { view.set(state::View::Accounts); });
   std::vector<app::components::EmptyStateAction> actions;
-  for (const accounts::HoldingsStep step : accounts::holdings_empty_steps(linking, import && *import))
-    actions.push_back({std::string(accounts::holdings_step_label(step)),
-                       step == accounts::HoldingsStep::Import ? import : to_accounts});
+  for (const app::accounts::HoldingsStep step :
+       app::accounts::holdings_empty_steps(linking, import && *import))
+    actions.push_back({std::string(app::accounts::holdings_step_label(step)),
+                       step == app::accounts::HoldingsStep::Import ? import : to_accounts});
   if (!actions.empty()) spec.primary = actions[0];
   if (actions.size() > 1) spec.secondary = actions[1];
   auto* view = ui::components::empty_state(std::move(spec));

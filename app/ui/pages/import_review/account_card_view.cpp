@@ -96,22 +96,23 @@ toolkit::View* color_row(state::Signal<std::optional<std::string>> color) {
     return s;
   });
   column->setObjectName(QStringLiteral("new-account-colors"));
-  auto* chip = new toolkit::TextLabel(text_of(accounts::kAutoColorLabel));
+  auto* chip = new toolkit::TextLabel(text_of(app::accounts::kAutoColorLabel));
   chip->setObjectName(QStringLiteral("new-account-auto-color"));
   toolkit::bind(chip, [color] { return logic::auto_color_chip_style(!color.get().has_value()); });
-  chip->set_on_click([color] { return accounts::clear_account_color(color); });
+  chip->set_on_click([color] { return app::accounts::clear_account_color(color); });
   column->add(chip);
   auto* row = box(toolkit::Axis::Row, logic::color_row_style);
   for (const core::TagColor tag : core::TagColor::all()) {
     auto* frame = new toolkit::View;
     frame->setObjectName(QStringLiteral("new-account-swatch-") + text_of(tag.key()));
-    toolkit::bind(
-        frame, [color, tag] { return logic::color_swatch_style(accounts::swatch_chosen(color.get(), tag)); });
+    toolkit::bind(frame, [color, tag] {
+      return logic::color_swatch_style(app::accounts::swatch_chosen(color.get(), tag));
+    });
     auto* dot = new toolkit::View;
     dot->setAttribute(Qt::WA_TransparentForMouseEvents);
     toolkit::bind(dot, [tag] { return logic::color_swatch_dot_style(tag); });
     frame->add(dot);
-    frame->set_on_click([color, tag] { return accounts::pick_account_color(color, tag); });
+    frame->set_on_click([color, tag] { return app::accounts::pick_account_color(color, tag); });
     row->add(frame);
   }
   column->add(row);
@@ -133,10 +134,10 @@ toolkit::View* new_account_form(const logic::DraftFields& draft) {
   form->add(name);
 
   components::SelectSpec type;
-  type.options = accounts::account_type_choices();
+  type.options = app::accounts::account_type_choices();
   type.value = draft.type_key;
   type.trigger_text = [key = draft.type_key] {
-    return app::components::matching_label(accounts::account_type_choices(), key.get());
+    return app::components::matching_label(app::accounts::account_type_choices(), key.get());
   };
   type.full_width = true;
   toolkit::View* type_select = components::select(std::move(type));
@@ -146,15 +147,15 @@ toolkit::View* new_account_form(const logic::DraftFields& draft) {
   auto* custom = new toolkit::View(toolkit::Axis::Column);
   custom->set_layer(0, full);
   toolkit::dyn_child(custom, [key = draft.type_key, label = draft.custom_type]() -> QWidget* {
-    const bool is_custom = accounts::is_custom_choice(key.get());
-    return reactive::untrack([&] { return app::import_review::custom_type_input(label, is_custom); });
+    const bool is_custom = app::accounts::is_custom_choice(key.get());
+    return reactive::untrack([&] { return import_review::custom_type_input(label, is_custom); });
   });
   form->add(custom);
 
   PickerSpec currency;
-  currency.options = accounts::currency_choices();
+  currency.options = app::accounts::currency_choices();
   currency.value = draft.currency;
-  currency.text = [code = draft.currency] { return accounts::currency_label(code.get()); };
+  currency.text = [code = draft.currency] { return app::accounts::currency_label(code.get()); };
   currency.placeholder = std::string(logic::kSearchCurrenciesPlaceholder);
   toolkit::View* currency_picker = search_picker(std::move(currency));
   currency_picker->setObjectName(QStringLiteral("new-account-currency"));

@@ -12,10 +12,10 @@
 #include "app/ui/window/security/shared_views_view.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 struct CompactHeaderState {
-  std::function<CompactHeaderSnapshot()> snapshot;  // reads the signals it follows
+  std::function<app::security::CompactHeaderSnapshot()> snapshot;  // reads the signals it follows
   reactive::Signal<state::SymbolTagMap> symbol_tags;
   reactive::Signal<state::TagColorMap> tag_colors;
   TagClick open_tag;
@@ -25,9 +25,9 @@ struct CompactHeaderState {
 // An empty view while not shown.
 ui::toolkit::View* compact_header(const CompactHeaderState& band, bool shown);
 // Empty without a selection.
-ui::toolkit::View* compact_header_row(const CompactHeaderSnapshot& snap,
+ui::toolkit::View* compact_header_row(const app::security::CompactHeaderSnapshot& snap,
                                       reactive::Signal<state::SymbolTagMap> symbol_tags,
                                       reactive::Signal<state::TagColorMap> tag_colors,
                                       const TagClick& open_tag);
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

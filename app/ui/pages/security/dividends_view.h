@@ -11,7 +11,7 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 // The total (compact, masked while amounts are hidden), "received", then the count; none
 // past the decimal range reads "—".
@@ -19,8 +19,8 @@ ui::toolkit::View* dividend_summary_line(const std::optional<core::Decimal>& tot
                                          core::Currency currency);
 // Nothing without entries; "No dividends received yet" for none; else the summary, the
 // header and the newest rows up to the history size.
-QWidget* dividends_body(const DividendHistory& history);
+QWidget* dividends_body(const app::security::DividendHistory& history);
 // "Dividends" above the body.
 ui::toolkit::View* dividends_section(reactive::Signal<std::optional<state::PositionDetail>> holding);
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

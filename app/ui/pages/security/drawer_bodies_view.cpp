@@ -19,7 +19,7 @@
 #include "app/ui/pages/security/security_notes_view.h"
 #include "app/ui/window/customize/helpers_view.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 namespace {
 using ui::toolkit::Axis;
@@ -32,7 +32,7 @@ constexpr size_t kNoteCardsPerTurn = 12;
 // Not ready: the loading bar alone; ready: the sections, the body's blocks
 // appended after.
 View* body_frame(const state::AppState& s, const DrawerInputs& in, bool ready) {
-  View* body = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(14); });
+  View* body = ui::toolkit::box(Axis::Column, [] { return app::security::drawer_stack_style(14); });
   body->setObjectName(QStringLiteral("drawer-detail-body"));
   if (!ready) {
     View* bar = ui::customize::skeleton_bar(kSkeletonHeight);
@@ -45,7 +45,7 @@ View* body_frame(const state::AppState& s, const DrawerInputs& in, bool ready) {
 }
 
 QWidget* lots_block(const state::Signal<core::LotMethod>& method,
-                    const state::Signal<DrawerHolding>& holding) {
+                    const state::Signal<app::security::DrawerHolding>& holding) {
   View* pair = new View(Axis::Column);
   pair->add(lots_panel(method));
   pair->add(lots_list(holding, method));
@@ -58,47 +58,50 @@ using ui::toolkit::View;
 
 QWidget* notes_section(const state::AppState& s, const std::optional<std::string>& ticker) {
   if (!ticker) return nullptr;
-  const std::vector<LinkedNote> linked =
+  const std::vector<app::security::LinkedNote> linked =
       s.subject.notes.with_untracked([&](const std::vector<core::UserEvent>& all) {
-        return notes_for_security(all, core::SecurityId(*ticker),
-                                  security_tag_ids(s.subject.symbol_tags.get_untracked()));
+        return app::security::notes_for_security(
+            all, core::SecurityId(*ticker),
+            app::security::security_tag_ids(s.subject.symbol_tags.get_untracked()));
       });
   if (linked.empty()) return nullptr;
-  const NoteOpenSignals open = note_open_signals(s);
-  View* section = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(6); });
+  const app::security::NoteOpenSignals open = app::security::note_open_signals(s);
+  View* section = ui::toolkit::box(Axis::Column, [] { return app::security::drawer_stack_style(6); });
   section->setObjectName(QStringLiteral("drawer-notes-section"));
-  section->add(ui::toolkit::label("Notes", drawer_heading_style));
-  View* list = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
+  section->add(ui::toolkit::label("Notes", app::security::drawer_heading_style));
+  View* list = ui::toolkit::box(Axis::Column, [] { return app::security::drawer_stack_style(0); });
   const std::set<std::string> agent_ids = s.subject.agent_note_ids.get_untracked();
   const data::repo::AgentNoteProvenance origins = s.subject.note_provenance.get_untracked();
   // A held security's tags can bring a hundred notes: the first cards come with
   // the drawer, the rest a few a turn after it.
-  auto shared = std::make_shared<const std::vector<LinkedNote>>(linked);
-  ui::toolkit::add_over_turns(list, shared->size(), kNoteCardsFirst, kNoteCardsPerTurn,
-                              [shared, tags = s.subject.tag_colors, agent_ids, origins, open](size_t i) {
-                                const LinkedNote& l = (*shared)[i];
-                                return note_card(l, tags, agent_authorship(l.note, agent_ids, origins), open);
-                              });
+  auto shared = std::make_shared<const std::vector<app::security::LinkedNote>>(linked);
+  ui::toolkit::add_over_turns(
+      list, shared->size(), kNoteCardsFirst, kNoteCardsPerTurn,
+      [shared, tags = s.subject.tag_colors, agent_ids, origins, open](size_t i) {
+        const app::security::LinkedNote& l = (*shared)[i];
+        return note_card(l, tags, app::security::agent_authorship(l.note, agent_ids, origins), open);
+      });
   section->add(list);
-  View* add = ui::toolkit::box(Axis::Row, theme::list_item_style);
+  View* add = ui::toolkit::box(Axis::Row, app::theme::list_item_style);
   add->setObjectName(QStringLiteral("drawer-add-note"));
-  add->add(ui::toolkit::label("+", theme::caption_accent_marker_style));
-  add->add(ui::toolkit::label("Add note", theme::caption_primary_fill_style));
-  add->set_on_click([open, symbol = *ticker] { return start_note_for_security(open, symbol); });
+  add->add(ui::toolkit::label("+", app::theme::caption_accent_marker_style));
+  add->add(ui::toolkit::label("Add note", app::theme::caption_primary_fill_style));
+  add->set_on_click(
+      [open, symbol = *ticker] { return app::security::start_note_for_security(open, symbol); });
   section->add(add);
   return section;
 }
 
-QWidget* drawer_dividends_slot(bool snapshot_mode, const state::Signal<DrawerHolding>& holding,
+QWidget* drawer_dividends_slot(bool snapshot_mode, const state::Signal<app::security::DrawerHolding>& holding,
                                bool dividends_switch) {
-  if (!drawer_shows_dividends(snapshot_mode, dividends_switch)) return empty_drawer_block();
+  if (!app::security::drawer_shows_dividends(snapshot_mode, dividends_switch)) return empty_drawer_block();
   return dividends_section(holding);
 }
 
 QWidget* drawer_lots_slot(bool held, const state::Signal<core::LotMethod>& method,
-                          const state::Signal<DrawerHolding>& holding) {
+                          const state::Signal<app::security::DrawerHolding>& holding) {
   if (!held) return empty_drawer_block();
-  View* block = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(14); });
+  View* block = ui::toolkit::box(Axis::Column, [] { return app::security::drawer_stack_style(14); });
   block->setObjectName(QStringLiteral("drawer-lots"));
   block->add(lots_block(method, holding));
   block->add(dividends_section(holding));
@@ -141,11 +144,11 @@ View* drawer_body_with_lots(const state::AppState& s, const DrawerInputs& in, bo
   View* lots = empty_drawer_block();
   lots->setObjectName(QStringLiteral("drawer-lots-slot"));
   ui::toolkit::dyn_child(lots, [method = s.holdings.drawer_lot_method, holding = in.holding] {
-    const bool held = holding.with(drawer_held);
+    const bool held = holding.with(app::security::drawer_held);
     return reactive::untrack([&] { return drawer_lots_slot(held, method, holding); });
   });
   body->add(lots);
   return body;
 }
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

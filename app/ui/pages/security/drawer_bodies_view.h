@@ -11,7 +11,7 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/security/drawer_sections_view.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 // The notes linked to the ticker, "Add note" below them; null while no note links to it.
 QWidget* notes_section(const state::AppState& s, const std::optional<std::string>& ticker);
@@ -23,10 +23,10 @@ ui::toolkit::View* drawer_body_with_snapshots(const state::AppState& s, const Dr
 ui::toolkit::View* drawer_body_with_lots(const state::AppState& s, const DrawerInputs& in, bool ready);
 
 // The dividends section while the snapshot block is off and the setting allows it; else empty.
-QWidget* drawer_dividends_slot(bool snapshot_mode, const state::Signal<DrawerHolding>& holding,
+QWidget* drawer_dividends_slot(bool snapshot_mode, const state::Signal<app::security::DrawerHolding>& holding,
                                bool dividends_switch);
 // Held: the lots panel over the lots list, then the dividends section; else empty.
 QWidget* drawer_lots_slot(bool held, const state::Signal<core::LotMethod>& method,
-                          const state::Signal<DrawerHolding>& holding);
+                          const state::Signal<app::security::DrawerHolding>& holding);
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

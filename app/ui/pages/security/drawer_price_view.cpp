@@ -13,61 +13,63 @@
 #include "app/ui/pages/security/drawer_sections_view.h"
 #include "core/money_fmt.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 namespace {
-using theme::StyleRecord;
+using app::theme::StyleRecord;
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
 StyleRecord column_style(double gap) {
   StyleRecord s;
-  s.width = theme::Length::percent(100);
+  s.width = app::theme::Length::percent(100);
   s.row_gap = gap;
   return s;
 }
 
 StyleRecord label_row_style() {
   StyleRecord s;
-  s.width = theme::Length::percent(100);
-  s.align_items = theme::AlignItems::Center;
+  s.width = app::theme::Length::percent(100);
+  s.align_items = app::theme::AlignItems::Center;
   return s;
 }
 
-std::optional<core::Currency> price_currency(const DrawerHolding& h) {
+std::optional<core::Currency> price_currency(const app::security::DrawerHolding& h) {
   return h ? std::optional<core::Currency>(h->currency) : std::nullopt;
 }
 }  // namespace
 
-QWidget* price_headline(const HeadlineKey& key, const HeadlineInputs& in) {
+QWidget* price_headline(const app::security::HeadlineKey& key, const HeadlineInputs& in) {
   if (key.presence != 1) {
-    auto* dash = ui::toolkit::label("\u2014", headline_placeholder_style);
+    auto* dash = ui::toolkit::label("\u2014", app::security::headline_placeholder_style);
     dash->setObjectName(QStringLiteral("drawer-price-placeholder"));
     return dash;
   }
-  View* row = ui::toolkit::box(Axis::Row, headline_row_style);
-  auto* price = ui::toolkit::label("", drawer_price_style);
+  View* row = ui::toolkit::box(Axis::Row, app::security::headline_row_style);
+  auto* price = ui::toolkit::label("", app::security::drawer_price_style);
   price->setObjectName(QStringLiteral("drawer-price"));
   ui::toolkit::bind_text(price, [in] {
     (void)in.price_target.get();  // at rest the reader follows nothing
-    const core::Decimal price = animation::amount_value(*in.price);
-    return in.holding.with([&](const DrawerHolding& h) { return drawer_money_text(h, price); });
+    const core::Decimal price = app::animation::amount_value(*in.price);
+    return in.holding.with(
+        [&](const app::security::DrawerHolding& h) { return app::security::drawer_money_text(h, price); });
   });
   row->add(price);
   // The pill is chosen once; the host rebuilds the headline on every change of
   // the holding.
   const std::optional<core::Currency> currency = in.holding.with_untracked(price_currency);
-  if (shows_currency_pill(currency, in.display_currency.get_untracked())) {
-    View* pill = ui::toolkit::box(Axis::Row, left_inset_style);
+  if (app::security::shows_currency_pill(currency, in.display_currency.get_untracked())) {
+    View* pill = ui::toolkit::box(Axis::Row, app::security::left_inset_style);
     pill->add(pill_label(*currency));
     row->add(pill);
   }
   if (key.change_available) {
-    auto* change = ui::toolkit::label("", [in] { return change_pill_style(in.change_target.get()); });
+    auto* change =
+        ui::toolkit::label("", [in] { return app::security::change_pill_style(in.change_target.get()); });
     change->setObjectName(QStringLiteral("drawer-change"));
     ui::toolkit::bind_text(change, [in] {
       (void)in.change_target.get();
-      return drawer_percent_text(animation::amount_value(*in.change));
+      return app::security::drawer_percent_text(app::animation::amount_value(*in.change));
     });
     row->add(change);
   }
@@ -75,29 +77,31 @@ QWidget* price_headline(const HeadlineKey& key, const HeadlineInputs& in) {
   return row;
 }
 
-ui::toolkit::View* price_headline_host(reactive::Signal<DrawerHolding> holding,
+ui::toolkit::View* price_headline_host(reactive::Signal<app::security::DrawerHolding> holding,
                                        reactive::Signal<core::Currency> display_currency) {
-  HeadlineAnimations anim;
+  app::security::HeadlineAnimations anim;
   auto* host = new ui::toolkit::View(ui::toolkit::Axis::Row);
   host->setObjectName(QStringLiteral("drawer-price-headline"));
-  host->scope().run([&] { anim = install_headline_animations(holding); });
-  ui::toolkit::bind(host, [flash = anim.flash] { return headline_host_style(*flash); });
+  host->scope().run([&] { anim = app::security::install_headline_animations(holding); });
+  ui::toolkit::bind(host, [flash = anim.flash] { return app::security::headline_host_style(*flash); });
   const HeadlineInputs in{anim.price,         anim.change, anim.price_target,
                           anim.change_target, holding,     display_currency};
-  host->add(section_host<HeadlineKey>([holding] { return holding.with(headline_key); },
-                                      [in](const HeadlineKey& key) { return price_headline(key, in); }));
+  host->add(section_host<app::security::HeadlineKey>(
+      [holding] { return holding.with(app::security::headline_key); },
+      [in](const app::security::HeadlineKey& key) { return price_headline(key, in); }));
   return host;
 }
 
-ui::toolkit::View* drawer_price_chart(reactive::Signal<DrawerHolding> holding,
-                                      reactive::Signal<PriceChartRange> range,
+ui::toolkit::View* drawer_price_chart(reactive::Signal<app::security::DrawerHolding> holding,
+                                      reactive::Signal<app::security::PriceChartRange> range,
                                       reactive::Signal<uint8_t> network_state) {
-  View* box = ui::toolkit::box(Axis::Column, price_history_chart_style);
+  View* box = ui::toolkit::box(Axis::Column, app::security::price_history_chart_style);
   box->setObjectName(QStringLiteral("drawer-price-chart"));
-  SpecSignal spec;
+  app::security::SpecSignal spec;
   box->scope().run([&] {
-    spec = reactive::create_signal(std::make_shared<const charts::ChartSpec>(text_spec(kNoPriceHistory)));
-    drawer_price_history_refresh(network_state, holding, spec, range);
+    spec = reactive::create_signal(std::make_shared<const app::charts::ChartSpec>(
+        app::security::text_spec(app::security::kNoPriceHistory)));
+    app::security::drawer_price_history_refresh(network_state, holding, spec, range);
   });
   ui::charts::ChartAreaSignals signals;
   signals.instant_first_data = true;
@@ -108,20 +112,20 @@ ui::toolkit::View* drawer_price_chart(reactive::Signal<DrawerHolding> holding,
   return box;
 }
 
-QWidget* week52_range_bar(const std::optional<Week52Key>& range) {
+QWidget* week52_range_bar(const std::optional<app::security::Week52Key>& range) {
   if (!range) return nullptr;
-  const double fraction = week52_fraction(range->low, range->high, range->last);
+  const double fraction = app::security::week52_fraction(range->low, range->high, range->last);
   View* column = ui::toolkit::box(Axis::Column, [] { return column_style(4); });
   column->setObjectName(QStringLiteral("drawer-52-week"));
-  View* track = ui::toolkit::box(Axis::Row, week52_track_style);
+  View* track = ui::toolkit::box(Axis::Row, app::security::week52_track_style);
   // The fill's share of the track is laid out in pixels from the track's
   // measured width.
   reactive::Signal<double> width;
   track->scope().run([&] { width = reactive::create_signal(0.0); });
   track->add(ui::toolkit::box(Axis::Row, [fraction, width] {
-    theme::StyleRecord s = week52_fill_style(fraction);
-    s.width = theme::Length::px(std::round(fraction * width.get()));
-    s.height = theme::Length::percent(100);
+    app::theme::StyleRecord s = app::security::week52_fill_style(fraction);
+    s.width = app::theme::Length::px(std::round(fraction * width.get()));
+    s.height = app::theme::Length::percent(100);
     return s;
   }));
   track->add(ui::toolkit::grow_spacer());
@@ -131,14 +135,14 @@ QWidget* week52_range_bar(const std::optional<Week52Key>& range) {
   column->add(track);
   View* labels = ui::toolkit::box(Axis::Row, label_row_style);
   labels->add(ui::toolkit::label(core::money_fmt::format_money(range->low, range->currency),
-                                 caption_label_secondary_style));
+                                 app::security::caption_label_secondary_style));
   labels->add(ui::toolkit::grow_spacer());
-  labels->add(ui::toolkit::label("52-wk range", caption_label_secondary_style));
+  labels->add(ui::toolkit::label("52-wk range", app::security::caption_label_secondary_style));
   labels->add(ui::toolkit::grow_spacer());
   labels->add(ui::toolkit::label(core::money_fmt::format_money(range->high, range->currency),
-                                 caption_label_secondary_style));
+                                 app::security::caption_label_secondary_style));
   column->add(labels);
   return column;
 }
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

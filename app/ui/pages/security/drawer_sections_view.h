@@ -15,7 +15,7 @@
 #include "app/ui/window/frame/drawer_view.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 // One section: `key` runs in the host's effect (what it reads becomes the trigger), then the
 // content is built from its result without tracking. Every run rebuilds; keys are never
@@ -25,8 +25,8 @@ ui::toolkit::View* section_host(std::function<K()> key, std::function<QWidget*(c
   auto* host = new ui::toolkit::View(ui::toolkit::Axis::Column);
   const auto empty = host->scope().run([] { return reactive::create_signal(false); });
   ui::toolkit::bind(host, [empty] {
-    theme::StyleRecord s = drawer_stack_style(0);
-    if (empty.get()) s.display = theme::Display::None;
+    app::theme::StyleRecord s = app::security::drawer_stack_style(0);
+    if (empty.get()) s.display = app::theme::Display::None;
     return s;
   });
   ui::toolkit::dyn_child(host, [empty, key = std::move(key), content = std::move(content)]() -> QWidget* {
@@ -40,9 +40,9 @@ ui::toolkit::View* section_host(std::function<K()> key, std::function<QWidget*(c
 
 // What the sections read: the holding, its range and the drawer it sits in.
 struct DrawerInputs {
-  state::Signal<DrawerHolding> holding;
+  state::Signal<app::security::DrawerHolding> holding;
   state::Signal<state::DrawerRange> range;
-  DrawerKind kind = DrawerKind::Holdings;
+  app::security::DrawerKind kind = app::security::DrawerKind::Holdings;
   std::function<void()> close;
   // The holdings drawer's: whether the holding keeps dated snapshots (read tracked), and
   // its dated history where the lots stand (none: the lots).
@@ -51,7 +51,8 @@ struct DrawerInputs {
 };
 
 // The title host, a spacer and "Close".
-ui::toolkit::View* drawer_header(state::Signal<DrawerHolding> holding, std::function<void()> close);
+ui::toolkit::View* drawer_header(state::Signal<app::security::DrawerHolding> holding,
+                                 std::function<void()> close);
 // "1Y", "5Y", "MAX".
 ui::toolkit::View* drawer_range_switch(state::Signal<state::DrawerRange> range);
 // "Company", the profile of the matching overview, and "View full details →".
@@ -61,7 +62,7 @@ QWidget* company_profile_body(const std::optional<core::CompanyOverview>& overvi
 // The YTD, 1Y and 5Y tiles; null without returns.
 QWidget* return_chips(const std::optional<core::PeriodReturns>& returns);
 // The quarterly "Financials" chart, or its empty message; null without a key.
-QWidget* quarterly_financials_section(const std::optional<QuarterlyFinancialsKey>& key);
+QWidget* quarterly_financials_section(const std::optional<app::security::QuarterlyFinancialsKey>& key);
 // "Revenue vs Earnings" of the overview's quarters; null without any.
 QWidget* revenue_vs_earnings_section(const std::optional<core::CompanyOverview>& overview);
 
@@ -74,4 +75,4 @@ ui::toolkit::View* drawer_column(const state::AppState& s, const DrawerInputs& i
 // The two drawers' columns for the window's frame; `history` is the holdings drawer's.
 ui::frame::DrawerContents drawer_contents(const state::AppState& s, ui::frame::HoldingHistory history = {});
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

@@ -11,7 +11,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 namespace {
 using ui::toolkit::Axis;
@@ -42,13 +42,13 @@ class SecondaryPress final : public QObject {
 };
 
 View* strip(const HeaderStatsState& state, reactive::Signal<bool> flag) {
-  View* row = ui::toolkit::box(Axis::Row, header_stats_strip_style);
+  View* row = ui::toolkit::box(Axis::Row, app::security::header_stats_strip_style);
   row->setObjectName(QStringLiteral("header-stats-strip"));
-  View* slot = ui::toolkit::box(Axis::Column, header_stats_tiles_slot_style);
+  View* slot = ui::toolkit::box(Axis::Column, app::security::header_stats_tiles_slot_style);
   slot->add(header_stat_tiles(state, true));
   row->add(slot);
   ui::components::IconButtonSpec spec;
-  spec.icon = ui::components::SvgSource{std::string(kChevronUpSvg)};
+  spec.icon = ui::components::SvgSource{std::string(app::security::kChevronUpSvg)};
   spec.icon_size = 12;
   spec.button_size = 22;
   spec.tooltip = "Minimize stats";
@@ -62,15 +62,16 @@ View* strip(const HeaderStatsState& state, reactive::Signal<bool> flag) {
 }
 
 View* pill(reactive::Signal<bool> flag) {
-  View* p = ui::toolkit::box(Axis::Row, header_stats_pill_style);
+  View* p = ui::toolkit::box(Axis::Row, app::security::header_stats_pill_style);
   p->setObjectName(QStringLiteral("stats-pill"));
-  p->add(ui::toolkit::label("Stats", theme::caption_heading_style));
-  auto* icon = new ui::toolkit::SvgIcon(QByteArray::fromStdString(std::string(kChevronDownSvg)));
-  ui::toolkit::bind(icon, header_stats_pill_icon_style);
+  p->add(ui::toolkit::label("Stats", app::theme::caption_heading_style));
+  auto* icon =
+      new ui::toolkit::SvgIcon(QByteArray::fromStdString(std::string(app::security::kChevronDownSvg)));
+  ui::toolkit::bind(icon, app::security::header_stats_pill_icon_style);
   p->add(icon);
   p->set_on_click([flag] {
     if (flag.is_alive()) flag.set(false);
-    return components::EventFlow::Stop;
+    return app::components::EventFlow::Stop;
   });
   // Keeps its own width at the start of the bar.
   View* row = new View(Axis::Row);
@@ -80,27 +81,31 @@ View* pill(reactive::Signal<bool> flag) {
 }
 }  // namespace
 
-ui::toolkit::View* header_stat_tile(const HeaderStatItem& item, const HeaderStatsState& state) {
+ui::toolkit::View* header_stat_tile(const app::security::HeaderStatItem& item,
+                                    const HeaderStatsState& state) {
   ui::toolkit::View* tile = ui::components::key_stat_cell(item.label, [texts = state.texts, id = item.id] {
-    return texts.with([&](const StatTexts& map) { return header_stat_text(map, id); });
+    return texts.with(
+        [&](const app::security::StatTexts& map) { return app::security::header_stat_text(map, id); });
   });
   tile->setObjectName(QStringLiteral("header-stat-tile"));
   tile->setProperty("stat_id", QString::fromStdString(item.id));
   new SecondaryPress(tile, [grid = state.grid, id = item.id](double x, double y) {
-    customize::show_module_menu(grid, id, x, y);
+    app::customize::show_module_menu(grid, id, x, y);
   });
   return tile;
 }
 
 ui::toolkit::View* header_stat_tiles(const HeaderStatsState& state, bool full_width) {
   using ui::toolkit::Axis;
-  ui::toolkit::View* row =
-      ui::toolkit::box(Axis::Flow, [full_width] { return header_stat_tiles_style(full_width); });
+  ui::toolkit::View* row = ui::toolkit::box(
+      Axis::Flow, [full_width] { return app::security::header_stat_tiles_style(full_width); });
   row->setObjectName(QStringLiteral("header-stat-tiles"));
-  ui::toolkit::keyed_list<HeaderStatItem, std::string>(
-      row, [list = state.grid.list] { return visible_header_stats(list.get()); },
-      [](const HeaderStatItem& item) { return item.id; },
-      [state](const HeaderStatItem& item) -> QWidget* { return header_stat_tile(item, state); });
+  ui::toolkit::keyed_list<app::security::HeaderStatItem, std::string>(
+      row, [list = state.grid.list] { return app::security::visible_header_stats(list.get()); },
+      [](const app::security::HeaderStatItem& item) { return item.id; },
+      [state](const app::security::HeaderStatItem& item) -> QWidget* {
+        return header_stat_tile(item, state);
+      });
   return row;
 }
 
@@ -112,8 +117,8 @@ ui::toolkit::View* header_stats_strip(const HeaderStatsState& state, bool minimi
 ui::toolkit::View* header_stats_bar(const HeaderStatsState& state, bool full_width, bool minimizable,
                                     std::optional<reactive::Signal<bool>> minimized) {
   using ui::toolkit::Axis;
-  ui::toolkit::View* bar =
-      ui::toolkit::box(Axis::Column, [full_width] { return header_stats_bar_style(full_width); });
+  ui::toolkit::View* bar = ui::toolkit::box(
+      Axis::Column, [full_width] { return app::security::header_stats_bar_style(full_width); });
   bar->setObjectName(QStringLiteral("header-stats-bar"));
   if (minimizable && minimized) {
     ui::toolkit::dyn_child(bar, [state, flag = *minimized]() -> QWidget* {
@@ -123,8 +128,9 @@ ui::toolkit::View* header_stats_bar(const HeaderStatsState& state, bool full_wid
   } else {
     bar->add(header_stat_tiles(state, full_width));
   }
-  new SecondaryPress(bar, [grid = state.grid](double x, double y) { open_header_stats_chooser(grid, x, y); });
+  new SecondaryPress(
+      bar, [grid = state.grid](double x, double y) { app::security::open_header_stats_chooser(grid, x, y); });
   return bar;
 }
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

@@ -11,15 +11,15 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 struct HeaderStatsState {
-  reactive::Signal<StatTexts> texts;
-  customize::ModuleGridContext grid;  // the preference list, its saver and the window's menu
+  reactive::Signal<app::security::StatTexts> texts;
+  app::customize::ModuleGridContext grid;  // the preference list, its saver and the window's menu
 };
 
 // The statistic's label over its text; a right press opens its item menu and stops there.
-ui::toolkit::View* header_stat_tile(const HeaderStatItem& item, const HeaderStatsState& state);
+ui::toolkit::View* header_stat_tile(const app::security::HeaderStatItem& item, const HeaderStatsState& state);
 ui::toolkit::View* header_stat_tiles(const HeaderStatsState& state, bool full_width);
 // The expanded strip or the pill, for the flag's value.
 ui::toolkit::View* header_stats_strip(const HeaderStatsState& state, bool minimized,
@@ -28,4 +28,4 @@ ui::toolkit::View* header_stats_strip(const HeaderStatsState& state, bool minimi
 ui::toolkit::View* header_stats_bar(const HeaderStatsState& state, bool full_width, bool minimizable,
                                     std::optional<reactive::Signal<bool>> minimized);
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

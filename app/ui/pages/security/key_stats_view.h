@@ -13,16 +13,16 @@
 #include "app/logic/pages/security/snapshots.h"
 #include "app/ui/kit/toolkit/view.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 // Rebuilt whole whenever the snapshot `input` reads changes.
-ui::toolkit::View* key_stats_module(std::function<KeyStatsSnapshot()> input);
-ui::toolkit::View* key_stats_body(const KeyStatsSnapshot& snap);
+ui::toolkit::View* key_stats_module(std::function<app::security::KeyStatsSnapshot()> input);
+ui::toolkit::View* key_stats_body(const app::security::KeyStatsSnapshot& snap);
 // Null when every value is "—".
 ui::toolkit::View* stat_section(const std::string& title,
                                 const std::vector<std::pair<std::string, std::string>>& rows);
 
 ui::toolkit::View* company_profile(const core::CompanyOverview& overview,
-                                   std::shared_ptr<platform::Opener> opener);
+                                   std::shared_ptr<app::platform::Opener> opener);
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

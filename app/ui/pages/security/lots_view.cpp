@@ -12,7 +12,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 namespace {
 using T = core::theme::ThemeToken;
@@ -26,10 +26,10 @@ constexpr float kValueWeight = 1.7F;
 constexpr float kGainWeight = 2.4F;
 
 QWidget* gain_pill(const std::string& text, int sign) {
-  View* pill = ui::toolkit::box(Axis::Row, [sign] { return gain_pill_style(sign); });
+  View* pill = ui::toolkit::box(Axis::Row, [sign] { return app::security::gain_pill_style(sign); });
   pill->setObjectName(QStringLiteral("lot-gain"));
   auto* label = new ui::toolkit::TextLabel();
-  ui::toolkit::bind(label, [sign] { return gain_pill_label_style(sign); });
+  ui::toolkit::bind(label, [sign] { return app::security::gain_pill_label_style(sign); });
   label->setProperty(kFullTextProperty, QString::fromStdString(text));
   ui::toolkit::bind_text(label, [text] { return visibility::mask_amounts_in_text(text); });
   pill->add(label);
@@ -41,7 +41,7 @@ using ui::toolkit::Axis;
 using ui::toolkit::View;
 
 View* empty_drawer_block() {
-  return ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
+  return ui::toolkit::box(Axis::Column, [] { return app::security::drawer_stack_style(0); });
 }
 
 core::Date utc_today() {
@@ -50,11 +50,11 @@ core::Date utc_today() {
   return core::utc_date(std::chrono::time_point_cast<std::chrono::nanoseconds>(wall));
 }
 
-View* lots_table(const LotsTableParams& params, const AccountLots& account) {
-  View* table = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
+View* lots_table(const LotsTableParams& params, const app::security::AccountLots& account) {
+  View* table = ui::toolkit::box(Axis::Column, [] { return app::security::drawer_stack_style(0); });
   table->setObjectName(QStringLiteral("lots-table"));
   if (params.several_accounts) {
-    auto* title = ui::toolkit::label(account.label, lots_account_title_style);
+    auto* title = ui::toolkit::label(account.label, app::security::lots_account_title_style);
     title->setObjectName(QStringLiteral("lots-account"));
     table->add(title);
   } else {
@@ -66,11 +66,12 @@ View* lots_table(const LotsTableParams& params, const AccountLots& account) {
        lot_header_cell("Cost/sh", true, kCostWeight), lot_header_cell("Value", true, kValueWeight),
        lot_header_cell("Unrl P/L", true, kGainWeight)}));
   table->add(lines.back());
-  View* body = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
-  const core::theme::Color primary = theme::direct_color(T::TextPrimary);
-  const core::theme::Color secondary = theme::color(T::TextSecondary);
+  View* body = ui::toolkit::box(Axis::Column, [] { return app::security::drawer_stack_style(0); });
+  const core::theme::Color primary = app::theme::direct_color(T::TextPrimary);
+  const core::theme::Color secondary = app::theme::color(T::TextSecondary);
   for (const core::Lot& lot : account.lots) {
-    const LotRowTexts t = lot_row_texts(lot, params.price, params.currency, params.today);
+    const app::security::LotRowTexts t =
+        app::security::lot_row_texts(lot, params.price, params.currency, params.today);
     lines.push_back(lot_table_row({lot_text_cell(t.acquired, false, secondary, kAcquiredWeight),
                                    lot_amount_cell(t.quantity, primary, kQuantityWeight),
                                    lot_amount_cell(t.cost_per_share, secondary, kCostWeight),
@@ -83,34 +84,34 @@ View* lots_table(const LotsTableParams& params, const AccountLots& account) {
   return table;
 }
 
-QWidget* lots_list_body(const std::optional<LotsListState>& state, core::Date today) {
+QWidget* lots_list_body(const std::optional<app::security::LotsListState>& state, core::Date today) {
   if (!state) return empty_drawer_block();
-  if (!has_any_lot(*state)) return empty_note(std::string(kNoLotsAvailable));
+  if (!app::security::has_any_lot(*state)) return empty_note(std::string(app::security::kNoLotsAvailable));
   LotsTableParams params;
   params.price = state->price;
   params.currency = state->currency;
-  params.several_accounts = several_accounts_with_lots(*state);
+  params.several_accounts = app::security::several_accounts_with_lots(*state);
   params.today = today;
-  View* column = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
+  View* column = ui::toolkit::box(Axis::Column, [] { return app::security::drawer_stack_style(0); });
   column->setObjectName(QStringLiteral("lots-tables"));
-  for (const AccountLots& account : state->accounts)
+  for (const app::security::AccountLots& account : state->accounts)
     if (!account.lots.empty()) column->add(lots_table(params, account));
   return column;
 }
 
 View* lots_panel(reactive::Signal<core::LotMethod> method) {
-  View* row = ui::toolkit::box(Axis::Row, lots_panel_row_style);
+  View* row = ui::toolkit::box(Axis::Row, app::security::lots_panel_row_style);
   row->setObjectName(QStringLiteral("lots-panel"));
-  row->add(ui::toolkit::label("Lots", drawer_heading_style));
+  row->add(ui::toolkit::label("Lots", app::security::drawer_heading_style));
   row->add(ui::toolkit::grow_spacer());
-  View* options = ui::toolkit::box(Axis::Row, lot_method_row_style);
-  for (const auto& [text, code] : kLotMethodChoices) {
+  View* options = ui::toolkit::box(Axis::Row, app::security::lot_method_row_style);
+  for (const auto& [text, code] : app::security::kLotMethodChoices) {
     auto* option = ui::toolkit::label(
-        text, [method, code = code] { return lot_method_option_style(method.get(), code); });
+        text, [method, code = code] { return app::security::lot_method_option_style(method.get(), code); });
     option->setObjectName(QStringLiteral("lot-method-") + ui::toolkit::text_of(text));
     option->set_on_click([method, code = code] {
-      select_lot_method(method, code);
-      return components::EventFlow::Stop;
+      app::security::select_lot_method(method, code);
+      return app::components::EventFlow::Stop;
     });
     options->add(option);
   }
@@ -120,15 +121,17 @@ View* lots_panel(reactive::Signal<core::LotMethod> method) {
 
 View* lots_list(reactive::Signal<std::optional<state::PositionDetail>> holding,
                 reactive::Signal<core::LotMethod> method) {
-  View* host = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
+  View* host = ui::toolkit::box(Axis::Column, [] { return app::security::drawer_stack_style(0); });
   host->setObjectName(QStringLiteral("lots-list"));
   ui::toolkit::dyn_child(host, [holding, method] {
     const core::LotMethod m = method.get();
-    std::optional<LotsListState> state = holding.with(
-        [m](const std::optional<state::PositionDetail>& h) { return compute_position_lots(h, m); });
+    std::optional<app::security::LotsListState> state =
+        holding.with([m](const std::optional<state::PositionDetail>& h) {
+          return app::security::compute_position_lots(h, m);
+        });
     return reactive::untrack([&] { return lots_list_body(state, utc_today()); });
   });
   return host;
 }
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

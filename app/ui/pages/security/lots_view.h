@@ -11,7 +11,7 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 struct LotsTableParams {
   std::optional<core::Decimal> price;  // none when no price is known
@@ -19,11 +19,11 @@ struct LotsTableParams {
   bool several_accounts = false;  // the table then starts with its account label
   core::Date today{};             // the UTC date the ages count to
 };
-ui::toolkit::View* lots_table(const LotsTableParams& params, const AccountLots& account);
+ui::toolkit::View* lots_table(const LotsTableParams& params, const app::security::AccountLots& account);
 
 // Nothing while absent; "No lots available" without any lot; else a table per
 // account that holds lots, in order.
-QWidget* lots_list_body(const std::optional<LotsListState>& state, core::Date today);
+QWidget* lots_list_body(const std::optional<app::security::LotsListState>& state, core::Date today);
 
 // "Lots" and the FIFO / LIFO / Spec-ID switch.
 ui::toolkit::View* lots_panel(reactive::Signal<core::LotMethod> method);
@@ -37,4 +37,4 @@ ui::toolkit::View* empty_drawer_block();
 // Today in UTC on the window's clock.
 core::Date utc_today();
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

@@ -9,14 +9,15 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 // "Institutions", "Funds", "Insiders" over the tab.
-ui::toolkit::View* ownership_tabs(reactive::Signal<OwnershipTab> tab);
+ui::toolkit::View* ownership_tabs(reactive::Signal<app::security::OwnershipTab> tab);
 
-ui::toolkit::View* ownership_body(const state::AppState& s, reactive::Signal<OwnershipTab> tab);
+ui::toolkit::View* ownership_body(const state::AppState& s,
+                                  reactive::Signal<app::security::OwnershipTab> tab);
 ui::toolkit::View* estimates_body(const state::AppState& s);
 ui::toolkit::View* activity_body(const state::AppState& s);
 ui::toolkit::View* notes_body(const state::AppState& s);
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

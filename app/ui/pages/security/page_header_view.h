@@ -19,7 +19,7 @@
 #include "core/datetime.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 // What the header needs beside its snapshot.
 struct HeaderContext {
@@ -27,21 +27,22 @@ struct HeaderContext {
   reactive::Signal<state::TagColorMap> tag_colors;
   TagClick open_tag;
   reactive::Signal<std::optional<state::SecurityTarget>> tag_picker_target;
-  std::shared_ptr<platform::Opener> opener;
+  std::shared_ptr<app::platform::Opener> opener;
   core::Date today{};  // the earnings caption counts days from it
 };
 
-ui::toolkit::View* page_header(const HeaderSnapshot& snap, const HeaderContext& ctx);
+ui::toolkit::View* page_header(const app::security::HeaderSnapshot& snap, const HeaderContext& ctx);
 
 // The strip over the held rows, or null when no row carries the held key.
 ui::toolkit::View* position_strip(std::span<const state::PositionRow> rows, std::string_view held_key,
                                   core::Currency base);
 // The label and the value; a masked value follows the hide-amounts flag in place.
-ui::toolkit::View* position_stat(const PositionStat& stat);
+ui::toolkit::View* position_stat(const app::security::PositionStat& stat);
 
-ui::toolkit::View* breadcrumb_trail(const BreadcrumbSignals& signals, const BreadcrumbState& state);
+ui::toolkit::View* breadcrumb_trail(const app::security::BreadcrumbSignals& signals,
+                                    const app::security::BreadcrumbState& state);
 
 // Skeleton tiles while no research is loaded, nothing without returns, else four tiles.
-ui::toolkit::View* period_returns_card(const PeriodReturnsInput& input);
+ui::toolkit::View* period_returns_card(const app::security::PeriodReturnsInput& input);
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

@@ -38,11 +38,11 @@
 #include "app/ui/window/security/shared_views_view.h"
 #include "core/unicode.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 namespace {
-using theme::Length;
-using theme::StyleRecord;
+using app::theme::Length;
+using app::theme::StyleRecord;
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 using ModuleSpec = ui::modules::ModuleSpec;
@@ -60,7 +60,7 @@ StyleRecord full_width(double gap) {
 StyleRecord centring_row_style() {
   StyleRecord s;
   s.width = Length::percent(100);
-  s.justify_content = theme::JustifyContent::Center;
+  s.justify_content = app::theme::JustifyContent::Center;
   return s;
 }
 
@@ -109,10 +109,10 @@ class PageRoot final : public View {
 };
 
 // The page's two mode chips over the margins mode.
-View* margins_mode_chips(reactive::Signal<MarginsMode> mode) {
-  View* row = ui::toolkit::box(Axis::Row, bar_chip_group_style);
-  for (const auto& [label, value] :
-       {std::pair{"Trend", MarginsMode::Trend}, std::pair{"Overlay", MarginsMode::Overlay}}) {
+View* margins_mode_chips(reactive::Signal<app::security::MarginsMode> mode) {
+  View* row = ui::toolkit::box(Axis::Row, app::security::bar_chip_group_style);
+  for (const auto& [label, value] : {std::pair{"Trend", app::security::MarginsMode::Trend},
+                                     std::pair{"Overlay", app::security::MarginsMode::Overlay}}) {
     View* chip = bar_chip(
         label, [mode, value] { return mode.get() == value; }, [mode, value] { mode.set(value); });
     row->add(chip);
@@ -130,15 +130,16 @@ struct MarginsInputs {
   friend bool operator==(const MarginsInputs&, const MarginsInputs&) = default;
 };
 
-MarginsInputs margins_inputs(const state::AppState& s, const reactive::Signal<MarginsMode>& mode) {
+MarginsInputs margins_inputs(const state::AppState& s,
+                             const reactive::Signal<app::security::MarginsMode>& mode) {
   MarginsInputs in;
-  const std::optional<SecurityRef> selected = selected_ref(s);
+  const std::optional<app::security::SecurityRef> selected = app::security::selected_ref(s);
   const auto research = s.loaded.security_research.get();
   const state::PeriodsCache periods = s.loaded.fundamentals_periods.get();
   in.window = s.layout.security_price_range.get();
   in.freq = s.layout.security_statement_freq.get();
-  in.overlay = mode.get() == MarginsMode::Overlay;
-  in.overview = overview_for_selected(selected, research.get());
+  in.overlay = mode.get() == app::security::MarginsMode::Overlay;
+  in.overview = app::security::overview_for_selected(selected, research.get());
   if (periods && selected)
     if (auto it = periods->find(core::unicode::ascii_upper(selected->symbol)); it != periods->end())
       in.periods = it->second;
@@ -148,7 +149,7 @@ MarginsInputs margins_inputs(const state::AppState& s, const reactive::Signal<Ma
 // The margins card over the selection's periods and overview and the research
 // controls, built again only when one of them changes: a peer's periods
 // arriving replace the whole cache and hand this security the same list anew.
-View* margins_body(const state::AppState& s, reactive::Signal<MarginsMode> mode) {
+View* margins_body(const state::AppState& s, reactive::Signal<app::security::MarginsMode> mode) {
   auto* host = ui::toolkit::box(Axis::Column, [] { return full_width(0); });
   const auto inputs = host->scope().run(
       [&] { return reactive::create_memo<MarginsInputs>([s, mode] { return margins_inputs(s, mode); }); });
@@ -163,7 +164,7 @@ View* margins_body(const state::AppState& s, reactive::Signal<MarginsMode> mode)
       input.cadence = static_cast<core::Cadence>(std::min<uint8_t>(now.freq, 2));
       input.overlay = now.overlay;
       input.table_context =
-          components::ContextMenuHost{s.overlays.context_menu_items, s.overlays.context_menu_position};
+          app::components::ContextMenuHost{s.overlays.context_menu_items, s.overlays.context_menu_position};
       return research::margins_card(input);
     });
   });
@@ -171,11 +172,11 @@ View* margins_body(const state::AppState& s, reactive::Signal<MarginsMode> mode)
 }
 
 // The modules whose bodies exist; the stack gives the others no place.
-std::vector<ModuleSpec> module_specs(const state::AppState& s, const PageState& page,
-                                     const std::shared_ptr<platform::Opener>& opener,
+std::vector<ModuleSpec> module_specs(const state::AppState& s, const app::security::PageState& page,
+                                     const std::shared_ptr<app::platform::Opener>& opener,
                                      const std::shared_ptr<const data::Clock>& clock) {
   std::vector<ModuleSpec> out;
-  for (const PageModule& m : page_modules()) {
+  for (const app::security::PageModule& m : app::security::page_modules()) {
     ModuleSpec spec;
     spec.id = std::string(m.id);
     spec.title = std::string(m.title);
@@ -186,8 +187,8 @@ std::vector<ModuleSpec> module_specs(const state::AppState& s, const PageState& 
           ui::modules::view_builder([mode = page.margins_mode] { return margins_mode_chips(mode); });
       spec.body = ui::modules::view_builder([s, mode = page.margins_mode] { return margins_body(s, mode); });
     } else if (m.id == "key_stats") {
-      spec.body =
-          ui::modules::view_builder([s] { return key_stats_module([s] { return key_stats_snapshot(s); }); });
+      spec.body = ui::modules::view_builder(
+          [s] { return key_stats_module([s] { return app::security::key_stats_snapshot(s); }); });
     } else if (m.id == "about") {
       spec.body = ui::modules::view_builder([s, opener] { return about_module(s, opener); });
     } else if (m.id == "valuation") {
@@ -217,14 +218,16 @@ std::vector<ModuleSpec> module_specs(const state::AppState& s, const PageState& 
           });
     } else if (m.id == "financials") {
       spec.header_controls = ui::modules::view_builder([s, table = page.financials_table] {
-        return financials::module_header({table, s.prefs.config, [s] { return financials::export_csv(s); },
+        return financials::module_header({table, s.prefs.config,
+                                          [s] { return app::security::financials::export_csv(s); },
                                           s.shared ? s.shared->file_chooser : nullptr});
       });
       spec.body = ui::modules::view_builder([s, table = page.financials_table, opener] {
-        return financials::module_body(
-            {[s] { return financials::snapshot(s); }, s.layout.financials_metrics, table,
-             components::ContextMenuHost{s.overlays.context_menu_items, s.overlays.context_menu_position},
-             opener, nullptr});
+        return financials::module_body({[s] { return app::security::financials::snapshot(s); },
+                                        s.layout.financials_metrics, table,
+                                        app::components::ContextMenuHost{s.overlays.context_menu_items,
+                                                                         s.overlays.context_menu_position},
+                                        opener, nullptr});
       });
     } else if (m.id == "peers") {
       spec.header_controls =
@@ -250,40 +253,40 @@ std::vector<ModuleSpec> module_specs(const state::AppState& s, const PageState& 
 }
 }  // namespace
 
-ui::toolkit::View* about_module(const state::AppState& s, std::shared_ptr<platform::Opener> opener) {
+ui::toolkit::View* about_module(const state::AppState& s, std::shared_ptr<app::platform::Opener> opener) {
   auto* region = ui::toolkit::box(Axis::Column, [] { return full_width(0); });
   region->setObjectName(QStringLiteral("about-module"));
   ui::toolkit::dyn_child(region, [s, opener = std::move(opener)]() -> QWidget* {
-    const std::optional<core::CompanyOverview> overview =
-        overview_for_selected(selected_ref(s), s.loaded.security_research.get().get());
+    const std::optional<core::CompanyOverview> overview = app::security::overview_for_selected(
+        app::security::selected_ref(s), s.loaded.security_research.get().get());
     return reactive::untrack([&]() -> QWidget* {
-      if (!overview) return placeholder_label(std::string(kLoadingCompanyProfile));
+      if (!overview) return placeholder_label(std::string(app::security::kLoadingCompanyProfile));
       return company_profile(*overview, opener);
     });
   });
   return region;
 }
 
-QWidget* security_page(const state::AppState& s, std::shared_ptr<platform::Opener> opener,
+QWidget* security_page(const state::AppState& s, std::shared_ptr<app::platform::Opener> opener,
                        std::shared_ptr<const data::Clock> clock) {
   auto* root = new PageRoot;
   root->setObjectName(QStringLiteral("security-page"));
-  ui::toolkit::bind(root, theme::full_width_surface_style);
+  ui::toolkit::bind(root, app::theme::full_width_surface_style);
 
   const core::Date today = data::local_calendar_date(clock->wall());
-  PageState page;
-  std::optional<modules::ModuleStackContext> stack;
+  app::security::PageState page;
+  std::optional<app::modules::ModuleStackContext> stack;
   HeaderStatsState stats;
   root->scope().run([&] {
-    page = make_page_state(s, today);
+    page = app::security::make_page_state(s, today);
     // Deferred menu work of the page stops once the page has gone.
     auto token = std::make_shared<int>(0);
     reactive::on_cleanup([token] {});
     const ui_context::UiContext* ui = ui_context::current();
-    const animation::Deferral later{ui ? ui->scheduler : nullptr, token};
-    stack = modules::surface_stack_context(s, "security.modules", s.subject.module_focus, later);
+    const app::animation::Deferral later{ui ? ui->scheduler : nullptr, token};
+    stack = app::modules::surface_stack_context(s, "security.modules", s.subject.module_focus, later);
     stats.texts = page.stat_texts;
-    stats.grid = *customize::surface_grid_context(s, "security.header", false, later);
+    stats.grid = *app::customize::surface_grid_context(s, "security.header", false, later);
   });
 
   View* column = ui::toolkit::box(Axis::Column, content_column_style);
@@ -294,23 +297,25 @@ QWidget* security_page(const state::AppState& s, std::shared_ptr<platform::Opene
   block->setObjectName(QStringLiteral("security-header-block"));
   auto* crumbs = new View(Axis::Column);
   ui::toolkit::dyn_child(crumbs, [s] {
-    const BreadcrumbState key = breadcrumb_state(s);
+    const app::security::BreadcrumbState key = app::security::breadcrumb_state(s);
     return static_cast<QWidget*>(
-        reactive::untrack([&] { return breadcrumb_trail(breadcrumb_signals(s), key); }));
+        reactive::untrack([&] { return breadcrumb_trail(app::security::breadcrumb_signals(s), key); }));
   });
   block->add(crumbs);
   // The header and the period returns are built again only when what they show
   // changes: the research, the portfolio's snapshot and the securities arrive
   // anew while the page shows, often with this security's figures as they were.
   auto* header = new View(Axis::Column);
-  const auto header_input = header->scope().run(
-      [&] { return reactive::create_memo<HeaderSnapshot>([s] { return header_snapshot(s); }); });
+  const auto header_input = header->scope().run([&] {
+    return reactive::create_memo<app::security::HeaderSnapshot>(
+        [s] { return app::security::header_snapshot(s); });
+  });
   ui::toolkit::dyn_child(header, [s, opener, today, header_input] {
-    const HeaderSnapshot snap = header_input.get();
+    const app::security::HeaderSnapshot snap = header_input.get();
     return static_cast<QWidget*>(reactive::untrack([&] {
       HeaderContext ctx{s.subject.symbol_tags,
                         s.subject.tag_colors,
-                        [s](const core::TagId& tag) { open_tag_page(s, tag); },
+                        [s](const core::TagId& tag) { app::security::open_tag_page(s, tag); },
                         s.nav.tag_picker_target,
                         opener,
                         today};
@@ -319,17 +324,19 @@ QWidget* security_page(const state::AppState& s, std::shared_ptr<platform::Opene
   });
   block->add(header);
   block->add(header_stats_bar(stats, true, true, s.layout.header_stats_minimized));
-  ui::toolkit::watch_size(block,
-                          [height = page.header_height](double, double h) { track_height(height, h); });
+  ui::toolkit::watch_size(
+      block, [height = page.header_height](double, double h) { app::security::track_height(height, h); });
   column->add(block);
 
   if (stack) column->add(research_bar(s, *stack->menu));
 
   auto* returns = new View(Axis::Column);
-  const auto returns_input = returns->scope().run(
-      [&] { return reactive::create_memo<PeriodReturnsInput>([s] { return period_returns_input(s); }); });
+  const auto returns_input = returns->scope().run([&] {
+    return reactive::create_memo<app::security::PeriodReturnsInput>(
+        [s] { return app::security::period_returns_input(s); });
+  });
   ui::toolkit::dyn_child(returns, [returns_input] {
-    const PeriodReturnsInput input = returns_input.get();
+    const app::security::PeriodReturnsInput input = returns_input.get();
     return static_cast<QWidget*>(reactive::untrack([&] { return period_returns_card(input); }));
   });
   column->add(returns);
@@ -343,15 +350,16 @@ QWidget* security_page(const state::AppState& s, std::shared_ptr<platform::Opene
   centring->add(column);
   QScrollArea* body = ui::toolkit::transparent_scroll_area(centring);
   body->setObjectName(QStringLiteral("security-scroll"));
-  QObject::connect(body->verticalScrollBar(), &QScrollBar::valueChanged, root,
-                   [offset = page.scroll_offset](int value) { track_scroll_offset(offset, value); });
+  QObject::connect(
+      body->verticalScrollBar(), &QScrollBar::valueChanged, root,
+      [offset = page.scroll_offset](int value) { app::security::track_scroll_offset(offset, value); });
   root->add(body);
 
   auto* overlay = new View(Axis::Column);
   overlay->setObjectName(QStringLiteral("compact-header-layer"));
-  CompactHeaderState band{[s] { return compact_header_snapshot(s); }, s.subject.symbol_tags,
-                          s.subject.tag_colors, [s](const core::TagId& tag) { open_tag_page(s, tag); },
-                          stats};
+  CompactHeaderState band{[s] { return app::security::compact_header_snapshot(s); }, s.subject.symbol_tags,
+                          s.subject.tag_colors,
+                          [s](const core::TagId& tag) { app::security::open_tag_page(s, tag); }, stats};
   ui::toolkit::dyn_child(overlay, [band, shown = page.compact_shown] {
     const bool now = shown.get();
     return static_cast<QWidget*>(reactive::untrack([&] { return compact_header(band, now); }));
@@ -360,4 +368,4 @@ QWidget* security_page(const state::AppState& s, std::shared_ptr<platform::Opene
   return root;
 }
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

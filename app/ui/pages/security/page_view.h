@@ -13,12 +13,12 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "data/clock.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
-QWidget* security_page(const state::AppState& s, std::shared_ptr<platform::Opener> opener,
+QWidget* security_page(const state::AppState& s, std::shared_ptr<app::platform::Opener> opener,
                        std::shared_ptr<const data::Clock> clock = data::SystemClock::shared());
 
 // "Loading company profile…" until the selection's overview is loaded, then its profile.
-ui::toolkit::View* about_module(const state::AppState& s, std::shared_ptr<platform::Opener> opener);
+ui::toolkit::View* about_module(const state::AppState& s, std::shared_ptr<app::platform::Opener> opener);
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

@@ -7,16 +7,16 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/security/style_views.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 namespace {
-using theme::StyleRecord;
+using app::theme::StyleRecord;
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
 StyleRecord centred_row(double gap) {
   StyleRecord s;
-  s.align_items = theme::AlignItems::Center;
+  s.align_items = app::theme::AlignItems::Center;
   s.column_gap = gap;
   s.row_gap = gap;
   return s;
@@ -24,19 +24,19 @@ StyleRecord centred_row(double gap) {
 
 StyleRecord body_style() {
   StyleRecord s;
-  s.width = theme::Length::percent(100);
-  s.height = theme::Length::px(340);
+  s.width = app::theme::Length::percent(100);
+  s.height = app::theme::Length::px(340);
   s.flex_shrink = 0;
   return s;
 }
 }  // namespace
 
 ui::toolkit::View* price_chart_header(reactive::Signal<bool> held, reactive::Signal<bool> trade_markers,
-                                      reactive::Signal<PriceChartRange> range) {
+                                      reactive::Signal<app::security::PriceChartRange> range) {
   // The chips move under the Events chip when the card is too narrow for both.
   View* row = ui::toolkit::box(Axis::Flow, [] {
-    theme::StyleRecord s = centred_row(8);
-    s.flex_wrap = theme::FlexWrap::Wrap;
+    app::theme::StyleRecord s = centred_row(8);
+    s.flex_wrap = app::theme::FlexWrap::Wrap;
     return s;
   });
   row->setObjectName(QStringLiteral("price-chart-controls"));
@@ -48,26 +48,28 @@ ui::toolkit::View* price_chart_header(reactive::Signal<bool> held, reactive::Sig
   });
   row->add(events);
   View* chips = ui::toolkit::box(Axis::Row, [] {
-    theme::StyleRecord s = centred_row(2);
+    app::theme::StyleRecord s = centred_row(2);
     s.flex_shrink = 0;
     return s;
   });
-  for (const PriceChartRange code : kPriceChartRanges) {
-    auto* chip = option_chip(price_range_label(code), range, code);
-    chip->setObjectName(QStringLiteral("price-range-") + ui::toolkit::text_of(price_range_label(code)));
+  for (const app::security::PriceChartRange code : app::security::kPriceChartRanges) {
+    auto* chip = option_chip(app::security::price_range_label(code), range, code);
+    chip->setObjectName(QStringLiteral("price-range-") +
+                        ui::toolkit::text_of(app::security::price_range_label(code)));
     chips->add(chip);
   }
   row->add(chips);
   return row;
 }
 
-ui::toolkit::View* price_chart_body(const PriceChartInputs& inputs) {
+ui::toolkit::View* price_chart_body(const app::security::PriceChartInputs& inputs) {
   View* box = ui::toolkit::box(Axis::Column, body_style);
   box->setObjectName(QStringLiteral("price-chart"));
-  SpecSignal spec;
+  app::security::SpecSignal spec;
   box->scope().run([&] {
-    spec = reactive::create_signal(std::make_shared<const charts::ChartSpec>(text_spec(kNoPriceHistory)));
-    price_chart_refresh(inputs, spec);
+    spec = reactive::create_signal(std::make_shared<const app::charts::ChartSpec>(
+        app::security::text_spec(app::security::kNoPriceHistory)));
+    app::security::price_chart_refresh(inputs, spec);
   });
   auto* chart = new ui::charts::ChartArea(spec, {});
   chart->setObjectName(QStringLiteral("price-chart-area"));
@@ -76,4 +78,4 @@ ui::toolkit::View* price_chart_body(const PriceChartInputs& inputs) {
   return box;
 }
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

@@ -5,10 +5,10 @@
 #include "app/logic/pages/security/price_chart.h"
 #include "app/ui/kit/toolkit/view.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 ui::toolkit::View* price_chart_header(reactive::Signal<bool> held, reactive::Signal<bool> trade_markers,
-                                      reactive::Signal<PriceChartRange> range);
-ui::toolkit::View* price_chart_body(const PriceChartInputs& inputs);
+                                      reactive::Signal<app::security::PriceChartRange> range);
+ui::toolkit::View* price_chart_body(const app::security::PriceChartInputs& inputs);
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

@@ -12,13 +12,13 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/window/security/shared_views_view.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 // Sets the window's `layout.security_price_range`, `security_statement_freq` and
 // `peer_sets`; `modules` is the page's module surface.
-ui::toolkit::View* research_bar(const state::AppState& s, const customize::ModuleGridContext& modules);
+ui::toolkit::View* research_bar(const state::AppState& s, const app::customize::ModuleGridContext& modules);
 
 // The peer-set chips and the select for one state of the selected security.
-ui::toolkit::View* peer_set_selector(const state::AppState& s, const PeerSetState& state);
+ui::toolkit::View* peer_set_selector(const state::AppState& s, const app::security::PeerSetState& state);
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

@@ -13,20 +13,22 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
-ui::toolkit::View* note_card(const LinkedNote& linked, const reactive::Signal<state::TagColorMap>& tags,
-                             const std::optional<NoteAuthorship>& authorship, const NoteOpenSignals& open);
+ui::toolkit::View* note_card(const app::security::LinkedNote& linked,
+                             const reactive::Signal<state::TagColorMap>& tags,
+                             const std::optional<app::security::NoteAuthorship>& authorship,
+                             const app::security::NoteOpenSignals& open);
 
 struct NotesPanelInput {
   std::optional<std::string> symbol;  // the upper-cased ticker; none: nothing selected
   std::span<const core::UserEvent> notes;
-  SecurityTagIds security_tags;
+  app::security::SecurityTagIds security_tags;
   reactive::Signal<state::TagColorMap> tags;
-  std::function<std::optional<NoteAuthorship>(const core::UserEvent&)> authorship;
-  NoteOpenSignals open;
+  std::function<std::optional<app::security::NoteAuthorship>(const core::UserEvent&)> authorship;
+  app::security::NoteOpenSignals open;
 };
 // "No security selected.", "No notes linked to this security yet." or the cards.
 ui::toolkit::View* notes_panel(const NotesPanelInput& input);
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

@@ -9,7 +9,7 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "core/decimal.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 // "↑ +12.5%" in the gain colours from zero up, "↓ -3.21%" in the loss colours below.
 ui::toolkit::TextLabel* change_badge(const core::Decimal& change);
@@ -18,4 +18,4 @@ ui::toolkit::View* stat_tile_row(const std::string& title, QWidget* content);
 // "›" between the crumbs of the breadcrumb trail.
 ui::toolkit::TextLabel* crumb_separator();
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

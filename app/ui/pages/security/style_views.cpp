@@ -2,12 +2,12 @@
 
 #include "app/ui/kit/components/pictures.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 ui::toolkit::SvgIcon* bridge_chevron(bool details_shown) {
   ui::toolkit::SvgIcon* icon = ui::components::disclosure_chevron(details_shown);
-  ui::toolkit::bind(icon, research::bridge_chevron_style, 1);
+  ui::toolkit::bind(icon, app::security::research::bridge_chevron_style, 1);
   return icon;
 }
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

@@ -15,7 +15,7 @@
 #include "core/decimal.h"
 #include "data/clock.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 // (caption, value); the caller writes "—" for a missing value.
 using StatPairs = std::vector<std::pair<std::string, std::string>>;
@@ -33,4 +33,4 @@ ui::toolkit::View* titled_block(const std::string& title, QWidget* content);
 ui::toolkit::View* titled_block_with_age(const std::string& title, std::optional<core::Instant> fetched_at,
                                          const data::Clock& clock, QWidget* content);
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

@@ -22,44 +22,45 @@
 #include "core/fundamentals/growth.h"
 #include "core/unicode.h"
 
-namespace vek::app::security::valuation {
+namespace vek::app::ui::security::valuation {
 
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
 namespace {
-theme::StyleRecord full_width() {
-  theme::StyleRecord s;
-  s.width = theme::Length::percent(100);
+app::theme::StyleRecord full_width() {
+  app::theme::StyleRecord s;
+  s.width = app::theme::Length::percent(100);
   return s;
 }
 
-View* legend(const ValuationView& view) {
-  View* row = ui::toolkit::box(Axis::Flow, research::legend_row_style);
-  for (const LegendEntry& e : history_legend(view))
+View* legend(const app::security::valuation::ValuationView& view) {
+  View* row = ui::toolkit::box(Axis::Flow, app::security::research::legend_row_style);
+  for (const app::security::valuation::LegendEntry& e : app::security::valuation::history_legend(view))
     row->add(ui::components::legend_item(ui::toolkit::text_of(e.label), e.color));
   return row;
 }
 
-View* chart_panel(const ValuationView& view) {
-  View* column = ui::toolkit::box(Axis::Column, [] { return research::stack_style(8); });
-  std::optional<charts::ChartSpec> spec = history_chart(view);
+View* chart_panel(const app::security::valuation::ValuationView& view) {
+  View* column = ui::toolkit::box(Axis::Column, [] { return app::security::research::stack_style(8); });
+  std::optional<app::charts::ChartSpec> spec = app::security::valuation::history_chart(view);
   if (!spec) {
-    column->add(placeholder_label(std::string(kNoMultipleHistory)));
+    column->add(placeholder_label(std::string(app::security::valuation::kNoMultipleHistory)));
   } else {
     View* host = ui::toolkit::box(Axis::Column, [] {
-      theme::StyleRecord s = full_width();
+      app::theme::StyleRecord s = full_width();
       s.flex_grow = 1;
       return s;
     });
     reactive::Signal<double> height;
     ui::charts::SpecSignal signal;
     host->scope().run([&] {
-      height = reactive::create_signal(kChartHeight);
-      signal = reactive::create_signal(std::shared_ptr<const charts::ChartSpec>(
-          std::make_shared<const charts::ChartSpec>(std::move(*spec))));
+      height = reactive::create_signal(app::security::valuation::kChartHeight);
+      signal = reactive::create_signal(std::shared_ptr<const app::charts::ChartSpec>(
+          std::make_shared<const app::charts::ChartSpec>(std::move(*spec))));
     });
-    View* chart_box = ui::toolkit::box(Axis::Row, [height] { return multiples_chart_style(height.get()); });
+    View* chart_box =
+        ui::toolkit::box(Axis::Row, [height] { return app::security::multiples_chart_style(height.get()); });
     chart_box->setObjectName(QStringLiteral("valuation-chart"));
     chart_box->add(new ui::charts::ChartArea(signal, {}));
     host->add(chart_box);
@@ -69,45 +70,49 @@ View* chart_panel(const ValuationView& view) {
   return column;
 }
 
-View* panel(const ValuationView& view, bool table, const std::shared_ptr<platform::Opener>& opener) {
+View* panel(const app::security::valuation::ValuationView& view, bool table,
+            const std::shared_ptr<app::platform::Opener>& opener) {
   if (!table) return chart_panel(view);
-  if (view.period_rows.empty()) return placeholder_label(std::string(kNoPeriodMultiples));
-  return ui::components::mini_table(period_table(view.period_rows, opener));
+  if (view.period_rows.empty())
+    return placeholder_label(std::string(app::security::valuation::kNoPeriodMultiples));
+  return ui::components::mini_table(app::security::valuation::period_table(view.period_rows, opener));
 }
 
-View* history_list(const ValuationView& view) {
-  if (!has_current_values(view)) return placeholder_label(std::string(kNoMultiples));
-  View* list = ui::toolkit::box(Axis::Column, [] { return research::stack_style(2); });
-  const uint32_t places = research::history_places(view.stats);
-  for (const MultipleHistoryRow& row : view.stats)
+View* history_list(const app::security::valuation::ValuationView& view) {
+  if (!app::security::valuation::has_current_values(view))
+    return placeholder_label(std::string(app::security::valuation::kNoMultiples));
+  View* list = ui::toolkit::box(Axis::Column, [] { return app::security::research::stack_style(2); });
+  const uint32_t places = app::security::research::history_places(view.stats);
+  for (const app::security::valuation::MultipleHistoryRow& row : view.stats)
     list->add(research::valuation_vs_history(row, view.window_label, places));
   return list;
 }
 }  // namespace
 
 View* multiple_chips(reactive::Signal<std::string> key) {
-  View* row = ui::toolkit::box(Axis::Flow, wrapping_row_style);
+  View* row = ui::toolkit::box(Axis::Flow, app::security::wrapping_row_style);
   row->setObjectName(QStringLiteral("valuation-multiple-chips"));
-  for (const core::MultipleKind kind : kMultiples) {
+  for (const core::MultipleKind kind : app::security::valuation::kMultiples) {
     View* chip = bar_chip(
-        kind.page_label(), [key, kind] { return selected_multiple(key.get()) == kind; },
+        kind.page_label(),
+        [key, kind] { return app::security::valuation::selected_multiple(key.get()) == kind; },
         [key, id = std::string(kind.id())] { key.set(id); });
     chip->setObjectName(QStringLiteral("valuation-chip-%1").arg(ui::toolkit::text_of(kind.id())));
-    row->add(ui::components::hint_tooltip(chip, multiple_description(kind)));
+    row->add(ui::components::hint_tooltip(chip, app::security::valuation::multiple_description(kind)));
   }
   return row;
 }
 
-View* module_header(const state::AppState& s, const PageState& page) {
+View* module_header(const state::AppState& s, const app::security::PageState& page) {
   View* row = ui::toolkit::box(Axis::Flow, [] {
-    theme::StyleRecord st = wrapping_row_style();
-    st.align_items = theme::AlignItems::Center;
+    app::theme::StyleRecord st = app::security::wrapping_row_style();
+    st.align_items = app::theme::AlignItems::Center;
     return st;
   });
   row->add(multiple_chips(s.layout.valuation_multiple));
   row->add(ui::components::vertical_divider());
   View* pair = ui::toolkit::box(Axis::Row, [] {
-    theme::StyleRecord st = research::headline_row_style();
+    app::theme::StyleRecord st = app::security::research::headline_row_style();
     st.row_gap = 2;
     st.column_gap = 2;
     return st;
@@ -123,10 +128,11 @@ View* module_header(const state::AppState& s, const PageState& page) {
   return row;
 }
 
-View* module_view(const ValuationView& view, reactive::Signal<bool> table,
-                  reactive::Signal<bool> bridge_expanded, std::shared_ptr<platform::Opener> opener) {
-  if (!view.has_fundamentals) return placeholder_label(std::string(kNoFundamentals));
-  View* stack = ui::toolkit::box(Axis::Column, [] { return research::stack_style(14); });
+View* module_view(const app::security::valuation::ValuationView& view, reactive::Signal<bool> table,
+                  reactive::Signal<bool> bridge_expanded, std::shared_ptr<app::platform::Opener> opener) {
+  if (!view.has_fundamentals)
+    return placeholder_label(std::string(app::security::valuation::kNoFundamentals));
+  View* stack = ui::toolkit::box(Axis::Column, [] { return app::security::research::stack_style(14); });
   stack->setObjectName(QStringLiteral("valuation-module"));
   View* panel_host = ui::toolkit::box(Axis::Column, full_width);
   ui::toolkit::dyn_child(panel_host, [view, table, opener]() -> QWidget* {
@@ -139,8 +145,8 @@ View* module_view(const ValuationView& view, reactive::Signal<bool> table,
   return stack;
 }
 
-ValuationView view_of(const state::AppState& s) {
-  const std::optional<SecurityRef> selected = selected_ref(s);
+app::security::valuation::ValuationView view_of(const state::AppState& s) {
+  const std::optional<app::security::SecurityRef> selected = app::security::selected_ref(s);
   const state::PeriodsCache periods = s.loaded.fundamentals_periods.get();
   const state::OverviewCache overviews = s.loaded.overviews.get();
   const std::shared_ptr<const state::SecurityResearch> research = s.loaded.security_research.get();
@@ -149,11 +155,12 @@ ValuationView view_of(const state::AppState& s) {
   const uint8_t window = s.layout.security_price_range.get();
   const uint8_t freq = s.layout.security_statement_freq.get();
 
-  ValuationInputs in;
+  app::security::valuation::ValuationInputs in;
   const std::string symbol = core::unicode::ascii_upper(selected ? selected->symbol : "");
   in.symbol = symbol;
   in.periods = periods.get();
-  OverviewsBySymbol by_symbol = overviews ? *overviews : OverviewsBySymbol{};
+  app::security::valuation::OverviewsBySymbol by_symbol =
+      overviews ? *overviews : app::security::valuation::OverviewsBySymbol{};
   if (research && research->overview) {
     by_symbol.insert_or_assign(core::unicode::ascii_upper(research->overview->symbol), *research->overview);
     in.bars_symbol = research->overview->symbol;
@@ -161,26 +168,28 @@ ValuationView view_of(const state::AppState& s) {
   }
   in.overviews = &by_symbol;
   in.multiple_key = key;
-  if (filings) in.cik = cik_for_symbol(*filings, symbol);
+  if (filings) in.cik = app::security::cik_for_symbol(*filings, symbol);
   in.window = core::ValuationWindow(static_cast<core::ValuationWindow::Kind>(std::min<uint8_t>(window, 4)));
   in.annual = freq == static_cast<uint8_t>(core::Cadence::Annual);
-  return build_view(in);
+  return app::security::valuation::build_view(in);
 }
 
-View* module_body(const state::AppState& s, const PageState& page, std::shared_ptr<platform::Opener> opener) {
+View* module_body(const state::AppState& s, const app::security::PageState& page,
+                  std::shared_ptr<app::platform::Opener> opener) {
   View* host = ui::toolkit::box(Axis::Column, full_width);
   host->setObjectName(QStringLiteral("valuation-body"));
   // Built again only when what it shows changes: the caches it reads are
   // replaced whole when another symbol's figures arrive (a peer's), which
   // leaves this one's view as it was.
-  const auto view =
-      host->scope().run([&] { return reactive::create_memo<ValuationView>([s] { return view_of(s); }); });
+  const auto view = host->scope().run([&] {
+    return reactive::create_memo<app::security::valuation::ValuationView>([s] { return view_of(s); });
+  });
   ui::toolkit::dyn_child(
       host, [view, table = page.valuation_table, expanded = page.bridge_expanded, opener]() -> QWidget* {
-        const ValuationView now = view.get();
+        const app::security::valuation::ValuationView now = view.get();
         return reactive::untrack([&]() -> QWidget* { return module_view(now, table, expanded, opener); });
       });
   return host;
 }
 
-}  // namespace vek::app::security::valuation
+}  // namespace vek::app::ui::security::valuation

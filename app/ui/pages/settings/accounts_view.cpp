@@ -90,7 +90,7 @@ toolkit::TextLabel* account_button(std::string_view text, std::string_view name,
 
 toolkit::View* add_manually_button(const AccountsInputs& in, components::ButtonVariant variant) {
   auto* add = labelled_button(
-      accounts::kAddManuallyLabel, variant,
+      app::accounts::kAddManuallyLabel, variant,
       action([request = in.account_form_request] { logic::add_account_manually_click(request); }));
   add->setObjectName(QStringLiteral("settings-accounts-add-manually"));
   return add;
@@ -101,12 +101,12 @@ void add_linking_controls(toolkit::View* block, const AccountsInputs& in) {
   auto* line = toolkit::box(toolkit::Axis::Row, full_line);
   components::ButtonSpec connect;
   connect.label = std::make_shared<const std::function<std::string()>>(
-      [linking = in.linking] { return std::string(accounts::connect_button_label(linking.get())); });
+      [linking = in.linking] { return std::string(app::accounts::connect_button_label(linking.get())); });
   connect.variant = components::ButtonVariant::Primary;
   connect.disabled =
       std::make_shared<const std::function<bool()>>([linking = in.linking] { return linking.get(); });
   connect.on_click =
-      action([linking = in.linking, hook = in.on_connect] { accounts::connect_click(linking, hook); });
+      action([linking = in.linking, hook = in.on_connect] { app::accounts::connect_click(linking, hook); });
   auto* connect_button = components::button(std::move(connect));
   connect_button->setObjectName(QStringLiteral("settings-accounts-connect"));
   line->add(connect_button);
@@ -117,7 +117,7 @@ void add_linking_controls(toolkit::View* block, const AccountsInputs& in) {
   auto* status = new toolkit::View(toolkit::Axis::Column);
   status->setObjectName(QStringLiteral("settings-accounts-link-status"));
   toolkit::dyn_child(status, [linking = in.linking, text = in.link_status]() -> QWidget* {
-    const auto shown = accounts::link_status_text(linking.get(), text.get());
+    const auto shown = app::accounts::link_status_text(linking.get(), text.get());
     if (!shown) return nullptr;
     return reactive::untrack([&] { return toolkit::label(*shown, app::theme::caption_secondary_style); });
   });
@@ -283,7 +283,7 @@ toolkit::View* account_row(const app::settings::AccountListRow& row, bool is_edi
   view->setObjectName(QStringLiteral("settings-account-") + toolkit::text_of(row.id));
   auto* line = toolkit::box(toolkit::Axis::Row, logic::account_line_style);
   line->add(components::color_dot(
-      [id = row.id, key = row.color] { return accounts::account_accent_color(id, key); },
+      [id = row.id, key = row.color] { return app::accounts::account_accent_color(id, key); },
       logic::kColorDotSize));
   auto* names = toolkit::box(toolkit::Axis::Column, logic::account_name_column_style);
   auto* title = toolkit::label(logic::account_title(row), logic::account_title_style);
@@ -298,8 +298,9 @@ toolkit::View* account_row(const app::settings::AccountListRow& row, bool is_edi
   toolkit::show_when(synced_below, [compact = editor.compact] { return compact.get(); });
   names->add(synced_below);
   line->add(names);
-  line->add(toolkit::label(row.tracking ? accounts::kSnapshotBadge : accounts::kLedgerBadge,
-                           [snapshot = row.tracking] { return accounts::tracking_badge_style(snapshot); }));
+  line->add(
+      toolkit::label(row.tracking ? app::accounts::kSnapshotBadge : app::accounts::kLedgerBadge,
+                     [snapshot = row.tracking] { return app::accounts::tracking_badge_style(snapshot); }));
   auto* synced = toolkit::label(row.last_synced, logic::account_synced_text_style);
   toolkit::show_when(synced, [compact = editor.compact] { return !compact.get(); });
   line->add(synced);
@@ -314,7 +315,7 @@ toolkit::View* account_row(const app::settings::AccountListRow& row, bool is_edi
   }
   if (buttons.change_tracking) {
     actions->add(account_button(
-        accounts::kChangeTrackingLabel, "settings-account-change",
+        app::accounts::kChangeTrackingLabel, "settings-account-change",
         [request = in.tracking_request, row] { logic::request_tracking_change(request, row); }));
   }
   if (is_editing) {
@@ -373,7 +374,7 @@ toolkit::View* account_display_editor(const app::settings::AccountListRow& row, 
     swatches->add(swatch);
   }
   color_line->add(swatches);
-  auto* automatic = toolkit::label(accounts::kAutoColorLabel, logic::small_chip_button_style);
+  auto* automatic = toolkit::label(app::accounts::kAutoColorLabel, logic::small_chip_button_style);
   automatic->setObjectName(QStringLiteral("settings-account-auto-color"));
   automatic->set_on_click([editor, id = row.id, hook = in.on_display_edit] {
     logic::clear_account_color(editor, id, hook);

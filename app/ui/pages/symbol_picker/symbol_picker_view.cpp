@@ -29,7 +29,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/tags/picker_frame_view.h"
 
-namespace vek::app::symbol_picker {
+namespace vek::app::ui::symbol_picker {
 
 namespace {
 using app::components::EventFlow;
@@ -63,20 +63,20 @@ constexpr const char* kBriefcaseSvg =
     R"(<path d="M9 3h6a2 2 0 0 1 2 2v1h3a2 2 0 0 1 2 2v11a2 2 0 0 1-2 2H4a2 2 0 0 1-2-2V8a2 2 0 0 1 2-2h3V5)"
     R"(a2 2 0 0 1 2-2zm0 2v1h6V5z"/></svg>)";
 
-const char* group_svg(ResultGroup g) {
+const char* group_svg(app::symbol_picker::ResultGroup g) {
   switch (g) {
-    case ResultGroup::Favorites: return kStarSvg;
-    case ResultGroup::Held: return kRisingSvg;
-    case ResultGroup::Portfolio: return kPieSvg;
-    case ResultGroup::Tags: return kTagSvg;
-    case ResultGroup::PreviouslyCharted: return kAxesSvg;
-    case ResultGroup::Accounts: return kBriefcaseSvg;
-    case ResultGroup::SearchResults: return kSearchSvg;
+    case app::symbol_picker::ResultGroup::Favorites: return kStarSvg;
+    case app::symbol_picker::ResultGroup::Held: return kRisingSvg;
+    case app::symbol_picker::ResultGroup::Portfolio: return kPieSvg;
+    case app::symbol_picker::ResultGroup::Tags: return kTagSvg;
+    case app::symbol_picker::ResultGroup::PreviouslyCharted: return kAxesSvg;
+    case app::symbol_picker::ResultGroup::Accounts: return kBriefcaseSvg;
+    case app::symbol_picker::ResultGroup::SearchResults: return kSearchSvg;
   }
   return kSearchSvg;
 }
 
-toolkit::SvgIcon* icon(const char* svg, std::function<theme::StyleRecord()> style) {
+toolkit::SvgIcon* icon(const char* svg, std::function<app::theme::StyleRecord()> style) {
   auto* view = new toolkit::SvgIcon(QByteArray(svg));
   toolkit::bind(view, std::move(style));
   return view;
@@ -111,79 +111,83 @@ class RowPointer final : public QObject {
 };
 
 struct ListContext {
-  PickerState picker;
-  PickRoutes routes;
+  app::symbol_picker::PickerState picker;
+  app::symbol_picker::PickRoutes routes;
   state::OverlayState overlays;
 };
 
-QWidget* header_view(const ListLine& line) {
-  auto* header = toolkit::box(toolkit::Axis::Row, section_header_style);
+QWidget* header_view(const app::symbol_picker::ListLine& line) {
+  auto* header = toolkit::box(toolkit::Axis::Row, app::symbol_picker::section_header_style);
   header->setObjectName(QStringLiteral("symbol-picker-header"));
-  const ResultGroup g = line.group;
+  const app::symbol_picker::ResultGroup g = line.group;
   header->add(icon(group_svg(g), [g] {
-    theme::StyleRecord s = row_icon_style(group_colour(g));
-    s.width = theme::Length::px(12);
-    s.height = theme::Length::px(12);
+    app::theme::StyleRecord s = app::symbol_picker::row_icon_style(app::symbol_picker::group_colour(g));
+    s.width = app::theme::Length::px(12);
+    s.height = app::theme::Length::px(12);
     return s;
   }));
-  header->add(toolkit::label(group_title(g), header_title_style));
+  header->add(toolkit::label(app::symbol_picker::group_title(g), app::symbol_picker::header_title_style));
   header->add(toolkit::grow_spacer());
-  header->add(toolkit::label(std::to_string(line.count), header_count_style));
+  header->add(toolkit::label(std::to_string(line.count), app::symbol_picker::header_count_style));
   return header;
 }
 
-const char* target_svg(PickKind kind) {
+const char* target_svg(app::symbol_picker::PickKind kind) {
   switch (kind) {
-    case PickKind::Symbol: return kRisingSvg;
-    case PickKind::Account: return kBriefcaseSvg;
-    case PickKind::Portfolio: return kPieSvg;
-    case PickKind::Tag: return kTagSvg;
+    case app::symbol_picker::PickKind::Symbol: return kRisingSvg;
+    case app::symbol_picker::PickKind::Account: return kBriefcaseSvg;
+    case app::symbol_picker::PickKind::Portfolio: return kPieSvg;
+    case app::symbol_picker::PickKind::Tag: return kTagSvg;
   }
   return kRisingSvg;
 }
 
-T target_colour(const SearchEntry& e) {
-  if (e.target.kind != PickKind::Symbol) return T::TextAccent;
-  return e.source == EntrySource::Remote ? T::TextSecondary : T::TextPositive;
+T target_colour(const app::symbol_picker::SearchEntry& e) {
+  if (e.target.kind != app::symbol_picker::PickKind::Symbol) return T::TextAccent;
+  return e.source == app::symbol_picker::EntrySource::Remote ? T::TextSecondary : T::TextPositive;
 }
 
-QWidget* row_view(const ListContext& c, const ListLine& line, const SearchEntry& entry) {
+QWidget* row_view(const ListContext& c, const app::symbol_picker::ListLine& line,
+                  const app::symbol_picker::SearchEntry& entry) {
   const bool selected = line.selected;
   auto* row = toolkit::box(toolkit::Axis::Row, [selected] {
-    theme::StyleRecord s = theme::selectable_row_style(selected);
+    app::theme::StyleRecord s = app::theme::selectable_row_style(selected);
     s.column_gap = 8;
-    s.align_items = theme::AlignItems::Center;
-    s.cursor = theme::Cursor::Pointer;
+    s.align_items = app::theme::AlignItems::Center;
+    s.cursor = app::theme::Cursor::Pointer;
     return s;
   });
   row->setObjectName(QStringLiteral("symbol-picker-row"));
   row->setProperty("ticker", QString::fromStdString(entry.title));
   const T colour = target_colour(entry);
-  row->add(icon(target_svg(entry.target.kind), [colour] { return row_icon_style(colour); }));
-  auto* title = toolkit::label(entry.title, chart_shell::symbol_row_text_style);
+  row->add(
+      icon(target_svg(entry.target.kind), [colour] { return app::symbol_picker::row_icon_style(colour); }));
+  auto* title = toolkit::label(entry.title, app::chart_shell::symbol_row_text_style);
   title->set_max_lines(1);
   row->add(title);
-  auto* subtitle = toolkit::label(shown_subtitle(entry).value_or(""), row_subtitle_style);
+  auto* subtitle = toolkit::label(app::symbol_picker::shown_subtitle(entry).value_or(""),
+                                  app::symbol_picker::row_subtitle_style);
   subtitle->set_max_lines(1);
   row->add(subtitle);
   if (entry.kind || entry.exchange) {
-    auto* badges = toolkit::box(toolkit::Axis::Row, badge_row_style);
-    if (entry.kind) badges->add(toolkit::label(*entry.kind, chart_shell::chip_style));
-    if (entry.exchange) badges->add(toolkit::label(*entry.exchange, chart_shell::chip_style));
+    auto* badges = toolkit::box(toolkit::Axis::Row, app::symbol_picker::badge_row_style);
+    if (entry.kind) badges->add(toolkit::label(*entry.kind, app::chart_shell::chip_style));
+    if (entry.exchange) badges->add(toolkit::label(*entry.exchange, app::chart_shell::chip_style));
     row->add(badges);
   }
-  row->add(toolkit::label("\u2605", [fav = line.favorite] { return favorite_star_style(fav); }));
+  row->add(toolkit::label("\u2605",
+                          [fav = line.favorite] { return app::symbol_picker::favorite_star_style(fav); }));
 
-  const PickerState p = c.picker;
+  const app::symbol_picker::PickerState p = c.picker;
   row->set_on_click([routes = c.routes, p, pick = entry.target] {
-    pick_row(routes, p, pick);
+    app::symbol_picker::pick_row(routes, p, pick);
     return EventFlow::Stop;
   });
   const size_t index = line.index;
   std::function<void(double, double)> menu;
-  if (entry.target.kind == PickKind::Symbol)
+  if (entry.target.kind == app::symbol_picker::PickKind::Symbol)
     menu = [overlays = c.overlays, favorites = p.favorites, entry](double x, double y) {
-      shell::open_context_menu(overlays, favorite_menu(entry, favorites), {x, y});
+      shell::open_context_menu(overlays, app::symbol_picker::favorite_menu(entry, favorites), {x, y});
     };
   new RowPointer(
       row,
@@ -194,28 +198,29 @@ QWidget* row_view(const ListContext& c, const ListLine& line, const SearchEntry&
   return row;
 }
 
-QWidget* empty_view(const PickerInputs& in) {
-  const EmptyText text = empty_text(in);
-  auto* box = toolkit::box(toolkit::Axis::Column, empty_state_style);
+QWidget* empty_view(const app::symbol_picker::PickerInputs& in) {
+  const app::symbol_picker::EmptyText text = app::symbol_picker::empty_text(in);
+  auto* box = toolkit::box(toolkit::Axis::Column, app::symbol_picker::empty_state_style);
   box->setObjectName(QStringLiteral("symbol-picker-empty"));
-  box->add(toolkit::label(text.title, theme::body_emphasis_primary_style));
-  if (!text.line.empty()) box->add(toolkit::label(text.line, theme::caption_secondary_style));
+  box->add(toolkit::label(text.title, app::theme::body_emphasis_primary_style));
+  if (!text.line.empty()) box->add(toolkit::label(text.line, app::theme::caption_secondary_style));
   return box;
 }
 
 // The rows, with the registry of (row index, row view) the scroll follow reads.
-QWidget* results_body(const ListContext& c, const PickerInputs& in,
+QWidget* results_body(const ListContext& c, const app::symbol_picker::PickerInputs& in,
                       std::vector<std::pair<size_t, QPointer<QWidget>>>& registry) {
-  const std::vector<SearchEntry> entries = build_entries(in);
+  const std::vector<app::symbol_picker::SearchEntry> entries = app::symbol_picker::build_entries(in);
   if (c.picker.result_count.get_untracked() != entries.size()) c.picker.result_count.set(entries.size());
   registry.clear();
-  auto* column = toolkit::box(toolkit::Axis::Column, list_column_style);
+  auto* column = toolkit::box(toolkit::Axis::Column, app::symbol_picker::list_column_style);
   column->setObjectName(QStringLiteral("symbol-picker-results"));
   if (entries.empty()) {
     column->add(empty_view(in));
     return column;
   }
-  for (const ListLine& line : list_lines(entries, in.favorites, in.selected)) {
+  for (const app::symbol_picker::ListLine& line :
+       app::symbol_picker::list_lines(entries, in.favorites, in.selected)) {
     if (line.header) {
       column->add(header_view(line));
       continue;
@@ -224,8 +229,8 @@ QWidget* results_body(const ListContext& c, const PickerInputs& in,
     registry.emplace_back(line.index, row);
     column->add(row);
   }
-  if (auto note = offline_note(in)) {
-    auto* line = toolkit::label(*note, theme::caption_secondary_style);
+  if (auto note = app::symbol_picker::offline_note(in)) {
+    auto* line = toolkit::label(*note, app::theme::caption_secondary_style);
     line->setObjectName(QStringLiteral("symbol-picker-offline-note"));
     column->add(line);
   }
@@ -236,8 +241,8 @@ QWidget* results_body(const ListContext& c, const PickerInputs& in,
 // the highlighted row brought into view once laid out.
 QWidget* result_area(const ListContext& c) {
   auto* holder = toolkit::box(toolkit::Axis::Column, [] {
-    theme::StyleRecord s;
-    s.width = theme::Length::percent(100);
+    app::theme::StyleRecord s;
+    s.width = app::theme::Length::percent(100);
     return s;
   });
   auto* placeholder = new QWidget;
@@ -248,7 +253,7 @@ QWidget* result_area(const ListContext& c) {
   QPointer<QScrollArea> guard(area);
   holder->scope().run([&] {
     reactive::create_effect([c, guard, registry] {
-      const PickerInputs in = main::top_bar_search_inputs(c.picker);
+      const app::symbol_picker::PickerInputs in = main::top_bar_search_inputs(c.picker);
       if (!guard) return;
       reactive::untrack([&] {
         const int kept = guard->verticalScrollBar()->value();
@@ -256,7 +261,8 @@ QWidget* result_area(const ListContext& c) {
         QWidget* old = guard->takeWidget();
         guard->setWidget(body);
         if (old) old->deleteLater();
-        const int height = std::min(body->sizeHint().height(), static_cast<int>(tags::kPickerListMaxHeight));
+        const int height =
+            std::min(body->sizeHint().height(), static_cast<int>(app::tags::kPickerListMaxHeight));
         guard->setFixedHeight(height);
         guard->verticalScrollBar()->setValue(kept);
       });
@@ -280,52 +286,56 @@ QWidget* result_area(const ListContext& c) {
 }
 
 QWidget* footer_view() {
-  auto* footer = toolkit::box(toolkit::Axis::Row, theme::footer_bar_style);
+  auto* footer = toolkit::box(toolkit::Axis::Row, app::theme::footer_bar_style);
   footer->setObjectName(QStringLiteral("symbol-picker-footer"));
-  for (const auto& [key, text] : footer_hints()) {
+  for (const auto& [key, text] : app::symbol_picker::footer_hints()) {
     auto* hint = toolkit::box(toolkit::Axis::Row, [] {
-      theme::StyleRecord s;
+      app::theme::StyleRecord s;
       s.column_gap = 4;
-      s.align_items = theme::AlignItems::Center;
+      s.align_items = app::theme::AlignItems::Center;
       s.flex_shrink = 0;
       return s;
     });
-    hint->add(toolkit::label(key, theme::badge_style));
-    hint->add(toolkit::label(text, theme::caption_secondary_style));
+    hint->add(toolkit::label(key, app::theme::badge_style));
+    hint->add(toolkit::label(text, app::theme::caption_secondary_style));
     footer->add(hint);
   }
   footer->add(toolkit::grow_spacer());
-  footer->add(toolkit::label(kFavoriteHint, theme::caption_secondary_style));
+  footer->add(toolkit::label(app::symbol_picker::kFavoriteHint, app::theme::caption_secondary_style));
   return footer;
 }
 }  // namespace
 
-PickRoutes window_routes(const state::AppState& s) {
-  auto subject = [](const SymbolPick& pick) {
+app::symbol_picker::PickRoutes window_routes(const state::AppState& s) {
+  auto subject = [](const app::symbol_picker::SymbolPick& pick) {
     using Kind = core::PaneSubject::Kind;
     switch (pick.kind) {
-      case PickKind::Symbol: return core::PaneSubject{Kind::Ticker, pick.key};
-      case PickKind::Account: return core::PaneSubject{Kind::Account, pick.key};
-      case PickKind::Tag: return core::PaneSubject{Kind::Tag, pick.key};
-      case PickKind::Portfolio: break;
+      case app::symbol_picker::PickKind::Symbol: return core::PaneSubject{Kind::Ticker, pick.key};
+      case app::symbol_picker::PickKind::Account: return core::PaneSubject{Kind::Account, pick.key};
+      case app::symbol_picker::PickKind::Tag: return core::PaneSubject{Kind::Tag, pick.key};
+      case app::symbol_picker::PickKind::Portfolio: break;
     }
     return core::PaneSubject{Kind::Portfolio, {}};
   };
-  return PickRoutes{[s, subject](const SymbolPick& pick) { chart::add_to_chart(s, subject(pick)); },
-                    [s, subject](const SymbolPick& pick) { chart::open_in_new_workspace(s, subject(pick)); }};
+  return app::symbol_picker::PickRoutes{[s, subject](const app::symbol_picker::SymbolPick& pick) {
+                                          app::chart::add_to_chart(s, subject(pick));
+                                        },
+                                        [s, subject](const app::symbol_picker::SymbolPick& pick) {
+                                          app::chart::open_in_new_workspace(s, subject(pick));
+                                        }};
 }
 
 Overlay overlay(QWidget* window, const state::AppState& s) {
-  PickerState picker = make_picker_state(s);
+  app::symbol_picker::PickerState picker = app::symbol_picker::make_picker_state(s);
   return overlay(window, s, std::move(picker), main::symbol_search_services(s), window_routes(s));
 }
 
-Overlay overlay(QWidget* window, const state::AppState& s, PickerState picker,
-                main::SymbolSearchServices services, PickRoutes routes) {
+Overlay overlay(QWidget* window, const state::AppState& s, app::symbol_picker::PickerState picker,
+                main::SymbolSearchServices services, app::symbol_picker::PickRoutes routes) {
   Overlay o;
   o.picker = std::move(picker);
-  const PickerState p = o.picker;
-  install_search_effects(p, std::move(services));
+  const app::symbol_picker::PickerState p = o.picker;
+  app::symbol_picker::install_search_effects(p, std::move(services));
   const tags::PickerFrame frame = tags::picker_frame(
       window, [open = p.open] { return open.get(); }, p.overlay_height,
       [p] {
@@ -336,19 +346,21 @@ Overlay overlay(QWidget* window, const state::AppState& s, PickerState picker,
   o.backdrop->setObjectName(QStringLiteral("symbol-picker"));
   frame.card->setObjectName(QStringLiteral("symbol-picker-card"));
 
-  auto* header = toolkit::box(toolkit::Axis::Row, theme::header_row_style);
-  header->add(icon(kSearchSvg, search_icon_style));
+  auto* header = toolkit::box(toolkit::Axis::Row, app::theme::header_row_style);
+  header->add(icon(kSearchSvg, app::symbol_picker::search_icon_style));
   auto* field = tags::picker_field(
       p.query, "Search symbols, tags, or accounts",
-      [routes, p](const keymap::KeyPress& press) { return search_keys(routes, p, press); },
+      [routes, p](const keymap::KeyPress& press) {
+        return app::symbol_picker::search_keys(routes, p, press);
+      },
       [open = p.open] { return open.get(); });
   field->setObjectName(QStringLiteral("symbol-picker-field"));
-  toolkit::bind(field, search_field_style, 2);
-  auto* field_box = toolkit::box(toolkit::Axis::Row, field_row_style);
+  toolkit::bind(field, app::symbol_picker::search_field_style, 2);
+  auto* field_box = toolkit::box(toolkit::Axis::Row, app::symbol_picker::field_row_style);
   field_box->add(field);
   header->add(field_box);
-  auto* clear_box = toolkit::box(toolkit::Axis::Row,
-                                 [query = p.query] { return theme::hide_when_blank_style(query.get()); });
+  auto* clear_box = toolkit::box(
+      toolkit::Axis::Row, [query = p.query] { return app::theme::hide_when_blank_style(query.get()); });
   QPointer<QLineEdit> editor(field->editor());
   ui::components::IconButtonSpec clear;
   clear.icon = ui::components::GlyphSource{"\u00d7"};
@@ -368,7 +380,7 @@ Overlay overlay(QWidget* window, const state::AppState& s, PickerState picker,
 
   auto* banner = toolkit::label("Indexing symbols\u2026", [status = p.index_status] {
     const bool building = status && status->get().has_value();
-    return theme::accent_banner_row_style(status.has_value(), building);
+    return app::theme::accent_banner_row_style(status.has_value(), building);
   });
   banner->setObjectName(QStringLiteral("symbol-picker-banner"));
   frame.card->add(banner);
@@ -378,4 +390,4 @@ Overlay overlay(QWidget* window, const state::AppState& s, PickerState picker,
   return o;
 }
 
-}  // namespace vek::app::symbol_picker
+}  // namespace vek::app::ui::symbol_picker

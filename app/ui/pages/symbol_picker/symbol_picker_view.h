@@ -12,20 +12,20 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
-namespace vek::app::symbol_picker {
+namespace vek::app::ui::symbol_picker {
 
 struct Overlay {
   ui::toolkit::View* backdrop = nullptr;
-  PickerState picker;
+  app::symbol_picker::PickerState picker;
 };
 
 // The window's: its services and the chart's two adding routes.
 Overlay overlay(QWidget* window, const state::AppState& s);
 // With the state, services and routes given (tests and still pictures).
-Overlay overlay(QWidget* window, const state::AppState& s, PickerState picker,
-                main::SymbolSearchServices services, PickRoutes routes);
+Overlay overlay(QWidget* window, const state::AppState& s, app::symbol_picker::PickerState picker,
+                main::SymbolSearchServices services, app::symbol_picker::PickRoutes routes);
 
 // The window's routes: `main::add_to_chart` and `main::open_in_new_workspace`.
-PickRoutes window_routes(const state::AppState& s);
+app::symbol_picker::PickRoutes window_routes(const state::AppState& s);
 
-}  // namespace vek::app::symbol_picker
+}  // namespace vek::app::ui::symbol_picker

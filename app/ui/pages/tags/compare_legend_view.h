@@ -6,10 +6,10 @@
 
 #include "app/logic/pages/tags/compare_legend.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 // Members in the series colours, the benchmark in TextTertiary, then the note past eleven
 // series; an empty box without a key.
-QWidget* compare_legend(const std::shared_ptr<const CompareLegendKey>& key);
+QWidget* compare_legend(const std::shared_ptr<const app::tags::CompareLegendKey>& key);
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

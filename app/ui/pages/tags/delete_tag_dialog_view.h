@@ -9,13 +9,13 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 // The dialog's content for one request.
 QWidget* delete_tag_dialog(const state::DeleteTagConfirmation& request,
                            reactive::Signal<std::optional<state::DeleteTagConfirmation>> pending,
-                           const MutationSlot& mutate);
+                           const app::tags::MutationSlot& mutate);
 // Mounted over the window for the window's delete requests.
 ui::toolkit::View* install_delete_tag_dialog(QWidget* window, const state::AppState& s);
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

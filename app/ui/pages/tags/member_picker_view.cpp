@@ -84,7 +84,7 @@ Overlay overlay(QWidget* window, const state::AppState& s, main::SymbolSearchSer
   o.picker = make_picker_state(s.nav.security_picker_target);
   const PickerState p = o.picker;
   install_search_effects(p, std::move(services));
-  const tags::PickerFrame frame = tags::picker_frame(
+  const ui::tags::PickerFrame frame = ui::tags::picker_frame(
       window, [target = p.target] { return target.get().has_value(); }, p.height,
       [target = p.target] { target.set(std::nullopt); });
   o.backdrop = frame.backdrop;
@@ -99,7 +99,7 @@ Overlay overlay(QWidget* window, const state::AppState& s, main::SymbolSearchSer
 
   const MutationSlot mutate = tags::window_tag_edits(s);
   KeyContext keys{p, s.subject.tags, s.subject.symbol_tags, mutate};
-  auto* field = tags::picker_field(
+  auto* field = ui::tags::picker_field(
       p.query, "Search securities...",
       [keys](const keymap::KeyPress& press) { return picker_keys(keys, press); },
       [target = p.target] { return target.get().has_value(); });
@@ -107,11 +107,11 @@ Overlay overlay(QWidget* window, const state::AppState& s, main::SymbolSearchSer
   frame.card->add(field);
 
   frame.card->add(
-      tags::picker_list([p, tag_list = s.subject.tags, memberships = s.subject.symbol_tags, mutate] {
+      ui::tags::picker_list([p, tag_list = s.subject.tags, memberships = s.subject.symbol_tags, mutate] {
         const ResultsState st = results_state(p, tag_list, memberships);
         return reactive::untrack([&] { return results_view(st, p, mutate); });
       }));
-  frame.card->add(tags::hint_row({{"\u2191\u2193", "navigate"}, {"\u21b5", "add"}, {"esc", "close"}}));
+  frame.card->add(ui::tags::hint_row({{"\u2191\u2193", "navigate"}, {"\u21b5", "add"}, {"esc", "close"}}));
   return o;
 }
 

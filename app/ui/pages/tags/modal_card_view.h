@@ -7,8 +7,8 @@
 
 #include "app/ui/kit/toolkit/view.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 ui::toolkit::View* modal_card(QWidget* content, double width);
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

@@ -14,7 +14,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 namespace {
 using app::components::EventFlow;
@@ -38,23 +38,23 @@ class FocusOutCommit final : public QObject {
   std::function<void()> commit_;
 };
 
-QWidget* rename_row(const SidebarTagsContext& c, const core::TagId& id) {
-  auto* row = toolkit::box(toolkit::Axis::Row, rename_row_style);
+QWidget* rename_row(const app::tags::SidebarTagsContext& c, const core::TagId& id) {
+  auto* row = toolkit::box(toolkit::Axis::Row, app::tags::rename_row_style);
   row->setObjectName(QStringLiteral("sidebar-tag-rename"));
   auto* field = ui::components::text_input(c.rename_text);
-  toolkit::bind(field, theme::inline_input_style, 1);
+  toolkit::bind(field, app::theme::inline_input_style, 1);
   field->set_on_key([c, id](const QKeyEvent& e) {
     if (e.key() == Qt::Key_Escape) {
-      cancel_rename(c, id);
+      app::tags::cancel_rename(c, id);
       return EventFlow::Stop;
     }
     if (e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter) {
-      commit_rename(c, id);
+      app::tags::commit_rename(c, id);
       return EventFlow::Stop;
     }
     return EventFlow::Continue;
   });
-  new FocusOutCommit(field->editor(), [c, id] { commit_rename(c, id); });
+  new FocusOutCommit(field->editor(), [c, id] { app::tags::commit_rename(c, id); });
   QPointer<QLineEdit> editor(field->editor());
   QTimer::singleShot(0, editor, [editor] {
     if (!editor) return;
@@ -65,19 +65,19 @@ QWidget* rename_row(const SidebarTagsContext& c, const core::TagId& id) {
   return row;
 }
 
-QWidget* entry(const SidebarTagsContext& c, const core::Tag& tag, core::theme::Color dot,
+QWidget* entry(const app::tags::SidebarTagsContext& c, const core::Tag& tag, core::theme::Color dot,
                const std::vector<core::TagId>& shown) {
   ui::components::SidebarRowSpec spec;
   spec.title = tag.name;
   spec.leading = ui::components::SidebarDot{dot};
   spec.kind = app::components::SidebarRowKind::Secondary;
   spec.on_click =
-      std::make_shared<const std::function<void()>>([c, id = tag.id] { click_pinned_tag(c, id); });
-  spec.is_active =
-      std::make_shared<const std::function<bool()>>([c, id = tag.id] { return pinned_tag_active(c, id); });
+      std::make_shared<const std::function<void()>>([c, id = tag.id] { app::tags::click_pinned_tag(c, id); });
+  spec.is_active = std::make_shared<const std::function<bool()>>(
+      [c, id = tag.id] { return app::tags::pinned_tag_active(c, id); });
   spec.on_context_menu =
       std::make_shared<const std::function<void(double, double)>>([c, tag, shown](double x, double y) {
-        auto items = pinned_tag_menu(c, tag, shown);
+        auto items = app::tags::pinned_tag_menu(c, tag, shown);
         reactive::batch([&] {
           c.app.overlays.context_menu_items.set(std::move(items));
           c.app.overlays.context_menu_position.set(state::WindowPoint{x, y});
@@ -89,26 +89,26 @@ QWidget* entry(const SidebarTagsContext& c, const core::Tag& tag, core::theme::C
 }
 }  // namespace
 
-QWidget* sidebar_tag_list(const SidebarTagsContext& c) {
+QWidget* sidebar_tag_list(const app::tags::SidebarTagsContext& c) {
   auto* host = toolkit::box(toolkit::Axis::Column, [] {
-    theme::StyleRecord s;
-    s.width = theme::Length::percent(100);
+    app::theme::StyleRecord s;
+    s.width = app::theme::Length::percent(100);
     return s;
   });
   host->setObjectName(QStringLiteral("sidebar-tag-list"));
   toolkit::dyn_child(host, [c]() -> QWidget* {
-    const std::vector<core::Tag> pinned = pinned_tags(c.app.subject.tags.get());
+    const std::vector<core::Tag> pinned = app::tags::pinned_tags(c.app.subject.tags.get());
     const state::TagColorMap colors = c.app.subject.tag_colors.get();
     const core::theme::ThemeKind kind = c.app.prefs.theme.get().kind;
     const std::optional<core::TagId> renaming = c.renaming.get();
     return reactive::untrack([&]() -> QWidget* {
       auto* column = toolkit::box(toolkit::Axis::Column, [] {
-        theme::StyleRecord s;
-        s.width = theme::Length::percent(100);
+        app::theme::StyleRecord s;
+        s.width = app::theme::Length::percent(100);
         return s;
       });
       if (pinned.empty()) {
-        auto* line = toolkit::label(kNoPinnedTags, no_pinned_tags_style);
+        auto* line = toolkit::label(app::tags::kNoPinnedTags, app::tags::no_pinned_tags_style);
         line->setObjectName(QStringLiteral("sidebar-tags-empty"));
         column->add(line);
         return column;
@@ -121,9 +121,9 @@ QWidget* sidebar_tag_list(const SidebarTagsContext& c) {
           continue;
         }
         const core::theme::Color dot =
-            theme::tag_color(kind == core::theme::ThemeKind::Light ? core::theme::ThemeKind::Light
-                                                                   : core::theme::ThemeKind::Dark,
-                             pinned_tag_color(colors, t));
+            app::theme::tag_color(kind == core::theme::ThemeKind::Light ? core::theme::ThemeKind::Light
+                                                                        : core::theme::ThemeKind::Dark,
+                                  app::tags::pinned_tag_color(colors, t));
         column->add(entry(c, t, dot, shown));
       }
       return column;
@@ -132,4 +132,4 @@ QWidget* sidebar_tag_list(const SidebarTagsContext& c) {
   return host;
 }
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

@@ -8,8 +8,8 @@
 
 #include "app/logic/pages/tags/sidebar_tags.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
-QWidget* sidebar_tag_list(const SidebarTagsContext& c);
+QWidget* sidebar_tag_list(const app::tags::SidebarTagsContext& c);
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

@@ -13,21 +13,22 @@
 #include "app/logic/window/tags/tag_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 // What every card of one list build shares.
 struct TagCardContext {
   state::AppState s;
-  TagsPageState page;
-  TagEditLauncher edit;  // none: no "Pin" or "Unpin"
+  app::tags::TagsPageState page;
+  app::tags::TagEditLauncher edit;  // none: no "Pin" or "Unpin"
 };
 
 // Its width follows the page's list width; hidden amounts mask its value and day change in
 // place.
-ui::toolkit::View* tag_card(const TagCardData& data, const TagCardContext& ctx);
+ui::toolkit::View* tag_card(const app::tags::TagCardData& data, const TagCardContext& ctx);
 
 // The expanded card's members, held first; a click on a row opens that security's drawer.
-ui::toolkit::View* tag_card_member_section(const std::vector<MemberRow>& rows, const state::AppState& s);
-ui::toolkit::View* tag_card_member_row(const MemberRow& row, const state::AppState& s);
+ui::toolkit::View* tag_card_member_section(const std::vector<app::tags::MemberRow>& rows,
+                                           const state::AppState& s);
+ui::toolkit::View* tag_card_member_row(const app::tags::MemberRow& row, const state::AppState& s);
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

@@ -13,7 +13,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 namespace {
 namespace toolkit = ui::toolkit;
@@ -23,28 +23,29 @@ uic::Action action(std::function<void()> f) {
   return std::make_shared<const std::function<void()>>(std::move(f));
 }
 
-toolkit::View* color_row(const TagsPageState& page) {
-  auto* row = toolkit::box(toolkit::Axis::Row, tag_dialog_color_row_style);
-  auto* swatches = toolkit::box(toolkit::Axis::Flow, tag_dialog_swatches_style);
-  for (core::TagColor c : kSwatchColors) {
+toolkit::View* color_row(const app::tags::TagsPageState& page) {
+  auto* row = toolkit::box(toolkit::Axis::Row, app::tags::tag_dialog_color_row_style);
+  auto* swatches = toolkit::box(toolkit::Axis::Flow, app::tags::tag_dialog_swatches_style);
+  for (core::TagColor c : app::tags::kSwatchColors) {
     auto* swatch = new toolkit::View;
     swatch->setObjectName(
         QStringLiteral("tag-swatch-%1")
             .arg(QString::fromUtf8(c.key().data(), static_cast<qsizetype>(c.key().size()))));
-    toolkit::bind(swatch, [page, c] { return tag_swatch_style(c, page.dialog_color.get() == c); });
+    toolkit::bind(swatch, [page, c] { return app::tags::tag_swatch_style(c, page.dialog_color.get() == c); });
     swatch->set_on_click([page, c] {
       page.dialog_color.set(c);
-      return components::EventFlow::Stop;
+      return app::components::EventFlow::Stop;
     });
     swatches->add(swatch);
   }
   row->add(swatches);
-  auto* automatic =
-      toolkit::label(kAutoLabel, [page] { return auto_chip_style(!page.dialog_color.get().has_value()); });
+  auto* automatic = toolkit::label(app::tags::kAutoLabel, [page] {
+    return app::tags::auto_chip_style(!page.dialog_color.get().has_value());
+  });
   automatic->setObjectName(QStringLiteral("tag-auto-chip"));
   automatic->set_on_click([page] {
     page.dialog_color.set(std::nullopt);
-    return components::EventFlow::Stop;
+    return app::components::EventFlow::Stop;
   });
   row->add(automatic);
   // "Auto" keeps its own width beside the swatches.
@@ -53,32 +54,33 @@ toolkit::View* color_row(const TagsPageState& page) {
 }
 }  // namespace
 
-ui::toolkit::View* tag_dialog(const TagsPageState& page, const TagEditLauncher& edit) {
-  auto* form = toolkit::box(toolkit::Axis::Column, tag_dialog_form_style);
+ui::toolkit::View* tag_dialog(const app::tags::TagsPageState& page, const app::tags::TagEditLauncher& edit) {
+  auto* form = toolkit::box(toolkit::Axis::Column, app::tags::tag_dialog_form_style);
   form->setObjectName(QStringLiteral("tag-dialog"));
 
-  auto* title = toolkit::label("", theme::subtitle_strong_text_style);
+  auto* title = toolkit::label("", app::theme::subtitle_strong_text_style);
   title->setObjectName(QStringLiteral("tag-dialog-title"));
-  toolkit::bind_text(title, [page] { return std::string(tag_dialog_title(page.dialog_editing.get())); });
+  toolkit::bind_text(title,
+                     [page] { return std::string(app::tags::tag_dialog_title(page.dialog_editing.get())); });
   form->add(title);
 
-  form->add(toolkit::label(kNameLabel, tag_dialog_label_style));
+  form->add(toolkit::label(app::tags::kNameLabel, app::tags::tag_dialog_label_style));
   uic::TextInput* name = uic::text_input(page.dialog_name);
   name->setObjectName(QStringLiteral("tag-dialog-name"));
-  name->set_placeholder(QString::fromUtf8(kNamePlaceholder.data()));
-  toolkit::bind(name, tag_dialog_input_style, 1);
+  name->set_placeholder(QString::fromUtf8(app::tags::kNamePlaceholder.data()));
+  toolkit::bind(name, app::tags::tag_dialog_input_style, 1);
   name->set_on_key([page, edit](const QKeyEvent& e) {
-    if (e.key() != Qt::Key_Return && e.key() != Qt::Key_Enter) return components::EventFlow::Continue;
-    save_tag_dialog(page, edit);
-    return components::EventFlow::Stop;
+    if (e.key() != Qt::Key_Return && e.key() != Qt::Key_Enter) return app::components::EventFlow::Continue;
+    app::tags::save_tag_dialog(page, edit);
+    return app::components::EventFlow::Stop;
   });
   form->add(name);
   toolkit::request_focus(name->editor());
 
-  form->add(toolkit::label(kColorLabel, tag_dialog_label_style));
+  form->add(toolkit::label(app::tags::kColorLabel, app::tags::tag_dialog_label_style));
   form->add(color_row(page));
 
-  auto* buttons = toolkit::box(toolkit::Axis::Row, tag_dialog_buttons_style);
+  auto* buttons = toolkit::box(toolkit::Axis::Row, app::tags::tag_dialog_buttons_style);
   buttons->add(toolkit::grow_spacer());
   uic::ButtonSpec cancel;
   cancel.label = std::string("Cancel");
@@ -89,7 +91,7 @@ ui::toolkit::View* tag_dialog(const TagsPageState& page, const TagEditLauncher& 
   buttons->add(cancel_button);
   uic::ButtonSpec save;
   save.label = std::string("Save");
-  save.on_click = action([page, edit] { save_tag_dialog(page, edit); });
+  save.on_click = action([page, edit] { app::tags::save_tag_dialog(page, edit); });
   toolkit::View* save_button = uic::button(std::move(save));
   save_button->setObjectName(QStringLiteral("tag-dialog-save"));
   buttons->add(save_button);
@@ -97,4 +99,4 @@ ui::toolkit::View* tag_dialog(const TagsPageState& page, const TagEditLauncher& 
   return form;
 }
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

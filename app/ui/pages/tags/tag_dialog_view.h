@@ -7,10 +7,10 @@
 #include "app/logic/window/tags/tag_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 // The form alone; the modal layer puts it on the modal card. The name field takes the
 // focus once it shows.
-ui::toolkit::View* tag_dialog(const TagsPageState& page, const TagEditLauncher& edit);
+ui::toolkit::View* tag_dialog(const app::tags::TagsPageState& page, const app::tags::TagEditLauncher& edit);
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

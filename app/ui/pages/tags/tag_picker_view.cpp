@@ -12,57 +12,57 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/tags/picker_frame_view.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 namespace {
 using app::components::EventFlow;
 namespace toolkit = ui::toolkit;
 
-QWidget* picker_row(const TagPickerRow& row, bool selected, bool light, const MutationSlot& mutate,
-                    const state::SecurityTarget& target) {
-  auto* view = toolkit::box(toolkit::Axis::Row, [selected] { return picker_row_style(selected); });
+QWidget* picker_row(const app::tags::TagPickerRow& row, bool selected, bool light,
+                    const app::tags::MutationSlot& mutate, const state::SecurityTarget& target) {
+  auto* view = toolkit::box(toolkit::Axis::Row, [selected] { return app::tags::picker_row_style(selected); });
   view->setObjectName(QStringLiteral("tag-picker-row"));
-  if (const auto* create = std::get_if<CreateTagRow>(&row)) {
-    view->add(toolkit::label("+", create_plus_style));
-    auto* text = toolkit::label(create_row_text(create->name), picker_row_text_style);
+  if (const auto* create = std::get_if<app::tags::CreateTagRow>(&row)) {
+    view->add(toolkit::label("+", app::tags::create_plus_style));
+    auto* text = toolkit::label(app::tags::create_row_text(create->name), app::tags::picker_row_text_style);
     text->set_max_lines(1);
     view->add(text);
     view->add(toolkit::grow_spacer());
-    view->add(toolkit::label("new", new_badge_style));
+    view->add(toolkit::label("new", app::tags::new_badge_style));
   } else {
-    const auto& tag = std::get<ExistingTagRow>(row);
-    const theme::Color dot =
-        theme::tag_color(light ? core::theme::ThemeKind::Light : core::theme::ThemeKind::Dark, tag.color);
-    view->add(toolkit::box(toolkit::Axis::Row, [dot] { return picker_dot_style(10, dot); }));
-    auto* name = toolkit::label(tag.name, picker_row_text_style);
+    const auto& tag = std::get<app::tags::ExistingTagRow>(row);
+    const app::theme::Color dot = app::theme::tag_color(
+        light ? core::theme::ThemeKind::Light : core::theme::ThemeKind::Dark, tag.color);
+    view->add(toolkit::box(toolkit::Axis::Row, [dot] { return app::tags::picker_dot_style(10, dot); }));
+    auto* name = toolkit::label(tag.name, app::tags::picker_row_text_style);
     name->set_max_lines(1);
     view->add(name);
     view->add(toolkit::grow_spacer());
-    view->add(toolkit::label(tag.is_member ? "\u25cf" : "", member_dot_mark_style));
+    view->add(toolkit::label(tag.is_member ? "\u25cf" : "", app::tags::member_dot_mark_style));
   }
   view->set_on_click([row, mutate, target] {
-    if (mutate && *mutate) (*mutate)(row_mutation(row, target));
+    if (mutate && *mutate) (*mutate)(app::tags::row_mutation(row, target));
     return EventFlow::Stop;
   });
   return view;
 }
 
-QWidget* list_view(const TagPickerListState& st, const reactive::Signal<size_t>& row_count,
-                   const MutationSlot& mutate) {
-  const TagPickerList list = tag_picker_list(st);
+QWidget* list_view(const app::tags::TagPickerListState& st, const reactive::Signal<size_t>& row_count,
+                   const app::tags::MutationSlot& mutate) {
+  const app::tags::TagPickerList list = app::tags::tag_picker_list(st);
   if (row_count.get_untracked() != list.rows.size()) row_count.set(list.rows.size());
   auto* column = toolkit::box(toolkit::Axis::Column, [] {
-    theme::StyleRecord s;
-    s.width = theme::Length::percent(100);
+    app::theme::StyleRecord s;
+    s.width = app::theme::Length::percent(100);
     return s;
   });
   column->setObjectName(QStringLiteral("tag-picker-list"));
   if (!st.target) return column;
   if (list.empty) {
-    auto* empty = toolkit::box(toolkit::Axis::Column, empty_state_style);
+    auto* empty = toolkit::box(toolkit::Axis::Column, app::tags::empty_state_style);
     empty->setObjectName(QStringLiteral("tag-picker-empty"));
-    empty->add(toolkit::label(list.empty->first, empty_first_line_style));
-    empty->add(toolkit::label(list.empty->second, empty_second_line_style));
+    empty->add(toolkit::label(list.empty->first, app::tags::empty_first_line_style));
+    empty->add(toolkit::label(list.empty->second, app::tags::empty_second_line_style));
     column->add(empty);
     return column;
   }
@@ -73,7 +73,7 @@ QWidget* list_view(const TagPickerListState& st, const reactive::Signal<size_t>&
 }  // namespace
 
 ui::toolkit::View* tag_picker(QWidget* window, const state::AppState& s) {
-  const reactive::Signal<PickerTarget> target = s.nav.tag_picker_target;
+  const reactive::Signal<app::tags::PickerTarget> target = s.nav.tag_picker_target;
   const auto query = reactive::create_signal(std::string());
   const auto selected = reactive::create_signal(size_t{0});
   const auto row_count = reactive::create_signal(size_t{0});
@@ -82,23 +82,25 @@ ui::toolkit::View* tag_picker(QWidget* window, const state::AppState& s) {
       window, [target] { return target.get().has_value(); }, height, [target] { target.set(std::nullopt); });
   frame.backdrop->setObjectName(QStringLiteral("tag-picker"));
   frame.card->setObjectName(QStringLiteral("tag-picker-card"));
-  frame.backdrop->scope().run([&] { install_picker_reset(target, query, selected); });
+  frame.backdrop->scope().run([&] { app::tags::install_picker_reset(target, query, selected); });
 
-  auto* header = toolkit::label("", picker_header_style);
+  auto* header = toolkit::label("", app::tags::picker_header_style);
   header->setObjectName(QStringLiteral("tag-picker-header"));
-  toolkit::bind_text(header, [target] { return tag_picker_header(target.get()); });
+  toolkit::bind_text(header, [target] { return app::tags::tag_picker_header(target.get()); });
   frame.card->add(header);
 
-  const MutationSlot mutate = window_tag_edits(s);
-  const TagPickerKeys keys{target, query, selected, row_count, s.subject.tags, s.subject.symbol_tags, mutate};
+  const app::tags::MutationSlot mutate = app::tags::window_tag_edits(s);
+  const app::tags::TagPickerKeys keys{
+      target, query, selected, row_count, s.subject.tags, s.subject.symbol_tags, mutate};
   auto* field = picker_field(
-      query, "Search tags...", [keys](const keymap::KeyPress& press) { return tag_picker_keys(keys, press); },
+      query, "Search tags...",
+      [keys](const keymap::KeyPress& press) { return app::tags::tag_picker_keys(keys, press); },
       [target] { return target.get().has_value(); });
   field->setObjectName(QStringLiteral("tag-picker-field"));
   frame.card->add(field);
 
   frame.card->add(picker_list([s, target, query, selected, row_count, mutate] {
-    TagPickerListState st;
+    app::tags::TagPickerListState st;
     st.target = target.get();
     st.tags = s.subject.tags.get();
     st.memberships = s.subject.symbol_tags.get();
@@ -111,4 +113,4 @@ ui::toolkit::View* tag_picker(QWidget* window, const state::AppState& s) {
   return frame.backdrop;
 }
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

@@ -9,8 +9,8 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 ui::toolkit::View* tag_picker(QWidget* window, const state::AppState& s);
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

@@ -34,19 +34,20 @@
 #include "data/clock.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 namespace {
 namespace toolkit = ui::toolkit;
 namespace uic = ui::components;
-using theme::StyleRecord;
+using app::theme::StyleRecord;
 
-toolkit::View* new_tag_button(std::string_view text, const TagsPageState& page) {
+toolkit::View* new_tag_button(std::string_view text, const app::tags::TagsPageState& page) {
   uic::ButtonSpec spec;
   spec.label = std::string(text);
   spec.size = uic::ButtonSize::Medium;
   spec.variant = uic::ButtonVariant::Primary;
-  spec.on_click = std::make_shared<const std::function<void()>>([page] { open_new_tag_dialog(page); });
+  spec.on_click =
+      std::make_shared<const std::function<void()>>([page] { app::tags::open_new_tag_dialog(page); });
   return uic::button(std::move(spec));
 }
 
@@ -75,13 +76,13 @@ class FillHost final : public QObject {
   QPointer<QWidget> layer_;
 };
 
-toolkit::View* empty_list(const TagsPageState& page) {
-  auto* outer = toolkit::box(toolkit::Axis::Row, tag_list_empty_style);
+toolkit::View* empty_list(const app::tags::TagsPageState& page) {
+  auto* outer = toolkit::box(toolkit::Axis::Row, app::tags::tag_list_empty_style);
   outer->setObjectName(QStringLiteral("tag-list-empty"));
-  auto* column = toolkit::box(toolkit::Axis::Column, tag_list_empty_column_style);
-  column->add(toolkit::label(kEmptyTitle, theme::subtitle_strong_text_style));
-  column->add(toolkit::label(kEmptyDetail, theme::body_secondary_style));
-  toolkit::View* create = new_tag_button(kCreateFirstLabel, page);
+  auto* column = toolkit::box(toolkit::Axis::Column, app::tags::tag_list_empty_column_style);
+  column->add(toolkit::label(app::tags::kEmptyTitle, app::theme::subtitle_strong_text_style));
+  column->add(toolkit::label(app::tags::kEmptyDetail, app::theme::body_secondary_style));
+  toolkit::View* create = new_tag_button(app::tags::kCreateFirstLabel, page);
   create->setObjectName(QStringLiteral("tag-create-first"));
   column->add(create);
   outer->add(column);
@@ -91,7 +92,7 @@ toolkit::View* empty_list(const TagsPageState& page) {
 // What the list's cards read: a new number whenever any of it changes while the tags page
 // shows; a change while it is hidden is read once when it shows again.
 reactive::Signal<uint64_t> card_inputs(const state::AppState& s) {
-  return revision_while_shown(s.nav.current_view, state::View::Tags, [s] {
+  return app::tags::revision_while_shown(s.nav.current_view, state::View::Tags, [s] {
     s.subject.tags.track();
     s.subject.tag_members.track();
     s.loaded.overviews.track();
@@ -102,56 +103,59 @@ reactive::Signal<uint64_t> card_inputs(const state::AppState& s) {
 
 struct CardSource {
   reactive::Signal<uint64_t> inputs;
-  std::shared_ptr<TagCardCache> cache;
+  std::shared_ptr<app::tags::TagCardCache> cache;
   reactive::Signal<size_t> budget;
 };
 
 // The key's colour: the earnings chip takes the theme's colour when it is built, so a new
 // theme makes new keys.
 std::string key_colour() {
-  const core::theme::Color earnings = theme::event_earnings();
+  const core::theme::Color earnings = app::theme::event_earnings();
   return {static_cast<char>(earnings.r), static_cast<char>(earnings.g), static_cast<char>(earnings.b),
           static_cast<char>(earnings.a)};
 }
 
 // The cards of one section the budget allows, whenever what they show may have changed;
 // the list keeps every card whose key stays.
-std::vector<ShownCard> section_cards(const state::AppState& s, bool pinned, const CardSource& source) {
+std::vector<app::tags::ShownCard> section_cards(const state::AppState& s, bool pinned,
+                                                const CardSource& source) {
   const uint64_t generation = source.inputs.get();
   const std::vector<core::Tag> tags = s.subject.tags.get_untracked();
   const size_t pinned_count = static_cast<size_t>(
       std::count_if(tags.begin(), tags.end(), [](const core::Tag& t) { return t.pinned; }));
-  const size_t limit = section_card_count(source.budget.get(), pinned ? 0 : pinned_count,
-                                          pinned ? pinned_count : tags.size() - pinned_count);
+  const size_t limit = app::tags::section_card_count(source.budget.get(), pinned ? 0 : pinned_count,
+                                                     pinned ? pinned_count : tags.size() - pinned_count);
   if (limit == 0) return {};
   const std::string colour = key_colour();
-  if (auto kept = cards_in_cache(*source.cache, generation, colour, tags, pinned, limit)) return *kept;
+  if (auto kept = app::tags::cards_in_cache(*source.cache, generation, colour, tags, pinned, limit))
+    return *kept;
   const state::TagMemberMap members = s.subject.tag_members.get_untracked();
   const state::OverviewCache overviews = s.loaded.overviews.get_untracked();
-  static const CompanyOverviews kNoOverviews;
+  static const app::tags::CompanyOverviews kNoOverviews;
   const core::Currency base = s.portfolio.base_currency.get_untracked();
-  std::vector<ShownCard> out;
+  std::vector<app::tags::ShownCard> out;
   s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
-    const PositionsBySecurity positions = positions_by_security(snapshot.positions);
-    const TagListSource from{
+    const app::tags::PositionsBySecurity positions = app::tags::positions_by_security(snapshot.positions);
+    const app::tags::TagListSource from{
         members, positions,          snapshot.quote_rows, overviews ? *overviews : kNoOverviews,
         base,    data::local_today()};
-    out = cached_cards(*source.cache, generation, colour, tags, pinned, limit, from);
+    out = app::tags::cached_cards(*source.cache, generation, colour, tags, pinned, limit, from);
   });
   return out;
 }
 
 toolkit::View* tag_section(const state::AppState& s, const TagCardContext& ctx, bool pinned,
                            const CardSource& source) {
-  auto* section = toolkit::box(toolkit::Axis::Column, tag_section_style);
+  auto* section = toolkit::box(toolkit::Axis::Column, app::tags::tag_section_style);
   section->setObjectName(pinned ? QStringLiteral("tag-section-pinned") : QStringLiteral("tag-section-all"));
-  section->add(toolkit::label(pinned ? kPinnedTitle : kAllTagsTitle, theme::caption_strong_secondary_style));
-  auto* grid = toolkit::box(toolkit::Axis::Flow, tag_grid_style);
+  section->add(toolkit::label(pinned ? app::tags::kPinnedTitle : app::tags::kAllTagsTitle,
+                              app::theme::caption_strong_secondary_style));
+  auto* grid = toolkit::box(toolkit::Axis::Flow, app::tags::tag_grid_style);
   grid->setObjectName(QStringLiteral("tag-grid"));
-  toolkit::keyed_list<ShownCard, std::string>(
+  toolkit::keyed_list<app::tags::ShownCard, std::string>(
       grid, [s, pinned, source] { return section_cards(s, pinned, source); },
-      [](const ShownCard& c) { return c.key; },
-      [ctx](const ShownCard& c) -> QWidget* { return tag_card(*c.data, ctx); });
+      [](const app::tags::ShownCard& c) { return c.key; },
+      [ctx](const app::tags::ShownCard& c) -> QWidget* { return tag_card(*c.data, ctx); });
   section->add(grid);
   return section;
 }
@@ -162,20 +166,20 @@ reactive::Signal<size_t> card_budget(const state::AppState& s, QObject* owner) {
   const auto tag_count = [s] {
     return s.subject.tags.with([](const std::vector<core::Tag>& t) { return t.size(); });
   };
-  return toolkit::budget_over_turns(first_card_budget(reactive::untrack(tag_count)), kEveryCard, tag_count,
-                                    next_card_budget, owner);
+  return toolkit::budget_over_turns(app::tags::first_card_budget(reactive::untrack(tag_count)),
+                                    app::tags::kEveryCard, tag_count, app::tags::next_card_budget, owner);
 }
 }  // namespace
 
-ui::toolkit::View* tag_list(const state::AppState& s, const TagsPageState& page) {
+ui::toolkit::View* tag_list(const state::AppState& s, const app::tags::TagsPageState& page) {
   auto* holder = new toolkit::View(toolkit::Axis::Column);
-  theme::StyleRecord full;
-  full.width = theme::Length::percent(100);
+  app::theme::StyleRecord full;
+  full.width = app::theme::Length::percent(100);
   holder->set_layer(0, full);
   // Which sections show: the list is built again only when that changes.
   enum class Shape { Empty, All, PinnedAndAll, PinnedOnly };
   const CardSource source = holder->scope().run([&] {
-    return CardSource{card_inputs(s), std::make_shared<TagCardCache>(), card_budget(s, holder)};
+    return CardSource{card_inputs(s), std::make_shared<app::tags::TagCardCache>(), card_budget(s, holder)};
   });
   const reactive::Memo<Shape> shape = holder->scope().run([&] {
     return reactive::create_memo<Shape>([s] {
@@ -194,7 +198,7 @@ ui::toolkit::View* tag_list(const state::AppState& s, const TagsPageState& page)
     return reactive::untrack([&]() -> QWidget* {
       if (now == Shape::Empty) return empty_list(page);
       const TagCardContext ctx{s, page, s.shared->callbacks.jobs.tag_mutation};
-      auto* list = toolkit::box(toolkit::Axis::Column, tag_list_style);
+      auto* list = toolkit::box(toolkit::Axis::Column, app::tags::tag_list_style);
       list->setObjectName(QStringLiteral("tag-list"));
       if (now != Shape::All) list->add(tag_section(s, ctx, true, source));
       if (now != Shape::PinnedOnly) list->add(tag_section(s, ctx, false, source));
@@ -204,11 +208,12 @@ ui::toolkit::View* tag_list(const state::AppState& s, const TagsPageState& page)
   return holder;
 }
 
-ui::toolkit::View* tag_dialog_layer(QWidget* host, const TagsPageState& page, const state::AppState& s) {
+ui::toolkit::View* tag_dialog_layer(QWidget* host, const app::tags::TagsPageState& page,
+                                    const state::AppState& s) {
   auto* layer = new toolkit::View(toolkit::Axis::Column, host);
   layer->setObjectName(QStringLiteral("tag-dialog-layer"));
   toolkit::bind(layer, [page] {
-    StyleRecord st = theme::modal_backdrop_style(page.dialog_open.get());
+    StyleRecord st = app::theme::modal_backdrop_style(page.dialog_open.get());
     // The layer fills its host by its own geometry, not by the record's placement.
     st.position.reset();
     st.inset = {};
@@ -218,43 +223,44 @@ ui::toolkit::View* tag_dialog_layer(QWidget* host, const TagsPageState& page, co
   new FillHost(host, layer);
   layer->set_on_click([page] {
     page.dialog_open.set(false);
-    return components::EventFlow::Stop;
+    return app::components::EventFlow::Stop;
   });
   layer->set_on_key([page](const QKeyEvent& e) {
     if (!page.dialog_open.get_untracked() || e.key() != Qt::Key_Escape)
-      return components::EventFlow::Continue;
+      return app::components::EventFlow::Continue;
     page.dialog_open.set(false);
-    return components::EventFlow::Stop;
+    return app::components::EventFlow::Stop;
   });
   auto* holder = new toolkit::View(toolkit::Axis::Column);
   toolkit::dyn_child(holder, [page, s]() -> QWidget* {
     if (!page.dialog_open.get()) return new toolkit::View;
-    return reactive::untrack(
-        [&] { return modal_card(tag_dialog(page, s.shared->callbacks.jobs.tag_mutation), kTagDialogWidth); });
+    return reactive::untrack([&] {
+      return modal_card(tag_dialog(page, s.shared->callbacks.jobs.tag_mutation), app::tags::kTagDialogWidth);
+    });
   });
   layer->add(holder);
   return layer;
 }
 
-QWidget* tags_page(const state::AppState& s, const TagsPageState& page) {
-  auto* root = toolkit::box(toolkit::Axis::Column, theme::full_width_surface_style);
+QWidget* tags_page(const state::AppState& s, const app::tags::TagsPageState& page) {
+  auto* root = toolkit::box(toolkit::Axis::Column, app::theme::full_width_surface_style);
   root->setObjectName(QStringLiteral("tags-page"));
 
-  auto* centre = toolkit::box(toolkit::Axis::Row, tags_page_centre_style);
-  auto* column = toolkit::box(toolkit::Axis::Column, tags_page_column_style);
-  auto* header = toolkit::box(toolkit::Axis::Row, tags_header_style);
-  header->add(toolkit::label(kTagsTitle, theme::page_title_text_style));
+  auto* centre = toolkit::box(toolkit::Axis::Row, app::tags::tags_page_centre_style);
+  auto* column = toolkit::box(toolkit::Axis::Column, app::tags::tags_page_column_style);
+  auto* header = toolkit::box(toolkit::Axis::Row, app::tags::tags_header_style);
+  header->add(toolkit::label(app::tags::kTagsTitle, app::theme::page_title_text_style));
   header->add(toolkit::grow_spacer());
-  toolkit::View* add = new_tag_button(kNewTagLabel, page);
+  toolkit::View* add = new_tag_button(app::tags::kNewTagLabel, page);
   add->setObjectName(QStringLiteral("tags-new-tag"));
   header->add(add);
   column->add(header);
 
-  auto* area = toolkit::box(toolkit::Axis::Column, tags_list_area_style);
+  auto* area = toolkit::box(toolkit::Axis::Column, app::tags::tags_list_area_style);
   area->setObjectName(QStringLiteral("tag-list-area"));
   area->add(tag_list(s, page));
   toolkit::watch_width(area, [page](double width) {
-    if (page.tag_list_width.is_alive()) record_list_width(page, width);
+    if (page.tag_list_width.is_alive()) app::tags::record_list_width(page, width);
   });
   column->add(area);
   centre->add(column);
@@ -265,7 +271,7 @@ QWidget* tags_page(const state::AppState& s, const TagsPageState& page) {
                                             content = QPointer<QWidget>(centre)](double room) {
     if (!area || !content || !page.tag_list_width.is_alive()) return;
     const double over = content->width() - room;
-    if (over > 0) record_list_width(page, area->width() - over);
+    if (over > 0) app::tags::record_list_width(page, area->width() - over);
   });
   root->add(scroll);
   tag_dialog_layer(root, page, s);
@@ -274,16 +280,16 @@ QWidget* tags_page(const state::AppState& s, const TagsPageState& page) {
 
 QWidget* tags_page(const state::AppState& s) {
   auto* holder = new ui::toolkit::View(ui::toolkit::Axis::Column);
-  const TagsPageState page = holder->scope().run([] { return make_tags_page_state(); });
+  const app::tags::TagsPageState page = holder->scope().run([] { return app::tags::make_tags_page_state(); });
   // The page's state lives in the holder's scope, so it ends with the page.
   QWidget* built = tags_page(s, page);
-  theme::StyleRecord fill;
-  fill.width = theme::Length::percent(100);
-  fill.height = theme::Length::percent(100);
-  fill.align_items = theme::AlignItems::Stretch;
+  app::theme::StyleRecord fill;
+  fill.width = app::theme::Length::percent(100);
+  fill.height = app::theme::Length::percent(100);
+  fill.align_items = app::theme::AlignItems::Stretch;
   holder->set_layer(0, fill);
   holder->add(built);
   return holder;
 }
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

@@ -11,19 +11,20 @@
 #include "app/logic/window/tags/tag_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 QWidget* tags_page(const state::AppState& s);
 
 // The page with its state made by the caller (still pictures and tests set it).
-QWidget* tags_page(const state::AppState& s, const TagsPageState& page);
+QWidget* tags_page(const state::AppState& s, const app::tags::TagsPageState& page);
 
 // The list: the empty state while there are no tags, else the pinned (while any) and
 // all-tags sections of cards.
-ui::toolkit::View* tag_list(const state::AppState& s, const TagsPageState& page);
+ui::toolkit::View* tag_list(const state::AppState& s, const app::tags::TagsPageState& page);
 
 // The dialog's layer over `host`, which it fills: dimmed and shown while the dialog is
 // open; a click on the dim or Escape closes it.
-ui::toolkit::View* tag_dialog_layer(QWidget* host, const TagsPageState& page, const state::AppState& s);
+ui::toolkit::View* tag_dialog_layer(QWidget* host, const app::tags::TagsPageState& page,
+                                    const state::AppState& s);
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

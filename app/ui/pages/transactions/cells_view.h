@@ -10,25 +10,32 @@
 #include "app/logic/window/state/portfolio_state.h"
 #include "app/ui/kit/components/table/data_row.h"
 
-namespace vek::app::transactions {
+namespace vek::app::ui::transactions {
 
-using TransactionCell = ui::components::table::CellBuilder<TransactionRow>;
+using TransactionCell = ui::components::table::CellBuilder<app::transactions::TransactionRow>;
 
 // The eight builders for `columns` (transaction_columns()); the account cell follows
 // `accounts`, the amount cell reads the base currency when it is built.
-std::vector<TransactionCell> transaction_cells(const TransactionColumns& columns,
+std::vector<TransactionCell> transaction_cells(const app::transactions::TransactionColumns& columns,
                                                const state::PortfolioState& portfolio,
                                                reactive::Signal<std::vector<core::Account>> accounts);
 
-QWidget* date_cell(const TransactionRow& row, const components::table::ColumnLook& column);
-QWidget* account_cell(const TransactionRow& row, const components::table::ColumnLook& column,
+QWidget* date_cell(const app::transactions::TransactionRow& row,
+                   const app::components::table::ColumnLook& column);
+QWidget* account_cell(const app::transactions::TransactionRow& row,
+                      const app::components::table::ColumnLook& column,
                       reactive::Signal<std::vector<core::Account>> accounts);
-QWidget* type_cell(const TransactionRow& row, const components::table::ColumnLook& column);
-QWidget* symbol_cell(const TransactionRow& row, const components::table::ColumnLook& column);
-QWidget* name_cell(const TransactionRow& row, const components::table::ColumnLook& column);
-QWidget* quantity_cell(const TransactionRow& row, const components::table::ColumnLook& column);
-QWidget* price_cell(const TransactionRow& row, const components::table::ColumnLook& column);
-QWidget* amount_cell(const TransactionRow& row, const components::table::ColumnLook& column,
-                     core::Currency base);
+QWidget* type_cell(const app::transactions::TransactionRow& row,
+                   const app::components::table::ColumnLook& column);
+QWidget* symbol_cell(const app::transactions::TransactionRow& row,
+                     const app::components::table::ColumnLook& column);
+QWidget* name_cell(const app::transactions::TransactionRow& row,
+                   const app::components::table::ColumnLook& column);
+QWidget* quantity_cell(const app::transactions::TransactionRow& row,
+                       const app::components::table::ColumnLook& column);
+QWidget* price_cell(const app::transactions::TransactionRow& row,
+                    const app::components::table::ColumnLook& column);
+QWidget* amount_cell(const app::transactions::TransactionRow& row,
+                     const app::components::table::ColumnLook& column, core::Currency base);
 
-}  // namespace vek::app::transactions
+}  // namespace vek::app::ui::transactions

@@ -8,13 +8,13 @@
 #include "app/logic/pages/transactions/empty_states.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::transactions {
+namespace vek::app::ui::transactions {
 
-QWidget* empty_state_slot(components::Action clear_filters, components::Action import_file,
+QWidget* empty_state_slot(app::components::Action clear_filters, app::components::Action import_file,
                           reactive::Signal<bool> unfiltered, reactive::Signal<bool> loading,
                           reactive::Signal<bool> single_snapshot_account);
 // Nothing for Loading, else the shared empty-state panel.
-QWidget* empty_state_view(EmptyStateKind kind, components::Action import_file,
-                          components::Action clear_filters);
+QWidget* empty_state_view(app::transactions::EmptyStateKind kind, app::components::Action import_file,
+                          app::components::Action clear_filters);
 
-}  // namespace vek::app::transactions
+}  // namespace vek::app::ui::transactions

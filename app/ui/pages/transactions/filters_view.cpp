@@ -9,56 +9,57 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
-namespace vek::app::transactions {
+namespace vek::app::ui::transactions {
 
 namespace {
 namespace toolkit = ui::toolkit;
 namespace c = ui::components;
 namespace lc = app::components;
 
-c::FilterItem account_item(const TransactionsPageState& page) {
+c::FilterItem account_item(const app::transactions::TransactionsPageState& page) {
   lc::CustomChipItem<QWidget*> item;
   item.popover_width = 220;
   item.title = "Account";
   item.summary = [ids = page.account_ids, accounts = page.accounts] {
-    return accounts.with(
-        [&](const std::vector<core::Account>& list) { return account_filter_summary(ids.get(), list); });
+    return accounts.with([&](const std::vector<core::Account>& list) {
+      return app::transactions::account_filter_summary(ids.get(), list);
+    });
   };
   item.is_active = [ids = page.account_ids, accounts = page.accounts] {
     const size_t total = accounts.with([](const std::vector<core::Account>& list) { return list.size(); });
-    return account_filter_active(ids.get().size(), total);
+    return app::transactions::account_filter_active(ids.get().size(), total);
   };
-  item.clear = [page] { account_filter_reset(page); };
+  item.clear = [page] { app::transactions::account_filter_reset(page); };
   item.content = [page](std::function<void()>) { return account_filter_popover(page); };
   return item;
 }
 
-c::FilterItem kind_item(const TransactionsPageState& page) {
+c::FilterItem kind_item(const app::transactions::TransactionsPageState& page) {
   lc::MultiSelectItem item;
   item.selected = page.kind_codes;
   item.popover_width = 200;
   item.title = "Kind";
-  item.options = kind_options();
+  item.options = app::transactions::kind_options();
   // Every change rebuilds the kinds from the codes ticked, both in one step.
   item.on_change = [page](const std::vector<std::string>& codes) {
-    if (page.kinds.is_alive()) set_kind_codes(page, codes);
+    if (page.kinds.is_alive()) app::transactions::set_kind_codes(page, codes);
   };
   return item;
 }
 
-c::FilterItem range_item(const TransactionsPageState& page) {
+c::FilterItem range_item(const app::transactions::TransactionsPageState& page) {
   lc::ChoiceItem item;
   item.value = page.range_key;
   item.popover_width = 110;
   item.title = "Range";
-  item.options = range_options();
-  item.on_change = [page](const std::string& code) { select_range_preset(page, code); };
+  item.options = app::transactions::range_options();
+  item.on_change = [page](const std::string& code) { app::transactions::select_range_preset(page, code); };
   return item;
 }
 }  // namespace
 
-std::vector<ui::components::FilterItem> filter_definitions(const TransactionsPageState& page,
-                                                           const state::PortfolioState& portfolio) {
+std::vector<ui::components::FilterItem> filter_definitions(
+    const app::transactions::TransactionsPageState& page, const state::PortfolioState& portfolio) {
   std::vector<ui::components::FilterItem> items;
   items.push_back(account_item(page));
   items.push_back(kind_item(page));
@@ -68,19 +69,19 @@ std::vector<ui::components::FilterItem> filter_definitions(const TransactionsPag
   // Wide enough for its placeholder.
   items.push_back(lc::SearchItem{page.search_text, 180, "Search symbol or #tag", std::nullopt});
   items.push_back(lc::DividerItem{});
-  items.push_back(lc::RangeItem{amount_prefix(portfolio.base_currency.get_untracked()), std::nullopt,
-                                page.min_amount_text, page.max_amount_text, "Amount"});
+  items.push_back(lc::RangeItem{app::transactions::amount_prefix(portfolio.base_currency.get_untracked()),
+                                std::nullopt, page.min_amount_text, page.max_amount_text, "Amount"});
   items.push_back(
       lc::RangeItem{std::nullopt, std::nullopt, page.min_quantity_text, page.max_quantity_text, "Qty"});
   items.push_back(lc::SegmentedItem{page.hide_sweeps, "Sweeps", {"Shown", "Hidden"}});
   return items;
 }
 
-QWidget* account_filter_popover(const TransactionsPageState& page) {
+QWidget* account_filter_popover(const app::transactions::TransactionsPageState& page) {
   auto* host = new ui::toolkit::View(ui::toolkit::Axis::Column);
   ui::toolkit::dyn_child(host, [ids = page.account_ids, accounts = page.accounts]() -> QWidget* {
     ui::components::MultiSelectSpec spec;
-    spec.options = accounts.with(account_options);
+    spec.options = accounts.with(app::transactions::account_options);
     spec.option_count = spec.options.size();
     spec.selection = ids;
     return reactive::untrack([&] { return ui::components::multi_select_list(std::move(spec)); });
@@ -88,21 +89,22 @@ QWidget* account_filter_popover(const TransactionsPageState& page) {
   return host;
 }
 
-QWidget* custom_range_slot(const TransactionsPageState& page) {
+QWidget* custom_range_slot(const app::transactions::TransactionsPageState& page) {
   auto* slot = new ui::toolkit::View(ui::toolkit::Axis::Row);
   slot->setObjectName(QStringLiteral("transactions-custom-range"));
   ui::toolkit::dyn_child(slot, [page]() -> QWidget* {
-    if (!shows_custom_dates(page.range_key.get())) return new ui::toolkit::View(ui::toolkit::Axis::Row);
+    if (!app::transactions::shows_custom_dates(page.range_key.get()))
+      return new ui::toolkit::View(ui::toolkit::Axis::Row);
     return reactive::untrack([&] { return custom_range_row(page.custom_from_text, page.custom_to_text); });
   });
   return slot;
 }
 
 QWidget* custom_range_row(reactive::Signal<std::string> from, reactive::Signal<std::string> to) {
-  auto* row = ui::toolkit::box(ui::toolkit::Axis::Row, custom_range_row_style);
-  row->add(date_text_field(std::move(from), kFromPlaceholder));
-  row->add(ui::toolkit::label("\u2013", range_dash_text_style));
-  row->add(date_text_field(std::move(to), kToPlaceholder));
+  auto* row = ui::toolkit::box(ui::toolkit::Axis::Row, app::transactions::custom_range_row_style);
+  row->add(date_text_field(std::move(from), app::transactions::kFromPlaceholder));
+  row->add(ui::toolkit::label("\u2013", app::transactions::range_dash_text_style));
+  row->add(date_text_field(std::move(to), app::transactions::kToPlaceholder));
   return row;
 }
 
@@ -110,9 +112,9 @@ ui::components::TextInput* date_text_field(reactive::Signal<std::string> text, s
   ui::components::TextInput* input = ui::components::text_input(std::move(text));
   input->setObjectName(QStringLiteral("transactions-date-field"));
   input->set_placeholder(ui::toolkit::text_of(placeholder));
-  ui::toolkit::bind(input, date_text_field_style, 1);
-  ui::components::style_editor(input, date_text_field_style);
+  ui::toolkit::bind(input, app::transactions::date_text_field_style, 1);
+  ui::components::style_editor(input, app::transactions::date_text_field_style);
   return input;
 }
 
-}  // namespace vek::app::transactions
+}  // namespace vek::app::ui::transactions

@@ -12,17 +12,17 @@
 #include "app/ui/kit/components/text_input.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::transactions {
+namespace vek::app::ui::transactions {
 
-std::vector<ui::components::FilterItem> filter_definitions(const TransactionsPageState& page,
-                                                           const state::PortfolioState& portfolio);
+std::vector<ui::components::FilterItem> filter_definitions(
+    const app::transactions::TransactionsPageState& page, const state::PortfolioState& portfolio);
 // The Account chip's list: one check row per account of the window, by short name, kept in
 // step with the accounts while it is open.
-QWidget* account_filter_popover(const TransactionsPageState& page);
+QWidget* account_filter_popover(const app::transactions::TransactionsPageState& page);
 // The custom range row while the range key is "custom", else nothing.
-QWidget* custom_range_slot(const TransactionsPageState& page);
+QWidget* custom_range_slot(const app::transactions::TransactionsPageState& page);
 // From – To: the two date fields around a dash.
 QWidget* custom_range_row(reactive::Signal<std::string> from, reactive::Signal<std::string> to);
 ui::components::TextInput* date_text_field(reactive::Signal<std::string> text, std::string_view placeholder);
 
-}  // namespace vek::app::transactions
+}  // namespace vek::app::ui::transactions

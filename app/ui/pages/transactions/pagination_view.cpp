@@ -12,7 +12,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/transactions/toolbar_view.h"
 
-namespace vek::app::transactions {
+namespace vek::app::ui::transactions {
 
 namespace {
 namespace toolkit = ui::toolkit;
@@ -41,15 +41,15 @@ PagerMirrors mirror_counts(toolkit::View* bar,
 
 ui::toolkit::View* page_button(const PagerMirrors& mirrors, reactive::Signal<uint64_t> page_offset,
                                reactive::Signal<uint64_t> page_size, const std::string& glyph,
-                               std::string_view tooltip, PageStep step) {
-  auto* button = toolkit::box(toolkit::Axis::Row, toolbar_button_style);
+                               std::string_view tooltip, app::transactions::PageStep step) {
+  auto* button = toolkit::box(toolkit::Axis::Row, app::transactions::toolbar_button_style);
   button->setObjectName(QStringLiteral("transactions-page-button"));
-  auto* text = toolkit::label(glyph, toolbar_button_text_style);
+  auto* text = toolkit::label(glyph, app::transactions::toolbar_button_text_style);
   text->setAttribute(Qt::WA_TransparentForMouseEvents);
   button->add(text);
   button->set_on_click([total = mirrors.total, page_offset, page_size, step] {
     if (total.is_alive() && page_size.is_alive())
-      step_offset(page_offset, page_size.get_untracked(), total.get_untracked(), step);
+      app::transactions::step_offset(page_offset, page_size.get_untracked(), total.get_untracked(), step);
     return app::components::EventFlow::Stop;
   });
   return ui::components::hint_tooltip(button, tooltip);
@@ -58,20 +58,20 @@ ui::toolkit::View* page_button(const PagerMirrors& mirrors, reactive::Signal<uin
 ui::toolkit::View* pagination_bar(reactive::Signal<std::optional<state::TransactionsPageResult>> result,
                                   reactive::Signal<bool> loading, reactive::Signal<uint64_t> page_offset,
                                   reactive::Signal<uint64_t> page_size) {
-  auto* bar = toolkit::box(toolkit::Axis::Row, pagination_bar_style);
+  auto* bar = toolkit::box(toolkit::Axis::Row, app::transactions::pagination_bar_style);
   bar->setObjectName(QStringLiteral("transactions-pager"));
   const PagerMirrors m = mirror_counts(bar, result);
   bar->scope().run([&] {
-    auto* range = toolkit::label("", range_text_style);
+    auto* range = toolkit::label("", app::transactions::range_text_style);
     range->setObjectName(QStringLiteral("transactions-range-text"));
     toolkit::bind_text(range, [loading, m] {
-      return range_text(loading.get(), m.total.get(), m.offset.get(), m.row_count.get());
+      return app::transactions::range_text(loading.get(), m.total.get(), m.offset.get(), m.row_count.get());
     });
     bar->add(range);
-    bar->add(toolkit::box(toolkit::Axis::Row, pager_spacer_style));
+    bar->add(toolkit::box(toolkit::Axis::Row, app::transactions::pager_spacer_style));
     bar->add(ui::components::caption_label("Rows"));
-    auto* sizes = toolkit::box(toolkit::Axis::Row, page_size_row_style);
-    for (const uint64_t choice : kPageSizeChoices) {
+    auto* sizes = toolkit::box(toolkit::Axis::Row, app::transactions::page_size_row_style);
+    for (const uint64_t choice : app::transactions::kPageSizeChoices) {
       sizes->add(ui::components::choice_chip(
           std::to_string(choice), [page_size, choice] { return page_size.get() == choice; },
           [page_size, choice] {
@@ -84,21 +84,26 @@ ui::toolkit::View* pagination_bar(reactive::Signal<std::optional<state::Transact
     auto* nav = new toolkit::View(toolkit::Axis::Row);
     nav->setObjectName(QStringLiteral("transactions-page-nav"));
     toolkit::bind(nav, [m, page_size] {
-      return navigation_group_style(shows_navigation(m.total.get(), page_size.get()));
+      return app::transactions::navigation_group_style(
+          app::transactions::shows_navigation(m.total.get(), page_size.get()));
     });
-    nav->add(page_button(m, page_offset, page_size, "\u00ab", "First page", PageStep::First));
-    nav->add(page_button(m, page_offset, page_size, "\u2039", "Previous page", PageStep::Previous));
-    auto* page = toolkit::label("", page_text_style);
+    nav->add(
+        page_button(m, page_offset, page_size, "\u00ab", "First page", app::transactions::PageStep::First));
+    nav->add(page_button(m, page_offset, page_size, "\u2039", "Previous page",
+                         app::transactions::PageStep::Previous));
+    auto* page = toolkit::label("", app::transactions::page_text_style);
     page->setObjectName(QStringLiteral("transactions-page-text"));
     toolkit::bind_text(page, [m, page_size, page_offset] {
-      return page_text(page_size.get(), m.total.get(), page_offset.get());
+      return app::transactions::page_text(page_size.get(), m.total.get(), page_offset.get());
     });
     nav->add(page);
-    nav->add(page_button(m, page_offset, page_size, "\u203a", "Next page", PageStep::Next));
-    nav->add(page_button(m, page_offset, page_size, "\u00bb", "Last page", PageStep::Last));
+    nav->add(
+        page_button(m, page_offset, page_size, "\u203a", "Next page", app::transactions::PageStep::Next));
+    nav->add(
+        page_button(m, page_offset, page_size, "\u00bb", "Last page", app::transactions::PageStep::Last));
     bar->add(nav);
   });
   return bar;
 }
 
-}  // namespace vek::app::transactions
+}  // namespace vek::app::ui::transactions

@@ -12,7 +12,7 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::transactions {
+namespace vek::app::ui::transactions {
 
 // The counts of the loaded result the pager reads, each written only when it changes.
 struct PagerMirrors {
@@ -26,6 +26,6 @@ ui::toolkit::View* pagination_bar(reactive::Signal<std::optional<state::Transact
                                   reactive::Signal<uint64_t> page_size);
 ui::toolkit::View* page_button(const PagerMirrors& mirrors, reactive::Signal<uint64_t> page_offset,
                                reactive::Signal<uint64_t> page_size, const std::string& glyph,
-                               std::string_view tooltip, PageStep step);
+                               std::string_view tooltip, app::transactions::PageStep step);
 
-}  // namespace vek::app::transactions
+}  // namespace vek::app::ui::transactions

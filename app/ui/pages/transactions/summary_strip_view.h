@@ -8,12 +8,12 @@
 #include "app/logic/pages/transactions/summary_strip.h"
 #include "app/ui/kit/toolkit/view.h"
 
-namespace vek::app::transactions {
+namespace vek::app::ui::transactions {
 
 // An empty view that takes no room for a summary of no match.
-ui::toolkit::View* summary_strip(TransactionsSummary summary);
-ui::toolkit::View* summary_tile(const SummaryTile& tile, bool is_span = false);
+ui::toolkit::View* summary_strip(app::transactions::TransactionsSummary summary);
+ui::toolkit::View* summary_tile(const app::transactions::SummaryTile& tile, bool is_span = false);
 // The strip of the page's summary, built afresh in its own scope whenever it changes.
-ui::toolkit::View* summary_strip_host(reactive::Signal<TransactionsSummary> summary);
+ui::toolkit::View* summary_strip_host(reactive::Signal<app::transactions::TransactionsSummary> summary);
 
-}  // namespace vek::app::transactions
+}  // namespace vek::app::ui::transactions

@@ -9,11 +9,12 @@
 #include "app/logic/pages/transactions/page_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
-namespace vek::app::transactions {
+namespace vek::app::ui::transactions {
 
 // A download icon and "Export"; a click runs the action.
 ui::toolkit::View* export_button(std::function<void()> export_action);
 // The sort's label; a click flips its direction.
-ui::toolkit::View* sort_control(reactive::Signal<std::optional<components::table::TableSort>> table_sort);
+ui::toolkit::View* sort_control(
+    reactive::Signal<std::optional<app::components::table::TableSort>> table_sort);
 
-}  // namespace vek::app::transactions
+}  // namespace vek::app::ui::transactions

@@ -27,14 +27,14 @@
 #include "app/ui/pages/transactions/summary_strip_view.h"
 #include "app/ui/pages/transactions/toolbar_view.h"
 
-namespace vek::app::transactions {
+namespace vek::app::ui::transactions {
 
 namespace {
 namespace toolkit = ui::toolkit;
-namespace table = components::table;
+namespace table = app::components::table;
 namespace tv = ui::components::table;
-using theme::Length;
-using theme::StyleRecord;
+using app::theme::Length;
+using app::theme::StyleRecord;
 
 StyleRecord fill_style() {
   StyleRecord s;
@@ -49,15 +49,15 @@ StyleRecord fill_style() {
 StyleRecord title_row_style() {
   StyleRecord s;
   s.width = Length::percent(100);
-  s.align_items = theme::AlignItems::Center;
-  s.padding = theme::Edges{20, 32, 10, 32};
+  s.align_items = app::theme::AlignItems::Center;
+  s.padding = app::theme::Edges{20, 32, 10, 32};
   s.flex_shrink = 0;
   return s;
 }
 
 QWidget* title_row() {
   auto* row = toolkit::box(toolkit::Axis::Row, title_row_style);
-  auto* title = toolkit::label("Transactions", theme::page_title_text_style);
+  auto* title = toolkit::label("Transactions", app::theme::page_title_text_style);
   title->setObjectName(QStringLiteral("transactions-title"));
   row->add(title);
   row->add(toolkit::grow_spacer());
@@ -66,13 +66,16 @@ QWidget* title_row() {
 
 // The export as the Export button and the application menu run it; it keeps no handle of
 // the window alive and does nothing once the page is gone.
-std::function<void()> export_action(const TransactionsPageState& page, const state::AppState& s) {
-  ExportEnv env;
+std::function<void()> export_action(const app::transactions::TransactionsPageState& page,
+                                    const state::AppState& s) {
+  app::transactions::ExportEnv env;
   env.shared = s.shared;
-  return [env, query = page.query, sort = page.sort] { export_matching(env, query, sort); };
+  return
+      [env, query = page.query, sort = page.sort] { app::transactions::export_matching(env, query, sort); };
 }
 
-QWidget* toolbar(const TransactionsPageState& page, const state::AppState& s, std::function<void()> action) {
+QWidget* toolbar(const app::transactions::TransactionsPageState& page, const state::AppState& s,
+                 std::function<void()> action) {
   namespace c = ui::components;
   auto* row = toolkit::box(toolkit::Axis::Row, app::components::page_toolbar_style);
   row->setObjectName(QStringLiteral("transactions-toolbar"));
@@ -88,11 +91,11 @@ QWidget* toolbar(const TransactionsPageState& page, const state::AppState& s, st
 }
 
 // Rows of one account under one header: its short name and its colour key.
-std::pair<std::string, table::GroupInfo> account_group(const TransactionRow& row,
+std::pair<std::string, table::GroupInfo> account_group(const app::transactions::TransactionRow& row,
                                                        const std::vector<core::Account>& accounts) {
   table::GroupInfo info;
-  info.label = accounts::short_account_name(row.account_label);
-  if (auto key = account_color_key(row.account_id, accounts))
+  info.label = app::accounts::short_account_name(row.account_label);
+  if (auto key = app::transactions::account_color_key(row.account_id, accounts))
     info.dot = {table::GroupDot::Kind::ColorKey, *key};
   return {row.account_id, std::move(info)};
 }
@@ -102,23 +105,25 @@ TransactionsPageView::TransactionsPageView() : ui::toolkit::View(ui::toolkit::Ax
   setObjectName(QStringLiteral("transactions-page"));
 }
 
-ui::toolkit::View* transactions_table(const TransactionsPageState& page, const state::AppState& s) {
-  auto columns = std::make_shared<const TransactionColumns>(transaction_columns());
-  tv::TableViewConfig<TransactionRow> config;
+ui::toolkit::View* transactions_table(const app::transactions::TransactionsPageState& page,
+                                      const state::AppState& s) {
+  auto columns =
+      std::make_shared<const app::transactions::TransactionColumns>(app::transactions::transaction_columns());
+  tv::TableViewConfig<app::transactions::TransactionRow> config;
   config.cells = transaction_cells(*columns, s.portfolio, page.accounts);
   config.table.columns = columns;
   config.table.default_sort = {0, table::SortDirection::Descending};
   config.table.active_nav = s.nav.list_navigator;
   config.table.current_view = s.nav.current_view;
   config.table.nav_view = state::View::Transactions;
-  config.table.row_key = [](const TransactionRow& r) { return r.id; };
-  config.table.row_fingerprint = [](const TransactionRow& r) {
+  config.table.row_key = [](const app::transactions::TransactionRow& r) { return r.id; };
+  config.table.row_fingerprint = [](const app::transactions::TransactionRow& r) {
     // The name cell's texts too: the table keeps a row's measured widths while this holds.
     return table::hash_texts({r.amount_text, r.price_text, r.quantity_text, r.account_label, r.kind_label,
                               r.symbol, r.security_name, r.memo});
   };
   config.table.grouping_on = [flat = page.flat] { return !flat.get(); };
-  config.table.display.group_key = [accounts = page.accounts](const TransactionRow& r) {
+  config.table.display.group_key = [accounts = page.accounts](const app::transactions::TransactionRow& r) {
     return accounts.with_untracked(
         [&](const std::vector<core::Account>& list) { return account_group(r, list); });
   };
@@ -132,30 +137,33 @@ ui::toolkit::View* transactions_table(const TransactionsPageState& page, const s
     });
   };
   config.table.row_height = 36;
-  config.table.content_width = least_row_width(*columns);
+  config.table.content_width = app::transactions::least_row_width(*columns);
   config.table.double_click_activates = true;
-  auto clear = std::make_shared<const std::function<void()>>([page] { clear_filters(page); });
+  auto clear =
+      std::make_shared<const std::function<void()>>([page] { app::transactions::clear_filters(page); });
   // The import command is read when the empty state is built: start-up may install it later.
   config.empty_view = [page, clear, shared = std::weak_ptr<state::SharedHandles>(s.shared),
                        loading = s.loaded.transactions_loading] {
     const auto handles = shared.lock();
-    components::Action import_file = handles ? handles->callbacks.statement_file.import_statement : nullptr;
+    app::components::Action import_file =
+        handles ? handles->callbacks.statement_file.import_statement : nullptr;
     return empty_state_slot(clear, import_file, page.unfiltered, loading, page.single_snapshot_account);
   };
   auto clipboard = std::make_shared<ui::platform::SystemClipboard>();
-  config.on_context_menu = [page, s, clipboard](const TransactionRow& row, QPoint at) {
-    row_context_menu(page, s, row, state::WindowPoint{double(at.x()), double(at.y())}, clipboard);
+  config.on_context_menu = [page, s, clipboard](const app::transactions::TransactionRow& row, QPoint at) {
+    app::transactions::row_context_menu(page, s, row, state::WindowPoint{double(at.x()), double(at.y())},
+                                        clipboard);
   };
-  return tv::table_view(std::move(config), table_state(page));
+  return tv::table_view(std::move(config), app::transactions::table_state(page));
 }
 
 QWidget* transactions_page(const state::AppState& s) {
   auto* root = new TransactionsPageView;
   toolkit::bind(root, fill_style);
   root->scope().run([&] {
-    TransactionsPageState page = make_page_state(s);
+    app::transactions::TransactionsPageState page = app::transactions::make_page_state(s);
     const ui_context::UiContext* ctx = ui_context::current();
-    install_page_rules(page, s, ctx ? ctx->scheduler : nullptr);
+    app::transactions::install_page_rules(page, s, ctx ? ctx->scheduler : nullptr);
     root->set_page_state(page);
     // The application menu's export runs this page's until the next build replaces it.
     std::function<void()> action = export_action(page, s);
@@ -170,4 +178,4 @@ QWidget* transactions_page(const state::AppState& s) {
   return root;
 }
 
-}  // namespace vek::app::transactions
+}  // namespace vek::app::ui::transactions

@@ -34,7 +34,7 @@ View* clickable(ui::toolkit::TextLabel* label, std::function<void()> action) {
   return label;
 }
 
-View* placeholder(std::string_view text) { return security::placeholder_label(std::string(text)); }
+View* placeholder(std::string_view text) { return ui::security::placeholder_label(std::string(text)); }
 
 std::vector<std::string> adhoc_tickers(const PeersState& state) {
   if (state.peer_set.kind != state::PeerSetChoice::Kind::AdHoc) return {};
@@ -46,7 +46,7 @@ View* template_tabs(reactive::Signal<core::CompTemplate> tmpl) {
   View* row = ui::toolkit::box(Axis::Flow, security::comparables_row_style);
   row->setObjectName(QStringLiteral("peers-template-tabs"));
   for (const TemplateTab& tab : peers::template_tabs()) {
-    View* chip = security::bar_chip(
+    View* chip = ui::security::bar_chip(
         tab.label, [tmpl, t = tab.tmpl] { return tmpl.is_alive() && tmpl.get() == t; },
         [tmpl, t = tab.tmpl] {
           if (tmpl.is_alive()) tmpl.set(t);
@@ -60,7 +60,7 @@ View* template_tabs(reactive::Signal<core::CompTemplate> tmpl) {
 View* axis_metric_chips(std::span<const core::ScatterMetric> metrics, reactive::Signal<std::string> key) {
   View* row = ui::toolkit::box(Axis::Row, metric_chip_row_style);
   for (const core::ScatterMetric m : metrics) {
-    View* chip = security::bar_chip(
+    View* chip = ui::security::bar_chip(
         metric_label(m), [key, m] { return key.is_alive() && core::ScatterMetric::parse(key.get()) == m; },
         [key, k = std::string(m.key())] {
           if (key.is_alive()) key.set(k);

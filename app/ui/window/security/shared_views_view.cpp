@@ -10,7 +10,7 @@
 #include "app/ui/kit/tags/tag_chips_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 ui::toolkit::View* security_tags(std::string security_id, reactive::Signal<state::SymbolTagMap> symbol_tags,
                                  reactive::Signal<state::TagColorMap> tag_colors, TagClick on_click) {
@@ -24,7 +24,7 @@ ui::toolkit::View* security_tags(std::string security_id, reactive::Signal<state
       });
   ui::toolkit::dyn_child(
       host, [id = core::SecurityId(std::move(security_id)), symbol_tags, tag_colors, click] {
-        std::vector<tags::TagChip> chips;
+        std::vector<app::tags::TagChip> chips;
         for (main::ResolvedTag& t : main::tags_of_symbol(id, symbol_tags.get(), tag_colors.get()))
           chips.push_back({std::move(t.id), std::move(t.name), t.color});
         return static_cast<QWidget*>(tags::tag_chips(std::move(chips), click, tags::TagChipsLine::Wrap));
@@ -33,45 +33,47 @@ ui::toolkit::View* security_tags(std::string security_id, reactive::Signal<state
 }
 
 ui::toolkit::TextLabel* sector_chip(const std::string& sector) {
-  auto* chip = ui::toolkit::label(sector, [sector] { return sector_chip_style(theme::current(), sector); });
+  auto* chip = ui::toolkit::label(
+      sector, [sector] { return app::security::sector_chip_style(app::theme::current(), sector); });
   chip->setObjectName(QStringLiteral("sector-chip"));
   chip->set_max_lines(1);
   return chip;
 }
 
-ui::toolkit::View* website_link(std::string website, std::shared_ptr<platform::Opener> opener) {
-  ui::toolkit::View* pill = ui::toolkit::box(ui::toolkit::Axis::Row, website_link_style);
+ui::toolkit::View* website_link(std::string website, std::shared_ptr<app::platform::Opener> opener) {
+  ui::toolkit::View* pill = ui::toolkit::box(ui::toolkit::Axis::Row, app::security::website_link_style);
   pill->setObjectName(QStringLiteral("website-link"));
-  pill->add(ui::toolkit::label("Visit website", website_link_text_style));
-  pill->add(ui::toolkit::label("\u2197", theme::small_accent_style));
+  pill->add(ui::toolkit::label("Visit website", app::security::website_link_text_style));
+  pill->add(ui::toolkit::label("\u2197", app::theme::small_accent_style));
   pill->set_on_click([website = std::move(website), opener = std::move(opener)] {
-    open_website(opener, website);
-    return components::EventFlow::Stop;
+    app::security::open_website(opener, website);
+    return app::components::EventFlow::Stop;
   });
   return pill;
 }
 
 ui::toolkit::TextLabel* placeholder_label(const std::string& message) {
-  auto* l = ui::toolkit::label(message, theme::caption_secondary_padded_style);
+  auto* l = ui::toolkit::label(message, app::theme::caption_secondary_padded_style);
   l->setObjectName(QStringLiteral("placeholder"));
   return l;
 }
 
 ui::toolkit::View* empty_row() {
-  return ui::toolkit::box(ui::toolkit::Axis::Row, [] { return theme::StyleRecord{}; });
+  return ui::toolkit::box(ui::toolkit::Axis::Row, [] { return app::theme::StyleRecord{}; });
 }
 
 ui::toolkit::View* bar_chip(std::string_view label, std::function<bool()> active,
                             std::function<void()> choose) {
   auto* chip = new ui::toolkit::View(ui::toolkit::Axis::Row);
-  chip->add(ui::toolkit::label(label, [] { return theme::StyleRecord(); }));
-  ui::toolkit::bind(
-      chip, [active = std::move(active)] { return components::chip_style(theme::StyleRecord(), active()); });
+  chip->add(ui::toolkit::label(label, [] { return app::theme::StyleRecord(); }));
+  ui::toolkit::bind(chip, [active = std::move(active)] {
+    return app::components::chip_style(app::theme::StyleRecord(), active());
+  });
   chip->set_on_click([choose = std::move(choose)] {
     choose();
-    return components::EventFlow::Stop;
+    return app::components::EventFlow::Stop;
   });
   return chip;
 }
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

@@ -15,7 +15,7 @@
 #include "core/ids.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 using TagClick = std::function<void(const core::TagId&)>;
 
@@ -27,7 +27,7 @@ ui::toolkit::View* security_tags(std::string security_id, reactive::Signal<state
 ui::toolkit::TextLabel* sector_chip(const std::string& sector);
 // "Visit website ↗"; a click opens the site (web links only) through the
 // opener.
-ui::toolkit::View* website_link(std::string website, std::shared_ptr<platform::Opener> opener);
+ui::toolkit::View* website_link(std::string website, std::shared_ptr<app::platform::Opener> opener);
 // A secondary caption while loading or when there is nothing to show.
 ui::toolkit::TextLabel* placeholder_label(const std::string& message);
 // An unstyled empty row: the stand-in for a part that shows nothing.
@@ -38,4 +38,4 @@ ui::toolkit::View* empty_row();
 ui::toolkit::View* bar_chip(std::string_view label, std::function<bool()> active,
                             std::function<void()> choose);
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

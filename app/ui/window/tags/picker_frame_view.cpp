@@ -17,7 +17,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/frame/layer.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 namespace {
 using app::components::EventFlow;
@@ -35,7 +35,7 @@ class HeightWatch final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Resize && height_.is_alive()) {
       const auto* w = static_cast<QWidget*>(watched);
-      if (auto next = changed_height(height_.get_untracked(), w->height())) height_.set(*next);
+      if (auto next = app::tags::changed_height(height_.get_untracked(), w->height())) height_.set(*next);
     }
     return QObject::eventFilter(watched, event);
   }
@@ -52,15 +52,15 @@ PickerFrame picker_frame(QWidget* window, std::function<bool()> shown, reactive:
   spec.fill_window = true;
   PickerFrame f;
   f.backdrop = ui::frame::add_layer(
-      window, toolkit::Axis::Column, [shown = std::move(shown)] { return picker_backdrop_style(shown()); },
-      std::move(spec));
+      window, toolkit::Axis::Column,
+      [shown = std::move(shown)] { return app::tags::picker_backdrop_style(shown()); }, std::move(spec));
   f.backdrop->set_on_click([close = std::move(close)] {
     close();
     return EventFlow::Stop;
   });
   new HeightWatch(f.backdrop, height);
   f.card = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(f.card, [height] { return picker_card_style(height.get()); });
+  toolkit::bind(f.card, [height] { return app::tags::picker_card_style(height.get()); });
   f.card->set_on_click([] { return EventFlow::Stop; });
   f.backdrop->add(f.card);
   // The card keeps its own height; the rest of the window stays below it.
@@ -73,7 +73,7 @@ ui::components::TextInput* picker_field(reactive::Signal<std::string> query, con
                                         std::function<bool()> opened) {
   auto* field = ui::components::text_input(std::move(query));
   field->set_placeholder(toolkit::text_of(placeholder));
-  toolkit::bind(field, picker_search_field_style, 1);
+  toolkit::bind(field, app::tags::picker_search_field_style, 1);
   field->set_on_key([keys = std::move(keys)](const QKeyEvent& e) {
     return keys(toolkit::to_key_press(e)) ? EventFlow::Stop : EventFlow::Continue;
   });
@@ -91,24 +91,25 @@ ui::components::TextInput* picker_field(reactive::Signal<std::string> query, con
 }
 
 QWidget* picker_list(std::function<QWidget*()> build) {
-  auto* list = toolkit::box(toolkit::Axis::Column, picker_list_style);
+  auto* list = toolkit::box(toolkit::Axis::Column, app::tags::picker_list_style);
   toolkit::dyn_child(list, [build = std::move(build)]() -> QWidget* {
     QWidget* body = build();
     QScrollArea* area = toolkit::transparent_scroll_area(body);  // the card paints behind the rows
-    area->setFixedHeight(std::min(body->sizeHint().height(), static_cast<int>(kPickerListMaxHeight)));
+    area->setFixedHeight(
+        std::min(body->sizeHint().height(), static_cast<int>(app::tags::kPickerListMaxHeight)));
     return area;
   });
   return list;
 }
 
 QWidget* hint_row(const std::vector<std::pair<std::string, std::string>>& hints) {
-  auto* row = toolkit::box(toolkit::Axis::Row, hint_row_style);
+  auto* row = toolkit::box(toolkit::Axis::Row, app::tags::hint_row_style);
   row->setObjectName(QStringLiteral("picker-hint-row"));
   for (const auto& [key, text] : hints) {
-    auto* hint = toolkit::box(toolkit::Axis::Row, key_hint_style);
-    hint->add(toolkit::label(key, key_chip_style));
+    auto* hint = toolkit::box(toolkit::Axis::Row, app::tags::key_hint_style);
+    hint->add(toolkit::label(key, app::tags::key_chip_style));
     hint->add(toolkit::label(text, [] {
-      theme::StyleRecord s = theme::caption_secondary_style();
+      app::theme::StyleRecord s = app::theme::caption_secondary_style();
       s.padding.left = 4;
       return s;
     }));
@@ -118,4 +119,4 @@ QWidget* hint_row(const std::vector<std::pair<std::string, std::string>>& hints)
   return row;
 }
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

@@ -15,7 +15,7 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 struct PickerFrame {
   ui::toolkit::View* backdrop = nullptr;
@@ -39,4 +39,4 @@ QWidget* picker_list(std::function<QWidget*()> build);
 // "↑↓ navigate"-style hints in the hint row.
 QWidget* hint_row(const std::vector<std::pair<std::string, std::string>>& hints);
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

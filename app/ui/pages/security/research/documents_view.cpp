@@ -17,26 +17,26 @@
 #include "app/ui/pages/security/research_bar_view.h"
 #include "app/ui/window/security/shared_views_view.h"
 
-namespace vek::app::security {
+namespace vek::app::ui::security {
 
 namespace {
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
 View* host(const char* name) {
-  View* h = ui::toolkit::box(Axis::Row, [] { return theme::StyleRecord{}; });
+  View* h = ui::toolkit::box(Axis::Row, [] { return app::theme::StyleRecord{}; });
   h->setObjectName(QString::fromUtf8(name));
   return h;
 }
 
 std::optional<std::string> selected_symbol(const state::AppState& s) {
-  const std::optional<SecurityRef> selected = selected_ref(s);
+  const std::optional<app::security::SecurityRef> selected = app::security::selected_ref(s);
   if (!selected) return std::nullopt;
   return selected->symbol;
 }
 
 View* caption(const std::string& text) {
-  View* label = ui::toolkit::label(text, [] { return theme::caption_secondary_style(); });
+  View* label = ui::toolkit::label(text, [] { return app::theme::caption_secondary_style(); });
   label->setObjectName(QStringLiteral("source-badge"));
   return label;
 }
@@ -47,39 +47,41 @@ using ui::toolkit::View;
 
 namespace filings {
 
-View* filings_list(const FilingsListState& state, reactive::Signal<uint32_t> shown,
-                   std::shared_ptr<platform::Opener> opener) {
-  FilingsView v = filings_view(state, [opener](const std::string& url) {
-    if (opener) platform::open_external(opener, url);
-  });
+View* filings_list(const app::security::filings::FilingsListState& state, reactive::Signal<uint32_t> shown,
+                   std::shared_ptr<app::platform::Opener> opener) {
+  app::security::filings::FilingsView v =
+      app::security::filings::filings_view(state, [opener](const std::string& url) {
+        if (opener) app::platform::open_external(opener, url);
+      });
   if (v.placeholder) return placeholder_label(std::string(*v.placeholder));
-  View* column = ui::toolkit::box(Axis::Column, [] { return research::stack_style(0); });
+  View* column = ui::toolkit::box(Axis::Column, [] { return app::security::research::stack_style(0); });
   column->setObjectName(QStringLiteral("filings-list"));
   column->add(ui::components::mini_table(std::move(v.table)));
   if (v.hidden > 0) {
-    View* footer = ui::toolkit::box(Axis::Row, filings_head_style);
+    View* footer = ui::toolkit::box(Axis::Row, app::security::filings_head_style);
     footer->setObjectName(QStringLiteral("filings-footer"));
     ui::components::ButtonSpec more;
-    more.label = show_more_text(v.hidden);
-    more.variant = components::ButtonVariant::Ghost;
+    more.label = app::security::filings::show_more_text(v.hidden);
+    more.variant = app::components::ButtonVariant::Ghost;
     more.on_click = std::make_shared<const std::function<void()>>([shown] {
-      if (shown.is_alive()) shown.set(shown.get_untracked() + kPage);
+      if (shown.is_alive()) shown.set(shown.get_untracked() + app::security::filings::kPage);
     });
     footer->add(ui::components::button(std::move(more)));
-    footer->add(ui::toolkit::label(not_shown_text(v.hidden, v.total),
-                                   [] { return theme::caption_secondary_style(); }));
+    footer->add(ui::toolkit::label(app::security::filings::not_shown_text(v.hidden, v.total),
+                                   [] { return app::theme::caption_secondary_style(); }));
     column->add(footer);
   }
   return column;
 }
 
 View* module_body(const state::AppState& s, reactive::Signal<std::optional<core::FilingFamily>> family,
-                  reactive::Signal<uint32_t> shown, std::shared_ptr<platform::Opener> opener) {
-  View* body = ui::toolkit::box(Axis::Column, [] { return research::stack_style(0); });
+                  reactive::Signal<uint32_t> shown, std::shared_ptr<app::platform::Opener> opener) {
+  View* body = ui::toolkit::box(Axis::Column, [] { return app::security::research::stack_style(0); });
   body->setObjectName(QStringLiteral("filings-body"));
   ui::toolkit::dyn_child(body, [s, family, shown, opener]() -> QWidget* {
-    FilingsListState state;
-    state.filings = filings_for(s.loaded.fundamentals_filings.get(), selected_symbol(s));
+    app::security::filings::FilingsListState state;
+    state.filings =
+        app::security::filings::filings_for(s.loaded.fundamentals_filings.get(), selected_symbol(s));
     state.family = family.get();
     state.shown = shown.get();
     return reactive::untrack([&] { return static_cast<QWidget*>(filings_list(state, shown, opener)); });
@@ -88,9 +90,9 @@ View* module_body(const state::AppState& s, reactive::Signal<std::optional<core:
 }
 
 View* family_chips(reactive::Signal<std::optional<core::FilingFamily>> family) {
-  View* row = ui::toolkit::box(Axis::Row, bar_chip_group_style);
+  View* row = ui::toolkit::box(Axis::Row, app::security::bar_chip_group_style);
   row->setObjectName(QStringLiteral("filing-family-chips"));
-  for (const FamilyChip& chip : filings::family_chips()) {
+  for (const app::security::filings::FamilyChip& chip : app::security::filings::family_chips()) {
     row->add(bar_chip(
         chip.label, [family, value = chip.family] { return family.get() == value; },
         [family, value = chip.family] { family.set(value); }));
@@ -101,8 +103,8 @@ View* family_chips(reactive::Signal<std::optional<core::FilingFamily>> family) {
 View* badge_slot(const state::AppState& s) {
   View* slot = host("filings-badge");
   ui::toolkit::dyn_child(slot, [s]() -> QWidget* {
-    const std::optional<std::string> text =
-        edgar_badge_text(edgar_count(s.loaded.fundamentals_filings.get(), selected_symbol(s)));
+    const std::optional<std::string> text = app::security::filings::edgar_badge_text(
+        app::security::filings::edgar_count(s.loaded.fundamentals_filings.get(), selected_symbol(s)));
     return reactive::untrack([&]() -> QWidget* { return text ? caption(*text) : empty_row(); });
   });
   return slot;
@@ -113,19 +115,19 @@ View* badge_slot(const state::AppState& s) {
 namespace research_notes {
 
 View* header_actions(const state::AppState& s, std::shared_ptr<const data::Clock> clock) {
-  View* row = ui::toolkit::box(Axis::Row, bar_chip_group_style);
+  View* row = ui::toolkit::box(Axis::Row, app::security::bar_chip_group_style);
   row->setObjectName(QStringLiteral("notes-actions"));
   ui::toolkit::TextLabel* add =
-      ui::toolkit::label("+ Note", [] { return theme::accent_text_button_style(); });
+      ui::toolkit::label("+ Note", [] { return app::theme::accent_text_button_style(); });
   add->set_on_click([s] {
-    new_note_for_security(s);
-    return components::EventFlow::Stop;
+    app::security::research_notes::new_note_for_security(s);
+    return app::components::EventFlow::Stop;
   });
   ui::toolkit::TextLabel* brief =
-      ui::toolkit::label("Generate brief", [] { return theme::accent_text_button_style(); });
+      ui::toolkit::label("Generate brief", [] { return app::theme::accent_text_button_style(); });
   brief->set_on_click([s, clock] {
-    if (clock) generate_brief(s, *clock);
-    return components::EventFlow::Stop;
+    if (clock) app::security::research_notes::generate_brief(s, *clock);
+    return app::components::EventFlow::Stop;
   });
   row->add(add);
   row->add(brief);
@@ -138,18 +140,18 @@ namespace badges {
 
 View* source_badge(const std::optional<std::string>& text) {
   if (!text) return empty_row();
-  return ui::components::hint_tooltip(caption(*text), kBadgeTooltip);
+  return ui::components::hint_tooltip(caption(*text), app::security::badges::kBadgeTooltip);
 }
 
 View* yahoo_badge(std::optional<core::Instant> fetched_at, const data::Clock& clock) {
-  const std::optional<std::string> text = yahoo_badge_text(fetched_at, clock);
+  const std::optional<std::string> text = app::security::badges::yahoo_badge_text(fetched_at, clock);
   return text ? caption(*text) : empty_row();
 }
 
 View* as_of_badge(std::optional<core::Instant> fetched_at, const data::Clock& clock) {
-  const std::optional<std::string> text = as_of_badge_text(fetched_at, clock);
+  const std::optional<std::string> text = app::security::badges::as_of_badge_text(fetched_at, clock);
   if (!text) return empty_row();
-  return ui::components::hint_tooltip(caption(*text), kBadgeTooltip);
+  return ui::components::hint_tooltip(caption(*text), app::security::badges::kBadgeTooltip);
 }
 
 ui::modules::ViewBuilder module_badge(std::string_view id, const state::AppState& s,
@@ -170,17 +172,18 @@ ui::modules::ViewBuilder module_badge(std::string_view id, const state::AppState
       const std::optional<std::string> symbol = selected_symbol(s);
       switch (kind) {
         case Kind::Edgar: {
-          const std::optional<std::string> text =
-              edgar_badge_text(symbol, s.loaded.overviews.get(), s.loaded.fundamentals_periods.get(), *clock);
+          const std::optional<std::string> text = app::security::badges::edgar_badge_text(
+              symbol, s.loaded.overviews.get(), s.loaded.fundamentals_periods.get(), *clock);
           return reactive::untrack([&] { return static_cast<QWidget*>(source_badge(text)); });
         }
         case Kind::Page: {
           const std::optional<core::Instant> at =
-              page_overview_fetched_at(symbol, s.loaded.security_research.get().get());
+              app::security::badges::page_overview_fetched_at(symbol, s.loaded.security_research.get().get());
           return reactive::untrack([&] { return static_cast<QWidget*>(yahoo_badge(at, *clock)); });
         }
         case Kind::Map: {
-          const std::optional<core::Instant> at = overview_map_fetched_at(symbol, s.loaded.overviews.get());
+          const std::optional<core::Instant> at =
+              app::security::badges::overview_map_fetched_at(symbol, s.loaded.overviews.get());
           return reactive::untrack([&] { return static_cast<QWidget*>(as_of_badge(at, *clock)); });
         }
       }
@@ -192,4 +195,4 @@ ui::modules::ViewBuilder module_badge(std::string_view id, const state::AppState
 
 }  // namespace badges
 
-}  // namespace vek::app::security
+}  // namespace vek::app::ui::security

@@ -18,27 +18,29 @@
 #include "data/clock.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::security::filings {
+namespace vek::app::ui::security::filings {
 
 // The list for one state; "Show {} more" adds 25 to `shown`.
-ui::toolkit::View* filings_list(const FilingsListState& state, reactive::Signal<uint32_t> shown,
-                                std::shared_ptr<platform::Opener> opener);
+ui::toolkit::View* filings_list(const app::security::filings::FilingsListState& state,
+                                reactive::Signal<uint32_t> shown,
+                                std::shared_ptr<app::platform::Opener> opener);
 ui::toolkit::View* module_body(const state::AppState& s,
                                reactive::Signal<std::optional<core::FilingFamily>> family,
-                               reactive::Signal<uint32_t> shown, std::shared_ptr<platform::Opener> opener);
+                               reactive::Signal<uint32_t> shown,
+                               std::shared_ptr<app::platform::Opener> opener);
 ui::toolkit::View* family_chips(reactive::Signal<std::optional<core::FilingFamily>> family);
 ui::toolkit::View* badge_slot(const state::AppState& s);
 
-}  // namespace vek::app::security::filings
+}  // namespace vek::app::ui::security::filings
 
-namespace vek::app::security::research_notes {
+namespace vek::app::ui::security::research_notes {
 
 // "+ Note" and "Generate brief".
 ui::toolkit::View* header_actions(const state::AppState& s, std::shared_ptr<const data::Clock> clock);
 
-}  // namespace vek::app::security::research_notes
+}  // namespace vek::app::ui::security::research_notes
 
-namespace vek::app::security::badges {
+namespace vek::app::ui::security::badges {
 
 // The value in the caption look with the source tooltip; nothing for no value.
 ui::toolkit::View* source_badge(const std::optional<std::string>& text);
@@ -52,4 +54,4 @@ ui::toolkit::View* as_of_badge(std::optional<core::Instant> fetched_at, const da
 ui::modules::ViewBuilder module_badge(std::string_view id, const state::AppState& s,
                                       std::shared_ptr<const data::Clock> clock);
 
-}  // namespace vek::app::security::badges
+}  // namespace vek::app::ui::security::badges

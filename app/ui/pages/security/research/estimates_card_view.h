@@ -8,7 +8,7 @@
 #include "core/decimal.h"
 #include "core/overview.h"
 
-namespace vek::app::security::research {
+namespace vek::app::ui::security::research {
 
 // None: no overview loaded for the security.
 struct EstimatesCardInput {
@@ -26,4 +26,4 @@ ui::toolkit::View* recommendation_view(const core::AnalystEstimates& estimates);
 // kept hidden. The colours follow the theme; the places follow the bar's width.
 ui::toolkit::View* range_marker_bar(std::optional<double> tick, std::optional<double> dot);
 
-}  // namespace vek::app::security::research
+}  // namespace vek::app::ui::security::research

@@ -14,13 +14,13 @@
 #include "app/ui/pages/security/shared_widgets_view.h"
 #include "app/ui/window/security/shared_views_view.h"
 
-namespace vek::app::security::financials {
+namespace vek::app::ui::security::financials {
 
 namespace {
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
-View* chart_box(charts::ColumnChart chart, theme::StyleRecord (*style)()) {
+View* chart_box(app::charts::ColumnChart chart, app::theme::StyleRecord (*style)()) {
   View* area = ui::toolkit::box(Axis::Column, style);
   auto* view = new ui::charts::ColumnChartView(std::move(chart));
   view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -28,41 +28,50 @@ View* chart_box(charts::ColumnChart chart, theme::StyleRecord (*style)()) {
   return area;
 }
 
-View* metric_chip(const MetricChip& chip, const reactive::Signal<std::vector<std::string>>& metrics) {
-  View* box = ui::toolkit::box(Axis::Row, [selected = chip.selected] { return metric_chip_style(selected); });
+View* metric_chip(const app::security::financials::MetricChip& chip,
+                  const reactive::Signal<std::vector<std::string>>& metrics) {
+  View* box = ui::toolkit::box(Axis::Row, [selected = chip.selected] {
+    return app::security::financials::metric_chip_style(selected);
+  });
   box->setObjectName(QStringLiteral("financials-chip"));
   box->setProperty("metric_key", QString::fromStdString(chip.key));
-  box->add(ui::toolkit::box(Axis::Row, [chip] { return legend_dot_style(dot_colour(chip)); }));
-  box->add(ui::toolkit::label(chip.label, [] { return theme::StyleRecord{}; }));
+  box->add(ui::toolkit::box(Axis::Row, [chip] {
+    return app::security::legend_dot_style(app::security::financials::dot_colour(chip));
+  }));
+  box->add(ui::toolkit::label(chip.label, [] { return app::theme::StyleRecord{}; }));
   box->set_on_click([metrics, key = chip.key] {
-    toggle_metric(metrics, key);
-    return components::EventFlow::Stop;
+    app::security::financials::toggle_metric(metrics, key);
+    return app::components::EventFlow::Stop;
   });
   return box;
 }
 
-View* chip_row(const FinancialsSnapshot& snap, const FinancialsContext& ctx) {
-  View* row = ui::toolkit::box(Axis::Flow, chip_row_style);
+View* chip_row(const app::security::financials::FinancialsSnapshot& snap, const FinancialsContext& ctx) {
+  View* row = ui::toolkit::box(Axis::Flow, app::security::financials::chip_row_style);
   row->setObjectName(QStringLiteral("financials-chips"));
-  for (const MetricChip& chip : metric_chips(snap.metrics)) row->add(metric_chip(chip, ctx.metrics));
+  for (const app::security::financials::MetricChip& chip :
+       app::security::financials::metric_chips(snap.metrics))
+    row->add(metric_chip(chip, ctx.metrics));
   return row;
 }
 
-View* strip_cells(const YoyStrip& strip) {
-  View* column = ui::toolkit::box(Axis::Column, [] { return column_style(6); });
-  column->add(ui::toolkit::label(strip.header, caption_10_style));
-  View* row = ui::toolkit::box(Axis::Row, yoy_row_style);
-  for (const YoyCell& c : strip.cells) {
-    View* cell = ui::toolkit::box(Axis::Column, yoy_cell_style);
-    cell->add(ui::toolkit::label(c.date, yoy_date_style));
-    cell->add(ui::toolkit::label(c.value, [change = c.change] { return yoy_value_style(change); }));
+View* strip_cells(const app::security::financials::YoyStrip& strip) {
+  View* column = ui::toolkit::box(Axis::Column, [] { return app::security::financials::column_style(6); });
+  column->add(ui::toolkit::label(strip.header, app::security::financials::caption_10_style));
+  View* row = ui::toolkit::box(Axis::Row, app::security::financials::yoy_row_style);
+  for (const app::security::financials::YoyCell& c : strip.cells) {
+    View* cell = ui::toolkit::box(Axis::Column, app::security::financials::yoy_cell_style);
+    cell->add(ui::toolkit::label(c.date, app::security::financials::yoy_date_style));
+    cell->add(ui::toolkit::label(
+        c.value, [change = c.change] { return app::security::financials::yoy_value_style(change); }));
     row->add(cell);
   }
   column->add(row);
   return column;
 }
 
-bool same_figures(const FinancialsSnapshot& a, const FinancialsSnapshot& b) {
+bool same_figures(const app::security::financials::FinancialsSnapshot& a,
+                  const app::security::financials::FinancialsSnapshot& b) {
   if (a == b) return true;
   return a.symbol == b.symbol && a.overview == b.overview && a.metrics == b.metrics && a.window == b.window &&
          a.frequency == b.frequency && a.cik == b.cik && *a.fundamentals == *b.fundamentals;
@@ -73,54 +82,60 @@ View* yoy_strip_view(core::growth::MetricRow first, bool quarterly) {
   // It shows as many years as its width holds, so it asks for no least width of
   // its own.
   View* host = ui::toolkit::box(Axis::Column, [] {
-    theme::StyleRecord s = column_style(0);
-    s.min_width = theme::Length::px(1);
+    app::theme::StyleRecord s = app::security::financials::column_style(0);
+    s.min_width = app::theme::Length::px(1);
     return s;
   });
   host->setObjectName(QStringLiteral("financials-yoy"));
   reactive::Signal<uint32_t> units;
   host->scope().run([&] { units = reactive::create_signal<uint32_t>(0); });
   ui::toolkit::watch_width(host, [units](double width) {
-    const uint32_t next = yoy_units(width);
+    const uint32_t next = app::security::financials::yoy_units(width);
     if (units.is_alive() && units.get_untracked() != next) units.set(next);
   });
   ui::toolkit::dyn_child(host, [units, first = std::move(first), quarterly]() -> QWidget* {
     const uint32_t now = units.get();
     return reactive::untrack([&]() -> QWidget* {
-      const std::optional<YoyStrip> strip = yoy_strip(first, quarterly, now);
+      const std::optional<app::security::financials::YoyStrip> strip =
+          app::security::financials::yoy_strip(first, quarterly, now);
       return strip ? strip_cells(*strip) : empty_row();
     });
   });
   return host;
 }
 
-QWidget* chart_view(const FinancialsSnapshot& snap) {
-  const std::vector<core::growth::MetricRow> series = chart_series(snap);
-  if (series.empty()) return placeholder_label(std::string(kSelectMetric));
-  std::optional<charts::ColumnChart> chart = metric_column_chart(series, reporting_currency(snap));
-  if (!chart) return placeholder_label(std::string(kNoDataInRange));
-  View* column = ui::toolkit::box(Axis::Column, [] { return column_style(8); });
-  column->add(chart_box(std::move(*chart), chart_box_210_style));
+QWidget* chart_view(const app::security::financials::FinancialsSnapshot& snap) {
+  const std::vector<core::growth::MetricRow> series = app::security::financials::chart_series(snap);
+  if (series.empty()) return placeholder_label(std::string(app::security::financials::kSelectMetric));
+  std::optional<app::charts::ColumnChart> chart = app::security::financials::metric_column_chart(
+      series, app::security::financials::reporting_currency(snap));
+  if (!chart) return placeholder_label(std::string(app::security::financials::kNoDataInRange));
+  View* column = ui::toolkit::box(Axis::Column, [] { return app::security::financials::column_style(8); });
+  column->add(chart_box(std::move(*chart), app::security::chart_box_210_style));
   const bool quarterly = snap.frequency != core::Cadence::Annual;
   if (!core::growth::yoy_series(series[0].series, quarterly).empty())
     column->add(yoy_strip_view(series[0], quarterly));
   return column;
 }
 
-QWidget* growth_view(const FinancialsSnapshot& snap, const FinancialsContext& ctx) {
-  std::optional<GrowthBlock> block = growth_block(*snap.fundamentals, snap.metrics, snap.window, ctx.menu);
+QWidget* growth_view(const app::security::financials::FinancialsSnapshot& snap,
+                     const FinancialsContext& ctx) {
+  std::optional<app::security::financials::GrowthBlock> block =
+      app::security::financials::growth_block(*snap.fundamentals, snap.metrics, snap.window, ctx.menu);
   if (!block) return empty_row();
-  View* column = ui::toolkit::box(Axis::Column, [] { return column_style(4); });
+  View* column = ui::toolkit::box(Axis::Column, [] { return app::security::financials::column_style(4); });
   column->setObjectName(QStringLiteral("financials-growth"));
   column->add(ui::components::mini_table(std::move(block->table), ctx.clipboard));
-  if (block->history_note) column->add(ui::toolkit::label(*block->history_note, caption_10_style));
+  if (block->history_note)
+    column->add(ui::toolkit::label(*block->history_note, app::security::financials::caption_10_style));
   return column;
 }
 
-QWidget* eps_view(const FinancialsSnapshot& snap) {
-  std::optional<charts::ColumnChart> chart = eps_estimate_chart(snap);
+QWidget* eps_view(const app::security::financials::FinancialsSnapshot& snap) {
+  std::optional<app::charts::ColumnChart> chart = app::security::financials::eps_estimate_chart(snap);
   if (!chart) return empty_row();
-  View* tile = stat_tile_row(std::string(kEpsTitle), chart_box(std::move(*chart), chart_box_180_style));
+  View* tile = stat_tile_row(std::string(app::security::financials::kEpsTitle),
+                             chart_box(std::move(*chart), app::security::chart_box_180_style));
   tile->setObjectName(QStringLiteral("financials-eps"));
   return tile;
 }
@@ -129,28 +144,31 @@ QWidget* eps_view(const FinancialsSnapshot& snap) {
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
-QWidget* metric_view(const FinancialsSnapshot& snap, bool table, const FinancialsContext& ctx) {
+QWidget* metric_view(const app::security::financials::FinancialsSnapshot& snap, bool table,
+                     const FinancialsContext& ctx) {
   QWidget* out = nullptr;
   if (!table) {
     out = chart_view(snap);
-  } else if (std::optional<components::MiniTable> mini = statements_mini_table(snap, ctx.opener, ctx.menu)) {
+  } else if (std::optional<app::components::MiniTable> mini =
+                 app::security::financials::statements_mini_table(snap, ctx.opener, ctx.menu)) {
     out = ui::components::mini_table(std::move(*mini), ctx.clipboard);
   } else {
-    out = placeholder_label(std::string(kNoDataInRange));
+    out = placeholder_label(std::string(app::security::financials::kNoDataInRange));
   }
   out->setObjectName(QStringLiteral("financials-metric-view"));
   return out;
 }
 
-View* financials_view(const FinancialsSnapshot& snap, const FinancialsContext& ctx) {
-  View* body = ui::toolkit::box(Axis::Column, [] { return column_style(14); });
+View* financials_view(const app::security::financials::FinancialsSnapshot& snap,
+                      const FinancialsContext& ctx) {
+  View* body = ui::toolkit::box(Axis::Column, [] { return app::security::financials::column_style(14); });
   body->setObjectName(QStringLiteral("financials-body"));
   if (snap.fundamentals->empty()) {
-    body->add(placeholder_label(std::string(kNoFundamentals)));
+    body->add(placeholder_label(std::string(app::security::financials::kNoFundamentals)));
     return body;
   }
   body->add(chip_row(snap, ctx));
-  View* metric = ui::toolkit::box(Axis::Column, [] { return column_style(0); });
+  View* metric = ui::toolkit::box(Axis::Column, [] { return app::security::financials::column_style(0); });
   ui::toolkit::dyn_child(metric, [snap, ctx]() -> QWidget* {
     const bool table = ctx.table.is_alive() && ctx.table.get();
     return reactive::untrack([&] { return metric_view(snap, table, ctx); });
@@ -162,24 +180,25 @@ View* financials_view(const FinancialsSnapshot& snap, const FinancialsContext& c
 }
 
 View* module_body(FinancialsContext ctx) {
-  View* host = ui::toolkit::box(Axis::Column, [] { return column_style(0); });
+  View* host = ui::toolkit::box(Axis::Column, [] { return app::security::financials::column_style(0); });
   host->setObjectName(QStringLiteral("financials-module"));
   // Built again only when its figures change: the fundamentals cache is
   // replaced whole when another symbol's periods arrive (a peer's), handing
   // this one the same periods anew.
-  const auto snapshot = host->scope().run(
-      [&] { return reactive::create_memo<FinancialsSnapshot>(ctx.snapshot, same_figures); });
+  const auto snapshot = host->scope().run([&] {
+    return reactive::create_memo<app::security::financials::FinancialsSnapshot>(ctx.snapshot, same_figures);
+  });
   ui::toolkit::dyn_child(host, [snapshot, ctx = std::move(ctx)]() -> QWidget* {
-    const FinancialsSnapshot snap = snapshot.get();
+    const app::security::financials::FinancialsSnapshot snap = snapshot.get();
     return reactive::untrack([&] { return financials_view(snap, ctx); });
   });
   return host;
 }
 
 View* module_header(HeaderContext ctx) {
-  View* row = ui::toolkit::box(Axis::Row, header_row_style);
+  View* row = ui::toolkit::box(Axis::Row, app::security::financials::header_row_style);
   row->setObjectName(QStringLiteral("financials-header"));
-  View* pair = ui::toolkit::box(Axis::Row, switch_row_style);
+  View* pair = ui::toolkit::box(Axis::Row, app::security::financials::switch_row_style);
   for (const auto& [label, value] : {std::pair{"Table", true}, std::pair{"Chart", false}}) {
     View* chip = bar_chip(
         label, [flag = ctx.table, value] { return flag.is_alive() && flag.get() == value; },
@@ -197,4 +216,4 @@ View* module_header(HeaderContext ctx) {
   return row;
 }
 
-}  // namespace vek::app::security::financials
+}  // namespace vek::app::ui::security::financials

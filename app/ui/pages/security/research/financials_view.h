@@ -20,29 +20,32 @@
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::security::financials {
+namespace vek::app::ui::security::financials {
 
 struct FinancialsContext {
-  std::function<FinancialsSnapshot()> snapshot;        // read tracked: its inputs rebuild the body
+  std::function<app::security::financials::FinancialsSnapshot()>
+      snapshot;                                        // read tracked: its inputs rebuild the body
   reactive::Signal<std::vector<std::string>> metrics;  // what the chips toggle
   reactive::Signal<bool> table;                        // the statements table, else the chart
-  std::optional<components::ContextMenuHost> menu;
-  std::shared_ptr<platform::Opener> opener;
-  std::shared_ptr<platform::Clipboard> clipboard;  // none: the system clipboard
+  std::optional<app::components::ContextMenuHost> menu;
+  std::shared_ptr<app::platform::Opener> opener;
+  std::shared_ptr<app::platform::Clipboard> clipboard;  // none: the system clipboard
 };
 
 ui::toolkit::View* module_body(FinancialsContext ctx);
 // The body of one snapshot; the metric view inside follows the Table / Chart flag alone.
-ui::toolkit::View* financials_view(const FinancialsSnapshot& snap, const FinancialsContext& ctx);
+ui::toolkit::View* financials_view(const app::security::financials::FinancialsSnapshot& snap,
+                                   const FinancialsContext& ctx);
 // The statements table or the chart with its strip.
-QWidget* metric_view(const FinancialsSnapshot& snap, bool table, const FinancialsContext& ctx);
+QWidget* metric_view(const app::security::financials::FinancialsSnapshot& snap, bool table,
+                     const FinancialsContext& ctx);
 
 struct HeaderContext {
   reactive::Signal<bool> table;
   reactive::Signal<core::config::LayeredConfig> config;
   std::function<std::optional<csv_export::ExportFile>()> provider;
-  std::shared_ptr<platform::FileChooser> chooser;  // none: the save dialog
+  std::shared_ptr<app::platform::FileChooser> chooser;  // none: the save dialog
 };
 ui::toolkit::View* module_header(HeaderContext ctx);
 
-}  // namespace vek::app::security::financials
+}  // namespace vek::app::ui::security::financials

@@ -15,7 +15,7 @@
 #include "core/fundamentals/growth.h"
 #include "core/overview.h"
 
-namespace vek::app::security::research {
+namespace vek::app::ui::security::research {
 
 struct MarginsCardInput {
   std::span<const core::FundamentalPeriod> periods;
@@ -23,8 +23,8 @@ struct MarginsCardInput {
   core::ValuationWindow window;
   core::Cadence cadence = core::Cadence::Annual;
   bool overlay = false;
-  std::optional<components::ContextMenuHost> table_context;
-  std::shared_ptr<platform::Clipboard> clipboard;  // none: the system clipboard
+  std::optional<app::components::ContextMenuHost> table_context;
+  std::shared_ptr<app::platform::Clipboard> clipboard;  // none: the system clipboard
 };
 
 ui::toolkit::View* margins_card(const MarginsCardInput& input);
@@ -35,4 +35,4 @@ ui::toolkit::View* margin_history_row(std::string_view label,
                                       std::span<const core::growth::DatedValue> points,
                                       core::theme::Color colour);
 
-}  // namespace vek::app::security::research
+}  // namespace vek::app::ui::security::research

@@ -10,18 +10,19 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "core/overview.h"
 
-namespace vek::app::security::research {
+namespace vek::app::ui::security::research {
 
 struct OwnershipCardInput {
-  const core::CompanyOverview* overview = nullptr;  // never null
-  const HolderHistory* holders = nullptr;           // none: no stored history
-  ShortSnapshots short_interest;
-  HolderKind kind = HolderKind::Institution;
-  std::optional<components::ContextMenuHost> table_context;
+  const core::CompanyOverview* overview = nullptr;                  // never null
+  const app::security::research::HolderHistory* holders = nullptr;  // none: no stored history
+  app::security::research::ShortSnapshots short_interest;
+  app::security::research::HolderKind kind = app::security::research::HolderKind::Institution;
+  std::optional<app::components::ContextMenuHost> table_context;
 };
 
 ui::toolkit::View* ownership_card(const OwnershipCardInput& input);
 // The headline with the shares-short sparkline at its end and "since {}" below.
-ui::toolkit::View* short_interest_block(const core::CompanyOverview& overview, ShortSnapshots snapshots);
+ui::toolkit::View* short_interest_block(const core::CompanyOverview& overview,
+                                        app::security::research::ShortSnapshots snapshots);
 
-}  // namespace vek::app::security::research
+}  // namespace vek::app::ui::security::research

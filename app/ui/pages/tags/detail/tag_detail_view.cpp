@@ -41,7 +41,7 @@
 #include "core/unicode.h"
 #include "data/clock.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 namespace {
 namespace toolkit = ui::toolkit;
@@ -56,55 +56,59 @@ constexpr size_t kCardBodiesAtOnce = 2;
 // chart's range and the comparison's metric set.
 struct ModuleSignals {
   reactive::Signal<std::optional<size_t>> member_selected;
-  reactive::Signal<TagChartRange> range;
+  reactive::Signal<app::tags::TagChartRange> range;
   reactive::Signal<core::CompTemplate> tmpl;
 };
 
-View* text_button(std::string_view text, std::function<theme::StyleRecord()> style, const char* name,
+View* text_button(std::string_view text, std::function<app::theme::StyleRecord()> style, const char* name,
                   std::function<void()> action) {
   toolkit::TextLabel* button = toolkit::label(text, std::move(style));
   button->setObjectName(QString::fromUtf8(name));
   button->set_on_click([action = std::move(action)] {
     action();
-    return components::EventFlow::Stop;
+    return app::components::EventFlow::Stop;
   });
   return button;
 }
 
 View* add_security_button(const state::AppState& s, const core::TagId& id, const std::string& name) {
-  return text_button("+ Add security", toolbar_button_style, "tag-add-security",
-                     [s, id, name] { open_member_picker(s, id, name); });
+  return text_button("+ Add security", app::tags::toolbar_button_style, "tag-add-security",
+                     [s, id, name] { app::tags::open_member_picker(s, id, name); });
 }
 
-View* detail_toolbar(const state::AppState& s, const DetailData& data) {
-  auto* row = toolkit::box(Axis::Row, detail_toolbar_style);
+View* detail_toolbar(const state::AppState& s, const app::tags::DetailData& data) {
+  auto* row = toolkit::box(Axis::Row, app::tags::detail_toolbar_style);
   row->setObjectName(QStringLiteral("tag-toolbar"));
   row->add(add_security_button(s, data.id, data.name));
-  row->add(text_button(
-      "Open in Compare", toolbar_button_style, "tag-open-compare",
-      [rows = data.rows, request = s.chart.symbols_request] { open_members_in_compare(rows, request); }));
-  row->add(text_button("Export CSV", toolbar_button_style, "tag-export-csv", [s, rows = data.rows] {
-    if (!s.shared || !s.shared->file_chooser) return;
-    export_tag_members(rows, *s.shared->file_chooser, s.prefs.config.get_untracked(), data::local_today());
-  }));
+  row->add(text_button("Open in Compare", app::tags::toolbar_button_style, "tag-open-compare",
+                       [rows = data.rows, request = s.chart.symbols_request] {
+                         app::tags::open_members_in_compare(rows, request);
+                       }));
+  row->add(
+      text_button("Export CSV", app::tags::toolbar_button_style, "tag-export-csv", [s, rows = data.rows] {
+        if (!s.shared || !s.shared->file_chooser) return;
+        app::tags::export_tag_members(rows, *s.shared->file_chooser, s.prefs.config.get_untracked(),
+                                      data::local_today());
+      }));
   row->add(toolkit::grow_spacer());
   return row;
 }
 
-View* summary_strip(const std::vector<SummaryFigure>& figures) {
-  auto* strip = toolkit::box(Axis::Flow, summary_strip_style);
+View* summary_strip(const std::vector<app::tags::SummaryFigure>& figures) {
+  auto* strip = toolkit::box(Axis::Flow, app::tags::summary_strip_style);
   strip->setObjectName(QStringLiteral("tag-summary"));
-  for (const SummaryFigure& f : figures) strip->add(stat_tile(f.label, f.value, f.tone));
+  for (const app::tags::SummaryFigure& f : figures) strip->add(stat_tile(f.label, f.value, f.tone));
   return strip;
 }
 
-View* no_members_card(const state::AppState& s, const DetailData& data) {
-  auto* card = toolkit::box(Axis::Row, empty_card_style);
+View* no_members_card(const state::AppState& s, const app::tags::DetailData& data) {
+  auto* card = toolkit::box(Axis::Row, app::tags::empty_card_style);
   card->setObjectName(QStringLiteral("tag-no-members"));
-  auto* column = toolkit::box(Axis::Column, add_security_column_style);
-  toolkit::TextLabel* hint = toolkit::label("", theme::body_secondary_style);
+  auto* column = toolkit::box(Axis::Column, app::tags::add_security_column_style);
+  toolkit::TextLabel* hint = toolkit::label("", app::theme::body_secondary_style);
   hint->setObjectName(QStringLiteral("tag-add-hint"));
-  toolkit::bind_text(hint, [keymap = s.keys.keymap] { return add_security_hint(keymap.get().get()); });
+  toolkit::bind_text(hint,
+                     [keymap = s.keys.keymap] { return app::tags::add_security_hint(keymap.get().get()); });
   column->add(hint);
   column->add(add_security_button(s, data.id, data.name));
   card->add(column);
@@ -112,9 +116,9 @@ View* no_members_card(const state::AppState& s, const DetailData& data) {
 }
 
 View* skeleton() {
-  auto* column = toolkit::box(Axis::Column, detail_skeleton_style);
+  auto* column = toolkit::box(Axis::Column, app::tags::detail_skeleton_style);
   column->setObjectName(QStringLiteral("tag-loading"));
-  for (double h : kSkeletonHeights) column->add(ui::customize::skeleton_bar(h));
+  for (double h : app::tags::kSkeletonHeights) column->add(ui::customize::skeleton_bar(h));
   return column;
 }
 
@@ -126,33 +130,35 @@ ui::modules::ViewBuilder build(std::function<QWidget*()> make) {
 // price series. An arrival that leaves both as they were (the same overviews read again)
 // builds nothing.
 struct MembersShown {
-  std::vector<MemberStats> stats;
+  std::vector<app::tags::MemberStats> stats;
   std::map<std::string, state::SharedSeries> series;  // by security id
-  CompanyOverviews overviews;                         // the members' only, by upper-cased ticker
+  app::tags::CompanyOverviews overviews;              // the members' only, by upper-cased ticker
   friend bool operator==(const MembersShown& a, const MembersShown& b) {
     return a.stats == b.stats && a.series == b.series;
   }
 };
 
-MembersShown members_shown(const std::vector<MemberRow>& rows,
+MembersShown members_shown(const std::vector<app::tags::MemberRow>& rows,
                            const std::optional<state::TagInsights>& insights,
-                           const state::OverviewCache& overviews, const QuoteRows& quotes) {
+                           const state::OverviewCache& overviews, const app::tags::QuoteRows& quotes) {
   MembersShown out;
-  out.series = series_by_key(rows, insights);
+  out.series = app::tags::series_by_key(rows, insights);
   if (overviews)
-    for (const MemberRow& row : rows)
+    for (const app::tags::MemberRow& row : rows)
       if (auto it = overviews->find(core::unicode::ascii_upper(row.ticker)); it != overviews->end())
         out.overviews.insert(*it);
   out.stats.reserve(rows.size());
-  const MemberPlaces places = member_places(rows, out.overviews);
-  for (const MemberRow& row : rows) out.stats.push_back(member_stats(row, out.overviews, quotes, places));
+  const app::tags::MemberPlaces places = app::tags::member_places(rows, out.overviews);
+  for (const app::tags::MemberRow& row : rows)
+    out.stats.push_back(app::tags::member_stats(row, out.overviews, quotes, places));
   return out;
 }
 
-QWidget* members_card(const state::AppState& s, const DetailData& data, const ModuleSignals& page) {
+QWidget* members_card(const state::AppState& s, const app::tags::DetailData& data,
+                      const ModuleSignals& page) {
   auto* host = new View(Axis::Column);
-  theme::StyleRecord full;
-  full.width = theme::Length::percent(100);
+  app::theme::StyleRecord full;
+  full.width = app::theme::Length::percent(100);
   host->set_layer(0, full);
   // The sparklines come with the tag's price series, loaded after the page opens.
   const auto shown = host->scope().run([&] {
@@ -191,8 +197,8 @@ QWidget* members_card(const state::AppState& s, const DetailData& data, const Mo
 
 QWidget* notes_card(const state::AppState& s, const core::TagId& id) {
   auto* host = new View(Axis::Column);
-  theme::StyleRecord full;
-  full.width = theme::Length::percent(100);
+  app::theme::StyleRecord full;
+  full.width = app::theme::Length::percent(100);
   host->set_layer(0, full);
   toolkit::dyn_child(host, [s, id]() -> QWidget* {
     auto notes = std::make_shared<const std::vector<core::UserEvent>>(s.subject.notes.get());
@@ -201,11 +207,11 @@ QWidget* notes_card(const state::AppState& s, const core::TagId& id) {
   return host;
 }
 
-std::vector<ModuleSpec> module_specs(const state::AppState& s, const DetailData& data,
+std::vector<ModuleSpec> module_specs(const state::AppState& s, const app::tags::DetailData& data,
                                      const ModuleSignals& page) {
   std::vector<ModuleSpec> out;
-  const std::vector<std::string> built = built_card_ids(data);
-  for (const DetailCard& card : detail_cards()) {
+  const std::vector<std::string> built = app::tags::built_card_ids(data);
+  for (const app::tags::DetailCard& card : app::tags::detail_cards()) {
     if (std::find(built.begin(), built.end(), card.id) == built.end()) continue;
     ModuleSpec spec;
     spec.id = std::string(card.id);
@@ -247,12 +253,13 @@ std::vector<ModuleSpec> module_specs(const state::AppState& s, const DetailData&
   return out;
 }
 
-QWidget* members_body(const state::AppState& s, const DetailData& data,
-                      const std::optional<modules::ModuleStackContext>& stack, const ModuleSignals& page) {
-  auto* body = toolkit::box(Axis::Column, detail_body_style);
+QWidget* members_body(const state::AppState& s, const app::tags::DetailData& data,
+                      const std::optional<app::modules::ModuleStackContext>& stack,
+                      const ModuleSignals& page) {
+  auto* body = toolkit::box(Axis::Column, app::tags::detail_body_style);
   body->setObjectName(QStringLiteral("tag-detail-body"));
   body->add(detail_toolbar(s, data));
-  body->add(summary_strip(summary_figures(data.summary)));
+  body->add(summary_strip(app::tags::summary_figures(data.summary)));
   // The first two cards come with the page's frame, each later one a turn after.
   if (stack)
     body->add(ui::modules::module_stack("tag_detail.modules", *stack, module_specs(s, data, page), 0,
@@ -284,32 +291,33 @@ std::optional<HeaderInput> header_input(const state::AppState& s, const std::opt
 
 ui::toolkit::View* stat_tile(const std::string& label, const std::string& value,
                              core::theme::ThemeToken tone) {
-  auto* tile = toolkit::box(Axis::Column, summary_stat_style);
-  tile->add(toolkit::label(label, theme::caption_secondary_style));
-  tile->add(toolkit::label(value, [tone] { return theme::body_strong_style(theme::color(tone)); }));
+  auto* tile = toolkit::box(Axis::Column, app::tags::summary_stat_style);
+  tile->add(toolkit::label(label, app::theme::caption_secondary_style));
+  tile->add(toolkit::label(value, [tone] { return app::theme::body_strong_style(app::theme::color(tone)); }));
   return tile;
 }
 
-ui::toolkit::View* exposure_bar(const std::vector<ExposureShare>& shares) {
-  auto* column = toolkit::box(Axis::Column, exposure_style);
+ui::toolkit::View* exposure_bar(const std::vector<app::tags::ExposureShare>& shares) {
+  auto* column = toolkit::box(Axis::Column, app::tags::exposure_style);
   column->setObjectName(QStringLiteral("tag-exposure"));
   if (shares.empty()) return column;
-  auto* bar = toolkit::box(Axis::Row, exposure_bar_style);
+  auto* bar = toolkit::box(Axis::Row, app::tags::exposure_bar_style);
   // The segments take their shares of the bar's laid-out width.
   const auto width = bar->scope().run([] { return reactive::create_signal(0.0); });
   toolkit::watch_width(bar, [width](double w) {
     if (width.is_alive() && std::abs(width.get_untracked() - w) > 0.5) width.set(w);
   });
-  auto* legend = toolkit::box(Axis::Flow, exposure_legend_style);
+  auto* legend = toolkit::box(Axis::Flow, app::tags::exposure_legend_style);
   double before = 0;
-  for (const ExposureShare& share : shares) {
+  for (const app::tags::ExposureShare& share : shares) {
     bar->add(toolkit::box(Axis::Row, [before, pct = share.percent, i = share.colour_index, width] {
-      return exposure_segment_style(before, pct, i, width.get());
+      return app::tags::exposure_segment_style(before, pct, i, width.get());
     }));
     before += share.percent;
-    auto* entry = toolkit::box(Axis::Row, exposure_entry_style);
-    entry->add(toolkit::box(Axis::Row, [i = share.colour_index] { return exposure_swatch_style(i); }));
-    entry->add(toolkit::label(share.legend, theme::caption_secondary_style));
+    auto* entry = toolkit::box(Axis::Row, app::tags::exposure_entry_style);
+    entry->add(
+        toolkit::box(Axis::Row, [i = share.colour_index] { return app::tags::exposure_swatch_style(i); }));
+    entry->add(toolkit::label(share.legend, app::theme::caption_secondary_style));
     legend->add(entry);
   }
   column->add(bar);
@@ -317,19 +325,20 @@ ui::toolkit::View* exposure_bar(const std::vector<ExposureShare>& shares) {
   return column;
 }
 
-ui::toolkit::View* day_change_tiles(const std::vector<DayChangeTileItem>& items,
+ui::toolkit::View* day_change_tiles(const std::vector<app::tags::DayChangeTileItem>& items,
                                     const reactive::Signal<std::optional<state::SecurityTarget>>& selected) {
-  auto* row = toolkit::box(Axis::Flow, day_tiles_style);
+  auto* row = toolkit::box(Axis::Flow, app::tags::day_tiles_style);
   row->setObjectName(QStringLiteral("tag-day-tiles"));
-  for (const DayChangeTileItem& item : items) {
-    const TileLook look = tile_look(item.day_change);
-    auto* tile = toolkit::box(Axis::Column, [look] { return day_tile_style(look); });
-    tile->add(toolkit::label(item.ticker, theme::body_strong_text_style));
-    tile->add(toolkit::label(look.change_text, [tone = look.tone] { return day_tile_change_style(tone); }));
-    tile->add(toolkit::label(item.held ? item.weight : std::string(), theme::caption_secondary_style));
+  for (const app::tags::DayChangeTileItem& item : items) {
+    const app::tags::TileLook look = app::tags::tile_look(item.day_change);
+    auto* tile = toolkit::box(Axis::Column, [look] { return app::tags::day_tile_style(look); });
+    tile->add(toolkit::label(item.ticker, app::theme::body_strong_text_style));
+    tile->add(toolkit::label(look.change_text,
+                             [tone = look.tone] { return app::tags::day_tile_change_style(tone); }));
+    tile->add(toolkit::label(item.held ? item.weight : std::string(), app::theme::caption_secondary_style));
     tile->set_on_click([selected, item] {
       selected.set(state::SecurityTarget{item.key, item.ticker, item.name});
-      return components::EventFlow::Stop;
+      return app::components::EventFlow::Stop;
     });
     row->add(tile);
   }
@@ -337,16 +346,16 @@ ui::toolkit::View* day_change_tiles(const std::vector<DayChangeTileItem>& items,
 }
 
 ui::toolkit::View* transactions_module(const state::AppState& s, std::set<std::string> member_symbols) {
-  auto* host = toolkit::box(Axis::Column, detail_skeleton_style);
+  auto* host = toolkit::box(Axis::Column, app::tags::detail_skeleton_style);
   host->setObjectName(QStringLiteral("tag-activity"));
   toolkit::dyn_child(host, [s, symbols = std::move(member_symbols)]() -> QWidget* {
     return s.portfolio.transaction_rows.with([&](const std::vector<state::TransactionRow>& all) -> QWidget* {
-      const MemberActivity activity = member_activity(all, symbols);
+      const app::tags::MemberActivity activity = app::tags::member_activity(all, symbols);
       return reactive::untrack([&]() -> QWidget* {
         if (!activity.placeholder.empty())
           return security::placeholder_label(std::string(activity.placeholder));
         return toolkit::sideways_scroll_area(security::recent_transactions_list(
-            activity.rows, true, [nav = s.nav] { security::open_transactions_page(nav); }));
+            activity.rows, true, [nav = s.nav] { app::security::open_transactions_page(nav); }));
       });
     });
   });
@@ -354,26 +363,27 @@ ui::toolkit::View* transactions_module(const state::AppState& s, std::set<std::s
 }
 
 ui::toolkit::View* tag_header_row(const state::AppState& s, const core::Tag& tag, uint64_t member_count) {
-  auto* header = toolkit::box(Axis::Column, detail_header_style);
+  auto* header = toolkit::box(Axis::Column, app::tags::detail_header_style);
   header->setObjectName(QStringLiteral("tag-detail-header"));
-  auto* row = toolkit::box(Axis::Row, detail_header_row_style);
+  auto* row = toolkit::box(Axis::Row, app::tags::detail_header_row_style);
   const core::TagColor colour = tag.color.value_or(main::automatic_tag_color(tag.name));
-  row->add(toolkit::box(Axis::Row, [colour] { return detail_dot_style(colour); }));
-  toolkit::TextLabel* name = toolkit::label(tag.name, theme::page_title_text_style);
+  row->add(toolkit::box(Axis::Row, [colour] { return app::tags::detail_dot_style(colour); }));
+  toolkit::TextLabel* name = toolkit::label(tag.name, app::theme::page_title_text_style);
   name->setObjectName(QStringLiteral("tag-detail-name"));
   row->add(name);
   row->add(toolkit::grow_spacer());
-  row->add(toolkit::label(member_count_text(member_count), theme::caption_secondary_style));
-  auto* actions = toolkit::box(Axis::Row, detail_actions_style);
-  const TagEditLauncher edit = s.shared ? s.shared->callbacks.jobs.tag_mutation : TagEditLauncher{};
-  actions->add(text_button(tag.pinned ? "Unpin" : "Pin", toolbar_button_style, "tag-pin",
-                           [edit, tag] { toggle_tag_pinned(edit, tag); }));
-  actions->add(
-      text_button("Delete", danger_button_style, "tag-delete", [s, tag] { request_tag_delete(s, tag); }));
+  row->add(toolkit::label(app::tags::member_count_text(member_count), app::theme::caption_secondary_style));
+  auto* actions = toolkit::box(Axis::Row, app::tags::detail_actions_style);
+  const app::tags::TagEditLauncher edit =
+      s.shared ? s.shared->callbacks.jobs.tag_mutation : app::tags::TagEditLauncher{};
+  actions->add(text_button(tag.pinned ? "Unpin" : "Pin", app::tags::toolbar_button_style, "tag-pin",
+                           [edit, tag] { app::tags::toggle_tag_pinned(edit, tag); }));
+  actions->add(text_button("Delete", app::tags::danger_button_style, "tag-delete",
+                           [s, tag] { app::tags::request_tag_delete(s, tag); }));
   row->add(actions);
   header->add(row);
   if (tag.description && !tag.description->empty())
-    header->add(toolkit::label(*tag.description, theme::body_secondary_style));
+    header->add(toolkit::label(*tag.description, app::theme::body_secondary_style));
   return header;
 }
 
@@ -383,7 +393,7 @@ namespace {
 // builds it once.
 reactive::Signal<uint64_t> shown_revision(const state::AppState& s,
                                           reactive::Signal<std::optional<core::TagId>> page_tag) {
-  return revision_while_shown(s.nav.current_view, state::View::Tag, [s, page_tag] {
+  return app::tags::revision_while_shown(s.nav.current_view, state::View::Tag, [s, page_tag] {
     (void)page_tag.get();
     (void)s.subject.selected_tag.get();
     s.subject.tags.with([](const auto&) {});
@@ -400,9 +410,9 @@ reactive::Signal<uint64_t> shown_revision(const state::AppState& s,
 // read again, a switch back to the page) builds nothing.
 struct BodyInput {
   std::optional<core::TagId> id;
-  bool selected = false;                   // a tag chosen that the page has not taken yet: the loading bars
-  bool hidden = false;                     // the summary masks amounts
-  std::shared_ptr<const DetailData> data;  // with an id only
+  bool selected = false;  // a tag chosen that the page has not taken yet: the loading bars
+  bool hidden = false;    // the summary masks amounts
+  std::shared_ptr<const app::tags::DetailData> data;  // with an id only
   friend bool operator==(const BodyInput& a, const BodyInput& b) {
     return a.id == b.id && a.selected == b.selected && a.hidden == b.hidden &&
            (a.data && b.data ? *a.data == *b.data : a.data == b.data);
@@ -418,13 +428,13 @@ BodyInput body_input(const state::AppState& s, const std::optional<core::TagId>&
   const state::TagMemberMap members = s.subject.tag_members.get();
   const state::OverviewCache overviews = s.loaded.overviews.get();
   const core::Currency base = s.portfolio.base_currency.get();
-  static const CompanyOverviews kNoOverviews;
+  static const app::tags::CompanyOverviews kNoOverviews;
   out.data = s.subject.tags.with([&](const std::vector<core::Tag>& tags) {
     return s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
-      return std::make_shared<const DetailData>(
-          detail_data(*id, tags,
-                      {members, snapshot.positions, snapshot.quote_rows,
-                       overviews ? *overviews : kNoOverviews, base, data::local_today()}));
+      return std::make_shared<const app::tags::DetailData>(
+          app::tags::detail_data(*id, tags,
+                                 {members, snapshot.positions, snapshot.quote_rows,
+                                  overviews ? *overviews : kNoOverviews, base, data::local_today()}));
     });
   });
   return out;
@@ -436,24 +446,24 @@ QWidget* tag_detail_frame(const state::AppState& s) {
   return tag_detail_frame(s, ui ? ui->scheduler : nullptr);
 }
 
-QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<animation::Scheduler> scheduler) {
-  auto* root = toolkit::box(Axis::Column, theme::full_width_surface_style);
+QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<app::animation::Scheduler> scheduler) {
+  auto* root = toolkit::box(Axis::Column, app::theme::full_width_surface_style);
   root->setObjectName(QStringLiteral("tag-detail-page"));
   reactive::Signal<std::optional<core::TagId>> page_tag;
-  std::optional<modules::ModuleStackContext> stack;
+  std::optional<app::modules::ModuleStackContext> stack;
   ModuleSignals page;
   reactive::Memo<BodyInput> body_in;
   root->scope().run([&] {
     page.member_selected = reactive::create_signal(std::optional<size_t>());
-    page.range = reactive::create_signal(TagChartRange::OneMonth);
+    page.range = reactive::create_signal(app::tags::TagChartRange::OneMonth);
     page.tmpl = reactive::create_signal(core::CompTemplate{});
     const ui_context::UiContext* ui = ui_context::current();
-    page_tag = follow_selected_tag(s.subject.selected_tag, scheduler);
+    page_tag = app::tags::follow_selected_tag(s.subject.selected_tag, scheduler);
     // Deferred menu work of the stack stops once the page has gone.
     auto token = std::make_shared<int>(0);
     reactive::on_cleanup([token] {});
-    const animation::Deferral later{ui ? ui->scheduler : nullptr, token};
-    stack = modules::surface_stack_context(s, "tag_detail.modules", std::nullopt, later);
+    const app::animation::Deferral later{ui ? ui->scheduler : nullptr, token};
+    stack = app::modules::surface_stack_context(s, "tag_detail.modules", std::nullopt, later);
     const reactive::Signal<uint64_t> revision = shown_revision(s, page_tag);
     body_in = reactive::create_memo<BodyInput>([s, page_tag, revision] {
       (void)revision.get();
@@ -461,13 +471,13 @@ QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<animation::S
     });
   });
 
-  auto* centre = toolkit::box(Axis::Row, tags_page_centre_style);
-  auto* column = toolkit::box(Axis::Column, tags_page_column_style);
+  auto* centre = toolkit::box(Axis::Row, app::tags::tags_page_centre_style);
+  auto* column = toolkit::box(Axis::Column, app::tags::tags_page_column_style);
   column->setObjectName(QStringLiteral("tag-detail-content"));
 
   auto* header = new View(Axis::Column);
-  theme::StyleRecord full;
-  full.width = theme::Length::percent(100);
+  app::theme::StyleRecord full;
+  full.width = app::theme::Length::percent(100);
   header->set_layer(0, full);
   toolkit::dyn_child(header, [s, page_tag]() -> QWidget* {
     const std::optional<HeaderInput> input = header_input(s, page_tag.get());
@@ -495,10 +505,10 @@ QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<animation::S
   return root;
 }
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags
 
 namespace vek::app::main {
 
-QWidget* build_tag_page(const state::AppState& s) { return tags::tag_detail_frame(s); }
+QWidget* build_tag_page(const state::AppState& s) { return ui::tags::tag_detail_frame(s); }
 
 }  // namespace vek::app::main

@@ -20,11 +20,11 @@ namespace vek::app::animation {
 class Scheduler;
 }
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 QWidget* tag_detail_frame(const state::AppState& s);
 // The same with the timer the page waits on when it moves to another tag (none: at once).
-QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<animation::Scheduler> scheduler);
+QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<app::animation::Scheduler> scheduler);
 
 // The tag's dot, name, member count, "Pin" or "Unpin" and "Delete", over its description.
 ui::toolkit::View* tag_header_row(const state::AppState& s, const core::Tag& tag, uint64_t member_count);
@@ -33,14 +33,14 @@ ui::toolkit::View* tag_header_row(const state::AppState& s, const core::Tag& tag
 ui::toolkit::View* stat_tile(const std::string& label, const std::string& value,
                              core::theme::ThemeToken tone);
 // The members' shares of the held value as one bar with its legend; empty without shares.
-ui::toolkit::View* exposure_bar(const std::vector<ExposureShare>& shares);
+ui::toolkit::View* exposure_bar(const std::vector<app::tags::ExposureShare>& shares);
 // One tile per held member; a click marks that security as the one at hand.
-ui::toolkit::View* day_change_tiles(const std::vector<DayChangeTileItem>& items,
+ui::toolkit::View* day_change_tiles(const std::vector<app::tags::DayChangeTileItem>& items,
                                     const reactive::Signal<std::optional<state::SecurityTarget>>& selected);
 // The members' transactions, newest first, rebuilt when the transactions change.
 ui::toolkit::View* transactions_module(const state::AppState& s, std::set<std::string> member_symbols);
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags
 
 namespace vek::app::main {
 

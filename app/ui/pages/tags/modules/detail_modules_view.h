@@ -19,15 +19,15 @@ namespace vek::app::state {
 struct AppState;
 }
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
-ui::toolkit::View* earnings_module(const std::vector<MemberEarnings>& earnings);
+ui::toolkit::View* earnings_module(const std::vector<app::tags::MemberEarnings>& earnings);
 
 // `today` gives the local date each time the chart is recomputed.
 ui::toolkit::View* performance_module(reactive::Signal<std::optional<state::TagInsights>> history,
-                                      reactive::Signal<TagChartRange> range,
+                                      reactive::Signal<app::tags::TagChartRange> range,
                                       std::function<core::Date()> today);
-ui::toolkit::View* performance_range_chips(reactive::Signal<TagChartRange> range);
+ui::toolkit::View* performance_range_chips(reactive::Signal<app::tags::TagChartRange> range);
 QWidget* performance_status(bool loading);
 
 ui::toolkit::View* member_count_caption(uint64_t count);
@@ -37,4 +37,4 @@ ui::toolkit::View* notes_module(const state::AppState& s, const core::TagId& tag
 ui::toolkit::View* note_row(const state::AppState& s, const core::UserEvent& note);
 ui::toolkit::View* new_note_button(const state::AppState& s, const core::TagId& tag);
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

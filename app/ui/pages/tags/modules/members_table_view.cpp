@@ -21,7 +21,7 @@
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "core/num_fmt.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 namespace {
 namespace toolkit = ui::toolkit;
@@ -32,51 +32,55 @@ using toolkit::View;
 constexpr size_t kRowsFirst = 10;
 constexpr size_t kRowsPerTurn = 10;
 
-using Fit = reactive::Signal<MembersFit>;
+using Fit = reactive::Signal<app::tags::MembersFit>;
 
 // A cell of the column, as wide as the fit makes it and gone when the fit leaves it out.
 View* cell(size_t column, const Fit& fit) {
-  return toolkit::box(Axis::Row, [column, fit] { return members_column_style(fit.get(), column); });
+  return toolkit::box(Axis::Row,
+                      [column, fit] { return app::tags::members_column_style(fit.get(), column); });
 }
 
 // A cell of text alone is one view with the cell's place and the text's look, painting its
 // line where a box of the column's width would put the label: a table has hundreds of them.
 toolkit::TextLabel* text_cell(std::string_view text, size_t column, const Fit& fit,
-                              std::function<theme::StyleRecord()> look) {
+                              std::function<app::theme::StyleRecord()> look) {
   toolkit::TextLabel* cell = toolkit::label(text, [column, fit, look = std::move(look)] {
-    return theme::layered(members_column_style(fit.get(), column), look());
+    return app::theme::layered(app::tags::members_column_style(fit.get(), column), look());
   });
-  cell->set_alignment((members_columns()[column].left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+  cell->set_alignment((app::tags::members_columns()[column].left ? Qt::AlignLeft : Qt::AlignRight) |
+                      Qt::AlignVCenter);
   cell->set_hugs_text(true);
   return cell;
 }
 
 View* sparkline_cell(const state::SharedSeries& series, const Fit& fit) {
   View* box = cell(2, fit);
-  std::shared_ptr<const components::SparkSeries> points = thirty_day_points(series);
+  std::shared_ptr<const app::components::SparkSeries> points = app::tags::thirty_day_points(series);
   if (!points) return box;
-  const core::theme::Color colour =
-      theme::color(series_rising(*points) ? ThemeToken::TextPositive : ThemeToken::TextNegative);
+  const core::theme::Color colour = app::theme::color(
+      app::tags::series_rising(*points) ? ThemeToken::TextPositive : ThemeToken::TextNegative);
   box->scope().run([&] {
-    auto frame = reactive::create_signal(components::BoxFrame{nullptr, kMembersSparkWidth, 20});
+    auto frame =
+        reactive::create_signal(app::components::BoxFrame{nullptr, app::tags::kMembersSparkWidth, 20});
     View* holder = ui::components::sized_box(frame);
-    auto data = reactive::create_signal(components::SparklineData{points, colour});
+    auto data = reactive::create_signal(app::components::SparklineData{points, colour});
     auto* spark = new ui::components::SparklineView(data, holder);
-    spark->setFixedSize(static_cast<int>(kMembersSparkWidth), 20);
+    spark->setFixedSize(static_cast<int>(app::tags::kMembersSparkWidth), 20);
     box->add(holder);
   });
   return box;
 }
 
-View* range_cell(const MemberStats& stats, const Fit& fit) {
+View* range_cell(const app::tags::MemberStats& stats, const Fit& fit) {
   View* box = cell(9, fit);
   if (!stats.range_known) {
-    box->add(toolkit::label(kNoFigure, theme::body_secondary_style));
+    box->add(toolkit::label(app::tags::kNoFigure, app::theme::body_secondary_style));
     return box;
   }
-  View* track = toolkit::box(Axis::Row, range_track_style);
-  View* dot_row = toolkit::box(Axis::Row, [p = stats.range_position] { return range_dot_row_style(p); });
-  dot_row->add(toolkit::box(Axis::Row, range_dot_style));
+  View* track = toolkit::box(Axis::Row, app::tags::range_track_style);
+  View* dot_row =
+      toolkit::box(Axis::Row, [p = stats.range_position] { return app::tags::range_dot_row_style(p); });
+  dot_row->add(toolkit::box(Axis::Row, app::tags::range_dot_style));
   track->add(dot_row);
   box->add(track);
   return box;
@@ -84,36 +88,38 @@ View* range_cell(const MemberStats& stats, const Fit& fit) {
 }  // namespace
 
 ui::toolkit::View* members_value_cell(const std::string& text, core::theme::Color colour, size_t column,
-                                      const reactive::Signal<MembersFit>& fit) {
-  return text_cell(text, column, fit, [colour] { return members_value_text_style(colour); });
+                                      const reactive::Signal<app::tags::MembersFit>& fit) {
+  return text_cell(text, column, fit, [colour] { return app::tags::members_value_text_style(colour); });
 }
 
-ui::toolkit::View* members_header_cell(size_t column, const reactive::Signal<MembersFit>& fit) {
-  return text_cell(members_columns()[column].label, column, fit, theme::caption_secondary_style);
+ui::toolkit::View* members_header_cell(size_t column, const reactive::Signal<app::tags::MembersFit>& fit) {
+  return text_cell(app::tags::members_columns()[column].label, column, fit,
+                   app::theme::caption_secondary_style);
 }
 
-ui::toolkit::View* members_table_row(const MemberStats& stats, const MemberRow& row,
+ui::toolkit::View* members_table_row(const app::tags::MemberStats& stats, const app::tags::MemberRow& row,
                                      const state::SharedSeries& series, size_t index,
-                                     const reactive::Signal<MembersFit>& fit,
+                                     const reactive::Signal<app::tags::MembersFit>& fit,
                                      const reactive::Signal<std::optional<size_t>>& selected,
                                      const reactive::Signal<std::optional<state::SecurityTarget>>& open) {
   using T = ThemeToken;
   View* line = toolkit::box(Axis::Row, [selected, index] {
-    return member_row_style(selected.is_alive() ? selected.get() : std::nullopt, index);
+    return app::tags::member_row_style(selected.is_alive() ? selected.get() : std::nullopt, index);
   });
   line->setObjectName(QStringLiteral("tag-member-row-%1").arg(index));
 
-  View* ticker = cell(kTickerColumn, fit);
-  ticker->add(toolkit::label(row.ticker, member_ticker_style));
-  if (row.held) ticker->add(toolkit::label("HELD", held_badge_style));
+  View* ticker = cell(app::tags::kTickerColumn, fit);
+  ticker->add(toolkit::label(row.ticker, app::tags::member_ticker_style));
+  if (row.held) ticker->add(toolkit::label("HELD", app::tags::held_badge_style));
   line->add(ticker);
-  line->add(toolkit::label(row.name, [fit] { return members_column_style(fit.get(), kNameColumn); }));
+  line->add(toolkit::label(
+      row.name, [fit] { return app::tags::members_column_style(fit.get(), app::tags::kNameColumn); }));
   line->add(sparkline_cell(series, fit));
 
-  const MemberCellTexts texts = member_cell_texts(row, visibility::amounts_hidden());
-  const core::theme::Color primary = theme::color(T::TextPrimary);
-  const core::theme::Color secondary = theme::color(T::TextSecondary);
-  const core::theme::Color day = theme::color(row.day_up ? T::TextPositive : T::TextNegative);
+  const app::tags::MemberCellTexts texts = app::tags::member_cell_texts(row, visibility::amounts_hidden());
+  const core::theme::Color primary = app::theme::color(T::TextPrimary);
+  const core::theme::Color secondary = app::theme::color(T::TextSecondary);
+  const core::theme::Color day = app::theme::color(row.day_up ? T::TextPositive : T::TextNegative);
   line->add(members_value_cell(texts.last, primary, 3, fit));
   // A masked or missing day change keeps no gain or loss colour.
   const bool no_move = texts.day_change == visibility::kMask || texts.day_change == core::num_fmt::kNoFigure;
@@ -130,50 +136,52 @@ ui::toolkit::View* members_table_row(const MemberStats& stats, const MemberRow& 
 
   line->set_on_click([open, target = state::SecurityTarget{row.key, row.ticker, row.name}] {
     if (open.is_alive()) open.set(target);
-    return components::EventFlow::Stop;
+    return app::components::EventFlow::Stop;
   });
   return line;
 }
 
 QWidget* members_table(const MembersTableInputs& in) {
-  const MemberPlaces places = member_places(in.rows, in.overviews);
-  auto stats = std::make_shared<std::vector<MemberStats>>();
+  const app::tags::MemberPlaces places = app::tags::member_places(in.rows, in.overviews);
+  auto stats = std::make_shared<std::vector<app::tags::MemberStats>>();
   stats->reserve(in.rows.size());
-  for (const MemberRow& row : in.rows) stats->push_back(member_stats(row, in.overviews, in.quotes, places));
-  const MembersWidths needs =
-      members_needs(in.rows, *stats, visibility::amounts_hidden(), ui::components::table::text_measure());
+  for (const app::tags::MemberRow& row : in.rows)
+    stats->push_back(app::tags::member_stats(row, in.overviews, in.quotes, places));
+  const app::tags::MembersWidths needs = app::tags::members_needs(
+      in.rows, *stats, visibility::amounts_hidden(), ui::components::table::text_measure());
 
   // Its least width is its own (1 px), not its columns': it takes its card's width and fits
   // its columns to that, so it never widens the card.
   View* outer = toolkit::box(Axis::Column, [] {
-    theme::StyleRecord s;
-    s.width = theme::Length::percent(100);
-    s.min_width = theme::Length::px(1);
+    app::theme::StyleRecord s;
+    s.width = app::theme::Length::percent(100);
+    s.min_width = app::theme::Length::px(1);
     return s;
   });
-  View* table = toolkit::box(Axis::Column, members_table_style);
+  View* table = toolkit::box(Axis::Column, app::tags::members_table_style);
   table->setObjectName(QStringLiteral("tag-members-table"));
   outer->add(table);
   // Every column at its own width until the first layout gives the table its card's width;
   // then the cells take the fit's widths, and the rows are never built again for a width.
-  const Fit fit = outer->scope().run(
-      [&] { return reactive::create_signal(members_fit(needs, std::numeric_limits<double>::infinity())); });
+  const Fit fit = outer->scope().run([&] {
+    return reactive::create_signal(app::tags::members_fit(needs, std::numeric_limits<double>::infinity()));
+  });
   toolkit::watch_width(outer, [fit, needs](double width) {
     if (!fit.is_alive() || !(width > 0)) return;
-    MembersFit next = members_fit(needs, width);
+    app::tags::MembersFit next = app::tags::members_fit(needs, width);
     if (next != fit.get_untracked()) fit.set(std::move(next));
   });
-  View* header = toolkit::box(Axis::Row, members_header_style);
-  for (size_t i = 0; i < kMembersColumns; ++i) header->add(members_header_cell(i, fit));
+  View* header = toolkit::box(Axis::Row, app::tags::members_header_style);
+  for (size_t i = 0; i < app::tags::kMembersColumns; ++i) header->add(members_header_cell(i, fit));
   table->add(header);
   auto* rows = new View(Axis::Column);
-  theme::StyleRecord full;
-  full.width = theme::Length::percent(100);
+  app::theme::StyleRecord full;
+  full.width = app::theme::Length::percent(100);
   rows->set_layer(0, full);
   auto shared = std::make_shared<const MembersTableInputs>(in);
   const size_t first = in.over_turns ? kRowsFirst : in.rows.size();
   toolkit::add_over_turns(rows, in.rows.size(), first, kRowsPerTurn, [shared, stats, fit](size_t i) {
-    const MemberRow& row = shared->rows[i];
+    const app::tags::MemberRow& row = shared->rows[i];
     auto series = shared->series.find(row.key);
     return members_table_row((*stats)[i], row, series == shared->series.end() ? nullptr : series->second, i,
                              fit, shared->selected, shared->open_member);
@@ -181,13 +189,14 @@ QWidget* members_table(const MembersTableInputs& in) {
   table->add(rows);
   if (in.nav_slot) {
     table->scope().run([&] {
-      const components::table::NavRegistration registration = components::table::keyboard_nav(
-          *in.nav_slot, members_nav(in.selected, activation_list(in.rows), in.open_member), in.current_view,
-          state::View::Tag);
-      reactive::on_cleanup([registration] { components::table::release_nav(registration); });
+      const app::components::table::NavRegistration registration = app::components::table::keyboard_nav(
+          *in.nav_slot,
+          app::tags::members_nav(in.selected, app::tags::activation_list(in.rows), in.open_member),
+          in.current_view, state::View::Tag);
+      reactive::on_cleanup([registration] { app::components::table::release_nav(registration); });
     });
   }
   return outer;
 }
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

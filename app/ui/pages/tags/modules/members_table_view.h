@@ -18,29 +18,29 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 struct MembersTableInputs {
-  std::vector<MemberRow> rows;
+  std::vector<app::tags::MemberRow> rows;
   std::map<std::string, state::SharedSeries> series;  // by security id
-  CompanyOverviews overviews;
-  QuoteRows quotes;
+  app::tags::CompanyOverviews overviews;
+  app::tags::QuoteRows quotes;
   reactive::Signal<std::optional<state::SecurityTarget>> open_member;
   reactive::Signal<std::optional<size_t>> selected;
-  std::optional<components::table::NavSlot> nav_slot;  // none: no keyboard
+  std::optional<app::components::table::NavSlot> nav_slot;  // none: no keyboard
   reactive::Signal<state::View> current_view;
   bool over_turns = false;  // the first rows at once, the rest over later turns of the event loop
 };
 
 QWidget* members_table(const MembersTableInputs& in);
 // The cells follow `fit`: their widths, and whether their column shows.
-ui::toolkit::View* members_header_cell(size_t column, const reactive::Signal<MembersFit>& fit);
-ui::toolkit::View* members_table_row(const MemberStats& stats, const MemberRow& row,
+ui::toolkit::View* members_header_cell(size_t column, const reactive::Signal<app::tags::MembersFit>& fit);
+ui::toolkit::View* members_table_row(const app::tags::MemberStats& stats, const app::tags::MemberRow& row,
                                      const state::SharedSeries& series, size_t index,
-                                     const reactive::Signal<MembersFit>& fit,
+                                     const reactive::Signal<app::tags::MembersFit>& fit,
                                      const reactive::Signal<std::optional<size_t>>& selected,
                                      const reactive::Signal<std::optional<state::SecurityTarget>>& open);
 ui::toolkit::View* members_value_cell(const std::string& text, core::theme::Color colour, size_t column,
-                                      const reactive::Signal<MembersFit>& fit);
+                                      const reactive::Signal<app::tags::MembersFit>& fit);
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

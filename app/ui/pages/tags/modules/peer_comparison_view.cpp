@@ -18,27 +18,27 @@
 #include "app/ui/window/peers/peers_view.h"
 #include "app/ui/window/security/shared_views_view.h"
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 namespace {
 namespace toolkit = ui::toolkit;
 using toolkit::Axis;
 using toolkit::View;
 
-theme::StyleRecord peer_full_width() {
-  theme::StyleRecord s;
-  s.width = theme::Length::percent(100);
+app::theme::StyleRecord peer_full_width() {
+  app::theme::StyleRecord s;
+  s.width = app::theme::Length::percent(100);
   return s;
 }
 
-QuoteRows quotes_of(const state::AppState& s) {
+app::tags::QuoteRows quotes_of(const state::AppState& s) {
   return s.portfolio.portfolio_snapshot.with([](const state::PortfolioSnapshot& p) { return p.quote_rows; });
 }
 }  // namespace
 
-CompsInputs comps_inputs(const state::AppState& s, const core::TagId& tag,
-                         const reactive::Signal<core::CompTemplate>& tmpl) {
-  CompsInputs in;
+app::tags::CompsInputs comps_inputs(const state::AppState& s, const core::TagId& tag,
+                                    const reactive::Signal<core::CompTemplate>& tmpl) {
+  app::tags::CompsInputs in;
   in.tag = tag;
   in.membership = s.subject.symbol_tags.get();
   in.quotes = quotes_of(s);
@@ -50,11 +50,11 @@ CompsInputs comps_inputs(const state::AppState& s, const core::TagId& tag,
   return in;
 }
 
-ui::toolkit::View* peer_comparison_content(const std::optional<TagComps>& comps,
+ui::toolkit::View* peer_comparison_content(const std::optional<app::tags::TagComps>& comps,
                                            reactive::Signal<core::CompTemplate> tmpl, bool wide,
                                            const std::function<void(const std::string&)>& open) {
   if (!comps) return security::placeholder_label(std::string(kNoComparableMembers));
-  View* table_side = toolkit::box(Axis::Column, theme::column_8_style);
+  View* table_side = toolkit::box(Axis::Column, app::theme::column_8_style);
   table_side->add(peers::template_tabs(tmpl));
   if (comps->table.rows.empty())
     table_side->add(security::placeholder_label(std::string(kNoMemberFundamentals)));
@@ -86,7 +86,7 @@ ui::toolkit::View* peer_comparison_body(const state::AppState& s, const core::Ta
   host->setObjectName(QStringLiteral("tag-comps-body"));
   reactive::Signal<double> width;
   reactive::Signal<bool> wide;
-  reactive::Memo<std::optional<TagComps>> comps;
+  reactive::Memo<std::optional<app::tags::TagComps>> comps;
   host->scope().run([&] {
     width = reactive::create_signal(0.0);
     wide = reactive::create_signal(false);
@@ -94,18 +94,18 @@ ui::toolkit::View* peer_comparison_body(const state::AppState& s, const core::Ta
     reactive::create_effect([width, wide] { peers::update_wide_flag(wide, width.get()); });
     // Built again only when the comparison differs: overviews, periods or quotes that leave
     // it as it was (read again, or of other securities) build nothing.
-    comps = reactive::create_memo<std::optional<TagComps>>([s, tag, tmpl] {
-      const CompsInputs in = comps_inputs(s, tag, tmpl);
-      return reactive::untrack([&] { return comps_of(in); });
+    comps = reactive::create_memo<std::optional<app::tags::TagComps>>([s, tag, tmpl] {
+      const app::tags::CompsInputs in = comps_inputs(s, tag, tmpl);
+      return reactive::untrack([&] { return app::tags::comps_of(in); });
     });
   });
   toolkit::dyn_child(host, [s, tmpl, wide, comps]() -> QWidget* {
-    const std::optional<TagComps> now = comps.get();
+    const std::optional<app::tags::TagComps> now = comps.get();
     const bool now_wide = wide.get();
     return reactive::untrack([&]() -> QWidget* {
       auto open = [s](const std::string& ticker) {
         s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& p) {
-          open_member_security(s.subject.selected_security, p.quote_rows, ticker);
+          app::tags::open_member_security(s.subject.selected_security, p.quote_rows, ticker);
         });
       };
       return peer_comparison_content(now, tmpl, now_wide, open);
@@ -116,11 +116,11 @@ ui::toolkit::View* peer_comparison_body(const state::AppState& s, const core::Ta
 }
 
 ui::toolkit::View* peer_comparison_caption(const state::AppState& s, const core::TagId& tag) {
-  toolkit::TextLabel* caption = toolkit::label("", theme::caption_secondary_style);
+  toolkit::TextLabel* caption = toolkit::label("", app::theme::caption_secondary_style);
   caption->setObjectName(QStringLiteral("tag-comps-caption"));
   toolkit::bind_text(caption, [s, tag] {
-    const QuoteRows quotes = quotes_of(s);
-    return comps_caption(comps_member_count(tag, s.subject.symbol_tags.get(), quotes));
+    const app::tags::QuoteRows quotes = quotes_of(s);
+    return app::tags::comps_caption(app::tags::comps_member_count(tag, s.subject.symbol_tags.get(), quotes));
   });
   return caption;
 }
@@ -130,11 +130,11 @@ ui::toolkit::View* comps_table_menu(const state::AppState& s, const core::TagId&
   View* menu = ui::components::table_menu(
       s.prefs.config, "tag comps",
       [s, tag, tmpl] {
-        return reactive::untrack([&] { return tag_comps_export(comps_inputs(s, tag, tmpl)); });
+        return reactive::untrack([&] { return app::tags::tag_comps_export(comps_inputs(s, tag, tmpl)); });
       },
       s.shared ? s.shared->file_chooser : nullptr);
   menu->setObjectName(QStringLiteral("tag-comps-export"));
   return menu;
 }
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags

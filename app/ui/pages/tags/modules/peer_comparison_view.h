@@ -13,7 +13,7 @@ namespace vek::app::state {
 struct AppState;
 }
 
-namespace vek::app::tags {
+namespace vek::app::ui::tags {
 
 inline constexpr std::string_view kNoComparableMembers =
     "Add a security to this tag to compare its members here.";
@@ -21,17 +21,17 @@ inline constexpr std::string_view kNoMemberFundamentals =
     "No cached fundamentals yet for this tag's members \u2014 this fills in once they finish loading.";
 
 // The comparison's inputs as they stand, read tracked.
-CompsInputs comps_inputs(const state::AppState& s, const core::TagId& tag,
-                         const reactive::Signal<core::CompTemplate>& tmpl);
+app::tags::CompsInputs comps_inputs(const state::AppState& s, const core::TagId& tag,
+                                    const reactive::Signal<core::CompTemplate>& tmpl);
 
 ui::toolkit::View* peer_comparison_body(const state::AppState& s, const core::TagId& tag,
                                         reactive::Signal<core::CompTemplate> tmpl);
 // The content of one comparison; `open` is the member action of the table and the scatter.
-ui::toolkit::View* peer_comparison_content(const std::optional<TagComps>& comps,
+ui::toolkit::View* peer_comparison_content(const std::optional<app::tags::TagComps>& comps,
                                            reactive::Signal<core::CompTemplate> tmpl, bool wide,
                                            const std::function<void(const std::string&)>& open);
 ui::toolkit::View* peer_comparison_caption(const state::AppState& s, const core::TagId& tag);
 ui::toolkit::View* comps_table_menu(const state::AppState& s, const core::TagId& tag,
                                     reactive::Signal<core::CompTemplate> tmpl);
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::ui::tags
