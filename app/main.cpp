@@ -23,13 +23,13 @@ int main(int argc, char** argv) {
   // A fixed threshold keeps each large block in its own mapping, given back when freed.
   if (!std::getenv("MALLOC_MMAP_THRESHOLD_")) ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   vek::app::ui::QtHost host(argc, argv);
-  vek::app::main::Platform platform = vek::app::ui::desktop_platform(host);
+  vek::app::startup::Platform platform = vek::app::ui::desktop_platform(host);
   platform.end_after_shutdown = [] {
     std::fflush(nullptr);
     std::_Exit(0);
   };
-  vek::app::main::StartupContext ctx;
-  int status = vek::app::main::run(platform, ctx);
+  vek::app::startup::StartupContext ctx;
+  int status = vek::app::startup::run(platform, ctx);
   // Background work is not awaited: end here rather than join the runtime's workers.
   std::fflush(nullptr);
   std::_Exit(status);

@@ -75,7 +75,7 @@ struct HarnessOptions {
   std::vector<std::pair<std::string, std::optional<std::string>>> env{};
   // Changes to the desktop platform before each run (a fake file chooser, no background
   // cycles for a still picture).
-  std::function<void(main::Platform&)> platform{};
+  std::function<void(startup::Platform&)> platform{};
   // The root of another harness's sandbox (or a start `kept_start` kept) whose folders (all
   // but the runtime folder) are copied in before the first run, in place of `seed`: a start
   // where that harness's runs left off, for the price of a copy. `user_toml` is written over
@@ -86,12 +86,12 @@ struct HarnessOptions {
 // The window of one run while it is shown; what the test body is handed.
 class Running {
  public:
-  Running(ui::MainWindow& window, main::StartupContext& ctx) : window_(window), ctx_(ctx) {}
+  Running(ui::MainWindow& window, startup::StartupContext& ctx) : window_(window), ctx_(ctx) {}
 
   ui::MainWindow& window() { return window_; }
   const state::AppState& state() const;
   // What start-up built: the repository, the runtime, the data folder.
-  main::StartupContext& context() { return ctx_; }
+  startup::StartupContext& context() { return ctx_; }
   data::SqliteRepository& repository();
 
   // Runs the event loop until `done` holds; false when the deadline passed first.
@@ -115,7 +115,7 @@ class Running {
 
  private:
   ui::MainWindow& window_;
-  main::StartupContext& ctx_;
+  startup::StartupContext& ctx_;
 };
 
 struct Ended {

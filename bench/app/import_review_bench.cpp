@@ -33,7 +33,7 @@ testing::Harness& harness() {
     testing::HarnessOptions options;
     options.seed = testing::Seed::M;
     options.env = {{"VEK_LOG", "off"}};
-    options.platform = [](vek::app::main::Platform& p) { p.run_background = false; };
+    options.platform = [](vek::app::startup::Platform& p) { p.run_background = false; };
     auto made = std::make_unique<testing::Harness>(std::move(options));
     const testing::Ended first = made->run([](testing::Running& app) { (void)app.wait_for_startup(); });
     if (!first.clean())
@@ -50,12 +50,12 @@ bool stage_statement(testing::Running& app) {
   if (text.empty()) return false;
   const auto file = *app.context().data_dir / "export-20k.csv";
   std::ofstream(file, std::ios::binary) << text;
-  vek::app::main::ImportHooks hooks;
+  vek::app::import_flow::ImportHooks hooks;
   hooks.runtime = app.context().runtime_handle;
   hooks.repo = app.context().repository;
   hooks.mailbox = app.context().window->mailbox;
   hooks.write_gate = app.context().window->write_gate;
-  auto ctx = vek::app::main::import_context(hooks, View::Holdings);
+  auto ctx = vek::app::import_flow::import_context(hooks, View::Holdings);
   if (!ctx) return false;
   vek::app::import_flow::start_import(*ctx, file);
   return app.wait_until([&] {

@@ -47,7 +47,7 @@ testing::Harness& page_open_harness(testing::Seed seed) {
     testing::HarnessOptions options;
     options.seed = seed;
     options.env = {{"VEK_LOG", "off"}};
-    options.platform = [](vek::app::main::Platform& p) { p.run_background = false; };
+    options.platform = [](vek::app::startup::Platform& p) { p.run_background = false; };
     h = std::make_unique<testing::Harness>(std::move(options));
     const testing::Ended first = h->run([](testing::Running& app) { (void)app.wait_for_startup(); });
     if (!first.clean())

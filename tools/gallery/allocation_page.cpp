@@ -137,8 +137,8 @@ std::vector<Shot> take(testing::Running& app) {
       "amounts-hidden", [&] { s.prefs.hide_amounts.set(true); }, [&] { s.prefs.hide_amounts.set(false); });
   shoot(
       "unpriced: holdings before prices, the cash alone valued",
-      [&] { app::main::apply_portfolio_snapshot(s, unpriced(snapshot)); },
-      [&] { app::main::apply_portfolio_snapshot(s, snapshot); });
+      [&] { window::apply_portfolio_snapshot(s, unpriced(snapshot)); },
+      [&] { window::apply_portfolio_snapshot(s, snapshot); });
   shoot(
       "empty: no holdings",
       [&] {

@@ -83,7 +83,7 @@ toolkit::View* tiles(const char* caption, std::optional<std::vector<std::string>
         config, card ? "Vim mode" : "Default", card ? "j/k navigation (experimental)" : "Standard shortcuts",
         card,
         // Clicks in a still picture write nowhere that matters.
-        main::ConfigWriteTarget{});
+        window::ConfigWriteTarget{});
     if (hover && card != vim) tile->pin_states(toolkit::ViewStates{.hovered = true});
     pair->add(tile);
   }

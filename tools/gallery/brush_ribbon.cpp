@@ -41,11 +41,11 @@ struct Portfolio {
 const Portfolio& m_portfolio() {
   static const Portfolio p = [] {
     const bench::Portfolio gen = bench::generate(bench::Size::M);
-    const main::TwrSeries series =
-        main::total_twr_series(gen.holdings, gen.transactions, gen.security_map(),
-                               core::valuation::series_map(gen.bars), gen.fx_rates(), core::Currency::USD);
+    const services::TwrSeries series = services::total_twr_series(
+        gen.holdings, gen.transactions, gen.security_map(), core::valuation::series_map(gen.bars),
+        gen.fx_rates(), core::Currency::USD);
     Portfolio out;
-    for (const main::SeriesPoint& pt : series.value_points) {
+    for (const services::SeriesPoint& pt : series.value_points) {
       out.values.emplace_back(static_cast<int64_t>(pt.x), pt.y);
     }
     for (const core::Transaction& t : gen.transactions) {

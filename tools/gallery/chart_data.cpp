@@ -26,11 +26,11 @@ const ChartData& m_chart_data() {
       out.cache[{state::SeriesKind::Security, sec.id.str()}] = std::move(c);
       out.tickers.push_back(*sec.ticker);
     }
-    const main::TwrSeries series =
-        main::total_twr_series(gen.holdings, gen.transactions, gen.security_map(),
-                               core::valuation::series_map(gen.bars), gen.fx_rates(), core::Currency::USD);
+    const services::TwrSeries series = services::total_twr_series(
+        gen.holdings, gen.transactions, gen.security_map(), core::valuation::series_map(gen.bars),
+        gen.fx_rates(), core::Currency::USD);
     state::CachedSeries total;
-    for (const main::SeriesPoint& p : series.value_points)
+    for (const services::SeriesPoint& p : series.value_points)
       total.points.push_back({static_cast<int64_t>(p.x), p.y});
     out.cache[{state::SeriesKind::Total, {}}] = std::move(total);
     return out;

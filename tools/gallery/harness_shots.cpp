@@ -72,7 +72,7 @@ testing::HarnessOptions still_options(testing::Seed seed, const std::string& the
   // render.
   options.user_toml = user_toml(theme);
   options.env = {{"VEK_LOG", "warn"}};
-  options.platform = [clock = window_clock()](main::Platform& p) {
+  options.platform = [clock = window_clock()](app::startup::Platform& p) {
     p.run_background = false;
     p.view_clock = clock;
     p.net_environment = [] {

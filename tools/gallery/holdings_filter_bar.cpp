@@ -32,7 +32,7 @@ using core::theme::ThemeToken;
 const std::vector<app::state::AccountSummary>& seeded_accounts() {
   static const std::vector<app::state::AccountSummary> accounts = [] {
     const std::vector<core::Account> seeded = bench::generate(bench::Size::M).accounts;
-    const std::map<std::string, std::string> names = app::main::distinct_account_names(seeded);
+    const std::map<std::string, std::string> names = window::distinct_account_names(seeded);
     std::vector<app::state::AccountSummary> out;
     for (const core::Account& a : seeded) {
       app::state::AccountSummary s;

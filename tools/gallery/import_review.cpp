@@ -144,7 +144,7 @@ QImage focused_raw_file(testing::Running& app, uint64_t line) {
   if (!area) return {};
   auto scope = reactive::Scope::root().child();
   auto* holder = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(holder, main::import_body_style);
+  toolkit::bind(holder, window::import_body_style);
   scope.run([&] {
     const app::import_review::ImportReviewState review = app::import_review::review_state(
         app.state(), app::import_review::make_page_host_signals(app.state().flows, app.window().width()));

@@ -51,25 +51,25 @@ struct MLists {
 const MLists& m_lists() {
   static const MLists lists = [] {
     const bench::Portfolio p = bench::generate(bench::Size::M);
-    main::AccountsById accounts;
+    window::AccountsById accounts;
     for (const auto& a : p.accounts) accounts[a.id.str()] = &a;
-    main::SecuritiesById securities;
+    window::SecuritiesById securities;
     for (const auto& s : p.securities) securities[s.id.str()] = &s;
-    main::snapshot::QuotesById quotes;
+    services::snapshot::QuotesById quotes;
     for (const auto& q : p.quotes) quotes[q.security_id.str()] = &q;
-    const auto valued = main::snapshot::value_portfolio(accounts, p.holdings, securities, quotes,
-                                                        p.fx_rates(), core::Currency::USD);
-    return MLists{p.tags, main::holding_rows(valued.positions), p.accounts};
+    const auto valued = services::snapshot::value_portfolio(accounts, p.holdings, securities, quotes,
+                                                            p.fx_rates(), core::Currency::USD);
+    return MLists{p.tags, window::holding_rows(valued.positions), p.accounts};
   }();
   return lists;
 }
 
 // A services bundle whose remote job is started and never answered.
-main::SymbolSearchServices pending_services() {
+window::SymbolSearchServices pending_services() {
   static const auto clock = std::make_shared<data::ManualClock>();
   static const std::unique_ptr<data::Runtime> runtime =
       std::move(data::Runtime::create({1, clock, nullptr}).value());
-  main::SymbolSearchServices s;
+  window::SymbolSearchServices s;
   s.remote = std::make_shared<SilentRemote>();
   s.runtime = std::make_shared<data::RuntimeHandle>(runtime->handle());
   return s;
@@ -93,7 +93,7 @@ struct Picker {
   app::notes::LinkPicker state;
 };
 
-Picker picker(const MLists& m, main::SymbolSearchServices services = {}, double width = 280) {
+Picker picker(const MLists& m, window::SymbolSearchServices services = {}, double width = 280) {
   static const auto still = std::make_shared<StillScheduler>();
   app::notes::LinkPickerInputs in;
   in.services = std::move(services);

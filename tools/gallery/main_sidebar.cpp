@@ -63,7 +63,7 @@ std::vector<Shot> take(testing::Running& app, int height) {
   t.tm_isdst = -1;
   const auto at = std::chrono::time_point_cast<std::chrono::nanoseconds>(
       std::chrono::system_clock::from_time_t(std::mktime(&t)));
-  const std::optional<std::string> sync_label = app::main::last_sync_label_text(at, today);
+  const std::optional<std::string> sync_label = window::last_sync_label_text(at, today);
   const std::optional<std::string> sync_at = core::format_rfc3339_offset(at);
   auto shoot = [&](const char* caption) {
     for (int tries = 0; tries < 20; ++tries) {

@@ -25,7 +25,8 @@ std::vector<core::keymap::KeyBinding> default_bindings() {
 
 const menu_bar::MenuContext& inert() {
   static const menu_bar::MenuContext none =
-      std::make_shared<const std::function<void(const main::MenuCommand&)>>([](const main::MenuCommand&) {});
+      std::make_shared<const std::function<void(const window::MenuCommand&)>>(
+          [](const window::MenuCommand&) {});
   return none;
 }
 
@@ -43,8 +44,8 @@ toolkit::ImageView* picture(QWidget& widget) {
 
 // One menu of the bar for that page, opened, as its own picture.
 toolkit::ImageView* open_menu(View view, std::string_view title) {
-  const main::AppMenu model = main::app_menu(view, default_bindings());
-  for (const main::Menu& m : model) {
+  const window::AppMenu model = window::app_menu(view, default_bindings());
+  for (const window::Menu& m : model) {
     if (m.title != title) continue;
     std::unique_ptr<QMenu> menu(menu_bar::build_menu(inert(), m.title, m.entries));
     menu->setStyleSheet(theme::menu_style_sheet(theme::native_theme()));
@@ -63,7 +64,7 @@ void menu_bar_sheet(toolkit::View& page) {
   auto* bar_section = section(QStringLiteral("The menu bar"));
   QMenuBar bar;
   bar.setStyleSheet(theme::menu_style_sheet(theme::native_theme()));
-  for (const main::Menu& m : main::app_menu(View::Overview, default_bindings())) {
+  for (const window::Menu& m : window::app_menu(View::Overview, default_bindings())) {
     QMenu* built = menu_bar::build_menu(inert(), m.title, m.entries);
     built->setParent(&bar, built->windowFlags());
     bar.addMenu(built);

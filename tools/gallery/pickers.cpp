@@ -44,10 +44,10 @@ class DropScheduler final : public app::animation::Scheduler {
 void add_tag(const app::state::AppState& s, const std::string& id, const std::string& name,
              std::optional<core::TagColor> color, bool pinned, const std::vector<std::string>& members) {
   const core::Instant now{};
-  app::main::apply_tag_edit_to_window(s.subject, edit::Create{name, color, core::TagId(id)}, now);
-  if (pinned) app::main::apply_tag_edit_to_window(s.subject, edit::SetPinned{core::TagId(id), true}, now);
+  services::apply_tag_edit_to_window(s.subject, edit::Create{name, color, core::TagId(id)}, now);
+  if (pinned) services::apply_tag_edit_to_window(s.subject, edit::SetPinned{core::TagId(id), true}, now);
   for (const std::string& m : members)
-    app::main::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId(id), m, m}, now);
+    services::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId(id), m, m}, now);
 }
 
 app::state::AppState base_state(bool with_tags) {
@@ -129,7 +129,7 @@ void type(QWidget& window, const char* field, const char* text) {
 }
 
 member_picker::Overlay security_picker_on(QWidget& window, const app::state::AppState& s) {
-  main::SymbolSearchServices services;
+  window::SymbolSearchServices services;
   services.local = sample_index;
   return member_picker::overlay(&window, s, services);
 }
@@ -217,7 +217,7 @@ QImage sidebar_tags_shot(QSize size, const std::string& theme) {
     const app::state::AppState s = base_state(true);
     if (!pinned)
       for (const core::Tag& t : s.subject.tags.get_untracked())
-        app::main::apply_tag_edit_to_window(s.subject, edit::SetPinned{t.id, false}, core::Instant{});
+        services::apply_tag_edit_to_window(s.subject, edit::SetPinned{t.id, false}, core::Instant{});
     s.nav.current_view.set(state::View::Tag);
     s.subject.selected_tag.set(core::TagId("cloud"));
     auto context = std::make_shared<std::optional<app::tags::SidebarTagsContext>>();

@@ -169,7 +169,7 @@ std::vector<state::TransactionRow> transaction_rows(int n) {
         t.kind == core::TransactionKind::Sell || t.kind == core::TransactionKind::Dividend ? -amount : amount,
         core::Currency::USD};
     if (i == 6) t.amount.amount = core::Decimal();
-    out.push_back(main::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD));
+    out.push_back(window::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD));
     out.back().account_label = i % 3 ? "Joint Brokerage Account (…4821)" : "Roth IRA";
   }
   return out;
@@ -213,7 +213,7 @@ std::string m_brief() {
   std::vector<state::TransactionRow> rows;
   for (const core::Transaction& t : p.transactions)
     if (t.security_id.str() == o.symbol)
-      rows.push_back(main::build_transaction_row(t, {}, {}, p.fx_rates(), core::Currency::USD));
+      rows.push_back(window::build_transaction_row(t, {}, {}, p.fx_rates(), core::Currency::USD));
   security::research_notes::BriefInput in;
   in.symbol = o.symbol;
   in.generated_on = ymd(2026, 12, 20);

@@ -50,12 +50,12 @@ bool stage_statement(testing::Running& app, const std::string& file_name, const 
                      const QString& shown) {
   const std::filesystem::path file = *app.context().data_dir / file_name;
   std::ofstream(file, std::ios::binary) << text;
-  main::ImportHooks hooks;
+  import_flow::ImportHooks hooks;
   hooks.runtime = app.context().runtime_handle;
   hooks.repo = app.context().repository;
   hooks.mailbox = app.context().window->mailbox;
   hooks.write_gate = app.context().window->write_gate;
-  auto ctx = main::import_context(hooks, app::state::View::Performance);
+  auto ctx = import_flow::import_context(hooks, app::state::View::Performance);
   if (!ctx) return false;
   // An import an earlier sheet of the start staged shows the same text: the wait is for this one's.
   const auto plan_of = [&app] {

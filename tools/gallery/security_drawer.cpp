@@ -64,9 +64,9 @@ QWidget* drawer_state(toolkit::View& page, bool answered, Cache cache, state::Dr
   }
   // The holding's tags as the window holds them after its edits.
   for (const core::Tag& tag : f.tags) {
-    main::apply_tag_edit_to_window(s.subject, state::tag_edit::Create{tag.name, tag.color, tag.id},
-                                   core::Instant{});
-    main::apply_tag_edit_to_window(
+    services::apply_tag_edit_to_window(s.subject, state::tag_edit::Create{tag.name, tag.color, tag.id},
+                                       core::Instant{});
+    services::apply_tag_edit_to_window(
         s.subject, state::tag_edit::ToggleMember{tag.id, f.detail.security_id, f.detail.ticker},
         core::Instant{});
   }

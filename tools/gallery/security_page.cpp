@@ -144,9 +144,9 @@ app::state::PositionRow held(const char* account, const char* qty, const char* c
 void add_tag(const app::state::AppState& s, const char* id, const char* name, core::TagColor color,
              const std::vector<std::string>& members) {
   const core::Instant now{};
-  app::main::apply_tag_edit_to_window(s.subject, edit::Create{name, color, core::TagId(id)}, now);
+  services::apply_tag_edit_to_window(s.subject, edit::Create{name, color, core::TagId(id)}, now);
   for (const std::string& m : members)
-    app::main::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId(id), m, m}, now);
+    services::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId(id), m, m}, now);
 }
 
 // The page's subject: AAPL held in two accounts, opened from the holdings page after MSFT.

@@ -94,7 +94,7 @@ struct Bed {
 
 Bed bed(const std::vector<std::string>& shown) {
   Bed b;
-  std::vector<data::config::MetricPref> prefs = app::main::default_security_header_stats();
+  std::vector<data::config::MetricPref> prefs = window::default_security_header_stats();
   for (auto& p : prefs) p.visible = std::find(shown.begin(), shown.end(), p.id) != shown.end();
   // Shown ones first, in the given order.
   std::vector<data::config::MetricPref> ordered;
@@ -107,17 +107,16 @@ Bed bed(const std::vector<std::string>& shown) {
   const sec::SecurityRef ref{"AAPL", "", std::nullopt};
   b.stats.texts =
       reactive::create_signal(sec::header_stat_values(ref, &o, {}, std::chrono::year(2026) / 3 / 10));
-  b.stats.grid =
-      app::customize::ModuleGridContext{std::make_shared<const std::vector<app::catalog::CatalogOption>>(
-                                            app::catalog::key_stat_options().items),
-                                        std::make_shared<const std::vector<data::config::MetricPref>>(
-                                            app::main::default_security_header_stats()),
-                                        reactive::create_signal(ordered),
-                                        nullptr,
-                                        reactive::create_signal(std::optional<app::state::WindowPoint>()),
-                                        reactive::create_signal(std::vector<app::state::ContextMenuItem>()),
-                                        false,
-                                        {}};
+  b.stats.grid = app::customize::ModuleGridContext{
+      std::make_shared<const std::vector<app::catalog::CatalogOption>>(
+          app::catalog::key_stat_options().items),
+      std::make_shared<const std::vector<data::config::MetricPref>>(window::default_security_header_stats()),
+      reactive::create_signal(ordered),
+      nullptr,
+      reactive::create_signal(std::optional<app::state::WindowPoint>()),
+      reactive::create_signal(std::vector<app::state::ContextMenuItem>()),
+      false,
+      {}};
   b.minimized = reactive::create_signal(false);
   return b;
 }

@@ -72,10 +72,10 @@ void take_shots(testing::Running& app, const app::settings::SettingsFrameSignals
           app.window().findChild<QWidget*>(QStringLiteral("settings-switch-notifications.price_refresh"))) {
     QTest::mouseClick(flip, Qt::LeftButton, {}, flip->rect().center());
   }
-  app::main::switch_view(s.nav, app::state::View::Holdings);
+  window::switch_view(s.nav, app::state::View::Holdings);
   shoot("unsaved-dialog: an edit, then Holdings asked for");
   app::settings::guard_discard(f);
-  app::main::switch_view(s.nav, app::state::View::Settings);
+  window::switch_view(s.nav, app::state::View::Settings);
 
   s.status.sync_alert.set(std::string("Reconnect SnapTrade"));
   s.status.release_status.set(app::state::ReleaseStatus{2});

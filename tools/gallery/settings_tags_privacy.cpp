@@ -52,7 +52,7 @@ logic::TagsInputs tags_inputs(bool loaded, bool bound) {
   auto members = std::make_shared<Members>();
   if (loaded) {
     const bench::Portfolio m = bench::generate(bench::Size::M);
-    tags = main::sorted_tags(m.tags);
+    tags = window::sorted_tags(m.tags);
     std::unordered_map<core::TagId, std::vector<core::SecurityId>> lists;
     for (const auto& member : m.tag_members) lists[member.tag].push_back(member.security);
     for (auto& [id, list] : lists)

@@ -43,11 +43,10 @@ app::settings::DataDirEntry entry(std::string name, uint64_t size, DataDirKind k
   return e;
 }
 
-std::shared_ptr<const app::main::UsageSnapshot> report_of(const UsageShot& shot) {
-  auto report = std::make_shared<app::main::UsageSnapshot>();
+std::shared_ptr<const services::UsageSnapshot> report_of(const UsageShot& shot) {
+  auto report = std::make_shared<services::UsageSnapshot>();
   if (shot.scan_failed) {
-    report->data_dir =
-        Err(app::main::UsageError{"/home/you/.local/share/vek/attachments: Permission denied"});
+    report->data_dir = Err(services::UsageError{"/home/you/.local/share/vek/attachments: Permission denied"});
   } else {
     app::settings::DataDirScan scan;
     scan.root = "/home/you/.local/share/vek";
@@ -65,7 +64,7 @@ std::shared_ptr<const app::main::UsageSnapshot> report_of(const UsageShot& shot)
     report->data_dir = std::move(scan);
   }
   if (shot.stats_missing) {
-    report->storage = Err(app::main::UsageError{""});
+    report->storage = Err(services::UsageError{""});
   } else {
     data::repo::StorageStats stats;
     stats.page_size = 4096;
@@ -83,7 +82,7 @@ std::shared_ptr<const app::main::UsageSnapshot> report_of(const UsageShot& shot)
     }
     report->storage = std::move(stats);
   }
-  report->memory = app::main::ProcessMemory{212 * kMB + 400 * 1024, 268 * kMB};
+  report->memory = services::ProcessMemory{212 * kMB + 400 * 1024, 268 * kMB};
   report->measured_at = *core::parse_rfc3339("2026-03-05T15:07:42Z");
   report->duration = std::chrono::microseconds(184'300);
   return report;

@@ -99,7 +99,7 @@ toolkit::View* fill_when(bool flag) {
   auto on = reactive::create_signal(flag);
   auto* filler = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(filler, [on] {
-    StyleRecord s = main::fill_hidden_style(!on.get());
+    StyleRecord s = window::fill_hidden_style(!on.get());
     s.background = app::theme::color(ThemeToken::BgSelected);
     return s;
   });

@@ -42,7 +42,7 @@ QImage picture(int width, bool banner,
     toolkit::bind(page, [] { return app::theme::window_background_style(); });
     app::symbol_picker::PickerState p = app::symbol_picker::make_picker_state(s);
     if (banner) p.index_status = reactive::create_signal(std::optional<std::string>("building"));
-    symbol_picker::overlay(page, s, p, main::SymbolSearchServices{}, app::symbol_picker::PickRoutes{});
+    symbol_picker::overlay(page, s, p, window::SymbolSearchServices{}, app::symbol_picker::PickRoutes{});
     p.open.set(true);
     act(p);
     page->show();

@@ -94,10 +94,10 @@ void add_tag(const app::state::AppState& s, const std::string& id, const std::st
              std::optional<core::TagColor> color, bool pinned, const std::vector<std::string>& members,
              std::optional<std::string> description = {}) {
   const core::Instant now{};
-  app::main::apply_tag_edit_to_window(s.subject, edit::Create{name, color, core::TagId(id)}, now);
-  if (pinned) app::main::apply_tag_edit_to_window(s.subject, edit::SetPinned{core::TagId(id), true}, now);
+  services::apply_tag_edit_to_window(s.subject, edit::Create{name, color, core::TagId(id)}, now);
+  if (pinned) services::apply_tag_edit_to_window(s.subject, edit::SetPinned{core::TagId(id), true}, now);
   for (const std::string& m : members)
-    app::main::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId(id), m, m}, now);
+    services::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId(id), m, m}, now);
   if (description)
     s.subject.tags.update([&](std::vector<core::Tag>& tags) {
       for (core::Tag& t : tags)

@@ -65,10 +65,10 @@ app::state::PositionRow position(const std::string& ticker, const std::string& q
 void add_tag(const app::state::AppState& s, const std::string& id, const std::string& name,
              std::optional<core::TagColor> color, bool pinned, const std::vector<std::string>& members) {
   const core::Instant now{};
-  app::main::apply_tag_edit_to_window(s.subject, edit::Create{name, color, core::TagId(id)}, now);
-  if (pinned) app::main::apply_tag_edit_to_window(s.subject, edit::SetPinned{core::TagId(id), true}, now);
+  services::apply_tag_edit_to_window(s.subject, edit::Create{name, color, core::TagId(id)}, now);
+  if (pinned) services::apply_tag_edit_to_window(s.subject, edit::SetPinned{core::TagId(id), true}, now);
   for (const std::string& m : members)
-    app::main::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId(id), m, m}, now);
+    services::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId(id), m, m}, now);
 }
 
 // Six tags, two pinned; with `snapshot` the held members' positions and the quotes of the

@@ -14,7 +14,7 @@
 #include "app/logic/startup/wiring.h"
 #include "app/logic/support/config/config.h"
 
-namespace vek::app::main::steps_impl {
+namespace vek::app::startup::steps_impl {
 
 void load_brokerage_registration(StartupContext& ctx, const Platform& p) {
   const jobs::JobEnv env = job_env(ctx, p);
@@ -22,7 +22,7 @@ void load_brokerage_registration(StartupContext& ctx, const Platform& p) {
 }
 
 void install_account_actions(StartupContext& ctx, const Platform& p) {
-  WindowWiring& w = *ctx.window;
+  services::WindowWiring& w = *ctx.window;
   const state::AppState& s = *w.state;
   jobs::AccountJobEnv env;
   env.job = job_env(ctx, p);
@@ -31,7 +31,7 @@ void install_account_actions(StartupContext& ctx, const Platform& p) {
   // The loop's benchmark cell, which the window keeps current.
   env.benchmark_symbol = w.background ? w.background->benchmark_ticker : nullptr;
   if (!env.benchmark_symbol) {
-    env.benchmark_symbol = std::make_shared<Locked<std::string>>();
+    env.benchmark_symbol = std::make_shared<window::Locked<std::string>>();
     env.benchmark_symbol->value = config::benchmark_symbol(config::load_or_empty());
   }
   env.write_gate = w.write_gate;
@@ -40,20 +40,20 @@ void install_account_actions(StartupContext& ctx, const Platform& p) {
   };
   env.classifiers = jobs::yahoo_classifiers(p.net_environment ? p.net_environment()
                                                               : data::net::NetEnvironment::production());
-  install_account_launchers(s.shared->callbacks.jobs, env);
+  services::install_account_launchers(s.shared->callbacks.jobs, env);
 
   if (!p.start_brokerage) {
     state::declare_absent(s.shared->callbacks, state::Provider::Brokerage, "no brokerage this run");
     return;
   }
   std::optional<state::BrokerageSlots> brokerage = p.start_brokerage(
-      BrokerageInputs{ctx.runtime_handle, ctx.repository, w.mailbox, s, w.daily_sync, env.benchmark_symbol,
-                      w.write_gate, s.shared->brokerage_linking_configured, w.sync_flag,
-                      snapshot_rebuild(ctx), p.net_environment, nullptr, nullptr});
+      services::BrokerageInputs{ctx.runtime_handle, ctx.repository, w.mailbox, s, w.daily_sync,
+                                env.benchmark_symbol, w.write_gate, s.shared->brokerage_linking_configured,
+                                w.sync_flag, snapshot_rebuild(ctx), p.net_environment, nullptr, nullptr});
   if (brokerage)
     state::install(s.shared->callbacks, std::move(*brokerage));
   else
     state::declare_absent(s.shared->callbacks, state::Provider::Brokerage, "no database or runtime");
 }
 
-}  // namespace vek::app::main::steps_impl
+}  // namespace vek::app::startup::steps_impl

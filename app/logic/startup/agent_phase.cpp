@@ -10,21 +10,22 @@
 #include "app/logic/window/effects/notes_refresh.h"
 #include "log/log.h"
 
-namespace vek::app::main::steps_impl {
+namespace vek::app::startup::steps_impl {
 
 void start_agent_server(StartupContext& ctx, const Platform& p) {
   if (!ctx.data_dir || !ctx.db_pool) return;
   const std::string benchmark = config::benchmark_symbol(config::load_or_empty());
   // The tag writer's snapshot inputs, captured once for the run.
-  auto sparklines = ctx.sparkline_cache ? ctx.sparkline_cache : std::make_shared<snapshot::SparklineCache>();
+  auto sparklines =
+      ctx.sparkline_cache ? ctx.sparkline_cache : std::make_shared<services::snapshot::SparklineCache>();
   std::shared_ptr<const state::TagWrites> tag_writes;
   if (ctx.window && ctx.window->state) tag_writes = ctx.window->state->shared->tag_writes;
   agent_bridge::SnapshotRebuild rebuild =
       [sparklines, benchmark, tag_writes](const data::SqliteRepository& repo,
                                           core::Currency base) -> std::optional<state::PortfolioSnapshot> {
-    snapshot::BuildEnvironment env = snapshot::BuildEnvironment::current();
+    services::snapshot::BuildEnvironment env = services::snapshot::BuildEnvironment::current();
     env.tag_writes = tag_writes;
-    auto built = snapshot::rebuild_portfolio_snapshot(repo, *sparklines, benchmark, base, env);
+    auto built = services::snapshot::rebuild_portfolio_snapshot(repo, *sparklines, benchmark, base, env);
     if (!built) {
       log::warn(agent_bridge::kLogTarget,
                 "portfolio snapshot rebuild after an agent change failed: " + built.error().message);
@@ -32,12 +33,12 @@ void start_agent_server(StartupContext& ctx, const Platform& p) {
     }
     return std::move(built).value();
   };
-  agent_bridge::AgentInputs in{*ctx.data_dir, ctx.runtime_handle, ctx.db_pool,   benchmark,
-                               refresh_notes, std::move(rebuild), ctx.repository};
+  agent_bridge::AgentInputs in{*ctx.data_dir,         ctx.runtime_handle, ctx.db_pool,   benchmark,
+                               window::refresh_notes, std::move(rebuild), ctx.repository};
   // The window's effects keep it in step with the connection state from here on.
   if (ctx.window && ctx.window->state)
     in.offline = std::make_shared<std::atomic<bool>>(
-        ctx.window->state->status.network_state.get_untracked() == kNetworkOffline);
+        ctx.window->state->status.network_state.get_untracked() == window::kNetworkOffline);
   in.research_net = p.net_environment ? p.net_environment() : data::net::NetEnvironment::production();
   in.market = ctx.yahoo_client;
   in.index = ctx.symbol_index;
@@ -58,4 +59,4 @@ void start_agent_server(StartupContext& ctx, const Platform& p) {
   ctx.agent = std::move(wiring);
 }
 
-}  // namespace vek::app::main::steps_impl
+}  // namespace vek::app::startup::steps_impl

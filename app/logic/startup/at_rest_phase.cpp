@@ -18,7 +18,7 @@
 #include "data/sql.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 namespace {
 constexpr const char* kRefusalAdvice =
@@ -31,7 +31,7 @@ bool is_refusal(const std::string& text) { return data::keychain::is_access_deni
 
 // The notice waits for the window, which raises it as a toast: nothing here holds up
 // the start.
-void leave_notice(StartupContext& ctx, KeychainNotice notice) {
+void leave_notice(StartupContext& ctx, toast::KeychainNotice notice) {
   ctx.keychain_notice = notice;
   keychain_notice().set(std::move(notice));
 }
@@ -57,7 +57,7 @@ void notice_key_file(StartupContext& ctx, const Platform& p) {
   vek::log::warn(kLogTarget, "the database key is kept in a plain file", {{"folder", folder.string()}});
   const auto shown = folder / "notice-shown";
   if (data::at_rest::path_exists(shown)) return;
-  leave_notice(ctx, key_file_notice(folder));
+  leave_notice(ctx, toast::key_file_notice(folder));
   if (auto w = data::private_file::replace(shown, shown.string() + ".tmp", std::string_view("1\n")); !w)
     vek::log::warn(kLogTarget, "could not note that the key-file notice was shown: " + w.error().message);
 }
@@ -173,7 +173,7 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
                          ? "the last session ended without re-encrypting the database"
                          : "the last exit was stopped while it encrypted the database",
                      {{"path", ctx.at_rest->db_path.string()}});
-      ctx.plaintext_notice = plaintext_left_notice(dir, ctx.at_rest->left_over);
+      ctx.plaintext_notice = toast::plaintext_left_notice(dir, ctx.at_rest->left_over);
       plaintext_notice().set(*ctx.plaintext_notice);
     }
     return;
@@ -255,10 +255,10 @@ void resolve_secrets_key(StartupContext& ctx, const Platform& p) {
   if (is_refusal(error)) {
     vek::log::warn(kLogTarget,
                    "encryption key unavailable; secrets store offline: " + error + " — " + kRefusalAdvice);
-    leave_notice(ctx, unencrypted_notice(std::string(kKeychainNoticeLead) + kRefusalAdvice));
+    leave_notice(ctx, toast::unencrypted_notice(std::string(kKeychainNoticeLead) + kRefusalAdvice));
   } else {
     vek::log::warn(kLogTarget, "encryption key unavailable; secrets store offline: " + error);
-    leave_notice(ctx, unencrypted_notice(std::string(kKeychainNoticeLead) + "(" + error + ")"));
+    leave_notice(ctx, toast::unencrypted_notice(std::string(kKeychainNoticeLead) + "(" + error + ")"));
   }
 }
 
@@ -295,15 +295,15 @@ void start_seal_ahead(StartupContext& ctx, const Platform& p) {
 
 std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHandle> handle,
                                        std::shared_ptr<data::sql::Pool> pool, bool startup_encryption,
-                                       std::shared_ptr<PendingWrites> writes) {
+                                       std::shared_ptr<services::PendingWrites> writes) {
   return [handle = std::move(handle), pool = std::move(pool), startup_encryption,
           writes = std::move(writes)]() mutable {
     auto close_pool = [pool, writes](std::chrono::milliseconds timeout) {
       if (!pool) return true;
       // A write cut off here would fail halfway, after the window showed it done.
-      if (writes && !writes->wait_idle(kPendingWritesLimit))
+      if (writes && !writes->wait_idle(services::kPendingWritesLimit))
         vek::log::warn(kLogTarget, "writes still running after " +
-                                       std::to_string(kPendingWritesLimit.count()) +
+                                       std::to_string(services::kPendingWritesLimit.count()) +
                                        " s; closing the database without them");
       pool->close();
       auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -328,4 +328,4 @@ void end_start_early(StartupContext& ctx) {
   if (ctx.at_rest) data::at_rest::discard_restored(*ctx.at_rest);
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

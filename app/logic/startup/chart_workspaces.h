@@ -13,7 +13,7 @@ namespace vek::data {
 class SqliteRepository;
 }
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 // "Unnamed workspace": one Area pane over the whole range of daily bars, with a new id.
 core::ChartWorkspace default_chart_workspace();
@@ -21,6 +21,6 @@ core::ChartWorkspace default_chart_workspace();
 // Fills the workspace list, the loaded workspaces and the shown one, then the workspace
 // hooks. Blocks on each store call in turn: call it from outside the runtime's workers.
 void load_chart_workspaces(const state::AppState& s, const std::shared_ptr<data::SqliteRepository>& repo,
-                           const data::RuntimeHandle& runtime, const WorkspaceHookInputs& hooks);
+                           const data::RuntimeHandle& runtime, const services::WorkspaceHookInputs& hooks);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

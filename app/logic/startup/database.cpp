@@ -11,7 +11,7 @@
 #include "data/yahoo/client.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 namespace {
 data::db::KeychainOutcome delete_item(data::keychain::KeyStore* store, std::string_view service,
@@ -39,14 +39,14 @@ void attach_index_and_vault(OpenDatabase& db, const data::RuntimeHandle& runtime
   db.symbol_index = index ? index->index : nullptr;
   db.repository = std::make_shared<data::SqliteRepository>(db.pool, db.symbol_index);
 
-  const std::filesystem::path vault_dir = notes_vault_dir_in(data_dir);
+  const std::filesystem::path vault_dir = services::notes_vault_dir_in(data_dir);
   if (auto vault = data::notes_vault::DiskVault::open(vault_dir, runtime.shared_clock())) {
     db.repository->set_vault(std::move(*vault));
   } else {
     vek::log::warn("vek", "notes vault unavailable at " + vault_dir.string() + ": " + vault.error().fmt() +
                               "; notes stay in the database only");
   }
-  db.sparkline_cache = std::make_shared<snapshot::SparklineCache>();
+  db.sparkline_cache = std::make_shared<services::snapshot::SparklineCache>();
 
   if (!db.symbol_index) return;
   if (defer_index_seed) {
@@ -106,15 +106,15 @@ OpenOutcome open_database(const data::RuntimeHandle& runtime, const std::filesys
   return {};
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup
 
-namespace vek::app::main::steps_impl {
+namespace vek::app::startup::steps_impl {
 
 void open_database(StartupContext& ctx, const Platform& p) {
   const data::net::NetEnvironment net =
       p.net_environment ? p.net_environment() : data::net::NetEnvironment::production();
-  OpenOutcome out = main::open_database(ctx.runtime_handle, *ctx.data_dir, ctx.startup.defer_index_seed,
-                                        key_source(ctx, p).store.get(), *p.alerts, net);
+  OpenOutcome out = startup::open_database(ctx.runtime_handle, *ctx.data_dir, ctx.startup.defer_index_seed,
+                                           key_source(ctx, p).store.get(), *p.alerts, net);
   if (out.exit_status) {
     ctx.exit_status = out.exit_status;
     return;
@@ -162,4 +162,4 @@ void filings_client(StartupContext& ctx, const Platform& p) {
   ctx.fundamentals = std::move(sources);
 }
 
-}  // namespace vek::app::main::steps_impl
+}  // namespace vek::app::startup::steps_impl

@@ -16,7 +16,7 @@
 #include "data/search/index.h"
 #include "data/sql.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 struct OpenDatabase {
   std::shared_ptr<data::sql::Pool> pool;
@@ -26,7 +26,7 @@ struct OpenDatabase {
   std::shared_ptr<data::search::Index> symbol_index{};  // null when it could not be opened
   bool index_seed_pending = false;                      // open, and its seeding deferred
   // Empty; every snapshot rebuild of the run shares it.
-  std::shared_ptr<snapshot::SparklineCache> sparkline_cache{};
+  std::shared_ptr<services::snapshot::SparklineCache> sparkline_cache{};
 };
 
 // What opening decided: the database, nothing (continue degraded), or the exit status
@@ -52,4 +52,4 @@ void attach_index_and_vault(OpenDatabase& db, const data::RuntimeHandle& runtime
 
 void show_too_old(Alerts& alerts, const std::string& error_text);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

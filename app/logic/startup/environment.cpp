@@ -25,7 +25,7 @@
 #include "log/log.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 Platform Platform::process(Alerts& alerts, WindowHost& host) {
   Platform p;
@@ -67,9 +67,9 @@ Platform Platform::process(Alerts& alerts, WindowHost& host) {
                       std::shared_ptr<data::keychain::KeyStore> legacy) {
     return data::secrets_store::open(path, std::move(make_key), std::move(legacy));
   };
-  p.startup_tasks = [](const StartupTaskContext& task) { run_startup_tasks(task); };
-  p.start_brokerage = [](const BrokerageInputs& in) { return vek::app::main::start_brokerage(in); };
-  p.start_update_install = [](const UpdateInstallInputs& in) {
+  p.startup_tasks = [](const services::StartupTaskContext& task) { run_startup_tasks(task); };
+  p.start_brokerage = [](const services::BrokerageInputs& in) { return snaptrade_flow::start_brokerage(in); };
+  p.start_update_install = [](const services::UpdateInstallInputs& in) {
     update_flow::UpdateTaskContext task{in.staging,
                                         in.mailbox,
                                         in.repo,
@@ -82,9 +82,9 @@ Platform Platform::process(Alerts& alerts, WindowHost& host) {
     auto flag = in.in_progress ? in.in_progress : std::make_shared<std::atomic<bool>>(true);
     in.runtime.spawn([task = std::move(task), flag] { update_flow::update_task(task, *flag); });
   };
-  p.start_release_check = [](const ReleaseCheckInputs& in) {
-    return update_flow::check_loop(
-        {in.runtime, in.client, in.wake, in.mailbox, in.offline, in.repo, std::string(kAppVersion), nullptr});
+  p.start_release_check = [](const services::ReleaseCheckInputs& in) {
+    return update_flow::check_loop({in.runtime, in.client, in.wake, in.mailbox, in.offline, in.repo,
+                                    std::string(services::kAppVersion), nullptr});
   };
 #ifdef VEK_SNAPTRADE_CLIENT_ID
   p.build_snaptrade_client_id = VEK_SNAPTRADE_CLIENT_ID;
@@ -165,4 +165,4 @@ void brokerage_credentials_flag(StartupContext& ctx, const Platform&) {
 
 }  // namespace steps_impl
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

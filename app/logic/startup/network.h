@@ -7,7 +7,7 @@
 #include "core/config/config.h"
 #include "core/config/sections.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 struct NetworkSettings {
   uint64_t sync_interval_secs = 300;
@@ -20,4 +20,4 @@ struct NetworkSettings {
 NetworkSettings read_network_settings(const core::config::LayeredConfig& layers,
                                       const core::config::StartupConfig& startup);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

@@ -46,7 +46,8 @@ void open_symbol_picker(const state::AppState& s) {
     s.nav.security_picker_target.set(choice.open);
     return;
   }
-  if (s.nav.current_view.get_untracked() != state::View::Chart) main::switch_view(s.nav, state::View::Chart);
+  if (s.nav.current_view.get_untracked() != state::View::Chart)
+    window::switch_view(s.nav, state::View::Chart);
   s.nav.symbol_palette_open.update([](bool& open) { open = !open; });
 }
 
@@ -84,7 +85,8 @@ void new_workspace(const state::AppState& s, const state::PageActionContext& c) 
   (void)workspace::create_workspace(s.prefs.config, s.chart.workspace_list, s.chart.current_workspace,
                                     s.chart.workspaces, s.shared->callbacks.jobs.save_workspace,
                                     c.clock ? c.clock->wall() : data::SystemClock().wall());
-  if (s.nav.current_view.get_untracked() != state::View::Chart) main::switch_view(s.nav, state::View::Chart);
+  if (s.nav.current_view.get_untracked() != state::View::Chart)
+    window::switch_view(s.nav, state::View::Chart);
 }
 }  // namespace
 
@@ -104,9 +106,9 @@ bool run_page_key(const state::AppState& s, const core::keymap::KeymapAction& ac
     case Kind::ImportCancel: import_review::cancel_from_key(s.nav, s.flows); return true;
     case Kind::NewWorkspace: new_workspace(s, context); return true;
     case Kind::SaveWorkspace:
-      if (const auto ws = main::active_workspace(s))
+      if (const auto ws = window::active_workspace(s))
         workspace::export_file_name(*ws, s.shared->callbacks.jobs.export_workspace,
-                                    main::workspace_export_folder(s));
+                                    window::workspace_export_folder(s));
       return true;
     default: return false;
   }

@@ -18,7 +18,7 @@
 #include "data/config/pref_lists.h"
 #include "data/repo/repository.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 namespace {
 using data::config::MetricPref;
@@ -234,7 +234,7 @@ std::optional<std::array<std::string, 4>> performance_widget_timeframes(std::str
     if (value.kind != core::json::Value::Kind::String) return std::nullopt;
     chosen.insert_or_assign(key, value.text);
   }
-  std::array<std::string, 4> out = default_performance_widget_timeframes();
+  std::array<std::string, 4> out = window::default_performance_widget_timeframes();
   for (size_t i = 0; i < 4; ++i) {
     auto found = chosen.find(kWidgets[i]);
     if (found == chosen.end()) continue;
@@ -250,8 +250,8 @@ void restore_settings_preferences(const state::AppState& s, const data::RuntimeH
     return jobs::setting_text(jobs::read_setting_blocking(runtime, repo, key));
   };
   const state::LayoutState& layout = s.layout;
-  if (auto list =
-          stored_list(read("overview.metric_prefs"), default_overview_metric_prefs(), reconcile_metric_prefs))
+  if (auto list = stored_list(read("overview.metric_prefs"), window::default_overview_metric_prefs(),
+                              window::reconcile_metric_prefs))
     layout.overview_metric_prefs.set(std::move(*list));
   // Only the exact text "true" counts as seen; a missing row or a failed read is unseen.
   layout.customize_hint_seen.set(read("customize.hint_seen") == std::optional<std::string>("true"));
@@ -262,17 +262,18 @@ void restore_settings_preferences(const state::AppState& s, const data::RuntimeH
   if (auto preset = read("overview.preset");
       preset && (*preset == "Default" || *preset == "Focus" || *preset == "Research"))
     layout.overview_preset.set(*preset);
-  if (auto list = stored_list(read("performance.metric_prefs"), default_performance_metric_prefs(),
-                              reconcile_metric_prefs))
+  if (auto list = stored_list(read("performance.metric_prefs"), window::default_performance_metric_prefs(),
+                              window::reconcile_metric_prefs))
     layout.performance_metric_prefs.set(std::move(*list));
-  if (auto list = stored_list(read("security.modules"), default_security_modules(), reconcile_module_prefs))
+  if (auto list = stored_list(read("security.modules"), window::default_security_modules(),
+                              window::reconcile_module_prefs))
     layout.security_modules.set(std::move(*list));
-  if (auto list =
-          stored_list(read("security.header_stats"), default_security_header_stats(), reconcile_metric_prefs))
+  if (auto list = stored_list(read("security.header_stats"), window::default_security_header_stats(),
+                              window::reconcile_metric_prefs))
     layout.security_header_stats.set(std::move(*list));
   if (auto text = read("security.module_state")) apply_research_controls(layout, *text);
-  if (auto list =
-          stored_list(read("tag_detail.modules"), default_tag_detail_modules(), reconcile_module_prefs))
+  if (auto list = stored_list(read("tag_detail.modules"), window::default_tag_detail_modules(),
+                              window::reconcile_module_prefs))
     layout.tag_detail_modules.set(std::move(*list));
 
   const PerformanceSettingTexts texts = read_window_settings(s, runtime, repo);
@@ -285,8 +286,8 @@ void restore_settings_preferences(const state::AppState& s, const data::RuntimeH
 
   // The research controls are written back only when they differ from what was last
   // written (or read); the list and key writers are the launchers' slots.
-  auto last = std::make_shared<std::string>(research_controls_json(layout));
-  install_research_controls_effect(s.layout, [s, last](std::string key, std::string value) {
+  auto last = std::make_shared<std::string>(window::research_controls_json(layout));
+  window::install_research_controls_effect(s.layout, [s, last](std::string key, std::string value) {
     if (value == *last) return;
     *last = value;
     const auto& save = s.shared->callbacks.jobs.save_research_controls;
@@ -294,4 +295,4 @@ void restore_settings_preferences(const state::AppState& s, const data::RuntimeH
   });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

@@ -20,7 +20,7 @@ namespace vek::data {
 class SqliteRepository;
 }
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 // The configuration's preference tables into their signals; `themes` is the list the
 // persisted `ui.theme` is looked up in (built-in themes first).
@@ -51,4 +51,4 @@ std::optional<std::array<std::string, 4>> performance_widget_timeframes(std::str
 void restore_settings_preferences(const state::AppState& s, const data::RuntimeHandle& runtime,
                                   const data::SqliteRepository& repo);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

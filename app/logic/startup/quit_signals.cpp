@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cerrno>
 
-namespace vek::app::main::quit_signals {
+namespace vek::app::startup::quit_signals {
 
 namespace {
 // Lock-free, so the handler may touch them.
@@ -54,4 +54,4 @@ void reset_for_tests() {
   }
 }
 
-}  // namespace vek::app::main::quit_signals
+}  // namespace vek::app::startup::quit_signals

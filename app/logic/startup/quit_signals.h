@@ -4,7 +4,7 @@
 // step in progress (a restore, a migration) always finishes and the same shutdown steps run
 // however the quit arrives.
 
-namespace vek::app::main::quit_signals {
+namespace vek::app::startup::quit_signals {
 
 // Installs the handlers (once per process).
 void install();
@@ -21,4 +21,4 @@ void request(int signo);
 // Tests start from a process that was asked nothing.
 void reset_for_tests();
 
-}  // namespace vek::app::main::quit_signals
+}  // namespace vek::app::startup::quit_signals

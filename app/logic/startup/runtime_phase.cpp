@@ -9,7 +9,7 @@
 #include "data/dirs.h"
 #include "log/log.h"
 
-namespace vek::app::main::steps_impl {
+namespace vek::app::startup::steps_impl {
 
 void resolve_data_dir(StartupContext& ctx, const Platform& p) { ctx.data_dir = data::paths::data_dir(p.env); }
 
@@ -30,7 +30,8 @@ void load_configuration(StartupContext& ctx, const Platform&) {
   std::vector<std::string> problems;
   ctx.config = config::load_or_empty(data::config::config_folder(), problems);
   // Told in the window too, naming the file (and the line of a syntax error).
-  for (const std::string& problem : problems) ctx.config_notices.push_back(config_file_notice(problem));
+  for (const std::string& problem : problems)
+    ctx.config_notices.push_back(toast::config_file_notice(problem));
   if (!ctx.config_notices.empty()) config_notices().set(ctx.config_notices);
   // A missing or invalid table gives every switch its default, true.
   ctx.startup = core::config::get_startup(ctx.config).value_or(core::config::StartupConfig{});
@@ -51,4 +52,4 @@ void release_runtime(StartupContext& ctx, const Platform&) {
   ctx.runtime_release = std::jthread([rt = std::move(ctx.runtime)]() mutable { rt->shutdown(); });
 }
 
-}  // namespace vek::app::main::steps_impl
+}  // namespace vek::app::startup::steps_impl

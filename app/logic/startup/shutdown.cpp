@@ -2,7 +2,7 @@
 
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 namespace {
 // The shutdown steps end what start-up began; their lines read as start-up's.
@@ -51,4 +51,4 @@ void run_shutdown_steps(OnceCallback& agent_stop, OnceCallback& keep_unsaved_not
   if (holder) shutdown_at_rest(*holder);
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

@@ -11,7 +11,7 @@
 
 #include "data/runtime.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 // A callback that acts on its first call only.
 class OnceCallback {
@@ -54,4 +54,4 @@ void shutdown_at_rest(ShutdownHolder& holder);
 // code: agent server first, then the notes whose save failed, then the data at rest.
 void run_shutdown_steps(OnceCallback& agent_stop, OnceCallback& keep_unsaved_notes, ShutdownHolder* holder);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

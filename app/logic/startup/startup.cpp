@@ -10,20 +10,20 @@
 #include "data/encrypt.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
-SetOnce<KeychainNotice>& keychain_notice() {
-  static SetOnce<KeychainNotice> slot;
+support::SetOnce<toast::KeychainNotice>& keychain_notice() {
+  static support::SetOnce<toast::KeychainNotice> slot;
   return slot;
 }
 
-SetOnce<KeychainNotice>& plaintext_notice() {
-  static SetOnce<KeychainNotice> slot;
+support::SetOnce<toast::KeychainNotice>& plaintext_notice() {
+  static support::SetOnce<toast::KeychainNotice> slot;
   return slot;
 }
 
-SetOnce<std::vector<KeychainNotice>>& config_notices() {
-  static SetOnce<std::vector<KeychainNotice>> slot;
+support::SetOnce<std::vector<toast::KeychainNotice>>& config_notices() {
+  static support::SetOnce<std::vector<toast::KeychainNotice>> slot;
   return slot;
 }
 
@@ -52,60 +52,60 @@ const std::vector<Step>& steps() {
   namespace s = steps_impl;
   static const std::vector<Step> all = {
       // Environment.
-      {"take the start instant", A::Always, s::take_start_instant},
-      {"catch quit signals", A::Always, s::catch_quit_signals},
-      {"load .env", A::Always, s::load_dotenv},
-      {"default the brokerage credentials", A::Always, s::default_brokerage_credentials},
-      {"install logging", A::Always, s::install_logging},
-      {"install the panic hook", A::Always, s::install_panic_hook},
+      {"take the start instant", A::Always, steps_impl::take_start_instant},
+      {"catch quit signals", A::Always, steps_impl::catch_quit_signals},
+      {"load .env", A::Always, steps_impl::load_dotenv},
+      {"default the brokerage credentials", A::Always, steps_impl::default_brokerage_credentials},
+      {"install logging", A::Always, steps_impl::install_logging},
+      {"install the panic hook", A::Always, steps_impl::install_panic_hook},
       // Before the toolkit, which would wait on a silent bus without a bound.
-      {"probe the session bus", A::Always, s::probe_session_bus},
-      {"create the application object", A::Always, s::create_application},
-      {"brokerage credentials flag", A::Always, s::brokerage_credentials_flag},
+      {"probe the session bus", A::Always, steps_impl::probe_session_bus},
+      {"create the application object", A::Always, steps_impl::create_application},
+      {"brokerage credentials flag", A::Always, steps_impl::brokerage_credentials_flag},
       // Data directory, runtime and configuration.
-      {"resolve the data directory", A::Always, s::resolve_data_dir},
-      {"build the async runtime", A::Always, s::build_runtime},
-      {"load the configuration", A::Always, s::load_configuration},
-      {"choose the start mode", A::Always, s::choose_mode},
+      {"resolve the data directory", A::Always, steps_impl::resolve_data_dir},
+      {"build the async runtime", A::Always, steps_impl::build_runtime},
+      {"load the configuration", A::Always, steps_impl::load_configuration},
+      {"choose the start mode", A::Always, steps_impl::choose_mode},
       // Data at rest.
-      {"prepare the data at rest", A::WithDataDir, s::prepare_at_rest},
-      {"recovery prompt", A::WithDataDir, s::recovery_prompt},
-      {"resolve the secrets key", A::WithDataDir, s::resolve_secrets_key},
-      {"open the secrets store", A::WithDataDir, s::open_secrets_store},
-      {"prepare the next seal's key", A::WithDataDir, s::start_seal_ahead},
+      {"prepare the data at rest", A::WithDataDir, steps_impl::prepare_at_rest},
+      {"recovery prompt", A::WithDataDir, steps_impl::recovery_prompt},
+      {"resolve the secrets key", A::WithDataDir, steps_impl::resolve_secrets_key},
+      {"open the secrets store", A::WithDataDir, steps_impl::open_secrets_store},
+      {"prepare the next seal's key", A::WithDataDir, steps_impl::start_seal_ahead},
       // Database and network.
-      {"open the database", A::WithDataDir, s::open_database},
-      {"degraded start", A::DegradedOnly, s::degraded_start},
-      {"build the empty window state", A::DegradedOnly, s::build_empty_state},
-      {"network settings", A::FullOnly, s::network_settings},
-      {"market-data client", A::FullOnly, s::market_data_client},
-      {"filings client", A::FullOnly, s::filings_client},
+      {"open the database", A::WithDataDir, steps_impl::open_database},
+      {"degraded start", A::DegradedOnly, steps_impl::degraded_start},
+      {"build the empty window state", A::DegradedOnly, steps_impl::build_empty_state},
+      {"network settings", A::FullOnly, steps_impl::network_settings},
+      {"market-data client", A::FullOnly, steps_impl::market_data_client},
+      {"filings client", A::FullOnly, steps_impl::filings_client},
       // Background, window state and keymap.
       {"start the background services and build the window state", A::FullOnly,
-       s::start_background_and_state},
-      {"give the window the runtime and the keymap", A::Always, s::runtime_and_keymap},
-      {"load the chart workspaces", A::FullOnly, s::load_chart_workspaces},
-      {"read the start-up state", A::FullOnly, s::read_startup_state},
+       steps_impl::start_background_and_state},
+      {"give the window the runtime and the keymap", A::Always, steps_impl::runtime_and_keymap},
+      {"load the chart workspaces", A::FullOnly, steps_impl::load_chart_workspaces},
+      {"read the start-up state", A::FullOnly, steps_impl::read_startup_state},
       // Window preparation.
-      {"apply the preferences, theme and reduce motion", A::Always, s::apply_preferences},
-      {"prepare the agent folder and start the agent server", A::FullOnly, s::start_agent_server},
+      {"apply the preferences, theme and reduce motion", A::Always, steps_impl::apply_preferences},
+      {"prepare the agent folder and start the agent server", A::FullOnly, steps_impl::start_agent_server},
       // Before the window effects, which hand the user's check requests to its permit.
       {"build the release client and clean the update staging folder", A::Always,
-       s::release_client_and_staging},
-      {"install the window effects and the mailbox effect", A::Always, s::install_window_effects},
-      {"release the runtime", A::DegradedOnly, s::release_runtime},
-      {"load the brokerage registration", A::FullOnly, s::load_brokerage_registration},
-      {"start the start-up tasks", A::FullOnly, s::start_startup_tasks},
+       steps_impl::release_client_and_staging},
+      {"install the window effects and the mailbox effect", A::Always, steps_impl::install_window_effects},
+      {"release the runtime", A::DegradedOnly, steps_impl::release_runtime},
+      {"load the brokerage registration", A::FullOnly, steps_impl::load_brokerage_registration},
+      {"start the start-up tasks", A::FullOnly, steps_impl::start_startup_tasks},
       {"load the saved views and start the configuration watcher", A::FullOnly,
-       s::saved_views_and_config_watcher},
-      {"restore the settings-table preferences", A::FullOnly, s::restore_settings_preferences},
-      {"install the window services", A::FullOnly, s::install_window_services},
-      {"demo portfolio and statement import callbacks", A::FullOnly, s::demo_and_statement_import},
-      {"install the account and brokerage actions", A::FullOnly, s::install_account_actions},
-      {"check the installed callbacks", A::FullOnly, s::check_callbacks},
+       steps_impl::saved_views_and_config_watcher},
+      {"restore the settings-table preferences", A::FullOnly, steps_impl::restore_settings_preferences},
+      {"install the window services", A::FullOnly, steps_impl::install_window_services},
+      {"demo portfolio and statement import callbacks", A::FullOnly, steps_impl::demo_and_statement_import},
+      {"install the account and brokerage actions", A::FullOnly, steps_impl::install_account_actions},
+      {"check the installed callbacks", A::FullOnly, steps_impl::check_callbacks},
       // Window and event loop.
-      {"open the window and run the event loop", A::Always, s::open_window_and_run},
-      {"shutdown", A::Finally, s::shutdown},
+      {"open the window and run the event loop", A::Always, steps_impl::open_window_and_run},
+      {"shutdown", A::Finally, steps_impl::shutdown},
   };
   return all;
 }
@@ -153,4 +153,4 @@ int run(const Platform& platform, StartupContext& ctx) {
   return 0;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/logic/kit/toast/keychain_toast.h"
+#include "app/logic/services/background/markers.h"
 #include "app/logic/startup/network.h"
 #include "app/logic/startup/shutdown.h"
 #include "app/logic/support/dotenv.h"
@@ -45,7 +46,7 @@ class SqliteRepository;
 namespace vek::data::search {
 class Index;
 }
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 class SparklineCache;
 }
 namespace vek::data::yahoo {
@@ -65,16 +66,16 @@ namespace vek::app::platform {
 class FileChooser;
 }
 
-namespace vek::app::main {
-
+namespace vek::app::services {
 struct WindowWiring;
 class PendingWrites;
 struct StartupTaskContext;
 struct ReleaseCheckInputs;
 struct UpdateInstallInputs;
 struct BrokerageInputs;
+}  // namespace vek::app::services
+namespace vek::app::startup {
 
-inline constexpr std::string_view kLogTarget = "vek::startup";
 inline constexpr int kMissingCallbacksStatus = 70;
 
 // Native alerts shown before the window exists.
@@ -144,15 +145,15 @@ struct Platform {
   bool run_background = true;
   // The start-up tasks (the first portfolio load, the notes vault, the index seeding),
   // run from the given context; empty: none plug in yet.
-  std::function<void(const StartupTaskContext&)> startup_tasks;
+  std::function<void(const services::StartupTaskContext&)> startup_tasks;
   // The self-update's release check and installation, started on the runtime; empty ones
   // are not started. The check runs while the window keeps what it gives back.
-  std::function<std::shared_ptr<void>(const ReleaseCheckInputs&)> start_release_check;
-  std::function<void(const UpdateInstallInputs&)> start_update_install;
+  std::function<std::shared_ptr<void>(const services::ReleaseCheckInputs&)> start_release_check;
+  std::function<void(const services::UpdateInstallInputs&)> start_update_install;
   // The brokerage's connection and resync actions with its scheduler and registration
   // check, started on the full start once the account actions are in; empty: the run has
   // no brokerage.
-  std::function<std::optional<state::BrokerageSlots>(const BrokerageInputs&)> start_brokerage;
+  std::function<std::optional<state::BrokerageSlots>(const services::BrokerageInputs&)> start_brokerage;
   // One installation per flag; null: the process's.
   std::shared_ptr<std::atomic<bool>> update_started;
   // What the window's effects need of the toolkit: its one-shot timers (null: none tick),
@@ -201,9 +202,9 @@ struct StartupContext {
   std::shared_ptr<data::at_rest::KeySource> key_source;   // once a step needed it
   std::shared_ptr<data::at_rest::AtRestHandle> at_rest;   // after a successful preparation
   std::shared_ptr<data::at_rest::AtRestKey> secrets_key;  // the key of the secrets store, when resolved
-  std::optional<KeychainNotice> keychain_notice;          // what this run tells the window about the key
-  std::optional<KeychainNotice> plaintext_notice;         // a plain database the last session left
-  std::vector<KeychainNotice> config_notices;             // configuration files that were not read
+  std::optional<toast::KeychainNotice> keychain_notice;   // what this run tells the window about the key
+  std::optional<toast::KeychainNotice> plaintext_notice;  // a plain database the last session left
+  std::vector<toast::KeychainNotice> config_notices;      // configuration files that were not read
   std::shared_ptr<data::sql::Pool> db_pool;               // the open database; null on the degraded start
   // With the database: the repository (index and vault attached when they opened), the
   // symbol index (null when it could not open), whether its seeding waits for the
@@ -211,13 +212,13 @@ struct StartupContext {
   std::shared_ptr<data::SqliteRepository> repository;
   std::shared_ptr<data::search::Index> symbol_index;
   bool index_seed_pending = false;
-  std::shared_ptr<snapshot::SparklineCache> sparkline_cache;
+  std::shared_ptr<services::snapshot::SparklineCache> sparkline_cache;
   NetworkSettings network;
   // Built with the database (null when it could not be built), published once into
   // `market_data`, which later steps and the window read.
   std::shared_ptr<data::yahoo::YahooClient> yahoo_client;
-  std::shared_ptr<SetOnce<std::shared_ptr<data::yahoo::YahooClient>>> market_data =
-      std::make_shared<SetOnce<std::shared_ptr<data::yahoo::YahooClient>>>();
+  std::shared_ptr<support::SetOnce<std::shared_ptr<data::yahoo::YahooClient>>> market_data =
+      std::make_shared<support::SetOnce<std::shared_ptr<data::yahoo::YahooClient>>>();
   // The fundamentals clients: Yahoo's time series, with EDGAR when it could be built; null
   // when the Yahoo side could not be built (then nothing fetches fundamentals this run).
   std::shared_ptr<const data::sync_fundamentals::FundamentalsSources> fundamentals;
@@ -228,7 +229,7 @@ struct StartupContext {
   OnceCallback keep_unsaved_notes;                   // does nothing until the window's jobs exist
   std::shared_ptr<agent_bridge::AgentWiring> agent;  // the agent server's channels; null without one
   // The window state and what start-up wired to it; both starts build it.
-  std::shared_ptr<WindowWiring> window;
+  std::shared_ptr<services::WindowWiring> window;
   // The event loop has run: a quit signal no longer stops start-up.
   bool window_opened = false;
   // Set by a step that ends the process after an alert.
@@ -266,7 +267,7 @@ void end_start_early(StartupContext& ctx);
 // another running instance.
 std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHandle> handle,
                                        std::shared_ptr<data::sql::Pool> pool, bool startup_encryption,
-                                       std::shared_ptr<PendingWrites> writes = nullptr);
+                                       std::shared_ptr<services::PendingWrites> writes = nullptr);
 // Waits for the scrypt work of the exit's seal that the start began; none without data at
 // rest.
 std::function<void()> seal_ahead_waiter(const StartupContext& ctx);
@@ -275,11 +276,11 @@ std::function<void()> seal_ahead_waiter(const StartupContext& ctx);
 const data::at_rest::KeySource& key_source(StartupContext& ctx, const Platform& platform);
 
 // The keychain notice for the window, written once before the window exists.
-SetOnce<KeychainNotice>& keychain_notice();
+support::SetOnce<toast::KeychainNotice>& keychain_notice();
 // The notice of a plain database a stopped or crashed session left; set once.
-SetOnce<KeychainNotice>& plaintext_notice();
+support::SetOnce<toast::KeychainNotice>& plaintext_notice();
 // The notices of configuration files start-up could not read; set once.
-SetOnce<std::vector<KeychainNotice>>& config_notices();
+support::SetOnce<std::vector<toast::KeychainNotice>>& config_notices();
 
 // Step bodies, one per phase file.
 namespace steps_impl {
@@ -329,4 +330,4 @@ void open_window_and_run(StartupContext&, const Platform&);
 void shutdown(StartupContext&, const Platform&);
 }  // namespace steps_impl
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

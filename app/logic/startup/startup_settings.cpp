@@ -5,7 +5,7 @@
 
 #include "app/logic/services/jobs/startup_reads.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 PerformanceSettingTexts read_window_settings(const state::AppState& s, const data::RuntimeHandle& runtime,
                                              const data::SqliteRepository& repo) {
@@ -29,4 +29,4 @@ PerformanceSettingTexts read_window_settings(const state::AppState& s, const dat
   return texts;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

@@ -11,7 +11,7 @@
 #include "data/repo/repository.h"
 #include "data/runtime.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 // The two texts whose readers belong to the performance page, as stored.
 struct PerformanceSettingTexts {
@@ -24,4 +24,4 @@ struct PerformanceSettingTexts {
 PerformanceSettingTexts read_window_settings(const state::AppState& s, const data::RuntimeHandle& runtime,
                                              const data::SqliteRepository& repo);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

@@ -9,7 +9,7 @@
 #include "log/log.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 state::EncryptionStatus decide_encryption_status(data::at_rest::EncryptionOverride override, bool preference,
                                                  bool startup_switch,
@@ -33,8 +33,8 @@ state::EncryptionStatus encryption_key_check(bool blob_present, const data::at_r
   if (source.passphrase && source.passphrase()) return {Kind::On, {}};
   auto key = data::at_rest::load_or_create_key(source);
   if (key) return {Kind::On, {}};
-  vek::log::warn(kLogTarget, main::key_unavailable_error(key.error()));
-  return {Kind::Unavailable, main::data_error_text(key.error())};
+  vek::log::warn(kLogTarget, services::key_unavailable_error(key.error()));
+  return {Kind::Unavailable, services::data_error_text(key.error())};
 }
 
 KeyLocation key_location(const data::at_rest::KeySource& source,
@@ -85,4 +85,4 @@ void apply_agent_settings(const state::AppState& s, const jobs::AgentSwitches& s
   });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

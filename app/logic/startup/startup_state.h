@@ -11,7 +11,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "data/at_rest.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 // The status the privacy settings show. `key_check` is asked only when encryption should
 // be on whatever the stored preference says, or the preference and the start-up switch
@@ -41,4 +41,4 @@ void apply_startup_state(const state::AppState& s, const jobs::StartupState& st,
 void apply_agent_settings(const state::AppState& s, const jobs::AgentSwitches& switches,
                           const std::pair<jobs::SettingRead, jobs::SettingRead>& skills_export);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

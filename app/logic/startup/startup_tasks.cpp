@@ -7,16 +7,16 @@
 #include "app/logic/services/workers/snapshot/series.h"
 #include "app/logic/startup/tasks/overview_sweep.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
-startup::StartupInputs startup_task_inputs(const StartupTaskContext& task) {
+startup::StartupInputs startup_task_inputs(const services::StartupTaskContext& task) {
   startup::StartupInputs in;
   in.start = task.start;
   in.runtime = task.runtime;
   in.repo = task.repo;
   in.mailbox = task.mailbox;
   in.rebuild_snapshot = startup::snapshot_rebuild(
-      task.sparkline_cache ? task.sparkline_cache : std::make_shared<snapshot::SparklineCache>(),
+      task.sparkline_cache ? task.sparkline_cache : std::make_shared<services::snapshot::SparklineCache>(),
       task.benchmark, task.tag_writes);
   in.load_connections = [mailbox = task.mailbox](const data::SqliteRepository& repo) {
     snaptrade_flow::post_connections_state(repo, mailbox);
@@ -32,7 +32,7 @@ startup::StartupInputs startup_task_inputs(const StartupTaskContext& task) {
   return in;
 }
 
-void run_startup_tasks(const StartupTaskContext& task,
+void run_startup_tasks(const services::StartupTaskContext& task,
                        const std::function<void(startup::StartupInputs)>& run) {
   // A run that ends before it is ready (the portfolio could not be read) must still let
   // the loop begin; a second signal does nothing.
@@ -45,4 +45,4 @@ void run_startup_tasks(const StartupTaskContext& task,
   run(startup_task_inputs(task));
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

@@ -30,11 +30,11 @@
 #include "data/yahoo_overview/fetch.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 namespace {
-WindowWiring& wiring(StartupContext& ctx) {
-  if (!ctx.window) ctx.window = std::make_shared<WindowWiring>();
+services::WindowWiring& wiring(StartupContext& ctx) {
+  if (!ctx.window) ctx.window = std::make_shared<services::WindowWiring>();
   return *ctx.window;
 }
 
@@ -43,8 +43,9 @@ data::net::NetEnvironment net_environment(const Platform& p) {
 }
 
 // The window's read loaders and storage actions over the clients start-up built.
-LoaderLauncherInputs loader_inputs(const StartupContext& ctx, const Platform& p, const jobs::JobEnv& env) {
-  LoaderLauncherInputs in;
+services::LoaderLauncherInputs loader_inputs(const StartupContext& ctx, const Platform& p,
+                                             const jobs::JobEnv& env) {
+  services::LoaderLauncherInputs in;
   in.runtime = ctx.runtime_handle;
   in.env = env;
   in.loaders.repo = ctx.repository;
@@ -58,7 +59,7 @@ LoaderLauncherInputs loader_inputs(const StartupContext& ctx, const Platform& p,
   in.loaders.clock = ctx.runtime_handle.shared_clock();
   in.loaders.stopping = ctx.runtime_handle.stopping();
   in.index = ctx.symbol_index;
-  in.delete_user = brokerage_user_delete(ctx.repository, p.net_environment);
+  in.delete_user = snaptrade_flow::brokerage_user_delete(ctx.repository, p.net_environment);
   in.export_notifications = [] { return toast::notification_enabled(config::load_or_empty(), "export"); };
   return in;
 }
@@ -67,19 +68,19 @@ LoaderLauncherInputs loader_inputs(const StartupContext& ctx, const Platform& p,
 namespace steps_impl {
 
 void start_background_and_state(StartupContext& ctx, const Platform& p) {
-  WindowWiring& w = wiring(ctx);
+  services::WindowWiring& w = wiring(ctx);
   background::BackgroundInputs in;
   in.repo = ctx.repository;
   in.market = ctx.yahoo_client ? background::yahoo_market_data(ctx.yahoo_client) : nullptr;
   // The loop reads the same two cells the network settings follow.
-  w.sync_cells = std::make_shared<SyncLoopCells>();
+  w.sync_cells = std::make_shared<window::SyncLoopCells>();
   in.sync_interval_secs = std::shared_ptr<std::atomic<uint64_t>>(w.sync_cells, &w.sync_cells->interval_secs);
   in.always_open = std::shared_ptr<std::atomic<bool>>(w.sync_cells, &w.sync_cells->round_the_clock);
   in.sync_interval_secs->store(ctx.network.sync_interval_secs);
   in.always_open->store(ctx.network.round_the_clock);
   in.benchmark_ticker->value = ctx.network.benchmark;
   in.base_currency->value = config::base_currency(config::load_or_empty());
-  w.history_queue = std::make_shared<HistoryQueue>(kHistoryQueueCapacity);
+  w.history_queue = std::make_shared<services::HistoryQueue>(services::kHistoryQueueCapacity);
   in.chart_republish = w.history_queue;
   if (ctx.network.readiness_signal) w.start_gate = std::make_shared<background::StartGate>();
   in.start_gate = w.start_gate;
@@ -109,14 +110,14 @@ void start_background_and_state(StartupContext& ctx, const Platform& p) {
 }
 
 void build_empty_state(StartupContext& ctx, const Platform&) {
-  WindowWiring& w = wiring(ctx);
+  services::WindowWiring& w = wiring(ctx);
   w.in_scope([&] { w.state = state::AppState::create_empty(); });
   palette::install_page_actions(*w.state);
   settings::install_update_check(*w.state);
 }
 
 void runtime_and_keymap(StartupContext& ctx, const Platform&) {
-  WindowWiring& w = wiring(ctx);
+  services::WindowWiring& w = wiring(ctx);
   const state::AppState& s = *w.state;
   s.shared->runtime = std::make_shared<data::RuntimeHandle>(ctx.runtime_handle);
   s.keys.keymap.set(std::make_shared<const core::keymap::Keymap>(keymap::load_configured()));
@@ -138,16 +139,16 @@ void runtime_and_keymap(StartupContext& ctx, const Platform&) {
   view.shared.reset();
   state::PriceSyncSlots sync;
   sync.refresh_prices = std::make_shared<const std::function<void()>>(
-      [view = std::move(view), links = w.links] { refresh_prices_now(view, links); });
+      [view = std::move(view), links = w.links] { services::refresh_prices_now(view, links); });
   sync.fx_refresh = std::make_shared<const std::function<void(core::Currency)>>(
-      [links = w.links](core::Currency base) { refresh_fx_now(links, base); });
+      [links = w.links](core::Currency base) { services::refresh_fx_now(links, base); });
   sync.background_control = std::make_shared<const std::function<void(uint8_t)>>(
-      [links = w.links](uint8_t value) { send_background_control(links, value); });
+      [links = w.links](uint8_t value) { services::send_background_control(links, value); });
   state::install(s.shared->callbacks, std::move(sync));
 }
 
 void read_startup_state(StartupContext& ctx, const Platform& p) {
-  WindowWiring& w = *ctx.window;
+  services::WindowWiring& w = *ctx.window;
   const state::AppState& s = *w.state;
   const data::SqliteRepository& repo = *ctx.repository;
   const jobs::StartupState st = jobs::load_startup_state(ctx.runtime_handle, repo);
@@ -174,13 +175,13 @@ void read_startup_state(StartupContext& ctx, const Platform& p) {
 }
 
 void release_client_and_staging(StartupContext& ctx, const Platform& p) {
-  WindowWiring& w = wiring(ctx);
+  services::WindowWiring& w = wiring(ctx);
   auto client = data::net::make_release_client(net_environment(p));
   if (client) {
     w.release_client = std::make_shared<data::net::ReleaseClient>(std::move(*client));
-    w.update_check = std::make_shared<SinglePermit>();
+    w.update_check = std::make_shared<window::SinglePermit>();
     if (p.start_release_check)
-      w.release_check = p.start_release_check(ReleaseCheckInputs{
+      w.release_check = p.start_release_check(services::ReleaseCheckInputs{
           ctx.runtime_handle, w.release_client, w.update_check, w.mailbox, ctx.repository,
           ctx.agent ? std::shared_ptr<const std::atomic<bool>>(ctx.agent->offline) : nullptr});
   } else {
@@ -206,14 +207,14 @@ void release_client_and_staging(StartupContext& ctx, const Platform& p) {
   }
   state::install(w.state->shared->callbacks,
                  state::SelfUpdateSlots{std::make_shared<const std::function<void()>>(update_start_callback(
-                     UpdateInstallInputs{ctx.runtime_handle, staging, w.mailbox, ctx.repository,
-                                         std::string(kAppVersion), nullptr},
+                     services::UpdateInstallInputs{ctx.runtime_handle, staging, w.mailbox, ctx.repository,
+                                                   std::string(services::kAppVersion), nullptr},
                      p.start_update_install, p.update_started ? p.update_started : update_started_flag()))});
 }
 
 void start_startup_tasks(StartupContext& ctx, const Platform& p) {
-  WindowWiring& w = *ctx.window;
-  StartupTaskContext task;
+  services::WindowWiring& w = *ctx.window;
+  services::StartupTaskContext task;
   task.benchmark = config::benchmark_symbol(config::load_or_empty());
   task.start = ctx.start;
   task.runtime = ctx.runtime_handle;
@@ -234,23 +235,24 @@ void start_startup_tasks(StartupContext& ctx, const Platform& p) {
   std::function<void(std::chrono::steady_clock::time_point)> reload;
   if (p.startup_tasks)
     reload = [tasks = p.startup_tasks, task](std::chrono::steady_clock::time_point start) {
-      StartupTaskContext again = task;
+      services::StartupTaskContext again = task;
       again.start = start;
       tasks(again);
     };
   const jobs::JobEnv env = job_env(ctx, p);
   // One measurement record for the settings window's usage section and the maintenance jobs.
-  auto usage = std::make_shared<UsageShared>();
+  auto usage = std::make_shared<services::UsageShared>();
   state::CallbackSlots& callbacks = w.state->shared->callbacks;
   state::install(callbacks,
-                 install_job_launchers(*w.state, JobLauncherInputs{ctx.runtime_handle, env, usage, reload}));
+                 services::install_job_launchers(
+                     *w.state, services::JobLauncherInputs{ctx.runtime_handle, env, usage, reload}));
   if (callbacks.jobs.spawn_startup_tasks)
     state::install(callbacks, state::StartupTaskSlots{callbacks.jobs.spawn_startup_tasks});
   else
     state::declare_absent(callbacks, state::Provider::StartupTasks, "no start-up tasks");
-  LoaderLauncherInputs loaders = loader_inputs(ctx, p, env);
+  services::LoaderLauncherInputs loaders = loader_inputs(ctx, p, env);
   loaders.usage = usage;
-  state::install(callbacks, install_loader_launchers(*w.state, loaders));
+  state::install(callbacks, services::install_loader_launchers(*w.state, loaders));
 
   if (!p.startup_tasks) {
     // Nothing else would ever let the loop's first cycle start.
@@ -266,4 +268,4 @@ void start_startup_tasks(StartupContext& ctx, const Platform& p) {
 }
 
 }  // namespace steps_impl
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

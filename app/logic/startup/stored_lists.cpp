@@ -10,7 +10,7 @@
 #include "log/log.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 StoredWorkspaces read_chart_workspaces(const data::SqliteRepository& repo) {
   StoredWorkspaces out;
@@ -72,4 +72,4 @@ std::function<std::function<void()>()> stored_lists_reload(std::weak_ptr<data::S
   };
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

@@ -16,7 +16,7 @@ namespace vek::data {
 class SqliteRepository;
 }
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 // Every stored workspace that loads, in the store's order; a listing that fails reads as
 // none.
@@ -46,4 +46,4 @@ void apply_stored_lists(const state::AppState& s, StoredLists lists);
 std::function<std::function<void()>()> stored_lists_reload(std::weak_ptr<data::SqliteRepository> repo,
                                                            state::AppState s);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

@@ -14,7 +14,7 @@
 #include "data/busy_wait.h"
 #include "data/encrypt.h"
 
-namespace vek::app::main::test_hooks {
+namespace vek::app::startup::test_hooks {
 
 bool quit_when_shown() { return std::getenv(kQuitWhenShown) != nullptr; }
 
@@ -68,4 +68,4 @@ void hold_before(std::string_view step) {
   while (::poll(&p, 1, 60'000) < 0 && errno == EINTR) {}
 }
 
-}  // namespace vek::app::main::test_hooks
+}  // namespace vek::app::startup::test_hooks

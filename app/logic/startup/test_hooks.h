@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace vek::app::main::test_hooks {
+namespace vek::app::startup::test_hooks {
 
 // Any value: once the main window is up, quit as the menu's Quit does.
 inline constexpr const char* kQuitWhenShown = "VEK_TEST_QUIT_WHEN_SHOWN";
@@ -36,4 +36,4 @@ void pin_scrypt_work_factor();
 void pin_save_waits();
 void hold_before(std::string_view step);
 
-}  // namespace vek::app::main::test_hooks
+}  // namespace vek::app::startup::test_hooks

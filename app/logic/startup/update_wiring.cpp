@@ -7,7 +7,7 @@
 #include "app/logic/startup/wiring.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 std::filesystem::path update_staging_dir(const std::filesystem::path& data_dir) {
   return data_dir / "updates";
@@ -21,13 +21,13 @@ void clean_update_staging(const std::filesystem::path& staging) {
   if (ec) vek::log::warn(kLogTarget, "could not clean update staging dir: " + ec.message());
 }
 
-std::function<void()> update_start_callback(UpdateInstallInputs inputs,
-                                            std::function<void(UpdateInstallInputs)> install,
+std::function<void()> update_start_callback(services::UpdateInstallInputs inputs,
+                                            std::function<void(services::UpdateInstallInputs)> install,
                                             std::shared_ptr<std::atomic<bool>> started) {
   return [inputs = std::move(inputs), install = std::move(install), started = std::move(started)] {
     if (started->exchange(true)) return;
     if (!install) return;
-    UpdateInstallInputs run = inputs;
+    services::UpdateInstallInputs run = inputs;
     run.in_progress = started;
     install(run);
   };
@@ -38,4 +38,4 @@ std::shared_ptr<std::atomic<bool>> update_started_flag() {
   return flag;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

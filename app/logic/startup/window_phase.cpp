@@ -8,7 +8,7 @@
 #include "app/logic/startup/startup.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 namespace {
 // The run whose event loop is going on; null outside it.
@@ -73,4 +73,4 @@ void shutdown(StartupContext& ctx, const Platform&) {
 }
 
 }  // namespace steps_impl
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

@@ -38,27 +38,28 @@
 #include "data/views/saved_views.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 namespace {
 // The history queue's three ways in for the window, and the agent's, which runs off the
 // main thread and so asks without the window's history starts.
-void wire_history(StartupContext& ctx, WindowWiring& w) {
-  HistoryEnqueueContext hctx;
+void wire_history(StartupContext& ctx, services::WindowWiring& w) {
+  services::HistoryEnqueueContext hctx;
   hctx.queue = w.history_queue;
   hctx.generation = std::make_shared<std::atomic<uint64_t>>(1);
   hctx.asks = std::make_shared<std::atomic<uint64_t>>(0);
-  hctx.unavailable_markers = std::make_shared<SharedIdSet>();
+  hctx.unavailable_markers = std::make_shared<window::SharedIdSet>();
   hctx.runtime = ctx.runtime_handle;
   hctx.repo = ctx.repository;
-  auto shared = std::make_shared<const HistoryEnqueueContext>(hctx);
+  auto shared = std::make_shared<const services::HistoryEnqueueContext>(hctx);
   w.history_context = shared;
   if (ctx.agent) {
-    ctx.agent->history_hook->set([shared](HistoryItems items, core::Instant from, core::Instant to) {
-      enqueue_history_fetch(*shared, HistoryStartHint(), std::move(items), from, to);
-    });
+    ctx.agent->history_hook->set(
+        [shared](services::HistoryItems items, core::Instant from, core::Instant to) {
+          services::enqueue_history_fetch(*shared, services::HistoryStartHint(), std::move(items), from, to);
+        });
   }
-  w.history = make_history_enqueue(std::move(hctx), *w.state);
+  w.history = services::make_history_enqueue(std::move(hctx), *w.state);
   // The views' way in, over the same queue and de-duplication. The slot lives in the
   // state's shared handles, so it holds them weakly (a strong hold would keep them alive).
   using Fetch = state::HistorySlots::Fetch;
@@ -67,10 +68,10 @@ void wire_history(StartupContext& ctx, WindowWiring& w) {
   state::HistorySlots slots;
   slots.history_fetch = std::make_shared<const std::function<Fetch>>(
       [shared, view = std::move(view), weak = std::weak_ptr<state::SharedHandles>(w.state->shared)](
-          HistoryItems items, core::Instant from, core::Instant to) {
+          services::HistoryItems items, core::Instant from, core::Instant to) {
         state::AppState now = view;
         now.shared = weak.lock();
-        if (now.shared) enqueue_history_fetch(*shared, now, std::move(items), from, to);
+        if (now.shared) services::enqueue_history_fetch(*shared, now, std::move(items), from, to);
       });
   slots.history_stale_refresh = std::make_shared<const std::function<Fetch>>(w.history.stale_refresh);
   state::install(w.state->shared->callbacks, std::move(slots));
@@ -87,12 +88,13 @@ jobs::JobEnv job_env(const StartupContext& ctx, const Platform& p) {
   return env;
 }
 
-SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
-  auto sparklines = ctx.sparkline_cache ? ctx.sparkline_cache : std::make_shared<snapshot::SparklineCache>();
+services::SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
+  auto sparklines =
+      ctx.sparkline_cache ? ctx.sparkline_cache : std::make_shared<services::snapshot::SparklineCache>();
   // Held weakly: the window's callbacks keep this closure, and the mailbox's waker keeps the
   // window, so a strong hold here would keep both alive after the window closes.
-  std::weak_ptr<Locked<UiMailbox>> ui;
-  std::weak_ptr<Locked<SyncMailbox>> sync;
+  std::weak_ptr<window::Locked<window::UiMailbox>> ui;
+  std::weak_ptr<window::Locked<window::SyncMailbox>> sync;
   std::weak_ptr<platform::UiWaker> waker;
   std::shared_ptr<const state::TagWrites> tag_writes;
   if (ctx.window) {
@@ -106,16 +108,16 @@ SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
           const std::string& benchmark, core::Currency base) -> std::optional<state::PortfolioSnapshot> {
         auto repo = weak.lock();
         if (!repo) return std::nullopt;
-        snapshot::BuildEnvironment env = snapshot::BuildEnvironment::current();
+        services::snapshot::BuildEnvironment env = services::snapshot::BuildEnvironment::current();
         env.tag_writes = tag_writes;
-        auto built = snapshot::rebuild_portfolio_snapshot(*repo, *sparklines, benchmark, base, env);
+        auto built = services::snapshot::rebuild_portfolio_snapshot(*repo, *sparklines, benchmark, base, env);
         if (!built) {
           log::warn(kLogTarget, "portfolio snapshot rebuild failed: " + built.error().message);
           return std::nullopt;
         }
         // Whatever wrote (a demo load, an import that made accounts, an account edit), the
         // accounts lists follow the new snapshot.
-        MailboxHandle mailbox;
+        window::MailboxHandle mailbox;
         mailbox.ui = ui.lock();
         mailbox.sync = sync.lock();
         mailbox.waker = waker.lock();
@@ -127,13 +129,14 @@ SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
 namespace steps_impl {
 
 void load_chart_workspaces(StartupContext& ctx, const Platform& p) {
-  WindowWiring& w = *ctx.window;
-  main::load_chart_workspaces(*w.state, ctx.repository, ctx.runtime_handle,
-                              WorkspaceHookInputs{ctx.runtime_handle, job_env(ctx, p), p.file_chooser});
+  services::WindowWiring& w = *ctx.window;
+  startup::load_chart_workspaces(
+      *w.state, ctx.repository, ctx.runtime_handle,
+      services::WorkspaceHookInputs{ctx.runtime_handle, job_env(ctx, p), p.file_chooser});
 }
 
 void apply_preferences(StartupContext& ctx, const Platform& p) {
-  WindowWiring& w = *ctx.window;
+  services::WindowWiring& w = *ctx.window;
   const state::AppState& s = *w.state;
   const core::config::LayeredConfig layers = s.prefs.config.get_untracked();
   apply_preference_records(s, layers, data::themes::load_all(data::paths::config_dir(p.env)));
@@ -155,34 +158,34 @@ void apply_preferences(StartupContext& ctx, const Platform& p) {
 }
 
 void install_window_effects(StartupContext& ctx, const Platform& p) {
-  WindowWiring& w = *ctx.window;
+  services::WindowWiring& w = *ctx.window;
   const state::AppState& s = *w.state;
   const bool full = ctx.mode == Mode::Full && w.background;
   if (full) wire_history(ctx, w);
 
   w.in_scope([&] {
     w.mailbox_wake = reactive::create_trigger();
-    RootEffectsInput in;
+    window::RootEffectsInput in;
     in.config_writes = {data::config::config_folder(), nullptr};
-    in.loaded = loaded_preferences(s.prefs.config.get_untracked());
-    in.followers.base_currency = std::make_shared<BaseCurrencyCell>();
+    in.loaded = window::loaded_preferences(s.prefs.config.get_untracked());
+    in.followers.base_currency = std::make_shared<window::BaseCurrencyCell>();
     {
       std::lock_guard lock(in.followers.base_currency->mu);
       in.followers.base_currency->value = s.portfolio.base_currency.get_untracked();
     }
     if (full) {
       in.followers.base_currency_listener = [links = w.links](core::Currency c) {
-        apply_base_currency(links, c);
+        services::apply_base_currency(links, c);
       };
-      in.followers.rebuild_snapshot =
-          base_currency_snapshot_launcher(ctx.runtime_handle, job_env(ctx, p), snapshot_rebuild(ctx));
+      in.followers.rebuild_snapshot = services::base_currency_snapshot_launcher(
+          ctx.runtime_handle, job_env(ctx, p), snapshot_rebuild(ctx));
       in.followers.sync_loop = w.sync_cells;
       w.daily_sync = std::make_shared<std::atomic<bool>>(true);
       in.followers.daily_resync = w.daily_sync;
       auto repo = std::const_pointer_cast<const data::SqliteRepository>(ctx.repository);
-      in.audit = AuditWriter{ctx.runtime_handle, repo, nullptr};
-      in.agent_caps =
-          AgentCapsDefaults{ctx.runtime_handle, repo, s.agent.enabled.get_untracked(), w.agent_caps_armed};
+      in.audit = window::AuditWriter{ctx.runtime_handle, repo, nullptr};
+      in.agent_caps = window::AgentCapsDefaults{ctx.runtime_handle, repo, s.agent.enabled.get_untracked(),
+                                                w.agent_caps_armed};
     }
     if (ctx.agent) {
       in.published.agent_access = ctx.agent->access;
@@ -197,12 +200,12 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
       auto& label = w.mailbox.ui->value.last_sync_label;
       if (!label) label = s.status.last_sync_label.get_untracked();
     }
-    DrainContext drain;
+    window::DrainContext drain;
     drain.app = s;
     drain.mailbox = w.mailbox;
     drain.refresh_requested = w.links.refresh_pending;
     if (w.history_context) drain.history_asks = w.history_context->asks;
-    drain.agent = agent_request_handlers();
+    drain.agent = window::agent_request_handlers();
     // Applying a snapshot frees the one before it and what the window built from it, on
     // the window's thread, where the start's reads left free pages between live blocks:
     // at the largest portfolio about 8 to 16 MB stayed resident. A worker trims, as the
@@ -210,16 +213,16 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
     drain.release_memory = [runtime = ctx.runtime_handle] {
       if (runtime.valid() && !runtime.stopped()) runtime.spawn([] { ::malloc_trim(0); });
     };
-    in.drain = make_mailbox_drain(std::move(drain));
+    in.drain = window::make_mailbox_drain(std::move(drain));
     in.clear_focus = p.clear_focus;
     in.scheduler = p.scheduler;
-    install_root_effects(s, std::move(in));
+    window::install_root_effects(s, std::move(in));
     holdings::install_saved_view_effects(s.prefs, s.holdings, p.scheduler);
   });
 }
 
 void saved_views_and_config_watcher(StartupContext& ctx, const Platform& p) {
-  WindowWiring& w = *ctx.window;
+  services::WindowWiring& w = *ctx.window;
   const state::AppState& s = *w.state;
   std::vector<state::SavedViewRow> rows =
       ctx.runtime_handle.block_on([&] { return read_saved_view_rows(*ctx.repository); });
@@ -236,13 +239,13 @@ void saved_views_and_config_watcher(StartupContext& ctx, const Platform& p) {
     log::warn(kLogTarget, "could not create the config dir; live reload disabled: " + ec.message());
     return;
   }
-  w.config_watcher = start_classifications_watch(*dir, snapshot_rebuild(ctx), w.mailbox);
+  w.config_watcher = services::start_classifications_watch(*dir, snapshot_rebuild(ctx), w.mailbox);
 }
 
 void restore_settings_preferences(StartupContext& ctx, const Platform&) {
-  WindowWiring& w = *ctx.window;
-  w.in_scope([&] { main::restore_settings_preferences(*w.state, ctx.runtime_handle, *ctx.repository); });
+  services::WindowWiring& w = *ctx.window;
+  w.in_scope([&] { startup::restore_settings_preferences(*w.state, ctx.runtime_handle, *ctx.repository); });
 }
 
 }  // namespace steps_impl
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

@@ -30,7 +30,7 @@
 #include "data/yahoo/search.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 namespace {
 // The state as a slot's callable may hold it: the shared handles hold the slot, so the
@@ -49,22 +49,23 @@ state::Slot<void(Args...)> state_slot(const state::AppState& s, F body) {
 }
 
 // A new tag member's history goes through the window's queue, asked off the main thread.
-std::optional<HistoryRequestSender> member_history(const WindowWiring& w) {
+std::optional<services::HistoryRequestSender> member_history(const services::WindowWiring& w) {
   if (!w.history_context) return std::nullopt;
-  return HistoryRequestSender([context = w.history_context](HistoryItems items, core::Instant from,
-                                                            core::Instant to, std::array<bool, 2>) {
-    enqueue_history_fetch(*context, HistoryStartHint(), std::move(items), from, to);
+  return services::HistoryRequestSender([context = w.history_context](services::HistoryItems items,
+                                                                      core::Instant from, core::Instant to,
+                                                                      std::array<bool, 2>) {
+    services::enqueue_history_fetch(*context, services::HistoryStartHint(), std::move(items), from, to);
   });
 }
 
 // Price history is fetched only with a market-data client; without one the window's
 // requests wait in the queue unserved, as the charts show nothing new anyway.
-void start_history_worker(StartupContext& ctx, WindowWiring& w) {
+void start_history_worker(StartupContext& ctx, services::WindowWiring& w) {
   if (!ctx.yahoo_client || !w.history_context) {
     log::warn(kLogTarget, "no market-data client; price history is not fetched this run");
     return;
   }
-  HistoryWorkerContext hw;
+  services::HistoryWorkerContext hw;
   hw.queue = w.history_queue;
   hw.notify_background = [wake = w.links.wake] {
     if (wake) (void)wake();
@@ -73,17 +74,17 @@ void start_history_worker(StartupContext& ctx, WindowWiring& w) {
   hw.repo = ctx.repository;
   hw.no_history = w.history_context->unavailable_markers;
   hw.clock = ctx.runtime_handle.shared_clock();
-  w.history_worker = start_bridge_workers(ctx.runtime_handle, std::move(hw),
-                                          data::yahoo::daily_bar_source(ctx.yahoo_client));
+  w.history_worker = services::start_bridge_workers(ctx.runtime_handle, std::move(hw),
+                                                    data::yahoo::daily_bar_source(ctx.yahoo_client));
 }
 
 // The bridge follows what the loop sends: the end of each quote refresh, whether a cycle
 // runs, what it learnt of the network and its activity lines.
-void start_ui_bridge(StartupContext& ctx, WindowWiring& w) {
+void start_ui_bridge(StartupContext& ctx, services::WindowWiring& w) {
   const background::BackgroundHandle& bg = *w.background;
-  auto [flag_tx, flag_rx] = data::LatestValue<uint8_t>::make(kSyncFlagNone);
+  auto [flag_tx, flag_rx] = data::LatestValue<uint8_t>::make(services::kSyncFlagNone);
   w.sync_flag.emplace(std::move(flag_tx));
-  w.bridge = std::make_shared<UiBridgeThread>(UiBridgeInputs{
+  w.bridge = std::make_shared<services::UiBridgeThread>(services::UiBridgeInputs{
       bg.last_quote_refresh, bg.sync_running, bg.network_state, std::move(flag_rx), bg.activity,
       bg.benchmark_ticker, bg.base_currency, snapshot_rebuild(ctx), w.mailbox, nullptr, nullptr});
 }
@@ -92,7 +93,7 @@ void start_ui_bridge(StartupContext& ctx, WindowWiring& w) {
 namespace steps_impl {
 
 void install_window_services(StartupContext& ctx, const Platform& p) {
-  WindowWiring& w = *ctx.window;
+  services::WindowWiring& w = *ctx.window;
   const state::AppState& s = *w.state;
 
   const jobs::JobEnv env = job_env(ctx, p);
@@ -100,10 +101,11 @@ void install_window_services(StartupContext& ctx, const Platform& p) {
   // A failed or held-back tag write brings the stored tags back through a fresh snapshot.
   auto resync = [rebuild = snapshot_rebuild(ctx), mailbox = w.mailbox] {
     auto snapshot = rebuild(config::load_benchmark_symbol(), config::load_base_currency());
-    if (snapshot) mailbox.write([&](UiMailbox& m) { m.snapshot.put(std::move(*snapshot)); });
+    if (snapshot) mailbox.write([&](window::UiMailbox& m) { m.snapshot.put(std::move(*snapshot)); });
   };
-  install_tag_mutation_launcher(s, TagMutationInputs{ctx.runtime_handle, env, member_history(w),
-                                                     apply_tag_edit_to_window, std::move(resync)});
+  services::install_tag_mutation_launcher(
+      s, services::TagMutationInputs{ctx.runtime_handle, env, member_history(w),
+                                     services::apply_tag_edit_to_window, std::move(resync)});
 
   state::NavigationSlots navigation;
   navigation.apply_saved_view =
@@ -112,7 +114,7 @@ void install_window_services(StartupContext& ctx, const Platform& p) {
       });
   navigation.open_symbol_chart = state_slot<const std::string&>(
       s, [clock = ctx.runtime_handle.shared_clock()](const state::AppState& now, const std::string& symbol) {
-        open_request_workspace(now, std::vector<std::string>{symbol}, *clock);
+        window::open_request_workspace(now, std::vector<std::string>{symbol}, *clock);
       });
   state::install(s.shared->callbacks, std::move(navigation));
 
@@ -122,7 +124,7 @@ void install_window_services(StartupContext& ctx, const Platform& p) {
 }
 
 void demo_and_statement_import(StartupContext& ctx, const Platform& p) {
-  WindowWiring& w = *ctx.window;
+  services::WindowWiring& w = *ctx.window;
   demo_flow::DemoLoadEnv env;
   env.repo = ctx.repository;
   env.mailbox = w.mailbox;
@@ -137,11 +139,11 @@ void demo_and_statement_import(StartupContext& ctx, const Platform& p) {
   env.clock = ctx.runtime_handle.shared_clock();
   env.reload_lists = stored_lists_reload(ctx.repository, *w.state);
   state::install(w.state->shared->callbacks,
-                 state::DemoSlots{demo_load_action(DemoLaunchInputs{
+                 state::DemoSlots{demo_flow::demo_load_action(demo_flow::DemoLaunchInputs{
                      ctx.runtime_handle.valid() ? std::optional(ctx.runtime_handle) : std::nullopt,
                      w.write_gate, std::move(env)})});
 
-  ImportHooks hooks;
+  import_flow::ImportHooks hooks;
   hooks.runtime = ctx.runtime_handle;
   hooks.repo = ctx.repository;
   hooks.mailbox = w.mailbox;
@@ -152,7 +154,7 @@ void demo_and_statement_import(StartupContext& ctx, const Platform& p) {
   hooks.chooser = p.file_chooser;
   // The pages' save dialogs (the transactions export) ask the same chooser.
   w.state->shared->file_chooser = p.file_chooser;
-  ImportHookSlots imports = import_hook_slots(*w.state, std::move(hooks));
+  import_flow::ImportHookSlots imports = import_flow::import_hook_slots(*w.state, std::move(hooks));
   state::CallbackSlots& callbacks = w.state->shared->callbacks;
   if (imports.statement_file)
     state::install(callbacks, std::move(*imports.statement_file));
@@ -182,4 +184,4 @@ void check_callbacks(StartupContext& ctx, const Platform&) {
 }
 
 }  // namespace steps_impl
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

@@ -11,11 +11,11 @@
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/startup/startup.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 
 // A portfolio snapshot rebuild over the run's repository and sparkline cache. It does not
 // keep the database open: a thread that outlives the run rebuilds nothing.
-SnapshotRebuild snapshot_rebuild(const StartupContext& ctx);
+services::SnapshotRebuild snapshot_rebuild(const StartupContext& ctx);
 
 // What the window's jobs reach: the run's repository, the window's mailbox and writes, the
 // platform's folders.
@@ -30,11 +30,11 @@ void clean_update_staging(const std::filesystem::path& staging);
 // The window's start-update callback: starts an installation only while `started` is
 // clear, handing the flag to the run that clears it (the window's install effect has
 // already passed over an update in progress).
-std::function<void()> update_start_callback(UpdateInstallInputs inputs,
-                                            std::function<void(UpdateInstallInputs)> install,
+std::function<void()> update_start_callback(services::UpdateInstallInputs inputs,
+                                            std::function<void(services::UpdateInstallInputs)> install,
                                             std::shared_ptr<std::atomic<bool>> started);
 
 // The process's flag: one update installation at a time.
 std::shared_ptr<std::atomic<bool>> update_started_flag();
 
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-namespace vek::app::main {
+namespace vek::app::support {
 
 template <class T>
 class SetOnce {
@@ -29,4 +29,4 @@ class SetOnce {
   std::optional<T> value_;
 };
 
-}  // namespace vek::app::main
+}  // namespace vek::app::support

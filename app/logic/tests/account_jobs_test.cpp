@@ -29,7 +29,7 @@ class AccountJobs : public testing::WriteJobs {
     exec("DELETE FROM accounts; DELETE FROM securities;");
     accounts.job = env;
     accounts.runtime = runtime->handle();
-    accounts.benchmark_symbol = std::make_shared<main::Locked<std::string>>();
+    accounts.benchmark_symbol = std::make_shared<window::Locked<std::string>>();
     accounts.benchmark_symbol->value = "SPY";
     accounts.rebuild = [this](const std::string& benchmark, core::Currency) {
       rebuilds.push_back(benchmark);
@@ -38,7 +38,7 @@ class AccountJobs : public testing::WriteJobs {
       return s;
     };
     accounts.reload_connections = [this] { ++reloads; };
-    accounts.write_gate = std::make_shared<main::WriteGate>();
+    accounts.write_gate = std::make_shared<services::WriteGate>();
   }
   void add_account(const std::string& id, const std::string& tracking = "ledger") {
     exec("INSERT INTO accounts (id, institution, account_type, linked_via, created_at, tracking) VALUES ('" +
@@ -369,7 +369,7 @@ TEST_F(AccountJobs, ASaveWaitsWhileAnImportHoldsTheGate) {
 TEST_F(AccountJobs, EveryAccountLauncherStartsItsJob) {
   add_account("snap", "snapshot");
   state::JobSlots slots;
-  main::install_account_launchers(slots, accounts);
+  services::install_account_launchers(slots, accounts);
   core::AccountInput form;
   form.name = "Cash box";
   (*slots.update_account_display)(core::AccountId("snap"), "Dated", std::nullopt);

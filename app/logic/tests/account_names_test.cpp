@@ -79,7 +79,7 @@ TEST(AccountNameShortening, BrokerageNamesShortenAsAPersonReadsThem) {
 }  // namespace
 }  // namespace vek::app::accounts
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 core::Account listed(std::string id, std::string institution,
@@ -128,4 +128,4 @@ TEST(DistinctAccountNames, AlikeAccountsTakeTheirInstitutionTheirDigitsAndThenAN
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -13,7 +13,7 @@
 #include "app/logic/window/frame/agent_requests.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 using Answer = std::optional<agent::AgentResult<agent::WindowState>>;
@@ -314,4 +314,4 @@ TEST_F(AgentRequestsBed, ASurfaceChangeReplacesThatSurfacesListAndAnUnknownOneIs
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -20,7 +20,7 @@
 #include "data/repo/settings.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 namespace fs = std::filesystem;
@@ -91,7 +91,7 @@ std::string logged(const vek::log::Capture& cap) {
   return out;
 }
 
-bool listening(StartupContext& c, bool want) {
+bool listening(startup::StartupContext& c, bool want) {
   return c.agent->presence->wait_for([want](const auto& p) { return p.listening == want; }, kDeadline);
 }
 
@@ -101,7 +101,7 @@ TEST(AgentStartup, TheSwitchStartsAndStopsTheServerAndTheQuitRemovesTheSocket) {
   fs::create_directories(home.data_dir() / "agent");
   fs::permissions(home.data_dir() / "agent", fs::perms(0755));
   const fs::path socket = home.data_dir() / "agent" / "agent.sock";
-  home.host.during_loop = [&](StartupContext& c) {
+  home.host.during_loop = [&](startup::StartupContext& c) {
     ASSERT_NE(c.agent, nullptr);
     EXPECT_EQ(perms_of(home.data_dir() / "agent"), 0700u);
     EXPECT_FALSE(c.agent->presence->snapshot().listening);  // nothing stored: access is off
@@ -115,8 +115,8 @@ TEST(AgentStartup, TheSwitchStartsAndStopsTheServerAndTheQuitRemovesTheSocket) {
     c.agent->access.send(true);
     ASSERT_TRUE(listening(c, true));
   };
-  StartupContext ctx;
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  startup::StartupContext ctx;
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
   EXPECT_EQ(home.host.runs, 1);
   EXPECT_FALSE(fs::exists(socket));
   EXPECT_FALSE(ctx.agent->slot->running());
@@ -127,29 +127,29 @@ TEST(AgentStartup, AccessStoredOnServesFromTheStart) {
   vek::log::Capture cap;
   home.env.set("VEK_ENCRYPTION", "off");
   {
-    StartupContext first;
-    home.host.during_loop = [](StartupContext& c) {
+    startup::StartupContext first;
+    home.host.during_loop = [](startup::StartupContext& c) {
       vek::data::SqliteRepository repo(c.db_pool);
       ASSERT_TRUE(vek::data::repo::set_setting(repo, "agent.enabled", "true").ok());
     };
-    ASSERT_EQ(run(home.platform(), first), 0) << logged(cap);
+    ASSERT_EQ(startup::run(home.platform(), first), 0) << logged(cap);
   }
-  home.host.during_loop = [&](StartupContext& c) {
+  home.host.during_loop = [&](startup::StartupContext& c) {
     ASSERT_NE(c.agent, nullptr) << logged(cap);
     ASSERT_TRUE(listening(c, true)) << logged(cap);
     EXPECT_FALSE(initialize_at(home.data_dir() / "agent" / "agent.sock").empty()) << logged(cap);
   };
-  StartupContext second;
-  ASSERT_EQ(run(home.platform(), second), 0) << logged(cap);
+  startup::StartupContext second;
+  ASSERT_EQ(startup::run(home.platform(), second), 0) << logged(cap);
 }
 
 TEST(AgentStartup, LiveResearchIsRefusedWhileTheWindowReadsOffline) {
   TempHome home;
   vek::log::Capture cap;
-  home.host.during_loop = [&](StartupContext& c) {
+  home.host.during_loop = [&](startup::StartupContext& c) {
     ASSERT_NE(c.agent, nullptr);
     const state::AppState& s = *c.window->state;
-    s.status.network_state.set(kNetworkOffline);
+    s.status.network_state.set(window::kNetworkOffline);
     s.agent.cap_research.set(true);
     s.agent.enabled.set(true);
     ASSERT_TRUE(listening(c, true)) << logged(cap);
@@ -160,8 +160,8 @@ TEST(AgentStartup, LiveResearchIsRefusedWhileTheWindowReadsOffline) {
     ASSERT_EQ(answers.size(), 1u) << logged(cap);
     EXPECT_NE(answers[0].find("Vek reports the machine is offline"), std::string::npos) << answers[0];
   };
-  StartupContext ctx;
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  startup::StartupContext ctx;
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
 }
 
 std::string read_file(const fs::path& p) {
@@ -181,7 +181,7 @@ TEST(AgentStartup, AnAgentNeverCutsALongNoteFile) {
   const std::string file = "---\nvek_id: ue-long\ntitle: Long\ndate: 2024-03-05\n---\n" + body;
   std::ofstream(vault / "Long.md", std::ios::binary) << file;
 
-  home.host.during_loop = [&](StartupContext& c) {
+  home.host.during_loop = [&](startup::StartupContext& c) {
     const state::AppState& s = *c.window->state;
     s.agent.cap_notes.set(true);
     s.agent.enabled.set(true);
@@ -214,21 +214,21 @@ TEST(AgentStartup, AnAgentNeverCutsALongNoteFile) {
     EXPECT_NE(now.find("blue"), std::string::npos);
     EXPECT_TRUE(now.ends_with(body)) << now.size();
   };
-  StartupContext ctx;
-  ASSERT_EQ(run(home.platform(), ctx), 0) << logged(cap);
+  startup::StartupContext ctx;
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0) << logged(cap);
 }
 
 TEST(AgentStartup, AFolderThatCannotBeMadeOursLeavesTheRunWithoutAServer) {
   TempHome home;
   fs::create_directories(home.data_dir());
   std::ofstream(home.data_dir() / "agent") << "not a folder";
-  StartupContext ctx;
+  startup::StartupContext ctx;
   vek::log::Capture cap;
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
   EXPECT_EQ(ctx.agent, nullptr);
   EXPECT_EQ(cap.count("agent socket directory setup failed; agent server disabled: "), 1u);
   EXPECT_EQ(home.host.runs, 1);  // the window opens without it
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services

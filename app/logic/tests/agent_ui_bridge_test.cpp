@@ -45,7 +45,7 @@ class UiBridgeTest : public ::testing::Test {
     ro.workers = 2;
     ro.clock = clock;
     runtime = std::move(data::Runtime::create(ro)).value();
-    window = std::make_shared<FakeWindow>(std::make_shared<main::Locked<main::UiMailbox>>());
+    window = std::make_shared<FakeWindow>(std::make_shared<window::Locked<window::UiMailbox>>());
     UiBridgeHost host;
     host.runtime = runtime->handle();
     host.repo = repo;
@@ -277,13 +277,13 @@ TEST_F(UiBridgeTest, AResetStoresTheDefaultsAndAStoredListThatIsNotJsonReadsAsEm
   EXPECT_EQ((*listed)[2].items.size(), 13u);
 
   ASSERT_TRUE(set("security.modules", std::nullopt, true).ok());
-  EXPECT_EQ(MetricPref::parse_list(*setting("security.modules")).value(), main::default_security_modules());
+  EXPECT_EQ(MetricPref::parse_list(*setting("security.modules")).value(), window::default_security_modules());
 }
 
 TEST_F(UiBridgeTest, NewWidgetsTakeTheNextFreeNumberAndKeptOnesStayAsTheyWere) {
   auto layout = [](std::vector<std::pair<std::string, std::string>> widgets) {
     std::vector<WidgetPref> out;
-    for (auto& [id, kind] : widgets) out.push_back(main::widget_pref(id, kind, WidgetSize::S));
+    for (auto& [id, kind] : widgets) out.push_back(window::widget_pref(id, kind, WidgetSize::S));
     return WidgetPref::write_list(out);
   };
   struct Case {
@@ -331,7 +331,7 @@ TEST_F(UiBridgeTest, AWidgetResetFollowsTheStoredPresetAndFallsBackToDefault) {
     if (preset) store("overview.preset", *preset);
     ASSERT_TRUE(set("overview.widgets", std::nullopt, true).ok());
     EXPECT_EQ(*setting("overview.layout"),
-              WidgetPref::write_list(catalog::resolve_layout(main::default_overview_layout(expected))))
+              WidgetPref::write_list(catalog::resolve_layout(window::default_overview_layout(expected))))
         << expected;
   }
   EXPECT_EQ(setting("overview.preset"), std::optional<std::string>("research"));  // never written
@@ -339,14 +339,14 @@ TEST_F(UiBridgeTest, AWidgetResetFollowsTheStoredPresetAndFallsBackToDefault) {
 
 TEST(CardCatalog, ResolvingALayoutDropsUnknownAndRepeatedCardsFixesSizesFillsOptionsAndRenumbers) {
   auto w = [](std::string id, std::string kind, WidgetSize size = WidgetSize::S) {
-    return main::widget_pref(id, kind, size);
+    return window::widget_pref(id, kind, size);
   };
   // Nothing left: the "Default" preset, its cards completed with their options.
-  const auto fallback = catalog::resolve_layout(main::default_overview_layout("Default"));
+  const auto fallback = catalog::resolve_layout(window::default_overview_layout("Default"));
   EXPECT_EQ(WidgetPref::write_list(catalog::resolve_layout({})), WidgetPref::write_list(fallback));
   EXPECT_EQ(WidgetPref::write_list(catalog::resolve_layout({w("a", "gauge")})),
             WidgetPref::write_list(fallback));
-  ASSERT_EQ(fallback.size(), main::default_overview_layout("Default").size());
+  ASSERT_EQ(fallback.size(), window::default_overview_layout("Default").size());
   EXPECT_EQ(fallback.front().options.size(), 4u);
 
   auto hidden = w("w7", "metric");

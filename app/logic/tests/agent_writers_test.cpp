@@ -33,7 +33,7 @@ using testing::TempDir;
 const auto kWall = sys_days{year{2026} / 3 / 14} + hours(9);
 
 struct HistoryCall {
-  main::HistoryItems items;
+  services::HistoryItems items;
   core::Instant from{};
   core::Instant to{};
 };
@@ -92,7 +92,7 @@ class AgentWriters : public ::testing::Test {
     h.mailbox = mailbox;
     h.refresh_notes = [this](const data::SqliteRepository&) {
       ++notes_refreshes;
-      main::NotesUpdate u;
+      window::NotesUpdate u;
       u.agent_note_ids = {"refresh-" + std::to_string(notes_refreshes.load())};
       return u;
     };
@@ -107,7 +107,7 @@ class AgentWriters : public ::testing::Test {
     return h;
   }
   void install_history_hook() {
-    history_cell->set([this](main::HistoryItems items, core::Instant from, core::Instant to) {
+    history_cell->set([this](services::HistoryItems items, core::Instant from, core::Instant to) {
       std::lock_guard lock(mu);
       history.push_back({std::move(items), from, to});
     });
@@ -133,7 +133,7 @@ class AgentWriters : public ::testing::Test {
   std::shared_ptr<data::SqliteRepository> repo;
   std::unique_ptr<data::Runtime> runtime;
   std::shared_ptr<CountingWaker> waker;
-  main::MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   std::shared_ptr<HistoryHookCell> history_cell = std::make_shared<HistoryHookCell>();
   std::atomic<int> notes_refreshes{0};
   std::atomic<int> snapshot_rebuilds{0};
@@ -203,7 +203,7 @@ TEST_F(AgentWriters, AnUnstoredMemberBecomesAChartOnlySecurityThenAMemberWithOne
             (std::vector<std::vector<std::string>>{
                 {"custom:tag.member.add", "tagged NVDA with #Growth", "agent"}}));
   ASSERT_EQ(history.size(), 1u);
-  EXPECT_EQ(history[0].items, (main::HistoryItems{{"NVDA", "NVDA"}}));
+  EXPECT_EQ(history[0].items, (services::HistoryItems{{"NVDA", "NVDA"}}));
   EXPECT_EQ(history[0].to, time_point_cast<nanoseconds>(kWall));
   EXPECT_EQ(history[0].to - history[0].from, duration_cast<nanoseconds>(days(1825)));
   EXPECT_EQ(snapshot_rebuilds, 1);

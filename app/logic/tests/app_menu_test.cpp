@@ -19,7 +19,7 @@
 #include "data/net/environment.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 using core::keymap::KeyBinding;
@@ -71,8 +71,10 @@ TEST(AppMenu, TheSevenMenusInOrderWithNestedSubmenus) {
   EXPECT_EQ(std::get<MenuItem>(types->entries[5].v).label, "Log Line");
   const MenuItem* docs = am_item(menu, {"Help", "Vek Documentation"});
   ASSERT_NE(docs, nullptr);
-  EXPECT_TRUE(std::get<menu_command::OpenUrl>(docs->command).address.ends_with("/guides"));
-  EXPECT_TRUE(std::get<menu_command::OpenUrl>(docs->command).address.starts_with("https://"));
+  EXPECT_TRUE(
+      std::get<::vek::app::window::menu_command::OpenUrl>(docs->command).address.ends_with("/guides"));
+  EXPECT_TRUE(
+      std::get<::vek::app::window::menu_command::OpenUrl>(docs->command).address.starts_with("https://"));
   // The test build's web host is a placeholder: no item opens it.
   const bool site = shown_web_host(data::net::kWebHost).has_value();
   EXPECT_EQ(docs->enabled, site);
@@ -245,7 +247,7 @@ TEST(AppMenu, CommandsReachTheStateTheWindowAndThePalette) {
 void am_collect_entry_ids(const std::vector<MenuEntry>& entries, std::vector<std::string>& ids) {
   for (const MenuEntry& e : entries) {
     if (const auto* item = std::get_if<MenuItem>(&e.v)) {
-      if (const auto* entry = std::get_if<menu_command::PaletteEntry>(&item->command))
+      if (const auto* entry = std::get_if<::vek::app::window::menu_command::PaletteEntry>(&item->command))
         ids.push_back(entry->id);
     } else if (const auto* sub = std::get_if<Submenu>(&e.v)) {
       am_collect_entry_ids(sub->entries, ids);
@@ -276,7 +278,9 @@ TEST(AppMenu, CheckForUpdatesOpensAboutThenStartsOneCheckWhenOnline) {
   });
   const int before = checks;
   const MenuRunContext c{w.s};
-  const auto check = [&] { w.scope.run([&] { run_menu_command(c, menu_command::CheckForUpdates{}); }); };
+  const auto check = [&] {
+    w.scope.run([&] { run_menu_command(c, ::vek::app::window::menu_command::CheckForUpdates{}); });
+  };
 
   w.s.status.network_state.set(2);
   check();
@@ -339,4 +343,4 @@ TEST(NavigationHistory, StepsMoveBetweenTheStacksAndAnEmptyStackChangesNothing) 
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window

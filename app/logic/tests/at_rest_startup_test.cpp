@@ -16,7 +16,7 @@
 #include "data/tests/temp_dir.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 using testing::TempHome;
@@ -28,7 +28,7 @@ std::string read_bytes(const std::filesystem::path& p) {
 
 // A run that stores one account, so its database is not empty.
 void run_with_an_account(TempHome& home) {
-  home.host.during_loop = [](StartupContext& c) {
+  home.host.during_loop = [](startup::StartupContext& c) {
     ASSERT_NE(c.db_pool, nullptr);
     auto conn = c.db_pool->acquire();
     ASSERT_TRUE(conn.ok());
@@ -37,8 +37,8 @@ void run_with_an_account(TempHome& home) {
         "VALUES ('acc-1', 'Broker', 'brokerage', 'manual', '2026-01-02T03:04:05Z')");
     ASSERT_TRUE(inserted.ok());
   };
-  StartupContext ctx;
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  startup::StartupContext ctx;
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
   home.host.during_loop = nullptr;
 }
 
@@ -64,9 +64,9 @@ TEST(DataAtRest, QuittingLeavesACopyThatAgeDecryptsWithTheStoredIdentity) {
   ASSERT_TRUE(row.ok() && row->has_value());
 
   // The next start restores it without asking anything.
-  StartupContext ctx;
-  home.host.during_loop = [](StartupContext& c2) { EXPECT_TRUE(c2.at_rest->decrypted_this_run); };
-  EXPECT_EQ(run(home.platform(), ctx), 0);
+  startup::StartupContext ctx;
+  home.host.during_loop = [](startup::StartupContext& c2) { EXPECT_TRUE(c2.at_rest->decrypted_this_run); };
+  EXPECT_EQ(startup::run(home.platform(), ctx), 0);
   EXPECT_TRUE(home.alerts.questions.empty());
 }
 
@@ -114,7 +114,7 @@ std::vector<std::string> accounts_in_copy(TempHome& home, const std::filesystem:
 // in the copy rather than failing on a closed pool.
 TEST(DataAtRest, AWriteStillRunningAtTheQuitIsInTheCopy) {
   TempHome home;
-  home.host.during_loop = [](StartupContext& c) {
+  home.host.during_loop = [](startup::StartupContext& c) {
     ASSERT_NE(c.window, nullptr);
     c.runtime_handle.spawn(counted_write(c.window->writes, [pool = c.db_pool] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -126,8 +126,8 @@ TEST(DataAtRest, AWriteStillRunningAtTheQuitIsInTheCopy) {
       ASSERT_TRUE(inserted.ok());
     }));
   };
-  StartupContext ctx;
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  startup::StartupContext ctx;
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
   EXPECT_EQ(accounts_in_copy(home, home.data_dir() / "vek.db.age"), std::vector<std::string>{"acc-late"});
 }
 
@@ -139,9 +139,9 @@ TEST(DataAtRest, ADeclinedRecoveryKeepsTheCopyAsideThroughLaterRuns) {
     TempHome second;
     leave_empty_working_db(second);
     second.alerts.answer = answer;
-    StartupContext ctx;
+    startup::StartupContext ctx;
     vek::log::Capture cap;
-    EXPECT_EQ(run(second.platform(), ctx), 0);
+    EXPECT_EQ(startup::run(second.platform(), ctx), 0);
     ASSERT_EQ(second.alerts.questions.size(), 1u);
     EXPECT_EQ(cap.count("blob recovery declined; continuing with empty working database"), 1u);
     const auto aside = declined_copies(second.data_dir());
@@ -153,7 +153,7 @@ TEST(DataAtRest, ADeclinedRecoveryKeepsTheCopyAsideThroughLaterRuns) {
 
   // Run B declines and adds data; runs C and D are ordinary; A's data is still readable.
   home.alerts.answer = "Keep the empty database";
-  home.host.during_loop = [](StartupContext& c) {
+  home.host.during_loop = [](startup::StartupContext& c) {
     auto conn = c.db_pool->acquire();
     ASSERT_TRUE(conn.ok());
     ASSERT_TRUE((*conn)
@@ -162,8 +162,8 @@ TEST(DataAtRest, ADeclinedRecoveryKeepsTheCopyAsideThroughLaterRuns) {
                     .ok());
   };
   for (int r = 0; r < 3; ++r) {
-    StartupContext ctx;
-    EXPECT_EQ(run(home.platform(), ctx), 0);
+    startup::StartupContext ctx;
+    EXPECT_EQ(startup::run(home.platform(), ctx), 0);
     home.host.during_loop = nullptr;
   }
   EXPECT_EQ(home.alerts.questions.size(), 1u);  // asked in run B only
@@ -177,15 +177,15 @@ TEST(DataAtRest, RecoveringRestoresTheCopyAndKeepsTheEmptyFile) {
   TempHome home;
   leave_empty_working_db(home);
   home.alerts.answer = "Recover my data";
-  StartupContext ctx;
+  startup::StartupContext ctx;
   vek::log::Capture cap;
-  home.host.during_loop = [](StartupContext& c) {
+  home.host.during_loop = [](startup::StartupContext& c) {
     auto conn = c.db_pool->acquire();
     ASSERT_TRUE(conn.ok());
     auto row = (*conn)->query_row("SELECT COUNT(*) FROM accounts");
     ASSERT_TRUE(row.ok() && row->has_value());
   };
-  EXPECT_EQ(run(home.platform(), ctx), 0);
+  EXPECT_EQ(startup::run(home.platform(), ctx), 0);
   EXPECT_EQ(home.alerts.questions.size(), 1u);
   EXPECT_EQ(cap.count("recovered database from encrypted blob; damaged file kept at "), 1u);
   EXPECT_EQ(damaged_files(home.data_dir()), 1u);
@@ -212,8 +212,8 @@ TEST(DataAtRest, ALeftoverDatabaseWithAKeyThatDoesNotOpenTheCopyEndsTheRun) {
     c.change_key(home);
     home.alerts.answer = "Recover my data";
     const std::string blob_before = read_bytes(home.data_dir() / "vek.db.age");
-    StartupContext ctx;
-    EXPECT_EQ(run(home.platform(), ctx), 1);
+    startup::StartupContext ctx;
+    EXPECT_EQ(startup::run(home.platform(), ctx), 1);
     ASSERT_EQ(home.alerts.errors.size(), 1u);
     EXPECT_EQ(home.alerts.errors[0].first, "Vek cannot unlock your database");
     EXPECT_TRUE(home.alerts.questions.empty());  // refused before any question
@@ -243,9 +243,9 @@ TEST(DataAtRest, AnUnreadableCopyEndsTheRunWithoutTouchingAnything) {
     if (!c.keystore_failure.empty()) home.keystore->fail_get(c.keystore_failure);
     std::string blob_before = read_bytes(home.data_dir() / "vek.db.age");
     home.host.runs = 0;
-    StartupContext ctx;
+    startup::StartupContext ctx;
     vek::log::Capture cap;
-    EXPECT_EQ(run(home.platform(), ctx), 1);
+    EXPECT_EQ(startup::run(home.platform(), ctx), 1);
     ASSERT_EQ(home.alerts.errors.size(), 1u);
     const auto& [title, body] = home.alerts.errors[0];
     EXPECT_EQ(title, "Vek cannot unlock your database");
@@ -264,8 +264,8 @@ TEST(DataAtRest, APassphraseKeyLeavesTheKeychainAlone) {
   home.env.set("VEK_ENCRYPTION_PASSPHRASE", "");  // present, even empty, counts
   home.keystore->fail_get("must not be asked");
   home.keystore->fail_set("must not be asked");
-  StartupContext ctx;
-  EXPECT_EQ(run(home.platform(), ctx), 0);
+  startup::StartupContext ctx;
+  EXPECT_EQ(startup::run(home.platform(), ctx), 0);
   EXPECT_EQ(home.keystore->size(), 0u);
   EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db.age"));
   EXPECT_EQ(home.secrets_opened, (std::vector<std::filesystem::path>{home.data_dir() / "secrets.age"}));
@@ -283,13 +283,13 @@ TEST(DataAtRest, APassphraseIsDerivedOffTheWindowsThreadAfterTheUnlockingWindowS
     home.host.events.clear();
     home.secrets_opened_on.clear();
 
-    StartupContext ctx;
+    startup::StartupContext ctx;
     bool restored = false;
-    home.host.during_loop = [&](StartupContext& c) {
+    home.host.during_loop = [&](startup::StartupContext& c) {
       restored = c.at_rest && c.at_rest->decrypted_this_run;
       home.host.events.push_back("main window");
     };
-    ASSERT_EQ(run(home.platform(), ctx), 0);
+    ASSERT_EQ(startup::run(home.platform(), ctx), 0);
     EXPECT_TRUE(restored) << "the copy was decrypted with the passphrase";
     EXPECT_EQ(home.host.events, (std::vector<std::string>{"unlocking shown", "unlocked", "unlocking shown",
                                                           "unlocked", "main window"}))
@@ -310,7 +310,7 @@ TEST(DataAtRest, TheExitSealsUnderThePassphraseWithTheKeyDerivedAtTheStart) {
   ASSERT_TRUE(std::filesystem::exists(blob));
 
   std::shared_ptr<data::at_rest::SealAhead> ahead;
-  home.host.during_loop = [&](StartupContext& c) {
+  home.host.during_loop = [&](startup::StartupContext& c) {
     ASSERT_TRUE(c.at_rest);
     ahead = c.at_rest->seal_ahead;
     auto conn = c.db_pool->acquire();
@@ -320,8 +320,8 @@ TEST(DataAtRest, TheExitSealsUnderThePassphraseWithTheKeyDerivedAtTheStart) {
                               "VALUES ('acc-2', 'Broker', 'brokerage', 'manual', '2026-01-02T03:04:05Z')")
                     .ok());
   };
-  StartupContext ctx;
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  startup::StartupContext ctx;
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
   ASSERT_TRUE(ahead);
   EXPECT_EQ(ahead->used(), 1) << "the seal took the key prepared at the start";
 
@@ -350,7 +350,7 @@ TEST(DataAtRest, TheCopyIsDecryptedWhileTheUnlockingWindowShowsWhateverHoldsTheK
   for (const Case& c : {Case{"the keychain", false}, Case{"a key file", true}}) {
     SCOPED_TRACE(c.what);
     TempHome home;
-    main::Platform p = home.platform();
+    startup::Platform p = home.platform();
     if (c.key_file) {
       auto file_store = std::make_shared<data::keychain::FileKeyStore>(home.data_dir() / "keyring");
       p.key_source = [file_store] {
@@ -359,7 +359,7 @@ TEST(DataAtRest, TheCopyIsDecryptedWhileTheUnlockingWindowShowsWhateverHoldsTheK
       };
     }
     {
-      home.host.during_loop = [](StartupContext& started) {
+      home.host.during_loop = [](startup::StartupContext& started) {
         auto conn = started.db_pool->acquire();
         ASSERT_TRUE(conn.ok());
         ASSERT_TRUE(
@@ -368,21 +368,21 @@ TEST(DataAtRest, TheCopyIsDecryptedWhileTheUnlockingWindowShowsWhateverHoldsTheK
                           "VALUES ('acc-1', 'Broker', 'brokerage', 'manual', '2026-01-02T03:04:05Z')")
                 .ok());
       };
-      StartupContext first;
-      ASSERT_EQ(run(p, first), 0);
+      startup::StartupContext first;
+      ASSERT_EQ(startup::run(p, first), 0);
       EXPECT_TRUE(home.host.events.empty()) << "no copy yet: nothing to unlock";
     }
     ASSERT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db.age"));
     home.host.events.clear();
     home.secrets_opened_on.clear();
 
-    StartupContext ctx;
+    startup::StartupContext ctx;
     bool restored = false;
-    home.host.during_loop = [&](StartupContext& started) {
+    home.host.during_loop = [&](startup::StartupContext& started) {
       restored = started.at_rest && started.at_rest->decrypted_this_run;
       home.host.events.push_back("main window");
     };
-    ASSERT_EQ(run(p, ctx), 0);
+    ASSERT_EQ(startup::run(p, ctx), 0);
     EXPECT_TRUE(restored) << "the copy was decrypted";
     EXPECT_EQ(home.host.events, (std::vector<std::string>{"unlocking shown", "unlocked", "main window"}));
     ASSERT_EQ(home.secrets_opened_on.size(), 1u);
@@ -396,8 +396,8 @@ TEST(DataAtRest, AnEmptyPassphraseIsWarnedAboutAtStartUp) {
     TempHome home;
     home.env.set("VEK_ENCRYPTION_PASSPHRASE", value);
     vek::log::Capture log;
-    StartupContext ctx;
-    EXPECT_EQ(run(home.platform(), ctx), 0);
+    startup::StartupContext ctx;
+    EXPECT_EQ(startup::run(home.platform(), ctx), 0);
     EXPECT_EQ(log.count("VEK_ENCRYPTION_PASSPHRASE is set but empty"), *value ? 0u : 1u)
         << '"' << value << '"';
   }
@@ -407,9 +407,9 @@ TEST(DataAtRest, AKeychainThatRefusesLeavesANoticeAndNoSecretsStore) {
   TempHome home;
   home.keystore->fail_get("access denied by the user");
   home.keystore->fail_set("access denied by the user");
-  StartupContext ctx;
+  startup::StartupContext ctx;
   vek::log::Capture cap;
-  EXPECT_EQ(run(home.platform(), ctx), 0);
+  EXPECT_EQ(startup::run(home.platform(), ctx), 0);
   EXPECT_EQ(cap.count("encryption key unavailable; secrets store offline: "), 1u);
   EXPECT_EQ(cap.count("The keychain refused access."), 1u);
   EXPECT_TRUE(home.secrets_opened.empty());
@@ -425,7 +425,7 @@ TEST(DataAtRest, AKeychainThatRefusesLeavesANoticeAndNoSecretsStore) {
 TEST(DataAtRest, ARefusedRestoreLeavesNoPlaintext) {
   TempHome home;
   // A newer build wrote the copy.
-  home.host.during_loop = [](StartupContext& c) {
+  home.host.during_loop = [](startup::StartupContext& c) {
     auto conn = c.db_pool->acquire();
     ASSERT_TRUE(conn.ok());
     ASSERT_TRUE((*conn)
@@ -433,13 +433,13 @@ TEST(DataAtRest, ARefusedRestoreLeavesNoPlaintext) {
                               "execution_time) VALUES (99, 'from the future', 1, x'00', 1)")
                     .ok());
   };
-  StartupContext first;
-  ASSERT_EQ(run(home.platform(), first), 0);
+  startup::StartupContext first;
+  ASSERT_EQ(startup::run(home.platform(), first), 0);
   home.host.during_loop = nullptr;
   const std::string blob_before = read_bytes(home.data_dir() / "vek.db.age");
 
-  StartupContext ctx;
-  EXPECT_EQ(run(home.platform(), ctx), 1);
+  startup::StartupContext ctx;
+  EXPECT_EQ(startup::run(home.platform(), ctx), 1);
   ASSERT_EQ(home.alerts.errors.size(), 1u);
   EXPECT_EQ(home.alerts.errors[0].first, "This copy of Vek is too old for your data");
   // The decrypted copy is gone; the encrypted one is the only, unchanged copy.
@@ -462,9 +462,9 @@ TEST(DataAtRest, ADamagedWorkingDatabaseIsNeverEncryptedOverTheCopy) {
   for (int launch = 1; launch <= 2; ++launch) {  // two such launches once rotated the good copy away
     SCOPED_TRACE(launch);
     home.alerts.errors.clear();
-    StartupContext ctx;
+    startup::StartupContext ctx;
     vek::log::Capture cap;
-    EXPECT_EQ(run(home.platform(), ctx), 0);
+    EXPECT_EQ(startup::run(home.platform(), ctx), 0);
     ASSERT_EQ(home.alerts.errors.size(), 1u);
     EXPECT_EQ(home.alerts.errors[0].first, "Vek could not open its database");
     EXPECT_EQ(cap.count("encrypted copy left untouched at exit: the working database could not be opened"),
@@ -478,26 +478,26 @@ TEST(DataAtRest, ADamagedWorkingDatabaseIsNeverEncryptedOverTheCopy) {
 TEST(DataAtRest, AnExitThatFailedIsToldAtTheNextStart) {
   TempHome home;
   // The new copy cannot be written at exit: its temporary name is taken by a folder.
-  home.host.during_loop = [&home](StartupContext&) {
+  home.host.during_loop = [&home](startup::StartupContext&) {
     std::filesystem::create_directories(home.data_dir() / "vek.db.age.tmp");
   };
-  StartupContext first;
-  ASSERT_EQ(run(home.platform(), first), 0);
+  startup::StartupContext first;
+  ASSERT_EQ(startup::run(home.platform(), first), 0);
   home.host.during_loop = nullptr;
   EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db"));  // left plain
   EXPECT_TRUE(home.alerts.errors.empty());
   std::filesystem::remove(home.data_dir() / "vek.db.age.tmp");
 
-  StartupContext second;
-  EXPECT_EQ(run(home.platform(), second), 0);
+  startup::StartupContext second;
+  EXPECT_EQ(startup::run(home.platform(), second), 0);
   ASSERT_EQ(home.alerts.errors.size(), 1u);
   EXPECT_EQ(home.alerts.errors[0].first, "Vek could not encrypt your database when it last quit");
   EXPECT_NE(home.alerts.errors[0].second.find("failed to create tmp blob"), std::string::npos)
       << home.alerts.errors[0].second;
   EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db.age"));  // this exit worked
 
-  StartupContext third;
-  EXPECT_EQ(run(home.platform(), third), 0);
+  startup::StartupContext third;
+  EXPECT_EQ(startup::run(home.platform(), third), 0);
   EXPECT_EQ(home.alerts.errors.size(), 1u);  // told once
 }
 
@@ -506,7 +506,7 @@ TEST(DataAtRest, AnExitThatFailedIsToldAtTheNextStart) {
 TEST(DataAtRest, AFailedCheckpointWithEncryptionOffIsToldAsTheCheckpoint) {
   TempHome home;
   std::unique_ptr<data::sql::Connection> reader;
-  home.host.during_loop = [&home, &reader](StartupContext& c) {
+  home.host.during_loop = [&home, &reader](startup::StartupContext& c) {
     const auto db = (home.data_dir() / "vek.db").string();
     auto opened = data::sql::Connection::open(db, data::sql::OpenMode::ReadWrite);
     ASSERT_TRUE(opened.ok());
@@ -520,13 +520,13 @@ TEST(DataAtRest, AFailedCheckpointWithEncryptionOffIsToldAsTheCheckpoint) {
             ->execute("INSERT OR REPLACE INTO settings (key, value) VALUES ('encryption_enabled', 'false')")
             .ok());
   };
-  StartupContext first;
-  ASSERT_EQ(run(home.platform(), first), 0);
+  startup::StartupContext first;
+  ASSERT_EQ(startup::run(home.platform(), first), 0);
   home.host.during_loop = nullptr;
   reader.reset();
 
-  StartupContext second;
-  EXPECT_EQ(run(home.platform(), second), 0);
+  startup::StartupContext second;
+  EXPECT_EQ(startup::run(home.platform(), second), 0);
   ASSERT_EQ(home.alerts.errors.size(), 1u);
   const auto& [title, body] = home.alerts.errors[0];
   EXPECT_EQ(title, "Vek could not checkpoint your database when it last quit");
@@ -549,28 +549,28 @@ TEST(DataAtRest, APlainDatabaseAKilledSessionLeftIsUsedToldOnceAndEncryptedAtQui
   ASSERT_TRUE(data::at_rest::open_decrypted(blob, db, *key));
 
   int accounts = -1;
-  home.host.during_loop = [&accounts](StartupContext& c) {
+  home.host.during_loop = [&accounts](startup::StartupContext& c) {
     auto conn = c.db_pool->acquire();
     ASSERT_TRUE(conn.ok());
     auto row = (*conn)->query_row("SELECT COUNT(*) FROM accounts");
     ASSERT_TRUE(row.ok() && *row);
     accounts = static_cast<int>(*(*row)->at(0).integer());
   };
-  StartupContext second;
+  startup::StartupContext second;
   vek::log::Capture cap;
-  EXPECT_EQ(run(home.platform(), second), 0);
+  EXPECT_EQ(startup::run(home.platform(), second), 0);
   home.host.during_loop = nullptr;
   EXPECT_EQ(accounts, 1) << "the plain file left behind is the one used";
   ASSERT_TRUE(second.plaintext_notice.has_value());
   EXPECT_EQ(*second.plaintext_notice,
-            plaintext_left_notice(home.data_dir(), data::at_rest::Leftover::Session));
+            toast::plaintext_left_notice(home.data_dir(), data::at_rest::Leftover::Session));
   EXPECT_EQ(cap.count("the last session ended without re-encrypting the database"), 1u);
   EXPECT_TRUE(home.alerts.errors.empty()) << "a notice in the window, not an alert";
   EXPECT_FALSE(std::filesystem::exists(db)) << "encrypted at this quit";
   EXPECT_TRUE(std::filesystem::exists(blob));
 
-  StartupContext third;
-  EXPECT_EQ(run(home.platform(), third), 0);
+  startup::StartupContext third;
+  EXPECT_EQ(startup::run(home.platform(), third), 0);
   EXPECT_FALSE(third.plaintext_notice.has_value()) << "a clean start says nothing";
 }
 
@@ -580,8 +580,8 @@ TEST(DataAtRest, ARestoreThatFailsOnAFileSaysWhatFailed) {
   // An encrypted copy that cannot be read: a folder in its place.
   std::filesystem::rename(home.data_dir() / "vek.db.age", home.home() / "kept.age");
   std::filesystem::create_directory(home.data_dir() / "vek.db.age");
-  StartupContext ctx;
-  EXPECT_EQ(run(home.platform(), ctx), 1);
+  startup::StartupContext ctx;
+  EXPECT_EQ(startup::run(home.platform(), ctx), 1);
   ASSERT_EQ(home.alerts.errors.size(), 1u);
   const auto& [title, body] = home.alerts.errors[0];
   EXPECT_EQ(title, "Vek cannot restore your database");
@@ -595,22 +595,22 @@ TEST(DataAtRest, AKeyInAPlainFileIsToldOnceByTheWindowWithoutAnAlert) {
   TempHome home;
   // No desktop keyring: the identity lives in a key file of the user's data folder.
   auto file_store = std::make_shared<data::keychain::FileKeyStore>(home.data_dir() / "keyring");
-  main::Platform p = home.platform();
+  startup::Platform p = home.platform();
   p.key_source = [file_store] {
     return data::at_rest::KeySource{
         [] { return data::at_rest::passphrase_from_environment(); }, file_store, {}};
   };
   for (int launch = 1; launch <= 2; ++launch) {
     SCOPED_TRACE(launch);
-    StartupContext ctx;
+    startup::StartupContext ctx;
     vek::log::Capture cap;
-    EXPECT_EQ(run(p, ctx), 0);
+    EXPECT_EQ(startup::run(p, ctx), 0);
     EXPECT_EQ(cap.count("the database key is kept in a plain file"), 1u);  // in the log at every start
     EXPECT_EQ(home.host.runs, launch);                                     // the window still opens
     EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db.age")) << "the data is encrypted";
     if (launch == 1) {
       ASSERT_TRUE(ctx.keychain_notice.has_value());
-      EXPECT_EQ(*ctx.keychain_notice, key_file_notice(home.data_dir() / "keyring"));
+      EXPECT_EQ(*ctx.keychain_notice, toast::key_file_notice(home.data_dir() / "keyring"));
     } else {
       EXPECT_FALSE(ctx.keychain_notice.has_value()) << "told once, not at every launch";
     }
@@ -627,7 +627,7 @@ TEST(DataAtRest, EncryptionForcedOffMakesNoKeyUntilACredentialIsSealed) {
   const auto key_file = home.data_dir() / "keyring" / std::string(data::at_rest::kKeyService) /
                         std::string(data::at_rest::kKeyAccount);
   auto file_store = std::make_shared<data::keychain::FileKeyStore>(home.data_dir() / "keyring");
-  main::Platform p = home.platform();
+  startup::Platform p = home.platform();
   p.key_source = [file_store] {
     return data::at_rest::KeySource{
         [] { return data::at_rest::passphrase_from_environment(); }, file_store, {}};
@@ -640,9 +640,9 @@ TEST(DataAtRest, EncryptionForcedOffMakesNoKeyUntilACredentialIsSealed) {
     return vek::Unit{};
   };
   {
-    StartupContext ctx;
+    startup::StartupContext ctx;
     vek::log::Capture cap;
-    EXPECT_EQ(run(p, ctx), 0);
+    EXPECT_EQ(startup::run(p, ctx), 0);
     EXPECT_EQ(home.host.runs, 1);
     EXPECT_FALSE(ctx.keychain_notice.has_value());
     EXPECT_EQ(cap.count("the database key is kept in a plain file"), 0u);
@@ -662,8 +662,8 @@ TEST(DataAtRest, EncryptionForcedOffMakesNoKeyUntilACredentialIsSealed) {
   EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "secrets.age"));
 
   store.reset();
-  StartupContext again;
-  EXPECT_EQ(run(p, again), 0);
+  startup::StartupContext again;
+  EXPECT_EQ(startup::run(p, again), 0);
   ASSERT_NE(store, nullptr);
   auto back = store->lookup(*ref);
   ASSERT_TRUE(back.has_value()) << "the next start opens the sealed credential";
@@ -674,7 +674,7 @@ TEST(DataAtRest, EncryptionForcedOffMakesNoKeyUntilACredentialIsSealed) {
 TEST(DataAtRest, TheUnlockAdviceNamesWhereTheKeyIs) {
   using Place = state::EncryptionStatus::KeyPlace;
   struct Case {
-    KeyLocation key;
+    startup::KeyLocation key;
     std::string says;
     std::string never;
   };
@@ -688,7 +688,7 @@ TEST(DataAtRest, TheUnlockAdviceNamesWhereTheKeyIs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
     testing::FakeAlerts alerts;
-    show_unlock_failure(alerts, "decryption error: incorrect passphrase", c.key);
+    startup::show_unlock_failure(alerts, "decryption error: incorrect passphrase", c.key);
     ASSERT_EQ(alerts.errors.size(), 1u);
     const std::string& body = alerts.errors[0].second;
     EXPECT_NE(body.find(c.says), std::string::npos) << body;
@@ -699,4 +699,4 @@ TEST(DataAtRest, TheUnlockAdviceNamesWhereTheKeyIs) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -171,7 +171,7 @@ TEST_F(PriceBars, AnOfflineCycleAsksNothing) {
 }
 
 TEST_F(PriceBars, RefreshedSecuritiesAreRepublishedUntilTheQueueRefuses) {
-  loop().chart_republish = std::make_shared<main::HistoryQueue>(1);
+  loop().chart_republish = std::make_shared<services::HistoryQueue>(1);
   Cycle cycle;
   for (const char* t : {"A", "B", "C"}) {
     quoted(cycle, std::string("ID-") + t, t);
@@ -183,7 +183,7 @@ TEST_F(PriceBars, RefreshedSecuritiesAreRepublishedUntilTheQueueRefuses) {
 
   auto sent = loop().chart_republish->take_waiting_or_idle();
   ASSERT_EQ(sent.size(), 1u);
-  const main::HistoryRequest& r = sent[0];
+  const services::HistoryRequest& r = sent[0];
   EXPECT_EQ(r.security_id, "ID-A");
   EXPECT_EQ(r.ticker, "A");
   EXPECT_EQ(r.generation, nullptr);
@@ -192,7 +192,7 @@ TEST_F(PriceBars, RefreshedSecuritiesAreRepublishedUntilTheQueueRefuses) {
   EXPECT_EQ(r.to, now());
   EXPECT_EQ(r.history_start_hint, std::nullopt);
   EXPECT_FALSE(r.is_refresh);
-  EXPECT_EQ(r.mode, main::kModeOrdinary);
+  EXPECT_EQ(r.mode, services::kModeOrdinary);
 
   size_t debug_lines = 0;
   for (const auto& rec : logs.records()) {

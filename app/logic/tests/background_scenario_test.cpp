@@ -78,7 +78,7 @@ struct WholeLoop : testing::LoopFixture {
   }
 
   testing::FakeYahooServices yahoo;
-  std::shared_ptr<main::HistoryQueue> queue = std::make_shared<main::HistoryQueue>();
+  std::shared_ptr<services::HistoryQueue> queue = std::make_shared<services::HistoryQueue>();
 };
 
 TEST_F(WholeLoop, ThreeCyclesLeaveStableContents) {

@@ -123,7 +123,7 @@ struct FakeLauncher final : PortalLauncher {
 
 // Reads the progress line each time the flow wakes the window, so every line is seen in order.
 struct RecordingWaker final : platform::UiWaker {
-  std::shared_ptr<main::Locked<main::SyncMailbox>> sync;
+  std::shared_ptr<window::Locked<window::SyncMailbox>> sync;
   std::mutex mu;
   std::vector<std::string> lines;
   void wake() override {
@@ -203,13 +203,13 @@ class BrokerageConnect : public testing::WriteJobs {
     std::vector<std::string> out;
     for (const auto& p : mailbox.ui->value.activity_posts) {
       if (const auto* e = std::get_if<activity::ActivityEntry>(&p)) out.push_back(e->message);
-      if (const auto* u = std::get_if<main::ActivityUpdate>(&p))
+      if (const auto* u = std::get_if<window::ActivityUpdate>(&p))
         out.push_back("done:" + std::to_string(u->outcome) + ":" + std::to_string(u->status) + ":" +
                       u->message.value_or(""));
     }
     return out;
   }
-  main::SyncMailbox& sync_box() { return mailbox.sync->value; }
+  window::SyncMailbox& sync_box() { return mailbox.sync->value; }
   bool handoff_empty() const { return fs::is_empty(handoff); }
   std::string login_body() {
     const auto logins = fake.seen("/api/v1/snapTrade/login");
@@ -219,7 +219,7 @@ class BrokerageConnect : public testing::WriteJobs {
   ConnectService fake;
   std::unique_ptr<data::SecretsStore> secrets;
   bool secrets_open = true;
-  main::MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   std::shared_ptr<RecordingWaker> recorder = std::make_shared<RecordingWaker>();
   std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
   fs::path handoff;
@@ -357,7 +357,7 @@ TEST_F(BrokerageConnect, ANewUserLinksABrokerageAndTheWindowHearsEachStep) {
   expected.emplace_back("<cleared>");
   EXPECT_EQ(recorder->lines, expected);
 
-  main::SyncMailbox& m = sync_box();
+  window::SyncMailbox& m = sync_box();
   EXPECT_EQ(m.linking.take(), std::optional<bool>(false));
   auto result = m.link_result.take();
   ASSERT_TRUE(result && *result);
@@ -611,13 +611,13 @@ TEST_F(BrokerageConnect, EachFailureEndsTheAttemptWithASentenceForItsStep) {
 }
 
 TEST_F(BrokerageConnect, TheLauncherMarksTheWindowLinkingAndRunsOneAttemptAtATime) {
-  main::ConnectLaunchInputs in;
+  snaptrade_flow::ConnectLaunchInputs in;
   in.context = context();
   in.running->store(true);
-  EXPECT_FALSE(main::start_brokerage_connect(in, false)) << "one is running";
+  EXPECT_FALSE(snaptrade_flow::start_brokerage_connect(in, false)) << "one is running";
   EXPECT_FALSE(sync_box().linking.pending());
   in.running->store(false);
-  ASSERT_TRUE(main::start_brokerage_connect(in, false));
+  ASSERT_TRUE(snaptrade_flow::start_brokerage_connect(in, false));
   for (int i = 0; i < 6000 && in.running->load(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_FALSE(in.running->load());

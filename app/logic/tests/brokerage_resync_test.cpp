@@ -122,18 +122,18 @@ class BrokerageResync : public testing::WriteJobs {
     std::vector<std::string> out;
     for (const auto& p : box().activity_posts) {
       if (const auto* e = std::get_if<activity::ActivityEntry>(&p)) out.push_back(e->message);
-      if (const auto* u = std::get_if<main::ActivityUpdate>(&p))
+      if (const auto* u = std::get_if<window::ActivityUpdate>(&p))
         out.push_back("done:" + std::to_string(u->status) + ":" + u->message.value_or(""));
     }
     return out;
   }
   // The resync thread's end, seen by the gate it frees.
-  static void wait_free(const main::WriteGate& gate) {
+  static void wait_free(const services::WriteGate& gate) {
     for (int i = 0; i < 6000 && gate.flag.load() != 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(gate.flag.load(), 0);
   }
-  main::SyncMailbox& sync_box() { return env.mailbox.sync->value; }
+  window::SyncMailbox& sync_box() { return env.mailbox.sync->value; }
   static std::string notice(const std::optional<state::NoticeUpdate>& n) {
     if (!n) return "<none>";
     if (const auto* s = std::get_if<std::string>(&*n)) return *s;
@@ -242,7 +242,7 @@ TEST_F(BrokerageResync, AManualResyncLogsItsStepsRecordsACleanAttemptAndPublishe
   EXPECT_EQ(setting(kLastErrorKey), std::nullopt);
   EXPECT_EQ(setting(kLastAttemptScheduledKey), "0");
 
-  main::SyncMailbox& m = sync_box();
+  window::SyncMailbox& m = sync_box();
   EXPECT_TRUE(m.sync_user_initiated);
   auto result = m.sync_result.take();
   ASSERT_TRUE(result && *result);
@@ -416,7 +416,7 @@ TEST_F(BrokerageResync, AFailedDeletionReplacesTheMarkerAndASuccessClearsIt) {
 
 TEST_F(BrokerageResync, TheDataResetsDeletionLeavesTheMarkerWhenTheServiceRefuses) {
   fake.delete_ok = false;
-  const auto remove = main::brokerage_user_delete(
+  const auto remove = snaptrade_flow::brokerage_user_delete(
       repo, [this] { return data::net::NetEnvironment::loopback(fake.service.server.port()); });
   EXPECT_FALSE(remove("user-7"));
   EXPECT_EQ(setting(kPendingDeleteKey), "user-7");
@@ -455,7 +455,7 @@ class ResyncScheduler : public BrokerageResync {
   }
 
   std::shared_ptr<std::atomic<bool>> enabled = std::make_shared<std::atomic<bool>>(true);
-  main::WriteGateHandle gate = std::make_shared<main::WriteGate>();
+  services::WriteGateHandle gate = std::make_shared<services::WriteGate>();
   std::atomic<bool> offline{false};
   std::atomic<int> triggers{0};
   std::unique_ptr<data::Runtime> ticks;
@@ -554,16 +554,17 @@ TEST_F(ResyncScheduler, WhenAResyncIsDue) {
 // --- launcher ----------------------------------------------------------------------------
 
 TEST_F(BrokerageResync, TheLauncherTakesTheGateOnceAndDropsWhatComesWhileItIsHeld) {
-  main::ResyncLaunchInputs in{std::make_shared<main::WriteGate>(), context(false)};
+  snaptrade_flow::ResyncLaunchInputs in{std::make_shared<services::WriteGate>(), context(false)};
   ASSERT_TRUE(in.write_gate->try_take());  // an import writes
-  EXPECT_FALSE(main::start_brokerage_resync(in, main::ResyncTrigger::Manual));
+  EXPECT_FALSE(snaptrade_flow::start_brokerage_resync(in, snaptrade_flow::ResyncTrigger::Manual));
   EXPECT_FALSE(sync_box().syncing.pending());
   in.write_gate->release();
 
   {
     std::lock_guard hold(fake.mu);  // the service answers nothing until this block ends
-    EXPECT_TRUE(main::start_brokerage_resync(in, main::ResyncTrigger::Scheduled));
-    EXPECT_FALSE(main::start_brokerage_resync(in, main::ResyncTrigger::Manual));  // a second press
+    EXPECT_TRUE(snaptrade_flow::start_brokerage_resync(in, snaptrade_flow::ResyncTrigger::Scheduled));
+    EXPECT_FALSE(
+        snaptrade_flow::start_brokerage_resync(in, snaptrade_flow::ResyncTrigger::Manual));  // a second press
     EXPECT_EQ(in.write_gate->flag.load(), 1);
     std::lock_guard peek(env.mailbox.sync->mu);
     EXPECT_EQ(sync_box().syncing.take(), std::optional<bool>(true));
@@ -572,8 +573,8 @@ TEST_F(BrokerageResync, TheLauncherTakesTheGateOnceAndDropsWhatComesWhileItIsHel
 }
 
 TEST_F(BrokerageResync, TheResyncThreadFreesTheGateAndPostsAScheduledResultUnannounced) {
-  main::ResyncLaunchInputs in{std::make_shared<main::WriteGate>(), context(false)};
-  EXPECT_TRUE(main::start_brokerage_resync(in, main::ResyncTrigger::Scheduled));
+  snaptrade_flow::ResyncLaunchInputs in{std::make_shared<services::WriteGate>(), context(false)};
+  EXPECT_TRUE(snaptrade_flow::start_brokerage_resync(in, snaptrade_flow::ResyncTrigger::Scheduled));
   wait_free(*in.write_gate);
   std::lock_guard lock(env.mailbox.sync->mu);
   EXPECT_TRUE(sync_box().sync_result.pending());
@@ -588,18 +589,19 @@ TEST_F(BrokerageResync, TheStatusLoadPrefersTheRelinkNoticeAndNamesDisabledBroke
                                 {"c", "u", std::nullopt, true, std::nullopt},
                                 {"d", "u", std::string("Kraken"), true, std::nullopt},
                                 {"e", "u", std::string("Kraken"), true, std::nullopt}};
-  EXPECT_EQ(main::disabled_brokerage_names(conns), (std::vector<std::string>{"your brokerage", "Kraken"}));
+  EXPECT_EQ(snaptrade_flow::disabled_brokerage_names(conns),
+            (std::vector<std::string>{"your brokerage", "Kraken"}));
 
   exec(
       "INSERT INTO snaptrade_connections (authorization_id, user_id, brokerage, disabled) VALUES "
       "('x', 'user-1', 'Kraken', 1);");
-  main::load_brokerage_status(*repo, env.mailbox);
+  snaptrade_flow::load_brokerage_status(*repo, env.mailbox);
   EXPECT_EQ(
       notice(sync_box().reconnect_notice.take()),
       "Your Kraken connection is disabled — showing cached holdings. Reconnect to pull new positions and "
       "transactions.");
   set(kRelinkRequiredKey, "anything");
-  main::load_brokerage_status(*repo, env.mailbox);
+  snaptrade_flow::load_brokerage_status(*repo, env.mailbox);
   EXPECT_EQ(notice(sync_box().reconnect_notice.take()), kRelinkRequiredText);
   EXPECT_TRUE(sync_box().transaction_sync_rows.pending());
 }

@@ -9,7 +9,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 namespace {
 
 using Kind = core::ChartType::Kind;
@@ -136,4 +136,4 @@ TEST_F(ChartAddsFixture, ANewWorkspaceOpensOnTheDefaultRange) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

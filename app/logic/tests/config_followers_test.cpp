@@ -10,7 +10,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 using core::config::LayeredConfig;
@@ -167,4 +167,4 @@ TEST_F(FollowerFixture, ACrashRecordNamesThePageShown) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window

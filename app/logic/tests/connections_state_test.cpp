@@ -127,13 +127,13 @@ TEST_F(ConnectionsState, AConnectionsSyncTimeWinsOverTheSettingAndAnUnreadableOn
 
   exec("UPDATE settings SET value = '2026-03-05T14:03:00Z' WHERE key = 'sync.last_snaptrade_at'");
   EXPECT_EQ(load_connections_state(*repo)[0].last_synced,
-            main::format_local_timestamp("2026-03-05T14:03:00Z"));
+            window::format_local_timestamp("2026-03-05T14:03:00Z"));
 
   exec(
       "INSERT INTO snaptrade_connections (authorization_id, user_id, last_synced_at) VALUES "
       "('c1', 'u', '2026-01-10T08:00:00Z'), ('c2', 'u', '2026-02-10T09:30:00Z'), ('c3', 'u', NULL)");
   EXPECT_EQ(load_connections_state(*repo)[0].last_synced,
-            main::format_local_timestamp("2026-02-10T09:30:00Z"))
+            window::format_local_timestamp("2026-02-10T09:30:00Z"))
       << "the latest connection, though the setting is later";
 }
 

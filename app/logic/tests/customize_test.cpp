@@ -158,7 +158,7 @@ std::vector<std::string> summary(const std::vector<WidgetPref>& list) {
 
 TEST(LayoutResolution, TheSavedListsFaults) {
   using enum WidgetSize;
-  const auto fallback = summary(main::default_overview_layout("Default"));
+  const auto fallback = summary(window::default_overview_layout("Default"));
   struct Case {
     const char* what;
     std::vector<WidgetPref> saved;
@@ -450,7 +450,7 @@ TEST_F(ModuleMenus, SurfaceItemsNameTheWindowsListsAndSavers) {
   const auto metrics = catalog::items_for_surface(s, "overview.metrics");
   ASSERT_TRUE(metrics);
   EXPECT_TRUE(metrics->items == s.layout.overview_metric_prefs);
-  EXPECT_EQ(metrics->defaults, main::default_overview_metric_prefs());
+  EXPECT_EQ(metrics->defaults, window::default_overview_metric_prefs());
   EXPECT_EQ(metrics->save, s.shared->callbacks.list_savers.save_overview_metric_prefs);
   EXPECT_TRUE(catalog::items_for_surface(s, "tag_detail.modules")->items == s.layout.tag_detail_modules);
 }

@@ -108,7 +108,7 @@ TEST_F(DataJobs, CompactionAuditsAndSweepKeepsTheBenchmark) {
 
   // The result reaches the mailbox; a failure is not followed by a rescan.
   exec("CREATE TRIGGER no_audit BEFORE INSERT ON audit_log BEGIN SELECT RAISE(ABORT, 'audit refused'); END");
-  MaintenanceEnv menv{env, std::make_shared<main::UsageShared>()};
+  MaintenanceEnv menv{env, std::make_shared<services::UsageShared>()};
   compact_database_job(menv);
   auto result = env.mailbox.ui->value.maintenance_result.take();
   ASSERT_TRUE(result);

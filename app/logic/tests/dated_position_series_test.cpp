@@ -6,7 +6,7 @@
 
 #include "app/logic/services/workers/dated_position_series.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -144,4 +144,4 @@ TEST_F(DatedPositions, WithoutAPortfolioSeriesTheRowsDatesAndTodayMakeTheGrid) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -2,7 +2,7 @@
 
 #include "app/logic/window/state/default_prefs.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 using data::config::MetricPref;
@@ -154,4 +154,4 @@ TEST(PreferenceTexts, LotMethodAndDrawerRange) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -20,7 +20,7 @@ namespace vek::app::demo_flow {
 namespace {
 
 using activity::ActivityEntry;
-using main::ActivityUpdate;
+using window::ActivityUpdate;
 
 const std::string kLoadedPrefix = "Demo portfolio loaded: ";
 
@@ -46,10 +46,10 @@ class DemoFlow : public testing::WriteJobs {
 
   void start() {
     inputs.env = load;
-    main::start_demo_load(inputs);
+    demo_flow::start_demo_load(inputs);
     settle();
   }
-  std::vector<main::ActivityPost> posts() { return std::exchange(box().activity_posts, {}); }
+  std::vector<window::ActivityPost> posts() { return std::exchange(box().activity_posts, {}); }
   int64_t rows(const std::string& table) { return std::stoll(lines("SELECT COUNT(*) FROM " + table).at(0)); }
   std::vector<std::string> table_counts() {
     std::vector<std::string> out;
@@ -62,13 +62,13 @@ class DemoFlow : public testing::WriteJobs {
   bool gate_free() const { return gate->flag.load() == 0; }
 
   demo_flow::DemoLoadEnv load;
-  main::DemoLaunchInputs inputs;
-  main::WriteGateHandle gate = std::make_shared<main::WriteGate>();
+  demo_flow::DemoLaunchInputs inputs;
+  services::WriteGateHandle gate = std::make_shared<services::WriteGate>();
   std::vector<std::pair<std::string, core::Currency>> rebuilds;
 };
 
 // The running entry, then its update.
-void expect_ended(const std::vector<main::ActivityPost>& got, const std::string& text, bool failed) {
+void expect_ended(const std::vector<window::ActivityPost>& got, const std::string& text, bool failed) {
   ASSERT_EQ(got.size(), 2u);
   const auto* entry = std::get_if<ActivityEntry>(&got[0]);
   ASSERT_NE(entry, nullptr);
@@ -148,8 +148,8 @@ TEST_F(DemoFlow, AfterASeedingThatFailedARetryLoads) {
 TEST_F(DemoFlow, ASecondLoadWhileTheFirstRunsIsRefusedAndTheFirstGoesOn) {
   auto worker = hold();
   inputs.env = load;
-  main::start_demo_load(inputs);
-  main::start_demo_load(inputs);  // the first holds the gate, waiting for the worker
+  demo_flow::start_demo_load(inputs);
+  demo_flow::start_demo_load(inputs);  // the first holds the gate, waiting for the worker
   auto early = posts();
   ASSERT_EQ(early.size(), 3u);
   EXPECT_EQ(std::get<ActivityUpdate>(early[2]).sequence, std::get<ActivityEntry>(early[1]).sequence);
@@ -192,12 +192,12 @@ TEST_F(DemoFlow, ALoadReachesTheWindowWithItsSummaryAndTheDrainEndsTheLoading) {
   s.shared->callbacks.price_sync.refresh_prices =
       std::make_shared<const std::function<void()>>([&] { ++refreshes; });
   s.portfolio.demo_loading.set(true);
-  main::DrainContext drain;
+  window::DrainContext drain;
   drain.app = s;
   drain.mailbox = env.mailbox;
   drain.clock = clock;
   box().activity_posts = got;
-  scope.run([&] { main::drain_ui_mailbox(drain); });
+  scope.run([&] { window::drain_ui_mailbox(drain); });
   EXPECT_FALSE(s.portfolio.demo_loading.get_untracked());
   EXPECT_TRUE(s.portfolio.demo.get_untracked());
   EXPECT_EQ(s.subject.notes.get_untracked().size(), 7u);
@@ -247,7 +247,7 @@ TEST_F(DemoFlow, AnOpenVaultGetsTheDemoNotesAsFiles) {
 TEST_F(DemoFlow, WithoutARuntimeTheActionOnlyLogs) {
   inputs.runtime.reset();
   inputs.env = load;
-  main::start_demo_load(inputs);
+  demo_flow::start_demo_load(inputs);
   EXPECT_TRUE(posts().empty());
   EXPECT_FALSE(box().demo_result.pending());
   EXPECT_EQ(logged.count("no async-runtime handle for the demo seed"), 1u);

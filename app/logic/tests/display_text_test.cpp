@@ -7,7 +7,7 @@
 #include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/display/display_text.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 TEST(DisplayText, StoredTimesShowInTheMachinesZone) {
@@ -59,4 +59,4 @@ TEST(DisplayText, OnlyARealWebHostIsShown) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window

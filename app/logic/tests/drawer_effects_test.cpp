@@ -9,7 +9,7 @@
 #include "app/logic/window/effects/drawer_effects.h"
 #include "app/logic/window/state/app_state.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -128,4 +128,4 @@ TEST_F(DrawerFixture, TheSecurityDrawerLoadsTheAccountsHoldingTheSecurityNeighbo
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window

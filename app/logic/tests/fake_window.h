@@ -32,17 +32,17 @@ inline std::optional<WindowMode> parse_window_mode(std::string_view text) {
   return std::nullopt;
 }
 
-inline constexpr std::string_view kDialogOpen = main::kAgentDialogOpen;
+inline constexpr std::string_view kDialogOpen = window::kAgentDialogOpen;
 
 class FakeWindow final : public platform::UiWaker {
  public:
-  explicit FakeWindow(std::shared_ptr<main::Locked<main::UiMailbox>> mailbox,
+  explicit FakeWindow(std::shared_ptr<window::Locked<window::UiMailbox>> mailbox,
                       WindowMode mode = WindowMode::Answer)
       : mailbox_(std::move(mailbox)), mode_(mode) {}
 
   // A handle whose writes wake this window.
-  static main::MailboxHandle wire(const std::shared_ptr<FakeWindow>& window) {
-    main::MailboxHandle h;
+  static window::MailboxHandle wire(const std::shared_ptr<FakeWindow>& window) {
+    window::MailboxHandle h;
     h.ui = window->mailbox_;
     h.waker = window;
     return h;
@@ -51,8 +51,8 @@ class FakeWindow final : public platform::UiWaker {
   void wake() override { drain(); }
 
   void drain() {
-    std::vector<main::ShowRequest> requests;
-    std::vector<main::UiPrefRequest> prefs;
+    std::vector<window::ShowRequest> requests;
+    std::vector<window::UiPrefRequest> prefs;
     std::optional<std::vector<data::config::WidgetPref>> layout;
     {
       std::lock_guard lock(mailbox_->mu);
@@ -74,7 +74,7 @@ class FakeWindow final : public platform::UiWaker {
     std::lock_guard lock(mu_);
     return state_;
   }
-  std::vector<main::UiPrefRequest> applied_prefs() const {
+  std::vector<window::UiPrefRequest> applied_prefs() const {
     std::lock_guard lock(mu_);
     return applied_prefs_;
   }
@@ -84,7 +84,7 @@ class FakeWindow final : public platform::UiWaker {
   }
 
  private:
-  void answer(main::ShowRequest r) {
+  void answer(window::ShowRequest r) {
     if (mode_ == WindowMode::Drop) return;  // the reply goes unanswered
     if (!r.request) {
       if (mode_ == WindowMode::Silent) return held_.push_back(std::move(r.reply));
@@ -127,12 +127,12 @@ class FakeWindow final : public platform::UiWaker {
         request);
   }
 
-  std::shared_ptr<main::Locked<main::UiMailbox>> mailbox_;
+  std::shared_ptr<window::Locked<window::UiMailbox>> mailbox_;
   mutable std::mutex mu_;
   WindowMode mode_;
   agent::WindowState state_{"overview", std::nullopt, std::nullopt};
-  std::vector<main::WindowReply> held_;  // silent: kept, never answered
-  std::vector<main::UiPrefRequest> applied_prefs_;
+  std::vector<window::WindowReply> held_;  // silent: kept, never answered
+  std::vector<window::UiPrefRequest> applied_prefs_;
   std::optional<std::vector<data::config::WidgetPref>> layout_;
 };
 

@@ -31,7 +31,7 @@
 #include "data/yahoo/daily_bars.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -104,7 +104,7 @@ struct QueueFixture : ::testing::Test {
     s = scope.run([] { return state::AppState::create_empty(); });
     ctx.queue = std::make_shared<HistoryQueue>();
     ctx.generation = std::make_shared<std::atomic<uint64_t>>(1);
-    ctx.unavailable_markers = std::make_shared<SharedIdSet>();
+    ctx.unavailable_markers = std::make_shared<window::SharedIdSet>();
     ctx.clock = clock;
   }
   void TearDown() override { scope.dispose(); }
@@ -264,17 +264,17 @@ struct WorkerFixture : data::store_testing::StoreFixture {
     for (auto& r : requests) ASSERT_TRUE(ctx.queue->try_send(std::move(r)));
     worker->run_pending();
   }
-  UiMailbox taken() {
+  window::UiMailbox taken() {
     std::lock_guard lock(ctx.mailbox.ui->mu);
-    UiMailbox out = std::move(ctx.mailbox.ui->value);
-    ctx.mailbox.ui->value = UiMailbox{};
+    window::UiMailbox out = std::move(ctx.mailbox.ui->value);
+    ctx.mailbox.ui->value = window::UiMailbox{};
     return out;
   }
   // Messages of the activity updates, in order.
-  static std::vector<std::string> update_messages(const UiMailbox& m) {
+  static std::vector<std::string> update_messages(const window::UiMailbox& m) {
     std::vector<std::string> out;
     for (const auto& p : m.activity_posts)
-      if (const auto* u = std::get_if<ActivityUpdate>(&p)) out.push_back(u->message.value_or(""));
+      if (const auto* u = std::get_if<window::ActivityUpdate>(&p)) out.push_back(u->message.value_or(""));
     return out;
   }
   void add_security(const std::string& id) {
@@ -306,7 +306,7 @@ TEST_F(WorkerFixture, AChartOnlySecurityTakesTheCurrencyItsAnswerNames) {
   source->currencies = {{"VOD.L", core::Currency::GBX}, {"HELD", core::Currency::EUR}};
   add_security("HELD");
   serve({request("VOD.L"), request("HELD"), request("SPY")});
-  const UiMailbox m = taken();
+  const window::UiMailbox m = taken();
   struct Case {
     const char* id;
     core::SecurityKind kind;
@@ -324,8 +324,9 @@ TEST_F(WorkerFixture, AChartOnlySecurityTakesTheCurrencyItsAnswerNames) {
     ASSERT_TRUE(security.ok() && security.value());
     EXPECT_EQ(security.value()->kind, c.kind);
     EXPECT_EQ(security.value()->currency, c.currency);
-    const auto sent = std::find_if(m.series_points.begin(), m.series_points.end(),
-                                   [&](const SeriesPoints& p) { return p.key == security_series_key(c.id); });
+    const auto sent = std::find_if(
+        m.series_points.begin(), m.series_points.end(),
+        [&](const window::SeriesPoints& p) { return p.key == window::security_series_key(c.id); });
     ASSERT_NE(sent, m.series_points.end());
     EXPECT_EQ(sent->currency, c.published);
   }
@@ -451,7 +452,7 @@ TEST_F(WorkerFixture, CoveredHistoryIsReadFromTheStoreAndABatchSharesOneNotice) 
   ASSERT_TRUE(notice.has_value());
   EXPECT_EQ(*notice, std::nullopt) << "cleared after the batch";
   ASSERT_FALSE(m.series_points.empty());
-  EXPECT_EQ(m.series_points[0].key, security_series_key("HELD"));
+  EXPECT_EQ(m.series_points[0].key, window::security_series_key("HELD"));
   EXPECT_EQ(m.series_points[0].points.size(), 2u);
   EXPECT_LT(m.series_points[0].points[0].time, m.series_points[0].points[1].time);
 }
@@ -505,7 +506,7 @@ TEST_F(WorkerFixture, AWindowsFailedLoadStillPublishesTheStoredBars) {
                                                           "History fetch failed for LATE: HTTP 503"}));
   ASSERT_EQ(m.series_points.size(), 1u) << "the window's load of LATE only: none stored for NONE, "
                                            "and the background's failure publishes nothing";
-  EXPECT_EQ(m.series_points[0].key, security_series_key("LATE"));
+  EXPECT_EQ(m.series_points[0].key, window::security_series_key("LATE"));
   EXPECT_EQ(m.series_points[0].points.size(), 2u);
   testing::drain_toasts();
 }
@@ -599,7 +600,7 @@ class NotifyingWaker final : public platform::UiWaker {
 };
 
 // The notice slot holds "no text": the batch has ended.
-bool notice_cleared(UiMailbox& m) {
+bool notice_cleared(window::UiMailbox& m) {
   auto notice = m.history_notice.take();
   if (!notice) return false;
   const bool cleared = !notice->has_value();
@@ -839,7 +840,7 @@ TEST_F(WorkerFixture, OfflineASweepWaitsWithOneNoticeAndResumesOneRequestPerSecu
     std::this_thread::sleep_for(2ms);
     std::lock_guard lock(c.mailbox.ui->mu);
     for (const auto& p : c.mailbox.ui->value.series_points)
-      shown = shown || (p.key == security_series_key("CHART") && p.points.size() == 2);
+      shown = shown || (p.key == window::security_series_key("CHART") && p.points.size() == 2);
   }
   EXPECT_TRUE(shown);
   EXPECT_EQ(source->refused().size(), 3u) << "no fetch for it meanwhile";
@@ -907,7 +908,7 @@ struct RefreshFixture : QueueFixture {
 
 TEST_F(RefreshFixture, OfflineRefusesWithOneNoticeAndOtherwiseAsksBeforeWaking) {
   testing::fresh_toasts();
-  s.status.network_state.set(kOffline);
+  s.status.network_state.set(window::kOffline);
   refresh_prices_now(s, links);
   refresh_prices_now(s, links);
   EXPECT_TRUE(sends.empty());
@@ -928,7 +929,7 @@ TEST_F(RefreshFixture, OfflineRefusesWithOneNoticeAndOtherwiseAsksBeforeWaking) 
   EXPECT_TRUE(toasts[0].title.starts_with("Vek is offline; showing prices stored up to Jun 30"))
       << toasts[0].title;
 
-  for (uint8_t state : {kOnlineUnknown, kOnline}) {
+  for (uint8_t state : {window::kOnlineUnknown, window::kOnline}) {
     s.status.network_state.set(state);
     refresh_prices_now(s, links);
   }
@@ -960,4 +961,4 @@ TEST_F(RefreshFixture, TheBackgroundControlIsKeptForTheLoopThenAskedForThenWakes
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services

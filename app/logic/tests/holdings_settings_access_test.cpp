@@ -51,25 +51,25 @@ TEST_F(HoldingsAccessFixture, AWrongTypedValueGivesTheDefaultsAsAWhole) {
 
 TEST_F(HoldingsAccessFixture, DrawersOpenCloseAndListedTargets) {
   const state::OverlayState& o = s.overlays;
-  o.holdings_drawer_target.set(main::HoldingTarget{"acct-1", "sec-1"});
+  o.holdings_drawer_target.set(window::HoldingTarget{"acct-1", "sec-1"});
   o.security_drawer_target.set(state::SecurityTarget{"sec-2", "MSFT", "Microsoft"});
   o.drawer_selection.set(state::SecurityTarget{"sec-1", "AAPL", "Apple"});
-  main::close_holdings_drawer(o);
+  window::close_holdings_drawer(o);
   EXPECT_FALSE(o.holdings_drawer_target.get_untracked());
   EXPECT_FALSE(o.drawer_selection.get_untracked());
-  main::close_security_drawer(o);
-  main::close_security_drawer(o);  // already closed: nothing else changes
+  window::close_security_drawer(o);
+  window::close_security_drawer(o);  // already closed: nothing else changes
   EXPECT_FALSE(o.security_drawer_target.get_untracked());
 
   data::repo::HoldingSnapshot snap;
   snap.account_id = core::AccountId("acct-1");
   snap.security_id = core::SecurityId("sec-1");
   const std::vector<data::repo::HoldingSnapshot> stored = {snap};
-  EXPECT_TRUE(main::drawer_target_listed(main::HoldingTarget{"acct-1", "sec-1"}, stored));
-  EXPECT_FALSE(main::drawer_target_listed(main::HoldingTarget{"acct-2", "sec-1"}, stored));
-  EXPECT_FALSE(main::drawer_target_listed(main::HoldingTarget{"acct-1", "sec-9"}, stored));
-  EXPECT_FALSE(main::drawer_target_listed(std::nullopt, stored));
-  EXPECT_FALSE(main::drawer_target_listed(main::HoldingTarget{"acct-1", "sec-1"}, {}));
+  EXPECT_TRUE(window::drawer_target_listed(window::HoldingTarget{"acct-1", "sec-1"}, stored));
+  EXPECT_FALSE(window::drawer_target_listed(window::HoldingTarget{"acct-2", "sec-1"}, stored));
+  EXPECT_FALSE(window::drawer_target_listed(window::HoldingTarget{"acct-1", "sec-9"}, stored));
+  EXPECT_FALSE(window::drawer_target_listed(std::nullopt, stored));
+  EXPECT_FALSE(window::drawer_target_listed(window::HoldingTarget{"acct-1", "sec-1"}, {}));
 }
 
 }  // namespace

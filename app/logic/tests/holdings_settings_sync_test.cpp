@@ -11,7 +11,7 @@
 #include "app/logic/window/state/default_prefs.h"
 #include "core/config/config.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 TEST(HoldingsSettingTexts, FilterValuesWeightsAndResearchColumns) {
@@ -150,4 +150,4 @@ TEST_F(SyncFixture, ANewResearchColumnAsksForFundamentalsOfEveryHeldSymbolOnce) 
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window

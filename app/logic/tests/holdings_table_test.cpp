@@ -218,7 +218,7 @@ TEST(HoldingsTableFreshness, TheAgeOfTheNewestStoredQuote) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.holdings);
     state::PortfolioSnapshot snapshot;
-    snapshot.quotes_as_of = main::snapshot::newest_quote_time(c.stored);
+    snapshot.quotes_as_of = services::snapshot::newest_quote_time(c.stored);
     const auto stamp = state::quotes_as_of_text(snapshot);
     EXPECT_EQ(quotes_age_label(stamp, now), c.holdings);
     const std::string line = overview_grid::date_line_text(now, stamp);

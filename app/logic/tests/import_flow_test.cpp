@@ -49,7 +49,7 @@ constexpr std::string_view kWaitingLine = "Waiting for the SnapTrade sync to fin
 
 // What the flow posted to the activity queue, one line each: "+ text (outcome/state)" for
 // a new line, "~N text (outcome/status)" for a rewrite of the N-th new line.
-std::vector<std::string> activity_lines(const std::vector<main::ActivityPost>& posts) {
+std::vector<std::string> activity_lines(const std::vector<window::ActivityPost>& posts) {
   std::vector<std::string> out;
   std::map<uint64_t, size_t> index;
   for (const auto& post : posts) {
@@ -59,7 +59,7 @@ std::vector<std::string> activity_lines(const std::vector<main::ActivityPost>& p
       out.push_back("+ " + e->message + " (" + std::to_string(e->outcome) + "/" + std::to_string(e->state) +
                     ")");
     } else {
-      const auto& u = std::get<main::ActivityUpdate>(post);
+      const auto& u = std::get<window::ActivityUpdate>(post);
       const auto it = index.find(u.sequence);
       out.push_back("~" + (it == index.end() ? std::string("?") : std::to_string(it->second)) + " " +
                     u.message.value_or("") + " (" + std::to_string(u.outcome) + "/" +
@@ -123,13 +123,13 @@ struct FlowFixture : data::import_testing::ImportFixture {
     return f(mailbox.ui->value);
   }
   std::vector<std::string> take_activity() {
-    return activity_lines(box([](main::UiMailbox& m) { return std::exchange(m.activity_posts, {}); }));
+    return activity_lines(box([](window::UiMailbox& m) { return std::exchange(m.activity_posts, {}); }));
   }
   std::optional<state::ImportOutcome> take_outcome() {
-    return box([](main::UiMailbox& m) { return m.import_outcome.take(); });
+    return box([](window::UiMailbox& m) { return m.import_outcome.take(); });
   }
   std::optional<state::StagedImport> take_staged() {
-    return box([](main::UiMailbox& m) { return m.staged_import.take(); });
+    return box([](window::UiMailbox& m) { return m.staged_import.take(); });
   }
 
   // Starts with review and takes what it staged.
@@ -143,9 +143,9 @@ struct FlowFixture : data::import_testing::ImportFixture {
 
   int64_t stored_transactions() { return static_cast<int64_t>(query("SELECT id FROM transactions").size()); }
 
-  main::MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   std::shared_ptr<testing::CountingWaker> waker = std::make_shared<testing::CountingWaker>();
-  main::WriteGateHandle gate = std::make_shared<main::WriteGate>();
+  services::WriteGateHandle gate = std::make_shared<services::WriteGate>();
   std::shared_ptr<data::ManualClock> clock =
       std::make_shared<data::ManualClock>(std::chrono::sys_days(std::chrono::year(2026) / 3 / 5) + 14h);
   core::config::LayeredConfig layers;
@@ -413,7 +413,7 @@ TEST_F(FlowFixture, AKnownLayoutWhoseAccountAndSymbolAreStoredIsCommittedWithout
   EXPECT_FALSE(std::get<state::ImportCompleted>(*outcome).warnings);
   EXPECT_FALSE(take_outcome()) << "one outcome per run";
 
-  box([&](main::UiMailbox& m) {
+  box([&](window::UiMailbox& m) {
     EXPECT_FALSE(m.staged_import.pending());
     EXPECT_FALSE(m.import_started.pending());
     EXPECT_TRUE(m.refresh_after_import);
@@ -571,10 +571,10 @@ TEST_F(FlowFixture, TwoFailuresBeforeTheWindowDrainsQueueBothRewritesAndKeepTheL
   vek::log::Capture log;
   report_import_failure(context(), 11, "Failed to read a.csv: gone");
   report_import_failure(context(), 12, "");
-  const auto posts = box([](main::UiMailbox& m) { return std::exchange(m.activity_posts, {}); });
+  const auto posts = box([](window::UiMailbox& m) { return std::exchange(m.activity_posts, {}); });
   ASSERT_EQ(posts.size(), 2u);
-  const auto& first = std::get<main::ActivityUpdate>(posts[0]);
-  const auto& second = std::get<main::ActivityUpdate>(posts[1]);
+  const auto& first = std::get<window::ActivityUpdate>(posts[0]);
+  const auto& second = std::get<window::ActivityUpdate>(posts[1]);
   EXPECT_EQ(first.sequence, 11u);
   EXPECT_EQ(first.message, std::optional<std::string>("Failed to read a.csv: gone"));
   EXPECT_EQ(second.sequence, 12u);
@@ -607,7 +607,7 @@ TEST_F(FlowFixture, AReviewedCommitOfALargeFileAsksToKeepVekOpenAndReportsOnce) 
   core::import::ImportDecisions decisions;
   decisions.excluded_rows.insert({core::import::RowKind::Transaction, 7});
   run_import(context(), staged, decisions);
-  box([](main::UiMailbox& m) {
+  box([](window::UiMailbox& m) {
     EXPECT_EQ(m.import_started.take(),
               std::optional<std::optional<std::string>>(
                   std::string("Importing 250 rows from big.csv. Keep Vek open until the import finishes.")));
@@ -716,7 +716,7 @@ TEST_F(FlowFixture, AnAccountDeletedAfterPlanningSendsARecheckedPlanBackToReview
   EXPECT_EQ(log.count("import plan went stale: account acc-fid no longer exists"), 1u);
 
   EXPECT_FALSE(take_outcome()) << "never Import failed";
-  box([&](main::UiMailbox& m) {
+  box([&](window::UiMailbox& m) {
     EXPECT_EQ(m.review_message.take(),
               std::optional<std::optional<std::string>>(std::string(
                   "The database changed while this import was open, so it was re-checked: account acc-fid no "
@@ -752,7 +752,7 @@ TEST_F(FlowFixture, ACommitTheDatabaseRefusesIsReportedAsFailedWritesNothingAndF
   auto outcome = take_outcome();
   ASSERT_TRUE(outcome && std::holds_alternative<state::ImportFailed>(*outcome));
   EXPECT_NE(std::get<state::ImportFailed>(*outcome).message.find("disk is full"), std::string::npos);
-  box([](main::UiMailbox& m) {
+  box([](window::UiMailbox& m) {
     EXPECT_FALSE(m.import_summary.pending());
     EXPECT_FALSE(m.staged_import.pending());
     EXPECT_FALSE(m.snapshot.pending());
@@ -848,7 +848,7 @@ TEST_F(FlowFixture, ReMappingReadsTheKeptTextAgainAndRemembersUnderTheNewHeader)
                                   state::View::Holdings};
   apply_column_map(context(), request);
 
-  auto update = box([](main::UiMailbox& m) { return m.review_update.take(); });
+  auto update = box([](window::UiMailbox& m) { return m.review_update.take(); });
   ASSERT_TRUE(update && std::holds_alternative<state::StagedImport>(*update));
   const state::StagedImport& staged = std::get<state::StagedImport>(*update);
   ASSERT_TRUE(staged.plan);
@@ -872,7 +872,7 @@ TEST_F(FlowFixture, ReMappingWithoutTextOrHeaderChangesNoSetting) {
   ASSERT_TRUE(ofx.plan);
   EXPECT_FALSE(ofx.raw_text);
   apply_column_map(context(), {std::nullopt, ofx.plan, ofx.raw_text, true, true, std::nullopt});
-  EXPECT_EQ(box([](main::UiMailbox& m) { return m.review_update.take(); }),
+  EXPECT_EQ(box([](window::UiMailbox& m) { return m.review_update.take(); }),
             std::optional<state::ReviewUpdate>("sgml-one-account.ofx has no column mapping to change"));
 
   // Kept text the reader finds no header in: planned again, nothing remembered.
@@ -880,7 +880,7 @@ TEST_F(FlowFixture, ReMappingWithoutTextOrHeaderChangesNoSetting) {
   apply_column_map(context(),
                    {std::nullopt, csv.plan, std::make_shared<const std::string>("nothing\nto see\n"), true,
                     true, std::nullopt});
-  auto update = box([](main::UiMailbox& m) { return m.review_update.take(); });
+  auto update = box([](window::UiMailbox& m) { return m.review_update.take(); });
   ASSERT_TRUE(update && std::holds_alternative<state::StagedImport>(*update));
   EXPECT_FALSE(std::get<state::StagedImport>(*update).plan->statement->header);
   EXPECT_TRUE(lines("SELECT key FROM settings WHERE key LIKE 'import.column_map.%'").empty());
@@ -905,7 +905,7 @@ class AnsweringChooser final : public platform::FileChooser {
 TEST_F(FlowFixture, TheHooksStartEachStepOnAThreadOfItsOwnAndOnlyWithARuntime) {
   auto runtime = data::Runtime::create({.workers = 1, .clock = nullptr, .on_job_exception = nullptr});
   ASSERT_TRUE(runtime.ok());
-  main::ImportHooks hooks;
+  import_flow::ImportHooks hooks;
   hooks.repo = std::shared_ptr<data::SqliteRepository>(std::move(repo));  // the threads keep it
   hooks.mailbox = mailbox;
   hooks.write_gate = gate;
@@ -916,7 +916,7 @@ TEST_F(FlowFixture, TheHooksStartEachStepOnAThreadOfItsOwnAndOnlyWithARuntime) {
 
   {
     vek::log::Capture log;
-    main::start_statement_import(hooks, state::View::Performance);
+    import_flow::start_statement_import(hooks, state::View::Performance);
     EXPECT_EQ(log.count("no async-runtime handle is available for file import"), 1u);
     EXPECT_TRUE(chooser->asked.empty()) << "no file is asked for";
   }
@@ -924,7 +924,7 @@ TEST_F(FlowFixture, TheHooksStartEachStepOnAThreadOfItsOwnAndOnlyWithARuntime) {
   hooks.runtime = (*runtime)->handle();
   auto cancelled = std::make_shared<AnsweringChooser>(std::nullopt);
   hooks.chooser = cancelled;
-  main::start_statement_import(hooks, state::View::Performance);
+  import_flow::start_statement_import(hooks, state::View::Performance);
   ASSERT_EQ(cancelled->asked.size(), 1u);
   EXPECT_EQ(cancelled->asked[0].title, "Import a brokerage statement");
   EXPECT_EQ(waker->wakes.load(), 0) << "a cancel posts nothing";
@@ -933,19 +933,19 @@ TEST_F(FlowFixture, TheHooksStartEachStepOnAThreadOfItsOwnAndOnlyWithARuntime) {
   reactive::Scope scope = reactive::Scope::root().child();
   state::AppState s = scope.run([] { return state::AppState::create_empty(); });
   s.nav.current_view.set(state::View::Performance);
-  const main::ImportHookSlots slots = main::import_hook_slots(s, hooks);
+  const import_flow::ImportHookSlots slots = import_flow::import_hook_slots(s, hooks);
   ASSERT_TRUE(slots.statement_file && slots.statement_file->import_statement && slots.review.commit_import &&
               slots.review.apply_column_map);
   (*slots.statement_file->import_statement)();
   ASSERT_TRUE(
-      waker->wait_until([&] { return box([](main::UiMailbox& m) { return m.staged_import.pending(); }); }));
+      waker->wait_until([&] { return box([](window::UiMailbox& m) { return m.staged_import.pending(); }); }));
   auto staged = take_staged();
   EXPECT_EQ(staged->return_view, state::View::Performance) << "the page current when the command ran";
   // The next dialog opens in the folder of the statement chosen last.
   ASSERT_EQ(cancelled->asked.size(), 1u);
   EXPECT_EQ(cancelled->asked[0].start_folder, fs::path()) << "nothing chosen yet";
   hooks.chooser = cancelled;
-  main::start_statement_import(hooks, state::View::Performance);
+  import_flow::start_statement_import(hooks, state::View::Performance);
   ASSERT_EQ(cancelled->asked.size(), 2u);
   EXPECT_EQ(cancelled->asked[1].start_folder, kGeneric.parent_path());
   hooks.chooser = chooser;
@@ -954,10 +954,10 @@ TEST_F(FlowFixture, TheHooksStartEachStepOnAThreadOfItsOwnAndOnlyWithARuntime) {
   (*slots.review.apply_column_map)(
       {std::nullopt, staged->plan, staged->raw_text, false, false, std::nullopt});
   ASSERT_TRUE(
-      waker->wait_until([&] { return box([](main::UiMailbox& m) { return m.review_update.pending(); }); }));
+      waker->wait_until([&] { return box([](window::UiMailbox& m) { return m.review_update.pending(); }); }));
   (*slots.review.commit_import)(*staged, core::import::ImportDecisions{});
-  ASSERT_TRUE(
-      waker->wait_until([&] { return box([](main::UiMailbox& m) { return m.import_outcome.pending(); }); }));
+  ASSERT_TRUE(waker->wait_until(
+      [&] { return box([](window::UiMailbox& m) { return m.import_outcome.pending(); }); }));
   auto outcome = take_outcome();
   ASSERT_TRUE(outcome && std::holds_alternative<state::ImportCompleted>(*outcome));
   EXPECT_EQ(std::get<state::ImportCompleted>(*outcome).summary,
@@ -965,7 +965,7 @@ TEST_F(FlowFixture, TheHooksStartEachStepOnAThreadOfItsOwnAndOnlyWithARuntime) {
 
   state::AppState without = scope.run([] { return state::AppState::create_empty(); });
   hooks.chooser = nullptr;
-  const main::ImportHookSlots bare = main::import_hook_slots(without, hooks);
+  const import_flow::ImportHookSlots bare = import_flow::import_hook_slots(without, hooks);
   EXPECT_FALSE(bare.statement_file) << "no chooser, no command";
   EXPECT_TRUE(bare.review.commit_import);
   scope.dispose();

@@ -113,10 +113,10 @@ class ImportReview : public ::testing::Test {
   template <class F>
   void post(F&& f) {
     ctx.mailbox.write(std::forward<F>(f));
-    scope.run([&] { main::drain_ui_mailbox(ctx); });
+    scope.run([&] { window::drain_ui_mailbox(ctx); });
   }
   void stage(state::StagedImport staged) {
-    post([&](main::UiMailbox& m) { m.staged_import.put(std::move(staged)); });
+    post([&](window::UiMailbox& m) { m.staged_import.put(std::move(staged)); });
   }
   ReviewPageLocal page(bool read_only = false) {
     return scope.run([&] { return make_page_local(review, read_only, nullptr); });
@@ -125,7 +125,7 @@ class ImportReview : public ::testing::Test {
   testing::TempHome home;
   reactive::Scope scope;
   state::AppState s;
-  main::DrainContext ctx;
+  window::DrainContext ctx;
   PageHostSignals host;
   ImportReviewState review;
 };
@@ -172,37 +172,37 @@ TEST_F(ImportReview, EachMailboxStepChangesTheReviewStateInItsOrder) {
   s.flows.review_message.set(std::string("stale"));
   s.flows.commit_running.set(true);
   s.nav.current_view.set(View::Holdings);
-  post([&](main::UiMailbox& m) { m.review_update.put(staged_import()); });
+  post([&](window::UiMailbox& m) { m.review_update.put(staged_import()); });
   EXPECT_EQ(s.flows.decisions.get_untracked(), one_exclusion());
   EXPECT_FALSE(s.flows.review_message.get_untracked());
   EXPECT_FALSE(s.flows.commit_running.get_untracked());
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Holdings);
   EXPECT_EQ(review.plan.get_untracked()->excluded_rows, 1u);
   // A re-read that failed only says why.
-  post([&](main::UiMailbox& m) { m.review_update.put(std::string("The mapping has no date column")); });
+  post([&](window::UiMailbox& m) { m.review_update.put(std::string("The mapping has no date column")); });
   EXPECT_EQ(s.flows.review_message.get_untracked(), "The mapping has no date column");
   EXPECT_TRUE(s.flows.staged_import.get_untracked());
 
   // A notice ends a running commit; a failed run too, keeping what the user can commit again.
   s.flows.commit_running.set(true);
-  post([&](main::UiMailbox& m) { m.review_message.put(std::string("The database changed")); });
+  post([&](window::UiMailbox& m) { m.review_message.put(std::string("The database changed")); });
   EXPECT_EQ(s.flows.review_message.get_untracked(), "The database changed");
   EXPECT_FALSE(s.flows.commit_running.get_untracked());
   s.flows.commit_running.set(true);
-  post([&](main::UiMailbox& m) { m.import_outcome.put(state::ImportFailed{"disk full"}); });
+  post([&](window::UiMailbox& m) { m.import_outcome.put(state::ImportFailed{"disk full"}); });
   EXPECT_FALSE(s.flows.commit_running.get_untracked());
   EXPECT_TRUE(s.flows.staged_import.get_untracked());
   EXPECT_EQ(s.flows.decisions.get_untracked(), one_exclusion());
 
   // Finished: the first commit of the window lands on Holdings, a later one goes back.
   s.nav.current_view.set(View::ImportReview);
-  post([&](main::UiMailbox& m) { m.import_summary.put(committed("first")); });
+  post([&](window::UiMailbox& m) { m.import_summary.put(committed("first")); });
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Holdings);
   EXPECT_FALSE(s.flows.staged_import.get_untracked());
   EXPECT_FALSE(review.plan.get_untracked());
   EXPECT_EQ(s.flows.decisions.get_untracked(), one_exclusion()) << "kept until the next staging";
   stage(staged_import(View::Transactions));
-  post([&](main::UiMailbox& m) { m.import_summary.put(committed("second")); });
+  post([&](window::UiMailbox& m) { m.import_summary.put(committed("second")); });
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Transactions);
 }
 
@@ -233,10 +233,10 @@ TEST_F(ImportReview, ALargeStatementsPlanComesFromTheWorkerAndOnlyTheNewestIsSho
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[1].second, one_exclusion());
   // The first answer arrives after the edit asked for another: dropped.
-  post([&](main::UiMailbox& m) { m.review_plan.put(derived(asked[0].first)); });
+  post([&](window::UiMailbox& m) { m.review_plan.put(derived(asked[0].first)); });
   EXPECT_FALSE(review.plan.get_untracked());
   const state::DerivedPlan newest = derived(asked[1].first);
-  post([&](main::UiMailbox& m) { m.review_plan.put(newest); });
+  post([&](window::UiMailbox& m) { m.review_plan.put(newest); });
   EXPECT_EQ(review.plan.get_untracked(), newest.plan);
 
   // An edit keeps the plan shown until its own comes; a new staged import shows none.
@@ -256,9 +256,9 @@ TEST_F(ImportReview, ALargeStatementsPlanComesFromTheWorkerAndOnlyTheNewestIsSho
 
 TEST_F(ImportReview, TheWorkerPostsTheRebuiltPlanUnderItsNumber) {
   auto waker = std::make_shared<testing::CountingWaker>();
-  main::MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   mailbox.waker = waker;
-  main::start_review_plan(mailbox, 7, staged_import(), one_exclusion());
+  import_flow::start_review_plan(mailbox, 7, staged_import(), one_exclusion());
   const auto posted = [&] {
     std::lock_guard lock(mailbox.ui->mu);
     return mailbox.ui->value.review_plan.pending();
@@ -283,7 +283,7 @@ TEST_F(ImportReview, ClosingDuringACommitClearsItAndTheResultStillLands) {
   EXPECT_EQ(s.flows.import_summary.get_untracked()->message, "earlier") << "close keeps the last import";
 
   // The run still finishes; with its staged import gone there is nothing to return to.
-  post([&](main::UiMailbox& m) { m.import_summary.put(committed("late")); });
+  post([&](window::UiMailbox& m) { m.import_summary.put(committed("late")); });
   EXPECT_EQ(s.flows.import_summary.get_untracked()->message, "late");
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Holdings);
 }
@@ -304,7 +304,7 @@ TEST_F(ImportReview, TheModeFollowsTheStagedImportTheFlagAndTheRecord) {
   scope.run([&] { install_staged_identity_binding(s.flows.staged_import, host.staged); });
   EXPECT_EQ(review_mode(review), ReviewMode::Empty);
   s.flows.import_summary.set(committed());
-  main::open_about_or_review(s.nav, s.flows.show_last_import, true);  // the toast's "Open review"
+  window::open_about_or_review(s.nav, s.flows.show_last_import, true);  // the toast's "Open review"
   EXPECT_EQ(review_mode(review), ReviewMode::LastImport);
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::ImportReview);
   s.flows.staged_import.set(staged_import());
@@ -650,7 +650,7 @@ TEST_F(ImportReview, TheCancelEffectIgnoresRequestsFromBeforeThePageAndTakesOneA
 
 TEST_F(ImportReview, TheBodyLayoutFollowsTheWidthAndSideBySideLeavesTheDecisionsTab) {
   const auto width = scope.run([] { return reactive::create_signal(kInitialPageWidth); });
-  scope.run([&] { main::install_layout_metrics_memo(width, host.body_layout); });
+  scope.run([&] { window::install_layout_metrics_memo(width, host.body_layout); });
   struct Step {
     double width;
     bool compact;
@@ -671,9 +671,9 @@ TEST_F(ImportReview, TheBodyLayoutFollowsTheWidthAndSideBySideLeavesTheDecisions
   EXPECT_FALSE(record_width(width, 0));
 
   host.summary_tab.set(SummaryTab::Decisions);
-  reset_tab_for_layout(host.summary_tab, main::layout_metrics(859));
+  reset_tab_for_layout(host.summary_tab, window::layout_metrics(859));
   EXPECT_EQ(host.summary_tab.get_untracked(), SummaryTab::Decisions);
-  reset_tab_for_layout(host.summary_tab, main::layout_metrics(860));
+  reset_tab_for_layout(host.summary_tab, window::layout_metrics(860));
   EXPECT_EQ(host.summary_tab.get_untracked(), SummaryTab::Transactions);
 }
 

@@ -13,7 +13,7 @@
 #include "core/chart/workspace_toml.h"
 #include "data/repo/settings.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -168,4 +168,4 @@ TEST_F(JobLaunchers, TheBaseCurrencyLauncherStartsOneRebuild) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services

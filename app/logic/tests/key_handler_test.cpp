@@ -23,7 +23,7 @@
 #include "core/keymap/builtin.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 using namespace std::chrono_literals;
@@ -1137,4 +1137,4 @@ TEST_F(KeyDragCancel, APressThatNeverMovedIsForgotten) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window

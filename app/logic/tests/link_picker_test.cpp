@@ -86,12 +86,12 @@ struct PickerWorld {
     if (scope.is_alive()) scope.dispose();
     // Jobs still waiting on the clock hold the cache, which holds the clock: let them end.
     remote->during = nullptr;
-    clock->advance(main::kRemoteSearchPause);
+    clock->advance(window::kRemoteSearchPause);
     runtime_owner->shutdown();
   }
   void type(const std::string& text) { picker.search.query.set(text); }
   void pause() {
-    clock->advance(main::kRemoteSearchPause);
+    clock->advance(window::kRemoteSearchPause);
     if (waker->wakes.exchange(0) > 0 && deliver) deliver();
   }
   std::vector<std::string> shown() const {
@@ -296,7 +296,7 @@ TEST(LinkPickerState, DotColours) {
   automatic.name = "Growth";
   const std::vector<core::Tag> tags{own, automatic};
   EXPECT_EQ(tag_dot_color(tags, core::TagId("t1")), theme::tag_color(TagColor::Teal));
-  EXPECT_EQ(tag_dot_color(tags, core::TagId("t2")), theme::tag_color(main::automatic_tag_color("growth")))
+  EXPECT_EQ(tag_dot_color(tags, core::TagId("t2")), theme::tag_color(window::automatic_tag_color("growth")))
       << "the automatic colour goes by the lower-cased name";
   EXPECT_EQ(tag_dot_color(tags, core::TagId("T2")), theme::color(T::TextAccent));
 

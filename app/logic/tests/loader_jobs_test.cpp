@@ -44,7 +44,7 @@ struct ResearchWaker final : platform::UiWaker {
       for (auto& o : *f) overviews.push_back(o.symbol);
     ++wakes;
   }
-  main::MailboxHandle* mailbox = nullptr;
+  window::MailboxHandle* mailbox = nullptr;
   std::vector<std::shared_ptr<const state::SecurityResearch>> seen;
   std::vector<std::string> overviews;  // symbols of overview pushes, in order
   std::atomic<int> wakes{0};
@@ -101,7 +101,7 @@ struct Loaders : data::store_testing::StoreFixture {
   std::shared_ptr<data::ManualClock> clock =
       std::make_shared<data::ManualClock>(std::chrono::system_clock::now());
   std::shared_ptr<ResearchWaker> waker = std::make_shared<ResearchWaker>();
-  main::MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   std::shared_ptr<FakeMarket> market = std::make_shared<FakeMarket>();
   FakeYahooServices yahoo;
   LoaderEnv env;
@@ -174,7 +174,7 @@ TEST_F(Loaders, PeriodsAnnualFirstOnTheSameEndAndHistoryByTickerIgnoringCase) {
   period("quarterly", "2025-12-31", "Q4");
   period("annual", "2025-12-31", "FY");
   period("quarterly", "2025-09-30", "Q3");
-  auto periods = main::read_fundamental_periods(*repo, "ACME");
+  auto periods = services::read_fundamental_periods(*repo, "ACME");
   ASSERT_EQ(periods.size(), 3u);
   EXPECT_EQ(periods[0].period_end, core::Date(std::chrono::year(2025) / 9 / 30));
   EXPECT_EQ(periods[1].freq, core::PeriodFreq::Annual);
@@ -182,10 +182,10 @@ TEST_F(Loaders, PeriodsAnnualFirstOnTheSameEndAndHistoryByTickerIgnoringCase) {
 
   security("ACME", "ACME");
   bars("ACME", 3, now());
-  auto history = main::read_price_history(*repo, "acme");
+  auto history = services::read_price_history(*repo, "acme");
   ASSERT_EQ(history.size(), 3u);
   EXPECT_LT(history.front().ts, history.back().ts);
-  EXPECT_TRUE(main::read_price_history(*repo, "ACM").empty());
+  EXPECT_TRUE(services::read_price_history(*repo, "ACM").empty());
 }
 
 // The security page's history and the tag page's member series read the bars the full
@@ -200,7 +200,7 @@ TEST_F(Loaders, StoredHistoryAndMemberSeriesAreTheDecodedBars) {
   std::reverse(decoded->begin(), decoded->end());
   ASSERT_EQ(decoded->size(), 3u);
 
-  const std::vector<core::PriceBar> history = main::read_price_history(*repo, "ACME");
+  const std::vector<core::PriceBar> history = services::read_price_history(*repo, "ACME");
   ASSERT_EQ(history.size(), decoded->size());
   for (size_t i = 0; i < history.size(); ++i) {
     EXPECT_EQ(history[i].ts, (*decoded)[i].ts) << i;

@@ -15,7 +15,7 @@
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "app/logic/window/state/app_state.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 class LoaderLaunchers : public testing::WriteJobs {
@@ -117,4 +117,4 @@ TEST_F(LoaderLaunchers, OffThreadWorkRunsOnAWorkerAndItsAnswerWaitsInTheMailbox)
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -21,7 +21,7 @@
 #include "data/sql.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -60,7 +60,7 @@ struct Repo : ::testing::Test {
 TEST_F(Repo, NotesRefreshMarksTheAgentsNotesAndSurvivesAFailedAuditRead) {
   save("ue-1", "Mine", data::stored::AuditActor::User);
   save("ue-2", "The agent's", data::stored::AuditActor::Agent);
-  NotesUpdate update = refresh_notes(*repo);
+  window::NotesUpdate update = window::refresh_notes(*repo);
   ASSERT_EQ(update.notes.size(), 2U);
   EXPECT_EQ(update.agent_note_ids, (std::set<std::string>{"ue-2"}));
   ASSERT_EQ(update.note_provenance.size(), 1U) << "who wrote the agent's note goes along";
@@ -68,13 +68,13 @@ TEST_F(Repo, NotesRefreshMarksTheAgentsNotesAndSurvivesAFailedAuditRead) {
 
   exec("ALTER TABLE audit_log RENAME TO audit_log_gone");
   log::Capture logs;
-  update = refresh_notes(*repo);
+  update = window::refresh_notes(*repo);
   EXPECT_EQ(update.notes.size(), 2U) << "the notes still arrive";
   EXPECT_TRUE(update.agent_note_ids.empty());
   EXPECT_EQ(logs.count("notes refresh: agent_note_provenance failed: "), 1U);
 
   exec("ALTER TABLE user_events RENAME TO user_events_gone");
-  update = refresh_notes(*repo);
+  update = window::refresh_notes(*repo);
   EXPECT_TRUE(update.notes.empty());
   EXPECT_EQ(logs.count("notes refresh: list_user_events failed: "), 1U);
 }
@@ -274,7 +274,7 @@ struct Watch : ::testing::Test {
   TempDir dir;
   std::filesystem::path path;
   std::optional<data::LatestValue<core::config::LayeredConfig>::Sender> sender;
-  MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   std::atomic<int> rebuilds{0};
   std::thread task;
 };
@@ -309,7 +309,7 @@ TEST_F(Watch, DeletingAndRecreatingTheFileRebuildEachTime) {
 TEST(ClassificationsWatchStart, ABrokenReloadIsToldInTheWindowOnce) {
   TempDir dir;
   write_file(dir.path() / "user.toml", "[display]\nx = 1\n");
-  MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   auto watcher = start_classifications_watch(dir.path(), {}, mailbox);
   ASSERT_TRUE(watcher.has_value());
   testing::fresh_toasts();
@@ -337,7 +337,7 @@ TEST(ClassificationsWatchStart, ABrokenReloadIsToldInTheWindowOnce) {
   ASSERT_EQ(toasts.size(), 1U);
   EXPECT_EQ(toasts[0].kind, toast::ToastKind::Warning);
   EXPECT_TRUE(toasts[0].until_dismissed);
-  EXPECT_EQ(toasts[0].title, kConfigReloadTitle);
+  EXPECT_EQ(toasts[0].title, toast::kConfigReloadTitle);
   const std::string body = toasts[0].body.value_or("");
   EXPECT_NE(body.find("user.toml"), std::string::npos) << body;
   EXPECT_NE(body.find("line 2"), std::string::npos) << body;
@@ -353,10 +353,10 @@ TEST(ClassificationsWatchStart, ABrokenReloadIsToldInTheWindowOnce) {
 TEST(ClassificationsWatchStart, AWatcherThatCannotStartIsLoggedAndNothingRuns) {
   TempDir dir;
   log::Capture logs;
-  auto watcher = start_classifications_watch(dir.path() / "not-there", {}, MailboxHandle{});
+  auto watcher = start_classifications_watch(dir.path() / "not-there", {}, window::MailboxHandle{});
   EXPECT_FALSE(watcher.has_value());
   EXPECT_EQ(logs.count("config watcher failed to start: "), 1U);
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services

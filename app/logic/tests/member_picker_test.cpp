@@ -98,7 +98,7 @@ struct SearchWorld {
     runtime_owner->shutdown();
   }
   void pause() {
-    clock->advance(main::kRemoteSearchPause);
+    clock->advance(window::kRemoteSearchPause);
     if (waker->wakes.exchange(0) > 0 && deliver) deliver();
   }
   std::vector<std::string> remote_symbols() const {
@@ -112,7 +112,7 @@ struct SearchWorld {
   std::shared_ptr<FakeRemote> remote = std::make_shared<FakeRemote>();
   std::shared_ptr<app::testing::CountingWaker> waker = std::make_shared<app::testing::CountingWaker>();
   std::function<void()> deliver;
-  main::SymbolSearchServices services;
+  window::SymbolSearchServices services;
   size_t local_limit = 0;
   reactive::Scope scope;
   reactive::Signal<Target> target;
@@ -133,7 +133,7 @@ TEST(MemberPickerSearch, OneRequestPerPauseAndTheCacheAnswersAtOnce) {
   EXPECT_TRUE(w.picker.searching.get_untracked());
   w.pause();
   EXPECT_EQ(w.remote->asked, std::vector<std::string>{"app"});
-  EXPECT_EQ(w.remote->limits, std::vector<size_t>{main::kRemoteSearchLimit});
+  EXPECT_EQ(w.remote->limits, std::vector<size_t>{window::kRemoteSearchLimit});
   EXPECT_EQ(w.remote_symbols(), std::vector<std::string>{"app-R"});
   EXPECT_FALSE(w.picker.searching.get_untracked());
 

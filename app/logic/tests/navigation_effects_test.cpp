@@ -11,7 +11,7 @@
 #include "app/logic/window/frame/page_requests.h"
 #include "app/logic/window/state/app_state.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 using namespace std::chrono_literals;
@@ -278,4 +278,4 @@ TEST_F(NavFixture, TheStarredHoldingsViewIsRecalledOnceWhenItAppears) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window

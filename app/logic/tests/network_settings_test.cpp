@@ -6,7 +6,7 @@
 #include "app/logic/tests/startup_fakes.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 namespace {
 
 using testing::TempHome;
@@ -83,4 +83,4 @@ TEST(StartupConfiguration, AnUnreadableConfigurationFileIsLeftOutAndTold) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

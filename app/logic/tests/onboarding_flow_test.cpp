@@ -281,14 +281,14 @@ TEST_F(OverlayFlow, StartUpShowsItOnlyWithoutACompletionRowAndResumesTheStoredPa
     st.onboarding_completed = k.completed;
     st.onboarding_step = k.step;
     st.last_at = std::optional<std::string>("2026-01-01T00:00:00Z");
-    main::apply_startup_state(fresh, st, k.auto_show);
+    startup::apply_startup_state(fresh, st, k.auto_show);
     EXPECT_EQ(fresh.status.onboarding_open.get_untracked(), k.opens) << k.name;
     EXPECT_FALSE(fresh.status.onboarding_deferred.get_untracked()) << k.name;
     EXPECT_EQ(fresh.status.onboarding_page.get_untracked(), k.page) << k.name;
   }
   // A first launch defers it to the setup screen.
   jobs::StartupState first;
-  main::apply_startup_state(s, first, true);
+  startup::apply_startup_state(s, first, true);
   EXPECT_TRUE(s.status.onboarding_deferred.get_untracked());
   EXPECT_FALSE(s.status.onboarding_open.get_untracked());
   // Replay opens it on Welcome whatever completion says.
@@ -645,7 +645,7 @@ class KeymapChoice : public ::testing::Test {
   }
   void TearDown() override { scope.dispose(); }
   std::filesystem::path folder() const { return home.home() / "config"; }
-  main::ConfigWriteTarget target() const { return {folder(), toasts}; }
+  window::ConfigWriteTarget target() const { return {folder(), toasts}; }
   testing::TempHome home;
   reactive::Scope scope;
   reactive::Signal<core::config::LayeredConfig> config;

@@ -97,7 +97,7 @@ TEST_F(OverviewLayoutStore, ApplyingAPresetReplacesAndSavesBothLists) {
   set_layout({widget("mine", "metric")});
   s.layout.overview_preset.set("Research");
   reapply_overview_preset(s);
-  const auto research = catalog::resolve_layout(main::default_overview_layout("Research"));
+  const auto research = catalog::resolve_layout(window::default_overview_layout("Research"));
   EXPECT_EQ(WidgetPref::write_list(layout()), WidgetPref::write_list(research));
   EXPECT_EQ(layout()[0].options.at("mode").text, "return") << "the preset's own options stay";
   EXPECT_TRUE(layout()[0].options.count("style")) << "completed with the kind's defaults";
@@ -119,7 +119,7 @@ TEST_F(OverviewLayoutStore, ApplyingAPresetReplacesAndSavesBothLists) {
 
   apply_overview_preset(s, "anything");
   EXPECT_EQ(WidgetPref::write_list(layout()),
-            WidgetPref::write_list(catalog::resolve_layout(main::default_overview_layout("Default"))));
+            WidgetPref::write_list(catalog::resolve_layout(window::default_overview_layout("Default"))));
 }
 
 // --- packing ----------------------------------------------------------------------------

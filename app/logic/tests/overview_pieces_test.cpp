@@ -106,7 +106,7 @@ TEST(PercentChanges, AChangeThatRoundsToZeroReadsBareInEveryFormatter) {
     const core::Decimal f = dec(fraction);
     const core::Decimal percent = f * core::Decimal(100);
     EXPECT_EQ(security::drawer_percent_text(f), "0.00%") << fraction;
-    EXPECT_EQ(main::snapshot::signed_percent_text(percent), "0.00%") << fraction;
+    EXPECT_EQ(services::snapshot::signed_percent_text(percent), "0.00%") << fraction;
     EXPECT_EQ(security::return_tile_text(percent).text, "0.00%") << fraction;
     EXPECT_EQ(security::return_tile_text(percent).token, ThemeToken::TextSecondary) << fraction;
     EXPECT_EQ(allocation::drift_text(percent), "0.0%") << fraction;

@@ -84,7 +84,7 @@ TEST(OverviewTagsWidget, OnlyTagsHoldingAHeldSecurityAreListedWithTheirColours) 
   const auto members = tag_members({{"t1", {"AAPL", "MSFT"}}, {"t2", {"ZZZ"}}, {"t4", {"XOM"}}});
   // The resolved colours win over the tag's own.
   const auto resolved =
-      main::resolved_tag_colors(std::vector<core::Tag>{tag_named("t4", "energy", core::TagColor::Red)});
+      window::resolved_tag_colors(std::vector<core::Tag>{tag_named("t4", "energy", core::TagColor::Red)});
   TagListInputs in;
   in.tags = tags;
   in.members = members;

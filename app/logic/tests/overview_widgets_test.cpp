@@ -49,8 +49,8 @@ TEST_F(OverviewWidgets, OpeningASecurityFromARow) {
       std::make_shared<const std::function<void(const state::RecentSecurity&)>>(
           [&](const state::RecentSecurity& r) { loads.push_back(r.symbol + "/" + r.name); });
   scope.run([&] {
-    main::install_nav_history_effect(s.nav);
-    main::install_security_open_effect(s);
+    window::install_nav_history_effect(s.nav);
+    window::install_security_open_effect(s);
   });
   struct Case {
     const char* symbol;

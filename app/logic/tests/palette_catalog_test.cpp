@@ -487,7 +487,7 @@ TEST(PaletteRow, AFailingWriterShowsOneToastInTenSeconds) {
   std::ofstream(folder) << "a file where the folder goes";
   auto clock = std::make_shared<data::ManualClock>();
   auto toasts = std::make_shared<toast::ToastSink>(nullptr, clock);
-  w.scope.run([&] { main::install_preference_effects(w.s, {folder, toasts}, {}); });
+  w.scope.run([&] { window::install_preference_effects(w.s, {folder, toasts}, {}); });
   vek::log::Capture log;
   toggle_favorite(w.s.prefs.palette_favorites, "action.sync_now");
   record_recent(w.s.prefs.palette_recents, "action.sync_now");

@@ -621,7 +621,7 @@ TEST(PaletteSymbols, StaleFailedOfflineAndFullLocal) {
 }
 
 TEST(PaletteSymbols, OnlyTheNewestOfEightJobsPublishes) {
-  auto shared = std::make_shared<main::RemoteSearchSlot>();
+  auto shared = std::make_shared<window::RemoteSearchSlot>();
   shared->generation = 8;
   auto remote = std::make_shared<FakeRemote>();
   auto waker = std::make_shared<app::testing::CountingWaker>();
@@ -633,32 +633,32 @@ TEST(PaletteSymbols, OnlyTheNewestOfEightJobsPublishes) {
   std::vector<std::thread> threads;
   for (int g : order)
     threads.emplace_back([=] {
-      main::run_remote_search(
+      window::run_remote_search(
           palette_search_job("q" + std::to_string(g), static_cast<uint64_t>(g), services, shared, waker));
     });
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(remote->asked, std::vector<std::string>{"q8"});
   EXPECT_EQ(waker->wakes.load(), 1);
-  const auto taken = main::drain_remote_search(*shared);
+  const auto taken = window::drain_remote_search(*shared);
   ASSERT_TRUE(taken && taken->hits);
   const std::vector<SymbolRow> rows = rows_from_cache(*taken->hits);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].symbol, "AAPL");
   EXPECT_EQ(rows[0].detail, std::optional<std::string>("NMS"));
-  EXPECT_FALSE(main::drain_remote_search(*shared)) << "taken once";
+  EXPECT_FALSE(window::drain_remote_search(*shared)) << "taken once";
 }
 
 // A job that passed its last look at the generation just before the window took a newer
 // query leaves an answer the newer query never asked for: the drain drops it.
 TEST(PaletteSymbols, AnAnswerLeftJustBeforeANewerQueryIsNotDelivered) {
-  auto shared = std::make_shared<main::RemoteSearchSlot>();
+  auto shared = std::make_shared<window::RemoteSearchSlot>();
   shared->generation = 3;
   SymbolSearchServices services;
   services.remote = std::make_shared<FakeRemote>();
-  main::run_remote_search(palette_search_job("q3", 3, services, shared, nullptr));
+  window::run_remote_search(palette_search_job("q3", 3, services, shared, nullptr));
   shared->generation.fetch_add(1);
-  EXPECT_FALSE(main::drain_remote_search(*shared));
-  EXPECT_FALSE(main::drain_remote_search(*shared)) << "and it is gone, not kept for later";
+  EXPECT_FALSE(window::drain_remote_search(*shared));
+  EXPECT_FALSE(window::drain_remote_search(*shared)) << "and it is gone, not kept for later";
 }
 
 }  // namespace

@@ -248,10 +248,10 @@ TEST(PaletteView, MarksAndTheirColours) {
   const core::Tag plain = pv_tag("t2", "Income", std::nullopt);
   const std::vector<core::Tag> tags{stored, plain};
   EXPECT_EQ(tag_swatch(core::TagId("t1"), "", tags), stored.color);
-  EXPECT_EQ(tag_swatch(core::TagId("t2"), "", tags), main::automatic_tag_color("income"));
-  EXPECT_EQ(tag_swatch(core::TagId("gone"), "Income", tags), main::automatic_tag_color("Income"));
+  EXPECT_EQ(tag_swatch(core::TagId("t2"), "", tags), window::automatic_tag_color("income"));
+  EXPECT_EQ(tag_swatch(core::TagId("gone"), "Income", tags), window::automatic_tag_color("Income"));
   EXPECT_FALSE(tag_swatch(core::TagId("gone"), "", tags)) << "the accent";
-  EXPECT_EQ(main::automatic_tag_color("").value, core::TagColor::Code(5));
+  EXPECT_EQ(window::automatic_tag_color("").value, core::TagColor::Code(5));
 
   // Headers: the context keeps its accent, the others the secondary text.
   EXPECT_EQ(header_title_style(PaletteGroup::Context).color, theme::color(T::TextAccent));

@@ -552,7 +552,7 @@ class SaveAsTag : public testing::UiContextTest {
     ctx.symbol_tags = s.subject.symbol_tags;
     ctx.mutate = [this](const state::TagMutation& m) {
       sent.push_back(m);
-      main::apply_tag_edit_to_window(s.subject, m, core::Instant{});
+      services::apply_tag_edit_to_window(s.subject, m, core::Instant{});
     };
   }
   Strings members_of(const core::TagId& tag) {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <functional>
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 using std::chrono::milliseconds;
@@ -32,4 +32,4 @@ TEST(PendingWrites, AWriteCountsFromWhenItIsAskedForUntilItHasRunOrIsDropped) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services

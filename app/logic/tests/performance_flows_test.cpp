@@ -467,12 +467,12 @@ TEST(PerformanceFlows, AnAccountsCashAndContributionsFromItsOwnRows) {
     EXPECT_EQ(cash.accounts[0].cash_balance, dec(c.cash));
     EXPECT_TRUE(cash.outside.accounts.empty()) << "a statement's account follows its cash";
 
-    const main::AccountsById accounts_by_id = {{"a", &cash.accounts[0]}};
-    const main::SecuritiesById securities_by_id = {{"XFLO", &share}};
+    const window::AccountsById accounts_by_id = {{"a", &cash.accounts[0]}};
+    const window::SecuritiesById securities_by_id = {{"XFLO", &share}};
     std::vector<state::TransactionRow> rows;
     for (const core::Transaction& t : ledger)
       rows.push_back(
-          main::build_transaction_row(t, accounts_by_id, securities_by_id, {}, core::Currency::USD));
+          window::build_transaction_row(t, accounts_by_id, securities_by_id, {}, core::Currency::USD));
     const WindowFlows flows = window_flows(flow_rows(rows, cash.outside), {}, true, true, core::Currency::USD,
                                            0, flow_time(10), -std::numeric_limits<double>::infinity());
     ASSERT_TRUE(flows.computed);

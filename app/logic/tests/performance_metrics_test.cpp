@@ -228,7 +228,7 @@ TEST_F(PerformanceMetricsTexts, VisibleMetricsKeepPreferenceOrderAndSkipUnknownI
   EXPECT_EQ(visible_metrics(prefs, entries).front().label, "Sharpe Ratio");
   prefs.set({});
   EXPECT_TRUE(ids().empty());
-  prefs.set(main::default_performance_metric_prefs());
+  prefs.set(window::default_performance_metric_prefs());
   EXPECT_EQ(ids(), (std::vector<std::string_view>{"total_return", "xirr", "annualized", "max_drawdown",
                                                   "net_contributions", "market_gain"}));
 }

@@ -567,14 +567,14 @@ TEST_F(PerformanceWidgetStrip, SelectionAndTimeframesAreStoredOnChangeOnly) {
 
 TEST(PerformanceWidgets, StartUpReadsBackWhatTheStripWrites) {
   for (uint32_t i = 0; i < kWidgetCount; ++i)
-    EXPECT_EQ(main::performance_widget_index(widget_id(widget_kind(i))), i);
+    EXPECT_EQ(startup::performance_widget_index(widget_id(widget_kind(i))), i);
   for (size_t t = 0; t < kTimeframeCount; ++t) {
     WidgetTimeframes chosen = {"1M", "YTD", "3M", "1Y"};
     chosen[t % kWidgetCount] = std::string(timeframe_label(static_cast<TF>(t)));
-    EXPECT_EQ(main::performance_widget_timeframes(timeframes_json(chosen)), chosen) << t;
+    EXPECT_EQ(startup::performance_widget_timeframes(timeframes_json(chosen)), chosen) << t;
   }
   // An entry the reader would refuse is written as its widget's default.
-  EXPECT_EQ(main::performance_widget_timeframes(timeframes_json({"2W", "YTD", "3M", "1Y"})),
+  EXPECT_EQ(startup::performance_widget_timeframes(timeframes_json({"2W", "YTD", "3M", "1Y"})),
             (WidgetTimeframes{"1M", "YTD", "3M", "1Y"}));
 }
 

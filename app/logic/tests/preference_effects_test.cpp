@@ -19,7 +19,7 @@
 #include "data/config/config_store.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 using namespace std::chrono_literals;
@@ -323,9 +323,9 @@ TEST_F(PreferenceFixture, ResearchControlsAreSavedAsOneJsonRowOnEveryChange) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 // The installer over a configuration folder found the way a run finds it.
@@ -432,4 +432,4 @@ TEST(RootEffects, DrawersChartRequestsAndSavedViewsFollowTheWindowState) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window

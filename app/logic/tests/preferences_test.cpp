@@ -227,17 +227,17 @@ TEST(NotesVaultFolder, FollowsTheSettingThenTheDataDirectory) {
                      },
                      [] { return std::optional<std::string>(); }};
   };
-  EXPECT_EQ(main::notes_vault_dir(env("/data", false)), std::filesystem::path("/data/notes"));
-  EXPECT_EQ(main::notes_vault_dir(env("", false)), std::filesystem::path("notes"));
-  EXPECT_EQ(main::notes_vault_dir(env(std::nullopt, true)),
+  EXPECT_EQ(services::notes_vault_dir(env("/data", false)), std::filesystem::path("/data/notes"));
+  EXPECT_EQ(services::notes_vault_dir(env("", false)), std::filesystem::path("notes"));
+  EXPECT_EQ(services::notes_vault_dir(env(std::nullopt, true)),
             std::filesystem::path("/home/u/.local/share/vek/notes"));
   folder.write("user.toml", "[notes]\nvault_dir = \"  /srv/vault  \"\n");
-  EXPECT_EQ(main::notes_vault_dir(env("/data", false)), std::filesystem::path("/srv/vault"));
-  EXPECT_EQ(main::notes_vault_dir(env(std::nullopt, false)), std::nullopt);
+  EXPECT_EQ(services::notes_vault_dir(env("/data", false)), std::filesystem::path("/srv/vault"));
+  EXPECT_EQ(services::notes_vault_dir(env(std::nullopt, false)), std::nullopt);
   folder.write("user.toml", "[notes]\nvault_dir = \"~/v\"\n");
-  EXPECT_EQ(main::notes_vault_dir(env("/data", false)), std::filesystem::path("~/v"));
+  EXPECT_EQ(services::notes_vault_dir(env("/data", false)), std::filesystem::path("~/v"));
   folder.write("user.toml", "[notes]\nvault_dir = \" \"\n");
-  EXPECT_EQ(main::notes_vault_dir(env("/data", false)), std::filesystem::path("/data/notes"));
+  EXPECT_EQ(services::notes_vault_dir(env("/data", false)), std::filesystem::path("/data/notes"));
 }
 
 TEST(HoldingsColumns, KnownIdsInOrderUnknownOnesWarned) {

@@ -12,7 +12,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 
-namespace vek::app::main {
+namespace vek::app::startup {
 namespace {
 
 using components::table::TableSort;
@@ -167,4 +167,4 @@ TEST_F(TrackingFixture, ASortOnAHiddenColumnNeverCountsAsDifferent) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::startup

@@ -199,7 +199,7 @@ TEST_F(SecurityFrame, GoingBackElsewhereChangesNothing) {
   s.nav.security_history.set({open_ref("AAPL")});
   s.subject.open_security.set(open_ref("MSFT"));
   s.nav.current_view.set(state::View::Holdings);
-  EXPECT_FALSE(main::security_back(s));
+  EXPECT_FALSE(window::security_back(s));
   EXPECT_EQ(s.nav.security_history.get_untracked().size(), 1u);
   EXPECT_EQ(s.subject.open_security.get_untracked()->symbol, "MSFT");
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings);
@@ -209,7 +209,7 @@ TEST(SecurityFrameModules, TheTwelveModulesInThePagesOrderWithTheirSpans) {
   std::vector<std::string> ids;
   for (const PageModule& m : page_modules()) ids.emplace_back(m.id);
   std::vector<std::string> defaults;
-  for (const auto& p : main::default_security_modules())
+  for (const auto& p : window::default_security_modules())
     if (p.id != "research") defaults.push_back(p.id);
   std::vector<std::string> sorted_ids = ids, sorted_defaults = defaults;
   std::sort(sorted_ids.begin(), sorted_ids.end());
@@ -235,7 +235,7 @@ TEST(SecurityFrameModules, TheTwelveModulesInThePagesOrderWithTheirSpans) {
   // Only the modules with a body take a place, in the person's order.
   const std::vector<modules::ModuleSlot> slots = {{"about", 6}, {"growth_margins", 4}, {"key_stats", 6}};
   const modules::VisibleModules shown =
-      modules::visible_modules(main::default_security_modules(), slots, 1400);
+      modules::visible_modules(window::default_security_modules(), slots, 1400);
   EXPECT_EQ(shown.ids, (std::vector<std::string>{"growth_margins", "key_stats", "about"}));
 }
 

@@ -8,7 +8,7 @@
 #include "app/logic/window/effects/security_requests.h"
 #include "app/logic/window/state/app_state.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 using state::View;
@@ -96,4 +96,4 @@ TEST_F(SecurityFixture, TheSymbolAndItsRelatedListAreAskedForOnlyWhenTheyChange)
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -135,7 +135,7 @@ class SecurityStatsChooser : public testing::UiContextTest {
   void SetUp() override {
     UiContextTest::SetUp();
     scope.run([&] {
-      list = reactive::create_signal(main::default_security_header_stats());
+      list = reactive::create_signal(window::default_security_header_stats());
       entries = reactive::create_signal(std::vector<state::ContextMenuItem>());
       anchor = reactive::create_signal(std::optional<state::WindowPoint>());
     });
@@ -143,7 +143,7 @@ class SecurityStatsChooser : public testing::UiContextTest {
         std::make_shared<const std::vector<catalog::CatalogOption>>(catalog::key_stat_options().items);
     ctx = customize::ModuleGridContext{
         options,
-        std::make_shared<const std::vector<MetricPref>>(main::default_security_header_stats()),
+        std::make_shared<const std::vector<MetricPref>>(window::default_security_header_stats()),
         list,
         std::make_shared<const std::function<void(const std::vector<MetricPref>&)>>(
             [this](const std::vector<MetricPref>& l) { saved = l; }),
@@ -197,7 +197,7 @@ TEST_F(SecurityStatsChooser, BetaOnThenPeOffAndOnAgain) {
 TEST(SecurityHeaderStats, ARestartReconcilesTheStoredList) {
   const std::vector<MetricPref> stored = {
       {"beta", true, false}, {"bogus", true, false}, {"pe", false, false}};
-  const auto list = main::reconcile_metric_prefs(stored, main::default_security_header_stats());
+  const auto list = window::reconcile_metric_prefs(stored, window::default_security_header_stats());
   ASSERT_EQ(list.size(), 17u);
   EXPECT_EQ(list[0], (MetricPref{"beta", true, false}));
   EXPECT_EQ(list[1], (MetricPref{"pe", false, false}));

@@ -80,7 +80,7 @@ TEST_F(SettingJobs, ANewBaseCurrencyRebuildsOverTheConfiguredBenchmark) {
   std::filesystem::create_directories(home.home() / "config");
   std::ofstream(home.home() / "config" / "user.toml") << "[charts]\nbenchmark_symbol = \" qqq \"\n";
   std::vector<std::pair<std::string, core::Currency>> asked;
-  main::SnapshotRebuild rebuild = [&](const std::string& benchmark, core::Currency base) {
+  services::SnapshotRebuild rebuild = [&](const std::string& benchmark, core::Currency base) {
     asked.emplace_back(benchmark, base);
     std::optional<state::PortfolioSnapshot> s;
     if (base == core::Currency::EUR) s.emplace().benchmark_symbol = benchmark;
@@ -144,7 +144,7 @@ TEST_F(SettingJobs, EveryCapabilityIsWrittenPastOneThatFails) {
   exec(
       "CREATE TRIGGER refuse_notes BEFORE UPDATE ON settings WHEN OLD.key = 'agent.cap.notes' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-  main::persist_agent_caps(*repo);
+  window::persist_agent_caps(*repo);
   EXPECT_EQ(settings(), (std::vector<std::string>{"agent.cap.app|true", "agent.cap.notes|false",
                                                   "agent.cap.read_portfolio|true", "agent.cap.research|true",
                                                   "agent.cap.tags|true"}));

@@ -36,7 +36,7 @@ ReleaseDetails release(std::string version, uint8_t outcome) {
 }
 
 std::string failure_notice() {
-  const std::optional<std::string> host = main::shown_web_host(data::net::kWebHost);
+  const std::optional<std::string> host = window::shown_web_host(data::net::kWebHost);
   return host ? "Update failed. Get it from https://" + *host : std::string("Update failed.");
 }
 
@@ -312,7 +312,7 @@ TEST_F(UpdatesCardClick, RestartRelaunchesIntoTheInstalledFolderAndBusyPhasesDoN
 }
 
 TEST(UpdatesCard, TheLinkAndNoteNameOurWebHostOnlyWhenTheBuildHasOne) {
-  if (const std::optional<std::string> host = main::shown_web_host(data::net::kWebHost)) {
+  if (const std::optional<std::string> host = window::shown_web_host(data::net::kWebHost)) {
     EXPECT_EQ(download_link_text(), *host + "/download");
     EXPECT_NE(update_check_note().find("asks " + *host + " about once a day"), std::string::npos);
   } else {

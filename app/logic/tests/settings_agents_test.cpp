@@ -276,7 +276,7 @@ TEST(AgentsActivityRow, TimesAreLocalAndDurationsInMilliseconds) {
 TEST(AgentSettingWriter, OneKeysWritesKeepTheirOrderWhateverOrderWorkersRunIn) {
   std::vector<std::function<void()>> queued;
   std::vector<std::pair<std::string, std::string>> stored;
-  auto strands = std::make_shared<main::KeyStrands>(
+  auto strands = std::make_shared<services::KeyStrands>(
       [&](std::function<void()> work) { queued.push_back(std::move(work)); });
   auto post = [&](const std::string& k, const std::string& v) {
     strands->post(k, [&stored, k, v] { stored.emplace_back(k, v); });

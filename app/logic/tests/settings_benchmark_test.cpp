@@ -165,7 +165,7 @@ class BenchmarkField : public ::testing::Test {
   reactive::Signal<core::config::LayeredConfig> config;
   settings::BenchmarkField field;
   MainThreadQueue main_thread;
-  std::shared_ptr<main::Locked<std::string>> cell = std::make_shared<main::Locked<std::string>>();
+  std::shared_ptr<window::Locked<std::string>> cell = std::make_shared<window::Locked<std::string>>();
   int changes = 0;
   std::shared_ptr<toast::ToastSink> toasts = std::make_shared<toast::ToastSink>(nullptr, clock);
   BenchmarkServices services;

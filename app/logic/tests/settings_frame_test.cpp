@@ -98,9 +98,9 @@ TEST_F(SettingsFrameTest, TheGuardHoldsBackEveryWayOutWhileEditsAreUnsaved) {
   select_section(f, SettingsSection::Search);
   EXPECT_EQ(f.section.get_untracked(), SettingsSection::Search);
   EXPECT_TRUE(f.page_open.get_untracked());
-  main::switch_view(s.nav, View::Holdings);
+  window::switch_view(s.nav, View::Holdings);
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Holdings);
-  main::switch_view(s.nav, View::Settings);
+  window::switch_view(s.nav, View::Settings);
 
   // An edit: the dirty flag follows, a section choice and a page change open the dialog.
   price.set(false);
@@ -117,7 +117,7 @@ TEST_F(SettingsFrameTest, TheGuardHoldsBackEveryWayOutWhileEditsAreUnsaved) {
   EXPECT_TRUE(f.page_open.get_untracked());
   EXPECT_FALSE(f.dialog_open.get_untracked());
 
-  main::switch_view(s.nav, View::Holdings);
+  window::switch_view(s.nav, View::Holdings);
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Settings);
   EXPECT_EQ(s.nav.view_request.get_untracked(), std::optional<View>(View::Holdings));
   EXPECT_TRUE(f.dialog_open.get_untracked());
@@ -133,7 +133,7 @@ TEST_F(SettingsFrameTest, TheGuardHoldsBackEveryWayOutWhileEditsAreUnsaved) {
 
   // A failing Save keeps the dialog and the page asked for; Discard then leaves with the
   // saved value back in the switch and in the live configuration.
-  main::switch_view(s.nav, View::Holdings);
+  window::switch_view(s.nav, View::Holdings);
   guard_save(f, saving({"notifications.price_refresh: disk full"}));
   EXPECT_TRUE(f.dialog_open.get_untracked());
   EXPECT_EQ(f.pending.get_untracked(), PendingNavigation::to_page(View::Holdings));
@@ -148,7 +148,7 @@ TEST_F(SettingsFrameTest, TheGuardHoldsBackEveryWayOutWhileEditsAreUnsaved) {
   EXPECT_FALSE(s.nav.settings_dirty.get_untracked());
 
   // Save then leaves: written, reloaded, the vault switched, "Settings saved".
-  main::switch_view(s.nav, View::Settings);
+  window::switch_view(s.nav, View::Settings);
   price.set(false);
   select_section(f, SettingsSection::About);
   guard_save(f, saving({}));
@@ -164,7 +164,7 @@ TEST_F(SettingsFrameTest, TheGuardHoldsBackEveryWayOutWhileEditsAreUnsaved) {
   price.set(false);
   EXPECT_FALSE(s.nav.settings_dirty.get_untracked());
   EXPECT_TRUE(nothing_to_save(f));
-  main::switch_view(s.nav, View::Overview);
+  window::switch_view(s.nav, View::Overview);
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Overview);
 }
 

@@ -130,14 +130,14 @@ TEST_F(NetworkDraft, APickIsWrittenOnSaveAndDiscardPutsTheIntervalBackIntoTheSel
 
 TEST_F(NetworkDraft, TheBackgroundLoopFollowsASavedChoiceWithoutARestart) {
   build("");
-  auto cells = std::make_shared<main::SyncLoopCells>();
+  auto cells = std::make_shared<window::SyncLoopCells>();
   scope.run([&] {
     state::AppState s = state::AppState::create_empty();
     s.prefs.config = live;
-    main::ConfigFollowers followers;
-    followers.base_currency = std::make_shared<main::BaseCurrencyCell>();
+    window::ConfigFollowers followers;
+    followers.base_currency = std::make_shared<window::BaseCurrencyCell>();
     followers.sync_loop = cells;
-    main::install_config_followers(s, followers);
+    window::install_config_followers(s, followers);
   });
   EXPECT_EQ(cells->interval_secs.load(), 300u);
   choice.set("60");

@@ -216,10 +216,10 @@ TEST(SyncSection, TheAutomaticSwitchReachesTheSchedulerBeforeSaveAndDiscardTurns
   reactive::Signal<bool> on;
   SettingsDraft draft;
   scope.run([&] {
-    main::ConfigFollowers followers;
-    followers.base_currency = std::make_shared<main::BaseCurrencyCell>();
+    window::ConfigFollowers followers;
+    followers.base_currency = std::make_shared<window::BaseCurrencyCell>();
     followers.daily_resync = flag;
-    main::install_config_followers(s, followers);
+    window::install_config_followers(s, followers);
     draft = create_draft();
     const bool now = auto_sync_on(s.prefs.config.get_untracked());
     on = reactive::create_signal(now);

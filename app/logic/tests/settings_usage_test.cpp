@@ -53,7 +53,7 @@ data::repo::StorageStats stats_with(size_t tables) {
 
 TEST(UsageTexts, HeaderStartupAndFailures) {
   EXPECT_EQ(data_dir_size_label(nullptr), "Scanning…");
-  main::UsageSnapshot report;
+  services::UsageSnapshot report;
   EXPECT_EQ(data_dir_size_label(&report), "0 B on disk") << "a failed walk";
   report.data_dir = scan_of({entry("vek.db", 1024, DataDirKind::Database)});
   EXPECT_EQ(data_dir_size_label(&report), "1.0 KB on disk");
@@ -158,10 +158,10 @@ TEST(UsageMemory, UnavailableFiguresAndCacheCounts) {
   auto missing = memory_rows(std::nullopt);
   EXPECT_EQ(missing[0], (UsageValueRow{"Resident memory", "Unavailable"}));
   EXPECT_EQ(missing[1], (UsageValueRow{"Peak resident memory", "Unavailable"}));
-  auto known = memory_rows(main::ProcessMemory{1023, 1024});
+  auto known = memory_rows(services::ProcessMemory{1023, 1024});
   EXPECT_EQ(known[0].value, "1023 B");
   EXPECT_EQ(known[1].value, "1.0 KB");
-  auto megabyte = memory_rows(main::ProcessMemory{1'048'575, 1'048'576});
+  auto megabyte = memory_rows(services::ProcessMemory{1'048'575, 1'048'576});
   EXPECT_EQ(megabyte[0].value, "1024.0 KB") << "one byte short of a megabyte";
   EXPECT_EQ(megabyte[1].value, "1.0 MB");
 

@@ -6,7 +6,7 @@
 #include "data/tests/store_fixture.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -149,10 +149,10 @@ TEST(DisabledConnections, EachBrokerageOnceAndNoneStillWorking) {
   for (const auto& c : cases) {
     std::unordered_set<std::string> active, seen;
     for (const auto& x : c.connections)
-      if (!x.disabled) active.insert(connection_label(x));
-    EXPECT_EQ(disabled_connection_names(c.connections, active, seen), c.names) << c.what;
+      if (!x.disabled) active.insert(window::connection_label(x));
+    EXPECT_EQ(window::disabled_connection_names(c.connections, active, seen), c.names) << c.what;
   }
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services

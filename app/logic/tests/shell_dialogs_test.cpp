@@ -263,9 +263,9 @@ TEST_F(HotkeyFixture, HeldModifiersShowUntilAKeyCompletesTheChord) {
 // --- banners -------------------------------------------------------------------------------
 
 TEST(Banners, OnlySupportStateTwoShowsTheVersionBanner) {
-  EXPECT_FALSE(main::update_required(std::nullopt));
+  EXPECT_FALSE(window::update_required(std::nullopt));
   for (uint8_t state : {0, 1, 2, 3}) {
-    EXPECT_EQ(main::update_required(state::ReleaseStatus{state}), state == 2) << int(state);
+    EXPECT_EQ(window::update_required(state::ReleaseStatus{state}), state == 2) << int(state);
   }
   EXPECT_EQ(update_link_text(std::nullopt), "Update now");
   EXPECT_EQ(update_link_text(std::string("Downloading… 40%")), "Downloading… 40%");

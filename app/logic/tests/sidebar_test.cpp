@@ -552,7 +552,7 @@ TEST(SidebarFooter, SyncStatusTextsReadTheStoredInstantAsTheStatusBarWritesIt) {
     EXPECT_EQ(sidebar::sync_status_text(k.last, k.network, k.today), k.shown) << k.last.value_or("none");
     if (k.last == stored) {
       const std::string moment =
-          main::last_sync_label_text(at, k.today).substr(std::string("Last sync: ").size());
+          window::last_sync_label_text(at, k.today).substr(std::string("Last sync: ").size());
       EXPECT_TRUE(std::string_view(k.shown).ends_with("ynced " + moment))
           << "the footer and the status bar write the same moment, online or offline";
     }

@@ -26,7 +26,7 @@
 #include "data/tests/store_fixture.h"
 #include "data/tests/temp_dir.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 namespace {
 
 using namespace std::chrono;
@@ -530,4 +530,4 @@ TEST_F(SnapshotFlowsInTwoCurrencies, AMoveBetweenTwoAccountsIsEachAccountsFlowAn
 }
 
 }  // namespace
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

@@ -11,7 +11,7 @@
 #include "data/tests/store_fixture.h"
 #include "log/log.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 namespace {
 
 struct SnapshotInputsTest : data::store_testing::StoreFixture {
@@ -146,4 +146,4 @@ TEST_F(SnapshotInputsTest, RecentTransactionsKeepTheNewestUpToTheLimit) {
 }
 
 }  // namespace
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

@@ -11,7 +11,7 @@
 #include "data/tests/store_fixture.h"
 #include "data/tests/temp_dir.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 namespace {
 
 using namespace std::chrono_literals;
@@ -260,4 +260,4 @@ TEST_F(SnapshotRebuild, BarsAreReadAgainOnlyWhenPricesOrSecuritiesChange) {
 }
 
 }  // namespace
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

@@ -6,7 +6,7 @@
 
 #include "app/logic/services/workers/snapshot/valuation.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 namespace {
 
 using core::Currency;
@@ -257,4 +257,4 @@ TEST(SnapshotValuation, EveryRowCarriesTheFiguresBehindItsTexts) {
 }
 
 }  // namespace
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

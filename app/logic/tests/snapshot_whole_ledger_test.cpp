@@ -20,7 +20,7 @@
 #include "data/tests/store_fixture.h"
 #include "data/tests/temp_dir.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 namespace {
 
 struct WholeLedgerSnapshot : data::store_testing::StoreFixture {
@@ -200,4 +200,4 @@ TEST_F(WholeLedgerSnapshot, EachRebuildAfterAWriteIsWhatTheStoredRowsAndBarsGive
 }
 
 }  // namespace
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

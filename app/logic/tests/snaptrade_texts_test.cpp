@@ -89,7 +89,7 @@ TEST(SnapTradeTexts, AResyncIsDueByTheBackoffTheIntervalAndTheLag) {
 }
 
 TEST(SnapTradeTexts, TheOutdatedBuildSentenceAndTheDisabledNotice) {
-  const std::optional<std::string> host = main::shown_web_host(data::net::kWebHost);
+  const std::optional<std::string> host = window::shown_web_host(data::net::kWebHost);
   const std::string outdated =
       "Vek could not authenticate with SnapTrade. This usually means this build is outdated. Download the "
       "latest version" +

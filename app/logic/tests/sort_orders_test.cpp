@@ -6,7 +6,7 @@
 
 #include "app/logic/window/display/sort_orders.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 core::Account typed_account(const char* id, core::AccountType type,
@@ -36,4 +36,4 @@ TEST(SortOrders, AccountsByTypeThenNameThenId) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -19,7 +19,7 @@
 
 namespace vek::app::testing {
 
-class FakeAlerts : public main::Alerts {
+class FakeAlerts : public startup::Alerts {
  public:
   void error(const std::string& title, const std::string& body) override { errors.push_back({title, body}); }
   std::string ask(const std::string& title, const std::string& text, const std::string&,
@@ -32,10 +32,10 @@ class FakeAlerts : public main::Alerts {
   std::string answer;
 };
 
-class FakeHost : public main::WindowHost {
+class FakeHost : public startup::WindowHost {
  public:
   void create_application() override { ++created; }
-  void run(main::StartupContext& ctx, const std::function<void()>& will_terminate) override {
+  void run(startup::StartupContext& ctx, const std::function<void()>& will_terminate) override {
     ++runs;
     if (during_loop) during_loop(ctx);
     if (announce_terminate) will_terminate();
@@ -43,14 +43,14 @@ class FakeHost : public main::WindowHost {
   // What a screen would show first: the window's unlocking state, before the work runs.
   void while_unlocking(const std::function<void()>& work) override {
     events.push_back("unlocking shown");
-    main::WindowHost::while_unlocking(work);
+    startup::WindowHost::while_unlocking(work);
     events.push_back("unlocked");
   }
   int created = 0;
   int runs = 0;
   std::vector<std::string> events;
   bool announce_terminate = true;
-  std::function<void(main::StartupContext&)> during_loop;
+  std::function<void(startup::StartupContext&)> during_loop;
 };
 
 // Sets variables for the test's lifetime and restores them afterwards.
@@ -96,8 +96,8 @@ struct TempHome {
   std::filesystem::path work() const { return tmp.path() / "work"; }
   std::filesystem::path data_dir() const { return tmp.path() / ".local" / "share" / "vek"; }
 
-  main::Platform platform() {
-    main::Platform p;
+  startup::Platform platform() {
+    startup::Platform p;
     p.alerts = &alerts;
     p.host = &host;
     p.working_dir = work();

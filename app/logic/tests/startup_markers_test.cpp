@@ -120,7 +120,7 @@ TEST_F(BackfillTest, FailedListingsKeepOnlyTheHeldList) {
 }
 
 TEST(Backfill, RequestsCarryOneStampAndTheKnownHistoryStart) {
-  main::HistoryQueue queue(2);
+  services::HistoryQueue queue(2);
   auto generation = std::make_shared<std::atomic<uint64_t>>(7);
   const core::Instant now = core::Instant{} + 24h * 20000 + 3h;
   log::Capture logs;
@@ -129,7 +129,7 @@ TEST(Backfill, RequestsCarryOneStampAndTheKnownHistoryStart) {
   // All five wait, past the queue's bound of two, and come out a few at a time.
   EXPECT_EQ(queue.waiting(), 5u);
   const auto sent = queue.take_waiting_or_idle();
-  ASSERT_EQ(sent.size(), main::kBacklogBatch);
+  ASSERT_EQ(sent.size(), services::kBacklogBatch);
   EXPECT_EQ(queue.take_waiting_or_idle().size(), 1u);
   EXPECT_TRUE(queue.take_waiting_or_idle().empty());
   EXPECT_EQ(logs.count("enqueueing initial history fetch for 5 active tickers"), 1u);
@@ -140,7 +140,7 @@ TEST(Backfill, RequestsCarryOneStampAndTheKnownHistoryStart) {
     EXPECT_EQ(r.generation_at_enqueue, 7u);
     EXPECT_EQ(r.generation.get(), generation.get());
     EXPECT_FALSE(r.is_refresh);
-    EXPECT_EQ(r.mode, main::kModeOrdinary);
+    EXPECT_EQ(r.mode, services::kModeOrdinary);
   }
   EXPECT_EQ(sent[0].ticker, "a");
   EXPECT_FALSE(sent[0].history_start_hint);
@@ -148,14 +148,14 @@ TEST(Backfill, RequestsCarryOneStampAndTheKnownHistoryStart) {
 }
 
 TEST(Backfill, TheWindowsOwnRequestsGoBeforeTheBacklog) {
-  main::HistoryQueue queue(2);
+  services::HistoryQueue queue(2);
   std::vector<int> scheduled;
   queue.set_consumer([&] { scheduled.push_back(1); });
   enqueue_backfill(queue, nullptr, {{"A", "a"}, {"B", "b"}, {"C", "c"}, {"D", "d"}, {"E", "e"}}, {},
                    core::Instant{});
   EXPECT_EQ(scheduled.size(), 1u);
   // A full backlog leaves the bounded part free: a pane's request is taken, and taken first.
-  main::HistoryRequest pane;
+  services::HistoryRequest pane;
   pane.security_id = "P";
   ASSERT_TRUE(queue.try_send(pane).ok());
   const auto first = queue.take_waiting_or_idle();
@@ -174,7 +174,7 @@ TEST(Backfill, TheWindowsOwnRequestsGoBeforeTheBacklog) {
 }
 
 TEST(Backfill, NothingToFetchSendsAndLogsNothing) {
-  main::HistoryQueue queue;
+  services::HistoryQueue queue;
   log::Capture logs;
   enqueue_backfill(queue, nullptr, {}, {}, core::Instant{});
   EXPECT_EQ(queue.waiting(), 0u);
@@ -204,7 +204,7 @@ TEST(ImportProgressMessages, EachEventWithATextPostsOneImportLine) {
       {P{P::Finished{}}, std::nullopt},
   };
   for (const auto& [event, want] : cases) {
-    main::MailboxHandle mailbox;
+    window::MailboxHandle mailbox;
     log::Capture logs;
     import_flow::report_progress(mailbox, event);
     const auto& posts = mailbox.ui->value.activity_posts;

@@ -71,7 +71,7 @@ TEST_F(StartupReads, TheLastSyncIsTheLaterReadableTime) {
   // Written as the status bar writes it after a sync, in local time.
   const core::Date today = std::chrono::year{2026} / 3 / 3;
   const auto shown = [&](std::string_view rfc3339) {
-    return main::last_sync_label_text(core::parse_rfc3339(rfc3339).value(), today);
+    return window::last_sync_label_text(core::parse_rfc3339(rfc3339).value(), today);
   };
   const std::string march2 = shown("2026-03-02T09:30:00Z");
   const struct {
@@ -98,7 +98,7 @@ TEST_F(StartupReads, TheLastSyncIsTheLaterReadableTime) {
   s.last_at = std::optional<std::string>("2026-03-05T09:14:00Z");
   // The startup's day as a person reads dates, never "2026-03-05".
   const std::string line = s.last_startup_line().value_or("");
-  EXPECT_EQ(line, "812 ms — " + main::local_timestamp_text(
+  EXPECT_EQ(line, "812 ms — " + window::local_timestamp_text(
                                     std::chrono::time_point_cast<std::chrono::system_clock::duration>(
                                         core::parse_rfc3339("2026-03-05T09:14:00Z").value())));
   EXPECT_TRUE(line.find(", 2026 ") != std::string::npos) << line;
@@ -181,7 +181,7 @@ TEST_F(StartupReads, WindowFlagsAreOnOnlyForTheExactText) {
     // Without a row the window's value stays.
     s.chart.drawings_rail_collapsed.set(true);
     s.layout.performance_trades_chart.set(true);
-    const auto texts = main::read_window_settings(s, runtime->handle(), *repo);
+    const auto texts = startup::read_window_settings(s, runtime->handle(), *repo);
     EXPECT_FALSE(s.layout.performance_metrics_minimized.get_untracked());
     EXPECT_TRUE(s.layout.performance_widgets_visible.get_untracked());
     EXPECT_TRUE(s.layout.performance_trades_chart.get_untracked());
@@ -205,10 +205,10 @@ TEST_F(StartupReads, TheRegisteredBrokerageUserReachesTheWindow) {
   // The drain hands it to the window's signal.
   auto scope = reactive::Scope::root().child();
   scope.run([&] {
-    main::DrainContext ctx;
+    window::DrainContext ctx;
     ctx.app = state::AppState::create_empty();
     ctx.mailbox = env.mailbox;
-    main::drain_ui_mailbox(ctx);
+    window::drain_ui_mailbox(ctx);
     EXPECT_EQ(ctx.app.flows.brokerage_user.get_untracked(), "user-7");
   });
   scope.dispose();

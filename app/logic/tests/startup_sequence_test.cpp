@@ -25,10 +25,10 @@ using Phase = state::StartupState::Phase;
 // posts shows up as the order of the entries.
 class RecordingWaker final : public platform::UiWaker {
  public:
-  explicit RecordingWaker(std::shared_ptr<main::Locked<main::UiMailbox>> box) : box_(std::move(box)) {}
+  explicit RecordingWaker(std::shared_ptr<window::Locked<window::UiMailbox>> box) : box_(std::move(box)) {}
   void wake() override {
     std::lock_guard lock(box_->mu);
-    main::UiMailbox& m = box_->value;
+    window::UiMailbox& m = box_->value;
     std::string seen;
     if (m.snapshot.take()) seen += "snapshot ";
     for (auto& id : std::exchange(m.history_unavailable_add, {})) seen += "unavailable:" + id + " ";
@@ -52,7 +52,7 @@ class RecordingWaker final : public platform::UiWaker {
   }
 
  private:
-  std::shared_ptr<main::Locked<main::UiMailbox>> box_;
+  std::shared_ptr<window::Locked<window::UiMailbox>> box_;
   std::mutex mu_;
   std::vector<std::string> wakes_;
 };
@@ -64,8 +64,8 @@ struct SequenceTest : data::store_testing::StoreFixture {
   std::unique_ptr<data::Runtime> runtime;
   std::shared_ptr<data::SqliteRepository> shared;
   std::shared_ptr<RecordingWaker> waker;
-  main::MailboxHandle mailbox;
-  std::shared_ptr<main::HistoryQueue> queue = std::make_shared<main::HistoryQueue>();
+  window::MailboxHandle mailbox;
+  std::shared_ptr<services::HistoryQueue> queue = std::make_shared<services::HistoryQueue>();
   std::shared_ptr<std::atomic<bool>> sweep_flag = std::make_shared<std::atomic<bool>>(false);
   std::atomic<int> sweep_clients{0};
   int connection_loads = 0;

@@ -13,7 +13,7 @@
 #include "data/tests/store_fixture.h"
 #include "data/tests/temp_dir.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -63,7 +63,7 @@ TEST_F(StartupTasksTest, TheContextBecomesInputsWhoseReadinessOpensTheGate) {
     gate_here->when_open([&] { ++opened_here; });
     t.start_gate = gate_here;
     bool ran = false;
-    run_startup_tasks(t, [&](startup::StartupInputs in) {
+    startup::run_startup_tasks(t, [&](startup::StartupInputs in) {
       ran = true;
       EXPECT_EQ(in.start, t.start);
       EXPECT_EQ(in.repo, t.repo);
@@ -74,12 +74,12 @@ TEST_F(StartupTasksTest, TheContextBecomesInputsWhoseReadinessOpensTheGate) {
       EXPECT_TRUE(in.overview_clients);
       ASSERT_TRUE(in.rebuild_snapshot);
       EXPECT_TRUE(in.rebuild_snapshot(*in.repo, core::Currency::USD).has_value());
-      in.mailbox.write([](UiMailbox& m) { m.startup_state.put({Phase::DataLoaded, {}}); });
+      in.mailbox.write([](window::UiMailbox& m) { m.startup_state.put({Phase::DataLoaded, {}}); });
       EXPECT_EQ(opened_here, 0);  // the loop waits until the run is ready
       ASSERT_TRUE(in.ready);
       in.ready->notify();
       EXPECT_EQ(opened_here, 1);
-      in.mailbox.write([](UiMailbox& m) { m.startup_state.put({Phase::Complete, {}}); });
+      in.mailbox.write([](window::UiMailbox& m) { m.startup_state.put({Phase::Complete, {}}); });
     });
     ASSERT_TRUE(ran);
     EXPECT_EQ(opened_here, 1);
@@ -96,7 +96,7 @@ TEST_F(StartupTasksTest, ARunThatFailsBeforeItIsReadyStillOpensTheGateOnce) {
   exec("PRAGMA foreign_keys = OFF");
   exec("DROP TABLE accounts");
   StartupTaskContext t = context();
-  run_startup_tasks(t);
+  startup::run_startup_tasks(t);
   EXPECT_EQ(gate_opened.load(), 1);
   std::lock_guard lock(t.mailbox.ui->mu);
   auto state = t.mailbox.ui->value.startup_state.take();
@@ -109,7 +109,7 @@ TEST_F(StartupTasksTest, WithoutAGateTheRunHasNoReadyNotifier) {
   StartupTaskContext t = context();
   t.start_gate = nullptr;
   bool ran = false;
-  run_startup_tasks(t, [&](startup::StartupInputs in) {
+  startup::run_startup_tasks(t, [&](startup::StartupInputs in) {
     ran = true;
     EXPECT_EQ(in.ready, nullptr);
   });
@@ -118,4 +118,4 @@ TEST_F(StartupTasksTest, WithoutAGateTheRunHasNoReadyNotifier) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services

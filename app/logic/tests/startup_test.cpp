@@ -24,35 +24,36 @@
 #include "data/sync_fundamentals/fetch.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 using testing::TempHome;
 
-std::vector<std::string_view> names_where(const std::function<bool(const Step&)>& pred) {
+std::vector<std::string_view> names_where(const std::function<bool(const startup::Step&)>& pred) {
   std::vector<std::string_view> out;
-  for (const auto& s : steps())
+  for (const auto& s : startup::steps())
     if (pred(s)) out.push_back(s.name);
   return out;
 }
 
 TEST(StartupSequence, EveryStepHasItsOwnNameAndBody) {
   std::set<std::string_view> names;
-  for (const auto& s : steps()) {
+  for (const auto& s : startup::steps()) {
     EXPECT_FALSE(s.name.empty());
     EXPECT_TRUE(names.insert(s.name).second) << s.name;
     EXPECT_NE(s.run, nullptr) << s.name;
   }
-  EXPECT_EQ(steps().back().name, "shutdown");
+  EXPECT_EQ(startup::steps().back().name, "shutdown");
 }
 
 TEST(StartupSequence, FullStartRunsEveryStepButTheDegradedOnes) {
   TempHome home;
-  StartupContext ctx;
+  startup::StartupContext ctx;
   vek::log::Capture cap;
-  EXPECT_EQ(run(home.platform(), ctx), 0);
-  EXPECT_EQ(ctx.ran, names_where([](const Step& s) { return s.applies != Applies::DegradedOnly; }));
-  EXPECT_EQ(ctx.mode, Mode::Full);
+  EXPECT_EQ(startup::run(home.platform(), ctx), 0);
+  EXPECT_EQ(ctx.ran,
+            names_where([](const startup::Step& s) { return s.applies != startup::Applies::DegradedOnly; }));
+  EXPECT_EQ(ctx.mode, startup::Mode::Full);
   EXPECT_EQ(ctx.data_dir, home.data_dir());
   EXPECT_EQ(home.host.created, 1);
   EXPECT_EQ(home.host.runs, 1);
@@ -64,12 +65,12 @@ TEST(StartupSequence, FullStartRunsEveryStepButTheDegradedOnes) {
 TEST(StartupSequence, WithoutAHomeOrDataDirTheStartIsDegraded) {
   TempHome home;
   home.env.set("HOME", std::nullopt);
-  StartupContext ctx;
+  startup::StartupContext ctx;
   vek::log::Capture cap;
-  EXPECT_EQ(run(home.platform(), ctx), 0);
-  EXPECT_EQ(ctx.mode, Mode::Degraded);
-  EXPECT_EQ(ctx.ran, names_where([](const Step& s) {
-              return s.applies != Applies::WithDataDir && s.applies != Applies::FullOnly;
+  EXPECT_EQ(startup::run(home.platform(), ctx), 0);
+  EXPECT_EQ(ctx.mode, startup::Mode::Degraded);
+  EXPECT_EQ(ctx.ran, names_where([](const startup::Step& s) {
+              return s.applies != startup::Applies::WithDataDir && s.applies != startup::Applies::FullOnly;
             }));
   EXPECT_EQ(cap.count("no data directory available, starting with empty state"), 1u);
   EXPECT_EQ(home.crash_dir, std::nullopt);
@@ -85,10 +86,10 @@ TEST(StartupSequence, DataDirFromTheVariableNeedNotExist) {
   TempHome home;
   auto dir = home.home() / "elsewhere" / "data";
   home.env.set("VEK_DATA_DIR", dir.string());
-  StartupContext ctx;
-  EXPECT_EQ(run(home.platform(), ctx), 0);
+  startup::StartupContext ctx;
+  EXPECT_EQ(startup::run(home.platform(), ctx), 0);
   EXPECT_EQ(ctx.data_dir, dir);
-  EXPECT_EQ(ctx.mode, Mode::Full);
+  EXPECT_EQ(ctx.mode, startup::Mode::Full);
   EXPECT_EQ(home.crash_dir, home.data_dir() / "crashes");  // not moved by VEK_DATA_DIR
 }
 
@@ -100,8 +101,8 @@ TEST(StartupSequence, DotenvFillsTheEnvironmentBeforeLoggingReadsIt) {
   // In a parent of the working directory, since the working directory has none.
   std::ofstream(home.home() / ".env") << "VEK_LOG=vek=debug\nVEK_T_FROM_SHELL=file\nVEK_T_FROM_FILE=file\n";
   ::chmod((home.home() / ".env").c_str(), 0600);
-  StartupContext ctx;
-  EXPECT_EQ(run(home.platform(), ctx), 0);
+  startup::StartupContext ctx;
+  EXPECT_EQ(startup::run(home.platform(), ctx), 0);
   ASSERT_EQ(home.logging_installs.size(), 1u);
   EXPECT_EQ(home.logging_installs[0],
             std::make_pair(true, std::string("vek=debug")));  // empty NO_COLOR: colour
@@ -117,9 +118,9 @@ TEST(StartupSequence, AGroupWritableDotenvIsIgnoredAndSaidSoOnceLoggingIsUp) {
   std::ofstream(file) << "VEK_T_PLANTED=1\n";
   ::chmod(file.c_str(), 0666);
   home.env.set("NO_COLOR", "1");
-  StartupContext ctx;
+  startup::StartupContext ctx;
   vek::log::Capture cap;
-  EXPECT_EQ(run(home.platform(), ctx), 0);
+  EXPECT_EQ(startup::run(home.platform(), ctx), 0);
   EXPECT_EQ(std::getenv("VEK_T_PLANTED"), nullptr);
   EXPECT_EQ(cap.count("ignored .env file: writable by other users"), 1u);
   EXPECT_FALSE(home.logging_installs.at(0).first);
@@ -147,9 +148,9 @@ TEST(StartupSequence, BrokerageCredentialDefaultsOnlyFillWhatIsAbsent) {
     auto platform = home.platform();
     platform.build_snaptrade_client_id = c.build_id;
     platform.build_snaptrade_consumer_key = "k3y";
-    StartupContext ctx;
+    startup::StartupContext ctx;
     vek::log::Capture cap;
-    EXPECT_EQ(run(platform, ctx), 0);
+    EXPECT_EQ(startup::run(platform, ctx), 0);
     auto held = snaptrade_flow::held_client_id();
     ASSERT_TRUE(held.has_value());
     EXPECT_EQ(std::string(held->view()), c.expected_id);
@@ -166,8 +167,8 @@ TEST(StartupSequence, ABuildWithoutCredentialsSetsNothing) {
   TempHome home;
   home.env.set("SNAPTRADE_CLIENT_ID", std::nullopt);
   home.env.set("SNAPTRADE_CONSUMER_KEY", std::nullopt);
-  StartupContext ctx;
-  EXPECT_EQ(run(home.platform(), ctx), 0);
+  startup::StartupContext ctx;
+  EXPECT_EQ(startup::run(home.platform(), ctx), 0);
   EXPECT_EQ(std::getenv("SNAPTRADE_CLIENT_ID"), nullptr);
   EXPECT_FALSE(snaptrade_flow::held_client_id().has_value());
   EXPECT_FALSE(snaptrade_flow::held_consumer_key().has_value());
@@ -178,9 +179,9 @@ TEST(StartupSequence, ASecondLogSubscriberPanics) {
   TempHome home;
   auto platform = home.platform();
   platform.install_logging = [](bool, const char*) { return false; };
-  StartupContext ctx;
+  startup::StartupContext ctx;
   try {
-    (void)run(platform, ctx);
+    (void)startup::run(platform, ctx);
     FAIL() << "no panic";
   } catch (const panic_hook::Panic& p) {
     EXPECT_STREQ(p.what(), "Unable to install global subscriber");
@@ -193,19 +194,19 @@ TEST(StartupSequence, AQuitSignalDuringAStepLetsItFinishThenOnlyTheShutdownRuns)
   auto platform = home.platform();
   bool logging_installed = false;
   platform.install_logging = [&](bool, const char*) {
-    quit_signals::request(SIGTERM);
+    startup::quit_signals::request(SIGTERM);
     logging_installed = true;  // the step goes on to its end
     return true;
   };
   int exit_jobs = 0;
-  StartupContext ctx;
+  startup::StartupContext ctx;
   ctx.at_rest_exit_job = [&] { ++exit_jobs; };
   vek::log::Capture cap;
-  EXPECT_EQ(run(platform, ctx), 0);
-  quit_signals::reset_for_tests();
+  EXPECT_EQ(startup::run(platform, ctx), 0);
+  startup::quit_signals::reset_for_tests();
   EXPECT_TRUE(logging_installed);
   std::vector<std::string_view> expected;
-  for (const auto& s : steps()) {
+  for (const auto& s : startup::steps()) {
     expected.push_back(s.name);
     if (s.name == "install logging") break;
   }
@@ -220,16 +221,16 @@ TEST(Shutdown, BothStepsRunOnceEvenWhenTheTerminateNoticeCameFirst) {
   TempHome home;
   int agent_stops = 0, exit_jobs = 0;
   auto platform = home.platform();
-  StartupContext ctx;
+  startup::StartupContext ctx;
   // Set once start-up has installed the agent server's own hook.
-  home.host.during_loop = [&](StartupContext& c) { c.agent_stop.reset([&] { ++agent_stops; }); };
+  home.host.during_loop = [&](startup::StartupContext& c) { c.agent_stop.reset([&] { ++agent_stops; }); };
   // What the at-rest phase leaves for the exit; the order is checked through the counts.
   ctx.at_rest_exit_job = [&] {
     EXPECT_EQ(agent_stops, 1);  // the agent server stops first
     ++exit_jobs;
   };
   home.host.announce_terminate = true;
-  EXPECT_EQ(run(platform, ctx), 0);
+  EXPECT_EQ(startup::run(platform, ctx), 0);
   EXPECT_EQ(agent_stops, 1);
   EXPECT_EQ(exit_jobs, 1);
 }
@@ -237,10 +238,10 @@ TEST(Shutdown, BothStepsRunOnceEvenWhenTheTerminateNoticeCameFirst) {
 TEST(Shutdown, ALoopThatJustReturnsStillRunsTheSteps) {
   TempHome home;
   int exit_jobs = 0;
-  StartupContext ctx;
+  startup::StartupContext ctx;
   ctx.at_rest_exit_job = [&] { ++exit_jobs; };
   home.host.announce_terminate = false;
-  EXPECT_EQ(run(home.platform(), ctx), 0);
+  EXPECT_EQ(startup::run(home.platform(), ctx), 0);
   EXPECT_EQ(exit_jobs, 1);
 }
 
@@ -255,10 +256,10 @@ TEST(Shutdown, TheProcessEndsOnceTheQuitRanTheStepsNotAfterTheTeardown) {
     std::vector<int> ended_after;  // the exit jobs done at each call
     auto platform = home.platform();
     platform.end_after_shutdown = [&] { ended_after.push_back(exit_jobs); };
-    StartupContext ctx;
+    startup::StartupContext ctx;
     ctx.at_rest_exit_job = [&] { ++exit_jobs; };
     home.host.announce_terminate = notice;
-    EXPECT_EQ(run(platform, ctx), 0);
+    EXPECT_EQ(startup::run(platform, ctx), 0);
     EXPECT_EQ(exit_jobs, 1);
     EXPECT_EQ(ended_after, notice ? std::vector<int>{1} : std::vector<int>{});
   }
@@ -296,7 +297,7 @@ TEST(Shutdown, TheExitDropsTheQueuedReadsAndWaitsOnlyForWhatIsRunningAndTheWrite
 
   int exit_runs = 0;
   std::thread::id exit_thread;
-  ShutdownHolder holder(
+  startup::ShutdownHolder holder(
       [&] {
         exit_thread = std::this_thread::get_id();
         // The running job ends only once the exit job has begun: it never waited for it.
@@ -309,8 +310,8 @@ TEST(Shutdown, TheExitDropsTheQueuedReadsAndWaitsOnlyForWhatIsRunningAndTheWrite
         ++exit_runs;
       },
       handle);
-  shutdown_at_rest(holder);
-  shutdown_at_rest(holder);
+  startup::shutdown_at_rest(holder);
+  startup::shutdown_at_rest(holder);
   EXPECT_EQ(exit_runs, 1);
   EXPECT_NE(exit_thread, std::this_thread::get_id());
   EXPECT_EQ(writes_run.load(), 1);
@@ -328,23 +329,23 @@ TEST(Shutdown, WithoutARuntimeForTheJobItIsSkipped) {
   auto handle = (*rt)->handle();
   (*rt)->shutdown();  // as after a degraded start
   int runs = 0;
-  ShutdownHolder degraded([&] { ++runs; }, handle);
-  shutdown_at_rest(degraded);
-  shutdown_at_rest(degraded);
+  startup::ShutdownHolder degraded([&] { ++runs; }, handle);
+  startup::shutdown_at_rest(degraded);
+  startup::shutdown_at_rest(degraded);
   EXPECT_EQ(runs, 1);
 
   vek::log::Capture cap;
-  ShutdownHolder no_runtime([&] { ++runs; }, handle);
+  startup::ShutdownHolder no_runtime([&] { ++runs; }, handle);
   no_runtime.fail_fresh_runtime_for_tests("out of threads");
-  shutdown_at_rest(no_runtime);
+  startup::shutdown_at_rest(no_runtime);
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(cap.count("no runtime for at-rest shutdown: out of threads"), 1u);
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 using testing::TempHome;
@@ -356,12 +357,12 @@ std::string file_bytes(const std::filesystem::path& p) {
 
 TEST(DatabaseOpening, AFullStartOpensAndMigratesTheDatabase) {
   TempHome home;
-  StartupContext ctx;
-  home.host.during_loop = [&](StartupContext& c) {
+  startup::StartupContext ctx;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     EXPECT_NE(c.db_pool, nullptr);
     EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db"));
   };
-  EXPECT_EQ(run(home.platform(), ctx), 0);
+  EXPECT_EQ(startup::run(home.platform(), ctx), 0);
   EXPECT_TRUE(home.alerts.errors.empty());
 }
 
@@ -377,9 +378,9 @@ TEST(DatabaseOpening, ShortSaveWaitsHoldForTheStartThatAsksAndTheNextStartPutsTh
   for (const Case& c :
        {Case{"150", 150, {short_wait, short_wait}}, Case{std::nullopt, data::sql::kBusyTimeoutMs, {}}}) {
     TempHome home;
-    home.env.set(test_hooks::kShortSaveWaits, c.variable);
+    home.env.set(startup::test_hooks::kShortSaveWaits, c.variable);
     std::optional<int64_t> busy_timeout;
-    home.host.during_loop = [&](StartupContext& started) {
+    home.host.during_loop = [&](startup::StartupContext& started) {
       ASSERT_NE(started.db_pool, nullptr);
       auto conn = started.db_pool->acquire();
       ASSERT_TRUE(conn.ok());
@@ -387,8 +388,8 @@ TEST(DatabaseOpening, ShortSaveWaitsHoldForTheStartThatAsksAndTheNextStartPutsTh
       ASSERT_TRUE(row.ok() && row->has_value());
       if (const int64_t* ms = (*row)->at(0).integer()) busy_timeout = *ms;
     };
-    StartupContext ctx;
-    ASSERT_EQ(run(home.platform(), ctx), 0);
+    startup::StartupContext ctx;
+    ASSERT_EQ(startup::run(home.platform(), ctx), 0);
     const std::string label = c.variable.value_or("(unset)");
     EXPECT_EQ(busy_timeout, c.busy_timeout) << label;
     EXPECT_EQ(notes::save_waits().autosave, c.waits.autosave) << label;
@@ -403,17 +404,17 @@ TEST(DatabaseOpening, TheMarketDataClientIsBuiltWithTheDatabaseAndPublishedOnce)
   };
   for (const Case c : {Case{true, 0}, Case{false, 1}}) {
     TempHome home;
-    StartupContext ctx;
-    Platform platform = home.platform();
+    startup::StartupContext ctx;
+    startup::Platform platform = home.platform();
     platform.net_environment = [&c] {
       data::net::NetEnvironment env = data::net::NetEnvironment::production();
       if (!c.buildable) env.allowlist.hosts.clear();
       return env;
     };
     vek::log::Capture cap;
-    EXPECT_EQ(run(platform, ctx), 0);
+    EXPECT_EQ(startup::run(platform, ctx), 0);
     // The database stays open either way.
-    EXPECT_EQ(ctx.mode, Mode::Full);
+    EXPECT_EQ(ctx.mode, startup::Mode::Full);
     EXPECT_NE(ctx.db_pool, nullptr);
     ASSERT_NE(ctx.market_data->get(), nullptr);
     EXPECT_EQ(*ctx.market_data->get() != nullptr, c.buildable);
@@ -434,15 +435,15 @@ TEST(DatabaseOpening, TheFilingsClientJoinsTheYahooSideWhenItCanBeBuilt) {
                        Case{"query2.finance.yahoo.com", false, false, 0}}) {
     SCOPED_TRACE(c.refused);
     TempHome home;
-    StartupContext ctx;
-    Platform platform = home.platform();
+    startup::StartupContext ctx;
+    startup::Platform platform = home.platform();
     platform.net_environment = [&c] {
       data::net::NetEnvironment env = data::net::NetEnvironment::production();
       std::erase(env.allowlist.hosts, std::string(c.refused));
       return env;
     };
     vek::log::Capture cap;
-    EXPECT_EQ(run(platform, ctx), 0);
+    EXPECT_EQ(startup::run(platform, ctx), 0);
     ASSERT_EQ(ctx.fundamentals != nullptr, c.sources);
     if (ctx.fundamentals) {
       EXPECT_EQ(ctx.fundamentals->edgar != nullptr, c.edgar);
@@ -457,8 +458,8 @@ TEST(DatabaseOpening, TheIndexVaultAndCacheOpenWithItAndEachStartSeedsEveryEntry
   const auto user_toml = home.home() / ".config" / "vek" / "user.toml";
   std::filesystem::create_directories(user_toml.parent_path());
   {
-    StartupContext first;  // the default defers the seed to the start-up tasks
-    home.host.during_loop = [&](StartupContext& c) {
+    startup::StartupContext first;  // the default defers the seed to the start-up tasks
+    home.host.during_loop = [&](startup::StartupContext& c) {
       ASSERT_NE(c.repository, nullptr);
       ASSERT_NE(c.symbol_index, nullptr);
       EXPECT_EQ(c.repository->search_index(), c.symbol_index);
@@ -473,19 +474,19 @@ TEST(DatabaseOpening, TheIndexVaultAndCacheOpenWithItAndEachStartSeedsEveryEntry
       apple.source = "manual";
       EXPECT_TRUE(data::repo::upsert_security(*c.repository, apple).ok());
     };
-    ASSERT_EQ(run(home.platform(), first), 0);
+    ASSERT_EQ(startup::run(home.platform(), first), 0);
   }
   // Seeded now, twice over the index the first run kept: one document each time.
   std::ofstream(user_toml) << "[startup]\ndefer_index_seed = false\n\n[notes]\nvault_dir = \"   \"\n";
   for (int run_no = 0; run_no < 2; ++run_no) {
-    StartupContext ctx;
-    home.host.during_loop = [&](StartupContext& c) {
+    startup::StartupContext ctx;
+    home.host.during_loop = [&](startup::StartupContext& c) {
       ASSERT_NE(c.symbol_index, nullptr);
       EXPECT_FALSE(c.index_seed_pending);
       EXPECT_EQ(c.symbol_index->search("apple", 10).size(), 1U) << "run " << run_no;
       EXPECT_NE(c.repository->vault(), nullptr) << "a blank vault_dir is the data folder's notes";
     };
-    ASSERT_EQ(run(home.platform(), ctx), 0);
+    ASSERT_EQ(startup::run(home.platform(), ctx), 0);
   }
 }
 
@@ -494,10 +495,10 @@ TEST(DatabaseOpening, ADatabaseThatWillNotOpenGivesTheDegradedStart) {
   std::filesystem::create_directories(home.data_dir());
   std::ofstream(home.data_dir() / "vek.db") << "this is not a database, just some words that fill a page";
   std::string before = file_bytes(home.data_dir() / "vek.db");
-  StartupContext ctx;
+  startup::StartupContext ctx;
   vek::log::Capture cap;
-  EXPECT_EQ(run(home.platform(), ctx), 0);
-  EXPECT_EQ(ctx.mode, Mode::Degraded);
+  EXPECT_EQ(startup::run(home.platform(), ctx), 0);
+  EXPECT_EQ(ctx.mode, startup::Mode::Degraded);
   EXPECT_EQ(ctx.db_pool, nullptr);
   ASSERT_EQ(home.alerts.errors.size(), 1u);
   EXPECT_EQ(home.alerts.errors[0].first, "Vek could not open its database");
@@ -505,7 +506,8 @@ TEST(DatabaseOpening, ADatabaseThatWillNotOpenGivesTheDegradedStart) {
   EXPECT_EQ(cap.count("database open failed; continuing degraded: "), 1u);
   // The warning names the data directory even though there is one.
   EXPECT_EQ(cap.count("no data directory available, starting with empty state"), 1u);
-  EXPECT_EQ(ctx.ran, names_where([](const Step& s) { return s.applies != Applies::FullOnly; }));
+  EXPECT_EQ(ctx.ran,
+            names_where([](const startup::Step& s) { return s.applies != startup::Applies::FullOnly; }));
   EXPECT_EQ(file_bytes(home.data_dir() / "vek.db"), before);
   EXPECT_EQ(home.host.runs, 1);  // the window still opens
 }
@@ -514,8 +516,8 @@ TEST(DatabaseOpening, ADatabaseFromANewerBuildIsRefusedUnchanged) {
   TempHome home;
   home.env.set("VEK_ENCRYPTION", "off");  // keeps vek.db plain between the runs
   {
-    StartupContext first;
-    ASSERT_EQ(run(home.platform(), first), 0);
+    startup::StartupContext first;
+    ASSERT_EQ(startup::run(home.platform(), first), 0);
     ASSERT_NE(first.db_pool, nullptr);
     first.db_pool->close();
   }
@@ -531,9 +533,9 @@ TEST(DatabaseOpening, ADatabaseFromANewerBuildIsRefusedUnchanged) {
   }
   std::string before = file_bytes(home.data_dir() / "vek.db");
   home.host.runs = 0;
-  StartupContext ctx;
+  startup::StartupContext ctx;
   vek::log::Capture cap;
-  EXPECT_EQ(run(home.platform(), ctx), 1);
+  EXPECT_EQ(startup::run(home.platform(), ctx), 1);
   ASSERT_EQ(home.alerts.errors.size(), 1u);
   EXPECT_EQ(home.alerts.errors[0].first, "This copy of Vek is too old for your data");
   EXPECT_NE(home.alerts.errors[0].second.find("99"), std::string::npos);
@@ -550,4 +552,4 @@ TEST(DatabaseOpening, ADatabaseFromANewerBuildIsRefusedUnchanged) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -184,7 +184,7 @@ struct VaultTasksTest : data::store_testing::StoreFixture {
   fs::path root;
   std::shared_ptr<data::SqliteRepository> shared;
   std::unique_ptr<data::Runtime> runtime;
-  main::MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
 
   void SetUp() override {
     StoreFixture::SetUp();

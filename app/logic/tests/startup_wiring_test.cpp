@@ -22,7 +22,7 @@
 #include "data/repo/tags.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 using testing::TempHome;
@@ -48,7 +48,7 @@ TEST(EncryptionStatus, TheOverridePreferenceAndSwitchDecideWhetherTheKeyIsChecke
   };
   for (const Case& c : cases) {
     int checks = 0;
-    auto status = decide_encryption_status(c.override, c.preference, c.startup_switch, [&] {
+    auto status = startup::decide_encryption_status(c.override, c.preference, c.startup_switch, [&] {
       ++checks;
       return state::EncryptionStatus{Kind::On, {}};
     });
@@ -60,23 +60,23 @@ TEST(EncryptionStatus, TheOverridePreferenceAndSwitchDecideWhetherTheKeyIsChecke
 TEST(EncryptionStatus, TheKeyCheckTakesTheCopyOrPassphraseFirstThenCreatesTheKeychainKey) {
   auto store = std::make_shared<data::keychain::MemoryKeyStore>();
   data::at_rest::KeySource keychain{{}, store, {}};
-  EXPECT_EQ(encryption_key_check(false, keychain).kind, Kind::On);
+  EXPECT_EQ(startup::encryption_key_check(false, keychain).kind, Kind::On);
   EXPECT_EQ(store->size(), 1u);  // created on the first run
 
   auto refusing = std::make_shared<data::keychain::MemoryKeyStore>();
   refusing->fail_get("user interaction is not allowed");
   refusing->fail_set("user interaction is not allowed");
   vek::log::Capture cap;
-  const auto unavailable = encryption_key_check(false, {{}, refusing, {}});
+  const auto unavailable = startup::encryption_key_check(false, {{}, refusing, {}});
   EXPECT_EQ(unavailable.kind, Kind::Unavailable);
   EXPECT_NE(unavailable.error.find("user interaction is not allowed"), std::string::npos);
   EXPECT_EQ(cap.count("encryption key unavailable: "), 1u);
 
   // Neither an encrypted copy nor a passphrase needs the keychain.
-  EXPECT_EQ(encryption_key_check(true, {{}, refusing, {}}).kind, Kind::On);
+  EXPECT_EQ(startup::encryption_key_check(true, {{}, refusing, {}}).kind, Kind::On);
   data::at_rest::KeySource passphrase{
       [] { return std::optional<data::Secret>(data::Secret("pw")); }, refusing, {}};
-  EXPECT_EQ(encryption_key_check(false, passphrase).kind, Kind::On);
+  EXPECT_EQ(startup::encryption_key_check(false, passphrase).kind, Kind::On);
 }
 
 // A full start after one that ran `seed` while its event loop would run, so the second
@@ -84,13 +84,13 @@ TEST(EncryptionStatus, TheKeyCheckTakesTheCopyOrPassphraseFirstThenCreatesTheKey
 template <class Seed, class F>
 void full_start_after(TempHome& home, Seed&& seed, F&& during_loop) {
   {
-    StartupContext writer;
-    home.host.during_loop = [&](StartupContext& c) { seed(c); };
-    ASSERT_EQ(run(home.platform(), writer), 0);
+    startup::StartupContext writer;
+    home.host.during_loop = [&](startup::StartupContext& c) { seed(c); };
+    ASSERT_EQ(startup::run(home.platform(), writer), 0);
   }
-  StartupContext ctx;
-  home.host.during_loop = [&](StartupContext& c) { during_loop(c); };
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  startup::StartupContext ctx;
+  home.host.during_loop = [&](startup::StartupContext& c) { during_loop(c); };
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
 }
 
 // A full start whose settings table holds `rows`; the window state is looked at while the
@@ -98,21 +98,21 @@ void full_start_after(TempHome& home, Seed&& seed, F&& during_loop) {
 template <class F>
 void full_start_with(TempHome& home, const std::map<std::string, std::string>& rows, F&& during_loop) {
   {
-    StartupContext first;
-    ASSERT_EQ(run(home.platform(), first), 0);
+    startup::StartupContext first;
+    ASSERT_EQ(startup::run(home.platform(), first), 0);
   }
   full_start_after(
       home,
-      [&](StartupContext& c) {
+      [&](startup::StartupContext& c) {
         for (const auto& [k, v] : rows) ASSERT_TRUE(data::repo::set_setting(*c.repository, k, v).ok());
       },
-      [&](StartupContext& c) { during_loop(*c.window->state); });
+      [&](startup::StartupContext& c) { during_loop(*c.window->state); });
 }
 
 TEST(StartupWiring, AFullStartBuildsTheWindowStateWithTheLoopRuntimeAndKeymap) {
   TempHome home;
-  StartupContext ctx;
-  home.host.during_loop = [&](StartupContext& c) {
+  startup::StartupContext ctx;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     ASSERT_NE(c.window, nullptr);
     ASSERT_TRUE(c.window->state.has_value());
     ASSERT_TRUE(c.window->background.has_value());
@@ -133,7 +133,7 @@ TEST(StartupWiring, AFullStartBuildsTheWindowStateWithTheLoopRuntimeAndKeymap) {
     EXPECT_TRUE(s.shared->callbacks.jobs.persist_onboarding_progress);
     EXPECT_EQ(c.window->history_queue->waiting(), 0u);
   };
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
   EXPECT_EQ(home.host.runs, 1);
 }
 
@@ -152,8 +152,8 @@ class ConditionWaker final : public platform::UiWaker {
 
 TEST(StartupWiring, AFullStartInstallsTheWindowsReadLoadersOverItsDatabaseAndMailbox) {
   TempHome home;
-  StartupContext ctx;
-  home.host.during_loop = [&](StartupContext& c) {
+  startup::StartupContext ctx;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     const state::CallbackSlots& cb = c.window->state->shared->callbacks;
     const state::JobSlots& j = cb.jobs;
     ASSERT_TRUE(cb.reads.open_security && cb.reads.request_fundamentals && cb.reads.request_tag_insights &&
@@ -165,7 +165,7 @@ TEST(StartupWiring, AFullStartInstallsTheWindowsReadLoadersOverItsDatabaseAndMai
 
     auto waker = std::make_shared<ConditionWaker>();
     c.window->window_waker->attach(waker);
-    const MailboxHandle& box = c.window->mailbox;
+    const window::MailboxHandle& box = c.window->mailbox;
     auto page_arrived = [&] {
       std::lock_guard lock(box.ui->mu);
       return box.ui->value.transactions_page.pending();
@@ -175,7 +175,7 @@ TEST(StartupWiring, AFullStartInstallsTheWindowsReadLoadersOverItsDatabaseAndMai
     std::unique_lock lock(waker->mu);
     EXPECT_TRUE(waker->cv.wait_for(lock, std::chrono::seconds(30), page_arrived));
   };
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
 }
 
 TEST(StartupWiring, AFullStartInstallsTheAccountActionsAndHandsTheBrokerageItsSwitch) {
@@ -184,14 +184,14 @@ TEST(StartupWiring, AFullStartInstallsTheAccountActionsAndHandsTheBrokerageItsSw
   // Not a boolean: the daily sync stays on.
   std::ofstream(home.home() / ".config" / "vek" / "user.toml") << "[sync]\nsnaptrade_auto_daily = \"no\"\n";
   std::optional<BrokerageInputs> brokerage;
-  Platform platform = home.platform();
+  startup::Platform platform = home.platform();
   platform.start_brokerage = [&](const BrokerageInputs& in) {
     EXPECT_FALSE(brokerage) << "started once";
     brokerage = in;
     return std::optional<state::BrokerageSlots>();
   };
-  StartupContext ctx;
-  home.host.during_loop = [&](StartupContext& c) {
+  startup::StartupContext ctx;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     const state::JobSlots& j = c.window->state->shared->callbacks.jobs;
     ASSERT_TRUE(j.update_account_display && j.create_manual_account && j.set_account_tracking &&
                 j.save_positions_snapshot && j.delete_dated_position);
@@ -204,7 +204,7 @@ TEST(StartupWiring, AFullStartInstallsTheAccountActionsAndHandsTheBrokerageItsSw
     // A manual account goes through its job and comes back through the mailbox.
     auto waker = std::make_shared<ConditionWaker>();
     c.window->window_waker->attach(waker);
-    const MailboxHandle& box = c.window->mailbox;
+    const window::MailboxHandle& box = c.window->mailbox;
     auto created = [&] {
       std::lock_guard lock(box.ui->mu);
       return box.ui->value.account_created.pending();
@@ -237,19 +237,19 @@ TEST(StartupWiring, AFullStartInstallsTheAccountActionsAndHandsTheBrokerageItsSw
     s.prefs.config.set(layers);
     EXPECT_TRUE(brokerage->daily_sync->load());
   };
-  ASSERT_EQ(run(platform, ctx), 0);
+  ASSERT_EQ(startup::run(platform, ctx), 0);
   brokerage.reset();
 }
 
 TEST(StartupWiring, TheStoredBrokerageRegistrationReachesTheWindow) {
   TempHome home;
-  const auto seed = [](StartupContext& c) {
+  const auto seed = [](startup::StartupContext& c) {
     ASSERT_TRUE(data::repo::upsert_snaptrade_user(*c.repository, {"user-7", "keychain:snaptrade", {}}).ok());
   };
-  full_start_after(home, seed, [&](StartupContext& c) {
+  full_start_after(home, seed, [&](startup::StartupContext& c) {
     auto waker = std::make_shared<ConditionWaker>();
     c.window->window_waker->attach(waker);
-    const MailboxHandle& box = c.window->mailbox;
+    const window::MailboxHandle& box = c.window->mailbox;
     auto loaded = [&] {
       std::lock_guard lock(box.ui->mu);
       return box.ui->value.brokerage_user.pending() || c.window->state->flows.brokerage_user.get_untracked();
@@ -271,16 +271,16 @@ TEST(StartupWiring, TheStoredBrokerageRegistrationReachesTheWindow) {
 
 TEST(StartupWiring, TheBridgeBringsTheLoopsFindingsToTheWindowAndTheHistoryQueueIsServed) {
   TempHome home;
-  Platform platform = home.platform();
+  startup::Platform platform = home.platform();
   // One cycle against a port where nothing listens: the loop finds the network down.
   platform.run_background = true;
-  StartupContext ctx;
-  home.host.during_loop = [&](StartupContext& c) {
+  startup::StartupContext ctx;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     ASSERT_NE(c.window->bridge, nullptr);
     ASSERT_NE(c.window->history_worker, nullptr);
     auto waker = std::make_shared<ConditionWaker>();
     c.window->window_waker->attach(waker);
-    const MailboxHandle& box = c.window->mailbox;
+    const window::MailboxHandle& box = c.window->mailbox;
     auto posted = [&](auto pred) {
       std::unique_lock lock(waker->mu);
       return waker->cv.wait_for(lock, std::chrono::seconds(60), [&] {
@@ -289,15 +289,16 @@ TEST(StartupWiring, TheBridgeBringsTheLoopsFindingsToTheWindowAndTheHistoryQueue
       });
     };
     // The bridge posts the loop's verdict with a rebuilt portfolio; the drain shows it.
-    ASSERT_TRUE(
-        posted([](const UiMailbox& m) { return m.online == kNetworkOffline && m.snapshot.pending(); }));
+    ASSERT_TRUE(posted([](const window::UiMailbox& m) {
+      return m.online == window::kNetworkOffline && m.snapshot.pending();
+    }));
     c.window->mailbox_wake->notify();
-    EXPECT_EQ(c.window->state->status.network_state.get_untracked(), kNetworkOffline);
+    EXPECT_EQ(c.window->state->status.network_state.get_untracked(), window::kNetworkOffline);
 
     // A chart's history request reaches the worker, which records the security first.
     const auto now = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
     c.window->history.fetch({{"chart-zzz", "ZZZ"}}, now - std::chrono::hours(24 * 30), now);
-    ASSERT_TRUE(posted([](const UiMailbox& m) {
+    ASSERT_TRUE(posted([](const window::UiMailbox& m) {
       return std::any_of(m.activity_posts.begin(), m.activity_posts.end(), [](const auto& post) {
         const auto* entry = std::get_if<activity::ActivityEntry>(&post);
         return entry && entry->message == "Pulling data for ZZZ…";
@@ -310,23 +311,23 @@ TEST(StartupWiring, TheBridgeBringsTheLoopsFindingsToTheWindowAndTheHistoryQueue
     ASSERT_TRUE(row.value().has_value());
     EXPECT_EQ(row.value()->ticker, "ZZZ");
   };
-  ASSERT_EQ(run(platform, ctx), 0);
+  ASSERT_EQ(startup::run(platform, ctx), 0);
 }
 
 TEST(StartupWiring, TheAgentsOfflineFlagFollowsTheConnectionState) {
   TempHome home;
-  StartupContext ctx;
-  home.host.during_loop = [&](StartupContext& c) {
+  startup::StartupContext ctx;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     ASSERT_NE(c.agent, nullptr);
     ASSERT_NE(c.agent->offline, nullptr);
     const state::AppState& s = *c.window->state;
     EXPECT_FALSE(c.agent->offline->load());
-    s.status.network_state.set(kNetworkOffline);
+    s.status.network_state.set(window::kNetworkOffline);
     EXPECT_TRUE(c.agent->offline->load());
     s.status.network_state.set(1);
     EXPECT_FALSE(c.agent->offline->load());
   };
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
 }
 
 // Waits for a job's write; the deadline is only a safety net.
@@ -342,8 +343,8 @@ bool stored(P done) {
 
 TEST(StartupWiring, AFullStartInstallsTheWindowServicesAndATagEditShowsAtOnceThenIsStored) {
   TempHome home;
-  StartupContext ctx;
-  home.host.during_loop = [&](StartupContext& c) {
+  startup::StartupContext ctx;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     const state::AppState& s = *c.window->state;
     const state::CallbackSlots& cb = s.shared->callbacks;
     ASSERT_TRUE(cb.jobs.tag_mutation && cb.navigation.apply_saved_view && cb.navigation.open_symbol_chart &&
@@ -383,15 +384,15 @@ TEST(StartupWiring, AFullStartInstallsTheWindowServicesAndATagEditShowsAtOnceThe
     ASSERT_EQ(workspaces.count(*current), 1u);
     EXPECT_EQ(workspaces.at(*current).panes.at(0).symbols.at(0).text, "MSFT");
   };
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
 }
 
 TEST(StartupWiring, ADegradedStartHasAnEmptyStateWithTheKeymapAndNoLoop) {
   TempHome home;
   home.env.set("HOME", std::nullopt);
-  StartupContext ctx;
+  startup::StartupContext ctx;
   vek::log::Capture cap;
-  home.host.during_loop = [&](StartupContext& c) {
+  home.host.during_loop = [&](startup::StartupContext& c) {
     ASSERT_NE(c.window, nullptr);
     ASSERT_TRUE(c.window->state.has_value());
     EXPECT_FALSE(c.window->background.has_value());
@@ -412,14 +413,14 @@ TEST(StartupWiring, ADegradedStartHasAnEmptyStateWithTheKeymapAndNoLoop) {
     EXPECT_EQ(c.window->daily_sync, nullptr);
   };
   int brokerage_starts = 0;
-  Platform platform = home.platform();
+  startup::Platform platform = home.platform();
   platform.start_brokerage = [&](const BrokerageInputs&) {
     ++brokerage_starts;
     return std::optional<state::BrokerageSlots>();
   };
-  ASSERT_EQ(run(platform, ctx), 0);
+  ASSERT_EQ(startup::run(platform, ctx), 0);
   EXPECT_EQ(brokerage_starts, 0);
-  EXPECT_EQ(ctx.mode, Mode::Degraded);
+  EXPECT_EQ(ctx.mode, startup::Mode::Degraded);
   for (std::string_view full_only :
        {"start the background services and build the window state", "read the start-up state",
         "start the start-up tasks", "load the brokerage registration",
@@ -466,8 +467,8 @@ TEST(StartupWiring, TheStartupRowsOfEarlierRunsReachTheWindow) {
 
 TEST(StartupWiring, AFirstStartOpensTheFirstRunOnboardingWithEncryptionOn) {
   TempHome home;
-  StartupContext ctx;
-  home.host.during_loop = [&](StartupContext& c) {
+  startup::StartupContext ctx;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     const state::AppState& s = *c.window->state;
     EXPECT_TRUE(s.status.first_start.get_untracked());
     EXPECT_TRUE(s.status.onboarding_deferred.get_untracked());
@@ -477,7 +478,7 @@ TEST(StartupWiring, AFirstStartOpensTheFirstRunOnboardingWithEncryptionOn) {
     EXPECT_EQ(s.status.encryption_status.get_untracked().kind, Kind::On);
     EXPECT_FALSE(s.agent.enabled.get_untracked());
   };
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
 }
 
 TEST(StartupWiring, TheStagingFolderIsRemovedAndOneInstallStartsPerProcess) {
@@ -486,14 +487,14 @@ TEST(StartupWiring, TheStagingFolderIsRemovedAndOneInstallStartsPerProcess) {
   std::ofstream(home.data_dir() / "updates" / "vek.partial") << "half a download";
   std::atomic<int> installs{0};
   std::filesystem::path staging;
-  Platform platform = home.platform();
+  startup::Platform platform = home.platform();
   platform.start_update_install = [&](const UpdateInstallInputs& in) {
     ++installs;
     staging = in.staging;
     EXPECT_EQ(in.version, "0.3.0");
   };
-  StartupContext ctx;
-  home.host.during_loop = [&](StartupContext& c) {
+  startup::StartupContext ctx;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     EXPECT_FALSE(std::filesystem::exists(home.data_dir() / "updates"));
     EXPECT_NE(c.window->release_client, nullptr);
     const auto& start = c.window->state->shared->callbacks.self_update.start_self_update;
@@ -501,19 +502,19 @@ TEST(StartupWiring, TheStagingFolderIsRemovedAndOneInstallStartsPerProcess) {
     (*start)();
     (*start)();
   };
-  ASSERT_EQ(run(platform, ctx), 0);
+  ASSERT_EQ(startup::run(platform, ctx), 0);
   EXPECT_EQ(installs.load(), 1);
   EXPECT_EQ(staging, home.data_dir() / "updates");
 
   // A second run in the same process shares the flag: nothing more starts.
-  StartupContext again;
-  ASSERT_EQ(run(platform, again), 0);
+  startup::StartupContext again;
+  ASSERT_EQ(startup::run(platform, again), 0);
   EXPECT_EQ(installs.load(), 1);
 }
 
 TEST(StartupWiring, ARefusedReleaseHostIsLoggedAndNoCheckStarts) {
   TempHome home;
-  Platform platform = home.platform();
+  startup::Platform platform = home.platform();
   platform.net_environment = [] {
     data::net::NetEnvironment env = data::net::NetEnvironment::production();
     env.allowlist.hosts.clear();
@@ -525,8 +526,8 @@ TEST(StartupWiring, ARefusedReleaseHostIsLoggedAndNoCheckStarts) {
     return nullptr;
   };
   vek::log::Capture cap;
-  StartupContext ctx;
-  ASSERT_EQ(run(platform, ctx), 0);
+  startup::StartupContext ctx;
+  ASSERT_EQ(startup::run(platform, ctx), 0);
   EXPECT_EQ(cap.count("failed to build release client: "), 1u);
   EXPECT_EQ(checks, 0);
   EXPECT_EQ(ctx.window->release_client, nullptr);
@@ -541,7 +542,7 @@ TEST(StartupWiring, TheStartupTasksRunBeforeTheWindowUnlessDeferredAndTheReloadR
     std::mutex mu;
     std::condition_variable cv;
     std::vector<StartupTaskContext> runs;
-    Platform platform = home.platform();
+    startup::Platform platform = home.platform();
     platform.startup_tasks = [&](const StartupTaskContext& t) {
       std::lock_guard lock(mu);
       runs.push_back(t);
@@ -551,8 +552,8 @@ TEST(StartupWiring, TheStartupTasksRunBeforeTheWindowUnlessDeferredAndTheReloadR
       std::unique_lock lock(mu);
       return cv.wait_for(lock, std::chrono::seconds(30), [&] { return runs.size() >= n; });
     };
-    StartupContext ctx;
-    home.host.during_loop = [&](StartupContext& c) {
+    startup::StartupContext ctx;
+    home.host.during_loop = [&](startup::StartupContext& c) {
       if (!deferred) {
         std::lock_guard lock(mu);
         EXPECT_EQ(runs.size(), 1u);  // done before the window
@@ -564,7 +565,7 @@ TEST(StartupWiring, TheStartupTasksRunBeforeTheWindowUnlessDeferredAndTheReloadR
       (*reload)();
       ASSERT_TRUE(wait_for_runs(2));
     };
-    ASSERT_EQ(run(platform, ctx), 0);
+    ASSERT_EQ(startup::run(platform, ctx), 0);
     std::lock_guard lock(mu);
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].start, ctx.start);
@@ -581,4 +582,4 @@ TEST(StartupWiring, TheStartupTasksRunBeforeTheWindowUnlessDeferredAndTheReloadR
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -23,7 +23,7 @@
 #include "data/tests/temp_dir.h"
 #include "test_data_dir.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 namespace {
 
 namespace fs = std::filesystem;
@@ -214,4 +214,4 @@ TEST_F(StatementCashHistory, ASaleAndInterestWithoutADepositAreCashTheWindowTheA
 }
 
 }  // namespace
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

@@ -217,7 +217,7 @@ PickerState test_state() {
                      reactive::create_signal(false),
                      reactive::create_signal(false),
                      reactive::create_trigger(),
-                     std::make_shared<main::RemoteSearchSlot>()};
+                     std::make_shared<window::RemoteSearchSlot>()};
 }
 
 // The search on a manual clock: the index answers nothing, the remote `{query}-R`.
@@ -247,11 +247,11 @@ struct SearchWorld {
     scope.dispose();
     // Jobs still waiting for their pause run (and end, stale) rather than stay queued.
     picker.slot->generation.fetch_add(1);
-    clock->advance(main::kRemoteSearchPause);
+    clock->advance(window::kRemoteSearchPause);
     runtime_owner->shutdown();
   }
   void pause() {
-    clock->advance(main::kRemoteSearchPause);
+    clock->advance(window::kRemoteSearchPause);
     if (waker->wakes.exchange(0) > 0 && deliver) deliver();
   }
   std::vector<std::string> remote_symbols() const {
@@ -265,7 +265,7 @@ struct SearchWorld {
   std::shared_ptr<FakeRemote> remote = std::make_shared<FakeRemote>();
   std::shared_ptr<app::testing::CountingWaker> waker = std::make_shared<app::testing::CountingWaker>();
   std::function<void()> deliver;
-  main::SymbolSearchServices services;
+  window::SymbolSearchServices services;
   size_t local_limit = 0;
   int local_asks = 0;
   reactive::Scope scope;

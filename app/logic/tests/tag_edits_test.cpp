@@ -11,7 +11,7 @@
 #include "app/logic/window/display/tag_helpers.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 namespace edit = state::tag_edit;
@@ -46,8 +46,8 @@ TagMemory memory(std::vector<core::Tag> tags,
   std::unordered_map<SecurityId, std::shared_ptr<const std::vector<TagId>>> symbols;
   for (auto& [s, ids] : by_security) symbols.emplace(s, std::make_shared<const std::vector<TagId>>(ids));
   TagMemory m;
-  m.tags = sorted_tags(std::move(tags));
-  m.colors = resolved_tag_colors(m.tags);
+  m.tags = window::sorted_tags(std::move(tags));
+  m.colors = window::resolved_tag_colors(m.tags);
   m.symbol_tags =
       std::make_shared<const std::remove_const_t<state::SymbolTagMap::element_type>>(std::move(symbols));
   m.tag_members =
@@ -251,4 +251,4 @@ TEST(TagEdits, TheWindowsSignalsChangeTogetherOnlyWhenTheEditChangesSomething) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services

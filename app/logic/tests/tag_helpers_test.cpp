@@ -2,7 +2,7 @@
 
 #include "app/logic/window/display/tag_helpers.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 using core::SecurityId;
@@ -119,4 +119,4 @@ TEST(TagOrder, PinnedBySortOrderThenNames) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -83,9 +83,9 @@ TEST(TagMatch, RowsCarryMembershipAndResolvedColour) {
   EXPECT_FALSE(a.is_member);
   EXPECT_TRUE(b.is_member);
   EXPECT_EQ(a.color, b.color);  // the automatic colour ignores case
-  EXPECT_EQ(a.color, main::automatic_tag_color("energy"));
+  EXPECT_EQ(a.color, window::automatic_tag_color("energy"));
   EXPECT_EQ(std::get<ExistingTagRow>(rows[2]).color, core::TagColor::Pink);
-  EXPECT_EQ(main::automatic_tag_color(""), core::TagColor::Blue);
+  EXPECT_EQ(window::automatic_tag_color(""), core::TagColor::Blue);
 }
 
 }  // namespace tag_match_test

@@ -33,11 +33,12 @@ class TagMutationJob : public testing::WriteJobs {
         "INSERT INTO tags (id, name, pinned, created_at) VALUES ('tag-a', 'Growth', 1, "
         "'2026-01-01T00:00:00Z'), "
         "('tag-b', 'Income', 0, '2026-01-01T00:00:00Z')");
-    history = main::HistoryRequestSender([this](std::vector<std::pair<std::string, std::string>> members,
-                                                core::Instant from, core::Instant to, std::array<bool, 2>) {
-      for (auto& m : members) requested.push_back(m.first + "/" + m.second);
-      EXPECT_EQ(to - from, std::chrono::hours(24 * 1825));
-    });
+    history =
+        services::HistoryRequestSender([this](std::vector<std::pair<std::string, std::string>> members,
+                                              core::Instant from, core::Instant to, std::array<bool, 2>) {
+          for (auto& m : members) requested.push_back(m.first + "/" + m.second);
+          EXPECT_EQ(to - from, std::chrono::hours(24 * 1825));
+        });
   }
   void run(const state::TagMutation& m) {
     if (tag_mutation_job(env, history, m,
@@ -56,7 +57,7 @@ class TagMutationJob : public testing::WriteJobs {
     return out;
   }
 
-  std::optional<main::HistoryRequestSender> history;
+  std::optional<services::HistoryRequestSender> history;
   std::vector<std::string> requested;
   std::atomic<int> resyncs = 0;  // the stored tags are not the window's: it should re-read them
 };
@@ -177,7 +178,7 @@ TEST_F(TagMutationJob, TheLauncherAppliesTheEditFirstThenWrites) {
   scope.run([&] {
     auto s = state::AppState::create_empty();
     std::vector<std::string> applied;
-    main::install_tag_mutation_launcher(
+    services::install_tag_mutation_launcher(
         s, {runtime->handle(), env, history,
             [&](const state::SubjectState&, const state::TagMutation& m, core::Instant) {
               applied.push_back(std::get<edit::Rename>(m).name);
@@ -205,7 +206,7 @@ TEST_F(TagMutationJob, EditsAreStoredInTheOrderAskedWhateverWorkerIsFree) {
   auto scope = reactive::Scope::root().child();
   scope.run([&] {
     auto s = state::AppState::create_empty();
-    main::install_tag_mutation_launcher(s, {pool->handle(), env, history, {}, [this] { ++resyncs; }});
+    services::install_tag_mutation_launcher(s, {pool->handle(), env, history, {}, [this] { ++resyncs; }});
     const auto& launch = *s.shared->callbacks.jobs.tag_mutation;
     constexpr int kPairs = 24;
     {
@@ -242,13 +243,13 @@ class TagEditsAndSnapshots : public TagMutationJob {
     scope.run([&] {
       s = state::AppState::create_empty();
       writes = s.shared->tag_writes;
-      main::install_tag_mutation_launcher(
-          s, {runtime->handle(), env, history, main::apply_tag_edit_to_window, [this] {
+      services::install_tag_mutation_launcher(
+          s, {runtime->handle(), env, history, services::apply_tag_edit_to_window, [this] {
                 auto fresh = snapshot();
                 std::lock_guard lock(mu);
                 resynced.push_back(std::move(fresh));
               }});
-      main::apply_portfolio_snapshot(s, snapshot());
+      window::apply_portfolio_snapshot(s, snapshot());
     });
   }
   void TearDown() override {
@@ -257,10 +258,10 @@ class TagEditsAndSnapshots : public TagMutationJob {
   }
 
   state::PortfolioSnapshot snapshot() {
-    main::snapshot::BuildEnvironment be{std::chrono::year{2026} / 3 / 14,
-                                        data::testing::fake_env({{"VEK_CONFIG_DIR", dir.path().string()}}),
-                                        writes};
-    auto built = main::snapshot::build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, be);
+    services::snapshot::BuildEnvironment be{
+        std::chrono::year{2026} / 3 / 14, data::testing::fake_env({{"VEK_CONFIG_DIR", dir.path().string()}}),
+        writes};
+    auto built = services::snapshot::build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, be);
     EXPECT_TRUE(built.ok());
     return built.ok() ? std::move(*built) : state::PortfolioSnapshot{};
   }
@@ -268,7 +269,7 @@ class TagEditsAndSnapshots : public TagMutationJob {
     scope.run([&] { (*s.shared->callbacks.jobs.tag_mutation)(m); });
   }
   void apply(state::PortfolioSnapshot snap) {
-    scope.run([&] { main::apply_portfolio_snapshot(s, std::move(snap)); });
+    scope.run([&] { window::apply_portfolio_snapshot(s, std::move(snap)); });
   }
   std::vector<state::PortfolioSnapshot> take_resynced() {
     std::lock_guard lock(mu);
@@ -292,7 +293,7 @@ class TagEditsAndSnapshots : public TagMutationJob {
   reactive::Scope scope = reactive::Scope::root().child();
   state::AppState s;
   std::shared_ptr<state::TagWrites> writes;
-  main::snapshot::SparklineCache cache;
+  services::snapshot::SparklineCache cache;
   std::mutex mu;
   std::vector<state::PortfolioSnapshot> resynced;
 };

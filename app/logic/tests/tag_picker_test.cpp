@@ -93,7 +93,7 @@ TEST(TagPickerList, RowsAndEmptyStates) {
     EXPECT_EQ(list.empty, c.empty) << c.what;
   }
   // An automatic colour with an empty name takes palette entry 5 (blue).
-  EXPECT_EQ(main::automatic_tag_color(""), core::TagColor::Blue);
+  EXPECT_EQ(window::automatic_tag_color(""), core::TagColor::Blue);
   // A choice of the create row sends CreateAndTag with the name as normalised.
   const auto sent = row_mutation(CreateTagRow{"Value"}, kAapl);
   const auto* create = std::get_if<edit::CreateAndTag>(&sent);
@@ -261,7 +261,7 @@ TEST_F(SidebarTagsTest, PinnedOrderColoursAndMenu) {
   core::Tag own = tag("o", "Own");
   own.color = core::TagColor::Pink;
   EXPECT_EQ(pinned_tag_color(nullptr, own), core::TagColor::Pink);
-  EXPECT_EQ(pinned_tag_color(nullptr, tag("n", "Energy")), main::automatic_tag_color("energy"));
+  EXPECT_EQ(pinned_tag_color(nullptr, tag("n", "Energy")), window::automatic_tag_color("energy"));
   auto colors = std::make_shared<std::unordered_map<core::TagId, state::TagLook>>();
   (*colors)[core::TagId("o")] = state::TagLook{"Own", core::TagColor::Teal};
   EXPECT_EQ(pinned_tag_color(colors, own), core::TagColor::Teal);

@@ -8,7 +8,7 @@
 #include "app/logic/window/effects/tag_requests.h"
 #include "app/logic/window/state/app_state.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 using state::View;
@@ -122,4 +122,4 @@ TEST(TagInsightPairs, EveryMemberHeldFirst) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -31,7 +31,7 @@ state::TagColorMap colour_map(const std::vector<std::pair<std::string, std::stri
     t.name = name;
     tags.push_back(std::move(t));
   }
-  return main::resolved_tag_colors(tags);
+  return window::resolved_tag_colors(tags);
 }
 
 TEST(TagTerms, EveryTermStartsSomeTagName) {

@@ -54,7 +54,7 @@ struct ThemePickerFixture : ::testing::Test {
       s = state::AppState::create_empty();
       preview = reactive::create_signal(false);
       s.prefs.theme.set(named("Midnight", ThemeKind::Dark));
-      main::install_preference_effects(s, {folder(), toasts}, {});
+      window::install_preference_effects(s, {folder(), toasts}, {});
       p = build_theme_picker({s.prefs.theme, s.prefs.theme_picker_open, preview, offered(), scheduler});
       reactive::create_effect([this] {
         s.prefs.theme.track();
@@ -315,17 +315,17 @@ TEST(KeychainToast, TheNoticesBecomeWarningsThatStayAndAreLogged) {
   app::testing::drain_toasts();
   app::testing::FakeScheduler scheduler;
   std::vector<activity::ActivityEntry> logged;
-  const main::NoticeLog log = [&](activity::ActivityEntry e) { logged.push_back(std::move(e)); };
-  main::raise_keychain_toast_later(scheduler, {}, log);
+  const toast::NoticeLog log = [&](activity::ActivityEntry e) { logged.push_back(std::move(e)); };
+  toast::raise_keychain_toast_later(scheduler, {}, log);
   EXPECT_TRUE(scheduler.pending.empty()) << "no notice, no toast";
 
   const std::string folder = "/home/someone/.local/share/vek/keyring";
-  const std::vector<main::KeychainNotice> notices = {
-      main::plaintext_left_notice("/home/someone/.local/share/vek", data::at_rest::Leftover::Session),
-      main::key_file_notice(folder),
-      main::unencrypted_notice(std::string(600, 'x')),
+  const std::vector<toast::KeychainNotice> notices = {
+      toast::plaintext_left_notice("/home/someone/.local/share/vek", data::at_rest::Leftover::Session),
+      toast::key_file_notice(folder),
+      toast::unencrypted_notice(std::string(600, 'x')),
   };
-  main::raise_keychain_toast_later(scheduler, notices, log);
+  toast::raise_keychain_toast_later(scheduler, notices, log);
   ASSERT_EQ(scheduler.pending.size(), 1u);
   EXPECT_EQ(scheduler.pending[0].delay, std::chrono::milliseconds(1200));
   EXPECT_TRUE(app::testing::drain_toasts().empty()) << "nothing before the delay";

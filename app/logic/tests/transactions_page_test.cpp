@@ -135,12 +135,12 @@ class TransactionsPage : public ::testing::Test {
     s.subject.tag_colors.set(looks);
   }
   void publish(uint64_t generation, std::vector<TransactionRow> rows, uint64_t total) {
-    main::DrainContext ctx;
+    window::DrainContext ctx;
     ctx.app = s;
-    ctx.mailbox.write([&](main::UiMailbox& m) {
+    ctx.mailbox.write([&](window::UiMailbox& m) {
       m.transactions_page.put(state::TransactionsPageResult{generation, rows, total, {}, 0, {}});
     });
-    scope.run([&] { main::drain_ui_mailbox(ctx); });
+    scope.run([&] { window::drain_ui_mailbox(ctx); });
   }
 
   testing::TempHome home;
@@ -455,7 +455,7 @@ TransactionRow row_of(TransactionKind kind, const char* stored, core::Currency c
   t.amount = core::Money{core::dec(stored), currency};
   t.trade_date = ymd(2024, 3, 7);
   t.subtype = std::move(subtype);
-  return main::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD);
+  return window::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD);
 }
 
 TEST_F(TransactionsPage, AmountTextsAndColoursShowTheCashEffect) {
@@ -516,7 +516,7 @@ TEST_F(TransactionsPage, CellsWithoutAFigureShowADash) {
     t.price = core::Money{core::dec(c.price), core::Currency::USD};
     t.amount = core::Money{core::dec(c.amount), core::Currency::USD};
     t.trade_date = ymd(2024, 3, 7);
-    const TransactionRow row = main::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD);
+    const TransactionRow row = window::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD);
     EXPECT_EQ(row.quantity_text, c.quantity_text) << c.amount;
     EXPECT_EQ(row.price_text, c.price_text) << c.amount;
     EXPECT_EQ(row.amount_text, c.amount_text) << c.amount;
@@ -538,7 +538,7 @@ TEST_F(TransactionsPage, SharesMovedShowNoAmountButCashLikeUnitsDo) {
   acme.id = core::SecurityId("ACME");
   acme.ticker = "ACME";
   acme.name = "Acme Corp";
-  const main::SecuritiesById securities = {{"CASH", &cash}, {"SPAXX", &sweep}, {"ACME", &acme}};
+  const window::SecuritiesById securities = {{"CASH", &cash}, {"SPAXX", &sweep}, {"ACME", &acme}};
   struct Case {
     const char* security;
     const char* quantity;
@@ -563,7 +563,7 @@ TEST_F(TransactionsPage, SharesMovedShowNoAmountButCashLikeUnitsDo) {
     t.amount = core::Money{core::dec(c.amount), core::Currency::USD};
     t.trade_date = ymd(2024, 3, 7);
     const TransactionRow row =
-        main::build_transaction_row(t, {}, securities, core::FxRates{}, core::Currency::USD);
+        window::build_transaction_row(t, {}, securities, core::FxRates{}, core::Currency::USD);
     EXPECT_EQ(row.amount_text, c.amount_text) << c.security << " " << c.quantity;
     EXPECT_EQ(row.direction, c.direction) << c.security << " " << c.quantity;
     EXPECT_EQ(row.moves_shares, c.moves_shares) << c.security << " " << c.quantity;
@@ -581,7 +581,7 @@ TEST_F(TransactionsPage, TheNameCellShowsTheMemoWhereTheRowHasNoName) {
   acme.id = core::SecurityId("ACME");
   acme.ticker = "ACME";
   acme.name = "Acme Corp";
-  const main::SecuritiesById securities = {{"CASH", &cash}, {"ACME", &acme}};
+  const window::SecuritiesById securities = {{"CASH", &cash}, {"ACME", &acme}};
   struct Case {
     const char* security;
     std::optional<std::string> memo;
@@ -604,7 +604,7 @@ TEST_F(TransactionsPage, TheNameCellShowsTheMemoWhereTheRowHasNoName) {
     t.trade_date = ymd(2024, 3, 7);
     t.memo = c.memo;
     const TransactionRow row =
-        main::build_transaction_row(t, {}, securities, core::FxRates{}, core::Currency::USD);
+        window::build_transaction_row(t, {}, securities, core::FxRates{}, core::Currency::USD);
     EXPECT_EQ(name_cell_text(row), c.text) << c.security;
     EXPECT_EQ(name_cell_tooltip(row), c.tooltip) << c.security;
   }

@@ -55,7 +55,7 @@ TransactionRow row_of(TransactionKind kind, const char* symbol, const char* qty,
   t.price = core::Money{core::dec(price), core::Currency::USD};
   t.amount = core::Money{core::dec(stored), core::Currency::USD};
   t.trade_date = day_of(2024, 3, 15);
-  TransactionRow row = main::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD);
+  TransactionRow row = window::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD);
   row.symbol = symbol;
   row.security_name = "Name of " + std::string(symbol);
   row.account_label = "Alpha Securities Roth IRA - ****5678";
@@ -137,7 +137,7 @@ TEST_F(TransactionsParts, AccountChipNamesOneChoiceAndCountsSeveral) {
   };
   const std::vector<Case> cases = {
       {{}, std::nullopt, false},
-      {{"a3"}, accounts::short_account_name(main::account_display_name(five[2])), true},
+      {{"a3"}, accounts::short_account_name(window::account_display_name(five[2])), true},
       {{"a1", "a2", "a3", "a4", "a5"}, std::nullopt, false},
       {{"gone"}, std::string("gone"), true},
       {{"a1", "a4"}, std::string("2 of 5 selected"), true},

@@ -30,7 +30,7 @@
 #include "data/clock.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -82,7 +82,7 @@ struct DrainFixture : ::testing::Test {
     ctx.mailbox.write_sync(std::forward<F>(f));
   }
   void drain() {
-    scope.run([&] { drain_ui_mailbox(ctx); });
+    scope.run([&] { window::drain_ui_mailbox(ctx); });
   }
   template <class F>
   void in_scope(F&& f) {
@@ -101,7 +101,7 @@ struct DrainFixture : ::testing::Test {
       std::make_shared<data::ManualClock>(std::chrono::system_clock::time_point{} + 20000h);
   reactive::Scope scope;
   state::AppState s;
-  DrainContext ctx;
+  window::DrainContext ctx;
   int refreshes = 0;
 };
 
@@ -166,13 +166,13 @@ TEST_F(DrainFixture, OneRunAppliesEveryFieldInTheMailboxOrder) {
   });
 
   // Posted in reverse, so the order seen is the drain's, not the posting's.
-  post_sync([&](SyncMailbox& m) {
+  post_sync([&](window::SyncMailbox& m) {
     m.last_synced_at.put("2026-03-05T14:03:09Z");
     m.account_list.put({state::AccountListRow{.id = "a1"}});
     m.linked_accounts.put({{"a1", "Broker"}});
     m.linking.put(true);
   });
-  post([&](UiMailbox& m) {
+  post([&](window::UiMailbox& m) {
     m.finished_work.push_back([answered] { answered.set(1); });
     m.connection_notice.put("Connection restored");
     m.update_state.put({state::UpdateProgress::Phase::Downloading, {}});
@@ -198,9 +198,9 @@ TEST_F(DrainFixture, OneRunAppliesEveryFieldInTheMailboxOrder) {
     m.startup_state.put({state::StartupState::Phase::Complete, {}});
     m.history_start_updates.emplace_back("SEC", core::Instant{});
     m.history_unavailable_add.push_back("SEC");
-    m.series_points.push_back({security_series_key("SEC"), {{1, 2.0}}});
+    m.series_points.push_back({window::security_series_key("SEC"), {{1, 2.0}}});
     m.history_notice.put(std::string("Fetching AAPL history"));
-    m.online = kOnline;
+    m.online = window::kOnline;
     m.sync_flag.put(true);
     m.prices_refreshing = true;
     m.history_loading_add.push_back("SEC");
@@ -230,7 +230,7 @@ TEST_F(DrainFixture, OneRunAppliesEveryFieldInTheMailboxOrder) {
 }
 
 TEST_F(DrainFixture, AFailedLinkStaysOnTheAccountsPageUntilTheNextLinkStarts) {
-  post_sync([](SyncMailbox& m) {
+  post_sync([](window::SyncMailbox& m) {
     m.linking.put(false);
     m.link_result.put(Err(std::string("denied")));
   });
@@ -238,13 +238,13 @@ TEST_F(DrainFixture, AFailedLinkStaysOnTheAccountsPageUntilTheNextLinkStarts) {
   EXPECT_EQ(s.flows.link_error.get_untracked(), "denied");
 
   // A failed sync is no link failure; a link that ends well leaves the last failure too.
-  post_sync([](SyncMailbox& m) { m.sync_result.put(Err(std::string("timeout"))); });
+  post_sync([](window::SyncMailbox& m) { m.sync_result.put(Err(std::string("timeout"))); });
   drain();
-  post_sync([](SyncMailbox& m) { m.link_result.put(Unit{}); });
+  post_sync([](window::SyncMailbox& m) { m.link_result.put(Unit{}); });
   drain();
   EXPECT_EQ(s.flows.link_error.get_untracked(), "denied");
 
-  post_sync([](SyncMailbox& m) { m.linking.put(true); });
+  post_sync([](window::SyncMailbox& m) { m.linking.put(true); });
   drain();
   EXPECT_EQ(s.flows.link_error.get_untracked(), std::nullopt);
   testing::drain_toasts();
@@ -253,12 +253,12 @@ TEST_F(DrainFixture, AFailedLinkStaysOnTheAccountsPageUntilTheNextLinkStarts) {
 // A failed creation leaves the form open with its failure; a created account closes it.
 TEST_F(DrainFixture, ACreatedAccountClosesTheFormAndAFailureKeepsItOpen) {
   s.flows.account_form_request.set(state::AccountFormRequest::NewFromAccounts);
-  post([](UiMailbox& m) { m.account_created.put(Err(std::string("database is locked"))); });
+  post([](window::UiMailbox& m) { m.account_created.put(Err(std::string("database is locked"))); });
   drain();
   EXPECT_EQ(s.flows.account_form_request.get_untracked(), state::AccountFormRequest::NewFromAccounts);
   EXPECT_EQ(s.flows.account_form_error.get_untracked(), "database is locked");
 
-  post([](UiMailbox& m) { m.account_created.put(std::string("manual-1")); });
+  post([](window::UiMailbox& m) { m.account_created.put(std::string("manual-1")); });
   drain();
   EXPECT_EQ(s.flows.account_form_request.get_untracked(), std::nullopt);
   EXPECT_EQ(s.flows.account_form_error.get_untracked(), std::nullopt);
@@ -269,19 +269,19 @@ TEST_F(DrainFixture, ACreatedAccountClosesTheFormAndAFailureKeepsItOpen) {
 // The onboarding's "Account added" follows every account added: a failed save adds none,
 // a saved form one, an import as many as it created.
 TEST_F(DrainFixture, AddedAccountsCountTheFormsSavesAndAnImportsNewAccounts) {
-  post([](UiMailbox& m) { m.account_created.put(Err(std::string("database is locked"))); });
+  post([](window::UiMailbox& m) { m.account_created.put(Err(std::string("database is locked"))); });
   drain();
   EXPECT_EQ(s.flows.accounts_added.get_untracked(), 0u);
-  post([](UiMailbox& m) { m.account_created.put(std::string("manual-1")); });
+  post([](window::UiMailbox& m) { m.account_created.put(std::string("manual-1")); });
   drain();
   EXPECT_EQ(s.flows.accounts_added.get_untracked(), 1u);
-  post([](UiMailbox& m) {
+  post([](window::UiMailbox& m) {
     state::ImportSummary none{"4 transactions"};
     m.import_summary.put(std::move(none));
   });
   drain();
   EXPECT_EQ(s.flows.accounts_added.get_untracked(), 1u);
-  post([](UiMailbox& m) {
+  post([](window::UiMailbox& m) {
     state::ImportSummary two{"2 new accounts"};
     two.summary.accounts_created = 2;
     m.import_summary.put(std::move(two));
@@ -294,8 +294,8 @@ TEST_F(DrainFixture, AddedAccountsCountTheFormsSavesAndAnImportsNewAccounts) {
 TEST_F(DrainFixture, OnlyTheNewestOfTwoSnapshotsReachesTheWindow) {
   Recorder rec;
   in_scope([&] { rec.watch(s.portfolio.portfolio_snapshot, "snapshot"); });
-  post([](UiMailbox& m) { m.snapshot.put(snapshot_named("FIRST")); });
-  post([](UiMailbox& m) { m.snapshot.put(snapshot_named("SECOND")); });
+  post([](window::UiMailbox& m) { m.snapshot.put(snapshot_named("FIRST")); });
+  post([](window::UiMailbox& m) { m.snapshot.put(snapshot_named("SECOND")); });
   drain();
   EXPECT_EQ(rec.count("snapshot"), 1u);
   EXPECT_EQ(s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol, "SECOND");
@@ -307,14 +307,14 @@ TEST_F(DrainFixture, MemoryIsReleasedOnceForEachRunThatAppliedASnapshot) {
   ctx.release_memory = [&] {
     released.push_back(s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol);
   };
-  post([](UiMailbox& m) { m.tick = 1; });
+  post([](window::UiMailbox& m) { m.tick = 1; });
   drain();
   EXPECT_TRUE(released.empty()) << "a run without a snapshot";
-  post([](UiMailbox& m) { m.snapshot.put(snapshot_named("FIRST")); });
-  post([](UiMailbox& m) { m.snapshot.put(snapshot_named("SECOND")); });
+  post([](window::UiMailbox& m) { m.snapshot.put(snapshot_named("FIRST")); });
+  post([](window::UiMailbox& m) { m.snapshot.put(snapshot_named("SECOND")); });
   drain();
   drain();
-  post([](UiMailbox& m) { m.snapshot.put(snapshot_named("THIRD")); });
+  post([](window::UiMailbox& m) { m.snapshot.put(snapshot_named("THIRD")); });
   drain();
   EXPECT_EQ(released, (std::vector<std::string>{"SECOND", "THIRD"}));
 }
@@ -322,16 +322,16 @@ TEST_F(DrainFixture, MemoryIsReleasedOnceForEachRunThatAppliedASnapshot) {
 TEST_F(DrainFixture, AStartWithoutThePortfolioShowsItNotLoadedUntilASnapshotArrives) {
   using Phase = state::StartupState::Phase;
   s.portfolio.total_value_text.set("");
-  post([](UiMailbox& m) { m.startup_state.put({Phase::Complete, {}}); });
+  post([](window::UiMailbox& m) { m.startup_state.put({Phase::Complete, {}}); });
   drain();
   ASSERT_TRUE(s.portfolio.portfolio_load_error.get_untracked()) << "no endless loading";
-  post([](UiMailbox& m) { m.snapshot.put(snapshot_named("SPY")); });
+  post([](window::UiMailbox& m) { m.snapshot.put(snapshot_named("SPY")); });
   drain();
   EXPECT_FALSE(s.portfolio.portfolio_load_error.get_untracked()) << "a snapshot is the portfolio loaded";
-  post([](UiMailbox& m) { m.startup_state.put({Phase::Complete, {}}); });
+  post([](window::UiMailbox& m) { m.startup_state.put({Phase::Complete, {}}); });
   drain();
   EXPECT_FALSE(s.portfolio.portfolio_load_error.get_untracked());
-  post([](UiMailbox& m) { m.startup_state.put({Phase::Failed, "database is locked"}); });
+  post([](window::UiMailbox& m) { m.startup_state.put({Phase::Failed, "database is locked"}); });
   drain();
   EXPECT_EQ(s.portfolio.portfolio_load_error.get_untracked(),
             std::optional<std::string>("database is locked"));
@@ -342,16 +342,16 @@ TEST_F(DrainFixture, ASnapshotApplierThatThrowsLeavesTheLaterFieldsForTheNextWak
   bool fail = true;
   ctx.apply_snapshot = [&](const state::AppState& app, state::PortfolioSnapshot snap) {
     if (fail) throw std::runtime_error("borrowed twice");
-    apply_portfolio_snapshot(app, std::move(snap));
+    window::apply_portfolio_snapshot(app, std::move(snap));
   };
   reactive::Trigger wake;
   in_scope([&] {
     wake = reactive::create_trigger();
-    install_ui_mailbox_effect(wake, make_mailbox_drain(ctx), {clock, nullptr, false});
+    window::install_ui_mailbox_effect(wake, window::make_mailbox_drain(ctx), {clock, nullptr, false});
   });
 
   vek::log::Capture log;
-  post([&](UiMailbox& m) {
+  post([&](window::UiMailbox& m) {
     m.snapshot.put(snapshot_named("LOST"));
     m.activity.push_back(entry(*clock, "kept for the next run"));
     m.history_notice.put(std::string("Fetching AAPL history"));
@@ -362,7 +362,7 @@ TEST_F(DrainFixture, ASnapshotApplierThatThrowsLeavesTheLaterFieldsForTheNextWak
   EXPECT_EQ(s.history.notice.get_untracked(), std::nullopt);
 
   fail = false;
-  post([&](UiMailbox& m) { m.tick = 1; });
+  post([&](window::UiMailbox& m) { m.tick = 1; });
   wake.notify();
   ASSERT_EQ(s.status.activity.get_untracked().size(), 1u);
   EXPECT_EQ(s.status.activity.get_untracked()[0].message, "kept for the next run");
@@ -378,10 +378,10 @@ TEST_F(DrainFixture, ASnapshotApplierThatThrowsLeavesTheLaterFieldsForTheNextWak
 TEST_F(DrainFixture, ANewEntryAndItsUpdateInOneRunLeaveOneFailedEntryWithAFreshTime) {
   auto a = entry(*clock, "Pulling data for AAPL…");
   const uint64_t seq = a.sequence;
-  post([&](UiMailbox& m) {
+  post([&](window::UiMailbox& m) {
     m.activity_posts.push_back(a);
-    m.activity_posts.push_back(ActivityUpdate{"History fetch failed for AAPL: network error: down", seq,
-                                              activity::kFailed, activity::kStateFailed});
+    m.activity_posts.push_back(window::ActivityUpdate{"History fetch failed for AAPL: network error: down",
+                                                      seq, activity::kFailed, activity::kStateFailed});
   });
   clock->advance(65s);
   drain();
@@ -394,11 +394,11 @@ TEST_F(DrainFixture, ANewEntryAndItsUpdateInOneRunLeaveOneFailedEntryWithAFreshT
   EXPECT_NE(list[0].time, a.time);
 
   // Outcome 2 leaves the outcome alone; an update for an unknown sequence is dropped.
-  post([&](UiMailbox& m) {
+  post([&](window::UiMailbox& m) {
+    m.activity_posts.push_back(window::ActivityUpdate{
+        std::nullopt, seq, window::ActivityUpdate::kOutcomeUnchanged, activity::kFinished});
     m.activity_posts.push_back(
-        ActivityUpdate{std::nullopt, seq, ActivityUpdate::kOutcomeUnchanged, activity::kFinished});
-    m.activity_posts.push_back(
-        ActivityUpdate{"never shown", seq + 1000, activity::kSucceeded, activity::kFinished});
+        window::ActivityUpdate{"never shown", seq + 1000, activity::kSucceeded, activity::kFinished});
   });
   drain();
   const auto after = s.status.activity.get_untracked();
@@ -410,7 +410,7 @@ TEST_F(DrainFixture, ANewEntryAndItsUpdateInOneRunLeaveOneFailedEntryWithAFreshT
 
 TEST_F(DrainFixture, TheActivityLogKeepsTheLastFifty) {
   std::vector<uint64_t> sequences;
-  post([&](UiMailbox& m) {
+  post([&](window::UiMailbox& m) {
     for (int i = 0; i < 60; ++i) {
       auto e = entry(*clock, "entry " + std::to_string(i));
       sequences.push_back(e.sequence);
@@ -426,7 +426,9 @@ TEST_F(DrainFixture, TheActivityLogKeepsTheLastFifty) {
   EXPECT_EQ(list.back().message, "entry 58") << "activity entries come before the posts of the same run";
 
   // An update of an entry that has been rotated out changes nothing.
-  post([&](UiMailbox& m) { m.activity_posts.push_back(ActivityUpdate{"late", sequences[1], 1, 3}); });
+  post([&](window::UiMailbox& m) {
+    m.activity_posts.push_back(window::ActivityUpdate{"late", sequences[1], 1, 3});
+  });
   drain();
   EXPECT_EQ(s.status.activity.get_untracked(), list);
 }
@@ -434,21 +436,21 @@ TEST_F(DrainFixture, TheActivityLogKeepsTheLastFifty) {
 // ------------------------------------------------------------------------ page results and series
 
 TEST_F(DrainFixture, AnOlderTransactionsPageIsDroppedButStillEndsTheLoading) {
-  post([](UiMailbox& m) { m.transactions_page.put({5, {}, 50, {}, 0, {}}); });
+  post([](window::UiMailbox& m) { m.transactions_page.put({5, {}, 50, {}, 0, {}}); });
   drain();
   s.loaded.transactions_loading.set(true);
-  post([](UiMailbox& m) { m.transactions_page.put({3, {}, 30, {}, 0, {}}); });
+  post([](window::UiMailbox& m) { m.transactions_page.put({3, {}, 30, {}, 0, {}}); });
   drain();
   EXPECT_EQ(s.loaded.transactions_page.get_untracked()->total, 50u);
   EXPECT_FALSE(s.loaded.transactions_loading.get_untracked());
-  post([](UiMailbox& m) { m.transactions_page.put({5, {}, 55, {}, 0, {}}); });
+  post([](window::UiMailbox& m) { m.transactions_page.put({5, {}, 55, {}, 0, {}}); });
   drain();
   EXPECT_EQ(s.loaded.transactions_page.get_untracked()->total, 55u) << "the same sequence replaces";
 }
 
 TEST_F(DrainFixture, AnOlderChartBarsAnswerIsDroppedAndHoldersReplaceTheLastSymbols) {
   auto bars = [](uint64_t sequence, std::string symbol) {
-    return [=](UiMailbox& m) { m.price_bars.put({sequence, symbol, "1d", {}}); };
+    return [=](window::UiMailbox& m) { m.price_bars.put({sequence, symbol, "1d", {}}); };
   };
   post(bars(4, "NEW"));
   drain();
@@ -461,25 +463,25 @@ TEST_F(DrainFixture, AnOlderChartBarsAnswerIsDroppedAndHoldersReplaceTheLastSymb
 
   state::HolderSnapshots acme{"ACME",
                               {{{"fund", "F"}, {{core::Date(std::chrono::year(2025) / 6 / 30), {}}}}}};
-  post([&](UiMailbox& m) { m.holders.put(acme); });
+  post([&](window::UiMailbox& m) { m.holders.put(acme); });
   drain();
   EXPECT_EQ(s.loaded.holders.get_untracked(), acme);
-  post([](UiMailbox& m) { m.holders.put({"NONE", {}}); });
+  post([](window::UiMailbox& m) { m.holders.put({"NONE", {}}); });
   drain();
   EXPECT_EQ(s.loaded.holders.get_untracked(), (state::HolderSnapshots{"NONE", {}}));
 }
 
 TEST_F(DrainFixture, SeriesBarsMergeByTimeAndPointsReplace) {
-  const auto key = security_series_key("AAPL");
+  const auto key = window::security_series_key("AAPL");
   s.history.bars_wanted.set({"AAPL"});
   auto bar = [](int64_t t, double close) { return state::SeriesBar{t, close, close, close, close, 10}; };
-  post([&](UiMailbox& m) {
+  post([&](window::UiMailbox& m) {
     m.series_bars.push_back({key, {bar(200, 2), bar(100, 1)}});
     m.series_points.push_back({key, {{100, 1}, {200, 2}}});
   });
   drain();
   auto held = s.history.series.get_untracked();
-  post([&](UiMailbox& m) {
+  post([&](window::UiMailbox& m) {
     m.series_bars.push_back({key, {bar(300, 3), bar(200, 2.5)}});
     m.series_points.push_back({key, {{300, 3}}});
   });
@@ -494,7 +496,7 @@ TEST_F(DrainFixture, SeriesBarsMergeByTimeAndPointsReplace) {
   Recorder rec;
   in_scope([&] { rec.watch(s.history.series, "series"); });
   const auto before = s.history.series.get_untracked();
-  post([&](UiMailbox& m) {
+  post([&](window::UiMailbox& m) {
     m.series_bars.push_back({key, cached.bars});
     m.series_points.push_back({key, cached.points});
   });
@@ -506,11 +508,11 @@ TEST_F(DrainFixture, SeriesBarsMergeByTimeAndPointsReplace) {
 // Every held security's series arrives at start; a line chart, the sparklines and the
 // performance pages read only its points. Its bars stay only once a chart asked for them.
 TEST_F(DrainFixture, ASecuritysBarsAreKeptOnlyOnceAChartAskedForThem) {
-  const auto asked = security_series_key("ASKED");
-  const auto other = security_series_key("OTHER");
+  const auto asked = window::security_series_key("ASKED");
+  const auto other = window::security_series_key("OTHER");
   auto bar = [](int64_t t, double close) { return state::SeriesBar{t, close, close, close, close, 10}; };
   auto arrive = [&](const state::SeriesKey& key, std::vector<state::SeriesBar> bars) {
-    post([&](UiMailbox& m) {
+    post([&](window::UiMailbox& m) {
       state::DatedSeries points;
       for (const auto& b : bars) points.push_back({b.time, b.close});
       m.series_points.push_back({key, state::PackedPoints(points)});
@@ -674,7 +676,7 @@ TEST(PackedPoints, GivesBackEveryPointItWasGivenAndSearchesByTime) {
 }
 
 TEST_F(DrainFixture, AFirstArrivalInOrderKeepsTheWorkersPackedPointsAndBars) {
-  const auto key = security_series_key("AAPL");
+  const auto key = window::security_series_key("AAPL");
   s.history.bars_wanted.set({"AAPL"});
   std::vector<state::SeriesBar> bars;
   state::DatedSeries points;
@@ -683,7 +685,7 @@ TEST_F(DrainFixture, AFirstArrivalInOrderKeepsTheWorkersPackedPointsAndBars) {
     bars.push_back({100 + i * 86400, (1000 + i) / 100.0, 11, 9, (1000 + i) / 100.0, 5});
     points.push_back({100 + i * 86400, (1000 + i) / 100.0});
   }
-  post([&](UiMailbox& m) {
+  post([&](window::UiMailbox& m) {
     m.series_points.push_back({key, state::PackedPoints(points)});
     m.series_bars.push_back({key, state::PackedBars(std::span(bars))});
   });
@@ -709,8 +711,8 @@ TEST_F(DrainFixture, ABurstOfArrivingSeriesBuildsEachSeriesOnce) {
   std::map<state::SeriesKey, const state::CachedSeries*> first_published;
   std::set<const state::CachedSeries*> built;
   for (int i = 0; i < kSeries; ++i) {
-    const auto key = security_series_key("S" + std::to_string(i));
-    post([&](UiMailbox& m) {
+    const auto key = window::security_series_key("S" + std::to_string(i));
+    post([&](window::UiMailbox& m) {
       m.series_bars.push_back({key, {bar(100, i), bar(200, i + 1)}});
       m.series_points.push_back({key, {{100, double(i)}, {200, double(i + 1)}}});
     });
@@ -726,8 +728,8 @@ TEST_F(DrainFixture, ABurstOfArrivingSeriesBuildsEachSeriesOnce) {
   EXPECT_EQ(built.size(), size_t(kSeries)) << "one built series per arriving series";
 
   // A later arrival for one series rebuilds that series alone.
-  const auto again = security_series_key("S3");
-  post([&](UiMailbox& m) { m.series_bars.push_back({again, {bar(300, 9), bar(300, 10)}}); });
+  const auto again = window::security_series_key("S3");
+  post([&](window::UiMailbox& m) { m.series_bars.push_back({again, {bar(300, 9), bar(300, 10)}}); });
   drain();
   const state::SeriesCache cache = s.history.series.get_untracked();
   size_t rebuilt = 0;
@@ -736,9 +738,9 @@ TEST_F(DrainFixture, ABurstOfArrivingSeriesBuildsEachSeriesOnce) {
   EXPECT_EQ(cache->at(again)->bars.unpack(),
             (std::vector<state::SeriesBar>{bar(100, 3), bar(200, 4), bar(300, 10)}))
       << "of two bars at one time the later wins";
-  EXPECT_EQ(state::find_series(cache, security_series_key("S7"))->points,
+  EXPECT_EQ(state::find_series(cache, window::security_series_key("S7"))->points,
             (state::DatedSeries{{100, 7}, {200, 8}}));
-  EXPECT_EQ(state::find_series(cache, security_series_key("NONE")), nullptr);
+  EXPECT_EQ(state::find_series(cache, window::security_series_key("NONE")), nullptr);
   EXPECT_EQ(state::find_series(nullptr, again), nullptr);
 }
 
@@ -749,8 +751,8 @@ TEST_F(DrainFixture, OnlineAndTickAreWrittenOnlyWhenTheyChange) {
     rec.watch(s.history.tick, "tick");
   });
   for (int i = 0; i < 2; ++i) {
-    post([](UiMailbox& m) {
-      m.online = kOnline;
+    post([](window::UiMailbox& m) {
+      m.online = window::kOnline;
       m.tick = 7;
     });
     drain();
@@ -765,9 +767,9 @@ TEST_F(DrainFixture, NoneStoredHoldsOnlyForAsksSinceTheStoredDataChangedWhileOff
   auto asks = std::make_shared<std::atomic<uint64_t>>(0);
   ctx.history_asks = asks;
   const auto answer = [&](std::string id, uint64_t ask) {
-    post([&](UiMailbox& m) { m.history_none_stored.emplace_back(id, ask); });
+    post([&](window::UiMailbox& m) { m.history_none_stored.emplace_back(id, ask); });
   };
-  post([](UiMailbox& m) { m.online = kOffline; });
+  post([](window::UiMailbox& m) { m.online = window::kOffline; });
   *asks = 2;
   answer("A", 1);
   answer("B", 2);
@@ -776,7 +778,7 @@ TEST_F(DrainFixture, NoneStoredHoldsOnlyForAsksSinceTheStoredDataChangedWhileOff
 
   // A new snapshot (an import, the demo) voids them; ask 3 was sent before it, ask 4 after.
   *asks = 3;
-  post([](UiMailbox& m) { m.snapshot.put(snapshot_named("SPY")); });
+  post([](window::UiMailbox& m) { m.snapshot.put(snapshot_named("SPY")); });
   drain();
   EXPECT_TRUE(s.history.none_stored.get_untracked().empty());
   *asks = 4;
@@ -786,11 +788,11 @@ TEST_F(DrainFixture, NoneStoredHoldsOnlyForAsksSinceTheStoredDataChangedWhileOff
   EXPECT_EQ(s.history.none_stored.get_untracked(), (std::set<std::string>{"B"}));
 
   // Back online, every answer so far and any late one is void.
-  post([](UiMailbox& m) { m.online = kOnline; });
+  post([](window::UiMailbox& m) { m.online = window::kOnline; });
   answer("C", 4);
   drain();
   EXPECT_TRUE(s.history.none_stored.get_untracked().empty());
-  post([](UiMailbox& m) { m.online = kOffline; });
+  post([](window::UiMailbox& m) { m.online = window::kOffline; });
   answer("C", 4);
   drain();
   EXPECT_TRUE(s.history.none_stored.get_untracked().empty());
@@ -833,12 +835,12 @@ TEST_F(DrainFixture, ApplyingTheSameSnapshotTwiceRewritesOnlyTheHeaderTexts) {
     rec.watch(s.portfolio.total_value_text, "total");
   });
   const state::TransactionRows sent = snap.transaction_rows;
-  apply_portfolio_snapshot(s, snap);
+  window::apply_portfolio_snapshot(s, snap);
   EXPECT_TRUE(s.portfolio.transaction_rows.get_untracked().shares(sent))
       << "the window holds the list the worker made, not a copy of it";
   const auto once = rec.writes;
   EXPECT_EQ(rec.first_writes().size(), 10u);
-  apply_portfolio_snapshot(s, snap);
+  window::apply_portfolio_snapshot(s, snap);
   std::vector<std::string> second(rec.writes.begin() + once.size(), rec.writes.end());
   EXPECT_EQ(second, std::vector<std::string>{"total"});
 
@@ -846,8 +848,8 @@ TEST_F(DrainFixture, ApplyingTheSameSnapshotTwiceRewritesOnlyTheHeaderTexts) {
   EXPECT_TRUE(cache->contains({state::SeriesKind::Total, ""}));
   EXPECT_TRUE(cache->contains({state::SeriesKind::Investment, ""}));
   EXPECT_TRUE(cache->contains({state::SeriesKind::Named, "acct-1"}));
-  EXPECT_TRUE(cache->contains(benchmark_series_key("SPY")));
-  EXPECT_EQ(cache->at(benchmark_series_key("SPY"))->points, (state::DatedSeries{{1, 2.0}}));
+  EXPECT_TRUE(cache->contains(window::benchmark_series_key("SPY")));
+  EXPECT_EQ(cache->at(window::benchmark_series_key("SPY"))->points, (state::DatedSeries{{1, 2.0}}));
   EXPECT_EQ(cache->size(), 4u) << "no per-account value series";
   EXPECT_EQ(s.portfolio.total_value_text.get_untracked(), "$1,000.00");
   EXPECT_EQ(s.portfolio.snapshot_row_count.get_untracked(), 1u);
@@ -898,7 +900,7 @@ TEST_F(DrainFixture, TheHoldingRowsFollowEachArrivalsPositions) {
       {{{"AAPL", "12"}}, {"AAPL 12"}, 5},
   };
   for (size_t i = 0; i < arrivals.size(); ++i) {
-    apply_portfolio_snapshot(s, with_positions(arrivals[i].held));
+    window::apply_portfolio_snapshot(s, with_positions(arrivals[i].held));
     std::vector<std::string> shown;
     for (const state::HoldingRow& r : s.portfolio.holding_rows.get_untracked())
       shown.push_back(r.ticker + " " + r.quantity);
@@ -921,7 +923,7 @@ TEST_F(DrainFixture, TagsArriveInDisplayOrderWithBothMembershipMaps) {
     rec.watch(s.subject.symbol_tags, "symbol_tags");
     rec.watch(s.subject.tag_members, "tag_members");
   });
-  apply_portfolio_snapshot(s, snap);
+  window::apply_portfolio_snapshot(s, snap);
   std::vector<std::string> names;
   for (const core::Tag& t : s.subject.tags.get_untracked()) names.push_back(t.name);
   EXPECT_EQ(names, (std::vector<std::string>{"zeta", "Alpha", "beta"})) << "pinned first, then by name";
@@ -934,7 +936,7 @@ TEST_F(DrainFixture, TagsArriveInDisplayOrderWithBothMembershipMaps) {
   EXPECT_EQ(*members->at(core::TagId("t1")),
             (std::vector<core::SecurityId>{core::SecurityId("AAPL"), core::SecurityId("MSFT")}));
   const size_t writes = rec.writes.size();
-  apply_portfolio_snapshot(s, snap);
+  window::apply_portfolio_snapshot(s, snap);
   EXPECT_EQ(rec.writes.size(), writes) << "the same memberships are not written again";
 }
 
@@ -943,7 +945,7 @@ TEST_F(DrainFixture, TagsArriveInDisplayOrderWithBothMembershipMaps) {
 // save's own list, whether by the mailbox or in a snapshot.
 TEST_F(DrainFixture, ANotesListReadBeforeTheShownOneNeverTakesTheSavedNoteBack) {
   auto list = [](uint64_t read_at, std::vector<std::string> ids) {
-    NotesUpdate u;
+    window::NotesUpdate u;
     for (std::string& id : ids) {
       core::UserEvent n;
       n.id = core::UserEventId(std::move(id));
@@ -965,29 +967,29 @@ TEST_F(DrainFixture, ANotesListReadBeforeTheShownOneNeverTakesTheSavedNoteBack) 
   const uint64_t saved = state::stamp_notes_read();
   const uint64_t deleted = state::stamp_notes_read();
 
-  post([&](UiMailbox& m) { m.notes.put(list(saved, {"old", "new"})); });
+  post([&](window::UiMailbox& m) { m.notes.put(list(saved, {"old", "new"})); });
   drain();
-  post([&](UiMailbox& m) { m.notes.put(list(watcher, {"old"})); });
+  post([&](window::UiMailbox& m) { m.notes.put(list(watcher, {"old"})); });
   drain();
   EXPECT_EQ(shown(), (Ids{"old", "new"})) << "posted in a later drain";
 
   state::PortfolioSnapshot snap = snapshot_named("LATE");
   snap.notes = list(0, {"old"}).notes;
   snap.notes_read_at = snapshot_read;
-  post([&](UiMailbox& m) { m.snapshot.put(snap); });
+  post([&](window::UiMailbox& m) { m.snapshot.put(snap); });
   drain();
   EXPECT_EQ(shown(), (Ids{"old", "new"})) << "in a snapshot";
   EXPECT_EQ(s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol, "LATE")
       << "the rest of the snapshot is shown";
 
-  post([&](UiMailbox& m) {
+  post([&](window::UiMailbox& m) {
     m.notes.put(list(deleted, {}));
     m.notes.put(list(watcher, {"old", "new"}));
   });
   drain();
   EXPECT_TRUE(shown().empty()) << "the later read wins in one drain too, whatever came last";
 
-  post([&](UiMailbox& m) { m.notes.put(list(0, {"fake"})); });
+  post([&](window::UiMailbox& m) { m.notes.put(list(0, {"fake"})); });
   drain();
   EXPECT_EQ(shown(), (Ids{"fake"})) << "a list of no stamped read is taken";
 }
@@ -996,10 +998,10 @@ TEST_F(DrainFixture, TheBenchmarkHistoryIsCachedUnderItsTrimmedUpperCasedSymbol)
   state::PortfolioSnapshot snap = snapshot_named(" spy ");
   snap.benchmark_series = {{1, 2.0}};
   snap.series_fingerprint = 7;
-  apply_portfolio_snapshot(s, snap);
+  window::apply_portfolio_snapshot(s, snap);
   const auto cache = s.history.series.get_untracked();
   ASSERT_TRUE(cache->contains({state::SeriesKind::Benchmark, "__benchmark_SPY__"}));
-  EXPECT_EQ(benchmark_series_key(" spy "), benchmark_series_key("SPY"));
+  EXPECT_EQ(window::benchmark_series_key(" spy "), window::benchmark_series_key("SPY"));
   EXPECT_EQ(s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol, " spy ") << "kept as configured";
 }
 
@@ -1034,7 +1036,7 @@ TEST_F(DrainFixture, FlowOutcomesRaiseTheirToastsBehindTheirSwitches) {
   struct Case {
     const char* name;
     const char* config;
-    std::function<void(UiMailbox&, SyncMailbox&)> post;
+    std::function<void(window::UiMailbox&, window::SyncMailbox&)> post;
     std::vector<ExpectedToast> toasts;
     int refreshes = 0;
   };
@@ -1194,7 +1196,7 @@ TEST_F(DrainFixture, FlowOutcomesRaiseTheirToastsBehindTheirSwitches) {
     SCOPED_TRACE(c.name);
     set_config(c.config);
     refreshes = 0;
-    ctx.mailbox.write([&](UiMailbox& m) {
+    ctx.mailbox.write([&](window::UiMailbox& m) {
       std::lock_guard lock(ctx.mailbox.sync->mu);
       c.post(m, ctx.mailbox.sync->value);
     });
@@ -1209,9 +1211,9 @@ TEST_F(DrainFixture, FlowOutcomesRaiseTheirToastsBehindTheirSwitches) {
 TEST_F(DrainFixture, TheFirstCommitLandsOnHoldingsAndLaterOnesReturn) {
   const auto commit_from = [&](state::View started, std::string message) {
     s.nav.current_view.set(state::View::ImportReview);
-    post([&](UiMailbox& m) { m.staged_import.put(state::StagedImport{.return_view = started}); });
+    post([&](window::UiMailbox& m) { m.staged_import.put(state::StagedImport{.return_view = started}); });
     drain();
-    post([&](UiMailbox& m) { m.import_summary.put({std::move(message)}); });
+    post([&](window::UiMailbox& m) { m.import_summary.put({std::move(message)}); });
     drain();
   };
   commit_from(state::View::Transactions, "first");
@@ -1224,7 +1226,7 @@ TEST_F(DrainFixture, TheFirstCommitLandsOnHoldingsAndLaterOnesReturn) {
   EXPECT_FALSE(s.flows.staged_import.get_untracked());
 
   // A staged import already gone (closed during the commit) leaves nothing to return to.
-  post([&](UiMailbox& m) { m.import_summary.put({"fourth"}); });
+  post([&](window::UiMailbox& m) { m.import_summary.put({"fourth"}); });
   drain();
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings);
   testing::drain_toasts();
@@ -1236,7 +1238,7 @@ TEST_F(DrainFixture, ADataResetLeavesTwoActivityEntriesAndAnEmptyPortfolio) {
   report.brokerage = state::BrokerageDelete::Deleted;
   s.portfolio.total_value_text.set("$5.00");
   s.flows.reset_running.set(true);
-  post([&](UiMailbox& m) { m.data_reset.put(report); });
+  post([&](window::UiMailbox& m) { m.data_reset.put(report); });
   drain();
   testing::drain_toasts();
   const auto list = s.status.activity.get_untracked();
@@ -1251,11 +1253,11 @@ TEST_F(DrainFixture, ADataResetLeavesTwoActivityEntriesAndAnEmptyPortfolio) {
 }
 
 TEST(MaintenanceMessage, SizesInBytesAndTheDurationToOneDecimal) {
-  EXPECT_EQ(maintenance_message(state::Compacted{2048, 1024, 1.25}),
+  EXPECT_EQ(window::maintenance_message(state::Compacted{2048, 1024, 1.25}),
             "Compacted database: 2.0 KB to 1.0 KB (1.0 KB reclaimed, 1.2s)");
-  EXPECT_EQ(maintenance_message(state::Compacted{1024, 2048, 0.04}),
+  EXPECT_EQ(window::maintenance_message(state::Compacted{1024, 2048, 0.04}),
             "Compacted database: 1.0 KB to 2.0 KB (0 B reclaimed, 0.0s)");
-  EXPECT_EQ(maintenance_message(state::Pruned{1, 2, 3, 4}),
+  EXPECT_EQ(window::maintenance_message(state::Pruned{1, 2, 3, 4}),
             "Pruned 1 price rows, 2 live quotes, 3 intraday bars");
 }
 
@@ -1268,7 +1270,7 @@ TEST_F(DrainFixture, OnlyARequestedRefreshEndsWithPricesUpdatedOnce) {
     std::vector<ExpectedToast> all;
     for (const Step& step : steps) {
       if (step.request_before) ctx.refresh_requested->store(true);
-      post([&](UiMailbox& m) { m.prices_refreshing = step.refreshing; });
+      post([&](window::UiMailbox& m) { m.prices_refreshing = step.refreshing; });
       drain();
       for (auto& t : shown_toasts()) all.push_back(t);
     }
@@ -1287,11 +1289,11 @@ TEST_F(DrainFixture, OnlyARequestedRefreshEndsWithPricesUpdatedOnce) {
 
 TEST_F(DrainFixture, ConnectionToastsOnlyBetweenKnownStates) {
   const std::pair<std::vector<uint8_t>, std::vector<std::string>> cases[] = {
-      {{kOnline}, {}},
-      {{kOffline}, {}},
-      {{kOnline, kOffline}, {"Vek is offline; showing stored prices"}},
-      {{kOffline, kOnline}, {"Back online"}},
-      {{kOnline, kOnline, kOffline, kOffline, kOnline},
+      {{window::kOnline}, {}},
+      {{window::kOffline}, {}},
+      {{window::kOnline, window::kOffline}, {"Vek is offline; showing stored prices"}},
+      {{window::kOffline, window::kOnline}, {"Back online"}},
+      {{window::kOnline, window::kOnline, window::kOffline, window::kOffline, window::kOnline},
        {"Vek is offline; showing stored prices", "Back online"}},
   };
   // The process's toasts may still hold an earlier test's offline episode: end it unseen.
@@ -1299,18 +1301,18 @@ TEST_F(DrainFixture, ConnectionToastsOnlyBetweenKnownStates) {
   toast::note_offline();
   testing::drain_toasts();
   for (const auto& [states, titles] : cases) {
-    s.status.network_state.set(kOnlineUnknown);
+    s.status.network_state.set(window::kOnlineUnknown);
     std::vector<std::string> shown;
     for (uint8_t online : states) {
-      post([&](UiMailbox& m) { m.online = online; });
+      post([&](window::UiMailbox& m) { m.online = online; });
       drain();
       for (auto& t : testing::drain_toasts()) shown.push_back(t.title);
     }
     EXPECT_EQ(shown, titles);
     EXPECT_EQ(s.status.network_state.get_untracked(), states.back());
   }
-  post([](UiMailbox& m) { m.online = kOffline; });
-  s.status.network_state.set(kOnline);
+  post([](window::UiMailbox& m) { m.online = window::kOffline; });
+  s.status.network_state.set(window::kOnline);
   drain();
   auto toasts = testing::drain_toasts();
   ASSERT_EQ(toasts.size(), 1u);
@@ -1324,7 +1326,7 @@ TEST_F(DrainFixture, FourProducersPostingWhileTheDrainRunsArriveOnceAndInOrder) 
   constexpr int kProducers = 4;
   constexpr int kPosts = 400;
   std::vector<std::vector<int>> seen(kProducers);
-  ctx.agent.ui_pref = [&](const state::AppState&, UiPrefRequest r) {
+  ctx.agent.ui_pref = [&](const state::AppState&, window::UiPrefRequest r) {
     const int producer = r.surface[0] - '0';
     seen[producer].push_back(std::stoi(r.surface.substr(2)));
   };
@@ -1333,8 +1335,8 @@ TEST_F(DrainFixture, FourProducersPostingWhileTheDrainRunsArriveOnceAndInOrder) 
   for (int p = 0; p < kProducers; ++p) {
     threads.emplace_back([&, p] {
       for (int k = 0; k < kPosts; ++k) {
-        UiPrefRequest r{std::to_string(p) + ":" + std::to_string(k), {}};
-        ctx.mailbox.write([&](UiMailbox& m) { m.ui_pref_requests.push_back(std::move(r)); });
+        window::UiPrefRequest r{std::to_string(p) + ":" + std::to_string(k), {}};
+        ctx.mailbox.write([&](window::UiMailbox& m) { m.ui_pref_requests.push_back(std::move(r)); });
       }
       done.fetch_add(1);
     });
@@ -1350,13 +1352,13 @@ TEST_F(DrainFixture, FourProducersPostingWhileTheDrainRunsArriveOnceAndInOrder) 
 
 TEST(UiMailboxPost, AppendsThePostAndWakesTheWindow) {
   auto waker = std::make_shared<testing::CountingWaker>();
-  MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   mailbox.waker = waker;
-  post(mailbox, ActivityUpdate{"done", 7, activity::kSucceeded, activity::kFinished});
+  post(mailbox, window::ActivityUpdate{"done", 7, activity::kSucceeded, activity::kFinished});
   EXPECT_EQ(waker->wakes.load(), 1);
   std::lock_guard lock(mailbox.ui->mu);
   ASSERT_EQ(mailbox.ui->value.activity_posts.size(), 1u);
-  EXPECT_EQ(std::get<ActivityUpdate>(mailbox.ui->value.activity_posts[0]).sequence, 7u);
+  EXPECT_EQ(std::get<window::ActivityUpdate>(mailbox.ui->value.activity_posts[0]).sequence, 7u);
 }
 
 // ------------------------------------------------------------------------ bridge and ticker
@@ -1397,11 +1399,11 @@ struct BridgeFixture : ::testing::Test {
     online.emplace(std::move(online_tx));
     flag.emplace(std::move(flag_tx));
     mailbox.waker = waker;
-    auto benchmark = std::make_shared<Locked<std::string>>();
+    auto benchmark = std::make_shared<window::Locked<std::string>>();
     benchmark->value = "SPY";
     inputs.emplace(UiBridgeInputs{status_rx, refresh_rx, online_rx, flag_rx, activity, benchmark,
-                                  std::make_shared<Locked<core::Currency>>(), nullptr, mailbox, nullptr,
-                                  nullptr});
+                                  std::make_shared<window::Locked<core::Currency>>(), nullptr, mailbox,
+                                  nullptr, nullptr});
     inputs->rebuild = [this](const std::string& benchmark, core::Currency) {
       return snapshot_named(benchmark + "#" + std::to_string(++rebuilds));
     };
@@ -1421,16 +1423,16 @@ struct BridgeFixture : ::testing::Test {
   ~BridgeFixture() override { finish(); }
 
   // Waits for the next round and takes what it posted.
-  UiMailbox next_round() {
+  window::UiMailbox next_round() {
     EXPECT_TRUE(waker->wait_for(++rounds));
     std::lock_guard lock(mailbox.ui->mu);
-    UiMailbox taken = std::move(mailbox.ui->value);
-    mailbox.ui->value = UiMailbox{};
+    window::UiMailbox taken = std::move(mailbox.ui->value);
+    mailbox.ui->value = window::UiMailbox{};
     return taken;
   }
 
   std::shared_ptr<RoundCountingWaker> waker = std::make_shared<RoundCountingWaker>();
-  MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   std::shared_ptr<activity::ActivityList> activity = std::make_shared<activity::ActivityList>();
   std::optional<data::LatestValue<std::optional<core::Instant>>::Sender> status;
   std::optional<data::LatestValue<bool>::Sender> refreshing;
@@ -1452,7 +1454,7 @@ TEST_F(BridgeFixture, RoundsBeforeTheFirstSyncKeepTheLabelReadAtStart) {
   }
   start();
   refreshing->send(true);
-  UiMailbox first = next_round();
+  window::UiMailbox first = next_round();
   EXPECT_EQ(first.last_sync_label, "Last sync: Mar 5");
   EXPECT_FALSE(first.last_sync_at.pending());
 }
@@ -1463,7 +1465,7 @@ TEST_F(BridgeFixture, EachChangeRebuildsAndPostsExceptWhenTheSyncFlagTurnsTrue) 
 
   // No sync yet: an empty label, no time.
   refreshing->send(true);
-  UiMailbox first = next_round();
+  window::UiMailbox first = next_round();
   EXPECT_EQ(starts.load(), 1);
   EXPECT_EQ(first.snapshot.take()->benchmark_symbol, "SPY#1");
   EXPECT_EQ(first.last_sync_label, std::nullopt);
@@ -1474,22 +1476,22 @@ TEST_F(BridgeFixture, EachChangeRebuildsAndPostsExceptWhenTheSyncFlagTurnsTrue) 
 
   const core::Instant at = core::parse_rfc3339("2026-03-05T14:03:09Z").value();
   status->send(at);
-  UiMailbox second = next_round();
+  window::UiMailbox second = next_round();
   EXPECT_EQ(second.snapshot.take()->benchmark_symbol, "SPY#2");
   EXPECT_EQ(second.last_sync_label, last_sync_texts(at, data::local_today()).label);
   EXPECT_EQ(second.last_sync_at.take(), "2026-03-05T14:03:09+00:00");
   EXPECT_TRUE(second.activity.empty());
 
   flag->send(kSyncFlagTrue);
-  UiMailbox held = next_round();
+  window::UiMailbox held = next_round();
   EXPECT_FALSE(held.snapshot.pending()) << "the round the flag turns true holds the rebuild back";
   EXPECT_EQ(held.sync_flag.take(), true);
   EXPECT_EQ(held.last_sync_label, last_sync_texts(at, data::local_today()).label);
 
   online->send(state::NetworkState::Offline);
-  UiMailbox later = next_round();
+  window::UiMailbox later = next_round();
   EXPECT_EQ(later.snapshot.take()->benchmark_symbol, "SPY#3") << "another input's change rebuilds";
-  EXPECT_EQ(later.online, kOffline);
+  EXPECT_EQ(later.online, window::kOffline);
   EXPECT_EQ(later.sync_flag.take(), true);
 
   flag->send(kSyncFlagFalse);
@@ -1564,7 +1566,7 @@ TEST_F(DayTurn, ASyncTimeShownBeforeMidnightReadsAsItsDayAfter) {
   scope.run([&] {
     reactive::create_effect([&] {
       shown.push_back(
-          last_sync_label_on(stored, "Last sync: 23:50", ui_context::watched_today()).value_or(""));
+          window::last_sync_label_on(stored, "Last sync: 23:50", ui_context::watched_today()).value_or(""));
     });
   });
   ASSERT_EQ(shown, std::vector<std::string>{"Last sync: 23:50"});
@@ -1582,8 +1584,8 @@ TEST_F(DayTurn, ASyncTimeShownBeforeMidnightReadsAsItsDayAfter) {
   EXPECT_EQ(shown.size(), 2u);
 
   // Without a stored instant the label stays as written.
-  EXPECT_EQ(last_sync_label_on(std::nullopt, "Last sync: 23:50", core::Date{}), "Last sync: 23:50");
-  EXPECT_EQ(last_sync_label_on(std::string("garbled"), std::nullopt, core::Date{}), std::nullopt);
+  EXPECT_EQ(window::last_sync_label_on(std::nullopt, "Last sync: 23:50", core::Date{}), "Last sync: 23:50");
+  EXPECT_EQ(window::last_sync_label_on(std::string("garbled"), std::nullopt, core::Date{}), std::nullopt);
 }
 
 TEST(BusyTicker, MovesTheTickOnlyWhileHistoryRequestsRun) {
@@ -1594,7 +1596,7 @@ TEST(BusyTicker, MovesTheTickOnlyWhileHistoryRequestsRun) {
   auto rt = data::Runtime::create(opts);
   ASSERT_TRUE(rt.ok());
   auto waker = std::make_shared<testing::CountingWaker>();
-  MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   mailbox.waker = waker;
   auto in_flight = std::make_shared<std::atomic<uint32_t>>(0);
   start_busy_ticker((*rt)->handle(), in_flight, mailbox);
@@ -1620,4 +1622,4 @@ TEST(BusyTicker, MovesTheTickOnlyWhileHistoryRequestsRun) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -44,7 +44,7 @@ struct UpdateCheck : data::store_testing::StoreFixture {
     ASSERT_TRUE(client.ok());
     ctx.runtime = runtime->handle();
     ctx.client = std::make_shared<data::net::ReleaseClient>(std::move(*client));
-    ctx.trigger = std::make_shared<main::SinglePermit>();
+    ctx.trigger = std::make_shared<window::SinglePermit>();
     ctx.offline = offline;
     ctx.repo = std::shared_ptr<data::SqliteRepository>(repo.get(), [](data::SqliteRepository*) {});
     ctx.running_version = "0.3.0";

@@ -10,7 +10,7 @@
 #include "app/logic/window/display/update_status.h"
 #include "data/net/environment.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 using core::theme::ThemeToken;
@@ -34,7 +34,7 @@ TEST(UpdateStatus, LabelsEachPhase) {
            {{Phase::Verifying}, "Verifying update"},
            {{Phase::Ready, {}, 0, 0, "/opt/vek"}, "Restart to update"},
            {{Phase::Failed, "update digest mismatch"},
-            main::shown_web_host(data::net::kWebHost)
+            window::shown_web_host(data::net::kWebHost)
                 ? "Update failed. Get it from https://" + std::string(data::net::kWebHost)
                 : std::string("Update failed.")},
        }) {
@@ -89,4 +89,4 @@ TEST(UpdateStatus, TheOfflineLineAndTheActivityGlyphs) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window

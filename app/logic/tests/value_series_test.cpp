@@ -6,7 +6,7 @@
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/display/account_labels.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -209,9 +209,9 @@ TEST(AccountNames, DisplayNameThenNameThenKind) {
     a.display_name = c.display_name;
     a.nickname = c.nickname;
     a.account_type = c.type;
-    EXPECT_EQ(account_display_name(a), c.label);
+    EXPECT_EQ(window::account_display_name(a), c.label);
   }
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services

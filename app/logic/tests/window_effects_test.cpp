@@ -19,7 +19,7 @@
 #include "data/tests/db_fixture.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -59,7 +59,7 @@ struct MailboxFixture : WindowFixture {
   void install(std::function<void()> drain, bool trace) {
     in_scope([&] {
       wake = reactive::create_trigger();
-      install_ui_mailbox_effect(wake, std::move(drain), {clock, &metric, trace});
+      window::install_ui_mailbox_effect(wake, std::move(drain), {clock, &metric, trace});
     });
   }
   std::shared_ptr<data::ManualClock> clock = std::make_shared<data::ManualClock>();
@@ -121,7 +121,7 @@ TEST_F(MailboxFixture, TheTimingLineIsWrittenOnlyWhenTracing) {
 TEST_F(WindowFixture, OfflineAndAgentSettingsArePublishedAsTheyChange) {
   auto [access_tx, access_rx] = agent::AgentAccess::make(false);
   auto [caps_tx, caps_rx] = agent::AgentCapabilities::make({});
-  PublishedWindowState p;
+  window::PublishedWindowState p;
   p.offline = std::make_shared<std::atomic<bool>>(false);
   p.agent_access = access_tx;
   p.agent_capabilities = caps_tx;
@@ -129,7 +129,7 @@ TEST_F(WindowFixture, OfflineAndAgentSettingsArePublishedAsTheyChange) {
   for (auto sig : {s.agent.cap_read_portfolio, s.agent.cap_research, s.agent.cap_notes, s.agent.cap_tags,
                    s.agent.cap_app})
     sig.set(true);
-  in_scope([&] { install_window_publishing(s, p); });
+  in_scope([&] { window::install_window_publishing(s, p); });
   EXPECT_TRUE(access_rx.borrow_and_update());
   agent::CapabilitySet caps = caps_rx.borrow_and_update();
   EXPECT_FALSE(caps.has(agent::Capability::Charts)) << "charts has no switch and is always off";
@@ -142,16 +142,16 @@ TEST_F(WindowFixture, OfflineAndAgentSettingsArePublishedAsTheyChange) {
   s.agent.enabled.set(false);
   EXPECT_FALSE(access_rx.borrow_and_update());
 
-  s.status.network_state.set(kNetworkOffline);
+  s.status.network_state.set(window::kNetworkOffline);
   EXPECT_TRUE(p.offline->load());
   s.status.network_state.set(1);
   EXPECT_FALSE(p.offline->load());
 }
 
 TEST_F(WindowFixture, UpdateCheckRequestsWakeTheUpdateTaskOnceEach) {
-  PublishedWindowState p;
-  p.update_check = std::make_shared<SinglePermit>();
-  in_scope([&] { install_window_publishing(s, p); });
+  window::PublishedWindowState p;
+  p.update_check = std::make_shared<window::SinglePermit>();
+  in_scope([&] { window::install_window_publishing(s, p); });
   EXPECT_FALSE(p.update_check->try_take()) << "installing asks for no check";
   s.update_check_request.notify();
   EXPECT_TRUE(p.update_check->try_take());
@@ -249,8 +249,8 @@ struct DatabaseFixture : WindowFixture {
 TEST_F(DatabaseFixture, SessionFilterChangesGoToTheAuditLog) {
   s.holdings.session_filter.set(SessionFilter{SessionDimension::Region, "eu", "Europe"});
   in_scope([&] {
-    install_session_filter_audit_effect(s.holdings,
-                                        {runtime->handle(), repo, std::make_shared<data::ManualClock>()});
+    window::install_session_filter_audit_effect(
+        s.holdings, {runtime->handle(), repo, std::make_shared<data::ManualClock>()});
   });
   const SessionFilter tech{SessionDimension::Sector, "sector:tech", "Technology"};
   s.holdings.session_filter.set(tech);
@@ -285,18 +285,19 @@ TEST_F(DatabaseFixture, AgentCapabilitiesAreSwitchedOnAndStoredOnlyTheFirstTime)
     bool switched_on;
   };
   for (const Case c : {Case{false, true, true}, Case{false, false, false}, Case{true, false, false}}) {
-    for (const auto& key : kAgentCapabilityKeys)
+    for (const auto& key : window::kAgentCapabilityKeys)
       (void)query("DELETE FROM settings WHERE key = '" + std::string(key) + "'");
     auto sub = scope.child();
     auto state = sub.run([] { return state::AppState::create_empty(); });
     state.agent.enabled.set(c.access_at_startup);
     sub.run([&] {
-      install_agent_caps_default_effect(state.agent, {runtime->handle(), repo, c.access_at_startup, c.armed});
+      window::install_agent_caps_default_effect(state.agent,
+                                                {runtime->handle(), repo, c.access_at_startup, c.armed});
     });
     state.agent.enabled.set(true);
     flush();
     EXPECT_EQ(state.agent.cap_notes.get_untracked(), c.switched_on);
-    for (const auto& key : kAgentCapabilityKeys) {
+    for (const auto& key : window::kAgentCapabilityKeys) {
       auto stored = data::repo::get_setting(*repo, key);
       ASSERT_TRUE(stored.ok());
       EXPECT_EQ(stored->value_or("none"), c.switched_on ? "true" : "none") << key;
@@ -316,7 +317,7 @@ TEST_F(WindowFixture, ThePrefixCacheIsReplacedOnlyWhenItsSettingsChange) {
     l.user = *core::config::parse_toml(toml);
     return l;
   };
-  in_scope([&] { install_prefix_cache_effect(s); });
+  in_scope([&] { window::install_prefix_cache_effect(s); });
   auto& cache = *s.shared->prefix_cache;
   EXPECT_EQ(cache.capacity(), 200u);
   cache.insert("apple", {{"AAPL", "Apple", "NMS", "EQUITY"}});
@@ -338,4 +339,4 @@ TEST_F(WindowFixture, ThePrefixCacheIsReplacedOnlyWhenItsSettingsChange) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services

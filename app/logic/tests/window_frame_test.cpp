@@ -23,7 +23,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "core/keymap/builtin.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 using namespace std::chrono_literals;
@@ -482,4 +482,4 @@ TEST(LayoutSwitchers, FlagTests) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -20,7 +20,7 @@
 #include "data/repo/workspaces.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,8 +35,8 @@ void write_user_toml(const TempHome& home, const std::string& text) {
 TEST(ChartWorkspacesAtStartup, AnEmptyStoreSeedsOneStoredDefaultWorkspaceThatIsShown) {
   TempHome home;
   core::WorkspaceId seeded;
-  StartupContext first;
-  home.host.during_loop = [&](StartupContext& c) {
+  startup::StartupContext first;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     const state::AppState& s = *c.window->state;
     const auto list = s.chart.workspace_list.get_untracked();
     ASSERT_EQ(list.size(), 1u);
@@ -61,33 +61,33 @@ TEST(ChartWorkspacesAtStartup, AnEmptyStoreSeedsOneStoredDefaultWorkspaceThatIsS
     EXPECT_EQ(*stored, ws);
     EXPECT_TRUE(s.shared->callbacks.jobs.save_workspace);
   };
-  ASSERT_EQ(run(home.platform(), first), 0);
+  ASSERT_EQ(startup::run(home.platform(), first), 0);
 
   // The next start shows the stored one and seeds nothing more.
-  StartupContext second;
-  home.host.during_loop = [&](StartupContext& c) {
+  startup::StartupContext second;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     const state::AppState& s = *c.window->state;
     ASSERT_EQ(s.chart.workspace_list.get_untracked().size(), 1u);
     EXPECT_EQ(s.chart.current_workspace.get_untracked(), seeded);
   };
-  ASSERT_EQ(run(home.platform(), second), 0);
+  ASSERT_EQ(startup::run(home.platform(), second), 0);
 }
 
 TEST(ChartWorkspacesAtStartup, AStoredWorkspaceThatNoLongerLoadsIsLeftOutWithAWarning) {
   TempHome home;
   core::WorkspaceId older;
   core::WorkspaceId newer;
-  StartupContext first;
-  home.host.during_loop = [&](StartupContext& c) {
-    core::ChartWorkspace a = default_chart_workspace();
+  startup::StartupContext first;
+  home.host.during_loop = [&](startup::StartupContext& c) {
+    core::ChartWorkspace a = startup::default_chart_workspace();
     a.name = "Older";
     ASSERT_TRUE(data::repo::save_workspace(*c.repository, a).ok());
     older = a.id;
   };
-  ASSERT_EQ(run(home.platform(), first), 0);
-  StartupContext second;
-  home.host.during_loop = [&](StartupContext& c) {
-    core::ChartWorkspace b = default_chart_workspace();
+  ASSERT_EQ(startup::run(home.platform(), first), 0);
+  startup::StartupContext second;
+  home.host.during_loop = [&](startup::StartupContext& c) {
+    core::ChartWorkspace b = startup::default_chart_workspace();
     ASSERT_TRUE(data::repo::save_workspace(*c.repository, b).ok());
     newer = b.id;
     auto conn = c.db_pool->acquire();
@@ -99,17 +99,17 @@ TEST(ChartWorkspacesAtStartup, AStoredWorkspaceThatNoLongerLoadsIsLeftOutWithAWa
                               {newer.str()})
                     .ok());
   };
-  ASSERT_EQ(run(home.platform(), second), 0);
+  ASSERT_EQ(startup::run(home.platform(), second), 0);
 
   vek::log::Capture cap;
-  StartupContext third;
-  home.host.during_loop = [&](StartupContext& c) {
+  startup::StartupContext third;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     const state::AppState& s = *c.window->state;
     EXPECT_EQ(s.chart.workspaces.get_untracked().count(newer), 0u);
     EXPECT_EQ(s.chart.workspaces.get_untracked().count(older), 1u);
     for (const auto& w : s.chart.workspace_list.get_untracked()) EXPECT_NE(w.id, newer);
   };
-  ASSERT_EQ(run(home.platform(), third), 0);
+  ASSERT_EQ(startup::run(home.platform(), third), 0);
   EXPECT_EQ(cap.count("failed to load workspace " + newer.str() + ": "), 1u);
 }
 
@@ -126,7 +126,7 @@ TEST(PreferenceRecords, TheConfigurationTablesReachTheirSignalsAndOnlyAnUnknownT
       return l;
     };
     vek::log::Capture cap;
-    apply_preference_records(s, layers(R"(
+    startup::apply_preference_records(s, layers(R"(
 [ui]
 theme = "Solarized Dark"
 hide_amounts = true
@@ -147,7 +147,7 @@ name = "nothing"
 [allocation]
 last_session_filter = "sector|Technology"
 )"),
-                             themes);
+                                      themes);
     EXPECT_EQ(s.prefs.theme.get_untracked().name, "Solarized Dark");
     EXPECT_TRUE(s.prefs.hide_amounts.get_untracked());
     EXPECT_FALSE(s.prefs.sidebar_tags_expanded.get_untracked());
@@ -159,9 +159,9 @@ last_session_filter = "sector|Technology"
     EXPECT_EQ(cap.count("persisted theme not found"), 0u);
 
     // Letter case matters; an empty setting keeps the default without a word.
-    apply_preference_records(s, layers("[ui]\ntheme = \"solarized dark\"\n"), themes);
+    startup::apply_preference_records(s, layers("[ui]\ntheme = \"solarized dark\"\n"), themes);
     EXPECT_EQ(cap.count("persisted theme not found, keeping default"), 1u);
-    apply_preference_records(s, layers("[ui]\ntheme = \"\"\n"), themes);
+    startup::apply_preference_records(s, layers("[ui]\ntheme = \"\"\n"), themes);
     EXPECT_EQ(cap.count("persisted theme not found, keeping default"), 1u);
   });
   scope.dispose();
@@ -179,15 +179,15 @@ TEST(PreferenceRecords, ASessionFilterNeedsAKnownDimensionAndAValue) {
       {"sector", std::nullopt},
       {"", std::nullopt},
   };
-  for (const auto& [text, want] : cases) EXPECT_EQ(parse_session_filter(text), want) << text;
+  for (const auto& [text, want] : cases) EXPECT_EQ(startup::parse_session_filter(text), want) << text;
 }
 
 // The settings-table preferences of a full start whose table holds `rows`.
 template <class F>
 void restored_with(const std::map<std::string, std::string>& rows, F&& check) {
   TempHome home;
-  StartupContext ctx;
-  home.host.during_loop = [&](StartupContext& c) {
+  startup::StartupContext ctx;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     for (const auto& [k, v] : rows) ASSERT_TRUE(data::repo::set_setting(*c.repository, k, v).ok());
     auto scope = reactive::Scope::root().child();
     scope.run([&] {
@@ -196,20 +196,20 @@ void restored_with(const std::map<std::string, std::string>& rows, F&& check) {
       s.shared->callbacks.jobs.save_research_controls =
           std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
               [&](const std::string& k, const std::string& v) { saved.emplace_back(k, v); });
-      restore_settings_preferences(s, c.runtime_handle, *c.repository);
+      startup::restore_settings_preferences(s, c.runtime_handle, *c.repository);
       check(s, saved);
     });
     scope.dispose();
   };
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
 }
 
 TEST(SettingsPreferences, StoredListsAreReconciledWithTheBuildsDefaults) {
-  auto defaults = default_overview_metric_prefs();
+  auto defaults = window::default_overview_metric_prefs();
   const std::string first = defaults[1].id;
   restored_with({{"overview.metric_prefs", R"([{"id":"no_such_metric","visible":true,"collapsed":false}])"},
                  {"performance.metric_prefs", "[" + std::string(R"({"id":")") +
-                                                  default_performance_metric_prefs()[2].id +
+                                                  window::default_performance_metric_prefs()[2].id +
                                                   R"(","visible":true,"collapsed":false}])"},
                  {"security.modules", "not json"},
                  {"overview.preset", "focus"}},
@@ -218,11 +218,11 @@ TEST(SettingsPreferences, StoredListsAreReconciledWithTheBuildsDefaults) {
                   EXPECT_EQ(s.layout.overview_metric_prefs.get_untracked(), defaults);
                   // The stored entry first, the others appended hidden.
                   const auto perf = s.layout.performance_metric_prefs.get_untracked();
-                  ASSERT_EQ(perf.size(), default_performance_metric_prefs().size());
-                  EXPECT_EQ(perf[0].id, default_performance_metric_prefs()[2].id);
+                  ASSERT_EQ(perf.size(), window::default_performance_metric_prefs().size());
+                  EXPECT_EQ(perf[0].id, window::default_performance_metric_prefs()[2].id);
                   EXPECT_TRUE(perf[0].visible);
                   for (size_t i = 1; i < perf.size(); ++i) EXPECT_FALSE(perf[i].visible) << perf[i].id;
-                  EXPECT_EQ(s.layout.security_modules.get_untracked(), default_security_modules());
+                  EXPECT_EQ(s.layout.security_modules.get_untracked(), window::default_security_modules());
                   EXPECT_EQ(s.layout.overview_preset.get_untracked(),
                             state::AppState::create_empty().layout.overview_preset.get_untracked());
                 });
@@ -281,20 +281,21 @@ TEST(SettingsPreferences, WidgetTimeframesTakeKnownNamesPerWidgetOrRefuseTheWhol
   const std::pair<std::string, std::optional<Frames>> cases[] = {
       {R"({"flows":"MAX","sparkles":"5D"})", Frames{"1M", "MAX", "3M", "1Y"}},
       {R"(  {"movers":"5D","movers":"6M","dividends":"YTD"}  )", Frames{"6M", "YTD", "3M", "YTD"}},
-      {R"({"trades":"ytd","movers":"2Y"})", default_performance_widget_timeframes()},
-      {"{}", default_performance_widget_timeframes()},
+      {R"({"trades":"ytd","movers":"2Y"})", window::default_performance_widget_timeframes()},
+      {"{}", window::default_performance_widget_timeframes()},
       {R"({"flows":3})", std::nullopt},
       {R"({"flows":"MAX"} x)", std::nullopt},
       {R"(["MAX"])", std::nullopt},
       {"", std::nullopt},
   };
-  for (const auto& [text, want] : cases) EXPECT_EQ(performance_widget_timeframes(text), want) << text;
+  for (const auto& [text, want] : cases)
+    EXPECT_EQ(startup::performance_widget_timeframes(text), want) << text;
 }
 
 TEST(SettingsPreferences, TheHintIsSeenOnlyForTrueAndTheTimeframesKeepTheirDefaultOnABadRecord) {
   TempHome home;
-  StartupContext ctx;
-  home.host.during_loop = [&](StartupContext& c) {
+  startup::StartupContext ctx;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     const data::SqliteRepository& repo = *c.repository;
     // A stored text, or none for a missing row; the flag starts on, so off is written.
     const std::pair<std::optional<std::string>, bool> hints[] = {
@@ -315,27 +316,27 @@ TEST(SettingsPreferences, TheHintIsSeenOnlyForTrueAndTheTimeframesKeepTheirDefau
       scope.run([&] {
         auto s = state::AppState::create_empty();
         EXPECT_EQ(s.layout.performance_widget_timeframes.get_untracked(),
-                  default_performance_widget_timeframes());
+                  window::default_performance_widget_timeframes());
         s.layout.customize_hint_seen.set(true);
         s.layout.performance_widget_timeframes.set({"5D", "5D", "5D", "5D"});
-        restore_settings_preferences(s, c.runtime_handle, repo);
+        startup::restore_settings_preferences(s, c.runtime_handle, repo);
         EXPECT_EQ(s.layout.customize_hint_seen.get_untracked(), seen) << hint.value_or("(missing)");
         EXPECT_EQ(s.layout.performance_widget_timeframes.get_untracked(), want) << frames;
       });
       scope.dispose();
     }
   };
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
 }
 
 TEST(WindowEffectsAtStartup, TheMailboxDrainsOnAWakeAndHistoryRequestsAreDeduplicated) {
   TempHome home;
-  StartupContext ctx;
-  home.host.during_loop = [&](StartupContext& c) {
+  startup::StartupContext ctx;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     WindowWiring& w = *c.window;
     const state::AppState& s = *w.state;
     ASSERT_TRUE(w.mailbox_wake);
-    w.mailbox.write([](UiMailbox& m) { m.last_sync_label = "Last sync: 14:03:09"; });
+    w.mailbox.write([](window::UiMailbox& m) { m.last_sync_label = "Last sync: 14:03:09"; });
     w.mailbox_wake->notify();
     EXPECT_EQ(s.status.last_sync_label.get_untracked(), "Last sync: 14:03:09");
 
@@ -353,14 +354,14 @@ TEST(WindowEffectsAtStartup, TheMailboxDrainsOnAWakeAndHistoryRequestsAreDedupli
     ASSERT_NE(c.agent, nullptr);
     ASSERT_NE(c.agent->history_hook->get(), nullptr);
   };
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
 }
 
 TEST(WindowEffectsAtStartup, TheNetworkSettingsReachTheBackgroundLoopWithoutARestart) {
   TempHome home;
   write_user_toml(home, "[network]\nsync_interval_secs = 60\n");
-  StartupContext ctx;
-  home.host.during_loop = [&](StartupContext& c) {
+  startup::StartupContext ctx;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     WindowWiring& w = *c.window;
     ASSERT_NE(w.sync_cells, nullptr);
     EXPECT_EQ(w.sync_cells->interval_secs.load(), 60u);
@@ -372,31 +373,31 @@ TEST(WindowEffectsAtStartup, TheNetworkSettingsReachTheBackgroundLoopWithoutARes
     EXPECT_TRUE(w.sync_cells->round_the_clock.load());
     EXPECT_EQ(w.background->sync_interval_secs->load(), 300u);
   };
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
 }
 
 TEST(WindowEffectsAtStartup, ADegradedStartDrainsTheMailboxWithoutHistoryRequests) {
   TempHome home;
   home.env.set("HOME", std::nullopt);
-  StartupContext ctx;
-  home.host.during_loop = [&](StartupContext& c) {
+  startup::StartupContext ctx;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     WindowWiring& w = *c.window;
     ASSERT_TRUE(w.mailbox_wake);
     EXPECT_FALSE(w.history.fetch);
     EXPECT_TRUE(!w.state->shared->callbacks.history.history_fetch ||
                 !*w.state->shared->callbacks.history.history_fetch);
-    w.mailbox.write([](UiMailbox& m) { m.last_sync_label = "Last sync: now"; });
+    w.mailbox.write([](window::UiMailbox& m) { m.last_sync_label = "Last sync: now"; });
     w.mailbox_wake->notify();
     EXPECT_EQ(w.state->status.last_sync_label.get_untracked(), "Last sync: now");
   };
-  ASSERT_EQ(run(home.platform(), ctx), 0);
-  EXPECT_EQ(ctx.mode, Mode::Degraded);
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
+  EXPECT_EQ(ctx.mode, startup::Mode::Degraded);
 }
 
 TEST(SavedViewsAtStartup, TheyAreListedNewestFirstAndTheConfigWatcherRuns) {
   TempHome home;
-  StartupContext first;
-  home.host.during_loop = [&](StartupContext& c) {
+  startup::StartupContext first;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     auto conn = c.db_pool->acquire();
     ASSERT_TRUE(conn.ok());
     for (const auto& [id, at] : {std::pair{"v10", 10}, {"v30", 30}, {"v20", 20}})
@@ -407,9 +408,9 @@ TEST(SavedViewsAtStartup, TheyAreListedNewestFirstAndTheConfigWatcherRuns) {
                         {std::string(id), std::string(id), int64_t(at), int64_t(at)})
               .ok());
   };
-  ASSERT_EQ(run(home.platform(), first), 0);
-  StartupContext second;
-  home.host.during_loop = [&](StartupContext& c) {
+  ASSERT_EQ(startup::run(home.platform(), first), 0);
+  startup::StartupContext second;
+  home.host.during_loop = [&](startup::StartupContext& c) {
     const auto rows = c.window->state->holdings.saved_views.get_untracked();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].id, "v30");
@@ -417,7 +418,7 @@ TEST(SavedViewsAtStartup, TheyAreListedNewestFirstAndTheConfigWatcherRuns) {
     EXPECT_EQ(rows[2].id, "v10");
     EXPECT_TRUE(c.window->config_watcher.has_value());
   };
-  ASSERT_EQ(run(home.platform(), second), 0);
+  ASSERT_EQ(startup::run(home.platform(), second), 0);
 }
 
 TEST(SavedViewsAtStartup, AConfigFolderThatCannotBeMadeLeavesNoLiveReload) {
@@ -425,9 +426,11 @@ TEST(SavedViewsAtStartup, AConfigFolderThatCannotBeMadeLeavesNoLiveReload) {
   std::ofstream(home.home() / "blocked") << "a file";
   home.env.set("VEK_CONFIG_DIR", (home.home() / "blocked" / "vek").string());
   vek::log::Capture cap;
-  StartupContext ctx;
-  home.host.during_loop = [](StartupContext& c) { EXPECT_FALSE(c.window->config_watcher.has_value()); };
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  startup::StartupContext ctx;
+  home.host.during_loop = [](startup::StartupContext& c) {
+    EXPECT_FALSE(c.window->config_watcher.has_value());
+  };
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
   EXPECT_EQ(cap.count("could not create the config dir; live reload disabled: "), 1u);
 }
 
@@ -454,8 +457,8 @@ TEST(AgentFolderAtStartup, ALinkOrAFolderOfAnotherUserIsRefusedAndLeftAsItWas) {
       ASSERT_EQ(::chown((home.data_dir() / "agent").c_str(), 65534, 65534), 0);
     }
     vek::log::Capture cap;
-    StartupContext ctx;
-    ASSERT_EQ(run(home.platform(), ctx), 0);
+    startup::StartupContext ctx;
+    ASSERT_EQ(startup::run(home.platform(), ctx), 0);
     EXPECT_EQ(ctx.agent, nullptr) << link;
     EXPECT_EQ(cap.count("agent socket directory setup failed; agent server disabled: "), 1u) << link;
     EXPECT_EQ(mode_of(link ? elsewhere : home.data_dir() / "agent"), 0755u) << link;
@@ -464,4 +467,4 @@ TEST(AgentFolderAtStartup, ALinkOrAFolderOfAnotherUserIsRefusedAndLeftAsItWas) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -8,7 +8,7 @@
 #include "app/logic/window/frame/window_state.h"
 #include "core/keymap/builtin.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 
 TEST(WindowState, TheMenuBarIsBuiltAgainOnlyWhenItsModelChanges) {
@@ -102,4 +102,4 @@ TEST(WindowConfig, TheFramedWindowMovesAndShrinksUntilItsFrameFitsTheFreeArea) {
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -239,7 +239,7 @@ TEST_F(WorkspaceJobs, HooksAskForTheFileAndACancelStartsNothing) {
   exec("DELETE FROM audit_log");
   auto chooser = std::make_shared<FakeChooser>();
   state::JobSlots slots;
-  main::install_workspace_hooks(slots, {runtime->handle(), env, chooser});
+  services::install_workspace_hooks(slots, {runtime->handle(), env, chooser});
 
   (*slots.export_workspace)(core::WorkspaceId("ws-1"), "One.toml", "");
   (*slots.import_workspace)("/srv/exports");
@@ -352,7 +352,7 @@ TEST_F(WorkspaceJobs, OneWorkspacesWritesRunInTheOrderAskedOnSeveralWorkers) {
     jobs::JobEnv held_env = env;
     held_env.clock = held;
     state::JobSlots slots;
-    main::install_workspace_hooks(slots, {runtime->handle(), held_env, nullptr});
+    services::install_workspace_hooks(slots, {runtime->handle(), held_env, nullptr});
 
     c.first(slots);
     held->wait_held();

@@ -10,7 +10,7 @@
 #include "data/runtime.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -77,4 +77,4 @@ TEST_F(WriteGateTest, AGateNeverFreedIsPassedAfterSixtySecondsAndLeftToItsHolder
 }
 
 }  // namespace
-}  // namespace vek::app::main
+}  // namespace vek::app::services

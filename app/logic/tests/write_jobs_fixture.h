@@ -102,7 +102,7 @@ class WriteJobs : public ::testing::Test {
   }
   std::vector<std::string> audit() { return lines("SELECT action, detail FROM audit_log ORDER BY id"); }
   std::vector<toast::Toast> toasts_shown() { return toasts->take(); }
-  main::UiMailbox& box() { return env.mailbox.ui->value; }
+  window::UiMailbox& box() { return env.mailbox.ui->value; }
 
   TempDir dir;
   std::shared_ptr<data::SqliteRepository> repo;

@@ -66,7 +66,7 @@ std::string offscreen_platform() {
 
 // The process's host, told which test body to run once the window is shown; the
 // application object is made only when the process has none yet.
-class SharedApplicationHost final : public main::WindowHost {
+class SharedApplicationHost final : public startup::WindowHost {
  public:
   SharedApplicationHost(ui::QtHost& qt, std::function<void(ui::MainWindow&)> on_shown)
       : qt_(qt), on_shown_(std::move(on_shown)) {}
@@ -76,7 +76,7 @@ class SharedApplicationHost final : public main::WindowHost {
     qt_.create_application();
     rest_pointer_off_screen();
   }
-  void run(main::StartupContext& ctx, const std::function<void()>& will_terminate) override {
+  void run(startup::StartupContext& ctx, const std::function<void()>& will_terminate) override {
     qt_.on_shown = on_shown_;
     qt_.run(ctx, will_terminate);
     qt_.on_shown = nullptr;
@@ -271,7 +271,7 @@ std::string copy_sandbox(const fs::path& from, const fs::path& to) {
 // log subscriber (installed once, as the real program does) and the crash handlers (a
 // second install would chain them to themselves); later runs only point the crash log at
 // their own sandbox.
-main::Platform with_process_installs_once(main::Platform p) {
+startup::Platform with_process_installs_once(startup::Platform p) {
   p.install_logging = [install = p.install_logging](bool colour, const char* filter) {
     static const bool installed = install(colour, filter);
     (void)installed;
@@ -424,12 +424,12 @@ Ended Harness::run(const std::function<void(Running&)>& body) {
   const ToastSinkSwap toasts;
   // Each run starts as a new process would: no quit signal seen, the overview sweep not
   // yet run.
-  main::quit_signals::reset_for_tests();
+  startup::quit_signals::reset_for_tests();
   startup::process_sweep_flag()->store(false);
 
   std::exception_ptr failure;
   {
-    main::StartupContext ctx;
+    startup::StartupContext ctx;
     SharedApplicationHost host(process_host(), [&](ui::MainWindow& window) {
       end.shown = true;
       Running running(window, ctx);
@@ -440,7 +440,7 @@ Ended Harness::run(const std::function<void(Running&)>& body) {
       }
       running.quit();
     });
-    main::Platform platform = with_process_installs_once(ui::desktop_platform(process_host()));
+    startup::Platform platform = with_process_installs_once(ui::desktop_platform(process_host()));
     platform.host = &host;
     // Started from the sandbox's home, as the binary's tests start it: a .env above the
     // test's own folder is not read.
@@ -457,7 +457,7 @@ Ended Harness::run(const std::function<void(Running&)>& body) {
     // (and its quit) for seconds. A test's own services (its platform change) come first.
     platform.net_environment = [] { return unreachable_services(); };
     if (options_.platform) options_.platform(platform);
-    end.status = main::run(platform, ctx);
+    end.status = startup::run(platform, ctx);
     end.missing_callbacks = ctx.missing_callbacks;
     // A quit posted while the run was ending outlives its loop: handled later, it would end
     // the next test's first dialog or loop before it showed.
@@ -465,7 +465,7 @@ Ended Harness::run(const std::function<void(Running&)>& body) {
   }  // what start-up built goes here: the window's threads, the agent server, the runtime
   // The notes watcher and its context are the process's; they hold this run's database.
   startup::clear_notes_slots();
-  main::quit_signals::reset_for_tests();
+  startup::quit_signals::reset_for_tests();
   if (failure) std::rethrow_exception(failure);
   return end;
 }

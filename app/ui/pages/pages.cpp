@@ -42,7 +42,7 @@ frame::PageBuilders page_builders(const state::AppState& s) {
   pages.set(state::View::Performance, [s] { return performance::page(s); });
   pages.set(state::View::Security,
             [s] { return security::security_page(s, std::make_shared<platform::DesktopOpener>()); });
-  pages.set(state::View::Tag, [s] { return main::build_tag_page(s); });
+  pages.set(state::View::Tag, [s] { return tags::build_tag_page(s); });
   pages.set(state::View::Notes, [s] { return notes::notes_page(s); });
   return pages;
 }

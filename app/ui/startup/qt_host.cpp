@@ -59,9 +59,9 @@ namespace {
 // A quit signal closes what waits on the user: the event loop, or a modal alert (which then
 // counts as dismissed without a choice). The descriptor stays readable once asked.
 std::unique_ptr<QSocketNotifier> on_quit_signal(std::function<void()> act) {
-  main::quit_signals::install();
-  if (main::quit_signals::fd() < 0) return nullptr;
-  auto notifier = std::make_unique<QSocketNotifier>(main::quit_signals::fd(), QSocketNotifier::Read);
+  app::startup::quit_signals::install();
+  if (app::startup::quit_signals::fd() < 0) return nullptr;
+  auto notifier = std::make_unique<QSocketNotifier>(app::startup::quit_signals::fd(), QSocketNotifier::Read);
   QSocketNotifier* raw = notifier.get();
   QObject::connect(raw, &QSocketNotifier::activated, [raw, act = std::move(act)] {
     raw->setEnabled(false);
@@ -150,11 +150,11 @@ void plain_buttons(QMessageBox& box) {
 }
 
 // The plain database first: it says what this quit will do.
-std::vector<main::KeychainNotice> startup_notices() {
-  std::vector<main::KeychainNotice> out;
-  if (const main::KeychainNotice* left = main::plaintext_notice().get()) out.push_back(*left);
-  if (const main::KeychainNotice* key = main::keychain_notice().get()) out.push_back(*key);
-  if (const auto* config = main::config_notices().get())
+std::vector<toast::KeychainNotice> startup_notices() {
+  std::vector<toast::KeychainNotice> out;
+  if (const toast::KeychainNotice* left = app::startup::plaintext_notice().get()) out.push_back(*left);
+  if (const toast::KeychainNotice* key = app::startup::keychain_notice().get()) out.push_back(*key);
+  if (const auto* config = app::startup::config_notices().get())
     out.insert(out.end(), config->begin(), config->end());
   return out;
 }
@@ -166,7 +166,7 @@ std::unique_ptr<QWidget> unlocking_window() {
   const auto colour = [&](core::theme::ThemeToken token) {
     return toolkit::css_colour(app::theme::color(t, token));
   };
-  const main::WindowConfig config;
+  const window::WindowConfig config;
   auto window = std::make_unique<QWidget>();
   window->setObjectName("unlocking-window");
   window->setWindowTitle(QString::fromStdString(config.title));
@@ -193,8 +193,8 @@ std::unique_ptr<QWidget> unlocking_window() {
 }
 }  // namespace
 
-main::Platform desktop_platform(QtHost& host) {
-  main::Platform p = main::Platform::process(host, host);
+app::startup::Platform desktop_platform(QtHost& host) {
+  app::startup::Platform p = app::startup::Platform::process(host, host);
   p.scheduler = std::make_shared<animation::QtScheduler>();
   p.clear_focus = [] {
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
@@ -235,19 +235,19 @@ void QtHost::create_application() {
   theme::apply_native_look(core::theme::built_in_default());
 }
 
-void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_terminate) {
+void QtHost::run(app::startup::StartupContext& ctx, const std::function<void()>& will_terminate) {
   // Start-up's window state, or an empty one of the window's own when start-up built none.
-  std::unique_ptr<main::WindowWiring> own;
-  main::WindowWiring* wiring = ctx.window.get();
+  std::unique_ptr<services::WindowWiring> own;
+  services::WindowWiring* wiring = ctx.window.get();
   if (!wiring || !wiring->state) {
-    own = std::make_unique<main::WindowWiring>();
+    own = std::make_unique<services::WindowWiring>();
     own->state = own->in_scope([] { return state::AppState::create_empty(); });
     app::palette::install_page_actions(*own->state);
     app::settings::install_update_check(*own->state);
     wiring = own.get();
   }
   auto scheduler = std::make_shared<animation::QtScheduler>();
-  main::WindowConfig config;
+  window::WindowConfig config;
   MainWindow window(config);
   startup::Root root;
   std::shared_ptr<toast::ToastSink> toasts;
@@ -282,7 +282,7 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
   wiring->in_scope([&] { theme::follow_native_look(window); });
   window.set_app_state(*wiring->state);
   if (ctx.window) window.set_config_folder(data::config::config_folder());
-  wiring->in_scope([&] { main::install_menu_follower(*wiring->state, window.state().menu_model()); });
+  wiring->in_scope([&] { window::install_menu_follower(*wiring->state, window.state().menu_model()); });
   // The window's keys: overlays, then text fields or the keymap, as the router orders them.
   std::shared_ptr<frame::WindowKeys> keys;
   wiring->in_scope([&] {
@@ -313,26 +313,26 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
       });
 
   auto quit_notifier = on_quit_signal([] {
-    vek::log::info(main::kLogTarget, "quit requested by signal");
+    vek::log::info(app::startup::kLogTarget, "quit requested by signal");
     toolkit::request_quit();
   });
-  toolkit::begin_input_session([] { return main::quit_signals::requested() != 0; });
+  toolkit::begin_input_session([] { return app::startup::quit_signals::requested() != 0; });
 
   window.show();
   unlocking_.reset();
   // Straight into the window's list: the background's list reaches it only with its next round.
-  main::NoticeLog notice_log;
+  toast::NoticeLog notice_log;
   if (wiring->state)
     notice_log = [lines = wiring->state->status.activity](activity::ActivityEntry entry) {
       if (lines.is_alive())
         lines.update([&](auto& list) { activity::append_trimmed(list, std::move(entry)); });
     };
   QTimer::singleShot(0, &window, [this, &window, scheduler, notice_log] {
-    vek::log::info(main::kLogTarget, "main window shown",
+    vek::log::info(app::startup::kLogTarget, "main window shown",
                    {{"width", std::to_string(window.width())}, {"height", std::to_string(window.height())}});
-    main::raise_keychain_toast_later(*scheduler, startup_notices(), notice_log);
+    toast::raise_keychain_toast_later(*scheduler, startup_notices(), notice_log);
     if (on_shown) on_shown(window);
-    if (main::test_hooks::quit_when_shown()) QCoreApplication::quit();
+    if (app::startup::test_hooks::quit_when_shown()) QCoreApplication::quit();
   });
   QApplication::exec();
   toolkit::end_input_session();
@@ -349,7 +349,7 @@ void QtHost::while_unlocking(const std::function<void()>& work) {
     unlocking_ = unlocking_window();
     unlocking_->show();
     QTimer::singleShot(0, unlocking_.get(),
-                       [] { vek::log::info(main::kLogTarget, "unlocking window shown"); });
+                       [] { vek::log::info(app::startup::kLogTarget, "unlocking window shown"); });
   }
   QEventLoop loop;
   // Queued, so a quit posted before the loop turns still ends it.
@@ -367,7 +367,7 @@ void QtHost::error(const std::string& title, const std::string& body) {
     std::fprintf(stderr, "%s\n\n%s\n", title.c_str(), body.c_str());
     return;
   }
-  vek::log::info(main::kLogTarget, "waiting for the alert to be dismissed", {{"title", title}});
+  vek::log::info(app::startup::kLogTarget, "waiting for the alert to be dismissed", {{"title", title}});
   QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(body),
                   QMessageBox::Ok);
   plain_buttons(box);
@@ -385,7 +385,7 @@ std::string QtHost::ask(const std::string& title, const std::string& text, const
                  cancel.c_str());
     return "";
   }
-  vek::log::info(main::kLogTarget, "waiting for the alert to be dismissed", {{"title", title}});
+  vek::log::info(app::startup::kLogTarget, "waiting for the alert to be dismissed", {{"title", title}});
   QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), QString::fromStdString(text));
   QPushButton* yes = box.addButton(QString::fromStdString(confirm), QMessageBox::AcceptRole);
   QPushButton* no = box.addButton(QString::fromStdString(cancel), QMessageBox::RejectRole);

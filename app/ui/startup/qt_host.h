@@ -14,13 +14,13 @@ namespace vek::app::ui {
 
 class MainWindow;
 
-class QtHost final : public main::WindowHost, public main::Alerts {
+class QtHost final : public app::startup::WindowHost, public app::startup::Alerts {
  public:
   QtHost(int& argc, char** argv);
   ~QtHost() override;
 
   void create_application() override;
-  void run(main::StartupContext& ctx, const std::function<void()>& will_terminate) override;
+  void run(app::startup::StartupContext& ctx, const std::function<void()>& will_terminate) override;
   // Shows the "Unlocking…" window at once and keeps it until the main window or an alert
   // replaces it; the event loop turns while `work` runs on its own thread.
   void while_unlocking(const std::function<void()>& work) override;
@@ -45,6 +45,6 @@ class QtHost final : public main::WindowHost, public main::Alerts {
 // The platform the `vek` binary runs with: the process's, with the toolkit's one-shot
 // timers, dropping the focus on a page switch, the desktop's reduce-motion flag and the
 // file dialogs.
-main::Platform desktop_platform(QtHost& host);
+app::startup::Platform desktop_platform(QtHost& host);
 
 }  // namespace vek::app::ui

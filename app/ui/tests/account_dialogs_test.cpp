@@ -263,7 +263,7 @@ TEST(AccountDialogsEndToEnd, ANewUserAddsARothByHandAndSwitchesItToSnapshot) {
   options.seed = testing::Seed::S;
   options.env = {{"SNAPTRADE_CLIENT_ID", std::nullopt}, {"SNAPTRADE_CONSUMER_KEY", std::nullopt}};
   auto chooser = std::make_shared<CancellingChooser>();
-  options.platform = [chooser](main::Platform& p) { p.file_chooser = chooser; };
+  options.platform = [chooser](app::startup::Platform& p) { p.file_chooser = chooser; };
   testing::Harness harness(options);
   const testing::Ended end = harness.run([&](testing::Running& app) {
     app.window().resize(1280, 820);

@@ -101,12 +101,12 @@ TEST(ChartFoundationsEndToEnd, TheWindowFeedsTheEventsStoreAndTheHistorySlot) {
 
     // An agent's 3M range, posted as the agent bridge posts it: the window answers from the
     // performance page, whose range effect takes the request up once and clears it.
-    const std::shared_ptr<main::WindowWiring> wiring = app.context().window;
+    const std::shared_ptr<services::WindowWiring> wiring = app.context().window;
     ASSERT_TRUE(wiring);
     auto answer = std::make_shared<std::optional<agent::AgentResult<agent::WindowState>>>();
-    main::WindowReply reply(
+    window::WindowReply reply(
         [answer](std::optional<agent::AgentResult<agent::WindowState>> got) { *answer = std::move(got); });
-    wiring->mailbox.write([&](main::UiMailbox& m) {
+    wiring->mailbox.write([&](window::UiMailbox& m) {
       m.show_requests.push_back({agent::WindowRequest{agent::ShowPerformance{"3M"}}, std::move(reply)});
     });
     ASSERT_TRUE(app.wait_until([&] { return answer->has_value(); }));

@@ -98,7 +98,7 @@ TEST(ChartStaleRefreshEndToEnd, AnAgedTickerIsFetchedOnceAndTheBrushReachesItsNe
   HarnessOptions options;
   options.seed = Seed::M;
   const data::net::NetEnvironment net = loopback_services(server.port());
-  options.platform = [net](main::Platform& p) {
+  options.platform = [net](startup::Platform& p) {
     p.net_environment = [net] { return net; };
     p.run_background = false;
   };

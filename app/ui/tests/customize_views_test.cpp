@@ -97,7 +97,7 @@ TEST_F(CustomizeViews, AFillWhenContainerHidesAndShowsWithoutARebuild) {
     auto flag = reactive::create_signal(false);
     auto* frame = new toolkit::View(toolkit::Axis::Column);
     auto* filler = new toolkit::View(toolkit::Axis::Column);
-    toolkit::bind(filler, [flag] { return main::fill_hidden_style(!flag.get()); });
+    toolkit::bind(filler, [flag] { return window::fill_hidden_style(!flag.get()); });
     frame->add(filler);
     show(frame, {300, 200});
     EXPECT_FALSE(filler->isVisible());

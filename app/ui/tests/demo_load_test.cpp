@@ -44,7 +44,7 @@ HarnessOptions empty_folder() {
   HarnessOptions options;
   options.seed = Seed::Empty;
   options.user_toml = "[onboarding]\nauto_show_first_run = false\n";
-  options.platform = [](main::Platform& p) { p.reduce_motion = std::make_shared<ReducedMotion>(); };
+  options.platform = [](startup::Platform& p) { p.reduce_motion = std::make_shared<ReducedMotion>(); };
   return options;
 }
 

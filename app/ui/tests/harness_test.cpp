@@ -113,14 +113,14 @@ TEST(Harness, AStartThatLeavesACallbackOutStopsBeforeTheWindowAndNamesIt) {
             {"brokerage.connect_account", "brokerage.resync_brokerage", "brokerage.reconnect_brokerage"}},
        }) {
     HarnessOptions options;
-    options.env = {{main::test_hooks::kLeaveOutCallbacks, c.left_out}};
+    options.env = {{startup::test_hooks::kLeaveOutCallbacks, c.left_out}};
     Harness harness(std::move(options));
     const Ended end = harness.run([](Running&) {});
 #ifdef NDEBUG
     EXPECT_TRUE(end.shown && end.status == 0) << "a release build logs it and goes on";
 #else
     EXPECT_FALSE(end.shown) << c.left_out;
-    EXPECT_EQ(end.status, main::kMissingCallbacksStatus) << c.left_out;
+    EXPECT_EQ(end.status, startup::kMissingCallbacksStatus) << c.left_out;
 #endif
     EXPECT_EQ(end.missing_callbacks, c.named) << c.left_out;
   }

@@ -170,7 +170,7 @@ TEST_F(ImportReviewPage, TheReviewHeaderNamesTheFileAndTheLastImportIsReadOnly) 
   s.flows.import_summary.set(done);
   s.flows.staged_import.set(std::nullopt);
   s.nav.current_view.set(View::Holdings);
-  main::open_about_or_review(s.nav, s.flows.show_last_import, true);
+  window::open_about_or_review(s.nav, s.flows.show_last_import, true);
   s.flows.review_message.set(std::string("a notice"));
   settle();
   ASSERT_NE(find("import-review-last-import"), nullptr);
@@ -211,7 +211,7 @@ TEST_F(ImportReviewPage, TheLastImportShowsItsMappingAsValuesAndNothingThereIsLi
   s.flows.import_summary.set(done);
   s.flows.staged_import.set(std::nullopt);
   s.nav.current_view.set(View::Holdings);
-  main::open_about_or_review(s.nav, s.flows.show_last_import, true);
+  window::open_about_or_review(s.nav, s.flows.show_last_import, true);
   settle();
   ASSERT_NE(find("import-review-last-import"), nullptr);
   QWidget* mapping = shown("column-mapping");

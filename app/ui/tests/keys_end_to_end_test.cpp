@@ -158,7 +158,7 @@ TEST(KeysEndToEnd, AQuitDropsTheKeysQueuedBehindIt) {
           qApp,
           [&app, by_signal = c.by_signal] {
             if (by_signal)
-              main::quit_signals::request(SIGTERM);
+              startup::quit_signals::request(SIGTERM);
             else
               app.quit();
           },

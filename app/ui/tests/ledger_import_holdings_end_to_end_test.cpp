@@ -125,7 +125,7 @@ TEST(LedgerImportHoldingsEndToEnd, AnImportedBuyAddsItsSharesToTheHoldingsRowAnd
   // The account beside the ticker, so the row names its position.
   o.user_toml =
       "[holdings]\ncolumns = [\"ticker\", \"account\", \"quantity\", \"price\", \"market_value\"]\n";
-  o.platform = [file, market = ui::test_support::answering_market()](main::Platform& p) {
+  o.platform = [file, market = ui::test_support::answering_market()](startup::Platform& p) {
     p.file_chooser = std::make_shared<ui::test_support::OneFileChooser>(file);
     p.run_background = false;
     p.net_environment = [port = market->port()] { return loopback_services(port); };

@@ -63,7 +63,7 @@ class Window : public ::testing::Test {
   }
   void TearDown() override {
     host()->on_shown = nullptr;
-    main::quit_signals::reset_for_tests();
+    app::startup::quit_signals::reset_for_tests();
   }
   static inline int argc = 1;
   static inline char arg0[] = "vek_app_ui_tests";
@@ -77,7 +77,7 @@ QStringList menu_titles(QMenuBar* bar) {
 }
 
 TEST_F(Window, OpensWithItsMenuBarAndQuitsThroughTheMenu) {
-  main::StartupContext ctx;
+  app::startup::StartupContext ctx;
   int terminate_notices = 0;
   bool shown = false;
   host()->on_shown = [&](MainWindow& w) {
@@ -113,7 +113,7 @@ bool within(const QWidget* w, const QWidget* ancestor) {
 }
 
 TEST_F(Window, TheRootStacksTheFrameUnderTheDialogsAndThePickerOverThem) {
-  main::StartupContext ctx;
+  app::startup::StartupContext ctx;
   bool checked = false;
   host()->on_shown = [&](MainWindow& w) {
     w.resize(1280, 820);
@@ -171,9 +171,9 @@ TEST_F(Window, TheRootStacksTheFrameUnderTheDialogsAndThePickerOverThem) {
 // Workers post to the window's mailbox from their own threads; each burst of wakes must
 // reach the drain on the UI thread, and posts made before the window existed get a pass.
 TEST_F(Window, WakesFromOtherThreadsReachTheMailboxDrain) {
-  main::StartupContext ctx;
-  ctx.window = std::make_shared<main::WindowWiring>();
-  main::WindowWiring& w = *ctx.window;
+  app::startup::StartupContext ctx;
+  ctx.window = std::make_shared<services::WindowWiring>();
+  services::WindowWiring& w = *ctx.window;
   w.state = w.in_scope([] { return state::AppState::create_empty(); });
   w.mailbox_wake = w.in_scope([] { return reactive::create_trigger(); });
   int passes = 0;
@@ -241,7 +241,7 @@ TEST_F(Window, AStartWithAPassphraseShowsUnlockingBeforeTheKeyUntilTheMainWindow
     gone_when_shown = unlocking_window() == nullptr;
     QCoreApplication::quit();
   };
-  main::StartupContext ctx;
+  app::startup::StartupContext ctx;
   host()->run(ctx, [] {});
   EXPECT_TRUE(gone_when_shown) << "the main window replaces the unlocking one";
 }
@@ -255,19 +255,19 @@ TEST_F(Window, SignalsAndClosingTheWindowQuitTheEventLoop) {
   };
   for (const auto& [what, quit] : quits) {
     SCOPED_TRACE(what);
-    main::StartupContext ctx;
+    app::startup::StartupContext ctx;
     int terminate_notices = 0;
     host()->on_shown = quit;
     host()->run(ctx, [&] { ++terminate_notices; });
     EXPECT_EQ(terminate_notices, 1);
-    main::quit_signals::reset_for_tests();
+    app::startup::quit_signals::reset_for_tests();
   }
 }
 
 TEST_F(Window, TheMenuBarAndTheWidthFollowTheWindowState) {
-  main::StartupContext ctx;
+  app::startup::StartupContext ctx;
   host()->on_shown = [&](MainWindow& w) {
-    w.state().menu_model().set(main::app_menu(state::View::Chart, {}));
+    w.state().menu_model().set(window::app_menu(state::View::Chart, {}));
     QMenu* file = w.menuBar()->actions().at(1)->menu();
     EXPECT_EQ(file->title().toStdString(), "File");
     EXPECT_EQ(file->actions().at(2)->text().toStdString(), "Save Workspace\u2026");
@@ -277,7 +277,7 @@ TEST_F(Window, TheMenuBarAndTheWidthFollowTheWindowState) {
     w.resize(700, 500);
     QApplication::processEvents();
     EXPECT_EQ(w.state().width().get_untracked(), 700);
-    EXPECT_EQ(main::window_size().height.load(), 500);
+    EXPECT_EQ(window::window_size().height.load(), 500);
     QCoreApplication::quit();
   };
   host()->run(ctx, [] {});
@@ -286,7 +286,7 @@ TEST_F(Window, TheMenuBarAndTheWidthFollowTheWindowState) {
 // A menu item runs its command on the window state; a chord the keymap binds reaches the
 // window's key handler alone, not the menu item showing it as well.
 TEST_F(Window, MenuItemsRunTheirCommandAndAChordRunsItsActionOnce) {
-  main::StartupContext ctx;
+  app::startup::StartupContext ctx;
   host()->on_shown = [&](MainWindow& w) {
     ASSERT_TRUE(w.app_state());
     const state::AppState s = *w.app_state();
@@ -332,7 +332,7 @@ TEST_F(Window, MenuItemsRunTheirCommandAndAChordRunsItsActionOnce) {
 // The stock surfaces a dark theme used to show light: the menu bar, its menus, and what the
 // palette colours (alerts among them).
 TEST_F(Window, TheMenuBarItsMenusAndThePaletteAreDrawnInTheTheme) {
-  main::StartupContext ctx;
+  app::startup::StartupContext ctx;
   host()->on_shown = [&](MainWindow& w) {
     const core::theme::Theme dark = core::theme::built_in_default();
     ASSERT_EQ(dark.kind, core::theme::ThemeKind::Dark);

@@ -12,19 +12,19 @@
 namespace vek::app::ui::menu_bar {
 namespace {
 
-using main::MenuEntry;
-using main::MenuItem;
+using window::MenuEntry;
+using window::MenuItem;
 
 struct MenuBarBuilder : ::testing::Test {
   void SetUp() override { test_support::ensure_offscreen_application("vek-menu-bar"); }
   MenuContext recorder() {
-    return std::make_shared<const std::function<void(const main::MenuCommand&)>>(
-        [this](const main::MenuCommand& c) { ran.push_back(c.index()); });
+    return std::make_shared<const std::function<void(const window::MenuCommand&)>>(
+        [this](const window::MenuCommand& c) { ran.push_back(c.index()); });
   }
   std::vector<size_t> ran;
 };
 
-MenuEntry mb_item(std::string label, main::MenuCommand command, bool enabled = true) {
+MenuEntry mb_item(std::string label, window::MenuCommand command, bool enabled = true) {
   return MenuEntry{MenuItem{std::move(command), std::move(label), std::nullopt, enabled}};
 }
 
@@ -38,18 +38,19 @@ TEST_F(MenuBarBuilder, AnEmptyMenuHasItsTitleAndAFreshIdentifier) {
 }
 
 TEST_F(MenuBarBuilder, ItemsKeepTheirOrderStateKeyAndCallbackThroughNestedMenus) {
-  main::MenuEntry disabled = mb_item("Off", main::menu_command::ZoomWindow{}, false);
-  std::get<MenuItem>(disabled.v).key = main::KeyEquivalent{U'n', true, false, false};
+  window::MenuEntry disabled = mb_item("Off", ::vek::app::window::menu_command::ZoomWindow{}, false);
+  std::get<MenuItem>(disabled.v).key = window::KeyEquivalent{U'n', true, false, false};
   const std::vector<MenuEntry> entries = {
       disabled,
-      MenuEntry{main::MenuSeparator{}},
-      MenuEntry{main::Submenu{
+      MenuEntry{window::MenuSeparator{}},
+      MenuEntry{window::Submenu{
           "One",
-          {mb_item("a", main::menu_command::TogglePalette{}),
-           MenuEntry{main::Submenu{
+          {mb_item("a", ::vek::app::window::menu_command::TogglePalette{}),
+           MenuEntry{window::Submenu{
                "Two",
-               {MenuEntry{main::Submenu{"Three", {mb_item("deep", main::menu_command::ToggleSidebar{})}}},
-                mb_item("b", main::menu_command::MinimizeWindow{})}}}}}},
+               {MenuEntry{window::Submenu{
+                    "Three", {mb_item("deep", ::vek::app::window::menu_command::ToggleSidebar{})}}},
+                mb_item("b", ::vek::app::window::menu_command::MinimizeWindow{})}}}}}},
   };
   std::unique_ptr<QMenu> menu(build_menu(recorder(), "Top", entries));
   const auto actions = menu->actions();
@@ -62,7 +63,8 @@ TEST_F(MenuBarBuilder, ItemsKeepTheirOrderStateKeyAndCallbackThroughNestedMenus)
   EXPECT_TRUE(ran.empty());
   actions[0]->setEnabled(true);
   actions[0]->trigger();
-  EXPECT_EQ(ran, std::vector<size_t>{main::MenuCommand(main::menu_command::ZoomWindow{}).index()})
+  EXPECT_EQ(ran,
+            std::vector<size_t>{window::MenuCommand(::vek::app::window::menu_command::ZoomWindow{}).index()})
       << "the disabled item kept its callback";
   EXPECT_TRUE(actions[1]->isSeparator());
 
@@ -79,7 +81,7 @@ TEST_F(MenuBarBuilder, ItemsKeepTheirOrderStateKeyAndCallbackThroughNestedMenus)
   EXPECT_EQ(three->title(), "Three");
   EXPECT_EQ(two->actions()[1]->text(), "b");
   three->actions()[0]->trigger();
-  EXPECT_EQ(ran.back(), main::MenuCommand(main::menu_command::ToggleSidebar{}).index());
+  EXPECT_EQ(ran.back(), window::MenuCommand(::vek::app::window::menu_command::ToggleSidebar{}).index());
 
   std::set<uint64_t> ids{menu_id(menu.get()), menu_id(actions[0]), menu_id(one), menu_id(two),
                          menu_id(three)};
@@ -88,10 +90,10 @@ TEST_F(MenuBarBuilder, ItemsKeepTheirOrderStateKeyAndCallbackThroughNestedMenus)
 }
 
 TEST_F(MenuBarBuilder, OnlyTheFixedKeysAreWindowWide) {
-  main::MenuEntry minimize = mb_item("Minimize", main::menu_command::MinimizeWindow{});
-  std::get<MenuItem>(minimize.v).key = main::KeyEquivalent{U'm', false, false, false};
-  main::MenuEntry palette = mb_item("Palette", main::menu_command::TogglePalette{});
-  std::get<MenuItem>(palette.v).key = main::KeyEquivalent{U',', false, true, false};
+  window::MenuEntry minimize = mb_item("Minimize", ::vek::app::window::menu_command::MinimizeWindow{});
+  std::get<MenuItem>(minimize.v).key = window::KeyEquivalent{U'm', false, false, false};
+  window::MenuEntry palette = mb_item("Palette", ::vek::app::window::menu_command::TogglePalette{});
+  std::get<MenuItem>(palette.v).key = window::KeyEquivalent{U',', false, true, false};
   std::unique_ptr<QMenu> menu(build_menu(recorder(), "Window", std::vector<MenuEntry>{minimize, palette}));
   EXPECT_EQ(menu->actions()[0]->shortcut().toString(), "Ctrl+M");
   EXPECT_EQ(menu->actions()[0]->shortcutContext(), Qt::WindowShortcut);

@@ -56,7 +56,7 @@ bool vault_file_holds(const std::filesystem::path& vault, const std::string& nee
 
 TEST(NoteEditorDialog, ANewLinkedNoteIsSavedToTheDatabaseAndTheVault) {
   Harness harness(Seed::M);
-  const std::filesystem::path vault = main::notes_vault_dir_in(harness.sandbox().data_dir());
+  const std::filesystem::path vault = services::notes_vault_dir_in(harness.sandbox().data_dir());
   const std::string title = "Margin thesis";
   const std::string body = "Services keep growing";
   EXPECT_TRUE(harness

@@ -98,7 +98,7 @@ bool listed_today(Running& app, const std::string& id) {
 
 TEST(NotesPage, QuickCaptureAndANewNoteAreStoredListedAndRead) {
   Harness harness(Seed::M);
-  const std::filesystem::path vault = main::notes_vault_dir_in(harness.sandbox().data_dir());
+  const std::filesystem::path vault = services::notes_vault_dir_in(harness.sandbox().data_dir());
   std::string plan_id;
   EXPECT_TRUE(
       harness
@@ -281,7 +281,7 @@ TEST(NotesPage, QuickCaptureAndANewNoteAreStoredListedAndRead) {
 // A start whose lock waits, autosave and save retries take a fifth of a second instead of
 // seconds: the tests that hold a lock or refuse a file run the same paths with less idle.
 HarnessOptions short_save_waits(Seed seed) {
-  return HarnessOptions{.seed = seed, .env = {{main::test_hooks::kShortSaveWaits, "200"}}};
+  return HarnessOptions{.seed = seed, .env = {{startup::test_hooks::kShortSaveWaits, "200"}}};
 }
 
 // Another connection holding the database's write lock, as another program would.
@@ -392,7 +392,7 @@ TEST(NotesPage, TheSaveLineBelongsToTheNoteShown) {
 // note's file, and the next start says so.
 TEST(NotesPage, TextTypedWhileTheDatabaseIsLockedIsNeverLost) {
   Harness harness(short_save_waits(Seed::M));
-  const std::filesystem::path vault = main::notes_vault_dir_in(harness.sandbox().data_dir());
+  const std::filesystem::path vault = services::notes_vault_dir_in(harness.sandbox().data_dir());
   WriteLock lock(harness.database());
   const auto type_into_body = [](Running& app, const QString& text) {
     ui::notes::MarkdownEditorView* body = nullptr;
@@ -474,7 +474,7 @@ TEST(NotesPage, TextTypedWhileTheDatabaseIsLockedIsNeverLost) {
 TEST(NotesPage, ARetryAfterALockedSaveNeverWritesOverAnOutsideEdit) {
   // The product's waits: the retry comes after the vault's watcher has read the outside edit.
   Harness harness(Seed::S);
-  const std::filesystem::path vault = main::notes_vault_dir_in(harness.sandbox().data_dir());
+  const std::filesystem::path vault = services::notes_vault_dir_in(harness.sandbox().data_dir());
   WriteLock lock(harness.database());
   EXPECT_TRUE(
       harness
@@ -531,7 +531,7 @@ TEST(NotesPage, ARetryAfterALockedSaveNeverWritesOverAnOutsideEdit) {
 // once the file is writable the retry stores it.
 TEST(NotesPage, AReadOnlyNoteFileIsNotShownAsSavedAndIsToldOnce) {
   Harness harness(short_save_waits(Seed::S));
-  const std::filesystem::path vault = main::notes_vault_dir_in(harness.sandbox().data_dir());
+  const std::filesystem::path vault = services::notes_vault_dir_in(harness.sandbox().data_dir());
   vek::log::Capture log;
   const auto toasted = [&] {
     size_t n = 0;

@@ -69,7 +69,8 @@ bool logged(const state::AppState& s, std::string_view title) {
 }
 
 TEST(NoticesEndToEnd, TheKeyNoticeStaysPutCoversNoControlIsLoggedAndClosesForGood) {
-  ASSERT_TRUE(main::keychain_notice().set(main::key_file_notice("/home/someone/.local/share/vek/keyring")));
+  ASSERT_TRUE(
+      startup::keychain_notice().set(toast::key_file_notice("/home/someone/.local/share/vek/keyring")));
   Harness harness(Seed::S);
   const Ended end = harness.run([](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
@@ -78,7 +79,7 @@ TEST(NoticesEndToEnd, TheKeyNoticeStaysPutCoversNoControlIsLoggedAndClosesForGoo
     WindowWalk walk(app, 0);
     walk.resize(1276, 790);
     ASSERT_TRUE(app.wait_until([&] { return notice_card(app) != nullptr; }));
-    EXPECT_TRUE(logged(s, main::kKeyFileToastTitle)) << "in the activity log as it shows";
+    EXPECT_TRUE(logged(s, toast::kKeyFileToastTitle)) << "in the activity log as it shows";
 
     walk.settle(300);
     const QRect first = shown_rect(notice_card(app), window);

@@ -81,7 +81,7 @@ TEST(OverviewListsEndToEnd, MarketCardShowsPricesADashForTheUnknownAndOpensTheSe
   HarnessOptions options;
   options.seed = Seed::S;
   options.env = {{"VEK_LOG", "warn"}};
-  options.platform = [port = server.port()](main::Platform& p) {
+  options.platform = [port = server.port()](startup::Platform& p) {
     p.net_environment = [port] { return loopback_services(port); };
   };
   Harness harness(std::move(options));

@@ -46,7 +46,8 @@ TEST(OverviewModelEndToEnd, ASavedLayoutComesUpResolvedAndAChosenPresetSurvivesA
                     .ok());
   }));
 
-  const std::vector<WidgetPref> research = catalog::resolve_layout(main::default_overview_layout("Research"));
+  const std::vector<WidgetPref> research =
+      catalog::resolve_layout(window::default_overview_layout("Research"));
   std::vector<MetricPref> strip;
   const Ended first = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());

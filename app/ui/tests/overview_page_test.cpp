@@ -264,7 +264,7 @@ TEST_F(OverviewPage, PressingTheSelectedPresetReappliesItOnTheNextTurn) {
   for (int i = 0; i < 50 && scheduler->fire(); ++i) {}
   settle();
   std::vector<std::string> preset_ids;
-  for (const WidgetPref& w : main::default_overview_layout("Default")) preset_ids.push_back(w.id);
+  for (const WidgetPref& w : window::default_overview_layout("Default")) preset_ids.push_back(w.id);
   EXPECT_EQ(order(), preset_ids);
   EXPECT_EQ(saves["overview.layout"], 1);
 }

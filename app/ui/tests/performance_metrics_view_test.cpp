@@ -39,7 +39,7 @@ class PerformanceMetricsView : public test_support::WidgetSuite {
     s.shared->callbacks.list_savers.save_performance_metric_prefs =
         std::make_shared<const std::function<void(const std::vector<MetricPref>&)>>(
             [this](const std::vector<MetricPref>& list) { saves.push_back(list); });
-    s.layout.performance_metric_prefs.set(main::default_performance_metric_prefs());
+    s.layout.performance_metric_prefs.set(window::default_performance_metric_prefs());
     scope.run([&] {
       ctx.metrics = reactive::create_signal(app::performance::PerformanceMetrics{});
       ctx.config = s.prefs.config;
@@ -149,7 +149,7 @@ TEST_F(PerformanceMetricsView, DraggingACardReordersAndRightPressesOpenTheMenu) 
 }
 
 TEST_F(PerformanceMetricsView, AnIdNoMetricHasTakesNoSlotAndKeepsItsPlace) {
-  std::vector<MetricPref> prefs = main::default_performance_metric_prefs();
+  std::vector<MetricPref> prefs = window::default_performance_metric_prefs();
   prefs.insert(prefs.begin() + 1, MetricPref{"gone", true, false});
   s.layout.performance_metric_prefs.set(prefs);
   show();
@@ -208,7 +208,7 @@ TEST_F(PerformanceMetricsView, TheButtonsSwitchTheBandAndTheWidgetsAndStoreTheir
 }
 
 TEST_F(PerformanceMetricsView, EveryMetricHiddenTheBarStaysAndOnlyAPrimaryClickExpands) {
-  std::vector<MetricPref> none = main::default_performance_metric_prefs();
+  std::vector<MetricPref> none = window::default_performance_metric_prefs();
   for (MetricPref& p : none) p.visible = false;
   s.layout.performance_metric_prefs.set(none);
   s.layout.performance_metrics_minimized.set(true);

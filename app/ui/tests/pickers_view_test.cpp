@@ -33,10 +33,10 @@ class PickersView : public ui::test_support::WidgetSuite {
         std::make_shared<const std::function<void(const state::TagMutation&)>>(
             [this](const state::TagMutation& m) {
               sent.push_back(m);
-              main::apply_tag_edit_to_window(s.subject, m, core::Instant{});
+              services::apply_tag_edit_to_window(s.subject, m, core::Instant{});
             });
-    main::apply_tag_edit_to_window(s.subject, edit::Create{"Tech", std::nullopt, core::TagId("t1")}, {});
-    main::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId("t1"), "MSFT", "MSFT"}, {});
+    services::apply_tag_edit_to_window(s.subject, edit::Create{"Tech", std::nullopt, core::TagId("t1")}, {});
+    services::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId("t1"), "MSFT", "MSFT"}, {});
     window = new QWidget;
     window->resize(1280, 820);
   }
@@ -76,7 +76,7 @@ class PickersView : public ui::test_support::WidgetSuite {
 };
 
 TEST_F(PickersView, TheSecurityPickerFocusesItsFieldStaysOpenOnTheCardAndTogglesWithEnter) {
-  main::SymbolSearchServices services;
+  window::SymbolSearchServices services;
   services.local = [](std::string_view, size_t) {
     core::SearchHit h;
     h.target = core::SecurityId("MSFT");

@@ -20,8 +20,8 @@ namespace {
 // test body ends, so the shutdown never waits on a held worker.
 class HeldStartupTasks {
  public:
-  void install(main::Platform& p) {
-    p.startup_tasks = [this, real = p.startup_tasks](const main::StartupTaskContext& task) {
+  void install(startup::Platform& p) {
+    p.startup_tasks = [this, real = p.startup_tasks](const services::StartupTaskContext& task) {
       {
         std::unique_lock lock(mu_);
         cv_.wait(lock, [this] { return released_; });
@@ -52,7 +52,7 @@ HarnessOptions held_start(Seed seed, const std::shared_ptr<HeldStartupTasks>& he
   HarnessOptions options;
   options.seed = seed;
   options.user_toml = "[onboarding]\nauto_show_first_run = false\n";
-  options.platform = [held](main::Platform& p) { held->install(p); };
+  options.platform = [held](startup::Platform& p) { held->install(p); };
   return options;
 }
 

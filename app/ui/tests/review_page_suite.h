@@ -46,7 +46,7 @@ class ReviewPageSuite : public WidgetSuite {
     in.pages = views::page_builders(s);
     if (edit) edit(in);
     f = scope.run([&] {
-      main::install_nav_history_effect(s.nav);
+      window::install_nav_history_effect(s.nav);
       return frame::build_window_frame(window, s, std::move(in));
     });
     auto* layout = new QVBoxLayout(window);

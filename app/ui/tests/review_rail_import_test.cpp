@@ -43,7 +43,7 @@ HarnessOptions options(std::shared_ptr<fs::path> file) {
   HarnessOptions o;
   o.seed = Seed::M;
   o.user_toml = "[notifications]\nimport = false\n";
-  o.platform = [file, market = ui::test_support::answering_market()](main::Platform& p) {
+  o.platform = [file, market = ui::test_support::answering_market()](startup::Platform& p) {
     p.file_chooser = std::make_shared<ui::test_support::OneFileChooser>(file);
     p.run_background = false;
     p.net_environment = [port = market->port()] { return loopback_services(port); };

@@ -144,7 +144,7 @@ TEST(SecurityPageEndToEnd, TheCompactHeaderPeerSetWindowAndEscapeBackThenAfterAR
   auto chooser = std::make_shared<std::shared_ptr<FixedChooser>>();
   HarnessOptions options;
   options.seed = Seed::M;
-  options.platform = [chooser](main::Platform& p) { p.file_chooser = *chooser; };
+  options.platform = [chooser](startup::Platform& p) { p.file_chooser = *chooser; };
   Harness harness(options);
   const std::filesystem::path export_path = harness.sandbox().home() / "fundamentals.csv";
   *chooser = std::make_shared<FixedChooser>(export_path);

@@ -29,14 +29,14 @@ class SecurityStatsBar : public ui::test_support::WidgetSuite {
     WidgetSuite::SetUp();
     scope.run([&] {
       state.texts = reactive::create_signal(app::security::StatTexts{{"mkt_cap", "$2.35T"}, {"pe", "29.4"}});
-      list = reactive::create_signal(main::default_security_header_stats());
+      list = reactive::create_signal(window::default_security_header_stats());
       entries = reactive::create_signal(std::vector<state::ContextMenuItem>());
       anchor = reactive::create_signal(std::optional<state::WindowPoint>());
       flag = reactive::create_signal(false);
     });
     state.grid = app::customize::ModuleGridContext{
         std::make_shared<const std::vector<catalog::CatalogOption>>(catalog::key_stat_options().items),
-        std::make_shared<const std::vector<MetricPref>>(main::default_security_header_stats()),
+        std::make_shared<const std::vector<MetricPref>>(window::default_security_header_stats()),
         list,
         nullptr,
         anchor,

@@ -62,7 +62,9 @@ TEST(SettingsAccountsEndToEnd, ARenameIsStoredAPickedCurrencyConvertsAndTheNotes
   options.seed = Seed::S;
   // The chosen folder sits beside the sandbox's data folder, known once the harness exists.
   auto chosen = std::make_shared<std::filesystem::path>();
-  options.platform = [chosen](main::Platform& p) { p.file_chooser = std::make_shared<ChosenVault>(*chosen); };
+  options.platform = [chosen](startup::Platform& p) {
+    p.file_chooser = std::make_shared<ChosenVault>(*chosen);
+  };
   Harness harness(options);
   const std::filesystem::path moved_to = harness.sandbox().data_dir().parent_path() / "Moved Vault";
   *chosen = moved_to;

@@ -113,7 +113,7 @@ TEST(SettingsChartsNetworkEndToEnd, ABenchmarkTypedAndAnIntervalSavedReachTheSer
   options.env = {{"VEK_LOG", "warn"}};
   // Round the clock, so the background cycle that fetches the new benchmark runs on any day.
   options.user_toml = "[network]\nmarket_hours = \"24/7\"\n";
-  options.platform = [port = server.port()](main::Platform& p) {
+  options.platform = [port = server.port()](startup::Platform& p) {
     p.net_environment = [port] { return loopback_services(port); };
   };
   Harness harness(std::move(options));
@@ -164,7 +164,7 @@ TEST(SettingsChartsNetworkEndToEnd, ABenchmarkTypedAndAnIntervalSavedReachTheSer
     QWidget* one_minute = nullptr;
     ASSERT_TRUE(app.wait_until([&] { return (one_minute = shown_label(window, "1 minute")) != nullptr; }));
     ASSERT_TRUE(click(one_minute));
-    const std::shared_ptr<main::WindowWiring> wiring = app.context().window;
+    const std::shared_ptr<services::WindowWiring> wiring = app.context().window;
     ASSERT_TRUE(wiring && wiring->sync_cells);
     EXPECT_EQ(wiring->sync_cells->interval_secs.load(), 300u) << "nothing applies before Save";
     ASSERT_TRUE(click(shown(window, "settings-save")));

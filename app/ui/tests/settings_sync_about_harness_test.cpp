@@ -118,9 +118,9 @@ TEST(SettingsSyncAboutEndToEnd, CheckForUpdatesFindsTheNewVersionTheSyncSwitchPr
   HarnessOptions options;
   options.seed = Seed::S;
   options.env = {{"VEK_LOG", "warn"}};
-  options.platform = [port = server.port()](main::Platform& p) {
+  options.platform = [port = server.port()](startup::Platform& p) {
     p.net_environment = [port] { return loopback_services(port); };
-    p.start_release_check = [](const main::ReleaseCheckInputs& in) {
+    p.start_release_check = [](const services::ReleaseCheckInputs& in) {
       update_flow::UpdateCheckContext c{in.runtime, in.client, in.wake, in.mailbox,
                                         in.offline, in.repo,   "0.3.0", nullptr};
       c.first_delay = 0s;  // the first check at once, not a minute in
@@ -240,10 +240,10 @@ TEST(SettingsSyncAboutEndToEnd, ALinkedUserIsResyncedOnScheduleQuietlyAndByHandW
   options.seed = Seed::M;
   options.env = {
       {"VEK_LOG", "warn"}, {"SNAPTRADE_CLIENT_ID", "VEK-TEST"}, {"SNAPTRADE_CONSUMER_KEY", "consumer-key"}};
-  options.platform = [port = service.server.port(), clock](main::Platform& p) {
+  options.platform = [port = service.server.port(), clock](startup::Platform& p) {
     p.run_background = false;  // no quote cycle through the proxy to call the machine offline
-    p.start_brokerage = [start = p.start_brokerage, port, clock](const main::BrokerageInputs& in) {
-      main::BrokerageInputs linked = in;
+    p.start_brokerage = [start = p.start_brokerage, port, clock](const services::BrokerageInputs& in) {
+      services::BrokerageInputs linked = in;
       linked.net_environment = [port] { return loopback_services(port); };
       linked.scheduler_clock = clock;
       return start(linked);
@@ -355,10 +355,10 @@ TEST(SettingsSyncAboutEndToEnd, ANewUserConnectsABrokerageThroughTheBrowserAndSe
   options.seed = Seed::M;
   options.env = {
       {"VEK_LOG", "warn"}, {"SNAPTRADE_CLIENT_ID", "VEK-TEST"}, {"SNAPTRADE_CONSUMER_KEY", "consumer-key"}};
-  options.platform = [port = service.server.port(), browser](main::Platform& p) {
+  options.platform = [port = service.server.port(), browser](startup::Platform& p) {
     p.run_background = false;
-    p.start_brokerage = [start = p.start_brokerage, port, browser](const main::BrokerageInputs& in) {
-      main::BrokerageInputs linked = in;
+    p.start_brokerage = [start = p.start_brokerage, port, browser](const services::BrokerageInputs& in) {
+      services::BrokerageInputs linked = in;
       linked.net_environment = [port] { return loopback_services(port); };
       linked.portal_launcher = browser;
       return start(linked);

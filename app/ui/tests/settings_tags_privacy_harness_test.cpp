@@ -82,7 +82,7 @@ TEST(SettingsTagsPrivacyEndToEnd, AgentsTagsAndResetAsANewUserMeetsThem) {
   HarnessOptions options;
   options.seed = Seed::S;
   auto skills_dir = std::make_shared<std::filesystem::path>();
-  options.platform = [skills_dir](main::Platform& p) {
+  options.platform = [skills_dir](startup::Platform& p) {
     p.file_chooser = std::make_shared<TpSkillsFolder>(*skills_dir);
   };
   Harness harness(options);

@@ -46,7 +46,7 @@ class SettingsUsageSection : public test_support::WidgetSuite {
   void SetUp() override {
     UiContextTest::SetUp();
     scope.run([&] {
-      in.report = reactive::create_signal(std::shared_ptr<const app::main::UsageSnapshot>());
+      in.report = reactive::create_signal(std::shared_ptr<const services::UsageSnapshot>());
       in.busy = reactive::create_signal(false);
       in.outcome = reactive::create_signal(std::optional<app::state::MaintenanceResult>());
       in.last_startup = reactive::create_signal(std::optional<std::string>());
@@ -86,8 +86,8 @@ class SettingsUsageSection : public test_support::WidgetSuite {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     QApplication::processEvents();
   }
-  static std::shared_ptr<const app::main::UsageSnapshot> measured() {
-    auto r = std::make_shared<app::main::UsageSnapshot>();
+  static std::shared_ptr<const services::UsageSnapshot> measured() {
+    auto r = std::make_shared<services::UsageSnapshot>();
     logic::DataDirScan scan;
     scan.root = "/data";
     logic::DataDirEntry db;

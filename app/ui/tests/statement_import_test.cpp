@@ -46,7 +46,7 @@ HarnessOptions options(std::shared_ptr<ui::test_support::OneFileChooser> chooser
   HarnessOptions o;
   o.seed = Seed::M;
   o.user_toml = std::move(user_toml);
-  o.platform = [chooser](main::Platform& p) { p.file_chooser = chooser; };
+  o.platform = [chooser](startup::Platform& p) { p.file_chooser = chooser; };
   return o;
 }
 
@@ -310,7 +310,7 @@ TEST(StatementImport, TheReviewShowsTheCashAPositionsExportStatesBeforeItIsCommi
   HarnessOptions o;
   o.seed = Seed::Empty;
   o.user_toml = "[onboarding]\nauto_show_first_run = false\n";
-  o.platform = [chooser](main::Platform& p) { p.file_chooser = chooser; };
+  o.platform = [chooser](startup::Platform& p) { p.file_chooser = chooser; };
   Harness harness(o);
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
@@ -338,7 +338,7 @@ TEST(StatementImport, TheRawFileOfAWideFileKeepsTheWindowsWidth) {
   HarnessOptions o;
   o.seed = Seed::Empty;
   o.user_toml = "[onboarding]\nauto_show_first_run = false\n";
-  o.platform = [chooser](main::Platform& p) { p.file_chooser = chooser; };
+  o.platform = [chooser](startup::Platform& p) { p.file_chooser = chooser; };
   Harness harness(o);
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());

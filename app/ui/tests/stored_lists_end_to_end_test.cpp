@@ -81,7 +81,7 @@ TEST(StoredListsEndToEnd, AnImportThatMakesAnAccountListsItAtOnce) {
   auto chooser = std::make_shared<ui::test_support::OneFileChooser>(kImportFiles / "cr-line-ends.csv");
   HarnessOptions options;
   options.seed = Seed::S;
-  options.platform = [chooser](main::Platform& p) { p.file_chooser = chooser; };
+  options.platform = [chooser](startup::Platform& p) { p.file_chooser = chooser; };
   Harness harness(options);
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());

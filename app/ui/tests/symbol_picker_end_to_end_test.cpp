@@ -59,7 +59,7 @@ TEST(SymbolPickerEndToEnd, AHeldTickerAndEnterChartItAndAnUnknownOneWarns) {
   HarnessOptions options;
   options.seed = Seed::M;
   options.env = {{"VEK_LOG", "warn"}};
-  options.platform = [port = server.port()](main::Platform& p) {
+  options.platform = [port = server.port()](startup::Platform& p) {
     p.run_background = false;
     p.net_environment = [port] { return loopback_services(port); };
   };

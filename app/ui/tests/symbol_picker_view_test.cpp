@@ -63,7 +63,7 @@ TEST_F(SymbolPickerView, TypingArrowsEnterAndTheFavoriteMenu) {
       [&](const app::symbol_picker::SymbolPick& p) { added.push_back(p.key); },
       [&](const app::symbol_picker::SymbolPick& p) { opened.push_back(p.key); }};
   scope.run([&] {
-    overlay(window, s, app::symbol_picker::make_picker_state(s), main::SymbolSearchServices{}, routes);
+    overlay(window, s, app::symbol_picker::make_picker_state(s), window::SymbolSearchServices{}, routes);
   });
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

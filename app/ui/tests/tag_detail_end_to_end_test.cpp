@@ -223,7 +223,7 @@ TEST(TagDetailEndToEnd, ACardOpensThePageWhoseToolbarAndModulesWork) {
   auto chooser = std::make_shared<std::shared_ptr<SavingChooser>>();
   HarnessOptions options;
   options.seed = Seed::M;
-  options.platform = [chooser](main::Platform& p) { p.file_chooser = *chooser; };
+  options.platform = [chooser](startup::Platform& p) { p.file_chooser = *chooser; };
   Harness harness(options);
   const std::filesystem::path members_path = harness.sandbox().home() / "members.csv";
   const std::filesystem::path comps_path = harness.sandbox().home() / "comps.csv";

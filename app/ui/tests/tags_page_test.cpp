@@ -75,10 +75,10 @@ class TagsPageView : public ui::test_support::WidgetSuite {
   void add_tag(const std::string& id, const std::string& name, bool pinned,
                std::vector<std::string> members) {
     const core::Instant now{};
-    main::apply_tag_edit_to_window(s.subject, edit::Create{name, std::nullopt, core::TagId(id)}, now);
-    if (pinned) main::apply_tag_edit_to_window(s.subject, edit::SetPinned{core::TagId(id), true}, now);
+    services::apply_tag_edit_to_window(s.subject, edit::Create{name, std::nullopt, core::TagId(id)}, now);
+    if (pinned) services::apply_tag_edit_to_window(s.subject, edit::SetPinned{core::TagId(id), true}, now);
     for (const std::string& m : members)
-      main::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId(id), m, m}, now);
+      services::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId(id), m, m}, now);
   }
   void build() {
     s.nav.current_view.set(state::View::Tags);  // the page shows
@@ -144,8 +144,8 @@ TEST_F(TagsPageView, AnEditRebuildsOnlyTheCardItChanges) {
   QPointer<View> b = tp_card_of(window, "b");
   ASSERT_TRUE(a && b);
 
-  main::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId("a"), "CCC", "CCC"},
-                                 core::Instant{});
+  services::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId("a"), "CCC", "CCC"},
+                                     core::Instant{});
   settle();
   EXPECT_EQ(list(), before.data());
   EXPECT_TRUE(b) << "the other card stays";
@@ -155,7 +155,7 @@ TEST_F(TagsPageView, AnEditRebuildsOnlyTheCardItChanges) {
   EXPECT_EQ(now->findChild<TextLabel*>("tag-card-count")->text().left(9), "2 members");
 
   // The first pin adds the PINNED section: the list is built anew once.
-  main::apply_tag_edit_to_window(s.subject, edit::SetPinned{core::TagId("b"), true}, core::Instant{});
+  services::apply_tag_edit_to_window(s.subject, edit::SetPinned{core::TagId("b"), true}, core::Instant{});
   settle();
   EXPECT_FALSE(before);
   EXPECT_NE(window->findChild<QWidget*>("tag-section-pinned"), nullptr);
@@ -195,8 +195,8 @@ TEST_F(TagsPageView, AHiddenTagsListRebuildsNoCardUntilItShowsAgain) {
   QPointer<View> card = tp_card_of(window, "a");
   ASSERT_TRUE(card);
   s.nav.current_view.set(state::View::Holdings);
-  main::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId("a"), "BBB", "BBB"},
-                                 core::Instant{});
+  services::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId("a"), "BBB", "BBB"},
+                                     core::Instant{});
   settle();
   EXPECT_EQ(tp_card_of(window, "a"), card.data()) << "hidden: the card stays as it was";
   s.nav.current_view.set(state::View::Tags);

@@ -49,7 +49,8 @@ state::TransactionsPageResult first_page() {
     t.price = core::Money{core::dec("12.50"), core::Currency::USD};
     t.amount = core::Money{core::dec("125.00"), core::Currency::USD};
     t.trade_date = core::Date{std::chrono::year(2024), std::chrono::March, std::chrono::day(15)};
-    state::TransactionRow row = main::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD);
+    state::TransactionRow row =
+        window::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD);
     row.account_label = "Brokerage";
     row.symbol = t.security_id.str();
     r.rows.push_back(std::move(row));
@@ -81,7 +82,7 @@ class TransactionsPageParts : public test_support::WidgetSuite {
     in.parts = ::vek::app::ui::startup::frame_pages();
     in.pages = views::page_builders(s);
     f = scope.run([&] {
-      main::install_nav_history_effect(s.nav);
+      window::install_nav_history_effect(s.nav);
       return frame::build_window_frame(window, s, std::move(in));
     });
     auto* layout = new QVBoxLayout(window);

@@ -70,7 +70,7 @@ app::transactions::TransactionRow sample(TransactionKind kind, const char* store
   t.price = core::Money{core::dec("118.40"), currency};
   t.amount = core::Money{core::dec(stored), currency};
   t.trade_date = core::Date{std::chrono::year(2024), std::chrono::March, std::chrono::day(7)};
-  return main::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD);
+  return window::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD);
 }
 
 class TransactionCells : public ui::test_support::WidgetSuite {
@@ -343,7 +343,7 @@ TEST(TransactionsPageEndToEnd, SearchesByTagThenFiltersExportsPagesNarrowsCopies
   auto chooser = std::make_shared<ChosenPath>(out);
   testing::HarnessOptions options;
   options.seed = testing::Seed::M;
-  options.platform = [chooser](main::Platform& p) { p.file_chooser = chooser; };
+  options.platform = [chooser](app::startup::Platform& p) { p.file_chooser = chooser; };
   testing::Harness harness(options);
   const testing::Ended end = harness.run([&](testing::Running& app) {
     app.window().resize(1280, 820);

@@ -31,7 +31,7 @@ int labels_reading(Running& app, const QString& text) {
 
 // The check's answer has been drained into the window.
 bool drained(Running& app) {
-  const main::MailboxHandle& mailbox = app.context().window->mailbox;
+  const window::MailboxHandle& mailbox = app.context().window->mailbox;
   std::lock_guard lock(mailbox.ui->mu);
   return !mailbox.ui->value.update_available.pending();
 }
@@ -44,9 +44,9 @@ TEST(UpdateEndToEnd, ANewVersionShowsInTheActivityPanelWithOneToast) {
   options.env = {{"VEK_LOG", "warn"}};
   // Waits the loop began: each comes after a check's answer was posted.
   auto waits = std::make_shared<std::atomic<int>>(0);
-  options.platform = [port = server.port(), waits](main::Platform& p) {
+  options.platform = [port = server.port(), waits](startup::Platform& p) {
     p.net_environment = [port] { return loopback_services(port); };
-    p.start_release_check = [waits](const main::ReleaseCheckInputs& in) {
+    p.start_release_check = [waits](const services::ReleaseCheckInputs& in) {
       update_flow::UpdateCheckContext c{in.runtime, in.client, in.wake, in.mailbox,
                                         in.offline, in.repo,   "0.3.0", [waits] { ++*waits; }};
       c.first_delay = 0s;  // the first check at once, not a minute in

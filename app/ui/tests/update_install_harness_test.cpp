@@ -158,9 +158,9 @@ TEST(UpdateInstallEndToEnd, UpdateToTheOfferedVersionInstallsItAndRestartStartsT
   options.seed = Seed::S;
   options.env = {{"VEK_LOG", "warn"}};
   Harness* harness_of = nullptr;
-  options.platform = [net, &key, &harness_of](main::Platform& p) {
+  options.platform = [net, &key, &harness_of](startup::Platform& p) {
     p.net_environment = [net] { return net; };
-    p.start_release_check = [](const main::ReleaseCheckInputs& in) {
+    p.start_release_check = [](const services::ReleaseCheckInputs& in) {
       update_flow::UpdateCheckContext c{in.runtime, in.client, in.wake, in.mailbox,
                                         in.offline, in.repo,   "0.3.0", nullptr};
       c.first_delay = 0s;  // the first check at once, not a minute in
@@ -168,7 +168,7 @@ TEST(UpdateInstallEndToEnd, UpdateToTheOfferedVersionInstallsItAndRestartStartsT
     };
     // The installation as start-up starts it, with the running program inside the test's
     // install folder, the loopback service and the test's key pinned.
-    p.start_update_install = [net, &key, &harness_of](const main::UpdateInstallInputs& in) {
+    p.start_update_install = [net, &key, &harness_of](const services::UpdateInstallInputs& in) {
       update_flow::UpdateTaskContext task{in.staging,   in.mailbox, in.repo,         in.version,
                                           std::nullopt, net,        key.public_key()};
       task.executable = harness_of->sandbox().home() / "opt/vek/bin/vek";
@@ -287,9 +287,9 @@ TEST(UpdateInstallEndToEnd, TheVersionBannersRecheckAsksTheFeedAgain) {
   HarnessOptions options;
   options.seed = Seed::S;
   options.env = {{"VEK_LOG", "warn"}};
-  options.platform = [net](main::Platform& p) {
+  options.platform = [net](startup::Platform& p) {
     p.net_environment = [net] { return net; };
-    p.start_release_check = [](const main::ReleaseCheckInputs& in) {
+    p.start_release_check = [](const services::ReleaseCheckInputs& in) {
       update_flow::UpdateCheckContext c{in.runtime, in.client, in.wake, in.mailbox,
                                         in.offline, in.repo,   "0.3.0", nullptr};
       c.first_delay = 0s;

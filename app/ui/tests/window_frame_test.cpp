@@ -265,7 +265,7 @@ class PaintCount final : public QObject {
 TEST_F(WindowFrame, TheNavLineIsWrittenOnceAfterTheSwitchedToPageHasPainted) {
   std::vector<std::pair<std::string, int>> lines;  // "nav ->" lines, with the page's paints then
   PaintCount counter;
-  main::PageHostInputs in = main::page_host_inputs(s);
+  window::PageHostInputs in = window::page_host_inputs(s);
   in.log = {true, [&](const std::string& line) {
               if (line.find("nav -> ") != std::string::npos) lines.emplace_back(line, counter.paints);
             }};
@@ -313,7 +313,7 @@ TEST_F(WindowFrame, TheTopmostLayerTakesThePointAndEscapeClosesOneLayerAtATime) 
   toolkit::EventRouter router(dispatcher);
   s.portfolio.holding_rows.set({state::HoldingRow{"sec-1", "acct-1", "Brokerage", "AAPL", {}}});
   build();
-  s.overlays.holdings_drawer_target.set(main::HoldingTarget{"acct-1", "sec-1"});
+  s.overlays.holdings_drawer_target.set(window::HoldingTarget{"acct-1", "sec-1"});
   shell::open_context_menu(s.overlays, {{"Copy weight", std::nullopt, nullptr, false, false}}, {900, 300});
   s.overlays.note_editor_request.set(state::NoteEditorRequest{});
   settle();
@@ -368,7 +368,7 @@ TEST_F(WindowFrame, TheMenuNearTheBottomRightCornerStaysInsideAndAClickOutsideRu
 TEST_F(WindowFrame, WithMotionOffDrawersAreInOrOutAtOnce) {
   s.portfolio.holding_rows.set({state::HoldingRow{"sec-1", "acct-1", "Brokerage", "AAPL", {}}});
   build();
-  s.overlays.holdings_drawer_target.set(main::HoldingTarget{"acct-1", "sec-1"});
+  s.overlays.holdings_drawer_target.set(window::HoldingTarget{"acct-1", "sec-1"});
   settle();
   EXPECT_TRUE(f.drawers.holdings->isVisible());
   EXPECT_EQ(f.drawers.holdings->geometry(), QRect(800, 0, 480, 820));

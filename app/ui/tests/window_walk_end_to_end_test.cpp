@@ -79,7 +79,7 @@ struct Walked {
 Walked walk_seed_through_the_window(uint64_t seed, long max_events, double max_seconds) {
   HarnessOptions options;
   options.seed = Seed::S;
-  options.platform = [](main::Platform& p) { p.file_chooser = std::make_shared<CancelledChooser>(); };
+  options.platform = [](startup::Platform& p) { p.file_chooser = std::make_shared<CancelledChooser>(); };
   Harness harness(options);
   // A first start on someone's data: the first-launch screens and the onboarding show.
   EXPECT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {

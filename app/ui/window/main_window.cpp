@@ -37,19 +37,19 @@ QIcon app_icon() {
 }
 
 namespace {
-std::optional<main::ScreenSize> available_screen() {
+std::optional<window::ScreenSize> available_screen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return std::nullopt;
   QSize free = screen->availableGeometry().size();
-  return main::ScreenSize{free.width(), free.height()};
+  return window::ScreenSize{free.width(), free.height()};
 }
 }  // namespace
 
-MainWindow::MainWindow(const main::WindowConfig& config, QWidget* parent)
+MainWindow::MainWindow(const window::WindowConfig& config, QWidget* parent)
     : QMainWindow(parent),
-      config_(main::fit_to_screen(config, available_screen())),
+      config_(window::fit_to_screen(config, available_screen())),
       opener_(std::make_shared<platform::DesktopOpener>()),
-      state_(config_, [this](const main::AppMenu& model) { show_menu_bar(model); }) {
+      state_(config_, [this](const window::AppMenu& model) { show_menu_bar(model); }) {
   setWindowTitle(QString::fromStdString(config_.title));
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("window-content"));
@@ -65,22 +65,23 @@ void MainWindow::minimize() { showMinimized(); }
 
 void MainWindow::zoom() { isMaximized() ? showNormal() : showMaximized(); }
 
-void MainWindow::run_menu_command(const main::MenuCommand& command) {
+void MainWindow::run_menu_command(const window::MenuCommand& command) {
   if (!app_state_) return;
-  main::MenuRunContext context{*app_state_, this, opener_, config_folder_};
-  main::run_menu_command(context, command);
+  window::MenuRunContext context{*app_state_, this, opener_, config_folder_};
+  window::run_menu_command(context, command);
 }
 
-void MainWindow::show_menu_bar(const main::AppMenu& model) {
+void MainWindow::show_menu_bar(const window::AppMenu& model) {
   const auto started = std::chrono::steady_clock::now();
-  const menu_bar::MenuContext context = std::make_shared<const std::function<void(const main::MenuCommand&)>>(
-      [this](const main::MenuCommand& command) { run_menu_command(command); });
+  const menu_bar::MenuContext context =
+      std::make_shared<const std::function<void(const window::MenuCommand&)>>(
+          [this](const window::MenuCommand& command) { run_menu_command(command); });
   QMenuBar* bar = menuBar();
   // An item's own action may have asked for this rebuild: the old menus go once it returns.
   for (QAction* a : bar->actions())
     if (QMenu* old = a->menu()) old->deleteLater();
   bar->clear();
-  for (const main::Menu& menu : model) {
+  for (const window::Menu& menu : model) {
     QMenu* built = menu_bar::build_menu(context, menu.title, menu.entries);
     built->setParent(bar, built->windowFlags());
     bar->addMenu(built);
@@ -114,7 +115,7 @@ void MainWindow::fit_frame_once() {
   if (!screen) return;
   const QRect free = screen->availableGeometry();
   const QRect now = geometry();
-  const std::optional<main::ScreenRect> fitted = main::fit_frame_inside(
+  const std::optional<window::ScreenRect> fitted = window::fit_frame_inside(
       {now.x(), now.y(), now.width(), now.height()}, {m.left(), m.top(), m.right(), m.bottom()},
       {free.x(), free.y(), free.width(), free.height()});
   if (fitted) setGeometry(fitted->x, fitted->y, fitted->width, fitted->height);

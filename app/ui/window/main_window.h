@@ -14,14 +14,14 @@
 
 namespace vek::app::ui {
 
-class MainWindow : public QMainWindow, public main::WindowCommands {
+class MainWindow : public QMainWindow, public window::WindowCommands {
   Q_OBJECT
 
  public:
   // Opens at the configured size, or smaller when the screen leaves less room.
-  explicit MainWindow(const main::WindowConfig& config, QWidget* parent = nullptr);
+  explicit MainWindow(const window::WindowConfig& config, QWidget* parent = nullptr);
 
-  main::WindowState& state() { return state_; }
+  window::WindowState& state() { return state_; }
   // The widget the root view and its layers fill, below the menu bar.
   QWidget* content() const { return centralWidget(); }
   // The application state the root view was built from; none before it is composed.
@@ -43,17 +43,17 @@ class MainWindow : public QMainWindow, public main::WindowCommands {
   bool focusNextPrevChild(bool next) override;
 
  private:
-  void show_menu_bar(const main::AppMenu& model);
-  void run_menu_command(const main::MenuCommand& command);
+  void show_menu_bar(const window::AppMenu& model);
+  void run_menu_command(const window::MenuCommand& command);
   // Once the window manager has framed the first window, the frame too fits the screen.
   void fit_frame_once();
 
-  main::WindowConfig config_;
+  window::WindowConfig config_;
   std::shared_ptr<app::platform::Opener> opener_;
   std::optional<std::filesystem::path> config_folder_;
   int menu_bar_replacements_ = 0;
   bool frame_fitted_ = false;
-  main::WindowState state_;
+  window::WindowState state_;
   std::optional<state::AppState> app_state_;
 };
 

@@ -54,12 +54,12 @@ Bed& bed() {
     app::agent_bridge::WriterHost host;
     host.runtime = out.runtime->handle();
     host.repo = out.repo;
-    host.refresh_notes = app::main::refresh_notes;
-    auto cache = std::make_shared<app::main::snapshot::SparklineCache>();
+    host.refresh_notes = app::window::refresh_notes;
+    auto cache = std::make_shared<app::services::snapshot::SparklineCache>();
     host.rebuild_snapshot = [cache](
                                 const vek::data::SqliteRepository& repo,
                                 vek::core::Currency base) -> std::optional<app::state::PortfolioSnapshot> {
-      auto built = app::main::snapshot::rebuild_portfolio_snapshot(repo, *cache, "SPY", base);
+      auto built = app::services::snapshot::rebuild_portfolio_snapshot(repo, *cache, "SPY", base);
       if (!built) return std::nullopt;
       return std::move(built).value();
     };

@@ -33,16 +33,16 @@ const Inputs& inputs() {
         [] { return vek::reactive::create_signal(core::theme::built_in_default()); });
     vek::app::theme::install_theme_signal(theme);
     const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
-    vek::app::main::AccountsById accounts;
+    vek::app::window::AccountsById accounts;
     for (const auto& a : p.accounts) accounts[a.id.str()] = &a;
-    vek::app::main::SecuritiesById securities;
+    vek::app::window::SecuritiesById securities;
     for (const auto& s : p.securities) securities[s.id.str()] = &s;
-    vek::app::main::snapshot::QuotesById quotes;
+    vek::app::services::snapshot::QuotesById quotes;
     for (const auto& q : p.quotes) quotes[q.security_id.str()] = &q;
     Inputs out;
-    out.rows =
-        vek::app::main::snapshot::allocation_inputs(p.holdings, accounts, securities, quotes, p.fx_rates(),
-                                                    core::Currency::USD, {}, vek::data::regions::dataset());
+    out.rows = vek::app::services::snapshot::allocation_inputs(p.holdings, accounts, securities, quotes,
+                                                               p.fx_rates(), core::Currency::USD, {},
+                                                               vek::data::regions::dataset());
     // Every third security a fund spread over four sectors, the others one sector each.
     size_t i = 0;
     for (const auto& s : p.securities) {

@@ -138,7 +138,7 @@ void BM_ConnectFlow(benchmark::State& state) {
     data::SecretsStore* secrets = store->get();
     ctx.secrets = [secrets] { return secrets; };
     ctx.repo = std::shared_ptr<data::SqliteRepository>(std::shared_ptr<void>(), &(*db)->repo());
-    ctx.mailbox = app::main::MailboxHandle();
+    ctx.mailbox = app::window::MailboxHandle();
     service.opened.store(false);
     state.ResumeTiming();
     if (!app::snaptrade_flow::run_connect(ctx, 1)) state.SkipWithError("connect failed");

@@ -77,7 +77,7 @@ void BM_ResyncFlow(benchmark::State& state) {
     auto db = database();
     if (!data::repo::upsert_snaptrade_user(db->repo(), {"user-1", *ref, vek::core::now_utc()})) std::abort();
     ctx.repo = std::shared_ptr<data::SqliteRepository>(std::shared_ptr<void>(), &db->repo());
-    ctx.mailbox = app::main::MailboxHandle();
+    ctx.mailbox = app::window::MailboxHandle();
     state.ResumeTiming();
     app::snaptrade_flow::resync(ctx);
     state.PauseTiming();

@@ -44,12 +44,12 @@ namespace main = vek::app::main;
 namespace state = vek::app::state;
 
 // Handlers as small as the window's can be: a view by its name, a surface by its key.
-main::AgentRequestHandlers navigating_handlers() {
-  main::AgentRequestHandlers h;
-  h.ui_pref = [](const state::AppState& s, main::UiPrefRequest r) {
+vek::app::window::AgentRequestHandlers navigating_handlers() {
+  vek::app::window::AgentRequestHandlers h;
+  h.ui_pref = [](const state::AppState& s, vek::app::window::UiPrefRequest r) {
     if (auto items = vek::app::catalog::items_for_surface(s, r.surface)) items->items.set(std::move(r.items));
   };
-  h.show = [](const state::AppState& s, main::ShowRequest r) {
+  h.show = [](const state::AppState& s, vek::app::window::ShowRequest r) {
     if (r.request) {
       const auto& view = std::get<vek::agent::ShowView>(*r.request);
       if (auto v = state::view_from_name(view.view)) s.nav.current_view.set(*v);
@@ -62,7 +62,7 @@ main::AgentRequestHandlers navigating_handlers() {
 
 void drain_agent_requests(benchmark::State& state) {
   auto scope = vek::reactive::Scope::root().child();
-  main::DrainContext ctx;
+  vek::app::window::DrainContext ctx;
   ctx.app = scope.run([] { return state::AppState::create_empty(); });
   ctx.agent = navigating_handlers();
   static const char* kViews[] = {"overview", "holdings", "charts", "notes", "performance"};
@@ -70,15 +70,16 @@ void drain_agent_requests(benchmark::State& state) {
   size_t answered = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    ctx.mailbox.write([&](main::UiMailbox& m) {
+    ctx.mailbox.write([&](vek::app::window::UiMailbox& m) {
       for (int i = 0; i < 100; ++i) {
-        m.show_requests.push_back({vek::agent::WindowRequest{vek::agent::ShowView{kViews[i % 5]}},
-                                   main::WindowReply([&](auto answer) { answered += answer.has_value(); })});
+        m.show_requests.push_back(
+            {vek::agent::WindowRequest{vek::agent::ShowView{kViews[i % 5]}},
+             vek::app::window::WindowReply([&](auto answer) { answered += answer.has_value(); })});
         m.ui_pref_requests.push_back({"security.modules", modules});
       }
     });
     state.ResumeTiming();
-    scope.run([&] { main::drain_ui_mailbox(ctx); });
+    scope.run([&] { vek::app::window::drain_ui_mailbox(ctx); });
   }
   benchmark::DoNotOptimize(answered);
   scope.dispose();

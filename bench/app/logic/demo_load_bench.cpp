@@ -38,7 +38,7 @@ void BM_DemoLoadFlow(benchmark::State& state) {
   vek::data::RuntimeOptions ro;
   ro.workers = 2;
   auto runtime = std::move(vek::data::Runtime::create(ro)).value();
-  auto cache = std::make_shared<app::main::snapshot::SparklineCache>();
+  auto cache = std::make_shared<app::services::snapshot::SparklineCache>();
   for (auto _ : state) {
     state.PauseTiming();
     auto db = std::move(vek::bench::TempDatabase::open()).value();
@@ -46,23 +46,23 @@ void BM_DemoLoadFlow(benchmark::State& state) {
         std::move(vek::data::db::open(db->folder() / "vek.db", vek::data::sql::OpenMode::ReadWrite)).value());
     repo->set_vault(std::move(vek::data::notes_vault::DiskVault::open(db->folder() / "notes")).value());
     auto waker = std::make_shared<ResultWaker>();
-    app::main::DemoLaunchInputs in;
+    app::demo_flow::DemoLaunchInputs in;
     in.runtime = runtime->handle();
-    in.write_gate = std::make_shared<app::main::WriteGate>();
+    in.write_gate = std::make_shared<app::services::WriteGate>();
     in.env.repo = repo;
     in.env.mailbox.waker = waker;
     in.env.reconcile = [repo](std::function<void(std::optional<std::string>)> done) {
       return app::startup::reconcile_open_vault(*repo, std::move(done));
     };
     in.env.rebuild = [repo, cache](const std::string& benchmark, vek::core::Currency base) {
-      auto built = app::main::snapshot::rebuild_portfolio_snapshot(*repo, *cache, benchmark, base);
+      auto built = app::services::snapshot::rebuild_portfolio_snapshot(*repo, *cache, benchmark, base);
       return built ? std::optional(std::move(built).value()) : std::nullopt;
     };
     in.env.benchmark_symbol = [] { return std::string("SPY"); };
     in.env.base_currency = [] { return vek::core::Currency::USD; };
     state.ResumeTiming();
 
-    app::main::start_demo_load(in);
+    app::demo_flow::start_demo_load(in);
     bool loaded = false;
     while (!loaded) {
       std::unique_lock lock(waker->mu);

@@ -47,22 +47,22 @@ HoldingsBed& holdings_bed(vek::bench::Size size) {
       auto* b = new HoldingsBed;
       b->scope = vek::reactive::Scope::root().child();
       const vek::bench::Portfolio p = vek::bench::generate(size);
-      vek::app::main::AccountsById accounts;
+      vek::app::window::AccountsById accounts;
       for (const auto& a : p.accounts) accounts[a.id.str()] = &a;
-      vek::app::main::SecuritiesById securities;
+      vek::app::window::SecuritiesById securities;
       for (const auto& s : p.securities) securities[s.id.str()] = &s;
-      vek::app::main::snapshot::QuotesById quotes;
+      vek::app::services::snapshot::QuotesById quotes;
       for (const auto& q : p.quotes) quotes[q.security_id.str()] = &q;
-      auto valued = vek::app::main::snapshot::value_portfolio(accounts, p.holdings, securities, quotes,
-                                                              p.fx_rates(), core::Currency::USD);
-      b->rows = vek::app::main::holding_rows(valued.positions);
+      auto valued = vek::app::services::snapshot::value_portfolio(accounts, p.holdings, securities, quotes,
+                                                                  p.fx_rates(), core::Currency::USD);
+      b->rows = vek::app::window::holding_rows(valued.positions);
       b->accounts = valued.accounts;
       b->scope.run([&] {
         b->s = st::AppState::create_empty();
         st::PortfolioSnapshot snap;
         snap.accounts = valued.accounts;
         b->s.portfolio.portfolio_snapshot.set(std::move(snap));
-        b->s.subject.tag_colors.set(vek::app::main::resolved_tag_colors(p.tags));
+        b->s.subject.tag_colors.set(vek::app::window::resolved_tag_colors(p.tags));
         std::unordered_map<core::SecurityId, std::vector<core::TagId>> by_security;
         for (const auto& m : p.tag_members) by_security[m.security].push_back(m.tag);
         auto symbols = std::make_shared<

@@ -59,7 +59,7 @@ import_flow::ImportContext context() {
   import_flow::ImportContext ctx;
   ctx.repo =
       std::shared_ptr<vek::data::SqliteRepository>(&bed().db->repo(), [](vek::data::SqliteRepository*) {});
-  ctx.write_gate = std::make_shared<vek::app::main::WriteGate>();
+  ctx.write_gate = std::make_shared<vek::app::services::WriteGate>();
   ctx.load_config = [] { return vek::core::config::LayeredConfig{}; };
   return ctx;
 }
@@ -113,7 +113,7 @@ void BM_Stage(benchmark::State& state) {
     vek::app::state::StagedImport staged{
         std::make_shared<const vek::core::import::ImportPlan>(std::move(copy)),
         import_flow::local_now(ctx.clock_ref()), read->raw_text, read->file_size, std::nullopt};
-    ctx.mailbox.write([&](vek::app::main::UiMailbox& m) { m.staged_import.put(std::move(staged)); });
+    ctx.mailbox.write([&](vek::app::window::UiMailbox& m) { m.staged_import.put(std::move(staged)); });
     benchmark::DoNotOptimize(skip);
     state.PauseTiming();
     ctx.mailbox.ui->value.staged_import.take();  // the plan is freed outside the timing

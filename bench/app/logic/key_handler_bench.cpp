@@ -74,7 +74,7 @@ struct World {
     scope = vek::reactive::Scope::root().child();
     scope.run([&] {
       h.state = vek::app::state::AppState::create_empty();
-      h.sequence = main::make_key_sequence();
+      h.sequence = vek::app::window::make_key_sequence();
     });
     const auto& s = h.state;
     s.keys.keymap.set(std::make_shared<const km::Keymap>(bench_keymap()));
@@ -93,7 +93,7 @@ struct World {
   }
   std::filesystem::path config;
   vek::reactive::Scope scope;
-  main::KeyHandler h;  // no scheduler: a sequence's time-out is the clock's
+  vek::app::window::KeyHandler h;  // no scheduler: a sequence's time-out is the clock's
   ptrdiff_t row = 0;
 };
 
@@ -112,7 +112,7 @@ void run_stream(benchmark::State& state, const std::vector<KeyPress>& stream) {
   for (auto _ : state) {
     for (const KeyPress& p : stream) {
       const auto start = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(main::key_down(w.h, p));
+      benchmark::DoNotOptimize(vek::app::window::key_down(w.h, p));
       us.push_back(
           std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }

@@ -34,15 +34,15 @@ void link_percentiles(benchmark::State& state, std::vector<double>& us) {
 struct LinkBed {
   LinkBed() {
     const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
-    vek::app::main::AccountsById accounts;
+    vek::app::window::AccountsById accounts;
     for (const auto& a : p.accounts) accounts[a.id.str()] = &a;
-    vek::app::main::SecuritiesById securities;
+    vek::app::window::SecuritiesById securities;
     for (const auto& s : p.securities) securities[s.id.str()] = &s;
-    vek::app::main::snapshot::QuotesById quotes;
+    vek::app::services::snapshot::QuotesById quotes;
     for (const auto& q : p.quotes) quotes[q.security_id.str()] = &q;
-    auto valued = vek::app::main::snapshot::value_portfolio(accounts, p.holdings, securities, quotes,
-                                                            p.fx_rates(), core::Currency::USD);
-    rows = vek::app::main::holding_rows(valued.positions);
+    auto valued = vek::app::services::snapshot::value_portfolio(accounts, p.holdings, securities, quotes,
+                                                                p.fx_rates(), core::Currency::USD);
+    rows = vek::app::window::holding_rows(valued.positions);
     for (int i = 0; i < 100; ++i) {
       core::Tag t;
       t.id = core::TagId("tag-" + std::to_string(i));

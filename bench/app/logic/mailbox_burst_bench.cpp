@@ -21,8 +21,8 @@ namespace app = vek::app;
 using Clock = vek::app::bench::Clock;
 
 struct Arrival {
-  app::main::SeriesBars bars;
-  app::main::SeriesPoints points;
+  app::window::SeriesBars bars;
+  app::window::SeriesPoints points;
 };
 
 const std::vector<Arrival>& arrivals() {
@@ -31,7 +31,7 @@ const std::vector<Arrival>& arrivals() {
     std::vector<Arrival> out;
     for (const auto& [id, bars] : p.bars) {
       Arrival a;
-      a.bars.key = a.points.key = app::main::security_series_key(id.str());
+      a.bars.key = a.points.key = app::window::security_series_key(id.str());
       for (const auto& bar : bars) {
         const int64_t t = std::chrono::floor<std::chrono::seconds>(bar.ts).time_since_epoch().count();
         a.bars.bars.push_back({t, bar.open.to_double(), bar.high.to_double(), bar.low.to_double(),
@@ -52,17 +52,17 @@ void BM_MailboxSeriesBurstAfterStartAtL(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto scope = vek::reactive::Scope::root().child();
-    app::main::DrainContext ctx;
+    app::window::DrainContext ctx;
     ctx.app = scope.run([] { return app::state::AppState::create_empty(); });
     state.ResumeTiming();
     const auto start = Clock::now();
     for (const Arrival& a : all) {
-      ctx.mailbox.write([&](app::main::UiMailbox& m) {
+      ctx.mailbox.write([&](app::window::UiMailbox& m) {
         m.series_bars.push_back(a.bars);
         m.series_points.push_back(a.points);
       });
       const auto one = Clock::now();
-      scope.run([&] { app::main::drain_ui_mailbox(ctx); });
+      scope.run([&] { app::window::drain_ui_mailbox(ctx); });
       drains.push_back(app::bench::since(one));
     }
     const double ms = app::bench::since(start);

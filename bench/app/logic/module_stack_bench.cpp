@@ -26,7 +26,7 @@ std::vector<modules::ModuleSlot> security_slots() {
 
 void module_key_and_grid(benchmark::State& state) {
   const auto slots = security_slots();
-  const auto layout = vek::app::main::default_security_modules();
+  const auto layout = vek::app::window::default_security_modules();
   for (auto _ : state) {
     const auto key = modules::visible_modules(layout, slots, 1280);
     benchmark::DoNotOptimize(modules::module_grid(key, slots));
@@ -40,7 +40,7 @@ void module_resize_sweep(benchmark::State& state) {
   for (auto _ : state) {
     const auto scope = vek::reactive::Scope::root().child();
     scope.run([&] {
-      auto layout = vek::reactive::create_signal(vek::app::main::default_security_modules());
+      auto layout = vek::reactive::create_signal(vek::app::window::default_security_modules());
       auto width = vek::reactive::create_signal(0.0);
       auto key = modules::visible_key(slots, layout, width);
       vek::reactive::create_effect([&, key, slots] {

@@ -36,7 +36,7 @@ struct ListBed {
     all = std::move(p.notes);
     tags = std::move(p.tags);
     for (const auto& a : p.accounts)
-      accounts.emplace_back(a.id.str(), vek::app::main::account_display_name(a));
+      accounts.emplace_back(a.id.str(), vek::app::window::account_display_name(a));
     // Spread the updates over four months so the headings vary as in a used vault.
     for (size_t i = 0; i < all.size(); ++i)
       all[i].updated_at -= std::chrono::hours{static_cast<int64_t>((i * 37) % (24 * 120))};

@@ -68,7 +68,7 @@ void BM_AppMenuModelOnKeymapChange(benchmark::State& st) {
   auto parsed = vek::core::keymap::parse_toml(vek::core::keymap::builtin_text("default").value_or(""));
   const std::vector<vek::core::keymap::KeyBinding> bindings =
       parsed.ok() ? parsed->bindings : std::vector<vek::core::keymap::KeyBinding>{};
-  const vek::app::main::AppMenu installed = vek::app::main::app_menu(View::Overview, bindings);
+  const vek::app::window::AppMenu installed = vek::app::window::app_menu(View::Overview, bindings);
   std::vector<vek::core::keymap::KeyBinding> changed = bindings;
   vek::core::keymap::KeyChord n;
   n.key = vek::core::keymap::Key::character(U'y');
@@ -79,7 +79,7 @@ void BM_AppMenuModelOnKeymapChange(benchmark::State& st) {
                      vek::core::keymap::KeymapAction::plain(vek::core::keymap::KeymapAction::Kind::SyncNow)});
   bool differs = false;
   for (auto _ : st) {
-    const vek::app::main::AppMenu built = vek::app::main::app_menu(View::Overview, changed);
+    const vek::app::window::AppMenu built = vek::app::window::app_menu(View::Overview, changed);
     differs = !(built == installed);
     benchmark::DoNotOptimize(differs);
   }

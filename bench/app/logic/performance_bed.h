@@ -43,7 +43,7 @@ inline Bed make_bed(vek::bench::Size size) {
     const auto securities = p.security_map();
     const auto fx = p.fx_rates();
     const auto bars = vek::core::valuation::series_map(p.bars);
-    auto series = vek::app::main::snapshot::return_series(
+    auto series = services::snapshot::return_series(
         {p.accounts, p.holdings, p.transactions, securities, bars, fx, core::Currency::USD, {}, p.last_day});
     if (!series) return out;
     out.snapshot.series = std::move(series->series);
@@ -65,8 +65,8 @@ inline Bed make_bed(vek::bench::Size size) {
     out.snapshot.transaction_rows = std::move(transaction_rows);
     std::map<state::SeriesKey, state::CachedSeries> cache;
     for (const auto& [name, points] : out.snapshot.series)
-      if (auto key = vek::app::main::snapshot_series_key(name)) cache[*key].points = points;
-    cache[vek::app::main::benchmark_series_key("SPY")].points = out.snapshot.benchmark_series;
+      if (auto key = window::snapshot_series_key(name)) cache[*key].points = points;
+    cache[window::benchmark_series_key("SPY")].points = out.snapshot.benchmark_series;
     out.history.cache = state::series_cache_of(std::move(cache));
     out.first = performance::first_activity_dates(out.snapshot.transaction_rows);
     for (const auto& [id, name] : out.snapshot.series_accounts) out.account_ids.push_back(id);

@@ -31,13 +31,13 @@
 
 namespace {
 
-namespace snapshot = vek::app::main::snapshot;
+namespace snapshot = vek::app::services::snapshot;
 namespace core = vek::core;
 using vek::bench::Size;
 
 struct Bed {
   std::unique_ptr<vek::bench::TempDatabase> db;
-  snapshot::BuildEnvironment env;
+  vek::app::services::snapshot::BuildEnvironment env;
   core::Account account;                    // where the new transactions go
   core::Security security;                  // what they buy
   std::vector<core::PriceBar> newest_bars;  // each security's newest bar, moved on by each new day
@@ -89,8 +89,9 @@ void memory(benchmark::State& state) {
 }
 
 void rebuild(benchmark::State& state, const vek::data::SqliteRepository& repo,
-             snapshot::SparklineCache& cache, const Bed& b) {
-  auto built = snapshot::build_portfolio_snapshot(repo, cache, "SPY", core::Currency::USD, b.env);
+             vek::app::services::snapshot::SparklineCache& cache, const Bed& b) {
+  auto built =
+      vek::app::services::snapshot::build_portfolio_snapshot(repo, cache, "SPY", core::Currency::USD, b.env);
   if (!built) state.SkipWithError(built.error().message.c_str());
   benchmark::DoNotOptimize(built);
 }
@@ -102,7 +103,7 @@ void BM_SnapshotRebuildCold(benchmark::State& state) {
     auto pool = vek::data::db::open(b.db->folder() / "vek.db", vek::data::sql::OpenMode::ReadWrite);
     if (!pool) std::abort();
     auto repo = std::make_unique<vek::data::SqliteRepository>(std::move(*pool));
-    snapshot::SparklineCache cache;
+    vek::app::services::snapshot::SparklineCache cache;
     state.ResumeTiming();
     rebuild(state, *repo, cache, b);
     state.PauseTiming();
@@ -115,7 +116,7 @@ BENCHMARK(BM_SnapshotRebuildCold)->DenseRange(1, 2)->Unit(benchmark::kMillisecon
 
 void BM_SnapshotRebuildWarm(benchmark::State& state) {
   Bed& b = bed(size_of(state));
-  snapshot::SparklineCache cache;
+  vek::app::services::snapshot::SparklineCache cache;
   rebuild(state, b.db->repo(), cache, b);
   for (auto _ : state) rebuild(state, b.db->repo(), cache, b);
   memory(state);
@@ -125,7 +126,7 @@ BENCHMARK(BM_SnapshotRebuildWarm)->DenseRange(1, 2)->Unit(benchmark::kMillisecon
 // A buy of one share dated on the portfolio's last day, a new id each time.
 void BM_SnapshotRebuildAfterOneTransaction(benchmark::State& state) {
   Bed& b = bed(size_of(state));
-  snapshot::SparklineCache cache;
+  vek::app::services::snapshot::SparklineCache cache;
   rebuild(state, b.db->repo(), cache, b);
   for (auto _ : state) {
     state.PauseTiming();
@@ -154,7 +155,7 @@ BENCHMARK(BM_SnapshotRebuildAfterOneTransaction)
 // daily refresh stores them.
 void BM_SnapshotRebuildAfterOneDayOfQuotes(benchmark::State& state) {
   Bed& b = bed(size_of(state));
-  snapshot::SparklineCache cache;
+  vek::app::services::snapshot::SparklineCache cache;
   rebuild(state, b.db->repo(), cache, b);
   for (auto _ : state) {
     state.PauseTiming();
@@ -193,22 +194,26 @@ void BM_SnapshotReturnSeriesAlone(benchmark::State& state) {
   const auto& repo = b.db->repo();
   // The limits the rebuild reads with, so the series covers the whole history as there.
   const auto first_day = vek::data::repo::earliest_history_date(repo);
-  const uint32_t bar_limit = snapshot::history_bar_limit(first_day ? *first_day : std::nullopt, b.env.today);
-  snapshot::SnapshotInputs in = snapshot::load_snapshot_inputs(repo, "SPY", bar_limit);
-  const auto accounts = snapshot::or_empty(std::move(in.accounts));
-  const auto holdings = snapshot::or_empty(std::move(in.holdings));
-  const auto securities = snapshot::or_empty(std::move(in.securities));
-  const auto transactions = snapshot::or_empty(std::move(in.transactions));
-  const auto fx = core::FxRates::from_rows(snapshot::or_empty(std::move(in.fx_rates)));
-  const auto holding_snapshots = snapshot::or_empty(std::move(in.holding_snapshots));
+  const uint32_t bar_limit =
+      vek::app::services::snapshot::history_bar_limit(first_day ? *first_day : std::nullopt, b.env.today);
+  vek::app::services::snapshot::SnapshotInputs in =
+      vek::app::services::snapshot::load_snapshot_inputs(repo, "SPY", bar_limit);
+  const auto accounts = vek::app::services::snapshot::or_empty(std::move(in.accounts));
+  const auto holdings = vek::app::services::snapshot::or_empty(std::move(in.holdings));
+  const auto securities = vek::app::services::snapshot::or_empty(std::move(in.securities));
+  const auto transactions = vek::app::services::snapshot::or_empty(std::move(in.transactions));
+  const auto fx = core::FxRates::from_rows(vek::app::services::snapshot::or_empty(std::move(in.fx_rates)));
+  const auto holding_snapshots = vek::app::services::snapshot::or_empty(std::move(in.holding_snapshots));
   core::valuation::SecurityMap security_map;
   for (const auto& s : securities) security_map.insert_or_assign(s.id, s);
-  snapshot::SparklineCache cache;
-  const snapshot::BarsHandle bars = snapshot::load_bars(repo, cache, securities, bar_limit);
+  vek::app::services::snapshot::SparklineCache cache;
+  const vek::app::services::snapshot::BarsHandle bars =
+      vek::app::services::snapshot::load_bars(repo, cache, securities, bar_limit);
   state.counters["transactions"] = static_cast<double>(transactions->size());
   for (auto _ : state) {
-    auto series = snapshot::return_series({accounts, holdings, *transactions, security_map, *bars, fx,
-                                           core::Currency::USD, holding_snapshots, b.env.today});
+    auto series = vek::app::services::snapshot::return_series({accounts, holdings, *transactions,
+                                                               security_map, *bars, fx, core::Currency::USD,
+                                                               holding_snapshots, b.env.today});
     if (!series) state.SkipWithError(series.error().message.c_str());
     benchmark::DoNotOptimize(series);
   }

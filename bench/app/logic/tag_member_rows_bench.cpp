@@ -24,7 +24,7 @@ namespace state = vek::app::state;
 namespace tags = vek::app::tags;
 
 struct TagBed {
-  app_main::TagMemory memory;
+  vek::app::services::TagMemory memory;
   std::vector<state::PositionRow> positions;
   state::TagMemberMap fifty;  // one tag of 50 members
   tags::QuoteRows quotes;
@@ -46,10 +46,10 @@ const TagBed& tag_bed() {
     std::remove_const_t<state::TagMemberMap::element_type> members;
     for (auto& [t, ids] : by_tag)
       members.emplace(t, std::make_shared<const std::vector<core::SecurityId>>(ids));
-    out.memory.tags = app_main::sorted_tags(p.tags);
+    out.memory.tags = vek::app::window::sorted_tags(p.tags);
     out.memory.symbol_tags = std::make_shared<const decltype(symbols)>(std::move(symbols));
     out.memory.tag_members = std::make_shared<const decltype(members)>(std::move(members));
-    out.memory.colors = app_main::resolved_tag_colors(out.memory.tags);
+    out.memory.colors = vek::app::window::resolved_tag_colors(out.memory.tags);
 
     for (const core::Holding& h : p.holdings) {
       state::PositionRow r;
@@ -88,7 +88,7 @@ const core::Instant kNow = core::Instant(std::chrono::seconds(1'760'000'000));
 void BM_ApplyTagEditToggle(benchmark::State& state) {
   const TagBed& b = tag_bed();
   const state::TagMutation toggle = state::tag_edit::ToggleMember{b.memory.tags[50].id, "BENCHX", "BENCHX"};
-  for (auto _ : state) benchmark::DoNotOptimize(app_main::apply_tag_edit(b.memory, toggle, kNow));
+  for (auto _ : state) benchmark::DoNotOptimize(vek::app::services::apply_tag_edit(b.memory, toggle, kNow));
   state.counters["tags"] = static_cast<double>(b.memory.tags.size());
 }
 BENCHMARK(BM_ApplyTagEditToggle)->Unit(benchmark::kMicrosecond);
@@ -96,7 +96,7 @@ BENCHMARK(BM_ApplyTagEditToggle)->Unit(benchmark::kMicrosecond);
 void BM_ApplyTagEditRename(benchmark::State& state) {
   const TagBed& b = tag_bed();
   const state::TagMutation rename = state::tag_edit::Rename{b.memory.tags[50].id, "Renamed theme"};
-  for (auto _ : state) benchmark::DoNotOptimize(app_main::apply_tag_edit(b.memory, rename, kNow));
+  for (auto _ : state) benchmark::DoNotOptimize(vek::app::services::apply_tag_edit(b.memory, rename, kNow));
 }
 BENCHMARK(BM_ApplyTagEditRename)->Unit(benchmark::kMicrosecond);
 

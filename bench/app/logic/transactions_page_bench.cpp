@@ -71,7 +71,7 @@ void BM_TransactionsFilterToFirstPage(benchmark::State& state) {
   auto scope = vek::reactive::Scope::root().child();
   auto s = scope.run([] { return vek::app::state::AppState::create_empty(); });
   s.nav.current_view.set(vek::app::state::View::Transactions);
-  vek::app::main::DrainContext drain;
+  vek::app::window::DrainContext drain;
   drain.app = s;
   vek::app::jobs::JobEnv env;
   env.repo =
@@ -96,7 +96,7 @@ void BM_TransactionsFilterToFirstPage(benchmark::State& state) {
     tx::set_kind_codes(page, codes[i++ % 2]);
     scope.run([&] {
       tx::load_page(page, s.loaded, *s.shared);
-      vek::app::main::drain_ui_mailbox(drain);
+      vek::app::window::drain_ui_mailbox(drain);
     });
     rows = page.rows.get_untracked()->size();
     benchmark::DoNotOptimize(page.summary.get_untracked().count);

@@ -46,7 +46,7 @@ Bed& bed() {
     ro.workers = 2;
     out.runtime = std::move(vek::data::Runtime::create(ro)).value();
     out.window = std::make_shared<app::testing::FakeWindow>(
-        std::make_shared<app::main::Locked<app::main::UiMailbox>>());
+        std::make_shared<app::window::Locked<app::window::UiMailbox>>());
     app::agent_bridge::UiBridgeHost host;
     host.runtime = out.runtime->handle();
     host.repo = out.repo;

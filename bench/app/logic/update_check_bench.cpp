@@ -61,7 +61,7 @@ void BM_CheckNowToMailbox(benchmark::State& state) {
   app::update_flow::UpdateCheckContext ctx;
   ctx.runtime = (*runtime)->handle();
   ctx.client = std::make_shared<data::net::ReleaseClient>(std::move(*client));
-  ctx.trigger = std::make_shared<app::main::SinglePermit>();
+  ctx.trigger = std::make_shared<app::window::SinglePermit>();
   ctx.running_version = "0.3.0";
   ctx.first_delay = std::chrono::nanoseconds(0);
   ctx.on_wait = [&] {
@@ -71,7 +71,7 @@ void BM_CheckNowToMailbox(benchmark::State& state) {
     }
     cv.notify_all();
   };
-  const app::main::MailboxHandle mailbox = ctx.mailbox;
+  const app::window::MailboxHandle mailbox = ctx.mailbox;
   // The loop waits again only after it has posted the answer.
   auto next_wait = [&](size_t seen) {
     std::unique_lock lock(mu);

@@ -69,9 +69,9 @@ void BM_MeasureUsageL(benchmark::State& state) {
                              return std::nullopt;
                            },
                            [] { return std::optional<std::string>(); }};
-  auto usage = std::make_shared<vek::app::main::UsageShared>();
+  auto usage = std::make_shared<vek::app::services::UsageShared>();
   for (auto _ : state) {
-    vek::app::main::measure_usage(usage, nullptr, db.repo(), env);
+    vek::app::services::measure_usage(usage, nullptr, db.repo(), env);
     benchmark::DoNotOptimize(usage->value);
   }
 }

@@ -24,19 +24,20 @@ struct WidgetRows {
 
 inline WidgetRows widget_rows(const vek::bench::Portfolio& p) {
   WidgetRows out;
-  main::AccountsById accounts;
+  window::AccountsById accounts;
   for (const auto& a : p.accounts) accounts[a.id.str()] = &a;
-  main::SecuritiesById securities;
+  window::SecuritiesById securities;
   for (const auto& s : p.securities) securities[s.id.str()] = &s;
-  main::snapshot::QuotesById quotes;
+  services::snapshot::QuotesById quotes;
   for (const auto& q : p.quotes) quotes[q.security_id.str()] = &q;
   const core::FxRates fx = p.fx_rates();
   out.transactions.reserve(p.transactions.size());
   for (const auto& t : p.transactions)
-    out.transactions.push_back(main::build_transaction_row(t, accounts, securities, fx, core::Currency::USD));
-  main::snapshot::Valuation v =
-      main::snapshot::value_portfolio(accounts, p.holdings, securities, quotes, fx, core::Currency::USD);
-  out.holdings = main::holding_rows(v.positions);
+    out.transactions.push_back(
+        window::build_transaction_row(t, accounts, securities, fx, core::Currency::USD));
+  services::snapshot::Valuation v =
+      services::snapshot::value_portfolio(accounts, p.holdings, securities, quotes, fx, core::Currency::USD);
+  out.holdings = window::holding_rows(v.positions);
   std::map<state::SeriesKey, state::CachedSeries> cache;
   for (const auto& [id, bars] : p.bars) {
     state::DatedSeries points;

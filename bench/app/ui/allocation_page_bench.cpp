@@ -35,16 +35,16 @@ struct LInputs {
 const LInputs& l_inputs() {
   static const LInputs in = [] {
     const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
-    vek::app::main::AccountsById accounts;
+    vek::app::window::AccountsById accounts;
     for (const auto& a : p.accounts) accounts[a.id.str()] = &a;
-    vek::app::main::SecuritiesById securities;
+    vek::app::window::SecuritiesById securities;
     for (const auto& s : p.securities) securities[s.id.str()] = &s;
-    vek::app::main::snapshot::QuotesById quotes;
+    vek::app::services::snapshot::QuotesById quotes;
     for (const auto& q : p.quotes) quotes[q.security_id.str()] = &q;
     LInputs out;
-    out.rows =
-        vek::app::main::snapshot::allocation_inputs(p.holdings, accounts, securities, quotes, p.fx_rates(),
-                                                    core::Currency::USD, {}, vek::data::regions::dataset());
+    out.rows = vek::app::services::snapshot::allocation_inputs(p.holdings, accounts, securities, quotes,
+                                                               p.fx_rates(), core::Currency::USD, {},
+                                                               vek::data::regions::dataset());
     for (const auto& a : p.accounts) out.accounts.push_back({a.id.str(), a.institution});
     return out;
   }();

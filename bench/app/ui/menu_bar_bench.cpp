@@ -19,11 +19,11 @@ namespace {
 void menu_bar_rebuild(benchmark::State& state) {
   vek::app::ui::test_support::ensure_offscreen_application("vek-bench-menu-bar");
   auto parsed = vek::core::keymap::parse_toml(vek::core::keymap::builtin_text("default").value_or(""));
-  const auto model =
-      vek::app::main::app_menu(vek::app::state::View::Overview,
-                               parsed.ok() ? parsed->bindings : std::vector<vek::core::keymap::KeyBinding>{});
-  const auto context = std::make_shared<const std::function<void(const vek::app::main::MenuCommand&)>>(
-      [](const vek::app::main::MenuCommand&) {});
+  const auto model = vek::app::window::app_menu(
+      vek::app::state::View::Overview,
+      parsed.ok() ? parsed->bindings : std::vector<vek::core::keymap::KeyBinding>{});
+  const auto context = std::make_shared<const std::function<void(const vek::app::window::MenuCommand&)>>(
+      [](const vek::app::window::MenuCommand&) {});
   QMenuBar bar;
   for (auto _ : state) {
     for (QAction* a : bar.actions())

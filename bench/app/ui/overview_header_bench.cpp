@@ -24,7 +24,7 @@ namespace {
 using vek::data::config::MetricPref;
 
 std::vector<MetricPref> every_metric_shown() {
-  std::vector<MetricPref> prefs = vek::app::main::default_overview_metric_prefs();
+  std::vector<MetricPref> prefs = vek::app::window::default_overview_metric_prefs();
   for (MetricPref& p : prefs) p.visible = true;
   return prefs;
 }
@@ -33,7 +33,7 @@ void BM_AddMetricMenuBuild(benchmark::State& state) {
   vek::bench::ensure_overview_application("vek-bench-overview-header");
   const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   const auto s = scope.run([] { return vek::app::state::AppState::create_empty(); });
-  s.layout.overview_layout.set(vek::app::main::default_overview_layout("Research"));
+  s.layout.overview_layout.set(vek::app::window::default_overview_layout("Research"));
   QWidget window;
   window.setAttribute(Qt::WA_DontShowOnScreen);
   window.resize(1280, 820);
@@ -56,7 +56,7 @@ BENCHMARK(BM_AddMetricMenuBuild)->Unit(benchmark::kMillisecond);
 void BM_HeaderTileDragFrame(benchmark::State& state) {
   vek::bench::ensure_overview_application("vek-bench-overview-header");
   const auto w = vek::bench::overview_window([](const vek::app::state::AppState& s) {
-    s.layout.overview_layout.set(vek::app::main::default_overview_layout("Default"));
+    s.layout.overview_layout.set(vek::app::window::default_overview_layout("Default"));
     s.layout.overview_metric_prefs.set(every_metric_shown());
     s.portfolio.snapshot_row_count.set(5);
   });

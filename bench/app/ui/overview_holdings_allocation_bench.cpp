@@ -27,24 +27,25 @@ namespace {
 
 namespace ov = vek::app::ui::overview_grid;
 namespace logic = vek::app::overview_grid;
-namespace snapshot = vek::app::main::snapshot;
+namespace snapshot = vek::app::services::snapshot;
 using vek::data::config::WidgetSize;
 
 vek::app::state::PortfolioSnapshot valued_snapshot(vek::bench::Size size) {
   const vek::bench::Portfolio p = vek::bench::generate(size);
-  vek::app::main::AccountsById accounts;
+  vek::app::window::AccountsById accounts;
   for (const auto& a : p.accounts) accounts[a.id.str()] = &a;
-  vek::app::main::SecuritiesById securities;
+  vek::app::window::SecuritiesById securities;
   for (const auto& s : p.securities) securities[s.id.str()] = &s;
-  snapshot::QuotesById quotes;
+  vek::app::services::snapshot::QuotesById quotes;
   for (const auto& q : p.quotes) quotes[q.security_id.str()] = &q;
-  snapshot::Valuation v = snapshot::value_portfolio(accounts, p.holdings, securities, quotes, p.fx_rates(),
-                                                    vek::core::Currency::USD);
+  vek::app::services::snapshot::Valuation v = vek::app::services::snapshot::value_portfolio(
+      accounts, p.holdings, securities, quotes, p.fx_rates(), vek::core::Currency::USD);
   vek::app::state::PortfolioSnapshot out;
   out.positions = std::move(v.positions);
   out.accounts = std::move(v.accounts);
-  out.allocation = snapshot::allocation_inputs(p.holdings, accounts, securities, quotes, p.fx_rates(),
-                                               vek::core::Currency::USD, {}, vek::data::regions::dataset());
+  out.allocation = vek::app::services::snapshot::allocation_inputs(p.holdings, accounts, securities, quotes,
+                                                                   p.fx_rates(), vek::core::Currency::USD, {},
+                                                                   vek::data::regions::dataset());
   return out;
 }
 

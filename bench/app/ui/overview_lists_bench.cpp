@@ -34,7 +34,7 @@ namespace {
 
 namespace ov = vek::app::ui::overview_grid;
 namespace logic = vek::app::overview_grid;
-namespace snapshot = vek::app::main::snapshot;
+namespace snapshot = vek::app::services::snapshot;
 namespace state = vek::app::state;
 using vek::data::config::WidgetPref;
 using vek::data::config::WidgetSize;
@@ -81,14 +81,14 @@ Bed* make_bed(vek::bench::Size size) {
         std::make_shared<const std::function<void(state::OffThreadWork)>>(
             [out](state::OffThreadWork work) { out->held.push_back(std::move(work)); });
     const vek::bench::Portfolio p = vek::bench::generate(size);
-    vek::app::main::AccountsById accounts;
+    vek::app::window::AccountsById accounts;
     for (const auto& a : p.accounts) accounts[a.id.str()] = &a;
-    vek::app::main::SecuritiesById securities;
+    vek::app::window::SecuritiesById securities;
     for (const auto& s : p.securities) securities[s.id.str()] = &s;
-    snapshot::QuotesById quotes;
+    vek::app::services::snapshot::QuotesById quotes;
     for (const auto& q : p.quotes) quotes[q.security_id.str()] = &q;
-    snapshot::Valuation v = snapshot::value_portfolio(accounts, p.holdings, securities, quotes, p.fx_rates(),
-                                                      vek::core::Currency::USD);
+    vek::app::services::snapshot::Valuation v = vek::app::services::snapshot::value_portfolio(
+        accounts, p.holdings, securities, quotes, p.fx_rates(), vek::core::Currency::USD);
     state::PortfolioSnapshot snap;
     snap.positions = std::move(v.positions);
     snap.accounts = std::move(v.accounts);
@@ -109,7 +109,7 @@ Bed* make_bed(vek::bench::Size size) {
     rows.reserve(p.transactions.size());
     for (const auto& t : p.transactions)
       rows.push_back(
-          vek::app::main::build_transaction_row(t, accounts, securities, fx, vek::core::Currency::USD));
+          vek::app::window::build_transaction_row(t, accounts, securities, fx, vek::core::Currency::USD));
     out->state.portfolio.transaction_rows.set(rows);
     out->transactions = std::move(rows);
 

@@ -68,7 +68,7 @@ void BM_OverviewPageBuild(benchmark::State& state) {
   const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   const auto s = scope.run([] { return vek::app::state::AppState::create_empty(); });
   seed_large(s);
-  s.layout.overview_layout.set(vek::app::main::default_overview_layout("Default"));
+  s.layout.overview_layout.set(vek::app::window::default_overview_layout("Default"));
   vek::bench::time_fresh_window(state, scope, 1280, 820, [&] { return ov::overview_page(s); });
   scope.dispose();
 }

@@ -25,7 +25,7 @@ using vek::data::config::MetricPref;
 struct StripBench {
   StripBench() : scope(vek::reactive::Scope::root().child()) {
     s = scope.run([] { return vek::app::state::AppState::create_empty(); });
-    std::vector<MetricPref> prefs = vek::app::main::default_performance_metric_prefs();
+    std::vector<MetricPref> prefs = vek::app::window::default_performance_metric_prefs();
     for (MetricPref& p : prefs) p.visible = true;
     s.layout.performance_metric_prefs.set(prefs);
     scope.run([&] {

@@ -48,10 +48,10 @@ struct SecurityPageBed {
     s = scope.run([] { return state::AppState::create_empty(); });
     const core::Instant now{};
     for (const core::Tag& t : p.tags)
-      vek::app::main::apply_tag_edit_to_window(s.subject, state::tag_edit::Create{t.name, t.color, t.id},
-                                               now);
+      vek::app::services::apply_tag_edit_to_window(s.subject, state::tag_edit::Create{t.name, t.color, t.id},
+                                                   now);
     for (const auto& m : p.tag_members)
-      vek::app::main::apply_tag_edit_to_window(
+      vek::app::services::apply_tag_edit_to_window(
           s.subject, state::tag_edit::ToggleMember{m.tag, m.security.str(), m.security.str()}, now);
     state::PortfolioSnapshot snap;
     for (const core::Holding& h : p.holdings) {

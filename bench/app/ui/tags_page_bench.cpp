@@ -49,12 +49,13 @@ void fill_tags_state(const state::AppState& s, vek::bench::Size size) {
   const vek::bench::Portfolio p = vek::bench::generate(size);
   const core::Instant now{};
   for (const core::Tag& t : p.tags) {
-    vek::app::main::apply_tag_edit_to_window(s.subject, state::tag_edit::Create{t.name, t.color, t.id}, now);
+    vek::app::services::apply_tag_edit_to_window(s.subject, state::tag_edit::Create{t.name, t.color, t.id},
+                                                 now);
     if (t.pinned)
-      vek::app::main::apply_tag_edit_to_window(s.subject, state::tag_edit::SetPinned{t.id, true}, now);
+      vek::app::services::apply_tag_edit_to_window(s.subject, state::tag_edit::SetPinned{t.id, true}, now);
   }
   for (const auto& m : p.tag_members) {
-    vek::app::main::apply_tag_edit_to_window(
+    vek::app::services::apply_tag_edit_to_window(
         s.subject, state::tag_edit::ToggleMember{m.tag, m.security.str(), m.security.str()}, now);
   }
   state::PortfolioSnapshot snap;
@@ -194,8 +195,8 @@ void BM_TagsListRebuildAfterToggle(benchmark::State& state) {
   QCoreApplication::processEvents();
   const core::TagId tag = s.subject.tags.get_untracked()[s.subject.tags.get_untracked().size() / 2].id;
   for (auto _ : state) {
-    vek::app::main::apply_tag_edit_to_window(s.subject, state::tag_edit::ToggleMember{tag, "XAAA", "XAAA"},
-                                             core::Instant{});
+    vek::app::services::apply_tag_edit_to_window(
+        s.subject, state::tag_edit::ToggleMember{tag, "XAAA", "XAAA"}, core::Instant{});
     QCoreApplication::processEvents();
   }
   scope.dispose();
@@ -207,10 +208,10 @@ core::TagId fifty_member_tag(const state::AppState& s) {
   fill_tags_state(s, vek::bench::Size::L);
   const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
   const core::TagId id("bench-fifty");
-  vek::app::main::apply_tag_edit_to_window(s.subject, state::tag_edit::Create{"Fifty", std::nullopt, id},
-                                           core::Instant{});
+  vek::app::services::apply_tag_edit_to_window(s.subject, state::tag_edit::Create{"Fifty", std::nullopt, id},
+                                               core::Instant{});
   for (size_t i = 0, n = 0; i < p.securities.size() && n < 50; i += 10, ++n)
-    vek::app::main::apply_tag_edit_to_window(
+    vek::app::services::apply_tag_edit_to_window(
         s.subject, state::tag_edit::ToggleMember{id, p.securities[i].id.str(), p.securities[i].id.str()},
         core::Instant{});
   s.subject.selected_tag.set(id);

@@ -197,7 +197,7 @@ int run(const Args& args) {
   app::agent_bridge::UiBridgeHost ui;
   if (args.window) {
     window = std::make_shared<app::testing::FakeWindow>(
-        std::make_shared<app::main::Locked<app::main::UiMailbox>>(), *args.window);
+        std::make_shared<app::window::Locked<app::window::UiMailbox>>(), *args.window);
     ui = {rt, *repo, app::testing::FakeWindow::wire(window), in.agent_audit};
   }
   in.hosts = [rt, r = *repo, ui, with_window = args.window.has_value()] {

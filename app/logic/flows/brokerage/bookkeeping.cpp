@@ -43,7 +43,7 @@ std::optional<core::Instant> latest_sync(const data::SqliteRepository& repo) {
 
 std::string sync_label(const std::optional<core::Instant>& at) {
   if (!at) return "Never";
-  return main::local_timestamp_text(std::chrono::time_point_cast<std::chrono::system_clock::duration>(*at));
+  return window::local_timestamp_text(std::chrono::time_point_cast<std::chrono::system_clock::duration>(*at));
 }
 
 std::optional<std::string> setting(const data::SqliteRepository& repo, std::string_view key) {
@@ -90,18 +90,19 @@ std::vector<state::AccountListRow> load_connections_state(const data::SqliteRepo
     }
   }
 
-  const std::map<std::string, std::string> listed = main::distinct_account_names(*accounts);
+  const std::map<std::string, std::string> listed = window::distinct_account_names(*accounts);
   std::vector<state::AccountListRow> rows;
   rows.reserve(accounts->size());
   for (const core::Account& a : *accounts) {
     state::AccountListRow row;
     row.id = a.id.str();
-    row.type_label = main::account_kind_label(a.account_type);
+    row.type_label = window::account_kind_label(a.account_type);
     row.institution = a.institution;
     row.last_synced = label;
     row.nickname = a.nickname;
     row.display_name = a.display_name;
-    if (auto it = listed.find(a.id.str()); it != listed.end() && it->second != main::account_display_name(a))
+    if (auto it = listed.find(a.id.str());
+        it != listed.end() && it->second != window::account_display_name(a))
       row.alike_name = it->second;
     row.color = a.color;
     auto count = data::repo::count_account_transactions(repo, a.id);
@@ -115,7 +116,7 @@ std::vector<state::AccountListRow> load_connections_state(const data::SqliteRepo
   return rows;
 }
 
-void post_connections_state(const data::SqliteRepository& repo, const main::MailboxHandle& mailbox) {
+void post_connections_state(const data::SqliteRepository& repo, const window::MailboxHandle& mailbox) {
   auto rows = load_connections_state(repo);
   // Counting each account's transactions reads the ledger's pages, which the idle
   // connections would keep cached for as long as they stay open: they go back.
@@ -200,7 +201,7 @@ std::vector<state::TransactionSyncRow> load_account_sync_summaries(const data::S
   }
 
   std::vector<state::TransactionSyncRow> out;
-  const std::map<std::string, std::string> names = main::distinct_account_names(*accounts);
+  const std::map<std::string, std::string> names = window::distinct_account_names(*accounts);
   for (const core::Account& a : *accounts) {
     const auto row = synced.find(a.id.str());
     if (row == synced.end()) continue;

@@ -31,7 +31,7 @@ std::vector<state::AccountListRow> load_connections_state(const data::SqliteRepo
 
 // Reads the rows into the window's brokerage mailbox, without waking it: the caller wakes
 // once its own results are in too.
-void post_connections_state(const data::SqliteRepository& repo, const main::MailboxHandle& mailbox);
+void post_connections_state(const data::SqliteRepository& repo, const window::MailboxHandle& mailbox);
 
 // The four attempt settings; none without "sync.snaptrade_last_attempt_at". The time is
 // kept as stored, the scheduled flag is "1" only, a streak that is not a plain unsigned

@@ -15,18 +15,18 @@
 #include "app/logic/window/display/disabled_connections.h"
 #include "data/repo/settings.h"
 
-namespace vek::app::main {
+namespace vek::app::snaptrade_flow {
 
 std::vector<std::string> disabled_brokerage_names(
     const std::vector<data::repo::SnapTradeConnection>& connections) {
   std::unordered_set<std::string> healthy;
   for (const auto& c : connections)
-    if (!c.disabled) healthy.insert(connection_label(c));
+    if (!c.disabled) healthy.insert(window::connection_label(c));
   std::unordered_set<std::string> seen;
-  return disabled_connection_names(connections, healthy, seen);
+  return window::disabled_connection_names(connections, healthy, seen);
 }
 
-void load_brokerage_status(const data::SqliteRepository& repo, const MailboxHandle& mailbox) {
+void load_brokerage_status(const data::SqliteRepository& repo, const window::MailboxHandle& mailbox) {
   auto connections = data::repo::list_snaptrade_connections(repo);
   std::optional<std::string> notice = snaptrade_flow::disabled_connections_notice(
       disabled_brokerage_names(connections ? *connections : std::vector<data::repo::SnapTradeConnection>{}));
@@ -34,7 +34,7 @@ void load_brokerage_status(const data::SqliteRepository& repo, const MailboxHand
   if (relink && *relink) notice = std::string(snaptrade_flow::kRelinkRequiredText);
   std::vector<state::TransactionSyncRow> rows = snaptrade_flow::load_account_sync_summaries(repo);
   std::optional<state::BrokerageSyncAttempt> attempt = snaptrade_flow::load_sync_attempt(repo);
-  mailbox.write_sync([&](SyncMailbox& m) {
+  mailbox.write_sync([&](window::SyncMailbox& m) {
     m.reconnect_notice.put(notice ? state::NoticeUpdate(std::move(*notice))
                                   : state::NoticeUpdate(state::ClearedNotice{}));
     m.transaction_sync_rows.put(std::move(rows));
@@ -44,10 +44,10 @@ void load_brokerage_status(const data::SqliteRepository& repo, const MailboxHand
 
 bool start_brokerage_resync(const ResyncLaunchInputs& in, ResyncTrigger trigger) {
   if (!in.write_gate || !in.write_gate->try_take()) return false;
-  WriteGateGuard gate(in.write_gate, true);
+  services::WriteGateGuard gate(in.write_gate, true);
   snaptrade_flow::ResyncContext ctx = in.context;
   ctx.scheduled = trigger == ResyncTrigger::Scheduled;
-  ctx.mailbox.write_sync([](SyncMailbox& m) { m.syncing.put(true); });
+  ctx.mailbox.write_sync([](window::SyncMailbox& m) { m.syncing.put(true); });
   try {
     std::thread(snaptrade_flow::resync_thread, std::move(ctx), std::move(gate)).detach();
   } catch (const std::system_error&) {
@@ -83,7 +83,7 @@ bool start_brokerage_connect(const ConnectLaunchInputs& in, bool reconnect) {
   if (in.running->exchange(true)) return false;
   snaptrade_flow::ConnectContext ctx = in.context;
   ctx.reconnect = reconnect;
-  ctx.mailbox.write_sync([](SyncMailbox& m) { m.linking.put(true); });
+  ctx.mailbox.write_sync([](window::SyncMailbox& m) { m.linking.put(true); });
   try {
     std::thread([ctx = std::move(ctx), running = in.running]() mutable {
       snaptrade_flow::connect_thread(std::move(ctx));
@@ -95,7 +95,7 @@ bool start_brokerage_connect(const ConnectLaunchInputs& in, bool reconnect) {
   return true;
 }
 
-std::optional<state::BrokerageSlots> start_brokerage(const BrokerageInputs& in) {
+std::optional<state::BrokerageSlots> start_brokerage(const services::BrokerageInputs& in) {
   if (!in.repo || !in.runtime.valid()) return std::nullopt;
   state::BrokerageSlots slots;
   ResyncLaunchInputs launch;
@@ -113,7 +113,7 @@ std::optional<state::BrokerageSlots> start_brokerage(const BrokerageInputs& in) 
         symbol = benchmark->value;
       }
       auto snapshot = rebuild(symbol, config::load_base_currency());
-      if (snapshot) mailbox.write([&](UiMailbox& m) { m.snapshot.put(std::move(*snapshot)); });
+      if (snapshot) mailbox.write([&](window::UiMailbox& m) { m.snapshot.put(std::move(*snapshot)); });
     };
   }
   slots.resync_brokerage = std::make_shared<const std::function<void()>>(manual_resync_hook(launch));
@@ -137,7 +137,7 @@ std::optional<state::BrokerageSlots> start_brokerage(const BrokerageInputs& in) 
   sc.busy = in.write_gate;
   sc.offline = [mailbox = in.mailbox] {
     std::lock_guard lock(mailbox.ui->mu);
-    return mailbox.ui->value.online == kOffline;
+    return mailbox.ui->value.online == window::kOffline;
   };
   sc.trigger = scheduled_resync_hook(launch);
   sc.make_client = c.make_client;
@@ -146,4 +146,4 @@ std::optional<state::BrokerageSlots> start_brokerage(const BrokerageInputs& in) 
   return slots;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::snaptrade_flow

@@ -20,7 +20,7 @@
 #include "data/repo/repository.h"
 #include "data/repo/snaptrade_rows.h"
 
-namespace vek::app::main {
+namespace vek::app::snaptrade_flow {
 
 // The disabled connections' brokerages ("your brokerage" without a name), in row order,
 // each once, leaving out a brokerage that also has a working connection.
@@ -29,12 +29,12 @@ std::vector<std::string> disabled_brokerage_names(
 
 // The notice, the attempt record and the transaction sync rows into the brokerage
 // mailbox, then wakes the window. A set relink flag replaces the disabled notice.
-void load_brokerage_status(const data::SqliteRepository& repo, const MailboxHandle& mailbox);
+void load_brokerage_status(const data::SqliteRepository& repo, const window::MailboxHandle& mailbox);
 
 enum class ResyncTrigger : uint8_t { Manual, Scheduled };
 
 struct ResyncLaunchInputs {
-  WriteGateHandle write_gate;
+  services::WriteGateHandle write_gate;
   snaptrade_flow::ResyncContext context;  // its trigger flag is set per start
 };
 
@@ -65,6 +65,6 @@ bool start_brokerage_connect(const ConnectLaunchInputs& in, bool reconnect);
 // On the full start: the status load on the runtime and the scheduler when the brokerage
 // credentials are held; returns the window's connect, reconnect and resync slots (none
 // without a database and a runtime).
-std::optional<state::BrokerageSlots> start_brokerage(const BrokerageInputs& in);
+std::optional<state::BrokerageSlots> start_brokerage(const services::BrokerageInputs& in);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::snaptrade_flow

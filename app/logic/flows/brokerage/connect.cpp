@@ -26,9 +26,9 @@ struct User {
 };
 
 void post_done(const ConnectContext& ctx, std::string message) {
-  main::post(ctx.mailbox,
-             activity::activity_entry_with_outcome(activity::ActivityKind::Sync, activity::kSucceeded,
-                                                   std::move(message), *ctx.clock));
+  window::post(ctx.mailbox,
+               activity::activity_entry_with_outcome(activity::ActivityKind::Sync, activity::kSucceeded,
+                                                     std::move(message), *ctx.clock));
 }
 
 BrokerageResult<vek::Unit> persist_user(const ConnectContext& ctx, const std::string& id,
@@ -145,13 +145,14 @@ void finish(const ConnectContext& ctx, uint64_t sequence, const data::snaptrade:
   std::string message = "Connected · " + summary;
   if (notice) message += " — " + *notice;
   const bool warned = report.partial || notice;
-  main::post(ctx.mailbox, main::ActivityUpdate{
-                              std::move(message), sequence, warned ? activity::kFailed : activity::kSucceeded,
-                              warned ? activity::kFinishedWithWarning : activity::kFinished});
+  window::post(
+      ctx.mailbox,
+      window::ActivityUpdate{std::move(message), sequence, warned ? activity::kFailed : activity::kSucceeded,
+                             warned ? activity::kFinishedWithWarning : activity::kFinished});
   std::vector<state::AccountListRow> rows = load_connections_state(*ctx.repo);
   std::vector<state::TransactionSyncRow> sync_rows = load_account_sync_summaries(*ctx.repo);
   const std::string finished_at = core::format_rfc3339_offset(wall_now(*ctx.clock));
-  ctx.mailbox.write_sync([&](main::SyncMailbox& m) {
+  ctx.mailbox.write_sync([&](window::SyncMailbox& m) {
     m.linking.put(false);
     m.link_status.put(std::nullopt);
     m.link_user_initiated = true;
@@ -171,9 +172,9 @@ void finish(const ConnectContext& ctx, uint64_t sequence, const data::snaptrade:
 std::optional<std::string> reconnect_target(const std::vector<data::repo::SnapTradeConnection>& connections) {
   std::vector<std::string> enabled;
   for (const auto& c : connections)
-    if (!c.disabled) enabled.push_back(main::connection_label(c));
+    if (!c.disabled) enabled.push_back(window::connection_label(c));
   for (const auto& c : connections)
-    if (c.disabled && std::ranges::find(enabled, main::connection_label(c)) == enabled.end())
+    if (c.disabled && std::ranges::find(enabled, window::connection_label(c)) == enabled.end())
       return c.authorization_id;
   return std::nullopt;
 }
@@ -201,8 +202,8 @@ std::string connect_summary(const data::snaptrade::sync::SyncReport& report) {
   return out;
 }
 
-void set_progress(const main::MailboxHandle& mailbox, std::string_view text) {
-  mailbox.write_sync([&](main::SyncMailbox& m) {
+void set_progress(const window::MailboxHandle& mailbox, std::string_view text) {
+  mailbox.write_sync([&](window::SyncMailbox& m) {
     m.link_status.put(text.empty() ? std::nullopt : std::optional<std::string>(text));
   });
 }
@@ -214,7 +215,7 @@ BrokerageResult<vek::Unit> run_connect(const ConnectContext& ctx, uint64_t seque
 
   auto user = resolve_user(ctx, *client);
   if (!user) return vek::Err(std::move(user).error());
-  ctx.mailbox.write([&](main::UiMailbox& m) { m.brokerage_user.put(user->id); });
+  ctx.mailbox.write([&](window::UiMailbox& m) { m.brokerage_user.put(user->id); });
 
   std::optional<std::string> target;
   if (ctx.reconnect) {
@@ -276,7 +277,7 @@ void connect_thread(ConnectContext ctx) {
       activity::ActivityKind::Sync, run.reconnect ? "Reconnecting brokerage…" : "Connecting brokerage…",
       *run.clock);
   const uint64_t sequence = entry.sequence;
-  main::post(run.mailbox, entry);
+  window::post(run.mailbox, entry);
   BrokerageResult<vek::Unit> outcome =
       vek::Err(BrokerageError{BrokerageErrorKind::Interrupted, "the connect attempt stopped unexpectedly"});
   try {
@@ -289,9 +290,9 @@ void connect_thread(ConnectContext ctx) {
   // The flow's own words go to the log; the window gets a sentence a person can act on.
   log::error(kFlowLogTarget, "snaptrade link flow failed: " + error);
   const std::string shown = connect_failure_text(outcome.error());
-  main::post(run.mailbox, main::ActivityUpdate{"Connection failed: " + shown, sequence, activity::kFailed,
-                                               activity::kStateFailed});
-  run.mailbox.write_sync([&](main::SyncMailbox& m) {
+  window::post(run.mailbox, window::ActivityUpdate{"Connection failed: " + shown, sequence, activity::kFailed,
+                                                   activity::kStateFailed});
+  run.mailbox.write_sync([&](window::SyncMailbox& m) {
     m.linking.put(false);
     m.link_status.put(std::nullopt);
     m.link_user_initiated = true;

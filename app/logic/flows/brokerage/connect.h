@@ -33,7 +33,7 @@ inline constexpr std::chrono::seconds kConnectPollInterval{3};
 // What one connect attempt is handed; copies share everything.
 struct ConnectContext {
   std::shared_ptr<data::SqliteRepository> repo;
-  main::MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   ClientFactory make_client;
   // The secrets store, null when it was never opened; unset means the process-wide one.
   std::function<data::SecretsStore*()> secrets;
@@ -62,7 +62,7 @@ bool has_new_connection(const ConnectionFlags& before,
 std::string connect_summary(const data::snaptrade::sync::SyncReport& report);
 
 // The progress line the window shows while linking; the empty text clears it.
-void set_progress(const main::MailboxHandle& mailbox, std::string_view text);
+void set_progress(const window::MailboxHandle& mailbox, std::string_view text);
 
 // The attempt to its end on the calling thread; `sequence` is the attempt's activity entry,
 // which a success completes. The error is worded for the person.

@@ -72,8 +72,9 @@ vek::Result<data::snaptrade::sync::SyncReport, data::DataError> run_full_sync(
 }
 
 void complete(const ResyncContext& ctx, uint64_t sequence, std::string message, bool failed, uint8_t status) {
-  main::post(ctx.mailbox, main::ActivityUpdate{std::move(message), sequence,
-                                               failed ? activity::kFailed : activity::kSucceeded, status});
+  window::post(ctx.mailbox,
+               window::ActivityUpdate{std::move(message), sequence,
+                                      failed ? activity::kFailed : activity::kSucceeded, status});
 }
 
 Outcome run(const ResyncContext& ctx) {
@@ -86,7 +87,7 @@ Outcome run(const ResyncContext& ctx) {
   const activity::ActivityEntry entry =
       activity::activity_entry(activity::ActivityKind::Sync, "Resyncing SnapTrade…", *ctx.clock);
   const uint64_t sequence = entry.sequence;
-  main::post(ctx.mailbox, entry);
+  window::post(ctx.mailbox, entry);
 
   auto report = run_full_sync(ctx, *client);
   if (!report) {
@@ -204,7 +205,7 @@ void resync(const ResyncContext& ctx) {
   }
   state::BrokerageSyncAttempt attempt = record_sync_attempt(*ctx.repo, ctx.scheduled, last_error, *ctx.clock);
 
-  ctx.mailbox.write_sync([&](main::SyncMailbox& m) {
+  ctx.mailbox.write_sync([&](window::SyncMailbox& m) {
     m.sync_attempt.put(std::move(attempt));
     m.syncing.put(false);
     m.sync_user_initiated = !ctx.scheduled;
@@ -228,8 +229,8 @@ void resync(const ResyncContext& ctx) {
   });
 }
 
-void resync_thread(ResyncContext ctx, main::WriteGateGuard gate) {
-  const main::WriteGateGuard held = std::move(gate);
+void resync_thread(ResyncContext ctx, services::WriteGateGuard gate) {
+  const services::WriteGateGuard held = std::move(gate);
   // Dropped before the gate frees, so a waiter on the gate finds the handles let go.
   const ResyncContext run = std::move(ctx);
   try {

@@ -41,7 +41,7 @@ inline constexpr std::string_view kLastErrorKey = "sync.snaptrade_last_error";
 // What one resync is handed; copies share everything.
 struct ResyncContext {
   std::shared_ptr<data::SqliteRepository> repo;
-  main::MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   ClientFactory make_client;
   // The secrets store, null when it was never opened; unset means the process-wide one.
   std::function<data::SecretsStore*()> secrets;
@@ -70,6 +70,6 @@ state::BrokerageSyncAttempt record_sync_attempt(const data::SqliteRepository& re
 void resync(const ResyncContext& ctx);
 
 // The resync thread's body: the resync, then the gate is freed however it ends.
-void resync_thread(ResyncContext ctx, main::WriteGateGuard gate);
+void resync_thread(ResyncContext ctx, services::WriteGateGuard gate);
 
 }  // namespace vek::app::snaptrade_flow

@@ -27,7 +27,7 @@ inline constexpr std::chrono::seconds kSchedulerInterval{900};
 struct SchedulerContext {
   std::shared_ptr<data::SqliteRepository> repo;
   std::shared_ptr<const std::atomic<bool>> enabled;  // the automatic sync switch; null counts as on
-  main::WriteGateHandle busy;                        // taken while any portfolio writer runs
+  services::WriteGateHandle busy;                    // taken while any portfolio writer runs
   std::function<bool()> offline;                     // unset: never offline
   std::function<void()> trigger;                     // asks for a scheduled resync
   ClientFactory make_client;                         // for the owed deletion

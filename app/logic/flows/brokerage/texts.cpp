@@ -41,12 +41,12 @@ BrokerageResult<data::snaptrade::SnapTradeClient> build_client(const data::net::
   return std::move(client).value();
 }
 
-void post_progress(const main::MailboxHandle& mailbox, const data::snaptrade::SyncProgress& progress,
+void post_progress(const window::MailboxHandle& mailbox, const data::snaptrade::SyncProgress& progress,
                    const data::Clock& clock) {
   std::optional<std::string> line = progress.text();
   if (!line) return;
-  main::post(mailbox, activity::activity_entry_with_outcome(activity::ActivityKind::Sync,
-                                                            activity::kSucceeded, std::move(*line), clock));
+  window::post(mailbox, activity::activity_entry_with_outcome(activity::ActivityKind::Sync,
+                                                              activity::kSucceeded, std::move(*line), clock));
 }
 
 std::optional<std::string> resync_due_reason(const ResyncState& state, WallTime now) {
@@ -64,7 +64,7 @@ std::optional<std::string> resync_due_reason(const ResyncState& state, WallTime 
 }
 
 std::string download_address() {
-  const std::optional<std::string> host = main::shown_web_host(data::net::kWebHost);
+  const std::optional<std::string> host = window::shown_web_host(data::net::kWebHost);
   return host ? "https://" + *host + "/download" : std::string();
 }
 

@@ -43,7 +43,7 @@ BrokerageResult<data::snaptrade::SnapTradeClient> build_client(const data::net::
                                                                data::snaptrade::ClientOptions options = {});
 
 // Posts the event's line, when it has one, as a finished sync entry, and wakes the window.
-void post_progress(const main::MailboxHandle& mailbox, const data::snaptrade::SyncProgress& progress,
+void post_progress(const window::MailboxHandle& mailbox, const data::snaptrade::SyncProgress& progress,
                    const data::Clock& clock);
 
 // "retrying after a failed sync" once the back-off after the last failure has passed

@@ -13,7 +13,7 @@ namespace vek::app::demo_flow {
 
 namespace {
 
-using Gate = std::shared_ptr<main::WriteGateGuard>;
+using Gate = std::shared_ptr<services::WriteGateGuard>;
 
 void fail(const DemoLoadEnv& env, uint64_t sequence, const Gate& gate, std::string text) {
   report_demo_result(env.mailbox, sequence, Err(state::FlowError{std::move(text)}));
@@ -27,12 +27,12 @@ void finish(const DemoLoadEnv& env, uint64_t sequence, const Gate& gate,
   const core::Currency base = env.base_currency ? env.base_currency() : core::Currency::USD;
   std::optional<state::PortfolioSnapshot> snapshot;
   if (env.rebuild) snapshot = env.rebuild(benchmark, base);
-  main::NotesUpdate notes = main::refresh_notes(*env.repo);
+  window::NotesUpdate notes = window::refresh_notes(*env.repo);
   std::function<void()> lists = env.reload_lists ? env.reload_lists() : nullptr;
   {
     // No wake: the report right after wakes the window once for all of it.
     std::lock_guard lock(env.mailbox.ui->mu);
-    main::UiMailbox& m = env.mailbox.ui->value;
+    window::UiMailbox& m = env.mailbox.ui->value;
     if (snapshot) m.snapshot.put(std::move(*snapshot));
     m.notes.put(std::move(notes));
     if (lists) m.finished_work.push_back(std::move(lists));
@@ -49,8 +49,8 @@ std::string summary_text(const data::demo::DemoSeedSummary& s) {
          std::to_string(s.transactions()) + " transactions, " + std::to_string(s.notes) + " notes.";
 }
 
-void load_demo(main::WriteGateGuard gate, const DemoLoadEnv& env, uint64_t sequence) {
-  const Gate held = std::make_shared<main::WriteGateGuard>(std::move(gate));
+void load_demo(services::WriteGateGuard gate, const DemoLoadEnv& env, uint64_t sequence) {
+  const Gate held = std::make_shared<services::WriteGateGuard>(std::move(gate));
 
   auto accounts = data::repo::list_accounts(*env.repo);
   if (!accounts) return fail(env, sequence, held, "could not read accounts: " + accounts.error().fmt());
@@ -71,13 +71,13 @@ void load_demo(main::WriteGateGuard gate, const DemoLoadEnv& env, uint64_t seque
   if (!env.reconcile || !env.reconcile(after_vault)) after_vault(std::nullopt);
 }
 
-void report_demo_result(const main::MailboxHandle& mailbox, uint64_t sequence,
+void report_demo_result(const window::MailboxHandle& mailbox, uint64_t sequence,
                         state::Outcome<std::string> result) {
   const bool failed = !result.ok();
   std::string text = failed ? "Demo portfolio failed: " + result.error().message
                             : "Demo portfolio loaded: " + result.value();
   activity::log_activity(activity::ActivityKind::Ui, failed, text);
-  main::ActivityUpdate update;
+  window::ActivityUpdate update;
   update.message = std::move(text);
   update.sequence = sequence;
   update.outcome = failed ? activity::kFailed : activity::kSucceeded;
@@ -86,7 +86,7 @@ void report_demo_result(const main::MailboxHandle& mailbox, uint64_t sequence,
       failed
           ? state::Outcome<std::optional<std::string>>(Err(std::move(result).error()))
           : state::Outcome<std::optional<std::string>>(std::optional<std::string>(std::move(result).value()));
-  mailbox.write([&](main::UiMailbox& m) {
+  mailbox.write([&](window::UiMailbox& m) {
     m.activity_posts.emplace_back(std::move(update));
     m.demo_result.put(std::move(slot));
   });

@@ -32,9 +32,9 @@ using VaultReconcile = std::function<bool(std::function<void(std::optional<std::
 
 struct DemoLoadEnv {
   std::shared_ptr<data::SqliteRepository> repo;
-  main::MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   VaultReconcile reconcile;  // empty: no vault
-  main::SnapshotRebuild rebuild;
+  services::SnapshotRebuild rebuild;
   std::function<std::string()> benchmark_symbol;  // read when the snapshot is rebuilt
   std::function<core::Currency()> base_currency;
   std::shared_ptr<const data::Clock> clock = data::SystemClock::shared();  // today, in UTC
@@ -50,11 +50,11 @@ std::string summary_text(const data::demo::DemoSeedSummary& summary);
 // Refuses a portfolio with any account, seeds the demo, brings the vault's files, the
 // snapshot and the notes up to date, and reports. The gate goes free with the guard when the
 // load ends, whichever way.
-void load_demo(main::WriteGateGuard gate, const DemoLoadEnv& env, uint64_t sequence);
+void load_demo(services::WriteGateGuard gate, const DemoLoadEnv& env, uint64_t sequence);
 
 // "Demo portfolio loaded: {summary}" or "Demo portfolio failed: {text}" into the load's
 // activity line and the log, the result into the window's demo slot, then a wake.
-void report_demo_result(const main::MailboxHandle& mailbox, uint64_t sequence,
+void report_demo_result(const window::MailboxHandle& mailbox, uint64_t sequence,
                         state::Outcome<std::string> result);
 
 }  // namespace vek::app::demo_flow

@@ -8,7 +8,7 @@
 #include "app/logic/kit/activity/activity.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::demo_flow {
 
 void start_demo_load(const DemoLaunchInputs& in) {
   if (!in.runtime || !in.runtime->valid()) {
@@ -18,13 +18,13 @@ void start_demo_load(const DemoLaunchInputs& in) {
   activity::ActivityEntry entry = activity::activity_entry(
       activity::ActivityKind::Ui, std::string(demo_flow::kLoadingText), *in.env.clock);
   const uint64_t sequence = entry.sequence;
-  post(in.env.mailbox, std::move(entry));
+  window::post(in.env.mailbox, std::move(entry));
   if (!in.write_gate->try_take()) {
     demo_flow::report_demo_result(in.env.mailbox, sequence,
                                   Err(state::FlowError{std::string(demo_flow::kBusyText)}));
     return;
   }
-  in.runtime->spawn([gate = WriteGateGuard(in.write_gate, true), env = in.env, sequence]() mutable {
+  in.runtime->spawn([gate = services::WriteGateGuard(in.write_gate, true), env = in.env, sequence]() mutable {
     demo_flow::load_demo(std::move(gate), env, sequence);
   });
 }
@@ -33,4 +33,4 @@ state::Slot<void()> demo_load_action(DemoLaunchInputs in) {
   return std::make_shared<const std::function<void()>>([in = std::move(in)] { start_demo_load(in); });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::demo_flow

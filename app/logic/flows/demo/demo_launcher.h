@@ -9,11 +9,11 @@
 #include "app/logic/window/state/signals.h"
 #include "data/runtime.h"
 
-namespace vek::app::main {
+namespace vek::app::demo_flow {
 
 struct DemoLaunchInputs {
   std::optional<data::RuntimeHandle> runtime;  // none: the action only logs an error
-  WriteGateHandle write_gate;
+  services::WriteGateHandle write_gate;
   demo_flow::DemoLoadEnv env;
 };
 
@@ -25,4 +25,4 @@ void start_demo_load(const DemoLaunchInputs& in);
 // The action as the window's demo slot holds it.
 state::Slot<void()> demo_load_action(DemoLaunchInputs in);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::demo_flow

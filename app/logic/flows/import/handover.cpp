@@ -45,29 +45,29 @@ core::LocalDateTime local_now(const data::Clock& clock) {
 uint64_t post_running(const ImportContext& ctx, std::string message) {
   auto entry = activity::activity_entry(activity::ActivityKind::Import, std::move(message), ctx.clock_ref());
   const uint64_t sequence = entry.sequence;
-  main::post(ctx.mailbox, std::move(entry));
+  window::post(ctx.mailbox, std::move(entry));
   return sequence;
 }
 
 void post_finished(const ImportContext& ctx, uint8_t outcome, std::string message) {
   activity::log_activity(activity::ActivityKind::Import, outcome == activity::kFailed, message);
-  main::post(ctx.mailbox, activity::activity_entry_with_outcome(activity::ActivityKind::Import, outcome,
-                                                                std::move(message), ctx.clock_ref()));
+  window::post(ctx.mailbox, activity::activity_entry_with_outcome(activity::ActivityKind::Import, outcome,
+                                                                  std::move(message), ctx.clock_ref()));
 }
 
 void post_update(const ImportContext& ctx, uint64_t sequence, std::string message, uint8_t outcome,
                  uint8_t status) {
-  main::post(ctx.mailbox, main::ActivityUpdate{std::move(message), sequence, outcome, status});
+  window::post(ctx.mailbox, window::ActivityUpdate{std::move(message), sequence, outcome, status});
 }
 
 void report_import_failure(const ImportContext& ctx, uint64_t sequence, const std::string& message) {
   activity::log_activity(activity::ActivityKind::Import, true, message);
   post_update(ctx, sequence, message, activity::kFailed, activity::kStateFailed);
-  ctx.mailbox.write([&](main::UiMailbox& m) { m.import_outcome.put(state::ImportFailed{message}); });
+  ctx.mailbox.write([&](window::UiMailbox& m) { m.import_outcome.put(state::ImportFailed{message}); });
 }
 
 void name_known_accounts(core::import::ImportPlan& plan, std::span<const core::Account> accounts) {
-  const std::map<std::string, std::string> names = main::distinct_account_names(accounts);
+  const std::map<std::string, std::string> names = window::distinct_account_names(accounts);
   for (core::import::KnownAccount& k : plan.known_accounts)
     if (const auto it = names.find(k.id.str()); it != names.end()) k.label = it->second;
 }

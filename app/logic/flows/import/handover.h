@@ -35,8 +35,8 @@ inline constexpr std::string_view kLogTarget = "vek::import_flow";
 struct ImportContext {
   data::RuntimeHandle runtime;
   std::shared_ptr<data::SqliteRepository> repo;
-  main::MailboxHandle mailbox;  // wakes the window after each write
-  main::WriteGateHandle write_gate;
+  window::MailboxHandle mailbox;  // wakes the window after each write
+  services::WriteGateHandle write_gate;
   // Reloads the brokerage connections and accounts state after the import created
   // accounts; empty while nothing provides it.
   std::function<void()> reload_accounts;
@@ -45,7 +45,7 @@ struct ImportContext {
   // The client's online state; empty: online.
   std::function<bool()> online;
   // The portfolio snapshot over (benchmark, base currency); empty: none is rebuilt.
-  main::SnapshotRebuild rebuild_snapshot;
+  services::SnapshotRebuild rebuild_snapshot;
   std::shared_ptr<const data::Clock> clock;  // null: the system clock
   // The layered configuration, loaded afresh at each call; empty: the configuration folder.
   std::function<core::config::LayeredConfig()> load_config;

@@ -12,10 +12,10 @@
 #include "data/repo/settings.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::import_flow {
 
 namespace {
-constexpr std::string_view kLogTarget = "vek";
+constexpr std::string_view kLauncherLogTarget = "vek";
 // The folder of the statement imported last: the next file dialog opens there.
 constexpr std::string_view kLastFolderKey = "import.last_folder";
 
@@ -31,7 +31,7 @@ std::filesystem::path last_folder(const data::SqliteRepository* repo) {
 void remember_folder(const data::SqliteRepository* repo, const std::filesystem::path& file) {
   if (!repo || !file.has_parent_path()) return;
   if (auto r = data::repo::set_setting(*repo, kLastFolderKey, file.parent_path().string()); !r)
-    log::warn(kLogTarget, "could not remember the statement folder", {{"error", r.error().fmt()}});
+    log::warn(kLauncherLogTarget, "could not remember the statement folder", {{"error", r.error().fmt()}});
 }
 
 // One detached thread per request with the default stack; the step owns its copies.
@@ -48,7 +48,7 @@ void spawn(F&& body) {
 std::optional<import_flow::ImportContext> import_context(const ImportHooks& hooks,
                                                          std::optional<state::View> return_view) {
   if (!hooks.runtime.valid()) {
-    log::error(kLogTarget, "no async-runtime handle is available for file import");
+    log::error(kLauncherLogTarget, "no async-runtime handle is available for file import");
     return std::nullopt;
   }
   import_flow::ImportContext ctx;
@@ -60,7 +60,7 @@ std::optional<import_flow::ImportContext> import_context(const ImportHooks& hook
   ctx.market_data = hooks.market_data;
   ctx.online = [mailbox = hooks.mailbox] {
     std::lock_guard lock(mailbox.ui->mu);
-    return mailbox.ui->value.online != kOffline;
+    return mailbox.ui->value.online != window::kOffline;
   };
   ctx.rebuild_snapshot = hooks.rebuild_snapshot;
   ctx.clock = hooks.clock;
@@ -99,13 +99,13 @@ void start_column_map_apply(const ImportHooks& hooks, std::optional<state::View>
       [ctx = std::move(*ctx), request = std::move(request)] { import_flow::apply_column_map(ctx, request); });
 }
 
-void start_review_plan(const MailboxHandle& mailbox, uint64_t generation, state::StagedImport staged,
+void start_review_plan(const window::MailboxHandle& mailbox, uint64_t generation, state::StagedImport staged,
                        core::import::ImportDecisions decisions) {
   if (!staged.plan) return;
   spawn([mailbox, generation, staged = std::move(staged), decisions = std::move(decisions)] {
     state::DerivedPlan derived{generation, std::make_shared<const core::import::ImportPlan>(
                                                core::import::ImportPlan::build(*staged.plan, decisions))};
-    mailbox.write([&](UiMailbox& m) { m.review_plan.put(std::move(derived)); });
+    mailbox.write([&](window::UiMailbox& m) { m.review_plan.put(std::move(derived)); });
   });
 }
 
@@ -136,4 +136,4 @@ ImportHookSlots import_hook_slots(const state::AppState& s, ImportHooks hooks) {
   return out;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::import_flow

@@ -14,17 +14,17 @@
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/window/state/app_state.h"
 
-namespace vek::app::main {
+namespace vek::app::import_flow {
 
 // What the hooks capture; the context of each request is cloned from it.
 struct ImportHooks {
   data::RuntimeHandle runtime;  // invalid: nothing starts, an error is logged
   std::shared_ptr<data::SqliteRepository> repo;
-  MailboxHandle mailbox;
-  WriteGateHandle write_gate;
+  window::MailboxHandle mailbox;
+  services::WriteGateHandle write_gate;
   std::function<void()> reload_accounts;                         // empty until the brokerage sync
   std::shared_ptr<data::yahoo::SymbolSearchSource> market_data;  // null: no client this run
-  SnapshotRebuild rebuild_snapshot;
+  services::SnapshotRebuild rebuild_snapshot;
   std::shared_ptr<const data::Clock> clock;                  // null: the system clock
   std::function<core::config::LayeredConfig()> load_config;  // empty: the configuration folder
   std::shared_ptr<platform::FileChooser> chooser;            // null: no import command
@@ -43,7 +43,7 @@ void start_column_map_apply(const ImportHooks& hooks, std::optional<state::View>
 
 // The review's plan of the staged import with the decisions, built on a thread of its own
 // and posted under the derivation's number.
-void start_review_plan(const MailboxHandle& mailbox, uint64_t generation, state::StagedImport staged,
+void start_review_plan(const window::MailboxHandle& mailbox, uint64_t generation, state::StagedImport staged,
                        core::import::ImportDecisions decisions);
 
 // The window's statement-file command (none without a file chooser) and the review's
@@ -54,4 +54,4 @@ struct ImportHookSlots {
 };
 ImportHookSlots import_hook_slots(const state::AppState& s, ImportHooks hooks);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::import_flow

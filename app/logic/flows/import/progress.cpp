@@ -15,13 +15,14 @@ data::import_commit::ImportProgress named_as_in_window(data::import_commit::Impo
   return event;
 }
 
-void report_progress(const main::MailboxHandle& mailbox, const data::import_commit::ImportProgress& event,
+void report_progress(const window::MailboxHandle& mailbox, const data::import_commit::ImportProgress& event,
                      const data::Clock& clock) {
   std::optional<std::string> message = data::import_commit::progress_text(event);
   if (!message) return;
   activity::log_activity(activity::ActivityKind::Import, false, *message);
-  main::post(mailbox, activity::activity_entry_with_outcome(
-                          activity::ActivityKind::Import, activity::kSucceeded, std::move(*message), clock));
+  window::post(mailbox,
+               activity::activity_entry_with_outcome(activity::ActivityKind::Import, activity::kSucceeded,
+                                                     std::move(*message), clock));
 }
 
 }  // namespace vek::app::import_flow

@@ -15,7 +15,7 @@ namespace vek::app::import_flow {
 data::import_commit::ImportProgress named_as_in_window(data::import_commit::ImportProgress event,
                                                        const core::import::ImportPlan& plan);
 
-void report_progress(const main::MailboxHandle& mailbox, const data::import_commit::ImportProgress& event,
+void report_progress(const window::MailboxHandle& mailbox, const data::import_commit::ImportProgress& event,
                      const data::Clock& clock = *data::SystemClock::shared());
 
 }  // namespace vek::app::import_flow

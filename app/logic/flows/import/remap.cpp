@@ -16,7 +16,7 @@ void apply_column_map(const ImportContext& ctx, const state::ColumnMapRequest& r
   const core::ParsedStatement* old = request.plan ? request.plan->statement.get() : nullptr;
   const std::string source = old ? old->source_name : std::string();
   const auto answer = [&](state::ReviewUpdate update) {
-    ctx.mailbox.write([&](main::UiMailbox& m) { m.review_update.put(std::move(update)); });
+    ctx.mailbox.write([&](window::UiMailbox& m) { m.review_update.put(std::move(update)); });
   };
   if (!request.raw_text) return answer(source + " has no column mapping to change");
 

@@ -44,7 +44,7 @@ void recheck(const ImportContext& ctx, const state::StagedImport& staged, uint64
   post_update(ctx, sequence, std::move(message), activity::kFailed, activity::kFinishedWithWarning);
 
   auto replanned = plan_statement(ctx, staged.plan->statement, ctx.market_data_online());
-  ctx.mailbox.write([&](main::UiMailbox& m) {
+  ctx.mailbox.write([&](window::UiMailbox& m) {
     if (!replanned) {
       m.review_message.put(
           "The database changed while this import was open and it could not be re-checked: " +
@@ -81,7 +81,7 @@ void report_success(const ImportContext& ctx, const state::StagedImport& staged,
   used.lookup_online = decisions.lookup_online && ctx.market_data_online();
   state::ImportSummary committed{
       std::move(message), used, staged.plan, local_now(ctx.clock_ref()), summary, staged.file_size, sequence};
-  ctx.mailbox.write([&](main::UiMailbox& m) {
+  ctx.mailbox.write([&](window::UiMailbox& m) {
     if (snapshot) m.snapshot.put(std::move(*snapshot));
     m.import_summary.put(std::move(committed));
     m.import_outcome.put(state::ImportCompleted{std::move(report.summary), std::move(report.warnings)});
@@ -135,21 +135,21 @@ std::optional<std::string> large_import_notice(const core::ParsedStatement& st, 
          ". Keep Vek open until the import finishes.";
 }
 
-main::WriteGateGuard claim_write_gate(const ImportContext& ctx) {
+services::WriteGateGuard claim_write_gate(const ImportContext& ctx) {
   const data::Clock& clock = ctx.clock_ref();
   const auto start = clock.now();
-  if (!ctx.write_gate) return main::WriteGateGuard();
-  if (ctx.write_gate->try_take()) return main::WriteGateGuard(ctx.write_gate, true);
+  if (!ctx.write_gate) return services::WriteGateGuard();
+  if (ctx.write_gate->try_take()) return services::WriteGateGuard(ctx.write_gate, true);
   post_finished(ctx, activity::kSucceeded, std::string(kWaiting));
   for (;;) {
     const auto now = clock.now();
     const auto elapsed = now > start ? now - start : data::Clock::TimePoint::duration::zero();
     if (elapsed > kImportGateLimit) {
       log::warn(kLogTarget, "import proceeding without the write gate after " + seconds_text(elapsed));
-      return main::WriteGateGuard();
+      return services::WriteGateGuard();
     }
     clock.sleep_until(now + kImportGatePoll);
-    if (ctx.write_gate->try_take()) return main::WriteGateGuard(ctx.write_gate, true);
+    if (ctx.write_gate->try_take()) return services::WriteGateGuard(ctx.write_gate, true);
   }
 }
 
@@ -160,9 +160,9 @@ void run_import(const ImportContext& ctx, const state::StagedImport& staged,
   // The commit bar's count of excluded rows comes from the plan with these decisions.
   const uint64_t excluded = core::import::ImportPlan::build(*staged.plan, decisions).excluded_rows;
   if (auto notice = large_import_notice(st, ctx.market_data != nullptr, excluded))
-    ctx.mailbox.write([&](main::UiMailbox& m) { m.import_started.put(std::move(*notice)); });
+    ctx.mailbox.write([&](window::UiMailbox& m) { m.import_started.put(std::move(*notice)); });
 
-  const main::WriteGateGuard gate = claim_write_gate(ctx);
+  const services::WriteGateGuard gate = claim_write_gate(ctx);
   auto committed = data::import_commit::commit_import(
       *ctx.repo, *staged.plan, decisions, [&](const data::import_commit::ImportProgress& event) {
         report_progress(ctx.mailbox, named_as_in_window(event, *staged.plan), ctx.clock_ref());

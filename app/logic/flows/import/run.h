@@ -37,7 +37,7 @@ std::optional<std::string> large_import_notice(const core::ParsedStatement& stat
 // Takes the gate, or waits for it: one waiting line, a try every 500 ms on the context's
 // clock, and after more than 600 s a warning and a guard that holds nothing, leaving the
 // gate to its holder.
-main::WriteGateGuard claim_write_gate(const ImportContext& ctx);
+services::WriteGateGuard claim_write_gate(const ImportContext& ctx);
 
 // What a successful commit reports: "Imported … from {source}" and, when a figure of the
 // statement did not read or the reader or the commit left rows out, the wrapped warnings

@@ -132,7 +132,7 @@ void start_import(const ImportContext& ctx, const std::filesystem::path& path) {
   activity::log_activity(ActivityKind::Import, false, message);
   post_update(ctx, sequence, std::move(message), activity::kSucceeded, activity::kFinished);
   post_finished(ctx, activity::kSucceeded, "Waiting for review");
-  ctx.mailbox.write([&](main::UiMailbox& m) { m.staged_import.put(std::move(staged)); });
+  ctx.mailbox.write([&](window::UiMailbox& m) { m.staged_import.put(std::move(staged)); });
 }
 
 }  // namespace vek::app::import_flow

@@ -15,13 +15,13 @@
 namespace vek::app::update_flow {
 namespace {
 
-void post_message(const main::MailboxHandle& mailbox, std::string_view text) {
-  mailbox.write([&](main::UiMailbox& m) { m.update_check_message.put(std::string(text)); });
+void post_message(const window::MailboxHandle& mailbox, std::string_view text) {
+  mailbox.write([&](window::UiMailbox& m) { m.update_check_message.put(std::string(text)); });
 }
 
 // A status replaces the one not yet taken and drops a pending message with it.
-void post_status(const main::MailboxHandle& mailbox, state::ReleaseDetails details) {
-  mailbox.write([&](main::UiMailbox& m) {
+void post_status(const window::MailboxHandle& mailbox, state::ReleaseDetails details) {
+  mailbox.write([&](window::UiMailbox& m) {
     m.update_available.put(std::move(details));
     m.update_check_message.take();
   });
@@ -152,7 +152,7 @@ void check_for_update(const UpdateCheckContext& ctx, NextDue& next_due) {
   }
   details.version = answer->version;
   details.notify = details.outcome == 1 && announce(ctx, answer->version);
-  details.checked_at = main::local_timestamp_text(clock.wall());
+  details.checked_at = window::local_timestamp_text(clock.wall());
   post_status(ctx.mailbox, std::move(details));
 }
 

@@ -35,8 +35,8 @@ inline constexpr std::string_view kOfflineMessage = "You appear to be offline.";
 struct UpdateCheckContext {
   data::RuntimeHandle runtime;  // its clock times the waits
   std::shared_ptr<data::net::ReleaseClient> client;
-  std::shared_ptr<main::SinglePermit> trigger;  // the user's check-now requests
-  main::MailboxHandle mailbox;
+  std::shared_ptr<window::SinglePermit> trigger;  // the user's check-now requests
+  window::MailboxHandle mailbox;
   std::shared_ptr<const std::atomic<bool>> offline;  // null: never offline
   std::shared_ptr<data::SqliteRepository> repo;      // null: nothing is announced
   std::string running_version;

@@ -17,8 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using Phase = state::UpdateProgress::Phase;
 
-void post_phase(const main::MailboxHandle& mailbox, state::UpdateProgress phase) {
-  mailbox.write([&](main::UiMailbox& m) { m.update_state.put(std::move(phase)); });
+void post_phase(const window::MailboxHandle& mailbox, state::UpdateProgress phase) {
+  mailbox.write([&](window::UiMailbox& m) { m.update_state.put(std::move(phase)); });
 }
 
 void remove_staging(const fs::path& staging) {

@@ -24,7 +24,7 @@ struct UpdateTaskContext {
   // Where earlier builds staged (`updates` in the data folder), removed after a failed
   // run; a run stages beside the install folder.
   std::filesystem::path staging;
-  main::MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   std::shared_ptr<data::SqliteRepository> repo;     // for the audit row; null: none
   std::string version;                              // this build's
   std::optional<std::filesystem::path> executable;  // the running program; none: unknown

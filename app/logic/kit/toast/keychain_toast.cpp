@@ -3,7 +3,7 @@
 #include "app/logic/kit/toast/toast.h"
 #include "data/clock.h"
 
-namespace vek::app::main {
+namespace vek::app::toast {
 
 KeychainNotice unencrypted_notice(std::string body) {
   return {std::string(kKeychainToastTitle), std::move(body)};
@@ -66,4 +66,4 @@ void raise_keychain_toast_later(animation::Scheduler& scheduler, const std::vect
   });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::toast

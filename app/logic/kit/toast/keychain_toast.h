@@ -15,7 +15,7 @@
 #include "app/logic/kit/animation/scheduler.h"
 #include "data/at_rest.h"
 
-namespace vek::app::main {
+namespace vek::app::toast {
 
 inline constexpr std::chrono::milliseconds kKeychainToastDelay{1200};
 // The key could not be had: nothing is encrypted at rest this run.
@@ -53,4 +53,4 @@ using NoticeLog = std::function<void(activity::ActivityEntry)>;
 void raise_keychain_toast_later(animation::Scheduler& scheduler, const std::vector<KeychainNotice>& notices,
                                 NoticeLog log = nullptr);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::toast

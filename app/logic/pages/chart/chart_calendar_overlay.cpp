@@ -165,7 +165,7 @@ theme::StyleRecord overlay_root_style(bool open) {
   StyleRecord s;
   s.position = theme::Position::Absolute;
   s.inset = {0, 0, 0, 0};
-  s.z_index = main::kRangeCalendarZ;
+  s.z_index = window::kRangeCalendarZ;
   if (!open) s.display = theme::Display::None;
   return s;
 }

@@ -87,8 +87,8 @@ HoldingsFilterValues holdings_filter_values(const state::PortfolioState& portfol
   f.min_weight = h.min_weight.with([](const std::string& t) { return parse_weight_bound(t); });
   f.max_weight = h.max_weight.with([](const std::string& t) { return parse_weight_bound(t); });
   f.direction = h.direction.get();
-  main::TagFilterQuery query =
-      h.search_text.with([](const std::string& t) { return main::parse_tag_filter_query(t); });
+  window::TagFilterQuery query =
+      h.search_text.with([](const std::string& t) { return window::parse_tag_filter_query(t); });
   f.tag_terms = std::move(query.tags);
   f.text = core::unicode::to_lower(query.text);
   f.drill = h.session_filter.get();

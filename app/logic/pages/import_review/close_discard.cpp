@@ -50,7 +50,7 @@ void close_review(const ImportReviewState& s) {
     } else if (s.nav.back_history.with_untracked([](const auto& h) { return h.empty(); })) {
       s.nav.current_view.set(state::View::Overview);
     } else {
-      main::history_step(s.nav, main::HistoryDirection::Back);
+      window::history_step(s.nav, window::HistoryDirection::Back);
     }
   });
 }

@@ -37,7 +37,7 @@ std::vector<StoredSecurityCandidate> stored_security_candidates(
   }
   std::stable_sort(out.begin(), out.end(),
                    [](const StoredSecurityCandidate& a, const StoredSecurityCandidate& b) {
-                     return main::natural_less(a.ticker, b.ticker);
+                     return window::natural_less(a.ticker, b.ticker);
                    });
   return out;
 }

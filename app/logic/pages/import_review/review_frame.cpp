@@ -55,7 +55,7 @@ std::optional<std::string> shown_notice(ReviewMode mode, const std::optional<std
 }
 
 theme::StyleRecord review_page_style() {
-  StyleRecord s = main::import_body_style();
+  StyleRecord s = window::import_body_style();
   s.flex_grow = 1;
   s.min_height = Length::px(0);
   return s;

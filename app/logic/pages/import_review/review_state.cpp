@@ -18,7 +18,7 @@ StagedIdentity staged_identity(const std::optional<state::StagedImport>& staged)
 PageHostSignals make_page_host_signals(const state::FlowState& flows, double width) {
   PageHostSignals h;
   h.summary_tab = reactive::create_signal(SummaryTab::Transactions);
-  h.body_layout = reactive::create_signal(main::layout_metrics(width));
+  h.body_layout = reactive::create_signal(window::layout_metrics(width));
   h.staged = reactive::create_signal(flows.staged_import.with_untracked(
       [](const std::optional<state::StagedImport>& staged) { return staged_identity(staged); }));
   h.focused_line = reactive::create_signal(std::optional<uint64_t>{});

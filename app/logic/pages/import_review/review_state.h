@@ -47,7 +47,7 @@ enum class SummaryTab : uint8_t { Transactions = 0, Holdings = 1, RawText = 2, D
 
 // The review body's arrangement: a single column (the summary alone) or the sections in a
 // left pane of `rail_width` beside the summary.
-using BodyLayout = main::LayoutMetrics;
+using BodyLayout = window::LayoutMetrics;
 
 // What the staged import is, by the identity of its shared plan: an equal copy of the same
 // staged import is the same review.

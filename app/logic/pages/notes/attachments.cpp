@@ -213,7 +213,7 @@ void open_attachment(std::shared_ptr<platform::Opener> opener, const VaultDir& v
   }
   const auto vault = vault_dir ? vault_dir() : std::nullopt;
   if (!vault) return;
-  main::open_attachment(std::move(opener), vault_path(*vault, target));
+  services::open_attachment(std::move(opener), vault_path(*vault, target));
 }
 
 }  // namespace vek::app::notes

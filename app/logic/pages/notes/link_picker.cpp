@@ -87,7 +87,7 @@ std::string_view portfolio_mark_svg() {
 
 core::theme::Color tag_dot_color(std::span<const core::Tag> tags, const core::TagId& id) {
   for (const core::Tag& t : tags)
-    if (t.id == id) return theme::tag_color(t.color ? *t.color : main::automatic_tag_color(t.name));
+    if (t.id == id) return theme::tag_color(t.color ? *t.color : window::automatic_tag_color(t.name));
   return theme::color(core::theme::ThemeToken::TextAccent);
 }
 

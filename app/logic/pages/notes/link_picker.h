@@ -35,7 +35,7 @@ inline constexpr double kLinkPickerCardWidth = 340;
 
 // What an opener hands the picker.
 struct LinkPickerInputs {
-  main::SymbolSearchServices services;  // the remote half; without a service or runtime, local only
+  window::SymbolSearchServices services;  // the remote half; without a service or runtime, local only
   std::function<void(core::NoteLinkTarget)> on_pick;
   std::function<void()> on_close;  // the popover's
   reactive::Signal<std::vector<core::Tag>> tags;

@@ -70,10 +70,10 @@ std::vector<LinkCandidate> link_candidates(std::string_view query, std::span<con
 LinkSearch make_link_search() {
   return LinkSearch{reactive::create_signal(std::string()),
                     reactive::create_signal(std::vector<state::RemoteQuote>()), reactive::create_trigger(),
-                    std::make_shared<main::RemoteSearchSlot>()};
+                    std::make_shared<window::RemoteSearchSlot>()};
 }
 
-void install_link_search(const LinkSearch& search, const main::SymbolSearchServices& services) {
+void install_link_search(const LinkSearch& search, const window::SymbolSearchServices& services) {
   std::shared_ptr<platform::UiWaker> waker;
   if (services.main_thread_waker)
     waker = services.main_thread_waker([arrival = search.arrival] { arrival.try_notify(); });
@@ -89,7 +89,7 @@ void install_link_search(const LinkSearch& search, const main::SymbolSearchServi
       if (services.cache)
         if (auto cached = services.cache->get(text)) return show(std::move(*cached));
       if (!services.remote || !services.runtime || !services.runtime->valid()) return show({});
-      main::RemoteSearchJob job;
+      window::RemoteSearchJob job;
       job.query = text;
       job.generation = generation;
       job.remote = services.remote;
@@ -99,14 +99,14 @@ void install_link_search(const LinkSearch& search, const main::SymbolSearchServi
       job.limit = kLinkSearchLimit;
       job.log_target = std::string(kLinkSearchLogTarget);
       job.log_message = std::string(kLinkSearchFailure);
-      main::start_remote_search(*services.runtime, std::move(job));
+      window::start_remote_search(*services.runtime, std::move(job));
     });
   });
 
   reactive::create_effect([search] {
     search.arrival.track();
     if (!search.remote_hits.is_alive()) return;
-    std::optional<main::RemoteSearchOutcome> taken = main::drain_remote_search(*search.slot);
+    std::optional<window::RemoteSearchOutcome> taken = window::drain_remote_search(*search.slot);
     if (!taken) return;
     reactive::untrack([&] {
       search.remote_hits.set(taken->hits ? std::move(*taken->hits) : std::vector<state::RemoteQuote>());

@@ -39,7 +39,7 @@ struct LinkSearch {
   reactive::Signal<std::string> query;
   reactive::Signal<std::vector<state::RemoteQuote>> remote_hits;
   reactive::Trigger arrival;  // fired on the main thread when an answer waits in the slot
-  std::shared_ptr<main::RemoteSearchSlot> slot;
+  std::shared_ptr<window::RemoteSearchSlot> slot;
 };
 // In the current scope.
 LinkSearch make_link_search();
@@ -49,7 +49,7 @@ LinkSearch make_link_search();
 // job starts when there are a remote service and a runtime (the hits shown stay until it
 // answers), else the remote hits clear. Closing the picker leaves a started job running: it
 // still asks and caches, and its answer goes nowhere.
-void install_link_search(const LinkSearch& search, const main::SymbolSearchServices& services);
+void install_link_search(const LinkSearch& search, const window::SymbolSearchServices& services);
 
 // The picker's published results: recomputed whenever an input changes, written only when
 // the list differs, so an equal list leaves the rows alone. Computed once at once.

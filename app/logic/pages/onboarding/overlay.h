@@ -91,7 +91,7 @@ struct OnboardingContext {
   StepChange on_step_change;
   bool brokerage_configured = false;
   // Where a keymap choice is written (empty folder: the run's configuration folder).
-  main::ConfigWriteTarget config_target;
+  window::ConfigWriteTarget config_target;
 };
 
 // The context over the window's state with the overlay's own signals, made in the current

@@ -17,15 +17,15 @@ using app::theme::Length;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
 
-void raise_toast(const main::ConfigWriteTarget& target) {
+void raise_toast(const window::ConfigWriteTarget& target) {
   constexpr std::string_view title = "Couldn't save setting";
   constexpr std::string_view body = "Your change may not survive a restart.";
   if (target.toasts)
-    target.toasts->push_throttled(main::kConfigWriteToastKey, main::kConfigWriteToastSeconds,
+    target.toasts->push_throttled(window::kConfigWriteToastKey, window::kConfigWriteToastSeconds,
                                   toast::ToastKind::Error, title, body);
   else
-    toast::push_throttled(main::kConfigWriteToastKey, main::kConfigWriteToastSeconds, toast::ToastKind::Error,
-                          title, body);
+    toast::push_throttled(window::kConfigWriteToastKey, window::kConfigWriteToastSeconds,
+                          toast::ToastKind::Error, title, body);
 }
 }  // namespace
 
@@ -41,7 +41,7 @@ std::vector<std::string> keymap_layers(bool vim) {
 }
 
 void choose_keymap(reactive::Signal<core::config::LayeredConfig> config, bool vim,
-                   const main::ConfigWriteTarget& target) {
+                   const window::ConfigWriteTarget& target) {
   core::config::ConfigArray list;
   for (std::string& name : keymap_layers(vim)) list.emplace_back(std::move(name));
   auto written = target.folder.empty() ? data::config::set_user_value("keymap", list)

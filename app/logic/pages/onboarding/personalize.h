@@ -30,7 +30,7 @@ std::vector<std::string> keymap_layers(bool vim);
 // Writes the list to user.toml and into the live configuration. A failed write is logged
 // and raises the throttled "Couldn't save setting" toast; the live change stays.
 void choose_keymap(reactive::Signal<core::config::LayeredConfig> config, bool vim,
-                   const main::ConfigWriteTarget& target);
+                   const window::ConfigWriteTarget& target);
 
 app::theme::StyleRecord keymap_tile_style(bool selected);
 app::theme::StyleRecord keymap_subtitle_style();

@@ -278,7 +278,7 @@ std::vector<SelectOption> account_choices(const state::PortfolioSnapshot& snapsh
     return out;
   }
   out.reserve(accounts.size());
-  const auto names = main::distinct_account_names(accounts);
+  const auto names = window::distinct_account_names(accounts);
   for (const core::Account& a : accounts) out.push_back({a.id.str(), names.at(a.id.str())});
   return out;
 }

@@ -138,7 +138,7 @@ bool store_row_symbols(state::Signal<std::vector<std::string>> stored, std::vect
 }
 
 bool store_emptiness(state::Signal<bool> empty, const state::AppState& s) {
-  const bool now = main::portfolio_is_empty(s.portfolio);
+  const bool now = window::portfolio_is_empty(s.portfolio);
   if (empty.get_untracked() == now) return false;
   empty.set(now);
   return true;
@@ -329,14 +329,14 @@ StyleRecord placeholder_detail_style() { return page_plain(11, core::theme::Them
 
 }  // namespace vek::app::overview_grid
 
-namespace vek::app::main {
+namespace vek::app::overview_grid {
 
 theme::StyleRecord full_size_hidden_style(state::Signal<bool> portfolio_empty) {
-  return fill_hidden_style(portfolio_empty.get());
+  return window::fill_hidden_style(portfolio_empty.get());
 }
 
 theme::StyleRecord full_size_shown_style(state::Signal<bool> portfolio_empty) {
-  return fill_hidden_style(!portfolio_empty.get());
+  return window::fill_hidden_style(!portfolio_empty.get());
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::overview_grid

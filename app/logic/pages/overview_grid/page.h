@@ -140,11 +140,11 @@ StyleRecord placeholder_detail_style();
 
 }  // namespace vek::app::overview_grid
 
-namespace vek::app::main {
+namespace vek::app::overview_grid {
 
 // The Overview's two faces, full size: the dashboard hidden while the portfolio is empty,
 // the welcome panel shown only then.
 theme::StyleRecord full_size_hidden_style(state::Signal<bool> portfolio_empty);
 theme::StyleRecord full_size_shown_style(state::Signal<bool> portfolio_empty);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::overview_grid

@@ -23,7 +23,7 @@ core::TagColor colour_of(const core::Tag& tag, const state::TagColorMap& colours
     auto it = colours->find(tag.id);
     if (it != colours->end()) return it->second.color;
   }
-  return tag.color ? *tag.color : main::automatic_tag_color(tag.name);
+  return tag.color ? *tag.color : window::automatic_tag_color(tag.name);
 }
 
 // Descending in the total order of doubles.
@@ -75,7 +75,7 @@ std::vector<TagListRow> tag_list_rows(const TagListInputs& in) {
 void sort_tag_rows(std::vector<TagListRow>& rows, std::string_view sort) {
   if (sort == "name") {
     std::stable_sort(rows.begin(), rows.end(), [](const TagListRow& a, const TagListRow& b) {
-      return main::natural_less(core::unicode::to_lower(a.name), core::unicode::to_lower(b.name));
+      return window::natural_less(core::unicode::to_lower(a.name), core::unicode::to_lower(b.name));
     });
   } else if (sort == "exp") {
     std::stable_sort(rows.begin(), rows.end(), [](const TagListRow& a, const TagListRow& b) {

@@ -155,8 +155,8 @@ PaletteContext capture_context(const state::AppState& s, const std::shared_ptr<c
       if (const auto* sec = std::get_if<PaletteSubject::Security>(&ctx.subject->v);
           sec && !sec->symbol.empty()) {
         const core::SecurityId id(sec->security_id.value_or(core::unicode::ascii_upper(sec->symbol)));
-        for (main::ResolvedTag& t : main::tags_of_symbol(id, s.subject.symbol_tags.get_untracked(),
-                                                         s.subject.tag_colors.get_untracked()))
+        for (window::ResolvedTag& t : window::tags_of_symbol(id, s.subject.symbol_tags.get_untracked(),
+                                                             s.subject.tag_colors.get_untracked()))
           ctx.subject_tags.emplace_back(std::move(t.id), std::move(t.name));
       }
     if (ctx.pane_index) ctx.crosshair_date = crosshair(s, ctx, clock ? *clock : *data::SystemClock::shared());

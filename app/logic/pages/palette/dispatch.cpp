@@ -41,7 +41,7 @@ bool installed(const std::shared_ptr<const std::function<F>>& slot) {
 }
 
 void show(const state::AppState& s, View view) {
-  if (s.nav.current_view.get_untracked() != view) main::switch_view(s.nav, view);
+  if (s.nav.current_view.get_untracked() != view) window::switch_view(s.nav, view);
 }
 
 void hide_palette(const state::AppState& s) {
@@ -54,8 +54,8 @@ void hide_palette(const state::AppState& s) {
 // The key handler's arm for the same action, where the palette's command does just that (a
 // page's own action through the page slot the start fills).
 void run_key_action(const DispatchContext& c, const KeymapAction& action) {
-  main::KeyHandler handler{c.app, {}, nullptr, c.clock, {}, c.config_folder};
-  (void)main::run_action(handler, action);
+  window::KeyHandler handler{c.app, {}, nullptr, c.clock, {}, c.config_folder};
+  (void)window::run_action(handler, action);
 }
 
 void run_key_action(const DispatchContext& c, Kind kind) { run_key_action(c, KeymapAction::plain(kind)); }
@@ -97,7 +97,7 @@ void open_import_review(const state::AppState& s) {
   reactive::batch([&] {
     // With nothing staged the page shows its empty state, not the last import.
     s.flows.show_last_import.set(false);
-    main::switch_view(s.nav, View::ImportReview);
+    window::switch_view(s.nav, View::ImportReview);
   });
 }
 
@@ -109,7 +109,7 @@ void open_security(const state::AppState& s, const command::OpenSecurity& cmd) {
     s.subject.security_extra_selection.set({});
     s.nav.security_return_view.set(back);
     s.subject.open_security.set(state::RecentSecurity{cmd.symbol, cmd.name, std::nullopt});
-    main::switch_view(s.nav, View::Security);
+    window::switch_view(s.nav, View::Security);
   });
 }
 
@@ -192,7 +192,7 @@ void switch_workspace(const state::AppState& s, const core::WorkspaceId& id) {
   if (id.str().empty()) return;
   reactive::batch([&] {
     s.chart.current_workspace.set(id);
-    main::switch_view(s.nav, View::Chart);
+    window::switch_view(s.nav, View::Chart);
   });
 }
 
@@ -282,7 +282,7 @@ void open_note(const state::AppState& s, const core::UserEventId& id) {
   hide_palette(s);
   reactive::batch([&] {
     s.notes.new_note_links.set({});
-    main::open_note_in_notes(s, id);
+    window::open_note_in_notes(s, id);
   });
 }
 
@@ -377,7 +377,7 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
   std::visit(
       [&]<class C>(const C& cmd) {
         if constexpr (std::is_same_v<C, k::OpenView>)
-          main::switch_view(s.nav, cmd.view);
+          window::switch_view(s.nav, cmd.view);
         else if constexpr (std::is_same_v<C, k::SyncNow>)
           run_key_action(c, Kind::SyncNow);
         else if constexpr (std::is_same_v<C, k::ImportStatement>)
@@ -392,7 +392,7 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
           if (installed(pages.chart_set_type))
             (*pages.chart_set_type)(cmd.type);
           else
-            main::switch_view(s.nav, View::Chart);
+            window::switch_view(s.nav, View::Chart);
         } else if constexpr (std::is_same_v<C, k::ChartToggleIndicatorPanel>)
           toggle_inspector(c, state::InspectorTab::Indicators);
         else if constexpr (std::is_same_v<C, k::ChartCycleNormalize>)
@@ -408,9 +408,9 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
         else if constexpr (std::is_same_v<C, k::ReplayOnboarding>)
           run_key_action(c, Kind::ReplayOnboarding);
         else if constexpr (std::is_same_v<C, k::NavigateBack>)
-          (void)main::history_step(s.nav, main::HistoryDirection::Back);
+          (void)window::history_step(s.nav, window::HistoryDirection::Back);
         else if constexpr (std::is_same_v<C, k::NavigateForward>)
-          (void)main::history_step(s.nav, main::HistoryDirection::Forward);
+          (void)window::history_step(s.nav, window::HistoryDirection::Forward);
         else if constexpr (std::is_same_v<C, k::SwitchWorkspace>)
           switch_workspace(s, cmd.id);
         else if constexpr (std::is_same_v<C, k::RecallSavedView>)
@@ -418,7 +418,7 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
         else if constexpr (std::is_same_v<C, k::OpenTag>)
           run_key_action(c, KeymapAction::with_text(Kind::OpenTag, cmd.id.str()));
         else if constexpr (std::is_same_v<C, k::OpenTagPicker>)
-          (void)main::open_tag_picker(s);
+          (void)window::open_tag_picker(s);
         else if constexpr (std::is_same_v<C, k::OpenTagSettings>)
           run_key_action(c, KeymapAction::with_text(Kind::OpenSettingsCategory, "Tags"));
         else if constexpr (std::is_same_v<C, k::OpenThemePicker>)
@@ -431,7 +431,7 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
           if (installed(pages.chart_toggle_event_layer))
             (*pages.chart_toggle_event_layer)(event_layer(cmd.kind));
           else
-            main::switch_view(s.nav, View::Chart);
+            window::switch_view(s.nav, View::Chart);
         } else if constexpr (std::is_same_v<C, k::ChartOpenInspectorTab>)
           toggle_inspector(c, cmd.tab);
         else if constexpr (std::is_same_v<C, k::ChartToggleFocusMode>) {
@@ -441,7 +441,7 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
           if (installed(pages.chart_pin_note_on_date))
             (*pages.chart_pin_note_on_date)();
           else
-            main::switch_view(s.nav, View::Chart);
+            window::switch_view(s.nav, View::Chart);
         } else if constexpr (std::is_same_v<C, k::OpenNote>)
           open_note(s, cmd.id);
         else if constexpr (std::is_same_v<C, k::ToggleUiPref>)

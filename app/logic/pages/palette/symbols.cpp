@@ -31,11 +31,11 @@ std::vector<SymbolRow> rows_from_cache(const std::vector<state::RemoteQuote>& qu
   return out;
 }
 
-main::RemoteSearchJob palette_search_job(std::string query, uint64_t generation,
-                                         const SymbolSearchServices& services,
-                                         std::shared_ptr<main::RemoteSearchSlot> slot,
-                                         std::shared_ptr<platform::UiWaker> waker) {
-  main::RemoteSearchJob job;
+window::RemoteSearchJob palette_search_job(std::string query, uint64_t generation,
+                                           const SymbolSearchServices& services,
+                                           std::shared_ptr<window::RemoteSearchSlot> slot,
+                                           std::shared_ptr<platform::UiWaker> waker) {
+  window::RemoteSearchJob job;
   job.query = std::move(query);
   job.generation = generation;
   job.remote = services.remote;
@@ -56,7 +56,7 @@ SymbolSearchModel make_symbol_search(const state::StatusState& window_status,
                       reactive::create_signal(std::vector<SymbolRow>()),
                       reactive::create_signal(uint8_t{0}),
                       reactive::create_trigger(),
-                      std::make_shared<main::RemoteSearchSlot>()};
+                      std::make_shared<window::RemoteSearchSlot>()};
   std::shared_ptr<platform::UiWaker> waker;
   if (services.main_thread_waker)
     waker = services.main_thread_waker([arrival = m.arrival] { arrival.try_notify(); });
@@ -89,15 +89,15 @@ SymbolSearchModel make_symbol_search(const state::StatusState& window_status,
     if (!services.remote || !services.runtime || !services.runtime->valid()) return;
     if (network.get_untracked() == kSymbolSearchOffline) return;
     m.remote.set({});
-    main::start_remote_search(*services.runtime,
-                              palette_search_job(text, generation, services, m.shared, waker));
+    window::start_remote_search(*services.runtime,
+                                palette_search_job(text, generation, services, m.shared, waker));
   });
 
   // Arrivals, on the main thread.
   reactive::create_effect([m] {
     m.arrival.track();
     if (!m.remote.is_alive()) return;
-    const std::optional<main::RemoteSearchOutcome> taken = main::drain_remote_search(*m.shared);
+    const std::optional<window::RemoteSearchOutcome> taken = window::drain_remote_search(*m.shared);
     if (taken && taken->hits) m.remote.set(rows_from_cache(*taken->hits));
   });
 

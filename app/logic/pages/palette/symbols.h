@@ -22,12 +22,12 @@
 namespace vek::app::palette {
 
 inline constexpr size_t kLocalSymbolHits = 12;
-inline constexpr size_t kRemoteSymbolHits = main::kRemoteSearchLimit;
-using main::kRemoteSearchPause;
+inline constexpr size_t kRemoteSymbolHits = window::kRemoteSearchLimit;
+using window::kRemoteSearchPause;
 inline constexpr uint8_t kSymbolSearchOffline = 2;
 
-using main::symbol_search_services;
-using main::SymbolSearchServices;
+using window::symbol_search_services;
+using window::SymbolSearchServices;
 
 struct SymbolSearchModel {
   state::Signal<std::vector<SymbolRow>> local;
@@ -35,7 +35,7 @@ struct SymbolSearchModel {
   state::Signal<std::vector<SymbolRow>> merged;
   state::Signal<uint8_t> status;  // 2 while offline, else 0
   reactive::Trigger arrival;
-  std::shared_ptr<main::RemoteSearchSlot> shared;  // what the model and its jobs share
+  std::shared_ptr<window::RemoteSearchSlot> shared;  // what the model and its jobs share
 };
 
 // In the current scope: the rows, the search, delivery and merge effects over the query.
@@ -45,10 +45,10 @@ SymbolSearchModel make_symbol_search(const state::StatusState& window_status,
 // The palette's remote search of `query` (trimmed) after its pause: at most 10 hits, cached
 // and, while still the newest, delivered with a wake. A failure is logged once and changes
 // nothing.
-main::RemoteSearchJob palette_search_job(std::string query, uint64_t generation,
-                                         const SymbolSearchServices& services,
-                                         std::shared_ptr<main::RemoteSearchSlot> slot,
-                                         std::shared_ptr<platform::UiWaker> waker);
+window::RemoteSearchJob palette_search_job(std::string query, uint64_t generation,
+                                           const SymbolSearchServices& services,
+                                           std::shared_ptr<window::RemoteSearchSlot> slot,
+                                           std::shared_ptr<platform::UiWaker> waker);
 
 SymbolRow row_from_hit(const core::SearchHit& hit);
 std::vector<SymbolRow> rows_from_cache(const std::vector<state::RemoteQuote>& quotes);

@@ -534,8 +534,8 @@ std::optional<core::TagColor> tag_swatch(const std::optional<core::TagId>& id, s
                                          std::span<const core::Tag> tags) {
   if (id)
     for (const core::Tag& t : tags)
-      if (t.id == *id) return t.color ? *t.color : main::automatic_tag_color(t.name);
-  if (!name.empty()) return main::automatic_tag_color(name);
+      if (t.id == *id) return t.color ? *t.color : window::automatic_tag_color(t.name);
+  if (!name.empty()) return window::automatic_tag_color(name);
   return std::nullopt;
 }
 

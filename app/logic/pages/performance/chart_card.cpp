@@ -56,7 +56,7 @@ std::string headline_caption(const PerformanceHeadline& headline) {
 
 AccountPairs snapshot_accounts(std::span<const core::Account> accounts) {
   AccountPairs out;
-  const auto names = main::distinct_account_names(accounts);
+  const auto names = window::distinct_account_names(accounts);
   for (const core::Account& a : accounts)
     if (a.tracking == core::Tracking::Snapshot) out.emplace_back(a.id.str(), names.at(a.id.str()));
   return out;

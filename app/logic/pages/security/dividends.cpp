@@ -63,7 +63,7 @@ DividendHistory dividend_history(const std::optional<state::PositionDetail>& hol
 }
 
 DividendHistory compute_dividends(const std::optional<state::PositionDetail>& holding) {
-  return dividend_history(holding, main::holdings_config_or_default().drawer.dividend_history_size);
+  return dividend_history(holding, window::holdings_config_or_default().drawer.dividend_history_size);
 }
 
 std::vector<DividendEntry> newest_dividends(const std::vector<DividendEntry>& entries, uint32_t limit) {

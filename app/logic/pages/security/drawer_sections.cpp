@@ -325,10 +325,10 @@ state::View drawer_return_view(DrawerKind kind) {
 void drawer_close(const state::AppState& s, DrawerKind kind) {
   reactive::batch([&] {
     if (kind == DrawerKind::Holdings) {
-      main::close_holdings_drawer(s.overlays);
+      window::close_holdings_drawer(s.overlays);
       s.loaded.position_detail.set(std::nullopt);
     } else {
-      main::close_security_drawer(s.overlays);
+      window::close_security_drawer(s.overlays);
       s.loaded.position_detail_all.set(std::nullopt);
     }
   });
@@ -343,7 +343,7 @@ void open_full_details(const state::AppState& s, const DrawerHolding& holding,
     s.subject.security_extra_selection.set({});
     s.nav.security_return_view.set(back);
     s.subject.open_security.set(target);
-    main::switch_view(s.nav, state::View::Security);
+    window::switch_view(s.nav, state::View::Security);
   });
 }
 

@@ -72,7 +72,7 @@ StatTexts header_stat_values(const state::AppState& s, core::Date today) {
 }
 
 components::EventFlow open_tag_page(const state::AppState& s, const core::TagId& tag) {
-  main::open_tag_page(s, tag, state::View::Security);
+  window::open_tag_page(s, tag, state::View::Security);
   return components::EventFlow::Stop;
 }
 

@@ -58,7 +58,7 @@ std::optional<PeerSetState> peer_set_state(const std::optional<SecurityRef>& sel
   out.symbol = core::unicode::to_upper(selected->symbol);
   if (auto it = sets.find(out.symbol); it != sets.end()) out.choice = it->second;
   const std::string id = resolve_security_id(*selected, positions, securities);
-  for (const main::ResolvedTag& t : main::tags_of_symbol(core::SecurityId(id), symbol_tags, tag_colors)) {
+  for (const window::ResolvedTag& t : window::tags_of_symbol(core::SecurityId(id), symbol_tags, tag_colors)) {
     if (out.security_tags.size() == kSecurityTagsShown) break;
     out.security_tags.emplace_back(t.id.str(), t.name);
   }

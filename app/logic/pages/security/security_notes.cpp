@@ -58,7 +58,7 @@ NoteCardTexts note_card_texts(const LinkedNote& linked, const state::TagColorMap
 
 NoteOpenSignals note_open_signals(const state::AppState& s) {
   return NoteOpenSignals{s.notes.new_note_links, s.notes.new_note, s.notes.selected_note,
-                         [nav = s.nav](state::View page) { main::switch_view(nav, page); }};
+                         [nav = s.nav](state::View page) { window::switch_view(nav, page); }};
 }
 
 components::EventFlow open_note(const NoteOpenSignals& signals, const core::UserEventId& id) {

@@ -61,7 +61,7 @@ UpdateCardValues read_update_card_untracked(const UpdateCardInputs& in) {
   return reactive::untrack([&] { return read_update_card(in); });
 }
 
-std::string version_line() { return "Vek " + std::string(main::kAppVersion); }
+std::string version_line() { return "Vek " + std::string(services::kAppVersion); }
 
 std::string download_link_text() {
   std::string address = snaptrade_flow::download_address();
@@ -72,7 +72,7 @@ std::string download_link_text() {
 }
 
 std::string update_status_label(const UpdateCardValues& v) {
-  if (auto label = app::main::status_label(v.phase)) return *label;
+  if (auto label = window::status_label(v.phase)) return *label;
   if (v.checking) return "Checking for updates\u2026";
   if (!v.release) return "Vek checks for updates automatically.";
   switch (v.release->outcome) {
@@ -97,7 +97,7 @@ std::string last_checked_label(const UpdateCardValues& v) {
 }
 
 std::string update_button_label(const UpdateCardValues& v) {
-  if (update_busy(v.phase)) return app::main::status_label(v.phase).value_or("Working\u2026");
+  if (update_busy(v.phase)) return window::status_label(v.phase).value_or("Working\u2026");
   if (v.phase.phase == Phase::Ready) return "Restart to update";
   if (v.phase.phase == Phase::Failed) return "Try again";
   if (release_installable(v)) return "Update to " + v.release->version;
@@ -171,7 +171,7 @@ AboutInputs run_about_inputs(const state::StatusState& status, const state::Flow
 }
 
 std::string update_check_note() {
-  const std::optional<std::string> host = main::shown_web_host(data::net::kWebHost);
+  const std::optional<std::string> host = window::shown_web_host(data::net::kWebHost);
   return "Vek automatically asks " + (host ? *host + " " : std::string()) +
          "about once a day for the latest released version. The request carries no account data and no "
          "identifiers.";

@@ -26,8 +26,8 @@ void raise(const BenchmarkServices& services, toast::ToastKind kind, std::string
 void raise_write_failure(const BenchmarkServices& services) {
   constexpr std::string_view title = "Couldn't save setting";
   constexpr std::string_view body = "Your change may not survive a restart.";
-  using main::kConfigWriteToastKey;
-  using main::kConfigWriteToastSeconds;
+  using window::kConfigWriteToastKey;
+  using window::kConfigWriteToastSeconds;
   if (services.toasts)
     services.toasts->push_throttled(kConfigWriteToastKey, kConfigWriteToastSeconds, toast::ToastKind::Error,
                                     title, body);

@@ -50,7 +50,7 @@ struct BenchmarkServices {
   // A waker that runs a function on the main thread.
   std::function<std::shared_ptr<platform::UiWaker>(std::function<void()>)> main_thread_waker;
   // The background services' copy and their wake-up on a change.
-  std::shared_ptr<main::Locked<std::string>> cell;
+  std::shared_ptr<window::Locked<std::string>> cell;
   std::optional<state::BackgroundSender> changed;
   // Where user.toml is; none: the run's configuration folder.
   std::optional<std::filesystem::path> config_folder;

@@ -38,12 +38,12 @@ const std::vector<components::SelectOption>& market_hours_options() {
 }
 
 uint64_t starting_interval(const core::config::LayeredConfig& layers) {
-  return main::sync_interval_from_config(layers);
+  return window::sync_interval_from_config(layers);
 }
 
 std::string starting_market_hours(const core::config::LayeredConfig& layers) {
   // The same reading the running sync makes, so the select shows what is in force.
-  if (main::round_the_clock_from_config(layers)) return "24/7";
+  if (window::round_the_clock_from_config(layers)) return "24/7";
   std::string text = core::config::get_string(layers, kMarketHoursKey).value_or("");
   return text.empty() ? std::string(kRegularHours) : text;
 }
@@ -59,8 +59,8 @@ void link_interval_choice(reactive::Signal<std::string> choice, reactive::Signal
 }
 
 std::string network_note_text() {
-  const std::optional<std::string> web = main::shown_web_host(data::net::kWebHost);
-  const std::optional<std::string> releases = main::shown_web_host(data::net::kReleaseHost);
+  const std::optional<std::string> web = window::shown_web_host(data::net::kWebHost);
+  const std::optional<std::string> releases = window::shown_web_host(data::net::kReleaseHost);
   return "Vek connects only to Yahoo Finance for market data, SnapTrade for account linking, " +
          (web ? *web : std::string("its update server")) + " for a daily update check, and " +
          (releases ? *releases : std::string("its release server")) + " when you start an in-app update.";

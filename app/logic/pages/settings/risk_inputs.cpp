@@ -128,7 +128,7 @@ void open_classifications_file(std::shared_ptr<platform::Opener> opener,
     toast::push(toast::ToastKind::Error, "Couldn't open classifications.toml", shown);
     return;
   }
-  main::reveal_classifications(std::move(opener), *path, shown);
+  services::reveal_classifications(std::move(opener), *path, shown);
 }
 
 }  // namespace vek::app::settings

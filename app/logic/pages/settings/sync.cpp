@@ -43,7 +43,7 @@ StyleRecord sync_caption(T token) {
 // A stored time that does not parse is shown as it was stored, so the sentence never loses
 // its time.
 std::string attempt_head(const BrokerageSyncAttempt& a) {
-  return "Last attempt: " + main::format_local_timestamp(a.at) + " (" +
+  return "Last attempt: " + window::format_local_timestamp(a.at) + " (" +
          (a.automatic ? "automatic" : "manual") + ")";
 }
 }  // namespace
@@ -72,7 +72,7 @@ SyncInputs run_sync_inputs(const state::StatusState& status, const state::FlowSt
 }
 
 bool auto_sync_on(const core::config::LayeredConfig& layers) {
-  return main::daily_resync_from_config(layers);
+  return window::daily_resync_from_config(layers);
 }
 
 bool skip_review_on(const core::config::LayeredConfig& layers) {
@@ -82,7 +82,7 @@ bool skip_review_on(const core::config::LayeredConfig& layers) {
 std::string last_sync_label(const std::optional<std::string>& stored) {
   if (!stored) return "Never";
   if (!core::parse_rfc3339(*stored)) return {};
-  return main::format_local_timestamp(*stored);
+  return window::format_local_timestamp(*stored);
 }
 
 std::string_view resync_button_label(bool resyncing) {

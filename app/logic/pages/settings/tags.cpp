@@ -84,7 +84,7 @@ std::string tags_empty_text(const std::shared_ptr<const core::keymap::Keymap>& k
 }
 
 core::TagColor effective_tag_color(const core::Tag& tag) {
-  return tag.color ? *tag.color : main::automatic_tag_color(tag.name);
+  return tag.color ? *tag.color : window::automatic_tag_color(tag.name);
 }
 
 void create_tag(const TagsPageState& page, const TagEditAction& edit) {

@@ -45,7 +45,7 @@ std::string_view data_dir_kind_label(DataDirKind kind) {
   return kDataDirKindLabels[static_cast<size_t>(kind)];
 }
 
-std::string data_dir_size_label(const main::UsageSnapshot* report) {
+std::string data_dir_size_label(const services::UsageSnapshot* report) {
   if (report == nullptr) return "Scanning…";
   const uint64_t total = report->data_dir ? report->data_dir->total_bytes : 0;
   return bytes(total) + " on disk";
@@ -160,10 +160,10 @@ DatabaseFigures database_figures(const data::repo::StorageStats& stats, const Da
 DatabaseStatus database_status(bool busy, const std::optional<state::MaintenanceResult>& outcome) {
   if (busy) return {"Working…", false};
   if (!outcome) return {};
-  return {main::maintenance_message(*outcome), std::holds_alternative<state::MaintenanceFailed>(*outcome)};
+  return {window::maintenance_message(*outcome), std::holds_alternative<state::MaintenanceFailed>(*outcome)};
 }
 
-std::vector<UsageValueRow> memory_rows(const std::optional<main::ProcessMemory>& memory) {
+std::vector<UsageValueRow> memory_rows(const std::optional<services::ProcessMemory>& memory) {
   if (!memory) return {{"Resident memory", "Unavailable"}, {"Peak resident memory", "Unavailable"}};
   return {{"Resident memory", bytes(memory->resident_bytes)},
           {"Peak resident memory", bytes(memory->peak_resident_bytes)}};

@@ -35,7 +35,7 @@ inline constexpr std::string_view kUsageMeasuring = "Measuring the data director
 std::string_view data_dir_kind_label(DataDirKind kind);
 
 // "12.3 MB on disk"; 0 B when the walk failed; "Scanning…" before the first measurement.
-std::string data_dir_size_label(const main::UsageSnapshot* report);
+std::string data_dir_size_label(const services::UsageSnapshot* report);
 // "Last startup: …", "Never" without a start-up text.
 std::string last_startup_label(const std::optional<std::string>& text);
 
@@ -113,7 +113,7 @@ struct CacheCounts {
   uint64_t holdings_rows = 0;
   uint64_t detail_bars = 0;
 };
-std::vector<UsageValueRow> memory_rows(const std::optional<main::ProcessMemory>& memory);
+std::vector<UsageValueRow> memory_rows(const std::optional<services::ProcessMemory>& memory);
 std::vector<UsageValueRow> cache_rows(const CacheCounts& counts);
 
 // A stage's row (Runs, Last, Avg, Max) from one reading of its counter, "—" for a stage that
@@ -137,7 +137,7 @@ struct UsageActions {
 // every action sets, the last maintenance outcome, the start-up line, the window's caches
 // (counted once per build) and the opener of "Show data folder".
 struct UsageInputs {
-  reactive::Signal<std::shared_ptr<const main::UsageSnapshot>> report;
+  reactive::Signal<std::shared_ptr<const services::UsageSnapshot>> report;
   reactive::Signal<bool> busy;
   reactive::Signal<std::optional<state::MaintenanceResult>> outcome;
   UsageActions actions;

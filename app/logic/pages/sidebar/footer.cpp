@@ -26,7 +26,7 @@ std::string sync_status_text(const std::optional<std::string>& last_sync_at, uin
     if (auto parsed = core::parse_rfc3339(*last_sync_at)) at = *parsed;
   if (!at) return network_state == 2 ? "Offline" : "Not synced";
   // Offline the last sync still stands, as the status bar beside it says.
-  return (network_state == 2 ? "Offline · synced " : "Synced ") + main::local_day_or_time_text(*at, today);
+  return (network_state == 2 ? "Offline · synced " : "Synced ") + window::local_day_or_time_text(*at, today);
 }
 
 std::string settings_tooltip_text(const std::optional<state::ReleaseStatus>& release, uint8_t updater_state) {

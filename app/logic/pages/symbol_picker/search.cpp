@@ -33,10 +33,10 @@ PickerState make_picker_state(const state::AppState& s) {
                      reactive::create_signal(false),
                      reactive::create_signal(false),
                      reactive::create_trigger(),
-                     std::make_shared<main::RemoteSearchSlot>()};
+                     std::make_shared<window::RemoteSearchSlot>()};
 }
 
-void install_search_effects(const PickerState& p, main::SymbolSearchServices services) {
+void install_search_effects(const PickerState& p, window::SymbolSearchServices services) {
   std::shared_ptr<platform::UiWaker> waker;
   if (services.main_thread_waker)
     waker = services.main_thread_waker([arrival = p.arrival] { arrival.try_notify(); });
@@ -64,7 +64,7 @@ void install_search_effects(const PickerState& p, main::SymbolSearchServices ser
         if (!services.remote || !services.runtime || !services.runtime->valid())
           return settle(std::nullopt, false);
         settle(std::vector<state::RemoteQuote>(), true);
-        main::RemoteSearchJob job;
+        window::RemoteSearchJob job;
         job.query = text;
         job.generation = generation;
         job.remote = services.remote;
@@ -74,7 +74,7 @@ void install_search_effects(const PickerState& p, main::SymbolSearchServices ser
         job.log_target = std::string(kLogTarget);
         job.log_message = std::string(kFailureLog);
         // A failure says so in the list (`offline_note`), never in a toast of its own.
-        main::start_remote_search(*services.runtime, std::move(job));
+        window::start_remote_search(*services.runtime, std::move(job));
       });
     });
   });
@@ -82,7 +82,7 @@ void install_search_effects(const PickerState& p, main::SymbolSearchServices ser
   reactive::create_effect([p] {
     p.arrival.track();
     if (!p.remote.is_alive()) return;
-    std::optional<main::RemoteSearchOutcome> taken = main::drain_remote_search(*p.slot);
+    std::optional<window::RemoteSearchOutcome> taken = window::drain_remote_search(*p.slot);
     if (!taken) return;
     reactive::untrack([&] {
       reactive::batch([&] {
@@ -158,7 +158,7 @@ bool search_keys(const PickRoutes& routes, const PickerState& p, const keymap::K
     }
     case keymap::ToolkitKey::Escape: close_and_clear(p); return true;
     case keymap::ToolkitKey::Enter: {
-      const PickerInputs in = reactive::untrack([&] { return main::top_bar_search_inputs(p); });
+      const PickerInputs in = reactive::untrack([&] { return symbol_picker::top_bar_search_inputs(p); });
       const std::vector<SearchEntry> entries = build_entries(in);
       if (in.selected < entries.size()) {
         const SymbolPick pick = entries[in.selected].target;
@@ -181,7 +181,7 @@ bool search_keys(const PickRoutes& routes, const PickerState& p, const keymap::K
 
 }  // namespace vek::app::symbol_picker
 
-namespace vek::app::main {
+namespace vek::app::symbol_picker {
 
 symbol_picker::PickerInputs top_bar_search_inputs(const symbol_picker::PickerState& p) {
   symbol_picker::PickerInputs in;
@@ -196,4 +196,4 @@ symbol_picker::PickerInputs top_bar_search_inputs(const symbol_picker::PickerSta
   return in;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::symbol_picker

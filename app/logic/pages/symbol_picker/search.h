@@ -51,7 +51,7 @@ struct PickerState {
   reactive::Signal<bool> searching;
   reactive::Signal<bool> failed;
   reactive::Trigger arrival;  // fired on the main thread when an answer waits in the slot
-  std::shared_ptr<main::RemoteSearchSlot> slot;
+  std::shared_ptr<window::RemoteSearchSlot> slot;
 };
 
 // In the current scope, over the window's search flag, securities, favourites and tags.
@@ -59,7 +59,7 @@ PickerState make_picker_state(const state::AppState& s);
 
 // The search effect, the delivery effect and the open and close effects, in the current
 // scope.
-void install_search_effects(const PickerState& p, main::SymbolSearchServices services);
+void install_search_effects(const PickerState& p, window::SymbolSearchServices services);
 
 // A tag becomes one plain pick per member ticker, sorted; any other pick goes on as it is.
 PickAction expand_tag_pick(PickAction add, reactive::Signal<state::SymbolTagMap> memberships);
@@ -75,7 +75,7 @@ bool search_keys(const PickRoutes& routes, const PickerState& p, const keymap::K
 
 }  // namespace vek::app::symbol_picker
 
-namespace vek::app::main {
+namespace vek::app::symbol_picker {
 // The list's inputs read from the popover's signals (subscribing to all eight).
 symbol_picker::PickerInputs top_bar_search_inputs(const symbol_picker::PickerState& p);
-}  // namespace vek::app::main
+}  // namespace vek::app::symbol_picker

@@ -26,7 +26,7 @@ EventFlow open_edit_tag_dialog(const TagsPageState& page, const core::Tag& tag) 
 }
 
 EventFlow open_tag_page(const state::AppState& s, const core::TagId& tag) {
-  main::open_tag_page(s, tag, state::View::Tags);
+  window::open_tag_page(s, tag, state::View::Tags);
   return EventFlow::Stop;
 }
 
@@ -61,7 +61,7 @@ EventFlow add_tag_note(const state::AppState& s, const core::TagId& tag) {
 EventFlow open_note(const state::AppState& s, const core::UserEventId& note) {
   reactive::batch([&] {
     s.notes.new_note_links.set({});
-    main::open_note_in_notes(s, note);
+    window::open_note_in_notes(s, note);
   });
   return EventFlow::Stop;
 }

@@ -41,13 +41,13 @@ std::vector<core::Tag> pinned_tags(const std::vector<core::Tag>& tags) {
   std::vector<core::Tag> out;
   for (const core::Tag& t : tags)
     if (t.pinned) out.push_back(t);
-  return main::sorted_tags(std::move(out));
+  return window::sorted_tags(std::move(out));
 }
 
 core::TagColor pinned_tag_color(const state::TagColorMap& colors, const core::Tag& tag) {
   if (colors)
     if (auto found = colors->find(tag.id); found != colors->end()) return found->second.color;
-  return tag.color ? *tag.color : main::automatic_tag_color(tag.name);
+  return tag.color ? *tag.color : window::automatic_tag_color(tag.name);
 }
 
 void click_pinned_tag(const SidebarTagsContext& c, const core::TagId& tag) {

@@ -58,7 +58,7 @@ void select_range_preset(const TransactionsPageState& page, std::string_view cod
 std::vector<components::SelectOption> account_options(const std::vector<core::Account>& accounts) {
   std::vector<components::SelectOption> out;
   out.reserve(accounts.size());
-  const auto names = main::distinct_account_names(accounts);
+  const auto names = window::distinct_account_names(accounts);
   for (const core::Account& a : accounts)
     out.push_back({a.id.str(), accounts::short_account_name(names.at(a.id.str()))});
   return out;

@@ -141,7 +141,7 @@ TransactionQuery build_query(const TransactionsPageState& page, const TagData& t
     q.from = core::utc_date(core::Instant(std::chrono::seconds(static_cast<int64_t>(*start))));
   }
 
-  const main::TagFilterQuery words = main::parse_tag_filter_query(page.search_text.get());
+  const window::TagFilterQuery words = window::parse_tag_filter_query(page.search_text.get());
   if (!words.tags.empty()) {
     std::vector<std::string> ids;
     if (tags.symbol_tags) {

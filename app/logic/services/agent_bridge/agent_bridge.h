@@ -43,7 +43,7 @@ class LateWaker final : public platform::UiWaker {
   }
 
  private:
-  main::SetOnce<std::shared_ptr<platform::UiWaker>> target_;
+  support::SetOnce<std::shared_ptr<platform::UiWaker>> target_;
 };
 
 // What main keeps of the agent server for the whole run.
@@ -71,7 +71,7 @@ class AgentWiring {
   std::shared_ptr<agent::ActivityLog> activity;            // for the settings window
   // Where the note and tag writers post: the window drains the mailbox, attaches its
   // waker and fills the history hook once its fetch queues run.
-  main::MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   std::shared_ptr<LateWaker> window_waker;
   std::shared_ptr<HistoryHookCell> history_hook;
   // True while the window reads offline; the research tools refuse live requests then.

@@ -81,7 +81,7 @@ AgentResult<UiSurfaceDtoInner> describe_surface(const data::SqliteRepository& re
   auto defaults = catalog::default_items(surface.key);
   if (!defaults) return Err(upstream("no defaults registered for ui surface '" + surface.key + "'"));
   UiSurfaceDtoInner out{surface.key, surface.title, {}};
-  for (const auto& p : main::reconcile_metric_prefs(*stored, *defaults))
+  for (const auto& p : window::reconcile_metric_prefs(*stored, *defaults))
     out.items.push_back(UiItemDto{p.id, label_of(surface, p.id), p.visible});
   return out;
 }
@@ -176,7 +176,7 @@ AgentResult<std::vector<MetricPref>> prefs_from_items(const data::SqliteReposito
         std::find_if(stored->begin(), stored->end(), [&](const MetricPref& p) { return p.id == item.id; });
     requested.push_back(MetricPref{item.id, item.visible, before != stored->end() && before->collapsed});
   }
-  return main::reconcile_metric_prefs(requested, defaults);
+  return window::reconcile_metric_prefs(requested, defaults);
 }
 
 class AppUiBridge final : public agent::UiBridge, public std::enable_shared_from_this<AppUiBridge> {
@@ -259,7 +259,7 @@ class AppUiBridge final : public agent::UiBridge, public std::enable_shared_from
         if (!preset) return Err(std::move(preset).error());
         const std::string name =
             *preset && (**preset == "Focus" || **preset == "Research") ? **preset : "Default";
-        layout = catalog::resolve_layout(main::default_overview_layout(name));
+        layout = catalog::resolve_layout(window::default_overview_layout(name));
       } else {
         if (!items || items->empty())
           return Err(invalid("items must list at least one widget kind; use reset to restore the preset"));
@@ -272,7 +272,7 @@ class AppUiBridge final : public agent::UiBridge, public std::enable_shared_from
           !stored)
         return Err(repo_error(std::move(stored).error()));
       audit(kWidgetsSurface);
-      host_.mailbox.write([&](main::UiMailbox& m) { m.overview_widgets.put(std::move(layout)); });
+      host_.mailbox.write([&](window::UiMailbox& m) { m.overview_widgets.put(std::move(layout)); });
       return describe_widgets(repo);
     }
 
@@ -294,7 +294,7 @@ class AppUiBridge final : public agent::UiBridge, public std::enable_shared_from
     if (auto stored = data::repo::set_setting(repo, surface->pref_key, MetricPref::write_list(list)); !stored)
       return Err(repo_error(std::move(stored).error()));
     audit(surface->key);
-    host_.mailbox.write([&](main::UiMailbox& m) {
+    host_.mailbox.write([&](window::UiMailbox& m) {
       m.ui_pref_requests.push_back({surface->key, std::move(list)});
     });
     return describe_surface(repo, *surface);
@@ -333,12 +333,12 @@ void await_ui_reply(const UiBridgeHost& host, std::optional<agent::WindowRequest
   pending->reply = std::move(reply);
   // The window answers on its own thread, under the mailbox lock: the outcome moves to
   // the runtime before anyone acts on it.
-  main::WindowReply answer(
+  window::WindowReply answer(
       [runtime = host.runtime, pending](std::optional<agent::AgentResult<agent::WindowState>> got) {
         runtime.spawn(
             [pending, got = std::move(got)]() mutable { pending->finish(from_window(std::move(got))); });
       });
-  host.mailbox.write([&](main::UiMailbox& m) {
+  host.mailbox.write([&](window::UiMailbox& m) {
     m.show_requests.push_back({std::move(request), std::move(answer)});
   });
   const auto& clock = host.runtime.clock();

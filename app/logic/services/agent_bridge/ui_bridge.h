@@ -24,7 +24,7 @@ inline constexpr std::chrono::seconds kWindowReplyDeadline{5};
 struct UiBridgeHost {
   data::RuntimeHandle runtime;
   std::shared_ptr<data::SqliteRepository> repo;  // over the read-write pool
-  main::MailboxHandle mailbox;                   // its waker wakes the window
+  window::MailboxHandle mailbox;                 // its waker wakes the window
   agent::AgentAuditHook audit;                   // actor agent; empty: nothing is audited
   // How long a window request is waited for; the agent is always told 5 s.
   std::chrono::nanoseconds reply_deadline = kWindowReplyDeadline;

@@ -40,7 +40,7 @@ void on_runtime(const data::RuntimeHandle& runtime, const CancelToken& cancel, F
 void post_notes(const WriterHost& host) {
   if (!host.refresh_notes) return;
   auto update = host.refresh_notes(*host.repo);
-  host.mailbox.write([&](main::UiMailbox& m) { m.notes.put(std::move(update)); });
+  host.mailbox.write([&](window::UiMailbox& m) { m.notes.put(std::move(update)); });
 }
 
 class AppNoteWriter final : public agent::NoteWriter, public std::enable_shared_from_this<AppNoteWriter> {
@@ -205,7 +205,7 @@ class AppTagWriter final : public agent::TagWriter, public std::enable_shared_fr
     if (host_.rebuild_snapshot) {
       const core::Currency base = host_.base_currency ? host_.base_currency() : core::Currency::USD;
       auto snapshot = host_.rebuild_snapshot(*host_.repo, base);
-      if (snapshot) host_.mailbox.write([&](main::UiMailbox& m) { m.snapshot.put(std::move(*snapshot)); });
+      if (snapshot) host_.mailbox.write([&](window::UiMailbox& m) { m.snapshot.put(std::move(*snapshot)); });
     }
     reply(std::move(value));
   }

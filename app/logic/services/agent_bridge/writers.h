@@ -27,12 +27,12 @@ namespace vek::app::agent_bridge {
 
 // Queues a price-history fetch of the (security id, symbol) pairs for the window [start,
 // end]; returns at once.
-using HistoryRequestHook = std::function<void(main::HistoryItems, core::Instant, core::Instant)>;
+using HistoryRequestHook = std::function<void(services::HistoryItems, core::Instant, core::Instant)>;
 // Filled once at start-up with the history queue's hook; until then no request is made.
-using HistoryHookCell = main::SetOnce<HistoryRequestHook>;
+using HistoryHookCell = support::SetOnce<HistoryRequestHook>;
 
 // The notes list as the window shows it after a change (all notes and the agent's ones).
-using NotesRefresh = std::function<main::NotesUpdate(const data::SqliteRepository&)>;
+using NotesRefresh = std::function<window::NotesUpdate(const data::SqliteRepository&)>;
 // A new portfolio snapshot over the inputs the caller captured; none when the build failed
 // (it reports that itself).
 using SnapshotRebuild =
@@ -41,7 +41,7 @@ using SnapshotRebuild =
 struct WriterHost {
   data::RuntimeHandle runtime;
   std::shared_ptr<data::SqliteRepository> repo;  // over the read-write pool
-  main::MailboxHandle mailbox;                   // its waker wakes the window
+  window::MailboxHandle mailbox;                 // its waker wakes the window
   NotesRefresh refresh_notes;
   SnapshotRebuild rebuild_snapshot;
   std::function<core::Currency()> base_currency;  // read afresh on every refresh

@@ -39,11 +39,12 @@ struct BackgroundInputs {
   std::shared_ptr<std::atomic<uint64_t>> sync_interval_secs = std::make_shared<std::atomic<uint64_t>>(300);
   // `network.market_hours` is "24/7".
   std::shared_ptr<std::atomic<bool>> always_open = std::make_shared<std::atomic<bool>>(false);
-  std::shared_ptr<main::Locked<std::string>> benchmark_ticker = std::make_shared<main::Locked<std::string>>();
-  std::shared_ptr<main::Locked<core::Currency>> base_currency =
-      std::make_shared<main::Locked<core::Currency>>();
+  std::shared_ptr<window::Locked<std::string>> benchmark_ticker =
+      std::make_shared<window::Locked<std::string>>();
+  std::shared_ptr<window::Locked<core::Currency>> base_currency =
+      std::make_shared<window::Locked<core::Currency>>();
   // The chart republish queue; null: nothing is republished.
-  std::shared_ptr<main::HistoryQueue> chart_republish;
+  std::shared_ptr<services::HistoryQueue> chart_republish;
   // Null: the first cycle starts at once.
   std::shared_ptr<StartGate> start_gate;
   std::shared_ptr<const data::sync_fundamentals::FundamentalsSources> fundamentals;
@@ -65,15 +66,15 @@ struct BackgroundHandle {
   ChannelSender<Unit> wake;
   ChannelSender<Unit> price_refresh;
   std::shared_ptr<activity::ActivityList> activity;  // the newest 50
-  std::shared_ptr<main::SharedIdSet> quotes_in_flight;
+  std::shared_ptr<window::SharedIdSet> quotes_in_flight;
   std::shared_ptr<std::atomic<uint64_t>> sync_interval_secs;
   std::shared_ptr<std::atomic<bool>> always_open;
-  std::shared_ptr<main::Locked<std::string>> benchmark_ticker;
-  std::shared_ptr<main::Locked<core::Currency>> base_currency;
+  std::shared_ptr<window::Locked<std::string>> benchmark_ticker;
+  std::shared_ptr<window::Locked<core::Currency>> base_currency;
   ChannelSender<core::Currency> fx_requests;  // at most 4 wait
   data::LatestValue<bool>::Receiver fx_refreshing;
   // The last value of the window's background control action.
-  std::shared_ptr<main::Locked<uint8_t>> control = std::make_shared<main::Locked<uint8_t>>();
+  std::shared_ptr<window::Locked<uint8_t>> control = std::make_shared<window::Locked<uint8_t>>();
 };
 
 inline constexpr size_t kFxRequestCapacity = 4;

@@ -7,7 +7,7 @@
 #include "data/repo/securities.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 namespace {
 constexpr std::string_view kTagsLogTarget = "vek::tags";
@@ -62,4 +62,4 @@ std::string key_unavailable_error(data::DataError error) {
 
 std::string data_error_text(data::DataError error) { return error.fmt(); }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

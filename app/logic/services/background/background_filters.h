@@ -22,7 +22,7 @@
 #include "data/repo/fundamentals.h"
 #include "data/repo/repository.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 // What the background cycle prepared for one pass over its refresh list.
 struct QuoteSkipContext {
@@ -78,4 +78,4 @@ std::string key_unavailable_error(data::DataError error);
 // The error's display text alone.
 std::string data_error_text(data::DataError error);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

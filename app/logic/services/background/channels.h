@@ -18,7 +18,7 @@
 
 namespace vek::app::background {
 
-using main::SendError;
+using services::SendError;
 
 template <class T>
 class RequestChannel;

@@ -99,12 +99,12 @@ void republish_charts(LoopState& loop, const RepublishList& refreshed) {
   if (refreshed.empty() || !loop.chart_republish) return;
   const core::Instant now = wall_now(loop);
   for (const auto& [id, ticker] : refreshed) {
-    main::HistoryRequest request{
-        id, ticker, nullptr, 0, now - kRepublishRange, now, std::nullopt, false, main::kModeOrdinary};
+    services::HistoryRequest request{
+        id, ticker, nullptr, 0, now - kRepublishRange, now, std::nullopt, false, services::kModeOrdinary};
     auto sent = loop.chart_republish->try_send(std::move(request));
     if (!sent) {
       log::debug(kLogTarget, "chart republish queue full; open charts pick this up on next resolve",
-                 {{"error", std::string(main::send_error_text(sent.error()))}});
+                 {{"error", std::string(services::send_error_text(sent.error()))}});
       return;
     }
   }

@@ -20,13 +20,14 @@ namespace {
 // Leaves out the tickers whose stored quote is newer than the last close; gives how many.
 uint64_t drop_current_quotes(LoopState& loop, const Cycle& cycle, core::Instant last_close,
                              std::vector<std::string>& fetch) {
-  main::QuoteSkipContext skip;
+  services::QuoteSkipContext skip;
   skip.security_by_symbol.insert(cycle.quote_ticker_map.begin(), cycle.quote_ticker_map.end());
   // A failed read keeps every ticker.
   if (auto stored = data::repo::load_last_fetch_map(*loop.repo))
     skip.stored_at_by_security.insert(stored->begin(), stored->end());
   skip.cutoff = unix_seconds(last_close);
-  std::erase_if(fetch, [&](const std::string& ticker) { return !main::skip_current_quote(skip, ticker); });
+  std::erase_if(fetch,
+                [&](const std::string& ticker) { return !services::skip_current_quote(skip, ticker); });
   return skip.skipped;
 }
 

@@ -186,7 +186,7 @@ Background make_background(const BackgroundInputs& inputs, std::shared_ptr<const
   state->benchmark_ticker = inputs.benchmark_ticker;
   state->base_currency = inputs.base_currency;
   state->activity = std::make_shared<activity::ActivityList>(nullptr, clock);
-  state->quotes_in_flight = std::make_shared<main::SharedIdSet>();
+  state->quotes_in_flight = std::make_shared<window::SharedIdSet>();
   state->chart_republish = inputs.chart_republish;
   state->fundamentals = inputs.fundamentals;
   {

@@ -55,11 +55,11 @@ struct LoopState {
   std::shared_ptr<const data::Clock> clock;
   std::shared_ptr<std::atomic<uint64_t>> sync_interval_secs;
   std::shared_ptr<std::atomic<bool>> always_open;
-  std::shared_ptr<main::Locked<std::string>> benchmark_ticker;
-  std::shared_ptr<main::Locked<core::Currency>> base_currency;
+  std::shared_ptr<window::Locked<std::string>> benchmark_ticker;
+  std::shared_ptr<window::Locked<core::Currency>> base_currency;
   std::shared_ptr<activity::ActivityList> activity;
-  std::shared_ptr<main::SharedIdSet> quotes_in_flight;
-  std::shared_ptr<main::HistoryQueue> chart_republish;
+  std::shared_ptr<window::SharedIdSet> quotes_in_flight;
+  std::shared_ptr<services::HistoryQueue> chart_republish;
   std::shared_ptr<const data::sync_fundamentals::FundamentalsSources> fundamentals;
   std::shared_ptr<const data::yahoo_profile::YahooProfileClient> profile_client;
   WatchSenders cells;
@@ -69,10 +69,10 @@ struct LoopState {
   std::function<bool()> stopping;
 
   // Security id to the time of its last price-bar fetch; hydrated once at start.
-  main::Locked<std::map<std::string, core::Instant>> last_bars_fetch;
+  window::Locked<std::map<std::string, core::Instant>> last_bars_fetch;
   bool reclassified = false;
   bool names_backfilled = false;
-  main::Locked<std::set<std::string>> split_synced_ids;
+  window::Locked<std::set<std::string>> split_synced_ids;
   std::atomic<uint64_t> last_benchmark_fetch{0};  // Unix seconds; 0: never
   std::string last_benchmark_ticker;
 

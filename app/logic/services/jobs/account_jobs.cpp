@@ -14,7 +14,7 @@ namespace vek::app::jobs {
 
 namespace {
 
-void post_result(const AccountJobEnv& env, const std::function<void(main::UiMailbox&)>& put) {
+void post_result(const AccountJobEnv& env, const std::function<void(window::UiMailbox&)>& put) {
   env.job.mailbox.write(put);
 }
 
@@ -147,21 +147,21 @@ void manual_account_create_job(const AccountJobEnv& env, const core::AccountInpu
   auto created = create_account(env, form);
   if (!created) {
     log::error(kLogTarget, "manual account creation failed: " + created.error().message);
-    post_result(env, [&](main::UiMailbox& m) { m.account_created.put(Err(created.error())); });
+    post_result(env, [&](window::UiMailbox& m) { m.account_created.put(Err(created.error())); });
     return;
   }
   refresh_accounts_and_snapshot(env);
-  post_result(env, [&](main::UiMailbox& m) { m.account_created.put(*created); });
+  post_result(env, [&](window::UiMailbox& m) { m.account_created.put(*created); });
 }
 
 void account_tracking_job(const AccountJobEnv& env, const core::AccountId& id, bool snapshot) {
   auto switched = switch_tracking(env, id, snapshot);
   if (!switched) {
-    post_result(env, [&](main::UiMailbox& m) { m.account_update.put(Err(switched.error())); });
+    post_result(env, [&](window::UiMailbox& m) { m.account_update.put(Err(switched.error())); });
     return;
   }
   refresh_accounts_and_snapshot(env);
-  post_result(env, [&](main::UiMailbox& m) {
+  post_result(env, [&](window::UiMailbox& m) {
     m.account_update.put(std::optional<std::string>("Account switched to " + *switched));
   });
 }

@@ -29,11 +29,11 @@ using Classifier = std::function<std::optional<core::SecurityType>(std::string_v
 struct AccountJobEnv {
   JobEnv job;
   data::RuntimeHandle runtime;  // where a job waiting for the write gate polls
-  main::SnapshotRebuild rebuild;
-  std::shared_ptr<main::Locked<std::string>> benchmark_symbol;  // the window's; copied per rebuild
+  services::SnapshotRebuild rebuild;
+  std::shared_ptr<window::Locked<std::string>> benchmark_symbol;  // the window's; copied per rebuild
   // Reloads the connection list the accounts views show; empty: nothing to reload.
   std::function<void()> reload_connections;
-  main::WriteGateHandle write_gate;
+  services::WriteGateHandle write_gate;
   // Makes the market-data classification for one save, none when the client cannot be
   // built; empty: every new ticker is a stock.
   std::function<std::optional<Classifier>()> classifiers;

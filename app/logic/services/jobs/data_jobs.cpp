@@ -30,14 +30,15 @@ Result<uint64_t, state::MaintenanceFailed> database_bytes(const data::SqliteRepo
 }
 
 void finish_maintenance(const MaintenanceEnv& env, state::MaintenanceResult result) {
-  env.job.mailbox.write([&](main::UiMailbox& m) { m.maintenance_result.put(result); });
+  env.job.mailbox.write([&](window::UiMailbox& m) { m.maintenance_result.put(result); });
   if (std::holds_alternative<state::MaintenanceFailed>(result) || !env.usage) return;
-  main::record_maintenance_and_rescan(result, env.usage, env.job.mailbox.waker, *env.job.repo, env.job.env);
+  services::record_maintenance_and_rescan(result, env.usage, env.job.mailbox.waker, *env.job.repo,
+                                          env.job.env);
   state::StorageStats stats;
   {
     std::lock_guard lock(env.usage->mu);
     if (env.usage->value) {
-      const main::UsageSnapshot& u = *env.usage->value;
+      const services::UsageSnapshot& u = *env.usage->value;
       if (u.data_dir) stats.data_dir_bytes = u.data_dir->total_bytes;
       if (u.storage) {
         stats.page_size = u.storage->page_size;
@@ -47,9 +48,9 @@ void finish_maintenance(const MaintenanceEnv& env, state::MaintenanceResult resu
       stats.measured_at = u.measured_at;
     }
   }
-  env.job.mailbox.write([&](main::UiMailbox& m) {
+  env.job.mailbox.write([&](window::UiMailbox& m) {
     m.storage_stats.put(stats);
-    m.usage_report.put(main::current_usage(env.usage));
+    m.usage_report.put(services::current_usage(env.usage));
   });
 }
 
@@ -174,7 +175,7 @@ state::Outcome<state::DataResetReport> reset_all_data(const ResetEnv& env) {
 
 void data_reset_job(const ResetEnv& env) {
   auto outcome = reset_all_data(env);
-  env.job.mailbox.write([&](main::UiMailbox& m) { m.data_reset.put(std::move(outcome)); });
+  env.job.mailbox.write([&](window::UiMailbox& m) { m.data_reset.put(std::move(outcome)); });
 }
 
 std::string duration_text(std::chrono::nanoseconds d) {

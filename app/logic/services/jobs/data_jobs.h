@@ -49,7 +49,7 @@ inline constexpr std::string_view kResetTables[] = {"drawings",
 
 struct MaintenanceEnv {
   JobEnv job;
-  main::UsageHandle usage;  // null: no rescan
+  services::UsageHandle usage;  // null: no rescan
 };
 
 state::MaintenanceResult compact_database(const JobEnv& env);

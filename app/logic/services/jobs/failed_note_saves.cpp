@@ -91,7 +91,7 @@ bool file_edited_outside(const JobEnv& env, const core::UserEvent& note) {
 void keep_failed_notes_at_quit(const JobEnv& env) {
   if (!env.failed_notes || !env.repo) return;
   // A save still queued may fail too.
-  if (env.writes) (void)env.writes->wait_idle(main::kPendingWritesLimit);
+  if (env.writes) (void)env.writes->wait_idle(services::kPendingWritesLimit);
   for (const core::UserEvent& note : env.failed_notes->failed_copies()) {
     // Settled here either way: no retry of it keeps the quit waiting.
     const bool outside = file_edited_outside(env, note);

@@ -22,14 +22,14 @@ struct Results {
 };
 
 // Appends to whatever the window has not drained yet; nothing at all when all are empty.
-void push_fundamentals(const main::MailboxHandle& mailbox, Results& r) {
+void push_fundamentals(const window::MailboxHandle& mailbox, Results& r) {
   if (r.periods.empty() && r.overviews.empty() && r.filings.empty()) return;
   auto append = [](auto& slot, auto& list) {
     if (list.empty()) return;
     if (!slot) slot.emplace();
     std::move(list.begin(), list.end(), std::back_inserter(*slot));
   };
-  mailbox.write([&](main::UiMailbox& m) {
+  mailbox.write([&](window::UiMailbox& m) {
     append(m.fundamentals_periods, r.periods);
     append(m.fundamentals_overviews, r.overviews);
     append(m.fundamentals_filings, r.filings);
@@ -38,7 +38,7 @@ void push_fundamentals(const main::MailboxHandle& mailbox, Results& r) {
 }
 
 void add_periods(const LoaderEnv& env, Results& r, const std::string& symbol) {
-  auto periods = main::read_fundamental_periods(*env.repo, symbol);
+  auto periods = services::read_fundamental_periods(*env.repo, symbol);
   if (!periods.empty()) r.periods.push_back({symbol, std::move(periods)});
 }
 

@@ -28,17 +28,17 @@ std::string error_text(const data::DataError& error);
 
 struct JobEnv {
   std::shared_ptr<data::SqliteRepository> repo;
-  main::MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   std::shared_ptr<toast::ToastSink> toasts;       // null: the process-wide sink
   std::shared_ptr<const data::Clock> clock;       // null: the system clock
   data::Env env = data::Env::process();           // where the data and notes folders are found
-  main::PendingWritesHandle writes;               // null: quitting does not wait for the writes
+  services::PendingWritesHandle writes;           // null: quitting does not wait for the writes
   std::shared_ptr<FailedNoteSaves> failed_notes;  // null: a failed note save is not tried again here
 
   // A write job the quit waits for (see `main::PendingWrites`).
   template <class F>
   std::function<void()> write(F job) const {
-    return main::counted_write(writes, std::move(job));
+    return services::counted_write(writes, std::move(job));
   }
 
   const data::Clock& clock_ref() const { return clock ? *clock : *data::SystemClock::shared(); }

@@ -52,7 +52,7 @@ void record_since(perf::PerfMetric& timer, const data::Clock& clock, data::Clock
 
 struct LoaderEnv {
   std::shared_ptr<data::SqliteRepository> repo;
-  main::MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   std::shared_ptr<background::MarketData> market;  // null: no bars or quotes are fetched
   std::shared_ptr<const data::yahoo_overview::YahooOverviewClient> overview;         // null: never fetched
   std::shared_ptr<const data::sync_fundamentals::FundamentalsSources> fundamentals;  // null: never fetched

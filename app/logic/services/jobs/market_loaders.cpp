@@ -97,9 +97,9 @@ std::vector<state::ChartEvent> overview_events(const core::CompanyOverview& over
 }
 
 state::ChartEvent filing_event(const data::repo::Filing& filing) {
-  std::vector<main::MarketEvent> made;
-  main::append_filing_event(filing, made);
-  const main::MarketEvent& m = made.front();
+  std::vector<services::MarketEvent> made;
+  services::append_filing_event(filing, made);
+  const services::MarketEvent& m = made.front();
   state::ChartEvent e;
   e.kind = state::ChartEvent::Kind::Filing;
   e.time = m.time;
@@ -164,7 +164,7 @@ void market_events_job(const LoaderEnv& env, const std::vector<std::string>& sym
 
   if (out.empty()) return;
   env.mailbox.write(
-      [&](main::UiMailbox& m) { std::move(out.begin(), out.end(), std::back_inserter(m.market_events)); });
+      [&](window::UiMailbox& m) { std::move(out.begin(), out.end(), std::back_inserter(m.market_events)); });
 }
 
 std::string two_decimals(const core::Decimal& value) {
@@ -216,8 +216,9 @@ void market_snapshot_job(const LoaderEnv& env, const std::vector<std::string>& s
     if (!entry.last.empty() || entry.series) out.push_back(std::move(entry));
   }
   if (out.empty()) return;
-  env.mailbox.write(
-      [&](main::UiMailbox& m) { std::move(out.begin(), out.end(), std::back_inserter(m.market_snapshots)); });
+  env.mailbox.write([&](window::UiMailbox& m) {
+    std::move(out.begin(), out.end(), std::back_inserter(m.market_snapshots));
+  });
 }
 
 void price_bars_job(const LoaderEnv& env, const state::PriceBarsRequest& request) {
@@ -230,7 +231,7 @@ void price_bars_job(const LoaderEnv& env, const state::PriceBarsRequest& request
   }
   if (superseded()) return;
   state::PriceBars out{request.sequence, request.symbol, request.interval, std::move(*bars)};
-  env.mailbox.write([&](main::UiMailbox& m) { m.price_bars.put(std::move(out)); });
+  env.mailbox.write([&](window::UiMailbox& m) { m.price_bars.put(std::move(out)); });
 }
 
 }  // namespace vek::app::jobs

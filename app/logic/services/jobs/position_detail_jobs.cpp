@@ -53,13 +53,13 @@ state::PositionDetail read_position_detail(const data::SqliteRepository& repo, c
 void position_detail_job(const LoaderEnv& env, const std::string& security_id,
                          const std::string& account_id) {
   auto detail = read_position_detail(*env.repo, security_id, {{account_id, account_id}});
-  env.mailbox.write([&](main::UiMailbox& m) { m.position_detail_a.put(std::move(detail)); });
+  env.mailbox.write([&](window::UiMailbox& m) { m.position_detail_a.put(std::move(detail)); });
 }
 
 void security_positions_job(const LoaderEnv& env, const std::string& security_id,
                             const AccountLabels& accounts) {
   auto detail = read_position_detail(*env.repo, security_id, accounts);
-  env.mailbox.write([&](main::UiMailbox& m) { m.position_detail_b.put(std::move(detail)); });
+  env.mailbox.write([&](window::UiMailbox& m) { m.position_detail_b.put(std::move(detail)); });
 }
 
 }  // namespace vek::app::jobs

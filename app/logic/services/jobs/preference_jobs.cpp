@@ -29,11 +29,11 @@ void forget_column_mappings_job(const JobEnv& env) {
             "Forgot " + std::to_string(n) + " remembered column mapping" + (n == 1 ? "" : "s") + ".");
 }
 
-void base_currency_snapshot_job(const JobEnv& env, const main::SnapshotRebuild& rebuild,
+void base_currency_snapshot_job(const JobEnv& env, const services::SnapshotRebuild& rebuild,
                                 core::Currency base) {
   auto snapshot = rebuild(config::load_benchmark_symbol(), base);
   if (!snapshot) return;
-  env.mailbox.write([&](main::UiMailbox& m) { m.snapshot.put(std::move(*snapshot)); });
+  env.mailbox.write([&](window::UiMailbox& m) { m.snapshot.put(std::move(*snapshot)); });
 }
 
 }  // namespace vek::app::jobs

@@ -41,6 +41,7 @@ void forget_column_mappings_job(const JobEnv& env);
 
 // Rebuilds the snapshot over the configured benchmark and the new base currency and posts
 // it; a failed rebuild (it logs why) posts nothing.
-void base_currency_snapshot_job(const JobEnv& env, const main::SnapshotRebuild& rebuild, core::Currency base);
+void base_currency_snapshot_job(const JobEnv& env, const services::SnapshotRebuild& rebuild,
+                                core::Currency base);
 
 }  // namespace vek::app::jobs

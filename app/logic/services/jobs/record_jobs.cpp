@@ -18,12 +18,12 @@ namespace vek::app::jobs {
 namespace {
 
 void post_notes(const JobEnv& env) {
-  auto update = main::refresh_notes(*env.repo);
-  env.mailbox.write([&](main::UiMailbox& m) { m.notes.put(std::move(update)); });
+  auto update = window::refresh_notes(*env.repo);
+  env.mailbox.write([&](window::UiMailbox& m) { m.notes.put(std::move(update)); });
 }
 
 void remove_attachment_dir(const JobEnv& env, const core::UserEventId& id) {
-  const auto vault = main::notes_vault_dir(env.env);
+  const auto vault = services::notes_vault_dir(env.env);
   if (!vault) return;
   const std::filesystem::path dir = data::attachments::note_dir(*vault, id.str());
   std::error_code ec;
@@ -75,7 +75,7 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note) {
           vault ? data::notes_vault::recorded_file_digest(*vault, note.id) : std::nullopt);
     }
     // The editor keeps the text and says it is not saved.
-    env.mailbox.write([&](main::UiMailbox& m) {
+    env.mailbox.write([&](window::UiMailbox& m) {
       m.note_saves.push_back({0, note.id, note.updated_at, why});
     });
     return first;
@@ -96,8 +96,8 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note) {
               {{"note", note.id.str()}, {"copy", copy->string()}});
     env.toast(toast::ToastKind::Warning, "Note changed outside Vek",
               "Your unsaved text is kept in \u201c" + copy->filename().string() + "\u201d.");
-    auto update = main::refresh_notes(*env.repo);
-    env.mailbox.write([&](main::UiMailbox& m) {
+    auto update = window::refresh_notes(*env.repo);
+    env.mailbox.write([&](window::UiMailbox& m) {
       m.notes.put(std::move(update));
       m.note_saves.push_back({0, note.id, note.updated_at, std::string(kEditedOutsideError)});
     });
@@ -110,8 +110,8 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note) {
     return;
   }
   if (env.failed_notes) env.failed_notes->stored(note);
-  auto update = main::refresh_notes(*env.repo);
-  env.mailbox.write([&](main::UiMailbox& m) {
+  auto update = window::refresh_notes(*env.repo);
+  env.mailbox.write([&](window::UiMailbox& m) {
     m.notes.put(std::move(update));
     m.note_saves.push_back({0, note.id, note.updated_at, std::nullopt});
   });

@@ -69,7 +69,7 @@ state::SharedSeries series_of(const std::vector<core::PriceBar>& bars) {
 
 void publish_research(const LoaderEnv& env, state::SecurityResearch research) {
   auto shared = std::make_shared<const state::SecurityResearch>(std::move(research));
-  env.mailbox.write([&](main::UiMailbox& m) { m.security_research.put(std::move(shared)); });
+  env.mailbox.write([&](window::UiMailbox& m) { m.security_research.put(std::move(shared)); });
 }
 
 std::vector<core::PriceBar> benchmark_history(const LoaderEnv& env, const std::string& symbol) {
@@ -112,7 +112,7 @@ void tag_price_series(const LoaderEnv& env, const std::vector<std::pair<std::str
   const std::string symbol = env.benchmark();
   auto bench = benchmark_history(env, symbol);
   if (bench.size() >= 2) insights.benchmark = std::pair{symbol, series_of(bench)};
-  env.mailbox.write([&](main::UiMailbox& m) { m.tag_insights.put(std::move(insights)); });
+  env.mailbox.write([&](window::UiMailbox& m) { m.tag_insights.put(std::move(insights)); });
 }
 
 void tag_overviews(const LoaderEnv& env, FetchThrottle& attempts, const std::vector<std::string>& tickers) {
@@ -137,7 +137,7 @@ void tag_overviews(const LoaderEnv& env, FetchThrottle& attempts, const std::vec
       found.push_back(std::move(*stored));
   }
   if (found.empty()) return;
-  env.mailbox.write([&](main::UiMailbox& m) { m.tag_overview_batch.put(std::move(found)); });
+  env.mailbox.write([&](window::UiMailbox& m) { m.tag_overview_batch.put(std::move(found)); });
 }
 
 }  // namespace
@@ -185,7 +185,7 @@ void holders_job(const LoaderEnv& env, const state::HoldersRequest& request) {
   }
   // A symbol without rows is published too, so the window drops the previous symbol's.
   state::HolderSnapshots snapshots{request.symbol, std::move(read->holders)};
-  env.mailbox.write([&](main::UiMailbox& m) { m.holders.put(std::move(snapshots)); });
+  env.mailbox.write([&](window::UiMailbox& m) { m.holders.put(std::move(snapshots)); });
 }
 
 void security_research_job(const LoaderEnv& env, const std::string& symbol) {
@@ -199,12 +199,12 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
   bool first_published = false;
   std::vector<core::PriceBar> stored_prices;
   if (stored) {
-    stored_prices = main::read_price_history(*env.repo, symbol);
+    stored_prices = services::read_price_history(*env.repo, symbol);
     state::SecurityResearch first;
     first.overview = stored;
     first.prices = stored_prices;
-    first.quote = main::read_live_quote(*env.repo, symbol);
-    first.benchmark_prices = main::read_price_history(*env.repo, bench_symbol);
+    first.quote = services::read_live_quote(*env.repo, symbol);
+    first.benchmark_prices = services::read_price_history(*env.repo, bench_symbol);
     first.benchmark_symbol = bench_symbol;
     first.short_interest = ownership.short_interest;
     first.holders = ownership.holders;
@@ -234,7 +234,7 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
   // instead of an empty history replacing them.
   if (complete.prices.empty()) complete.prices = std::move(stored_prices);
   // Read again: a refresh may have stored a newer quote while the bars were fetched.
-  complete.quote = main::read_live_quote(*env.repo, symbol);
+  complete.quote = services::read_live_quote(*env.repo, symbol);
   complete.benchmark_prices = benchmark_history(env, bench_symbol);
   complete.benchmark_symbol = bench_symbol;
   complete.short_interest = std::move(ownership.short_interest);

@@ -9,7 +9,7 @@
 #include "data/repo/securities.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::optional<core::Quote> read_live_quote(const data::SqliteRepository& repo, s
   return std::nullopt;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

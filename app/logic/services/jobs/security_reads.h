@@ -12,7 +12,7 @@
 #include "core/records.h"
 #include "data/repo/repository.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 // Annual and quarterly periods by period end; an annual row stays ahead of a quarterly row
 // of the same end. A failed read of one frequency is logged (debug) and counts as empty.
@@ -36,4 +36,4 @@ struct SecuritySubject {
   friend bool operator==(const SecuritySubject&, const SecuritySubject&) = default;
 };
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

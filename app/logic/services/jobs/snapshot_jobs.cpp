@@ -100,11 +100,11 @@ state::Outcome<vek::Unit> write_rows(const AccountJobEnv& env, const std::vector
   return vek::Unit{};
 }
 
-void finish(const AccountJobEnv& env, main::WriteGateGuard guard,
+void finish(const AccountJobEnv& env, services::WriteGateGuard guard,
             const state::Outcome<std::string>& outcome) {
   guard.release();
   if (outcome) refresh_accounts_and_snapshot(env);
-  env.job.mailbox.write([&](main::UiMailbox& m) {
+  env.job.mailbox.write([&](window::UiMailbox& m) {
     if (outcome)
       m.account_update.put(std::optional<std::string>(*outcome));
     else
@@ -153,8 +153,8 @@ std::function<std::optional<Classifier>()> yahoo_classifiers(data::net::NetEnvir
 }
 
 void snapshot_save_job(const AccountJobEnv& env, std::vector<SnapshotRow> rows) {
-  main::acquire_write_gate(
-      env.runtime, env.write_gate, [env, rows = std::move(rows)](main::WriteGateGuard guard) {
+  services::acquire_write_gate(
+      env.runtime, env.write_gate, [env, rows = std::move(rows)](services::WriteGateGuard guard) {
         store_new_securities(env, rows);
         auto written = write_rows(env, rows);
         state::Outcome<std::string> outcome = Err(state::FlowError{});
@@ -168,7 +168,7 @@ void snapshot_save_job(const AccountJobEnv& env, std::vector<SnapshotRow> rows) 
 
 void snapshot_delete_job(const AccountJobEnv& env, const core::AccountId& account_id,
                          const core::SecurityId& security_id, core::Date as_of) {
-  main::acquire_write_gate(env.runtime, env.write_gate, [=](main::WriteGateGuard guard) {
+  services::acquire_write_gate(env.runtime, env.write_gate, [=](services::WriteGateGuard guard) {
     const auto& repo = *env.job.repo;
     auto deleted = repo.with_transaction([&](data::sql::Connection& tx) -> data::repo::RepoResult<vek::Unit> {
       VEK_TRY(data::repo::delete_holding_snapshot_on(tx, account_id, security_id, as_of));

@@ -89,7 +89,7 @@ std::optional<core::Instant> StartupState::last_sync_instant() const {
 }
 
 std::optional<std::string> StartupState::last_sync_text(core::Date today) const {
-  if (const auto later = last_sync_instant()) return main::last_sync_label_text(*later, today);
+  if (const auto later = last_sync_instant()) return window::last_sync_label_text(*later, today);
   const auto yahoo_text = setting_text(last_yahoo_at);
   const auto brokerage_text = setting_text(last_snaptrade_at);
   // A lone time is shown even when it does not parse: there is nothing to compare it with,
@@ -105,7 +105,7 @@ std::optional<std::string> StartupState::last_startup_line() const {
   if (!ms || !at) return std::nullopt;
   // The day as every other date a person reads ("812 ms — Mar 5, 2026 09:14").
   return *ms + " ms — " +
-         main::local_timestamp_text(std::chrono::time_point_cast<std::chrono::system_clock::duration>(*at));
+         window::local_timestamp_text(std::chrono::time_point_cast<std::chrono::system_clock::duration>(*at));
 }
 
 StartupState load_startup_state(const data::RuntimeHandle& runtime, const data::SqliteRepository& repo) {
@@ -161,7 +161,7 @@ AgentSwitches resolve_agent_switches(const data::RuntimeHandle& runtime, const d
       std::none_of(caps.begin(), caps.end(), [](const auto& c) { return c.has_value(); });
   if (out.enabled && none_stored) {
     out.read_portfolio = out.research = out.notes = out.tags = out.app = true;
-    runtime.block_on([&repo] { main::persist_agent_caps(repo); });
+    runtime.block_on([&repo] { window::persist_agent_caps(repo); });
     return out;
   }
   const auto on = [](const std::optional<std::string>& c) { return c == "true"; };
@@ -188,7 +188,7 @@ void load_snaptrade_user_id(const JobEnv& env) {
     return;
   }
   if (!*user) return;
-  env.mailbox.write([&](main::UiMailbox& m) { m.brokerage_user.put(std::move((*user)->user_id)); });
+  env.mailbox.write([&](window::UiMailbox& m) { m.brokerage_user.put(std::move((*user)->user_id)); });
 }
 
 }  // namespace vek::app::jobs

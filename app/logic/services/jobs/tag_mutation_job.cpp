@@ -18,7 +18,7 @@ using data::stored::AuditActor;
 
 struct Run {
   const JobEnv& env;
-  const std::optional<main::HistoryRequestSender>& history;
+  const std::optional<services::HistoryRequestSender>& history;
   core::Instant requested_at;
 
   // Each edit answers whether the stored tags now differ from the window's.
@@ -41,14 +41,14 @@ struct Run {
 
   // The notes as stored now replace the window's: their links and files followed the tags.
   void refresh_notes() const {
-    auto notes = main::refresh_notes(*env.repo);
-    env.mailbox.write([&](main::UiMailbox& m) { m.notes.put(std::move(notes)); });
+    auto notes = window::refresh_notes(*env.repo);
+    env.mailbox.write([&](window::UiMailbox& m) { m.notes.put(std::move(notes)); });
   }
 
   // Adds the membership; with a new member, asks for its history. False when it failed.
   bool add_member(const core::TagId& tag_id, const std::string& security_id, const std::string& ticker,
                   bool* added) const {
-    main::ensure_chart_only_security(*env.repo, core::SecurityId(security_id), ticker);
+    services::ensure_chart_only_security(*env.repo, core::SecurityId(security_id), ticker);
     auto inserted =
         data::repo::add_tag_member(*env.repo, tag_id, core::SecurityId(security_id), AuditActor::User);
     if (!inserted) {
@@ -56,7 +56,7 @@ struct Run {
       return false;
     }
     *added = *inserted;
-    if (*inserted) main::request_member_history(history, security_id, ticker, env.clock_ref());
+    if (*inserted) services::request_member_history(history, security_id, ticker, env.clock_ref());
     return true;
   }
 
@@ -149,7 +149,7 @@ struct Run {
 
 }  // namespace
 
-bool tag_mutation_job(const JobEnv& env, const std::optional<main::HistoryRequestSender>& history,
+bool tag_mutation_job(const JobEnv& env, const std::optional<services::HistoryRequestSender>& history,
                       const state::TagMutation& mutation, core::Instant requested_at) {
   return std::visit(Run{env, history, requested_at}, mutation);
 }

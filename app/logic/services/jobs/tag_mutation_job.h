@@ -18,7 +18,7 @@ namespace vek::app::jobs {
 // does not guess): they should be brought back, else the window keeps the unsaved edit
 // until the next reload.
 [[nodiscard]] bool tag_mutation_job(const JobEnv& env,
-                                    const std::optional<main::HistoryRequestSender>& history,
+                                    const std::optional<services::HistoryRequestSender>& history,
                                     const state::TagMutation& mutation, core::Instant requested_at);
 
 }  // namespace vek::app::jobs

@@ -23,14 +23,14 @@ namespace {
 using Accounts = std::vector<core::Account>;
 using Securities = std::vector<core::Security>;
 
-main::AccountsById accounts_by_id(const Accounts& list) {
-  main::AccountsById out;
+window::AccountsById accounts_by_id(const Accounts& list) {
+  window::AccountsById out;
   for (const auto& a : list) out.emplace(a.id.str(), &a);
   return out;
 }
 
-main::SecuritiesById securities_by_id(const Securities& list) {
-  main::SecuritiesById out;
+window::SecuritiesById securities_by_id(const Securities& list) {
+  window::SecuritiesById out;
   for (const auto& s : list) out.emplace(s.id.str(), &s);
   return out;
 }
@@ -38,7 +38,8 @@ main::SecuritiesById securities_by_id(const Securities& list) {
 // One CSV line: the ten columns, the free texts quoted when they need it. The account reads
 // as the table's column names it, so alike accounts stay apart in the file too.
 void append_line(std::string& out, const core::Transaction& t,
-                 const std::map<std::string, std::string>& accounts, const main::SecuritiesById& securities) {
+                 const std::map<std::string, std::string>& accounts,
+                 const window::SecuritiesById& securities) {
   using csv_export::escape_field;
   auto account = accounts.find(t.account_id.str());
   const std::string& account_text = account == accounts.end() ? t.account_id.str() : account->second;
@@ -184,12 +185,12 @@ void transactions_page_job(const JobEnv& env, const data::repo::TransactionQuery
   const auto by_security = securities_by_id(security_list);
   if (page)
     for (const core::Transaction& t : page->rows)
-      result.rows.push_back(main::build_transaction_row(t, by_account, by_security, core::FxRates{}, base));
+      result.rows.push_back(window::build_transaction_row(t, by_account, by_security, core::FxRates{}, base));
   // The table's account column tells alike accounts apart, as its filter does.
-  const std::map<std::string, std::string> names = main::distinct_account_names(account_list);
+  const std::map<std::string, std::string> names = window::distinct_account_names(account_list);
   for (state::TransactionRow& row : result.rows)
     if (const auto it = names.find(row.account_id); it != names.end()) row.account_label = it->second;
-  env.mailbox.write([&](main::UiMailbox& m) { m.transactions_page.put(std::move(result)); });
+  env.mailbox.write([&](window::UiMailbox& m) { m.transactions_page.put(std::move(result)); });
 }
 
 data::stored::Result<std::string> transactions_csv(const data::SqliteRepository& repo,
@@ -201,7 +202,7 @@ data::stored::Result<std::string> transactions_csv(const data::SqliteRepository&
   auto securities = securities_read.get();
   if (!accounts_read) return Err(std::move(accounts_read).error());
   if (!securities) return Err(std::move(securities).error());
-  const std::map<std::string, std::string> by_account = main::distinct_account_names(*accounts_read);
+  const std::map<std::string, std::string> by_account = window::distinct_account_names(*accounts_read);
   const auto by_security = securities_by_id(*securities);
   std::string out(kTransactionsCsvHeader);
   uint64_t written = 0;

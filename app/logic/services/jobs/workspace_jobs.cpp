@@ -95,7 +95,7 @@ void workspace_import_job(const JobEnv& env, const std::filesystem::path& path) 
     log::error(kLogTarget, "workspace load after import failed: " + ws.error().fmt());
     return;
   }
-  env.mailbox.write([&](main::UiMailbox& m) { m.workspace_import.put(std::move(*ws)); });
+  env.mailbox.write([&](window::UiMailbox& m) { m.workspace_import.put(std::move(*ws)); });
 }
 
 Result<std::string, ImportFileError> read_import_file(const std::filesystem::path& path) {

@@ -8,7 +8,7 @@
 #include "app/logic/services/launchers/launcher.h"
 #include "app/logic/window/state/app_state.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 namespace {
 
@@ -76,4 +76,4 @@ void install_tag_mutation_launcher(const state::AppState& s, TagMutationInputs i
       });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -16,7 +16,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 void install_account_launchers(state::JobSlots& slots, const jobs::AccountJobEnv& env);
 
@@ -38,4 +38,4 @@ struct TagMutationInputs {
 
 void install_tag_mutation_launcher(const state::AppState& s, TagMutationInputs in);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

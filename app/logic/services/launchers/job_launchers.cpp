@@ -12,7 +12,7 @@
 #include "app/logic/services/launchers/launcher.h"
 #include "app/logic/window/state/app_state.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 namespace {
 
@@ -74,7 +74,7 @@ void install_setting_launchers(state::JobSlots& j, const JobLauncherInputs& in) 
     j.measure_usage = launcher<void()>([rt, env, usage = in.usage] {
       rt.spawn([env, usage] {
         measure_usage(usage, env.mailbox.waker, *env.repo, env.env);
-        env.mailbox.write([&](UiMailbox& m) { m.usage_report.put(current_usage(usage)); });
+        env.mailbox.write([&](window::UiMailbox& m) { m.usage_report.put(current_usage(usage)); });
       });
     });
   }
@@ -158,4 +158,4 @@ std::function<void(core::Currency)> base_currency_snapshot_launcher(data::Runtim
   };
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

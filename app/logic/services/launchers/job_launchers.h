@@ -18,7 +18,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 struct JobLauncherInputs {
   data::RuntimeHandle runtime;
@@ -37,4 +37,4 @@ std::function<void(core::Currency)> base_currency_snapshot_launcher(data::Runtim
                                                                     jobs::JobEnv env,
                                                                     SnapshotRebuild rebuild);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

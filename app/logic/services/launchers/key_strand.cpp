@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 void KeyStrands::post(const std::string& key, Work write) {
   {
@@ -52,4 +52,4 @@ void KeyStrands::drain(const std::string& key) {
   }
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

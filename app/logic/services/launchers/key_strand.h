@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 class KeyStrands : public std::enable_shared_from_this<KeyStrands> {
  public:
@@ -29,4 +29,4 @@ class KeyStrands : public std::enable_shared_from_this<KeyStrands> {
   std::map<std::string, std::deque<Work>> pending_;  // a key is present while its worker runs
 };
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -7,11 +7,11 @@
 
 #include "app/logic/window/state/job_slots.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 template <class F>
 state::Launcher<F> launcher(std::function<F> f) {
   return std::make_shared<const std::function<F>>(std::move(f));
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

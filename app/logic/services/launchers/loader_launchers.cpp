@@ -10,7 +10,7 @@
 #include "app/logic/services/launchers/launcher.h"
 #include "app/logic/window/state/app_state.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 namespace {
 
@@ -48,7 +48,8 @@ state::ReadSlots install_reads(state::JobSlots& j, const LoaderLauncherInputs& i
       launcher<void(state::OffThreadWork)>([rt, mailbox = env.mailbox](state::OffThreadWork work) {
         rt.spawn([mailbox, work = std::move(work)] {
           std::function<void()> apply = work();
-          if (apply) mailbox.write([&](UiMailbox& m) { m.finished_work.push_back(std::move(apply)); });
+          if (apply)
+            mailbox.write([&](window::UiMailbox& m) { m.finished_work.push_back(std::move(apply)); });
         });
       });
   j.load_market_events =
@@ -138,4 +139,4 @@ void export_transactions_csv(const decltype(state::JobSlots::export_transactions
   if (launcher && *launcher) (*launcher)(filter, sort, descending, path);
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

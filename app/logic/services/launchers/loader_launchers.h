@@ -19,7 +19,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 struct LoaderLauncherInputs {
   data::RuntimeHandle runtime;
@@ -42,4 +42,4 @@ void export_transactions_csv(const decltype(state::JobSlots::export_transactions
                              const core::TransactionFilter& filter, data::repo::TransactionSort sort,
                              bool descending, const std::string& path);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

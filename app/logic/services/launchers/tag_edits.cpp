@@ -12,7 +12,7 @@
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 namespace {
 namespace edit = state::tag_edit;
@@ -70,8 +70,8 @@ struct Apply {
   TagEditOutcome copy() const { return {before, std::nullopt}; }
 
   static void resort(TagEditOutcome& out) {
-    out.next.tags = sorted_tags(std::move(out.next.tags));
-    out.next.colors = resolved_tag_colors(std::span<const core::Tag>(out.next.tags));
+    out.next.tags = window::sorted_tags(std::move(out.next.tags));
+    out.next.colors = window::resolved_tag_colors(std::span<const core::Tag>(out.next.tags));
   }
 
   static void set_member(TagEditOutcome& out, const core::SecurityId& security, const core::TagId& tag,
@@ -148,7 +148,7 @@ struct Apply {
     core::Tag* tag = find_id(out.next.tags, e.tag_id);
     if (!tag) return std::nullopt;
     tag->color = e.color;
-    out.next.colors = resolved_tag_colors(std::span<const core::Tag>(out.next.tags));
+    out.next.colors = window::resolved_tag_colors(std::span<const core::Tag>(out.next.tags));
     return out;
   }
 
@@ -195,7 +195,7 @@ struct Apply {
     members.erase(e.tag_id);
     out.next.symbol_tags = std::make_shared<const SymbolMap>(std::move(symbols));
     out.next.tag_members = std::make_shared<const MemberMap>(std::move(members));
-    out.next.colors = resolved_tag_colors(std::span<const core::Tag>(out.next.tags));
+    out.next.colors = window::resolved_tag_colors(std::span<const core::Tag>(out.next.tags));
     return out;
   }
 
@@ -230,4 +230,4 @@ void apply_tag_edit_to_window(const state::SubjectState& subject, const state::T
   });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

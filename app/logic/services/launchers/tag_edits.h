@@ -13,7 +13,7 @@
 #include "core/ids.h"
 #include "core/records.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 struct TagMemory {
   std::vector<core::Tag> tags;  // in display order
@@ -38,4 +38,4 @@ std::optional<TagEditOutcome> apply_tag_edit(const TagMemory& before, const stat
 void apply_tag_edit_to_window(const state::SubjectState& subject, const state::TagMutation& mutation,
                               core::Instant now);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

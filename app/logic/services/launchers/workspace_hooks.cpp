@@ -7,7 +7,7 @@
 #include "app/logic/services/launchers/launcher.h"
 #include "core/config/readers.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 namespace {
 
@@ -79,4 +79,4 @@ void install_workspace_hooks(state::JobSlots& slots, const WorkspaceHookInputs& 
   });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -14,7 +14,7 @@
 #include "core/config/config.h"
 #include "data/runtime.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 // The dialogs: "Export Workspace" and "Import Workspace", one "TOML" file type (*.toml),
 // opened in the start folder (empty: the platform's default).
@@ -30,4 +30,4 @@ struct WorkspaceHookInputs {
 // Fills the six workspace slots.
 void install_workspace_hooks(state::JobSlots& slots, const WorkspaceHookInputs& in);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -4,7 +4,7 @@
 #include "core/unicode.h"
 #include "data/dirs.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 std::optional<std::filesystem::path> notes_vault_dir(const data::Env& env) {
   auto data_dir = data::paths::data_dir(env);
@@ -21,4 +21,4 @@ std::filesystem::path notes_vault_dir_in(const std::filesystem::path& data_dir) 
   return data_dir / "notes";
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -6,7 +6,7 @@
 
 #include "data/env.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 // `notes.vault_dir` trimmed, used as written (no "~" expansion, a relative path stays
 // relative); else the data directory's "notes" folder. None without a data directory,
@@ -15,4 +15,4 @@ std::optional<std::filesystem::path> notes_vault_dir(const data::Env& env = data
 // The same rule under a known data directory.
 std::filesystem::path notes_vault_dir_in(const std::filesystem::path& data_dir);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

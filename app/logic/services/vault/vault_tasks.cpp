@@ -230,8 +230,8 @@ void spawn_notes_refresh(const NotesContext& context) {
 }
 
 void reload_notes(const NotesWatchContext& context) {
-  main::NotesUpdate notes = main::refresh_notes(*context.repo);
-  context.mailbox.write([&](main::UiMailbox& m) { m.notes.put(std::move(notes)); });
+  window::NotesUpdate notes = window::refresh_notes(*context.repo);
+  context.mailbox.write([&](window::UiMailbox& m) { m.notes.put(std::move(notes)); });
 }
 
 std::vector<std::string> reconcile_vault_at_start(const std::shared_ptr<data::notes_vault::NotesVault>& vault,
@@ -311,7 +311,7 @@ bool reconcile_open_vault(const data::SqliteRepository& repo,
   return true;
 }
 
-void switch_notes_vault() { switch_notes_vault_to(main::notes_vault_dir()); }
+void switch_notes_vault() { switch_notes_vault_to(services::notes_vault_dir()); }
 
 void switch_notes_vault_to(const std::optional<fs::path>& configured) {
   NotesContext context = published_notes_context();

@@ -24,7 +24,7 @@ namespace vek::app::startup {
 struct NotesWatchContext {
   data::RuntimeHandle runtime;
   std::shared_ptr<data::SqliteRepository> repo;
-  main::MailboxHandle mailbox;  // its waker is the window's
+  window::MailboxHandle mailbox;  // its waker is the window's
 };
 using NotesContext = std::shared_ptr<const NotesWatchContext>;
 

@@ -39,11 +39,11 @@ class Index;
 namespace vek::app::snaptrade_flow {
 class PortalLauncher;
 }
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 class SparklineCache;
 }
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 class HistoryWorker;
 class UiBridgeThread;
@@ -81,12 +81,12 @@ struct WindowWiring {
   // Where workers post for the window (the agent's writers among them); its waker wakes
   // the window once the window attaches its own.
   std::shared_ptr<agent_bridge::LateWaker> window_waker = std::make_shared<agent_bridge::LateWaker>();
-  MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   // No capability row existed and start-up did not switch them on: the first enabling
   // stores the defaults.
   bool agent_caps_armed = false;
   // The loop's interval and market-hours cells, which the network settings follow.
-  std::shared_ptr<SyncLoopCells> sync_cells;
+  std::shared_ptr<window::SyncLoopCells> sync_cells;
   // Notified on the main thread each time a producer wakes the window; the mailbox effect
   // drains on it. The toolkit's waker, attached to `window_waker`, notifies it.
   std::optional<reactive::Trigger> mailbox_wake;
@@ -99,7 +99,7 @@ struct WindowWiring {
   // The release feed's client; null when it could not be built.
   std::shared_ptr<data::net::ReleaseClient> release_client;
   // Wakes the release check when the user asks for one; null without a release client.
-  std::shared_ptr<SinglePermit> update_check;
+  std::shared_ptr<window::SinglePermit> update_check;
   // Keeps the release check's loop running; null when none started.
   std::shared_ptr<void> release_check;
   // "sync.snaptrade_auto_daily", kept in step with the configuration signal; null on the
@@ -127,7 +127,7 @@ struct StartupTaskContext {
   data::RuntimeHandle runtime;
   std::shared_ptr<data::sql::Pool> db_pool;
   std::shared_ptr<data::SqliteRepository> repo;
-  MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   std::shared_ptr<HistoryQueue> history_queue;
   std::shared_ptr<std::atomic<uint64_t>> history_generation;
   std::shared_ptr<data::search::Index> symbol_index;  // null: no index this run
@@ -146,15 +146,15 @@ struct StartupTaskContext {
 struct ReleaseCheckInputs {
   data::RuntimeHandle runtime;
   std::shared_ptr<data::net::ReleaseClient> client;
-  std::shared_ptr<SinglePermit> wake;
-  MailboxHandle mailbox;
+  std::shared_ptr<window::SinglePermit> wake;
+  window::MailboxHandle mailbox;
   std::shared_ptr<data::SqliteRepository> repo;      // null on the degraded start
   std::shared_ptr<const std::atomic<bool>> offline;  // null: never counted offline
 };
 struct UpdateInstallInputs {
   data::RuntimeHandle runtime;
   std::filesystem::path staging;
-  MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   std::shared_ptr<data::SqliteRepository> repo;
   std::string version;
   // Set while a run is under way; the run clears it, so a failed one may be tried again.
@@ -174,10 +174,10 @@ struct UpdateTasks {
 struct BrokerageInputs {
   data::RuntimeHandle runtime;
   std::shared_ptr<data::SqliteRepository> repo;
-  MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   state::AppState state;
   std::shared_ptr<std::atomic<bool>> daily_sync;
-  std::shared_ptr<Locked<std::string>> benchmark;
+  std::shared_ptr<window::Locked<std::string>> benchmark;
   WriteGateHandle write_gate;
   bool credentials = false;
   // Where the brokerage sync says it runs (see kSyncFlagTrue); none without the bridge.
@@ -191,4 +191,4 @@ struct BrokerageInputs {
   std::shared_ptr<snaptrade_flow::PortalLauncher> portal_launcher;
 };
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

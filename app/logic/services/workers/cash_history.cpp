@@ -7,7 +7,7 @@
 #include <optional>
 #include <unordered_set>
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 namespace {
 struct Move {
@@ -142,4 +142,4 @@ std::vector<SeriesPoint> with_cash(
   return out;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

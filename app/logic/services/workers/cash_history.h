@@ -15,7 +15,7 @@
 #include "core/records.h"
 #include "core/valuation.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 // Whose cash the record follows and an account's cash from its rows are the core's
 // (`core/ledger_cash.h`), shared with the agent.
@@ -31,4 +31,4 @@ std::vector<SeriesPoint> with_cash(
     std::span<const core::Transaction* const> transactions, const core::valuation::SecurityMap& securities,
     const core::valuation::DateAxis& axis, const core::FxRates& fx, core::Currency base);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

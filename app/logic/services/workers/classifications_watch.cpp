@@ -9,7 +9,7 @@
 #include "data/clock.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -20,8 +20,8 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& path) {
   return std::move(bytes).str();
 }
 
-void post_config_reload_notice(const MailboxHandle& mailbox, const KeychainNotice& notice) {
-  mailbox.write([&](UiMailbox& box) {
+void post_config_reload_notice(const window::MailboxHandle& mailbox, const toast::KeychainNotice& notice) {
+  mailbox.write([&](window::UiMailbox& box) {
     box.activity.push_back(activity::activity_entry_with_outcome(
         activity::ActivityKind::Ui, activity::kFailed, notice.title + ". " + notice.body,
         *data::SystemClock::shared()));
@@ -42,15 +42,15 @@ void watch_classifications(ClassificationsWatch watch) {
     std::optional<state::PortfolioSnapshot> snapshot =
         watch.rebuild(config::load_benchmark_symbol(), config::load_base_currency());
     if (!snapshot) continue;
-    watch.mailbox.write([&](UiMailbox& box) { box.snapshot.put(std::move(*snapshot)); });
+    watch.mailbox.write([&](window::UiMailbox& box) { box.snapshot.put(std::move(*snapshot)); });
   }
 }
 
 std::optional<data::config::ConfigWatcher> start_classifications_watch(
-    const std::filesystem::path& config_dir, SnapshotRebuild rebuild, MailboxHandle mailbox) {
+    const std::filesystem::path& config_dir, SnapshotRebuild rebuild, window::MailboxHandle mailbox) {
   auto watcher = data::config::spawn_watcher(
       config_dir, data::config::kWatcherDebounce, [mailbox](const data::DataError& e) {
-        post_config_reload_notice(mailbox, config_reload_notice(e.fmt()));
+        post_config_reload_notice(mailbox, toast::config_reload_notice(e.fmt()));
       });
   if (!watcher) {
     vek::log::warn("vek", "config watcher failed to start: " + watcher.error().fmt());
@@ -64,4 +64,4 @@ std::optional<data::config::ConfigWatcher> start_classifications_watch(
   return std::move(*watcher);
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

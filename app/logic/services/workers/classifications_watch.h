@@ -16,7 +16,7 @@
 #include "data/config/watcher.h"
 #include "data/latest_value.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 inline constexpr std::string_view kClassificationsFile = "classifications.toml";
 
@@ -27,12 +27,12 @@ struct ClassificationsWatch {
   // Given the benchmark and base currency read afresh for each rebuild, so an edit of
   // those in the same save takes effect too.
   SnapshotRebuild rebuild;
-  MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
 };
 
 // Posts the notice of a reload that failed: a warning toast until closed, and its line in
 // the activity log, both on the window's thread.
-void post_config_reload_notice(const MailboxHandle& mailbox, const KeychainNotice& notice);
+void post_config_reload_notice(const window::MailboxHandle& mailbox, const toast::KeychainNotice& notice);
 
 // The file's bytes; none when it cannot be read.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
@@ -48,6 +48,6 @@ void watch_classifications(ClassificationsWatch watch);
 // start logs "config watcher failed to start: …" and nothing runs; the returned watcher
 // (none then) must be kept for as long as the task should run.
 std::optional<data::config::ConfigWatcher> start_classifications_watch(
-    const std::filesystem::path& config_dir, SnapshotRebuild rebuild, MailboxHandle mailbox);
+    const std::filesystem::path& config_dir, SnapshotRebuild rebuild, window::MailboxHandle mailbox);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

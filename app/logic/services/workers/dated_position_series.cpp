@@ -9,7 +9,7 @@
 #include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/display/sort_orders.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 namespace {
 
@@ -62,7 +62,7 @@ CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
   if (accounts.empty() || rows.empty()) return {portfolio, {}};
 
   std::vector<core::Account> sorted(accounts.begin(), accounts.end());
-  std::stable_sort(sorted.begin(), sorted.end(), account_order);
+  std::stable_sort(sorted.begin(), sorted.end(), window::account_order);
   // Account id → security id → rows, the security groups in first-seen order.
   std::map<std::string, std::vector<std::pair<std::string, SecurityRows>>> grouped;
   for (const auto& r : rows) {
@@ -82,7 +82,7 @@ CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
   }
 
   // Alike accounts are told apart in the legend as the pickers tell them.
-  const std::map<std::string, std::string> names = distinct_account_names(accounts);
+  const std::map<std::string, std::string> names = window::distinct_account_names(accounts);
   CombinedSeries out;
   std::map<Date, Decimal> totals;
   for (const core::Account& account : sorted) {
@@ -136,4 +136,4 @@ CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
   return out;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

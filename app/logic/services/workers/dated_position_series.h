@@ -15,7 +15,7 @@
 #include "core/valuation.h"
 #include "data/repo/holding_snapshots.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 using Legend = std::vector<std::pair<std::string, std::string>>;  // (account id, display name)
 using BarsBySecurity = core::valuation::SeriesMap;                // each series ascending
@@ -43,4 +43,4 @@ CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
                                     core::Date today, std::map<std::string, state::DatedSeries>& series,
                                     Legend& shared);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

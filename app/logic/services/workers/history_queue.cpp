@@ -6,7 +6,7 @@
 #include "data/repo/quotes.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 namespace {
 constexpr std::string_view kLogTarget = "vek";
@@ -253,4 +253,4 @@ HistoryEnqueue make_history_enqueue(HistoryEnqueueContext ctx, state::AppState s
   };
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

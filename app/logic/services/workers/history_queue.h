@@ -36,7 +36,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 inline constexpr uint8_t kModeOrdinary = 0;
 inline constexpr uint8_t kModeForced = 2;
@@ -116,7 +116,7 @@ class HistoryQueue {
 // De-duplication of ordinary requests: (security id, from seconds, to seconds) to the
 // monotonic instant it was last sent.
 using RecentRequestKey = std::tuple<std::string, int64_t, int64_t>;
-using RecentRequests = Locked<std::map<RecentRequestKey, data::Clock::TimePoint>>;
+using RecentRequests = window::Locked<std::map<RecentRequestKey, data::Clock::TimePoint>>;
 
 inline constexpr std::chrono::milliseconds kDuplicateWindow{200};
 inline constexpr std::chrono::hours kForcedWindow{24 * 1855};
@@ -132,7 +132,7 @@ struct HistoryEnqueueContext {
   std::shared_ptr<std::atomic<uint64_t>> generation;  // starts at 1
   std::shared_ptr<std::atomic<uint64_t>> asks;        // the last ask number given; null: none
   std::shared_ptr<RecentRequests> recent = std::make_shared<RecentRequests>();
-  std::shared_ptr<SharedIdSet> unavailable_markers;  // shared with the worker
+  std::shared_ptr<window::SharedIdSet> unavailable_markers;  // shared with the worker
   std::shared_ptr<const data::Clock> clock = data::SystemClock::shared();
   data::RuntimeHandle runtime;                   // runs the marker clean-ups
   std::shared_ptr<data::SqliteRepository> repo;  // null: no database
@@ -163,4 +163,4 @@ struct HistoryEnqueue {
 };
 HistoryEnqueue make_history_enqueue(HistoryEnqueueContext ctx, state::AppState s);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

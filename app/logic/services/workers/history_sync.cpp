@@ -1,6 +1,6 @@
 #include "app/logic/services/workers/history_sync.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 void mark_fetched(HistoryFetchMemo& memo, std::string_view key, core::Instant window_start,
                   const data::Clock& clock) {
@@ -24,4 +24,4 @@ std::shared_ptr<HistorySync> make_history_sync(std::shared_ptr<data::yahoo::Dail
   return sync;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -23,7 +23,7 @@
 #include "data/repo/repository.h"
 #include "data/yahoo/daily_bars.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 // When a security's history was last fetched and from which start. Keyed by security id,
 // which here is the upper-cased ticker; keys compare byte for byte.
@@ -32,7 +32,7 @@ struct FetchMemoEntry {
   core::Instant window_start{};
   friend bool operator==(const FetchMemoEntry&, const FetchMemoEntry&) = default;
 };
-using HistoryFetchMemo = Locked<std::unordered_map<std::string, FetchMemoEntry>>;
+using HistoryFetchMemo = window::Locked<std::unordered_map<std::string, FetchMemoEntry>>;
 
 // Records a fetch now (the clock's wall time); a second record replaces the first.
 void mark_fetched(HistoryFetchMemo& memo, std::string_view key, core::Instant window_start,
@@ -49,8 +49,8 @@ struct HistorySync {
   std::shared_ptr<data::yahoo::DailyBarSource> source;
   std::shared_ptr<const data::repo::PriceBarStore> bars;  // the earliest stored bar
   StoreBarsCallback store;
-  std::shared_ptr<Locked<std::set<std::pair<std::string, core::Date>>>> in_flight =
-      std::make_shared<Locked<std::set<std::pair<std::string, core::Date>>>>();
+  std::shared_ptr<window::Locked<std::set<std::pair<std::string, core::Date>>>> in_flight =
+      std::make_shared<window::Locked<std::set<std::pair<std::string, core::Date>>>>();
   std::shared_ptr<HistoryFetchMemo> recent = std::make_shared<HistoryFetchMemo>();
   std::shared_ptr<std::counting_semaphore<kHistoryPermits>> permits =
       std::make_shared<std::counting_semaphore<kHistoryPermits>>(kHistoryPermits);
@@ -60,4 +60,4 @@ struct HistorySync {
 std::shared_ptr<HistorySync> make_history_sync(std::shared_ptr<data::yahoo::DailyBarSource> source,
                                                std::shared_ptr<data::SqliteRepository> repo);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

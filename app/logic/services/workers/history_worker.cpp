@@ -19,7 +19,7 @@
 #include "data/yahoo/error.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 namespace {
 constexpr std::string_view kFetchLogTarget = "vek::fetch";
@@ -154,12 +154,13 @@ void HistoryWorker::publish_stored(const HistoryRequest& request) {
   HistorySeries series = stored_history_series(*ctx_.repo, request.security_id, request.ticker, {});
   if (series.points.empty()) {
     if (request.ask != 0)
-      ctx_.mailbox.write(
-          [&](UiMailbox& m) { m.history_none_stored.emplace_back(request.security_id, request.ask); });
+      ctx_.mailbox.write([&](window::UiMailbox& m) {
+        m.history_none_stored.emplace_back(request.security_id, request.ask);
+      });
     return;
   }
-  const auto key = security_series_key(request.security_id);
-  ctx_.mailbox.write([&](UiMailbox& m) {
+  const auto key = window::security_series_key(request.security_id);
+  ctx_.mailbox.write([&](window::UiMailbox& m) {
     m.series_points.push_back({key, std::move(series.points)});
     m.series_bars.push_back({key, std::move(series.bars)});
   });
@@ -202,7 +203,7 @@ void HistoryWorker::serve_batch(std::vector<HistoryRequest> batch) {
   std::string notice = batch.size() == 1
                            ? "Fetching " + batch[0].ticker + " history"
                            : "Fetching history (" + std::to_string(batch.size()) + " securities)";
-  ctx_.mailbox.write([&](UiMailbox& m) { m.history_notice.put(std::move(notice)); });
+  ctx_.mailbox.write([&](window::UiMailbox& m) { m.history_notice.put(std::move(notice)); });
   bool fetched = false;
   std::optional<std::string> unreachable;
   // Requests that arrive meanwhile wait for the next batch, as the worker's own repairs do.
@@ -223,7 +224,7 @@ void HistoryWorker::serve_batch(std::vector<HistoryRequest> batch) {
     fetched = served.fetched || fetched;
   }
   if (fetched && ctx_.notify_background) ctx_.notify_background();
-  ctx_.mailbox.write([](UiMailbox& m) { m.history_notice.put(std::nullopt); });
+  ctx_.mailbox.write([](window::UiMailbox& m) { m.history_notice.put(std::nullopt); });
   if (unreachable) wait_offline(*unreachable);
 }
 
@@ -345,7 +346,7 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
     auto entry = activity::activity_entry(activity::ActivityKind::Fetch, "Pulling data for " + ticker + "…",
                                           *ctx_.clock);
     sequence = entry.sequence;
-    ctx_.mailbox.write([&](UiMailbox& m) {
+    ctx_.mailbox.write([&](window::UiMailbox& m) {
       m.activity_posts.push_back(std::move(entry));
       m.history_loading_add.push_back(id);
     });
@@ -470,7 +471,8 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
       series = stored_series({});
       publish = !series.points.empty();
       if (!publish && request.ask != 0)
-        ctx_.mailbox.write([&](UiMailbox& m) { m.history_none_stored.emplace_back(id, request.ask); });
+        ctx_.mailbox.write(
+            [&](window::UiMailbox& m) { m.history_none_stored.emplace_back(id, request.ask); });
     }
     // Plain words where the status line shows it; the raw error is in the episode's line.
     message = "History for " + ticker + " waits: the market-data service can't be reached";
@@ -499,22 +501,22 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
   }
 
   // Marker changes and the history start go out with the request's end.
-  ctx_.mailbox.write([&](UiMailbox& m) {
+  ctx_.mailbox.write([&](window::UiMailbox& m) {
     for (auto& i : unavailable_add) m.history_unavailable_add.push_back(std::move(i));
     for (auto& i : unavailable_remove) m.history_unavailable_remove.push_back(std::move(i));
     if (history_start) m.history_start_updates.emplace_back(id, *history_start);
     if (!quiet) {
-      m.activity_posts.push_back(ActivityUpdate{message, sequence,
-                                                failed ? activity::kFailed : activity::kSucceeded,
-                                                failed ? activity::kStateFailed : activity::kFinished});
+      m.activity_posts.push_back(
+          window::ActivityUpdate{message, sequence, failed ? activity::kFailed : activity::kSucceeded,
+                                 failed ? activity::kStateFailed : activity::kFinished});
       m.history_loading_remove.push_back(id);
     }
   });
   if (!quiet) ctx_.in_flight->fetch_sub(1, std::memory_order_relaxed);
 
   if (publish) {
-    const auto key = security_series_key(id);
-    ctx_.mailbox.write([&](UiMailbox& m) {
+    const auto key = window::security_series_key(id);
+    ctx_.mailbox.write([&](window::UiMailbox& m) {
       m.series_points.push_back({key, std::move(series.points), quoted});
       m.series_bars.push_back({key, std::move(series.bars)});
     });
@@ -546,4 +548,4 @@ std::shared_ptr<HistoryWorker> start_bridge_workers(const data::RuntimeHandle& r
   return start_history_worker(runtime, std::move(ctx));
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -25,21 +25,21 @@
 #include "data/repo/repository.h"
 #include "data/runtime.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 // history_state values: a forced repair was queued; no history or repeated failures.
 inline constexpr uint8_t kHistoryRepairQueued = 1;
 inline constexpr uint8_t kHistoryGaveUp = 3;
-using HistoryStateMap = Locked<std::map<std::string, uint8_t>>;
+using HistoryStateMap = window::Locked<std::map<std::string, uint8_t>>;
 
 struct HistoryWorkerContext {
   std::shared_ptr<HistoryQueue> queue;
   // Tells the background sync that bars were stored (one message, waiting for room).
   std::function<void()> notify_background;
-  MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   std::shared_ptr<data::SqliteRepository> repo;
   std::shared_ptr<std::atomic<uint32_t>> in_flight = std::make_shared<std::atomic<uint32_t>>(0);
-  std::shared_ptr<SharedIdSet> no_history = std::make_shared<SharedIdSet>();
+  std::shared_ptr<window::SharedIdSet> no_history = std::make_shared<window::SharedIdSet>();
   std::shared_ptr<HistoryStateMap> history_state = std::make_shared<HistoryStateMap>();
   std::shared_ptr<HistorySync> sync;
   std::shared_ptr<const data::Clock> clock = data::SystemClock::shared();
@@ -136,4 +136,4 @@ std::shared_ptr<HistoryWorker> start_bridge_workers(const data::RuntimeHandle& r
                                                     HistoryWorkerContext ctx,
                                                     std::shared_ptr<data::yahoo::DailyBarSource> source);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

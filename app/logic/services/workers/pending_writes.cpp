@@ -1,6 +1,6 @@
 #include "app/logic/services/workers/pending_writes.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 PendingWrites::Ticket PendingWrites::enter() {
   {
@@ -18,4 +18,4 @@ bool PendingWrites::wait_idle(std::chrono::milliseconds limit) {
   return state_->idle.wait_for(lock, limit, [&] { return state_->count == 0; });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

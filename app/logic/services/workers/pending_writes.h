@@ -11,7 +11,7 @@
 #include <mutex>
 #include <utility>
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 // A write the window showed as done is worth a slower quit: it may wait behind the runtime's
 // other jobs, and on a busy machine that took over 5 s. The limit only ends a hung write.
@@ -47,4 +47,4 @@ std::function<void()> counted_write(const PendingWritesHandle& writes, F job) {
   };
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

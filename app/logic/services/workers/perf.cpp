@@ -5,7 +5,7 @@
 
 #include "app/logic/support/perf/perf.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 uint64_t elapsed_ms(std::chrono::steady_clock::time_point start, std::chrono::steady_clock::time_point end) {
   if (end < start) return 0;
@@ -28,4 +28,4 @@ void record_perf(PerfPhase phase, uint64_t ms) {
   }
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 enum class PerfPhase : uint8_t { PortfolioSnapshotRebuild };
 
@@ -18,4 +18,4 @@ uint64_t elapsed_ms(std::chrono::steady_clock::time_point start, std::chrono::st
 // VEK_PERF_LOG is set (read once per process).
 void record_perf(PerfPhase phase, uint64_t ms);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -3,10 +3,10 @@
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/window/state/app_state.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 void refresh_prices_now(const state::AppState& s, const BackgroundLinks& links) {
-  if (s.status.network_state.get_untracked() == kOffline) {
+  if (s.status.network_state.get_untracked() == window::kOffline) {
     // Said once while the network stays down; the status bar goes on saying it.
     const auto stored = s.portfolio.portfolio_snapshot.with_untracked(
         [](const state::PortfolioSnapshot& p) -> std::optional<core::Date> {
@@ -45,4 +45,4 @@ void apply_base_currency(const BackgroundLinks& links, core::Currency base) {
   if (links.wake) (void)links.wake();
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -14,7 +14,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 // The window's ends of the loop's inputs. Each send answers false when its queue is full
 // or closed.
@@ -22,9 +22,10 @@ struct BackgroundLinks {
   std::function<bool()> request_refresh;           // capacity 1
   std::function<bool()> wake;                      // capacity 1
   std::function<bool(core::Currency)> request_fx;  // capacity 4
-  std::shared_ptr<Locked<core::Currency>> base_currency = std::make_shared<Locked<core::Currency>>();
+  std::shared_ptr<window::Locked<core::Currency>> base_currency =
+      std::make_shared<window::Locked<core::Currency>>();
   std::shared_ptr<std::atomic<bool>> refresh_pending = std::make_shared<std::atomic<bool>>(false);
-  std::shared_ptr<Locked<uint8_t>> control = std::make_shared<Locked<uint8_t>>();
+  std::shared_ptr<window::Locked<uint8_t>> control = std::make_shared<window::Locked<uint8_t>>();
 };
 
 // Offline: the offline notice (once while offline) and nothing else. Otherwise marks the refresh as
@@ -42,4 +43,4 @@ void refresh_fx_now(const BackgroundLinks& links, core::Currency base);
 // Stores the currency for the loop, asks for its exchange rates and wakes the loop.
 void apply_base_currency(const BackgroundLinks& links, core::Currency base);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -6,7 +6,7 @@
 #include "app/logic/window/mailbox/flow_notices.h"
 #include "data/clock.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 namespace {
 // Waits until one input moved (true) or every input is closed (false).
@@ -25,7 +25,7 @@ bool wait_for_change(UiBridgeInputs& in, const data::ChangeBell& bell) {
 }
 
 template <class T>
-T read_locked(const std::shared_ptr<Locked<T>>& cell, T fallback) {
+T read_locked(const std::shared_ptr<window::Locked<T>>& cell, T fallback) {
   if (!cell) return fallback;
   std::lock_guard lock(cell->mu);
   return cell->value;
@@ -49,7 +49,7 @@ void run_round(UiBridgeInputs& in) {
   std::optional<state::PortfolioSnapshot> snapshot;
   if (!hold && in.rebuild) snapshot = in.rebuild(benchmark, base);
 
-  in.mailbox.write([&](UiMailbox& m) {
+  in.mailbox.write([&](window::UiMailbox& m) {
     if (snapshot) m.snapshot.put(std::move(*snapshot));
     if (flag != kSyncFlagNone) m.sync_flag.put(flag == kSyncFlagTrue);
     // Before this run's first sync the label read at start-up stays.
@@ -64,7 +64,7 @@ void run_round(UiBridgeInputs& in) {
 
 BridgeTexts last_sync_texts(std::optional<core::Instant> last_sync_at, core::Date today) {
   if (!last_sync_at) return {};
-  return {last_sync_label_text(*last_sync_at, today), core::format_rfc3339_offset(*last_sync_at)};
+  return {window::last_sync_label_text(*last_sync_at, today), core::format_rfc3339_offset(*last_sync_at)};
 }
 
 void run_ui_bridge(UiBridgeInputs in) {
@@ -78,11 +78,11 @@ void run_ui_bridge(UiBridgeInputs in) {
 }
 
 void start_busy_ticker(const data::RuntimeHandle& runtime, std::shared_ptr<std::atomic<uint32_t>> in_flight,
-                       MailboxHandle mailbox) {
+                       window::MailboxHandle mailbox) {
   runtime.run_every(kBusyTickPeriod, [in_flight = std::move(in_flight), mailbox = std::move(mailbox)] {
     if (in_flight->load(std::memory_order_relaxed) == 0) return;
-    mailbox.write([](UiMailbox& m) { ++m.tick; });
+    mailbox.write([](window::UiMailbox& m) { ++m.tick; });
   });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

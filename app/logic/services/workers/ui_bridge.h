@@ -21,7 +21,7 @@
 #include "data/latest_value.h"
 #include "data/runtime.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 // The sync flag as the background sync sends it: false, true or none.
 inline constexpr uint8_t kSyncFlagFalse = 0;
@@ -51,10 +51,10 @@ struct UiBridgeInputs {
   data::LatestValue<uint8_t>::Receiver sync_flag;
   // What the background sync reported; each round takes what came since the last.
   std::shared_ptr<activity::ActivityList> activity;
-  std::shared_ptr<Locked<std::string>> benchmark_symbol;  // kept current by the window
-  std::shared_ptr<Locked<core::Currency>> base_currency;  // kept current by the window
+  std::shared_ptr<window::Locked<std::string>> benchmark_symbol;  // kept current by the window
+  std::shared_ptr<window::Locked<core::Currency>> base_currency;  // kept current by the window
   SnapshotRebuild rebuild;
-  MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   // Starts the busy ticker and the price-history worker, once, before the first round.
   std::function<void()> start_workers;
   // Null: the bridge runs until its inputs close.
@@ -77,6 +77,6 @@ inline constexpr std::chrono::milliseconds kBusyTickPeriod{80};
 // Adds one to the mailbox's tick every 80 ms of the runtime's clock while `in_flight` is
 // above zero; runs as long as the runtime.
 void start_busy_ticker(const data::RuntimeHandle& runtime, std::shared_ptr<std::atomic<uint32_t>> in_flight,
-                       MailboxHandle mailbox);
+                       window::MailboxHandle mailbox);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

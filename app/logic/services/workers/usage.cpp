@@ -7,7 +7,7 @@
 
 #include "data/dirs.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 std::optional<ProcessMemory> process_memory() {
   // statm's second field is the resident size in pages.
@@ -79,4 +79,4 @@ void record_maintenance_and_rescan(state::MaintenanceResult outcome, const Usage
   if (!failed) measure_usage(usage, waker, repo, env);
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -20,7 +20,7 @@
 #include "data/repo/repository.h"
 #include "data/repo/storage_stats.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 struct ProcessMemory {
   uint64_t resident_bytes = 0;
@@ -69,4 +69,4 @@ void record_maintenance_and_rescan(state::MaintenanceResult outcome, const Usage
                                    const data::SqliteRepository& repo,
                                    const data::Env& env = data::Env::process());
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -9,7 +9,7 @@
 #include "app/logic/window/display/account_labels.h"
 #include "core/returns.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 namespace {
 double point_x(core::LocalDateTime at) {
@@ -119,7 +119,7 @@ Own own_rows(std::span<const core::Holding> holdings, const core::AccountId& acc
 
 std::optional<AccountTwrSeries> account_result(const core::Account& account, const Computed& c) {
   if (c.index.empty()) return std::nullopt;
-  return AccountTwrSeries{account.id.str(), account_display_name(account), to_points(c.history),
+  return AccountTwrSeries{account.id.str(), window::account_display_name(account), to_points(c.history),
                           at_history(c.history, c.index), at_history(c.history, c.bases)};
 }
 }  // namespace
@@ -142,7 +142,7 @@ std::optional<AccountTwrSeries> account_twr_series(
   if (own.holdings.empty() && own.transactions.empty()) return std::nullopt;
   Computed c = compute(own.holdings, own.transactions, securities, bars, fx, base, axis);
   if (c.index.empty()) return std::nullopt;
-  return AccountTwrSeries{account_id.str(), account_display_name(account), to_points(c.history),
+  return AccountTwrSeries{account_id.str(), window::account_display_name(account), to_points(c.history),
                           at_history(c.history, c.index), at_history(c.history, c.bases)};
 }
 
@@ -213,4 +213,4 @@ std::vector<FoundAccountSeries> account_series_since(
   return out;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -9,7 +9,7 @@
 #include "app/logic/services/workers/value_series.h"
 #include "core/valuation_since.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 // A series with what it was found from, kept by a caller that builds it again after a
 // change: the holdings walked (past positions included) and their value history. Given
@@ -39,4 +39,4 @@ std::vector<FoundAccountSeries> account_series_since(
     const core::valuation::SeriesMap& bars, const core::valuation::DateAxis& axis, const core::FxRates& fx,
     core::Currency base, const core::valuation::Earlier* earlier);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -7,7 +7,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 namespace {
 constexpr std::string_view kNotesViewTarget = "vek::views::notes::view";
@@ -71,4 +71,4 @@ void request_refresh(const state::AppState& s) {
   if (background && background->try_send) (void)background->try_send();
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -17,7 +17,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 // Opens the notes folder on a thread of its own; a failure is only logged.
 void reveal_notes_folder(std::shared_ptr<platform::Opener> opener, std::filesystem::path folder);
@@ -49,4 +49,4 @@ class UiBridgeThread {
 // request is already pending, or the loop has gone, the press is dropped.
 void request_refresh(const state::AppState& s);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -4,7 +4,7 @@
 
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 namespace {
 
@@ -37,4 +37,4 @@ void acquire_write_gate(const data::RuntimeHandle& runtime, WriteGateHandle gate
   poll(std::make_shared<Waiter>(Waiter{runtime, std::move(gate), std::move(then), runtime.clock().now()}));
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

@@ -13,7 +13,7 @@
 
 #include "data/runtime.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 
 inline constexpr std::chrono::milliseconds kWriteGatePoll{100};
 inline constexpr std::chrono::seconds kWriteGateLimit{60};
@@ -67,4 +67,4 @@ class WriteGateGuard {
 void acquire_write_gate(const data::RuntimeHandle& runtime, WriteGateHandle gate,
                         std::function<void(WriteGateGuard)> then);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::services

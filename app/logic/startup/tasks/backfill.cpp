@@ -38,7 +38,7 @@ TickerList to_fetch_list(const data::SqliteRepository& repo, const TickerList& h
   return out;
 }
 
-void enqueue_backfill(main::HistoryQueue& queue, const std::shared_ptr<std::atomic<uint64_t>>& generation,
+void enqueue_backfill(services::HistoryQueue& queue, const std::shared_ptr<std::atomic<uint64_t>>& generation,
                       const TickerList& to_fetch, const std::map<std::string, int64_t>& history_starts,
                       core::Instant now) {
   if (to_fetch.empty()) return;
@@ -46,10 +46,10 @@ void enqueue_backfill(main::HistoryQueue& queue, const std::shared_ptr<std::atom
   const uint64_t generation_value = generation ? generation->load() : 0;
   log::info(kLogTarget,
             "enqueueing initial history fetch for " + std::to_string(to_fetch.size()) + " active tickers");
-  std::vector<main::HistoryRequest> requests;
+  std::vector<services::HistoryRequest> requests;
   requests.reserve(to_fetch.size());
   for (const auto& [id, ticker] : to_fetch) {
-    main::HistoryRequest request;
+    services::HistoryRequest request;
     request.security_id = id;
     request.ticker = ticker;
     request.generation = generation;
@@ -63,7 +63,7 @@ void enqueue_backfill(main::HistoryQueue& queue, const std::shared_ptr<std::atom
   }
   if (auto sent = queue.send_backlog(std::move(requests)); !sent)
     log::warn(kLogTarget, "history fetch queue closed",
-              {{"error", std::string(main::send_error_text(sent.error()))}});
+              {{"error", std::string(services::send_error_text(sent.error()))}});
 }
 
 }  // namespace vek::app::startup

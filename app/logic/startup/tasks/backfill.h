@@ -26,7 +26,7 @@ TickerList to_fetch_list(const data::SqliteRepository& repo, const TickerList& h
 
 // One request per pair, all stamped with the same time, range and generation value, into
 // the queue's backlog (a closed queue drops them with a warning). Nothing for an empty list.
-void enqueue_backfill(main::HistoryQueue& queue, const std::shared_ptr<std::atomic<uint64_t>>& generation,
+void enqueue_backfill(services::HistoryQueue& queue, const std::shared_ptr<std::atomic<uint64_t>>& generation,
                       const TickerList& to_fetch, const std::map<std::string, int64_t>& history_starts,
                       core::Instant now);
 

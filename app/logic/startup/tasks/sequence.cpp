@@ -85,14 +85,14 @@ bool ReadyNotifier::wait_for(std::chrono::milliseconds limit) {
   return true;
 }
 
-SnapshotRebuild snapshot_rebuild(std::shared_ptr<main::snapshot::SparklineCache> cache, std::string benchmark,
-                                 std::shared_ptr<const state::TagWrites> tag_writes) {
+SnapshotRebuild snapshot_rebuild(std::shared_ptr<services::snapshot::SparklineCache> cache,
+                                 std::string benchmark, std::shared_ptr<const state::TagWrites> tag_writes) {
   return [cache = std::move(cache), benchmark = std::move(benchmark), tag_writes = std::move(tag_writes)](
              const data::SqliteRepository& repo,
              core::Currency base) -> std::optional<state::PortfolioSnapshot> {
-    main::snapshot::BuildEnvironment env = main::snapshot::BuildEnvironment::current();
+    services::snapshot::BuildEnvironment env = services::snapshot::BuildEnvironment::current();
     env.tag_writes = tag_writes;
-    auto built = main::snapshot::rebuild_portfolio_snapshot(repo, *cache, benchmark, base, env);
+    auto built = services::snapshot::rebuild_portfolio_snapshot(repo, *cache, benchmark, base, env);
     if (!built) {
       log::warn(kLogTarget, "startup snapshot rebuild failed: " + built.error().message);
       return std::nullopt;
@@ -116,7 +116,7 @@ void run(StartupInputs in) {
     log::error(kLogTarget, "startup data load failed: " + text);
     auto entry = activity::activity_entry_with_outcome(activity::ActivityKind::Ui, activity::kFailed,
                                                        "Startup data load failed: " + text, clock);
-    in.mailbox.write([&](main::UiMailbox& m) {
+    in.mailbox.write([&](window::UiMailbox& m) {
       m.startup_state.put({state::StartupState::Phase::Failed, text});
       m.activity.push_back(std::move(entry));
     });
@@ -128,12 +128,12 @@ void run(StartupInputs in) {
     // Listed once, at the start: the watcher's batches never look at such entries.
     if (auto passed_over = reconcile_vault_at_start(vault, repo); !passed_over.empty()) {
       auto entry = activity::activity_entry(activity::ActivityKind::Ui, passed_over_text(passed_over), clock);
-      in.mailbox.write([&](main::UiMailbox& m) { m.activity.push_back(std::move(entry)); });
+      in.mailbox.write([&](window::UiMailbox& m) { m.activity.push_back(std::move(entry)); });
     }
     // Raised from the window's drain: these tasks may end before the window takes toasts,
     // and a toast raised then is lost.
     if (auto kept = take_kept_at_quit(*vault); !kept.empty())
-      in.mailbox.write([text = kept_at_quit_text(kept)](main::UiMailbox& m) {
+      in.mailbox.write([text = kept_at_quit_text(kept)](window::UiMailbox& m) {
         m.finished_work.push_back(
             [text] { toast::push_until_dismissed(toast::ToastKind::Warning, kKeptAtQuitTitle, text); });
       });
@@ -154,7 +154,7 @@ void run(StartupInputs in) {
 
   // 5. What the window can show now.
   const bool seeding = in.search_index != nullptr;
-  in.mailbox.write([&](main::UiMailbox& m) {
+  in.mailbox.write([&](window::UiMailbox& m) {
     if (snapshot) m.snapshot.put(std::move(*snapshot));
     for (const std::string& id : markers.unavailable) m.history_unavailable_add.push_back(id);
     for (const auto& [id, seconds] : markers.history_starts)
@@ -208,7 +208,7 @@ void run(StartupInputs in) {
     } catch (...) {
       log::warn(kLogTarget, "index seed task failed: unknown error");
     }
-    in.mailbox.write([](main::UiMailbox& m) {
+    in.mailbox.write([](window::UiMailbox& m) {
       m.startup_state.put({state::StartupState::Phase::Complete, {}});
     });
   }
@@ -223,7 +223,7 @@ void run(StartupInputs in) {
     log::warn(kLogTarget, "failed to record app startup: " + r.error().fmt());
 
   // 14.
-  in.mailbox.write([&](main::UiMailbox& m) { m.startup_ms.put(elapsed_ms); });
+  in.mailbox.write([&](window::UiMailbox& m) { m.startup_ms.put(elapsed_ms); });
   log::info(kLogTarget, "deferred startup complete in " + std::to_string(elapsed_ms) + " ms");
 }
 

@@ -51,7 +51,8 @@ using SnapshotRebuild =
 // The snapshot rebuild every run of a process shares: the sparkline cache, the benchmark
 // symbol and the window's tag writes (null: not counted). A failed rebuild is logged and
 // gives none.
-SnapshotRebuild snapshot_rebuild(std::shared_ptr<main::snapshot::SparklineCache> cache, std::string benchmark,
+SnapshotRebuild snapshot_rebuild(std::shared_ptr<services::snapshot::SparklineCache> cache,
+                                 std::string benchmark,
                                  std::shared_ptr<const state::TagWrites> tag_writes = nullptr);
 
 struct StartupInputs {
@@ -59,13 +60,13 @@ struct StartupInputs {
   data::Clock::TimePoint start{};
   data::RuntimeHandle runtime;
   std::shared_ptr<data::SqliteRepository> repo;
-  main::MailboxHandle mailbox;
+  window::MailboxHandle mailbox;
   SnapshotRebuild rebuild_snapshot;
   // The base currency of the snapshot; the configured one when unset.
   std::function<core::Currency()> base_currency;
   // Loads the brokerage connections into the window's cell; none: skipped.
   std::function<void(const data::SqliteRepository&)> load_connections;
-  std::shared_ptr<main::HistoryQueue> history_queue;  // none: no first fetches are queued
+  std::shared_ptr<services::HistoryQueue> history_queue;  // none: no first fetches are queued
   std::shared_ptr<std::atomic<uint64_t>> history_generation;
   // Present when the index opened and its seed waits for this run.
   std::shared_ptr<data::search::Index> search_index;

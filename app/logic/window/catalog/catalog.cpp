@@ -437,11 +437,11 @@ std::vector<CatalogSurface> build_catalog() {
 }
 
 std::optional<std::vector<data::config::MetricPref>> default_items(std::string_view key) {
-  if (key == "overview.metrics") return main::default_overview_metric_prefs();
-  if (key == "performance.metrics") return main::default_performance_metric_prefs();
-  if (key == "security.modules") return main::default_security_modules();
-  if (key == "security.header") return main::default_security_header_stats();
-  if (key == "tag_detail.modules") return main::default_tag_detail_modules();
+  if (key == "overview.metrics") return window::default_overview_metric_prefs();
+  if (key == "performance.metrics") return window::default_performance_metric_prefs();
+  if (key == "security.modules") return window::default_security_modules();
+  if (key == "security.header") return window::default_security_header_stats();
+  if (key == "tag_detail.modules") return window::default_tag_detail_modules();
   return std::nullopt;
 }
 
@@ -479,7 +479,7 @@ std::vector<data::config::WidgetPref> resolve_entries(std::vector<data::config::
 std::vector<data::config::WidgetPref> resolve_layout(std::vector<data::config::WidgetPref> saved) {
   std::vector<data::config::WidgetPref> out = resolve_entries(std::move(saved));
   // The fallback is completed the same way, so its cards carry every option too.
-  if (out.empty()) return resolve_entries(main::default_overview_layout("Default"));
+  if (out.empty()) return resolve_entries(window::default_overview_layout("Default"));
   return out;
 }
 

@@ -82,13 +82,13 @@ void add_to_chart(const state::AppState& s, const core::PaneSubject& subject, co
         entry.updated_at = seconds;
       }
   });
-  main::switch_view(s.nav, state::View::Chart);
+  window::switch_view(s.nav, state::View::Chart);
   save(s, changed);
 }
 
 void open_in_new_workspace(const state::AppState& s, const core::PaneSubject& subject,
                            const data::Clock& clock) {
-  main::open_request_workspace(s, std::vector<core::PaneSubject>{subject}, clock);
+  window::open_request_workspace(s, std::vector<core::PaneSubject>{subject}, clock);
   const std::optional<core::WorkspaceId> id = s.chart.current_workspace.get_untracked();
   if (!id) return;
   const std::optional<core::ChartWorkspace> ws =

@@ -27,10 +27,10 @@ std::optional<state::SeriesKey> series_key(const core::PaneSubject& subject,
   const core::Security* by_id = nullptr;
   for (const core::Security& s : securities) {
     if (s.ticker && core::unicode::ascii_upper(*s.ticker) == upper)
-      return main::security_series_key(s.id.str());
+      return window::security_series_key(s.id.str());
     if (!by_id && s.id.str() == upper) by_id = &s;
   }
-  if (by_id) return main::security_series_key(by_id->id.str());
+  if (by_id) return window::security_series_key(by_id->id.str());
   return std::nullopt;
 }
 

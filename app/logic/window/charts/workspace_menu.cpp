@@ -21,7 +21,7 @@ SymbolNames workspace_symbols(const core::WorkspaceId& id,
   auto it = workspaces.find(id);
   if (it == workspaces.end()) return out;
   std::unordered_map<std::string, std::string> names;
-  for (auto& [symbol, name] : main::unique_symbol_names(securities)) names.emplace(symbol, name);
+  for (auto& [symbol, name] : window::unique_symbol_names(securities)) names.emplace(symbol, name);
   std::unordered_set<std::string> taken;
   for (const core::Pane& pane : it->second.panes) {
     for (const core::PaneSubject& subject : pane.symbols) {

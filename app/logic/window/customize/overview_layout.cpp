@@ -75,7 +75,7 @@ std::vector<MetricPref> preset_metric_prefs(const std::vector<MetricPref>& curre
 
 void apply_overview_preset(const state::AppState& s, std::string_view name) {
   reactive::batch([&] {
-    s.layout.overview_layout.set(catalog::resolve_layout(main::default_overview_layout(name)));
+    s.layout.overview_layout.set(catalog::resolve_layout(window::default_overview_layout(name)));
     save_overview_layout(s);
     const std::vector<MetricPref> metrics =
         preset_metric_prefs(s.layout.overview_metric_prefs.get_untracked(), name);

@@ -5,7 +5,7 @@
 
 #include "core/unicode.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 std::string account_kind_label(const core::AccountType& type) {
   switch (type.kind) {
@@ -106,4 +106,4 @@ std::map<std::string, std::string> distinct_account_names(std::span<const core::
   return distinct_account_names(std::span<const core::Account* const>(list));
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

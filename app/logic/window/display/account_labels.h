@@ -9,7 +9,7 @@
 
 #include "core/records.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // "Brokerage", "Roth IRA", "Traditional IRA", "401(k)", or a custom kind's own text.
 std::string account_kind_label(const core::AccountType& type);
@@ -26,4 +26,4 @@ std::string account_display_name(const core::Account& account);
 std::map<std::string, std::string> distinct_account_names(std::span<const core::Account* const> accounts);
 std::map<std::string, std::string> distinct_account_names(std::span<const core::Account> accounts);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -1,6 +1,6 @@
 #include "app/logic/window/display/disabled_connections.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 std::string connection_label(const data::repo::SnapTradeConnection& connection) {
   return connection.brokerage ? *connection.brokerage : std::string("your brokerage");
@@ -20,4 +20,4 @@ std::vector<std::string> disabled_connection_names(
   return out;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -9,7 +9,7 @@
 
 #include "data/repo/snaptrade_rows.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // The label of a connection: its brokerage name, or "your brokerage".
 std::string connection_label(const data::repo::SnapTradeConnection& connection);
@@ -20,4 +20,4 @@ std::vector<std::string> disabled_connection_names(
     std::span<const data::repo::SnapTradeConnection> connections,
     const std::unordered_set<std::string>& active, std::unordered_set<std::string>& seen);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -7,7 +7,7 @@
 #include "app/logic/window/state/default_prefs.h"
 #include "core/datetime.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 bool ascii_alnum(char c) {
@@ -106,4 +106,4 @@ std::optional<std::string> resolve_security_module(std::string_view requested) {
   return std::nullopt;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -11,7 +11,7 @@
 #include "core/currency.h"
 #include "core/datetime.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // The wall time in the local zone, formatted with a strftime pattern.
 std::string local_time_format(std::chrono::system_clock::time_point wall, const char* pattern);
@@ -39,4 +39,4 @@ std::optional<std::string> shown_web_host(std::string_view host);
 // ("peer comparison" is "peers"); none when the page has no such module.
 std::optional<std::string> resolve_security_module(std::string_view requested);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

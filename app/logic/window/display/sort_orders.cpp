@@ -5,7 +5,7 @@
 
 #include "app/logic/window/display/account_labels.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 
@@ -25,4 +25,4 @@ bool account_order(const core::Account& a, const core::Account& b) {
   return a.id.str() < b.id.str();
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -4,10 +4,10 @@
 
 #include "core/records.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // Account type (brokerage, Roth IRA, traditional IRA, 401(k), custom), then the nickname
 // or else the kind's label, then the id; texts exact.
 bool account_order(const core::Account& a, const core::Account& b);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

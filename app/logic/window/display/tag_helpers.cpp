@@ -5,7 +5,7 @@
 
 #include "core/unicode.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
@@ -150,4 +150,4 @@ std::vector<core::Tag> sorted_tags(std::vector<core::Tag> tags) {
   return tags;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

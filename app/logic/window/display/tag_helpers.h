@@ -15,7 +15,7 @@
 #include "core/ids.h"
 #include "core/records.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 using state::SymbolTagMap;
 using state::TagColorMap;
@@ -59,4 +59,4 @@ bool natural_less(std::string_view a, std::string_view b);
 bool tag_order(const core::Tag& a, const core::Tag& b);
 std::vector<core::Tag> sorted_tags(std::vector<core::Tag> tags);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

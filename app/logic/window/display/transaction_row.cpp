@@ -9,7 +9,7 @@
 #include "core/num_fmt.h"
 #include "core/unicode.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 
@@ -131,4 +131,4 @@ state::TransactionRow build_transaction_row(const core::Transaction& t, const Ac
   return row;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

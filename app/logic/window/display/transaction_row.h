@@ -11,7 +11,7 @@
 #include "core/records.h"
 #include "core/valuation.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 using AccountsById = std::map<std::string, const core::Account*>;
 using SecuritiesById = std::unordered_map<std::string, const core::Security*>;
@@ -29,4 +29,4 @@ state::TransactionRow build_transaction_row(const core::Transaction& t, const Ac
                                             core::Currency base,
                                             const core::valuation::SeriesMap* bars = nullptr);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

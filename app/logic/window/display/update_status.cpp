@@ -4,7 +4,7 @@
 #include "app/logic/window/display/display_text.h"
 #include "data/net/environment.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 namespace {
 using core::theme::ThemeToken;
 using Phase = state::UpdateProgress::Phase;
@@ -36,7 +36,7 @@ std::optional<std::string> status_label(const state::UpdateProgress& phase) {
     case Phase::Verifying: return "Verifying update";
     case Phase::Ready: return "Restart to update";
     case Phase::Failed: {
-      const std::optional<std::string> host = main::shown_web_host(data::net::kWebHost);
+      const std::optional<std::string> host = window::shown_web_host(data::net::kWebHost);
       return host ? "Update failed. Get it from https://" + *host : std::string("Update failed.");
     }
   }
@@ -76,4 +76,4 @@ theme::StyleRecord offline_line_style(bool offline) {
   return s;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -10,7 +10,7 @@
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/window/state/flow_records.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 inline constexpr std::string_view kOfflineLine = "● Offline — retrying…";
 inline constexpr std::string_view kReadyHint = "Restart Vek to finish updating";
@@ -34,4 +34,4 @@ UpdateBanner update_banner(const std::optional<state::ReleaseDetails>& release,
 theme::StyleRecord update_banner_style(const UpdateBanner& banner);
 theme::StyleRecord offline_line_style(bool offline);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

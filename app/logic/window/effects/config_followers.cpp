@@ -9,7 +9,7 @@
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 uint64_t sync_interval_from_config(const core::config::LayeredConfig& layers) {
   uint64_t secs = core::config::get_u64(layers, "network.sync_interval_secs").value_or(0);
@@ -85,4 +85,4 @@ void install_crash_context_effect(const state::NavigationState& nav) {
       [view = nav.current_view] { panic_hook::record_view_switch(crash_page_code(view.get())); });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

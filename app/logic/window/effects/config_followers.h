@@ -18,7 +18,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 inline constexpr uint64_t kDefaultSyncIntervalSecs = 300;
 
@@ -60,4 +60,4 @@ void install_config_followers(const state::AppState& s, const ConfigFollowers& f
 // Records the page shown now and on every switch.
 void install_crash_context_effect(const state::NavigationState& nav);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -10,7 +10,7 @@
 #include "app/logic/window/state/default_prefs.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 // What the effect saw last: nothing before its first run, then none or a value.
@@ -75,4 +75,4 @@ void install_security_drawer_effect(const state::AppState& s) {
   });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

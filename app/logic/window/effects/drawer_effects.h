@@ -9,7 +9,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // The "holdings" table of the configuration files as they are now; its defaults when the
 // table is missing or invalid.
@@ -24,4 +24,4 @@ void install_position_drawer_effect(const state::AppState& s);
 // reload.
 void install_security_drawer_effect(const state::AppState& s);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

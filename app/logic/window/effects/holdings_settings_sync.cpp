@@ -12,7 +12,7 @@
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 std::vector<std::string> research_columns(const std::vector<std::string>& columns) {
   std::vector<std::string> out;
@@ -73,4 +73,4 @@ void install_holdings_settings_sync_effect(const state::AppState& s) {
       });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -13,7 +13,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // The entries that name a research column of the column table, in list order (exact ids).
 std::vector<std::string> research_columns(const std::vector<std::string>& columns);
@@ -21,4 +21,4 @@ std::vector<std::string> research_columns(const std::vector<std::string>& column
 // The first run only remembers the table the state was built from.
 void install_holdings_settings_sync_effect(const state::AppState& s);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

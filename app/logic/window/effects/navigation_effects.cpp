@@ -6,7 +6,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 void prebuild_page(state::Signal<bool> flag) {
   if (flag.is_alive() && !flag.get_untracked()) flag.set(true);
@@ -70,4 +70,4 @@ void install_page_warmup_effect(const state::AppState& s, std::shared_ptr<animat
   });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -16,7 +16,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // A build-ahead timer's action: sets the page's flag; one already set is left as it is, so
 // its readers are not told again.
@@ -39,4 +39,4 @@ void install_page_switch_effect(const state::NavigationState& nav, std::function
 // another on `scheduler`, then the warm-up-done flag.
 void install_page_warmup_effect(const state::AppState& s, std::shared_ptr<animation::Scheduler> scheduler);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -6,7 +6,7 @@
 #include "data/repo/notes.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 NotesUpdate refresh_notes(const data::SqliteRepository& repo) {
   // Stamped before either read begins: what it reads is at least as new as the stamp says.
@@ -33,4 +33,4 @@ NotesUpdate refresh_notes(const data::SqliteRepository& repo) {
   return update;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -6,9 +6,9 @@
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "data/repo/repository.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // Never fails: a read that fails is logged as a warning and counts as empty.
 NotesUpdate refresh_notes(const data::SqliteRepository& repo);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

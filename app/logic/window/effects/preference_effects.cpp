@@ -13,7 +13,7 @@
 #include "log/log.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 constexpr std::string_view kPreferencesLogTarget = "vek::preferences";
@@ -420,4 +420,4 @@ void install_research_controls_effect(const state::LayoutState& layout,
   });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

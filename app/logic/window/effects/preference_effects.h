@@ -26,7 +26,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // Every failed configuration write shares this toast key, so a burst of failures of
 // different settings shows one toast per 10 s.
@@ -83,4 +83,4 @@ std::string research_controls_json(const state::LayoutState& layout);
 void install_research_controls_effect(const state::LayoutState& layout,
                                       std::function<void(std::string key, std::string value)> save_setting);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

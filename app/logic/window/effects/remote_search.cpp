@@ -7,7 +7,7 @@
 #include "data/yahoo/search.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 SymbolSearchServices symbol_search_services(const state::SharedHandles& shared) {
   return SymbolSearchServices{shared.local_symbol_search, shared.remote_symbol_search, shared.runtime,
@@ -58,4 +58,4 @@ std::optional<RemoteSearchOutcome> drain_remote_search(RemoteSearchSlot& slot) {
   return taken;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

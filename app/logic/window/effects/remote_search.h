@@ -31,7 +31,7 @@ struct AppState;
 struct SharedHandles;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 inline constexpr std::chrono::milliseconds kRemoteSearchPause{200};
 inline constexpr size_t kRemoteSearchLimit = 10;
@@ -94,4 +94,4 @@ void start_remote_search(const data::RuntimeHandle& runtime, RemoteSearchJob job
 // an outcome left by a job a newer query made stale, which is dropped).
 std::optional<RemoteSearchOutcome> drain_remote_search(RemoteSearchSlot& slot);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -12,7 +12,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "core/config/sections.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 LoadedPreferences loaded_preferences(const core::config::LayeredConfig& layers) {
   return {config::ui_config_from_config(layers), config::palette_config_from_config(layers),
@@ -48,4 +48,4 @@ void install_root_effects(const state::AppState& s, RootEffectsInput in) {
   install_page_warmup_effect(s, std::move(in.scheduler));
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -22,7 +22,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 struct RootEffectsInput {
   ConfigWriteTarget config_writes;
@@ -44,4 +44,4 @@ LoadedPreferences loaded_preferences(const core::config::LayeredConfig& layers);
 
 void install_root_effects(const state::AppState& s, RootEffectsInput input);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -7,7 +7,7 @@
 #include "app/logic/window/frame/window.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 void on_root_resize(state::Signal<double> root_width, const RootRect& rect,
                     const std::function<void()>& relayout) {
@@ -91,4 +91,4 @@ void install_security_open_watch(state::Signal<std::optional<state::SecurityTarg
   });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

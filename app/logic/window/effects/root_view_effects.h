@@ -13,7 +13,7 @@
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/signals.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // The root view's layout rectangle.
 struct RootRect {
@@ -51,4 +51,4 @@ using SecurityOpenListener = std::function<void(std::string, std::string, std::s
 void install_security_open_watch(state::Signal<std::optional<state::SecurityTarget>> selection,
                                  std::optional<SecurityOpenListener> listener);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -9,7 +9,7 @@
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 // What the effect saw last: nothing before its first run, then none or a value.
@@ -82,4 +82,4 @@ void install_security_research_effect(const state::AppState& s) {
   });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

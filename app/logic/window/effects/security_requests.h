@@ -12,7 +12,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // The related symbols of `profile` when it belongs to `symbol` (ASCII case ignored):
 // upper-cased, without empty ones and the security itself, sorted, once each.
@@ -24,4 +24,4 @@ void install_security_open_effect(const state::AppState& s);
 // new, then the related list when it is new and not empty.
 void install_security_research_effect(const state::AppState& s);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -9,7 +9,7 @@
 #include "data/repo/settings.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 void persist_agent_caps(const data::SqliteRepository& repo) {
   for (std::string_view key : kAgentCapabilityKeys) (void)data::repo::set_setting(repo, key, "true");
@@ -57,4 +57,4 @@ void install_prefix_cache_effect(const state::AppState& s, std::shared_ptr<const
       });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -19,7 +19,7 @@ namespace vek::data {
 class SqliteRepository;
 }
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // In the order they are written.
 inline constexpr std::array<std::string_view, 5> kAgentCapabilityKeys = {
@@ -46,4 +46,4 @@ void install_agent_caps_default_effect(const state::AgentState& agent, AgentCaps
 void install_prefix_cache_effect(const state::AppState& s,
                                  std::shared_ptr<const data::Clock> clock = data::SystemClock::shared());
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

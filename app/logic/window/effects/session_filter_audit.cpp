@@ -8,7 +8,7 @@
 #include "log/log.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 constexpr std::string_view kLogTarget = "vek";
@@ -74,4 +74,4 @@ void install_session_filter_audit_effect(const state::HoldingsState& holdings, A
   });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -18,7 +18,7 @@ namespace vek::data {
 class SqliteRepository;
 }
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 inline constexpr std::string_view kSessionFilterSetAction = "allocation.session_filter_set";
 inline constexpr std::string_view kSessionFilterClearedAction = "allocation.session_filter_cleared";
@@ -44,4 +44,4 @@ struct AuditWriter {
 // The first run only remembers the filter that is set at start-up.
 void install_session_filter_audit_effect(const state::HoldingsState& holdings, AuditWriter writer);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

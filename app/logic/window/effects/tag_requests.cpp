@@ -7,7 +7,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 struct TagSubject {
@@ -109,4 +109,4 @@ void install_tag_research_effect(const state::AppState& s) {
   });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -15,7 +15,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 inline constexpr std::string_view kTagsOverviewKey = "__tags_overview__";
 
@@ -31,4 +31,4 @@ std::vector<std::pair<std::string, std::string>> tag_insight_pairs(
 
 void install_tag_research_effect(const state::AppState& s);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -18,7 +18,7 @@
 #include "log/log.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 constexpr std::string_view kLogTarget = "vek";
@@ -231,4 +231,4 @@ void answer_agent_request(const state::AppState& s, ShowRequest request) {
 
 AgentRequestHandlers agent_request_handlers() { return {apply_agent_ui_pref, answer_agent_request}; }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

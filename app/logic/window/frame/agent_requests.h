@@ -22,7 +22,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 inline constexpr std::string_view kAgentDialogOpen =
     "a dialog is open in Vek; ask the user to close it first";
@@ -44,4 +44,4 @@ void answer_agent_request(const state::AppState& s, ShowRequest request);
 // The two above, as the drain takes them.
 AgentRequestHandlers agent_request_handlers();
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

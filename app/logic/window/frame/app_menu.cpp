@@ -8,7 +8,7 @@
 #include "data/net/environment.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 using core::keymap::KeymapAction;
@@ -28,7 +28,8 @@ struct Builder {
   }
   MenuEntry entry(std::string_view id, std::string label, std::optional<KeymapAction> key = std::nullopt,
                   bool enabled = true) const {
-    return item(mc::PaletteEntry{std::string(id)}, std::move(label), std::move(key), enabled);
+    return item(::vek::app::window::menu_command::PaletteEntry{std::string(id)}, std::move(label),
+                std::move(key), enabled);
   }
   bool on(View v) const { return view == v; }
 };
@@ -43,11 +44,12 @@ MenuEntry fixed_key(MenuEntry entry, char32_t key) {
 KeymapAction plain(Kind kind) { return KeymapAction::plain(kind); }
 
 Menu vek_menu(const Builder& b) {
-  return {"Vek",
-          {b.item(mc::OpenSettingsAt{"About"}, "About Vek"),
-           b.item(mc::CheckForUpdates{}, "Check for Updates\u2026"), separator(),
-           b.entry("view.settings", "Settings\u2026", KeymapAction::with_text(Kind::OpenView, "Settings")),
-           separator(), fixed_key(b.item(mc::Quit{}, "Quit Vek"), U'q')}};
+  return {
+      "Vek",
+      {b.item(::vek::app::window::menu_command::OpenSettingsAt{"About"}, "About Vek"),
+       b.item(::vek::app::window::menu_command::CheckForUpdates{}, "Check for Updates\u2026"), separator(),
+       b.entry("view.settings", "Settings\u2026", KeymapAction::with_text(Kind::OpenView, "Settings")),
+       separator(), fixed_key(b.item(::vek::app::window::menu_command::Quit{}, "Quit Vek"), U'q')}};
 }
 
 Menu file_menu(const Builder& b) {
@@ -59,8 +61,8 @@ Menu file_menu(const Builder& b) {
        b.entry("action.save_workspace", "Save Workspace\u2026", plain(Kind::SaveWorkspace), chart),
        separator(), b.entry("action.import_csv", "Import Statement\u2026", plain(Kind::ImportCsv)),
        MenuEntry{Submenu{"Export",
-                         {b.item(mc::ExportTransactionsCsv{}, "Transactions to CSV\u2026", std::nullopt,
-                                 b.on(View::Transactions)),
+                         {b.item(::vek::app::window::menu_command::ExportTransactionsCsv{},
+                                 "Transactions to CSV\u2026", std::nullopt, b.on(View::Transactions)),
                           b.entry("action.save_workspace", "Chart Workspace\u2026", std::nullopt, chart)}}},
        separator(), b.entry("action.sync_now", "Sync Now", plain(Kind::SyncNow))}};
 }
@@ -69,11 +71,15 @@ Menu view_menu(const Builder& b) {
   const bool overview = b.on(View::Overview);
   return {
       "View",
-      {b.item(mc::TogglePalette{}, "Command Palette\u2026", plain(Kind::TogglePalette)),
-       b.item(mc::ToggleSymbolSearch{}, "Symbol Search\u2026", plain(Kind::TogglePaletteSymbols)),
+      {b.item(::vek::app::window::menu_command::TogglePalette{}, "Command Palette\u2026",
+              plain(Kind::TogglePalette)),
+       b.item(::vek::app::window::menu_command::ToggleSymbolSearch{}, "Symbol Search\u2026",
+              plain(Kind::TogglePaletteSymbols)),
        b.entry("action.open_theme_picker", "Theme\u2026", plain(Kind::OpenThemePicker)), separator(),
-       b.item(mc::ToggleSidebar{}, "Toggle Sidebar", plain(Kind::ToggleSidebar)),
-       b.item(mc::ToggleActivityLog{}, "Toggle Activity Log", plain(Kind::ToggleActivityLog)),
+       b.item(::vek::app::window::menu_command::ToggleSidebar{}, "Toggle Sidebar",
+              plain(Kind::ToggleSidebar)),
+       b.item(::vek::app::window::menu_command::ToggleActivityLog{}, "Toggle Activity Log",
+              plain(Kind::ToggleActivityLog)),
        b.entry("action.toggle_privacy", "Hide Amounts", plain(Kind::ToggleAmountVisibility)), separator(),
        b.entry("action.customize_overview", "Customize Overview", plain(Kind::CustomizeOverview), overview),
        b.entry("action.overview_add_widget", "Add Widget\u2026", std::nullopt, overview),
@@ -126,7 +132,8 @@ Menu chart_menu(const Builder& b) {
         b.entry("action.chart_set_type." + std::string(t.id), std::string(t.label), std::nullopt, chart));
   return {
       "Chart",
-      {b.item(mc::ToggleSymbolSearch{}, "Add Symbol\u2026", plain(Kind::ChartOpenSymbolPicker), chart),
+      {b.item(::vek::app::window::menu_command::ToggleSymbolSearch{}, "Add Symbol\u2026",
+              plain(Kind::ChartOpenSymbolPicker), chart),
        MenuEntry{std::move(types)},
        b.entry("action.chart_cycle_normalize", "Cycle Normalize", plain(Kind::ChartCycleNormalize), chart),
        separator(), b.entry("action.chart_open_indicators", "Indicators", std::nullopt, chart),
@@ -138,16 +145,20 @@ Menu chart_menu(const Builder& b) {
 Menu window_menu(const Builder& b) {
   // Minimize keeps its key whatever the keymap binds.
   return {"Window",
-          {fixed_key(b.item(mc::MinimizeWindow{}, "Minimize"), U'm'), b.item(mc::ZoomWindow{}, "Zoom")}};
+          {fixed_key(b.item(::vek::app::window::menu_command::MinimizeWindow{}, "Minimize"), U'm'),
+           b.item(::vek::app::window::menu_command::ZoomWindow{}, "Zoom")}};
 }
 
 Menu help_menu(const Builder& b) {
   // A build without a real web address has no site to open: its two items stay greyed.
   const bool site = shown_web_host(data::net::kWebHost).has_value();
   return {"Help",
-          {b.item(mc::OpenUrl{documentation_address()}, "Vek Documentation", std::nullopt, site),
-           b.item(mc::OpenSettingsAt{"Keyboard"}, "Keyboard Shortcuts"), separator(),
-           b.item(mc::OpenUrl{website_address()}, "Vek Website", std::nullopt, site)}};
+          {b.item(::vek::app::window::menu_command::OpenUrl{documentation_address()}, "Vek Documentation",
+                  std::nullopt, site),
+           b.item(::vek::app::window::menu_command::OpenSettingsAt{"Keyboard"}, "Keyboard Shortcuts"),
+           separator(),
+           b.item(::vek::app::window::menu_command::OpenUrl{website_address()}, "Vek Website", std::nullopt,
+                  site)}};
 }
 
 void flip_menu_flag(const state::Signal<bool>& flag) { flag.set(!flag.get_untracked()); }
@@ -202,30 +213,30 @@ void run_menu_command(const MenuRunContext& c, const MenuCommand& command) {
   const state::AppState& s = c.app;
   std::visit(
       [&]<class C>(const C& cmd) {
-        if constexpr (std::is_same_v<C, mc::PaletteEntry>) {
+        if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::PaletteEntry>) {
           if (const auto& run = s.shared->callbacks.pages.run_palette_entry; run && *run)
             (*run)(s, cmd.id, state::PageActionContext{c.config_folder, c.clock, c.clipboard});
-        } else if constexpr (std::is_same_v<C, mc::TogglePalette>)
+        } else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::TogglePalette>)
           flip_menu_flag(s.nav.palette_open);
-        else if constexpr (std::is_same_v<C, mc::ToggleSymbolSearch>)
+        else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::ToggleSymbolSearch>)
           flip_menu_flag(s.nav.symbol_palette_open);
-        else if constexpr (std::is_same_v<C, mc::ToggleSidebar>)
+        else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::ToggleSidebar>)
           flip_menu_flag(s.nav.sidebar_visible);
-        else if constexpr (std::is_same_v<C, mc::ToggleActivityLog>)
+        else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::ToggleActivityLog>)
           flip_menu_flag(s.status.activity_log_open);
-        else if constexpr (std::is_same_v<C, mc::CheckForUpdates>)
+        else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::CheckForUpdates>)
           check_for_updates(s);
-        else if constexpr (std::is_same_v<C, mc::ExportTransactionsCsv>) {
+        else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::ExportTransactionsCsv>) {
           if (const auto& slot = s.shared->callbacks.pages.export_transactions_csv; slot && *slot) (*slot)();
-        } else if constexpr (std::is_same_v<C, mc::OpenSettingsAt>)
+        } else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::OpenSettingsAt>)
           open_settings_at(s, cmd.category);
-        else if constexpr (std::is_same_v<C, mc::OpenUrl>) {
+        else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::OpenUrl>) {
           if (c.opener) platform::open_external(c.opener, cmd.address);
-        } else if constexpr (std::is_same_v<C, mc::MinimizeWindow>) {
+        } else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::MinimizeWindow>) {
           if (c.window) c.window->minimize();
-        } else if constexpr (std::is_same_v<C, mc::ZoomWindow>) {
+        } else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::ZoomWindow>) {
           if (c.window) c.window->zoom();
-        } else if constexpr (std::is_same_v<C, mc::Quit>) {
+        } else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::Quit>) {
           if (c.window) c.window->quit();
         } else
           static_assert(sizeof(C) == 0, "every menu command has an arm");
@@ -233,4 +244,4 @@ void run_menu_command(const MenuRunContext& c, const MenuCommand& command) {
       command);
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -23,7 +23,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace menu_command {
 // The palette's entry of that id, run as the palette runs it.
@@ -48,11 +48,13 @@ struct ZoomWindow {};
 struct Quit {};
 }  // namespace menu_command
 
-using MenuCommand =
-    std::variant<menu_command::PaletteEntry, menu_command::TogglePalette, menu_command::ToggleSymbolSearch,
-                 menu_command::ToggleSidebar, menu_command::ToggleActivityLog, menu_command::CheckForUpdates,
-                 menu_command::ExportTransactionsCsv, menu_command::OpenSettingsAt, menu_command::OpenUrl,
-                 menu_command::MinimizeWindow, menu_command::ZoomWindow, menu_command::Quit>;
+using MenuCommand = std::variant<
+    ::vek::app::window::menu_command::PaletteEntry, ::vek::app::window::menu_command::TogglePalette,
+    ::vek::app::window::menu_command::ToggleSymbolSearch, ::vek::app::window::menu_command::ToggleSidebar,
+    ::vek::app::window::menu_command::ToggleActivityLog, ::vek::app::window::menu_command::CheckForUpdates,
+    ::vek::app::window::menu_command::ExportTransactionsCsv, ::vek::app::window::menu_command::OpenSettingsAt,
+    ::vek::app::window::menu_command::OpenUrl, ::vek::app::window::menu_command::MinimizeWindow,
+    ::vek::app::window::menu_command::ZoomWindow, ::vek::app::window::menu_command::Quit>;
 
 // A character key with the primary modifier (Control here), and the others held with it.
 struct KeyEquivalent {
@@ -142,4 +144,4 @@ struct MenuRunContext {
 // Runs a chosen item's command on the UI thread.
 void run_menu_command(const MenuRunContext& context, const MenuCommand& command);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

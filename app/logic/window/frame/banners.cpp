@@ -39,7 +39,7 @@ void update_link_click(uint8_t update_flow_state, const state::NavigationState& 
   }
   reactive::batch([&] {
     nav.settings_section.set(std::string("About"));
-    main::switch_view(nav, state::View::Settings);
+    window::switch_view(nav, state::View::Settings);
   });
 }
 

@@ -8,7 +8,7 @@
 #include "app/logic/window/state/view_switch.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 using theme::Length;
@@ -140,4 +140,4 @@ void install_history_active_binding(state::Signal<bool> active,
   });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -12,7 +12,7 @@
 #include "app/logic/window/state/navigation_state.h"
 #include "core/keymap/keymap.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 inline constexpr double kCommandBarHeight = 48;
 // Room at the bar's left end. Where the title bar's window buttons sit inside the content
@@ -65,4 +65,4 @@ void install_refresh_enabled_binding(state::Signal<bool> enabled, state::Signal<
 void install_history_active_binding(state::Signal<bool> active,
                                     state::Signal<std::vector<state::View>> history);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -83,7 +83,7 @@ theme::StyleRecord menu_layer_style() {
   StyleRecord s;
   s.position = theme::Position::Absolute;
   s.inset = Edges{0, 0, 0, 0};
-  s.z_index = main::kContextMenuZ;
+  s.z_index = window::kContextMenuZ;
   return s;
 }
 

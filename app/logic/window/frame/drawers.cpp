@@ -8,7 +8,7 @@
 #include "app/logic/window/frame/overlay_layers.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 using theme::Length;
@@ -151,4 +151,4 @@ components::EventFlow clear_selections_on_click(const state::OverlayState& overl
   return components::EventFlow::Stop;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -17,7 +17,7 @@
 #include "app/logic/window/state/overlay_state.h"
 #include "data/repo/holding_snapshots.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 inline constexpr double kDrawerWidth = 480;
 
@@ -83,4 +83,4 @@ void close_security_drawer(const state::OverlayState& overlays);
 // The click-catching layer under the security drawer: closes it and takes the click.
 components::EventFlow clear_selections_on_click(const state::OverlayState& overlays);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

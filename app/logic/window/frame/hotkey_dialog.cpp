@@ -127,7 +127,7 @@ theme::StyleRecord dialog_root_style() {
   StyleRecord s;
   s.position = theme::Position::Absolute;
   s.inset = Edges{0, 0, 0, 0};
-  s.z_index = main::kHotkeyDialogZ;
+  s.z_index = window::kHotkeyDialogZ;
   return s;
 }
 

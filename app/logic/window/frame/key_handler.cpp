@@ -16,7 +16,7 @@
 #include "log/log.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 using core::keymap::CycleDirection;
@@ -590,4 +590,4 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
   return KeyResult::Passed;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

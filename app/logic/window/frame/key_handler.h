@@ -26,7 +26,7 @@
 #include "core/keymap/keymap.h"
 #include "data/clock.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // A sequence's next chord must come within this time of the one before.
 inline constexpr std::chrono::milliseconds kKeySequenceTimeout{900};
@@ -100,4 +100,4 @@ std::optional<state::SecurityTarget> tag_picker_target(const state::AppState& s)
 // (or its id is empty); true when it opened. The key and the palette both come here.
 bool open_tag_picker(const state::AppState& s);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

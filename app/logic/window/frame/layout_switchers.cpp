@@ -6,7 +6,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 using theme::Length;
@@ -70,4 +70,4 @@ theme::StyleRecord fill_hidden_style(bool hidden) {
   return s;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

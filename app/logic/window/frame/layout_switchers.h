@@ -10,7 +10,7 @@
 #include "app/logic/window/state/signals.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 inline constexpr double kCompactBelow = 860;
 inline constexpr double kWideRailFrom = 1240;
@@ -35,4 +35,4 @@ theme::StyleRecord fill_style();
 // Full size, not displayed while `hidden`.
 theme::StyleRecord fill_hidden_style(bool hidden);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -7,7 +7,7 @@
 #include "app/logic/kit/toast/card_styles.h"
 #include "app/logic/kit/toast/toast.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 using theme::Edges;
@@ -89,4 +89,4 @@ void close_missing_note(state::Signal<std::optional<state::NoteEditorRequest>> r
   toast::warn("Note not found", "It may have been deleted already.");
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

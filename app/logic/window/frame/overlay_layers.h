@@ -16,7 +16,7 @@
 #include "core/note.h"
 #include "core/records.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // Stacking order over the pages; a layer without a value stacks in document order at 0.
 inline constexpr int32_t kSecurityDrawerCatcherZ = 59;
@@ -85,4 +85,4 @@ std::optional<core::UserEvent> requested_note(const state::NoteEditorRequest& re
 void close_missing_note(state::Signal<std::optional<state::NoteEditorRequest>> request,
                         const state::NoteEditorRequest& asked);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -8,7 +8,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 using theme::Length;
@@ -140,4 +140,4 @@ void retry_portfolio_load(const state::Slot<void()>& retry) {
   if (retry && *retry) (*retry)();
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -20,7 +20,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // Where the timing lines go: on when VEK_PERF_LOG asks for them, written to standard error.
 struct PerfLog {
@@ -96,4 +96,4 @@ theme::StyleRecord page_panel_message_style();
 // "Try again": runs the retry action when there is one.
 void retry_portfolio_load(const state::Slot<void()>& retry);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -11,7 +11,7 @@
 #include "core/config/sections.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 void install_chart_side_panel_guard(const state::NavigationState& nav, const state::ChartState& chart) {
   reactive::create_effect([view = nav.current_view, panel = chart.side_panel] {
@@ -123,4 +123,4 @@ void install_page_request_effects(const state::AppState& s, std::shared_ptr<cons
   install_update_install_effect(s);
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

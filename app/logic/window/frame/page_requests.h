@@ -18,7 +18,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // Leaving the chart page closes its side panel.
 void install_chart_side_panel_guard(const state::NavigationState& nav, const state::ChartState& chart);
@@ -51,4 +51,4 @@ void install_update_install_effect(const state::AppState& s);
 void install_page_request_effects(const state::AppState& s,
                                   std::shared_ptr<const data::Clock> clock = data::SystemClock::shared());
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

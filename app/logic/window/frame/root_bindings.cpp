@@ -6,7 +6,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/view_switch.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 void install_drawer_leave_bindings(const state::AppState& s) {
   reactive::create_effect([view = s.nav.current_view, overlays = s.overlays, loaded = s.loaded] {
@@ -51,4 +51,4 @@ void open_about_or_review(const state::NavigationState& nav, state::Signal<bool>
   });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

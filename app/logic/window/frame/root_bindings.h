@@ -16,7 +16,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // Runs when the page changes: away from Holdings the holdings drawer closes with its
 // loaded position; away from Tag the security drawer closes with its loaded positions.
@@ -33,4 +33,4 @@ bool update_required(const std::optional<state::ReleaseStatus>& release);
 // true: the import review, with its flag set; false: the settings at their About section.
 void open_about_or_review(const state::NavigationState& nav, state::Signal<bool> review_flag, bool review);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

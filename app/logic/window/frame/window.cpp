@@ -1,6 +1,6 @@
 #include "app/logic/window/frame/window.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 WindowConfig fit_to_screen(WindowConfig config, std::optional<ScreenSize> available) {
   if (available && available->width > 0 && available->height > 0) {
@@ -29,4 +29,4 @@ WindowSizeCell& window_size() {
   return cell;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

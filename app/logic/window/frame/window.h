@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 struct WindowConfig {
   int width = 1280;
@@ -53,4 +53,4 @@ struct WindowSizeCell {
 };
 WindowSizeCell& window_size();
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -3,7 +3,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 void SinglePermit::notify() {
   std::function<void()> ready;
@@ -78,4 +78,4 @@ void install_window_publishing(const state::AppState& s, PublishedWindowState p)
   }
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

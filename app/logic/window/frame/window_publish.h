@@ -18,7 +18,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 inline constexpr uint8_t kNetworkOffline = 2;
 
@@ -56,4 +56,4 @@ agent::CapabilitySet published_capabilities(const state::AgentState& agent);
 // publishes at once, except that installing asks for no update check.
 void install_window_publishing(const state::AppState& s, PublishedWindowState published);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -2,7 +2,7 @@
 
 #include "core/keymap/builtin.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 WindowState::WindowState(const WindowConfig& config, std::function<void(const AppMenu&)> show_menu_bar) {
   scope_ = reactive::Scope::root().child();
@@ -27,4 +27,4 @@ void WindowState::resized(int width, int height) {
   if (width_.is_alive()) width_.set(width);
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

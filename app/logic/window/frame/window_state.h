@@ -8,7 +8,7 @@
 #include "app/logic/window/frame/window.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 class WindowState {
  public:
@@ -33,4 +33,4 @@ class WindowState {
   int menu_bar_builds_ = 0;
 };
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -11,11 +11,11 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 struct AgentRequestHandlers {
   std::function<void(const state::AppState&, UiPrefRequest)> ui_pref;
   std::function<void(const state::AppState&, ShowRequest)> show;
 };
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

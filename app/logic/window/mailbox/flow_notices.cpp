@@ -18,7 +18,7 @@
 #include "log/log.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 
@@ -448,4 +448,4 @@ void apply_sync_results(DrainContext& ctx, SyncMailbox& m) {
   }
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -17,7 +17,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 struct DrainContext;
 
@@ -35,4 +35,4 @@ std::string maintenance_message(const state::MaintenanceResult& result);
 std::string data_reset_message(const state::DataResetReport& report);
 // Whether the routine toasts of the kind ("price_refresh", "import" …) are switched on.
 bool notifications_on(const state::AppState& s, std::string_view kind);
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -2,6 +2,6 @@
 
 #include <string_view>
 
-namespace vek::app::main {
+namespace vek::app::window {
 inline constexpr std::string_view kMailboxLogTarget = "vek";
-}  // namespace vek::app::main
+}  // namespace vek::app::window

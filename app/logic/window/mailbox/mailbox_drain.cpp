@@ -18,7 +18,7 @@
 #include "app/logic/window/state/notes_reads.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 
@@ -320,4 +320,4 @@ MailboxDrain make_mailbox_drain(DrainContext ctx) {
   return [shared] { drain_ui_mailbox(*shared); };
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -16,7 +16,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "data/clock.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 using SnapshotApplier = std::function<void(const state::AppState&, state::PortfolioSnapshot)>;
 
@@ -45,4 +45,4 @@ void drain_ui_mailbox(DrainContext& ctx);
 // The drain hook of the UI mailbox effect, over its own copy of the context.
 MailboxDrain make_mailbox_drain(DrainContext ctx);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

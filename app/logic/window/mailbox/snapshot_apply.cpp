@@ -15,7 +15,7 @@
 #include "app/logic/window/state/notes_reads.h"
 #include "data/repo/prices.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 bool same_colors(const state::TagColorMap& a, const state::TagColorMap& b) {
@@ -199,4 +199,4 @@ void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot
   });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

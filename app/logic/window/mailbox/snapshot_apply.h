@@ -17,7 +17,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // The series cache key of a snapshot series name: "total", "__investment__", any other
 // name as itself; none for the per-account value and base series ("__val__…", "__held__…",
@@ -41,4 +41,4 @@ void set_if_changed(const state::Signal<T>& signal, T value) {
   if (!same) signal.set(std::move(value));
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -1,6 +1,6 @@
 #include "app/logic/window/mailbox/ui_mailbox.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 UiMailbox::UiMailbox() noexcept = default;
 UiMailbox::UiMailbox(UiMailbox&&) noexcept = default;
@@ -14,4 +14,4 @@ void post(const MailboxHandle& mailbox, ActivityPost post) {
   mailbox.write([&](UiMailbox& m) { m.activity_posts.push_back(std::move(post)); });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -32,10 +32,12 @@
 #include "data/config/pref_lists.h"
 #include "data/repo/notes.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
+struct UsageSnapshot;
+}
+namespace vek::app::window {
 
 // The usage section's measurement, built by its worker (services/workers/usage.h).
-struct UsageSnapshot;
 
 // A latest-value slot: writing replaces (and drops) an untaken value; taking empties it.
 template <class T>
@@ -206,7 +208,7 @@ struct UiMailbox {
   Latest<std::optional<std::string>> connection_notice;
   Latest<std::string> brokerage_user;  // the registered brokerage user's id
   // The usage section's newest measurement.
-  Latest<std::shared_ptr<const UsageSnapshot>> usage_report;
+  Latest<std::shared_ptr<const services::UsageSnapshot>> usage_report;
   // The answers of off-thread work, applied in the order they were posted.
   std::vector<std::function<void()>> finished_work;
 };
@@ -278,4 +280,4 @@ struct MailboxHandle {
 // Appends one activity post and wakes the window.
 void post(const MailboxHandle& mailbox, ActivityPost post);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -6,7 +6,7 @@
 #include "app/logic/window/mailbox/log_target.h"
 #include "log/log.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 reactive::Effect install_ui_mailbox_effect(reactive::Trigger wake, MailboxDrain drain,
                                            UiMailboxEffectOptions options) {
@@ -29,4 +29,4 @@ reactive::Effect install_ui_mailbox_effect(reactive::Trigger wake, MailboxDrain 
   });
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

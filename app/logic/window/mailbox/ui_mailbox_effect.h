@@ -12,7 +12,7 @@
 #include "data/clock.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 // Applies every pending message of the mailbox to the window's state; filled by the
 // mailbox's owner. It reads signals without subscribing, so its own writes never re-run
@@ -31,4 +31,4 @@ struct UiMailboxEffectOptions {
 reactive::Effect install_ui_mailbox_effect(reactive::Trigger wake, MailboxDrain drain,
                                            UiMailboxEffectOptions options = {});
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

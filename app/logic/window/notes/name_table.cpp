@@ -21,7 +21,7 @@ NameTable name_table(const reactive::Signal<std::vector<core::Account>>& account
     if (!seen) firsts.push_back(&a);
   }
   // Named as the pickers name them, so two alike accounts read apart in a note's links.
-  const std::map<std::string, std::string> names = main::distinct_account_names(firsts);
+  const std::map<std::string, std::string> names = window::distinct_account_names(firsts);
   for (const core::Account* a : firsts) table.emplace_back(a->id.str(), names.at(a->id.str()));
   return table;
 }

@@ -120,7 +120,7 @@ std::optional<std::string> recent_transactions_footer(size_t total) {
 }
 
 components::EventFlow open_transactions_page(const state::NavigationState& nav) {
-  main::switch_view(nav, state::View::Transactions);
+  window::switch_view(nav, state::View::Transactions);
   return components::EventFlow::Stop;
 }
 

@@ -90,27 +90,27 @@ PortfolioState portfolio_state(Builder& b, StartupData& start, const core::confi
 // Customisable lists from their defaults; main seeds the saved ones afterwards.
 LayoutState layout_state(Builder& b) {
   LayoutState layout;
-  layout.overview_metric_prefs = b.signal("overview_metric_prefs", main::default_overview_metric_prefs());
+  layout.overview_metric_prefs = b.signal("overview_metric_prefs", window::default_overview_metric_prefs());
   layout.performance_metric_prefs =
-      b.signal("performance_metric_prefs", main::default_performance_metric_prefs());
-  layout.security_modules = b.signal("security_modules", main::default_security_modules());
+      b.signal("performance_metric_prefs", window::default_performance_metric_prefs());
+  layout.security_modules = b.signal("security_modules", window::default_security_modules());
   layout.header_stats_minimized = b.signal("header_stats_minimized", false);
-  layout.security_header_stats = b.signal("security_header_stats", main::default_security_header_stats());
+  layout.security_header_stats = b.signal("security_header_stats", window::default_security_header_stats());
   layout.security_price_range = b.signal("security_price_range", uint8_t{1});
   layout.security_statement_freq = b.signal("security_statement_freq", uint8_t{1});
-  layout.financials_metrics = b.signal("financials_metrics", main::default_financials_metrics());
+  layout.financials_metrics = b.signal("financials_metrics", window::default_financials_metrics());
   layout.valuation_multiple = b.signal("valuation_multiple", std::string("pe_ltm"));
   layout.peer_sets = b.signal("peer_sets", std::map<std::string, PeerSetChoice>());
   layout.scatter_x = b.signal("scatter_x", std::string("rev_cagr_3y"));
   layout.scatter_y = b.signal("scatter_y", std::string("tev_ebitda"));
-  layout.tag_detail_modules = b.signal("tag_detail_modules", main::default_tag_detail_modules());
+  layout.tag_detail_modules = b.signal("tag_detail_modules", window::default_tag_detail_modules());
   layout.performance_metrics_minimized = b.signal("performance_metrics_minimized", false);
   layout.performance_widgets_visible = b.signal("performance_widgets_visible", false);
   layout.performance_widget_selected = b.signal("performance_widget_selected", uint32_t{0});
   layout.performance_widget_timeframes =
-      b.signal("performance_widget_timeframes", main::default_performance_widget_timeframes());
+      b.signal("performance_widget_timeframes", window::default_performance_widget_timeframes());
   layout.performance_trades_chart = b.signal("performance_trades_chart", false);
-  layout.overview_layout = b.signal("overview_layout", main::default_overview_layout("Default"));
+  layout.overview_layout = b.signal("overview_layout", window::default_overview_layout("Default"));
   layout.overview_preset = b.signal("overview_preset", std::string("Default"));
   layout.customize_hint_seen = b.signal("customize_hint_seen", false);
   layout.widget_gallery_open = b.signal("widget_gallery_open", false);
@@ -239,18 +239,18 @@ HoldingsState holdings_state(Builder& b, const core::config::LayeredConfig& laye
   holdings.saved_views = b.signal("saved_views", std::vector<SavedViewRow>());
   holdings.session_filter = b.signal("session_filter", std::optional<SessionFilter>());
   holdings.search_text = b.signal("holdings_search_text", settings.filters.free_text);
-  holdings.account_filter =
-      b.signal("holdings_account_filter", main::parse_filter_value(settings.filters.default_account_filter));
+  holdings.account_filter = b.signal("holdings_account_filter",
+                                     window::parse_filter_value(settings.filters.default_account_filter));
   holdings.type_filter =
-      b.signal("holdings_type_filter", main::parse_filter_value(settings.filters.default_type_filter));
+      b.signal("holdings_type_filter", window::parse_filter_value(settings.filters.default_type_filter));
   holdings.min_weight =
-      b.signal("holdings_min_weight", main::min_weight_text(settings.filters.weight_threshold_pct));
+      b.signal("holdings_min_weight", window::min_weight_text(settings.filters.weight_threshold_pct));
   holdings.drawer_lot_method =
-      b.signal("drawer_lot_method", main::parse_lot_method(settings.drawer.default_lot_method));
+      b.signal("drawer_lot_method", window::parse_lot_method(settings.drawer.default_lot_method));
   holdings.holdings_drawer_range =
-      b.signal("holdings_drawer_range", main::parse_drawer_range(settings.drawer.default_range));
+      b.signal("holdings_drawer_range", window::parse_drawer_range(settings.drawer.default_range));
   holdings.security_drawer_range =
-      b.signal("security_drawer_range", main::parse_drawer_range(settings.drawer.default_range));
+      b.signal("security_drawer_range", window::parse_drawer_range(settings.drawer.default_range));
   holdings.max_weight = b.signal("holdings_max_weight", std::string());
   holdings.direction = b.signal("holdings_direction", size_t{0});
   holdings.sort_state =
@@ -402,7 +402,7 @@ FlowState flow_state(Builder& b) {
   flows.editing_account = b.signal("editing_account", std::optional<std::string>());
   flows.tracking_dialog_request = b.signal("tracking_dialog_request", std::optional<TrackingDialogRequest>());
   flows.positions_request = b.signal("positions_request", std::optional<std::string>());
-  flows.usage_report = b.signal("usage_report", std::shared_ptr<const main::UsageSnapshot>());
+  flows.usage_report = b.signal("usage_report", std::shared_ptr<const services::UsageSnapshot>());
   flows.maintenance_outcome = b.signal("maintenance_outcome", std::optional<MaintenanceResult>());
   return flows;
 }

@@ -7,7 +7,7 @@
 
 #include "core/unicode.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 namespace {
 std::vector<data::config::MetricPref> metric_list(std::initializer_list<std::string_view> ids,
@@ -202,4 +202,4 @@ DrawerRange parse_drawer_range(std::string_view text) {
   return DrawerRange::OneYear;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -19,7 +19,7 @@
 #include "core/lots.h"
 #include "data/config/pref_lists.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 std::vector<data::config::MetricPref> default_overview_metric_prefs();     // 26, four shown
 std::vector<data::config::MetricPref> default_performance_metric_prefs();  // 19, six shown
@@ -70,4 +70,4 @@ using DrawerRange = state::DrawerRange;
 // ASCII case ignored: "5Y", "MAX"; anything else is one year.
 DrawerRange parse_drawer_range(std::string_view text);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

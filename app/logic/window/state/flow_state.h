@@ -13,9 +13,9 @@
 #include "core/import.h"
 #include "core/result.h"
 
-namespace vek::app::main {
+namespace vek::app::services {
 struct UsageSnapshot;
-}  // namespace vek::app::main
+}
 
 namespace vek::app::state {
 
@@ -84,7 +84,7 @@ struct FlowState {
   Signal<std::optional<std::string>> positions_request;
   // The settings window's latest usage measurement (null before the first) and the last
   // maintenance outcome of the session.
-  Signal<std::shared_ptr<const main::UsageSnapshot>> usage_report;
+  Signal<std::shared_ptr<const services::UsageSnapshot>> usage_report;
   Signal<std::optional<MaintenanceResult>> maintenance_outcome;
 };
 

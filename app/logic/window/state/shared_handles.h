@@ -30,10 +30,10 @@ class ActivityLog;
 namespace vek::agent::socket {
 class AgentPresence;
 }
-namespace vek::app::main {
+namespace vek::app::window {
 template <class T>
 struct Locked;
-}  // namespace vek::app::main
+}  // namespace vek::app::window
 namespace vek::app::platform {
 class FileChooser;
 class UiWaker;
@@ -56,7 +56,7 @@ struct SharedHandles {
   std::optional<BackgroundSender> background;
   // The background services' benchmark and where market data is fetched from; null
   // without background services.
-  std::shared_ptr<main::Locked<std::string>> benchmark_cell;
+  std::shared_ptr<window::Locked<std::string>> benchmark_cell;
   std::shared_ptr<const data::net::NetEnvironment> market_net;
   bool brokerage_linking_configured = false;
   // The platform's save and open dialogs; null where there are none (tests, no display).

@@ -7,7 +7,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 void switch_view(const state::NavigationState& nav, state::View target) {
   const state::View current = nav.current_view.get_untracked();
@@ -41,4 +41,4 @@ bool security_back(const state::AppState& s) {
   return true;
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

@@ -10,7 +10,7 @@ namespace vek::app::state {
 struct AppState;
 }  // namespace vek::app::state
 
-namespace vek::app::main {
+namespace vek::app::window {
 
 void switch_view(const state::NavigationState& nav, state::View target);
 
@@ -18,4 +18,4 @@ void switch_view(const state::NavigationState& nav, state::View target);
 // the page the person came from (Overview when none). Passes (false) on any other page.
 bool security_back(const state::AppState& s);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::window

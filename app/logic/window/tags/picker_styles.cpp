@@ -41,7 +41,7 @@ theme::StyleRecord picker_backdrop_style(bool shown) {
   StyleRecord s;
   s.position = theme::Position::Absolute;
   s.inset = {0.0, 0.0, 0.0, 0.0};
-  s.z_index = main::kGlobalSearchZ;
+  s.z_index = window::kGlobalSearchZ;
   s.align_items = theme::AlignItems::Center;
   if (!shown) {
     s.display = theme::Display::None;

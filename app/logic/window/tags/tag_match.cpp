@@ -55,7 +55,7 @@ std::vector<TagPickerRow> match_tag_text(const std::vector<core::Tag>& tags, std
   for (const Scored& s : kept) {
     const core::Tag& t = *s.tag;
     rows.push_back(ExistingTagRow{t.id, t.name, member_of.contains(t.id),
-                                  t.color.value_or(main::automatic_tag_color(t.name))});
+                                  t.color.value_or(window::automatic_tag_color(t.name))});
   }
   return rows;
 }

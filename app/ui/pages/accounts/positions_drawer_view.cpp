@@ -105,13 +105,13 @@ app::accounts::DatedPositionsState positions_drawer_state(const state::AppState&
 PositionsDrawer positions_drawer(QWidget* window, const state::AppState& s) {
   PositionsDrawer d;
   d.state = positions_drawer_state(s);
-  auto slide = std::make_shared<main::SlideState>();
+  auto slide = std::make_shared<window::SlideState>();
   toolkit::OverlaySpec spec;
   spec.z = app::accounts::kPositionsDrawerZ;
   d.frame = ui::frame::add_layer(
       window, toolkit::Axis::Column,
       [slide, editing = d.state.editing_account, ready = d.state.history_ready] {
-        const main::SlideFrame frame = main::drive_slide(*slide, editing.get().has_value());
+        const window::SlideFrame frame = window::drive_slide(*slide, editing.get().has_value());
         if (ready.is_alive() && ready.get_untracked() != frame.settled_open) ready.set(frame.settled_open);
         return app::accounts::drawer_slide_style(slide->motion.progress, frame.visible);
       },

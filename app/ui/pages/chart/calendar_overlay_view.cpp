@@ -151,7 +151,7 @@ toolkit::View* install_calendar_layer(QWidget* window, const app::chart_calendar
                                       app::chart_calendar_overlay::VisibleMonth visible_month) {
   namespace cal = app::chart_calendar_overlay;
   toolkit::OverlaySpec spec;
-  spec.z = main::kRangeCalendarZ;
+  spec.z = window::kRangeCalendarZ;
   spec.on_key = [target = c.target](const QKeyEvent& e) {
     return cal::escape_key(target, e.key() == Qt::Key_Escape);
   };

@@ -488,7 +488,7 @@ ui::chart::PaneViewContext pane_view_context(View* root, const Page& p, const Ch
   ctx.context_menu_items = s.overlays.context_menu_items;
   ctx.drawings_changed = p.callbacks.commit_drawings;
   ctx.workspace = p.context;
-  ctx.open_note = [s](const std::string& id) { app::main::open_note_in_notes(s, core::UserEventId(id)); };
+  ctx.open_note = [s](const std::string& id) { window::open_note_in_notes(s, core::UserEventId(id)); };
   ctx.set_splits = p.callbacks.set_splits;
   ctx.add_symbol = add_symbol_action(s);
   ctx.open_workspace = open_workspace_action(s);

@@ -184,8 +184,9 @@ QWidget* tags_cell(HoldingRowSignal row, reactive::Signal<state::SymbolTagMap> s
       });
   toolkit::dyn_child(cell, [security, symbol_tags, tag_colors, click]() -> QWidget* {
     const auto resolved = symbol_tags.with([&](const state::SymbolTagMap& members) {
-      return tag_colors.with(
-          [&](const state::TagColorMap& colors) { return main::tags_of_symbol(security, members, colors); });
+      return tag_colors.with([&](const state::TagColorMap& colors) {
+        return window::tags_of_symbol(security, members, colors);
+      });
     });
     std::vector<app::tags::TagChip> chips;
     chips.reserve(resolved.size());

@@ -54,7 +54,7 @@ void install_discard_dialog(toolkit::View* page, const app::import_review::Impor
                             const app::import_review::ReviewPageLocal& local) {
   components::DialogSpec dialog;
   dialog.open = local.discard_dialog_open;
-  dialog.width = main::kDiscardDialogWidth;
+  dialog.width = window::kDiscardDialogWidth;
   dialog.content = [s, local] { return discard_dialog_content(s, local); };
   // Escape and the backdrop keep reviewing; with the dialog closed Escape passes on.
   dialog.on_dismiss = [local] { logic::keep_reviewing(local); };

@@ -32,11 +32,11 @@ QWidget* page_for_mode(const state::SharedHandles& shared, const logic::ImportRe
 QWidget* import_review_page(const state::AppState& s) {
   auto* host = new toolkit::View(toolkit::Axis::Column);
   host->setObjectName(QStringLiteral("import-review"));
-  toolkit::bind(host, main::import_body_style);
+  toolkit::bind(host, window::import_body_style);
   host->scope().run([&] {
     const auto width = reactive::create_signal(logic::kInitialPageWidth);
     const logic::PageHostSignals signals = logic::make_page_host_signals(s.flows, logic::kInitialPageWidth);
-    main::install_layout_metrics_memo(width, signals.body_layout);
+    window::install_layout_metrics_memo(width, signals.body_layout);
     logic::install_staged_identity_binding(s.flows.staged_import, signals.staged);
     const logic::ImportReviewState review = logic::review_state(s, signals);
     logic::install_plan_effect(review);

@@ -159,7 +159,7 @@ QWidget* link_picker_card(app::notes::LinkPickerInputs inputs) {
 LinkPickerSources link_picker_sources(const state::PortfolioState& portfolio,
                                       const state::SubjectState& subject,
                                       const state::SharedHandles& shared) {
-  return LinkPickerSources{main::symbol_search_services(shared), subject.tags, portfolio.holding_rows,
+  return LinkPickerSources{window::symbol_search_services(shared), subject.tags, portfolio.holding_rows,
                            nullptr, portfolio.securities};
 }
 

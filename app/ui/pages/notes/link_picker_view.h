@@ -29,7 +29,7 @@ QWidget* link_picker_card(app::notes::LinkPickerInputs inputs);
 
 // What every opener shares: the window's search services, tags, holdings rows and timer.
 struct LinkPickerSources {
-  main::SymbolSearchServices services;
+  window::SymbolSearchServices services;
   reactive::Signal<std::vector<core::Tag>> tags;
   reactive::Signal<state::HoldingRows> holding_rows;
   std::shared_ptr<app::animation::Scheduler> scheduler;      // none: the window's

@@ -62,6 +62,6 @@ QWidget* personalize_step(const logic::OnboardingContext& c);
 // One keymap tile: selected by the configured layers, its click writes its choice.
 toolkit::View* keymap_choice_card(reactive::Signal<core::config::LayeredConfig> config,
                                   std::string_view title, std::string_view description, bool vim,
-                                  main::ConfigWriteTarget target);
+                                  window::ConfigWriteTarget target);
 
 }  // namespace vek::app::ui::onboarding

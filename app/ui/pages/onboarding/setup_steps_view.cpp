@@ -121,7 +121,7 @@ QWidget* sources_step(const logic::OnboardingContext& c) {
     return app::status::connect_progress_label(
         c.connect_error.get(), c.brokerage_linking.get(), c.connect_progress.get().value_or(std::string()),
         c.connect_notice.get(), c.accounts_added.get() != 0, c.demo_loading.get(), c.demo_loaded.get(),
-        c.network_state.is_alive() && c.network_state.get() == main::kNetworkOffline);
+        c.network_state.is_alive() && c.network_state.get() == window::kNetworkOffline);
   };
   auto* status = toolkit::label("", [label] {
     const auto l = label();
@@ -139,7 +139,7 @@ QWidget* sources_step(const logic::OnboardingContext& c) {
 
 toolkit::View* keymap_choice_card(reactive::Signal<core::config::LayeredConfig> config,
                                   std::string_view title, std::string_view description, bool vim,
-                                  main::ConfigWriteTarget target) {
+                                  window::ConfigWriteTarget target) {
   auto* tile = toolkit::box(toolkit::Axis::Column, [config, vim] {
     return logic::keymap_tile_style(config.with([](const auto& l) { return logic::vim_selected(l); }) == vim);
   });

@@ -313,14 +313,16 @@ QWidget* overview_page(const state::AppState& s, const logic::PageMenus& menus, 
   welcome->add(frame::welcome_panel(frame::welcome_inputs(s)));
   const auto empty = page->scope().run([&] {
     auto flag =
-        reactive::create_signal(reactive::untrack([&] { return main::portfolio_is_empty(s.portfolio); }));
+        reactive::create_signal(reactive::untrack([&] { return window::portfolio_is_empty(s.portfolio); }));
     reactive::create_effect([flag, s] { logic::store_emptiness(flag, s); });
     return flag;
   });
-  auto* dashboard_face = box(toolkit::Axis::Column, [empty] { return main::full_size_hidden_style(empty); });
+  auto* dashboard_face =
+      box(toolkit::Axis::Column, [empty] { return app::overview_grid::full_size_hidden_style(empty); });
   dashboard_face->setObjectName(QStringLiteral("overview-dashboard-face"));
   dashboard_face->add(dashboard);
-  auto* welcome_face = box(toolkit::Axis::Column, [empty] { return main::full_size_shown_style(empty); });
+  auto* welcome_face =
+      box(toolkit::Axis::Column, [empty] { return app::overview_grid::full_size_shown_style(empty); });
   welcome_face->setObjectName(QStringLiteral("overview-welcome-face"));
   welcome_face->add(welcome);
   page->add(dashboard_face);

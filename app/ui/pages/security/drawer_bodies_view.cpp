@@ -111,7 +111,7 @@ QWidget* drawer_lots_slot(bool held, const state::Signal<core::LotMethod>& metho
 View* drawer_body_with_snapshots(const state::AppState& s, const DrawerInputs& in, bool ready) {
   View* body = body_frame(s, in, ready);
   if (!ready) return body;
-  const core::config::DrawerConfig prefs = main::holdings_config_or_default().drawer;
+  const core::config::DrawerConfig prefs = window::holdings_config_or_default().drawer;
   std::function<bool()> snapshot_mode = in.snapshot_mode ? in.snapshot_mode : [] { return false; };
   // The snapshot history, or the lots where the holding keeps none.
   View* snapshots = empty_drawer_block();

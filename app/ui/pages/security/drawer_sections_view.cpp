@@ -74,7 +74,7 @@ QWidget* tag_chips_section(const state::AppState& s, const std::optional<app::se
   View* row = ui::toolkit::box(Axis::Flow, [] { return app::security::drawer_wrap_row_style(6); });
   row->setObjectName(QStringLiteral("drawer-tags"));
   row->add(security_tags(key->security_id, s.subject.symbol_tags, s.subject.tag_colors,
-                         [s](const core::TagId& tag) { main::open_tag_page(s, tag, state::View::Tags); }));
+                         [s](const core::TagId& tag) { window::open_tag_page(s, tag, state::View::Tags); }));
   auto* add = ui::toolkit::label("+ Tag", app::security::add_tag_control_style);
   add->setObjectName(QStringLiteral("drawer-add-tag"));
   add->set_on_click([s, target = state::SecurityTarget{key->security_id, key->symbol, ""}] {
@@ -250,7 +250,7 @@ View* drawer_column(const state::AppState& s, const DrawerInputs& in) {
     };
   };
 
-  View* column = ui::toolkit::box(Axis::Column, main::drawer_column_style);
+  View* column = ui::toolkit::box(Axis::Column, window::drawer_column_style);
   column->setObjectName(QStringLiteral("drawer-column"));
   column->add(drawer_header(holding, in.close));
   column->add(price_headline_host(holding, s.portfolio.base_currency));
@@ -348,7 +348,7 @@ void add_drawer_sections(View* body, const state::AppState& s, const DrawerInput
 
 ui::frame::DrawerContents drawer_contents(const state::AppState& s, ui::frame::HoldingHistory history) {
   ui::frame::DrawerContents c;
-  c.holdings = [s, history](const main::HoldingTarget& target, state::Signal<bool>) -> QWidget* {
+  c.holdings = [s, history](const window::HoldingTarget& target, state::Signal<bool>) -> QWidget* {
     DrawerInputs in;
     in.kind = app::security::DrawerKind::Holdings;
     in.holding = app::security::holding_data_for(s.loaded.position_detail, target.second);
@@ -358,7 +358,7 @@ ui::frame::DrawerContents drawer_contents(const state::AppState& s, ui::frame::H
     // would stand.
     const reactive::Memo<bool> snapshot_mode = reactive::create_memo<bool>([s] {
       return s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& p) {
-        return main::drawer_target_listed(s.overlays.holdings_drawer_target.get(), p.holding_snapshots);
+        return window::drawer_target_listed(s.overlays.holdings_drawer_target.get(), p.holding_snapshots);
       });
     });
     in.snapshot_mode = [snapshot_mode] { return snapshot_mode.get(); };

@@ -89,7 +89,7 @@ toolkit::View* kind_row(const logic::KindRow& row) {
   return r;
 }
 
-toolkit::View* storage_panel(const logic::UsageInputs& in, const app::main::UsageSnapshot& report) {
+toolkit::View* storage_panel(const logic::UsageInputs& in, const services::UsageSnapshot& report) {
   if (!report.data_dir) {
     auto* panel = column("settings-usage-storage", false);
     panel->add(group_heading("Storage"));
@@ -130,7 +130,7 @@ toolkit::View* storage_panel(const logic::UsageInputs& in, const app::main::Usag
   return panel;
 }
 
-toolkit::View* database_panel(const logic::UsageInputs& in, const app::main::UsageSnapshot& report) {
+toolkit::View* database_panel(const logic::UsageInputs& in, const services::UsageSnapshot& report) {
   if (!report.storage) {
     auto* panel = column("settings-usage-database", true);
     panel->add(group_heading("Database"));
@@ -175,7 +175,7 @@ toolkit::View* database_panel(const logic::UsageInputs& in, const app::main::Usa
   return panel;
 }
 
-toolkit::View* memory_panel(const logic::UsageInputs& in, const app::main::UsageSnapshot& report) {
+toolkit::View* memory_panel(const logic::UsageInputs& in, const services::UsageSnapshot& report) {
   auto* panel = column("settings-usage-memory", true);
   panel->add(group_heading("Memory"));
   add_rows(panel, logic::memory_rows(report.memory));
@@ -188,7 +188,7 @@ toolkit::View* memory_panel(const logic::UsageInputs& in, const app::main::Usage
   return panel;
 }
 
-toolkit::View* session_panel(const logic::UsageInputs& in, const app::main::UsageSnapshot& report) {
+toolkit::View* session_panel(const logic::UsageInputs& in, const services::UsageSnapshot& report) {
   auto* panel = column("settings-usage-session", true);
   panel->add(group_heading("Session performance"));
   auto* startup = toolkit::label("", logic::startup_line_style);
@@ -204,7 +204,7 @@ toolkit::View* session_panel(const logic::UsageInputs& in, const app::main::Usag
 }
 }  // namespace
 
-toolkit::View* usage_section(const app::settings::UsageInputs& in, const app::main::UsageSnapshot& report) {
+toolkit::View* usage_section(const app::settings::UsageInputs& in, const services::UsageSnapshot& report) {
   auto* content = column("settings-usage-content", false);
   content->add(storage_panel(in, report));
   content->add(database_panel(in, report));

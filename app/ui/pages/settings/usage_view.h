@@ -9,6 +9,6 @@ namespace vek::app::ui::settings {
 
 toolkit::View* usage_page(const app::settings::UsageInputs& in);
 // The four panels of one measurement.
-toolkit::View* usage_section(const app::settings::UsageInputs& in, const app::main::UsageSnapshot& report);
+toolkit::View* usage_section(const app::settings::UsageInputs& in, const services::UsageSnapshot& report);
 
 }  // namespace vek::app::ui::settings

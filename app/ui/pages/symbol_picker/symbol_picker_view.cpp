@@ -253,7 +253,7 @@ QWidget* result_area(const ListContext& c) {
   QPointer<QScrollArea> guard(area);
   holder->scope().run([&] {
     reactive::create_effect([c, guard, registry] {
-      const app::symbol_picker::PickerInputs in = main::top_bar_search_inputs(c.picker);
+      const app::symbol_picker::PickerInputs in = app::symbol_picker::top_bar_search_inputs(c.picker);
       if (!guard) return;
       reactive::untrack([&] {
         const int kept = guard->verticalScrollBar()->value();
@@ -327,11 +327,11 @@ app::symbol_picker::PickRoutes window_routes(const state::AppState& s) {
 
 Overlay overlay(QWidget* window, const state::AppState& s) {
   app::symbol_picker::PickerState picker = app::symbol_picker::make_picker_state(s);
-  return overlay(window, s, std::move(picker), main::symbol_search_services(s), window_routes(s));
+  return overlay(window, s, std::move(picker), window::symbol_search_services(s), window_routes(s));
 }
 
 Overlay overlay(QWidget* window, const state::AppState& s, app::symbol_picker::PickerState picker,
-                main::SymbolSearchServices services, app::symbol_picker::PickRoutes routes) {
+                window::SymbolSearchServices services, app::symbol_picker::PickRoutes routes) {
   Overlay o;
   o.picker = std::move(picker);
   const app::symbol_picker::PickerState p = o.picker;

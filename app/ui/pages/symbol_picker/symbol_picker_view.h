@@ -23,7 +23,7 @@ struct Overlay {
 Overlay overlay(QWidget* window, const state::AppState& s);
 // With the state, services and routes given (tests and still pictures).
 Overlay overlay(QWidget* window, const state::AppState& s, app::symbol_picker::PickerState picker,
-                main::SymbolSearchServices services, app::symbol_picker::PickRoutes routes);
+                window::SymbolSearchServices services, app::symbol_picker::PickRoutes routes);
 
 // The window's routes: `main::add_to_chart` and `main::open_in_new_workspace`.
 app::symbol_picker::PickRoutes window_routes(const state::AppState& s);

@@ -76,10 +76,10 @@ QWidget* results_view(const ResultsState& st, const PickerState& p, const Mutati
 }  // namespace
 
 Overlay overlay(QWidget* window, const state::AppState& s) {
-  return overlay(window, s, main::symbol_search_services(s));
+  return overlay(window, s, window::symbol_search_services(s));
 }
 
-Overlay overlay(QWidget* window, const state::AppState& s, main::SymbolSearchServices services) {
+Overlay overlay(QWidget* window, const state::AppState& s, window::SymbolSearchServices services) {
   Overlay o;
   o.picker = make_picker_state(s.nav.security_picker_target);
   const PickerState p = o.picker;

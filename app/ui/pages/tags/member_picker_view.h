@@ -20,6 +20,6 @@ struct Overlay {
 
 Overlay overlay(QWidget* window, const state::AppState& s);
 // With the search's services given (tests and still pictures).
-Overlay overlay(QWidget* window, const state::AppState& s, main::SymbolSearchServices services);
+Overlay overlay(QWidget* window, const state::AppState& s, window::SymbolSearchServices services);
 
 }  // namespace vek::app::member_picker

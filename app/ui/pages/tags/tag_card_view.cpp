@@ -75,7 +75,7 @@ class SecondaryPress final : public QObject {
 };
 
 core::TagColor shown_color(const core::Tag& tag) {
-  return tag.color ? *tag.color : main::automatic_tag_color(tag.name);
+  return tag.color ? *tag.color : window::automatic_tag_color(tag.name);
 }
 
 toolkit::View* header_row(const core::Tag& tag) {

@@ -33,7 +33,7 @@ toolkit::View* version_banner(const state::AppState& s, UpdateFlow flow) {
   toolkit::bind_text(link, [state = s.status.update_flow_state, status = flow.status_label,
                             progress = s.flows.update_progress] {
     const uint8_t now = state.get();
-    return shell::update_link_text(status ? status(now) : app::main::status_label(progress.get()));
+    return shell::update_link_text(status ? status(now) : window::status_label(progress.get()));
   });
   link->set_on_click([state = s.status.update_flow_state, nav = s.nav, restart = flow.restart] {
     shell::update_link_click(state.get_untracked(), nav, restart);
@@ -69,7 +69,7 @@ toolkit::View* version_banner_slot(const state::AppState& s, UpdateFlow flow) {
   }());
   const auto shown = slot->scope().run([&] {
     return reactive::create_memo<bool>(
-        [r = s.status.release_status] { return main::update_required(r.get()); });
+        [r = s.status.release_status] { return window::update_required(r.get()); });
   });
   toolkit::dyn_child(slot, [shown, s, flow = std::move(flow)]() -> QWidget* {
     if (!shown.get()) return nullptr;

@@ -38,7 +38,7 @@ app::components::Action action(std::function<void()> fn) {
 
 toolkit::View* group(bool right) {
   auto* g = new toolkit::View(toolkit::Axis::Row);
-  toolkit::bind(g, [right] { return main::command_bar_group_style(right); });
+  toolkit::bind(g, [right] { return window::command_bar_group_style(right); });
   return g;
 }
 }  // namespace
@@ -81,16 +81,16 @@ toolkit::View* placeholder_search_box() {
 toolkit::View* command_bar(const state::AppState& s, CommandBarInputs in) {
   auto* bar = new toolkit::View(toolkit::Axis::Row);
   bar->setObjectName(QStringLiteral("command-bar"));
-  toolkit::bind(bar, main::command_bar_style);
+  toolkit::bind(bar, window::command_bar_style);
   const auto& nav = s.nav;
 
   auto [back_active, forward_active, refresh_enabled] = bar->scope().run([&] {
     auto back = reactive::create_signal(false);
     auto forward = reactive::create_signal(false);
     auto refresh = reactive::create_signal(true);
-    main::install_history_active_binding(back, nav.back_history);
-    main::install_history_active_binding(forward, nav.forward_history);
-    main::install_refresh_enabled_binding(refresh, s.status.prices_refreshing);
+    window::install_history_active_binding(back, nav.back_history);
+    window::install_history_active_binding(forward, nav.forward_history);
+    window::install_refresh_enabled_binding(refresh, s.status.prices_refreshing);
     return std::tuple{back, forward, refresh};
   });
 
@@ -101,49 +101,50 @@ toolkit::View* command_bar(const state::AppState& s, CommandBarInputs in) {
     return b;
   };
   left->add(toggle("toggle-sidebar",
-                   {std::nullopt, std::nullopt, icon(main::sidebar_icon_svg()),
+                   {std::nullopt, std::nullopt, icon(window::sidebar_icon_svg()),
                     action([v = nav.sidebar_visible] { v.set(!v.get_untracked()); }), tooltip([] {
-                      return main::command_tooltip(main::kToggleSidebarLabel, Kind::ToggleSidebar);
+                      return window::command_tooltip(window::kToggleSidebarLabel, Kind::ToggleSidebar);
                     })}));
-  left->add(
-      toggle("back", {std::nullopt, back_active, icon(main::back_icon_svg()),
-                      action([nav] { main::history_step(nav, main::HistoryDirection::Back); }),
-                      tooltip([] { return main::command_tooltip(main::kBackLabel, Kind::NavigateBack); })}));
-  left->add(toggle("forward",
-                   {std::nullopt, forward_active, icon(main::forward_icon_svg()),
-                    action([nav] { main::history_step(nav, main::HistoryDirection::Forward); }), tooltip([] {
-                      return main::command_tooltip(main::kForwardLabel, Kind::NavigateForward);
-                    })}));
+  left->add(toggle(
+      "back", {std::nullopt, back_active, icon(window::back_icon_svg()),
+               action([nav] { window::history_step(nav, window::HistoryDirection::Back); }),
+               tooltip([] { return window::command_tooltip(window::kBackLabel, Kind::NavigateBack); })}));
+  left->add(toggle(
+      "forward",
+      {std::nullopt, forward_active, icon(window::forward_icon_svg()),
+       action([nav] { window::history_step(nav, window::HistoryDirection::Forward); }),
+       tooltip([] { return window::command_tooltip(window::kForwardLabel, Kind::NavigateForward); })}));
   bar->add(left);
 
   auto* centre = new toolkit::View(toolkit::Axis::Row);
-  toolkit::bind(centre, main::command_bar_centre_style);
+  toolkit::bind(centre, window::command_bar_centre_style);
   auto* wrapper = new toolkit::View(toolkit::Axis::Row);
-  toolkit::bind(wrapper, main::shrinkable_centring_wrapper_style);
+  toolkit::bind(wrapper, window::shrinkable_centring_wrapper_style);
   wrapper->add(in.centre ? in.centre : placeholder_search_box());
   centre->add(wrapper);
   bar->add(centre);
 
   auto* right = group(true);
-  right->add(toggle("refresh-prices",
-                    {refresh_enabled, std::nullopt, icon(main::refresh_icon_svg()),
-                     action([send = in.refresh_request] { main::send_refresh_request(send); }),
-                     tooltip([r = s.status.prices_refreshing] { return main::refresh_tooltip(r.get()); })}));
+  right->add(
+      toggle("refresh-prices",
+             {refresh_enabled, std::nullopt, icon(window::refresh_icon_svg()),
+              action([send = in.refresh_request] { window::send_refresh_request(send); }),
+              tooltip([r = s.status.prices_refreshing] { return window::refresh_tooltip(r.get()); })}));
   // The eye is drawn anew whenever amounts are hidden or shown.
   auto* eye = new toolkit::View(toolkit::Axis::Row);
-  toolkit::dyn_child(eye,
-                     [hidden = s.prefs.hide_amounts] { return icon(main::amounts_icon_svg(hidden.get())); });
+  toolkit::dyn_child(
+      eye, [hidden = s.prefs.hide_amounts] { return icon(window::amounts_icon_svg(hidden.get())); });
   right->add(toggle("hide-amounts",
                     {std::nullopt, s.prefs.hide_amounts, eye,
                      action([h = s.prefs.hide_amounts] { h.set(!h.get_untracked()); }),
-                     tooltip([h = s.prefs.hide_amounts] { return main::amounts_tooltip(h.get()); })}));
+                     tooltip([h = s.prefs.hide_amounts] { return window::amounts_tooltip(h.get()); })}));
   bar->add(right);
   return bar;
 }
 
 toolkit::View* command_bar_wrapper(QWidget* bar) {
   auto* wrapper = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(wrapper, main::command_bar_wrapper_style);
+  toolkit::bind(wrapper, window::command_bar_wrapper_style);
   wrapper->add(bar);
   return wrapper;
 }

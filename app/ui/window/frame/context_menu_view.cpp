@@ -124,7 +124,7 @@ toolkit::View* context_menu_overlay(QWidget* window, const state::OverlayState& 
                                     state::WindowPoint requested, toolkit::OverlayId* id) {
   const auto position = overlays.context_menu_position;
   toolkit::OverlaySpec spec;
-  spec.z = main::kContextMenuZ;
+  spec.z = window::kContextMenuZ;
   spec.on_key = [position](const QKeyEvent& e) {
     return shell::context_menu_key(e.key() == Qt::Key_Escape, position);
   };

@@ -53,7 +53,7 @@ void hide(Shown& shown) {
 void show(Shown& shown, QWidget* anchor, const DialogSpec& spec) {
   QWidget* window = layer_window(anchor);
   toolkit::OverlaySpec overlay;
-  overlay.z = main::kModalBackdropZ;
+  overlay.z = window::kModalBackdropZ;
   // Keys stop at the dialog, so nothing behind it reacts, except the ones typed into a
   // field of its own.
   auto backdrop_of = std::make_shared<QPointer<QWidget>>();

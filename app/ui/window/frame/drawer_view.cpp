@@ -55,7 +55,7 @@ toolkit::View* drawer_placeholder_card(const std::string& title) {
 toolkit::View* placeholder_column(toolkit::TextLabel* heading, toolkit::TextLabel* detail,
                                   QWidget* section = nullptr) {
   auto* column = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(column, main::drawer_column_style);
+  toolkit::bind(column, window::drawer_column_style);
   auto* head = new toolkit::View(toolkit::Axis::Column);
   head->add(heading);
   head->add(detail);
@@ -67,7 +67,7 @@ toolkit::View* placeholder_column(toolkit::TextLabel* heading, toolkit::TextLabe
   return column;
 }
 
-QWidget* holdings_placeholder(const state::AppState& s, const main::HoldingTarget& target,
+QWidget* holdings_placeholder(const state::AppState& s, const window::HoldingTarget& target,
                               state::Signal<bool> held, std::function<QWidget*(bool)> history_of) {
   std::string title = target.second;
   s.portfolio.holding_rows.with_untracked([&](const std::vector<state::HoldingRow>& rows) {
@@ -91,7 +91,7 @@ QWidget* holdings_placeholder(const state::AppState& s, const main::HoldingTarge
   });
   toolkit::dyn_child(history, [s, history_of = std::move(history_of)] {
     const bool snapshot_mode = s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& p) {
-      return main::drawer_target_listed(s.overlays.holdings_drawer_target.get(), p.holding_snapshots);
+      return window::drawer_target_listed(s.overlays.holdings_drawer_target.get(), p.holding_snapshots);
     });
     return reactive::untrack([&]() -> QWidget* { return history_of ? history_of(snapshot_mode) : nullptr; });
   });
@@ -119,7 +119,7 @@ QWidget* security_placeholder(state::Signal<std::optional<state::SecurityTarget>
 // The panel's scroll area on the side-panel surface.
 toolkit::View* scrolled_panel(QWidget* content) {
   auto* surface = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(surface, main::drawer_scroll_style);
+  toolkit::bind(surface, window::drawer_scroll_style);
   QScrollArea* area = toolkit::panel_scroll_area(content);
   surface->add(area);
   return surface;
@@ -128,17 +128,17 @@ toolkit::View* scrolled_panel(QWidget* content) {
 // A slide panel whose style binding drives the slide and keeps the settled flag.
 toolkit::View* slide_panel(QWidget* window, std::function<bool()> open, state::Signal<bool> settled,
                            bool follows_motion_switch) {
-  auto slide = std::make_shared<main::SlideState>();
+  auto slide = std::make_shared<window::SlideState>();
   slide->follows_motion_switch = follows_motion_switch;
   toolkit::OverlaySpec spec;
-  spec.z = main::kDrawerZ;
+  spec.z = window::kDrawerZ;
   return add_layer(
       window, toolkit::Axis::Column,
       [slide, open = std::move(open), settled] {
-        const main::SlideFrame frame = main::drive_slide(*slide, open());
+        const window::SlideFrame frame = window::drive_slide(*slide, open());
         if (settled.is_alive() && settled.get_untracked() != frame.settled_open)
           settled.set(frame.settled_open);
-        return main::slide_panel_style(slide->motion.progress, frame.visible);
+        return window::slide_panel_style(slide->motion.progress, frame.visible);
       },
       std::move(spec));
 }
@@ -147,14 +147,14 @@ toolkit::View* slide_panel(QWidget* window, std::function<bool()> open, state::S
 Drawers install_drawers(QWidget* window, const state::AppState& s, DrawerContents contents) {
   Drawers d;
   const auto& o = s.overlays;
-  d.held = reactive::create_signal(main::holding_is_held(s.portfolio.holding_rows.get_untracked(),
-                                                         o.holdings_drawer_target.get_untracked()));
-  main::install_held_flag_effect(d.held, o.holdings_drawer_target, s.portfolio.holding_rows);
+  d.held = reactive::create_signal(window::holding_is_held(s.portfolio.holding_rows.get_untracked(),
+                                                           o.holdings_drawer_target.get_untracked()));
+  window::install_held_flag_effect(d.held, o.holdings_drawer_target, s.portfolio.holding_rows);
   d.holdings_settled = reactive::create_signal(false);
   d.security_settled = reactive::create_signal(false);
 
   if (!contents.holdings) {
-    contents.holdings = [s, history_of = contents.holding_history](const main::HoldingTarget& t,
+    contents.holdings = [s, history_of = contents.holding_history](const window::HoldingTarget& t,
                                                                    state::Signal<bool> held) {
       return holdings_placeholder(s, t, held, history_of);
     };
@@ -174,7 +174,7 @@ Drawers install_drawers(QWidget* window, const state::AppState& s, DrawerContent
     return last;
   });
   toolkit::dyn_child(holdings_body, [last_target, held = d.held, build = contents.holdings]() -> QWidget* {
-    const std::optional<main::HoldingTarget> target = last_target.get();
+    const std::optional<window::HoldingTarget> target = last_target.get();
     if (!target) return new toolkit::View;
     return reactive::untrack([&] { return build(*target, held); });
   });
@@ -182,15 +182,15 @@ Drawers install_drawers(QWidget* window, const state::AppState& s, DrawerContent
 
   // The click catcher, then the security drawer above it.
   toolkit::OverlaySpec catcher_spec;
-  catcher_spec.z = main::kSecurityDrawerCatcherZ;
+  catcher_spec.z = window::kSecurityDrawerCatcherZ;
   d.catcher = add_layer(
       window, toolkit::Axis::Row,
       [t = o.security_drawer_target] {
-        return main::overlay_layer_style(main::OverlayLayer::DrawerCatcher, t.get().has_value());
+        return window::overlay_layer_style(window::OverlayLayer::DrawerCatcher, t.get().has_value());
       },
       std::move(catcher_spec));
   d.catcher->setObjectName(QStringLiteral("security-drawer-catcher"));
-  d.catcher->set_on_click([o] { return main::clear_selections_on_click(o); });
+  d.catcher->set_on_click([o] { return window::clear_selections_on_click(o); });
 
   d.security = slide_panel(
       window, [t = o.security_drawer_target] { return t.get().has_value(); }, d.security_settled, true);

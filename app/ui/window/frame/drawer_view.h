@@ -25,7 +25,7 @@ using HoldingHistory = std::function<QWidget*(const state::AppState&, bool snaps
 // placeholder column naming its subject.
 struct DrawerContents {
   // The holdings drawer's column for its target; `held` says whether it is still held.
-  std::function<QWidget*(const main::HoldingTarget&, state::Signal<bool> held)> holdings;
+  std::function<QWidget*(const window::HoldingTarget&, state::Signal<bool> held)> holdings;
   // The security drawer's column; it follows the target itself.
   std::function<QWidget*(state::Signal<std::optional<state::SecurityTarget>> target)> security;
   // Under the holdings drawer's placeholder, a holding's dated history when it is kept by

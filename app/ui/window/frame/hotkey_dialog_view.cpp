@@ -34,7 +34,7 @@ toolkit::TextLabel* button(const char* name, const QString& text, std::function<
 // The dialog for one opening.
 toolkit::View* dialog(QWidget* window, const state::KeymapState& keys, toolkit::OverlayId* id) {
   toolkit::OverlaySpec spec;
-  spec.z = main::kHotkeyDialogZ;
+  spec.z = window::kHotkeyDialogZ;
   spec.on_key = [keys](const QKeyEvent& e) { return shell::recorder_key(keys, recorder_key_of(e)); };
   toolkit::View* layer = add_layer(
       window, toolkit::Axis::Column,

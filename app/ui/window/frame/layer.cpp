@@ -28,7 +28,7 @@ class LayerPlacer final : public QObject {
     if (!window_ || !layer_ || style_.display == app::theme::Display::None) return;
     const QSize natural = layer_->sizeHint();
     const auto r =
-        main::layer_rect(style_, window_->width(), window_->height(), natural.width(), natural.height());
+        window::layer_rect(style_, window_->width(), window_->height(), natural.width(), natural.height());
     const QRect rect(static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
                      static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height)));
     if (layer_->geometry() != rect) layer_->setGeometry(rect);

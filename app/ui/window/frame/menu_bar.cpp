@@ -27,7 +27,7 @@ uint64_t menu_id(const QObject* object) {
   return v.isValid() ? v.toULongLong() : 0;
 }
 
-QKeySequence key_sequence(const main::KeyEquivalent& key) {
+QKeySequence key_sequence(const window::KeyEquivalent& key) {
   QString out = QStringLiteral("Ctrl+");
   if (key.alt) out += QStringLiteral("Alt+");
   if (key.shift) out += QStringLiteral("Shift+");
@@ -36,26 +36,27 @@ QKeySequence key_sequence(const main::KeyEquivalent& key) {
 }
 
 QMenu* build_menu(const MenuContext& context, const std::string& title,
-                  std::span<const main::MenuEntry> entries) {
+                  std::span<const window::MenuEntry> entries) {
   auto* menu = new QMenu(text(title));
   stamp(menu);
-  for (const main::MenuEntry& entry : entries) {
-    if (const auto* item = std::get_if<main::MenuItem>(&entry.v)) {
+  for (const window::MenuEntry& entry : entries) {
+    if (const auto* item = std::get_if<window::MenuItem>(&entry.v)) {
       QAction* a = menu->addAction(text(item->label));
       stamp(a);
       a->setEnabled(item->enabled);
       if (item->key) {
         a->setShortcut(key_sequence(*item->key));
-        const bool window_wide = std::holds_alternative<main::menu_command::MinimizeWindow>(item->command) ||
-                                 std::holds_alternative<main::menu_command::Quit>(item->command);
+        const bool window_wide =
+            std::holds_alternative<::vek::app::window::menu_command::MinimizeWindow>(item->command) ||
+            std::holds_alternative<::vek::app::window::menu_command::Quit>(item->command);
         a->setShortcutContext(window_wide ? Qt::WindowShortcut : Qt::WidgetShortcut);
       }
       QObject::connect(a, &QAction::triggered, a, [context, command = item->command] {
         if (context && *context) (*context)(command);
       });
-    } else if (std::holds_alternative<main::MenuSeparator>(entry.v)) {
+    } else if (std::holds_alternative<window::MenuSeparator>(entry.v)) {
       menu->addSeparator();
-    } else if (const auto* sub = std::get_if<main::Submenu>(&entry.v)) {
+    } else if (const auto* sub = std::get_if<window::Submenu>(&entry.v)) {
       QMenu* nested = build_menu(context, sub->title, sub->entries);
       nested->setParent(menu, nested->windowFlags());
       menu->addMenu(nested);

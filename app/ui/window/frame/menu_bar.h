@@ -16,18 +16,18 @@
 namespace vek::app::ui::menu_bar {
 
 // What an item's action runs its command against; items own a copy.
-using MenuContext = std::shared_ptr<const std::function<void(const main::MenuCommand&)>>;
+using MenuContext = std::shared_ptr<const std::function<void(const window::MenuCommand&)>>;
 
 // The identifier a menu or item was built with, as the property "menu_id"; 0 for others.
 uint64_t menu_id(const QObject* object);
 
 // "Ctrl+Shift+N"; the key a menu item shows.
-QKeySequence key_sequence(const main::KeyEquivalent& key);
+QKeySequence key_sequence(const window::KeyEquivalent& key);
 
 // A new menu owned by the caller. Items show their key but register it for the menu's own
 // widget only, so the window's key handler is the one to run a chord; the fixed keys of
 // Minimize (Ctrl+M) and Quit (Ctrl+Q) alone are window-wide.
 QMenu* build_menu(const MenuContext& context, const std::string& title,
-                  std::span<const main::MenuEntry> entries);
+                  std::span<const window::MenuEntry> entries);
 
 }  // namespace vek::app::ui::menu_bar

@@ -83,13 +83,13 @@ QWidget* modal_placeholder_card(const std::string& title) {
 
 // A layer over the whole window while `open` holds; its content sits in the middle, and a
 // click beside it clears `open`.
-toolkit::View* window_layer(QWidget* window, main::OverlayLayer kind, state::Signal<bool> open,
+toolkit::View* window_layer(QWidget* window, window::OverlayLayer kind, state::Signal<bool> open,
                             QWidget* content) {
   toolkit::View* layer = add_layer(
       window, toolkit::Axis::Column,
       [kind, open] {
         const bool shown = open.get();
-        StyleRecord s = main::overlay_layer_style(kind, shown);
+        StyleRecord s = window::overlay_layer_style(kind, shown);
         // Closed, the palette's layer holds nothing to draw.
         if (!shown) s.display = app::theme::Display::None;
         s.align_items = app::theme::AlignItems::Center;
@@ -113,20 +113,20 @@ ModalFrames install_modal_frames(QWidget* window, const state::AppState& s,
   ModalFrames m;
   const auto editor_request = s.overlays.note_editor_request;
   m.note_editor = modal_frame<state::NoteEditorRequest>(
-      window, editor_request, [] { return app::components::modal_card_style(main::kNoteEditorWidth); },
+      window, editor_request, [] { return app::components::modal_card_style(window::kNoteEditorWidth); },
       [editor_request, notes = s.subject.notes,
        build = contents.note_editor](const state::NoteEditorRequest& r) {
         auto close = [editor_request] { editor_request.set(std::nullopt); };
-        const std::optional<core::UserEvent> note = main::requested_note(r, notes.get_untracked());
+        const std::optional<core::UserEvent> note = window::requested_note(r, notes.get_untracked());
         if (r.note_id && !note) {
           // Gone meanwhile: closed on the next turn, unless another note was opened since.
-          QTimer::singleShot(0, [editor_request, r] { main::close_missing_note(editor_request, r); });
+          QTimer::singleShot(0, [editor_request, r] { window::close_missing_note(editor_request, r); });
           return static_cast<QWidget*>(new toolkit::View);
         }
         auto* column = new toolkit::View(toolkit::Axis::Column);
         column->set_layer(0, [] {
           StyleRecord st;
-          st.max_height = app::theme::Length::px(main::kNoteEditorMaxHeight);
+          st.max_height = app::theme::Length::px(window::kNoteEditorMaxHeight);
           return st;
         }());
         column->add(build(r, note, close));
@@ -136,7 +136,7 @@ ModalFrames install_modal_frames(QWidget* window, const state::AppState& s,
 
   const auto capture_request = s.overlays.quick_capture_request;
   m.quick_capture = modal_frame<state::QuickCaptureRequest>(
-      window, capture_request, [] { return app::components::modal_card_style(main::kQuickCaptureWidth); },
+      window, capture_request, [] { return app::components::modal_card_style(window::kQuickCaptureWidth); },
       [capture_request, build = contents.quick_capture](const state::QuickCaptureRequest& request) {
         return build(request, [capture_request] { capture_request.set(std::nullopt); });
       });
@@ -146,14 +146,14 @@ ModalFrames install_modal_frames(QWidget* window, const state::AppState& s,
     m.palette = contents.palette_layer(window);
   } else {
     m.palette =
-        window_layer(window, main::OverlayLayer::Palette, s.nav.palette_open,
+        window_layer(window, window::OverlayLayer::Palette, s.nav.palette_open,
                      contents.palette ? contents.palette() : modal_placeholder_card("Command palette"));
     m.palette->setObjectName(QStringLiteral("palette-layer"));
   }
   if (contents.picker) {
     m.picker = contents.picker(window);
   } else {
-    m.picker = window_layer(window, main::OverlayLayer::Picker, s.prefs.theme_picker_open,
+    m.picker = window_layer(window, window::OverlayLayer::Picker, s.prefs.theme_picker_open,
                             modal_placeholder_card("Themes"));
     m.picker->setObjectName(QStringLiteral("picker-layer"));
   }

@@ -71,14 +71,14 @@ toolkit::View* modal_frame(QWidget* window, state::Signal<std::optional<T>> requ
                            std::function<app::theme::StyleRecord()> card_style,
                            std::function<QWidget*(const T&)> content) {
   toolkit::OverlaySpec spec;
-  spec.z = main::kModalBackdropZ;
+  spec.z = window::kModalBackdropZ;
   spec.on_key = [request](const QKeyEvent& e) {
-    return main::close_modal_on_escape(e.key() == Qt::Key_Escape, request);
+    return window::close_modal_on_escape(e.key() == Qt::Key_Escape, request);
   };
   toolkit::View* backdrop = add_layer(
       window, toolkit::Axis::Column,
       [request] { return app::theme::modal_backdrop_style(request.get().has_value()); }, std::move(spec));
-  backdrop->set_on_click([request] { return main::close_modal_on_click(request); });
+  backdrop->set_on_click([request] { return window::close_modal_on_click(request); });
   auto* card = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(card, std::move(card_style));
   card->set_on_click([] { return app::components::EventFlow::Stop; });

@@ -28,31 +28,31 @@ using toolkit::text_of;
 
 toolkit::View* panel() {
   auto* p = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(p, main::page_panel_style);
+  toolkit::bind(p, window::page_panel_style);
   return p;
 }
 
 toolkit::View* loading_panel() {
   auto* p = panel();
   p->setObjectName(QStringLiteral("page-loading"));
-  p->add(label(main::kLoadingTitle, main::page_panel_title_style));
-  p->add(label(main::kLoadingDetail, main::page_panel_detail_style));
+  p->add(label(window::kLoadingTitle, window::page_panel_title_style));
+  p->add(label(window::kLoadingDetail, window::page_panel_detail_style));
   return p;
 }
 
 toolkit::View* failure_panel(const std::string& message, const state::Slot<void()>& retry) {
   auto* p = panel();
   p->setObjectName(QStringLiteral("page-failed"));
-  p->add(label(main::kFailureTitle, main::page_panel_title_style));
+  p->add(label(window::kFailureTitle, window::page_panel_title_style));
   auto* detail = new WrappedLabel(text_of(message));
-  toolkit::bind(detail, main::page_panel_message_style);
+  toolkit::bind(detail, window::page_panel_message_style);
   detail->set_alignment(Qt::AlignHCenter | Qt::AlignVCenter);
   p->add(detail);
   if (retry && *retry) {
     components::ButtonSpec spec;
-    spec.label = std::string(main::kRetryLabel);
+    spec.label = std::string(window::kRetryLabel);
     spec.on_click =
-        std::make_shared<const std::function<void()>>([retry] { main::retry_portfolio_load(retry); });
+        std::make_shared<const std::function<void()>>([retry] { window::retry_portfolio_load(retry); });
     auto* b = components::button(std::move(spec));
     b->setObjectName(QStringLiteral("page-retry"));
     p->add(b);
@@ -64,7 +64,7 @@ toolkit::View* failure_panel(const std::string& message, const state::Slot<void(
 // and the turn of the event loop after it runs once the paint is flushed.
 class FirstPaintLine final : public QObject {
  public:
-  FirstPaintLine(QWidget* host, state::View page, main::PerfLog log)
+  FirstPaintLine(QWidget* host, state::View page, window::PerfLog log)
       : QObject(host), window_(host->window()), page_(page), log_(std::move(log)) {
     window_->installEventFilter(this);
   }
@@ -79,8 +79,8 @@ class FirstPaintLine final : public QObject {
       QTimer::singleShot(0, this, [this] {
         const auto switched = perf::page_switch_instant();
         if (log_.on && log_.write && switched) {
-          log_.write(main::perf_ms_line("nav -> " + std::string(state::view_label(page_)),
-                                        main::precise_ms(*switched, std::chrono::steady_clock::now())));
+          log_.write(window::perf_ms_line("nav -> " + std::string(state::view_label(page_)),
+                                          window::precise_ms(*switched, std::chrono::steady_clock::now())));
         }
         deleteLater();
       });
@@ -91,7 +91,7 @@ class FirstPaintLine final : public QObject {
  private:
   QPointer<QWidget> window_;
   state::View page_;
-  main::PerfLog log_;
+  window::PerfLog log_;
   bool painted_ = false;
 };
 
@@ -113,7 +113,7 @@ PageBuilder PageBuilders::get(state::View page) const {
   return [page] { return placeholder_page(page); };
 }
 
-QObject* log_first_paint(QWidget* host, state::View page, main::PerfLog log) {
+QObject* log_first_paint(QWidget* host, state::View page, window::PerfLog log) {
   return new FirstPaintLine(host, page, std::move(log));
 }
 
@@ -125,19 +125,19 @@ QWidget* placeholder_page(state::View page) {
   return p;
 }
 
-toolkit::View* page_host(const main::PageHostInputs& in, state::View page, PageBuilder builder) {
+toolkit::View* page_host(const window::PageHostInputs& in, state::View page, PageBuilder builder) {
   auto* host = new toolkit::View(toolkit::Axis::Column);
   host->setObjectName(QString::fromUtf8("page-") + text_of(state::view_name(page)));
-  toolkit::bind(host, [current = in.current_view, page] { return main::page_style(current, page); });
+  toolkit::bind(host, [current = in.current_view, page] { return window::page_style(current, page); });
 
   // Built and pending as one key: the content is rebuilt only when the pair changes.
   const auto key = host->scope().run([&] {
-    const state::Signal<bool> ahead = main::prebuild_flag(in, page);
+    const state::Signal<bool> ahead = window::prebuild_flag(in, page);
     const state::Signal<bool> built = reactive::create_signal(
-        main::page_built(false, in.current_view.get_untracked(), page, ahead.get_untracked()));
-    main::install_built_flag_effect(built, in.current_view, page, ahead);
+        window::page_built(false, in.current_view.get_untracked(), page, ahead.get_untracked()));
+    window::install_built_flag_effect(built, in.current_view, page, ahead);
     return reactive::create_memo<std::pair<bool, bool>>([built, not_ready = in.portfolio_not_ready, page] {
-      return std::pair{built.get(), main::page_pending(page, not_ready.get())};
+      return std::pair{built.get(), window::page_pending(page, not_ready.get())};
     });
   });
   if (in.log.on) {
@@ -155,14 +155,14 @@ toolkit::View* page_host(const main::PageHostInputs& in, state::View page, PageB
   }
   toolkit::dyn_child(host, [key, in, page, log = in.log, builder = std::move(builder)]() -> QWidget* {
     const auto [built, pending] = key.get();
-    const main::PageContent content = main::page_content(built, pending, false);
-    if (content == main::PageContent::Empty) return new toolkit::View;
-    if (content == main::PageContent::Page) {
+    const window::PageContent content = window::page_content(built, pending, false);
+    if (content == window::PageContent::Empty) return new toolkit::View;
+    if (content == window::PageContent::Page) {
       return reactive::untrack([&] {
         // A page built ahead or left behind does no work for changes while hidden: its
         // effects wait and catch up once when it shows again.
         const reactive::Scope body = reactive::Scope::current().child();
-        QWidget* built = body.run([&] { return main::timed_page_build(page, log, builder); });
+        QWidget* built = body.run([&] { return window::timed_page_build(page, log, builder); });
         reactive::create_effect(
             [current = in.current_view, page, body] { reactive::hold(body, current.get() != page); });
         return built;
@@ -170,7 +170,7 @@ toolkit::View* page_host(const main::PageHostInputs& in, state::View page, PageB
     }
     // Waiting for the portfolio: the panel follows the load error.
     auto* waiting = new toolkit::View(toolkit::Axis::Column);
-    toolkit::bind(waiting, main::fill_style);
+    toolkit::bind(waiting, window::fill_style);
     toolkit::dyn_child(waiting, [error = in.portfolio_load_error, retry = in.retry]() -> QWidget* {
       const std::optional<std::string> message = error.get();
       return message ? failure_panel(*message, retry) : loading_panel();
@@ -180,12 +180,12 @@ toolkit::View* page_host(const main::PageHostInputs& in, state::View page, PageB
   return host;
 }
 
-toolkit::View* page_area(const main::PageHostInputs& in, const PageBuilders& builders) {
+toolkit::View* page_area(const window::PageHostInputs& in, const PageBuilders& builders) {
   std::map<state::View, toolkit::View*> hosts;
   for (state::View v : kCreationOrder) hosts[v] = page_host(in, v, builders.get(v));
   auto* area = new toolkit::View(toolkit::Axis::Column);
   area->setObjectName(QStringLiteral("page-area"));
-  toolkit::bind(area, main::fill_style);
+  toolkit::bind(area, window::fill_style);
   for (state::View v : kAreaOrder) area->add(hosts.at(v));
   return area;
 }

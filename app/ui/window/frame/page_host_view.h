@@ -35,13 +35,13 @@ QWidget* placeholder_page(state::View page);
 // end of the window's first paint after this call (the paint that shows the switched-to
 // page); nothing with the log off or no switch recorded. Deleting the returned watcher (a
 // child of `host`) cancels it.
-QObject* log_first_paint(QWidget* host, state::View page, main::PerfLog log);
+QObject* log_first_paint(QWidget* host, state::View page, window::PerfLog log);
 
 // The container of one page.
-toolkit::View* page_host(const main::PageHostInputs& in, state::View page, PageBuilder builder);
+toolkit::View* page_host(const window::PageHostInputs& in, state::View page, PageBuilder builder);
 
 // The thirteen containers, created in start-up order and stacked in the order the area
 // keeps (the import review last), inside one full-size column.
-toolkit::View* page_area(const main::PageHostInputs& in, const PageBuilders& builders);
+toolkit::View* page_area(const window::PageHostInputs& in, const PageBuilders& builders);
 
 }  // namespace vek::app::ui::frame

@@ -211,8 +211,8 @@ toolkit::View* saving_indicator(reactive::Signal<state::View> current_view,
 
 toolkit::View* update_banner(const std::optional<state::ReleaseDetails>& release,
                              const state::UpdateProgress& update, std::function<void()> action) {
-  const app::main::UpdateBanner banner = app::main::update_banner(release, update);
-  auto* l = label(banner.text, [banner] { return app::main::update_banner_style(banner); });
+  const window::UpdateBanner banner = window::update_banner(release, update);
+  auto* l = label(banner.text, [banner] { return window::update_banner_style(banner); });
   l->setObjectName(QStringLiteral("update-banner"));
   with_tooltip(l, banner.hint);
   l->set_on_click([action = std::move(action)] {
@@ -224,7 +224,7 @@ toolkit::View* update_banner(const std::optional<state::ReleaseDetails>& release
 }
 
 toolkit::View* offline_line(bool offline) {
-  auto* l = label(app::main::kOfflineLine, [offline] { return app::main::offline_line_style(offline); });
+  auto* l = label(window::kOfflineLine, [offline] { return window::offline_line_style(offline); });
   l->setObjectName(QStringLiteral("offline-line"));
   return l;
 }

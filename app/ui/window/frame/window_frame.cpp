@@ -46,10 +46,10 @@ class RootResize final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == root_ && event->type() == QEvent::Resize && width_.is_alive()) {
       const QRect r = root_->rect();
-      main::on_root_resize(width_, {0, 0, static_cast<double>(r.width()), static_cast<double>(r.height())},
-                           [root = root_] {
-                             if (root) root->update();
-                           });
+      window::on_root_resize(width_, {0, 0, static_cast<double>(r.width()), static_cast<double>(r.height())},
+                             [root = root_] {
+                               if (root) root->update();
+                             });
     }
     return QObject::eventFilter(watched, event);
   }
@@ -98,7 +98,7 @@ std::shared_ptr<const toast::ActionHandler> toast_actions(const state::AppState&
                                                           state::Signal<bool> review_flag) {
   return std::make_shared<const toast::ActionHandler>([nav = s.nav, review_flag](toast::ToastAction action) {
     if (action == toast::ToastAction::None) return;
-    main::open_about_or_review(nav, review_flag, action == toast::ToastAction::OpenReview);
+    window::open_about_or_review(nav, review_flag, action == toast::ToastAction::OpenReview);
   });
 }
 
@@ -142,7 +142,7 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
     st.min_height = Length::px(0);
     return st;
   });
-  pages->add(page_area(main::page_host_inputs(s), in.pages));
+  pages->add(page_area(window::page_host_inputs(s), in.pages));
   main_column->add(pages);
 
   auto* status = new toolkit::View(toolkit::Axis::Column);
@@ -158,10 +158,10 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   status->add(notices::status_bar(
       [s, save_status, update_restart] {
         notices::StatusAreaInputs st;
-        st.sync_text =
-            status::sync_label(s.flows.syncing.get(), main::last_sync_label_on(s.status.last_sync_at.get(),
-                                                                               s.status.last_sync_label.get(),
-                                                                               ui_context::watched_today()));
+        st.sync_text = status::sync_label(
+            s.flows.syncing.get(),
+            window::last_sync_label_on(s.status.last_sync_at.get(), s.status.last_sync_label.get(),
+                                       ui_context::watched_today()));
         st.log_open = s.status.activity_log_open;
         st.tick = s.history.tick;
         st.demo = s.portfolio.demo.get();
@@ -175,7 +175,7 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
         st.save_status = save_status;
         st.release = s.flows.release_details.get();
         st.update = s.flows.update_progress.get();
-        st.offline = s.status.network_state.get() == main::kNetworkOffline;
+        st.offline = s.status.network_state.get() == window::kNetworkOffline;
         // The row has its own demo badge and notices; the link's progress and failure are new here.
         st.connect_label =
             app::status::connect_progress_label(s.flows.link_error.get(), s.flows.linking.get(),
@@ -185,7 +185,7 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
           return last ? last->activity_sequence : 0;
         });
         st.open_review = [nav = s.nav, flag = s.flows.show_last_import] {
-          main::open_about_or_review(nav, flag, true);
+          window::open_about_or_review(nav, flag, true);
         };
         st.update_action = [s, restart = update_restart] {
           shell::update_link_click(s.status.update_flow_state.get_untracked(), s.nav, restart);
@@ -212,16 +212,17 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
 
   // The root's effects and bindings.
   new RootResize(root, f.root_width);
-  main::install_sidebar_width_effect(f.root_width, s.nav.sidebar_visible);
+  window::install_sidebar_width_effect(f.root_width, s.nav.sidebar_visible);
   if (!in.fundamentals) {
     in.fundamentals = [shared = s.shared](const std::vector<std::string>& symbols) {
       if (const auto& request = shared->callbacks.reads.request_fundamentals; request && *request)
         (*request)(state::FundamentalsRequest{symbols});
     };
   }
-  main::install_fundamentals_watch(s.nav.current_view, s.portfolio.holding_rows, std::move(in.fundamentals));
-  main::install_security_open_watch(s.overlays.drawer_selection, std::move(in.security_open));
-  main::install_drawer_leave_bindings(s);
+  window::install_fundamentals_watch(s.nav.current_view, s.portfolio.holding_rows,
+                                     std::move(in.fundamentals));
+  window::install_security_open_watch(s.overlays.drawer_selection, std::move(in.security_open));
+  window::install_drawer_leave_bindings(s);
   shell::install_capture_reset_effect(s.keys);
   root->lower();
   f.root = root;

@@ -50,8 +50,8 @@ struct FrameInputs {
   DrawerContents drawers;
   ModalContents modals;
   UpdateFlow update;
-  std::optional<main::FundamentalsListener> fundamentals;
-  std::optional<main::SecurityOpenListener> security_open;
+  std::optional<window::FundamentalsListener> fundamentals;
+  std::optional<window::SecurityOpenListener> security_open;
 };
 
 struct Frame {

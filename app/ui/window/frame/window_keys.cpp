@@ -55,7 +55,7 @@ WindowKeys::WindowKeys(QWidget* window, state::AppState s,
                        std::optional<std::filesystem::path> config_folder)
     : window_(window) {
   handler_.state = std::move(s);
-  handler_.sequence = main::make_key_sequence();
+  handler_.sequence = window::make_key_sequence();
   handler_.scheduler = std::move(scheduler);
   handler_.clock = std::move(clock);
   handler_.config_folder = std::move(config_folder);
@@ -66,8 +66,9 @@ WindowKeys::WindowKeys(QWidget* window, state::AppState s,
 }
 
 app::components::EventFlow WindowKeys::dispatch(const keymap::KeyPress& press) {
-  return main::key_down(handler_, press) == main::KeyResult::Consumed ? app::components::EventFlow::Stop
-                                                                      : app::components::EventFlow::Continue;
+  return window::key_down(handler_, press) == window::KeyResult::Consumed
+             ? app::components::EventFlow::Stop
+             : app::components::EventFlow::Continue;
 }
 
 }  // namespace vek::app::ui::frame

@@ -31,11 +31,11 @@ class WindowKeys final : public toolkit::KeyDispatcher {
   bool serves(const QWidget* window) const override { return window && window == window_; }
   app::components::EventFlow dispatch(const keymap::KeyPress& press) override;
 
-  const main::KeyHandler& handler() const { return handler_; }
+  const window::KeyHandler& handler() const { return handler_; }
 
  private:
   QPointer<QWidget> window_;
-  main::KeyHandler handler_;
+  window::KeyHandler handler_;
 };
 
 // Every widget under `root`, depth first: class, object name and geometry, one per line,

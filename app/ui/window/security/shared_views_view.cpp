@@ -25,7 +25,7 @@ ui::toolkit::View* security_tags(std::string security_id, reactive::Signal<state
   ui::toolkit::dyn_child(
       host, [id = core::SecurityId(std::move(security_id)), symbol_tags, tag_colors, click] {
         std::vector<app::tags::TagChip> chips;
-        for (main::ResolvedTag& t : main::tags_of_symbol(id, symbol_tags.get(), tag_colors.get()))
+        for (window::ResolvedTag& t : window::tags_of_symbol(id, symbol_tags.get(), tag_colors.get()))
           chips.push_back({std::move(t.id), std::move(t.name), t.color});
         return static_cast<QWidget*>(tags::tag_chips(std::move(chips), click, tags::TagChipsLine::Wrap));
       });

@@ -48,7 +48,7 @@ class HeightWatch final : public QObject {
 PickerFrame picker_frame(QWidget* window, std::function<bool()> shown, reactive::Signal<double> height,
                          std::function<void()> close) {
   toolkit::OverlaySpec spec;
-  spec.z = main::kGlobalSearchZ;
+  spec.z = window::kGlobalSearchZ;
   spec.fill_window = true;
   PickerFrame f;
   f.backdrop = ui::frame::add_layer(

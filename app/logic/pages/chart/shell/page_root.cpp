@@ -319,12 +319,12 @@ void take_pending_requests(const state::AppState& s, const data::Clock& clock) {
       if (const auto& save = s.shared->callbacks.jobs.save_workspace; save && *save) (*save)(*changed);
     } else if (!id || !s.chart.workspaces.with_untracked([&](const auto& m) { return m.count(*id) > 0; })) {
       const auto tickers = pane_tickers(*pane);
-      if (!tickers.empty()) main::open_request_workspace(s, tickers, clock);
+      if (!tickers.empty()) window::open_request_workspace(s, tickers, clock);
     }
   }
   if (auto pair = s.chart.pending_pair.get_untracked()) {
     s.chart.pending_pair.set(std::nullopt);
-    main::open_request_workspace(s, {pair->first, pair->second}, clock);
+    window::open_request_workspace(s, {pair->first, pair->second}, clock);
   }
 }
 

@@ -27,7 +27,7 @@ StyleRecord text(double size, std::optional<uint16_t> weight, core::theme::Color
 core::theme::Color primary_text() { return theme::direct_color(T::TextPrimary); }
 
 core::TagColor color_of(const core::Tag& tag) {
-  return tag.color ? *tag.color : main::automatic_tag_color(tag.name);
+  return tag.color ? *tag.color : window::automatic_tag_color(tag.name);
 }
 
 // The rows for the key handler, as the list would build them.

@@ -61,10 +61,10 @@ PickerState make_picker_state(reactive::Signal<Target> target) {
                      reactive::create_signal(false),
                      reactive::create_signal(false),
                      reactive::create_trigger(),
-                     std::make_shared<main::RemoteSearchSlot>()};
+                     std::make_shared<window::RemoteSearchSlot>()};
 }
 
-void install_search_effects(const PickerState& p, main::SymbolSearchServices services) {
+void install_search_effects(const PickerState& p, window::SymbolSearchServices services) {
   std::shared_ptr<platform::UiWaker> waker;
   if (services.main_thread_waker)
     waker = services.main_thread_waker([arrival = p.arrival] { arrival.try_notify(); });
@@ -94,7 +94,7 @@ void install_search_effects(const PickerState& p, main::SymbolSearchServices ser
       if (!services.remote || !services.runtime || !services.runtime->valid())
         return settle(std::move(local), {}, false);
       settle(std::move(local), {}, true);
-      main::RemoteSearchJob job;
+      window::RemoteSearchJob job;
       job.query = text;
       job.generation = generation;
       job.remote = services.remote;
@@ -103,14 +103,14 @@ void install_search_effects(const PickerState& p, main::SymbolSearchServices ser
       job.waker = waker;
       job.log_target = std::string(kLogTarget);
       job.log_message = std::string(kFailureLog);
-      main::start_remote_search(*services.runtime, std::move(job));
+      window::start_remote_search(*services.runtime, std::move(job));
     });
   });
 
   reactive::create_effect([p] {
     p.arrival.track();
     if (!p.remote.is_alive()) return;
-    std::optional<main::RemoteSearchOutcome> taken = main::drain_remote_search(*p.slot);
+    std::optional<window::RemoteSearchOutcome> taken = window::drain_remote_search(*p.slot);
     if (!taken) return;
     reactive::untrack([&] {
       reactive::batch([&] {

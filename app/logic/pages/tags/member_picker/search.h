@@ -58,7 +58,7 @@ struct PickerState {
   reactive::Signal<bool> searching;
   reactive::Signal<bool> failed;
   reactive::Trigger arrival;  // fired on the main thread when an answer waits in the slot
-  std::shared_ptr<main::RemoteSearchSlot> slot;
+  std::shared_ptr<window::RemoteSearchSlot> slot;
 };
 // In the current scope.
 PickerState make_picker_state(reactive::Signal<Target> target);
@@ -67,6 +67,6 @@ PickerState make_picker_state(reactive::Signal<Target> target);
 // trigger), in the current scope. A blank query, tag-choice mode or a closed picker stop
 // before any search; a cached query answers at once; otherwise the remote job starts when
 // both a remote service and a runtime exist.
-void install_search_effects(const PickerState& p, main::SymbolSearchServices services);
+void install_search_effects(const PickerState& p, window::SymbolSearchServices services);
 
 }  // namespace vek::app::member_picker

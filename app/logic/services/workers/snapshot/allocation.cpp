@@ -3,7 +3,7 @@
 #include "app/logic/window/display/account_labels.h"
 #include "data/classifications/assign.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 
 namespace {
 
@@ -22,7 +22,7 @@ void set_account(state::AllocationInput& in, const std::string& account_id, cons
 }  // namespace
 
 std::pair<std::string, std::string> account_type_key_label(const core::AccountType& type) {
-  return {type.key(), account_kind_label(type)};
+  return {type.key(), window::account_kind_label(type)};
 }
 
 std::vector<state::AllocationInput> allocation_inputs(
@@ -77,4 +77,4 @@ std::vector<state::AllocationInput> allocation_inputs(
   return out;
 }
 
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

@@ -11,7 +11,7 @@
 #include "data/classifications/rules.h"
 #include "data/regions/dataset.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 
 // "brokerage" "Brokerage", "roth_ira" "Roth IRA", "trad_ira" "Traditional IRA", "401k"
 // "401(k)", "custom:<label>" and the label.
@@ -22,4 +22,4 @@ std::vector<state::AllocationInput> allocation_inputs(
     const QuotesById& quotes, const core::FxRates& fx, core::Currency base,
     const data::classifications::Classifications& rules, const data::regions::RegionDataset& dataset);
 
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

@@ -11,7 +11,7 @@
 #include "core/unicode.h"
 #include "log/log.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 
 namespace {
 
@@ -190,4 +190,4 @@ state::RealizedAndIncome realized_and_income(const RealizedGain& realized, const
   return out;
 }
 
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

@@ -15,7 +15,7 @@
 #include "core/records.h"
 #include "data/repo/transactions.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 
 // "specific_id" or "specificid" SpecificId, "lifo" Lifo, anything else Fifo; any case.
 core::LotMethod lot_method_from_setting(std::string_view text);
@@ -57,4 +57,4 @@ std::string annual_income_window_text(const AnnualIncome& income);
 state::RealizedAndIncome realized_and_income(const RealizedGain& realized, const core::Decimal& unrealized,
                                              AnnualIncome income, core::Currency base);
 
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

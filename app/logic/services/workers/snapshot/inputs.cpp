@@ -12,7 +12,7 @@
 #include "data/repo/securities.h"
 #include "data/repo/transactions.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::shared_ptr<const data::repo::Ledger> or_empty(Input<std::shared_ptr<const d
   return empty;
 }
 
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

@@ -24,7 +24,7 @@
 #include "data/repo/tags.h"
 #include "data/repo/transactions.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 
 template <class T>
 using Input = data::repo::RepoResult<T>;
@@ -67,4 +67,4 @@ T or_empty(Input<T>&& input) {
 // The ledger that was read, or an empty one.
 std::shared_ptr<const data::repo::Ledger> or_empty(Input<std::shared_ptr<const data::repo::Ledger>>&& input);
 
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

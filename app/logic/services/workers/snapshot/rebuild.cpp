@@ -23,7 +23,7 @@
 #include "data/regions/dataset.h"
 #include "data/repo/transactions.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 
 namespace {
 
@@ -147,4 +147,4 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> rebuild_portfolio_snapshot(
   return snapshot;
 }
 
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

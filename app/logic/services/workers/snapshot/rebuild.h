@@ -15,7 +15,7 @@
 #include "data/env.h"
 #include "data/repo/repository.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 
 // What a build reads besides the database: today's local date (the income window and the
 // dated positions' grid), the environment that locates the configuration folder
@@ -39,4 +39,4 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> rebuild_portfolio_snapshot(
     const data::SqliteRepository& repo, SparklineCache& cache, std::string_view benchmark_symbol,
     core::Currency base, const BuildEnvironment& env = BuildEnvironment::current());
 
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

@@ -7,7 +7,7 @@
 #include "core/money.h"
 #include "core/money_fmt.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 
 namespace {
 
@@ -67,7 +67,7 @@ state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::
   for (size_t i = 0; i < n; ++i) {
     const core::Transaction& t = (*ledger)[i];
     if (valued_at_close(t)) {
-      rows.push_back(build_transaction_row(t, accounts_by_id, securities_by_id, fx, base, &bars));
+      rows.push_back(window::build_transaction_row(t, accounts_by_id, securities_by_id, fx, base, &bars));
       continue;
     }
     if (before && before->ledger == ledger && i < before->rows.size()) {
@@ -78,7 +78,7 @@ state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::
       rows.push_back(before->rows[it->second]);
       continue;
     }
-    rows.push_back(build_transaction_row(t, accounts_by_id, securities_by_id, fx, base));
+    rows.push_back(window::build_transaction_row(t, accounts_by_id, securities_by_id, fx, base));
   }
   auto next = std::make_shared<KeptRows>();
   // Rows made again as they were (a security's change that no row shows) go out as the kept
@@ -132,4 +132,4 @@ std::map<std::string, state::QuoteRow> quote_rows(std::span<const core::Security
   return out;
 }
 
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

@@ -14,7 +14,7 @@
 #include "core/records.h"
 #include "data/repo/transactions.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 
 // One row per security, quoted or not: the price in the quote's currency (else the
 // security's), the day change and its percentage of the previous close.
@@ -38,4 +38,4 @@ state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::
                                         const SecuritiesById& securities_by_id, const core::FxRates& fx,
                                         core::Currency base, const core::valuation::SeriesMap& bars);
 
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

@@ -16,7 +16,7 @@
 #include "data/repo/prices.h"
 #include "data/repo/read_cache.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 
 namespace {
 
@@ -45,7 +45,7 @@ void feed_points(core::SipHash13& h, const state::DatedSeries& points) {
 }
 
 std::string account_sort_name(const core::Account& a) {
-  return a.nickname ? *a.nickname : account_kind_label(a.account_type);
+  return a.nickname ? *a.nickname : window::account_kind_label(a.account_type);
 }
 
 // The ledger's rows of each account, in ledger order.
@@ -429,10 +429,10 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
   out.series["__investment__"] = dated(total->series.return_points);
   out.pairs = std::move(shared);
   // The legend and the pickers built from it tell alike accounts apart.
-  const std::map<std::string, std::string> names = distinct_account_names(order);
+  const std::map<std::string, std::string> names = window::distinct_account_names(order);
   for (auto& [id, name] : out.pairs)
     if (const auto it = names.find(id); it != names.end()) name = it->second;
   return out;
 }
 
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

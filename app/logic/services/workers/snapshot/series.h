@@ -21,7 +21,7 @@
 #include "data/repo/repository.h"
 #include "data/repo/transactions.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 
 using BarsHandle = std::shared_ptr<const core::valuation::SeriesMap>;
 
@@ -115,4 +115,4 @@ struct SnapshotBuildError {
 // are those of the last call is that call's; one per process is kept.
 Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs& in);
 
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

@@ -13,7 +13,7 @@
 #include "core/num_fmt.h"
 #include "data/repo/holding_snapshots.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 
 namespace {
 
@@ -156,7 +156,7 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   std::vector<const core::Account*> account_list;
   for (const auto& [id, account] : accounts) account_list.push_back(account);
   // Names that tell alike accounts apart, so no list or grouping merges two.
-  const std::map<std::string, std::string> names = distinct_account_names(account_list);
+  const std::map<std::string, std::string> names = window::distinct_account_names(account_list);
 
   for (const auto& [id, account] : accounts) {
     if (!account->cash_balance.is_positive()) continue;
@@ -293,7 +293,7 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     state::AccountSummary summary;
     summary.account_id = id;
     summary.display_name = names.at(id);
-    summary.kind_label = account_kind_label(account->account_type);
+    summary.kind_label = window::account_kind_label(account->account_type);
     summary.color = account->color;
     summary.value = account_value.contains(id) ? account_value[id] : Decimal();
     summary.cash = account_cash.contains(id) ? account_cash[id] : Decimal();
@@ -351,4 +351,4 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   return out;
 }
 
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

@@ -16,10 +16,10 @@
 #include "core/fx_rates.h"
 #include "core/records.h"
 
-namespace vek::app::main::snapshot {
+namespace vek::app::services::snapshot {
 
-using main::AccountsById;
-using main::SecuritiesById;
+using window::AccountsById;
+using window::SecuritiesById;
 using QuotesById = std::unordered_map<std::string, const core::Quote*>;  // a later row replaces
 
 struct Valuation {
@@ -43,4 +43,4 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
                           const SecuritiesById& securities, const QuotesById& quotes, const core::FxRates& fx,
                           core::Currency base);
 
-}  // namespace vek::app::main::snapshot
+}  // namespace vek::app::services::snapshot

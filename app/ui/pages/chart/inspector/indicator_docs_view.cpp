@@ -100,7 +100,7 @@ void install_docs_layer(QWidget* window, const state::ChartState& chart) {
   const auto open = chart.indicator_docs_open;
   const auto kind = chart.documentation_kind;
   toolkit::OverlaySpec spec;
-  spec.z = main::kModalBackdropZ;
+  spec.z = window::kModalBackdropZ;
   spec.on_key = [open](const QKeyEvent& e) {
     if (e.key() != Qt::Key_Escape || !open.get_untracked()) return EventFlow::Continue;
     open.set(false);

@@ -23,7 +23,7 @@ std::function<NoteEditorProps()> window_editor_props(const state::PortfolioState
   auto opener = std::make_shared<platform::DesktopOpener>();
   return [shared, sources = link_picker_sources(portfolio, subject, *shared), tags = subject.tags,
           accounts = portfolio.accounts, scheduler, opener] {
-    const app::notes::VaultDir vault = [] { return main::notes_vault_dir(); };
+    const app::notes::VaultDir vault = [] { return services::notes_vault_dir(); };
     NoteEditorProps p;
     p.link_picker_context = sources;
     p.accounts = accounts;

@@ -100,7 +100,7 @@ Page make_page(const state::AppState& s, const NotesPageStart& start) {
   p.outside = reactive::create_signal(std::optional<logic::OutsideEdit>());
   p.reloads = reactive::create_signal(uint64_t{0});
   p.command = reactive::create_signal(std::optional<logic::NoteEditorCommand>());
-  p.vault = main::notes_vault_dir();
+  p.vault = services::notes_vault_dir();
   p.scheduler = std::make_shared<animation::QtScheduler>();
   p.opener = std::make_shared<platform::DesktopOpener>();
   p.now = start.now ? start.now : [] { return core::now_utc(); };
@@ -197,7 +197,7 @@ toolkit::View* header(const state::AppState& s, const Page& p) {
   row->add(pill(
       "Reveal folder", [] { return std::string(); }, [] { return false; },
       [vault = p.vault, opener = p.opener] {
-        if (vault) main::reveal_notes_folder(opener, *vault);
+        if (vault) services::reveal_notes_folder(opener, *vault);
       },
       "notes-reveal-pill"));
   return row;
@@ -337,7 +337,7 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
       });
   const OpenAttachment open_attachment = [opener = p.opener](bool is_file, const std::string& target) {
     logic::open_attachment(
-        opener, [] { return main::notes_vault_dir(); }, is_file, target);
+        opener, [] { return services::notes_vault_dir(); }, is_file, target);
   };
 
   // A note whose file is longer than the stored body is only read: a save would cut the file.
@@ -410,7 +410,7 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
       e.initial_caret = caret;
       e.focus_body = focused;
       e.file_chooser = s.shared->file_chooser;
-      e.vault = [] { return main::notes_vault_dir(); };
+      e.vault = [] { return services::notes_vault_dir(); };
       e.open_attachment = open_attachment;
       e.scheduler = p.scheduler;
       e.clock = data::SystemClock::shared();

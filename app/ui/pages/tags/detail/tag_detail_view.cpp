@@ -366,7 +366,7 @@ ui::toolkit::View* tag_header_row(const state::AppState& s, const core::Tag& tag
   auto* header = toolkit::box(Axis::Column, app::tags::detail_header_style);
   header->setObjectName(QStringLiteral("tag-detail-header"));
   auto* row = toolkit::box(Axis::Row, app::tags::detail_header_row_style);
-  const core::TagColor colour = tag.color.value_or(main::automatic_tag_color(tag.name));
+  const core::TagColor colour = tag.color.value_or(window::automatic_tag_color(tag.name));
   row->add(toolkit::box(Axis::Row, [colour] { return app::tags::detail_dot_style(colour); }));
   toolkit::TextLabel* name = toolkit::label(tag.name, app::theme::page_title_text_style);
   name->setObjectName(QStringLiteral("tag-detail-name"));
@@ -507,8 +507,8 @@ QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<app::animati
 
 }  // namespace vek::app::ui::tags
 
-namespace vek::app::main {
+namespace vek::app::ui::tags {
 
 QWidget* build_tag_page(const state::AppState& s) { return ui::tags::tag_detail_frame(s); }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::ui::tags

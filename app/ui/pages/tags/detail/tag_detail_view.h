@@ -42,9 +42,9 @@ ui::toolkit::View* transactions_module(const state::AppState& s, std::set<std::s
 
 }  // namespace vek::app::ui::tags
 
-namespace vek::app::main {
+namespace vek::app::ui::tags {
 
 // The tag page as the page host's builder makes it.
 QWidget* build_tag_page(const state::AppState& s);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::ui::tags
