@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/logic/window/state/app_state.h"
-#include "app/ui/pages/chart/chart_page_view.h"
+#include "app/ui/pages/chart/shell/chart_page_view.h"
 #include "core/decimal.h"
 #include "tools/gallery/chart_data.h"
 #include "tools/gallery/sheet.h"

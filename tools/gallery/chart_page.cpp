@@ -10,7 +10,7 @@
 #include "app/logic/pages/chart/page_state.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/pages/chart/chart_page_view.h"
+#include "app/ui/pages/chart/shell/chart_page_view.h"
 #include "tools/gallery/chart_data.h"
 #include "tools/gallery/sheet.h"
 

@@ -21,7 +21,7 @@
 #include "app/ui/pages/chart/legend_view.h"
 #include "app/ui/pages/chart/pane_footer_view.h"
 #include "app/ui/pages/chart/pane_view.h"
-#include "app/ui/pages/chart/range_panel_view.h"
+#include "app/ui/pages/chart/shell/range_panel_view.h"
 #include "app/ui/window/frame/context_menu_view.h"
 #include "tools/gallery/chart_data.h"
 #include "tools/gallery/sheet.h"

@@ -11,7 +11,7 @@
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/chart/rails_view.h"
+#include "app/ui/pages/chart/shell/rails_view.h"
 #include "core/keymap/builtin.h"
 #include "tools/gallery/sheet.h"
 

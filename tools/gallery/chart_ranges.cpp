@@ -12,7 +12,7 @@
 #include "app/ui/pages/chart/anchor_rows_view.h"
 #include "app/ui/pages/chart/calendar_overlay_view.h"
 #include "app/ui/pages/chart/date_range_row_view.h"
-#include "app/ui/pages/chart/range_panel_view.h"
+#include "app/ui/pages/chart/shell/range_panel_view.h"
 #include "bench/support/portfolio.h"
 #include "tools/gallery/sheet.h"
 

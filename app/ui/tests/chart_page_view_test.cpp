@@ -19,9 +19,9 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/pages/chart/chart_page_view.h"
 #include "app/ui/pages/chart/pane_splitter_view.h"
 #include "app/ui/pages/chart/pane_view.h"
+#include "app/ui/pages/chart/shell/chart_page_view.h"
 #include "app/ui/tests/widget_suite.h"
 
 namespace vek::app::ui {

@@ -22,8 +22,8 @@
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/pages/chart/chart_page_view.h"
-#include "app/ui/pages/chart/rails_view.h"
+#include "app/ui/pages/chart/shell/chart_page_view.h"
+#include "app/ui/pages/chart/shell/rails_view.h"
 #include "app/ui/tests/widget_suite.h"
 #include "core/keymap/builtin.h"
 

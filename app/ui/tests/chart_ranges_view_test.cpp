@@ -18,7 +18,7 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/chart/calendar_overlay_view.h"
 #include "app/ui/pages/chart/date_range_row_view.h"
-#include "app/ui/pages/chart/range_panel_view.h"
+#include "app/ui/pages/chart/shell/range_panel_view.h"
 #include "app/ui/tests/widget_suite.h"
 
 namespace vek::app::ui {

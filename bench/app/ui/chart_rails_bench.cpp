@@ -17,7 +17,7 @@
 
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/chart/chart_page_view.h"
+#include "app/ui/pages/chart/shell/chart_page_view.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "bench/support/portfolio.h"
 #include "core/chart/chart_bar.h"

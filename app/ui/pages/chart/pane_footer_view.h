@@ -8,7 +8,7 @@
 
 #include "app/logic/pages/chart/pane_model.h"
 #include "app/logic/pages/chart/shell/range_panel.h"
-#include "app/ui/pages/chart/range_panel_view.h"
+#include "app/ui/pages/chart/shell/range_panel_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::chart {

@@ -1,4 +1,4 @@
-#include "app/ui/pages/chart/range_panel_view.h"
+#include "app/ui/pages/chart/shell/range_panel_view.h"
 
 #include <QGuiApplication>
 #include <string>

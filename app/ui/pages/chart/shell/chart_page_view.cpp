@@ -1,4 +1,4 @@
-#include "app/ui/pages/chart/chart_page_view.h"
+#include "app/ui/pages/chart/shell/chart_page_view.h"
 #include "app/logic/support/config/config.h"
 
 #include <QEvent>
@@ -35,8 +35,8 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/pages/chart/pane_view.h"
-#include "app/ui/pages/chart/rails_view.h"
-#include "app/ui/pages/chart/workspace_body_view.h"
+#include "app/ui/pages/chart/shell/rails_view.h"
+#include "app/ui/pages/chart/shell/workspace_body_view.h"
 
 namespace vek::app::ui::chart_shell {
 

@@ -1,4 +1,4 @@
-#include "app/ui/pages/chart/rails_view.h"
+#include "app/ui/pages/chart/shell/rails_view.h"
 
 #include <QEvent>
 #include <QScrollArea>

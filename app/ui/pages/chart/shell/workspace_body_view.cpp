@@ -1,4 +1,4 @@
-#include "app/ui/pages/chart/workspace_body_view.h"
+#include "app/ui/pages/chart/shell/workspace_body_view.h"
 
 #include <QPointer>
 #include <QResizeEvent>
