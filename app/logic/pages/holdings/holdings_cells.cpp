@@ -180,9 +180,7 @@ components::table::ColumnLook column_look(const HoldingsColumnSpec& spec) {
 double cell_want(const HoldingsColumnSpec& spec, const state::HoldingRow& row,
                  const components::table::MeasureWidth& measure) {
   if (!spec.measured) return 0;
-  // The cell's 8 px each side around its text.
-  constexpr double kCellSides = 16;
-  return kCellSides +
+  return components::table::kCellSides +
          measure(cell_text(spec.column, row), value_cell_base_style(spec, cell_tone(spec.column, row)));
 }
 

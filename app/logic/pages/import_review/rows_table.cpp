@@ -70,9 +70,9 @@ components::table::Compare<ReviewRow> comparison(ReviewColumn c) {
   return [](const ReviewRow&, const ReviewRow&) { return std::weak_ordering::equivalent; };
 }
 
-// What a row's cell needs across: the cell's 8 px each side around its widest line, read in
-// the fonts the cells draw in (rows_table_view).
-constexpr double kCellSides = 16;
+// What a row's cell needs across: the cell's padding around its widest line, read in the
+// fonts the cells draw in (rows_table_view).
+using components::table::kCellSides;
 
 StyleRecord cell_font() { return components::table::plain_cell_style({}, {}, theme::color(T::TextPrimary)); }
 

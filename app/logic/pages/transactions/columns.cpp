@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/logic/kit/accounts/account_accent.h"
+#include "app/logic/kit/components/table/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
@@ -38,8 +39,7 @@ std::weak_ordering by_text(const TransactionRow& a, const TransactionRow& b) {
   return weak((a.*Field).compare(b.*Field) <=> 0);
 }
 
-// The cells' 8 px each side around their text (the table's cell padding).
-constexpr double kCellSides = 16;
+using components::table::kCellSides;
 
 double account_want(const TransactionRow& row, const table::MeasureWidth& measure) {
   // The colour dot and its gap before the short name, as account_cell draws them.

@@ -47,9 +47,6 @@ theme::Color stored(const theme::Theme& t, ThemeToken token) {
   return core::theme::token_color(t, token).value_or(theme::kFallbackGrey);
 }
 
-// A data cell's side padding.
-constexpr double kCellPadding = 8;
-
 void bottom_rule(StyleRecord& s, theme::Color colour) {
   s.border_bottom.width = 1;
   s.border_bottom.color = colour;

@@ -47,6 +47,9 @@ ColumnLook column_look(const TableColumn<Row>& c) {
 // Padding either side of every body row and of the header's row of cells, so both start
 // their cells at the same x and no last cell's text meets the scroll bar or the view's edge.
 inline constexpr double kRowInset = 4;
+// A data cell's side padding, and what it takes across around a measured text.
+inline constexpr double kCellPadding = 8;
+inline constexpr double kCellSides = 2 * kCellPadding;
 // The least width of a row whose cells take `columns` at their least, both insets included.
 double least_inset_row_width(const std::vector<ColumnSize>& columns);
 
