@@ -40,7 +40,6 @@ void resolve_layout(benchmark::State& state) {
 }
 BENCHMARK(resolve_layout)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-namespace main = vek::app::main;
 namespace state = vek::app::state;
 
 // Handlers as small as the window's can be: a view by its name, a surface by its key.

@@ -24,7 +24,6 @@
 
 namespace {
 
-namespace acc = vek::app::accounts;
 namespace st = vek::app::state;
 namespace tbl = vek::app::components::table;
 namespace core = vek::core;

@@ -19,7 +19,6 @@
 
 namespace {
 
-namespace main = vek::app::main;
 namespace km = vek::core::keymap;
 using vek::app::keymap::KeyPress;
 using vek::app::keymap::ToolkitKey;

@@ -19,7 +19,6 @@
 namespace {
 
 namespace core = vek::core;
-namespace app_main = vek::app::main;
 namespace state = vek::app::state;
 namespace tags = vek::app::tags;
 

@@ -22,7 +22,6 @@
 
 namespace {
 
-namespace accounts = vek::app::accounts;
 using Column = vek::app::config::HoldingsColumn;
 using vek::app::state::HoldingRow;
 

@@ -30,7 +30,6 @@
 
 namespace {
 
-namespace accounts = vek::app::accounts;
 using vek::app::state::HoldingRow;
 
 constexpr size_t kRows = 1000;
