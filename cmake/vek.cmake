@@ -297,8 +297,9 @@ endfunction()
 # a sample of a third of the batches, the widget library's compiled in 222 s instead of 266 s
 # with them, its tests' in 236 s instead of 278 s. app/logic's batches gained under half a
 # second each (the standard headers alone parse in 1.6 s, about what loading them costs), so
-# the libraries without Qt have none. Only headers of the system's libraries: a project header
-# here would rebuild every batch whenever it changed.
+# the libraries without Qt have none; with gtest, the logic tests' batches gain about two seconds
+# each (of about 30 s). Only headers of the system's libraries: a project header here would
+# rebuild every batch whenever it changed.
 set(VEK_PCH_STD <algorithm> <array> <atomic> <cassert> <chrono> <cmath> <condition_variable>
     <cstddef> <cstdint> <deque> <filesystem> <functional> <map> <memory> <mutex> <optional> <set>
     <shared_mutex> <span> <sstream> <string> <string_view> <unordered_map> <unordered_set>
