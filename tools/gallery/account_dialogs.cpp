@@ -24,7 +24,7 @@ using app::state::AccountFormRequest;
 
 app::state::AppState with_storage() {
   app::state::AppState s = sample_accounts_state();
-  s.shared->callbacks.jobs.create_manual_account =
+  s.shared->callbacks.jobs.accounts.create_manual_account =
       std::make_shared<const std::function<void(const core::AccountInput&)>>(
           [](const core::AccountInput&) {});
   return s;

@@ -145,9 +145,9 @@ std::vector<Shot> saved_view_shots(testing::Running& app) {
   const app::state::AppState& s = app.state();
   // The shots change the window's list only: nothing is written to the seeded store.
   auto& jobs = s.shared->callbacks.jobs;
-  jobs.save_saved_view = nullptr;
-  jobs.delete_saved_view = nullptr;
-  jobs.star_saved_view = nullptr;
+  jobs.saved_views.save_saved_view = nullptr;
+  jobs.saved_views.delete_saved_view = nullptr;
+  jobs.saved_views.star_saved_view = nullptr;
   Shooter shooter(app);
   const auto kept = s.holdings.saved_views.get_untracked();
   auto none = [&] {

@@ -43,14 +43,14 @@ void take_shots(testing::Running& app, const app::settings::SettingsFrameSignals
 
   // Without an index the page, built again, says so and offers no rebuild.
   const auto count = s.shared->search_document_count;
-  const auto rebuild = s.shared->callbacks.jobs.rebuild_search_index;
+  const auto rebuild = s.shared->callbacks.jobs.search_index.rebuild_search_index;
   s.shared->search_document_count = {};
-  s.shared->callbacks.jobs.rebuild_search_index = nullptr;
+  s.shared->callbacks.jobs.search_index.rebuild_search_index = nullptr;
   app::settings::select_section(f, SettingsSection::Appearance);
   app::settings::select_section(f, SettingsSection::Search);
   shoot("search-page-no-index: no index this run");
   s.shared->search_document_count = count;
-  s.shared->callbacks.jobs.rebuild_search_index = rebuild;
+  s.shared->callbacks.jobs.search_index.rebuild_search_index = rebuild;
 
   app::settings::select_section(f, SettingsSection::Notifications);
   app.window().resize(700, size.height());

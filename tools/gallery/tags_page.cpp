@@ -261,7 +261,7 @@ QImage tags_page_error_shot(QSize size, const std::string& theme) {
         app.wait_until([&] { return app.find_text("PINNED") != nullptr; });
         app.wait_until([&] { return every_card_built(app.window(), app.state()); });
         app.wait_until([&] { return members_researched(app.state()); });
-        const auto& launch = app.state().shared->callbacks.jobs.tag_mutation;
+        const auto& launch = app.state().shared->callbacks.jobs.tags.tag_mutation;
         if (!launch) return;
         (*launch)(edit::CreateAndTag{"Semis", "XAAA", "XAAA", {}});
         app.wait_until([&] { return app.find_text("Couldn't create tag") != nullptr; });

@@ -202,7 +202,7 @@ std::vector<Shot> page_shots(testing::Running& app) {
   settle(app, *page, 0);
   const app::state::AppState& s = app.state();
   Shooter shooter(app, *page);
-  auto& loader = s.shared->callbacks.jobs.load_transactions_page;
+  auto& loader = s.shared->callbacks.jobs.transactions.load_transactions_page;
   const auto kept_loader = loader;
   shooter.shoot(
       "no-transactions: nothing stored, sweeps shown",

@@ -40,7 +40,7 @@ void install_account_actions(StartupContext& ctx, const Platform& p) {
   };
   env.classifiers = jobs::yahoo_classifiers(p.net_environment ? p.net_environment()
                                                               : data::net::NetEnvironment::production());
-  services::install_account_launchers(s.shared->callbacks.jobs, env);
+  services::install_account_launchers(s.shared->callbacks, env);
 
   if (!p.start_brokerage) {
     state::declare_absent(s.shared->callbacks, state::Provider::Brokerage, "no brokerage this run");

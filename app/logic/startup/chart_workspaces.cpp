@@ -53,7 +53,7 @@ void load_chart_workspaces(const state::AppState& s, const std::shared_ptr<data:
   s.chart.workspace_list.set(std::move(list));
   s.chart.workspaces.set(std::move(loaded));
   s.chart.current_workspace.set(std::move(active));
-  services::install_workspace_hooks(s.shared->callbacks.jobs, hooks);
+  services::install_workspace_hooks(s.shared->callbacks, hooks);
 }
 
 }  // namespace vek::app::startup

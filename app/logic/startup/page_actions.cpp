@@ -83,7 +83,7 @@ void ui_pref(const state::AppState& s, const KeymapAction& action) {
 
 void new_workspace(const state::AppState& s, const state::PageActionContext& c) {
   (void)workspace::create_workspace(s.prefs.config, s.chart.workspace_list, s.chart.current_workspace,
-                                    s.chart.workspaces, s.shared->callbacks.jobs.save_workspace,
+                                    s.chart.workspaces, s.shared->callbacks.jobs.workspaces.save_workspace,
                                     c.clock ? c.clock->wall() : data::SystemClock().wall());
   if (s.nav.current_view.get_untracked() != state::View::Chart)
     window::switch_view(s.nav, state::View::Chart);
@@ -107,7 +107,7 @@ bool run_page_key(const state::AppState& s, const core::keymap::KeymapAction& ac
     case Kind::NewWorkspace: new_workspace(s, context); return true;
     case Kind::SaveWorkspace:
       if (const auto ws = window::active_workspace(s))
-        workspace::export_file_name(*ws, s.shared->callbacks.jobs.export_workspace,
+        workspace::export_file_name(*ws, s.shared->callbacks.jobs.workspace_files.export_workspace,
                                     window::workspace_export_folder(s));
       return true;
     default: return false;

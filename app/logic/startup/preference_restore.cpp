@@ -290,7 +290,7 @@ void restore_settings_preferences(const state::AppState& s, const data::RuntimeH
   window::install_research_controls_effect(s.layout, [s, last](std::string key, std::string value) {
     if (value == *last) return;
     *last = value;
-    const auto& save = s.shared->callbacks.jobs.save_research_controls;
+    const auto& save = s.shared->callbacks.jobs.preferences.save_research_controls;
     if (save && *save) (*save)(key, value);
   });
 }

@@ -242,17 +242,11 @@ void start_startup_tasks(StartupContext& ctx, const Platform& p) {
   const jobs::JobEnv env = job_env(ctx, p);
   // One measurement record for the settings window's usage section and the maintenance jobs.
   auto usage = std::make_shared<services::UsageShared>();
-  state::CallbackSlots& callbacks = w.state->shared->callbacks;
-  state::install(callbacks,
-                 services::install_job_launchers(
-                     *w.state, services::JobLauncherInputs{ctx.runtime_handle, env, usage, reload}));
-  if (callbacks.jobs.spawn_startup_tasks)
-    state::install(callbacks, state::StartupTaskSlots{callbacks.jobs.spawn_startup_tasks});
-  else
-    state::declare_absent(callbacks, state::Provider::StartupTasks, "no start-up tasks");
+  services::install_job_launchers(*w.state,
+                                  services::JobLauncherInputs{ctx.runtime_handle, env, usage, reload});
   services::LoaderLauncherInputs loaders = loader_inputs(ctx, p, env);
   loaders.usage = usage;
-  state::install(callbacks, services::install_loader_launchers(*w.state, loaders));
+  services::install_loader_launchers(*w.state, loaders);
 
   if (!p.startup_tasks) {
     // Nothing else would ever let the loop's first cycle start.

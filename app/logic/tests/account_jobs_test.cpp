@@ -368,15 +368,16 @@ TEST_F(AccountJobs, ASaveWaitsWhileAnImportHoldsTheGate) {
 
 TEST_F(AccountJobs, EveryAccountLauncherStartsItsJob) {
   add_account("snap", "snapshot");
-  state::JobSlots slots;
-  services::install_account_launchers(slots, accounts);
+  state::CallbackSlots callbacks;
+  services::install_account_launchers(callbacks, accounts);
+  const state::JobSlots& slots = callbacks.jobs;
   core::AccountInput form;
   form.name = "Cash box";
-  (*slots.update_account_display)(core::AccountId("snap"), "Dated", std::nullopt);
-  (*slots.set_account_tracking)(core::AccountId("snap"), true);
-  (*slots.save_positions_snapshot)({row("snap", "snap:VALUE", "1", kMar1, "10")});
-  (*slots.delete_dated_position)(core::AccountId("snap"), core::SecurityId("snap:VALUE"), kMar1);
-  (*slots.create_manual_account)(form);
+  (*slots.accounts.update_account_display)(core::AccountId("snap"), "Dated", std::nullopt);
+  (*slots.accounts.set_account_tracking)(core::AccountId("snap"), true);
+  (*slots.accounts.save_positions_snapshot)({row("snap", "snap:VALUE", "1", kMar1, "10")});
+  (*slots.accounts.delete_dated_position)(core::AccountId("snap"), core::SecurityId("snap:VALUE"), kMar1);
+  (*slots.accounts.create_manual_account)(form);
   settle();
   EXPECT_EQ(lines("SELECT display_name FROM accounts WHERE id = 'snap'"), std::vector<std::string>{"Dated"});
   EXPECT_TRUE(lines("SELECT * FROM holding_snapshots").empty());

@@ -39,11 +39,20 @@ TEST(CallbackSlots, WhatStartUpLeftOutIsNamedByProviderAndMember) {
   partial.commit_import = c.import.commit_import;
   partial.derive_review_plan = c.import.derive_review_plan;
   install(c, partial);  // the column re-map forgotten
-  EXPECT_EQ(named(c), (std::vector<std::string>{"import.apply_column_map", "demo"}));
+  // A background job's provider the same way: one left out whole, one short of a member.
+  c.provided[static_cast<size_t>(Provider::Tags)] = ProviderState::NotInstalled;
+  NoteSlots notes = c.jobs.notes;
+  notes.discard_note_save = nullptr;
+  install(c, notes);
+  EXPECT_EQ(named(c),
+            (std::vector<std::string>{"import.apply_column_map", "demo", "notes.discard_note_save", "tags"}));
 
   declare_absent(c, Provider::Demo, "no runtime");
   install(c, ImportSlots{});
   declare_absent(c, Provider::Import, "not this run");
+  install(c, TagSlots{});
+  declare_absent(c, Provider::Tags, "not this run");
+  install(c, complete().jobs.notes);
   EXPECT_EQ(named(c), std::vector<std::string>()) << "an absent provider's empty members are expected";
 }
 
@@ -51,11 +60,12 @@ TEST(CallbackSlots, LeavingOutEmptiesAProviderOrOneMember) {
   CallbackSlots c = complete();
   EXPECT_TRUE(leave_out(c, "reads.run_off_thread"));
   EXPECT_TRUE(leave_out(c, "history"));
+  EXPECT_TRUE(leave_out(c, "storage.compact_database"));
   EXPECT_EQ(named(c), (std::vector<std::string>{"history.history_fetch", "history.history_stale_refresh",
-                                                "reads.run_off_thread"}));
-  for (const char* unknown : {"", "nobody", "reads.nothing", "read.run_off_thread"})
+                                                "reads.run_off_thread", "storage.compact_database"}));
+  for (const char* unknown : {"", "nobody", "reads.nothing", "read.run_off_thread", "jobs.notes"})
     EXPECT_FALSE(leave_out(c, unknown)) << unknown;
-  EXPECT_EQ(named(c).size(), 3u);
+  EXPECT_EQ(named(c).size(), 4u);
 }
 
 }  // namespace

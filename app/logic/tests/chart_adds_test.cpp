@@ -22,7 +22,7 @@ struct ChartAddsFixture : ::testing::Test {
     home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
     scope = reactive::Scope::root().child();
     s = scope.run([] { return state::AppState::create_empty(); });
-    s.shared->callbacks.jobs.save_workspace =
+    s.shared->callbacks.jobs.workspaces.save_workspace =
         std::make_shared<const std::function<void(const core::ChartWorkspace&)>>(
             [this](const core::ChartWorkspace& ws) { saved.push_back(ws); });
   }

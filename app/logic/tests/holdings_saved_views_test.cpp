@@ -54,11 +54,12 @@ struct SavedViews : ::testing::Test {
     sort = scope.run([] { return reactive::create_signal(std::optional<TableSort>()); });
     form = scope.run([&] { return make_view_name_form(s.holdings); });
     auto& jobs = s.shared->callbacks.jobs;
-    jobs.save_saved_view = std::make_shared<const std::function<void(const data::views::SavedView&)>>(
-        [this](const data::views::SavedView& v) { upserts.push_back(v); });
-    jobs.delete_saved_view = std::make_shared<const std::function<void(const std::string&)>>(
+    jobs.saved_views.save_saved_view =
+        std::make_shared<const std::function<void(const data::views::SavedView&)>>(
+            [this](const data::views::SavedView& v) { upserts.push_back(v); });
+    jobs.saved_views.delete_saved_view = std::make_shared<const std::function<void(const std::string&)>>(
         [this](const std::string& id) { deletes.push_back(id); });
-    jobs.star_saved_view = std::make_shared<const std::function<void(const std::string&)>>(
+    jobs.saved_views.star_saved_view = std::make_shared<const std::function<void(const std::string&)>>(
         [this](const std::string& id) { stars.push_back(id); });
   }
   void TearDown() override { scope.dispose(); }
@@ -448,9 +449,9 @@ TEST_F(SavedViews, MenuEntriesOverTheirEdgeCases) {
     deletes.clear();
     stars.clear();
     auto& live = s.shared->callbacks.jobs;
-    live.save_saved_view = c.callbacks ? jobs.save_saved_view : nullptr;
-    live.delete_saved_view = c.callbacks ? jobs.delete_saved_view : nullptr;
-    live.star_saved_view = c.callbacks ? jobs.star_saved_view : nullptr;
+    live.saved_views.save_saved_view = c.callbacks ? jobs.saved_views.save_saved_view : nullptr;
+    live.saved_views.delete_saved_view = c.callbacks ? jobs.saved_views.delete_saved_view : nullptr;
+    live.saved_views.star_saved_view = c.callbacks ? jobs.saved_views.star_saved_view : nullptr;
     std::vector<SavedViewRow> before = c.before;
     for (auto& r : before) r.created_at = kNow;
     s.holdings.saved_views.set(before);

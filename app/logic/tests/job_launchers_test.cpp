@@ -3,6 +3,7 @@
 // at once and its job leaves its mark.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 
@@ -58,10 +59,11 @@ class JobLaunchers : public testing::WriteJobs {
 TEST_F(JobLaunchers, EveryLauncherOnTheStateStartsItsJobAndReturnsAtOnce) {
   auto usage = std::make_shared<UsageShared>();
   std::atomic<int> startup_runs{0};
-  const state::ListSaverSlots lists = install_job_launchers(
-      s, {runtime->handle(), env, usage, [&](steady_clock::time_point) { ++startup_runs; }});
+  install_job_launchers(s,
+                        {runtime->handle(), env, usage, [&](steady_clock::time_point) { ++startup_runs; }});
+  const state::ListSaverSlots& lists = s.shared->callbacks.list_savers;
   const auto file = dir.path() / "ws.toml";
-  install_workspace_hooks(s.shared->callbacks.jobs,
+  install_workspace_hooks(s.shared->callbacks,
                           {runtime->handle(), env, std::make_shared<AnswerChooser>(file)});
   const auto& j = s.shared->callbacks.jobs;
 
@@ -83,24 +85,23 @@ TEST_F(JobLaunchers, EveryLauncherOnTheStateStartsItsJobAndReturnsAtOnce) {
   (*lists.save_performance_metric_prefs)({});
   (*lists.save_security_modules)(prefs);
   (*lists.save_security_header_stats)(prefs);
-  (*j.save_tag_detail_modules)(prefs);
-  (*j.save_overview_ui_pref)("overview.preset", "balanced");
-  (*j.save_performance_ui_pref)("performance.trades_view", "true");
-  (*j.save_chart_ui_pref)("chart.legend_hidden", "true");
-  (*j.save_research_controls)("security.module_state", "{}");
-  (*j.save_encryption_toggle)(false);
-  (*j.persist_agent_setting)("agent.enabled", "true");
-  (*j.persist_onboarding_progress)("connect", false);
-  (*j.save_saved_view)(view);
-  (*j.star_saved_view)("v1");
-  (*j.save_note)(note);
-  (*j.save_workspace)(ws);
-  (*j.save_workspace_with_audit)(ws, "chart.renamed", "One");
-  (*j.save_workspace_with_audit_many)(ws, {{"chart.a", "1"}});
-  (*j.export_workspace)(ws.id, "One.toml", "");
-  (*j.measure_usage)();
-  (*j.spawn_startup_tasks)();
-  (*j.wake_window)();
+  (*j.preferences.save_tag_detail_modules)(prefs);
+  (*j.preferences.save_overview_ui_pref)("overview.preset", "balanced");
+  (*j.preferences.save_performance_ui_pref)("performance.trades_view", "true");
+  (*j.preferences.save_chart_ui_pref)("chart.legend_hidden", "true");
+  (*j.preferences.save_research_controls)("security.module_state", "{}");
+  (*j.settings.save_encryption_toggle)(false);
+  (*j.settings.persist_agent_setting)("agent.enabled", "true");
+  (*j.settings.persist_onboarding_progress)("connect", false);
+  (*j.saved_views.save_saved_view)(view);
+  (*j.saved_views.star_saved_view)("v1");
+  (*j.notes.save_note)(note);
+  (*j.workspaces.save_workspace)(ws);
+  (*j.workspaces.save_workspace_with_audit)(ws, "chart.renamed", "One");
+  (*j.workspaces.save_workspace_with_audit_many)(ws, {{"chart.a", "1"}});
+  (*j.workspace_files.export_workspace)(ws.id, "One.toml", "");
+  (*j.settings.measure_usage)();
+  (*s.shared->callbacks.startup_tasks.retry_portfolio_load)();
   // Nothing has run yet: every launcher returned before its job.
   EXPECT_EQ(setting("chart.legend_hidden"), "<none>");
   EXPECT_EQ(startup_runs.load(), 0);
@@ -126,11 +127,11 @@ TEST_F(JobLaunchers, EveryLauncherOnTheStateStartsItsJobAndReturnsAtOnce) {
   EXPECT_EQ(startup_runs.load(), 1);
 
   // The second round: the deletes, the import and the rest, after what they act on.
-  (*j.delete_saved_view)("v1");
-  (*j.delete_note)(core::UserEventId("ue-1"));
-  (*j.import_workspace)("");
-  (*j.delete_workspace)(ws.id);
-  (*j.forget_column_mappings)();
+  (*j.saved_views.delete_saved_view)("v1");
+  (*j.notes.delete_note)(core::UserEventId("ue-1"));
+  (*j.workspace_files.import_workspace)("");
+  (*j.workspaces.delete_workspace)(ws.id);
+  (*j.preferences.forget_column_mappings)();
   settle();
   EXPECT_TRUE(lines("SELECT id FROM saved_views").empty());
   EXPECT_TRUE(box().notes.take()->notes.empty());
@@ -138,20 +139,30 @@ TEST_F(JobLaunchers, EveryLauncherOnTheStateStartsItsJobAndReturnsAtOnce) {
   EXPECT_EQ(lines("SELECT name FROM chart_workspaces"), std::vector<std::string>{"One (copy)"});
   ASSERT_EQ(toasts_shown().size(), 2u);  // exported, no mappings to forget
 
-  (*j.persist_onboarding_progress)("personalize", true);  // returns once stored
+  (*j.settings.persist_onboarding_progress)("personalize", true);  // returns once stored
   EXPECT_EQ(setting("onboarding_completed"), "true");
   EXPECT_EQ(setting("onboarding_step"), "connect");
 }
 
-TEST_F(JobLaunchers, WithoutAChooserOrUsageTheirLaunchersStayEmpty) {
+// Without a chooser or start-up tasks their providers are absent, not missing; without the
+// usage record the settings launchers lack one member, which the start-up check names.
+TEST_F(JobLaunchers, WithoutAChooserOrStartUpTasksTheirProvidersAreAbsent) {
   install_job_launchers(s, {runtime->handle(), env, nullptr, nullptr});
-  install_workspace_hooks(s.shared->callbacks.jobs, {runtime->handle(), env, nullptr});
-  const auto& j = s.shared->callbacks.jobs;
-  EXPECT_FALSE(j.measure_usage);
-  EXPECT_FALSE(j.spawn_startup_tasks);
-  EXPECT_FALSE(j.export_workspace);
-  EXPECT_FALSE(j.import_workspace);
-  EXPECT_TRUE(j.save_workspace);
+  install_workspace_hooks(s.shared->callbacks, {runtime->handle(), env, nullptr});
+  const state::CallbackSlots& c = s.shared->callbacks;
+  EXPECT_FALSE(c.jobs.workspace_files.export_workspace || c.jobs.workspace_files.import_workspace);
+  EXPECT_FALSE(c.startup_tasks.retry_portfolio_load);
+  EXPECT_TRUE(c.jobs.workspaces.save_workspace);
+  std::vector<std::string> named;
+  for (const state::MissingSlot& m : state::missing_slots(c)) named.push_back(state::describe(m));
+  for (const char* absent : {"workspace_files", "startup_tasks"})
+    EXPECT_EQ(std::count(named.begin(), named.end(), absent), 0) << absent;
+  EXPECT_EQ(std::count(named.begin(), named.end(), "settings.measure_usage"), 1);
+  for (const char* whole : {"workspaces", "preferences", "saved_views", "notes", "list_savers"})
+    EXPECT_EQ(
+        std::count_if(named.begin(), named.end(), [&](const std::string& n) { return n.starts_with(whole); }),
+        0)
+        << whole;
 }
 
 TEST_F(JobLaunchers, TheBaseCurrencyLauncherStartsOneRebuild) {

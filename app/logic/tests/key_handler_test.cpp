@@ -139,13 +139,14 @@ struct KhWorld {
         [note](const std::vector<data::config::MetricPref>& l) {
           note("save_metrics:" + std::to_string(l.size()));
         });
-    c.jobs.save_workspace = kh_slot<void(const core::ChartWorkspace&)>(
+    c.jobs.workspaces.save_workspace = kh_slot<void(const core::ChartWorkspace&)>(
         [note](const core::ChartWorkspace& w) { note("save_ws:" + w.name); });
-    c.jobs.export_workspace = kh_slot<void(const core::WorkspaceId&, const std::string&, const std::string&)>(
-        [note](const core::WorkspaceId& id, const std::string& file, const std::string& folder) {
-          note("export:" + id.str() + ":" + file + ":" + folder);
-        });
-    c.jobs.import_workspace =
+    c.jobs.workspace_files.export_workspace =
+        kh_slot<void(const core::WorkspaceId&, const std::string&, const std::string&)>(
+            [note](const core::WorkspaceId& id, const std::string& file, const std::string& folder) {
+              note("export:" + id.str() + ":" + file + ":" + folder);
+            });
+    c.jobs.workspace_files.import_workspace =
         kh_slot<void(const std::string&)>([note](const std::string& folder) { note("import_ws:" + folder); });
     s.shared->background = state::BackgroundSender{[note] {
       note("sync");

@@ -45,25 +45,27 @@ class LoaderLaunchers : public testing::WriteJobs {
 
 TEST_F(LoaderLaunchers, EachReturnsBeforeItsJobAndTheExportSwitchIsReadAtTheStart) {
   bool notify = true;
-  const state::ReadSlots c = install_loader_launchers(
+  install_loader_launchers(
       s, {runtime->handle(), env, loaders, nullptr, nullptr, nullptr, [&] { return notify; }});
+  const state::ReadSlots& c = s.shared->callbacks.reads;
   const auto& j = s.shared->callbacks.jobs;
   ASSERT_TRUE(c.open_security && c.request_fundamentals && c.request_tag_insights && c.load_position_drawer &&
-              c.load_security_drawer && j.load_market_events && j.load_market_snapshot &&
-              j.compact_database && j.prune_orphans && j.reset_all_data && j.clear_unavailable &&
-              j.load_transactions_page && j.export_transactions && j.load_holders && j.load_price_bars &&
-              c.transactions_export_service);
-  EXPECT_FALSE(j.rebuild_search_index) << "no index, no rebuild";
+              c.load_security_drawer && j.market_data.load_market_events &&
+              j.market_data.load_market_snapshot && j.storage.compact_database && j.storage.prune_orphans &&
+              j.storage.reset_all_data && j.storage.clear_unavailable &&
+              j.transactions.load_transactions_page && j.transactions.export_transactions &&
+              j.market_data.load_holders && j.market_data.load_price_bars && c.transactions_export_service);
+  EXPECT_FALSE(j.search_index.rebuild_search_index) << "no index, no rebuild";
 
   const auto file = dir.path() / "tx.csv";
   auto latest = std::make_shared<std::atomic<uint64_t>>(1);
   auto gate = hold();
   (*c.load_position_drawer)("ACME", "acct");
-  (*j.load_transactions_page)(data::repo::TransactionQuery{}, latest, 1);
-  (*j.export_transactions)({}, data::repo::TransactionSort::Date, true, file.string());
-  (*j.compact_database)();
-  (*j.load_holders)({"ACME"});
-  (*j.load_price_bars)({"ACME", "1d", 0, 86400, 1, nullptr});
+  (*j.transactions.load_transactions_page)(data::repo::TransactionQuery{}, latest, 1);
+  (*j.transactions.export_transactions)({}, data::repo::TransactionSort::Date, true, file.string());
+  (*j.storage.compact_database)();
+  (*j.market_data.load_holders)({"ACME"});
+  (*j.market_data.load_price_bars)({"ACME", "1d", 0, 86400, 1, nullptr});
   notify = false;  // after the export started: it still tells its end
   EXPECT_FALSE(env.mailbox.ui->value.position_detail_a.pending());
   EXPECT_FALSE(std::filesystem::exists(file));
@@ -93,8 +95,8 @@ TEST_F(LoaderLaunchers, EachReturnsBeforeItsJobAndTheExportSwitchIsReadAtTheStar
 }
 
 TEST_F(LoaderLaunchers, OffThreadWorkRunsOnAWorkerAndItsAnswerWaitsInTheMailbox) {
-  const state::ReadSlots reads =
-      install_loader_launchers(s, {runtime->handle(), env, loaders, nullptr, nullptr, nullptr, {}});
+  install_loader_launchers(s, {runtime->handle(), env, loaders, nullptr, nullptr, nullptr, {}});
+  const state::ReadSlots& reads = s.shared->callbacks.reads;
   const auto& run = reads.run_off_thread;
   ASSERT_TRUE(run && *run);
   std::thread::id worked;

@@ -27,7 +27,7 @@ class OverviewStateTest : public ::testing::Test {
   void TearDown() override { scope.dispose(); }
 
   void install_savers() {
-    s.shared->callbacks.jobs.save_overview_ui_pref =
+    s.shared->callbacks.jobs.preferences.save_overview_ui_pref =
         std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
             [this](const std::string& key, const std::string& value) { settings.emplace_back(key, value); });
     s.shared->callbacks.list_savers.save_overview_metric_prefs =
@@ -35,7 +35,7 @@ class OverviewStateTest : public ::testing::Test {
             [this](const std::vector<data::config::MetricPref>& list) { metric_saves.push_back(list); });
   }
   void remove_savers() {
-    s.shared->callbacks.jobs.save_overview_ui_pref = nullptr;
+    s.shared->callbacks.jobs.preferences.save_overview_ui_pref = nullptr;
     s.shared->callbacks.list_savers.save_overview_metric_prefs = nullptr;
   }
 

@@ -121,10 +121,10 @@ class OverviewPageTest : public OverviewStateTest {
  protected:
   void SetUp() override {
     OverviewStateTest::SetUp();
-    s.shared->callbacks.jobs.load_market_snapshot =
+    s.shared->callbacks.jobs.market_data.load_market_snapshot =
         std::make_shared<const std::function<void(const std::vector<std::string>&)>>(
             [this](const std::vector<std::string>& symbols) { snapshots.push_back(symbols); });
-    s.shared->callbacks.jobs.load_market_events =
+    s.shared->callbacks.jobs.market_data.load_market_events =
         std::make_shared<const std::function<void(const std::vector<std::string>&)>>(
             [this](const std::vector<std::string>& symbols) { events.push_back(symbols); });
   }

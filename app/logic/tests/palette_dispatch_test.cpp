@@ -83,22 +83,24 @@ struct PdWorld {
         pd_slot<void(const std::string&)>([note](const std::string& id) { note("saved_view:" + id); });
     c.price_sync.fx_refresh = pd_slot<void(core::Currency)>(
         [note](core::Currency cur) { note("fx:" + std::string(core::code(cur))); });
-    c.jobs.tag_mutation = pd_slot<void(const state::TagMutation&)>([this, note](const state::TagMutation& m) {
-      mutations.push_back(m);
-      note("tag_mutation");
-    });
-    c.jobs.save_note = pd_slot<void(const core::UserEvent&)>([this, note](const core::UserEvent& n) {
+    c.jobs.tags.tag_mutation =
+        pd_slot<void(const state::TagMutation&)>([this, note](const state::TagMutation& m) {
+          mutations.push_back(m);
+          note("tag_mutation");
+        });
+    c.jobs.notes.save_note = pd_slot<void(const core::UserEvent&)>([this, note](const core::UserEvent& n) {
       saved.push_back(n);
       note("save_note");
     });
-    c.jobs.delete_note = pd_slot<void(const core::UserEventId&)>(
+    c.jobs.notes.delete_note = pd_slot<void(const core::UserEventId&)>(
         [note](const core::UserEventId& id) { note("delete_note:" + id.str()); });
-    c.jobs.import_workspace =
+    c.jobs.workspace_files.import_workspace =
         pd_slot<void(const std::string&)>([note](const std::string&) { note("open_workspace"); });
-    c.jobs.export_workspace = pd_slot<void(const core::WorkspaceId&, const std::string&, const std::string&)>(
-        [note](const core::WorkspaceId&, const std::string& file, const std::string&) {
-          note("save_workspace:" + file);
-        });
+    c.jobs.workspace_files.export_workspace =
+        pd_slot<void(const core::WorkspaceId&, const std::string&, const std::string&)>(
+            [note](const core::WorkspaceId&, const std::string& file, const std::string&) {
+              note("save_workspace:" + file);
+            });
     s.shared->background = state::BackgroundSender{[note] {
       note("sync");
       return true;

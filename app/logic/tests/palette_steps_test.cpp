@@ -299,7 +299,7 @@ struct RuntimeWorld {
       session = make_palette_session();
     });
     (void)app::testing::drain_toasts();
-    s.shared->callbacks.jobs.tag_mutation =
+    s.shared->callbacks.jobs.tags.tag_mutation =
         std::make_shared<const std::function<void(const state::TagMutation&)>>(
             [this](const state::TagMutation& m) { mutations.push_back(m); });
     s.shared->callbacks.pages.chart_indicators =

@@ -139,7 +139,7 @@ TEST(PaletteView, BackspaceEditsAndEscapeWalksBackThenCloses) {
 TEST(PaletteView, EnterOnATextStepSubmitsOnlyAcceptedText) {
   ViewWorld w;
   std::vector<state::TagMutation> mutations;
-  w.s.shared->callbacks.jobs.tag_mutation =
+  w.s.shared->callbacks.jobs.tags.tag_mutation =
       std::make_shared<const std::function<void(const state::TagMutation&)>>(
           [&](const state::TagMutation& m) { mutations.push_back(m); });
   w.s.nav.palette_open.set(true);

@@ -261,8 +261,9 @@ TEST(CompanyBrief, NothingSelectedDoesNothing) {
   reactive::Scope scope = reactive::Scope::root().child();
   state::AppState s = scope.run([] { return state::AppState::create_empty(); });
   int saved = 0;
-  s.shared->callbacks.jobs.save_note = std::make_shared<const std::function<void(const core::UserEvent&)>>(
-      [&](const core::UserEvent&) { ++saved; });
+  s.shared->callbacks.jobs.notes.save_note =
+      std::make_shared<const std::function<void(const core::UserEvent&)>>(
+          [&](const core::UserEvent&) { ++saved; });
   const data::ManualClock clock(system_clock::time_point(sys_days{ymd(2025, 3, 5)}));
   research_notes::generate_brief(s, clock);
   research_notes::new_note_for_security(s);

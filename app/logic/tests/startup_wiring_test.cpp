@@ -130,7 +130,7 @@ TEST(StartupWiring, AFullStartBuildsTheWindowStateWithTheLoopRuntimeAndKeymap) {
     EXPECT_EQ(s.portfolio.total_value_text.get_untracked(), "");
     EXPECT_EQ(s.portfolio.change_text.get_untracked(), "");
     // The window's background writes and the reload of the start-up tasks.
-    EXPECT_TRUE(s.shared->callbacks.jobs.persist_onboarding_progress);
+    EXPECT_TRUE(s.shared->callbacks.jobs.settings.persist_onboarding_progress);
     EXPECT_EQ(c.window->history_queue->waiting(), 0u);
   };
   ASSERT_EQ(startup::run(home.platform(), ctx), 0);
@@ -156,12 +156,13 @@ TEST(StartupWiring, AFullStartInstallsTheWindowsReadLoadersOverItsDatabaseAndMai
   home.host.during_loop = [&](startup::StartupContext& c) {
     const state::CallbackSlots& cb = c.window->state->shared->callbacks;
     const state::JobSlots& j = cb.jobs;
-    ASSERT_TRUE(cb.reads.open_security && cb.reads.request_fundamentals && cb.reads.request_tag_insights &&
-                cb.reads.load_position_drawer && cb.reads.load_security_drawer && j.load_market_events &&
-                j.load_market_snapshot && j.compact_database && j.prune_orphans && j.reset_all_data &&
-                j.clear_unavailable && j.load_transactions_page && j.export_transactions && j.load_holders &&
-                j.load_price_bars);
-    EXPECT_EQ(bool(j.rebuild_search_index), c.symbol_index != nullptr);
+    ASSERT_TRUE(
+        cb.reads.open_security && cb.reads.request_fundamentals && cb.reads.request_tag_insights &&
+        cb.reads.load_position_drawer && cb.reads.load_security_drawer && j.market_data.load_market_events &&
+        j.market_data.load_market_snapshot && j.storage.compact_database && j.storage.prune_orphans &&
+        j.storage.reset_all_data && j.storage.clear_unavailable && j.transactions.load_transactions_page &&
+        j.transactions.export_transactions && j.market_data.load_holders && j.market_data.load_price_bars);
+    EXPECT_EQ(bool(j.search_index.rebuild_search_index), c.symbol_index != nullptr);
 
     auto waker = std::make_shared<ConditionWaker>();
     c.window->window_waker->attach(waker);
@@ -170,8 +171,8 @@ TEST(StartupWiring, AFullStartInstallsTheWindowsReadLoadersOverItsDatabaseAndMai
       std::lock_guard lock(box.ui->mu);
       return box.ui->value.transactions_page.pending();
     };
-    (*j.load_transactions_page)(data::repo::TransactionQuery{}, std::make_shared<std::atomic<uint64_t>>(1),
-                                1);
+    (*j.transactions.load_transactions_page)(data::repo::TransactionQuery{},
+                                             std::make_shared<std::atomic<uint64_t>>(1), 1);
     std::unique_lock lock(waker->mu);
     EXPECT_TRUE(waker->cv.wait_for(lock, std::chrono::seconds(30), page_arrived));
   };
@@ -193,8 +194,9 @@ TEST(StartupWiring, AFullStartInstallsTheAccountActionsAndHandsTheBrokerageItsSw
   startup::StartupContext ctx;
   home.host.during_loop = [&](startup::StartupContext& c) {
     const state::JobSlots& j = c.window->state->shared->callbacks.jobs;
-    ASSERT_TRUE(j.update_account_display && j.create_manual_account && j.set_account_tracking &&
-                j.save_positions_snapshot && j.delete_dated_position);
+    ASSERT_TRUE(j.accounts.update_account_display && j.accounts.create_manual_account &&
+                j.accounts.set_account_tracking && j.accounts.save_positions_snapshot &&
+                j.accounts.delete_dated_position);
     ASSERT_TRUE(brokerage);
     EXPECT_EQ(brokerage->repo, c.repository);
     EXPECT_EQ(brokerage->write_gate, c.window->write_gate);
@@ -211,7 +213,7 @@ TEST(StartupWiring, AFullStartInstallsTheAccountActionsAndHandsTheBrokerageItsSw
     };
     core::AccountInput form;
     form.name = "Cash box";
-    (*j.create_manual_account)(form);
+    (*j.accounts.create_manual_account)(form);
     {
       std::unique_lock lock(waker->mu);
       ASSERT_TRUE(waker->cv.wait_for(lock, std::chrono::seconds(30), created));
@@ -347,14 +349,14 @@ TEST(StartupWiring, AFullStartInstallsTheWindowServicesAndATagEditShowsAtOnceThe
   home.host.during_loop = [&](startup::StartupContext& c) {
     const state::AppState& s = *c.window->state;
     const state::CallbackSlots& cb = s.shared->callbacks;
-    ASSERT_TRUE(cb.jobs.tag_mutation && cb.navigation.apply_saved_view && cb.navigation.open_symbol_chart &&
-                cb.demo.load_demo);
+    ASSERT_TRUE(cb.jobs.tags.tag_mutation && cb.navigation.apply_saved_view &&
+                cb.navigation.open_symbol_chart && cb.demo.load_demo);
     // The import's review steps are there; its command needs a file chooser, which this run has not.
     EXPECT_TRUE(cb.import.commit_import && cb.import.apply_column_map);
     EXPECT_FALSE(cb.statement_file.import_statement);
     const data::SqliteRepository& repo = *c.repository;
 
-    (*cb.jobs.tag_mutation)(state::tag_edit::Create{"  #Growth ", std::nullopt, {}});
+    (*cb.jobs.tags.tag_mutation)(state::tag_edit::Create{"  #Growth ", std::nullopt, {}});
     auto growth = [](const std::vector<core::Tag>& tags) -> std::optional<core::TagId> {
       for (const core::Tag& t : tags)
         if (t.name == "Growth") return t.id;
@@ -368,7 +370,7 @@ TEST(StartupWiring, AFullStartInstallsTheWindowServicesAndATagEditShowsAtOnceThe
       auto tags = data::repo::list_tags(repo);
       return tags.ok() && growth(*tags) == id;
     }));
-    (*cb.jobs.tag_mutation)(state::tag_edit::ToggleMember{id, "AAPL", "AAPL"});
+    (*cb.jobs.tags.tag_mutation)(state::tag_edit::ToggleMember{id, "AAPL", "AAPL"});
     ASSERT_NE(s.subject.symbol_tags.get_untracked(), nullptr);
     EXPECT_EQ(s.subject.symbol_tags.get_untracked()->count(core::SecurityId("AAPL")), 1u);
     EXPECT_TRUE(stored([&] {
@@ -402,14 +404,15 @@ TEST(StartupWiring, ADegradedStartHasAnEmptyStateWithTheKeymapAndNoLoop) {
     EXPECT_FALSE(s.shared->callbacks.price_sync.refresh_prices);
     EXPECT_FALSE(s.shared->callbacks.price_sync.background_control);
     EXPECT_FALSE(s.shared->callbacks.self_update.start_self_update);
-    EXPECT_FALSE(s.shared->callbacks.jobs.tag_mutation);
+    EXPECT_FALSE(s.shared->callbacks.jobs.tags.tag_mutation);
     EXPECT_FALSE(s.shared->callbacks.navigation.apply_saved_view);
     EXPECT_FALSE(s.shared->callbacks.navigation.open_symbol_chart);
     EXPECT_EQ(s.status.encryption_status.get_untracked(), state::EncryptionStatus{});
     // No account actions and no brokerage.
     const state::JobSlots& j = s.shared->callbacks.jobs;
-    EXPECT_FALSE(j.update_account_display || j.create_manual_account || j.set_account_tracking ||
-                 j.save_positions_snapshot || j.delete_dated_position);
+    EXPECT_FALSE(j.accounts.update_account_display || j.accounts.create_manual_account ||
+                 j.accounts.set_account_tracking || j.accounts.save_positions_snapshot ||
+                 j.accounts.delete_dated_position);
     EXPECT_EQ(c.window->daily_sync, nullptr);
   };
   int brokerage_starts = 0;

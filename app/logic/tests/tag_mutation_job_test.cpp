@@ -184,12 +184,12 @@ TEST_F(TagMutationJob, TheLauncherAppliesTheEditFirstThenWrites) {
               applied.push_back(std::get<edit::Rename>(m).name);
             },
             [this] { ++resyncs; }});
-    (*s.shared->callbacks.jobs.tag_mutation)(edit::Rename{core::TagId("tag-b"), "Payers"});
+    (*s.shared->callbacks.jobs.tags.tag_mutation)(edit::Rename{core::TagId("tag-b"), "Payers"});
     EXPECT_EQ(applied, std::vector<std::string>{"Payers"});
     settle();
     EXPECT_EQ(lines("SELECT name FROM tags WHERE id = 'tag-b'"), std::vector<std::string>{"Payers"});
     EXPECT_EQ(resyncs, 0);
-    (*s.shared->callbacks.jobs.tag_mutation)(edit::Rename{core::TagId("tag-none"), "Gone"});
+    (*s.shared->callbacks.jobs.tags.tag_mutation)(edit::Rename{core::TagId("tag-none"), "Gone"});
     settle();
     EXPECT_EQ(resyncs, 1) << "the failed write's worker asks for the stored tags";
   });
@@ -207,7 +207,7 @@ TEST_F(TagMutationJob, EditsAreStoredInTheOrderAskedWhateverWorkerIsFree) {
   scope.run([&] {
     auto s = state::AppState::create_empty();
     services::install_tag_mutation_launcher(s, {pool->handle(), env, history, {}, [this] { ++resyncs; }});
-    const auto& launch = *s.shared->callbacks.jobs.tag_mutation;
+    const auto& launch = *s.shared->callbacks.jobs.tags.tag_mutation;
     constexpr int kPairs = 24;
     {
       // The writes all wait on one held write lock, then race for it together.
@@ -266,7 +266,7 @@ class TagEditsAndSnapshots : public TagMutationJob {
     return built.ok() ? std::move(*built) : state::PortfolioSnapshot{};
   }
   void launch(const state::TagMutation& m) {
-    scope.run([&] { (*s.shared->callbacks.jobs.tag_mutation)(m); });
+    scope.run([&] { (*s.shared->callbacks.jobs.tags.tag_mutation)(m); });
   }
   void apply(state::PortfolioSnapshot snap) {
     scope.run([&] { window::apply_portfolio_snapshot(s, std::move(snap)); });

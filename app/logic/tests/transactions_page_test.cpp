@@ -101,7 +101,7 @@ class TransactionsPage : public ::testing::Test {
   }
 
   void install_service() {
-    s.shared->callbacks.jobs.load_transactions_page = std::make_shared<const std::function<void(
+    s.shared->callbacks.jobs.transactions.load_transactions_page = std::make_shared<const std::function<void(
         const data::repo::TransactionQuery&, std::shared_ptr<std::atomic<uint64_t>>, uint64_t)>>(
         [this](const data::repo::TransactionQuery& q, std::shared_ptr<std::atomic<uint64_t>> latest,
                uint64_t g) {
@@ -422,7 +422,7 @@ TEST_F(TransactionsPage, SummaryIsReplacedOnlyWhenItChanges) {
 }
 
 TEST_F(TransactionsPage, WithoutTheLoaderNothingIsSent) {
-  s.shared->callbacks.jobs.load_transactions_page.reset();
+  s.shared->callbacks.jobs.transactions.load_transactions_page.reset();
   const TransactionsPageState page = build();
   scheduler->advance(milliseconds(500));
   EXPECT_EQ(page.generation.get_untracked(), 0u);

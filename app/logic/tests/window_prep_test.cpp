@@ -59,7 +59,7 @@ TEST(ChartWorkspacesAtStartup, AnEmptyStoreSeedsOneStoredDefaultWorkspaceThatIsS
     auto stored = data::repo::load_workspace(*c.repository, seeded);
     ASSERT_TRUE(stored.ok());
     EXPECT_EQ(*stored, ws);
-    EXPECT_TRUE(s.shared->callbacks.jobs.save_workspace);
+    EXPECT_TRUE(s.shared->callbacks.jobs.workspaces.save_workspace);
   };
   ASSERT_EQ(startup::run(home.platform(), first), 0);
 
@@ -193,7 +193,7 @@ void restored_with(const std::map<std::string, std::string>& rows, F&& check) {
     scope.run([&] {
       auto s = state::AppState::create_empty();
       std::vector<std::pair<std::string, std::string>> saved;
-      s.shared->callbacks.jobs.save_research_controls =
+      s.shared->callbacks.jobs.preferences.save_research_controls =
           std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
               [&](const std::string& k, const std::string& v) { saved.emplace_back(k, v); });
       startup::restore_settings_preferences(s, c.runtime_handle, *c.repository);

@@ -238,11 +238,12 @@ TEST_F(WorkspaceJobs, HooksAskForTheFileAndACancelStartsNothing) {
   store(workspace("ws-1", "One"));
   exec("DELETE FROM audit_log");
   auto chooser = std::make_shared<FakeChooser>();
-  state::JobSlots slots;
-  services::install_workspace_hooks(slots, {runtime->handle(), env, chooser});
+  state::CallbackSlots callbacks;
+  services::install_workspace_hooks(callbacks, {runtime->handle(), env, chooser});
+  const state::JobSlots& slots = callbacks.jobs;
 
-  (*slots.export_workspace)(core::WorkspaceId("ws-1"), "One.toml", "");
-  (*slots.import_workspace)("/srv/exports");
+  (*slots.workspace_files.export_workspace)(core::WorkspaceId("ws-1"), "One.toml", "");
+  (*slots.workspace_files.import_workspace)("/srv/exports");
   settle();
   EXPECT_TRUE(audit().empty());
   EXPECT_TRUE(seen().empty());
@@ -257,9 +258,9 @@ TEST_F(WorkspaceJobs, HooksAskForTheFileAndACancelStartsNothing) {
     EXPECT_EQ(p.filters, (std::vector<platform::FileFilter>{{"TOML", {"toml"}}}));
 
   chooser->answer = dir.path() / "One.toml";
-  (*slots.export_workspace)(core::WorkspaceId("ws-1"), "One.toml", "");
+  (*slots.workspace_files.export_workspace)(core::WorkspaceId("ws-1"), "One.toml", "");
   settle();
-  (*slots.import_workspace)("");
+  (*slots.workspace_files.import_workspace)("");
   settle();
   EXPECT_EQ(lines("SELECT name FROM chart_workspaces ORDER BY name"),
             (std::vector<std::string>{"One", "One (copy)"}));
@@ -319,23 +320,29 @@ TEST_F(WorkspaceJobs, OneWorkspacesWritesRunInTheOrderAskedOnSeveralWorkers) {
   };
   const std::vector<Case> cases = {
       {"a later save stores its copy after the earlier one",
-       [](auto& s) { (*s.save_workspace_with_audit)(workspace("ws-1", "Old"), "chart.a", "first"); },
+       [](auto& s) {
+         (*s.workspaces.save_workspace_with_audit)(workspace("ws-1", "Old"), "chart.a", "first");
+       },
        {[](auto& s) {
-         (*s.save_workspace_with_audit_many)(workspace("ws-1", "New"),
-                                             Events{{"chart.b", "second"}, {"chart.c", "third"}});
+         (*s.workspaces.save_workspace_with_audit_many)(workspace("ws-1", "New"),
+                                                        Events{{"chart.b", "second"}, {"chart.c", "third"}});
        }},
        {},
        {"ws-1|New"},
        {"chart.a|first", "chart.b|second", "chart.c|third"}},
       {"a delete runs after the save before it",
-       [](auto& s) { (*s.save_workspace)(workspace("ws-1", "Old")); },
-       {[](auto& s) { (*s.delete_workspace)(core::WorkspaceId("ws-1")); }},
+       [](auto& s) { (*s.workspaces.save_workspace)(workspace("ws-1", "Old")); },
+       {[](auto& s) { (*s.workspaces.delete_workspace)(core::WorkspaceId("ws-1")); }},
        {},
        {},
        {"sync|saved workspace ws-1", "delete|deleted workspace ws-1"}},
       {"another workspace's save does not wait",
-       [](auto& s) { (*s.save_workspace_with_audit)(workspace("ws-1", "Old"), "chart.a", "first"); },
-       {[](auto& s) { (*s.save_workspace_with_audit)(workspace("ws-2", "Two"), "chart.b", "other"); }},
+       [](auto& s) {
+         (*s.workspaces.save_workspace_with_audit)(workspace("ws-1", "Old"), "chart.a", "first");
+       },
+       {[](auto& s) {
+         (*s.workspaces.save_workspace_with_audit)(workspace("ws-2", "Two"), "chart.b", "other");
+       }},
        {"ws-2|Two"},
        {"ws-1|Old", "ws-2|Two"},
        {"chart.b|other", "chart.a|first"}},
@@ -351,8 +358,11 @@ TEST_F(WorkspaceJobs, OneWorkspacesWritesRunInTheOrderAskedOnSeveralWorkers) {
     auto held = std::make_shared<HoldFirstClock>(clock);
     jobs::JobEnv held_env = env;
     held_env.clock = held;
-    state::JobSlots slots;
-    services::install_workspace_hooks(slots, {runtime->handle(), held_env, nullptr});
+    state::CallbackSlots callbacks;
+    // With a chooser: its absence would be logged.
+    services::install_workspace_hooks(callbacks,
+                                      {runtime->handle(), held_env, std::make_shared<FakeChooser>()});
+    state::JobSlots& slots = callbacks.jobs;
 
     c.first(slots);
     held->wait_held();

@@ -51,10 +51,10 @@ class AccountDialogsView : public ui::test_support::WidgetSuite {
     set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });
     home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
     s = scope.run([] { return state::AppState::create_empty(); });
-    s.shared->callbacks.jobs.create_manual_account =
+    s.shared->callbacks.jobs.accounts.create_manual_account =
         std::make_shared<const std::function<void(const core::AccountInput&)>>(
             [this](const core::AccountInput& in) { created.push_back(in); });
-    s.shared->callbacks.jobs.set_account_tracking =
+    s.shared->callbacks.jobs.accounts.set_account_tracking =
         std::make_shared<const std::function<void(const core::AccountId&, bool)>>(
             [this](const core::AccountId& id, bool snapshot) { tracked.emplace_back(id.str(), snapshot); });
     window = new QWidget;

@@ -74,7 +74,7 @@ TEST(ChartLegendEndToEnd, HideLegendFromThePaneMenuAndZoomWithTheWheelBothSurviv
     scope.run([&] {
       page = app::chart::make_page_state(s);
       page.workspace.set(ws);
-      page.setting_writer = s.shared->callbacks.jobs.save_chart_ui_pref;
+      page.setting_writer = s.shared->callbacks.jobs.preferences.save_chart_ui_pref;
       const workspace::Context wc{page,         workspace::hooks_of(s.shared->callbacks.jobs),
                                   nullptr,      ui_context::current()->scheduler,
                                   std::nullopt, nullptr};

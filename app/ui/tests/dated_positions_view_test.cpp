@@ -49,7 +49,7 @@ class DatedPositionsView : public ui::test_support::WidgetSuite {
     nick.nickname = std::string("Harbor Trust Pension — ****4410");
     nick.tracking = core::Tracking::Snapshot;
     s.portfolio.accounts.set({named, nick});
-    s.shared->callbacks.jobs.save_positions_snapshot =
+    s.shared->callbacks.jobs.accounts.save_positions_snapshot =
         std::make_shared<const std::function<void(const std::vector<data::repo::HoldingSnapshot>&)>>(
             [this](const std::vector<data::repo::HoldingSnapshot>& rows) { saved.push_back(rows); });
     window = new QWidget;

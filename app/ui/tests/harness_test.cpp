@@ -111,6 +111,7 @@ TEST(Harness, AStartThatLeavesACallbackOutStopsBeforeTheWindowAndNamesIt) {
            {"import.commit_import", {"import.commit_import"}},
            {"brokerage",
             {"brokerage.connect_account", "brokerage.resync_brokerage", "brokerage.reconnect_brokerage"}},
+           {"notes", {"notes.save_note", "notes.delete_note", "notes.discard_note_save"}},
        }) {
     HarnessOptions options;
     options.env = {{startup::test_hooks::kLeaveOutCallbacks, c.left_out}};
@@ -133,7 +134,7 @@ TEST(Harness, AStartThatLeavesACallbackOutStopsBeforeTheWindowAndNamesIt) {
 TEST(Harness, ASettingWrittenInOneRunIsReadByTheNext) {
   Harness harness(Seed::S);
   const Ended first = harness.run([](Running& app) {
-    const auto& save = app.state().shared->callbacks.jobs.save_overview_ui_pref;
+    const auto& save = app.state().shared->callbacks.jobs.preferences.save_overview_ui_pref;
     ASSERT_TRUE(save);
     (*save)("overview.preset", "Research");
     EXPECT_TRUE(app.wait_until([&] {

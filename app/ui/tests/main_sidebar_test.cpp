@@ -56,7 +56,7 @@ class MainSidebar : public test_support::WidgetSuite {
   void SetUp() override {
     UiContextTest::SetUp();
     s = scope.run([] { return state::AppState::create_empty(); });
-    s.shared->callbacks.jobs.save_workspace =
+    s.shared->callbacks.jobs.workspaces.save_workspace =
         std::make_shared<const std::function<void(const core::ChartWorkspace&)>>(
             [this](const core::ChartWorkspace& ws) { saved.push_back(ws); });
     std::vector<data::repo::WorkspaceSummary> list;

@@ -39,7 +39,7 @@ class OverviewCards : public test_support::WidgetSuite {
     set_prefs([](app::animation::MotionPrefs& m) { m.enabled = false; });
     s = scope.run([] { return state::AppState::create_empty(); });
     s.nav.current_view.set(state::View::Overview);
-    s.shared->callbacks.jobs.save_overview_ui_pref =
+    s.shared->callbacks.jobs.preferences.save_overview_ui_pref =
         std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
             [this](const std::string& key, const std::string& value) {
               if (key == "overview.layout") layouts.push_back(value);

@@ -49,7 +49,7 @@ class OverviewOptionsView : public test_support::WidgetSuite {
     set_prefs([](app::animation::MotionPrefs& m) { m.enabled = false; });
     s = scope.run([] { return state::AppState::create_empty(); });
     s.nav.current_view.set(state::View::Overview);
-    s.shared->callbacks.jobs.save_overview_ui_pref =
+    s.shared->callbacks.jobs.preferences.save_overview_ui_pref =
         std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
             [this](const std::string& key, const std::string&) {
               if (key == "overview.layout") ++layout_saves;

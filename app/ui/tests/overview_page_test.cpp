@@ -46,7 +46,7 @@ class OverviewPage : public test_support::WidgetSuite {
     UiContextTest::SetUp();
     set_prefs([](app::animation::MotionPrefs& m) { m.enabled = false; });
     s = scope.run([] { return state::AppState::create_empty(); });
-    s.shared->callbacks.jobs.save_overview_ui_pref =
+    s.shared->callbacks.jobs.preferences.save_overview_ui_pref =
         std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
             [this](const std::string& key, const std::string&) { ++saves[key]; });
     s.layout.overview_layout.set({page_widget("a", "metric"), page_widget("b", "income"),

@@ -29,7 +29,7 @@ class PickersView : public ui::test_support::WidgetSuite {
     set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });
     s = scope.run([] { return state::AppState::create_empty(); });
     // As the window's handler does: applied to the window's tags at once.
-    s.shared->callbacks.jobs.tag_mutation =
+    s.shared->callbacks.jobs.tags.tag_mutation =
         std::make_shared<const std::function<void(const state::TagMutation&)>>(
             [this](const state::TagMutation& m) {
               sent.push_back(m);

@@ -55,8 +55,8 @@ bool shown_in_section(QWidget& window, const QString& text, const char* section)
 }
 
 void send(const state::AppState& s, const state::TagMutation& m) {
-  ASSERT_TRUE(s.shared->callbacks.jobs.tag_mutation);
-  (*s.shared->callbacks.jobs.tag_mutation)(m);
+  ASSERT_TRUE(s.shared->callbacks.jobs.tags.tag_mutation);
+  (*s.shared->callbacks.jobs.tags.tag_mutation)(m);
 }
 
 // Two tags in one start and its restart: one made the way the tag picker makes it, one made,

@@ -60,7 +60,7 @@ class TagsPageView : public ui::test_support::WidgetSuite {
     UiContextTest::SetUp();
     set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });
     s = scope.run([] { return state::AppState::create_empty(); });
-    s.shared->callbacks.jobs.tag_mutation =
+    s.shared->callbacks.jobs.tags.tag_mutation =
         std::make_shared<const std::function<void(const state::TagMutation&)>>(
             [this](const state::TagMutation& m) { sent.push_back(m); });
     page = scope.run([] { return app::tags::make_tags_page_state(); });

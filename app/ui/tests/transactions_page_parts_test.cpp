@@ -71,7 +71,7 @@ class TransactionsPageParts : public test_support::WidgetSuite {
     account.display_name = "Brokerage";
     s.portfolio.accounts.set({account});
     s.loaded.transactions_page.set(first_page());
-    s.shared->callbacks.jobs.load_transactions_page = std::make_shared<const std::function<void(
+    s.shared->callbacks.jobs.transactions.load_transactions_page = std::make_shared<const std::function<void(
         const data::repo::TransactionQuery&, std::shared_ptr<std::atomic<uint64_t>>, uint64_t)>>(
         [this](const data::repo::TransactionQuery& q, std::shared_ptr<std::atomic<uint64_t>>, uint64_t) {
           loads.push_back(q);

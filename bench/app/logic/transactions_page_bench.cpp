@@ -78,7 +78,7 @@ void BM_TransactionsFilterToFirstPage(benchmark::State& state) {
       std::shared_ptr<vek::data::SqliteRepository>(&seeded_m().repo(), [](vek::data::SqliteRepository*) {});
   env.mailbox = drain.mailbox;
   // The job runs where the runtime would run it, at once.
-  s.shared->callbacks.jobs.load_transactions_page = std::make_shared<const std::function<void(
+  s.shared->callbacks.jobs.transactions.load_transactions_page = std::make_shared<const std::function<void(
       const vek::data::repo::TransactionQuery&, std::shared_ptr<std::atomic<uint64_t>>, uint64_t)>>(
       [env](const vek::data::repo::TransactionQuery& q, std::shared_ptr<std::atomic<uint64_t>> latest,
             uint64_t g) {

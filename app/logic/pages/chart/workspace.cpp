@@ -227,8 +227,9 @@ std::optional<Centre> centre_of(const std::vector<core::Drawing>& clip, int64_t 
 }  // namespace
 
 Hooks hooks_of(const state::JobSlots& jobs) {
-  return {jobs.save_workspace, jobs.save_workspace_with_audit, jobs.save_workspace_with_audit_many,
-          jobs.delete_workspace, jobs.export_workspace};
+  return {jobs.workspaces.save_workspace, jobs.workspaces.save_workspace_with_audit,
+          jobs.workspaces.save_workspace_with_audit_many, jobs.workspaces.delete_workspace,
+          jobs.workspace_files.export_workspace};
 }
 
 std::string_view chart_type_id(const core::ChartType& type) {

@@ -30,7 +30,7 @@ const state::JobSlots* jobs_of(const std::shared_ptr<state::SharedHandles>& shar
 }
 
 void store(const std::shared_ptr<state::SharedHandles>& shared, const state::SavedViewRow& row) {
-  if (const auto* jobs = jobs_of(shared)) call(jobs->save_saved_view, stored_saved_view(row));
+  if (const auto* jobs = jobs_of(shared)) call(jobs->saved_views.save_saved_view, stored_saved_view(row));
 }
 
 }  // namespace
@@ -221,7 +221,7 @@ void set_default_saved_view(const state::HoldingsState& holdings,
     for (state::SavedViewRow& r : rows)
       if (r.scope == kHoldingsViewScope) r.starred = r.id == id;
   });
-  if (const auto* jobs = jobs_of(shared)) call(jobs->star_saved_view, id);
+  if (const auto* jobs = jobs_of(shared)) call(jobs->saved_views.star_saved_view, id);
 }
 
 void delete_saved_view(const state::HoldingsState& holdings,
@@ -232,7 +232,7 @@ void delete_saved_view(const state::HoldingsState& holdings,
       std::erase_if(rows, [&](const state::SavedViewRow& r) { return r.id == id; });
     });
   });
-  if (const auto* jobs = jobs_of(shared)) call(jobs->delete_saved_view, id);
+  if (const auto* jobs = jobs_of(shared)) call(jobs->saved_views.delete_saved_view, id);
 }
 
 std::vector<state::ContextMenuItem> saved_view_menu_entries(

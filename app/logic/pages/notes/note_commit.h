@@ -101,7 +101,7 @@ std::function<void()> autosave_hook(std::shared_ptr<const NoteSaveContext> ctx, 
 
 // Hands a built note to the background save and returns at once; without a saver (no data
 // directory yet) raises "Note not saved" instead and answers false.
-using NoteSaver = std::shared_ptr<const std::function<void(const core::UserEvent&)>>;  // jobs.save_note
+using NoteSaver = std::shared_ptr<const std::function<void(const core::UserEvent&)>>;  // jobs.notes.save_note
 bool hand_over_note(const NoteSaver& saver, const core::UserEvent& note);
 
 }  // namespace vek::app::notes

@@ -9,7 +9,7 @@ namespace vek::app::notes {
 
 std::function<void(core::UserEvent)> note_editor_save(std::shared_ptr<state::SharedHandles> shared) {
   return [shared = std::move(shared)](core::UserEvent note) {
-    notes::hand_over_note(shared ? shared->callbacks.jobs.save_note : nullptr, note);
+    notes::hand_over_note(shared ? shared->callbacks.jobs.notes.save_note : nullptr, note);
   };
 }
 

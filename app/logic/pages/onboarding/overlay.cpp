@@ -101,7 +101,8 @@ OnboardingContext context_of(const state::AppState& s) {
     c.load_demo = forward(&C::demo, &state::DemoSlots::load_demo);
     c.on_step_change = std::make_shared<const std::function<void(const std::string&, bool)>>(
         [shared](const std::string& step, bool done) {
-          if (const auto& persist = shared->callbacks.jobs.persist_onboarding_progress; persist && *persist)
+          if (const auto& persist = shared->callbacks.jobs.settings.persist_onboarding_progress;
+              persist && *persist)
             (*persist)(step, done);
         });
     c.brokerage_configured = shared->brokerage_linking_configured;

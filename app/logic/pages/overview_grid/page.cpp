@@ -73,8 +73,10 @@ OverviewCtx make_overview_ctx(const state::AppState& s) {
     if (!market_request_due(asked, symbols, std::move(as_of))) return;
     const state::JobSlots& jobs = s.shared->callbacks.jobs;
     reactive::untrack([&] {
-      if (jobs.load_market_snapshot && *jobs.load_market_snapshot) (*jobs.load_market_snapshot)(symbols);
-      if (jobs.load_market_events && *jobs.load_market_events) (*jobs.load_market_events)(symbols);
+      if (jobs.market_data.load_market_snapshot && *jobs.market_data.load_market_snapshot)
+        (*jobs.market_data.load_market_snapshot)(symbols);
+      if (jobs.market_data.load_market_events && *jobs.market_data.load_market_events)
+        (*jobs.market_data.load_market_events)(symbols);
     });
   });
   reactive::create_effect([held = ctx.held_symbols, snapshot = s.portfolio.portfolio_snapshot] {

@@ -29,7 +29,8 @@ bool same_ascii_folded(std::string_view a, std::string_view b) {
 }
 
 void save_overview_setting(const state::AppState& s, const std::string& key, const std::string& value) {
-  if (const auto& save = s.shared->callbacks.jobs.save_overview_ui_pref; save && *save) (*save)(key, value);
+  if (const auto& save = s.shared->callbacks.jobs.preferences.save_overview_ui_pref; save && *save)
+    (*save)(key, value);
 }
 
 std::optional<uint64_t> stamp_at(const state::SeriesCache& cache, const state::SeriesKey& key,

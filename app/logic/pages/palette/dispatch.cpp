@@ -264,7 +264,7 @@ void select_drawing(const DispatchContext& c, const core::DrawingId& id) {
 // --- tags ---------------------------------------------------------------------------------
 
 void send_tag_mutation(const state::AppState& s, state::TagMutation mutation) {
-  call(s.shared->callbacks.jobs.tag_mutation, mutation);
+  call(s.shared->callbacks.jobs.tags.tag_mutation, mutation);
 }
 
 void delete_tag(const state::AppState& s, const command::DeleteTag& cmd) {
@@ -317,7 +317,7 @@ void link_note(const DispatchContext& c, const command::LinkNote& cmd) {
   core::UserEvent updated = std::move(normalized).value();
   updated.scope = core::note::scope_from_first_link(updated.links);
   updated.updated_at = std::chrono::time_point_cast<std::chrono::nanoseconds>(c.clock->wall());
-  call(s.shared->callbacks.jobs.save_note, updated);
+  call(s.shared->callbacks.jobs.notes.save_note, updated);
 }
 }  // namespace
 
@@ -515,7 +515,7 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
         } else if constexpr (std::is_same_v<C, k::LinkNote>)
           link_note(c, cmd);
         else if constexpr (std::is_same_v<C, k::DeleteNote>)
-          call(s.shared->callbacks.jobs.delete_note, cmd.id);
+          call(s.shared->callbacks.jobs.notes.delete_note, cmd.id);
         else if constexpr (std::is_same_v<C, k::Cancel>) {
         } else if constexpr (std::is_same_v<C, k::NotAvailable>)
           toast::info(cmd.label, "Not available yet.");

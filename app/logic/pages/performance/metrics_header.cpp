@@ -53,7 +53,7 @@ MetricsContext metrics_context(const state::AppState& s, const PerformancePageSt
   ctx.grid = *customize::surface_grid_context(s, kMetricsSurface, false, std::move(later));
   ctx.minimized = page.metrics_minimized;
   ctx.widgets_visible = page.widgets_visible;
-  ctx.writer = s.shared->callbacks.jobs.save_performance_ui_pref;
+  ctx.writer = s.shared->callbacks.jobs.preferences.save_performance_ui_pref;
   return ctx;
 }
 

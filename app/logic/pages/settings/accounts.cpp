@@ -54,7 +54,7 @@ AccountsInputs run_accounts_inputs(const state::FlowState& flows, const state::S
   in.tracking_request = flows.tracking_dialog_request;
   if (shared) {
     in.on_connect = shared->callbacks.brokerage.connect_account;
-    if (const auto& job = shared->callbacks.jobs.update_account_display; job && *job) {
+    if (const auto& job = shared->callbacks.jobs.accounts.update_account_display; job && *job) {
       in.on_display_edit = std::make_shared<const std::function<void(const AccountDisplayEdit&)>>(
           [job](const AccountDisplayEdit& edit) {
             (*job)(core::AccountId(edit.account_id), edit.display_name, edit.color);

@@ -190,7 +190,7 @@ AgentsInputs run_agents_inputs(const state::AgentState& agent, const state::Shar
   in.skills_export = agent.skills_export;
   in.executable = running_executable();
   if (shared) {
-    if (const auto& writer = shared->callbacks.jobs.persist_agent_setting; writer && *writer)
+    if (const auto& writer = shared->callbacks.jobs.settings.persist_agent_setting; writer && *writer)
       in.writer = writer;
     in.file_chooser = shared->file_chooser;
     in.presence = shared->agent_presence;

@@ -90,7 +90,7 @@ std::optional<uint64_t> document_count(const SettingsContext& ctx) {
 std::shared_ptr<const std::function<void()>> rebuild_action(const SettingsContext& ctx) {
   const auto shared = ctx.shared.lock();
   if (!shared) return nullptr;
-  const auto& rebuild = shared->callbacks.jobs.rebuild_search_index;
+  const auto& rebuild = shared->callbacks.jobs.search_index.rebuild_search_index;
   return rebuild && *rebuild ? rebuild : nullptr;
 }
 

@@ -100,9 +100,9 @@ PrivacyInputs run_privacy_inputs(const state::StatusState& status, const state::
   in.reset.open = flows.reset_dialog_open;
   in.reset.in_progress = flows.reset_running;
   if (shared) {
-    if (const auto& toggle = shared->callbacks.jobs.save_encryption_toggle; toggle && *toggle)
+    if (const auto& toggle = shared->callbacks.jobs.settings.save_encryption_toggle; toggle && *toggle)
       in.toggle = toggle;
-    if (const auto& reset = shared->callbacks.jobs.reset_all_data; reset && *reset)
+    if (const auto& reset = shared->callbacks.jobs.storage.reset_all_data; reset && *reset)
       in.reset.reset_action = reset;
   }
   return in;

@@ -66,7 +66,7 @@ SyncInputs run_sync_inputs(const state::StatusState& status, const state::FlowSt
     in.resync = present_action(c.brokerage.resync_brokerage);
     in.reconnect = present_action(c.brokerage.reconnect_brokerage);
     in.connect = present_action(c.brokerage.connect_account);
-    in.forget_column_maps = present_action(c.jobs.forget_column_mappings);
+    in.forget_column_maps = present_action(c.jobs.preferences.forget_column_mappings);
   }
   return in;
 }

@@ -49,8 +49,8 @@ TagsInputs run_tags_inputs(const state::NavigationState& nav, const state::Keyma
   in.members = subject.tag_members;
   in.pending_delete = nav.delete_tag_confirmation;
   in.keymap = keys.keymap;
-  if (shared && shared->callbacks.jobs.tag_mutation && *shared->callbacks.jobs.tag_mutation)
-    in.edit = shared->callbacks.jobs.tag_mutation;
+  if (shared && shared->callbacks.jobs.tags.tag_mutation && *shared->callbacks.jobs.tags.tag_mutation)
+    in.edit = shared->callbacks.jobs.tags.tag_mutation;
   return in;
 }
 

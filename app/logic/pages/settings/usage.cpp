@@ -229,7 +229,8 @@ UsageInputs run_usage_inputs(const state::StatusState& status, const state::Load
   in.outcome = flows.maintenance_outcome;
   const auto present = [](const state::Launcher<void()>& l) -> UsageAction { return l && *l ? l : nullptr; };
   const state::JobSlots& jobs = shared.callbacks.jobs;
-  in.actions = {present(jobs.measure_usage), present(jobs.compact_database), present(jobs.prune_orphans)};
+  in.actions = {present(jobs.settings.measure_usage), present(jobs.storage.compact_database),
+                present(jobs.storage.prune_orphans)};
   in.last_startup = status.startup_time_line;
   in.caches = [loaded = loaded] {
     CacheCounts c;

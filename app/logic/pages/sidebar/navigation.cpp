@@ -40,10 +40,10 @@ Context context_of(const state::AppState& s, std::shared_ptr<animation::Schedule
   c.s = s;
   c.scheduler = std::move(scheduler);
   const state::JobSlots& jobs = s.shared->callbacks.jobs;
-  c.save = jobs.save_workspace;
-  c.remove = jobs.delete_workspace;
-  c.export_file = jobs.export_workspace;
-  c.open_saved = jobs.import_workspace;
+  c.save = jobs.workspaces.save_workspace;
+  c.remove = jobs.workspaces.delete_workspace;
+  c.export_file = jobs.workspace_files.export_workspace;
+  c.open_saved = jobs.workspace_files.import_workspace;
   c.opener = std::move(opener);
   return c;
 }

@@ -27,7 +27,8 @@ StyleRecord text(bool caption, T token) {
 MutationSlot window_tag_edits(const state::AppState& s) {
   return std::make_shared<const std::function<void(const state::TagMutation&)>>(
       [shared = s.shared](const state::TagMutation& m) {
-        if (const auto& handler = shared->callbacks.jobs.tag_mutation; handler && *handler) (*handler)(m);
+        if (const auto& handler = shared->callbacks.jobs.tags.tag_mutation; handler && *handler)
+          (*handler)(m);
       });
 }
 

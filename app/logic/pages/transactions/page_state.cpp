@@ -215,7 +215,7 @@ std::optional<core::TimeRange> custom_range(std::string_view from_text, std::str
 
 void load_page(const TransactionsPageState& page, const state::LoadedState& loaded,
                const state::SharedHandles& shared) {
-  const auto& service = shared.callbacks.jobs.load_transactions_page;
+  const auto& service = shared.callbacks.jobs.transactions.load_transactions_page;
   if (!service || !*service) return;
   const auto next = page.generation.try_get();
   if (!next) return;  // the page is gone

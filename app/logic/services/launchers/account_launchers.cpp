@@ -7,6 +7,7 @@
 #include "app/logic/services/launchers/key_strand.h"
 #include "app/logic/services/launchers/launcher.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/callback_slots.h"
 
 namespace vek::app::services {
 
@@ -23,8 +24,9 @@ state::TagMutation with_new_tag_id(state::TagMutation mutation) {
 
 }  // namespace
 
-void install_account_launchers(state::JobSlots& slots, const jobs::AccountJobEnv& env) {
+void install_account_launchers(state::CallbackSlots& c, const jobs::AccountJobEnv& env) {
   const data::RuntimeHandle rt = env.runtime;
+  state::AccountSlots slots;
   slots.update_account_display = launcher<void(const core::AccountId&, const std::optional<std::string>&,
                                                const std::optional<std::string>&)>(
       [rt, env](const core::AccountId& id, const std::optional<std::string>& name,
@@ -49,6 +51,7 @@ void install_account_launchers(state::JobSlots& slots, const jobs::AccountJobEnv
         rt.spawn(env.job.write(
             [env, account, security, as_of] { jobs::snapshot_delete_job(env, account, security, as_of); }));
       });
+  state::install(c, std::move(slots));
 }
 
 void install_tag_mutation_launcher(const state::AppState& s, TagMutationInputs in) {
@@ -58,22 +61,23 @@ void install_tag_mutation_launcher(const state::AppState& s, TagMutationInputs i
   auto strand = std::make_shared<KeyStrands>([rt = in.runtime](KeyStrands::Work work) {
     if (!rt.stopped()) rt.spawn(std::move(work));
   });
-  s.shared->callbacks.jobs.tag_mutation =
-      // The tag signals only: the whole state would hold the slot that holds this.
-      launcher<void(const state::TagMutation&)>([subject = s.subject, writes = s.shared->tag_writes, strand,
-                                                 in = std::move(in)](const state::TagMutation& edit) {
-        const core::Instant now =
-            std::chrono::time_point_cast<std::chrono::nanoseconds>(in.env.clock_ref().wall());
-        state::TagMutation mutation = with_new_tag_id(edit);
-        if (in.apply) in.apply(subject, mutation, now);
-        writes->asked();
-        strand->post("tags", in.env.write([env = in.env, history = in.history, resync = in.resync, writes,
-                                           mutation, now] {
-          const bool stale = jobs::tag_mutation_job(env, history, mutation, now);
-          // Counted before the resync reads it, so the fresh snapshot's tags are taken.
-          if (writes->landed(stale) && resync) resync();
-        }));
-      });
+  // The tag signals only: the whole state would hold the slot that holds this.
+  state::install(s.shared->callbacks,
+                 state::TagSlots{launcher<void(const state::TagMutation&)>(
+                     [subject = s.subject, writes = s.shared->tag_writes, strand,
+                      in = std::move(in)](const state::TagMutation& edit) {
+                       const core::Instant now =
+                           std::chrono::time_point_cast<std::chrono::nanoseconds>(in.env.clock_ref().wall());
+                       state::TagMutation mutation = with_new_tag_id(edit);
+                       if (in.apply) in.apply(subject, mutation, now);
+                       writes->asked();
+                       strand->post("tags", in.env.write([env = in.env, history = in.history,
+                                                          resync = in.resync, writes, mutation, now] {
+                         const bool stale = jobs::tag_mutation_job(env, history, mutation, now);
+                         // Counted before the resync reads it, so the fresh snapshot's tags are taken.
+                         if (writes->landed(stale) && resync) resync();
+                       }));
+                     })});
 }
 
 }  // namespace vek::app::services

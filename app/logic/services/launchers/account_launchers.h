@@ -7,7 +7,7 @@
 
 #include "app/logic/services/background/background_filters.h"
 #include "app/logic/services/jobs/account_jobs.h"
-#include "app/logic/window/state/job_slots.h"
+#include "app/logic/window/state/callback_slots.h"
 #include "app/logic/window/state/subject_state.h"
 #include "app/logic/window/state/tag_mutation.h"
 #include "data/runtime.h"
@@ -18,7 +18,7 @@ struct AppState;
 
 namespace vek::app::services {
 
-void install_account_launchers(state::JobSlots& slots, const jobs::AccountJobEnv& env);
+void install_account_launchers(state::CallbackSlots& c, const jobs::AccountJobEnv& env);
 
 // Applies an edit to the window's tag signals, given when it was made (the creation time of
 // a tag it makes). The tag pages provide it.

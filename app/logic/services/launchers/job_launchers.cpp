@@ -41,8 +41,8 @@ state::SettingSaver setting_saver(const std::shared_ptr<KeyStrands>& strands, co
       });
 }
 
-state::ListSaverSlots install_preference_savers(state::JobSlots& j, const data::RuntimeHandle& rt,
-                                                const jobs::JobEnv& env) {
+void install_preference_savers(state::CallbackSlots& c, const data::RuntimeHandle& rt,
+                               const jobs::JobEnv& env) {
   // One key's writes in order: a quick second choice (another tab, another list) is the one
   // stored, whichever worker takes which write.
   auto strands = std::make_shared<KeyStrands>([rt](KeyStrands::Work work) { rt.spawn(std::move(work)); });
@@ -54,19 +54,22 @@ state::ListSaverSlots install_preference_savers(state::JobSlots& j, const data::
   lists.save_security_modules = list_saver(strands, env, "security.modules", jobs::kSecurityModulesFailure);
   lists.save_security_header_stats =
       list_saver(strands, env, "security.header_stats", jobs::kSecurityHeaderStatsFailure);
-  j.save_tag_detail_modules = list_saver(strands, env, "tag_detail.modules", jobs::kTagDetailModulesFailure);
-  j.save_overview_ui_pref = setting_saver(strands, env, jobs::kOverviewUiPrefFailure);
-  j.save_performance_ui_pref = setting_saver(strands, env, jobs::kPerformanceUiPrefFailure);
-  j.save_chart_ui_pref = setting_saver(strands, env, jobs::kChartUiPrefFailure);
-  j.save_research_controls = setting_saver(strands, env, jobs::kResearchControlsFailure);
-  j.forget_column_mappings =
+  state::install(c, std::move(lists));
+  state::PreferenceSlots p;
+  p.save_tag_detail_modules = list_saver(strands, env, "tag_detail.modules", jobs::kTagDetailModulesFailure);
+  p.save_overview_ui_pref = setting_saver(strands, env, jobs::kOverviewUiPrefFailure);
+  p.save_performance_ui_pref = setting_saver(strands, env, jobs::kPerformanceUiPrefFailure);
+  p.save_chart_ui_pref = setting_saver(strands, env, jobs::kChartUiPrefFailure);
+  p.save_research_controls = setting_saver(strands, env, jobs::kResearchControlsFailure);
+  p.forget_column_mappings =
       launcher<void()>([rt, env] { rt.spawn(env.write([env] { jobs::forget_column_mappings_job(env); })); });
-  return lists;
+  state::install(c, std::move(p));
 }
 
-void install_setting_launchers(state::JobSlots& j, const JobLauncherInputs& in) {
+void install_setting_launchers(state::CallbackSlots& c, const JobLauncherInputs& in) {
   const data::RuntimeHandle rt = in.runtime;
   const jobs::JobEnv env = in.env;
+  state::SettingSlots j;
   j.save_encryption_toggle = launcher<void(bool)>([rt, env](bool enabled) {
     rt.spawn(env.write([env, enabled] { jobs::encryption_toggle_job(env, enabled); }));
   });
@@ -93,24 +96,30 @@ void install_setting_launchers(state::JobSlots& j, const JobLauncherInputs& in) 
         }
         rt.spawn(env.write([env, step] { jobs::onboarding_step_job(env, step); }));
       });
-  if (in.startup_tasks) {
-    j.spawn_startup_tasks = launcher<void()>(
-        [rt, tasks = in.startup_tasks] { rt.spawn([tasks, start = rt.clock().now()] { tasks(start); }); });
+  state::install(c, std::move(j));
+  if (!in.startup_tasks) {
+    state::declare_absent(c, state::Provider::StartupTasks, "no start-up tasks");
+    return;
   }
-  j.wake_window = launcher<void()>([mailbox = env.mailbox] { mailbox.wake(); });
+  state::install(c, state::StartupTaskSlots{launcher<void()>([rt, tasks = in.startup_tasks] {
+                   rt.spawn([tasks, start = rt.clock().now()] { tasks(start); });
+                 })});
 }
 
-void install_record_launchers(state::JobSlots& j, const data::RuntimeHandle& rt, const jobs::JobEnv& env) {
-  j.save_saved_view =
+void install_record_launchers(state::CallbackSlots& c, const data::RuntimeHandle& rt,
+                              const jobs::JobEnv& env) {
+  state::SavedViewSlots views;
+  views.save_saved_view =
       launcher<void(const data::views::SavedView&)>([rt, env](const data::views::SavedView& v) {
         rt.spawn(env.write([env, v] { jobs::saved_view_upsert_job(env, v); }));
       });
-  j.delete_saved_view = launcher<void(const std::string&)>([rt, env](const std::string& id) {
+  views.delete_saved_view = launcher<void(const std::string&)>([rt, env](const std::string& id) {
     rt.spawn(env.write([env, id] { jobs::saved_view_delete_job(env, id); }));
   });
-  j.star_saved_view = launcher<void(const std::string&)>([rt, env](const std::string& id) {
+  views.star_saved_view = launcher<void(const std::string&)>([rt, env](const std::string& id) {
     rt.spawn(env.write([env, id] { jobs::saved_view_star_job(env, id); }));
   });
+  state::install(c, std::move(views));
   // One note's saves and its delete in the order asked for: two saves a moment apart (the
   // first one, then the keys typed since, under another title) must not reach the file and
   // the database the other way round.
@@ -118,6 +127,7 @@ void install_record_launchers(state::JobSlots& j, const data::RuntimeHandle& rt,
   auto notes = std::make_shared<KeyStrands>([rt](KeyStrands::Work work) {
     if (!rt.stopped()) rt.spawn(std::move(work));
   });
+  state::NoteSlots j;
   j.save_note = launcher<void(const core::UserEvent&)>([notes, env](const core::UserEvent& note) {
     if (env.failed_notes) env.failed_notes->handed(note, env.clock_ref().now());
     notes->post(note.id.str(), env.write([env, note] { jobs::note_save_job(env, note); }));
@@ -137,16 +147,16 @@ void install_record_launchers(state::JobSlots& j, const data::RuntimeHandle& rt,
   j.delete_note = launcher<void(const core::UserEventId&)>([notes, env](const core::UserEventId& id) {
     notes->post(id.str(), env.write([env, id] { jobs::note_delete_job(env, id); }));
   });
+  state::install(c, std::move(j));
 }
 
 }  // namespace
 
-state::ListSaverSlots install_job_launchers(const state::AppState& s, const JobLauncherInputs& in) {
-  auto& j = s.shared->callbacks.jobs;
-  state::ListSaverSlots lists = install_preference_savers(j, in.runtime, in.env);
-  install_setting_launchers(j, in);
-  install_record_launchers(j, in.runtime, in.env);
-  return lists;
+void install_job_launchers(const state::AppState& s, const JobLauncherInputs& in) {
+  state::CallbackSlots& c = s.shared->callbacks;
+  install_preference_savers(c, in.runtime, in.env);
+  install_setting_launchers(c, in);
+  install_record_launchers(c, in.runtime, in.env);
 }
 
 std::function<void(core::Currency)> base_currency_snapshot_launcher(data::RuntimeHandle runtime,

@@ -24,13 +24,13 @@ struct JobLauncherInputs {
   data::RuntimeHandle runtime;
   jobs::JobEnv env;
   UsageHandle usage;  // null: no usage measurement
-  // Runs the start-up tasks from the given start instant; empty: no launcher.
+  // Runs the start-up tasks from the given start instant; empty: their provider is absent.
   std::function<void(std::chrono::steady_clock::time_point)> startup_tasks;
 };
 
-// Fills the write launchers of the window's jobs, and returns the four list savers, which
-// keep one write order per key with the jobs' setting savers.
-state::ListSaverSlots install_job_launchers(const state::AppState& s, const JobLauncherInputs& in);
+// Installs the list savers, the preference, settings, saved-view and note launchers, and the
+// start-up tasks' rerun; the list savers keep one write order per key with the setting savers.
+void install_job_launchers(const state::AppState& s, const JobLauncherInputs& in);
 
 // What the base-currency follower calls with a new base currency: starts the rebuild job.
 std::function<void(core::Currency)> base_currency_snapshot_launcher(data::RuntimeHandle runtime,

@@ -15,7 +15,7 @@ namespace vek::app::services {
 namespace {
 
 // Reads and fetches for the window: a quit drops the ones not yet started.
-state::ReadSlots install_reads(state::JobSlots& j, const LoaderLauncherInputs& in) {
+state::ReadSlots read_launchers(const LoaderLauncherInputs& in) {
   state::ReadSlots c;
   const data::RuntimeHandle rt = in.runtime;
   const jobs::LoaderEnv env = in.loaders;
@@ -52,6 +52,14 @@ state::ReadSlots install_reads(state::JobSlots& j, const LoaderLauncherInputs& i
             mailbox.write([&](window::UiMailbox& m) { m.finished_work.push_back(std::move(apply)); });
         });
       });
+  return c;
+}
+
+// The chart's and the overview's market data: dropped on a quit as the reads are.
+state::MarketDataSlots market_data_launchers(const LoaderLauncherInputs& in) {
+  const data::RuntimeHandle rt = in.runtime;
+  const jobs::LoaderEnv env = in.loaders;
+  state::MarketDataSlots j;
   j.load_market_events =
       launcher<void(const std::vector<std::string>&)>([rt, env](const std::vector<std::string>& symbols) {
         rt.spawn_read([env, symbols] { jobs::market_events_job(env, symbols); });
@@ -68,13 +76,14 @@ state::ReadSlots install_reads(state::JobSlots& j, const LoaderLauncherInputs& i
       launcher<void(const state::PriceBarsRequest&)>([rt, env](const state::PriceBarsRequest& request) {
         rt.spawn_read([env, request] { jobs::price_bars_job(env, request); });
       });
-  return c;
+  return j;
 }
 
-void install_storage_actions(state::JobSlots& j, const LoaderLauncherInputs& in) {
+void install_storage_actions(state::CallbackSlots& c, const LoaderLauncherInputs& in) {
   const data::RuntimeHandle rt = in.runtime;
   const jobs::JobEnv env = in.env;
   const jobs::MaintenanceEnv maintenance{env, in.usage};
+  state::StorageSlots j;
   j.compact_database = launcher<void()>(
       [rt, maintenance] { rt.spawn([maintenance] { jobs::compact_database_job(maintenance); }); });
   j.prune_orphans = launcher<void()>([rt, maintenance, loaders = in.loaders] {
@@ -82,19 +91,23 @@ void install_storage_actions(state::JobSlots& j, const LoaderLauncherInputs& in)
   });
   const jobs::ResetEnv reset{env, in.delete_user, {}, in.index};
   j.reset_all_data = launcher<void()>([rt, reset] { rt.spawn([reset] { jobs::data_reset_job(reset); }); });
-  if (in.index) {
-    j.rebuild_search_index = launcher<void()>([rt, env, index = in.index] {
-      rt.spawn([env, index] { jobs::search_index_rebuild_job(env, index); });
-    });
-  }
   j.clear_unavailable = launcher<void(const std::string&)>([rt, env](const std::string& security_id) {
     rt.spawn([env, security_id] { jobs::clear_unavailable_job(env, security_id); });
   });
+  state::install(c, std::move(j));
+  if (!in.index) {
+    state::declare_absent(c, state::Provider::SearchIndex, "no symbol index");
+    return;
+  }
+  state::install(c, state::SearchIndexSlots{launcher<void()>([rt, env, index = in.index] {
+                   rt.spawn([env, index] { jobs::search_index_rebuild_job(env, index); });
+                 })});
 }
 
-void install_transactions(const state::AppState& s, state::JobSlots& j, const LoaderLauncherInputs& in) {
+state::TransactionSlots transaction_launchers(const state::AppState& s, const LoaderLauncherInputs& in) {
   const data::RuntimeHandle rt = in.runtime;
   const jobs::JobEnv env = in.env;
+  state::TransactionSlots j;
   j.load_transactions_page =
       launcher<void(const data::repo::TransactionQuery&, std::shared_ptr<std::atomic<uint64_t>>, uint64_t)>(
           [rt, env, base = s.portfolio.base_currency](const data::repo::TransactionQuery& query,
@@ -115,25 +128,28 @@ void install_transactions(const state::AppState& s, state::JobSlots& j, const Lo
               jobs::transactions_export_job(env, filter, sort, descending, path, notify);
             });
           });
+  return j;
 }
 
 }  // namespace
 
-state::ReadSlots install_loader_launchers(const state::AppState& s, const LoaderLauncherInputs& in) {
-  auto& j = s.shared->callbacks.jobs;
-  state::ReadSlots reads = install_reads(j, in);
-  install_storage_actions(j, in);
-  install_transactions(s, j, in);
+void install_loader_launchers(const state::AppState& s, const LoaderLauncherInputs& in) {
+  state::CallbackSlots& c = s.shared->callbacks;
+  state::ReadSlots reads = read_launchers(in);
+  state::install(c, market_data_launchers(in));
+  install_storage_actions(c, in);
+  state::TransactionSlots transactions = transaction_launchers(s, in);
   // Holds the launcher itself, not the slots: the service outlives no handle it keeps.
   reads.transactions_export_service = std::make_shared<const std::function<void(
       const core::TransactionFilter&, data::repo::TransactionSort, bool, const std::string&)>>(
-      [launcher = j.export_transactions](
+      [launcher = transactions.export_transactions](
           const core::TransactionFilter& filter, data::repo::TransactionSort sort, bool descending,
           const std::string& path) { export_transactions_csv(launcher, filter, sort, descending, path); });
-  return reads;
+  state::install(c, std::move(transactions));
+  state::install(c, std::move(reads));
 }
 
-void export_transactions_csv(const decltype(state::JobSlots::export_transactions)& launcher,
+void export_transactions_csv(const decltype(state::TransactionSlots::export_transactions)& launcher,
                              const core::TransactionFilter& filter, data::repo::TransactionSort sort,
                              bool descending, const std::string& path) {
   if (launcher && *launcher) (*launcher)(filter, sort, descending, path);

@@ -32,13 +32,13 @@ struct LoaderLauncherInputs {
   std::function<bool()> export_notifications;
 };
 
-// Installs the launchers above that are the window's jobs, and returns its reads with the
-// transactions export service over the export launcher.
-state::ReadSlots install_loader_launchers(const state::AppState& s, const LoaderLauncherInputs& in);
+// Installs the launchers above, the window's reads with the transactions export service over
+// the export launcher; the index rebuild is absent without an index.
+void install_loader_launchers(const state::AppState& s, const LoaderLauncherInputs& in);
 
 // The transactions export service's body: the filter, the order and the path handed to the
 // export launcher, which writes the file on the runtime; nothing without the launcher.
-void export_transactions_csv(const decltype(state::JobSlots::export_transactions)& launcher,
+void export_transactions_csv(const decltype(state::TransactionSlots::export_transactions)& launcher,
                              const core::TransactionFilter& filter, data::repo::TransactionSort sort,
                              bool descending, const std::string& path);
 

@@ -31,12 +31,13 @@ platform::FilePanel import_panel(const std::string& start_folder) {
   return toml_panel("Import Workspace", start_folder);
 }
 
-void install_workspace_hooks(state::JobSlots& slots, const WorkspaceHookInputs& in) {
+void install_workspace_hooks(state::CallbackSlots& c, const WorkspaceHookInputs& in) {
   const data::RuntimeHandle rt = in.runtime;
   const jobs::JobEnv env = in.env;
   // One workspace's writes in the order asked: two quick saves store the later copy and
   // keep their audit rows in order; an export reads what the saves before it stored.
   auto strands = std::make_shared<KeyStrands>([rt](KeyStrands::Work work) { rt.spawn(std::move(work)); });
+  state::WorkspaceSlots slots;
   slots.save_workspace =
       launcher<void(const core::ChartWorkspace&)>([strands, env](const core::ChartWorkspace& ws) {
         strands->post(ws.id.str(), env.write([env, ws] { jobs::workspace_save_job(env, ws); }));
@@ -61,9 +62,14 @@ void install_workspace_hooks(state::JobSlots& slots, const WorkspaceHookInputs& 
               jobs::workspace_save_with_audit_many_job(env, ws, events);
             }));
           });
-  if (!in.chooser) return;
+  state::install(c, std::move(slots));
+  if (!in.chooser) {
+    state::declare_absent(c, state::Provider::WorkspaceFiles, "no file chooser");
+    return;
+  }
   const auto chooser = in.chooser;
-  slots.export_workspace = launcher<void(const core::WorkspaceId&, const std::string&, const std::string&)>(
+  state::WorkspaceFileSlots files;
+  files.export_workspace = launcher<void(const core::WorkspaceId&, const std::string&, const std::string&)>(
       [strands, env, chooser](const core::WorkspaceId& id, const std::string& suggested,
                               const std::string& start) {
         auto path = chooser->save_panel(export_panel(start, suggested));
@@ -72,11 +78,12 @@ void install_workspace_hooks(state::JobSlots& slots, const WorkspaceHookInputs& 
           jobs::workspace_export_job(env, id, path);
         }));
       });
-  slots.import_workspace = launcher<void(const std::string&)>([rt, env, chooser](const std::string& start) {
+  files.import_workspace = launcher<void(const std::string&)>([rt, env, chooser](const std::string& start) {
     auto path = chooser->open_panel(import_panel(start));
     if (!path) return;
     rt.spawn(env.write([env, path = std::move(*path)] { jobs::workspace_import_job(env, path); }));
   });
+  state::install(c, std::move(files));
 }
 
 }  // namespace vek::app::services

@@ -10,7 +10,7 @@
 
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/services/jobs/job_env.h"
-#include "app/logic/window/state/job_slots.h"
+#include "app/logic/window/state/callback_slots.h"
 #include "core/config/config.h"
 #include "data/runtime.h"
 
@@ -24,10 +24,10 @@ platform::FilePanel import_panel(const std::string& start_folder);
 struct WorkspaceHookInputs {
   data::RuntimeHandle runtime;
   jobs::JobEnv env;
-  std::shared_ptr<platform::FileChooser> chooser;  // null: export and import are not installed
+  std::shared_ptr<platform::FileChooser> chooser;  // null: export and import are absent
 };
 
-// Fills the six workspace slots.
-void install_workspace_hooks(state::JobSlots& slots, const WorkspaceHookInputs& in);
+// Installs the workspace launchers and, with a chooser, the export and import.
+void install_workspace_hooks(state::CallbackSlots& c, const WorkspaceHookInputs& in);
 
 }  // namespace vek::app::services

@@ -21,7 +21,7 @@ std::optional<SurfaceItems> items_for_surface(const state::AppState& s, std::str
     out.save = c.list_savers.save_security_modules;
   } else if (key == "tag_detail.modules") {
     out.items = s.layout.tag_detail_modules;
-    out.save = c.jobs.save_tag_detail_modules;
+    out.save = c.jobs.preferences.save_tag_detail_modules;
   } else if (key == "performance.metrics") {
     out.items = s.layout.performance_metric_prefs;
     out.save = c.list_savers.save_performance_metric_prefs;

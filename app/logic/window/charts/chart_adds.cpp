@@ -19,7 +19,7 @@ core::Instant now_of(const data::Clock& clock) {
 
 void save(const state::AppState& s, const core::ChartWorkspace& ws) {
   if (!s.shared) return;
-  if (const auto& saver = s.shared->callbacks.jobs.save_workspace; saver && *saver) (*saver)(ws);
+  if (const auto& saver = s.shared->callbacks.jobs.workspaces.save_workspace; saver && *saver) (*saver)(ws);
 }
 
 bool line_like(const core::ChartType& type) {

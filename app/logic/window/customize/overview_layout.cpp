@@ -41,7 +41,7 @@ size_t distance(size_t a, size_t b) { return a > b ? a - b : b - a; }
 }  // namespace
 
 void save_overview_layout(const state::AppState& s) {
-  const auto& saver = s.shared->callbacks.jobs.save_overview_ui_pref;
+  const auto& saver = s.shared->callbacks.jobs.preferences.save_overview_ui_pref;
   if (!saver || !*saver) return;
   const std::string text = s.layout.overview_layout.with_untracked(
       [](const std::vector<WidgetPref>& list) { return WidgetPref::write_list(list); });

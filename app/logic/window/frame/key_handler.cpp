@@ -239,7 +239,7 @@ void cycle_range(const state::AppState& s, CycleDirection direction) {
   if (ws && !(ws->time_range == next)) {
     ws->time_range = next;
     s.chart.workspaces.update([&](auto& map) { map.insert_or_assign(ws->id, *ws); });
-    call(s.shared->callbacks.jobs.save_workspace, *ws);
+    call(s.shared->callbacks.jobs.workspaces.save_workspace, *ws);
   }
   call(s.shared->callbacks.pages.chart_range_changed, next);
 }
@@ -513,7 +513,7 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
       s.flows.account_form_request.set(state::AccountFormRequest::NewFromCommand);
       return KeyResult::Consumed;
     case Kind::OpenWorkspace:
-      call(slots.jobs.import_workspace, workspace_export_folder(s).value_or(std::string()));
+      call(slots.jobs.workspace_files.import_workspace, workspace_export_folder(s).value_or(std::string()));
       return KeyResult::Consumed;
     case Kind::ChartOpenSymbolPicker:
     case Kind::ChartToggleIndicatorPanel:

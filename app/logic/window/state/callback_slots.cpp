@@ -17,6 +17,18 @@ std::string_view provider_name(Provider p) {
     case Provider::ListSavers: return "list_savers";
     case Provider::Reads: return "reads";
     case Provider::Navigation: return "navigation";
+    case Provider::Workspaces: return "workspaces";
+    case Provider::WorkspaceFiles: return "workspace_files";
+    case Provider::Preferences: return "preferences";
+    case Provider::Settings: return "settings";
+    case Provider::SavedViews: return "saved_views";
+    case Provider::Notes: return "notes";
+    case Provider::Accounts: return "accounts";
+    case Provider::Tags: return "tags";
+    case Provider::Storage: return "storage";
+    case Provider::SearchIndex: return "search_index";
+    case Provider::Transactions: return "transactions";
+    case Provider::MarketData: return "market_data";
   }
   return "?";
 }

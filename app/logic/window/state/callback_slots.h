@@ -1,5 +1,6 @@
 #pragma once
-// What the pages and flows ask of the services start-up wires, one record per provider.
+// What the pages and flows ask of the services start-up wires, one record per provider
+// (the background jobs' records are in job_slots.h).
 // Start-up installs each record whole, or declares it absent when its service is not there
 // this run (no background sync, no brokerage, no file chooser); a record neither installed
 // nor declared absent, or installed with a member left empty, is a wiring fault that
@@ -42,14 +43,23 @@ enum class Provider : uint8_t {
   ListSavers,
   Reads,
   Navigation,
+  // The background jobs' launchers (job_slots.h).
+  Workspaces,
+  WorkspaceFiles,
+  Preferences,
+  Settings,
+  SavedViews,
+  Notes,
+  Accounts,
+  Tags,
+  Storage,
+  SearchIndex,
+  Transactions,
+  MarketData,
 };
-inline constexpr size_t kProviderCount = 11;
+inline constexpr size_t kProviderCount = 23;
 
 std::string_view provider_name(Provider p);
-
-// Every member of a provider record is one of these: all the same size, so a record's size
-// tells whether its `each` lists every member.
-inline constexpr size_t kSlotSize = sizeof(Slot<void()>);
 
 // The background sync loop's price and exchange-rate refresh and its pause switch.
 struct PriceSyncSlots {
@@ -93,7 +103,8 @@ struct SelfUpdateSlots {
 };
 static_assert(sizeof(SelfUpdateSlots) == 1 * kSlotSize);
 
-// The failure panel's "Try again": runs the start-up tasks again.
+// The failure panel's "Try again": runs the start-up tasks again; absent when this run has
+// no start-up tasks.
 struct StartupTaskSlots {
   Slot<void()> retry_portfolio_load;
 
@@ -236,9 +247,10 @@ struct CallbackSlots {
   ListSaverSlots list_savers;
   ReadSlots reads;
   NavigationSlots navigation;
+
+  JobSlots jobs;  // the background writes and loads
   std::array<ProviderState, kProviderCount> provided{};
 
-  JobSlots jobs;    // the background writes
   PageSlots pages;  // what the pages register for keys and commands
 
   template <class Self, class F>
@@ -254,6 +266,18 @@ struct CallbackSlots {
     f(Provider::ListSavers, c.list_savers);
     f(Provider::Reads, c.reads);
     f(Provider::Navigation, c.navigation);
+    f(Provider::Workspaces, c.jobs.workspaces);
+    f(Provider::WorkspaceFiles, c.jobs.workspace_files);
+    f(Provider::Preferences, c.jobs.preferences);
+    f(Provider::Settings, c.jobs.settings);
+    f(Provider::SavedViews, c.jobs.saved_views);
+    f(Provider::Notes, c.jobs.notes);
+    f(Provider::Accounts, c.jobs.accounts);
+    f(Provider::Tags, c.jobs.tags);
+    f(Provider::Storage, c.jobs.storage);
+    f(Provider::SearchIndex, c.jobs.search_index);
+    f(Provider::Transactions, c.jobs.transactions);
+    f(Provider::MarketData, c.jobs.market_data);
   }
 };
 

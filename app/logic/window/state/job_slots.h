@@ -1,7 +1,8 @@
 #pragma once
-// The launchers main installs for the views' background writes: each copies its arguments
-// into one job on the runtime and returns at once. Empty until installed; a view that
-// finds one empty skips the action.
+// The launchers of the views' background writes and loads, one record per provider, beside
+// the records of callback_slots.h: each launcher copies its arguments into one job on the
+// runtime and returns at once. Start-up installs each record whole, or declares it absent
+// when what it needs is not there this run (no file chooser, no search index).
 
 #include <atomic>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/logic/window/state/records.h"
+#include "app/logic/window/state/signals.h"
 #include "app/logic/window/state/tag_mutation.h"
 #include "core/chart/workspace.h"
 #include "core/note.h"
@@ -25,24 +27,46 @@
 namespace vek::app::state {
 
 template <class F>
-using Launcher = std::shared_ptr<const std::function<F>>;
+using Launcher = Slot<F>;
 
 using SettingSaver = Launcher<void(const std::string& key, const std::string& value)>;
 
-struct JobSlots {
-  // Chart workspaces. Export and import ask for the file first, with the start folder
-  // (empty: the platform's default).
+// A chart workspace's saves and delete, one workspace's in the order asked.
+struct WorkspaceSlots {
   Launcher<void(const core::ChartWorkspace&)> save_workspace;
   Launcher<void(const core::WorkspaceId&)> delete_workspace;
   Launcher<void(const core::ChartWorkspace&, const std::string& action, const std::string& detail)>
       save_workspace_with_audit;
   Launcher<void(const core::ChartWorkspace&, const std::vector<data::repo::WorkspaceAuditEvent>&)>
       save_workspace_with_audit_many;
+
+  template <class Self, class F>
+  static void each(Self& s, F&& f) {
+    f("save_workspace", s.save_workspace);
+    f("delete_workspace", s.delete_workspace);
+    f("save_workspace_with_audit", s.save_workspace_with_audit);
+    f("save_workspace_with_audit_many", s.save_workspace_with_audit_many);
+  }
+};
+static_assert(sizeof(WorkspaceSlots) == 4 * kSlotSize);
+
+// A workspace's export and import: each asks for the file first, in the start folder
+// (empty: the platform's default).
+struct WorkspaceFileSlots {
   Launcher<void(const core::WorkspaceId&, const std::string& suggested_name, const std::string& start_folder)>
       export_workspace;
   Launcher<void(const std::string& start_folder)> import_workspace;
 
-  // Preferences beside the four list savers of CallbackSlots: one settings row each.
+  template <class Self, class F>
+  static void each(Self& s, F&& f) {
+    f("export_workspace", s.export_workspace);
+    f("import_workspace", s.import_workspace);
+  }
+};
+static_assert(sizeof(WorkspaceFileSlots) == 2 * kSlotSize);
+
+// Preferences beside the four list savers of CallbackSlots: one settings row each.
+struct PreferenceSlots {
   Launcher<void(const std::vector<data::config::MetricPref>&)> save_tag_detail_modules;
   SettingSaver save_overview_ui_pref;
   SettingSaver save_performance_ui_pref;
@@ -50,7 +74,20 @@ struct JobSlots {
   SettingSaver save_research_controls;
   Launcher<void()> forget_column_mappings;
 
-  // Settings window, agent and onboarding.
+  template <class Self, class F>
+  static void each(Self& s, F&& f) {
+    f("save_tag_detail_modules", s.save_tag_detail_modules);
+    f("save_overview_ui_pref", s.save_overview_ui_pref);
+    f("save_performance_ui_pref", s.save_performance_ui_pref);
+    f("save_chart_ui_pref", s.save_chart_ui_pref);
+    f("save_research_controls", s.save_research_controls);
+    f("forget_column_mappings", s.forget_column_mappings);
+  }
+};
+static_assert(sizeof(PreferenceSlots) == 6 * kSlotSize);
+
+// The settings window's switches and usage, the agent's settings and onboarding.
+struct SettingSlots {
   Launcher<void(bool)> save_encryption_toggle;
   Launcher<void()> measure_usage;
   SettingSaver persist_agent_setting;
@@ -58,17 +95,50 @@ struct JobSlots {
   // the call returns once it is stored.
   Launcher<void(const std::string& step, bool completed)> persist_onboarding_progress;
 
-  // Saved holdings views and notes.
+  template <class Self, class F>
+  static void each(Self& s, F&& f) {
+    f("save_encryption_toggle", s.save_encryption_toggle);
+    f("measure_usage", s.measure_usage);
+    f("persist_agent_setting", s.persist_agent_setting);
+    f("persist_onboarding_progress", s.persist_onboarding_progress);
+  }
+};
+static_assert(sizeof(SettingSlots) == 4 * kSlotSize);
+
+// Saved holdings views.
+struct SavedViewSlots {
   Launcher<void(const data::views::SavedView&)> save_saved_view;
   Launcher<void(const std::string& id)> delete_saved_view;
   Launcher<void(const std::string& id)> star_saved_view;
+
+  template <class Self, class F>
+  static void each(Self& s, F&& f) {
+    f("save_saved_view", s.save_saved_view);
+    f("delete_saved_view", s.delete_saved_view);
+    f("star_saved_view", s.star_saved_view);
+  }
+};
+static_assert(sizeof(SavedViewSlots) == 3 * kSlotSize);
+
+// One note's saves and its delete, in the order asked.
+struct NoteSlots {
   Launcher<void(const core::UserEvent&)> save_note;
   Launcher<void(const core::UserEventId&)> delete_note;
   // The note's text was given up (the outside version taken): a failed save is not tried again.
   Launcher<void(const core::UserEventId&)> discard_note_save;
 
-  // Accounts and their dated positions (the two dated-position jobs wait for the write
-  // gate). Results arrive through the mailbox.
+  template <class Self, class F>
+  static void each(Self& s, F&& f) {
+    f("save_note", s.save_note);
+    f("delete_note", s.delete_note);
+    f("discard_note_save", s.discard_note_save);
+  }
+};
+static_assert(sizeof(NoteSlots) == 3 * kSlotSize);
+
+// Accounts and their dated positions (the two dated-position jobs wait for the write gate).
+// Results arrive through the mailbox.
+struct AccountSlots {
   Launcher<void(const core::AccountId&, const std::optional<std::string>& display_name,
                 const std::optional<std::string>& color)>
       update_account_display;
@@ -77,35 +147,106 @@ struct JobSlots {
   Launcher<void(const std::vector<data::repo::HoldingSnapshot>&)> save_positions_snapshot;
   Launcher<void(const core::AccountId&, const core::SecurityId&, core::Date)> delete_dated_position;
 
-  // A tag edit: applied to the window's tags at once, then written.
+  template <class Self, class F>
+  static void each(Self& s, F&& f) {
+    f("update_account_display", s.update_account_display);
+    f("create_manual_account", s.create_manual_account);
+    f("set_account_tracking", s.set_account_tracking);
+    f("save_positions_snapshot", s.save_positions_snapshot);
+    f("delete_dated_position", s.delete_dated_position);
+  }
+};
+static_assert(sizeof(AccountSlots) == 5 * kSlotSize);
+
+// A tag edit: applied to the window's tags at once, then written.
+struct TagSlots {
   Launcher<void(const TagMutation&)> tag_mutation;
 
-  // Storage actions of the settings window; results arrive through the mailbox or a toast.
+  template <class Self, class F>
+  static void each(Self& s, F&& f) {
+    f("tag_mutation", s.tag_mutation);
+  }
+};
+static_assert(sizeof(TagSlots) == 1 * kSlotSize);
+
+// Storage actions of the settings window; results arrive through the mailbox or a toast.
+struct StorageSlots {
   Launcher<void()> compact_database;
   Launcher<void()> prune_orphans;
   Launcher<void()> reset_all_data;
-  Launcher<void()> rebuild_search_index;
   // Clears a security's unavailable marker before its history is asked for again.
   Launcher<void(const std::string& security_id)> clear_unavailable;
 
-  // The transactions page: one page (the query, the shared request counter the starter has
-  // set, and this request's number), and the export of every match to a file.
+  template <class Self, class F>
+  static void each(Self& s, F&& f) {
+    f("compact_database", s.compact_database);
+    f("prune_orphans", s.prune_orphans);
+    f("reset_all_data", s.reset_all_data);
+    f("clear_unavailable", s.clear_unavailable);
+  }
+};
+static_assert(sizeof(StorageSlots) == 4 * kSlotSize);
+
+// The symbol index's rebuild; absent when the index did not open this run.
+struct SearchIndexSlots {
+  Launcher<void()> rebuild_search_index;
+
+  template <class Self, class F>
+  static void each(Self& s, F&& f) {
+    f("rebuild_search_index", s.rebuild_search_index);
+  }
+};
+static_assert(sizeof(SearchIndexSlots) == 1 * kSlotSize);
+
+// The transactions page: one page (the query, the shared request counter the starter has
+// set, and this request's number), and the export of every match to a file.
+struct TransactionSlots {
   Launcher<void(const data::repo::TransactionQuery&, std::shared_ptr<std::atomic<uint64_t>>, uint64_t)>
       load_transactions_page;
   Launcher<void(const core::TransactionFilter&, data::repo::TransactionSort, bool descending,
                 const std::string& path)>
       export_transactions;
 
-  // The chart's company events and the market snapshot card, by symbol.
+  template <class Self, class F>
+  static void each(Self& s, F&& f) {
+    f("load_transactions_page", s.load_transactions_page);
+    f("export_transactions", s.export_transactions);
+  }
+};
+static_assert(sizeof(TransactionSlots) == 2 * kSlotSize);
+
+// The chart's company events and the market snapshot card, by symbol; a symbol's holder
+// snapshots, and a chart's bars through the market-data client.
+struct MarketDataSlots {
   Launcher<void(const std::vector<std::string>&)> load_market_events;
   Launcher<void(const std::vector<std::string>&)> load_market_snapshot;
-  // A symbol's holder snapshots, and a chart's bars through the market-data client.
   Launcher<void(const HoldersRequest&)> load_holders;
   Launcher<void(const PriceBarsRequest&)> load_price_bars;
 
-  // Starts the start-up tasks again; wakes the window from any thread.
-  Launcher<void()> spawn_startup_tasks;
-  Launcher<void()> wake_window;
+  template <class Self, class F>
+  static void each(Self& s, F&& f) {
+    f("load_market_events", s.load_market_events);
+    f("load_market_snapshot", s.load_market_snapshot);
+    f("load_holders", s.load_holders);
+    f("load_price_bars", s.load_price_bars);
+  }
 };
+static_assert(sizeof(MarketDataSlots) == 4 * kSlotSize);
+
+struct JobSlots {
+  WorkspaceSlots workspaces;
+  WorkspaceFileSlots workspace_files;
+  PreferenceSlots preferences;
+  SettingSlots settings;
+  SavedViewSlots saved_views;
+  NoteSlots notes;
+  AccountSlots accounts;
+  TagSlots tags;
+  StorageSlots storage;
+  SearchIndexSlots search_index;
+  TransactionSlots transactions;
+  MarketDataSlots market_data;
+};
+static_assert(sizeof(JobSlots) == 39 * kSlotSize);
 
 }  // namespace vek::app::state

@@ -432,8 +432,8 @@ void account_modals(QWidget* window, const state::AppState& s, state::Signal<dou
         return card;
       },
       [form_request, write_error, base, card_width, shared = s.shared](state::AccountFormRequest request) {
-        return account_form({request, form_request, shared->callbacks.jobs.create_manual_account, write_error,
-                             base.get_untracked(), card_width});
+        return account_form({request, form_request, shared->callbacks.jobs.accounts.create_manual_account,
+                             write_error, base.get_untracked(), card_width});
       });
   form_layer->setObjectName(QStringLiteral("account-form-backdrop"));
   form_layer->scope().run([&] { app::accounts::clear_write_error_on_close(form_request, write_error); });
@@ -443,7 +443,8 @@ void account_modals(QWidget* window, const state::AppState& s, state::Signal<dou
       window, tracking_request,
       [] { return app::components::modal_card_style(app::accounts::kTrackingDialogWidth); },
       [tracking_request, shared = s.shared](const state::TrackingDialogRequest& request) {
-        return tracking_dialog(request, tracking_request, shared->callbacks.jobs.set_account_tracking);
+        return tracking_dialog(request, tracking_request,
+                               shared->callbacks.jobs.accounts.set_account_tracking);
       });
   dialog_layer->setObjectName(QStringLiteral("tracking-dialog-backdrop"));
 }

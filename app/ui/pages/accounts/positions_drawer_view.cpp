@@ -82,7 +82,7 @@ app::accounts::DatedPositionsState positions_drawer_state(const state::AppState&
   const std::shared_ptr<state::SharedHandles> shared = s.shared;
   state.save = std::make_shared<const std::function<void()>>([state, shared] {
     app::accounts::SnapshotWriter writer;
-    if (const auto& job = shared->callbacks.jobs.save_positions_snapshot; job && *job) {
+    if (const auto& job = shared->callbacks.jobs.accounts.save_positions_snapshot; job && *job) {
       writer = [job](const std::string&, core::Date, const std::vector<data::repo::HoldingSnapshot>& rows) {
         (*job)(rows);
       };
@@ -92,7 +92,7 @@ app::accounts::DatedPositionsState positions_drawer_state(const state::AppState&
   state.remove_snapshot =
       std::make_shared<const std::function<void(const std::string&, const std::string&, core::Date)>>(
           [shared](const std::string& account, const std::string& security, core::Date as_of) {
-            if (const auto& job = shared->callbacks.jobs.delete_dated_position; job && *job)
+            if (const auto& job = shared->callbacks.jobs.accounts.delete_dated_position; job && *job)
               (*job)(core::AccountId(account), core::SecurityId(security), as_of);
           });
   app::accounts::follow_positions_request(s.flows.positions_request, s.portfolio.accounts,

@@ -232,7 +232,7 @@ QuickCaptureDialog quick_capture_dialog(const state::PortfolioState& portfolio,
       // The panel took it as it was built; a draft left over would seed an unrelated note.
       if (draft) draft->reset();
     };
-    p.host.saver = [shared] { return shared ? shared->callbacks.jobs.save_note : nullptr; };
+    p.host.saver = [shared] { return shared ? shared->callbacks.jobs.notes.save_note : nullptr; };
     p.host.clock = data::SystemClock::shared();
     p.link_picker_context = sources;
     p.tags = tags;

@@ -183,7 +183,8 @@ toolkit::View* charts_page(const SettingsContext& ctx) {
                         source(logic::kExportFolderKey)));
   auto* import = secondary_button(std::string("Import\u2026"), [shared = ctx.shared, folder] {
     if (const auto handles = shared.lock())
-      logic::import_saved_workspace(handles->callbacks.jobs.import_workspace, folder.get_untracked());
+      logic::import_saved_workspace(handles->callbacks.jobs.workspace_files.import_workspace,
+                                    folder.get_untracked());
   });
   import->setObjectName(QStringLiteral("settings-workspace-import"));
   page->add(setting_row("", import, "", ValueSource::Default));
@@ -205,7 +206,8 @@ toolkit::View* charts_page(const SettingsContext& ctx) {
       row->add(toolkit::label(ws.name, logic::keymap_name_style));
       row->add(leading(secondary_button(std::string("Export\u2026"), [shared, ws, folder] {
         if (const auto handles = shared.lock())
-          logic::export_saved_workspace(handles->callbacks.jobs.export_workspace, ws, folder.get_untracked());
+          logic::export_saved_workspace(handles->callbacks.jobs.workspace_files.export_workspace, ws,
+                                        folder.get_untracked());
       })));
       column->add(row);
     }

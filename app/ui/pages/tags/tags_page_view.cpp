@@ -197,7 +197,7 @@ ui::toolkit::View* tag_list(const state::AppState& s, const app::tags::TagsPageS
     const Shape now = shape.get();
     return reactive::untrack([&]() -> QWidget* {
       if (now == Shape::Empty) return empty_list(page);
-      const TagCardContext ctx{s, page, s.shared->callbacks.jobs.tag_mutation};
+      const TagCardContext ctx{s, page, s.shared->callbacks.jobs.tags.tag_mutation};
       auto* list = toolkit::box(toolkit::Axis::Column, app::tags::tag_list_style);
       list->setObjectName(QStringLiteral("tag-list"));
       if (now != Shape::All) list->add(tag_section(s, ctx, true, source));
@@ -235,7 +235,8 @@ ui::toolkit::View* tag_dialog_layer(QWidget* host, const app::tags::TagsPageStat
   toolkit::dyn_child(holder, [page, s]() -> QWidget* {
     if (!page.dialog_open.get()) return new toolkit::View;
     return reactive::untrack([&] {
-      return modal_card(tag_dialog(page, s.shared->callbacks.jobs.tag_mutation), app::tags::kTagDialogWidth);
+      return modal_card(tag_dialog(page, s.shared->callbacks.jobs.tags.tag_mutation),
+                        app::tags::kTagDialogWidth);
     });
   });
   layer->add(holder);

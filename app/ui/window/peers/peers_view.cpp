@@ -298,7 +298,7 @@ View* peers_body(const state::AppState& s, reactive::Signal<core::CompTemplate> 
   ctx.save.symbol_tags = s.subject.symbol_tags;
   if (s.shared)
     ctx.save.mutate = [shared = s.shared](const state::TagMutation& m) {
-      if (const auto& job = shared->callbacks.jobs.tag_mutation; job && *job) (*job)(m);
+      if (const auto& job = shared->callbacks.jobs.tags.tag_mutation; job && *job) (*job)(m);
     };
   ctx.open = [s](const std::map<std::string, std::string>& names, const std::string& ticker) {
     open_peer(s, names, ticker);

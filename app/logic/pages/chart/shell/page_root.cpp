@@ -192,7 +192,7 @@ PageSync page_sync(const state::AppState& s, const chart::ChartPageState& page,
   out.tags = s.subject.tag_colors;
   out.securities = s.portfolio.securities;
   out.current_view = s.nav.current_view;
-  if (const auto& load = s.shared->callbacks.jobs.load_market_events; load && *load)
+  if (const auto& load = s.shared->callbacks.jobs.market_data.load_market_events; load && *load)
     out.load_market_events = [load](const std::vector<std::string>& symbols) { (*load)(symbols); };
   return out;
 }
@@ -316,7 +316,8 @@ void take_pending_requests(const state::AppState& s, const data::Clock& clock) {
         changed = ws;
       });
     if (changed) {
-      if (const auto& save = s.shared->callbacks.jobs.save_workspace; save && *save) (*save)(*changed);
+      if (const auto& save = s.shared->callbacks.jobs.workspaces.save_workspace; save && *save)
+        (*save)(*changed);
     } else if (!id || !s.chart.workspaces.with_untracked([&](const auto& m) { return m.count(*id) > 0; })) {
       const auto tickers = pane_tickers(*pane);
       if (!tickers.empty()) window::open_request_workspace(s, tickers, clock);

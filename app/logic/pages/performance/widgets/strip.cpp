@@ -78,7 +78,8 @@ WidgetInputs widget_inputs(const PerformancePageState& page, const state::AppSta
                                                                        const std::string& value) {
     const auto held = shared.lock();
     if (!held) return;
-    if (const auto& save = held->callbacks.jobs.save_performance_ui_pref; save && *save) (*save)(key, value);
+    if (const auto& save = held->callbacks.jobs.preferences.save_performance_ui_pref; save && *save)
+      (*save)(key, value);
   };
   return in;
 }

@@ -247,7 +247,7 @@ void new_note_for_security(const state::AppState& s) {
 }
 
 void generate_brief(const state::AppState& s, const data::Clock& clock) {
-  const auto save = s.shared->callbacks.jobs.save_note;
+  const auto save = s.shared->callbacks.jobs.notes.save_note;
   if (!save || !*save) return;
   const auto wall = clock.wall();
   const core::Date today = data::local_calendar_date(wall);

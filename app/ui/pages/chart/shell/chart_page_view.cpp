@@ -152,7 +152,7 @@ std::function<void()> add_symbol_action(const state::AppState& s) {
 
 std::function<void()> open_workspace_action(const state::AppState& s) {
   return [s] {
-    const auto& import = s.shared->callbacks.jobs.import_workspace;
+    const auto& import = s.shared->callbacks.jobs.workspace_files.import_workspace;
     if (!import || !*import) return;
     const std::string folder = s.prefs.config.with_untracked(app::config::export_default_directory);
     (*import)(folder);
@@ -257,7 +257,7 @@ struct RailSpec {
 };
 
 cs::SettingWriter setting_writer(const Page& p) {
-  const auto& save = p.s.shared->callbacks.jobs.save_chart_ui_pref;
+  const auto& save = p.s.shared->callbacks.jobs.preferences.save_chart_ui_pref;
   if (!save || !*save) return nullptr;
   return [save](const std::string& key, const std::string& value) { (*save)(key, value); };
 }
@@ -283,7 +283,8 @@ Views rail_items(const Page& p, const RailSpec& spec) {
   in.config_folder = p.context.config_folder;
   in.set_layout = p.callbacks.set_layout;
   // Saving to a file asks the exporter; without one the button is not offered.
-  if (const auto& exporter = p.s.shared->callbacks.jobs.export_workspace; exporter && *exporter)
+  if (const auto& exporter = p.s.shared->callbacks.jobs.workspace_files.export_workspace;
+      exporter && *exporter)
     in.save = p.callbacks.export_workspace;
   in.keymap = p.s.keys.keymap;
   return workspace_tools(in);

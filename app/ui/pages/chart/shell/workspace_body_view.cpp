@@ -312,7 +312,7 @@ inspector::EventsPanelArgs events_args(QWidget* body, const WorkspaceBodyContext
   events.delete_note = std::make_shared<const std::function<void(const std::string&)>>(
       [weak = std::weak_ptr<state::SharedHandles>(s.shared)](const std::string& id) {
         if (const auto shared = weak.lock())
-          if (const auto& remove = shared->callbacks.jobs.delete_note) (*remove)(core::UserEventId(id));
+          if (const auto& remove = shared->callbacks.jobs.notes.delete_note) (*remove)(core::UserEventId(id));
       });
   events.range_setter = note_range;
   events.time_range = page.page_time_range;
@@ -328,7 +328,8 @@ std::function<void(const std::string&, const std::string&)> setting_saver(const 
   return [weak = std::weak_ptr<state::SharedHandles>(s.shared)](const std::string& key,
                                                                 const std::string& value) {
     if (const auto shared = weak.lock())
-      if (const auto& save = shared->callbacks.jobs.save_chart_ui_pref; save && *save) (*save)(key, value);
+      if (const auto& save = shared->callbacks.jobs.preferences.save_chart_ui_pref; save && *save)
+        (*save)(key, value);
   };
 }
 

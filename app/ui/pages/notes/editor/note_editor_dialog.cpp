@@ -67,7 +67,7 @@ NoteEditorDialog note_editor_dialog(const state::PortfolioState& portfolio,
     p.on_close = close;
     p.on_delete = std::make_shared<const std::function<void(const std::string&)>>(
         [shared, close_later](const std::string& id) {
-          if (const auto& remove = shared->callbacks.jobs.delete_note) (*remove)(core::UserEventId(id));
+          if (const auto& remove = shared->callbacks.jobs.notes.delete_note) (*remove)(core::UserEventId(id));
           close_later();
         });
     return note_editor(std::move(p), app::notes::NoteEditorHost{});

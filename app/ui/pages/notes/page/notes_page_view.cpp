@@ -330,7 +330,7 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
        selected = s.notes.selected_note, dirty = p.dirty](const std::string& id) {
         // Nothing of a deleted note is saved again as its editor goes.
         dirty.set(false);
-        if (const auto& remove = shared->callbacks.jobs.delete_note) (*remove)(core::UserEventId(id));
+        if (const auto& remove = shared->callbacks.jobs.notes.delete_note) (*remove)(core::UserEventId(id));
         reading.set(false);
         new_note.set(false);
         selected.set(std::nullopt);
@@ -379,7 +379,7 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
                    place](core::UserEvent saved) {
         snapshot.set(saved);
         loaded.set(saved);
-        if (const auto& store = shared->callbacks.jobs.save_note) (*store)(saved);
+        if (const auto& store = shared->callbacks.jobs.notes.save_note) (*store)(saved);
         // The editor now holds this note; the rebuild for its id finds the writer's place.
         place->id = saved.id;
         if (place->flushing) return;
@@ -429,7 +429,7 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
       host.outside = p.outside;
       host.take_theirs = [signals = open_note_signals(s, p),
                           shared = s.shared](const logic::OutsideEdit& edit) {
-        if (const auto& discard = shared->callbacks.jobs.discard_note_save) (*discard)(edit.id);
+        if (const auto& discard = shared->callbacks.jobs.notes.discard_note_save) (*discard)(edit.id);
         // Not from inside the editor's own click: the reload rebuilds the centre.
         QTimer::singleShot(0, [signals, edit] { logic::take_stored_note(signals, edit); });
       };

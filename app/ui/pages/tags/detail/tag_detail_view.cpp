@@ -375,7 +375,7 @@ ui::toolkit::View* tag_header_row(const state::AppState& s, const core::Tag& tag
   row->add(toolkit::label(app::tags::member_count_text(member_count), app::theme::caption_secondary_style));
   auto* actions = toolkit::box(Axis::Row, app::tags::detail_actions_style);
   const app::tags::TagEditLauncher edit =
-      s.shared ? s.shared->callbacks.jobs.tag_mutation : app::tags::TagEditLauncher{};
+      s.shared ? s.shared->callbacks.jobs.tags.tag_mutation : app::tags::TagEditLauncher{};
   actions->add(text_button(tag.pinned ? "Unpin" : "Pin", app::tags::toolbar_button_style, "tag-pin",
                            [edit, tag] { app::tags::toggle_tag_pinned(edit, tag); }));
   actions->add(text_button("Delete", app::tags::danger_button_style, "tag-delete",
