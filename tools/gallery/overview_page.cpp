@@ -11,12 +11,12 @@
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/overview_grid/derivation.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/customize/overview_layout.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/pages/overview_grid/grid_view.h"
 #include "app/ui/window/main_window.h"
-#include "data/repo/settings.h"
 #include "tools/gallery/sheet.h"
 
 namespace vek::app::ui::gallery {
@@ -49,13 +49,14 @@ QImage seeded(QSize size, const std::string& theme,
 }
 
 // A saved layout naming a card kind and a metric this build does not know, which the page
-// shows in their place; named, so its first start is made once for both themes and the repeat.
-void damage_saved_layout(data::SqliteRepository& repo) {
-  (void)data::repo::set_setting(repo, "overview.layout",
-                                R"([{"id":"w1","kind":"performance","size":"L"},)"
-                                R"({"id":"w2","kind":"sparkles","size":"M"},)"
-                                R"({"id":"w3","kind":"metric","size":"S","options":{"metric":"moon_phase"}},)"
-                                R"({"id":"w4","kind":"tags","size":"XL"}])");
+// shows in their place: read in as a start reads the stored one.
+void damage_saved_layout(const app::state::AppState& s) {
+  auto saved = data::config::WidgetPref::parse_list(
+      R"([{"id":"w1","kind":"performance","size":"L"},)"
+      R"({"id":"w2","kind":"sparkles","size":"M"},)"
+      R"({"id":"w3","kind":"metric","size":"S","options":{"metric":"moon_phase"}},)"
+      R"({"id":"w4","kind":"tags","size":"XL"}])");
+  if (saved) s.layout.overview_layout.set(catalog::resolve_layout(std::move(*saved)));
 }
 
 overview_grid::WidgetGrid* grid_of(testing::Running& app) {
@@ -81,13 +82,10 @@ QImage overview_m_eur_shot(QSize size, const std::string& theme) {
 }
 
 QImage overview_error_shot(QSize size, const std::string& theme) {
-  return overview_page_shots::seeded(
-      size, theme,
-      [](testing::Running&) {
-        toast::push(toast::ToastKind::Error, "Couldn't save setting",
-                    "Risk-free rate kept its previous value.");
-      },
-      overview_page_shots::damage_saved_layout);
+  return overview_page_shots::seeded(size, theme, [](testing::Running& app) {
+    overview_page_shots::damage_saved_layout(app.state());
+    toast::push(toast::ToastKind::Error, "Couldn't save setting", "Risk-free rate kept its previous value.");
+  });
 }
 
 QImage customize_overview_shot(QSize size, const std::string& theme) {

@@ -23,6 +23,9 @@ void settle(testing::Running& app) {
 
 std::vector<Shot> take(testing::Running& app) {
   const app::state::AppState& s = app.state();
+  // Put back after the pictures, as the 800 px window had them, for the next sheet of the start.
+  const bool sidebar_was = s.nav.sidebar_visible.get_untracked();
+  const auto tag_was = s.subject.selected_tag.get_untracked();
   s.nav.sidebar_visible.set(true);
   std::vector<Shot> shots;
   const auto shoot = [&](const char* caption, app::state::View view, const QString& shows) {
@@ -36,6 +39,8 @@ std::vector<Shot> take(testing::Running& app) {
     if (t.name == "Theme 1") s.subject.selected_tag.set(t.id);
   shoot("a tag", app::state::View::Tag, QStringLiteral("Peer Comparison"));
   shoot("notes: the window keeps its width", app::state::View::Notes, QStringLiteral("+ New"));
+  s.subject.selected_tag.set(tag_was);
+  s.nav.sidebar_visible.set(sidebar_was);
   return shots;
 }
 

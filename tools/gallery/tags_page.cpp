@@ -165,14 +165,19 @@ toolkit::View* first_pinned_card(QWidget& root) {
   return out;
 }
 
-// A database that refuses every new tag, as a full disk would; named, so its first start is
-// made once for both themes and the repeat.
+// The database refuses every new tag, as a full disk would, while the window runs; and
+// takes them again, so the next sheet of the start finds it as it was.
 void refuse_new_tags(data::SqliteRepository& repo) {
   auto conn = repo.connection();
   if (!conn.ok()) return;
   (void)(*conn)->execute_batch(
       "CREATE TRIGGER refuse_new_tags BEFORE INSERT ON tags BEGIN SELECT RAISE(ABORT, 'disk full'); "
       "END;");
+}
+void take_new_tags(data::SqliteRepository& repo) {
+  auto conn = repo.connection();
+  if (!conn.ok()) return;
+  (void)(*conn)->execute_batch("DROP TRIGGER IF EXISTS refuse_new_tags;");
 }
 
 }  // namespace tags_page_shots
@@ -255,26 +260,25 @@ QImage tags_page_amounts_hidden_shot(QSize size, const std::string& theme) {
 // toast and the stored tags take its place again.
 QImage tags_page_error_shot(QSize size, const std::string& theme) {
   using namespace tags_page_shots;
-  return real_window(
-      testing::Seed::M, app::state::View::Tags, size, theme,
-      [](testing::Running& app) {
-        app.wait_until([&] { return app.find_text("PINNED") != nullptr; });
-        app.wait_until([&] { return every_card_built(app.window(), app.state()); });
-        app.wait_until([&] { return members_researched(app.state()); });
-        const auto& launch = app.state().shared->callbacks.jobs.tags.tag_mutation;
-        if (!launch) return;
-        (*launch)(edit::CreateAndTag{"Semis", "XAAA", "XAAA", {}});
-        app.wait_until([&] { return app.find_text("Couldn't create tag") != nullptr; });
-        app.wait_until([&] { return app.find_text("Semis") == nullptr; });
-        QTest::mouseMove(&app.window(), QPoint(900, 60));
-        // The list builds its cards again over frames once the refused one has gone.
-        app.wait_until([&] { return every_card_built(app.window(), app.state()); });
-        app.wait_until([] {
-          const auto clock = app::ui_context::frame_clock();
-          return !clock || clock->active == 0;
-        });
-      },
-      refuse_new_tags);
+  return real_window(testing::Seed::M, app::state::View::Tags, size, theme, [](testing::Running& app) {
+    app.wait_until([&] { return app.find_text("PINNED") != nullptr; });
+    app.wait_until([&] { return every_card_built(app.window(), app.state()); });
+    app.wait_until([&] { return members_researched(app.state()); });
+    const auto& launch = app.state().shared->callbacks.jobs.tags.tag_mutation;
+    if (!launch) return;
+    refuse_new_tags(app.repository());
+    (*launch)(edit::CreateAndTag{"Semis", "XAAA", "XAAA", {}});
+    app.wait_until([&] { return app.find_text("Couldn't create tag") != nullptr; });
+    app.wait_until([&] { return app.find_text("Semis") == nullptr; });
+    take_new_tags(app.repository());
+    QTest::mouseMove(&app.window(), QPoint(900, 60));
+    // The list builds its cards again over frames once the refused one has gone.
+    app.wait_until([&] { return every_card_built(app.window(), app.state()); });
+    app.wait_until([] {
+      const auto clock = app::ui_context::frame_clock();
+      return !clock || clock->active == 0;
+    });
+  });
 }
 
 QImage tags_page_loaded_shot(QSize size, const std::string& theme) {
