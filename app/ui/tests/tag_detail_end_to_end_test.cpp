@@ -202,7 +202,9 @@ void check_the_modules_open_members_compare_export_and_redraw(Running& app, Savi
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "Ticker,Name,Mkt Cap,Rev CAGR 3Y,52w Chg");
 
-  // "YTD": the chart drawn again from the same prices over the other window.
+  // "1Y": the chart drawn again from the same prices over the other window. The seeded
+  // prices end on 30 June 2026, so the year's window is the one still holding them when the
+  // calendar has moved past their year.
   auto hash = [&] {
     QWidget* chart = shown(app, "tag-performance-chart");
     return chart ? chart->property("chart_hash").toULongLong() : 0;
@@ -210,8 +212,8 @@ void check_the_modules_open_members_compare_export_and_redraw(Running& app, Savi
   // The prices arrive after the page opens; the month may hold none of them.
   ASSERT_TRUE(app.wait_until([&] { return s.loaded.tag_insights.get_untracked().has_value(); }));
   const qulonglong before = hash();
-  ASSERT_NE(shown(app, "tag-range-YTD"), nullptr);
-  click(shown(app, "tag-range-YTD"));
+  ASSERT_NE(shown(app, "tag-range-1Y"), nullptr);
+  click(shown(app, "tag-range-1Y"));
   EXPECT_TRUE(app.wait_until([&] { return hash() != before && hash() != 0; }));
 }
 
