@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "core/datetime.h"
 #include "data/repo/prices.h"
 #include "data/repo/transactions.h"
 #include "data/sql.h"
@@ -81,7 +83,17 @@ struct ReadCache::Watch {
 struct ReadCache::LedgerRows {
   std::shared_ptr<const Ledger> ledger;
   std::vector<std::pair<int64_t, uint64_t>> keys;
+  std::shared_ptr<const LedgerOrigin> origin;
 };
+
+bool LedgerOrigin::same(const core::Transaction* now, const core::Transaction* then) const {
+  if (now == then) return true;
+  if (ledger && previous && !ledger->empty() && !previous->empty() && now >= ledger->data() &&
+      now < ledger->data() + ledger->size() && then >= previous->data() &&
+      then < previous->data() + previous->size())
+    return from[static_cast<size_t>(now - ledger->data())] == static_cast<size_t>(then - previous->data());
+  return *now == *then;
+}
 
 std::shared_ptr<ReadCache> ReadCache::for_path(const std::string& path) {
   using namespace read_cache_detail;
@@ -234,6 +246,12 @@ std::shared_ptr<const Ledger> ReadCache::current_ledger() {
   return ledger_current_locked(at, changes) ? ledger_->ledger : nullptr;
 }
 
+std::shared_ptr<const LedgerOrigin> ReadCache::origin_of(const std::shared_ptr<const Ledger>& ledger) const {
+  std::lock_guard lock(mu_);
+  if (!ledger_ || !ledger || ledger_->ledger != ledger) return nullptr;
+  return ledger_->origin;
+}
+
 RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteRepository& repo) {
   using namespace read_cache_detail;
   const auto at = version();
@@ -242,6 +260,7 @@ RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteReposito
   const auto changes = at ? ledger_changes() : std::nullopt;
   auto current = [&] { return ledger_current_locked(at, changes); };
   std::shared_ptr<const LedgerRows> before;
+  std::optional<int64_t> since;  // the count the kept list was read at
   Claim claim;
   {
     std::unique_lock lock(mu_);
@@ -250,7 +269,27 @@ RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteReposito
     claim = claim_locked(lock, kLedgerKey);
     if (current()) return ledger_->ledger;
     before = ledger_;
+    if (before && ledger_at_ && at && ledger_at_->epoch == at->epoch) since = ledger_changes_at_;
   }
+  auto keep_rows = [&](std::shared_ptr<LedgerRows> rows, uint64_t rows_read) {
+    std::lock_guard lock(mu_);
+    ++reads_.ledger;
+    reads_.ledger_rows += rows_read;
+    if (at && at->epoch == epoch_) {
+      ledger_ = rows;
+      ledger_at_ = at;
+      ledger_changes_at_ = changes;
+    }
+    return rows->ledger;
+  };
+  // Only the rows the file names as changed since the kept list, when it can tell.
+  if (before && since && changes)
+    if (auto merged = merged_ledger(repo, *before, *since)) {
+      if (!*merged) return Err(std::move(*merged).error());
+      const auto& from = (**merged)->origin->from;
+      const auto fresh = static_cast<uint64_t>(std::count(from.begin(), from.end(), LedgerOrigin::kNew));
+      return keep_rows(std::move(**merged), fresh);
+    }
   // Every row as stored, the rowid last so that the columns keep the decoder's order.
   constexpr size_t kColumns = 14;
   static const std::string kRows =
@@ -259,6 +298,7 @@ RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteReposito
   auto rows = std::make_shared<LedgerRows>();
   if (before) rows->keys.reserve(before->keys.size() + 16);
   auto ledger = std::make_shared<Ledger>();
+  std::vector<uint32_t> from;
   // While every row so far is the one at the same place before, nothing is copied yet.
   bool same = before != nullptr;
   std::unordered_map<int64_t, size_t> was_at;  // rowid to its place before, once needed
@@ -275,6 +315,8 @@ RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteReposito
         same = false;
         ledger->reserve(before->ledger->size() + 16);
         ledger->assign(before->ledger->begin(), before->ledger->begin() + static_cast<std::ptrdiff_t>(place));
+        from.resize(place);
+        for (size_t i = 0; i < place; ++i) from[i] = static_cast<uint32_t>(i);
       }
       if (before) {
         if (was_at.empty() && !before->keys.empty()) {
@@ -284,6 +326,7 @@ RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteReposito
         auto was = was_at.find(key.first);
         if (was != was_at.end() && before->keys[was->second].second == key.second) {
           ledger->push_back((*before->ledger)[was->second]);
+          from.push_back(static_cast<uint32_t>(was->second));
           return true;
         }
       }
@@ -293,31 +336,132 @@ RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteReposito
         return false;
       }
       ledger->push_back(std::move(*t));
+      from.push_back(LedgerOrigin::kNew);
       return true;
     }));
   }
   if (failed) return Err(std::move(*failed));
   // Nothing of the ledger changed: the list already handed out stays the one.
-  if (same && rows->keys.size() == before->keys.size())
+  if (same && rows->keys.size() == before->keys.size()) {
     rows->ledger = before->ledger;
-  else if (same)  // rows went from the end only
-    rows->ledger = std::make_shared<const Ledger>(
-        before->ledger->begin(), before->ledger->begin() + static_cast<std::ptrdiff_t>(rows->keys.size()));
-  else {
-    // Grown a row at a time, the list held room for up to twice its rows, kept for as long
-    // as the ledger stays (at the largest portfolio about 6 MB).
-    ledger->shrink_to_fit();
-    rows->ledger = std::move(ledger);
+    rows->origin = before->origin;
+  } else {
+    auto origin = std::make_shared<LedgerOrigin>();
+    if (same) {  // rows went from the end only
+      rows->ledger = std::make_shared<const Ledger>(
+          before->ledger->begin(), before->ledger->begin() + static_cast<std::ptrdiff_t>(rows->keys.size()));
+      from.resize(rows->keys.size());
+      for (size_t i = 0; i < from.size(); ++i) from[i] = static_cast<uint32_t>(i);
+    } else {
+      // Grown a row at a time, the list held room for up to twice its rows, kept for as long
+      // as the ledger stays (at the largest portfolio about 6 MB).
+      ledger->shrink_to_fit();
+      rows->ledger = std::move(ledger);
+    }
+    origin->ledger = rows->ledger.get();
+    origin->previous = before ? before->ledger.get() : nullptr;
+    from.shrink_to_fit();
+    origin->from = std::move(from);
+    rows->origin = std::move(origin);
   }
   rows->keys.shrink_to_fit();
-  std::lock_guard lock(mu_);
-  ++reads_.ledger;
-  if (at && at->epoch == epoch_) {
-    ledger_ = rows;
-    ledger_at_ = at;
-    ledger_changes_at_ = changes;
+  const uint64_t read = rows->keys.size();
+  return keep_rows(std::move(rows), read);
+}
+
+std::optional<RepoResult<std::shared_ptr<ReadCache::LedgerRows>>> ReadCache::merged_ledger(
+    const SqliteRepository& repo, const LedgerRows& before, int64_t since) {
+  using namespace read_cache_detail;
+  // The rows named since, as stored now (no id: gone), in the ledger's order; a name may
+  // come twice around the count the list was read at, which reads it again, no more.
+  constexpr size_t kColumns = 14;
+  static const std::string kChanged =
+      "SELECT t.id, t.account_id, t.security_id, t.kind, t.quantity, t.price, t.amount, t.trade_date, "
+      "t.settle_date, t.source, t.fees, t.subtype, t.iso_currency_code, t.memo, t.rowid, c.id "
+      "FROM ledger_row_changes AS c LEFT JOIN transactions AS t ON t.id = c.id WHERE c.count >= ? "
+      "ORDER BY t.trade_date DESC, t.id DESC";
+  // Past this many, reading every row costs less than the merge.
+  const size_t most = std::max<size_t>(64, before.keys.size() / 8);
+  struct Changed {
+    core::Transaction t;
+    std::pair<int64_t, uint64_t> key;
+  };
+  std::vector<Changed> changed;
+  std::unordered_set<std::string> named;
+  bool can_tell = true;
+  std::optional<stored::Error> failed;
+  {
+    auto conn = repo.connection();
+    if (!conn) return std::nullopt;
+    auto st = (*conn)->cached(kChanged);
+    if (!st) return std::nullopt;  // a file without the log
+    auto visited = (*st)->visit({since}, [&](const sql::RowView& row) {
+      named.emplace(row.text(kColumns + 1));
+      if (named.size() > most) {
+        can_tell = false;
+        return false;
+      }
+      if (row.is_null(0)) return true;
+      auto t = transaction_from_view(row);
+      if (!t) {
+        failed = std::move(t).error();
+        return false;
+      }
+      // Placed by its decoded day: only where that sorts as the stored text does.
+      if (core::format_date(t->trade_date) != row.text(7)) {
+        can_tell = false;
+        return false;
+      }
+      changed.push_back({std::move(*t), {row.integer(kColumns), row_hash(row, kColumns)}});
+      return true;
+    });
+    if (!visited) return std::nullopt;
   }
-  return rows->ledger;
+  if (failed) return RepoResult<std::shared_ptr<LedgerRows>>(Err(std::move(*failed)));
+  if (!can_tell) return std::nullopt;
+  // Newest first: the later day, then the larger id.
+  auto newer = [](const core::Transaction& a, const core::Transaction& b) {
+    if (a.trade_date != b.trade_date) return a.trade_date > b.trade_date;
+    return a.id.str() > b.id.str();
+  };
+  for (size_t i = 1; i < changed.size(); ++i)
+    if (!newer(changed[i - 1].t, changed[i].t)) return std::nullopt;
+  const Ledger& was = *before.ledger;
+  auto rows = std::make_shared<LedgerRows>();
+  auto ledger = std::make_shared<Ledger>();
+  auto origin = std::make_shared<LedgerOrigin>();
+  const size_t size = was.size() + changed.size();
+  ledger->reserve(size);
+  rows->keys.reserve(size);
+  origin->from.reserve(size);
+  size_t next = 0;
+  auto take_changed_before = [&](const core::Transaction* kept) {
+    for (; next < changed.size() && (!kept || newer(changed[next].t, *kept)); ++next) {
+      ledger->push_back(std::move(changed[next].t));
+      rows->keys.push_back(changed[next].key);
+      origin->from.push_back(LedgerOrigin::kNew);
+    }
+  };
+  for (size_t i = 0; i < was.size(); ++i) {
+    if (named.contains(was[i].id.str())) continue;
+    // The kept rows must be in the order the merge assumes, or it cannot place new ones.
+    if (!ledger->empty() && origin->from.back() != LedgerOrigin::kNew &&
+        !newer(was[origin->from.back()], was[i]))
+      return std::nullopt;
+    take_changed_before(&was[i]);
+    ledger->push_back(was[i]);
+    rows->keys.push_back(before.keys[i]);
+    origin->from.push_back(static_cast<uint32_t>(i));
+  }
+  take_changed_before(nullptr);
+  ledger->shrink_to_fit();
+  rows->keys.shrink_to_fit();
+  origin->from.shrink_to_fit();
+  origin->ledger = ledger.get();
+  origin->previous = before.ledger.get();
+  rows->ledger = std::move(ledger);
+  rows->origin = std::move(origin);
+  return RepoResult<std::shared_ptr<LedgerRows>>(std::move(rows));
 }
 
 RepoResult<std::shared_ptr<const core::valuation::SeriesMap>> ReadCache::price_series(

@@ -42,6 +42,22 @@
 
 namespace vek::data::repo {
 
+// How a ledger came from the one handed out before it: each row's place in that list, or
+// kNew for a row read afresh. Told only for the list just before, so a caller that kept
+// rows of an older one compares them instead.
+struct LedgerOrigin {
+  static constexpr uint32_t kNew = UINT32_MAX;
+  const Ledger* ledger = nullptr;
+  const Ledger* previous = nullptr;
+  std::vector<uint32_t> from;
+  // Whether it tells of `now` coming from `then`. `previous` may be gone: only a caller
+  // that holds `then` may ask `same`, and only once this says yes.
+  bool links(const Ledger* now, const Ledger* then) const { return now && ledger == now && previous == then; }
+  // Whether `now` (a row of `ledger`) and `then` (of `previous`) are the same row,
+  // unchanged: told by their places, else (rows of other lists) compared.
+  bool same(const core::Transaction* now, const core::Transaction* then) const;
+};
+
 class ReadCache {
  public:
   // The cache of this database file, one per file in the process (a file reached through
@@ -84,9 +100,10 @@ class ReadCache {
   // made; a value taken from the cache, or from a read another caller shared, counts
   // nothing.
   struct Reads {
-    uint64_t ledger = 0;  // whole or in part
-    uint64_t series = 0;  // whole or in part
-    uint64_t values = 0;  // every `get` key together
+    uint64_t ledger = 0;       // whole or in part
+    uint64_t ledger_rows = 0;  // the rows those reads took from the database
+    uint64_t series = 0;       // whole or in part
+    uint64_t values = 0;       // every `get` key together
     std::map<std::string, uint64_t, std::less<>> values_by_key;
     friend bool operator==(const Reads&, const Reads&) = default;
   };
@@ -99,6 +116,8 @@ class ReadCache {
   // That list when it is still the ledger's current one, else null: never reads, never
   // waits for a read under way, so a caller can tell whether the whole ledger is at hand.
   std::shared_ptr<const Ledger> current_ledger();
+  // How `ledger` came from the list before it, when it is the one kept now; else null.
+  std::shared_ptr<const LedgerOrigin> origin_of(const std::shared_ptr<const Ledger>& ledger) const;
 
   // The newest `limit` bars of each listed security as series (load_price_series), kept
   // for the price generation they were read at, beside the other list asked for last;
@@ -164,6 +183,11 @@ class ReadCache {
   // Whether `ledger_` is the one at `at` with the file's count of changes `changes` (with
   // `mu_` held).
   bool ledger_current_locked(const std::optional<Version>& at, const std::optional<int64_t>& changes) const;
+  // `before` with the rows the file's log names as changed since `since` read again; none
+  // when the log cannot tell (no log, too many rows, a date not in its stored form).
+  std::optional<RepoResult<std::shared_ptr<LedgerRows>>> merged_ledger(const SqliteRepository& repo,
+                                                                       const LedgerRows& before,
+                                                                       int64_t since);
   // The value kept under `key` at `at`; else, once no other read of the key is under
   // way, null with `claim` holding this caller's read.
   std::shared_ptr<const void> find_or_claim(std::string_view key, const Version& at, Claim& claim);

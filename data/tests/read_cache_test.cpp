@@ -211,6 +211,52 @@ TEST_F(ReadCacheTest, EveryWriteOfATransactionIsSeenAndOtherCommitsReadNoRow) {
   EXPECT_TRUE(ledger()->empty());
 }
 
+// After a write only the rows it named are read; the others are the list before, in their
+// places, whatever the write did to the order or the rows' numbers.
+TEST_F(ReadCacheTest, AWriteReadsOnlyTheRowsItChanged) {
+  const ReadCache& cache = repo->read_cache();
+  struct Write {
+    const char* what;
+    std::function<void()> write;
+    uint64_t rows;  // read from the database
+  };
+  const Write writes[] = {
+      {"a row dated among the others",
+       [&] { ASSERT_TRUE(upsert_transaction(*repo, cache_trade("t400", day(2024, 1, 9), "3")).ok()); }, 1},
+      {"a row moved to the front",
+       [&] { exec("UPDATE transactions SET trade_date = '2026-05-01' WHERE id = 't110'"); }, 1},
+      {"two rows in one statement",
+       [&] { exec("UPDATE transactions SET memo = 'paired' WHERE id IN ('t111', 't112')"); }, 2},
+      {"a delete", [&] { exec("DELETE FROM transactions WHERE id = 't120'"); }, 0},
+      {"the rows numbered again", [&] { exec("VACUUM"); }, 0},
+      {"a row after the numbering",
+       [&] { ASSERT_TRUE(upsert_transaction(*repo, cache_trade("t401", day(2024, 1, 2), "4")).ok()); }, 1},
+  };
+  for (const auto& w : writes) {
+    const auto before = whole_ledger(*repo);
+    ASSERT_TRUE(before.ok());
+    const uint64_t rows = cache.reads().ledger_rows;
+    w.write();
+    ASSERT_FALSE(HasFatalFailure()) << w.what;
+    const auto after = whole_ledger(*repo);
+    ASSERT_TRUE(after.ok()) << w.what << ": " << after.error().fmt();
+    EXPECT_EQ(**after, fresh_ledger()) << w.what;
+    EXPECT_EQ(cache.reads().ledger_rows - rows, w.rows) << w.what;
+    const auto origin = repo->read_cache().origin_of(*after);
+    if (after->get() == before->get()) continue;
+    ASSERT_TRUE(origin && origin->links(after->get(), before->get())) << w.what;
+    size_t fresh = 0;
+    for (size_t i = 0; i < (*after)->size(); ++i) {
+      const uint32_t j = origin->from[i];
+      if (j == LedgerOrigin::kNew)
+        ++fresh;
+      else
+        EXPECT_EQ((**after)[i], (**before)[j]) << w.what << " row " << i;
+    }
+    EXPECT_EQ(fresh, w.rows) << w.what;
+  }
+}
+
 TEST_F(ReadCacheTest, ARowThatNoLongerDecodesFailsTheLedgerAndIsNotKept) {
   ASSERT_TRUE(whole_ledger(*repo).ok());
   exec("UPDATE transactions SET trade_date = 'soon' WHERE id = 't110'");

@@ -119,6 +119,13 @@ table ledger_changes
   id INTEGER pk1
   count INTEGER NN
 
+table ledger_row_changes
+  id TEXT NN pk1
+  count INTEGER NN
+  index auto unique (id)
+  index idx_ledger_row_changes_count (count)
+  without rowid
+
 table kept_changes
   id INTEGER pk1
   prices INTEGER NN

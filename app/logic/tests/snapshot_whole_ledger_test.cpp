@@ -11,6 +11,7 @@
 
 #include "app/logic/services/workers/snapshot/gains.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
+#include "app/logic/window/display/transaction_row.h"
 #include "app/logic/window/performance/flows.h"
 #include "data/db/db.h"
 #include "data/repo/holdings.h"
@@ -135,8 +136,9 @@ TEST_F(WholeLedgerSnapshot, ARebuildAfterAWriteAndADeleteIsWhatTheStoredRowsGive
   EXPECT_EQ(built->series, want->series);
 }
 
-// A rebuild after each kind of write walks again only what the write can reach; the
-// series are those the stored rows and bars give from nothing, after each write.
+// A rebuild after each kind of write reads again only the rows it changed and walks again
+// only what it can reach; the series, the realized gain and the rows are those the stored
+// rows and bars give from nothing, after each write.
 TEST_F(WholeLedgerSnapshot, EachRebuildAfterAWriteIsWhatTheStoredRowsAndBarsGive) {
   std::vector<core::PriceBar> bars = ledger.bars;
   std::map<core::SecurityId, core::PriceBar> newest;
@@ -152,40 +154,94 @@ TEST_F(WholeLedgerSnapshot, EachRebuildAfterAWriteIsWhatTheStoredRowsAndBarsGive
     bars.insert(bars.end(), day.begin(), day.end());
   };
   int added = 0;
-  auto buy = [&](core::Date on) {
+  // A row like the ledger's first, of the kind and day given, with a new id.
+  auto write = [&](core::TransactionKind kind, core::Date on, auto&& change) {
     core::Transaction t = ledger.transactions.front();
-    t.id = core::TransactionId("ll-buy-" + std::to_string(++added));
-    t.kind = core::TransactionKind::Buy;
+    t.id = core::TransactionId("ll-added-" + std::to_string(++added));
+    t.kind = kind;
     t.quantity = core::Decimal(3);
     t.trade_date = on;
+    change(t);
     ASSERT_TRUE(data::repo::upsert_transaction(*repo, t).ok());
   };
+  auto as_is = [](core::Transaction&) {};
   const core::Date today = ledger.today;
-  const core::Date back = core::Date{std::chrono::sys_days(today) - std::chrono::days(400)};
+  const auto days_back = [&](int n) {
+    return core::Date{std::chrono::sys_days(today) - std::chrono::days(n)};
+  };
+  core::Date first = today;
+  for (const auto& t : ledger.transactions) first = std::min(first, t.trade_date);
+  const core::Date before_first = core::Date{std::chrono::sys_days(first) - std::chrono::days(30)};
   const std::pair<const char*, std::function<void()>> writes[] = {
       {"nothing", [] {}},
-      {"a buy today", [&] { buy(today); }},
+      {"a buy today", [&] { write(core::TransactionKind::Buy, today, as_is); }},
+      {"a sell today", [&] { write(core::TransactionKind::Sell, today, as_is); }},
+      {"a dividend",
+       [&] {
+         write(core::TransactionKind::Dividend, days_back(3), [](core::Transaction& t) {
+           t.quantity = core::Decimal();
+           t.amount.amount = core::Decimal(-12);
+         });
+       }},
+      {"a transfer of cash",
+       [&] {
+         write(core::TransactionKind::Transfer, days_back(10), [](core::Transaction& t) {
+           t.quantity = core::Decimal();
+           t.price.amount = core::Decimal();
+           t.amount.amount = core::Decimal(-500);
+         });
+       }},
+      {"a buy in another currency",
+       [&] {
+         write(core::TransactionKind::Buy, days_back(5), [](core::Transaction& t) {
+           t.amount.currency = core::Currency::EUR;
+           t.price.currency = core::Currency::EUR;
+         });
+       }},
       {"a day of bars", next_day_of_bars},
-      {"a buy a year back", [&] { buy(back); }},
+      {"a buy a year back", [&] { write(core::TransactionKind::Buy, days_back(400), as_is); }},
+      {"a buy before every other row", [&] { write(core::TransactionKind::Buy, before_first, as_is); }},
+      {"an old row edited",
+       [&] {
+         core::Transaction t = ledger.transactions[5'000];
+         t.quantity = t.quantity + core::Decimal(1);
+         t.amount.amount = t.amount.amount + core::Decimal(7);
+         ASSERT_TRUE(data::repo::upsert_transaction(*repo, t).ok());
+       }},
+      {"a row moved to another day",
+       [&] {
+         exec("UPDATE transactions SET trade_date = ? WHERE id = ?",
+              {"2020-01-02", ledger.transactions[40].id.str()});
+       }},
       {"a holding alone", [&] { exec("UPDATE holdings SET quantity = '20999' WHERE account_id = 'acc-b'"); }},
       {"a delete",
        [&] { exec("DELETE FROM transactions WHERE id = ?", {ledger.transactions[20].id.str()}); }},
+      {"the rows numbered again", [&] { exec("VACUUM"); }},
       {"a day of bars and a buy",
        [&] {
          next_day_of_bars();
-         buy(today);
+         write(core::TransactionKind::Buy, today, as_is);
        }},
   };
   SparklineCache cache;
   ASSERT_TRUE(build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, environment()).ok());
   core::valuation::SecurityMap securities;
-  for (const auto& s : ledger.securities) securities.emplace(s.id, s);
+  window::SecuritiesById securities_by_id;
+  for (const auto& s : ledger.securities) {
+    securities.emplace(s.id, s);
+    securities_by_id[s.id.str()] = &s;
+  }
+  window::AccountsById accounts_by_id;
+  for (const auto& a : ledger.accounts) accounts_by_id[a.id.str()] = &a;
   const core::FxRates fx;
   for (const auto& [name, write] : writes) {
+    const uint64_t rows_read = repo->read_cache().reads().ledger_rows;
     write();
     ASSERT_FALSE(HasFatalFailure()) << name;
     auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, environment());
     ASSERT_TRUE(built.ok()) << name << ": " << built.error().message;
+    // One row written is one row read, not the ledger.
+    EXPECT_LE(repo->read_cache().reads().ledger_rows - rows_read, 1u) << name;
     auto stored = data::repo::list_recent_transactions(*repo, UINT64_MAX);
     auto holdings = data::repo::list_holdings(*repo);
     ASSERT_TRUE(stored.ok() && holdings.ok()) << name;
@@ -196,6 +252,17 @@ TEST_F(WholeLedgerSnapshot, EachRebuildAfterAWriteIsWhatTheStoredRowsAndBarsGive
         {ledger.accounts, *holdings, *stored, securities, series, fx, core::Currency::USD, {}, ledger.today});
     ASSERT_TRUE(want.ok()) << name;
     EXPECT_EQ(built->series, want->series) << name;
+    EXPECT_EQ(built->realized.realized_gain,
+              realized_gain(*stored, core::LotMethod::Fifo, {}, fx, core::Currency::USD).gain)
+        << name;
+    ASSERT_EQ(built->transaction_rows.size(), stored->size()) << name;
+    size_t differ = 0;
+    for (size_t i = 0; i < stored->size(); ++i)
+      if (!(built->transaction_rows[i] == window::build_transaction_row((*stored)[i], accounts_by_id,
+                                                                        securities_by_id, fx,
+                                                                        core::Currency::USD, &series)))
+        ++differ;
+    EXPECT_EQ(differ, 0u) << name;
   }
 }
 

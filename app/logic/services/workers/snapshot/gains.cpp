@@ -43,10 +43,11 @@ std::shared_ptr<const KeptGains>& kept_gains() {
   return kept;
 }
 
-bool same_gain_rows(const Rows& a, const Rows& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && !(*a[i] == *b[i])) return false;
+// `now` of the ledger given, `then` of the last call's.
+bool same_gain_rows(const Rows& now, const Rows& then, const data::repo::LedgerOrigin* origin) {
+  if (now.size() != then.size()) return false;
+  for (size_t i = 0; i < now.size(); ++i)
+    if (origin ? !origin->same(now[i], then[i]) : now[i] != then[i] && !(*now[i] == *then[i])) return false;
   return true;
 }
 
@@ -92,7 +93,7 @@ RealizedGain realized_gain(std::span<const core::Transaction> transactions, core
 
 RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledger, core::LotMethod method,
                            std::span<const core::LotDisposal> disposals, const core::FxRates& fx,
-                           core::Currency base) {
+                           core::Currency base, const data::repo::LedgerOrigin* origin) {
   std::shared_ptr<const KeptGains> before;
   {
     std::lock_guard lock(kept_gains_mu);
@@ -100,6 +101,7 @@ RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledg
   }
   const std::vector<core::LotDisposal> disposal_list(disposals.begin(), disposals.end());
   if (before && (before->method != method || before->disposals != disposal_list)) before.reset();
+  if (origin && !(before && origin->links(ledger.get(), before->ledger.get()))) origin = nullptr;
   std::map<GroupKey, std::pair<core::Decimal, core::Currency>> gains;
   if (before && before->ledger == ledger) {
     for (const auto& [key, group] : before->groups)
@@ -126,7 +128,7 @@ RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledg
     const KeptGains::Group* was = nullptr;
     if (before)
       if (auto it = before->groups.find(key); it != before->groups.end()) was = &it->second;
-    if (was && same_gain_rows(was->rows, group.rows)) {
+    if (was && same_gain_rows(group.rows, was->rows, origin)) {
       group.gain = was->gain;
     } else {
       copy.clear();

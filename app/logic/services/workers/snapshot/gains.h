@@ -13,6 +13,7 @@
 #include "core/fx_rates.h"
 #include "core/lots.h"
 #include "core/records.h"
+#include "data/repo/read_cache.h"
 #include "data/repo/transactions.h"
 
 namespace vek::app::services::snapshot {
@@ -32,10 +33,10 @@ RealizedGain realized_gain(std::span<const core::Transaction> transactions, core
                            core::Currency base);
 // The same over the shared ledger, a group's lots built again only when its rows, the
 // method or the disposals changed since the last call (one call's groups are kept per
-// process).
+// process); the ledger's origin, when given, tells the unchanged rows without comparing.
 RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledger, core::LotMethod method,
                            std::span<const core::LotDisposal> disposals, const core::FxRates& fx,
-                           core::Currency base);
+                           core::Currency base, const data::repo::LedgerOrigin* origin = nullptr);
 
 struct AnnualIncome {
   core::Decimal income;

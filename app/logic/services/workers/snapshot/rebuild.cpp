@@ -59,6 +59,7 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   const auto quotes = or_empty(std::move(in.quotes));
   const auto ledger = or_empty(std::move(in.transactions));
   const data::repo::Ledger& transactions = *ledger;
+  const std::shared_ptr<const data::repo::LedgerOrigin> ledger_origin = repo.read_cache().origin_of(ledger);
   const auto fx_rows = or_empty(std::move(in.fx_rates));
   const core::FxRates fx = core::FxRates::from_rows(fx_rows);
 
@@ -84,13 +85,14 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
 
   Valuation valued = value_portfolio(accounts_by_id, holdings, securities_by_id, quotes_by_id, fx, base);
   const core::LotMethod method = configured_lot_method(env.env);
-  const RealizedGain realized = realized_gain(ledger, method, disposals, fx, base);
+  const RealizedGain realized = realized_gain(ledger, method, disposals, fx, base, ledger_origin.get());
   AnnualIncome income = annual_income(transactions, fx, base, env.today);
 
   const BarsHandle bars = in.bars;
   auto holding_snapshots = or_empty(std::move(in.holding_snapshots));
-  VEK_TRY(auto returns, return_series({accounts, holdings, transactions, security_map, *bars, fx, base,
-                                       holding_snapshots, env.today, ledger, bars, &cash.outside}));
+  VEK_TRY(auto returns,
+          return_series({accounts, holdings, transactions, security_map, *bars, fx, base, holding_snapshots,
+                         env.today, ledger, bars, &cash.outside, ledger_origin.get()}));
 
   state::PortfolioSnapshot s;
   s.base_currency = base;
@@ -104,8 +106,8 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   s.series_fingerprint = series_fingerprint(s.series, s.series_accounts, s.benchmark_series);
   s.history_start = first_day ? *first_day : std::nullopt;
   s.sparklines = std::make_shared<const state::SparklineMap>(sparklines(*bars));
-  s.transaction_rows =
-      transaction_rows(ledger, accounts, securities, accounts_by_id, securities_by_id, fx, base, *bars);
+  s.transaction_rows = transaction_rows(ledger, accounts, securities, accounts_by_id, securities_by_id, fx,
+                                        base, *bars, ledger_origin.get());
   s.quote_rows = quote_rows(securities, quotes_by_id);
   s.quotes_as_of = newest_quote_time(quotes);
 

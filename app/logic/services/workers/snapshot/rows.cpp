@@ -40,7 +40,8 @@ state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::
                                         std::span<const core::Security> securities,
                                         const AccountsById& accounts_by_id,
                                         const SecuritiesById& securities_by_id, const core::FxRates& fx,
-                                        core::Currency base, const core::valuation::SeriesMap& bars) {
+                                        core::Currency base, const core::valuation::SeriesMap& bars,
+                                        const data::repo::LedgerOrigin* origin) {
   std::shared_ptr<const KeptRows> before;
   {
     std::lock_guard lock(kept_rows_mu);
@@ -57,8 +58,11 @@ state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::
   const size_t n = ledger->size();
   // The same ledger read with the same inputs: the same rows, not a copy of them.
   if (before && before->ledger == ledger && before->rows.size() == n) return before->rows;
+  // Each row's place in the last call's list, told by the read that made this one.
+  const bool placed =
+      before && origin && origin->links(ledger.get(), before->ledger.get()) && origin->from.size() == n;
   std::unordered_map<std::string_view, size_t> was;  // a transaction id to its row before
-  if (before && before->ledger != ledger) {
+  if (before && before->ledger != ledger && !placed) {
     was.reserve(before->rows.size());
     for (size_t i = 0; i < before->rows.size(); ++i) was.emplace((*before->ledger)[i].id.str(), i);
   }
@@ -72,6 +76,15 @@ state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::
     }
     if (before && before->ledger == ledger && i < before->rows.size()) {
       rows.push_back(before->rows[i]);
+      continue;
+    }
+    if (placed) {
+      if (const uint32_t j = origin->from[i];
+          j != data::repo::LedgerOrigin::kNew && j < before->rows.size()) {
+        rows.push_back(before->rows[j]);
+        continue;
+      }
+      rows.push_back(window::build_transaction_row(t, accounts_by_id, securities_by_id, fx, base));
       continue;
     }
     if (auto it = was.find(t.id.str()); it != was.end() && (*before->ledger)[it->second] == t) {

@@ -12,6 +12,7 @@
 #include "app/logic/services/workers/snapshot/valuation.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/records.h"
+#include "data/repo/read_cache.h"
 #include "data/repo/transactions.h"
 
 namespace vek::app::services::snapshot {
@@ -30,12 +31,14 @@ std::optional<core::Instant> newest_quote_time(std::span<const core::Quote> quot
 // securities, rates and base currency, are those of the last call is that call's, but for
 // shares moved without a price, valued at a close from `bars`; one call's rows are kept
 // per process, shared with what it gave (the same ledger and inputs give that very list
-// again).
+// again). With the ledger's origin from the last call's list, its rows are matched by
+// place instead of compared.
 state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::Ledger>& ledger,
                                         std::span<const core::Account> accounts,
                                         std::span<const core::Security> securities,
                                         const AccountsById& accounts_by_id,
                                         const SecuritiesById& securities_by_id, const core::FxRates& fx,
-                                        core::Currency base, const core::valuation::SeriesMap& bars);
+                                        core::Currency base, const core::valuation::SeriesMap& bars,
+                                        const data::repo::LedgerOrigin* origin = nullptr);
 
 }  // namespace vek::app::services::snapshot

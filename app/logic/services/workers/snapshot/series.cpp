@@ -55,12 +55,15 @@ std::map<std::string, std::vector<const core::Transaction*>> by_account(const da
   return out;
 }
 
+// `a` of the ledger given, `b` of the last call's.
 bool same_ledger_rows(const std::vector<const core::Transaction*>* a,
-                      const std::vector<const core::Transaction*>* b) {
+                      const std::vector<const core::Transaction*>* b,
+                      const data::repo::LedgerOrigin* origin) {
   if (!a || !b) return !a && !b;
   if (a->size() != b->size()) return false;
   for (size_t i = 0; i < a->size(); ++i)
-    if ((*a)[i] != (*b)[i] && !(*(*a)[i] == *(*b)[i])) return false;
+    if (origin ? !origin->same((*a)[i], (*b)[i]) : (*a)[i] != (*b)[i] && !(*(*a)[i] == *(*b)[i]))
+      return false;
   return true;
 }
 
@@ -226,6 +229,8 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
   if (before && !(before->base == in.base && before->securities == in.securities && before->fx == in.fx))
     before.reset();
   const bool same_bars = before && before->bars == in.bar_handle;
+  const data::repo::LedgerOrigin* origin =
+      before && in.origin && in.origin->links(in.ledger.get(), before->ledger.get()) ? in.origin : nullptr;
   std::map<std::string, std::vector<const core::Transaction*>> rows_now, rows_before;
   if (before && before->ledger != in.ledger) rows_now = by_account(*in.ledger);
   if (before && before->ledger != in.ledger) rows_before = by_account(*before->ledger);
@@ -234,7 +239,8 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
     return it == rows.end() ? nullptr : &it->second;
   };
   auto unchanged = [&](const std::string& id) {
-    return before->ledger == in.ledger || same_ledger_rows(rows_of(rows_now, id), rows_of(rows_before, id));
+    return before->ledger == in.ledger ||
+           same_ledger_rows(rows_of(rows_now, id), rows_of(rows_before, id), origin);
   };
 
   // The days every series values, found once for the same bars.

@@ -18,6 +18,7 @@
 #include "core/ledger_cash.h"
 #include "core/records.h"
 #include "core/valuation.h"
+#include "data/repo/read_cache.h"
 #include "data/repo/repository.h"
 #include "data/repo/transactions.h"
 
@@ -91,6 +92,9 @@ struct ReturnSeriesInputs {
   BarsHandle bar_handle = nullptr;
   // What `core::ledger_cash::ledger_cash` gave for the accounts; none: computed here.
   const core::ledger_cash::OutsideMoney* outside = nullptr;
+  // How `ledger` came from the list read before it, when the read told: its unchanged
+  // rows are then known without comparing them.
+  const data::repo::LedgerOrigin* origin = nullptr;
 };
 
 struct ReturnSeries {

@@ -1,0 +1,4 @@
+DROP TRIGGER ledger_row_changes_after_delete;
+DROP TRIGGER ledger_row_changes_after_update;
+DROP TRIGGER ledger_row_changes_after_insert;
+DROP TABLE ledger_row_changes;
