@@ -181,6 +181,28 @@ TEST(BinaryAtRest, AQuitInTheMiddleOfARestoreLeavesNoPlaintext) {
   expect_ran_to_the_window(run_vek(box, {.env = {kPassphrase}}));
 }
 
+// Decrypting the copy takes seconds at a large portfolio, whichever key opens it: the
+// window says it is unlocking while the decrypt is still held, and a quit there ends
+// the start cleanly with the data sealed again.
+TEST(BinaryAtRest, TheUnlockingWindowIsUpWhileTheCopyIsDecrypted) {
+  const std::pair<const char*, Env> keys[] = {{"the key file", {}}, {"a passphrase", {kPassphrase}}};
+  for (const auto& [what, env] : keys) {
+    SCOPED_TRACE(what);
+    Sandbox box;
+    expect_ran_to_the_window(run_vek(box, {.env = env}));
+    ASSERT_TRUE(fs::exists(box.data_dir() / "vek.db.age"));
+    VekProcess vek = VekProcess::start(box, {.env = env, .hold_before = "restore: decided"});
+    ASSERT_TRUE(vek.wait_for_stderr("test hold: restore: decided")) << vek.err();
+    EXPECT_TRUE(vek.wait_for_stderr("unlocking window shown")) << vek.err();
+    EXPECT_EQ(vek.err().find(kWindowShown), std::string::npos) << vek.err();
+    vek.send(SIGTERM);
+    const Exit exit = vek.wait();
+    EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << vek.err();
+    EXPECT_FALSE(fs::exists(box.data_dir() / "vek.db"));
+    EXPECT_TRUE(fs::exists(box.data_dir() / "vek.db.age"));
+  }
+}
+
 TEST(BinaryAtRest, TwoLaunchesAtOnceRestoreOnce) {
   Sandbox box;
   const auto db = box.data_dir() / "vek.db";
