@@ -1,7 +1,9 @@
 #include "data/repo/prices.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -127,29 +129,25 @@ struct IdHash {
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-// Each listed security's newest `limit` rows from one pass over the table, or none for
-// a security with any row whose time, close or adjusted close is not in its stored form
-// (or two rows of one instant): that one is read through the key, so the rows kept,
-// skipped and counted are the same. Stored times sort by instant as their texts sort,
-// which is the order the read through the key goes by.
-RepoResult<std::vector<std::optional<core::valuation::PriceSeries>>> scan_series(
-    sql::Connection& conn, std::span<const core::SecurityId> ids, uint32_t limit) {
+struct Bucket {
+  core::valuation::PriceSeries series;
+  bool redo = false;
+  bool sorted = true;
+};
+using Slots = std::unordered_map<std::string, size_t, IdHash, std::equal_to<>>;
+
+// One piece of the table in its stored order, the rows with rowid in [from, to), into a
+// bucket per listed security.
+RepoResult<std::vector<Bucket>> scan_piece(sql::Connection& conn, const Slots& slot, size_t count,
+                                           int64_t from, int64_t to) {
   using Type = sql::Value::Type;
-  struct Bucket {
-    core::valuation::PriceSeries series;
-    bool redo = false;
-    bool sorted = true;
-  };
-  std::vector<Bucket> buckets(ids.size());
-  std::unordered_map<std::string, size_t, IdHash, std::equal_to<>> slot;
-  slot.reserve(ids.size());
-  for (size_t i = 0; i < ids.size(); ++i) slot.emplace(ids[i].str(), i);
-  VEK_TRY(sql::Statement * all,
-          conn.cached("SELECT security_id, " + std::string(kSeriesColumns) + " FROM prices"));
+  std::vector<Bucket> buckets(count);
+  VEK_TRY(sql::Statement * all, conn.cached("SELECT security_id, " + std::string(kSeriesColumns) +
+                                            " FROM prices WHERE rowid >= ? AND rowid < ?"));
   std::string last_id;
   Bucket* last = nullptr;
   bool have_last = false;
-  VEK_TRY(all->visit({}, [&](const sql::RowView& v) {
+  VEK_TRY(all->visit({from, to}, [&](const sql::RowView& v) {
     if (v.type(0) != Type::Text) return true;
     const std::string_view id = v.text(0);
     if (!have_last || id != last_id) {
@@ -185,6 +183,86 @@ RepoResult<std::vector<std::optional<core::valuation::PriceSeries>>> scan_series
     b.series.push_back(*t, adj ? *adj : *c, *c);
     return true;
   }));
+  return buckets;
+}
+
+// A later piece after the one before it, as if its rows had come in the same pass.
+void append_piece(Bucket& into, Bucket&& piece) {
+  if (into.redo) return;
+  if (piece.redo) {
+    into.redo = true;
+    return;
+  }
+  if (piece.series.empty()) return;
+  if (into.series.empty()) {
+    into = std::move(piece);
+    return;
+  }
+  auto& s = piece.series;
+  if (s.ts[0] <= into.series.ts.back()) {
+    if (s.ts[0] == into.series.ts.back()) {
+      into.redo = true;
+      return;
+    }
+    into.sorted = false;
+  }
+  into.sorted = into.sorted && piece.sorted;
+  into.series.reserve(into.series.size() + s.size());
+  for (size_t k = 0; k < s.size(); ++k) into.series.push_back(s.ts[k], s.price[k], s.close_at(k));
+}
+
+// Pieces from this many rows on: one pass over a few million rows is the longest read of
+// a start, and pieces read on their own connections end together.
+constexpr int64_t kRowsPerPiece = 250'000;
+constexpr int64_t kMostPieces = 4;
+struct Pieces {
+  std::atomic<int64_t> rows{kRowsPerPiece};
+  std::atomic<int64_t> most{kMostPieces};
+};
+Pieces& pieces_wanted() {
+  static Pieces wanted;
+  return wanted;
+}
+
+// Each listed security's newest `limit` rows from one pass over the table, or none for
+// a security with any row whose time, close or adjusted close is not in its stored form
+// (or two rows of one instant): that one is read through the key, so the rows kept,
+// skipped and counted are the same. Stored times sort by instant as their texts sort,
+// which is the order the read through the key goes by. A large table is read in pieces
+// of its stored order beside each other, joined in that order.
+RepoResult<std::vector<std::optional<core::valuation::PriceSeries>>> scan_series(
+    const SqliteRepository& repo, sql::Connection& conn, std::span<const core::SecurityId> ids,
+    uint32_t limit) {
+  Slots slot;
+  slot.reserve(ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) slot.emplace(ids[i].str(), i);
+  VEK_TRY(auto span_row, conn.query_row("SELECT min(rowid), max(rowid) FROM prices"));
+  const int64_t* low = span_row ? span_row->at(0).integer() : nullptr;
+  const int64_t* high = span_row ? span_row->at(1).integer() : nullptr;
+  std::vector<Bucket> buckets(ids.size());
+  if (low && high) {
+    const int64_t first = *low, end = *high + 1;
+    const Pieces& wanted = pieces_wanted();
+    const int64_t pieces = std::clamp<int64_t>((end - first) / wanted.rows.load(), 1, wanted.most.load());
+    const int64_t step = (end - first + pieces - 1) / pieces;
+    std::vector<std::future<RepoResult<std::vector<Bucket>>>> later;
+    for (int64_t k = 1; k < pieces; ++k) {
+      const int64_t from = first + k * step, to = std::min(end, from + step);
+      later.push_back(
+          std::async(std::launch::async, [&repo, &slot, &ids, from, to]() -> RepoResult<std::vector<Bucket>> {
+            VEK_TRY(auto own, repo.connection());
+            return scan_piece(*own, slot, ids.size(), from, to);
+          }));
+    }
+    auto head = scan_piece(conn, slot, ids.size(), first, std::min(end, first + step));
+    std::vector<RepoResult<std::vector<Bucket>>> rest;
+    for (auto& f : later) rest.push_back(f.get());
+    VEK_TRY(buckets, std::move(head));
+    for (auto& piece : rest) {
+      VEK_TRY(auto each, std::move(piece));
+      for (size_t i = 0; i < buckets.size(); ++i) append_piece(buckets[i], std::move(each[i]));
+    }
+  }
   std::vector<std::optional<core::valuation::PriceSeries>> out(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) {
     Bucket& b = buckets[i];
@@ -271,6 +349,12 @@ bool full_bar(const sql::RowView& v, const core::SecurityId& id, core::PriceBar&
 
 }  // namespace
 
+void pin_series_pieces(int64_t rows_per_piece, int64_t most_pieces) {
+  const bool usual = rows_per_piece <= 0 || most_pieces <= 0;
+  series_detail::pieces_wanted().rows = usual ? series_detail::kRowsPerPiece : rows_per_piece;
+  series_detail::pieces_wanted().most = usual ? series_detail::kMostPieces : most_pieces;
+}
+
 RepoResult<core::valuation::SeriesMap> load_price_series(const SqliteRepository& repo,
                                                          std::span<const core::SecurityId> ids,
                                                          uint32_t limit) {
@@ -286,7 +370,7 @@ RepoResult<core::valuation::SeriesMap> load_price_series(const SqliteRepository&
     if (done.insert(id.str()).second) unique.push_back(id);
   std::vector<std::optional<core::valuation::PriceSeries>> scanned(unique.size());
   if (unique.size() >= series_detail::kScanFrom) {
-    VEK_TRY(scanned, series_detail::scan_series(*conn, unique, limit));
+    VEK_TRY(scanned, series_detail::scan_series(repo, *conn, unique, limit));
   }
   for (size_t i = 0; i < unique.size(); ++i) {
     if (!scanned[i]) {

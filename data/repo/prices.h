@@ -31,6 +31,9 @@ core::SecurityId benchmark_series_id(std::string_view symbol);
 RepoResult<core::valuation::SeriesMap> load_price_series(const SqliteRepository& repo,
                                                          std::span<const core::SecurityId> ids,
                                                          uint32_t limit);
+// A large table is read in pieces of its stored order on their own connections; tests
+// pin small pieces (zero: the usual ones).
+void pin_series_pieces(int64_t rows_per_piece, int64_t most_pieces);
 // One security's bars from the UTC day of `from` on, the same way.
 RepoResult<core::valuation::PriceSeries> load_price_series_from(const SqliteRepository& repo,
                                                                 const core::SecurityId& id,

@@ -530,22 +530,32 @@ TEST_F(PriceBars, ManySecuritiesAtOnceGetWhatEachGetsAlone) {
   insert("S4", "2023-12-29T21:00:00+00:00", "1", sql::Value("2"));  // the oldest, its close not its price
   insert("S5", "2024-01-08T21:00:00.250+00:00", "1.000");
 
-  for (uint32_t limit : {2u, 100u}) {
-    log::Capture capture;
-    auto together = load_price_series(*repo, ids, limit);
-    ASSERT_TRUE(together.ok()) << together.error().fmt();
-    ASSERT_EQ(capture.count("skipped corrupt price rows in batch read"), 1u);
-    EXPECT_EQ(capture.records().back().fields,
-              (std::vector<std::pair<std::string, std::string>>{{"skipped", "1"}}));
-    EXPECT_FALSE(together->contains(ids[69]));
-    EXPECT_EQ(together->size(), 69u);
-    for (const auto& id : ids) {
-      auto alone = load_price_series(*repo, std::vector{id}, limit);
-      ASSERT_TRUE(alone.ok());
-      if (!alone->contains(id)) continue;
-      EXPECT_EQ(together->at(id), alone->at(id)) << id.str() << " limit " << limit;
+  // Read in one pass, and in pieces of the stored order joined again: pieces of two rows
+  // cut between every pair of neighbours, S3's two texts of one instant among them.
+  struct Split {
+    int64_t rows, most;
+  };
+  for (const Split split : {Split{0, 0}, Split{40, 4}, Split{2, 175}}) {
+    pin_series_pieces(split.rows, split.most);
+    for (uint32_t limit : {2u, 100u}) {
+      log::Capture capture;
+      auto together = load_price_series(*repo, ids, limit);
+      ASSERT_TRUE(together.ok()) << together.error().fmt();
+      ASSERT_EQ(capture.count("skipped corrupt price rows in batch read"), 1u);
+      EXPECT_EQ(capture.records().back().fields,
+                (std::vector<std::pair<std::string, std::string>>{{"skipped", "1"}}));
+      EXPECT_FALSE(together->contains(ids[69]));
+      EXPECT_EQ(together->size(), 69u);
+      for (const auto& id : ids) {
+        auto alone = load_price_series(*repo, std::vector{id}, limit);
+        ASSERT_TRUE(alone.ok());
+        if (!alone->contains(id)) continue;
+        EXPECT_EQ(together->at(id), alone->at(id))
+            << id.str() << " limit " << limit << " pieces of " << split.rows << " rows";
+      }
     }
   }
+  pin_series_pieces(0, 0);
   auto two = load_price_series(*repo, ids, 2);
   EXPECT_TRUE(two->at(ids[4]).close.empty()) << "the differing close is older than the two kept";
   EXPECT_EQ(two->at(ids[5]).close_at(1).to_string(), "1.000");
