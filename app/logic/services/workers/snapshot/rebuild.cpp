@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <future>
 #include <unordered_map>
 
 #include "app/logic/services/workers/cash_history.h"
@@ -83,16 +84,21 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   AccountsById accounts_by_id;
   for (const auto& a : accounts) accounts_by_id[a.id.str()] = &a;
 
+  // The return series are the longest part: the valuation, gains and rows are worked out
+  // beside them, from the same inputs.
+  const BarsHandle bars = in.bars;
+  auto holding_snapshots = or_empty(std::move(in.holding_snapshots));
+  auto series_done = std::async(std::launch::async, [&] {
+    return return_series({accounts, holdings, transactions, security_map, *bars, fx, base, holding_snapshots,
+                          env.today, ledger, bars, &cash.outside, ledger_origin.get()});
+  });
   Valuation valued = value_portfolio(accounts_by_id, holdings, securities_by_id, quotes_by_id, fx, base);
   const core::LotMethod method = configured_lot_method(env.env);
   const RealizedGain realized = realized_gain(ledger, method, disposals, fx, base, ledger_origin.get());
   AnnualIncome income = annual_income(transactions, fx, base, env.today);
-
-  const BarsHandle bars = in.bars;
-  auto holding_snapshots = or_empty(std::move(in.holding_snapshots));
-  VEK_TRY(auto returns,
-          return_series({accounts, holdings, transactions, security_map, *bars, fx, base, holding_snapshots,
-                         env.today, ledger, bars, &cash.outside, ledger_origin.get()}));
+  auto rows = transaction_rows(ledger, accounts, securities, accounts_by_id, securities_by_id, fx, base,
+                               *bars, ledger_origin.get());
+  VEK_TRY(auto returns, series_done.get());
 
   state::PortfolioSnapshot s;
   s.base_currency = base;
@@ -106,8 +112,7 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   s.series_fingerprint = series_fingerprint(s.series, s.series_accounts, s.benchmark_series);
   s.history_start = first_day ? *first_day : std::nullopt;
   s.sparklines = std::make_shared<const state::SparklineMap>(sparklines(*bars));
-  s.transaction_rows = transaction_rows(ledger, accounts, securities, accounts_by_id, securities_by_id, fx,
-                                        base, *bars, ledger_origin.get());
+  s.transaction_rows = std::move(rows);
   s.quote_rows = quote_rows(securities, quotes_by_id);
   s.quotes_as_of = newest_quote_time(quotes);
 
