@@ -1,16 +1,19 @@
 #include "app/ui/startup/qt_host.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSocketNotifier>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -159,16 +162,31 @@ std::vector<toast::KeychainNotice> startup_notices() {
   return out;
 }
 
-// The window of a start with a passphrase while its key is derived: the main window's size,
-// in the theme's colours, saying what is happening.
+// Closing it asks to quit as a signal does: the decrypt under way finishes, the start stops
+// and the shutdown seals the data again.
+class UnlockingWindow final : public QWidget {
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    app::startup::quit_signals::request(SIGTERM);
+    event->ignore();
+  }
+};
+
+// The window of a start while its key is derived or its copy decrypted: the main window's
+// size, in the theme's colours, saying what is happening. Quit (Ctrl+Q) and closing it end
+// the start.
 std::unique_ptr<QWidget> unlocking_window() {
   const core::theme::Theme& t = theme::native_theme();
   const auto colour = [&](core::theme::ThemeToken token) {
     return toolkit::css_colour(app::theme::color(t, token));
   };
   const window::WindowConfig config;
-  auto window = std::make_unique<QWidget>();
+  auto window = std::make_unique<UnlockingWindow>();
   window->setObjectName("unlocking-window");
+  // The menu's Quit, which the window has not built yet.
+  auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window.get());
+  quit->setContext(Qt::ApplicationShortcut);
+  QObject::connect(quit, &QShortcut::activated, [] { app::startup::quit_signals::request(SIGTERM); });
   window->setWindowTitle(QString::fromStdString(config.title));
   window->resize(config.width, config.height);
   window->setStyleSheet(

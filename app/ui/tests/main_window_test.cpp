@@ -246,6 +246,38 @@ TEST_F(Window, AStartWithAPassphraseShowsUnlockingBeforeTheKeyUntilTheMainWindow
   EXPECT_TRUE(gone_when_shown) << "the main window replaces the unlocking one";
 }
 
+// Quit pressed while the data is being unlocked asks the start to stop as a signal does;
+// the window stays until the work under way has finished.
+TEST_F(Window, QuitOnTheUnlockingWindowAsksTheStartToStop) {
+  app::startup::quit_signals::reset_for_tests();
+  int asked = 0;
+  host()->while_unlocking([&] {
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+          QWidget* shown = unlocking_window();
+          ASSERT_NE(shown, nullptr);
+          // As a window manager does when the window maps.
+          shown->activateWindow();
+          ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+          QTest::keyClick(shown, Qt::Key_Q, Qt::ControlModifier);
+        },
+        Qt::QueuedConnection);
+    for (int i = 0; i < 3000 && app::startup::quit_signals::requested() == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    asked = app::startup::quit_signals::requested();
+  });
+  EXPECT_EQ(asked, SIGTERM);
+  QWidget* shown = unlocking_window();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isVisible());
+  app::startup::quit_signals::reset_for_tests();
+  host()->on_shown = [](MainWindow&) { QCoreApplication::quit(); };
+  app::startup::StartupContext ctx;
+  host()->run(ctx, [] {});
+  EXPECT_EQ(unlocking_window(), nullptr);
+}
+
 TEST_F(Window, SignalsAndClosingTheWindowQuitTheEventLoop) {
   const std::pair<const char*, std::function<void(MainWindow&)>> quits[] = {
       {"SIGTERM", [](MainWindow&) { std::raise(SIGTERM); }},
