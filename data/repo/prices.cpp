@@ -186,19 +186,23 @@ RepoResult<std::vector<Bucket>> scan_piece(sql::Connection& conn, const Slots& s
   return buckets;
 }
 
-// A later piece after the one before it, as if its rows had come in the same pass.
-void append_piece(Bucket& into, Bucket&& piece) {
+// A later piece after the one before it, as if its rows had come in the same pass; `total`
+// is the rows of every piece of the bucket, kept room for once. The piece's memory goes at
+// once, so the join never holds the bars twice.
+void append_piece(Bucket& into, Bucket&& piece, size_t total) {
+  Bucket done = std::move(piece);
+  piece = Bucket{};
   if (into.redo) return;
-  if (piece.redo) {
+  if (done.redo) {
     into.redo = true;
     return;
   }
-  if (piece.series.empty()) return;
+  if (done.series.empty()) return;
   if (into.series.empty()) {
-    into = std::move(piece);
+    into = std::move(done);
     return;
   }
-  auto& s = piece.series;
+  const auto& s = done.series;
   if (s.ts[0] <= into.series.ts.back()) {
     if (s.ts[0] == into.series.ts.back()) {
       into.redo = true;
@@ -206,8 +210,8 @@ void append_piece(Bucket& into, Bucket&& piece) {
     }
     into.sorted = false;
   }
-  into.sorted = into.sorted && piece.sorted;
-  into.series.reserve(into.series.size() + s.size());
+  into.sorted = into.sorted && done.sorted;
+  into.series.reserve(total);
   for (size_t k = 0; k < s.size(); ++k) into.series.push_back(s.ts[k], s.price[k], s.close_at(k));
 }
 
@@ -258,9 +262,16 @@ RepoResult<std::vector<std::optional<core::valuation::PriceSeries>>> scan_series
     std::vector<RepoResult<std::vector<Bucket>>> rest;
     for (auto& f : later) rest.push_back(f.get());
     VEK_TRY(buckets, std::move(head));
+    std::vector<std::vector<Bucket>> pieces_after;
     for (auto& piece : rest) {
       VEK_TRY(auto each, std::move(piece));
-      for (size_t i = 0; i < buckets.size(); ++i) append_piece(buckets[i], std::move(each[i]));
+      pieces_after.push_back(std::move(each));
+    }
+    // Bucket by bucket, each piece's part freed as it is taken.
+    for (size_t i = 0; i < buckets.size(); ++i) {
+      size_t total = buckets[i].series.size();
+      for (const auto& each : pieces_after) total += each[i].series.size();
+      for (auto& each : pieces_after) append_piece(buckets[i], std::move(each[i]), total);
     }
   }
   std::vector<std::optional<core::valuation::PriceSeries>> out(ids.size());
