@@ -2,7 +2,8 @@
 // about 119,000 transactions, 2.3 million bars) with encryption at rest on, as a user
 // starts it: the encrypted copy is decrypted, the database opened and the window shown,
 // while the portfolio snapshot is built behind it. Timed from the start of the process to
-// its "main window shown" line; beside it the time to the first snapshot rebuild, and the
+// its "main window shown" line, and apart to the Overview built from the first snapshot
+// (the data on screen); beside it the time to the first snapshot rebuild, and the
 // resident memory once the snapshot is in and the process idle (all of it, then its
 // anonymous and file-backed parts) and at its peak. The process is then asked to quit and
 // encrypts the database again: the quit is timed from the signal to the process's end.
@@ -39,6 +40,9 @@ using vek::app::testing::VekProcess;
 
 constexpr std::string_view kSnapshotBuilt = "[vek-perf] Portfolio snapshot rebuild";
 constexpr std::string_view kUnlockingShown = "unlocking window shown";
+// The Overview is built once the first snapshot reaches the window: its figures are then on
+// screen.
+constexpr std::string_view kOverviewBuilt = "[vek-perf] build Overview";
 constexpr const char* kPassphrase = "bench passphrase, long enough to mean it";
 
 void must(bool ok, const std::string& what) {
@@ -60,6 +64,7 @@ struct Run {
   double unlocking_s = 0;  // with a passphrase
   double window_s = 0;
   double snapshot_s = 0;
+  double data_shown_s = 0;  // -1 when the Overview was not built after the snapshot
   double quit_s = 0;
   double rss_mb = 0, anon_mb = 0, file_mb = 0, peak_mb = 0;
 };
@@ -86,6 +91,15 @@ Run run_once(const Sandbox& box, bool passphrase = false,
   r.window_s = std::chrono::duration<double>(Clock::now() - t0).count();
   must(vek.wait_for_stderr(kSnapshotBuilt, std::chrono::seconds(300)), vek.err());
   r.snapshot_s = std::chrono::duration<double>(Clock::now() - t0).count();
+  r.data_shown_s = -1;
+  const size_t built_at = vek.err().find(kSnapshotBuilt);
+  for (const auto limit = Clock::now() + std::chrono::seconds(60); Clock::now() < limit;) {
+    if (vek.err().find(kOverviewBuilt, built_at) != std::string::npos) {
+      r.data_shown_s = std::chrono::duration<double>(Clock::now() - t0).count();
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   // The mailbox applies the snapshot and the start-up tasks settle.
   std::this_thread::sleep_for(idle_after_snapshot);
   std::ifstream in("/proc/" + std::to_string(vek.pid()) + "/status");
@@ -161,6 +175,7 @@ void BM_StartToWindowAtLEncrypted(benchmark::State& state) {
   }
   state.counters["window_s"] = r.window_s;
   state.counters["snapshot_s"] = r.snapshot_s;
+  state.counters["data_shown_s"] = r.data_shown_s;
   state.counters["quit_s"] = r.quit_s;
   state.counters["idle_rss_MB"] = r.rss_mb;
   state.counters["idle_anon_MB"] = r.anon_mb;
@@ -170,6 +185,25 @@ void BM_StartToWindowAtLEncrypted(benchmark::State& state) {
       static_cast<double>(std::filesystem::file_size(box.data_dir() / "vek.db.age")) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_StartToWindowAtLEncrypted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The start at L to its data on screen with the key file: from the process's start to the
+// Overview built from the first snapshot; the window and the snapshot beside it.
+void BM_StartToDataShownAtLEncrypted(benchmark::State& state) {
+  Sandbox& box = sandbox();
+  Run r;
+  for (auto _ : state) {
+    r = run_once(box);
+    if (r.data_shown_s < 0) {
+      state.SkipWithError("the Overview was not built after the first snapshot");
+      break;
+    }
+    state.SetIterationTime(r.data_shown_s);
+  }
+  state.counters["window_s"] = r.window_s;
+  state.counters["snapshot_s"] = r.snapshot_s;
+  state.counters["data_shown_s"] = r.data_shown_s;
+}
+BENCHMARK(BM_StartToDataShownAtLEncrypted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // Timed to the "Unlocking…" window, at S, M and L; the main window and the quit beside it.
 void BM_StartWithPassphrase(benchmark::State& state) {
