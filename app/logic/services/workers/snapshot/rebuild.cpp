@@ -84,8 +84,8 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   AccountsById accounts_by_id;
   for (const auto& a : accounts) accounts_by_id[a.id.str()] = &a;
 
-  // The return series are the longest part: the valuation, gains and rows are worked out
-  // beside them, from the same inputs.
+  // The return series are the longest part: the valuation and gains are worked out beside
+  // them, from the same inputs.
   const BarsHandle bars = in.bars;
   auto holding_snapshots = or_empty(std::move(in.holding_snapshots));
   auto series_done = std::async(std::launch::async, [&] {
@@ -96,9 +96,10 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   const core::LotMethod method = configured_lot_method(env.env);
   const RealizedGain realized = realized_gain(ledger, method, disposals, fx, base, ledger_origin.get());
   AnnualIncome income = annual_income(transactions, fx, base, env.today);
+  VEK_TRY(auto returns, series_done.get());
+  // After the series: their working memory and the rows' would otherwise peak together.
   auto rows = transaction_rows(ledger, accounts, securities, accounts_by_id, securities_by_id, fx, base,
                                *bars, ledger_origin.get());
-  VEK_TRY(auto returns, series_done.get());
 
   state::PortfolioSnapshot s;
   s.base_currency = base;
