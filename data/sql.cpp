@@ -489,6 +489,22 @@ struct Pool::Impl {
   std::atomic<bool> cut_reads{false};
   std::mutex cuts_mu;
   std::deque<ReadCut> cuts;
+
+  // The newest idle connection still within its lifetime and idle time, with `mu` held;
+  // the others met on the way are closed, not lent.
+  std::optional<Idle> take_idle(const PoolOptions& options) {
+    const auto now = Clock::now();
+    while (!idle.empty()) {
+      Idle item = std::move(idle.back());
+      idle.pop_back();
+      if (now - item.created >= options.max_lifetime || now - item.idle_since >= options.idle_timeout) {
+        --open;
+        continue;  // closes as `item` goes out of scope
+      }
+      return item;
+    }
+    return std::nullopt;
+  }
 };
 
 Pool::Pool(PoolOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
@@ -551,17 +567,9 @@ SqlResult<PooledConnection> Pool::acquire() {
       return Err(Error{SQLITE_MISUSE, "the connection pool is closed"});
     }
     if (s.waiters.front() == me) {
-      // Idle connections past their lifetime or idle time are closed, not lent.
-      const auto now = Clock::now();
-      while (!s.idle.empty()) {
-        Impl::Idle item = std::move(s.idle.back());
-        s.idle.pop_back();
-        if (now - item.created >= options_.max_lifetime || now - item.idle_since >= options_.idle_timeout) {
-          --s.open;
-          continue;  // closes as `item` goes out of scope
-        }
+      if (auto item = s.take_idle(options_)) {
         leave_queue();
-        return PooledConnection(shared_from_this(), std::move(item.conn), item.created);
+        return PooledConnection(shared_from_this(), std::move(item->conn), item->created);
       }
       if (s.open < options_.max_connections) {
         ++s.open;
@@ -582,6 +590,27 @@ SqlResult<PooledConnection> Pool::acquire() {
       return Err(Error{SQLITE_BUSY, "timed out waiting for a free database connection"});
     }
   }
+}
+
+SqlResult<std::optional<PooledConnection>> Pool::try_acquire() {
+  Impl& s = *impl_;
+  std::unique_lock lock(s.mu);
+  if (s.closed) return Err(Error{SQLITE_MISUSE, "the connection pool is closed"});
+  if (!s.waiters.empty()) return std::optional<PooledConnection>();
+  if (auto item = s.take_idle(options_))
+    return std::optional<PooledConnection>(
+        PooledConnection(shared_from_this(), std::move(item->conn), item->created));
+  if (s.open >= options_.max_connections) return std::optional<PooledConnection>();
+  ++s.open;
+  lock.unlock();
+  auto c = connect();
+  if (!c) {
+    lock.lock();
+    --s.open;
+    s.cv.notify_all();
+    return Err(std::move(c).error());
+  }
+  return std::optional<PooledConnection>(PooledConnection(shared_from_this(), std::move(*c), Clock::now()));
 }
 
 SqlResult<Connection> Pool::connect() const {

@@ -358,6 +358,10 @@ class Pool : public std::enable_shared_from_this<Pool> {
 
   // Waits at most acquire_timeout for a connection.
   SqlResult<PooledConnection> acquire();
+  // A connection now if one is idle or may be opened, else none: it never waits, and never
+  // goes before a caller already waiting. For work that can as well run on a connection
+  // its caller holds.
+  SqlResult<std::optional<PooledConnection>> try_acquire();
   // Closes the idle connections; connections still lent close when they come back and
   // later acquires fail.
   void close();

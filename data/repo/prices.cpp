@@ -249,18 +249,33 @@ RepoResult<std::vector<std::optional<core::valuation::PriceSeries>>> scan_series
     const Pieces& wanted = pieces_wanted();
     const int64_t pieces = std::clamp<int64_t>((end - first) / wanted.rows.load(), 1, wanted.most.load());
     const int64_t step = (end - first + pieces - 1) / pieces;
-    std::vector<std::future<RepoResult<std::vector<Bucket>>>> later;
+    // A piece goes beside the first only on a connection free now: one waited for could be
+    // held by another read waiting for its own pieces. The others follow on this one.
+    std::vector<std::optional<std::future<RepoResult<std::vector<Bucket>>>>> later;
     for (int64_t k = 1; k < pieces; ++k) {
       const int64_t from = first + k * step, to = std::min(end, from + step);
-      later.push_back(
-          std::async(std::launch::async, [&repo, &slot, &ids, from, to]() -> RepoResult<std::vector<Bucket>> {
-            VEK_TRY(auto own, repo.connection());
-            return scan_piece(*own, slot, ids.size(), from, to);
+      auto own = repo.pool().try_acquire();
+      if (!own || !*own) {
+        later.emplace_back();
+        continue;
+      }
+      later.emplace_back(std::async(
+          std::launch::async,
+          [c = std::move(**own), &slot, &ids, from, to]() mutable -> RepoResult<std::vector<Bucket>> {
+            return scan_piece(*c, slot, ids.size(), from, to);
           }));
     }
     auto head = scan_piece(conn, slot, ids.size(), first, std::min(end, first + step));
     std::vector<RepoResult<std::vector<Bucket>>> rest;
-    for (auto& f : later) rest.push_back(f.get());
+    for (int64_t k = 1; k < pieces; ++k) {
+      auto& f = later[static_cast<size_t>(k - 1)];
+      if (f) {
+        rest.push_back(f->get());
+      } else {
+        const int64_t from = first + k * step, to = std::min(end, from + step);
+        rest.push_back(scan_piece(conn, slot, ids.size(), from, to));
+      }
+    }
     VEK_TRY(buckets, std::move(head));
     std::vector<std::vector<Bucket>> pieces_after;
     for (auto& piece : rest) {

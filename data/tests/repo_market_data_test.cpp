@@ -555,6 +555,26 @@ TEST_F(PriceBars, ManySecuritiesAtOnceGetWhatEachGetsAlone) {
       }
     }
   }
+  // With every other connection lent, the pieces follow on the reader's own connection
+  // instead of waiting for one another read may be holding.
+  {
+    pin_series_pieces(0, 0);
+    auto whole = load_price_series(*repo, ids, 100);
+    ASSERT_TRUE(whole.ok());
+    pin_series_pieces(40, 4);
+    std::vector<sql::PooledConnection> lent;
+    for (;;) {
+      auto c = repo->pool().try_acquire();
+      ASSERT_TRUE(c.ok());
+      if (!*c) break;
+      lent.push_back(std::move(**c));
+    }
+    ASSERT_FALSE(lent.empty());
+    lent.pop_back();  // the read's own
+    auto pieces = load_price_series(*repo, ids, 100);
+    ASSERT_TRUE(pieces.ok()) << pieces.error().fmt();
+    EXPECT_EQ(*pieces, *whole);
+  }
   pin_series_pieces(0, 0);
   auto two = load_price_series(*repo, ids, 2);
   EXPECT_TRUE(two->at(ids[4]).close.empty()) << "the differing close is older than the two kept";

@@ -192,6 +192,41 @@ TEST(Pool, LendsAtMostMaxConnectionsAndTimesOut) {
   EXPECT_EQ((*pool)->open_connections(), 2u);
 }
 
+// A try lends what is free now and otherwise gives none at once: never past the limit,
+// never before a caller already waiting, and an error once the pool is closed.
+TEST(Pool, ATryLendsOnlyWhatIsFreeNowAndNeverGoesBeforeAWaiter) {
+  DbDir dir;
+  auto opts = small_pool(dir.file("p.db"), 2);
+  opts.acquire_timeout = std::chrono::seconds(5);
+  auto pool = Pool::open(opts);
+  ASSERT_TRUE(pool.ok());
+  auto idle = (*pool)->try_acquire();  // the kept check connection
+  ASSERT_TRUE(idle.ok() && idle->has_value());
+  auto opened = (*pool)->try_acquire();  // a new one, under the limit
+  ASSERT_TRUE(opened.ok() && opened->has_value());
+  auto none = (*pool)->try_acquire();
+  ASSERT_TRUE(none.ok());
+  EXPECT_FALSE(none->has_value());
+  EXPECT_EQ((*pool)->open_connections(), 2u);
+
+  std::thread waiter([&] { EXPECT_TRUE((*pool)->acquire().ok()); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while ((*pool)->waiting_callers() < 1 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  ASSERT_EQ((*pool)->waiting_callers(), 1u);
+  auto behind = (*pool)->try_acquire();
+  ASSERT_TRUE(behind.ok());
+  EXPECT_FALSE(behind->has_value()) << "the waiter came first";
+  { auto drop = std::move(**idle); }
+  waiter.join();
+  auto freed = (*pool)->try_acquire();
+  ASSERT_TRUE(freed.ok());
+  EXPECT_TRUE(freed->has_value()) << "the waiter gave its connection back";
+
+  (*pool)->close();
+  EXPECT_FALSE((*pool)->try_acquire().ok());
+}
+
 TEST(Pool, ServesWaitersInArrivalOrder) {
   DbDir dir;
   auto opts = small_pool(dir.file("p.db"), 1);
