@@ -1,9 +1,10 @@
 // The performance widgets over the real window on the seeded M portfolio, the strip built
 // as the Performance page builds it (inside its widgets-visible container) from the
-// window's own signals and setting writer: for YTD the Contributions, Top Movers and
+// window's own signals and setting writer: for 1Y the Contributions, Top Movers and
 // Dividends bodies show what the generator's transactions and prices give; Trades, "1Y"
 // and "Chart" are stored, and after a restart the strip opens on them with the Bought tile
-// of the seeded buys of the last year.
+// of the seeded buys of the last year. The seeded prices end on 30 June 2026: the year's
+// window is the one still holding them once the calendar has moved past their year.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -40,33 +41,33 @@ using ui::toolkit::TextLabel;
 using ui::toolkit::View;
 
 // What the generator's rows give for a window starting on `start`, summed here in the plain
-// way: income, buys, and each held security's YTD return from its bars; the money in and
+// way: income, buys, and each held security's return over the year from its bars; the money in and
 // out once the window knows which accounts' cash goes untracked (`flows_of`).
 struct Expected {
   std::vector<state::TransactionRow> transactions;
-  core::Date ytd;
+  core::Date from;
   core::Decimal income, bought_last_year;
   std::map<std::string, std::pair<std::string, double>> returns;  // security id: (ticker, return)
 };
 
 Expected expected(core::Instant now, core::Date year_ago) {
-  const core::Date ytd = core::utc_date(now).year() / January / 1;
+  const auto window = app::performance::widgets::WidgetTimeframe::Year1;
+  const core::Date from = *app::performance::widgets::window_start_date(window, now);
   const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::M);
   const app::bench::WidgetRows rows = app::bench::widget_rows(p);
   Expected e;
   e.transactions = rows.transactions;
-  e.ytd = ytd;
+  e.from = from;
   for (const state::TransactionRow& r : rows.transactions) {
     if (!r.amount_in_base) continue;
     const core::Decimal a = *r.amount_in_base;
-    if (r.trade_date >= ytd &&
+    if (r.trade_date >= from &&
         (r.kind == core::TransactionKind::Dividend || r.kind == core::TransactionKind::Interest))
       e.income += a.abs();
     if (r.trade_date >= year_ago && r.kind == core::TransactionKind::Buy) e.bought_last_year += a.abs();
   }
-  // YTD for the movers starts at today's time of day on 1 January.
-  const int64_t start = sys_seconds(sys_days(ytd)).time_since_epoch().count() +
-                        duration_cast<seconds>(now - floor<days>(now)).count();
+  // The movers' window starts where the app's range starts, to the second.
+  const int64_t start = *app::performance::widgets::window_start_seconds(window, now);
   for (const core::Holding& h : p.holdings) {
     auto bars = p.bars.find(h.security_id);
     if (bars == p.bars.end()) continue;
@@ -151,7 +152,7 @@ std::pair<core::Decimal, core::Decimal> flows_of(const Expected& e, const state:
                                                  core::Instant now) {
   const auto total = snapshot.series.find("total");
   const std::optional<int64_t> start =
-      app::performance::widgets::window_start_seconds(app::performance::widgets::WidgetTimeframe::Ytd, now);
+      app::performance::widgets::window_start_seconds(app::performance::widgets::WidgetTimeframe::Year1, now);
   const app::performance::FlowSpan span = app::performance::flow_span(
       total == snapshot.series.end() ? std::span<const state::DatedPoint>{} : total->second,
       start ? std::optional<double>(double(*start)) : std::nullopt);
@@ -185,7 +186,7 @@ TEST(PerformanceWidgetsEndToEnd, BodiesOnSeededDataAndTheChoicesSurviveARestart)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QWidget* root = m->root.get();
     ASSERT_NE(root->findChild<QWidget*>("widget-strip"), nullptr);
-    s.layout.performance_widget_timeframes.set({"YTD", "YTD", "3M", "YTD"});
+    s.layout.performance_widget_timeframes.set({"1Y", "1Y", "3M", "1Y"});
 
     // Top Movers (the default tab): the best of the securities whose history the window
     // holds (the rest is asked for and arrives over time, or not at all offline).
@@ -220,7 +221,7 @@ TEST(PerformanceWidgetsEndToEnd, BodiesOnSeededDataAndTheChoicesSurviveARestart)
       });
     };
     EXPECT_TRUE(stored_as("performance.widget_timeframes",
-                          R"({"dividends":"YTD","flows":"YTD","movers":"YTD","trades":"1Y"})"));
+                          R"({"dividends":"1Y","flows":"1Y","movers":"1Y","trades":"1Y"})"));
     EXPECT_TRUE(stored_as("performance.widget_selected", "trades"));
     unmount(std::move(m));
   });
