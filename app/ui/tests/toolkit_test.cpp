@@ -782,6 +782,57 @@ TEST_F(Toolkit, StepsOfRunsGoingAtOnceTakeTurnsOnePerPass) {
   EXPECT_EQ(b->layout()->count(), 3);
 }
 
+// Counts the resizes a box is sent: each is a layout pass over everything inside it.
+class ResizeCount final : public QObject {
+ public:
+  explicit ResizeCount(QWidget* w) { w->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) ++count;
+    return false;
+  }
+};
+
+// Rows added at a later turn to a shown page lay the page out once for the step, not once
+// a row (a child shown into a shown box lays out every box up to the window), and each row
+// still gets its own place under the one before.
+TEST_F(Toolkit, AStepOfRowsIntoAShownPageLaysThePageOutOnce) {
+  View* page = nullptr;
+  View* rows = nullptr;
+  std::unique_ptr<View> window(build([&] {
+    auto* w = new View(Axis::Column);
+    w->setAttribute(Qt::WA_DontShowOnScreen);
+    page = new View(Axis::Column);
+    auto* middle = new View(Axis::Column);
+    rows = new View(Axis::Column);
+    for (int i = 0; i < 2; ++i) rows->add(new TextLabel(QStringLiteral("row")));
+    middle->add(rows);
+    page->add(middle);
+    w->add(page);
+    // The window takes the page's own height, so a longer page is a resize.
+    w->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    return w;
+  }));
+  window->show();
+  ASSERT_TRUE(wait_until([&] { return later_turns_pending() == 0 && rows->height() > 0; }));
+  QCoreApplication::processEvents();
+
+  const int before = page->height();
+  ResizeCount resizes(page);
+  build([&] { add_over_turns(rows, 10, 0, 10, [](size_t i) { return new TextLabel(QString::number(i)); }); });
+  ASSERT_TRUE(wait_until([&] { return later_turns_pending() == 0 && page->height() > before; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(resizes.count, 1) << "one pass for the ten rows";
+  ASSERT_EQ(rows->layout()->count(), 12);
+  for (int i = 1; i < 12; ++i) {
+    const QWidget* above = rows->layout()->itemAt(i - 1)->widget();
+    const QWidget* row = rows->layout()->itemAt(i)->widget();
+    EXPECT_GE(row->y(), above->y() + above->height()) << "row " << i << " under the one before";
+  }
+}
+
 TEST_F(Toolkit, UiWakerFromEightThreadsWakesTheMainThreadWithoutATimer) {
   int wakes = 0;
   QtUiWaker waker([&] { ++wakes; });

@@ -74,6 +74,20 @@ void sizes_changed(QWidget* widget) {
   for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) w->updateGeometry();
 }
 
+void add_in_one_pass(QWidget* host, const std::function<void()>& add) {
+  // Holding the nearest laid-out box stops the pass each shown child starts on its way up:
+  // the boxes above it are still laid out, so theirs end at once.
+  QWidget* holder = host;
+  while (holder && !holder->layout()) holder = holder->parentWidget();
+  QPointer<QLayout> held;
+  if (holder && holder->isVisible() && holder->layout()->isEnabled()) held = holder->layout();
+  if (held) held->setEnabled(false);
+  add();
+  if (held) held->setEnabled(true);
+  // The held box's own request is still queued; this asks every box above it once.
+  sizes_changed(host);
+}
+
 void retire(QWidget* child, reactive::Scope scope) {
   // What the child's handlers and cleanups read while it goes (a last save reading the
   // page's dirty flag) must not become a dependency of the effect retiring it: that effect
@@ -114,11 +128,13 @@ void dyn_child(View* host, std::function<QWidget*()> build) {
       }
       const Built old = std::exchange(*current, Built{child, scope});
       retire(old.widget, old.scope);
-      // Showing the child runs its own handlers: only the build's reads rebuild it.
+      // Showing the child runs its own handlers: only the build's reads rebuild it. The sizes
+      // are asked again either way: a narrow card would otherwise keep the least width of a
+      // wider first build.
       reactive::untrack([&] {
-        if (child) guard->add(child);
-        // A narrow card would otherwise keep the least width of a wider first build.
-        sizes_changed(guard);
+        add_in_one_pass(guard, [&] {
+          if (child) guard->add(child);
+        });
       });
     });
   });

@@ -51,6 +51,11 @@ View* grow_spacer();
 // being laid out (a width watch firing) can leave an ancestor holding the old sizes.
 void sizes_changed(QWidget* widget);
 
+// Runs `add`, which adds children to `host`, with one layout pass around it afterwards. A child
+// shown into a shown box lays out every shown box up to the window at once, so without this
+// each child added to a shown page costs a pass over the whole page.
+void add_in_one_pass(QWidget* host, const std::function<void()>& add);
+
 // Takes a built child out of its parent's layout and out of view, then disposes the scope
 // that owns its signals, then deletes it once the event loop is back. In that order because
 // hiding sends the pointer's leave and the focus's loss to the child's own handlers, which
@@ -106,10 +111,12 @@ void keyed_list(View* host, std::function<std::vector<T>()> items, std::function
         arrange(order);
         return;
       }
-      if (QLayout* l = guard->layout()) {
-        for (QWidget* w : order) l->removeWidget(w);
-      }
-      for (QWidget* w : order) guard->add(w);
+      add_in_one_pass(guard, [&] {
+        if (QLayout* l = guard->layout()) {
+          for (QWidget* w : order) l->removeWidget(w);
+        }
+        for (QWidget* w : order) guard->add(w);
+      });
     });
     reactive::on_cleanup([rows] {
       for (auto& [_, row] : *rows) row.scope.dispose();

@@ -39,13 +39,14 @@ struct Run {
 inline void step(const std::shared_ptr<Run>& run, size_t n) {
   if (!run->host || !run->scope.is_alive()) return;
   const size_t end = std::min(run->count, run->next + n);
-  run->scope.run([&] {
-    reactive::untrack([&] {
-      for (; run->next < end; ++run->next)
-        if (QWidget* child = run->build(run->next)) run->host->add(child);
+  add_in_one_pass(run->host, [&] {
+    run->scope.run([&] {
+      reactive::untrack([&] {
+        for (; run->next < end; ++run->next)
+          if (QWidget* child = run->build(run->next)) run->host->add(child);
+      });
     });
   });
-  sizes_changed(run->host);
   // The step goes with the host, so a list taken down mid-way builds no more.
   if (run->next < run->count) on_later_turn(run->host.data(), [run] { step(run, run->per_turn); });
 }
