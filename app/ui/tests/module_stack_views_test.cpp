@@ -107,9 +107,9 @@ class ModuleStackViews : public app::testing::UiContextTest {
   toolkit::View* window_ = nullptr;
 };
 
-// A stack that builds one body with its frame: each later card's body comes a turn after,
-// in order, and every body is built once.
-TEST_F(ModuleStackViews, BodiesPastTheFirstComeOverLaterTurnsEachOnce) {
+// A stack that builds one body with its frame: the later cards' bodies come together a turn
+// after, and every body is built once.
+TEST_F(ModuleStackViews, BodiesPastTheFirstComeTogetherATurnLaterEachOnce) {
   scope.run([&] {
     window_ = new toolkit::View(toolkit::Axis::Column);
     window_->setAttribute(Qt::WA_DontShowOnScreen);
@@ -121,9 +121,7 @@ TEST_F(ModuleStackViews, BodiesPastTheFirstComeOverLaterTurnsEachOnce) {
   });
   EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}})) << "the first body only, with the frame";
   QApplication::processEvents();
-  EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}, {"b", 1}})) << "the next a turn later";
-  settle();
-  EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"c", 1}}));
+  EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"c", 1}})) << "the rest a turn later";
   settle();
   EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"c", 1}})) << "each once";
 }

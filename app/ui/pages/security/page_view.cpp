@@ -341,7 +341,7 @@ QWidget* security_page(const state::AppState& s, std::shared_ptr<app::platform::
   });
   column->add(returns);
 
-  // The first cards come with the page's frame, each later one a turn after.
+  // The first cards come with the page's frame, the rest together a turn after.
   if (stack)
     column->add(ui::modules::module_stack("security.modules", *stack, module_specs(s, page, opener, clock), 0,
                                           kCardBodiesAtOnce));

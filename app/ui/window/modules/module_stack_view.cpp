@@ -173,12 +173,12 @@ class BandRow final : public toolkit::View {
   }
 };
 
-// How many cards have their bodies built: `first` with the stack, one more at each later
-// turn of the event loop (after the frame before it), until all `total` have.
+// How many cards have their bodies built: `first` with the stack, the rest together at the
+// next turn of the event loop, so the page is laid out and painted once for all of them.
 reactive::Signal<size_t> body_budget(size_t first, size_t total, QObject* owner) {
   return toolkit::budget_over_turns(
       first >= total ? kEveryBody : first, kEveryBody, [total] { return total; },
-      [](size_t budget, size_t count) { return budget + 1 >= count ? kEveryBody : budget + 1; }, owner);
+      [](size_t, size_t) { return kEveryBody; }, owner);
 }
 
 toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const Specs& specs,

@@ -34,8 +34,8 @@ ViewBuilder view_builder(std::function<QWidget*()> build);
 
 // `key` names the surface in the cards' trace events. Until its first measure the stack lays
 // itself out for `known_width` (0: not known, the free layout). `bodies_at_once`: how many
-// cards, in order, build their bodies with the stack's first frame; each later turn of the
-// event loop builds one more (the default: every body at once).
+// cards, in order, build their bodies with the stack's first frame; the rest come together at
+// the next turn of the event loop (the default: every body at once).
 inline constexpr size_t kEveryBody = static_cast<size_t>(-1);
 toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector<ModuleSpec> specs,
                             double known_width = 0, size_t bodies_at_once = kEveryBody);

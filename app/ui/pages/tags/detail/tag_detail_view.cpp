@@ -172,8 +172,8 @@ QWidget* members_card(const state::AppState& s, const app::tags::DetailData& dat
       });
     });
   });
-  // A large tag's first table comes a few rows a turn; a rebuild for what arrived later
-  // comes whole, so the rows below never vanish for a frame.
+  // A large tag's first table shows its first rows with the frame and the rest a turn later;
+  // a rebuild for what arrived later comes whole, so the rows below never vanish for a frame.
   auto first = std::make_shared<bool>(true);
   toolkit::dyn_child(host, [s, rows = data.rows, page, shown, first]() -> QWidget* {
     MembersShown now = shown.get();
@@ -260,7 +260,7 @@ QWidget* members_body(const state::AppState& s, const app::tags::DetailData& dat
   body->setObjectName(QStringLiteral("tag-detail-body"));
   body->add(detail_toolbar(s, data));
   body->add(summary_strip(app::tags::summary_figures(data.summary)));
-  // The first two cards come with the page's frame, each later one a turn after.
+  // The first two cards come with the page's frame, the rest together a turn after.
   if (stack)
     body->add(ui::modules::module_stack("tag_detail.modules", *stack, module_specs(s, data, page), 0,
                                         kCardBodiesAtOnce));

@@ -30,7 +30,6 @@ using toolkit::Axis;
 using toolkit::View;
 
 constexpr size_t kRowsFirst = 10;
-constexpr size_t kRowsPerTurn = 10;
 
 using Fit = reactive::Signal<app::tags::MembersFit>;
 
@@ -180,7 +179,7 @@ QWidget* members_table(const MembersTableInputs& in) {
   rows->set_layer(0, full);
   auto shared = std::make_shared<const MembersTableInputs>(in);
   const size_t first = in.over_turns ? kRowsFirst : in.rows.size();
-  toolkit::add_over_turns(rows, in.rows.size(), first, kRowsPerTurn, [shared, stats, fit](size_t i) {
+  toolkit::add_over_turns(rows, in.rows.size(), first, in.rows.size(), [shared, stats, fit](size_t i) {
     const app::tags::MemberRow& row = shared->rows[i];
     auto series = shared->series.find(row.key);
     return members_table_row((*stats)[i], row, series == shared->series.end() ? nullptr : series->second, i,

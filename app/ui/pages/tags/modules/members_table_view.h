@@ -29,7 +29,7 @@ struct MembersTableInputs {
   reactive::Signal<std::optional<size_t>> selected;
   std::optional<app::components::table::NavSlot> nav_slot;  // none: no keyboard
   reactive::Signal<state::View> current_view;
-  bool over_turns = false;  // the first rows at once, the rest over later turns of the event loop
+  bool over_turns = false;  // the first rows at once, the rest at a later turn of the event loop
 };
 
 QWidget* members_table(const MembersTableInputs& in);
