@@ -306,6 +306,7 @@ TEST(Unicode, TrimCountAndCase) {
             2u);
   EXPECT_EQ(unicode::take_scalars("zł€😀x", 3), "zł€");
   EXPECT_EQ(unicode::to_upper("straße"), "STRASSE");
+  EXPECT_EQ(unicode::to_upper("brk.b-1 x"), "BRK.B-1 X");
   // Text outside ASCII that lower-cases as it stands, and the characters that take the
   // full mapping: a final sigma, a dotted capital I, the Kelvin sign, a malformed byte.
   const std::pair<std::string_view, std::string_view> lowered[] = {
