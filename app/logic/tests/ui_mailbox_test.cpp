@@ -761,6 +761,34 @@ TEST_F(DrainFixture, OnlineAndTickAreWrittenOnlyWhenTheyChange) {
   EXPECT_EQ(rec.count("tick"), 1u);
 }
 
+// Overviews read again as they are stored wake none of their readers (each would work out
+// its figures again); one that differs is stored, beside the ones already there.
+TEST_F(DrainFixture, OverviewsReadAgainUnchangedAreNotWrittenAgain) {
+  Recorder rec;
+  in_scope([&] { rec.watch(s.loaded.overviews, "overviews"); });
+  const auto overview = [](std::string symbol, std::string name) {
+    core::CompanyOverview o;
+    o.symbol = std::move(symbol);
+    o.name = std::move(name);
+    return o;
+  };
+  const auto arrive = [&](std::vector<core::CompanyOverview> batch) {
+    post([&](window::UiMailbox& m) { m.tag_overview_batch.put(std::move(batch)); });
+    drain();
+  };
+  arrive({overview("ASML", "ASML Holding"), overview("NVDA", "NVIDIA")});
+  arrive({overview("NVDA", "NVIDIA")});
+  arrive({overview("ASML", "ASML Holding"), overview("NVDA", "NVIDIA")});
+  EXPECT_EQ(rec.count("overviews"), 1u) << "the same overviews twice more";
+  arrive({overview("NVDA", "NVIDIA Corp")});
+  EXPECT_EQ(rec.count("overviews"), 2u);
+  const state::OverviewCache stored = s.loaded.overviews.get_untracked();
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(stored->size(), 2u);
+  EXPECT_EQ(stored->at("NVDA").name, "NVIDIA Corp");
+  EXPECT_EQ(stored->at("ASML").name, "ASML Holding");
+}
+
 // Offline "none stored" answers hold only for asks sent since the stored data last changed
 // and while the window stays offline: a late answer of an earlier ask sets nothing.
 TEST_F(DrainFixture, NoneStoredHoldsOnlyForAsksSinceTheStoredDataChangedWhileOffline) {

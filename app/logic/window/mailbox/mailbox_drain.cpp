@@ -1,6 +1,7 @@
 #include "app/logic/window/mailbox/mailbox_drain.h"
 
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -167,11 +168,24 @@ void apply_history_starts(DrainContext& ctx, UiMailbox& m) {
 template <class Map, class Entries, class Key, class Value>
 void merge_by_symbol(const state::Signal<Map>& signal, Entries entries, Key key, Value value) {
   if (entries.empty()) return;
-  auto next = std::make_shared<std::remove_const_t<typename Map::element_type>>(*signal.get_untracked());
+  using Stored = std::remove_const_t<typename Map::element_type>;
+  std::vector<std::pair<std::string, typename Stored::mapped_type>> staged;
+  staged.reserve(entries.size());
   for (auto& e : entries) {
     std::string k = key(e);
-    next->insert_or_assign(std::move(k), value(e));
+    staged.emplace_back(std::move(k), value(e));
   }
+  const Map now = signal.get_untracked();
+  // The same rows read again (a page opened twice) wake none of their readers.
+  if constexpr (std::equality_comparable<typename Stored::mapped_type>) {
+    if (std::all_of(staged.begin(), staged.end(), [&](const auto& kv) {
+          auto it = now->find(kv.first);
+          return it != now->end() && it->second == kv.second;
+        }))
+      return;
+  }
+  auto next = std::make_shared<Stored>(*now);
+  for (auto& [k, v] : staged) next->insert_or_assign(std::move(k), std::move(v));
   signal.set(std::move(next));
 }
 
