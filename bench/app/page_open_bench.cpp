@@ -159,6 +159,9 @@ void BM_TagCardClickToIdle(benchmark::State& state, testing::Seed seed) {
       const auto selected = s.subject.selected_tag.get_untracked();
       if (!b.settled || s.nav.current_view.get_untracked() != state::View::Tag || !selected ||
           selected->str() != tag) {
+        std::fprintf(stderr, "page open bench: card %s clicked, settled %d, on %s showing %s\n", tag.c_str(),
+                     b.settled, std::string(state::view_name(s.nav.current_view.get_untracked())).c_str(),
+                     selected ? selected->str().c_str() : "none");
         state.SkipWithError("the click did not settle on the tag's page");
         return;
       }
