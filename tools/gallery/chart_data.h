@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/series_cache.h"
 #include "core/records.h"
 
 namespace vek::app::ui::gallery {

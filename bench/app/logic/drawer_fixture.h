@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
+#include "app/logic/window/state/position_detail.h"
 #include "bench/support/portfolio.h"
 #include "core/unicode.h"
 

@@ -10,7 +10,7 @@
 #include "app/logic/services/workers/snapshot/valuation.h"
 #include "app/logic/window/display/transaction_row.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/series_cache.h"
 #include "bench/support/portfolio.h"
 
 namespace vek::app::bench {

@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "app/logic/window/mailbox/ui_mailbox.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/accounts_status.h"
+#include "app/logic/window/state/brokerage_status.h"
 #include "core/cost_basis.h"
 #include "core/currency.h"
 #include "data/repo/repository.h"

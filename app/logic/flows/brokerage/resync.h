@@ -16,7 +16,7 @@
 #include "app/logic/flows/brokerage/lifecycle.h"
 #include "app/logic/services/workers/write_gate.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/brokerage_status.h"
 #include "data/clock.h"
 #include "data/repo/repository.h"
 #include "data/secrets.h"

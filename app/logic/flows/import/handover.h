@@ -4,7 +4,7 @@
 // line every stage rewrites, and the one failure report. Each stage (the start of an
 // import, the commit from the review, the column re-map) runs on a thread of its own with
 // its own copy of the context and reaches the window through the mailbox only. The staged
-// and committed imports are window records (app/logic/window/state/flow_records.h).
+// and committed imports are window records (app/logic/window/state/import_status.h).
 
 #include <cstdint>
 #include <filesystem>

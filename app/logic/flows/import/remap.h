@@ -5,7 +5,7 @@
 // is written.
 
 #include "app/logic/flows/import/handover.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/import_status.h"
 
 namespace vek::app::import_flow {
 

@@ -10,7 +10,7 @@
 
 #include "app/logic/flows/import/handover.h"
 #include "app/logic/services/workers/write_gate.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/import_status.h"
 #include "core/import.h"
 #include "data/import_commit/commit.h"
 

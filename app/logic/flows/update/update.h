@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/logic/window/mailbox/ui_mailbox.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/flow_outcome.h"
 #include "core/result.h"
 #include "data/net/environment.h"
 #include "data/repo/repository.h"

@@ -11,7 +11,7 @@
 
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/accounts_status.h"
 #include "app/logic/window/state/job_slots.h"
 #include "app/logic/window/state/signals.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/logic/window/charts/events_store.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 #include "app/logic/window/state/records.h"
 #include "core/chart/workspace.h"
 

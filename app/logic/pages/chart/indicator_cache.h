@@ -16,7 +16,7 @@
 #include <unordered_map>
 
 #include "app/logic/window/charts/chart_pane.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/series_cache.h"
 #include "core/chart/indicator.h"
 
 namespace vek::app::indicator_cache {

@@ -15,8 +15,8 @@
 #include "app/logic/kit/state/pane_selection.h"
 #include "app/logic/window/charts/events_store.h"
 #include "app/logic/window/state/chart_state.h"
-#include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/records.h"
+#include "app/logic/window/state/series_cache.h"
 #include "app/logic/window/state/signals.h"
 #include "core/config/config.h"
 

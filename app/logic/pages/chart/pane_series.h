@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/records.h"
+#include "app/logic/window/state/series_cache.h"
 #include "app/logic/window/state/tag_maps.h"
 #include "core/chart/workspace.h"
 #include "core/records.h"

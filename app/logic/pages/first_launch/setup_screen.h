@@ -17,7 +17,7 @@
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/window/frame/entrance.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/startup_status.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
 

@@ -12,7 +12,7 @@
 
 #include "app/logic/kit/components/table/display_rows.h"
 #include "app/logic/support/config/holdings_columns.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/records.h"
 #include "core/decimal.h"

@@ -10,7 +10,7 @@
 
 #include "app/logic/kit/components/table/columns.h"
 #include "app/logic/pages/holdings/holdings_rows.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 #include "app/logic/window/state/records.h"
 #include "core/decimal.h"
 #include "reactive/reactive.h"

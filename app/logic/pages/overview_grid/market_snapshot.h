@@ -12,7 +12,7 @@
 #include "app/logic/kit/components/sparkline.h"
 #include "app/logic/pages/overview_grid/styles.h"
 #include "app/logic/pages/overview_grid/values.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 
 namespace vek::app::overview_grid {
 

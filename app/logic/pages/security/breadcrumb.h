@@ -11,7 +11,7 @@
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/state/view.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 #include "app/logic/window/state/records.h"
 #include "reactive/reactive.h"
 

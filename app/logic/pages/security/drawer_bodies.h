@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/position_detail.h"
 
 namespace vek::app::security {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/position_detail.h"
 #include "core/datetime.h"
 #include "core/decimal.h"
 #include "core/lots.h"

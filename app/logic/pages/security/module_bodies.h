@@ -8,7 +8,7 @@
 
 #include "app/logic/pages/security/research/ownership.h"
 #include "app/logic/pages/security/security_id.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 #include "core/decimal.h"
 #include "core/overview.h"
 

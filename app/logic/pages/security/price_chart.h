@@ -15,8 +15,9 @@
 
 #include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/pages/security/security_id.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/position_detail.h"
 #include "app/logic/window/state/records.h"
 #include "core/currency.h"
 #include "core/decimal.h"

@@ -13,7 +13,7 @@
 #include "app/logic/kit/animation/amount.h"
 #include "app/logic/kit/animation/flash.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/position_detail.h"
 #include "core/currency.h"
 #include "core/decimal.h"
 #include "core/records.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/logic/pages/security/security_id.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/records.h"
 #include "core/decimal.h"

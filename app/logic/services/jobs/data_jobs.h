@@ -11,7 +11,8 @@
 
 #include "app/logic/services/jobs/job_env.h"
 #include "app/logic/services/workers/usage.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/flow_outcome.h"
+#include "app/logic/window/state/maintenance.h"
 #include "data/error.h"
 #include "data/search/index.h"
 #include "data/secrets.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/logic/services/jobs/loader_env.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/position_detail.h"
 
 namespace vek::app::jobs {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/logic/services/jobs/loader_env.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 #include "app/logic/window/state/records.h"
 #include "core/valuation.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/logic/services/jobs/job_env.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/transactions_page.h"
 #include "data/repo/transaction_listing.h"
 #include "data/stored/error.h"
 

@@ -3,7 +3,7 @@
 #include <system_error>
 #include <utility>
 
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/flow_outcome.h"
 #include "core/chart/workspace_toml.h"
 #include "core/unicode.h"
 #include "data/config/config_store.h"

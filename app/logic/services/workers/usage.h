@@ -13,7 +13,7 @@
 
 #include "app/logic/kit/platform/ui_waker.h"
 #include "app/logic/support/data_dir/data_dir_scan.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/maintenance.h"
 #include "core/datetime.h"
 #include "core/result.h"
 #include "data/env.h"

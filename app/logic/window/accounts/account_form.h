@@ -15,7 +15,7 @@
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/accounts_status.h"
 #include "app/logic/window/state/job_slots.h"
 #include "app/logic/window/state/signals.h"
 #include "core/records.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/accounts_status.h"
 #include "app/logic/window/state/signals.h"
 #include "core/records.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/release_status.h"
 
 namespace vek::app::window {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/records.h"
+#include "app/logic/window/state/series_cache.h"
 #include "app/logic/window/state/signals.h"
 
 namespace vek::app::state {

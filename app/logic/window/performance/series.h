@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "app/logic/kit/charts/line_chart.h"
-#include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/series_cache.h"
 #include "core/chart/time_range.h"
 #include "core/currency.h"
 #include "core/datetime.h"

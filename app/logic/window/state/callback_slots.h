@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/logic/kit/geometry.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/import_status.h"
 #include "app/logic/window/state/job_slots.h"
 #include "app/logic/window/state/page_slots.h"
 #include "app/logic/window/state/records.h"

@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/accounts_status.h"
+#include "app/logic/window/state/brokerage_status.h"
+#include "app/logic/window/state/flow_outcome.h"
+#include "app/logic/window/state/import_status.h"
+#include "app/logic/window/state/maintenance.h"
+#include "app/logic/window/state/release_status.h"
 #include "app/logic/window/state/signals.h"
 #include "core/import.h"
 #include "core/result.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/series_cache.h"
 #include "app/logic/window/state/signals.h"
 
 namespace vek::app::state {

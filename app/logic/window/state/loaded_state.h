@@ -4,8 +4,10 @@
 #include <memory>
 #include <optional>
 
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
+#include "app/logic/window/state/position_detail.h"
 #include "app/logic/window/state/signals.h"
+#include "app/logic/window/state/transactions_page.h"
 
 namespace vek::app::state {
 

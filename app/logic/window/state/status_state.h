@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/logic/kit/activity/activity.h"
-#include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/signals.h"
+#include "app/logic/window/state/startup_status.h"
 
 namespace vek::app::state {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "app/logic/pages/holdings/holdings_cells.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/tag_maps.h"

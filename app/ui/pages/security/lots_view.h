@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/logic/pages/security/lots.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/position_detail.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 

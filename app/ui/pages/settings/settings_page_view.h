@@ -11,7 +11,6 @@
 #include <string>
 
 #include "app/logic/pages/settings/frame.h"
-#include "app/logic/window/state/flow_records.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 

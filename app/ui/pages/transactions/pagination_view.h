@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/logic/pages/transactions/pagination.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/transactions_page.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 

@@ -14,7 +14,7 @@
 #include "app/logic/kit/state/view.h"
 #include "app/logic/kit/status/connect_progress.h"
 #include "app/logic/kit/status/status_text.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/release_status.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/series_cache.h"
 #include "core/chart/workspace.h"
 #include "core/datetime.h"
 #include "core/records.h"

@@ -16,8 +16,9 @@
 #include "app/logic/window/charts/brush.h"
 #include "app/logic/window/charts/events_store.h"
 #include "app/logic/window/charts/ribbon.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 #include "app/logic/window/state/records.h"
+#include "app/logic/window/state/series_cache.h"
 #include "core/chart/workspace.h"
 #include "reactive/reactive.h"
 

@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/records.h"
+#include "app/logic/window/state/series_cache.h"
 #include "core/chart/time_range.h"
 #include "core/datetime.h"
 #include "core/decimal.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 #include "core/datetime.h"
 #include "data/clock.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/logic/kit/components/mini_table.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 #include "core/filing.h"
 #include "data/repo/fundamentals.h"
 

@@ -14,7 +14,7 @@
 
 #include "app/logic/kit/components/mini_table.h"
 #include "app/logic/kit/components/sparkline.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 #include "core/datetime.h"
 #include "core/overview.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/logic/kit/csv_export/csv_export.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/tag_maps.h"
 #include "app/logic/window/tags/member_rows.h"

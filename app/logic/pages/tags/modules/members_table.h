@@ -14,7 +14,7 @@
 #include "app/logic/kit/components/sparkline.h"
 #include "app/logic/kit/components/table/columns.h"
 #include "app/logic/kit/components/table/nav.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/tags/member_rows.h"
 #include "reactive/reactive.h"

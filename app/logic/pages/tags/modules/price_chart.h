@@ -12,7 +12,7 @@
 
 #include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/pages/tags/compare_legend.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 #include "core/datetime.h"
 
 namespace vek::app::tags {

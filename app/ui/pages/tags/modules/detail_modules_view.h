@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/logic/pages/tags/modules/price_chart.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 #include "app/logic/window/tags/member_rows.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "core/note.h"

@@ -12,7 +12,7 @@
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/state/view.h"
 #include "app/logic/pages/tags/modules/members_table.h"
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/market_data.h"
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/tags/member_rows.h"
 #include "app/ui/kit/toolkit/view.h"

@@ -1,4 +1,4 @@
-#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/series_cache.h"
 
 #include <array>
 #include <bit>
