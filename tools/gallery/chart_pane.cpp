@@ -82,7 +82,7 @@ struct Case {
   bool forced_compact = false;
 };
 
-QWidget* build(const Case& c, cp::PaneViewState* state_out = nullptr,
+QWidget* build(const Case& c, cp::PaneModel* state_out = nullptr,
                ui::chart::PaneViewContext* ctx_out = nullptr,
                app::chart::ChartPageState* page_out = nullptr) {
   const ChartData& m = m_data();
@@ -331,7 +331,7 @@ void chart_legend_footer_sheet(toolkit::View& page) {
     // The overflow popup's list: the rows of a three-series pane and its indicators' chips.
     Case c;
     c.ws = workspace({rich}, LayoutPreset::Single);
-    cp::PaneViewState v;
+    cp::PaneModel v;
     app::chart::ChartPageState pg;
     QWidget* holder = build(c, &v, nullptr, &pg);
     holder->hide();
@@ -450,7 +450,7 @@ void chart_menus_sheet(toolkit::View& page) {
   auto* rrow = flow(24, 16, app::theme::AlignItems::Start, false);
   Case c;
   c.ws = workspace({pane({a, b})}, LayoutPreset::Single);
-  cp::PaneViewState v;
+  cp::PaneModel v;
   QWidget* holder = build(c, &v);
   holder->hide();
   const auto column = [&](bool removable) {

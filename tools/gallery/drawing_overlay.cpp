@@ -88,7 +88,7 @@ std::vector<core::Drawing> every_kind(const std::string& ticker) {
 
 struct Built {
   QWidget* view = nullptr;
-  cp::PaneViewState v;
+  cp::PaneModel v;
   app::chart::ChartPageState page;
 };
 

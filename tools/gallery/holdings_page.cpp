@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/pages/holdings/holdings_view.h"
 #include "app/logic/pages/holdings/saved_views.h"
+#include "app/logic/pages/holdings/view_spec.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/table/virtual_rows.h"

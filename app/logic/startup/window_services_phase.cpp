@@ -11,8 +11,8 @@
 
 #include "app/logic/flows/demo/demo_launcher.h"
 #include "app/logic/flows/import/import_launchers.h"
-#include "app/logic/pages/holdings/holdings_view.h"
 #include "app/logic/pages/holdings/saved_view_tracking.h"
+#include "app/logic/pages/holdings/view_spec.h"
 #include "app/logic/services/launchers/account_launchers.h"
 #include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/services/vault/vault_tasks.h"

@@ -108,12 +108,12 @@ class PaneView : public ::testing::Test {
   }
   void TearDown() override { scope.dispose(); }
 
-  chart_pane::PaneViewState& add_pane(size_t index, size_t count = 3) {
+  chart_pane::PaneModel& add_pane(size_t index, size_t count = 3) {
     scope.run([&] {
-      chart_pane::PaneViewDeps deps{
+      chart_pane::PaneModelDeps deps{
           scheduler, clock, [this](int64_t pane, core::TimeRange r, bool) { ranges.emplace_back(pane, r); }};
       panes.push_back(
-          chart_pane::make_pane_view(page, chart_pane::make_pane_inputs(index), index, count, deps));
+          chart_pane::make_pane_model(page, chart_pane::make_pane_inputs(index), index, count, deps));
     });
     return panes.back();
   }
@@ -122,7 +122,7 @@ class PaneView : public ::testing::Test {
   chart::ChartPageState page;
   std::shared_ptr<data::ManualClock> clock = std::make_shared<data::ManualClock>();
   std::shared_ptr<TimedScheduler> scheduler = std::make_shared<TimedScheduler>(clock);
-  std::vector<chart_pane::PaneViewState> panes;
+  std::vector<chart_pane::PaneModel> panes;
   std::vector<std::pair<int64_t, core::TimeRange>> ranges;
 };
 

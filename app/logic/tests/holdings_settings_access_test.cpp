@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/pages/holdings/holdings_view.h"
+#include "app/logic/pages/holdings/view_spec.h"
 #include "app/logic/window/frame/drawers.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"

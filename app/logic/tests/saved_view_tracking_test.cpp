@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/holdings/holdings_view.h"
 #include "app/logic/pages/holdings/saved_view_tracking.h"
+#include "app/logic/pages/holdings/view_spec.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/state/app_state.h"

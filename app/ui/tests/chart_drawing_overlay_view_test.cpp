@@ -90,7 +90,7 @@ class ChartDrawingOverlayView : public test_support::WidgetSuite {
 };
 
 TEST_F(ChartDrawingOverlayView, TwoClicksDrawATrendLineAndADragMovesIt) {
-  app::chart_pane::PaneViewState v;
+  app::chart_pane::PaneModel v;
   QWidget* view = scope.run([&] { return ui::chart::pane_view(0, 1, page, ctx, &v); });
   widgets.emplace_back(view);
   view->setAttribute(Qt::WA_DontShowOnScreen);
@@ -142,7 +142,7 @@ TEST_F(ChartDrawingOverlayView, TwoClicksDrawATrendLineAndADragMovesIt) {
 }
 
 TEST_F(ChartDrawingOverlayView, PressDragReleaseWithATwoPointToolPlacesTheDrawing) {
-  app::chart_pane::PaneViewState v;
+  app::chart_pane::PaneModel v;
   QWidget* view = scope.run([&] { return ui::chart::pane_view(0, 1, page, ctx, &v); });
   widgets.emplace_back(view);
   view->setAttribute(Qt::WA_DontShowOnScreen);
@@ -206,7 +206,7 @@ TEST_F(ChartDrawingOverlayView, FiveSubPanesShareThePanesHeight) {
   page.open_workspaces.set({{ws.id, ws}});
   page.workspace.set(ws);
 
-  app::chart_pane::PaneViewState v;
+  app::chart_pane::PaneModel v;
   QWidget* view = scope.run([&] { return ui::chart::pane_view(0, 1, page, ctx, &v); });
   widgets.emplace_back(view);
   view->setAttribute(Qt::WA_DontShowOnScreen);

@@ -139,7 +139,7 @@ TEST_F(ChartPaneViews, ARightPressFillsTheWindowMenuAndALeftPressOpensNothing) {
 // 16 px in; with one, "×" comes first and the swatch moves right by its width.
 TEST_F(ChartPaneViews, ASymbolRowsSwatchSitsSixteenPixelsInWithoutItsRemoveButton) {
   page.workspace.set(workspace(1, core::LayoutPreset::Single));
-  cp::PaneViewState v;
+  cp::PaneModel v;
   show(scope.run([&] { return chart::pane_view(0, 1, page, ctx, &v); }));
   cp::LegendRow row;
   row.origin = {core::PaneSubject::Kind::Ticker, "AAPL"};
@@ -178,7 +178,7 @@ TEST_F(ChartPaneViews, ASymbolRowsSwatchSitsSixteenPixelsInWithoutItsRemoveButto
 // click on one hides or shows its indicator as the strip's chip does.
 TEST_F(ChartPaneViews, TheOverflowListNamesTheIndicatorsAndAClickOnOneHidesIt) {
   page.workspace.set(workspace(1, core::LayoutPreset::Single));
-  cp::PaneViewState v;
+  cp::PaneModel v;
   show(scope.run([&] { return chart::pane_view(0, 1, page, ctx, &v); }));
   std::vector<cp::LegendRow> rows(2);
   rows[0].origin = {core::PaneSubject::Kind::Ticker, "AAPL"};
@@ -223,7 +223,7 @@ TEST_F(ChartPaneViews, TheOverflowListNamesTheIndicatorsAndAClickOnOneHidesIt) {
 
 TEST_F(ChartPaneViews, EscapeDropsTheAnnotationAndFocusLossAddsIt) {
   page.workspace.set(workspace(1, core::LayoutPreset::Single));
-  cp::PaneViewState v;
+  cp::PaneModel v;
   QWidget* pane = show(scope.run([&] { return chart::pane_view(0, 1, page, ctx, &v); }));
   v.plot_frame.set(app::charts::ChartScale{0, 0, 400, 200, 1000, 2000, 10, 20});
 

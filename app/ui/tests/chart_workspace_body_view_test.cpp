@@ -520,7 +520,7 @@ class ChartObjectsView : public test_support::WidgetSuite {
 };
 
 TEST_F(ChartObjectsView, ARowClickSelectsOnlyItsDrawingOnTheChartToo) {
-  app::chart_pane::PaneViewState v;
+  app::chart_pane::PaneModel v;
   QWidget* view = scope.run([&] { return ui::chart::pane_view(0, 1, page, ctx, &v); });
   show(view, {800, 500});
   QWidget* tab = show(scope.run([&] { return inspector::objects_tab_body(in, true); }), {320, 600});

@@ -20,7 +20,7 @@
 
 #include "app/logic/kit/components/table/styles.h"
 #include "app/logic/pages/allocation/accounts_filter.h"
-#include "app/logic/pages/holdings/holdings_view.h"
+#include "app/logic/pages/holdings/view_spec.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/donut_view.h"

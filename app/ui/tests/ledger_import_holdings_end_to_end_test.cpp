@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/logic/kit/platform/file_chooser.h"
-#include "app/logic/pages/holdings/holdings_view.h"
+#include "app/logic/pages/holdings/view_spec.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/table/data_row.h"

@@ -70,7 +70,7 @@ WheelDelta wheel_delta(double pixel_x, double pixel_y, double angle_x, double an
   return {-angle_x * kWheelPixelsPerAngleUnit, -angle_y * kWheelPixelsPerAngleUnit};
 }
 
-WheelInputs wheel_inputs(const PaneViewState& v, const RangeSettle& settle) {
+WheelInputs wheel_inputs(const PaneModel& v, const RangeSettle& settle) {
   return {v.plot_frame,      v.body.data_extent, v.wheel_used, v.wheel_started_unzoomed,
           v.drawing.pointer, v.hover_x,          v.hover_y,    settle};
 }
@@ -110,7 +110,7 @@ std::pair<double, double> dragged_window(std::pair<double, double> start, double
   return {w.start, w.end};
 }
 
-std::pair<double, double> shown_window(const PaneViewState& v, const charts::ChartScale& frame) {
+std::pair<double, double> shown_window(const PaneModel& v, const charts::ChartScale& frame) {
   const auto zoom = v.body.interaction.drag_window.try_get().value_or(std::nullopt);
   return zoom.value_or(std::pair{frame.x_min, frame.x_max});
 }

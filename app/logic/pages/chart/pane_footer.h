@@ -48,7 +48,7 @@ struct WheelInputs {
   state::Signal<std::optional<double>> hover_y;
   RangeSettle settle;  // its interaction's drag window is the zoom window
 };
-WheelInputs wheel_inputs(const PaneViewState& v, const RangeSettle& settle);
+WheelInputs wheel_inputs(const PaneModel& v, const RangeSettle& settle);
 // One wheel event at x over the plot: the window zoomed about the time under the pointer
 // (panned with Shift) and the settle pushed. False when nothing is plotted or no data bounds.
 bool on_wheel(const WheelInputs& in, double x, WheelDelta delta, bool shift);
@@ -59,6 +59,6 @@ std::pair<double, double> dragged_window(std::pair<double, double> start, double
                                          const charts::ChartScale& frame,
                                          std::optional<std::pair<int64_t, int64_t>> bounds);
 // The window a drag or a wheel starts from: the one shown, else the plot's.
-std::pair<double, double> shown_window(const PaneViewState& v, const charts::ChartScale& frame);
+std::pair<double, double> shown_window(const PaneModel& v, const charts::ChartScale& frame);
 
 }  // namespace vek::app::chart_pane

@@ -84,10 +84,10 @@ void unregister_pane_callback(CallbackMap& map, size_t pane_index, const std::sh
 
 namespace {
 // The view's signals and the body's inputs, each with its first value.
-PaneViewState pane_signals(const chart::ChartPageState& page, PaneBodyInputs body, size_t pane_index,
-                           size_t pane_count, const PaneViewDeps& deps) {
+PaneModel pane_signals(const chart::ChartPageState& page, PaneBodyInputs body, size_t pane_index,
+                       size_t pane_count, const PaneModelDeps& deps) {
   using reactive::create_signal;
-  PaneViewState v;
+  PaneModel v;
   v.pane_index = pane_index;
   v.pane_count = pane_count;
   v.drawing = make_drawing_interaction();
@@ -142,7 +142,7 @@ PaneViewState pane_signals(const chart::ChartPageState& page, PaneBodyInputs bod
   return v;
 }
 
-void follow_settings_and_sizes(const chart::ChartPageState& page, const PaneViewState& v) {
+void follow_settings_and_sizes(const chart::ChartPageState& page, const PaneModel& v) {
   using reactive::create_effect;
   const PaneBodyInputs& b = v.body;
   // Settings and what the workspace says of this pane.
@@ -170,7 +170,7 @@ void follow_settings_and_sizes(const chart::ChartPageState& page, const PaneView
   });
 }
 
-void publish_specs(const chart::ChartPageState& page, const PaneViewState& v) {
+void publish_specs(const chart::ChartPageState& page, const PaneModel& v) {
   const size_t pane_index = v.pane_index;
   using reactive::create_effect;
   const PaneBodyInputs& b = v.body;
@@ -201,7 +201,7 @@ void publish_specs(const chart::ChartPageState& page, const PaneViewState& v) {
     });
 }
 
-void drop_hover_on_change(const chart::ChartPageState& page, const PaneViewState& v) {
+void drop_hover_on_change(const chart::ChartPageState& page, const PaneModel& v) {
   using reactive::create_effect;
   const PaneBodyInputs& b = v.body;
   // New data, or a drawing tool taken up, drops the hover and the drawing selection.
@@ -224,7 +224,7 @@ void drop_hover_on_change(const chart::ChartPageState& page, const PaneViewState
   });
 }
 
-void follow_crosshair(const chart::ChartPageState& page, const PaneViewState& v, const PaneViewDeps& deps) {
+void follow_crosshair(const chart::ChartPageState& page, const PaneModel& v, const PaneModelDeps& deps) {
   const size_t pane_index = v.pane_index;
   using reactive::create_effect;
   const PaneBodyInputs& b = v.body;
@@ -278,7 +278,7 @@ void follow_crosshair(const chart::ChartPageState& page, const PaneViewState& v,
   });
 }
 
-void follow_range(const PaneViewState& v, const PaneViewDeps& deps) {
+void follow_range(const PaneModel& v, const PaneModelDeps& deps) {
   using reactive::create_effect;
   const PaneBodyInputs& b = v.body;
   // The pane's copy of its range follows the workspace's; a later change reaches the page.
@@ -312,7 +312,7 @@ void follow_range(const PaneViewState& v, const PaneViewDeps& deps) {
   });
 }
 
-void follow_legend(const chart::ChartPageState& page, const PaneViewState& v) {
+void follow_legend(const chart::ChartPageState& page, const PaneModel& v) {
   const size_t pane_index = v.pane_index;
   using reactive::create_effect;
   const PaneBodyInputs& b = v.body;
@@ -342,7 +342,7 @@ void follow_legend(const chart::ChartPageState& page, const PaneViewState& v) {
   });
 }
 
-void register_callbacks(const chart::ChartPageState& page, PaneViewState& v, const PaneViewDeps& deps) {
+void register_callbacks(const chart::ChartPageState& page, PaneModel& v, const PaneModelDeps& deps) {
   const size_t pane_index = v.pane_index;
   const PaneBodyInputs& b = v.body;
   // The page reaches this pane's interaction through its entry; a newer view's stays.
@@ -357,9 +357,9 @@ void register_callbacks(const chart::ChartPageState& page, PaneViewState& v, con
 }
 }  // namespace
 
-PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs body, size_t pane_index,
-                             size_t pane_count, const PaneViewDeps& deps) {
-  PaneViewState v = pane_signals(page, std::move(body), pane_index, pane_count, deps);
+PaneModel make_pane_model(const chart::ChartPageState& page, PaneBodyInputs body, size_t pane_index,
+                          size_t pane_count, const PaneModelDeps& deps) {
+  PaneModel v = pane_signals(page, std::move(body), pane_index, pane_count, deps);
   follow_settings_and_sizes(page, v);
   publish_specs(page, v);
   drop_hover_on_change(page, v);
@@ -372,7 +372,7 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
 
 // --- the drawing overlay and the drawing tools over one pane ---------------------------------
 
-std::vector<core::Instant> pane_bar_instants(const PaneViewState& v) {
+std::vector<core::Instant> pane_bar_instants(const PaneModel& v) {
   const PaneBodyInputs& b = v.body;
   if (!b.history.is_alive() || !b.securities.is_alive()) return {};
   const std::vector<BarTime> times = b.history.with_untracked([&](const state::SeriesCache& cache) {
@@ -387,7 +387,7 @@ std::vector<core::Instant> pane_bar_instants(const PaneViewState& v) {
   return out;
 }
 
-drawing_overlay::Overlay pane_overlay(const PaneViewState& v, const workspace::Context& page,
+drawing_overlay::Overlay pane_overlay(const PaneModel& v, const workspace::Context& page,
                                       state::Signal<std::vector<state::ContextMenuItem>> menu_items,
                                       state::Signal<std::optional<state::WindowPoint>> menu_position,
                                       std::function<void(const std::string&)> open_note) {
@@ -407,7 +407,7 @@ drawing_overlay::Overlay pane_overlay(const PaneViewState& v, const workspace::C
   return o;
 }
 
-drawing_tools::CreationInputs pane_creation(const PaneViewState& v, const workspace::Context& page) {
+drawing_tools::CreationInputs pane_creation(const PaneModel& v, const workspace::Context& page) {
   drawing_tools::CreationInputs in;
   in.pane_index = v.pane_index;
   in.tool = page.page.active_tool;

@@ -61,7 +61,7 @@ void unregister_pane_callback(CallbackMap& map, size_t pane_index, const std::sh
 using RangeCallback = std::function<void(int64_t, core::TimeRange, bool)>;
 
 // Everything a pane view owns, made in the view's scope and dropped with it.
-struct PaneViewState {
+struct PaneModel {
   size_t pane_index = 0;
   size_t pane_count = 1;
   PaneBodyInputs body;  // the chart description, sub-panes, legend and interaction the pane body fills
@@ -111,7 +111,7 @@ struct PaneViewState {
   drawing_tools::Gesture gesture;
 };
 
-struct PaneViewDeps {
+struct PaneModelDeps {
   std::shared_ptr<animation::Scheduler> scheduler;
   std::shared_ptr<const data::Clock> clock = data::SystemClock::shared();
   RangeCallback on_range;  // empty: ranges go nowhere
@@ -121,19 +121,19 @@ struct PaneViewDeps {
 // read from the page at once, and every effect of the pane installed in the current scope:
 // settings, sizes, the pane body, hover and drawing resets, crosshair mirroring and ticker,
 // range notices and commits, legend change and overflow, the readout and its callback entry.
-PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs body, size_t pane_index,
-                             size_t pane_count, const PaneViewDeps& deps);
+PaneModel make_pane_model(const chart::ChartPageState& page, PaneBodyInputs body, size_t pane_index,
+                          size_t pane_count, const PaneModelDeps& deps);
 
 // --- the drawing overlay and the drawing tools over one pane ---------------------------------
 
 // The times of the pane's primary series' cached points.
-std::vector<core::Instant> pane_bar_instants(const PaneViewState& v);
+std::vector<core::Instant> pane_bar_instants(const PaneModel& v);
 // The overlay over the pane's plot, its chart spec and hover, working over `page`.
-drawing_overlay::Overlay pane_overlay(const PaneViewState& v, const workspace::Context& page,
+drawing_overlay::Overlay pane_overlay(const PaneModel& v, const workspace::Context& page,
                                       state::Signal<std::vector<state::ContextMenuItem>> menu_items,
                                       state::Signal<std::optional<state::WindowPoint>> menu_position,
                                       std::function<void(const std::string&)> open_note);
 // The drawing tools' clicks in this pane; a finished drawing is committed to it.
-drawing_tools::CreationInputs pane_creation(const PaneViewState& v, const workspace::Context& page);
+drawing_tools::CreationInputs pane_creation(const PaneModel& v, const workspace::Context& page);
 
 }  // namespace vek::app::chart_pane

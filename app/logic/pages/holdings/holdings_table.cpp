@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/logic/kit/components/table/row_keys.h"
-#include "app/logic/pages/holdings/holdings_view.h"
+#include "app/logic/pages/holdings/view_spec.h"
 #include "app/logic/window/display/account_names.h"
 #include "core/currency.h"
 #include "core/datetime.h"

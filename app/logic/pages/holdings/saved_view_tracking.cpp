@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/pages/holdings/holdings_view.h"
+#include "app/logic/pages/holdings/view_spec.h"
 #include "core/config/config.h"
 #include "core/config/sections.h"
 #include "reactive/reactive.h"

@@ -11,7 +11,7 @@
 #include "app/logic/kit/state/menu_entries.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/holdings/holdings_view.h"
+#include "app/logic/pages/holdings/view_spec.h"
 #include "core/config/config.h"
 #include "core/saved_view.h"
 #include "core/unicode.h"

@@ -219,7 +219,7 @@ QWidget* legend_body(const LegendContext& ctx, const LegendInput& in) {
     none->setFixedSize(0, 0);
     return none;
   }
-  const cp::PaneViewState& v = ctx.v;
+  const cp::PaneModel& v = ctx.v;
   const uint32_t tick = v.crosshair_tick.get_untracked();
   auto* content = toolkit::box(toolkit::Axis::Row, [] {
     StyleRecord s;
@@ -279,7 +279,7 @@ QWidget* symbol_change_row(const LegendContext& ctx, const app::chart_pane::Lege
   namespace cp = app::chart_pane;
   using app::theme::Length;
   using app::theme::StyleRecord;
-  const cp::PaneViewState& v = ctx.v;
+  const cp::PaneModel& v = ctx.v;
   const bool hidden = v.body.hide_amounts.try_get().value_or(false);
   const cp::LegendRowTexts texts = cp::legend_row_texts(row, hidden);
 
@@ -377,7 +377,7 @@ QWidget* legend_overflow_list(const LegendContext& ctx, const std::vector<app::c
 QWidget* legend_strip(const LegendContext& ctx) {
   namespace cp = app::chart_pane;
   using app::theme::StyleRecord;
-  const cp::PaneViewState& v = ctx.v;
+  const cp::PaneModel& v = ctx.v;
   auto* stack = toolkit::box(toolkit::Axis::Column, [] { return StyleRecord{}; });
   stack->setObjectName(QStringLiteral("legend"));
 

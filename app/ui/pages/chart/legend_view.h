@@ -16,7 +16,7 @@
 namespace vek::app::ui::chart {
 
 struct LegendContext {
-  app::chart_pane::PaneViewState v;
+  app::chart_pane::PaneModel v;
   reactive::Signal<bool> legend_hidden;
   app::chart_pane::SettingWriter writer;
   // A row's menu; without an entries signal rows open none.

@@ -144,7 +144,7 @@ QWidget* scale_menu(size_t pane_index, core::Normalize current,
   return column;
 }
 
-QWidget* scale_control(const app::chart_pane::PaneViewState& v,
+QWidget* scale_control(const app::chart_pane::PaneModel& v,
                        std::function<void(size_t, core::Normalize)> on_select) {
   namespace cp = app::chart_pane;
   auto* pill = toolkit::label("", [] { return cp::pill_style(); });

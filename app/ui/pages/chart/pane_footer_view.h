@@ -14,7 +14,7 @@
 namespace vek::app::ui::chart {
 
 struct FooterContext {
-  app::chart_pane::PaneViewState v;
+  app::chart_pane::PaneModel v;
   app::chart_shell::RangeCallback on_range;  // (pane or -1, range, broadcast)
   app::chart_shell::PresetContext presets;   // this pane, and the broadcast answer
   DateRowInputs date_row;
@@ -27,7 +27,7 @@ QWidget* range_button(const FooterContext& ctx);
 QWidget* range_preset_row(const FooterContext& ctx);
 
 // "LIN", "%" or "LOG": a click opens the 150 px menu; choosing a scale hands it on.
-QWidget* scale_control(const app::chart_pane::PaneViewState& v,
+QWidget* scale_control(const app::chart_pane::PaneModel& v,
                        std::function<void(size_t, core::Normalize)> on_select);
 // The menu's three rows, the current one marked; a pick hands it on, then closes.
 QWidget* scale_menu(size_t pane_index, core::Normalize current,

@@ -89,7 +89,7 @@ class LayerStack final : public QWidget {
 // pane as a click on its frame does.
 class PaneChart final : public charts::ChartArea {
  public:
-  PaneChart(charts::SpecSignal spec, charts::ChartAreaSignals signals, cp::PaneViewState v,
+  PaneChart(charts::SpecSignal spec, charts::ChartAreaSignals signals, cp::PaneModel v,
             reactive::Signal<uint8_t> tool, reactive::Signal<app::state::PaneSelection> selection,
             app::drawing_tools::CreationInputs creation)
       : charts::ChartArea(spec, std::move(signals)),
@@ -163,7 +163,7 @@ class PaneChart final : public charts::ChartArea {
     double x = 0;
     std::pair<double, double> window;
   };
-  cp::PaneViewState v_;
+  cp::PaneModel v_;
   reactive::Signal<uint8_t> tool_;
   reactive::Signal<app::state::PaneSelection> selection_;
   app::drawing_tools::CreationInputs creation_;
@@ -175,7 +175,7 @@ class PaneChart final : public charts::ChartArea {
 // through it to the chart below.
 class CrosshairOverlay final : public charts::ChartWidget {
  public:
-  explicit CrosshairOverlay(const cp::PaneViewState& v) : v_(v) {
+  explicit CrosshairOverlay(const cp::PaneModel& v) : v_(v) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setMouseTracking(false);
     QPointer<CrosshairOverlay> guard(this);
@@ -211,7 +211,7 @@ class CrosshairOverlay final : public charts::ChartWidget {
   }
 
  private:
-  cp::PaneViewState v_;
+  cp::PaneModel v_;
 };
 
 std::shared_ptr<app::animation::Scheduler> scheduler_of(const PaneViewContext& ctx) {
@@ -221,7 +221,7 @@ std::shared_ptr<app::animation::Scheduler> scheduler_of(const PaneViewContext& c
 }
 
 cp::PaneMenu pane_menu(const app::chart::ChartPageState& page, const PaneViewContext& ctx,
-                       const cp::PaneViewState& v) {
+                       const cp::PaneModel& v) {
   cp::PaneMenu m;
   m.pane_index = v.pane_index;
   m.workspace = page.workspace;
@@ -271,7 +271,7 @@ class PaneFrame final : public toolkit::View {
       return app::components::EventFlow::Stop;
     });
   }
-  void set_state(const cp::PaneViewState& v) { v_ = v; }
+  void set_state(const cp::PaneModel& v) { v_ = v; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
@@ -298,7 +298,7 @@ class PaneFrame final : public toolkit::View {
   }
 
  private:
-  cp::PaneViewState v_;
+  cp::PaneModel v_;
   app::chart::ChartPageState page_;
   PaneViewContext ctx_;
   bool shift_ = false;
@@ -358,7 +358,7 @@ StyleRecord annotation_style(double font_size) {
   return s;
 }
 
-QWidget* annotation_layer(const cp::PaneViewState& v, const app::chart::ChartPageState& page,
+QWidget* annotation_layer(const cp::PaneModel& v, const app::chart::ChartPageState& page,
                           const PaneViewContext& ctx) {
   auto* layer = toolkit::box(toolkit::Axis::Column, [] { return StyleRecord{}; });
   layer->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -400,7 +400,7 @@ QWidget* annotation_layer(const cp::PaneViewState& v, const app::chart::ChartPag
   return layer;
 }
 
-QWidget* empty_layer(const cp::PaneViewState& v, const PaneViewContext& ctx) {
+QWidget* empty_layer(const cp::PaneModel& v, const PaneViewContext& ctx) {
   auto* layer = toolkit::box(toolkit::Axis::Column, [show = v.body.show_empty] {
     StyleRecord s = cp::empty_layer_style(show.get());
     s.align_items = app::theme::AlignItems::Center;
@@ -420,7 +420,7 @@ QWidget* empty_layer(const cp::PaneViewState& v, const PaneViewContext& ctx) {
   return layer;
 }
 
-QWidget* sub_pane_entry(const cp::PaneViewState& v, size_t k) {
+QWidget* sub_pane_entry(const cp::PaneModel& v, size_t k) {
   auto* entry = toolkit::box(toolkit::Axis::Column, [v, k] {
     return cp::sub_pane_entry_style(k, v.body.sub_pane_count.get(), v.sub_pane_height.get(),
                                     v.pane_height.get());
@@ -550,7 +550,7 @@ QWidget* readout_row(const std::vector<cp::ReadoutEntry>& entries,
 
 // The readout row: rebuilt when its series change, its values written in place as the
 // crosshair moves, so a pointer move builds no widgets.
-QWidget* live_readout(const cp::PaneViewState& v) {
+QWidget* live_readout(const cp::PaneModel& v) {
   auto* host = toolkit::box(toolkit::Axis::Column, [] {
     StyleRecord s;
     s.width = Length::percent(100);
@@ -578,7 +578,7 @@ QWidget* live_readout(const cp::PaneViewState& v) {
   return host;
 }
 
-QWidget* footer(const cp::PaneViewState& v, const PaneViewContext& ctx) {
+QWidget* footer(const cp::PaneModel& v, const PaneViewContext& ctx) {
   auto* row = toolkit::box(toolkit::Axis::Column, [] {
     StyleRecord s;
     s.width = Length::percent(100);
@@ -624,18 +624,18 @@ QWidget* readout_strip(const std::vector<app::chart_pane::ReadoutEntry>& entries
 }
 
 QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::ChartPageState& page,
-                   const PaneViewContext& ctx, app::chart_pane::PaneViewState* state_out) {
+                   const PaneViewContext& ctx, app::chart_pane::PaneModel* state_out) {
   namespace cp = app::chart_pane;
   using app::theme::StyleRecord;
   if (ctx.built) ++*ctx.built;
 
   auto* frame = new PaneFrame(page, ctx);
-  cp::PaneViewState v;
+  cp::PaneModel v;
   // The frame's scope owns the pane's signals and effects.
   frame->scope().run([&] {
-    v = cp::make_pane_view(page,
-                           ctx.body_inputs ? ctx.body_inputs(pane_index) : cp::make_pane_inputs(pane_index),
-                           pane_index, pane_count, ctx.deps);
+    v = cp::make_pane_model(page,
+                            ctx.body_inputs ? ctx.body_inputs(pane_index) : cp::make_pane_inputs(pane_index),
+                            pane_index, pane_count, ctx.deps);
   });
   frame->set_state(v);
   frame->setObjectName(QStringLiteral("pane-frame-%1").arg(pane_index));

@@ -23,7 +23,7 @@ namespace vek::app::ui::chart {
 struct PaneViewContext {
   // The pane body's window inputs for a pane index (the page's workspace is set over them).
   std::function<app::chart_pane::PaneBodyInputs(size_t)> body_inputs;
-  app::chart_pane::PaneViewDeps deps;
+  app::chart_pane::PaneModelDeps deps;
   // The range the date row previews (start, end in seconds); the selected panes show it.
   reactive::Signal<std::optional<std::pair<double, double>>> range_preview;
   // Where the window shows the context menu; a secondary press writes it.
@@ -58,7 +58,7 @@ struct PaneViewContext {
 
 // One pane; its state lives in the widget's reactive scope. `state_out` receives it.
 QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::ChartPageState& page,
-                   const PaneViewContext& ctx, app::chart_pane::PaneViewState* state_out = nullptr);
+                   const PaneViewContext& ctx, app::chart_pane::PaneModel* state_out = nullptr);
 
 // The pane views of the workspace's layout in the multi-pane host; rebuilt in a fresh scope
 // only when (preset, pane count) changes.

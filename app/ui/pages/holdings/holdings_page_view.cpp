@@ -21,7 +21,7 @@
 #include "app/logic/pages/holdings/holdings_rows.h"
 #include "app/logic/pages/holdings/holdings_sort.h"
 #include "app/logic/pages/holdings/holdings_table.h"
-#include "app/logic/pages/holdings/holdings_view.h"
+#include "app/logic/pages/holdings/view_spec.h"
 #include "app/logic/window/accounts/account_list.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/empty_state.h"

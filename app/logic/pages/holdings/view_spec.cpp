@@ -1,4 +1,4 @@
-#include "app/logic/pages/holdings/holdings_view.h"
+#include "app/logic/pages/holdings/view_spec.h"
 
 #include <algorithm>
 #include <optional>
