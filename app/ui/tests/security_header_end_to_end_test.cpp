@@ -145,8 +145,10 @@ TEST(SecurityHeaderEndToEnd, StripAmountsBreadcrumbAndTheChosenStatisticsAcrossA
     ASSERT_TRUE(app.wait_until([&] { return s.overlays.context_menu_position.get_untracked().has_value(); }));
     ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Beta")) != nullptr; }));
     EXPECT_TRUE(app.click_text(QStringLiteral("Beta")));
+    // A tile added to the shown strip takes its place on the strip's next layout pass.
     ASSERT_TRUE(app.wait_until([&] { return tile_ids(app.window()).size() == 5; }));
-    EXPECT_EQ(tile_ids(app.window()).back(), "beta");
+    EXPECT_TRUE(app.wait_until([&] { return tile_ids(app.window()).back() == "beta"; }))
+        << tile_ids(app.window()).back();
     s.overlays.context_menu_position.set(std::nullopt);
     auto* minimise = app.window().findChild<QWidget*>(QStringLiteral("minimize-stats"));
     ASSERT_NE(minimise, nullptr);

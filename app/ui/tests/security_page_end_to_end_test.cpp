@@ -448,6 +448,8 @@ TEST(SecurityPageEndToEnd, ThePeerComparisonKeepsAHandMadeListAsATagAndOpensAPee
     // A peer's row, once its overview has come in (the table is rebuilt when it does).
     const QString peer = QString::fromStdString(picked.front());
     ASSERT_TRUE(app.wait_until([&] {
+      // Rows added to the shown table take their places on its next layout pass.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
       QWidget* table = shown(app, "peers-table");
       if (!table) return false;
       for (auto* l : table->findChildren<TextLabel*>())
