@@ -586,9 +586,9 @@ TEST_F(Toolkit, AChildGoingAwayIsHiddenWhileItsSignalsStand) {
   EXPECT_EQ(seen, (std::vector<bool>{true, true, true})) << "the view deleted while shown";
 }
 
-// A child retired with a resize still pending (it was laid out while its page was hidden): a
-// grab of the window sends the pending resizes of every child it holds, and this one's
-// handlers would read signals its scope disposed.
+// A child retired with moves and resizes still pending, in it and under it (laid out while its
+// page was hidden): a grab of the window sends the pending events of every child it holds, and
+// their handlers would read signals the child's scope disposed. The child is still deleted.
 TEST_F(Toolkit, AGrabOfTheWindowSendsNoResizeToARetiredChild) {
   const auto version = reactive::create_signal(0);
   const auto seen_by_probes = std::make_shared<std::vector<bool>>();
@@ -596,19 +596,23 @@ TEST_F(Toolkit, AGrabOfTheWindowSendsNoResizeToARetiredChild) {
     auto* h = new View;
     dyn_child(h, [&] {
       (void)version.get();
-      auto* child = new TextLabel(QStringLiteral("child"));
+      auto* child = new View;
+      auto* inner = new TextLabel(QStringLiteral("child"));
+      child->add(inner);
       const auto hovered = child->scope().run([] { return reactive::create_signal(false); });
       struct ResizeProbe final : QObject {
         ResizeProbe(QObject* parent, reactive::Signal<bool> s, std::shared_ptr<std::vector<bool>> out)
             : QObject(parent), signal(s), seen(std::move(out)) {}
         bool eventFilter(QObject*, QEvent* event) override {
-          if (event->type() == QEvent::Resize) seen->push_back(signal.is_alive());
+          if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+            seen->push_back(signal.is_alive());
           return false;
         }
         reactive::Signal<bool> signal;
         std::shared_ptr<std::vector<bool>> seen;
       };
       child->installEventFilter(new ResizeProbe(child, hovered, seen_by_probes));
+      inner->installEventFilter(new ResizeProbe(inner, hovered, seen_by_probes));
       return child;
     });
     return h;
@@ -618,11 +622,16 @@ TEST_F(Toolkit, AGrabOfTheWindowSendsNoResizeToARetiredChild) {
   host->setParent(window);
   QWidget* first = host->findChild<TextLabel*>();
   ASSERT_NE(first, nullptr);
-  first->resize(90, 20);  // hidden window: the resize waits
+  // Hidden window: the moves and resizes wait.
+  first->setGeometry(3, 4, 90, 20);
+  first->parentWidget()->setGeometry(5, 6, 120, 30);
+  const QPointer<QWidget> retired(first->parentWidget());
   version.set(1);
   (void)window->grab();
   for (const bool alive : *seen_by_probes)
-    EXPECT_TRUE(alive) << "a resize reached a child whose scope is gone";
+    EXPECT_TRUE(alive) << "a move or resize reached a child whose scope is gone";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(retired.isNull()) << "the retired child was never deleted";
 }
 
 // A going child's last reads (a save on focus loss, its scope's cleanups) of a signal that

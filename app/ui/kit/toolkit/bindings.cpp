@@ -101,9 +101,15 @@ void retire(QWidget* child, reactive::Scope scope) {
     if (scope.is_alive()) scope.dispose();
   });
   if (!child) return;
-  // Out of the window until it is deleted: a grab of the window sends the pending resizes of
-  // every child, hidden or not, and this one's handlers read what its scope disposed.
-  child->setParent(nullptr);
+  // A grab of the window sends the pending moves and resizes of every child, hidden or not,
+  // and this one's handlers read what its scope disposed: none is left pending. It stays in
+  // the window until deleted, since leaving it walks every widget of the window's focus chain.
+  child->setAttribute(Qt::WA_PendingMoveEvent, false);
+  child->setAttribute(Qt::WA_PendingResizeEvent, false);
+  for (QWidget* w : child->findChildren<QWidget*>()) {
+    w->setAttribute(Qt::WA_PendingMoveEvent, false);
+    w->setAttribute(Qt::WA_PendingResizeEvent, false);
+  }
   child->deleteLater();
 }
 
