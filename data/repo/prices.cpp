@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "core/unicode.h"
 #include "data/repo/log_target.h"
@@ -251,9 +252,13 @@ RepoResult<std::vector<std::optional<core::valuation::PriceSeries>>> scan_series
     const int64_t step = (end - first + pieces - 1) / pieces;
     // A piece goes beside the first only on a connection free now: one waited for could be
     // held by another read waiting for its own pieces. The others follow on this one.
+    const auto piece_rows = [&](int64_t k) {
+      const int64_t from = first + k * step;
+      return std::pair{from, std::min(end, from + step)};
+    };
     std::vector<std::optional<std::future<RepoResult<std::vector<Bucket>>>>> later;
     for (int64_t k = 1; k < pieces; ++k) {
-      const int64_t from = first + k * step, to = std::min(end, from + step);
+      const auto [from, to] = piece_rows(k);
       auto own = repo.pool().try_acquire();
       if (!own || !*own) {
         later.emplace_back();
@@ -265,14 +270,14 @@ RepoResult<std::vector<std::optional<core::valuation::PriceSeries>>> scan_series
             return scan_piece(*c, slot, ids.size(), from, to);
           }));
     }
-    auto head = scan_piece(conn, slot, ids.size(), first, std::min(end, first + step));
+    auto head = scan_piece(conn, slot, ids.size(), piece_rows(0).first, piece_rows(0).second);
     std::vector<RepoResult<std::vector<Bucket>>> rest;
     for (int64_t k = 1; k < pieces; ++k) {
       auto& f = later[static_cast<size_t>(k - 1)];
       if (f) {
         rest.push_back(f->get());
       } else {
-        const int64_t from = first + k * step, to = std::min(end, from + step);
+        const auto [from, to] = piece_rows(k);
         rest.push_back(scan_piece(conn, slot, ids.size(), from, to));
       }
     }
