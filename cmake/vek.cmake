@@ -223,10 +223,13 @@ function(vek_tests name)
   # Test bodies run once, so their address checks call the sanitizer's routines instead of
   # being inlined at every access: the same checks, and a batch compiles in about a tenth less.
   # The undefined-behaviour checks belong to the code under test, which its libraries compile
-  # with them; in the test files they cost a third of each batch's compile time.
+  # with them; in the test files they cost a third of each batch's compile time. So do the
+  # redzones around a test body's own locals (a sixth more): heap and global accesses stay
+  # checked, and the libraries keep every check.
   if(VEK_SANITIZE)
     target_compile_options(${name} PRIVATE --param=asan-instrumentation-with-call-threshold=0
-                           -fno-sanitize=undefined)
+                           -fno-sanitize=undefined --param=asan-stack=0
+                           -fno-sanitize-address-use-after-scope)
   endif()
   vek_gtest_suites(${name} COST "${ARG_COST}" ALONE "${ARG_ALONE}" FIRST "${ARG_FIRST}")
 endfunction()
