@@ -225,16 +225,20 @@ TEST(SecretsStoreProcess, OpenedOnceNotInitializedBefore) {
   // The store is process-wide: exercise it in a child process.
   EXPECT_EXIT(
       {
-        TempDir dir;
-        AtRestKey key{IdentityKey{age::generate_identity().value()}};
-        bool ok = secrets_store::get().error().fmt() == "secrets store not initialized";
-        ok = ok && !secrets_store::lookup("r").has_value();
-        ok = ok && secrets_store::open(dir / "a/secrets.age", key.clone(), nullptr).ok();
-        ok = ok && secrets_store::get().value()->put_snaptrade_secret("r", Secret("v")).ok();
-        // A second open changes nothing.
-        ok = ok && secrets_store::open(dir / "b/secrets.age", key.clone(), nullptr).ok();
-        ok = ok && secrets_store::get().value()->path() == dir / "a/secrets.age";
-        ok = ok && secrets_store::lookup("r")->view() == "v";
+        // The folder goes before the exit, which runs no destructor of this scope.
+        const bool ok = [] {
+          TempDir dir;
+          AtRestKey key{IdentityKey{age::generate_identity().value()}};
+          bool ok = secrets_store::get().error().fmt() == "secrets store not initialized";
+          ok = ok && !secrets_store::lookup("r").has_value();
+          ok = ok && secrets_store::open(dir / "a/secrets.age", key.clone(), nullptr).ok();
+          ok = ok && secrets_store::get().value()->put_snaptrade_secret("r", Secret("v")).ok();
+          // A second open changes nothing.
+          ok = ok && secrets_store::open(dir / "b/secrets.age", key.clone(), nullptr).ok();
+          ok = ok && secrets_store::get().value()->path() == dir / "a/secrets.age";
+          ok = ok && secrets_store::lookup("r")->view() == "v";
+          return ok;
+        }();
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
