@@ -16,6 +16,7 @@
 #include "app/logic/pages/overview_grid/styles.h"
 #include "app/logic/pages/overview_grid/values.h"
 #include "app/logic/window/state/market_data.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "data/config/pref_lists.h"
 
 namespace vek::app::overview_grid {
