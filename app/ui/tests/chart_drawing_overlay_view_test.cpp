@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/logic/pages/chart/page_state.h"
-#include "app/logic/pages/chart/pane_body.h"
+#include "app/logic/pages/chart/pane_inputs.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/pages/chart/drawing_overlay_view.h"
 #include "app/ui/pages/chart/pane_view.h"

@@ -15,6 +15,7 @@
 
 #include "app/logic/pages/chart/indicator_cache.h"
 #include "app/logic/pages/chart/pane_body.h"
+#include "app/logic/pages/chart/pane_inputs.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/network_state.h"
 #include "app/tests/vek_harness.h"

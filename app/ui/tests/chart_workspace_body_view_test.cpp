@@ -25,7 +25,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/chart/inspector/catalog.h"
 #include "app/logic/pages/chart/page_state.h"
-#include "app/logic/pages/chart/pane_body.h"
+#include "app/logic/pages/chart/pane_inputs.h"
 #include "app/logic/pages/chart/workspace.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/text_input.h"

@@ -16,6 +16,7 @@
 
 #include "app/logic/pages/chart/indicator_cache.h"
 #include "app/logic/pages/chart/pane_body.h"
+#include "app/logic/pages/chart/pane_inputs.h"
 #include "bench/support/portfolio.h"
 #include "reactive/reactive.h"
 

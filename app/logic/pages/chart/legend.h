@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/chart/pane_body.h"
+#include "app/logic/pages/chart/pane_records.h"
 #include "app/logic/pages/chart/shell/range_panel.h"
 #include "app/logic/window/state/signals.h"
 #include "core/chart/indicator.h"

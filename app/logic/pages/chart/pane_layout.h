@@ -16,10 +16,11 @@
 
 #include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/kit/charts/scene.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/pages/chart/drawing_overlay.h"
 #include "app/logic/pages/chart/drawing_tools.h"
 #include "app/logic/pages/chart/page_state.h"
-#include "app/logic/pages/chart/pane_body.h"
+#include "app/logic/pages/chart/pane_records.h"
 
 namespace vek::app::chart_pane {
 

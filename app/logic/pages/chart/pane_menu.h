@@ -17,7 +17,7 @@
 #include "app/logic/kit/state/shared_records.h"
 #include "app/logic/kit/state/view.h"
 #include "app/logic/pages/chart/legend.h"
-#include "app/logic/pages/chart/pane_body.h"
+#include "app/logic/pages/chart/pane_records.h"
 #include "app/logic/window/state/navigation_state.h"
 #include "app/logic/window/state/overlay_state.h"
 #include "app/logic/window/state/records.h"

@@ -12,6 +12,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/chart/legend.h"
+#include "app/logic/pages/chart/pane_body.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/charts/chart_pane.h"
 #include "core/ascii.h"

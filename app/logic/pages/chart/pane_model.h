@@ -20,7 +20,7 @@
 #include "app/logic/pages/chart/drawing_overlay.h"
 #include "app/logic/pages/chart/drawing_tools.h"
 #include "app/logic/pages/chart/page_state.h"
-#include "app/logic/pages/chart/pane_body.h"
+#include "app/logic/pages/chart/pane_inputs.h"
 #include "app/logic/pages/chart/pane_layout.h"
 #include "app/logic/pages/chart/pane_pointer.h"
 

@@ -19,7 +19,7 @@
 #include "app/logic/pages/chart/drawing_overlay.h"
 #include "app/logic/pages/chart/drawing_tools.h"
 #include "app/logic/pages/chart/page_state.h"
-#include "app/logic/pages/chart/pane_body.h"
+#include "app/logic/pages/chart/pane_records.h"
 
 namespace vek::app::chart_pane {
 

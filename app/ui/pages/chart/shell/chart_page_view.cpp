@@ -16,7 +16,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/chart/chart_commands.h"
-#include "app/logic/pages/chart/pane_body.h"
+#include "app/logic/pages/chart/pane_inputs.h"
 #include "app/logic/pages/chart/pane_menu.h"
 #include "app/logic/pages/chart/shell/page_root.h"
 #include "app/logic/pages/chart/shell/rails.h"
