@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/state/view.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/pages/chart/page_state.h"
 
