@@ -1,12 +1,10 @@
 // Pictures of the real window: a start through the test harness on a seeded portfolio, in
 // the sheet's theme, taken once the deferred start-up is done.
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QRect>
 #include <QTest>
 #include <QWidget>
@@ -23,6 +21,7 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/window/customize/overview_layout.h"
 #include "app/tests/vek_harness.h"
+#include "app/tests/window_overlays.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/window/main_window.h"
 #include "data/clock.h"
@@ -178,8 +177,7 @@ struct SharedStart {
   // The window active or not, and the widget with the keyboard's focus, as the run's first
   // sheet found them (the window is activated after the start, at a moment of its own).
   bool focus_seen = false;
-  bool active = false;
-  QPointer<QWidget> focus;
+  testing::WindowFocus focus;
 };
 SharedStart& shared_start() {
   static SharedStart current;
@@ -217,28 +215,8 @@ void rest_pointer(testing::Running& app) {
 // them.
 void leave_as_started(const SharedStart& start) {
   testing::Running& app = *start.app;
-  for (int round = 0; round < 8; ++round) {
-    bool closed = false;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (top == &app.window() || !top->isVisible()) continue;
-      top->close();
-      closed = true;
-    }
-    if (!closed) break;
-    QCoreApplication::processEvents();
-  }
+  testing::close_overlays(app);
   const app::state::AppState& s = app.state();
-  s.overlays.context_menu_position.set(std::nullopt);
-  s.overlays.holdings_drawer_target.set(std::nullopt);
-  s.overlays.security_drawer_target.set(std::nullopt);
-  s.overlays.note_editor_request.set(std::nullopt);
-  s.overlays.quick_capture_request.set(std::nullopt);
-  s.nav.palette_open.set(false);
-  s.nav.symbol_palette_open.set(false);
-  s.nav.tag_picker_target.set(std::nullopt);
-  s.nav.security_picker_target.set(std::nullopt);
-  s.flows.account_form_request.set(std::nullopt);
-  s.flows.tracking_dialog_request.set(std::nullopt);
   s.prefs.hide_amounts.set(false);
   s.layout.customize_overview.set(false);
   // Put back only when changed: a layout set again rebuilds the overview's cards.
@@ -260,18 +238,7 @@ void leave_as_started(const SharedStart& start) {
   s.nav.back_history.set(start.back);
   s.nav.forward_history.set(start.forward);
   QCoreApplication::processEvents();
-  // A closed popup or dialog leaves the window inactive, or the focus in a field a later
-  // sheet would type past; a field shows its caret only in the active window.
-  if (start.active && QApplication::activeWindow() != &app.window()) {
-    app.window().activateWindow();
-    (void)QTest::qWaitForWindowActive(&app.window(), 1000);
-  }
-  if (start.focus && start.focus->isVisible()) {
-    // As the window's activation hands it back: a focus ring only where one showed before.
-    if (QApplication::focusWidget() != start.focus) start.focus->setFocus(Qt::ActiveWindowFocusReason);
-  } else if (QWidget* focused = QApplication::focusWidget()) {
-    focused->clearFocus();
-  }
+  testing::give_back(app, start.focus);
   // A toast a sheet raised would stay its whole display time over the next sheets.
   const auto toast_shown = [&] {
     return testing::find_shown(app.window(),
@@ -315,8 +282,7 @@ bool in_shared_start(const std::string& theme, const StartWith& with, const std:
                       layout.overview_preset.get_untracked(),
                       kept_at_start(app.state()),
                       false,
-                      false,
-                      nullptr};
+                      {}};
     struct Leave {
       ~Leave() { shared_start() = {}; }
     } leave;
@@ -341,8 +307,7 @@ QImage real_window(testing::Seed seed, app::state::View view, QSize size, const 
     }
     if (!shared.focus_seen) {
       shared.focus_seen = true;
-      shared.active = QApplication::activeWindow() == &shared.app->window();
-      shared.focus = QApplication::focusWidget();
+      shared.focus = testing::focus_of(*shared.app);
     }
     QImage image = picture(*shared.app, view, size, prepare);
     leave_as_started(shared);
