@@ -16,6 +16,7 @@
 #include "app/logic/window/performance/series.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/tests/window_checks.h"
 #include "app/ui/tests/window_walk.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/settings.h"
@@ -43,21 +44,16 @@ bool on_view(Running& app, state::View view) {
 // The page's middle, right of the sidebar: where the pointer rests after a click in a page.
 QPoint page_middle(Running& app) { return {app.window().width() * 3 / 5, app.window().height() / 2}; }
 
-TEST(PageSwitchEndToEnd, FromAClickInTheChartToSettingsByItsShortcut) {
-  Harness harness(Seed::S);
-  const Ended end = harness.run([](Running& app) {
-    ASSERT_TRUE(app.wait_for_startup());
-    WindowWalk walk(app, 0);
-    walk.keys("g c");
-    ASSERT_TRUE(on_view(app, state::View::Chart));
-    ASSERT_TRUE(app.wait_until([&] { return largest_shown(app, "ChartWidget") != nullptr; }));
-    walk.click_on(largest_shown(app, "ChartWidget"));
-    walk.keys("Ctrl+,");
-    EXPECT_TRUE(on_view(app, state::View::Settings)) << walk.replay_note();
-    walk.settle(50);
-    EXPECT_TRUE(app.window().isVisible());
-  });
-  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+void from_a_click_in_the_chart_to_settings_by_its_shortcut(Running& app) {
+  WindowWalk walk(app, 0);
+  walk.keys("g c");
+  ASSERT_TRUE(on_view(app, state::View::Chart));
+  ASSERT_TRUE(app.wait_until([&] { return largest_shown(app, "ChartWidget") != nullptr; }));
+  walk.click_on(largest_shown(app, "ChartWidget"));
+  walk.keys("Ctrl+,");
+  EXPECT_TRUE(on_view(app, state::View::Settings)) << walk.replay_note();
+  walk.settle(50);
+  EXPECT_TRUE(app.window().isVisible());
 }
 
 // Typed as soon as the window shows, while its start-up's work (the first snapshot, the pages
@@ -75,21 +71,16 @@ TEST(PageSwitchEndToEnd, KeysTypedWhileTheStartUpsWorkRunsAreActedOnInOrder) {
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
-TEST(PageSwitchEndToEnd, ThePointerRestingOnTheAllocationDonutWhileSettingsOpens) {
-  Harness harness(Seed::S);
-  const Ended end = harness.run([](Running& app) {
-    ASSERT_TRUE(app.wait_for_startup());
-    ASSERT_EQ(app.state().nav.current_view.get_untracked(), state::View::Overview);
-    WindowWalk walk(app, 0);
-    ASSERT_TRUE(app.wait_until([&] { return largest_shown(app, "donut") != nullptr; }));
-    walk.rest_on(largest_shown(app, "donut"));
-    // Resting: the slice under the pointer highlights and its tooltip comes up.
-    walk.settle(1200);
-    walk.keys("g s");
-    EXPECT_TRUE(on_view(app, state::View::Settings)) << walk.replay_note();
-    walk.settle(50);
-  });
-  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+void the_pointer_resting_on_the_allocation_donut_while_settings_opens(Running& app) {
+  ASSERT_EQ(app.state().nav.current_view.get_untracked(), state::View::Overview);
+  WindowWalk walk(app, 0);
+  ASSERT_TRUE(app.wait_until([&] { return largest_shown(app, "donut") != nullptr; }));
+  walk.rest_on(largest_shown(app, "donut"));
+  // Resting: the slice under the pointer highlights and its tooltip comes up.
+  walk.settle(1200);
+  walk.keys("g s");
+  EXPECT_TRUE(on_view(app, state::View::Settings)) << walk.replay_note();
+  walk.settle(50);
 }
 
 TEST(PageSwitchEndToEnd, SkippingTheTourThenSettingsByItsKeys) {
@@ -111,45 +102,34 @@ TEST(PageSwitchEndToEnd, SkippingTheTourThenSettingsByItsKeys) {
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
-TEST(PageSwitchEndToEnd, ARunOfGoToKeysWithThePointerOverEachPage) {
-  Harness harness(Seed::S);
-  const Ended end = harness.run([](Running& app) {
-    ASSERT_TRUE(app.wait_for_startup());
-    WindowWalk walk(app, 0);
-    walk.move_to(page_middle(app));
-    // Each page replaces the last under the resting pointer. Whether a page's own single keys
-    // let a go-to sequence through is the keymap's matter: the run goes on either way.
-    const std::vector<std::pair<const char*, state::View>> run = {
-        {"g h", state::View::Holdings},     {"g o", state::View::Overview},
-        {"g a", state::View::Allocation},   {"g p", state::View::Performance},
-        {"g x", state::View::Transactions}, {"g n", state::View::Accounts},
-        {"g t", state::View::Tags}};
-    for (const auto& [keys, view] : run) {
-      walk.keys(keys);
-      app.wait_until([&] { return app.state().nav.current_view.get_untracked() == view; },
-                     std::chrono::seconds(3));
-      // The pointer moves a little on the new page, so its widgets see it enter.
-      walk.move_to(page_middle(app) + QPoint(walk.steps() % 7, 3));
-    }
-    walk.keys("g s");
-    EXPECT_TRUE(on_view(app, state::View::Settings)) << walk.replay_note();
-    walk.settle(50);
-  });
-  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+void a_run_of_go_to_keys_with_the_pointer_over_each_page(Running& app) {
+  WindowWalk walk(app, 0);
+  walk.move_to(page_middle(app));
+  // Each page replaces the last under the resting pointer. Whether a page's own single keys
+  // let a go-to sequence through is the keymap's matter: the run goes on either way.
+  const std::vector<std::pair<const char*, state::View>> run = {
+      {"g h", state::View::Holdings},    {"g o", state::View::Overview},     {"g a", state::View::Allocation},
+      {"g p", state::View::Performance}, {"g x", state::View::Transactions}, {"g n", state::View::Accounts},
+      {"g t", state::View::Tags}};
+  for (const auto& [keys, view] : run) {
+    walk.keys(keys);
+    app.wait_until([&] { return app.state().nav.current_view.get_untracked() == view; },
+                   std::chrono::seconds(3));
+    // The pointer moves a little on the new page, so its widgets see it enter.
+    walk.move_to(page_middle(app) + QPoint(walk.steps() % 7, 3));
+  }
+  walk.keys("g s");
+  EXPECT_TRUE(on_view(app, state::View::Settings)) << walk.replay_note();
+  walk.settle(50);
 }
 
 // The help lists G N beside Accounts; typed on a page, the pair opens Accounts, not Notes.
-TEST(PageSwitchEndToEnd, GThenNOpensAccounts) {
-  Harness harness(Seed::S);
-  const Ended end = harness.run([](Running& app) {
-    ASSERT_TRUE(app.wait_for_startup());
-    WindowWalk walk(app, 0);
-    walk.move_to(page_middle(app));
-    walk.keys("g n");
-    EXPECT_TRUE(on_view(app, state::View::Accounts)) << walk.replay_note();
-    walk.settle(50);
-  });
-  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+void g_then_n_opens_accounts(Running& app) {
+  WindowWalk walk(app, 0);
+  walk.move_to(page_middle(app));
+  walk.keys("g n");
+  EXPECT_TRUE(on_view(app, state::View::Accounts)) << walk.replay_note();
+  walk.settle(50);
 }
 
 // The first shown widget named `name` inside the shown widget named `within` ("" for anywhere)
@@ -173,44 +153,59 @@ QWidget* shown_in(Running& app, const char* within, const char* name, const QStr
   return nullptr;
 }
 
-TEST(PageSwitchEndToEnd, FromUnsavedSettingsToANotesLinkPickerTypedInto) {
+void from_unsaved_settings_to_a_notes_link_picker_typed_into(Running& app) {
+  const state::AppState& s = app.state();
+  WindowWalk walk(app, 0);
+  walk.resize(1400, 900);
+  walk.keys("g s");
+  ASSERT_TRUE(on_view(app, state::View::Settings));
+  QWidget* holdings = nullptr;
+  ASSERT_TRUE(app.wait_until([&] { return (holdings = shown_in(app, "settings-nav", "", "Holdings")); }));
+  walk.click_on(holdings);
+  QWidget* chip = nullptr;
+  ASSERT_TRUE(app.wait_until([&] { return (chip = shown_in(app, "", "settings-column-chip-")); }));
+  walk.click_on(chip);
+  ASSERT_TRUE(s.nav.settings_dirty.get_untracked()) << walk.replay_note();
+  QWidget* notes = nullptr;
+  ASSERT_TRUE(app.wait_until([&] { return (notes = shown_in(app, "sidebar", "", "Notes")); }));
+  walk.click_on(notes);
+  QWidget* discard = nullptr;
+  ASSERT_TRUE(
+      app.wait_until([&] { return (discard = shown_in(app, "settings-unsaved-dialog", "", "Discard")); }));
+  walk.click_on(discard);
+  ASSERT_TRUE(on_view(app, state::View::Notes));
+  QWidget* row = nullptr;
+  ASSERT_TRUE(app.wait_until([&] { return (row = shown_in(app, "", "note-row")); }));
+  walk.click_on(row);
+  QWidget* add = nullptr;
+  ASSERT_TRUE(app.wait_until([&] { return (add = shown_in(app, "", "note-add-property")); }));
+  walk.click_on(add);
+  // The picker opened from inside the properties' effect keeps its state while it is shown,
+  // so keys typed into it reach live signals.
+  ASSERT_TRUE(app.wait_until([&] { return shown_in(app, "", "link-picker-field") != nullptr; }));
+  walk.keys("t");
+  walk.keys("Down");
+  walk.settle(50);
+  EXPECT_TRUE(app.window().isVisible()) << walk.replay_note();
+  EXPECT_NE(shown_in(app, "", "link-picker-field"), nullptr) << walk.replay_note();
+}
+
+// The paths that need no start of their own, one after the other in one start.
+TEST(PageSwitchEndToEnd, PathsToSettingsAndThePagesByKeysAndPointerInOneStart) {
   Harness harness(Seed::S);
   const Ended end = harness.run([](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
-    const state::AppState& s = app.state();
-    WindowWalk walk(app, 0);
-    walk.resize(1400, 900);
-    walk.keys("g s");
-    ASSERT_TRUE(on_view(app, state::View::Settings));
-    QWidget* holdings = nullptr;
-    ASSERT_TRUE(app.wait_until([&] { return (holdings = shown_in(app, "settings-nav", "", "Holdings")); }));
-    walk.click_on(holdings);
-    QWidget* chip = nullptr;
-    ASSERT_TRUE(app.wait_until([&] { return (chip = shown_in(app, "", "settings-column-chip-")); }));
-    walk.click_on(chip);
-    ASSERT_TRUE(s.nav.settings_dirty.get_untracked()) << walk.replay_note();
-    QWidget* notes = nullptr;
-    ASSERT_TRUE(app.wait_until([&] { return (notes = shown_in(app, "sidebar", "", "Notes")); }));
-    walk.click_on(notes);
-    QWidget* discard = nullptr;
-    ASSERT_TRUE(
-        app.wait_until([&] { return (discard = shown_in(app, "settings-unsaved-dialog", "", "Discard")); }));
-    walk.click_on(discard);
-    ASSERT_TRUE(on_view(app, state::View::Notes));
-    QWidget* row = nullptr;
-    ASSERT_TRUE(app.wait_until([&] { return (row = shown_in(app, "", "note-row")); }));
-    walk.click_on(row);
-    QWidget* add = nullptr;
-    ASSERT_TRUE(app.wait_until([&] { return (add = shown_in(app, "", "note-add-property")); }));
-    walk.click_on(add);
-    // The picker opened from inside the properties' effect keeps its state while it is shown,
-    // so keys typed into it reach live signals.
-    ASSERT_TRUE(app.wait_until([&] { return shown_in(app, "", "link-picker-field") != nullptr; }));
-    walk.keys("t");
-    walk.keys("Down");
-    walk.settle(50);
-    EXPECT_TRUE(app.window().isVisible()) << walk.replay_note();
-    EXPECT_NE(shown_in(app, "", "link-picker-field"), nullptr) << walk.replay_note();
+    run_checks(app, {
+                        {"from a click in the chart to settings by its shortcut",
+                         from_a_click_in_the_chart_to_settings_by_its_shortcut},
+                        {"the pointer resting on the allocation donut while settings opens",
+                         the_pointer_resting_on_the_allocation_donut_while_settings_opens},
+                        {"a run of go-to keys with the pointer over each page",
+                         a_run_of_go_to_keys_with_the_pointer_over_each_page},
+                        {"g then n opens accounts", g_then_n_opens_accounts},
+                        {"from unsaved settings to a note's link picker typed into",
+                         from_unsaved_settings_to_a_notes_link_picker_typed_into},
+                    });
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
