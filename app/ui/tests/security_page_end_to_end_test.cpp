@@ -34,6 +34,7 @@
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/tests/window_checks.h"
 #include "app/ui/window/main_window.h"
 #include "bench/support/portfolio.h"
 #include "core/unicode.h"
@@ -359,119 +360,113 @@ void check_the_valuation_chart_multiple_and_bridge(Running& app) {
 // "Custom" from "+ set", two holdings typed and picked from their suggestions, kept as a tag
 // with "Save as tag" and "Create" (the tag holds both and becomes the peer set), then a
 // peer's row opens its page and Escape comes back.
-TEST(SecurityPageEndToEnd, ThePeerComparisonKeepsAHandMadeListAsATagAndOpensAPeer) {
-  Harness harness(Seed::M);
-  const Ended run = harness.run([&](Running& app) {
-    ASSERT_TRUE(app.wait_for_startup());
-    const state::AppState& s = app.state();
-    const std::vector<Holding> ranked = holdings_by_value(s);
-    ASSERT_GE(ranked.size(), 3u);
-    const Holding& subject = ranked[0];
-    const std::string key = core::unicode::to_upper(subject.symbol);
-    app.open(state::View::Holdings);
-    open_from_palette(app, subject);
-    ASSERT_TRUE(app.wait_until([&] { return shown(app, "peers-table") != nullptr; })) << "the comparables";
+void check_the_peer_comparison_keeps_a_hand_made_list_as_a_tag_and_opens_a_peer(Running& app) {
+  const state::AppState& s = app.state();
+  const std::vector<Holding> ranked = holdings_by_value(s);
+  ASSERT_GE(ranked.size(), 3u);
+  const Holding& subject = ranked[0];
+  const std::string key = core::unicode::to_upper(subject.symbol);
+  app.open(state::View::Holdings);
+  open_from_palette(app, subject);
+  ASSERT_TRUE(app.wait_until([&] { return shown(app, "peers-table") != nullptr; })) << "the comparables";
 
-    QWidget* select = shown(app, "peer-set-select");
-    ASSERT_NE(select, nullptr);
-    QTest::mouseClick(select, Qt::LeftButton, {}, select->rect().center());
-    TextLabel* custom = nullptr;
-    ASSERT_TRUE(
-        app.wait_until([&] { return (custom = peer_list_row(app, QStringLiteral("Custom"))) != nullptr; }));
-    QTest::mouseClick(custom, Qt::LeftButton, {}, custom->rect().center());
+  QWidget* select = shown(app, "peer-set-select");
+  ASSERT_NE(select, nullptr);
+  QTest::mouseClick(select, Qt::LeftButton, {}, select->rect().center());
+  TextLabel* custom = nullptr;
+  ASSERT_TRUE(
+      app.wait_until([&] { return (custom = peer_list_row(app, QStringLiteral("Custom"))) != nullptr; }));
+  QTest::mouseClick(custom, Qt::LeftButton, {}, custom->rect().center());
 
-    std::vector<std::string> picked;
-    for (const Holding* h : {&ranked[1], &ranked[2]}) {
-      const QString symbol = QString::fromStdString(h->symbol);
-      // Found again each time: every add rebuilds the editor.
-      ui::components::TextInput* input = nullptr;
-      ASSERT_TRUE(app.wait_until([&] {
-        input = dynamic_cast<ui::components::TextInput*>(shown(app, "peers-ticker-input"));
-        return input != nullptr;
-      }));
-      QTest::keyClicks(input->editor(), symbol);
-      QWidget* suggestion = nullptr;
-      ASSERT_TRUE(app.wait_until([&] {
-        suggestion = nullptr;
-        for (QWidget* row : app.window().findChildren<QWidget*>(QStringLiteral("peers-suggestion")))
-          if (row->isVisible())
-            for (auto* l : row->findChildren<TextLabel*>())
-              if (l->text().compare(symbol, Qt::CaseInsensitive) == 0) suggestion = row;
-        return suggestion != nullptr;
-      })) << h->symbol;
-      QTest::mouseClick(suggestion, Qt::LeftButton, {}, suggestion->rect().center());
-      picked.push_back(core::unicode::to_upper(h->symbol));
-      ASSERT_TRUE(app.wait_until([&] {
-        const auto sets = s.layout.peer_sets.get_untracked();
-        auto it = sets.find(key);
-        return it != sets.end() && it->second.tickers == picked;
-      }));
-    }
-
-    QWidget* save = nullptr;
-    ASSERT_TRUE(app.wait_until([&] { return (save = shown(app, "peers-save-as-tag")) != nullptr; }));
-    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
-    ui::components::TextInput* name = nullptr;
+  std::vector<std::string> picked;
+  for (const Holding* h : {&ranked[1], &ranked[2]}) {
+    const QString symbol = QString::fromStdString(h->symbol);
+    // Found again each time: every add rebuilds the editor.
+    ui::components::TextInput* input = nullptr;
     ASSERT_TRUE(app.wait_until([&] {
-      name = dynamic_cast<ui::components::TextInput*>(shown(app, "peers-tag-name"));
-      return name != nullptr;
+      input = dynamic_cast<ui::components::TextInput*>(shown(app, "peers-ticker-input"));
+      return input != nullptr;
     }));
-    EXPECT_EQ(name->editor()->text().toStdString(), key) << "the field starts as the ticker";
-    name->editor()->selectAll();
-    const std::string tag_name = key + " hand-picked";
-    QTest::keyClicks(name->editor(), QString::fromStdString(tag_name));
-    QWidget* create = shown(app, "peers-create-tag");
-    ASSERT_NE(create, nullptr);
-    QTest::mouseClick(create, Qt::LeftButton, {}, create->rect().center());
+    QTest::keyClicks(input->editor(), symbol);
+    QWidget* suggestion = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      suggestion = nullptr;
+      for (QWidget* row : app.window().findChildren<QWidget*>(QStringLiteral("peers-suggestion")))
+        if (row->isVisible())
+          for (auto* l : row->findChildren<TextLabel*>())
+            if (l->text().compare(symbol, Qt::CaseInsensitive) == 0) suggestion = row;
+      return suggestion != nullptr;
+    })) << h->symbol;
+    QTest::mouseClick(suggestion, Qt::LeftButton, {}, suggestion->rect().center());
+    picked.push_back(core::unicode::to_upper(h->symbol));
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto sets = s.layout.peer_sets.get_untracked();
+      auto it = sets.find(key);
+      return it != sets.end() && it->second.tickers == picked;
+    }));
+  }
 
-    std::optional<core::Tag> made;
-    ASSERT_TRUE(app.wait_until([&] {
-      for (const core::Tag& t : s.subject.tags.get_untracked())
-        if (t.name == tag_name) made = t;
-      return made.has_value();
-    }));
-    ASSERT_TRUE(app.wait_until([&] {
-      const state::TagMemberMap members = s.subject.tag_members.get_untracked();
-      if (!members || !members->contains(made->id)) return false;
-      std::vector<std::string> ids;
-      for (const core::SecurityId& id : *members->at(made->id)) ids.push_back(id.str());
-      std::sort(ids.begin(), ids.end());
-      std::vector<std::string> want = picked;
-      std::sort(want.begin(), want.end());
-      return ids == want;
-    })) << "the tag holds both";
-    const auto sets = s.layout.peer_sets.get_untracked();
-    ASSERT_TRUE(sets.contains(key));
-    EXPECT_EQ(sets.at(key).kind, state::PeerSetChoice::Kind::Tag);
-    EXPECT_EQ(sets.at(key).tag_id, made->id.str());
+  QWidget* save = nullptr;
+  ASSERT_TRUE(app.wait_until([&] { return (save = shown(app, "peers-save-as-tag")) != nullptr; }));
+  QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+  ui::components::TextInput* name = nullptr;
+  ASSERT_TRUE(app.wait_until([&] {
+    name = dynamic_cast<ui::components::TextInput*>(shown(app, "peers-tag-name"));
+    return name != nullptr;
+  }));
+  EXPECT_EQ(name->editor()->text().toStdString(), key) << "the field starts as the ticker";
+  name->editor()->selectAll();
+  const std::string tag_name = key + " hand-picked";
+  QTest::keyClicks(name->editor(), QString::fromStdString(tag_name));
+  QWidget* create = shown(app, "peers-create-tag");
+  ASSERT_NE(create, nullptr);
+  QTest::mouseClick(create, Qt::LeftButton, {}, create->rect().center());
 
-    // A peer's row, once its overview has come in (the table is rebuilt when it does).
-    const QString peer = QString::fromStdString(picked.front());
-    ASSERT_TRUE(app.wait_until([&] {
-      // Rows added to the shown table take their places on its next layout pass.
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-      QWidget* table = shown(app, "peers-table");
-      if (!table) return false;
-      for (auto* l : table->findChildren<TextLabel*>())
-        if (l->isVisible() && l->text() == peer) {
-          QTest::mouseClick(l, Qt::LeftButton, {}, l->rect().center());
-          return true;
-        }
-      return false;
-    })) << "the peer's row";
-    ASSERT_TRUE(app.wait_until([&] {
-      const auto open = s.subject.open_security.get_untracked();
-      return open && open->symbol == picked.front();
-    }));
-    press_escape(app);
-    ASSERT_TRUE(app.wait_until([&] {
-      const auto open = s.subject.open_security.get_untracked();
-      return open && core::unicode::to_upper(open->symbol) == key;
-    }));
-    EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Security);
-    app.quit();
-  });
-  EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
+  std::optional<core::Tag> made;
+  ASSERT_TRUE(app.wait_until([&] {
+    for (const core::Tag& t : s.subject.tags.get_untracked())
+      if (t.name == tag_name) made = t;
+    return made.has_value();
+  }));
+  ASSERT_TRUE(app.wait_until([&] {
+    const state::TagMemberMap members = s.subject.tag_members.get_untracked();
+    if (!members || !members->contains(made->id)) return false;
+    std::vector<std::string> ids;
+    for (const core::SecurityId& id : *members->at(made->id)) ids.push_back(id.str());
+    std::sort(ids.begin(), ids.end());
+    std::vector<std::string> want = picked;
+    std::sort(want.begin(), want.end());
+    return ids == want;
+  })) << "the tag holds both";
+  const auto sets = s.layout.peer_sets.get_untracked();
+  ASSERT_TRUE(sets.contains(key));
+  EXPECT_EQ(sets.at(key).kind, state::PeerSetChoice::Kind::Tag);
+  EXPECT_EQ(sets.at(key).tag_id, made->id.str());
+
+  // A peer's row, once its overview has come in (the table is rebuilt when it does).
+  const QString peer = QString::fromStdString(picked.front());
+  ASSERT_TRUE(app.wait_until([&] {
+    // Rows added to the shown table take their places on its next layout pass.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget* table = shown(app, "peers-table");
+    if (!table) return false;
+    for (auto* l : table->findChildren<TextLabel*>())
+      if (l->isVisible() && l->text() == peer) {
+        QTest::mouseClick(l, Qt::LeftButton, {}, l->rect().center());
+        return true;
+      }
+    return false;
+  })) << "the peer's row";
+  ASSERT_TRUE(app.wait_until([&] {
+    const auto open = s.subject.open_security.get_untracked();
+    return open && open->symbol == picked.front();
+  }));
+  press_escape(app);
+  ASSERT_TRUE(app.wait_until([&] {
+    const auto open = s.subject.open_security.get_untracked();
+    return open && core::unicode::to_upper(open->symbol) == key;
+  }));
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Security);
 }
 
 // The holding with the most buys, sells and dividends on file.
@@ -608,23 +603,22 @@ void check_the_page_is_no_wider_than_the_window_and_its_wide_cards_stack(Running
   app.window().resize(size);
 }
 
-// Three checks of the security page in one start, none changing what the next one reads.
-TEST(SecurityPageEndToEnd, ThePageFitsTheWindowTheValuationChartAndThePriceChartReadAsTheyShould) {
+// The checks of the security page that need no restart, in one start: the peer comparison's
+// tag joins the tags but changes no figure the others read.
+TEST(SecurityPageEndToEnd, ThePageFitsTheWindowItsChartsAndItsPeersReadAsTheyShould) {
   Harness harness(Seed::M);
   const Ended run = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
-    {
-      SCOPED_TRACE("the page is no wider than the window and its wide cards stack");
-      check_the_page_is_no_wider_than_the_window_and_its_wide_cards_stack(app);
-    }
-    if (::testing::Test::HasFatalFailure()) return;
-    {
-      SCOPED_TRACE("the valuation chart, a multiple and the bridge");
-      check_the_valuation_chart_multiple_and_bridge(app);
-    }
-    if (::testing::Test::HasFatalFailure()) return;
-    SCOPED_TRACE("the price chart pins trades, takes a range and Events off, and reads offline");
-    check_the_price_chart_pins_trades_takes_a_range_and_events_off_and_reads_offline(app);
+    run_checks(app, {
+                        {"the page is no wider than the window and its wide cards stack",
+                         check_the_page_is_no_wider_than_the_window_and_its_wide_cards_stack},
+                        {"the valuation chart, a multiple and the bridge",
+                         check_the_valuation_chart_multiple_and_bridge},
+                        {"the price chart pins trades, takes a range and Events off, and reads offline",
+                         check_the_price_chart_pins_trades_takes_a_range_and_events_off_and_reads_offline},
+                        {"the peer comparison keeps a hand-made list as a tag and opens a peer",
+                         check_the_peer_comparison_keeps_a_hand_made_list_as_a_tag_and_opens_a_peer},
+                    });
   });
   EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
 }
