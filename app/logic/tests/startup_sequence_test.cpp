@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -171,6 +172,38 @@ TEST_F(SequenceTest, PostsReachTheMailboxInOrderAndTheRunIsRecorded) {
             (std::vector<std::string>{"startup.last_at|" + at, "startup.last_elapsed_ms|1234"}));
   EXPECT_EQ(audit(), (std::vector<std::string>{"custom:app.startup|startup ready in 1234 ms|user"}));
   EXPECT_EQ(logs.count("deferred startup complete in 1234 ms"), 1u);
+}
+
+// The vault's pass goes beside the first snapshot, not before it: here another writer holds
+// the database until the snapshot's build begins, so the pass can store the file it takes
+// in only then. The notes it took in reach the window after the snapshot.
+TEST_F(SequenceTest, TheVaultsPassRunsBesideTheFirstSnapshotAndItsNotesFollowIt) {
+  portfolio();
+  const fs::path root = fs::canonical(folders.path()) / "vault";
+  auto vault = data::notes_vault::DiskVault::open(root);
+  ASSERT_TRUE(vault);
+  shared->set_vault(*vault);
+  data::testing::write_bytes(root / "Written elsewhere.md", "A note from another editor\n");
+  auto writer = repo->connection();
+  ASSERT_TRUE(writer.ok());
+  ASSERT_TRUE((*writer)->execute("BEGIN IMMEDIATE").ok());
+  StartupInputs in = inputs();
+  in.rebuild_snapshot = [&, rebuild = in.rebuild_snapshot](const data::SqliteRepository& r,
+                                                           core::Currency base) {
+    EXPECT_TRUE((*writer)->execute("COMMIT").ok());
+    return rebuild(r, base);
+  };
+  run(std::move(in));
+  EXPECT_EQ(lines("SELECT body FROM user_events"),
+            (std::vector<std::string>{"A note from another editor\n"}));
+  const auto wakes = waker->wakes();
+  const auto first = [&](std::string_view lead) {
+    return std::find_if(wakes.begin(), wakes.end(),
+                        [&](const std::string& w) { return w.starts_with(lead); });
+  };
+  ASSERT_NE(first("snapshot"), wakes.end());
+  ASSERT_NE(first("notes"), wakes.end()) << "the notes the pass took in";
+  EXPECT_LT(first("snapshot"), first("notes"));
 }
 
 TEST_F(SequenceTest, AnUnreadablePortfolioFailsTheRunAndWritesNothing) {

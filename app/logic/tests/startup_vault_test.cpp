@@ -268,7 +268,7 @@ TEST_F(VaultTasksTest, StartPassNamesTheEntriesItLeftAlone) {
   write_bytes(root / "Real.md", "text\n");
   fs::create_symlink(root / "Real.md", root / "Link.md");
   ASSERT_EQ(::mkfifo((root / "Pipe.md").c_str(), 0600), 0);
-  std::vector<std::string> left = reconcile_vault_at_start(vault, *repo);
+  std::vector<std::string> left = reconcile_vault_at_start(vault, *repo).passed_over;
   std::sort(left.begin(), left.end());
   ASSERT_EQ(left, (std::vector<std::string>{"Link.md", "Pipe.md"}));
   EXPECT_EQ(passed_over_text(left),

@@ -234,8 +234,8 @@ void reload_notes(const NotesWatchContext& context) {
   context.mailbox.write([&](window::UiMailbox& m) { m.notes.put(std::move(notes)); });
 }
 
-std::vector<std::string> reconcile_vault_at_start(const std::shared_ptr<data::notes_vault::NotesVault>& vault,
-                                                  const data::SqliteRepository& repo) {
+StartPass reconcile_vault_at_start(const std::shared_ptr<data::notes_vault::NotesVault>& vault,
+                                   const data::SqliteRepository& repo) {
   auto disk = std::dynamic_pointer_cast<DiskVault>(vault);
   if (!disk) return {};
   auto report = data::notes_vault::reconcile(*disk, repo);
@@ -247,11 +247,13 @@ std::vector<std::string> reconcile_vault_at_start(const std::shared_ptr<data::no
   if (n > 0)
     toast::push(toast::ToastKind::Info, "Notes are now markdown files",
                 std::to_string(n) + " note" + (n == 1 ? "" : "s") + " written to " + disk->root().string());
-  std::vector<std::string> passed_over = data::notes_vault::entries_passed_over(*disk);
-  if (!passed_over.empty())
+  StartPass pass;
+  pass.passed_over = data::notes_vault::entries_passed_over(*disk);
+  pass.notes_changed = report->imported > 0;
+  if (!pass.passed_over.empty())
     log::info(kLogTarget, "notes vault entries that are not regular files were left alone",
-              {{"count", std::to_string(passed_over.size())}});
-  return passed_over;
+              {{"count", std::to_string(pass.passed_over.size())}});
+  return pass;
 }
 
 std::string passed_over_text(const std::vector<std::string>& keys) {

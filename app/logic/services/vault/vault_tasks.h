@@ -77,10 +77,15 @@ void clear_notes_slots();
 void spawn_notes_refresh(const NotesContext& context);
 void reload_notes(const NotesWatchContext& context);
 
-// The pass of a start: "Notes are now markdown files" when notes were written out. The
-// vault's .md entries it left alone for not being regular files (links, FIFOs), if any.
-std::vector<std::string> reconcile_vault_at_start(const std::shared_ptr<data::notes_vault::NotesVault>& vault,
-                                                  const data::SqliteRepository& repo);
+// What the pass of a start found: the vault's .md entries it left alone for not being
+// regular files (links, FIFOs), if any, and whether it took files into the stored notes.
+struct StartPass {
+  std::vector<std::string> passed_over;
+  bool notes_changed = false;
+};
+// The pass of a start: "Notes are now markdown files" when notes were written out.
+StartPass reconcile_vault_at_start(const std::shared_ptr<data::notes_vault::NotesVault>& vault,
+                                   const data::SqliteRepository& repo);
 // "Notes vault: 2 entries left alone, not regular files: a.md, b.md" (the first ten named).
 std::string passed_over_text(const std::vector<std::string>& keys);
 // The pass after a switch, on a worker: a toast with the outcome, then a notes reload.

@@ -123,13 +123,13 @@ void run(StartupInputs in) {
     return;
   }
 
-  // 2. The notes vault against the database.
-  if (auto vault = in.repo->vault()) {
-    // Listed once, at the start: the watcher's batches never look at such entries.
-    if (auto passed_over = reconcile_vault_at_start(vault, repo); !passed_over.empty()) {
-      auto entry = activity::activity_entry(activity::ActivityKind::Ui, passed_over_text(passed_over), clock);
-      in.mailbox.write([&](window::UiMailbox& m) { m.activity.push_back(std::move(entry)); });
-    }
+  // 2. The notes vault against the database, beside the first snapshot: the pass reads
+  // every file of the vault, and what it takes in reaches the window as a notes reload.
+  const std::shared_ptr<data::notes_vault::NotesVault> vault = in.repo->vault();
+  std::future<StartPass> vault_pass;
+  if (vault) {
+    vault_pass =
+        std::async(std::launch::async, [vault, &repo] { return reconcile_vault_at_start(vault, repo); });
     // Raised from the window's drain: these tasks may end before the window takes toasts,
     // and a toast raised then is lost.
     if (auto kept = take_kept_at_quit(*vault); !kept.empty())
@@ -163,9 +163,22 @@ void run(StartupInputs in) {
         {seeding ? state::StartupState::Phase::DataLoaded : state::StartupState::Phase::Complete, {}});
   });
 
-  // 6. The notes context, and the watcher unless one runs already.
-  publish_notes_context(
-      std::make_shared<const NotesWatchContext>(NotesWatchContext{in.runtime, in.repo, in.mailbox}));
+  // 6. What the vault's pass found, then the notes context, and the watcher unless one
+  // runs already: a watcher's batch never meets the start's pass.
+  const auto notes_context =
+      std::make_shared<const NotesWatchContext>(NotesWatchContext{in.runtime, in.repo, in.mailbox});
+  if (vault_pass.valid()) {
+    const StartPass pass = vault_pass.get();
+    // Listed once, at the start: the watcher's batches never look at such entries.
+    if (!pass.passed_over.empty()) {
+      auto entry =
+          activity::activity_entry(activity::ActivityKind::Ui, passed_over_text(pass.passed_over), clock);
+      in.mailbox.write([&](window::UiMailbox& m) { m.activity.push_back(std::move(entry)); });
+    }
+    // Read after the pass, this list replaces the snapshot's whichever the window takes first.
+    if (pass.notes_changed) reload_notes(*notes_context);
+  }
+  publish_notes_context(notes_context);
   if (!vault_watcher_running()) start_vault_watcher(published_notes_context());
 
   // 7. The first price-history requests.
