@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/unicode.h"
@@ -558,7 +559,9 @@ Result<std::string, DataError> open_decrypted(const std::filesystem::path& blob,
     io = read_failed(errno);
     return Err(age::Error{age::Error::Kind::Payload, io->fmt()});
   };
+  bool opened = false;
   auto sink = [&](std::span<const uint8_t> piece) -> age::AgeResult<Unit> {
+    if (!std::exchange(opened, true) && hook) hook(RestorePoint::Opened);
     if (private_file::write_all(out.get(), piece)) return Unit{};
     io = write_failed(errno);
     return Err(age::Error{age::Error::Kind::Payload, io->fmt()});

@@ -64,7 +64,7 @@ struct AtRestHandle {
   Leftover left_over = Leftover::None;
   std::optional<BlobIdentity> key_opens;  // the blob the key was seen to open
   KeepBlob keep_blob = KeepBlob::No;
-  // The scrypt work of the exit's seal under a passphrase, started once the run settles.
+  // The scrypt work of the exit's seal under a passphrase, started early in the run.
   std::shared_ptr<SealAhead> seal_ahead = std::make_shared<SealAhead>();
 
   // The held key, else the key source (the result is kept).
@@ -96,9 +96,11 @@ bool path_exists(const std::filesystem::path& path);
 // one that others may enter is narrowed to the user (and logged).
 Result<Unit, DataError> create_data_dir(const std::filesystem::path& dir);
 
-// Points where tests stop a start-up to see what a kill there leaves behind.
+// Points of a restore: tests stop a start-up there to see what a kill leaves behind, and
+// the start begins the next seal's work once the key opened the copy.
 enum class RestorePoint {
   Decided,  // the working database is missing: a restore follows, the restore lock not yet taken
+  Opened,   // the key opened the copy: its first piece is authenticated, the rest still to come
   Written,  // the temporary copy is written and flushed, not yet renamed into place
 };
 using RestoreHook = std::function<void(RestorePoint)>;

@@ -300,6 +300,7 @@ void SealAhead::start(const AtRestKey& key) {
   running_ = true;
   // Read here, so the wrap is made at the work factor of the moment it was asked for.
   const int log_n = scrypt_work_factor();
+  log::info(encrypt_detail::kLogTarget, "preparing the next seal's key");
   // At the thread's own priority: the first snapshot waits for it, so that the derivation's
   // memory is given back before the portfolio's working set is built.
   worker_ = std::thread([this, log_n, passphrase = p->passphrase.clone()] {

@@ -165,10 +165,13 @@ TEST(BinaryAtRest, AQuitInTheMiddleOfARestoreLeavesNoPlaintext) {
   EXPECT_TRUE(fs::exists(dir / "vek.db.restoring"));
 
   // SIGTERM at the same point: the restore finishes, start-up stops, and the shutdown
-  // encrypts again; the partial copy of the killed run was removed first.
+  // encrypts again, with the next seal's key that was being derived beside the decrypt;
+  // the partial copy of the killed run was removed first.
   {
     VekProcess vek = VekProcess::start(box, {.env = {kPassphrase}, .hold_before = "restore: written"});
     ASSERT_TRUE(vek.wait_for_stderr("test hold: restore: written")) << vek.err();
+    EXPECT_LT(vek.err().find("preparing the next seal's key"), vek.err().find("test hold: restore: written"))
+        << vek.err();
     vek.send(SIGTERM);
     Exit exit = vek.wait();
     EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << vek.err();

@@ -147,9 +147,21 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
   const auto& dir = *ctx.data_dir;
   data::at_rest::KeySource source = key_source(ctx, p);
   auto created = ar::create_data_dir(dir);
+  // Under a passphrase the next seal's derivation goes beside the rest of the decrypt, once
+  // the unlock's own derivation has given its memory back: the first snapshot, which waits
+  // for it, then seldom waits at all.
+  auto ahead = std::make_shared<ar::SealAhead>();
+  const bool seals = ar::env_encryption_override(p.env) != ar::EncryptionOverride::ForceOff;
   // Tests hold a start inside the restore to see what a kill there leaves.
-  auto hold = [](ar::RestorePoint at) {
-    test_hooks::hold_before(at == ar::RestorePoint::Decided ? "restore: decided" : "restore: written");
+  auto hold = [&](ar::RestorePoint at) {
+    switch (at) {
+      case ar::RestorePoint::Decided: test_hooks::hold_before("restore: decided"); return;
+      case ar::RestorePoint::Opened:
+        if (seals && source.passphrase && source.passphrase())
+          if (auto key = ar::resolve_key(source)) ahead->start(*key);
+        return;
+      case ar::RestorePoint::Written: test_hooks::hold_before("restore: written"); return;
+    }
   };
   auto prepared = created ? unlocking(ctx, p, restores_a_copy(dir),
                                       [&] {
@@ -159,6 +171,7 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
                           : vek::Result<ar::AtRestHandle, data::DataError>(vek::Err{created.error()});
   if (prepared) {
     ctx.at_rest = std::make_shared<ar::AtRestHandle>(std::move(*prepared));
+    ctx.at_rest->seal_ahead = std::move(ahead);
     if (auto failed = ar::take_exit_failure(dir)) {
       vek::log::warn(kLogTarget,
                      std::string(failed->encrypting ? "the last exit left the database unencrypted: "
@@ -276,6 +289,9 @@ void open_secrets_store(StartupContext& ctx, const Platform& p) {
     make_key = [source] { return ar::resolve_key(source); };
   auto path = *ctx.data_dir / "secrets.age";
   auto store = source.store;
+  // A passphrase's derivation for the secrets waits for the next seal's, begun during the
+  // decrypt: the two never hold their memory at once.
+  if (ctx.at_rest && source.passphrase && source.passphrase()) ctx.at_rest->seal_ahead->wait();
   auto opened = p.open_secrets ? unlocking(ctx, p, false,
                                            [&] { return p.open_secrets(path, std::move(make_key), store); })
                                : vek::Result<vek::Unit, data::DataError>(vek::Unit{});

@@ -299,6 +299,47 @@ TEST(DataAtRest, APassphraseIsDerivedOffTheWindowsThreadAfterTheUnlockingWindowS
   }
 }
 
+// Under a passphrase the next seal's key is derived beside the decrypt of the copy, so the
+// first snapshot, which waits for it, finds it made; a stored key, or encryption turned off
+// for this run, derives none.
+TEST(DataAtRest, TheNextSealsKeyIsDerivedWhileTheCopyIsDecrypted) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> passphrase;
+    std::optional<std::string> encryption;
+    std::vector<std::string> events;
+  };
+  const std::vector<Case> cases = {
+      {"a passphrase",
+       "correct horse",
+       std::nullopt,
+       {"unlocking shown", "unlocked", "derivations 1", "unlocking shown", "unlocked", "derivations 1"}},
+      {"a stored key", std::nullopt, std::nullopt, {"unlocking shown", "unlocked", "derivations 0"}},
+      {"a passphrase, encryption off for the run",
+       "correct horse",
+       "off",
+       {"unlocking shown", "unlocked", "derivations 0", "unlocking shown", "unlocked", "derivations 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home;
+    if (c.passphrase) home.env.set("VEK_ENCRYPTION_PASSPHRASE", *c.passphrase);
+    data::at_rest::pin_scrypt_work_factor(10);
+    run_with_an_account(home);
+    ASSERT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db.age"));
+    if (c.encryption) home.env.set("VEK_ENCRYPTION", *c.encryption);
+    home.host.events.clear();
+    log::Capture logs;
+    home.host.after_unlock = [&] {
+      home.host.events.push_back("derivations " +
+                                 std::to_string(logs.count("preparing the next seal's key")));
+    };
+    startup::StartupContext ctx;
+    ASSERT_EQ(startup::run(home.platform(), ctx), 0);
+    EXPECT_EQ(home.host.events, c.events);
+  }
+}
+
 // Under a passphrase the exit seals with the key derived while the start unlocked, before
 // the portfolio was read, and the copy it leaves opens with the passphrase.
 TEST(DataAtRest, TheExitSealsUnderThePassphraseWithTheKeyDerivedAtTheStart) {

@@ -45,12 +45,14 @@ class FakeHost : public startup::WindowHost {
     events.push_back("unlocking shown");
     startup::WindowHost::while_unlocking(work);
     events.push_back("unlocked");
+    if (after_unlock) after_unlock();
   }
   int created = 0;
   int runs = 0;
   std::vector<std::string> events;
   bool announce_terminate = true;
   std::function<void(startup::StartupContext&)> during_loop;
+  std::function<void()> after_unlock;
 };
 
 // Sets variables for the test's lifetime and restores them afterwards.
