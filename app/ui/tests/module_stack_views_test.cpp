@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <map>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/customize/helpers.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/tests/real_pointer.h"
@@ -124,6 +127,50 @@ TEST_F(ModuleStackViews, BodiesPastTheFirstComeTogetherATurnLaterEachOnce) {
   EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"c", 1}})) << "the rest a turn later";
   settle();
   EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"c", 1}})) << "each once";
+}
+
+// A stack in a page that scrolls builds its frame with placeholders of the bodies' heights,
+// then the bodies of the cards in view one a turn; the rest when scrolled to, each once. The
+// placeholders keep the cards below where the bodies leave them.
+TEST_F(ModuleStackViews, BodiesInViewComeOneATurnAfterTheFrameAndTheRestWhenScrolledTo) {
+  QScrollArea* area = nullptr;
+  scope.run([&] {
+    window_ = new toolkit::View(toolkit::Axis::Column);
+    window_->setAttribute(Qt::WA_DontShowOnScreen);
+    std::vector<ModuleSpec> specs;
+    for (const char* id : {"a", "b", "c"}) {
+      specs.push_back(spec(id, 12, 200));
+      specs.back().body_height = 200;
+    }
+    area = toolkit::transparent_scroll_area(modules::module_stack(
+        "test.modules", {std::make_shared<const app::customize::ModuleGridContext>(menu), std::nullopt},
+        std::move(specs), 0, modules::kBodiesInView));
+    window_->add(area);
+    window_->resize(1280, 400);
+    window_->show();
+  });
+  EXPECT_TRUE(bodies.empty()) << "the frame holds no body";
+  std::vector<std::map<std::string, int>> turns;
+  std::vector<int> c_top;
+  for (int i = 0; i < 8; ++i) {
+    QApplication::processEvents();
+    turns.push_back(bodies);
+    if (toolkit::View* c = card("c")) c_top.push_back(c->mapTo(window_, QPoint(0, 0)).y());
+  }
+  for (size_t i = 1; i < turns.size(); ++i) {
+    size_t more = 0;
+    for (const auto& [id, n] : turns[i]) more += n - (turns[i - 1].count(id) ? turns[i - 1].at(id) : 0);
+    EXPECT_LE(more, 1u) << "one body a turn, turn " << i;
+  }
+  EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}, {"b", 1}})) << "the cards a 400 px view shows";
+  ASSERT_FALSE(c_top.empty());
+  EXPECT_EQ(c_top.front(), c_top.back()) << "a body takes its placeholder's place";
+
+  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  settle();
+  settle();
+  EXPECT_EQ(bodies.count("c"), 1u) << "the last card, scrolled to";
+  for (const auto& [id, n] : bodies) EXPECT_EQ(n, 1) << id;
 }
 
 TEST_F(ModuleStackViews, TheChevronFoldsTheCardAndStopsThere) {

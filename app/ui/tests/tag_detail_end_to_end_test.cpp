@@ -1,9 +1,13 @@
 // The tag page as a new user meets it in the real window on the seeded M portfolio: a card
 // on the tags page opens it, pinning flips the button, the export writes every member, the
-// toolbar opens the security picker for the tag, and Escape leads back to the tags page.
+// toolbar opens the security picker for the tag, Escape leads back to the tags page, and the
+// cards below the view build their bodies when scrolled to.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,7 +20,9 @@
 #include "app/logic/pages/tags/handlers.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/main_window.h"
 
 namespace vek::app::testing {
@@ -81,6 +87,41 @@ std::optional<core::Tag> largest_tag(const state::AppState& s) {
     }
   }
   return out;
+}
+
+// The tag page's scroll area: the one whose content holds the page's body.
+QScrollArea* page_area(Running& app) {
+  QWidget* body = shown(app, "tag-detail-body");
+  if (!body) return nullptr;
+  for (QWidget* p = body->parentWidget(); p; p = p->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(p)) return area;
+  return nullptr;
+}
+
+// The page's module cards still showing a placeholder for their bodies.
+size_t placeholders(Running& app) {
+  size_t n = 0;
+  for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("module-placeholder")))
+    n += w->isVisible() ? 1 : 0;
+  return n;
+}
+
+// Turns the wheel over the page one notch at a time, as a person scrolls, letting the bodies
+// each notch brings into view be built, until `done` or the page's end.
+bool wheel_down_until(Running& app, const std::function<bool()>& done) {
+  for (int notch = 0; notch < 200; ++notch) {
+    if (!app.wait_until([] { return ui::toolkit::later_turns_pending() == 0; })) return false;
+    if (done()) return true;
+    QScrollArea* area = page_area(app);
+    if (!area) return false;
+    // To the page's viewport: a wheel sent to the window goes no further than the widget
+    // under it, where the window system's would go on to the area.
+    const QPointF at = area->viewport()->rect().center();
+    QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &wheel);
+  }
+  return false;
 }
 
 // The deepest widget under the centre: the control a pointer there would press.
@@ -171,7 +212,9 @@ void check_the_modules_open_members_compare_export_and_redraw(Running& app, Savi
   ASSERT_TRUE(tag && member_count(s, tag->id) >= 2) << "M has a tag of several members";
   app.open(state::View::Tags);
   tags::open_tag_page(s, tag->id);
-  ASSERT_TRUE(app.wait_until([&] { return shown(app, "tag-members-table") != nullptr; }));
+  ASSERT_TRUE(app.wait_until([&] { return shown(app, "tag-detail-body") != nullptr; }));
+  // The members table is below the first screenful: built once scrolled to.
+  ASSERT_TRUE(wheel_down_until(app, [&] { return shown(app, "tag-members-table") != nullptr; }));
 
   // Down, Down and open: the second row's member in the drawer. The table is built again
   // when the tag's prices arrive, so its rows are found afresh.
@@ -217,6 +260,45 @@ void check_the_modules_open_members_compare_export_and_redraw(Running& app, Savi
   EXPECT_TRUE(app.wait_until([&] { return hash() != before && hash() != 0; }));
 }
 
+// A pointer click on the card in view of the tag with the most members shows the page with
+// its cards, the bodies of those in view built and the rest waiting as placeholders; scrolled
+// to its end, every card has its body. Escape leads back.
+void check_a_click_builds_the_bodies_in_view_and_the_rest_when_scrolled_to(Running& app) {
+  const state::AppState& s = app.state();
+  app.open(state::View::Tags);
+  QWidget* name = nullptr;
+  ASSERT_TRUE(app.wait_until([&] {
+    name = nullptr;
+    size_t most = 0;
+    for (auto* v : app.window().findChildren<ui::toolkit::View*>("tag-card")) {
+      QWidget* n = v->isVisible() ? v->findChild<QWidget*>("tag-card-name") : nullptr;
+      if (!n || !n->visibleRegion().contains(n->rect().center())) continue;
+      const size_t members = member_count(s, core::TagId(v->property("tag_id").toString().toStdString()));
+      if (members > most) {
+        most = members;
+        name = n;
+      }
+    }
+    return name != nullptr && ui::toolkit::later_turns_pending() == 0;
+  }));
+  ui::test_support::pointer_click(&app.window(), ui::test_support::centre_in_window(name));
+  ASSERT_TRUE(app.wait_until(
+      [&] { return shown(app, "tag-detail-body") != nullptr && ui::toolkit::later_turns_pending() == 0; }));
+  size_t cards = 0;
+  for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("module-card")))
+    cards += w->isVisible() ? 1 : 0;
+  ASSERT_GE(cards, 6u) << "the largest tag builds most cards";
+  const size_t waiting = placeholders(app);
+  EXPECT_GT(waiting, 0u) << "the cards below the view wait";
+  EXPECT_LT(waiting, cards) << "the cards in view have their bodies";
+  EXPECT_EQ(shown(app, "tag-members-table"), nullptr) << "the members card is below the view";
+
+  EXPECT_TRUE(wheel_down_until(app, [&] { return placeholders(app) == 0; })) << "every card, scrolled to";
+  EXPECT_NE(shown(app, "tag-members-table"), nullptr);
+  QTest::keyClick(&app.window(), Qt::Key_Escape);
+  EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Tags; }));
+}
+
 }  // namespace tag_detail_e2e
 
 // Both in one start: the first leaves one tag pinned, which the second does not read.
@@ -237,6 +319,11 @@ TEST(TagDetailEndToEnd, ACardOpensThePageWhoseToolbarAndModulesWork) {
     {
       SCOPED_TRACE("a card opens the page whose pin, export, picker and back work");
       check_a_card_opens_the_page_whose_pin_export_picker_and_back_work(app, **chooser, members_path);
+    }
+    if (::testing::Test::HasFatalFailure()) return;
+    {
+      SCOPED_TRACE("a click builds the bodies in view and the rest when scrolled to");
+      check_a_click_builds_the_bodies_in_view_and_the_rest_when_scrolled_to(app);
     }
     if (::testing::Test::HasFatalFailure()) return;
     (*chooser)->answer_with(comps_path);

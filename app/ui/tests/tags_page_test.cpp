@@ -24,6 +24,7 @@
 #include "app/logic/window/tags/tag_state.h"
 #include "app/ui/kit/tags/tag_chips_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/pages/tags/detail/tag_detail_view.h"
 #include "app/ui/pages/tags/modal_card_view.h"
 #include "app/ui/pages/tags/tags_page_view.h"
@@ -348,9 +349,15 @@ class TagPageView : public TagsPageView {
     QWidget* built = scope.run([&] { return tag_detail_frame(s, nullptr); });
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(built);
+    // Tall enough for every card in view, so each builds its body.
+    window->resize(1280, 2400);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    settle();
+    settle_bodies();
+  }
+  // The cards build their bodies one a turn once in view.
+  static void settle_bodies() {
+    for (int i = 0; i < 4 || (i < 256 && ui::toolkit::later_turns_pending() > 0); ++i) settle();
   }
   QWidget* shown(const char* name) const {
     for (QWidget* w : window->findChildren<QWidget*>(QString::fromUtf8(name)))
@@ -370,7 +377,7 @@ class TagPageView : public TagsPageView {
     s.portfolio.portfolio_snapshot.update([](state::PortfolioSnapshot& p) {
       p.positions.front() = tp_position("AAA", std::to_string(101 + step++) + ".00");
     });
-    settle();
+    settle_bodies();
   }
 };
 

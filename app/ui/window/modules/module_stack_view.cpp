@@ -14,10 +14,12 @@
 #include "app/logic/window/modules/module_card.h"
 #include "app/logic/window/modules/module_grid.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/in_view.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/kit/toolkit/width_watch.h"
+#include "app/ui/window/customize/helpers_view.h"
 
 namespace vek::app::ui::modules {
 
@@ -176,6 +178,7 @@ class BandRow final : public toolkit::View {
 // How many cards have their bodies built: `first` with the stack, the rest together at the
 // next turn of the event loop, so the page is laid out and painted once for all of them.
 reactive::Signal<size_t> body_budget(size_t first, size_t total, QObject* owner) {
+  if (first == kBodiesInView) return reactive::create_signal(kEveryBody);
   return toolkit::budget_over_turns(
       first >= total ? kEveryBody : first, kEveryBody, [total] { return total; },
       [](size_t, size_t) { return kEveryBody; }, owner);
@@ -183,7 +186,7 @@ reactive::Signal<size_t> body_budget(size_t first, size_t total, QObject* owner)
 
 toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const Specs& specs,
                     const std::vector<lm::ModuleSlot>& slots, const lm::VisibleModules& visible,
-                    const reactive::Signal<size_t>& budget) {
+                    const reactive::Signal<size_t>& budget, bool in_view) {
   auto* out = toolkit::box(toolkit::Axis::Column, [] { return full_width_column(12); });
   size_t order = 0;
   for (const lm::GridBand& band : lm::module_grid(visible, slots)) {
@@ -208,7 +211,7 @@ toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const
           due = out->scope().run(
               [&] { return reactive::create_memo<bool>([budget, order] { return budget.get() > order; }); });
         ++order;
-        col->add(module_card(key, ctx, spec, due));
+        col->add(module_card(key, ctx, spec, due, in_view));
       }
       share_column_height(col, std::move(stretching), lm::stack_layout(ctx));
       row->add(col);
@@ -243,7 +246,7 @@ void scroll_into_view(QWidget* widget) {
 }
 
 toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx, const ModuleSpec& spec,
-                           std::optional<reactive::Memo<bool>> due) {
+                           std::optional<reactive::Memo<bool>> due, bool in_view) {
   namespace lm = app::modules;
   auto* card = new ModuleCardView(ctx, spec.id);
   card->setObjectName(QStringLiteral("module-card"));
@@ -252,11 +255,16 @@ toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx
   const bool stretch = spec.stretch_body;
   reactive::Signal<bool> collapsed;
   reactive::Signal<bool> highlighted;
+  reactive::Signal<bool> seen;
   card->scope().run([&] {
     collapsed =
         reactive::create_signal(reactive::untrack([&] { return lm::module_is_collapsed(spec.id, layout); }));
     highlighted = reactive::create_signal(false);
     lm::follow_collapsed(spec.id, layout, collapsed);
+    if (in_view) {
+      seen = reactive::create_signal(false);
+      due = reactive::create_memo<bool>([seen] { return seen.get(); });
+    }
   });
   toolkit::bind(card, [collapsed, highlighted, stretch] {
     return lm::card_frame_style(collapsed.get(), highlighted.get(), stretch);
@@ -300,17 +308,32 @@ toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx
   auto* body_slot = toolkit::box(toolkit::Axis::Column, [collapsed, stretch] {
     return lm::card_body_slot_style(collapsed.get(), stretch);
   });
-  toolkit::dyn_child(body_slot, [builder = spec.body, collapsed, stretch, due]() -> QWidget* {
-    if (collapsed.get()) return nullptr;
-    if (due && !due->get()) return nullptr;
-    return reactive::untrack([&]() -> QWidget* {
-      auto* body = toolkit::box(toolkit::Axis::Column,
-                                [stretch] { return app::security::module_body_style(stretch); });
-      if (QWidget* content = build(builder)) body->add(content);
-      return body;
-    });
-  });
+  toolkit::dyn_child(
+      body_slot,
+      [builder = spec.body, collapsed, stretch, due, placeholder = spec.body_height]() -> QWidget* {
+        if (collapsed.get()) return nullptr;
+        const bool waits = due && !due->get();
+        if (waits && placeholder <= 0) return nullptr;
+        return reactive::untrack([&]() -> QWidget* {
+          auto* body = toolkit::box(toolkit::Axis::Column,
+                                    [stretch] { return app::security::module_body_style(stretch); });
+          if (waits) {
+            body->setObjectName(QStringLiteral("module-placeholder"));
+            body->add(ui::customize::skeleton_bar(placeholder));
+          } else if (QWidget* content = build(builder)) {
+            body->add(content);
+          }
+          return body;
+        });
+      });
   card->add(body_slot);
+  if (in_view)
+    // One body a turn, so cards coming into view together never hold the window at once.
+    toolkit::when_in_view(body_slot, [seen, guard = QPointer<QWidget>(body_slot)] {
+      toolkit::on_later_turn(guard, [seen] {
+        if (seen.is_alive()) seen.set(true);
+      });
+    });
   if (stretch)
     if (auto* box = qobject_cast<QBoxLayout*>(card->layout())) box->setStretchFactor(body_slot, 1);
 
@@ -348,13 +371,14 @@ toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector
     key_memo = lm::visible_key(shared_slots, lm::stack_layout(ctx), width);
     budget = body_budget(bodies_at_once, specs->size(), outer);
   });
+  const bool in_view = bodies_at_once == kBodiesInView;
   toolkit::watch_width(outer, [width](double w) { lm::store_width(width, w); });
 
   auto* host = toolkit::box(toolkit::Axis::Column, [] { return full_width_column(0); });
-  toolkit::dyn_child(host, [key = std::move(key), ctx, specs, shared_slots, key_memo, budget] {
+  toolkit::dyn_child(host, [key = std::move(key), ctx, specs, shared_slots, key_memo, budget, in_view] {
     const lm::VisibleModules visible = key_memo.get();
     return reactive::untrack(
-        [&]() -> QWidget* { return grid(key, ctx, specs, *shared_slots, visible, budget); });
+        [&]() -> QWidget* { return grid(key, ctx, specs, *shared_slots, visible, budget, in_view); });
   });
   outer->add(host);
   // Free height around the stack stays below it: cards keep their own heights.

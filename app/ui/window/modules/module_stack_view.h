@@ -28,6 +28,7 @@ struct ModuleSpec {
   ViewBuilder header_controls;   // shown at the right edge while expanded; none: nothing
   uint8_t span = 12;             // twelfths of the stack in the free layout
   bool stretch_body = false;     // the card and its body take free height while expanded
+  double body_height = 0;        // the body's likely height: its placeholder's until it is built
 };
 
 ViewBuilder view_builder(std::function<QWidget*()> build);
@@ -36,14 +37,17 @@ ViewBuilder view_builder(std::function<QWidget*()> build);
 // itself out for `known_width` (0: not known, the free layout). `bodies_at_once`: how many
 // cards, in order, build their bodies with the stack's first frame; the rest come together at
 // the next turn of the event loop (the default: every body at once).
+// `kBodiesInView`: the first frame holds the cards with placeholders for their bodies, and each
+// body is built when its card comes into view, one body a turn.
 inline constexpr size_t kEveryBody = static_cast<size_t>(-1);
+inline constexpr size_t kBodiesInView = kEveryBody - 1;
 toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector<ModuleSpec> specs,
                             double known_width = 0, size_t bodies_at_once = kEveryBody);
 
 // The card of one module; the grid builds one per shown module on every rebuild. With a
-// `due` flag, its body waits until the flag is set.
+// `due` flag, its body waits until the flag is set; with `in_view`, until it comes into view.
 toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx, const ModuleSpec& spec,
-                           std::optional<reactive::Memo<bool>> due = std::nullopt);
+                           std::optional<reactive::Memo<bool>> due = std::nullopt, bool in_view = false);
 
 // Brings the widget into the visible part of the scroll area around it, once laid out.
 void scroll_into_view(QWidget* widget);

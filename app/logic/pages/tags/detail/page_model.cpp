@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/csv_export/csv_export.h"
@@ -54,6 +55,19 @@ std::vector<std::string> built_card_ids(const DetailData& data) {
     out.emplace_back(id);
   }
   return out;
+}
+
+double card_body_height(std::string_view id, const DetailData& data) {
+  const double rows = static_cast<double>(data.rows.size());
+  if (id == "members") return 48 + 37 * rows;
+  // The comparison lists up to 24 members over its min, median and mean rows.
+  if (id == "comps") return 150 + 37 * std::min(rows, 24.0);
+  if (id == "heat") return 70 * std::ceil(static_cast<double>(data.tiles.size()) / 8);
+  if (id == "earnings") return 40 + 36 * static_cast<double>(std::min<size_t>(data.earnings.size(), 6));
+  if (id == "exposure") return 64;
+  if (id == "compare") return 300;
+  if (id == "activity") return 320;
+  return 120;
 }
 
 std::string member_count_text(uint64_t count) {

@@ -68,6 +68,9 @@ const std::array<DetailCard, 8>& detail_cards();
 // the day change with a held member, transactions with members, the exposure with two
 // shares.
 std::vector<std::string> built_card_ids(const DetailData& data);
+// About the height of a card's body as built for this data, in px: what its placeholder
+// takes until the body is built, so the cards below keep their places.
+double card_body_height(std::string_view id, const DetailData& data);
 
 // "{n} member" and "s" unless n is 1.
 std::string member_count_text(uint64_t count);

@@ -50,8 +50,6 @@ using toolkit::Axis;
 using toolkit::View;
 using ModuleSpec = ui::modules::ModuleSpec;
 
-constexpr size_t kCardBodiesAtOnce = 2;
-
 // What the cards keep across rebuilds of the body: the members table's keyboard row, the
 // chart's range and the comparison's metric set.
 struct ModuleSignals {
@@ -217,6 +215,7 @@ std::vector<ModuleSpec> module_specs(const state::AppState& s, const app::tags::
     spec.id = std::string(card.id);
     spec.title = std::string(card.title);
     spec.span = card.span;
+    spec.body_height = app::tags::card_body_height(card.id, data);
     if (card.id == "earnings") {
       spec.body = build([earnings = data.earnings]() -> QWidget* { return earnings_module(earnings); });
     } else if (card.id == "heat") {
@@ -260,10 +259,10 @@ QWidget* members_body(const state::AppState& s, const app::tags::DetailData& dat
   body->setObjectName(QStringLiteral("tag-detail-body"));
   body->add(detail_toolbar(s, data));
   body->add(summary_strip(app::tags::summary_figures(data.summary)));
-  // The first two cards come with the page's frame, the rest together a turn after.
+  // The frame holds the cards' placeholders; each body comes when its card is in view.
   if (stack)
     body->add(ui::modules::module_stack("tag_detail.modules", *stack, module_specs(s, data, page), 0,
-                                        kCardBodiesAtOnce));
+                                        ui::modules::kBodiesInView));
   return body;
 }
 
