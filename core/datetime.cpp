@@ -1,5 +1,6 @@
 #include "core/datetime.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace vek::core {
@@ -101,8 +102,21 @@ std::pair<std::chrono::sys_days, std::chrono::nanoseconds> dt_split(std::chrono:
 
 }  // namespace
 
+namespace {
+std::atomic<int64_t> g_clock_offset_ns{0};
+}  // namespace
+
 Instant now_utc() {
-  return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+  return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()) +
+         clock_offset();
+}
+
+void set_clock_offset_for_tests(std::chrono::nanoseconds offset) {
+  g_clock_offset_ns.store(offset.count(), std::memory_order_relaxed);
+}
+
+std::chrono::nanoseconds clock_offset() {
+  return std::chrono::nanoseconds(g_clock_offset_ns.load(std::memory_order_relaxed));
 }
 
 Result<Date, DateTimeParseError> parse_date(std::string_view text) {

@@ -18,7 +18,13 @@ using Instant = std::chrono::sys_time<std::chrono::nanoseconds>;
 // A wall-clock date and time without a zone.
 using LocalDateTime = std::chrono::local_time<std::chrono::nanoseconds>;
 
+// Now, as the system's clock reads it, moved by the offset a test start set (none otherwise).
+// Every read of today or the time that a person sees or a test compares goes through it.
 Instant now_utc();
+// Moves every later now_utc by `offset`. Only a test that runs the application in its own
+// process sets it: nothing a user's start reads (environment, files, arguments) reaches it.
+void set_clock_offset_for_tests(std::chrono::nanoseconds offset);
+std::chrono::nanoseconds clock_offset();
 
 // Why a text is not a date, an instant or a local date-time.
 struct DateTimeParseError {

@@ -19,7 +19,7 @@ core::Date local_calendar_date(std::chrono::system_clock::time_point wall) {
                     std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
 }
 
-core::Date local_today() { return local_calendar_date(std::chrono::system_clock::now()); }
+core::Date local_today() { return local_calendar_date(SystemClock().wall()); }
 
 void CancelToken::cancel() {
   std::lock_guard lock(mu_);

@@ -47,7 +47,7 @@ class CancelToken {
 
 enum class Wake : uint8_t { Reached, Cancelled };
 
-// The calendar date of `wall` in the system's time zone, and that of now.
+// The calendar date of `wall` in the system's time zone, and that of now (core::now_utc).
 core::Date local_calendar_date(std::chrono::system_clock::time_point wall);
 core::Date local_today();
 
@@ -68,7 +68,10 @@ class Clock {
 class SystemClock final : public Clock {
  public:
   TimePoint now() const override { return std::chrono::steady_clock::now(); }
-  std::chrono::system_clock::time_point wall() const override { return std::chrono::system_clock::now(); }
+  // The one clock's time (core::now_utc), so a test start's offset reaches every reader.
+  std::chrono::system_clock::time_point wall() const override {
+    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(core::now_utc());
+  }
   Wake sleep_until(TimePoint until, const CancelToken* cancel = nullptr) const override;
   static std::shared_ptr<const Clock> shared();
 };
