@@ -1,6 +1,7 @@
 #include "agent/server/envelope.h"
 
 #include "agent/activity.h"
+#include "data/clock.h"
 #include "log/log.h"
 
 namespace vek::agent::server {
@@ -66,7 +67,7 @@ void finish_call(const AgentContext& context, const std::string& tool,
   using namespace envelope_file;
   const auto end = envelope_now(context);
   if (context.activity) {
-    const auto wall = context.clock ? context.clock->wall() : std::chrono::system_clock::now();
+    const auto wall = context.clock ? context.clock->wall() : data::SystemClock().wall();
     context.activity->push(ActivityEvent{tool, activity_outcome(outcome ? nullptr : &outcome.error()),
                                          activity_duration_ms(start, end),
                                          std::chrono::time_point_cast<std::chrono::nanoseconds>(wall)});

@@ -9,6 +9,7 @@
 #include "agent/tools/former_names.h"
 #include "agent/tools/skills.h"
 #include "agent/vocabulary.h"
+#include "data/clock.h"
 #include "log/log.h"
 
 namespace vek::agent::server {
@@ -116,7 +117,7 @@ RpcAnswer get_prompt(const AgentContext& context, const JsonValue& params) {
 
   const tools::SkillDef* skill = tools::find_skill(name->text);
   if (context.activity) {
-    auto wall = context.clock ? context.clock->wall() : std::chrono::system_clock::now();
+    auto wall = context.clock ? context.clock->wall() : data::SystemClock().wall();
     context.activity->push(ActivityEvent{"skill:" + std::string(skill->name), activity_outcome(nullptr), 0,
                                          std::chrono::time_point_cast<std::chrono::nanoseconds>(wall)});
   }

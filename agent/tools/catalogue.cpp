@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "agent/tools/catalogue_routes.h"
+#include "data/clock.h"
 #include "log/log.h"
 
 namespace vek::agent::tools {
@@ -21,7 +22,7 @@ std::array<std::span<const RouteDef>, 4> route_groups() {
 }  // namespace
 
 vek::core::Instant wall_now(const AgentContext& c) {
-  const auto now = c.clock ? c.clock->wall() : std::chrono::system_clock::now();
+  const auto now = c.clock ? c.clock->wall() : data::SystemClock().wall();
   return std::chrono::time_point_cast<std::chrono::nanoseconds>(now);
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/logic/support/panic_hook.h"
+#include "data/clock.h"
 
 namespace vek::app::ui_context {
 
@@ -22,7 +23,7 @@ struct Installed {
 thread_local std::optional<Installed> installed;
 
 std::chrono::system_clock::time_point wall_now(const Installed& in) {
-  return in.context.clock ? in.context.clock->wall() : std::chrono::system_clock::now();
+  return in.context.clock ? in.context.clock->wall() : data::SystemClock().wall();
 }
 
 // Waits for the next turn of the day while this install lives. A wait that ends well before
@@ -80,7 +81,7 @@ std::shared_ptr<animation::FrameClock> frame_clock() {
 
 core::Date today() {
   const UiContext* ctx = current();
-  return data::local_calendar_date(ctx && ctx->clock ? ctx->clock->wall() : std::chrono::system_clock::now());
+  return data::local_calendar_date(ctx && ctx->clock ? ctx->clock->wall() : data::SystemClock().wall());
 }
 
 core::Date watched_today() {

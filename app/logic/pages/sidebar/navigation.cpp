@@ -5,6 +5,7 @@
 
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "core/unicode.h"
+#include "data/clock.h"
 
 namespace vek::app::sidebar {
 
@@ -49,7 +50,7 @@ Context context_of(const state::AppState& s, std::shared_ptr<animation::Schedule
 }
 
 core::Instant now_of(const Context& c) {
-  const auto wall = c.clock ? c.clock->wall() : std::chrono::system_clock::now();
+  const auto wall = c.clock ? c.clock->wall() : data::SystemClock().wall();
   return std::chrono::time_point_cast<core::Instant::duration>(wall);
 }
 

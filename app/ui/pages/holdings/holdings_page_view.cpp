@@ -34,6 +34,7 @@
 #include "app/ui/pages/holdings/holdings_cells_view.h"
 #include "app/ui/pages/holdings/holdings_filters_view.h"
 #include "app/ui/pages/holdings/saved_views_view.h"
+#include "data/clock.h"
 
 namespace vek::app::ui::holdings {
 
@@ -171,7 +172,7 @@ QWidget* holdings_freshness_line(const state::AppState& s, reactive::Signal<uint
   toolkit::bind_text(quotes, [tick, snapshot = s.portfolio.portfolio_snapshot] {
     tick.track();
     auto at = snapshot.with([](const state::PortfolioSnapshot& p) { return state::quotes_as_of_text(p); });
-    return app::holdings::quotes_age_label(at, std::chrono::system_clock::now());
+    return app::holdings::quotes_age_label(at, data::SystemClock().wall());
   });
   row->add(quotes);
   row->add(toolkit::label("\u00b7", separator_style));
@@ -179,7 +180,7 @@ QWidget* holdings_freshness_line(const state::AppState& s, reactive::Signal<uint
   holdings->setObjectName(QStringLiteral("holdings-holdings-age"));
   toolkit::bind_text(holdings, [tick, at = s.status.last_brokerage_sync_at] {
     tick.track();
-    return app::holdings::holdings_age_label(at.get(), std::chrono::system_clock::now());
+    return app::holdings::holdings_age_label(at.get(), data::SystemClock().wall());
   });
   row->add(holdings);
   return row;

@@ -31,6 +31,7 @@
 #include "app/ui/pages/overview_grid/options_view.h"
 #include "app/ui/window/frame/banners_view.h"
 #include "app/ui/window/frame/entrance_reveal.h"
+#include "data/clock.h"
 
 namespace vek::app::ui::overview_grid {
 
@@ -51,7 +52,7 @@ StyleRecord full_size() {
 
 std::chrono::system_clock::time_point wall_now() {
   const ui_context::UiContext* ui = ui_context::current();
-  return ui && ui->clock ? ui->clock->wall() : std::chrono::system_clock::now();
+  return ui && ui->clock ? ui->clock->wall() : data::SystemClock().wall();
 }
 
 // The page's root: reports its window position and size to the page, and keeps the layers

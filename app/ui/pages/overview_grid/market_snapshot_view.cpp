@@ -16,6 +16,7 @@
 #include "app/ui/pages/overview_grid/renderer_view.h"
 #include "app/ui/pages/overview_grid/widgets_view.h"
 #include "core/num_fmt.h"
+#include "data/clock.h"
 
 namespace vek::app::ui::overview_grid {
 
@@ -29,7 +30,7 @@ constexpr std::chrono::seconds kSessionTick{15};
 
 core::Instant instant_now() {
   const ui_context::UiContext* ui = ui_context::current();
-  const auto wall = ui && ui->clock ? ui->clock->wall() : std::chrono::system_clock::now();
+  const auto wall = ui && ui->clock ? ui->clock->wall() : data::SystemClock().wall();
   return std::chrono::time_point_cast<std::chrono::nanoseconds>(wall);
 }
 

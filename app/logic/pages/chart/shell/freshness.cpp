@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/logic/window/charts/chart_pane.h"
+#include "data/clock.h"
 
 namespace vek::app::freshness {
 
@@ -67,7 +68,7 @@ void install_stale_refresh(const StaleInputs& in) {
     const auto securities = in.securities.get();
     const state::SeriesCache cache = in.history.get();
     if (!workspace || (in.ready && !reactive::untrack(in.ready))) return;
-    const auto wall = in.clock ? in.clock->wall() : std::chrono::system_clock::now();
+    const auto wall = in.clock ? in.clock->wall() : data::SystemClock().wall();
     const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(wall.time_since_epoch()).count();
     std::vector<Request> requests = due_requests(*workspace, securities, cache, now, *in.log);
     if (requests.empty()) return;
