@@ -37,6 +37,7 @@
 #include "app/logic/startup/startup.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/sandbox.h"
+#include "core/datetime.h"
 
 class QWidget;
 
@@ -66,8 +67,15 @@ inline constexpr std::chrono::milliseconds kWaitDeadline{60'000};
 inline constexpr std::chrono::milliseconds kWaitWork{20'000};
 inline constexpr int kWaitStarvedDeadlines = 5;
 
+// The day a harness start's clock reads unless a test picks another: a month after the
+// seeded prices end, so every window a test opens holds the same prices on any real day.
+core::Date seeded_today();
+
 struct HarnessOptions {
   Seed seed = Seed::S;
+  // The calendar day the clock of every run reads (from noon UTC on, running on from there),
+  // for the harness's whole life and what the test reads meanwhile.
+  core::Date today = seeded_today();
   // Written as the configuration folder's user.toml before the first run ("": none), as
   // `[ui]\ntheme = "Light Vek"\n`.
   std::string user_toml{};
@@ -150,6 +158,15 @@ class Harness {
   std::string seed_error_;
   // The user's keychain, kept for every run of this harness.
   std::shared_ptr<data::keychain::MemoryKeyStore> keychain_;
+  // Holds the process's clock on `options_.today` while the harness lives.
+  struct PinnedClock {
+    explicit PinnedClock(core::Date today);
+    ~PinnedClock();
+    PinnedClock(const PinnedClock&) = delete;
+    PinnedClock& operator=(const PinnedClock&) = delete;
+    std::chrono::nanoseconds before;
+  };
+  PinnedClock clock_;
 };
 
 // Every list of links a new note is asked for with while it lives, in order: the Notes page

@@ -38,6 +38,12 @@ core::Instant close_of(sys_days d) { return core::Instant(d) + hours(21); }
 // The generator's fixed end, so a portfolio never depends on the day it is made.
 constexpr year_month_day kLastDay{year{2026}, month{6}, day{30}};
 
+}  // namespace
+
+core::Date last_price_day() { return kLastDay; }
+
+namespace {
+
 Currency currency_of(int index) {
   switch (index % 10) {
     case 7: return Currency::EUR;

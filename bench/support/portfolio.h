@@ -62,6 +62,9 @@ struct Portfolio {
   size_t bar_count() const;
 };
 
+// The generator's last day of prices, the same for every size and seed.
+core::Date last_price_day();
+
 Portfolio generate(const Shape& shape, uint64_t seed = 65);
 inline Portfolio generate(Size size, uint64_t seed = 65) { return generate(shape_of(size), seed); }
 

@@ -385,10 +385,24 @@ bool Running::save_png(const std::filesystem::path& file) {
 
 void Running::quit() { window_.quit(); }
 
+core::Date seeded_today() {
+  return core::Date{std::chrono::sys_days{bench::last_price_day()} + std::chrono::days{30}};
+}
+
+Harness::PinnedClock::PinnedClock(core::Date today) : before(core::clock_offset()) {
+  const core::Instant noon = core::Instant{std::chrono::sys_days{today}} + std::chrono::hours{12};
+  core::set_clock_offset_for_tests(std::chrono::nanoseconds{0});
+  core::set_clock_offset_for_tests(noon - core::now_utc());
+}
+
+Harness::PinnedClock::~PinnedClock() { core::set_clock_offset_for_tests(before); }
+
 Harness::Harness(Seed seed) : Harness(HarnessOptions{.seed = seed}) {}
 
 Harness::Harness(HarnessOptions options)
-    : options_(std::move(options)), keychain_(std::make_shared<data::keychain::MemoryKeyStore>()) {
+    : options_(std::move(options)),
+      keychain_(std::make_shared<data::keychain::MemoryKeyStore>()),
+      clock_(options_.today) {
   seed_error_ = !options_.start_from.empty() ? copy_sandbox(options_.start_from, box_.root())
                                              : seed_into(box_, options_.seed);
   if (seed_error_.empty() && !options_.user_toml.empty()) {

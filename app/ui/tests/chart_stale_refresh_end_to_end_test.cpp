@@ -73,7 +73,8 @@ QAction* menu_action(ui::MainWindow& w, const QString& menu, const QString& item
 TEST(ChartStaleRefreshEndToEnd, AnAgedTickerIsFetchedOnceAndTheBrushReachesItsNewBars) {
   std::string target;    // a held ticker
   int64_t last_bar = 0;  // its last stored bar, three days ago
-  const auto today = std::chrono::floor<std::chrono::days>(core::now_utc());
+  // The day the harness's clock reads.
+  const auto today = std::chrono::sys_days{seeded_today()};
   // The bars the service has beyond the stored ones: two days ago and yesterday.
   const std::vector<int64_t> fresh = {
       seconds_of(core::Instant(today - std::chrono::days(2) + std::chrono::hours(21))),

@@ -36,8 +36,7 @@ using state::HoldingRow;
 
 FakeAnswer chart_answer(double close) {
   const auto now =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
+      std::chrono::duration_cast<std::chrono::seconds>(core::now_utc().time_since_epoch()).count();
   std::ostringstream c;
   c << std::fixed << std::setprecision(2) << close;
   const std::string v = c.str();

@@ -30,8 +30,7 @@ constexpr const char* kMarketLayout =
 // Two daily bars ending now, closing at `previous` and then `close`.
 FakeAnswer chart_answer(const std::string& previous, const std::string& close) {
   const auto now =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
+      std::chrono::duration_cast<std::chrono::seconds>(core::now_utc().time_since_epoch()).count();
   const std::string times = std::to_string(now - 86400) + "," + std::to_string(now);
   const std::string closes = previous + "," + close;
   FakeAnswer a = data::testing::answer_text(

@@ -168,11 +168,12 @@ std::pair<core::Decimal, core::Decimal> flows_of(const Expected& e, const state:
 }
 
 TEST(PerformanceWidgetsEndToEnd, BodiesOnSeededDataAndTheChoicesSurviveARestart) {
+  // First, so the expected windows are read on the harness's day.
+  Harness harness(Seed::M);
   const core::Instant now = core::now_utc();
   const core::Date year_ago = core::utc_date(now) - years(1);
   const Expected want = expected(now, year_ago);
   const auto usd = core::Currency::USD;
-  Harness harness(Seed::M);
 
   const Ended first = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());

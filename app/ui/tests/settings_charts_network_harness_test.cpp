@@ -40,8 +40,7 @@ using data::testing::SeenRequest;
 // One daily bar of QQQ at the time of the request: inside any window that ends now.
 FakeAnswer one_bar() {
   const auto now =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
+      std::chrono::duration_cast<std::chrono::seconds>(core::now_utc().time_since_epoch()).count();
   const std::string body =
       R"({"chart":{"result":[{"meta":{"currency":"USD","exchangeName":"NMS"},"timestamp":[)" +
       std::to_string(now) +

@@ -233,8 +233,9 @@ TEST(SettingsSyncAboutEndToEnd, ALinkedUserIsResyncedOnScheduleQuietlyAndByHandW
   account.positions = {{"VTI", "12", "200.5"}};
   account.activities = {{"a-1", "BUY", "2026-01-05", "VTI", "12", "200.5", "-2406"}};
   service.accounts = {account};
-  // The scheduler waits on this clock alone; the rest of the run keeps real time.
-  auto clock = std::make_shared<data::ManualClock>(std::chrono::system_clock::now());
+  // The scheduler waits on this clock alone; the rest of the run keeps the harness's time.
+  auto clock =
+      std::make_shared<data::ManualClock>(std::chrono::sys_days{seeded_today()} + std::chrono::hours{12});
 
   HarnessOptions options;
   options.seed = Seed::M;
