@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/logic/kit/accounts/account_accent.h"
@@ -15,6 +16,7 @@
 #include "core/theme/theme.h"
 #include "core/theme/token.h"
 #include "data/themes/load.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::components::table {
 namespace {
@@ -102,6 +104,24 @@ TEST_F(TableStyles, ColumnWidthRuleAndCellTexts) {
   EXPECT_EQ(bold.justify_content, theme::JustifyContent::End);
   EXPECT_FALSE(cell_text_style({}, {false, 90, false, false}, red, false).font_weight);
   EXPECT_FALSE(plain_cell_style({}, {true, 90, false, false}, red).font_weight);
+
+  // A cell's look is read in an effect: a new theme's body size and strong weight reach it.
+  std::vector<std::pair<std::optional<float>, std::optional<uint16_t>>> seen;
+  const reactive::Scope scope = reactive::Scope::root().child();
+  scope.run([&] {
+    reactive::create_effect([&] {
+      const auto s = cell_text_style({}, {false, 90, true, false}, red, true);
+      seen.emplace_back(s.font_size, s.font_weight);
+    });
+  });
+  edit([](core::theme::Theme& t) {
+    t.fonts.size_body = 15;
+    t.fonts.weight_strong = 700;
+  });
+  ASSERT_EQ(seen.size(), 2U);
+  EXPECT_EQ(seen[0], std::pair(std::optional<float>(13.0F), std::optional<uint16_t>(600)));
+  EXPECT_EQ(seen[1], std::pair(std::optional<float>(15.0F), std::optional<uint16_t>(700)));
+  scope.dispose();
 }
 
 TEST_F(TableStyles, RowLooksKeepTheSelectionUnderThePointerAndStickyCellsStayOpaque) {

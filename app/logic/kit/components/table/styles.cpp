@@ -5,6 +5,7 @@
 
 #include "app/logic/kit/components/table/columns.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/read_in_place.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
@@ -59,9 +60,8 @@ void fixed_width(StyleRecord& s, double width) {
 
 // Size, weight and colour of a line's text.
 StyleRecord line_text(double size, std::optional<uint16_t> weight, theme::Color colour) {
-  const theme::Theme t = theme::current();
   StyleRecord s;
-  s.font_size = theme::scaled_size(t, size);
+  s.font_size = theme::read_current([&](const theme::Theme& t) { return theme::scaled_size(t, size); });
   s.font_weight = weight;
   s.color = colour;
   return s;
@@ -78,11 +78,12 @@ StyleRecord line_frame(double row_width, double row_height, theme::Color rule) {
   return s;
 }
 
+// Asked for every cell of every row a table builds or measures: the theme is read in place.
 StyleRecord cell_text(StyleRecord s, const ColumnLook& column, theme::Color colour) {
-  const theme::Theme t = theme::current();
   s = column_width_style(std::move(s), column);
   s.set_padding(kCellPadding, 8);
-  s.font_size = theme::scaled_size(t, t.fonts.size_body);
+  s.font_size =
+      theme::read_current([](const theme::Theme& t) { return theme::scaled_size(t, t.fonts.size_body); });
   s.color = colour;
   s.text_overflow = theme::TextOverflow::Ellipsis;
   s.align_items = theme::AlignItems::Center;
@@ -134,7 +135,7 @@ StyleRecord header_cell_style(const ColumnLook& column, bool sorted) {
 
 StyleRecord cell_text_style(StyleRecord s, const ColumnLook& column, theme::Color colour, bool bold) {
   s = cell_text(std::move(s), column, colour);
-  if (bold) s.font_weight = theme::current().fonts.weight_strong;
+  if (bold) s.font_weight = theme::read_current([](const theme::Theme& t) { return t.fonts.weight_strong; });
   return s;
 }
 
