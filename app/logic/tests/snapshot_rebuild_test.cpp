@@ -226,7 +226,15 @@ TEST_F(SnapshotRebuild, TheTransactionRowsAreOneListKeptAndHandedOut) {
   EXPECT_TRUE(build().transaction_rows.shares(grown.transaction_rows));
   // One the rows show is a new list.
   exec("UPDATE securities SET name = 'Whole Market', ticker = 'VTX' WHERE id = 'VTI'");
-  EXPECT_FALSE(build().transaction_rows.shares(grown.transaction_rows));
+  const state::PortfolioSnapshot renamed_security = build();
+  EXPECT_FALSE(renamed_security.transaction_rows.shares(grown.transaction_rows));
+  // A row shows its account by name only: the cash each dividend moved kept the rows, and a
+  // new name is read on every row.
+  exec("UPDATE accounts SET nickname = 'Renamed' WHERE id = 'acc'");
+  const state::PortfolioSnapshot renamed = build();
+  EXPECT_FALSE(renamed.transaction_rows.shares(renamed_security.transaction_rows));
+  for (size_t i = 0; i < renamed.transaction_rows.size(); ++i)
+    EXPECT_EQ(renamed.transaction_rows[i].account_label, "Renamed") << i;
 }
 
 TEST_F(SnapshotRebuild, BarsAreReadAgainOnlyWhenPricesOrSecuritiesChange) {

@@ -1,8 +1,11 @@
 #include "app/logic/services/workers/snapshot/rows.h"
 
+#include <map>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
+#include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/display/transaction_row.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
@@ -14,7 +17,8 @@ namespace {
 // The rows of the last call and what they were built from.
 struct KeptRows {
   std::shared_ptr<const data::repo::Ledger> ledger;  // row i is of its transaction i
-  std::vector<core::Account> accounts;
+  // What a row shows of its account: its name, not its cash, which every write may move.
+  std::map<std::string, std::string> account_labels;
   std::vector<core::Security> securities;
   core::FxRates fx;
   core::Currency base = core::Currency::USD;
@@ -33,6 +37,12 @@ bool valued_at_close(const core::Transaction& t) {
   return t.kind == core::TransactionKind::Transfer && !t.quantity.is_zero() && t.price.amount.is_zero();
 }
 
+std::map<std::string, std::string> account_labels(std::span<const core::Account> accounts) {
+  std::map<std::string, std::string> out;
+  for (const core::Account& a : accounts) out.insert_or_assign(a.id.str(), window::account_display_name(a));
+  return out;
+}
+
 }  // namespace
 
 state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::Ledger>& ledger,
@@ -48,12 +58,11 @@ state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::
     before = kept_rows();
   }
   const std::shared_ptr<const KeptRows> last = before;
-  if (before &&
-      !(before->base == base &&
-        std::equal(accounts.begin(), accounts.end(), before->accounts.begin(), before->accounts.end()) &&
-        std::equal(securities.begin(), securities.end(), before->securities.begin(),
-                   before->securities.end()) &&
-        before->fx == fx))
+  std::map<std::string, std::string> labels = account_labels(accounts);
+  if (before && !(before->base == base && before->account_labels == labels &&
+                  std::equal(securities.begin(), securities.end(), before->securities.begin(),
+                             before->securities.end()) &&
+                  before->fx == fx))
     before.reset();
   const size_t n = ledger->size();
   // The same ledger read with the same inputs: the same rows, not a copy of them.
@@ -102,7 +111,7 @@ state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::
     next->rows = std::move(rows);
   const state::TransactionRows out = next->rows;
   next->ledger = ledger;
-  next->accounts.assign(accounts.begin(), accounts.end());
+  next->account_labels = std::move(labels);
   next->securities.assign(securities.begin(), securities.end());
   next->fx = fx;
   next->base = base;

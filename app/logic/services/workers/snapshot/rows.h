@@ -27,8 +27,8 @@ std::map<std::string, state::QuoteRow> quote_rows(std::span<const core::Security
 std::optional<core::Instant> newest_quote_time(std::span<const core::Quote> quotes);
 
 // The rows of every transaction of the ledger (build_transaction_row): every figure read
-// from them covers the whole history. A row whose transaction, and the accounts,
-// securities, rates and base currency, are those of the last call is that call's, but for
+// from them covers the whole history. A row whose transaction, and the accounts' names,
+// the securities, rates and base currency, are those of the last call is that call's, but for
 // shares moved without a price, valued at a close from `bars`; one call's rows are kept
 // per process, shared with what it gave (the same ledger and inputs give that very list
 // again). With the ledger's origin from the last call's list, its rows are matched by
