@@ -14,6 +14,7 @@
 #include "app/logic/window/display/transaction_row.h"
 #include "app/logic/window/performance/flows.h"
 #include "data/db/db.h"
+#include "data/repo/accounts.h"
 #include "data/repo/holdings.h"
 #include "data/repo/transactions.h"
 #include "data/tests/fake_env.h"
@@ -154,6 +155,7 @@ TEST_F(WholeLedgerSnapshot, EachRebuildAfterAWriteIsWhatTheStoredRowsAndBarsGive
     bars.insert(bars.end(), day.begin(), day.end());
   };
   int added = 0;
+  int written = 0;  // rows the case's writes name
   // A row like the ledger's first, of the kind and day given, with a new id.
   auto write = [&](core::TransactionKind kind, core::Date on, auto&& change) {
     core::Transaction t = ledger.transactions.front();
@@ -163,6 +165,7 @@ TEST_F(WholeLedgerSnapshot, EachRebuildAfterAWriteIsWhatTheStoredRowsAndBarsGive
     t.trade_date = on;
     change(t);
     ASSERT_TRUE(data::repo::upsert_transaction(*repo, t).ok());
+    ++written;
   };
   auto as_is = [](core::Transaction&) {};
   const core::Date today = ledger.today;
@@ -191,6 +194,19 @@ TEST_F(WholeLedgerSnapshot, EachRebuildAfterAWriteIsWhatTheStoredRowsAndBarsGive
            t.amount.amount = core::Decimal(-500);
          });
        }},
+      {"a transfer between the two accounts",
+       [&] {
+         auto between = [](const char* account, int amount) {
+           return [=](core::Transaction& t) {
+             t.account_id = core::AccountId(account);
+             t.quantity = core::Decimal();
+             t.price.amount = core::Decimal();
+             t.amount.amount = core::Decimal(amount);
+           };
+         };
+         write(core::TransactionKind::Transfer, days_back(20), between("acc-a", 700));
+         write(core::TransactionKind::Transfer, days_back(20), between("acc-b", -700));
+       }},
       {"a buy in another currency",
        [&] {
          write(core::TransactionKind::Buy, days_back(5), [](core::Transaction& t) {
@@ -217,6 +233,19 @@ TEST_F(WholeLedgerSnapshot, EachRebuildAfterAWriteIsWhatTheStoredRowsAndBarsGive
       {"a delete",
        [&] { exec("DELETE FROM transactions WHERE id = ?", {ledger.transactions[20].id.str()}); }},
       {"the rows numbered again", [&] { exec("VACUUM"); }},
+      {"a new account's first row",
+       [&] {
+         core::Account third = ledger.accounts.front();
+         third.id = core::AccountId("acc-c");
+         third.nickname = "Third";
+         auto conn = repo->connection();
+         ASSERT_TRUE(conn.ok());
+         ASSERT_TRUE(data::repo::upsert_account(*repo, **conn, third).ok());
+         write(core::TransactionKind::Buy, days_back(30),
+               [](core::Transaction& t) { t.account_id = core::AccountId("acc-c"); });
+       }},
+      {"that account's only row deleted",
+       [&] { exec("DELETE FROM transactions WHERE account_id = 'acc-c'"); }},
       {"a day of bars and a buy",
        [&] {
          next_day_of_bars();
@@ -231,31 +260,34 @@ TEST_F(WholeLedgerSnapshot, EachRebuildAfterAWriteIsWhatTheStoredRowsAndBarsGive
     securities.emplace(s.id, s);
     securities_by_id[s.id.str()] = &s;
   }
-  window::AccountsById accounts_by_id;
-  for (const auto& a : ledger.accounts) accounts_by_id[a.id.str()] = &a;
   const core::FxRates fx;
   for (const auto& [name, write] : writes) {
     const uint64_t rows_read = repo->read_cache().reads().ledger_rows;
+    written = 0;
     write();
     ASSERT_FALSE(HasFatalFailure()) << name;
     auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, environment());
     ASSERT_TRUE(built.ok()) << name << ": " << built.error().message;
-    // One row written is one row read, not the ledger.
-    EXPECT_LE(repo->read_cache().reads().ledger_rows - rows_read, 1u) << name;
+    // A row written is a row read, not the ledger.
+    EXPECT_LE(repo->read_cache().reads().ledger_rows - rows_read, static_cast<uint64_t>(std::max(written, 1)))
+        << name;
     auto stored = data::repo::list_recent_transactions(*repo, UINT64_MAX);
     auto holdings = data::repo::list_holdings(*repo);
-    ASSERT_TRUE(stored.ok() && holdings.ok()) << name;
+    auto accounts = data::repo::list_accounts(*repo);
+    ASSERT_TRUE(stored.ok() && holdings.ok() && accounts.ok()) << name;
     core::valuation::BarsMap by_security;
     for (const auto& b : bars) by_security[b.security_id].push_back(b);
     const auto series = core::valuation::series_map(by_security);
     auto want = return_series(
-        {ledger.accounts, *holdings, *stored, securities, series, fx, core::Currency::USD, {}, ledger.today});
+        {*accounts, *holdings, *stored, securities, series, fx, core::Currency::USD, {}, ledger.today});
     ASSERT_TRUE(want.ok()) << name;
     EXPECT_EQ(built->series, want->series) << name;
     EXPECT_EQ(built->realized.realized_gain,
               realized_gain(*stored, core::LotMethod::Fifo, {}, fx, core::Currency::USD).gain)
         << name;
     ASSERT_EQ(built->transaction_rows.size(), stored->size()) << name;
+    window::AccountsById accounts_by_id;
+    for (const auto& a : *accounts) accounts_by_id[a.id.str()] = &a;
     size_t differ = 0;
     for (size_t i = 0; i < stored->size(); ++i)
       if (!(built->transaction_rows[i] == window::build_transaction_row((*stored)[i], accounts_by_id,

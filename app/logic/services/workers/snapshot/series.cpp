@@ -48,9 +48,11 @@ std::string account_sort_name(const core::Account& a) {
   return a.nickname ? *a.nickname : window::account_kind_label(a.account_type);
 }
 
-// The ledger's rows of each account, in ledger order.
-std::map<std::string, std::vector<const core::Transaction*>> by_account(const data::repo::Ledger& ledger) {
-  std::map<std::string, std::vector<const core::Transaction*>> out;
+using RowsByAccount = std::map<std::string, std::vector<const core::Transaction*>>;
+
+// The rows of each account, in ledger order.
+RowsByAccount by_account(std::span<const core::Transaction> ledger) {
+  RowsByAccount out;
   for (const auto& t : ledger) out[t.account_id.str()].push_back(&t);
   return out;
 }
@@ -79,6 +81,7 @@ struct Kept {
   std::optional<TwrSeries> total;
   std::vector<core::Holding> total_walked;  // with the past positions
   std::vector<core::ValuePoint> total_history;
+  std::shared_ptr<const RowsByAccount> rows;  // of `ledger`
   struct Account {
     core::Account account;
     std::vector<core::Holding> holdings;
@@ -86,8 +89,12 @@ struct Kept {
     std::vector<SeriesPoint> with_cash;  // the value series with the account's cash
     std::vector<core::Holding> walked;
     std::vector<core::ValuePoint> history;
+    std::shared_ptr<const AccountCash> cash;  // none: its cash comes from elsewhere
+    // Its cash in each currency on the days of `total_days`, as the whole adds it.
+    std::shared_ptr<const std::vector<std::vector<double>>> cash_in_total;
   };
   std::map<std::string, Account> accounts;
+  CashDays total_days;
   // The whole portfolio's value with the cash of the accounts the ledger follows, and whose
   // cash came from elsewhere.
   std::optional<std::vector<SeriesPoint>> total_with_cash;
@@ -221,7 +228,8 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
   // the series whose own rows are unchanged are taken over; the others walk again only
   // the days their change can reach.
   std::shared_ptr<const Kept> before;
-  const bool keeping = in.ledger && in.bar_handle;
+  const bool keeping = in.ledger && in.bar_handle && in.transactions.data() == in.ledger->data() &&
+                       in.transactions.size() == in.ledger->size();
   if (keeping) {
     std::lock_guard lock(kept_series_mu);
     before = kept_series();
@@ -231,16 +239,19 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
   const bool same_bars = before && before->bars == in.bar_handle;
   const data::repo::LedgerOrigin* origin =
       before && in.origin && in.origin->links(in.ledger.get(), before->ledger.get()) ? in.origin : nullptr;
-  std::map<std::string, std::vector<const core::Transaction*>> rows_now, rows_before;
-  if (before && before->ledger != in.ledger) rows_now = by_account(*in.ledger);
-  if (before && before->ledger != in.ledger) rows_before = by_account(*before->ledger);
+  // Each account's rows, grouped once a ledger and kept with it.
+  static const RowsByAccount no_groups;
+  const bool same_ledger = before && before->ledger == in.ledger;
+  const std::shared_ptr<const RowsByAccount> grouped =
+      same_ledger ? before->rows : std::make_shared<const RowsByAccount>(by_account(in.transactions));
+  const RowsByAccount& rows_now = *grouped;
+  const RowsByAccount& rows_before = before ? *before->rows : no_groups;
   auto rows_of = [](const auto& rows, const std::string& id) -> const std::vector<const core::Transaction*>* {
     auto it = rows.find(id);
     return it == rows.end() ? nullptr : &it->second;
   };
   auto unchanged = [&](const std::string& id) {
-    return before->ledger == in.ledger ||
-           same_ledger_rows(rows_of(rows_now, id), rows_of(rows_before, id), origin);
+    return same_ledger || same_ledger_rows(rows_of(rows_now, id), rows_of(rows_before, id), origin);
   };
 
   // The days every series values, found once for the same bars.
@@ -286,8 +297,6 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
       !total_kept || std::any_of(runs.begin(), runs.end(), [](const AccountRun& r) { return !r.kept; });
   if (walking) ensure_axis();
   const core::valuation::DateAxis* shared_axis = axis.get();
-  // The rows each series walked again was found from.
-  if (before && walking && rows_before.empty()) rows_before = by_account(*before->ledger);
 
   // What the series walked again were found from before: the last call's bars, days,
   // holdings and rows.
@@ -363,21 +372,29 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
   // The values carry each account's cash, so the accounts add up to the whole and the whole
   // ends at the portfolio's value as the totals state it.
   ensure_axis();
-  std::vector<const core::Account*> ledger_accounts;
-  for (const core::Account* a : order)
-    if (a->tracking != core::Tracking::Snapshot) ledger_accounts.push_back(a);
   // A series whose account, rows, holdings and values are as before, with the same money
-  // from elsewhere, has the same cash as before.
+  // from elsewhere, has the same cash as before; an account with the same account, rows and
+  // holdings the same cash moves.
   const bool same_cash = before && before->outside == outside;
   const bool all_kept = std::all_of(runs.begin(), runs.end(), [](const AccountRun& r) { return r.kept; });
   const bool total_cash_kept = same_cash && total_kept && all_kept && before->total_with_cash;
-  std::map<std::string, std::vector<const core::Transaction*>> rows_by_account;
-  std::vector<const core::Transaction*> ledger_rows;
-  if (!total_cash_kept) {
-    for (const core::Transaction& t : in.transactions) rows_by_account[t.account_id.str()].push_back(&t);
-    for (const core::Account* a : ledger_accounts)
-      if (auto it = rows_by_account.find(a->id.str()); it != rows_by_account.end())
-        ledger_rows.insert(ledger_rows.end(), it->second.begin(), it->second.end());
+  static const std::vector<const core::Transaction*> none;
+  std::vector<std::shared_ptr<const AccountCash>> cash_of(order.size());
+  std::vector<const Kept::Account*> cash_was(order.size(), nullptr);
+  for (size_t i = 0; i < order.size(); ++i) {
+    const std::string& id = order[i]->id.str();
+    if (same_cash) {
+      const auto was = before->accounts.find(id);
+      if (was != before->accounts.end() && was->second.account == *order[i] &&
+          was->second.holdings == runs[i].holdings && unchanged(id)) {
+        cash_of[i] = was->second.cash;
+        cash_was[i] = &was->second;
+        continue;
+      }
+    }
+    const auto* rows = rows_of(rows_now, id);
+    if (auto found = account_cash(*order[i], outside, runs[i].holdings, rows ? *rows : none, in.securities))
+      cash_of[i] = std::make_shared<const AccountCash>(std::move(*found));
   }
   std::vector<std::vector<SeriesPoint>> account_cash(runs.size());
   ReturnSeries out;
@@ -389,12 +406,9 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
     if (same_cash && run.kept) {
       account_cash[i] = before->accounts.at(order[i]->id.str()).with_cash;
     } else {
-      const core::Account* const own[] = {order[i]};
-      const auto rows = rows_by_account.find(run.result->account_id);
-      account_cash[i] = with_cash(
-          run.result->value_points, own, outside, in.holdings,
-          rows == rows_by_account.end() ? std::span<const core::Transaction* const>() : rows->second,
-          in.securities, *axis, in.fx, in.base);
+      std::vector<const AccountCash*> own;
+      if (cash_of[i]) own.push_back(cash_of[i].get());
+      account_cash[i] = with_cash(run.result->value_points, own, *axis, in.fx, in.base);
     }
     out.series["__val__" + run.result->account_id] = dated(account_cash[i]);
     // The holdings' value and the step bases, from which accounts chosen together are linked.
@@ -402,10 +416,44 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
     out.series["__base__" + run.result->account_id] = dated(run.result->base_points);
     out.pairs.emplace_back(run.result->account_id, run.result->display_name);
   }
-  std::vector<SeriesPoint> total_cash =
-      total_cash_kept ? *before->total_with_cash
-                      : with_cash(total->series.value_points, ledger_accounts, outside, in.holdings,
-                                  ledger_rows, in.securities, *axis, in.fx, in.base);
+  // The whole's cash, the accounts' parts added in account id order: on the same days, an
+  // account whose cash moves are as before adds what it added then.
+  std::vector<std::shared_ptr<const std::vector<std::vector<double>>>> cash_in_total(order.size());
+  CashDays total_days;
+  std::vector<SeriesPoint> total_cash;
+  if (total_cash_kept) {
+    total_cash = *before->total_with_cash;
+    total_days = before->total_days;
+    for (size_t i = 0; i < order.size(); ++i)
+      cash_in_total[i] = cash_was[i] ? cash_was[i]->cash_in_total : nullptr;
+  } else {
+    std::map<std::string, size_t> ledger_by_id;
+    std::optional<core::Date> first;
+    bool any = false;
+    for (size_t i = 0; i < order.size(); ++i) {
+      if (order[i]->tracking == core::Tracking::Snapshot || !cash_of[i]) continue;
+      ledger_by_id.emplace(order[i]->id.str(), i);
+      any = any || cash_of[i]->any;
+      if (cash_of[i]->first && (!first || *cash_of[i]->first < *first)) first = cash_of[i]->first;
+    }
+    const std::vector<SeriesPoint>& values = total->series.value_points;
+    if (any) total_days = cash_days(values, first, *axis);
+    if (total_days.empty()) {
+      total_cash = values;
+    } else {
+      const bool same_days = same_cash && before->total_days == total_days;
+      std::vector<const std::vector<double>*> parts;
+      for (const auto& [id, i] : ledger_by_id) {
+        if (same_days && cash_was[i] && cash_was[i]->cash_in_total)
+          cash_in_total[i] = cash_was[i]->cash_in_total;
+        else
+          cash_in_total[i] = std::make_shared<const std::vector<std::vector<double>>>(
+              cash_on_days(*cash_of[i], total_days, in.fx, in.base));
+        for (const auto& part : *cash_in_total[i]) parts.push_back(&part);
+      }
+      total_cash = add_cash(values, total_days, parts);
+    }
+  }
   if (keeping) {
     auto next = std::make_shared<Kept>();
     next->ledger = in.ledger;
@@ -419,12 +467,15 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
     next->total_walked = std::move(total->walked);
     next->total_history = std::move(total->history);
     next->total_with_cash = total_cash;
+    next->total_days = std::move(total_days);
     next->outside = outside;
+    next->rows = grouped;
     for (size_t i = 0; i < order.size(); ++i)
       next->accounts.insert_or_assign(
           order[i]->id.str(),
           Kept::Account{*order[i], std::move(runs[i].holdings), runs[i].result, std::move(account_cash[i]),
-                        std::move(runs[i].walked), std::move(runs[i].history)});
+                        std::move(runs[i].walked), std::move(runs[i].history), std::move(cash_of[i]),
+                        std::move(cash_in_total[i])});
     std::lock_guard lock(kept_series_mu);
     kept_series() = std::move(next);
   }
