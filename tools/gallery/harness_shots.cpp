@@ -18,12 +18,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/window/customize/overview_layout.h"
 #include "app/tests/vek_harness.h"
 #include "app/tests/window_overlays.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/window/main_window.h"
+#include "core/datetime.h"
 #include "data/clock.h"
 #include "data/config/pref_lists.h"
 #include "data/net/environment.h"
@@ -33,8 +33,9 @@ namespace vek::app::ui::gallery {
 
 namespace {
 
-// The window's views see the gallery's instant on the wall, so its dates never change; its
-// animations and toasts run on the real monotonic time, since the shots wait for them.
+// The window's views see noon of the harness's day on the wall, so its dates never change and
+// agree with the charts' windows, which read the harness's clock; its animations and toasts
+// run on the real monotonic time, since the shots wait for them.
 class WindowClock final : public data::Clock {
  public:
   explicit WindowClock(std::chrono::system_clock::time_point wall) : wall_(wall) {}
@@ -48,10 +49,8 @@ class WindowClock final : public data::Clock {
   std::chrono::system_clock::time_point wall_;
 };
 
-std::shared_ptr<const data::Clock> window_clock() {
-  const ui_context::UiContext* ui = ui_context::current();
-  if (!ui || !ui->clock) return nullptr;
-  return std::make_shared<WindowClock>(ui->clock->wall());
+std::shared_ptr<const data::Clock> window_clock(core::Date today) {
+  return std::make_shared<WindowClock>(std::chrono::sys_days{today} + std::chrono::hours{12});
 }
 
 }  // namespace
@@ -71,7 +70,7 @@ testing::HarnessOptions still_options(testing::Seed seed, const std::string& the
   // render.
   options.user_toml = user_toml(theme);
   options.env = {{"VEK_LOG", "warn"}};
-  options.platform = [clock = window_clock()](app::startup::Platform& p) {
+  options.platform = [clock = window_clock(options.today)](app::startup::Platform& p) {
     p.run_background = false;
     p.view_clock = clock;
     p.net_environment = [] {
