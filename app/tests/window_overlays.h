@@ -15,6 +15,10 @@ namespace vek::app::testing {
 // the pickers and the account and tracking dialogs.
 void close_overlays(Running& app);
 
+// Closes each shown toast by its close control: a toast stays its whole display time over
+// the top right of the page, over the cells a later step points at.
+void close_toasts(Running& app);
+
 // Whether the window is active and which widget has the keyboard's focus: a closed popup or
 // dialog leaves the window inactive, or the focus in a field that later keys would type into,
 // and a field shows its caret only in the active window.

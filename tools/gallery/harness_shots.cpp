@@ -239,16 +239,7 @@ void leave_as_started(const SharedStart& start) {
   QCoreApplication::processEvents();
   testing::give_back(app, start.focus);
   // A toast a sheet raised would stay its whole display time over the next sheets.
-  const auto toast_shown = [&] {
-    return testing::find_shown(app.window(),
-                               [](QWidget& w) { return w.objectName() == QLatin1String("toast-card"); });
-  };
-  for (QWidget* toast = toast_shown(); toast; toast = toast_shown()) {
-    QWidget* close = toast->findChild<QWidget*>(QStringLiteral("toast-close"));
-    if (!close) break;
-    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
-    if (!app.wait_until([&] { return toast_shown() != toast; })) break;
-  }
+  testing::close_toasts(app);
   rest_pointer(app);
   QCoreApplication::processEvents();
 }

@@ -36,6 +36,18 @@ void close_overlays(Running& app) {
   s.flows.tracking_dialog_request.set(std::nullopt);
 }
 
+void close_toasts(Running& app) {
+  const auto toast_shown = [&] {
+    return find_shown(app.window(), [](QWidget& w) { return w.objectName() == QLatin1String("toast-card"); });
+  };
+  for (QWidget* toast = toast_shown(); toast; toast = toast_shown()) {
+    QWidget* close = toast->findChild<QWidget*>(QStringLiteral("toast-close"));
+    if (!close) break;
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    if (!app.wait_until([&] { return toast_shown() != toast; })) break;
+  }
+}
+
 WindowFocus focus_of(Running& app) {
   return {QApplication::activeWindow() == &app.window(), QApplication::focusWidget()};
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "app/tests/vek_harness.h"
+#include "app/tests/window_overlays.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/main_window.h"
@@ -30,6 +31,8 @@ inline bool memo_opens_over_symbol(Running& app, const QString& beside, const QS
     if (reads && ticker) cell = ticker;
   }
   if (!cell) return false;
+  // The toasts of the start and the last import stand over the table's right-hand columns.
+  close_toasts(app);
   ui::test_support::pointer_move(cell->window(), ui::test_support::centre_in_window(cell));
   return app.wait_until([&] {
     for (QWidget* w : QApplication::allWidgets())

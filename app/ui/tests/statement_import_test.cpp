@@ -19,6 +19,7 @@
 #include "app/logic/pages/import_review/commit_bar.h"
 #include "app/logic/pages/import_review/review_frame.h"
 #include "app/tests/vek_harness.h"
+#include "app/tests/window_overlays.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/real_pointer.h"
 #include "app/ui/tests/review_row_probe.h"
@@ -231,6 +232,9 @@ TEST(StatementImport, AGenericExportIsReviewedCommittedAndOpensAgainReadOnly) {
     EXPECT_EQ(app.state().flows.decisions.get_untracked().account_overrides.size(), 1u) << "the edit stays";
     EXPECT_TRUE(app.save_png("statement-import-reviewing.png"));
 
+    // The start's toasts closed, so the commit's own toast is the only one and stays where
+    // it opens while the pointer goes to its button.
+    close_toasts(app);
     EXPECT_TRUE(app.click_text("Commit"));
     EXPECT_TRUE(app.wait_until([&] {
       return app.state().nav.current_view.get_untracked() == state::View::Holdings;
