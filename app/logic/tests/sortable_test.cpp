@@ -414,6 +414,16 @@ TEST_F(CardStripTest, DroppingTheGridMidAnimationGivesItsFrameBack) {
   scope = reactive::Scope::root().child();
 }
 
+TEST_F(CardStripTest, AGridWhoseStateGoesBeforeItsScopeGivesItsFrameBack) {
+  order = {"c", "b", "a"};
+  animate_reflow(*state);
+  ASSERT_EQ(active(), 1u);
+  state.reset();  // the grid's view, which owned the state, went first
+  scope.dispose();
+  EXPECT_EQ(active(), 0u) << "a frame held for good keeps the clock ticking";
+  scope = reactive::Scope::root().child();
+}
+
 TEST_F(CardStripTest, OverviewGridKeepsRoomForCardsPushedBelowItsEnd) {
   // a and b share the first row; c fills the second. Moving b behind c pushes it to a third.
   auto wrap_views = std::make_shared<ItemViews>();

@@ -95,6 +95,8 @@ void frame_step(SortableState& state) {
 }
 }  // namespace
 
+SortableState::~SortableState() { give_back_frame(*this); }
+
 std::shared_ptr<SortableState> new_sortable_state(std::shared_ptr<SortableHost> host,
                                                   std::shared_ptr<ItemViews> views) {
   auto state = std::make_shared<SortableState>();

@@ -79,6 +79,9 @@ struct SortableState : std::enable_shared_from_this<SortableState> {
   reactive::Signal<uint64_t> changes;                        // bumped after every change
   reactive::Signal<std::optional<std::string>> dragging_id;  // set while a drag is active
   reactive::Effect frame_step;
+
+  // A state dropped before its scope (the grid's view went first) gives its frame back too.
+  ~SortableState();
 };
 
 // The state with its change counter and dragging-id signal, and its per-frame step, all
