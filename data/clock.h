@@ -76,6 +76,14 @@ class SystemClock final : public Clock {
   static std::shared_ptr<const Clock> shared();
 };
 
+// The wall time of `clock`, or the one clock's (core::now_utc) when there is none.
+inline std::chrono::system_clock::time_point wall_of(const Clock* clock) {
+  return clock ? clock->wall() : SystemClock().wall();
+}
+inline std::chrono::system_clock::time_point wall_of(const std::shared_ptr<const Clock>& clock) {
+  return wall_of(clock.get());
+}
+
 // Starts at the given wall time; moves only when told to. Sleepers wake when the test
 // moves the clock past their time; a call_at callback counts as a sleeper and runs on the
 // thread that moves the clock there, after the move.

@@ -84,7 +84,7 @@ void ui_pref(const state::AppState& s, const KeymapAction& action) {
 void new_workspace(const state::AppState& s, const state::PageActionContext& c) {
   (void)workspace::create_workspace(s.prefs.config, s.chart.workspace_list, s.chart.current_workspace,
                                     s.chart.workspaces, s.shared->callbacks.jobs.workspaces.save_workspace,
-                                    c.clock ? c.clock->wall() : data::SystemClock().wall());
+                                    data::wall_of(c.clock));
   if (s.nav.current_view.get_untracked() != state::View::Chart)
     window::switch_view(s.nav, state::View::Chart);
 }

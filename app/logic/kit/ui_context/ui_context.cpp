@@ -23,7 +23,7 @@ struct Installed {
 thread_local std::optional<Installed> installed;
 
 std::chrono::system_clock::time_point wall_now(const Installed& in) {
-  return in.context.clock ? in.context.clock->wall() : data::SystemClock().wall();
+  return data::wall_of(in.context.clock);
 }
 
 // Waits for the next turn of the day while this install lives. A wait that ends well before
@@ -81,7 +81,7 @@ std::shared_ptr<animation::FrameClock> frame_clock() {
 
 core::Date today() {
   const UiContext* ctx = current();
-  return data::local_calendar_date(ctx && ctx->clock ? ctx->clock->wall() : data::SystemClock().wall());
+  return data::local_calendar_date(data::wall_of(ctx ? ctx->clock.get() : nullptr));
 }
 
 core::Date watched_today() {

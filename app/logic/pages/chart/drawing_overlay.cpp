@@ -52,7 +52,7 @@ std::vector<core::Instant> bars_of(const Overlay& o) {
 core::Date date_of(core::Instant t) { return core::Date{std::chrono::floor<std::chrono::days>(t)}; }
 
 core::Date today(const Overlay& o) {
-  const auto now = o.page.clock ? o.page.clock->wall() : data::SystemClock().wall();
+  const auto now = data::wall_of(o.page.clock);
   return core::Date{std::chrono::floor<std::chrono::days>(now)};
 }
 
@@ -396,7 +396,7 @@ EventFlow press(const Overlay& o, const PointerEvent& e) {
   if (e.alt) {
     const auto bars = bars_of(o);
     const auto a = drawing_tools::anchor_at(charts::DrawingSnap::Bar, *t, bars, pane_symbol(o), e.x, e.y);
-    const auto now = o.page.clock ? o.page.clock->wall() : data::SystemClock().wall();
+    const auto now = data::wall_of(o.page.clock);
     const double seconds =
         a ? static_cast<double>(
                 std::chrono::floor<std::chrono::seconds>(a->anchor.ts).time_since_epoch().count())

@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 8> kChartTypeIds = {"line", "candles",   
 constexpr std::array<std::string_view, 5> kLayoutIds = {"single", "two_h", "two_v", "three", "two_by_two"};
 
 core::Instant now_of(const Context& c) {
-  const auto wall = c.clock ? c.clock->wall() : data::SystemClock().wall();
+  const auto wall = data::wall_of(c.clock);
   return std::chrono::time_point_cast<std::chrono::nanoseconds>(wall);
 }
 

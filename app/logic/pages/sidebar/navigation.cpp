@@ -50,7 +50,7 @@ Context context_of(const state::AppState& s, std::shared_ptr<animation::Schedule
 }
 
 core::Instant now_of(const Context& c) {
-  const auto wall = c.clock ? c.clock->wall() : data::SystemClock().wall();
+  const auto wall = data::wall_of(c.clock);
   return std::chrono::time_point_cast<core::Instant::duration>(wall);
 }
 

@@ -24,7 +24,7 @@ using toolkit::label;
 
 std::chrono::system_clock::time_point events_wall_now() {
   const ui_context::UiContext* ui = ui_context::current();
-  return ui && ui->clock ? ui->clock->wall() : data::SystemClock().wall();
+  return data::wall_of(ui ? ui->clock.get() : nullptr);
 }
 
 QWidget* event_badge(bool filing) {

@@ -52,7 +52,7 @@ StyleRecord full_size() {
 
 std::chrono::system_clock::time_point wall_now() {
   const ui_context::UiContext* ui = ui_context::current();
-  return ui && ui->clock ? ui->clock->wall() : data::SystemClock().wall();
+  return data::wall_of(ui ? ui->clock.get() : nullptr);
 }
 
 // The page's root: reports its window position and size to the page, and keeps the layers

@@ -30,7 +30,7 @@ constexpr std::chrono::seconds kSessionTick{15};
 
 core::Instant instant_now() {
   const ui_context::UiContext* ui = ui_context::current();
-  const auto wall = ui && ui->clock ? ui->clock->wall() : data::SystemClock().wall();
+  const auto wall = data::wall_of(ui ? ui->clock.get() : nullptr);
   return std::chrono::time_point_cast<std::chrono::nanoseconds>(wall);
 }
 

@@ -68,7 +68,7 @@ void install_stale_refresh(const StaleInputs& in) {
     const auto securities = in.securities.get();
     const state::SeriesCache cache = in.history.get();
     if (!workspace || (in.ready && !reactive::untrack(in.ready))) return;
-    const auto wall = in.clock ? in.clock->wall() : data::SystemClock().wall();
+    const auto wall = data::wall_of(in.clock);
     const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(wall.time_since_epoch()).count();
     std::vector<Request> requests = due_requests(*workspace, securities, cache, now, *in.log);
     if (requests.empty()) return;
