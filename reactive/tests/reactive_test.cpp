@@ -8,6 +8,7 @@
 #include "reactive/hold.h"
 #include "reactive/reactive.h"
 #include "reactive/run_count.h"
+#include "reactive/set_if_changed.h"
 
 namespace vek::reactive {
 namespace {
@@ -35,6 +36,21 @@ TEST_F(Reactive, EffectRunsAtCreationAndAfterEachChangeOfWhatItRead) {
     a.set(7);  // setting an equal value still notifies
   });
   EXPECT_EQ(log, (std::vector<std::string>{"a=1", "a=2", "a=7", "a=7"}));
+}
+
+TEST_F(Reactive, SetIfChangedNotifiesOnlyForADifferentValueAndLeavesAGoneSignal) {
+  Signal<int> gone;
+  in_scope([&] {
+    auto a = create_signal(1);
+    create_effect([&] { log.push_back("a=" + std::to_string(a.get())); });
+    EXPECT_FALSE(set_if_changed(a, 1));
+    EXPECT_TRUE(set_if_changed(a, 2));
+    EXPECT_FALSE(set_if_changed(a, 2));
+    gone = create_signal(5);
+    gone.dispose();
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"a=1", "a=2"}));
+  EXPECT_FALSE(set_if_changed(gone, 6));
 }
 
 TEST_F(Reactive, DependenciesAreThoseOfTheLastRun) {

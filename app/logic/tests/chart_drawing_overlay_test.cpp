@@ -10,6 +10,7 @@
 #include "app/logic/pages/chart/drawing_overlay.h"
 #include "app/logic/pages/chart/drawing_tools.h"
 #include "app/logic/tests/chart_workspace_fixture.h"
+#include "reactive/set_if_changed.h"
 
 namespace vek::app {
 namespace {
@@ -722,9 +723,9 @@ TEST_F(OverlayTest, SelectionIsRememberedPerWorkspaceAndPane) {
       ++runs;
     });
   });
-  drawing_overlay::set_index_if_changed(o.s.hovered_pin, 3);
-  drawing_overlay::set_index_if_changed(o.s.hovered_pin, 3);
-  drawing_overlay::set_index_if_changed(o.s.hovered_pin, std::nullopt);
+  reactive::set_if_changed(o.s.hovered_pin, 3);
+  reactive::set_if_changed(o.s.hovered_pin, 3);
+  reactive::set_if_changed(o.s.hovered_pin, std::nullopt);
   EXPECT_EQ(runs, 3);
 }
 

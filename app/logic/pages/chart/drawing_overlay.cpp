@@ -11,18 +11,12 @@
 #include "app/logic/pages/chart/pane_model.h"
 #include "core/chart/drawing_snap.h"
 #include "data/clock.h"
+#include "reactive/set_if_changed.h"
 
 namespace vek::app::drawing_overlay {
 
 namespace {
 namespace dt = drawing_tools;
-
-template <class T>
-void set_if_changed(const state::Signal<T>& s, T value) {
-  if (!s.is_alive()) return;
-  if (s.get_untracked() == value) return;
-  s.set(std::move(value));
-}
 
 double distance(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
 
@@ -157,15 +151,15 @@ void hover_markers(const Overlay& o, const charts::ChartScale& t, double x, doub
     if (!pin) pin = span_near(t, *spec, x);
     if (!pin) lane = lane_near(t, *spec, x, y);
   }
-  set_index_if_changed(o.s.hovered_pin, pin);
-  set_index_if_changed(o.s.hovered_lane_marker, lane);
+  reactive::set_if_changed(o.s.hovered_pin, pin);
+  reactive::set_if_changed(o.s.hovered_lane_marker, lane);
 }
 
 void readout(const Overlay& o, const charts::ChartScale& t, double x, double y) {
   const auto time = dt::instant_of(dt::time_at(t, x));
   const auto value = dt::decimal_of(dt::value_at(t, y));
   if (!time || !value) return;
-  set_if_changed(o.s.cursor_readout, std::optional<Readout>(Readout{*time, *value}));
+  reactive::set_if_changed(o.s.cursor_readout, std::optional<Readout>(Readout{*time, *value}));
   const auto id = workspace_id(o);
   if (!id || !o.page.page.paste_points.is_alive()) return;
   const state::ChartPoint point{*time, *value};
@@ -237,7 +231,7 @@ void finish_marquee(const Overlay& o, const charts::ChartScale& t) {
     }
     commit_selection(o, std::move(ids));
   }
-  set_if_changed(o.s.marquee, std::optional<Marquee>());
+  reactive::set_if_changed(o.s.marquee, std::optional<Marquee>());
 }
 
 void finish_edit(const Overlay& o) {
@@ -258,7 +252,7 @@ EventFlow note_range_release(const Overlay& o, const PointerEvent& e, std::pair<
     return EventFlow::Continue;
   }
   o.s.note_range_start.set(std::nullopt);
-  set_if_changed(o.s.note_range_band, std::optional<std::pair<double, double>>());
+  reactive::set_if_changed(o.s.note_range_band, std::optional<std::pair<double, double>>());
   const auto [sx, st] = start;
   if (std::abs(e.x - sx) < kBandMin) {
     open_note_form(o, day_at(o, *t, sx, e.y), std::nullopt);
@@ -329,7 +323,7 @@ std::set<core::DrawingId> selection(const Overlay& o) {
 }
 
 void commit_selection(const Overlay& o, std::set<core::DrawingId> ids) {
-  set_if_changed(o.s.selected, ids);
+  reactive::set_if_changed(o.s.selected, ids);
   const auto id = workspace_id(o);
   if (!id || !o.page.page.selected_drawings.is_alive()) return;
   const state::PaneKey key{*id, o.pane_index};
@@ -346,15 +340,11 @@ void commit_selection(const Overlay& o, std::set<core::DrawingId> ids) {
   });
 }
 
-void set_index_if_changed(const state::Signal<std::optional<size_t>>& signal, std::optional<size_t> value) {
-  set_if_changed(signal, value);
-}
-
 void cancel_note_range(const Overlay& o) {
   if (!o.s.note_range_start.is_alive() || !o.s.note_range_start.get_untracked()) return;
   reactive::batch([&] {
     o.s.note_range_start.set(std::nullopt);
-    set_if_changed(o.s.note_range_band, std::optional<std::pair<double, double>>());
+    reactive::set_if_changed(o.s.note_range_band, std::optional<std::pair<double, double>>());
   });
 }
 
@@ -379,7 +369,7 @@ void open_note_form(const Overlay& o, core::Date date, std::optional<core::Date>
       p.inspector_open.set(true);
       inspector::persist_last_tab(p.config, o.page.config_folder, state::InspectorTab::Events);
     }
-    if (p.inspector_tab.is_alive()) set_if_changed(p.inspector_tab, state::InspectorTab::Events);
+    if (p.inspector_tab.is_alive()) reactive::set_if_changed(p.inspector_tab, state::InspectorTab::Events);
     if (p.pending_note.is_alive())
       p.pending_note.set(state::ChartNoteDraft{pane_link(o), {}, date, false, end});
   });
@@ -468,14 +458,14 @@ EventFlow press(const Overlay& o, const PointerEvent& e) {
 EventFlow move(const Overlay& o, const PointerEvent& e) {
   const auto t = o.transform.get_untracked();
   if (t) {
-    set_if_changed(o.hover_x, std::optional<double>(e.x));
-    set_if_changed(o.hover_y, std::optional<double>(e.y));
+    reactive::set_if_changed(o.hover_x, std::optional<double>(e.x));
+    reactive::set_if_changed(o.hover_y, std::optional<double>(e.y));
     readout(o, *t, e.x, e.y);
   }
   if (const auto start = o.s.note_range_start.get_untracked()) {
     std::optional<std::pair<double, double>> band;
     if (std::abs(e.x - start->first) >= kBandMin) band = std::pair(start->first, e.x);
-    set_if_changed(o.s.note_range_band, band);
+    reactive::set_if_changed(o.s.note_range_band, band);
   }
   auto drag = o.s.drag.get_untracked();
   if (t && !drag) {
@@ -486,7 +476,7 @@ EventFlow move(const Overlay& o, const PointerEvent& e) {
       if (const auto hit = drawing_tools::hit_test(*t, drawings, e.x, e.y))
         for (size_t i = 0; i < drawings.size(); ++i)
           if (drawings[i].id == *hit) index = i;
-      set_index_if_changed(o.hovered_drawing, index);
+      reactive::set_if_changed(o.hovered_drawing, index);
     }
   }
   if (t && drag) drag_move(o, *t, std::move(*drag), e.x, e.y);
@@ -505,19 +495,19 @@ EventFlow release(const Overlay& o, const PointerEvent& e) {
         finish_edit(o);
       }
     }
-    set_if_changed(o.s.marquee, std::optional<Marquee>());
-    set_if_changed(o.s.drag_preview, std::optional<std::vector<core::Drawing>>());
+    reactive::set_if_changed(o.s.marquee, std::optional<Marquee>());
+    reactive::set_if_changed(o.s.drag_preview, std::optional<std::vector<core::Drawing>>());
     if (drag) o.s.drag.set(std::nullopt);
   });
   return EventFlow::Continue;
 }
 
 EventFlow leave(const Overlay& o) {
-  set_if_changed(o.hover_x, std::optional<double>());
-  set_if_changed(o.hover_y, std::optional<double>());
-  set_index_if_changed(o.s.hovered_pin, std::nullopt);
-  set_index_if_changed(o.s.hovered_lane_marker, std::nullopt);
-  if (o.hovered_drawing.is_alive()) set_index_if_changed(o.hovered_drawing, std::nullopt);
+  reactive::set_if_changed(o.hover_x, std::optional<double>());
+  reactive::set_if_changed(o.hover_y, std::optional<double>());
+  reactive::set_if_changed(o.s.hovered_pin, std::nullopt);
+  reactive::set_if_changed(o.s.hovered_lane_marker, std::nullopt);
+  if (o.hovered_drawing.is_alive()) reactive::set_if_changed(o.hovered_drawing, std::nullopt);
   cancel_note_range(o);
   return EventFlow::Continue;
 }

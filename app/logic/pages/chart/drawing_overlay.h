@@ -113,8 +113,6 @@ std::set<core::DrawingId> selection(const Overlay& o);
 // Writes the overlay's set and, with a workspace, remembers it under (workspace, pane); an
 // empty set forgets that entry.
 void commit_selection(const Overlay& o, std::set<core::DrawingId> ids);
-// Writes only when the value differs.
-void set_index_if_changed(const state::Signal<std::optional<size_t>>& signal, std::optional<size_t> value);
 // Drops an unfinished date-range gesture; nothing when none is under way.
 void cancel_note_range(const Overlay& o);
 // The Events tab with a new note on `date` (to `end`) about the pane's first subject;

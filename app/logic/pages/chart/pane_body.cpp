@@ -17,6 +17,7 @@
 #include "app/logic/pages/chart/pane_series.h"
 #include "core/siphash.h"
 #include "reactive/reactive.h"
+#include "reactive/set_if_changed.h"
 
 namespace vek::app::chart_pane {
 
@@ -37,11 +38,6 @@ uint64_t bars_hash(std::span<const core::ChartBar> bars) {
   return h.finish();
 }
 
-template <class T>
-void set_if_changed(const state::Signal<T>& s, T value) {
-  if (!s.with_untracked([&](const T& cur) { return cur == value; })) s.set(std::move(value));
-}
-
 charts::ChartSpec empty_spec(std::optional<std::string> text) {
   charts::ChartSpec spec;
   spec.empty_text = std::move(text);
@@ -52,9 +48,9 @@ void clear_sub_panes(const PaneBodyInputs& in) {
   for (const SubPaneSlot& slot : in.sub_panes) {
     if (!slot.spec.is_alive()) continue;
     slot.spec.set(charts::ChartSpec{});
-    set_if_changed(slot.labels, std::vector<SubPaneLabel>{});
+    reactive::set_if_changed(slot.labels, std::vector<SubPaneLabel>{});
   }
-  set_if_changed(in.sub_pane_count, size_t{0});
+  reactive::set_if_changed(in.sub_pane_count, size_t{0});
 }
 
 // The seven interaction values back to their empty states, on the next turn.
@@ -134,8 +130,8 @@ core::TimeRange pane_window_range(const PaneBodyInputs& in, const core::Pane* pa
 
 void show_nothing(const PaneBodyInputs& in, const core::Pane* pane) {
   in.spec.set(empty_spec(pane ? std::nullopt : std::optional<std::string>("No pane to render")));
-  set_if_changed(in.legend, std::vector<LegendRow>{});
-  set_if_changed(in.show_empty, pane != nullptr);
+  reactive::set_if_changed(in.legend, std::vector<LegendRow>{});
+  reactive::set_if_changed(in.show_empty, pane != nullptr);
   clear_sub_panes(in);
 }
 
@@ -212,7 +208,7 @@ void publish_sub_panes(const PaneBodyInputs& in, std::vector<SubPane> sub_panes,
     if (!slot.spec.is_alive()) continue;
     if (i >= sub_panes.size()) {
       slot.spec.set(charts::ChartSpec{});
-      set_if_changed(slot.labels, std::vector<SubPaneLabel>{});
+      reactive::set_if_changed(slot.labels, std::vector<SubPaneLabel>{});
       continue;
     }
     SubPane& sp = sub_panes[i];
@@ -226,9 +222,9 @@ void publish_sub_panes(const PaneBodyInputs& in, std::vector<SubPane> sub_panes,
     sub.x_range = span;
     sub.show_grid = show_grid;
     slot.spec.set(std::move(sub));
-    set_if_changed(slot.labels, std::move(sp.labels));
+    reactive::set_if_changed(slot.labels, std::move(sp.labels));
   }
-  set_if_changed(in.sub_pane_count, sub_panes.size());
+  reactive::set_if_changed(in.sub_pane_count, sub_panes.size());
 }
 
 }  // namespace
@@ -249,7 +245,7 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
     show_nothing(in, pane);
     return key;
   }
-  set_if_changed(in.show_empty, false);
+  reactive::set_if_changed(in.show_empty, false);
 
   // The subjects' series, their cached history and what is still to fetch.
   const Known known = read_known(in);
@@ -285,9 +281,9 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
                  std::move(drawings), scale, plot, settings, currency);
   if (auto text = empty_text(loaded, price_entries, plot.legend)) spec.empty_text = std::move(text);
   in.spec.set(std::move(spec));
-  set_if_changed(in.legend, std::move(plot.legend));
-  set_if_changed(in.data_extent, loaded.extent);
-  set_if_changed(in.rebased, scale.rebase);
+  reactive::set_if_changed(in.legend, std::move(plot.legend));
+  reactive::set_if_changed(in.data_extent, loaded.extent);
+  reactive::set_if_changed(in.rebased, scale.rebase);
   publish_sub_panes(in, std::move(indicators.sub_panes), limit, currency, span.range(), settings.show_grid);
   fetch_history(in, key.range.kind, std::move(loaded.requests), std::move(indicators.companion_requests),
                 now.instant);

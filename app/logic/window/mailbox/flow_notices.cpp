@@ -17,6 +17,7 @@
 #include "data/text.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
+#include "reactive/set_if_changed.h"
 
 namespace vek::app::window {
 
@@ -300,7 +301,7 @@ std::string data_reset_message(const state::DataResetReport& report) {
 void apply_refresh_and_connection(DrainContext& ctx, bool prices_refreshing, std::optional<bool> sync_flag,
                                   uint8_t online) {
   const auto& s = ctx.app;
-  set_if_changed(s.status.prices_refreshing, prices_refreshing);
+  reactive::set_if_changed(s.status.prices_refreshing, prices_refreshing);
   // Only a refresh the user asked for ends with a toast; a request made while one runs
   // survives until that one ends.
   if (ctx.prices_refreshing_seen && !prices_refreshing && ctx.refresh_requested &&

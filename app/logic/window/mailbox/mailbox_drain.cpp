@@ -18,6 +18,7 @@
 #include "app/logic/window/state/network_state.h"
 #include "app/logic/window/state/notes_reads.h"
 #include "log/log.h"
+#include "reactive/set_if_changed.h"
 
 namespace vek::app::window {
 
@@ -64,7 +65,7 @@ void apply_history_loading(DrainContext& ctx, UiMailbox& m) {
       std::lock_guard lock(ctx.no_history->mu);
       copy = ctx.no_history->value;
     }
-    set_if_changed(ctx.app.history.no_history, std::move(copy));
+    reactive::set_if_changed(ctx.app.history.no_history, std::move(copy));
   }
 }
 
@@ -153,7 +154,7 @@ void apply_none_stored(DrainContext& ctx, UiMailbox& m, bool stored_changed) {
   std::set<std::string> next = s.history.none_stored.get_untracked();
   for (auto& [id, ask] : answers)
     if (ask >= ctx.none_stored_from) next.insert(std::move(id));
-  set_if_changed(s.history.none_stored, std::move(next));
+  reactive::set_if_changed(s.history.none_stored, std::move(next));
 }
 
 void apply_history_starts(DrainContext& ctx, UiMailbox& m) {
@@ -277,13 +278,13 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
   }
   if (auto notes = m.notes.take(); notes && state::take_notes_read(s.subject.notes_read_at, notes->read_at)) {
     reactive::batch([&] {
-      set_if_changed(s.subject.notes, std::move(notes->notes));
-      set_if_changed(s.subject.agent_note_ids, std::move(notes->agent_note_ids));
-      set_if_changed(s.subject.note_provenance, std::move(notes->note_provenance));
+      reactive::set_if_changed(s.subject.notes, std::move(notes->notes));
+      reactive::set_if_changed(s.subject.agent_note_ids, std::move(notes->agent_note_ids));
+      reactive::set_if_changed(s.subject.note_provenance, std::move(notes->note_provenance));
     });
   }
 
-  set_if_changed(s.status.last_sync_label, m.last_sync_label);
+  reactive::set_if_changed(s.status.last_sync_label, m.last_sync_label);
   if (auto at = m.last_sync_at.take()) s.status.last_sync_at.set(std::move(*at));
   if (auto entries = std::exchange(m.activity, {}); !entries.empty()) {
     s.status.activity.update([&](auto& list) {
@@ -291,7 +292,7 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
     });
   }
   for (auto& post : std::exchange(m.activity_posts, {})) apply_activity_post(ctx, std::move(post));
-  set_if_changed(s.history.tick, m.tick);
+  reactive::set_if_changed(s.history.tick, m.tick);
   apply_history_loading(ctx, m);
   apply_refresh_and_connection(ctx, m.prices_refreshing, m.sync_flag.take(), m.online);
   if (auto notice = m.history_notice.take()) s.history.notice.set(std::move(*notice));

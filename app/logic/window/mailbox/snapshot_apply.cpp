@@ -14,6 +14,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/notes_reads.h"
 #include "data/repo/prices.h"
+#include "reactive/set_if_changed.h"
 
 namespace vek::app::window {
 
@@ -165,9 +166,9 @@ void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot
         s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& shown) {
           return !shown.positions.empty() && shown.positions == snapshot.positions;
         });
-    if (!same_positions) set_if_changed(s.portfolio.holding_rows, holding_rows(snapshot.positions));
+    if (!same_positions) reactive::set_if_changed(s.portfolio.holding_rows, holding_rows(snapshot.positions));
     // The rows live in their own signal; the stored snapshot keeps none (a copy is tens of MB).
-    set_if_changed(s.portfolio.transaction_rows, std::exchange(snapshot.transaction_rows, {}));
+    reactive::set_if_changed(s.portfolio.transaction_rows, std::exchange(snapshot.transaction_rows, {}));
 
     // Tags read before an edit the window already shows was stored would take it back.
     if (!snapshot.tag_writes_stored ||
@@ -176,26 +177,26 @@ void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot
       if (!same_colors(colors, s.subject.tag_colors.get_untracked()))
         s.subject.tag_colors.set(std::move(colors));
       // The tag list is always in display order, so a reload never reorders it.
-      set_if_changed(s.subject.tags, sorted_tags(snapshot.tags));
+      reactive::set_if_changed(s.subject.tags, sorted_tags(snapshot.tags));
       apply_memberships(s.subject, snapshot.tag_memberships);
     }
 
     // The notes live in their own signals; the stored snapshot keeps none. Notes read before
     // a list the window already shows would take a saved note back.
     if (state::take_notes_read(s.subject.notes_read_at, snapshot.notes_read_at)) {
-      set_if_changed(s.subject.notes, std::exchange(snapshot.notes, {}));
-      set_if_changed(s.subject.agent_note_ids, std::exchange(snapshot.agent_note_ids, {}));
-      set_if_changed(s.subject.note_provenance, std::exchange(snapshot.note_provenance, {}));
+      reactive::set_if_changed(s.subject.notes, std::exchange(snapshot.notes, {}));
+      reactive::set_if_changed(s.subject.agent_note_ids, std::exchange(snapshot.agent_note_ids, {}));
+      reactive::set_if_changed(s.subject.note_provenance, std::exchange(snapshot.note_provenance, {}));
     } else {
       snapshot.notes.clear();
       snapshot.agent_note_ids.clear();
       snapshot.note_provenance.clear();
     }
-    set_if_changed(s.portfolio.accounts, std::exchange(snapshot.account_records, {}));
-    set_if_changed(s.portfolio.securities, std::exchange(snapshot.security_records, {}));
+    reactive::set_if_changed(s.portfolio.accounts, std::exchange(snapshot.account_records, {}));
+    reactive::set_if_changed(s.portfolio.securities, std::exchange(snapshot.security_records, {}));
 
     apply_snapshot_series(s, snapshot);
-    set_if_changed(s.portfolio.portfolio_snapshot, std::move(snapshot));
+    reactive::set_if_changed(s.portfolio.portfolio_snapshot, std::move(snapshot));
   });
 }
 

@@ -34,11 +34,4 @@ state::HoldingRows holding_rows(const std::vector<state::PositionRow>& positions
 // edit the window has asked for was stored; else the window's own stand.
 void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot snapshot);
 
-// Writes the value only when it differs, so the signal's readers run only for a change.
-template <class T>
-void set_if_changed(const state::Signal<T>& signal, T value) {
-  const bool same = signal.with_untracked([&](const T& current) { return current == value; });
-  if (!same) signal.set(std::move(value));
-}
-
 }  // namespace vek::app::window

@@ -1,4 +1,5 @@
 #include "app/logic/kit/components/table/viewport.h"
+#include "reactive/set_if_changed.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +7,6 @@
 namespace vek::app::components::table {
 
 namespace {
-
-void set_if_changed(const reactive::Signal<double>& s, double value) {
-  if (s.get_untracked() != value) s.set(value);
-}
 
 // A line index from a pixel position divided by the line height; negative positions count
 // as 0 and positions past any index as the line count.
@@ -27,13 +24,13 @@ ViewportSignals make_viewport(double content_width) {
 }
 
 void on_body_scroll(const ViewportSignals& v, const VisibleRect& visible) {
-  set_if_changed(v.scroll_x, visible.x0);
-  set_if_changed(v.scroll_y, visible.y0);
-  set_if_changed(v.viewport_height, visible.y1 - visible.y0);
+  reactive::set_if_changed(v.scroll_x, visible.x0);
+  reactive::set_if_changed(v.scroll_y, visible.y0);
+  reactive::set_if_changed(v.viewport_height, visible.y1 - visible.y0);
 }
 
 void on_body_resize(const ViewportSignals& v, const VisibleRect& rect, double content_width) {
-  set_if_changed(v.viewport_height, rect.y1 - rect.y0);
+  reactive::set_if_changed(v.viewport_height, rect.y1 - rect.y0);
   fit_row_width(v, rect.x1 - rect.x0, content_width);
 }
 

@@ -5,16 +5,12 @@
 
 #include "data/config/config_store.h"
 #include "log/log.h"
+#include "reactive/set_if_changed.h"
 
 namespace vek::app::notes {
 
 namespace {
 constexpr std::string_view kLogTarget = "vek::notes";
-
-template <class T>
-void set_if_changed(const reactive::Signal<T>& s, T value) {
-  if (s.get_untracked() != value) s.set(std::move(value));
-}
 
 struct Tick {
   reactive::Signal<uint64_t> tick;
@@ -68,14 +64,15 @@ void persist_switch(std::function<bool()> value, std::string key,
 }
 
 void track_narrow(reactive::Signal<double> page_width, reactive::Signal<bool> narrow) {
-  reactive::create_effect([page_width, narrow] { set_if_changed(narrow, is_narrow(page_width.get())); });
+  reactive::create_effect(
+      [page_width, narrow] { reactive::set_if_changed(narrow, is_narrow(page_width.get())); });
 }
 
 void track_has_note(reactive::Signal<std::optional<core::UserEventId>> selected,
                     reactive::Signal<bool> new_note, reactive::Signal<bool> has_note) {
   reactive::create_effect([selected, new_note, has_note] {
     const bool open = selected.get().has_value() || new_note.get();
-    set_if_changed(has_note, open);
+    reactive::set_if_changed(has_note, open);
   });
 }
 
@@ -87,8 +84,8 @@ void watch_selection(reactive::Signal<std::optional<core::UserEventId>> selected
     const std::optional<core::UserEventId> id = selected.get();
     if (!id) return;
     reactive::untrack([&] {
-      set_if_changed(reading_view, read_first && read_first(*id));
-      if (narrow.get_untracked()) set_if_changed(list_visible, false);
+      reactive::set_if_changed(reading_view, read_first && read_first(*id));
+      if (narrow.get_untracked()) reactive::set_if_changed(list_visible, false);
     });
   });
 }
