@@ -146,6 +146,47 @@ TEST_F(PerformanceRangeClamp, NoFirstActivityNeverClamps) {
   EXPECT_EQ(page.range_preset.get_untracked(), 8u);
 }
 
+// The strip and the ribbon repaint on each publish: a security's history arriving (the
+// whole held list after a range reaches back) publishes neither, a new total does.
+TEST(PerformanceBrushEffect, PublishesOnlyWhatChanged) {
+  reactive::Scope scope = reactive::Scope::root().child();
+  int brush_writes = 0;
+  int ribbon_writes = 0;
+  state::AppState s;
+  scope.run([&] {
+    s = state::AppState::create_empty();
+    state::PortfolioSnapshot snap;
+    snap.series_accounts = kAccounts;
+    s.portfolio.portfolio_snapshot.set(std::move(snap));
+    s.nav.current_view.set(state::View::Performance);
+    s.history.series.set(cache_of({{kTotal, daily(0, 300)}}));
+    PerformancePageState page = make_page_state(s);
+    brush_effect(page, s.history, page.brush, page.ribbon);
+    reactive::create_effect([&, page] {
+      page.brush.track();
+      ++brush_writes;
+    });
+    reactive::create_effect([&, page] {
+      page.ribbon.track();
+      ++ribbon_writes;
+    });
+  });
+  ASSERT_EQ(brush_writes, 1);
+  for (int i = 0; i < 3; ++i) {
+    auto next = std::make_shared<state::SeriesMap>(*s.history.series.get_untracked());
+    state::CachedSeries prices;
+    prices.points = daily(0, 10 + static_cast<size_t>(i));
+    (*next)[{state::SeriesKind::Security, "sec-" + std::to_string(i)}] =
+        std::make_shared<const state::CachedSeries>(std::move(prices));
+    s.history.series.set(std::move(next));
+  }
+  EXPECT_EQ(brush_writes, 1);
+  EXPECT_EQ(ribbon_writes, 1);
+  s.history.series.set(cache_of({{kTotal, daily(0, 400)}}));
+  EXPECT_EQ(brush_writes, 2) << "a longer total moves the strip's span";
+  scope.dispose();
+}
+
 }  // namespace performance_brush_data_test
 }  // namespace
 }  // namespace vek::app::performance

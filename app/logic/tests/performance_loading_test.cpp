@@ -340,6 +340,41 @@ TEST_F(PerformanceLoadingPage, OnlyTheKeyDecides) {
   EXPECT_TRUE(last->options.show_benchmark);
 }
 
+// The history of every held security arrives one by one after a range reaches back (MAX):
+// the figures read only the portfolio's own series, so none of those arrivals computes them
+// again, while a new portfolio series does.
+TEST_F(PerformanceLoadingPage, ASecuritysHistoryArrivingComputesNothing) {
+  const state::SeriesKey total{state::SeriesKind::Total, {}};
+  const state::SeriesKey security{state::SeriesKind::Security, "sec-1"};
+  const state::SeriesKey benchmark{state::SeriesKind::Benchmark, "__benchmark_SPY__"};
+  auto series = [](double v) {
+    state::CachedSeries c;
+    c.points = state::PackedPoints(state::DatedSeries{{day(0), v}, {day(1), v + 1}});
+    return std::make_shared<const state::CachedSeries>(std::move(c));
+  };
+  auto with = [&](const state::SeriesCache& base, const state::SeriesKey& key, double v) {
+    auto next = base ? std::make_shared<state::SeriesMap>(*base) : std::make_shared<state::SeriesMap>();
+    (*next)[key] = series(v);
+    return state::SeriesCache(std::move(next));
+  };
+  s.history.series.set(with({}, total, 10));
+  s.nav.current_view.set(state::View::Performance);
+  install();
+  ASSERT_EQ(runs, 1);
+  const int headlines = headline_writes;
+  for (double v : {1.0, 2.0, 3.0}) s.history.series.set(with(s.history.series.get_untracked(), security, v));
+  EXPECT_EQ(runs, 1) << "a security's series is none of the figures' inputs";
+  EXPECT_EQ(headline_writes, headlines);
+  ASSERT_TRUE(last);
+  EXPECT_TRUE(state::find_series(last->history.cache, total));
+  s.history.series.set(with(s.history.series.get_untracked(), benchmark, 5));
+  EXPECT_EQ(runs, 2) << "a benchmark's series is one";
+  EXPECT_TRUE(state::find_series(last->history.cache, security)) << "the computation reads the newest cache";
+  s.history.series.set(with(s.history.series.get_untracked(), total, 11));
+  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(state::find_series(last->history.cache, total)->points.back().value, 12.0);
+}
+
 TEST_F(PerformanceLoadingPage, RiskSettingsComeHeldFromTheConfiguration) {
   s.nav.current_view.set(state::View::Performance);
   install();

@@ -21,6 +21,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/sidebar_section.h"
+#include "app/ui/kit/components/sparkline_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/sidebar/main_sidebar_view.h"
 #include "app/ui/tests/widget_suite.h"
@@ -159,6 +160,41 @@ TEST_F(MainSidebar, ASyncStoredLongAgoReadsWholeInTheFooterOnlineAndOffline) {
     EXPECT_GE(line->width(), line->sizeHint().width()) << text << " is cut";
     EXPECT_LE(line->mapTo(footer, QPoint(line->width(), 0)).x(), footer->width()) << text;
   }
+}
+
+// The card's sparkline draws the portfolio's total: the history of the held securities
+// arriving one by one (after a range reaches back) paints it no more, a new total does.
+TEST_F(MainSidebar, TheCardsSparklinePaintsForTheTotalOnly) {
+  auto* spark = window->findChild<components::AreaSparklineView*>();
+  ASSERT_TRUE(spark);
+  auto with = [&](state::SeriesKey key, double v) {
+    const state::SeriesCache now = s.history.series.get_untracked();
+    auto next = now ? std::make_shared<state::SeriesMap>(*now) : std::make_shared<state::SeriesMap>();
+    state::CachedSeries c;
+    c.points = state::DatedSeries{{86400, v}, {2 * 86400, v + 1}, {3 * 86400, v - 1}};
+    (*next)[key] = std::make_shared<const state::CachedSeries>(std::move(c));
+    s.history.series.set(std::move(next));
+  };
+  const state::SeriesKey total{state::SeriesKind::Total, {}};
+  with(total, 100);
+  QTRY_VERIFY(spark->isVisible());
+  settle();
+  struct Paints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++count;
+      return false;
+    }
+  } paints;
+  spark->installEventFilter(&paints);
+  for (int i = 0; i < 3; ++i) {
+    with({state::SeriesKind::Security, "sec-" + std::to_string(i)}, 10.0 + i);
+    settle();
+  }
+  EXPECT_EQ(paints.count, 0);
+  with(total, 200);
+  QTRY_VERIFY(paints.count > 0);
+  spark->removeEventFilter(&paints);
 }
 
 // A window too short for every section: the list scrolls above the portfolio card and no tag

@@ -106,8 +106,14 @@ void brush_effect(const PerformancePageState& page, const state::HistoryState& h
                           events ? std::span(*events) : std::span<const events_store::EventMarker>(),
                           inputs->first, snapshot.series_accounts, core::utc_date(core::now_utc()));
     });
-    brush_out.set(std::make_shared<const brush::BrushData>(std::move(models.first)));
-    ribbon_out.set(std::make_shared<const ribbon::RibbonData>(std::move(models.second)));
+    // A series the models do not read (a security's history arriving) leaves them as they
+    // are: the strip and the ribbon are not painted again for it.
+    const bool same_brush = brush_out.with_untracked(
+        [&](const brush::SharedBrushData& shown) { return shown && *shown == models.first; });
+    if (!same_brush) brush_out.set(std::make_shared<const brush::BrushData>(std::move(models.first)));
+    const bool same_ribbon = ribbon_out.with_untracked(
+        [&](const ribbon::SharedRibbonData& shown) { return shown && *shown == models.second; });
+    if (!same_ribbon) ribbon_out.set(std::make_shared<const ribbon::RibbonData>(std::move(models.second)));
   });
 }
 

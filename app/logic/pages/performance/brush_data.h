@@ -25,7 +25,7 @@ std::pair<brush::BrushData, ribbon::RibbonData> brush_models(
     std::span<const events_store::EventMarker> events, const FirstActivityDates& first,
     std::span<const std::pair<std::string, std::string>> accounts, core::Date today);
 
-// Both models, published on every run while the page shows.
+// Both models while the page shows, each published only when it changed.
 void brush_effect(const PerformancePageState& page, const state::HistoryState& history,
                   reactive::Signal<brush::SharedBrushData> brush_out,
                   reactive::Signal<ribbon::SharedRibbonData> ribbon_out);

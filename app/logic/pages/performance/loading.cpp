@@ -229,7 +229,8 @@ std::optional<LoadKey> load_data(const std::optional<LoadKey>& previous, const P
   key.scope_kind = r.options.scope.kind;
   key.scope_ids = r.options.scope.ids;
   std::sort(key.scope_ids.begin(), key.scope_ids.end());
-  key.cache = s.history.series.get();
+  const state::SeriesCache cache = s.history.series.get();
+  key.series = state::portfolio_entries(cache);
   key.inputs = page.load_inputs.get();
   key.events = page.chart_events.get();
   s.prefs.config.with([&](const core::config::LayeredConfig& layers) {
@@ -252,7 +253,7 @@ std::optional<LoadKey> load_data(const std::optional<LoadKey>& previous, const P
   if (!key.inputs || !key.inputs->built) return previous;
 
   r.inputs = key.inputs;
-  r.history.cache = key.cache;
+  r.history.cache = cache;
   r.options.percent = key.chart_mode == 1 || key.benchmark_shown;
   r.options.area = key.line_style == 1;
   r.options.range = key.range;

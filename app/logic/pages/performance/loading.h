@@ -75,9 +75,9 @@ struct LoadKey {
   core::TimeRange range{core::TimeRange::Kind::All};
   AccountScope::Kind scope_kind = AccountScope::Kind::All;
   std::vector<std::string> scope_ids;  // sorted
-  state::SeriesCache cache;
-  LoadInputs inputs;   // the first-activity dates and flow rows
-  ChartEvents events;  // the event list
+  state::PortfolioEntries series;      // a security's arriving history is none of the page's
+  LoadInputs inputs;                   // the first-activity dates and flow rows
+  ChartEvents events;                  // the event list
   uint64_t risk_free_bits = 0;
   uint64_t confidence_bits = 0;
   uint64_t sortino_bits = 0;

@@ -117,6 +117,9 @@ DatedSeries PackedPoints::unpack() const {
 
 bool operator==(const PackedPoints& a, const PackedPoints& b) {
   if (a.size() != b.size()) return false;
+  // The same rows at the same base and scale read back as the same points; the stored
+  // history published again is compared this way, without unpacking it.
+  if (a.base_ == b.base_ && a.scale_ == b.scale_ && a.rows_ == b.rows_ && a.wide_ == b.wide_) return true;
   for (size_t i = 0; i < a.size(); ++i)
     if (!(a[i] == b[i])) return false;
   return true;
@@ -181,6 +184,7 @@ bool PackedBars::ascending() const {
 
 bool operator==(const PackedBars& a, const PackedBars& b) {
   if (a.size() != b.size()) return false;
+  if (a.base_ == b.base_ && a.scale_ == b.scale_ && a.rows_ == b.rows_ && a.wide_ == b.wide_) return true;
   for (size_t i = 0; i < a.size(); ++i)
     if (!(a[i] == b[i])) return false;
   return true;
@@ -190,6 +194,14 @@ const CachedSeries* find_series(const SeriesCache& cache, const SeriesKey& key) 
   if (!cache) return nullptr;
   const auto it = cache->find(key);
   return it == cache->end() || !it->second ? nullptr : it->second.get();
+}
+
+PortfolioEntries portfolio_entries(const SeriesCache& cache) {
+  PortfolioEntries out;
+  if (!cache) return out;
+  for (const auto& [key, entry] : *cache)
+    if (key.kind != SeriesKind::Security) out.emplace_back(key, entry);
+  return out;
 }
 
 SeriesCache series_cache_of(std::map<SeriesKey, CachedSeries> entries) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/logic/window/state/portfolio_snapshot.h"
@@ -53,6 +54,7 @@ class PackedBars {
     int32_t low = 0;
     int32_t close = 0;
     uint32_t volume = 0;
+    friend bool operator==(const Row&, const Row&) = default;
   };
 
   using Iterator = core::by_index::Iterator<PackedBars, SeriesBar>;
@@ -96,6 +98,7 @@ class PackedPoints {
   struct Row {
     int32_t offset = 0;  // seconds after `base_`
     int32_t value = 0;
+    friend bool operator==(const Row&, const Row&) = default;
   };
 
   using Iterator = core::by_index::Iterator<PackedPoints, DatedPoint>;
@@ -148,6 +151,12 @@ const CachedSeries* find_series(const SeriesCache& cache, const SeriesKey& key);
 
 // A cache holding `entries`, each in its own shared entry.
 SeriesCache series_cache_of(std::map<SeriesKey, CachedSeries> entries);
+
+// The portfolio's own entries (every kind but a security's), shared, in key order. Equal
+// lists hold the same series: a security's history arriving leaves the list as it was, so
+// what reads only the portfolio's series need not run again for it.
+using PortfolioEntries = std::vector<std::pair<SeriesKey, SeriesEntry>>;
+PortfolioEntries portfolio_entries(const SeriesCache& cache);
 
 // Security id to the first time the price source has history for it.
 using FirstHistoryDates = std::shared_ptr<const std::map<std::string, core::Instant>>;

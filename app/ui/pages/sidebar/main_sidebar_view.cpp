@@ -511,7 +511,9 @@ toolkit::View* portfolio_card(const state::AppState& s) {
         if (it != cache->end())
           for (const auto& p : it->second->points) out.emplace_back(static_cast<double>(p.time), p.value);
       }
-      points.set(std::move(out));
+      // Another series arriving (a security's history) leaves the total's points as they are.
+      const bool same = points.with_untracked([&](const auto& shown) { return shown == out; });
+      if (!same) points.set(std::move(out));
     });
     // Until the first snapshot the totals are empty: the card says it is loading (or that
     // the load failed) and leaves the change line out.
