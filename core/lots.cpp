@@ -159,13 +159,45 @@ std::vector<const Transaction*> transaction_order(std::span<const Transaction* c
   std::vector<const Transaction*> order(transactions.begin(), transactions.end());
   // Ties of one day and rank go by id, so a position's lots and cost are the same whatever
   // order its rows were read in.
-  std::stable_sort(order.begin(), order.end(), [](const Transaction* a, const Transaction* b) {
+  auto before = [](const Transaction* a, const Transaction* b) {
     if (a->trade_date != b->trade_date) return a->trade_date < b->trade_date;
     const int ra = day_rank(*a), rb = day_rank(*b);
     if (ra != rb) return ra < rb;
     return a->id.str() < b->id.str();
-  });
-  return order;
+  };
+  // A ledger comes dated newest or oldest first: then only each day's rows are sorted, its
+  // days taken in date order, which is what sorting the whole stably gives.
+  const auto by_date = [](const Transaction* a, const Transaction* b) {
+    return a->trade_date < b->trade_date;
+  };
+  const auto later_first = [](const Transaction* a, const Transaction* b) {
+    return b->trade_date < a->trade_date;
+  };
+  const bool oldest_first = std::is_sorted(order.begin(), order.end(), by_date);
+  if (!oldest_first && !std::is_sorted(order.begin(), order.end(), later_first)) {
+    std::stable_sort(order.begin(), order.end(), before);
+    return order;
+  }
+  std::vector<const Transaction*> out;
+  out.reserve(order.size());
+  auto take_day = [&](auto from, auto to) {
+    const auto at = out.insert(out.end(), from, to);
+    std::stable_sort(at, out.end(), before);
+  };
+  if (oldest_first) {
+    for (auto day = order.begin(); day != order.end();) {
+      const auto next = std::upper_bound(day, order.end(), *day, by_date);
+      take_day(day, next);
+      day = next;
+    }
+  } else {
+    for (auto end = order.end(); end != order.begin();) {
+      const auto day = std::lower_bound(order.begin(), end, *(end - 1), later_first);
+      take_day(day, end);
+      end = day;
+    }
+  }
+  return out;
 }
 
 bool close_part(Lot& lot, const Decimal& take) {

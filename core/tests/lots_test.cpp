@@ -197,6 +197,41 @@ TEST(Lots, SameDayOrderAndSplits) {
               std::vector<Lot>{lot("b", 1, "10", "100")});
 }
 
+// The processing order of a ledger read newest first, oldest first or in no order is the
+// one a stable sort of the whole gives: days in date order, each by rank then id, rows alike
+// in all three in the order they came.
+TEST(Lots, TransactionOrderOfALedgerInAnyReadOrder) {
+  std::vector<Transaction> rows;
+  for (int d = 0; d < 40; ++d)
+    for (int k = 0; k < 1 + d % 4; ++k) {
+      const std::string id = "t" + std::to_string((d * 7 + k * 13) % 23);
+      rows.push_back(k % 3 == 0   ? sell(id, d, "1", "1")
+                     : k % 3 == 1 ? buy(id, d, "2", "1")
+                                  : transfer(id, d, "-1", "0"));
+    }
+  auto reference = [](std::vector<const Transaction*> order) {
+    std::stable_sort(order.begin(), order.end(), [](const Transaction* a, const Transaction* b) {
+      if (a->trade_date != b->trade_date) return a->trade_date < b->trade_date;
+      if (lots::day_rank(*a) != lots::day_rank(*b)) return lots::day_rank(*a) < lots::day_rank(*b);
+      return a->id.str() < b->id.str();
+    });
+    return order;
+  };
+  std::vector<const Transaction*> oldest_first;
+  for (const auto& t : rows) oldest_first.push_back(&t);
+  std::vector<const Transaction*> newest_first(oldest_first.rbegin(), oldest_first.rend());
+  std::vector<const Transaction*> shuffled = oldest_first;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  std::vector<const Transaction*> one_day;
+  for (const auto* t : oldest_first)
+    if (t->trade_date == day(39)) one_day.push_back(t);
+  for (const auto& [name, order] :
+       {std::pair{"oldest first", oldest_first}, std::pair{"newest first", newest_first},
+        std::pair{"shuffled", shuffled}, std::pair{"one day", one_day},
+        std::pair{"none", std::vector<const Transaction*>{}}})
+    EXPECT_EQ(lots::transaction_order(order), reference(order)) << name;
+}
+
 TEST(Lots, EmptyLotsCarryCostUntilVisited) {
   EXPECT_TRUE(run({buy("b", 1, "0", "0")}).lots.empty());
   // A zero-quantity Buy with an amount opens an empty lot; FIFO closes it on the next
