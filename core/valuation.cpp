@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <deque>
+#include <exception>
 #include <queue>
+#include <thread>
 #include <unordered_set>
 
 #include "core/checked_math.h"
@@ -563,6 +565,11 @@ std::optional<Date> earlier_of(std::optional<Date> a, std::optional<Date> b) {
   return std::min(*a, *b);
 }
 
+// Days a part of a walk without an earlier history, and the most parts walked beside each
+// other: a whole history of many years is the longest part of a first snapshot.
+constexpr size_t kDaysPerPart = 512;
+constexpr size_t kMostParts = 4;
+
 // history_on for many holders at once. Each holder keeps its own positions, undone
 // through its own transactions and summed in its own order; what they share is each
 // security's bars, stepped back once a day into the price of the day, and the day's rates.
@@ -771,88 +778,137 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
     return true;
   };
 
-  std::vector<std::pair<Currency, std::optional<Decimal>>> day_rates;
-  auto rate_on = [&](Currency c, Date day) -> const std::optional<Decimal>& {
-    for (const auto& [currency, rate] : day_rates)
-      if (currency == c) return rate;
-    return day_rates.emplace_back(c, fx.cross_rate_on(c, base, day)).second;
+  // The days from `newest` back to `oldest` (reverse iterators of `instants`), from the walks'
+  // and slots' state before the newest of them; each day's points and values left out.
+  using Days = std::map<Date, Instant>::const_reverse_iterator;
+  struct Part {
+    std::vector<std::vector<ValuePoint>> out;
+    std::vector<size_t> left_out;
   };
+  auto walk_days = [&](Days newest, Days oldest, std::vector<Walk>& walks, std::vector<Shared>& shared) {
+    Part part{std::vector<std::vector<ValuePoint>>(holders.size()), std::vector<size_t>(holders.size(), 0)};
+    std::vector<std::vector<ValuePoint>>& out = part.out;
+    std::vector<std::pair<Currency, std::optional<Decimal>>> day_rates;
+    auto rate_on = [&](Currency c, Date day) -> const std::optional<Decimal>& {
+      for (const auto& [currency, rate] : day_rates)
+        if (currency == c) return rate;
+      return day_rates.emplace_back(c, fx.cross_rate_on(c, base, day)).second;
+    };
 
-  for (auto day_it = instants.rbegin(); day_it != instants.rend(); ++day_it) {
-    const auto& [day, instant] = *day_it;
-    bool any = false;
-    for (Walk& w : walks) {
-      if (!w.done && w.first_activity && day < *w.first_activity) w.done = true;
-      any = any || !w.done;
-    }
-    if (!any) break;
-    day_rates.clear();
-    for (Shared& sh : shared) {
-      while (sh.through > 0 && sh.bars.ts(sh.through - 1) > instant) --sh.through;
-      if (sh.through == 0)
-        sh.price.reset();
-      else
-        sh.price = sh.bars.price(sh.through - 1);
-    }
-    for (size_t i = 0; i < walks.size(); ++i) {
-      Walk& w = walks[i];
-      if (w.done) continue;
-      while (!w.pending.empty() && w.pending.top().first > day) {
-        const size_t k = w.pending.top().second;
-        w.pending.pop();
-        Position& p = w.positions[k];
-        while (!p.undo_failed && p.not_undone > 0 && p.undo_date > day) {
-          try {
-            vd::undo_one(*p.quantity, *p.transactions[p.not_undone - 1]);
-            p.set_not_undone(p.not_undone - 1);
-          } catch (const checked::Overflow&) {
-            p.quantity.reset();
-            p.undo_failed = true;
-            ++w.failed;
-          }
-        }
-        w.set_live(k, !p.undo_failed && p.quantity->total.is_positive());
-        if (!p.undo_failed && p.not_undone > 0) w.pending.emplace(p.undo_date, k);
+    for (auto day_it = newest; day_it != oldest; ++day_it) {
+      const auto& [day, instant] = *day_it;
+      bool any = false;
+      for (Walk& w : walks) {
+        if (!w.done && w.first_activity && day < *w.first_activity) w.done = true;
+        any = any || !w.done;
       }
-      if (w.cutting && (!w.cut || day < *w.cut)) {
-        w.cutting = false;
-        if (holds_as_before(i, day)) {
-          const std::span<const ValuePoint> then = earlier->holders[i].points;
-          const auto end = std::upper_bound(then.begin(), then.end(), vd::as_local(instant),
-                                            [](LocalDateTime at, const ValuePoint& p) { return at < p.at; });
-          out[i].insert(out[i].end(), std::make_reverse_iterator(end),
-                        std::make_reverse_iterator(then.begin()));
-          w.done = true;
-          continue;
-        }
+      if (!any) break;
+      day_rates.clear();
+      for (Shared& sh : shared) {
+        while (sh.through > 0 && sh.bars.ts(sh.through - 1) > instant) --sh.through;
+        if (sh.through == 0)
+          sh.price.reset();
+        else
+          sh.price = sh.bars.price(sh.through - 1);
       }
-      for (size_t f = 0; f < w.failed; ++f) dropped[i].add();
-      Decimal total;
-      bool valued = false;
-      for (size_t word = 0; word < w.live.size(); ++word) {
-        for (uint64_t bits = w.live[word]; bits != 0; bits &= bits - 1) {
-          const Position& p = w.positions[word * 64 + static_cast<size_t>(std::countr_zero(bits))];
-          const Decimal& q = p.quantity->total;
-          const std::optional<Decimal>& price = shared[p.slot].price;
-          if (!price) continue;
-          auto amount = q.checked_mul(*price);
-          if (amount && p.security && p.security->currency != base) {
-            const std::optional<Decimal>& rate = rate_on(p.security->currency, day);
-            if (!rate) continue;
-            amount = amount->checked_mul(*rate);
+      for (size_t i = 0; i < walks.size(); ++i) {
+        Walk& w = walks[i];
+        if (w.done) continue;
+        while (!w.pending.empty() && w.pending.top().first > day) {
+          const size_t k = w.pending.top().second;
+          w.pending.pop();
+          Position& p = w.positions[k];
+          while (!p.undo_failed && p.not_undone > 0 && p.undo_date > day) {
+            try {
+              vd::undo_one(*p.quantity, *p.transactions[p.not_undone - 1]);
+              p.set_not_undone(p.not_undone - 1);
+            } catch (const checked::Overflow&) {
+              p.quantity.reset();
+              p.undo_failed = true;
+              ++w.failed;
+            }
           }
-          auto sum = amount ? total.checked_add(*amount) : std::nullopt;
-          if (!sum) {
-            dropped[i].add();
+          w.set_live(k, !p.undo_failed && p.quantity->total.is_positive());
+          if (!p.undo_failed && p.not_undone > 0) w.pending.emplace(p.undo_date, k);
+        }
+        if (w.cutting && (!w.cut || day < *w.cut)) {
+          w.cutting = false;
+          if (holds_as_before(i, day)) {
+            const std::span<const ValuePoint> then = earlier->holders[i].points;
+            const auto end =
+                std::upper_bound(then.begin(), then.end(), vd::as_local(instant),
+                                 [](LocalDateTime at, const ValuePoint& p) { return at < p.at; });
+            out[i].insert(out[i].end(), std::make_reverse_iterator(end),
+                          std::make_reverse_iterator(then.begin()));
+            w.done = true;
             continue;
           }
-          total = *sum;
-          valued = true;
         }
+        part.left_out[i] += w.failed;
+        Decimal total;
+        bool valued = false;
+        for (size_t word = 0; word < w.live.size(); ++word) {
+          for (uint64_t bits = w.live[word]; bits != 0; bits &= bits - 1) {
+            const Position& p = w.positions[word * 64 + static_cast<size_t>(std::countr_zero(bits))];
+            const Decimal& q = p.quantity->total;
+            const std::optional<Decimal>& price = shared[p.slot].price;
+            if (!price) continue;
+            auto amount = q.checked_mul(*price);
+            if (amount && p.security && p.security->currency != base) {
+              const std::optional<Decimal>& rate = rate_on(p.security->currency, day);
+              if (!rate) continue;
+              amount = amount->checked_mul(*rate);
+            }
+            auto sum = amount ? total.checked_add(*amount) : std::nullopt;
+            if (!sum) {
+              ++part.left_out[i];
+              continue;
+            }
+            total = *sum;
+            valued = true;
+          }
+        }
+        if (valued) out[i].push_back({vd::as_local(instant), Money{total, base}});
       }
-      if (valued) out[i].push_back({vd::as_local(instant), Money{total, base}});
     }
+    return part;
+  };
+
+  // Without an earlier history a long walk goes in a few parts beside each other: a part
+  // starts from today's positions undone through every row after its newest day, which is
+  // the state the one walk reaches there, so each day is valued as it would be.
+  const size_t parts = earlier ? 1 : std::clamp<size_t>(instants.size() / kDaysPerPart, 1, kMostParts);
+  const size_t step = (instants.size() + parts - 1) / std::max<size_t>(parts, 1);
+  std::vector<Part> done(parts);
+  std::vector<std::exception_ptr> failed(parts);
+  auto run_part = [&](size_t k, std::vector<Walk>& own_walks, std::vector<Shared>& own_shared) {
+    const auto newest =
+        std::next(instants.rbegin(), static_cast<ptrdiff_t>(std::min(instants.size(), k * step)));
+    const auto oldest =
+        std::next(instants.rbegin(), static_cast<ptrdiff_t>(std::min(instants.size(), (k + 1) * step)));
+    try {
+      done[k] = walk_days(newest, oldest, own_walks, own_shared);
+    } catch (...) {
+      failed[k] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::thread> beside;
+    std::deque<std::pair<std::vector<Walk>, std::vector<Shared>>> copies;
+    for (size_t k = 1; k < parts; ++k) {
+      auto& [own_walks, own_shared] = copies.emplace_back(walks, shared);
+      beside.emplace_back(run_part, k, std::ref(own_walks), std::ref(own_shared));
+    }
+    run_part(0, walks, shared);
+    for (auto& t : beside) t.join();
   }
+  for (const auto& e : failed)
+    if (e) std::rethrow_exception(e);
+  for (size_t i = 0; i < holders.size(); ++i)
+    for (Part& part : done) {
+      out[i].insert(out[i].end(), part.out[i].begin(), part.out[i].end());
+      for (size_t n = 0; n < part.left_out[i]; ++n) dropped[i].add();
+    }
   for (auto& points : out) std::reverse(points.begin(), points.end());
   return out;
 }

@@ -232,6 +232,58 @@ TEST(ValueHistory, HoldersValuedTogetherGetWhatEachGetsAlone) {
   EXPECT_TRUE(valuation::portfolio_value_histories({}, secs, bars, axis, fx, Currency::USD).empty());
 }
 
+// Years of days are walked in parts beside each other: every holder's points are still
+// those of its own walk day by day, through trades, splits, a rate change, a first trade
+// late in the history and a position beyond the decimal range for part of it.
+TEST(ValueHistory, AHistoryOfYearsGetsWhatEachHolderGetsAlone) {
+  using K = TransactionKind;
+  constexpr int kDays = 1'700;
+  std::vector<PriceBar> s_bars, e_bars;
+  for (int d = 1; d <= kDays; ++d) {
+    s_bars.push_back(bar("S", d, std::to_string(10 + d % 37).c_str()));
+    if (d % 3 != 0) e_bars.push_back(bar("E", d, (std::to_string(2 + d % 11) + ".25").c_str()));
+  }
+  valuation::SeriesMap bars;
+  bars[SecurityId("S")] = valuation::price_series(s_bars);
+  bars[SecurityId("E")] = valuation::price_series(e_bars);
+  const valuation::SecurityMap secs = {{SecurityId("S"), valued_security("S")},
+                                       {SecurityId("E"), valued_security("E", Currency::EUR)}};
+  FxRates fx;
+  fx.insert(Currency::EUR, day(1), dec("1.1"));
+  fx.insert(Currency::EUR, day(900), dec("1.2345"));
+  const auto txn = [](const char* security, K kind, int d, const char* q, const char* account) {
+    return valued_txn(security, kind, d, q, "0", Currency::USD, account);
+  };
+  const std::string huge = Decimal::max_value().to_string();
+  std::vector<Transaction> busy;
+  for (int d = 3; d <= kDays; d += 7) busy.push_back(txn(d % 2 ? "S" : "E", K::Buy, d, "3", "a"));
+  for (int d = 40; d <= kDays; d += 50) busy.push_back(txn("S", K::Sell, d, "-2", "a"));
+  busy.push_back(txn("S", K::Split, 1'100, "2", "a"));
+  struct Case {
+    std::vector<Holding> holdings;
+    std::vector<Transaction> transactions;
+  };
+  const Case cases[] = {
+      {{holding("S", "1000", "a"), holding("E", "700", "a")}, busy},
+      {{holding("E", "5", "b")}, {txn("E", K::Buy, 1'500, "5", "b")}},
+      {{holding("S", "2", "c")},
+       {txn("S", K::Sell, 600, ("-" + huge).c_str(), "c"), txn("S", K::Buy, 1'200, "2", "c")}},
+  };
+  const valuation::DateAxis axis = valuation::date_axis(bars);
+  ASSERT_GE(axis.size(), 1'024u) << "long enough to be walked in parts";
+  std::vector<valuation::Holder> holders;
+  for (const Case& c : cases) holders.push_back({c.holdings, c.transactions});
+  const auto together = valuation::portfolio_value_histories(holders, secs, bars, axis, fx, Currency::USD);
+  ASSERT_EQ(together.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto alone = valuation::portfolio_value_history(cases[i].holdings, cases[i].transactions, secs,
+                                                          bars, fx, Currency::USD);
+    EXPECT_EQ(together[i], alone) << "holder " << i;
+    EXPECT_FALSE(alone.empty()) << "holder " << i;
+  }
+  EXPECT_EQ(together[1].front().at, local(close_of(1'500)));
+}
+
 TEST(TradeFlows, DatedOnValuationDaysInBase) {
   // Day 6 is a Saturday; valuation dates are Friday (5) and Monday (8).
   const std::set<Date> dates = {day(1), day(5), day(8)};
