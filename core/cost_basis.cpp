@@ -10,6 +10,7 @@
 
 #include "core/checked_math.h"
 #include "core/lots.h"
+#include "core/position_key.h"
 #include "log/log.h"
 
 namespace vek::core::cost_basis {
@@ -17,30 +18,15 @@ namespace vek::core::cost_basis {
 namespace cost_basis_detail {
 namespace {
 constexpr std::string_view kLogTarget = "vek_core::cost_basis";
-
-using PositionKey = std::pair<std::string_view, std::string_view>;
-
-PositionKey position_key(const AccountId& account_id, const SecurityId& security_id) {
-  return {account_id.str(), security_id.str()};
-}
-
-// A ledger of 100,000 rows looks a position up per row: hashed, not compared by text.
-struct PositionKeyHash {
-  size_t operator()(const PositionKey& k) const {
-    const size_t a = std::hash<std::string_view>{}(k.first);
-    return a ^ (std::hash<std::string_view>{}(k.second) + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
-  }
-};
 }  // namespace
 }  // namespace cost_basis_detail
 
 History position_lots(std::span<const Transaction> transactions, const FxRates& fx, Currency base) {
-  using cost_basis_detail::position_key;
   History history;
   std::unordered_map<SecurityId, PositionBasis> running;
   // Each account's own shares: a split row is written per account holding the security, and
   // multiplies only that account's shares, never the whole security's once per account.
-  std::unordered_map<cost_basis_detail::PositionKey, Decimal, cost_basis_detail::PositionKeyHash> held;
+  std::unordered_map<PositionKey, Decimal, PositionKeyHash> held;
   size_t left_out = 0;
   const Transaction* first_left_out = nullptr;
   // Cost leaves in proportion to the shares that leave; nothing leaves a position not held.
@@ -147,10 +133,9 @@ std::optional<PositionBasis> lots_for_position(const AccountId& account_id, cons
 std::vector<QuantityMismatch> quantity_mismatches(std::span<const Holding> holdings,
                                                   std::span<const Transaction> transactions,
                                                   const FxRates& fx, Currency base) {
-  using cost_basis_detail::position_key;
   // Each held position's transactions gathered in one pass over the ledger, in ledger order:
   // a pass per holding took seconds at thousands of holdings.
-  std::map<cost_basis_detail::PositionKey, std::vector<Transaction>> by_position;
+  std::map<PositionKey, std::vector<Transaction>> by_position;
   for (const Holding& h : holdings) by_position.try_emplace(position_key(h.account_id, h.security_id));
   for (const Transaction& t : transactions)
     if (auto it = by_position.find(position_key(t.account_id, t.security_id)); it != by_position.end())

@@ -7,6 +7,7 @@
 
 #include "app/logic/services/workers/value_series_since.h"
 #include "app/logic/window/display/account_labels.h"
+#include "core/position_key.h"
 #include "core/returns.h"
 
 namespace vek::app::services {
@@ -34,13 +35,14 @@ std::vector<SeriesPoint> to_points(std::span<const core::ValuePoint> values) {
 std::vector<core::Holding> with_past_positions(std::span<const core::Holding> holdings,
                                                std::span<const core::Transaction> transactions) {
   std::vector<core::Holding> out(holdings.begin(), holdings.end());
-  std::set<std::pair<std::string, std::string>> held;
-  for (const core::Holding& h : holdings) held.emplace(h.account_id.str(), h.security_id.str());
+  // Looked up once a row of the whole ledger on every rebuild.
+  std::unordered_set<core::PositionKey, core::PositionKeyHash> held;
+  for (const core::Holding& h : holdings) held.insert(core::position_key(h.account_id, h.security_id));
   for (const core::Transaction& t : transactions) {
     const bool trade = t.kind == core::TransactionKind::Buy || t.kind == core::TransactionKind::Sell ||
                        t.kind == core::TransactionKind::Transfer;
     if (!trade || t.quantity.is_zero() || t.security_id.str().empty()) continue;
-    if (!held.emplace(t.account_id.str(), t.security_id.str()).second) continue;
+    if (!held.insert(core::position_key(t.account_id, t.security_id)).second) continue;
     core::Holding h;
     h.id = core::holding_id(t.account_id, t.security_id);
     h.account_id = t.account_id;
