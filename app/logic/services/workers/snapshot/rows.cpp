@@ -1,8 +1,10 @@
 #include "app/logic/services/workers/snapshot/rows.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "app/logic/window/display/account_labels.h"
@@ -13,6 +15,10 @@
 namespace vek::app::services::snapshot {
 
 namespace {
+
+// Rows a piece of a long ledger, and the most pieces built beside each other.
+constexpr size_t kRowsPerPiece = 16'384;
+constexpr size_t kMostRowPieces = 4;
 
 // The rows of the last call and what they were built from.
 struct KeptRows {
@@ -75,33 +81,33 @@ state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::
     was.reserve(before->rows.size());
     for (size_t i = 0; i < before->rows.size(); ++i) was.emplace((*before->ledger)[i].id.str(), i);
   }
-  std::vector<state::TransactionRow> rows;
-  rows.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
+  // Row i, taken over from the last call where its transaction and what it shows are unchanged.
+  auto row_at = [&](size_t i) -> state::TransactionRow {
     const core::Transaction& t = (*ledger)[i];
-    if (valued_at_close(t)) {
-      rows.push_back(window::build_transaction_row(t, accounts_by_id, securities_by_id, fx, base, &bars));
-      continue;
-    }
-    if (before && before->ledger == ledger && i < before->rows.size()) {
-      rows.push_back(before->rows[i]);
-      continue;
-    }
+    if (valued_at_close(t))
+      return window::build_transaction_row(t, accounts_by_id, securities_by_id, fx, base, &bars);
+    if (before && before->ledger == ledger && i < before->rows.size()) return before->rows[i];
     if (placed) {
-      if (const uint32_t j = origin->from[i];
-          j != data::repo::LedgerOrigin::kNew && j < before->rows.size()) {
-        rows.push_back(before->rows[j]);
-        continue;
-      }
-      rows.push_back(window::build_transaction_row(t, accounts_by_id, securities_by_id, fx, base));
-      continue;
+      if (const uint32_t j = origin->from[i]; j != data::repo::LedgerOrigin::kNew && j < before->rows.size())
+        return before->rows[j];
+      return window::build_transaction_row(t, accounts_by_id, securities_by_id, fx, base);
     }
-    if (auto it = was.find(t.id.str()); it != was.end() && (*before->ledger)[it->second] == t) {
-      rows.push_back(before->rows[it->second]);
-      continue;
-    }
-    rows.push_back(window::build_transaction_row(t, accounts_by_id, securities_by_id, fx, base));
-  }
+    if (auto it = was.find(t.id.str()); it != was.end() && (*before->ledger)[it->second] == t)
+      return before->rows[it->second];
+    return window::build_transaction_row(t, accounts_by_id, securities_by_id, fx, base);
+  };
+  // A long ledger in a few pieces beside each other: each row depends on its transaction
+  // alone, so the pieces give the rows one pass would.
+  std::vector<state::TransactionRow> rows(n);
+  const size_t pieces = std::clamp<size_t>(n / kRowsPerPiece, 1, kMostRowPieces);
+  const size_t step = (n + pieces - 1) / pieces;
+  auto fill = [&](size_t from) {
+    for (size_t i = from; i < std::min(n, from + step); ++i) rows[i] = row_at(i);
+  };
+  std::vector<std::thread> beside;
+  for (size_t k = 1; k < pieces; ++k) beside.emplace_back(fill, k * step);
+  fill(0);
+  for (auto& t : beside) t.join();
   auto next = std::make_shared<KeptRows>();
   // Rows made again as they were (a security's change that no row shows) go out as the kept
   // list: compared here, off the window's thread, the window then finds them the same at once.
