@@ -414,11 +414,68 @@ TEST(TableHeader, AKeptMeasureMeasuresOnlyNewAndChangedRows) {
   for (const Step& step : steps) {
     step.change(rows);
     calls = 0;
-    const std::vector<ColumnSize> sizes = column_sizes(columns, rows, counted, key, print, kept);
+    const std::vector<ColumnSize> sizes =
+        column_sizes(columns, rows, TextMeasure{counted, {}}, key, print, kept);
     EXPECT_EQ(kept.measured, step.measured) << step.name;
     EXPECT_EQ(calls, step.measured) << step.name;
     EXPECT_EQ(sizes, column_sizes(columns, rows, counted)) << step.name << ": the same as measuring all";
     EXPECT_EQ(kept.rows.size(), rows.size()) << step.name;
+  }
+}
+
+// With a guess, only the rows whose guess comes within its error of the widest are measured,
+// and the widths are those measuring every row gives.
+TEST(TableHeader, AGuessedMeasureMeasuresOnlyTheRowsThatMayBeTheWidest) {
+  struct Row {
+    std::string key;
+    std::string text;
+  };
+  std::vector<TableColumn<Row>> columns(2);
+  columns[0].width = 40;
+  columns[0].want = [](const Row& r, const MeasureWidth& m) { return 8 + m(r.text, {}); };
+  columns[1].flex = true;
+  columns[1].width = 100;
+  // A text ending in '9' measures 1.5 wider than seven a letter: only the exact measure knows.
+  size_t exact_calls = 0;
+  const MeasureWidth exact = [&exact_calls](std::string_view text, const theme::StyleRecord&) {
+    ++exact_calls;
+    return 7.0 * static_cast<double>(text.size()) + (!text.empty() && text.back() == '9' ? 1.5 : 0);
+  };
+  const GuessWidth guess = [](std::string_view text, const theme::StyleRecord&) {
+    return WidthGuess{7.0 * static_cast<double>(text.size()), 1.5};
+  };
+  const TextMeasure measure{exact, guess};
+  const std::function<std::string(const Row&)> key = [](const Row& r) { return r.key; };
+  const std::function<uint64_t(const Row&)> print = [](const Row& r) { return hash_texts({r.text}); };
+  // Amounts of one to seven digits; two of the longest, the wider one near the end.
+  std::vector<Row> rows;
+  for (int i = 0; i < 20'000; ++i) rows.push_back({"k" + std::to_string(i), std::string(1 + i % 6, '1')});
+  rows[40].text = "1111110";
+  rows[19'990].text = "1111119";
+  MeasuredWants kept;
+  struct Step {
+    std::string name;
+    std::function<void(std::vector<Row>&)> change;
+    size_t exact;   // cells measured exactly
+    double widest;  // the first column's want
+  };
+  const std::vector<Step> steps = {
+      {"a new list measures only the two longest", [](std::vector<Row>&) {}, 2, 8 + 49 + 1.5},
+      {"the same rows again measure none", [](std::vector<Row>&) {}, 0, 8 + 49 + 1.5},
+      {"a wider late row is measured and wins", [](std::vector<Row>& r) { r[19'999].text = "12345678"; }, 1,
+       8 + 56},
+      {"the widest gone: the next ones were measured before", [](std::vector<Row>& r) { r.pop_back(); }, 0,
+       8 + 49 + 1.5},
+      {"a narrow change is not measured", [](std::vector<Row>& r) { r[7].text = "2"; }, 0, 8 + 49 + 1.5},
+  };
+  for (const Step& step : steps) {
+    step.change(rows);
+    exact_calls = 0;
+    const std::vector<ColumnSize> sizes = column_sizes(columns, rows, measure, key, print, kept);
+    EXPECT_EQ(kept.exact, step.exact) << step.name;
+    EXPECT_EQ(exact_calls, step.exact) << step.name;
+    EXPECT_EQ(sizes[0].want, step.widest) << step.name;
+    EXPECT_EQ(sizes, column_sizes(columns, rows, exact)) << step.name << ": the same as measuring all";
   }
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
 #include <compare>
 #include <cstdlib>
 #include <functional>
@@ -350,6 +352,83 @@ TEST_F(Table, AMeasuredColumnTakesTheRoomItsTextsNeedInTheHeaderAndEveryRow) {
   EXPECT_EQ(even[1] + even[2], flex_room);
   for (const auto& [line, view] : rows_shown())
     EXPECT_EQ(widths(static_cast<ColumnStrip*>(view)), widths(header_bar()->strip())) << "row " << line;
+}
+
+// The guess that spares a long list its shaping stays within its error of the shaped width,
+// in every style a cell sets; text it cannot guess is shaped.
+TEST_F(Table, TheGuessedWidthOfATextIsWithinItsErrorOfItsShapedWidth) {
+  const std::vector<std::string> plain = {"$1,234,567.89",
+                                          "\u20ac1.234.567,89",
+                                          "\u2212$12.34",
+                                          "+3.45%",
+                                          "0.00%",
+                                          "AAPL",
+                                          "BRK.B",
+                                          "Vanguard Total Stock Market ETF",
+                                          "Wafflé Crème Brûlée",
+                                          "office fi fl ffi",
+                                          "AV To Wa Yo",
+                                          "Brokerage \u00b7 Broker 1 \u00b7\u00b71234",
+                                          "1,000,000.000000",
+                                          "",
+                                          "W"};
+  const std::vector<std::string> shaped_only = {"\u682a\u5f0f\u4f1a\u793e", "Cafe\u0301", "\U0001F4C8 up"};
+  std::vector<app::theme::StyleRecord> styles(4);
+  styles[1].font_weight = 600;
+  styles[2].font_size = 11;
+  styles[3].font_size = 22;
+  styles[3].italic = true;
+  const logic::TextMeasure measure = guessing_text_measure();
+  for (const auto& style : styles) {
+    for (const std::string& text : plain) {
+      const logic::WidthGuess g = measure.guess(text, style);
+      EXPECT_LE(std::abs(g.width - measure.exact(text, style)), g.error) << text;
+    }
+    for (const std::string& text : shaped_only) {
+      const logic::WidthGuess g = measure.guess(text, style);
+      EXPECT_EQ(g.error, 0) << text;
+      EXPECT_EQ(g.width, measure.exact(text, style)) << text;
+    }
+  }
+}
+
+// A long list shapes only its likely widest texts, yet a wide amount in a late row gets its
+// whole width: the column is what measuring every row gives, and the row shows it whole.
+TEST_F(Table, AWideAmountInALateRowIsShownWhole) {
+  auto amount_text = [](const Holding& h) {
+    return (h.value < 0 ? "\u2212$" : "$") + std::to_string(std::abs(h.value)) + ".00";
+  };
+  auto value = column("Value", 60);
+  value.align_right = true;
+  value.want = [amount_text](const Holding& h, const logic::MeasureWidth& measure) {
+    return logic::kCellSides + measure(amount_text(h), app::theme::StyleRecord{});
+  };
+  std::vector<Holding> rows = holdings(3000);
+  rows[2990].value = -1'987'654'321;
+  auto c = config({column("Id", 100), value, column("Name", 100, true)});
+  c.cells[1] = [amount_text](const Holding& h) -> QWidget* {
+    auto* l = new toolkit::TextLabel(QString::fromStdString(amount_text(h)));
+    l->setObjectName(QStringLiteral("amount"));
+    return l;
+  };
+  show(c, rows, 600);
+  const logic::MeasureWidth shaped = text_measure();
+  double need = 0;
+  for (const Holding& h : rows) need = std::max(need, logic::kCellSides + shaped(amount_text(h), {}));
+  ASSERT_GT(need, logic::kCellSides + shaped(amount_text(rows[2999]), {}) + 20)
+      << "the late row is the widest";
+  ASSERT_EQ(header_bar()->strip()->cells().size(), 3u);
+  EXPECT_EQ(header_bar()->strip()->cells()[1]->width(), static_cast<int>(need));
+
+  body()->verticalScrollBar()->setValue(body()->verticalScrollBar()->maximum());
+  settle();
+  QWidget* late = body()->line_view(2990);
+  ASSERT_NE(late, nullptr);
+  auto* label = late->findChild<toolkit::TextLabel*>(QStringLiteral("amount"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text().toStdString(), amount_text(rows[2990]));
+  EXPECT_GE(label->width(), QFontMetricsF(label->font()).horizontalAdvance(label->text()))
+      << "the amount is not cut";
 }
 
 TEST_F(Table, StickyColumnsStayPutWhileTheBodyAndTheHeaderScrollSideways) {

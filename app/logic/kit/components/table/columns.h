@@ -150,24 +150,44 @@ std::vector<ColumnSize> column_sizes(const std::vector<TableColumn<Row>>& column
   return out;
 }
 
-// Each row's measured wants by its key, with the fingerprint they were measured at.
+// A text's width found cheaply, never further than `error` from what the exact measure gives.
+struct WidthGuess {
+  double width = 0;
+  double error = 0;
+};
+using GuessWidth = std::function<WidthGuess(std::string_view text, const theme::StyleRecord& style)>;
+
+// The view's measure of a long list: shaping a text is dear, so a cheap guess finds the few
+// rows that may be the widest and only those are measured exactly. Without a guess every
+// row is measured.
+struct TextMeasure {
+  MeasureWidth exact;
+  GuessWidth guess;
+};
+
+// Each row's wants by its key, with the fingerprint they were found at.
 struct MeasuredWants {
   struct Entry {
     uint64_t fingerprint = 0;
-    uint64_t pass = 0;          // the call that last saw the row
-    std::vector<double> wants;  // one per measuring column, in column order
+    uint64_t pass = 0;           // the call that last saw the row
+    std::vector<double> wants;   // one per measuring column, in column order: the guessed want
+    std::vector<double> errors;  // how far each guess may be off
+    std::vector<double> exact;   // the measured want; below zero: not measured yet
   };
   std::unordered_map<std::string, Entry> rows;
   uint64_t pass = 0;
-  size_t measured = 0;  // rows measured by the last call
+  size_t measured = 0;  // rows whose wants the last call found again
+  size_t exact = 0;     // cells the last call measured exactly
 };
 
-// As above, measuring only the rows whose key is new to `kept` or whose fingerprint moved;
-// the others keep their wants, so one changed row of a long list measures one row. `kept`
-// ends holding this list's rows alone.
+// As above, finding the wants only of the rows whose key is new to `kept` or whose
+// fingerprint moved; the others keep theirs, so one changed row of a long list measures one
+// row. A want is a constant plus the widest of its texts, so a row whose guessed want plus
+// its error falls short of another row's guessed want less its error cannot be the widest
+// and is never measured exactly. `kept` ends holding this list's rows alone.
 template <class Row>
 std::vector<ColumnSize> column_sizes(const std::vector<TableColumn<Row>>& columns,
-                                     const std::vector<Row>& rows, const MeasureWidth& measure,
+                                     const std::vector<Row>& rows, const TextMeasure& measure,
                                      const std::function<std::string(const Row&)>& row_key,
                                      const std::function<uint64_t(const Row&)>& fingerprint,
                                      MeasuredWants& kept) {
@@ -177,24 +197,53 @@ std::vector<ColumnSize> column_sizes(const std::vector<TableColumn<Row>>& column
     if (columns[i].want) measuring.push_back(i);
   const uint64_t pass = ++kept.pass;
   kept.measured = 0;
-  size_t seen = 0;
+  kept.exact = 0;
+  // The least the widest row of each measuring column needs.
+  std::vector<double> floor(measuring.size(), 0);
+  std::vector<std::pair<const Row*, MeasuredWants::Entry*>> seen;
+  seen.reserve(rows.size());
   for (const Row& row : rows) {
     const uint64_t print = fingerprint(row);
     auto [it, fresh] = kept.rows.try_emplace(row_key(row));
     MeasuredWants::Entry& entry = it->second;
     if (entry.pass == pass) continue;  // a key listed twice counts once
     entry.pass = pass;
-    ++seen;
+    seen.emplace_back(&row, &entry);
     if (fresh || entry.fingerprint != print || entry.wants.size() != measuring.size()) {
       entry.fingerprint = print;
-      entry.wants.clear();
-      for (const size_t i : measuring) entry.wants.push_back(columns[i].want(row, measure));
+      entry.wants.assign(measuring.size(), 0);
+      entry.errors.assign(measuring.size(), 0);
+      entry.exact.assign(measuring.size(), -1);
+      for (size_t m = 0; m < measuring.size(); ++m) {
+        const auto& want = columns[measuring[m]].want;
+        if (!measure.guess) {
+          entry.wants[m] = entry.exact[m] = want(row, measure.exact);
+          continue;
+        }
+        double error = 0;
+        entry.wants[m] = want(row, [&](std::string_view text, const theme::StyleRecord& style) {
+          const WidthGuess g = measure.guess(text, style);
+          error = std::max(error, g.error);
+          return g.width;
+        });
+        entry.errors[m] = error;
+      }
       ++kept.measured;
     }
     for (size_t m = 0; m < measuring.size(); ++m)
-      out[measuring[m]].want = std::max(out[measuring[m]].want, entry.wants[m]);
+      floor[m] = std::max(floor[m], entry.wants[m] - entry.errors[m]);
   }
-  if (seen != kept.rows.size())
+  for (auto& [row, entry] : seen) {
+    for (size_t m = 0; m < measuring.size(); ++m) {
+      if (entry->wants[m] + entry->errors[m] < floor[m]) continue;
+      if (entry->exact[m] < 0) {
+        entry->exact[m] = columns[measuring[m]].want(*row, measure.exact);
+        ++kept.exact;
+      }
+      out[measuring[m]].want = std::max(out[measuring[m]].want, entry->exact[m]);
+    }
+  }
+  if (seen.size() != kept.rows.size())
     std::erase_if(kept.rows, [pass](const auto& e) { return e.second.pass != pass; });
   return out;
 }

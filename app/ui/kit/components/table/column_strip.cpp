@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QResizeEvent>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -33,35 +34,92 @@ void ColumnStrip::set_columns(std::vector<app::components::table::ColumnSize> co
 namespace {
 // Enough for the distinct texts of a table's measured columns; past it the cache starts over.
 constexpr size_t kKeptWidths = 8192;
+
+struct MeasuredFont {
+  QFontMetricsF metrics;
+  // A long list repeats its accounts and symbols: each text is shaped once.
+  std::unordered_map<std::string, double> widths;
+  // The advances of single characters and of pairs side by side, for the guess.
+  std::unordered_map<char16_t, double> singles;
+  std::unordered_map<uint32_t, double> pairs;
+};
+
+using MeasuredFonts = std::map<std::tuple<int, int, std::string, bool>, MeasuredFont>;
+
+// The font as a view sets it from its record.
+MeasuredFont& measured_font(MeasuredFonts& fonts, const app::theme::StyleRecord& s) {
+  QFont f = QApplication::font();
+  if (s.font_size && std::isfinite(*s.font_size) && *s.font_size > 0)
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(*s.font_size))));
+  if (s.font_weight) f.setWeight(static_cast<QFont::Weight>(*s.font_weight));
+  if (s.font_family) f.setFamilies({QString::fromStdString(*s.font_family)});
+  if (s.italic) f.setItalic(*s.italic);
+  const auto key = std::tuple(f.pixelSize(), f.weight(), s.font_family.value_or(""), f.italic());
+  auto it = fonts.find(key);
+  if (it == fonts.end()) it = fonts.emplace(key, MeasuredFont{QFontMetricsF(f), {}, {}, {}}).first;
+  return it->second;
+}
+
+double shaped_width(MeasuredFont& font, std::string_view text) {
+  if (auto known = font.widths.find(std::string(text)); known != font.widths.end()) return known->second;
+  if (font.widths.size() >= kKeptWidths) font.widths.clear();
+  const double width = std::ceil(
+      font.metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
+  font.widths.emplace(text, width);
+  return width;
+}
+
+// Characters whose shaping is their advance and their neighbours' kerning: Latin and the
+// common signs, no marks, no joiners, nothing drawn from several code units.
+bool guessable_character(QChar c) {
+  if (c.isSurrogate()) return false;
+  const QChar::Category category = c.category();
+  if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+      category == QChar::Mark_Enclosing || category == QChar::Other_Format)
+    return false;
+  const QChar::Script script = c.script();
+  return script == QChar::Script_Latin || script == QChar::Script_Common;
+}
+
+// Pair kerning covers what shaping does to such text; the rest is the measure's rounding up
+// and a little rounding drift along a long text.
+app::components::table::WidthGuess guessed_width(MeasuredFont& font, std::string_view text) {
+  const QString chars = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  for (const QChar c : chars)
+    if (!guessable_character(c)) return {shaped_width(font, text), 0};
+  auto single = [&](QChar c) {
+    auto [it, fresh] = font.singles.try_emplace(c.unicode(), 0);
+    if (fresh) it->second = font.metrics.horizontalAdvance(QString(c));
+    return it->second;
+  };
+  auto pair = [&](QChar a, QChar b) {
+    auto [it, fresh] = font.pairs.try_emplace((uint32_t(a.unicode()) << 16) | b.unicode(), 0);
+    if (fresh) it->second = font.metrics.horizontalAdvance(QString(std::array<QChar, 2>{a, b}.data(), 2));
+    return it->second;
+  };
+  if (chars.isEmpty()) return {0, 0};
+  // Each pair's advance counts its first character's advance plus the kerning between them.
+  double width = single(chars.back());
+  for (qsizetype i = 1; i < chars.size(); ++i) width += pair(chars[i - 1], chars[i]) - single(chars[i]);
+  return {width, 1 + 0.02 * width};
+}
 }  // namespace
 
 app::components::table::MeasureWidth text_measure() {
-  using Key = std::tuple<int, int, std::string, bool>;
-  struct Font {
-    QFontMetricsF metrics;
-    // A long list repeats its accounts and symbols: each text is shaped once.
-    std::unordered_map<std::string, double> widths;
+  auto fonts = std::make_shared<MeasuredFonts>();
+  return [fonts](std::string_view text, const app::theme::StyleRecord& s) {
+    return shaped_width(measured_font(*fonts, s), text);
   };
-  auto metrics = std::make_shared<std::map<Key, Font>>();
-  return [metrics](std::string_view text, const app::theme::StyleRecord& s) -> double {
-    // The font as a view sets it from its record.
-    QFont f = QApplication::font();
-    if (s.font_size && std::isfinite(*s.font_size) && *s.font_size > 0)
-      f.setPixelSize(std::max(1, static_cast<int>(std::lround(*s.font_size))));
-    if (s.font_weight) f.setWeight(static_cast<QFont::Weight>(*s.font_weight));
-    if (s.font_family) f.setFamilies({QString::fromStdString(*s.font_family)});
-    if (s.italic) f.setItalic(*s.italic);
-    const Key key{f.pixelSize(), f.weight(), s.font_family.value_or(""), f.italic()};
-    auto it = metrics->find(key);
-    if (it == metrics->end()) it = metrics->emplace(key, Font{QFontMetricsF(f), {}}).first;
-    Font& font = it->second;
-    if (auto known = font.widths.find(std::string(text)); known != font.widths.end()) return known->second;
-    if (font.widths.size() >= kKeptWidths) font.widths.clear();
-    const double width = std::ceil(
-        font.metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
-    font.widths.emplace(text, width);
-    return width;
-  };
+}
+
+app::components::table::TextMeasure guessing_text_measure() {
+  auto fonts = std::make_shared<MeasuredFonts>();
+  return {[fonts](std::string_view text, const app::theme::StyleRecord& s) {
+            return shaped_width(measured_font(*fonts, s), text);
+          },
+          [fonts](std::string_view text, const app::theme::StyleRecord& s) {
+            return guessed_width(measured_font(*fonts, s), text);
+          }};
 }
 
 void ColumnStrip::resizeEvent(QResizeEvent* event) {

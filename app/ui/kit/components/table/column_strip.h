@@ -39,6 +39,9 @@ class ColumnStrip : public toolkit::View {
 // Texts measured in the fonts their styles set over the application's font, one metrics
 // per font: the measure of the columns' content.
 app::components::table::MeasureWidth text_measure();
+// The same with a cheap guess from each character's advance and its neighbour's kerning,
+// which lets a long list shape only the texts that may be its widest.
+app::components::table::TextMeasure guessing_text_measure();
 
 // A sticky overlay placed with its left edge at `left` that reaches back over the row's left
 // padding: nothing scrolled shows between the edge and the sticky cells, which start where

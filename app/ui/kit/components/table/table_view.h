@@ -130,12 +130,12 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
         logic::MeasuredWants wants;
       };
       measured = reactive::create_memo<std::vector<logic::ColumnSize>>(
-          [rows = state.rows, columns = tc.columns, measure = text_measure(), row_key = tc.row_key,
+          [rows = state.rows, columns = tc.columns, measure = guessing_text_measure(), row_key = tc.row_key,
            fingerprint = tc.row_fingerprint, kept = std::make_shared<Kept>()] {
             return rows.with([&](const logic::SharedList<Row>& list) {
               static const std::vector<Row> none;
               const std::vector<Row>& shown = list ? *list : none;
-              if (!row_key || !fingerprint) return logic::column_sizes(*columns, shown, measure);
+              if (!row_key || !fingerprint) return logic::column_sizes(*columns, shown, measure.exact);
               if (list == kept->list) kept->wants.rows.clear();
               kept->list = list;
               return logic::column_sizes(*columns, shown, measure, row_key, fingerprint, kept->wants);
