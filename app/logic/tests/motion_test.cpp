@@ -14,6 +14,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "reactive/hold.h"
 
 namespace vek::app::animation {
 namespace {
@@ -232,9 +233,44 @@ TEST_F(PresenceTest, ASiteTakenDownMidTweenStopsTheFrameClock) {
   ASSERT_TRUE(tick());
   site.dispose();  // the toast card is removed while it still fades
   EXPECT_EQ(active(), 0u);
-  EXPECT_TRUE(tick());
+  (void)tick();  // the tick still scheduled, if any
   EXPECT_FALSE(pending());
   EXPECT_TRUE(scheduler->pending.empty()) << "nothing ticks once the last animation is gone";
+}
+
+TEST_F(PresenceTest, AnimationsOfAHeldPageStandTheClockUntilItShows) {
+  const reactive::Scope page = scope.run([] { return reactive::Scope::current().child(); });
+  page.run([&] {
+    open = reactive::create_signal(false);
+    presence_effect(open, MotionKind::Quad180, Follow::Enabled, state);
+    reactive::create_effect([&] { last = presence_value(open, Follow::Enabled, *state); });
+  });
+  open.set(true);
+  ASSERT_TRUE(tick());
+  ASSERT_TRUE(pending());
+
+  reactive::hold(page, true);  // the page is left mid-fade
+  const uint64_t frame = frames();
+  EXPECT_TRUE(tick());
+  EXPECT_FALSE(pending()) << "a tick no reader ran for stands the clock";
+  EXPECT_TRUE(scheduler->pending.empty());
+  EXPECT_EQ(frames(), frame + 1);
+  EXPECT_EQ(active(), 1u) << "the fade keeps its request while it waits";
+
+  clock->advance(40ms);
+  reactive::hold(page, false);  // shown again mid-way: its read starts the clock once more
+  EXPECT_TRUE(pending());
+  EXPECT_EQ(scheduler->pending.size(), 1u);
+  reactive::hold(page, true);
+
+  clock->advance(1s);
+  EXPECT_TRUE(tick());
+  EXPECT_FALSE(pending());
+  reactive::hold(page, false);  // shown after the fade's end: it ends and gives its frame back
+  EXPECT_EQ(active(), 0u);
+  EXPECT_DOUBLE_EQ(last.value, 1);
+  EXPECT_FALSE(pending());
+  EXPECT_TRUE(scheduler->pending.empty());
 }
 
 TEST_F(PresenceTest, JumpsWhenItMayNotAnimate) {

@@ -16,6 +16,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "reactive/hold.h"
 
 namespace vek::app::sortable {
 namespace {
@@ -422,6 +423,30 @@ TEST_F(CardStripTest, AGridWhoseStateGoesBeforeItsScopeGivesItsFrameBack) {
   scope.dispose();
   EXPECT_EQ(active(), 0u) << "a frame held for good keeps the clock ticking";
   scope = reactive::Scope::root().child();
+}
+
+TEST_F(CardStripTest, AGridAtRestOrOnAHiddenPageLeavesTheClockStanding) {
+  animation::request_frame();  // another animation's request
+  ASSERT_TRUE(tick());
+  EXPECT_FALSE(pending()) << "a grid at rest follows no frames, so the tick moved nothing";
+  animation::release_frame();
+
+  order = {"c", "b", "a"};
+  animate_reflow(*state);
+  ASSERT_EQ(active(), 1u);
+  ASSERT_TRUE(tick());
+  EXPECT_TRUE(pending()) << "the slide follows the frames";
+  reactive::hold(scope, true);  // its page is left mid-slide
+  ASSERT_TRUE(tick());
+  EXPECT_FALSE(pending()) << "it ticked every 16 ms while the page was hidden";
+  EXPECT_TRUE(scheduler->pending.empty());
+
+  clock->advance(1s);
+  reactive::hold(scope, false);  // shown after the slide's end
+  EXPECT_EQ(active(), 0u);
+  run_out();
+  EXPECT_FALSE(pending());
+  EXPECT_EQ(item_offset({}, *state, "a").translate_x.value_or(0), 0) << "the cards are at their slots";
 }
 
 TEST_F(CardStripTest, OverviewGridKeepsRoomForCardsPushedBelowItsEnd) {

@@ -42,6 +42,9 @@ TEST_F(QtMotion, FrameClockTicksOnQtTimersAndStopsWithTheLastRelease) {
   panic_hook::set_main_thread();
   ui_context::install({std::nullopt, std::nullopt, std::make_shared<QtScheduler>(), nullptr});
   const auto clock = ui_context::frame_clock();
+  // What animates reads the counter: a tick no one reads for stands the clock.
+  reactive::Scope reader = reactive::Scope::root().child();
+  reader.run([] { reactive::create_effect([] { anim::read_frame(); }); });
   anim::request_frame();
   ASSERT_TRUE(wait_until([&] { return clock->frame.get_untracked() >= 3; }));
   anim::release_frame();
@@ -49,6 +52,7 @@ TEST_F(QtMotion, FrameClockTicksOnQtTimersAndStopsWithTheLastRelease) {
   const uint64_t last = clock->frame.get_untracked();
   QCoreApplication::processEvents();
   EXPECT_EQ(clock->frame.get_untracked(), last) << "no frame after the last release";
+  reader.dispose();
 
   anim::request_frame();  // a timer still pending when the context goes does nothing
   ui_context::uninstall();

@@ -1,7 +1,8 @@
 // The tag page as a new user meets it in the real window on the seeded M portfolio: a card
 // on the tags page opens it, pinning flips the button, the export writes every member, the
 // toolbar opens the security picker for the tag, Escape leads back to the tags page, and the
-// cards below the view build their bodies when scrolled to.
+// cards below the view build their bodies when scrolled to. A visit to the tags page by keys
+// leaves no animation frame ticking behind it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/animation/frame_clock.h"
 #include "app/logic/kit/platform/file_chooser.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/tags/handlers.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -329,6 +332,49 @@ TEST(TagDetailEndToEnd, ACardOpensThePageWhoseToolbarAndModulesWork) {
     (*chooser)->answer_with(comps_path);
     SCOPED_TRACE("the modules open members, compare, export and redraw");
     check_the_modules_open_members_compare_export_and_redraw(app, **chooser, comps_path);
+  });
+  EXPECT_TRUE(run.clean()) << run.error;
+}
+
+// The keys a person types for "g t" and the like, at the window.
+void chord(Running& app, Qt::Key first, Qt::Key second) {
+  QTest::keyClick(&app.window(), first);
+  QTest::keyClick(&app.window(), second);
+}
+
+// What slides or fades on the page a visit hides waits for it to show: the frame clock
+// stands meanwhile (it ticked every 16 ms for good), and once the page shows again its
+// animations end and give their frames back.
+TEST(TagDetailEndToEnd, AVisitToTagsByKeysLeavesTheFrameClockStanding) {
+  using namespace tag_detail_e2e;
+  HarnessOptions options;
+  options.seed = Seed::M;
+  Harness harness(options);
+  const Ended run = harness.run([&](Running& app) {
+    app.window().resize(1280, 820);
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    const auto clock = ui_context::frame_clock();
+    ASSERT_TRUE(clock);
+    const state::View start = s.nav.current_view.get_untracked();
+
+    chord(app, Qt::Key_G, Qt::Key_T);
+    ASSERT_TRUE(app.wait_until(
+        [&] { return s.nav.current_view.get_untracked() == state::View::Tags && shown(app, "tag-card"); }));
+    QWidget* card = shown(app, "tag-card-name");
+    ASSERT_TRUE(card);
+    ui::test_support::pointer_click(&app.window(), ui::test_support::centre_in_window(card));
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Tag; }));
+    ASSERT_TRUE(app.wait_until([&] { return !clock->pending; }))
+        << "the frame clock still ticks with " << clock->active << " frames held after frame "
+        << clock->frame.get_untracked();
+
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Tags; }));
+    ASSERT_TRUE(app.wait_until([&] { return !clock->pending; }));
+    app.open(start);
+    EXPECT_TRUE(app.wait_until([&] { return clock->active == 0 && !clock->pending; }))
+        << clock->active << " frames still held with the first page shown again";
   });
   EXPECT_TRUE(run.clean()) << run.error;
 }

@@ -7,6 +7,9 @@
 namespace vek::app::animation {
 
 namespace {
+// Reads of the counter on this thread: a tick that re-ran no reader moved nothing.
+thread_local uint64_t frame_reads = 0;
+
 void schedule_tick(const std::shared_ptr<FrameClock>& clock) {
   if (!clock->scheduler) return;
   // A clock dropped with its context before the timer fires is left alone.
@@ -44,13 +47,24 @@ void frame_tick(const std::shared_ptr<FrameClock>& clock) {
     clock->pending = false;
     return;
   }
+  const uint64_t reads_before = frame_reads;
   clock->frame.try_update([](uint64_t& f) { ++f; });
+  // The animations of a hidden page wait for it to show: nothing moves until one reads again.
+  if (frame_reads == reads_before) {
+    clock->pending = false;
+    return;
+  }
   schedule_tick(clock);
 }
 
 uint64_t read_frame() {
   const auto clock = ui_context::frame_clock();
   if (!clock || !clock->frame.is_alive()) return 0;
+  ++frame_reads;
+  if (clock->active > 0 && !clock->pending) {
+    clock->pending = true;
+    schedule_tick(clock);
+  }
   return clock->frame.get();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One frame clock per UI thread: it ticks every 16 ms while at least one animation holds a
-// frame request and stops by itself when none does. Animations run no timers of their own;
-// reading the frame counter re-runs them on every tick.
+// frame request and its counter is read, and stops by itself otherwise.
+// Animations run no timers of their own; reading the counter re-runs them on every tick.
 
 #include <chrono>
 #include <cstdint>
@@ -31,10 +31,13 @@ void request_frame();
 void release_frame();
 
 // The timer body: with no request held the clock stops (pending cleared, no frame);
-// otherwise the counter grows by one and the next tick is scheduled.
+// otherwise the counter grows by one and the next tick is scheduled, unless no reader ran
+// for it (they wait under held scopes, or none is left): the clock then stands with the
+// requests still counted.
 void frame_tick(const std::shared_ptr<FrameClock>& clock);
 
-// The counter, read so the running effect re-runs on the next tick; 0 without a clock.
+// The counter, read so the running effect re-runs on the next tick; 0 without a clock. A
+// read while requests are held and the clock stands starts it again.
 uint64_t read_frame();
 
 }  // namespace vek::app::animation

@@ -41,6 +41,7 @@ void hold_frame(SortableState& state) {
   if (state.holds_frame) return;
   animation::request_frame();
   state.holds_frame = true;
+  state.frame_taken.try_notify();
 }
 
 void give_back_frame(SortableState& state) {
@@ -104,10 +105,22 @@ std::shared_ptr<SortableState> new_sortable_state(std::shared_ptr<SortableHost> 
   state->views = views ? std::move(views) : std::make_shared<ItemViews>();
   state->changes = reactive::create_signal<uint64_t>(0);
   state->dragging_id = reactive::create_signal<std::optional<std::string>>(std::nullopt);
+  state->frame_taken = reactive::create_trigger();
   std::weak_ptr<SortableState> weak = state;
-  state->frame_step = reactive::create_effect([weak] {
+  // Only a held frame is followed: a grid at rest reading the counter would count as moving.
+  state->frame_step = reactive::create_effect([weak, stepping = false]() mutable {
+    const auto s = weak.lock();
+    if (!s) return;
+    s->frame_taken.track();
+    if (!s->holds_frame) {
+      stepping = false;
+      return;
+    }
     animation::read_frame();
-    if (auto s = weak.lock()) frame_step(*s);
+    // The run the request itself caused: the first step is the next frame's.
+    if (!std::exchange(stepping, true)) return;
+    frame_step(*s);
+    if (!s->holds_frame) stepping = false;
   });
   // A grid dropped mid-animation must not keep the frame clock running.
   reactive::on_cleanup([weak] {

@@ -71,8 +71,9 @@ struct SortableState : std::enable_shared_from_this<SortableState> {
   std::shared_ptr<ItemViews> views;
   std::optional<DragState> drag;
   std::map<std::string, ItemMotion, std::less<>> motions;
-  bool committing = false;   // the host's commit runs; reflow requests are ignored
-  bool holds_frame = false;  // counts as one running animation of the frame clock
+  bool committing = false;        // the host's commit runs; reflow requests are ignored
+  bool holds_frame = false;       // counts as one running animation of the frame clock
+  reactive::Trigger frame_taken;  // a frame was asked for: the step follows the frames
   std::shared_ptr<ScrollHost> scroll_host;
   std::optional<reactive::Signal<ScrollRequest>> scroll_requests;
   uint64_t scroll_sequence = 0;
