@@ -130,6 +130,24 @@ TEST_F(ValueEffectsTest, ReduceMotionStopsRunningTweensAndFlashes) {
   EXPECT_EQ(active(), 0u);
 }
 
+TEST_F(ValueEffectsTest, AnAmountAndAFlashDroppedMidwayGiveTheirFramesBack) {
+  reactive::Signal<core::Decimal> value;
+  {
+    auto cells = std::make_shared<animation::AmountAnimation>();
+    auto flash = std::make_shared<animation::FlashAnimation>();
+    scope.run([&] {
+      value = reactive::create_signal(dec("5"));
+      animation::animate_amount([&] { return value.get(); }, MotionKind::Quad400, cells);
+      animation::flash_on_change([&] { return value.get(); }, flash);
+    });
+    value.set(dec("3"));
+    ASSERT_EQ(active(), 2u);
+  }
+  scope.dispose();  // the page with the moving price went; nothing else released them
+  EXPECT_EQ(active(), 0u) << "a request held for good keeps the clock ticking";
+  scope = reactive::Scope::root().child();
+}
+
 TEST_F(ValueEffectsTest, FlashOffStillGlides) {
   set_prefs([](MotionPrefs& p) { p.flash_enabled = false; });
   auto cells = std::make_shared<animation::AmountAnimation>();

@@ -46,6 +46,8 @@ uint32_t template_decimals(std::string_view head) {
 }
 }  // namespace
 
+AmountAnimation::~AmountAnimation() { release_running_amounts(*this); }
+
 reactive::Effect animate_amount(std::function<core::Decimal()> source, MotionKind kind,
                                 std::shared_ptr<AmountAnimation> cells) {
   return reactive::create_effect([source = std::move(source), kind, cells = std::move(cells)] {

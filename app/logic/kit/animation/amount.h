@@ -29,6 +29,11 @@ struct RunningAmount {
 struct AmountAnimation {
   std::optional<RunningAmount> running;     // none while the value rests
   std::optional<core::Decimal> last_shown;  // what the sampler showed last
+
+  AmountAnimation() = default;
+  AmountAnimation(const AmountAnimation&) = delete;
+  AmountAnimation& operator=(const AmountAnimation&) = delete;
+  ~AmountAnimation();  // one dropped mid-way gives its frame request back
 };
 
 // Runs at once and again when what `source` reads, or the preference, changes. A new

@@ -33,6 +33,8 @@ void on_value(FlashAnimation& cells, const core::Decimal& value) {
 }
 }  // namespace
 
+FlashAnimation::~FlashAnimation() { release_running_flashes(*this); }
+
 reactive::Effect flash_on_change(std::function<core::Decimal()> source,
                                  std::shared_ptr<FlashAnimation> cells) {
   return reactive::create_effect(

@@ -27,6 +27,11 @@ struct RunningFlash {
 struct FlashAnimation {
   std::optional<RunningFlash> running;
   std::optional<core::Decimal> previous;  // the value the effect saw last
+
+  FlashAnimation() = default;
+  FlashAnimation(const FlashAnimation&) = delete;
+  FlashAnimation& operator=(const FlashAnimation&) = delete;
+  ~FlashAnimation();  // one dropped mid-way gives its frame request back
 };
 
 struct FlashTint {
