@@ -40,6 +40,7 @@ struct OutsideEditTable : data::store_testing::StoreFixture {
   // Saves handed over and not stored yet (a locked database), while `hold_saves`.
   bool hold_saves = false;
   std::vector<core::UserEvent> held;
+  std::shared_ptr<HandedSaves> handed = std::make_shared<HandedSaves>();
 
   void SetUp() override {
     StoreFixture::SetUp();
@@ -83,6 +84,7 @@ struct OutsideEditTable : data::store_testing::StoreFixture {
       page.outside = reactive::create_signal(std::optional<OutsideEdit>());
       page.reloads = reactive::create_signal(uint64_t{0});
       page.save_unsettled = [this](const core::UserEventId&) { return !held.empty(); };
+      page.handed = handed;
       watch_open_note(page);
 
       host.autosave = true;
@@ -100,6 +102,7 @@ struct OutsideEditTable : data::store_testing::StoreFixture {
       setup.note = note;
       setup.scheduler = scheduler;
       setup.on_save = [this](core::UserEvent saved) {
+        note_handed(*handed, saved);
         page.loaded.set(saved);
         if (hold_saves) {
           held.push_back(saved);
@@ -284,6 +287,41 @@ TEST_F(OutsideEditTable, ASaveNotYetStoredKeepsTheEditorsText) {
   EXPECT_TRUE(page.outside.get_untracked().has_value());
   EXPECT_EQ(read_text(vault->root() / ("Open" + std::string(data::notes_vault::kUnsavedCopySuffix))),
             "first\nmine\n");
+}
+
+// Two saves a moment apart, the first stored and listed while the second still waits: that
+// list holds the editor's own earlier text, not an edit from elsewhere. Nothing is asked,
+// and what is typed next is saved (a question would have held every save back).
+TEST_F(OutsideEditTable, AListBetweenTwoOfTheEditorsSavesAsksNothing) {
+  auto made = core::UserEvent::create(
+      core::UserEventId("ue-two"), core::NoteScope::portfolio(),
+      core::Date{std::chrono::year{2024}, std::chrono::March, std::chrono::day{5}}, std::nullopt, "Two",
+      std::string("first\n"), std::nullopt, *core::parse_rfc3339("2024-03-05T08:00:00Z"),
+      *core::parse_rfc3339("2024-03-05T09:00:00Z"));
+  ASSERT_TRUE(made.ok());
+  ASSERT_TRUE(data::repo::save_note(*repo, *made, data::stored::AuditActor::User, true).ok());
+  open(stored("ue-two"));
+  hold_saves = true;
+  editor->save->title.set("Two!");
+  save_now(*editor);
+  editor->save->title.set("Two!!");
+  save_now(*editor);
+  ASSERT_EQ(held.size(), 2u);
+
+  ASSERT_TRUE(data::repo::save_note(*repo, held[0], data::stored::AuditActor::User, true).ok());
+  publish_list();
+  EXPECT_FALSE(page.outside.get_untracked().has_value()) << "asked about the editor's own first save";
+  EXPECT_EQ(page.reloads.get_untracked(), 0u);
+
+  ASSERT_TRUE(data::repo::save_note(*repo, held[1], data::stored::AuditActor::User, true).ok());
+  held.clear();
+  hold_saves = false;
+  publish_list();
+  editor->save->title.set("Two!!?");
+  save_now(*editor);
+  EXPECT_EQ(stored("ue-two").title, "Two!!?");
+  EXPECT_FALSE(page.outside.get_untracked().has_value());
+  EXPECT_EQ(page.reloads.get_untracked(), 0u);
 }
 
 TEST(OpenNoteChange, DecidesFromContentNotStamps) {

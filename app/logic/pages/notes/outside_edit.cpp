@@ -40,6 +40,21 @@ struct Seen {
 };
 }  // namespace
 
+void note_handed(HandedSaves& saves, const core::UserEvent& note) {
+  constexpr size_t kKept = 8;
+  std::vector<core::UserEvent>& notes = saves.notes;
+  if (!notes.empty() && notes.back().id != note.id) notes.clear();
+  notes.push_back(note);
+  if (notes.size() > kKept) notes.erase(notes.begin());
+}
+
+bool handed_earlier(const HandedSaves& saves, const core::UserEvent& listed) {
+  const std::vector<core::UserEvent>& notes = saves.notes;
+  if (notes.size() < 2) return false;
+  return std::any_of(notes.begin(), notes.end() - 1,
+                     [&](const core::UserEvent& n) { return same_note_content(n, listed); });
+}
+
 bool same_note_content(const core::UserEvent& a, const core::UserEvent& b) {
   return a.id == b.id && a.title == b.title && a.body.value_or("") == b.body.value_or("") &&
          a.event_date == b.event_date && a.end_date == b.end_date && a.color == b.color &&
@@ -88,6 +103,9 @@ void watch_open_note(const OpenNoteSignals& s) {
         // Another note stored, a tag renamed: the database's copy of this one is as it was,
         // and the editor's newer text may still be on its way there (or failing to get there).
         if (as_before) return;
+        // The editor's own earlier save, read before its later one was stored: that one's list
+        // follows. Asking here would hold every save, the keys typed meanwhile too.
+        if (listed && s.handed && handed_earlier(*s.handed, *listed)) return;
         const std::optional<core::UserEvent> loaded = s.loaded.get_untracked();
         if (loaded && loaded->id != *selected) return;
         const bool unsaved = s.dirty.get_untracked() || (s.save_unsettled && s.save_unsettled(*selected));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,6 +44,15 @@ bool same_note_content(const core::UserEvent& a, const core::UserEvent& b);
 OpenNoteChange open_note_change(const std::optional<core::UserEvent>& loaded, bool was_listed,
                                 const core::UserEvent* listed, bool unsaved);
 
+// The notes the open editor handed to the save, newest last (a few, of one note). A list read
+// between two of its saves holds the earlier one: its own text, not a change from elsewhere.
+struct HandedSaves {
+  std::vector<core::UserEvent> notes;
+};
+void note_handed(HandedSaves& saves, const core::UserEvent& note);
+// Whether `listed` holds one of them that a later one followed.
+bool handed_earlier(const HandedSaves& saves, const core::UserEvent& listed);
+
 struct OpenNoteSignals {
   reactive::Signal<std::vector<core::UserEvent>> notes;
   reactive::Signal<std::optional<core::UserEventId>> selected;
@@ -53,6 +63,7 @@ struct OpenNoteSignals {
   reactive::Signal<uint64_t> reloads;
   // Whether the note's last save was handed over and not stored yet; none counts as stored.
   std::function<bool(const core::UserEventId&)> save_unsettled;
+  std::shared_ptr<const HandedSaves> handed;  // none: every change is taken as from elsewhere
 };
 
 // Every later notes list: a reload, a close, or the question, as open_note_change says. While

@@ -72,6 +72,7 @@ struct Page {
   std::shared_ptr<platform::DesktopOpener> opener;
   std::function<core::Instant()> now;
   std::shared_ptr<logic::SaveWait> save_wait = std::make_shared<logic::SaveWait>();
+  std::shared_ptr<logic::HandedSaves> handed = std::make_shared<logic::HandedSaves>();
   // The note a given start status speaks for: the one selected when the page was built.
   std::optional<core::UserEventId> start_note;
 };
@@ -115,7 +116,8 @@ logic::OpenNoteSignals open_note_signals(const state::AppState& s, const Page& p
           p.dirty,
           p.outside,
           p.reloads,
-          [wait = p.save_wait](const core::UserEventId& id) { return wait->id == id && !wait->stored; }};
+          [wait = p.save_wait](const core::UserEventId& id) { return wait->id == id && !wait->stored; },
+          p.handed};
 }
 
 void install_bindings(const state::AppState& s, const Page& p, const logic::SettingWriter& write) {
@@ -375,8 +377,9 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
       e.suggestions = {{core::NoteLinkTarget::portfolio(), "Portfolio"}};
       e.date = ui_context::today();
       e.on_save = [shared = s.shared, snapshot = p.note_snapshot, loaded = p.loaded,
-                   new_note = s.notes.new_note, selected = s.notes.selected_note,
+                   new_note = s.notes.new_note, selected = s.notes.selected_note, handed = p.handed,
                    place](core::UserEvent saved) {
+        logic::note_handed(*handed, saved);
         snapshot.set(saved);
         loaded.set(saved);
         if (const auto& store = shared->callbacks.jobs.notes.save_note) (*store)(saved);
