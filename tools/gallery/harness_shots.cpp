@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QTest>
 #include <QWidget>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -83,10 +85,22 @@ testing::HarnessOptions still_options(testing::Seed seed, const std::string& the
 }
 
 // The name a first start goes by among the gallery's processes, when they share it: a seed
-// as generated, which sheets in most shards start from. A start with an edit is made by the
-// one shard whose sheets use it, so it stays that process's own.
+// as generated, which sheets in most shards start from, or the seeded M edited for a kind of
+// shared start, which the shard's two theme processes both start from. Any other edit's
+// first start stays the process's own.
 std::string first_start_name(testing::Seed seed, EditDatabase edit) {
-  if (edit) return {};
+  if (edit) {
+    if (seed != testing::Seed::M) return {};
+    for (const Sheet& sheet : sheets()) {
+      if (sheet.with->edit_database != edit) continue;
+      // Not "m-…": a kept start's name is the prefix its stale copies are cleared by.
+      std::string name = "edited-";
+      for (const char c : std::string_view(sheet.with->name))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '-';
+      return name;
+    }
+    return {};
+  }
   switch (seed) {
     case testing::Seed::Empty: return "empty";
     case testing::Seed::S: return "s";

@@ -3,11 +3,15 @@
 // `--only <sheet>` renders one, `--check` renders each sheet in both themes and, in one of
 // them (the themes take turns from sheet to sheet), a second time to compare, instead of
 // writing; `--shard K/N` takes the Kth of N shares of about the same cost (shards.h), so the
-// check can run as several tests side by side. The sheets that share a start of the real
-// window (one kind of start at a time) take their pictures in one start per theme and their
-// repeats in one more.
+// check can run as several tests side by side; `--theme dark|light` takes that theme's pictures
+// (and the repeats that fall to it) alone. A check without `--theme` runs one process of itself
+// per theme side by side, since a process waits on the window's timers and its start-up's
+// workers for much of its time. The sheets that share a start of the real window (one kind of
+// start at a time) take their pictures in one start per theme and their repeats in one more.
 
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <QApplication>
@@ -17,13 +21,16 @@
 #include <QRect>
 #include <QStyleFactory>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/logic/kit/animation/motion_prefs.h"
@@ -123,6 +130,36 @@ QImage render(const app::ui::gallery::Sheet& sheet, const std::string& theme,
   return image;
 }
 
+// Runs this executable once per theme with `args` and `--theme`, side by side, each writing to
+// this one's output; false when one failed or did not end by itself (a crash).
+bool check_each_theme_apart(const std::vector<std::string>& args) {
+  std::vector<std::pair<pid_t, const char*>> running;
+  bool passed = true;
+  for (const Variant& v : kVariants) {
+    std::vector<std::string> own = args;
+    own.insert(own.end(), {"--theme", v.suffix});
+    std::vector<char*> argv;
+    for (std::string& a : own) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) {
+      std::printf("FAIL the %s check could not be started\n", v.suffix);
+      passed = false;
+      continue;
+    }
+    running.emplace_back(pid, v.suffix);
+  }
+  for (const auto& [pid, suffix] : running) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) continue;
+    if (WIFSIGNALED(status)) std::printf("FAIL the %s check ended by signal %d\n", suffix, WTERMSIG(status));
+    passed = false;
+  }
+  std::fflush(stdout);
+  return passed;
+}
+
 bool has_content(const QImage& image) {
   if (image.isNull() || image.width() == 0 || image.height() == 0) return false;
   const QRgb first = image.pixel(0, 0);
@@ -158,9 +195,17 @@ int main(int argc, char** argv) {
   bool list = false, check = false;
   std::string only, out = "build/gallery";
   size_t shard = 0, shards = 1;
+  std::optional<size_t> one_theme;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--list")
+    const auto theme_named = [](const std::string& suffix) -> std::optional<size_t> {
+      for (size_t v = 0; v < std::size(kVariants); ++v)
+        if (suffix == kVariants[v].suffix) return v;
+      return std::nullopt;
+    };
+    if (a == "--theme" && i + 1 < argc && theme_named(argv[i + 1]))
+      one_theme = theme_named(argv[++i]);
+    else if (a == "--list")
       list = true;
     else if (a == "--check")
       check = true;
@@ -173,7 +218,8 @@ int main(int argc, char** argv) {
       out = argv[++i];
     else {
       std::fprintf(stderr,
-                   "usage: vek_gallery [--list] [--only SHEET] [--out DIR] [--check] [--shard K/N]\n");
+                   "usage: vek_gallery [--list] [--only SHEET] [--out DIR] [--check] [--shard K/N] "
+                   "[--theme dark|light]\n");
       return 2;
     }
   }
@@ -195,6 +241,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vek_gallery: no sheet named \"%s\" (see --list)\n", only.c_str());
     return 2;
   }
+  if (check && !one_theme) return check_each_theme_apart({argv, argv + argc}) ? 0 : 1;
 
   QApplication qapp(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -321,6 +368,7 @@ int main(int argc, char** argv) {
   for (const size_t index : mine) {
     const auto& sheet = sheets[index];
     for (size_t variant = 0; variant < std::size(kVariants); ++variant) {
+      if (one_theme && variant != *one_theme) continue;
       const Variant& v = kVariants[variant];
       use_theme(v);
       const Took began = now();
@@ -332,6 +380,7 @@ int main(int argc, char** argv) {
   for (size_t k = 0; k < shared.size(); ++k) {
     const SharedRun& kind = shared[k];
     for (size_t variant = 0; variant < std::size(kVariants); ++variant) {
+      if (one_theme && variant != *one_theme) continue;
       const Variant& v = kVariants[variant];
       use_theme(v);
       // A run's sheets in one start and, in one of the themes (they take turns from shard to
