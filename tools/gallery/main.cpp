@@ -9,7 +9,7 @@
 // workers for much of its time. The sheets that share a start of the real window (one kind of
 // start at a time) take their pictures in one start per theme and their repeats in one more.
 
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -131,18 +132,27 @@ QImage render(const app::ui::gallery::Sheet& sheet, const std::string& theme,
 }
 
 // Runs this executable once per theme with `args` and `--theme`, side by side, each writing to
-// this one's output; false when one failed or did not end by itself (a crash).
+// this one's output; false when one failed or did not end by itself (a crash). A theme's
+// process ends with this one, so a check stopped from outside leaves none running.
 bool check_each_theme_apart(const std::vector<std::string>& args) {
   std::vector<std::pair<pid_t, const char*>> running;
   bool passed = true;
+  const pid_t parent = ::getpid();
   for (const Variant& v : kVariants) {
     std::vector<std::string> own = args;
     own.insert(own.end(), {"--theme", v.suffix});
     std::vector<char*> argv;
     for (std::string& a : own) argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) {
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != parent) ::_exit(1);
+      ::execv("/proc/self/exe", argv.data());
+      ::_exit(127);
+    }
+    if (pid < 0) {
       std::printf("FAIL the %s check could not be started\n", v.suffix);
       passed = false;
       continue;
