@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -24,16 +26,20 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/components/mini_table.h"
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/pages/palette/dispatch.h"
+#include "app/logic/pages/palette/rows.h"
 #include "app/logic/pages/security/research/financials.h"
 #include "app/logic/pages/security/research/financials_export.h"
+#include "app/logic/window/modules/module_grid.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/palette/view_view.h"
 #include "app/ui/tests/window_checks.h"
 #include "app/ui/window/main_window.h"
 #include "bench/support/portfolio.h"
@@ -603,6 +609,78 @@ void check_the_page_is_no_wider_than_the_window_and_its_wide_cards_stack(Running
   app.window().resize(size);
 }
 
+// The mini tables shown on the page whose rows are built, each with its count of builds.
+std::vector<QWidget*> shown_mini_tables(QScrollArea* area) {
+  std::vector<QWidget*> out;
+  for (QWidget* w : area->widget()->findChildren<QWidget*>())
+    if (w->isVisible() && w->property("fitted_width").isValid()) out.push_back(w);
+  return out;
+}
+
+// Every open card's body is built and every shown mini table is fitted to the width it has now.
+bool page_settled(Running& app, QScrollArea* area) {
+  const modules::Layout layout = app.state().layout.security_modules;
+  for (QWidget* card : area->widget()->findChildren<QWidget*>(QStringLiteral("module-card"))) {
+    const std::string id = card->property("module_id").toString().toStdString();
+    if (card->isVisible() && !card->findChild<QWidget*>(QStringLiteral("module-body")) &&
+        !reactive::untrack([&] { return modules::module_is_collapsed(id, layout); }))
+      return false;
+  }
+  for (QWidget* t : shown_mini_tables(area))
+    if (t->property("fitted_width").toFloat() !=
+        static_cast<float>(app::components::width_bucket(t->width())) * app::components::kBucketStep)
+      return false;
+  return true;
+}
+
+// Ctrl+K, the ticker typed and Return in a 1280 px window, where the wide cards' bands stack:
+// each mini table of the page is built once, at the width it keeps.
+void check_each_mini_table_is_built_once_from_the_palette(Running& app) {
+  const QSize size = app.window().size();
+  app.window().resize(1280, 820);
+  const state::AppState& s = app.state();
+  const std::vector<Holding> ranked = holdings_by_value(s);
+  ASSERT_FALSE(ranked.empty());
+  const Holding& pick = ranked[0];
+  app.open(state::View::Holdings);
+  app.window().activateWindow();
+  QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
+  QLineEdit* editor = nullptr;
+  ASSERT_TRUE(app.wait_until([&] {
+    editor = app.window().findChild<QLineEdit*>(QStringLiteral("palette-editor"));
+    return s.nav.palette_open.get_untracked() && editor && editor->hasFocus();
+  }));
+  QTest::keyClicks(editor, QString::fromStdString(pick.symbol));
+  const palette::PaletteSession* session = ui::palette::find_palette(&app.window()).session();
+  ASSERT_NE(session, nullptr);
+  ASSERT_TRUE(app.wait_until([&] {
+    const auto results = session->results.get_untracked();
+    if (!results) return false;
+    for (const palette::PaletteRow& r : results->rows)
+      if (const auto* sym = std::get_if<palette::row::Symbol>(&r); sym && sym->symbol.symbol == pick.symbol)
+        return true;
+    return false;
+  })) << pick.symbol
+      << " is on the palette's list";
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(app.wait_until([&] {
+    const auto open = s.subject.open_security.get_untracked();
+    return s.nav.current_view.get_untracked() == state::View::Security && open && open->symbol == pick.symbol;
+  }));
+  QScrollArea* area = nullptr;
+  ASSERT_TRUE(
+      app.wait_until([&] { return (area = qobject_cast<QScrollArea*>(shown(app, "security-scroll"))); }));
+  ASSERT_TRUE(app.wait_until([&] { return shown_in(area, "financials-module") && page_settled(app, area); }));
+  // What the last turn left for the layout, then settled again.
+  QCoreApplication::sendPostedEvents();
+  ASSERT_TRUE(app.wait_until([&] { return page_settled(app, area); }));
+  const std::vector<QWidget*> tables = shown_mini_tables(area);
+  EXPECT_GE(tables.size(), 2u);
+  for (QWidget* t : tables)
+    EXPECT_EQ(t->property("builds").toInt(), 1) << "a table " << t->width() << " px wide";
+  app.window().resize(size);
+}
+
 // The checks of the security page that need no restart, in one start: the peer comparison's
 // tag joins the tags but changes no figure the others read.
 TEST(SecurityPageEndToEnd, ThePageFitsTheWindowItsChartsAndItsPeersReadAsTheyShould) {
@@ -610,6 +688,8 @@ TEST(SecurityPageEndToEnd, ThePageFitsTheWindowItsChartsAndItsPeersReadAsTheySho
   const Ended run = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     run_checks(app, {
+                        {"each mini table is built once from the palette",
+                         check_each_mini_table_is_built_once_from_the_palette},
                         {"the page is no wider than the window and its wide cards stack",
                          check_the_page_is_no_wider_than_the_window_and_its_wide_cards_stack},
                         {"the valuation chart, a multiple and the bridge",

@@ -79,13 +79,15 @@ struct FilingsKey {
 // Remembers `now`; true when something was remembered before and it differs.
 bool filings_key_changed(std::optional<FilingsKey>& remembered, FilingsKey now);
 
-// One module the page offers: its id, title, width in twelfths and whether its body takes
-// the card's free height.
+// One module the page offers: its id, title, width in twelfths, whether its body takes
+// the card's free height, and the least width of its open card (0: its content's), known
+// before the body is built so the card's band stands side by side or stacks from the start.
 struct PageModule {
   std::string_view id;
   std::string_view title;
   uint8_t span = 12;
   bool stretch_body = false;
+  double least_width = 0;
 };
 // The twelve, in the page's order.
 std::span<const PageModule> page_modules();

@@ -257,10 +257,14 @@ toolkit::View* mini_table(MiniTable table, std::shared_ptr<app::platform::Clipbo
     if (!(now > 0)) return std::nullopt;
     return lc::width_bucket(now);
   });
-  toolkit::dyn_child(holder, [record, bucket, clipboard]() -> QWidget* {
+  toolkit::dyn_child(holder, [record, bucket, clipboard, guard = QPointer<QWidget>(outer)]() -> QWidget* {
     const std::optional<uint32_t> now = bucket.get();
     if (!now) return nullptr;
     const float available = static_cast<float>(*now) * lc::kBucketStep;
+    if (guard) {
+      guard->setProperty("builds", guard->property("builds").toInt() + 1);
+      guard->setProperty("fitted_width", available);
+    }
     const lc::MiniTable source =
         record->measure_content ? lc::with_content_widths(*record, table::text_measure()) : *record;
     const lc::ContentWidths needs = lc::content_widths(source, table::text_measure());

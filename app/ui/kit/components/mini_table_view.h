@@ -19,6 +19,8 @@
 
 namespace vek::app::ui::components {
 
+// Its "builds" property counts the builds of its rows, "fitted_width" is the width the last
+// one was fitted to.
 // `clipboard`: where the copy menu copies to; none is the system clipboard.
 toolkit::View* mini_table(app::components::MiniTable table,
                           std::shared_ptr<app::platform::Clipboard> clipboard = nullptr);

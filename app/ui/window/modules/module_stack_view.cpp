@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -44,8 +46,18 @@ QWidget* build(const ViewBuilder& builder) { return builder && *builder ? (*buil
 // The card's box: a right press anywhere the children let through opens the module menu.
 class ModuleCardView final : public toolkit::View {
  public:
-  ModuleCardView(ModuleStackContext ctx, std::string id)
-      : toolkit::View(toolkit::Axis::Column), ctx_(std::move(ctx)), id_(std::move(id)) {}
+  ModuleCardView(ModuleStackContext ctx, std::string id, double least)
+      : toolkit::View(toolkit::Axis::Column), ctx_(std::move(ctx)), id_(std::move(id)), least_(least) {}
+
+  void follow_collapsed(reactive::Signal<bool> collapsed) { collapsed_ = std::move(collapsed); }
+
+  // While open it asks for the width its module declares, whether the body is built yet or not.
+  QSize minimumSizeHint() const override {
+    QSize hint = toolkit::View::minimumSizeHint();
+    if (least_ > 0 && collapsed_.is_alive() && !collapsed_.get_untracked())
+      hint.setWidth(std::max(hint.width(), static_cast<int>(std::ceil(least_))));
+    return hint;
+  }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
@@ -67,6 +79,8 @@ class ModuleCardView final : public toolkit::View {
  private:
   ModuleStackContext ctx_;
   std::string id_;
+  double least_;
+  reactive::Signal<bool> collapsed_;
 };
 
 // The card's header row: a primary click anywhere its controls let through opens or closes
@@ -248,7 +262,7 @@ void scroll_into_view(QWidget* widget) {
 toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx, const ModuleSpec& spec,
                            std::optional<reactive::Memo<bool>> due, bool in_view) {
   namespace lm = app::modules;
-  auto* card = new ModuleCardView(ctx, spec.id);
+  auto* card = new ModuleCardView(ctx, spec.id, spec.least_width);
   card->setObjectName(QStringLiteral("module-card"));
   card->setProperty("module_id", QString::fromStdString(spec.id));
   const lm::Layout layout = lm::stack_layout(ctx);
@@ -261,6 +275,7 @@ toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx
         reactive::create_signal(reactive::untrack([&] { return lm::module_is_collapsed(spec.id, layout); }));
     highlighted = reactive::create_signal(false);
     lm::follow_collapsed(spec.id, layout, collapsed);
+    card->follow_collapsed(collapsed);
     if (in_view) {
       seen = reactive::create_signal(false);
       due = reactive::create_memo<bool>([seen] { return seen.get(); });
@@ -321,6 +336,7 @@ toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx
             body->setObjectName(QStringLiteral("module-placeholder"));
             body->add(ui::customize::skeleton_bar(placeholder));
           } else if (QWidget* content = build(builder)) {
+            body->setObjectName(QStringLiteral("module-body"));
             body->add(content);
           }
           return body;

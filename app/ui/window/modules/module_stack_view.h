@@ -29,6 +29,9 @@ struct ModuleSpec {
   uint8_t span = 12;             // twelfths of the stack in the free layout
   bool stretch_body = false;     // the card and its body take free height while expanded
   double body_height = 0;        // the body's likely height: its placeholder's until it is built
+  // The card's least width while open, known before its body is built: its band stands side
+  // by side or stacks from the first frame, so what the body fits to its width is built once.
+  double least_width = 0;
 };
 
 ViewBuilder view_builder(std::function<QWidget*()> build);
