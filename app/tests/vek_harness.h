@@ -21,7 +21,8 @@
 // keychain of the harness's own, and the real network clients behind a proxy that leads
 // nowhere, with no pace or host budget to wait on. What stays the process's: the log
 // subscriber and crash handlers of the first run, and the secrets store, which the first run
-// opens in its own sandbox. One run at a time, on the main thread.
+// opens in a folder of the process's own (removed as the process ends). One run at a time, on
+// the main thread.
 
 #include <QImage>
 #include <QString>

@@ -31,6 +31,7 @@
 #include "app/ui/window/main_window.h"
 #include "bench/support/portfolio.h"
 #include "bench/support/store.h"
+#include "data/at_rest.h"
 #include "data/db/db.h"
 #include "data/encrypt.h"
 #include "data/keychain.h"
@@ -285,6 +286,13 @@ startup::Platform with_process_installs_once(startup::Platform p) {
     } else {
       panic_hook::set_crash_dir(std::move(crash_dir));
     }
+  };
+  // The store is opened once and kept: in the first run's sandbox it would write there after
+  // that sandbox was removed, and leave a folder behind.
+  p.open_secrets = [open = p.open_secrets](const fs::path& path, data::at_rest::KeyResolver make_key,
+                                           std::shared_ptr<data::keychain::KeyStore> legacy) {
+    static const data::testing::TempDir folder;
+    return open(folder.path() / path.filename(), std::move(make_key), std::move(legacy));
   };
   return p;
 }
