@@ -197,6 +197,21 @@ function(vek_test_paths name)
   endwhile()
 endfunction()
 
+# vek_test_code(<target>) compiles a target of test code (test files, the gallery's sheets)
+# with lighter sanitizer checks. Test bodies run once, so their address checks call the
+# sanitizer's routines instead of being inlined at every access: the same checks, and a batch
+# compiles in about a tenth less. The undefined-behaviour checks belong to the code under test,
+# which its libraries compile with them; in the test files they cost a third of each batch's
+# compile time. So do the redzones around a test body's own locals (a sixth more): heap and
+# global accesses stay checked, and the libraries keep every check.
+function(vek_test_code name)
+  if(VEK_SANITIZE)
+    target_compile_options(${name} PRIVATE --param=asan-instrumentation-with-call-threshold=0
+                           -fno-sanitize=undefined --param=asan-stack=0
+                           -fno-sanitize-address-use-after-scope)
+  endif()
+endfunction()
+
 function(vek_tests name)
   cmake_parse_arguments(ARG "" "UNITY_BATCH;COST;ALONE;FIRST" "LIBS" ${ARGN})
   if(NOT VEK_TESTS)
@@ -220,17 +235,7 @@ function(vek_tests name)
     set(ARG_UNITY_BATCH 8)
   endif()
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${VEK_UNITY} UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_BATCH})
-  # Test bodies run once, so their address checks call the sanitizer's routines instead of
-  # being inlined at every access: the same checks, and a batch compiles in about a tenth less.
-  # The undefined-behaviour checks belong to the code under test, which its libraries compile
-  # with them; in the test files they cost a third of each batch's compile time. So do the
-  # redzones around a test body's own locals (a sixth more): heap and global accesses stay
-  # checked, and the libraries keep every check.
-  if(VEK_SANITIZE)
-    target_compile_options(${name} PRIVATE --param=asan-instrumentation-with-call-threshold=0
-                           -fno-sanitize=undefined --param=asan-stack=0
-                           -fno-sanitize-address-use-after-scope)
-  endif()
+  vek_test_code(${name})
   vek_gtest_suites(${name} COST "${ARG_COST}" ALONE "${ARG_ALONE}" FIRST "${ARG_FIRST}")
 endfunction()
 
