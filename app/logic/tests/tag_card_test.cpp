@@ -119,15 +119,16 @@ TEST(TagCardTexts, MedianPe) {
   EXPECT_EQ(median_pe(rows_of({"A"}), {}), std::nullopt);
 }
 
-// Fifteen cards over frames of two: 2, 4, … 14, then every card (the last one fits in the
-// eighth frame), after which the list has no budget.
+// Fifteen cards over frames: two in the first, six more in each after (2, 8, 14), then every
+// card, after which the list has no budget.
 TEST(TagListSections, CardsBuildOverFramesPinnedFirst) {
   EXPECT_EQ(first_card_budget(0), kEveryCard);
   EXPECT_EQ(first_card_budget(kCardsPerFrame), kEveryCard) << "a list that fits one frame";
   std::vector<size_t> budgets{first_card_budget(15)};
   while (budgets.back() != kEveryCard && budgets.size() < 20)
     budgets.push_back(next_card_budget(budgets.back(), 15));
-  EXPECT_EQ(budgets, (std::vector<size_t>{2, 4, 6, 8, 10, 12, 14, kEveryCard}));
+  EXPECT_EQ(budgets, (std::vector<size_t>{2, 8, 14, kEveryCard}));
+  EXPECT_EQ(next_card_budget(8, 14), kEveryCard) << "the last six fit the frame they come in";
   EXPECT_EQ(next_card_budget(6, 4), kEveryCard) << "tags removed while building";
   EXPECT_EQ(next_card_budget(kEveryCard, 40), kEveryCard) << "once full, never limited again";
 

@@ -162,26 +162,26 @@ TEST_F(TagsPageView, AnEditRebuildsOnlyTheCardItChanges) {
   EXPECT_NE(window->findChild<QWidget*>("tag-section-pinned"), nullptr);
 }
 
-// Ten tags, two of them pinned: the first frame builds two cards, the pinned ones first;
-// each turn of the event loop after it builds two more and keeps those built. Once every
+// Twenty tags, two of them pinned: the first frame builds two cards, the pinned ones first;
+// each turn of the event loop after it builds six more and keeps those built. Once every
 // card is there, a new tag's card comes in the same turn.
 TEST_F(TagsPageView, TheCardsPastTheFirstFrameComeOverTheFramesAfterIt) {
-  for (int i = 0; i < 10; ++i) add_tag("t" + std::to_string(i), "Tag " + std::to_string(i), i >= 8, {});
+  for (int i = 0; i < 20; ++i) add_tag("t" + std::to_string(i), "Tag " + std::to_string(i), i >= 18, {});
   s.nav.current_view.set(state::View::Tags);
   QWidget* built = scope.run([&] { return tags_page(s, page); });
   auto* layout = new QVBoxLayout(window);
   layout->addWidget(built);
   const auto cards = [&] { return static_cast<size_t>(window->findChildren<View*>("tag-card").size()); };
   EXPECT_EQ(cards(), 2u);
-  QPointer<View> pinned = tp_card_of(window, "t8");
-  EXPECT_TRUE(pinned && tp_card_of(window, "t9")) << "the pinned cards first";
+  QPointer<View> pinned = tp_card_of(window, "t18");
+  EXPECT_TRUE(pinned && tp_card_of(window, "t19")) << "the pinned cards first";
   window->show();
   std::vector<size_t> counts;
-  for (int turn = 0; turn < 10 && cards() < 10; ++turn) {
+  for (int turn = 0; turn < 20 && cards() < 20; ++turn) {
     QApplication::processEvents();
     counts.push_back(cards());
   }
-  EXPECT_EQ(counts, (std::vector<size_t>{4, 6, 8, 10}));
+  EXPECT_EQ(counts, (std::vector<size_t>{8, 14, 20}));
   EXPECT_TRUE(pinned) << "the cards built stay";
 
   add_tag("late", "Late", false, {});

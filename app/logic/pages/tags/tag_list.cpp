@@ -209,8 +209,8 @@ std::string tag_card_key(const TagCardData& data, std::string_view built_with) {
 size_t first_card_budget(size_t total) { return total <= kCardsPerFrame ? kEveryCard : kCardsPerFrame; }
 
 size_t next_card_budget(size_t budget, size_t total) {
-  if (budget == kEveryCard || budget >= total || total - budget <= kCardsPerFrame) return kEveryCard;
-  return budget + kCardsPerFrame;
+  if (budget == kEveryCard || budget >= total || total - budget <= kCardsPerLaterFrame) return kEveryCard;
+  return budget + kCardsPerLaterFrame;
 }
 
 size_t section_card_count(size_t budget, size_t before, size_t count) {

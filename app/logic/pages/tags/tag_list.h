@@ -117,10 +117,13 @@ std::vector<ShownCard> cached_cards(TagCardCache& cache, uint64_t generation, st
                                     const TagListSource& source);
 
 // The list builds its cards over frames, so the page's first frame stays within one: this
-// many in its first frame and as many more in each frame after, pinned cards first, until
-// every card is built. From then on the list has no budget, so a new tag's card shows in
-// the frame that made it.
+// many in its first frame and `kCardsPerLaterFrame` more in each frame after, pinned cards
+// first, until every card is built. From then on the list has no budget, so a new tag's
+// card shows in the frame that made it.
 inline constexpr size_t kCardsPerFrame = 2;
+// Each frame of the list lays out and paints it again and gathers the cards' source anew,
+// so the frames after the first take more cards each: fewer frames, still each in budget.
+inline constexpr size_t kCardsPerLaterFrame = 6;
 inline constexpr size_t kEveryCard = static_cast<size_t>(-1);
 // The first frame's budget for `total` cards: all of them when they fit in it.
 size_t first_card_budget(size_t total);
