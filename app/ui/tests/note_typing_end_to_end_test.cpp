@@ -150,6 +150,44 @@ TEST(NoteTypingEndToEnd, AKeyTypedAsTheFirstSaveSelectsTheNoteIsKept) {
     EXPECT_TRUE(app.wait_until([&] { return stored(s, "Kept!?"); })) << "the key typed before Escape";
     app.wait_until([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_FALSE(s.notes.selected_note.get_untracked().has_value()) << "and stays closed";
+
+    // A key that arrives as the stored note's editor is shown, before it has taken the focus
+    // (it takes it a turn later): it finds no focused field, and is held for the new editor
+    // rather than lost. It is typed from inside the new title's showing, where a key from the
+    // keyboard lands when the window is busy.
+    QLineEdit* second = nullptr;
+    // Closing the note in a narrow window left the list folded away: Control-\ brings it back.
+    if (!app.find_text("+ New"))
+      QTest::keyClick(top_of(app)->windowHandle(), Qt::Key_Backslash, Qt::ControlModifier);
+    ASSERT_NO_FATAL_FAILURE(start_new_note(app, "Gap", second));
+    struct KeyAsShown : QObject {
+      QPointer<QLineEdit> outgoing;
+      QWindow* window = nullptr;
+      bool typed = false;
+      bool focused_then = false;
+      bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* line = qobject_cast<QLineEdit*>(watched);
+        if (typed || event->type() != QEvent::Show || !line || line == outgoing.data() || !line->parent() ||
+            line->parent()->objectName() != QStringLiteral("note-title-input"))
+          return false;
+        typed = true;
+        focused_then = line->hasFocus();
+        QTest::keyClick(window, '1');
+        return false;
+      }
+    } as_shown;
+    as_shown.outgoing = second;
+    as_shown.window = top_of(app)->windowHandle();
+    qApp->installEventFilter(&as_shown);
+    QTest::keyClick(top_of(app)->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(app.wait_until([&] { return as_shown.typed; })) << "the first save rebuilt the editor";
+    qApp->removeEventFilter(&as_shown);
+    EXPECT_FALSE(as_shown.focused_then) << "the key came before the focus";
+    EXPECT_TRUE(app.wait_until([&] { return stored(s, "Gap1"); })) << "the key typed in between";
+    EXPECT_TRUE(app.wait_until([&] {
+      QLineEdit* shown = shown_line(app, "note-title-input");
+      return shown && shown->hasFocus() && shown->text() == QStringLiteral("Gap1");
+    })) << "and shown in the editor that has the focus";
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }

@@ -32,6 +32,7 @@
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/kit/toolkit/key_hold.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/pages/notes/editor/note_editor_view.h"
 #include "app/ui/pages/notes/list/note_list_view.h"
@@ -442,6 +443,10 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
       host.flush = std::make_shared<std::function<void()>>();
       place->flush = host.flush;
       child = note_editor(std::move(e), std::move(host));
+      // The outgoing editor had the keys: those typed before the new one takes the focus
+      // are its.
+      if ((focused || title_cursor) && place->child && place->child->window()->isVisible())
+        toolkit::hold_keys_for(child, place->child->window());
       if (focused) {
         // After the editor's own deferred focus, which was asked for first.
         place->body_focus_pending = true;
