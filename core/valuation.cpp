@@ -242,6 +242,23 @@ struct WalkedPosition {
   }
 };
 
+// Undoes the position's transactions dated after `day`; false when an undo overflowed here,
+// which leaves the position without a quantity for this day and every earlier one.
+template <class Position>
+bool undo_after(Position& p, Date day) {
+  while (!p.undo_failed && p.not_undone > 0 && p.undo_date > day) {
+    try {
+      undo_one(*p.quantity, *p.transactions[p.not_undone - 1]);
+      p.set_not_undone(p.not_undone - 1);
+    } catch (const checked::Overflow&) {
+      p.quantity.reset();
+      p.undo_failed = true;
+      return false;
+    }
+  }
+  return true;
+}
+
 // The price of the last bar dated on or before a day (the first of equal times), for
 // the transfers of one call: a security's bars are checked for order once, then searched.
 template <class Map>
@@ -450,15 +467,7 @@ std::vector<ValuePoint> history_on(std::span<const Holding> holdings,
     bool valued = false;
     for (vd::WalkedPosition<List>& p : positions) {
       if (!p.quantity && !p.undo_failed) continue;
-      while (!p.undo_failed && p.not_undone > 0 && p.undo_date > day) {
-        try {
-          vd::undo_one(*p.quantity, *p.transactions[p.not_undone - 1]);
-          p.set_not_undone(p.not_undone - 1);
-        } catch (const checked::Overflow&) {
-          p.quantity.reset();
-          p.undo_failed = true;
-        }
-      }
+      vd::undo_after(p, day);
       if (p.undo_failed) {
         dropped.add();
         continue;
@@ -818,16 +827,7 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
           const size_t k = w.pending.top().second;
           w.pending.pop();
           Position& p = w.positions[k];
-          while (!p.undo_failed && p.not_undone > 0 && p.undo_date > day) {
-            try {
-              vd::undo_one(*p.quantity, *p.transactions[p.not_undone - 1]);
-              p.set_not_undone(p.not_undone - 1);
-            } catch (const checked::Overflow&) {
-              p.quantity.reset();
-              p.undo_failed = true;
-              ++w.failed;
-            }
-          }
+          if (!vd::undo_after(p, day)) ++w.failed;
           w.set_live(k, !p.undo_failed && p.quantity->total.is_positive());
           if (!p.undo_failed && p.not_undone > 0) w.pending.emplace(p.undo_date, k);
         }
