@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <queue>
@@ -242,6 +243,25 @@ struct WalkedPosition {
   }
 };
 
+// One position's value on a day added to the day's total, in the base currency through the
+// day's rate: NoRate when its currency has none that day, Overflow when the value or the sum
+// leaves the decimal range (the total is then as before).
+enum class Added : uint8_t { Yes, NoRate, Overflow };
+template <class RateOn>
+Added add_value(Decimal& total, const Decimal& quantity, const Decimal& price, const Security* security,
+                Currency base, Date day, RateOn& rate_on) {
+  auto amount = quantity.checked_mul(price);
+  if (amount && security && security->currency != base) {
+    const std::optional<Decimal>& rate = rate_on(security->currency, day);
+    if (!rate) return Added::NoRate;
+    amount = amount->checked_mul(*rate);
+  }
+  const auto sum = amount ? total.checked_add(*amount) : std::nullopt;
+  if (!sum) return Added::Overflow;
+  total = *sum;
+  return Added::Yes;
+}
+
 // Undoes the position's transactions dated after `day`; false when an undo overflowed here,
 // which leaves the position without a quantity for this day and every earlier one.
 template <class Position>
@@ -477,19 +497,11 @@ std::vector<ValuePoint> history_on(std::span<const Holding> holdings,
       while (p.bars_through > 0 && p.bars.ts(p.bars_through - 1) > instant) --p.bars_through;
       if (p.bars_through == 0) continue;
       if (p.bars_through > 1) p.bars.prefetch(p.bars_through - 2);
-      auto amount = q.checked_mul(p.bars.price(p.bars_through - 1));
-      if (amount && p.security && p.security->currency != base) {
-        const std::optional<Decimal>& rate = rate_on(p.security->currency, day);
-        if (!rate) continue;
-        amount = amount->checked_mul(*rate);
+      switch (vd::add_value(total, q, p.bars.price(p.bars_through - 1), p.security, base, day, rate_on)) {
+        case vd::Added::Yes: valued = true; break;
+        case vd::Added::Overflow: dropped.add(); break;
+        case vd::Added::NoRate: break;
       }
-      auto sum = amount ? total.checked_add(*amount) : std::nullopt;
-      if (!sum) {
-        dropped.add();
-        continue;
-      }
-      total = *sum;
-      valued = true;
     }
     if (valued) out.push_back({vd::as_local(instant), Money{total, base}});
   }
@@ -853,19 +865,11 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
             const Decimal& q = p.quantity->total;
             const std::optional<Decimal>& price = shared[p.slot].price;
             if (!price) continue;
-            auto amount = q.checked_mul(*price);
-            if (amount && p.security && p.security->currency != base) {
-              const std::optional<Decimal>& rate = rate_on(p.security->currency, day);
-              if (!rate) continue;
-              amount = amount->checked_mul(*rate);
+            switch (vd::add_value(total, q, *price, p.security, base, day, rate_on)) {
+              case vd::Added::Yes: valued = true; break;
+              case vd::Added::Overflow: ++part.left_out[i]; break;
+              case vd::Added::NoRate: break;
             }
-            auto sum = amount ? total.checked_add(*amount) : std::nullopt;
-            if (!sum) {
-              ++part.left_out[i];
-              continue;
-            }
-            total = *sum;
-            valued = true;
           }
         }
         if (valued) out[i].push_back({vd::as_local(instant), Money{total, base}});
