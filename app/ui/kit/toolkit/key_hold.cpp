@@ -18,8 +18,9 @@ class KeyHold final : public QObject {
   KeyHold(QWidget* successor, QWidget* window) : QObject(window), successor_(successor), window_(window) {
     // Installed last, so it sees the keys before the window's own key routing does.
     qApp->installEventFilter(this);
-    // A successor that never takes the focus lets the keys go.
-    QTimer::singleShot(1000, this, [this] { release(); });
+    // A successor that never takes the focus lets the keys go; the bound is far past the turn
+    // or two the focus takes, even on a loaded machine.
+    QTimer::singleShot(5000, this, [this] { release(); });
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -29,6 +30,11 @@ class KeyHold final : public QObject {
     if (type == QEvent::FocusIn && successor_ && (widget == successor_ || successor_->isAncestorOf(widget))) {
       // After the focus change has been delivered everywhere.
       QTimer::singleShot(0, this, [this] { release(); });
+      return false;
+    }
+    // A press puts the focus where the person chose: the keys after it are theirs.
+    if (type == QEvent::MouseButtonPress && widget->window() == window_) {
+      release();
       return false;
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;

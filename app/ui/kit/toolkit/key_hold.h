@@ -7,9 +7,10 @@ class QWidget;
 
 namespace vek::app::ui::toolkit {
 
-// From now until a widget of `successor` takes the focus (or it is gone, or a second has
-// passed), the key presses and releases aimed at `window` wait; then each goes, in order, to
-// whatever has the focus. Shortcuts (the menus', Control-Q) act as before: they come first.
+// From now until a widget of `successor` takes the focus (or it is gone, a press lands in
+// the window, or five seconds have passed), the key presses and releases aimed at `window`
+// wait; then each goes, in order, to whatever has the focus. Shortcuts (the menus',
+// Control-Q) act as before: they come first.
 void hold_keys_for(QWidget* successor, QWidget* window);
 
 }  // namespace vek::app::ui::toolkit
