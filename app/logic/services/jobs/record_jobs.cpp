@@ -87,7 +87,14 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note) {
     const auto copy = taken_in ? startup::keep_unsaved_copy(*env.repo->vault(), note, note.body.value_or(""))
                                : std::nullopt;
     if (!copy) {
-      (void)report_failure(std::string(kEditedOutsideError));
+      // Once a spell: its quiet retries fail the same way.
+      if (report_failure(std::string(kEditedOutsideError)))
+        log::warn(
+            kLogTarget,
+            taken_in
+                ? "a note's file was edited outside while its save failed; its text could not be kept aside"
+                : "a note's file was edited outside while its save failed; the file could not be read in",
+            {{"note", note.id.str()}});
       if (taken_in) post_notes(env);
       return;
     }
