@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/logic/pages/palette/row.h"
+#include "app/logic/window/state/app_state.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::palette {
