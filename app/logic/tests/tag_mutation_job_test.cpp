@@ -15,6 +15,7 @@
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "app/logic/window/state/app_state.h"
 #include "data/tests/fake_env.h"
 
@@ -345,6 +346,25 @@ TEST_F(TagEditsAndSnapshots, AFailedWriteBringsTheStoredTagsBackOnceTheLastEditL
   apply(std::move(fresh.front()));
   EXPECT_EQ(shown(), (std::vector<std::string>{"tag-a|Growth|-|-", "tag-b|Income|-|-", "tag-b|BND"}))
       << "the colour that was never stored is gone, the stored member stays";
+}
+
+// The quote cycle's snapshot, read before a failed write landed, may be posted after the
+// fresh one that write asked for; the window must still be left with the stored tags.
+TEST_F(TagEditsAndSnapshots, ASnapshotReadBeforeAFailedWriteAndPostedAfterTheFreshOneTakesNothingBack) {
+  refuse("tags", "UPDATE");
+  auto gate = hold();
+  launch(edit::Recolor{core::TagId("tag-b"), core::TagColor::parse("teal")});  // refused
+  state::PortfolioSnapshot read_before = snapshot();
+  gate.set_value();
+  settle();
+  std::vector<state::PortfolioSnapshot> fresh = take_resynced();
+  ASSERT_EQ(fresh.size(), 1u);
+  window::UiMailbox box;
+  box.snapshot.put(std::move(fresh.front()));
+  box.snapshot.put(std::move(read_before));
+  while (auto posted = box.snapshot.take()) apply(std::move(*posted));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"tag-a|Growth|-|-", "tag-b|Income|-|-"}))
+      << "the colour that was never stored is gone";
 }
 
 }  // namespace

@@ -135,6 +135,24 @@ class LatestNotes {
   std::optional<NotesUpdate> value_;
 };
 
+// The snapshot whose build began last of those posted and not taken yet. Builds run side by
+// side (the quote cycle's, the one a failed tag write asks for), and one begun before a tag
+// write landed may be posted after one begun after it: its tags are held back, and with that
+// write already landed nothing would ask for the stored ones again.
+class LatestSnapshot {
+ public:
+  void put(state::PortfolioSnapshot value) {
+    const bool begun_earlier = value_ && value.tag_writes_stored && value_->tag_writes_stored &&
+                               *value.tag_writes_stored < *value_->tag_writes_stored;
+    if (!begun_earlier) value_.emplace(std::move(value));
+  }
+  std::optional<state::PortfolioSnapshot> take() { return std::exchange(value_, std::nullopt); }
+  bool pending() const { return value_.has_value(); }
+
+ private:
+  std::optional<state::PortfolioSnapshot> value_;
+};
+
 struct SeriesPoints {
   state::SeriesKey key;
   state::PackedPoints points;                             // packed by the sender, off the window's thread
@@ -158,7 +176,7 @@ struct UiMailbox {
   UiMailbox& operator=(UiMailbox&&) noexcept;
   ~UiMailbox();
 
-  Latest<state::PortfolioSnapshot> snapshot;
+  LatestSnapshot snapshot;
   std::vector<UiPrefRequest> ui_pref_requests;
   Latest<std::vector<data::config::WidgetPref>> overview_widgets;
   std::vector<ShowRequest> show_requests;
