@@ -19,6 +19,7 @@
 #include "app/logic/services/workers/price_refresh.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/window/mailbox/mailbox_drain.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
 #include "app/logic/window/state/app_state.h"
 #include "data/net/host_budget.h"
@@ -139,21 +140,36 @@ TEST_F(QueueFixture, OrdinaryRequestsWithinTwoHundredMillisecondsAreSentOnce) {
   EXPECT_EQ(sent().size(), 1u) << "a window a second longer is another key";
 }
 
+// Each hand-over is one job reading the stored series and one write to the window: the
+// requests of one enqueue, or those waiting as the hold begins, go in one hand-over.
 TEST_F(QueueFixture, AWindowRequestWaitingWhenTheHoldBeginsIsShownItsStoredDataOnce) {
-  std::vector<std::string> shown;
-  ctx.queue->set_held_arrival([&](HistoryRequest r) { shown.push_back(r.ticker); });
+  std::vector<std::vector<std::string>> shown;
+  ctx.queue->set_held_arrival([&](std::vector<HistoryRequest> rs) {
+    shown.emplace_back();
+    for (const auto& r : rs) shown.back().push_back(r.ticker);
+  });
   HistoryRequest backfill;
   backfill.ticker = "BACK";
   backfill.generation = ctx.generation;
   backfill.background = true;
   ASSERT_TRUE(ctx.queue->send(backfill));
-  enqueue_history_fetch(ctx, s, {{"AAPL", "AAPL"}}, day_start(0), day_start(10));
+  enqueue_history_fetch(ctx, s, {{"AAPL", "AAPL"}, {"MSFT", "MSFT"}}, day_start(0), day_start(10));
   EXPECT_TRUE(shown.empty()) << "not held yet";
   ctx.queue->hold(true);
-  EXPECT_EQ(shown, std::vector<std::string>{"AAPL"}) << "the window's request, not the background's";
+  using Shown = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(shown, (Shown{{"AAPL", "MSFT"}})) << "the window's requests, not the background's";
   ctx.queue->hold(true);
   EXPECT_EQ(shown.size(), 1u) << "a hold already on shows nothing again";
-  EXPECT_EQ(sent().size(), 2u) << "both still wait for their fetch";
+
+  HistoryItems sweep;
+  for (int i = 0; i < 100; ++i) sweep.emplace_back("S" + std::to_string(i), "S" + std::to_string(i));
+  enqueue_history_fetch(ctx, s, sweep, day_start(0), day_start(10));
+  ASSERT_EQ(shown.size(), 2u) << "a sweep past the queue's bound is still one hand-over";
+  EXPECT_EQ(shown[1].size(), 100u);
+  EXPECT_EQ(shown[1].back(), "S99");
+  size_t waiting = 0;
+  for (auto batch = sent(); !batch.empty(); batch = sent()) waiting += batch.size();
+  EXPECT_EQ(waiting, 103u) << "all still wait for their fetch";
 }
 
 TEST_F(QueueFixture, RequestsCarryTheGenerationAndTheKnownHistoryStart) {
@@ -455,6 +471,87 @@ TEST_F(WorkerFixture, CoveredHistoryIsReadFromTheStoreAndABatchSharesOneNotice) 
   EXPECT_EQ(m.series_points[0].key, window::security_series_key("HELD"));
   EXPECT_EQ(m.series_points[0].points.size(), 2u);
   EXPECT_LT(m.series_points[0].points[0].time, m.series_points[0].points[1].time);
+}
+
+// The window's cost of many histories arriving together (the Performance page's MAX asks
+// for every held security) is one drain and one series update, not one per security; a
+// fetch in the middle sends what was read before it first, so the wait for the service
+// holds nothing back.
+TEST_F(WorkerFixture, HistoriesServedTogetherReachTheWindowInOneWriteAndOneSeriesUpdate) {
+  testing::TempHome home;
+  home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+  auto scope = reactive::Scope::root().child();
+  auto s = scope.run([] { return state::AppState::create_empty(); });
+  for (int i = 0; i < 6; ++i) {
+    const std::string id = "H" + std::to_string(i);
+    std::vector<core::PriceBar> stored = {yahoo_bar(-5, 9 + i), yahoo_bar(1, 10 + i)};
+    for (auto& b : stored) b.security_id = core::SecurityId(id);
+    add_security(id);
+    ASSERT_TRUE(data::repo::store_bars(*repo, stored).ok());
+  }
+
+  struct Drains final : platform::UiWaker {
+    std::function<void()> f;
+    void wake() override { f(); }
+  };
+  auto waker = std::make_shared<Drains>();
+  HistoryWorkerContext c = ctx;
+  c.mailbox.waker = waker;
+  window::DrainContext drain;
+  drain.app = s;
+  drain.mailbox = c.mailbox;
+  std::vector<size_t> arrivals;  // series per write that carried any
+  waker->f = [&] {
+    {
+      std::lock_guard lock(c.mailbox.ui->mu);
+      if (const size_t n = c.mailbox.ui->value.series_points.size()) arrivals.push_back(n);
+    }
+    window::drain_ui_mailbox(drain);
+  };
+  int updates = -1;  // the first run reads what is there
+  scope.run([&] {
+    reactive::create_effect([&] {
+      s.history.series.get();
+      ++updates;
+    });
+  });
+  HistoryWorker w(c);
+
+  // Six securities, their bars stored: the Performance page's MAX over them.
+  std::vector<HistoryRequest> all;
+  for (int i = 0; i < 6; ++i) all.push_back(request("H" + std::to_string(i)));
+  for (auto& r : all) ASSERT_TRUE(c.queue->try_send(std::move(r)));
+  w.run_pending();
+  EXPECT_TRUE(source->calls.empty());
+  EXPECT_EQ(arrivals, std::vector<size_t>{6});
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(s.history.series.get_untracked()->size(), 6u);
+
+  // The same held back offline: one read job, one write.
+  arrivals.clear();
+  std::vector<HistoryRequest> held;
+  for (int i = 0; i < 6; ++i) held.push_back(request("H" + std::to_string(i)));
+  held.push_back(request("NOTHING"));
+  held.back().ask = 9;
+  w.publish_stored(held);
+  EXPECT_EQ(arrivals, std::vector<size_t>{6});
+  EXPECT_EQ(updates, 1) << "the same series again change nothing";
+
+  // A fetch in the middle: the two read before it go out before the service is asked.
+  arrivals.clear();
+  size_t before_fetch = 0;
+  source->answer = [&](int) -> Answer {
+    before_fetch = arrivals.empty() ? 0 : arrivals.back();
+    return std::vector<core::PriceBar>{yahoo_bar(1, 20), yahoo_bar(2, 21)};
+  };
+  std::vector<HistoryRequest> mixed = {request("H0"), request("H1"), request("NEW"), request("H2")};
+  for (auto& r : mixed) ASSERT_TRUE(c.queue->try_send(std::move(r)));
+  w.run_pending();
+  ASSERT_EQ(source->calls.size(), 1u);
+  EXPECT_EQ(before_fetch, 2u);
+  EXPECT_EQ(arrivals, (std::vector<size_t>{2, 2})) << "the fetched one with those after it";
+  EXPECT_EQ(updates, 2) << "only the new security's series changed the cache";
+  scope.dispose();
 }
 
 // Stored bars from day -5 to day 1 reach the start of every request below.

@@ -54,49 +54,55 @@ Result<Unit, SendError> HistoryQueue::try_send(HistoryRequest request) {
 }
 
 Result<Unit, SendError> HistoryQueue::send(HistoryRequest request) {
+  std::vector<HistoryRequest> one;
+  one.push_back(std::move(request));
+  return send_all(std::move(one));
+}
+
+Result<Unit, SendError> HistoryQueue::send_all(std::vector<HistoryRequest> requests) {
   std::function<void()> schedule;
-  std::function<void(HistoryRequest)> arrival;
-  std::optional<HistoryRequest> seen;
+  HeldArrival arrival;
+  std::vector<HistoryRequest> seen;
   {
     std::lock_guard lock(mu_);
     if (closed_) return Err(SendError::Closed);
-    if (held_ && held_arrival_ && request.generation) {
-      arrival = held_arrival_;
-      seen = request;
+    for (HistoryRequest& request : requests) {
+      if (held_ && held_arrival_ && request.generation) seen.push_back(request);
+      if (items_.size() >= capacity_ || !overflow_.empty())
+        overflow_.push_back(std::move(request));
+      else
+        items_.push_back(std::move(request));
     }
-    if (items_.size() >= capacity_ || !overflow_.empty())
-      overflow_.push_back(std::move(request));
-    else
-      items_.push_back(std::move(request));
-    if (idle_ && schedule_) {
+    if (!seen.empty()) arrival = held_arrival_;
+    if (idle_ && schedule_ && !requests.empty()) {
       idle_ = false;
       schedule = schedule_;
     }
   }
   if (schedule) schedule();
-  if (arrival) arrival(std::move(*seen));
+  if (arrival) arrival(std::move(seen));
   return Unit{};
 }
 
 void HistoryQueue::hold(bool held) {
-  std::function<void(HistoryRequest)> arrival;
+  HeldArrival arrival;
   std::vector<HistoryRequest> waiting;
   {
     std::lock_guard lock(mu_);
     // A request the window sent just before the hold began waits behind the held batch for
     // the source to come back; it is shown its stored data now, as a later one would be.
     if (held && !held_ && held_arrival_) {
-      arrival = held_arrival_;
       for (const auto* line : {&items_, &overflow_})
         for (const HistoryRequest& r : *line)
           if (r.generation && !r.background) waiting.push_back(r);
+      if (!waiting.empty()) arrival = held_arrival_;
     }
     held_ = held;
   }
-  for (HistoryRequest& r : waiting) arrival(std::move(r));
+  if (arrival) arrival(std::move(waiting));
 }
 
-void HistoryQueue::set_held_arrival(std::function<void(HistoryRequest)> arrival) {
+void HistoryQueue::set_held_arrival(HeldArrival arrival) {
   std::lock_guard lock(mu_);
   held_arrival_ = std::move(arrival);
 }
@@ -185,7 +191,8 @@ void enqueue_history_fetch(const HistoryEnqueueContext& ctx, const HistoryStartH
     std::lock_guard lock(ctx.recent->mu);
     std::erase_if(ctx.recent->value, [&](const auto& entry) { return !fresh(entry.second, now); });
   }
-  bool warned = false;
+  std::vector<HistoryRequest> requests;
+  requests.reserve(items.size());
   for (auto& [security_id, ticker] : items) {
     RecentRequestKey key{security_id, unix_seconds(from), unix_seconds(to)};
     {
@@ -199,8 +206,14 @@ void enqueue_history_fetch(const HistoryEnqueueContext& ctx, const HistoryStartH
         std::move(security_id), std::move(ticker), ctx.generation, generation, from, to, hint, false,
         kModeOrdinary};
     if (ctx.asks) request.ask = ctx.asks->fetch_add(1) + 1;
-    send_or_warn(*ctx.queue, std::move(request), "history fetch queue full or closed", warned);
+    requests.push_back(std::move(request));
   }
+  if (requests.empty()) return;
+  // One send: offline, the stored series of all of them reach the window in one write.
+  auto sent = ctx.queue->send_all(std::move(requests));
+  if (!sent)
+    log::warn(kLogTarget, "history fetch queue full or closed",
+              {{"error", std::string(send_error_text(sent.error()))}});
 }
 
 void enqueue_stale_history_refresh(const HistoryEnqueueContext& ctx, HistoryItems items, core::Instant from,

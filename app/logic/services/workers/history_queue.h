@@ -80,13 +80,18 @@ class HistoryQueue {
   // Never refused for room: past the bound the request waits its turn behind the others
   // (a sweep over many securities); refused only when closed.
   Result<Unit, SendError> send(HistoryRequest request);
+  // The same for many at once: queued in order, and while held their window requests are
+  // handed on together.
+  Result<Unit, SendError> send_all(std::vector<HistoryRequest> requests);
   // Puts requests back at the head of the queue, in their order, without scheduling the
   // consumer: it holds them while it waits to try again and takes them up itself.
   void put_back(std::vector<HistoryRequest> requests);
-  // While held (the consumer waits for the network), a window's request (one with a
-  // generation) is also handed to `arrival` as it is queued, so stored data can be shown.
+  // While held (the consumer waits for the network), a window's requests (those with a
+  // generation) are also handed to `arrival` as they are queued, so stored data can be
+  // shown; the requests of one send, or those waiting when the hold begins, in one call.
   void hold(bool held);
-  void set_held_arrival(std::function<void(HistoryRequest)> arrival);
+  using HeldArrival = std::function<void(std::vector<HistoryRequest>)>;
+  void set_held_arrival(HeldArrival arrival);
   // Requests sent in bulk (the start-up backfill) are never refused for room: they wait in a
   // backlog of their own, handed out a few at a time and only when nothing else waits, so a
   // long list neither loses its tail nor crowds out the window's own requests.
@@ -110,7 +115,7 @@ class HistoryQueue {
   bool idle_ = true;
   bool closed_ = false;
   bool held_ = false;
-  std::function<void(HistoryRequest)> held_arrival_;
+  HeldArrival held_arrival_;
 };
 
 // De-duplication of ordinary requests: (security id, from seconds, to seconds) to the

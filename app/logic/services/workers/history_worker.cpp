@@ -150,29 +150,72 @@ void HistoryWorker::wait_offline(const std::string& error) {
   });
 }
 
-void HistoryWorker::publish_stored(const HistoryRequest& request) {
-  HistorySeries series = stored_history_series(*ctx_.repo, request.security_id, request.ticker, {});
-  if (series.points.empty()) {
-    if (request.ask != 0)
-      ctx_.mailbox.write([&](window::UiMailbox& m) {
-        m.history_none_stored.emplace_back(request.security_id, request.ask);
-      });
-    return;
-  }
-  const auto key = window::security_series_key(request.security_id);
-  ctx_.mailbox.write([&](window::UiMailbox& m) {
-    m.series_points.push_back({key, std::move(series.points)});
-    m.series_bars.push_back({key, std::move(series.bars)});
-  });
+bool HistoryWorker::Outbox::empty() const {
+  return !notice && activity_posts.empty() && loading_add.empty() && loading_remove.empty() &&
+         points.empty() && bars.empty() && unavailable_add.empty() && unavailable_remove.empty() &&
+         none_stored.empty() && history_starts.empty();
 }
 
-void HistoryWorker::publish_stored_later(HistoryRequest request) {
-  if (!runtime_.valid() || runtime_.stopped()) return;
+void HistoryWorker::Outbox::write_to(const window::MailboxHandle& mailbox) {
+  if (empty()) return;
+  auto append = [](auto& to, auto& from) {
+    if (to.empty()) {
+      to = std::move(from);
+    } else {
+      to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    }
+  };
+  mailbox.write([&](window::UiMailbox& m) {
+    if (notice) m.history_notice.put(std::move(*notice));
+    append(m.activity_posts, activity_posts);
+    append(m.history_loading_add, loading_add);
+    append(m.history_loading_remove, loading_remove);
+    append(m.series_points, points);
+    append(m.series_bars, bars);
+    append(m.history_unavailable_add, unavailable_add);
+    append(m.history_unavailable_remove, unavailable_remove);
+    append(m.history_none_stored, none_stored);
+    append(m.history_start_updates, history_starts);
+  });
+  *this = Outbox{};
+}
+
+void HistoryWorker::stage_series(Outbox& box, const std::string& id, HistorySeries series,
+                                 std::optional<core::Currency> quoted) {
+  const auto key = window::security_series_key(id);
+  box.bar_rows += series.bars.size();
+  box.points.push_back({key, std::move(series.points), quoted});
+  box.bars.push_back({key, std::move(series.bars)});
+}
+
+void HistoryWorker::write_outbox_locked() { outbox_.write_to(ctx_.mailbox); }
+
+void HistoryWorker::flush() {
+  std::lock_guard lock(outbox_mu_);
+  write_outbox_locked();
+}
+
+void HistoryWorker::publish_stored(const std::vector<HistoryRequest>& requests) {
+  Outbox box;
+  for (const HistoryRequest& request : requests) {
+    HistorySeries series = stored_history_series(*ctx_.repo, request.security_id, request.ticker, {});
+    if (series.points.empty()) {
+      if (request.ask != 0) box.none_stored.emplace_back(request.security_id, request.ask);
+      continue;
+    }
+    stage_series(box, request.security_id, std::move(series));
+    if (box.bar_rows >= kOutboxBarRows) box.write_to(ctx_.mailbox);
+  }
+  box.write_to(ctx_.mailbox);
+}
+
+void HistoryWorker::publish_stored_later(std::vector<HistoryRequest> requests) {
+  if (requests.empty() || !runtime_.valid() || runtime_.stopped()) return;
   publishing_.fetch_add(1);
-  runtime_.spawn([weak = weak_from_this(), request = std::move(request)] {
+  runtime_.spawn([weak = weak_from_this(), requests = std::move(requests)] {
     auto w = weak.lock();
     if (!w) return;
-    w->publish_stored(request);
+    w->publish_stored(requests);
     if (w->publishing_.fetch_sub(1) == 1) ::malloc_trim(0);
   });
 }
@@ -193,17 +236,23 @@ void HistoryWorker::run_pending() {
     if (held_.load()) break;
     auto batch = ctx_.queue->take_waiting_or_idle();
     if (batch.empty()) break;
-    serve_batch(std::move(batch));
+    serve_requests(std::move(batch));
     served = true;
   }
+  flush();
   if (served) ::malloc_trim(0);
 }
 
 void HistoryWorker::serve_batch(std::vector<HistoryRequest> batch) {
+  serve_requests(std::move(batch));
+  flush();
+}
+
+void HistoryWorker::serve_requests(std::vector<HistoryRequest> batch) {
   std::string notice = batch.size() == 1
                            ? "Fetching " + batch[0].ticker + " history"
                            : "Fetching history (" + std::to_string(batch.size()) + " securities)";
-  ctx_.mailbox.write([&](window::UiMailbox& m) { m.history_notice.put(std::move(notice)); });
+  stage([&](Outbox& o) { o.notice = std::move(notice); });
   bool fetched = false;
   std::optional<std::string> unreachable;
   // Requests that arrive meanwhile wait for the next batch, as the worker's own repairs do.
@@ -224,7 +273,7 @@ void HistoryWorker::serve_batch(std::vector<HistoryRequest> batch) {
     fetched = served.fetched || fetched;
   }
   if (fetched && ctx_.notify_background) ctx_.notify_background();
-  ctx_.mailbox.write([](window::UiMailbox& m) { m.history_notice.put(std::nullopt); });
+  stage([](Outbox& o) { o.notice = std::optional<std::string>{}; });
   if (unreachable) wait_offline(*unreachable);
 }
 
@@ -278,6 +327,8 @@ HistoryWorker::Outcome HistoryWorker::history_step(const HistoryRequest& request
 
   vek::Result<std::vector<core::PriceBar>, core::CoreError> answer = std::vector<core::PriceBar>{};
   bool unreachable = false;
+  // The answers staged so far reach the window before the wait for the service.
+  flush();
   {
     Permit permit(*sync.permits);
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
@@ -346,9 +397,9 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
     auto entry = activity::activity_entry(activity::ActivityKind::Fetch, "Pulling data for " + ticker + "…",
                                           *ctx_.clock);
     sequence = entry.sequence;
-    ctx_.mailbox.write([&](window::UiMailbox& m) {
-      m.activity_posts.push_back(std::move(entry));
-      m.history_loading_add.push_back(id);
+    stage([&](Outbox& o) {
+      o.activity_posts.push_back(std::move(entry));
+      o.loading_add.push_back(id);
     });
     ctx_.in_flight->fetch_add(1, std::memory_order_relaxed);
   }
@@ -471,8 +522,7 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
       series = stored_series({});
       publish = !series.points.empty();
       if (!publish && request.ask != 0)
-        ctx_.mailbox.write(
-            [&](window::UiMailbox& m) { m.history_none_stored.emplace_back(id, request.ask); });
+        stage([&](Outbox& o) { o.none_stored.emplace_back(id, request.ask); });
     }
     // Plain words where the status line shows it; the raw error is in the episode's line.
     message = "History for " + ticker + " waits: the market-data service can't be reached";
@@ -500,27 +550,20 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
                             "Couldn't load “" + ticker + "”", failure_toast_body(ticker, error));
   }
 
-  // Marker changes and the history start go out with the request's end.
-  ctx_.mailbox.write([&](window::UiMailbox& m) {
-    for (auto& i : unavailable_add) m.history_unavailable_add.push_back(std::move(i));
-    for (auto& i : unavailable_remove) m.history_unavailable_remove.push_back(std::move(i));
-    if (history_start) m.history_start_updates.emplace_back(id, *history_start);
+  // Marker changes, the history start and the series go out with the request's end.
+  stage([&](Outbox& o) {
+    for (auto& i : unavailable_add) o.unavailable_add.push_back(std::move(i));
+    for (auto& i : unavailable_remove) o.unavailable_remove.push_back(std::move(i));
+    if (history_start) o.history_starts.emplace_back(id, *history_start);
     if (!quiet) {
-      m.activity_posts.push_back(
+      o.activity_posts.push_back(
           window::ActivityUpdate{message, sequence, failed ? activity::kFailed : activity::kSucceeded,
                                  failed ? activity::kStateFailed : activity::kFinished});
-      m.history_loading_remove.push_back(id);
+      o.loading_remove.push_back(id);
     }
+    if (publish) stage_series(o, id, std::move(series), quoted);
   });
   if (!quiet) ctx_.in_flight->fetch_sub(1, std::memory_order_relaxed);
-
-  if (publish) {
-    const auto key = window::security_series_key(id);
-    ctx_.mailbox.write([&](window::UiMailbox& m) {
-      m.series_points.push_back({key, std::move(series.points), quoted});
-      m.series_bars.push_back({key, std::move(series.bars)});
-    });
-  }
   const bool reached = std::holds_alternative<Fetched>(outcome) || std::holds_alternative<NoRows>(outcome) ||
                        std::holds_alternative<Superseded>(outcome) || (failed && !unreachable);
   return {fetched_rows, reached, unreachable};
@@ -534,9 +577,10 @@ std::shared_ptr<HistoryWorker> start_history_worker(const data::RuntimeHandle& r
     if (auto w = weak.lock()) w->schedule();
   });
   // Offline, a chart opened meanwhile shows its stored bars at once; its fetch waits.
-  queue->set_held_arrival([weak = std::weak_ptr<HistoryWorker>(worker)](HistoryRequest request) {
-    if (auto w = weak.lock()) w->publish_stored_later(std::move(request));
-  });
+  queue->set_held_arrival(
+      [weak = std::weak_ptr<HistoryWorker>(worker)](std::vector<HistoryRequest> requests) {
+        if (auto w = weak.lock()) w->publish_stored_later(std::move(requests));
+      });
   return worker;
 }
 

@@ -11,8 +11,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -71,10 +74,10 @@ class HistoryWorker : public std::enable_shared_from_this<HistoryWorker> {
   bool waiting_offline() const { return offline_tries_ > 0; }
   // Ends a wait now (the runtime's timer does it when one runs the worker).
   void retry_now();
-  // Hands the window the request's stored series, when there is one (no fetch).
-  void publish_stored(const HistoryRequest& request);
-  // The same as a job on the runtime (the queue calls it under a sender's thread).
-  void publish_stored_later(HistoryRequest request);
+  // Hands the window the requests' stored series, those there are (no fetch), in one write.
+  void publish_stored(const std::vector<HistoryRequest>& requests);
+  // The same as one job on the runtime (the queue calls it under a sender's thread).
+  void publish_stored_later(std::vector<HistoryRequest> requests);
 
  private:
   // The runtime it runs on has stopped; never without one (a worker driven by hand).
@@ -109,8 +112,45 @@ class HistoryWorker : public std::enable_shared_from_this<HistoryWorker> {
   // that currency, for the window to write the first series in.
   std::optional<core::Currency> keep_quoted_currency(const HistoryRequest& request);
 
+  // What the worker has for the window and not yet written. A pass's answers go out
+  // together, so many securities arriving at once cost the window one drain and one
+  // series update rather than one per security; a fetch (slow) sends what waits first,
+  // and so does an outbox holding a million bars, which bounds what waits in memory.
+  struct Outbox {
+    std::optional<std::optional<std::string>> notice;
+    std::vector<window::ActivityPost> activity_posts;
+    std::vector<std::string> loading_add;
+    std::vector<std::string> loading_remove;
+    std::vector<window::SeriesPoints> points;
+    std::vector<window::SeriesBars> bars;
+    std::vector<std::string> unavailable_add;
+    std::vector<std::string> unavailable_remove;
+    std::vector<std::pair<std::string, uint64_t>> none_stored;
+    std::vector<std::pair<std::string, core::Instant>> history_starts;
+    size_t bar_rows = 0;
+    bool empty() const;
+    // Takes everything out under the mailbox's one lock, then wakes the window once.
+    void write_to(const window::MailboxHandle& mailbox);
+  };
+  // Adds to the worker's outbox; a full one is written at once.
+  template <class F>
+  void stage(F&& f) {
+    std::lock_guard lock(outbox_mu_);
+    f(outbox_);
+    if (outbox_.bar_rows >= kOutboxBarRows) write_outbox_locked();
+  }
+  void stage_series(Outbox& box, const std::string& id, HistorySeries series,
+                    std::optional<core::Currency> quoted = std::nullopt);
+  void flush();
+  void write_outbox_locked();
+  // Passes the runtime's batches on one after another without writing between them.
+  void serve_requests(std::vector<HistoryRequest> batch);
+
   HistoryWorkerContext ctx_;
   data::RuntimeHandle runtime_;
+  static constexpr size_t kOutboxBarRows = 1'000'000;
+  std::mutex outbox_mu_;  // a pass ending and the next one starting may overlap
+  Outbox outbox_;
   std::set<std::string> repaired_once_;
   // Tries that found the service unreachable in a row; the waits between them double.
   std::atomic<uint32_t> offline_tries_{0};
