@@ -12,6 +12,7 @@
 
 #include "data/age/age.h"
 #include "data/at_rest.h"
+#include "data/busy_wait.h"
 #include "data/tests/fake_env.h"
 #include "data/tests/temp_dir.h"
 #include "log/log.h"
@@ -332,7 +333,12 @@ TEST_F(AtRestFixture, AFileStillHeldAtTheFirstCheckpointIsWaitedFor) {
   auto handle = prepare(dir.path(), resolver());
   ASSERT_TRUE(handle.ok());
   // A connection that holds the file to itself, as one closing holds it for its own last
-  // checkpoint: the checkpoint is refused as locked until it lets go.
+  // checkpoint: the checkpoint is refused as locked until it lets go. The reads before the
+  // checkpoint wait out the lock too, a fifth of a second here instead of five.
+  sql::pin_busy_timeout_ms(200);
+  struct Unpin {
+    ~Unpin() { sql::pin_busy_timeout_ms(0); }
+  } unpin;
   auto holder = std::make_unique<Sqlite>(db());
   holder->exec("PRAGMA locking_mode=EXCLUSIVE");
   holder->exec("BEGIN EXCLUSIVE");
