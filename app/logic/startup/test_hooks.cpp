@@ -46,14 +46,21 @@ void pin_save_waits() {
   const char* value = std::getenv(kShortSaveWaits);
   char* end = nullptr;
   const long ms = value ? std::strtol(value, &end, 10) : 0;
-  if (!value || end == value || *end != '\0' || ms < 1) {
+  long retry_ms = ms;
+  if (value && end != value && *end == ',') {
+    const char* retry = end + 1;
+    retry_ms = std::strtol(retry, &end, 10);
+    if (end == retry) retry_ms = 0;
+  }
+  if (!value || end == value || *end != '\0' || ms < 1 || retry_ms < 1) {
     data::sql::pin_busy_timeout_ms(0);
     notes::pin_save_waits({});
     return;
   }
   const int wait = static_cast<int>(std::min(ms, 60'000L));
   data::sql::pin_busy_timeout_ms(wait);
-  notes::pin_save_waits({std::chrono::milliseconds(wait), std::chrono::milliseconds(wait)});
+  notes::pin_save_waits(
+      {std::chrono::milliseconds(wait), std::chrono::milliseconds(std::min(retry_ms, 60'000L))});
 #endif
 }
 

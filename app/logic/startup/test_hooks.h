@@ -19,7 +19,9 @@ inline constexpr const char* kScryptWorkFactor = "VEK_TEST_SCRYPT_WORK_FACTOR";
 
 // Milliseconds: the database's wait for another connection's lock, a note's autosave and
 // the retry of a failed save all take this long instead of seconds, for tests that hold a
-// lock or refuse a file and check what the window does meanwhile. Absent: the defaults.
+// lock or refuse a file and check what the window does meanwhile. "<ms>,<retry ms>" gives
+// the retry a wait of its own, for a test whose retry must come after something slower.
+// Absent: the defaults.
 inline constexpr const char* kShortSaveWaits = "VEK_TEST_SHORT_SAVE_WAITS_MS";
 
 // A provider ("import") or one member of it ("import.commit_import"): start-up checks the

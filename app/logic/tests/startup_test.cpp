@@ -376,7 +376,10 @@ TEST(DatabaseOpening, ShortSaveWaitsHoldForTheStartThatAsksAndTheNextStartPutsTh
   };
   const std::chrono::milliseconds short_wait(150);
   for (const Case& c :
-       {Case{"150", 150, {short_wait, short_wait}}, Case{std::nullopt, data::sql::kBusyTimeoutMs, {}}}) {
+       {Case{"150", 150, {short_wait, short_wait}},
+        Case{"150,3000", 150, {short_wait, notes::kSaveRetryDelay}},
+        Case{"150,", data::sql::kBusyTimeoutMs, {}}, Case{"150,0", data::sql::kBusyTimeoutMs, {}},
+        Case{std::nullopt, data::sql::kBusyTimeoutMs, {}}}) {
     TempHome home;
     home.env.set(startup::test_hooks::kShortSaveWaits, c.variable);
     std::optional<int64_t> busy_timeout;

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/pages/notes/note_commit.h"
 #include "app/logic/pages/notes/outside_edit.h"
 #include "app/logic/services/vault/notes_vault.h"
 #include "app/logic/services/vault/vault_tasks.h"
@@ -472,8 +473,11 @@ TEST(NotesPage, TextTypedWhileTheDatabaseIsLockedIsNeverLost) {
 // retry writes nothing over it, the editor asks "Keep mine / Take theirs", and what was typed
 // waits beside the file.
 TEST(NotesPage, ARetryAfterALockedSaveNeverWritesOverAnOutsideEdit) {
-  // The product's waits: the retry comes after the vault's watcher has read the outside edit.
-  Harness harness(Seed::S);
+  // The product's wait for the retry, so it comes after the vault's watcher has read the
+  // outside edit; the lock's wait and the autosave short.
+  Harness harness(HarnessOptions{.seed = Seed::S,
+                                 .env = {{startup::test_hooks::kShortSaveWaits,
+                                          "200," + std::to_string(notes::kSaveRetryDelay.count())}}});
   const std::filesystem::path vault = services::notes_vault_dir_in(harness.sandbox().data_dir());
   WriteLock lock(harness.database());
   EXPECT_TRUE(
