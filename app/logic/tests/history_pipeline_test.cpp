@@ -554,6 +554,56 @@ TEST_F(WorkerFixture, HistoriesServedTogetherReachTheWindowInOneWriteAndOneSerie
   scope.dispose();
 }
 
+// Offline a sweep's stored series are read by a few jobs side by side and still reach the
+// window in one write, the none-stored answers with them.
+TEST_F(WorkerFixture, OfflineASweepsStoredSeriesReadSideBySideArriveInOneWrite) {
+  std::vector<HistoryRequest> sweep;
+  for (int i = 0; i < 100; ++i) {
+    const std::string id = "P" + std::to_string(i);
+    std::vector<core::PriceBar> stored = {yahoo_bar(-5, 9), yahoo_bar(1, 10)};
+    for (auto& b : stored) b.security_id = core::SecurityId(id);
+    add_security(id);
+    ASSERT_TRUE(data::repo::store_bars(*repo, stored).ok());
+    sweep.push_back(request(id));
+  }
+  sweep.push_back(request("NOTHING"));
+  sweep.back().ask = 3;
+
+  struct Counting final : platform::UiWaker {
+    void wake() override {
+      {
+        std::lock_guard lock(mu);
+        std::lock_guard box(ui->mu);
+        auto& m = ui->value;
+        if (!m.series_points.empty() || !m.history_none_stored.empty()) {
+          writes.push_back({m.series_points.size(), m.history_none_stored.size()});
+          m = window::UiMailbox{};
+        }
+      }
+      cv.notify_all();
+    }
+    std::shared_ptr<window::Locked<window::UiMailbox>> ui;  // not the handle, which holds the waker
+    std::mutex mu;
+    std::condition_variable cv;
+    std::vector<std::pair<size_t, size_t>> writes;  // (series, none stored) per write
+  };
+  auto waker = std::make_shared<Counting>();
+  HistoryWorkerContext c = ctx;
+  c.mailbox.waker = waker;
+  waker->ui = c.mailbox.ui;
+  auto rt = data::Runtime::create({4, clock, nullptr});
+  ASSERT_TRUE(rt.ok());
+  auto w = std::make_shared<HistoryWorker>(c, (*rt)->handle());
+  w->publish_stored_later(sweep);
+  {
+    std::unique_lock lock(waker->mu);
+    ASSERT_TRUE(waker->cv.wait_for(lock, 60s, [&] { return !waker->writes.empty(); }));
+  }
+  (*rt)->shutdown();
+  using Writes = std::vector<std::pair<size_t, size_t>>;
+  EXPECT_EQ(waker->writes, (Writes{{100, 1}}));
+}
+
 // Stored bars from day -5 to day 1 reach the start of every request below.
 TEST_F(WorkerFixture, AStaleRefreshFetchesPastTheStoredBarsAndPublishesThemWithTheNewOnes) {
   std::vector<core::PriceBar> stored = {yahoo_bar(-5, 9), yahoo_bar(1, 10)};

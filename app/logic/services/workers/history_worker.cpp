@@ -195,29 +195,43 @@ void HistoryWorker::flush() {
   write_outbox_locked();
 }
 
-void HistoryWorker::publish_stored(const std::vector<HistoryRequest>& requests) {
-  Outbox box;
+void HistoryWorker::read_stored(std::span<const HistoryRequest> requests, Gathering& gathering) {
   for (const HistoryRequest& request : requests) {
     HistorySeries series = stored_history_series(*ctx_.repo, request.security_id, request.ticker, {});
+    std::lock_guard lock(gathering.mu);
     if (series.points.empty()) {
-      if (request.ask != 0) box.none_stored.emplace_back(request.security_id, request.ask);
+      if (request.ask != 0) gathering.box.none_stored.emplace_back(request.security_id, request.ask);
       continue;
     }
-    stage_series(box, request.security_id, std::move(series));
-    if (box.bar_rows >= kOutboxBarRows) box.write_to(ctx_.mailbox);
+    stage_series(gathering.box, request.security_id, std::move(series));
+    if (gathering.box.bar_rows >= kOutboxBarRows) gathering.box.write_to(ctx_.mailbox);
   }
-  box.write_to(ctx_.mailbox);
+  std::lock_guard lock(gathering.mu);
+  if (--gathering.jobs_left == 0) gathering.box.write_to(ctx_.mailbox);
+}
+
+void HistoryWorker::publish_stored(const std::vector<HistoryRequest>& requests) {
+  Gathering gathering;
+  read_stored(requests, gathering);
 }
 
 void HistoryWorker::publish_stored_later(std::vector<HistoryRequest> requests) {
   if (requests.empty() || !runtime_.valid() || runtime_.stopped()) return;
-  publishing_.fetch_add(1);
-  runtime_.spawn([weak = weak_from_this(), requests = std::move(requests)] {
-    auto w = weak.lock();
-    if (!w) return;
-    w->publish_stored(requests);
-    if (w->publishing_.fetch_sub(1) == 1) ::malloc_trim(0);
-  });
+  const size_t jobs = std::min(kPublishJobs, (requests.size() + kPublishShare - 1) / kPublishShare);
+  auto all = std::make_shared<const std::vector<HistoryRequest>>(std::move(requests));
+  auto gathering = std::make_shared<Gathering>();
+  gathering->jobs_left = jobs;
+  publishing_.fetch_add(jobs);
+  for (size_t j = 0; j < jobs; ++j) {
+    const size_t begin = all->size() * j / jobs;
+    const size_t end = all->size() * (j + 1) / jobs;
+    runtime_.spawn([weak = weak_from_this(), all, gathering, begin, end] {
+      auto w = weak.lock();
+      if (!w) return;
+      w->read_stored(std::span<const HistoryRequest>(*all).subspan(begin, end - begin), *gathering);
+      if (w->publishing_.fetch_sub(1) == 1) ::malloc_trim(0);
+    });
+  }
 }
 
 void HistoryWorker::back_online() {

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -132,6 +133,14 @@ class HistoryWorker : public std::enable_shared_from_this<HistoryWorker> {
     // Takes everything out under the mailbox's one lock, then wakes the window once.
     void write_to(const window::MailboxHandle& mailbox);
   };
+  // Stored series that several jobs read at once and hand over together; the last job to
+  // end writes what is left.
+  struct Gathering {
+    std::mutex mu;
+    Outbox box;
+    size_t jobs_left = 1;
+  };
+  void read_stored(std::span<const HistoryRequest> requests, Gathering& gathering);
   // Adds to the worker's outbox; a full one is written at once.
   template <class F>
   void stage(F&& f) {
@@ -149,6 +158,10 @@ class HistoryWorker : public std::enable_shared_from_this<HistoryWorker> {
   HistoryWorkerContext ctx_;
   data::RuntimeHandle runtime_;
   static constexpr size_t kOutboxBarRows = 1'000'000;
+  // Offline a sweep's stored series are read by a few jobs side by side (one took three
+  // times as long at 500 securities), each with a share of at least 32.
+  static constexpr size_t kPublishJobs = 4;
+  static constexpr size_t kPublishShare = 32;
   std::mutex outbox_mu_;  // a pass ending and the next one starting may overlap
   Outbox outbox_;
   std::set<std::string> repaired_once_;
