@@ -410,7 +410,9 @@ TEST_F(WorkerFixture, AStoppedRuntimeEndsTheBatchWithoutRetryingOrMarkingTheSecu
     (*rt)->shutdown();
     return std::vector<core::PriceBar>{};
   };
-  on_runtime.serve_batch({request("SLOW"), request("NEXT")});
+  ASSERT_TRUE(ctx.queue->try_send(request("SLOW")));
+  ASSERT_TRUE(ctx.queue->try_send(request("NEXT")));
+  on_runtime.run_pending();
   ASSERT_EQ(source->calls.size(), 1u);
   EXPECT_EQ(source->calls[0].first, "SLOW");
   auto ids = data::repo::load_unavailable_ids(*repo);
@@ -533,7 +535,7 @@ TEST_F(WorkerFixture, HistoriesServedTogetherReachTheWindowInOneWriteAndOneSerie
   for (int i = 0; i < 6; ++i) held.push_back(request("H" + std::to_string(i)));
   held.push_back(request("NOTHING"));
   held.back().ask = 9;
-  w.publish_stored(held);
+  w.publish_stored_later(std::move(held));
   EXPECT_EQ(arrivals, std::vector<size_t>{6});
   EXPECT_EQ(updates, 1) << "the same series again change nothing";
 

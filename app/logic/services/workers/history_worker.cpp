@@ -216,7 +216,11 @@ void HistoryWorker::publish_stored(const std::vector<HistoryRequest>& requests) 
 }
 
 void HistoryWorker::publish_stored_later(std::vector<HistoryRequest> requests) {
-  if (requests.empty() || !runtime_.valid() || runtime_.stopped()) return;
+  if (requests.empty() || shutting_down()) return;
+  if (!runtime_.valid()) {
+    publish_stored(requests);
+    return;
+  }
   const size_t jobs = std::min(kPublishJobs, (requests.size() + kPublishShare - 1) / kPublishShare);
   auto all = std::make_shared<const std::vector<HistoryRequest>>(std::move(requests));
   auto gathering = std::make_shared<Gathering>();
@@ -255,11 +259,6 @@ void HistoryWorker::run_pending() {
   }
   flush();
   if (served) ::malloc_trim(0);
-}
-
-void HistoryWorker::serve_batch(std::vector<HistoryRequest> batch) {
-  serve_requests(std::move(batch));
-  flush();
 }
 
 void HistoryWorker::serve_requests(std::vector<HistoryRequest> batch) {

@@ -66,21 +66,18 @@ class HistoryWorker : public std::enable_shared_from_this<HistoryWorker> {
   void schedule();
   // Serves batches until the queue is empty.
   void run_pending();
-  // Serves one batch: the notice, each request, the background message, the cleared notice.
-  // A request that cannot reach the service puts itself and the rest of the batch back in
-  // the queue, and the worker waits before it tries again (see `offline_wait`).
-  void serve_batch(std::vector<HistoryRequest> batch);
   // While the service cannot be reached: the wait before the next try, and whether the
   // queue's requests are held.
   bool waiting_offline() const { return offline_tries_ > 0; }
   // Ends a wait now (the runtime's timer does it when one runs the worker).
   void retry_now();
-  // Hands the window the requests' stored series, those there are (no fetch), in one write.
-  void publish_stored(const std::vector<HistoryRequest>& requests);
-  // The same as one job on the runtime (the queue calls it under a sender's thread).
+  // Hands the window the requests' stored series, those there are (no fetch), in one write:
+  // read by a few jobs on the runtime (the queue calls it under a sender's thread); a worker
+  // driven by hand reads them at once.
   void publish_stored_later(std::vector<HistoryRequest> requests);
 
  private:
+  void publish_stored(const std::vector<HistoryRequest>& requests);
   // The runtime it runs on has stopped; never without one (a worker driven by hand).
   bool shutting_down() const { return runtime_.valid() && runtime_.stopped(); }
   struct Covered {};
