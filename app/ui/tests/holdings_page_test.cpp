@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -219,6 +220,25 @@ TEST_F(HoldingsPage, TheFirstScreenIsBuiltOverFramesAndNothingBelowIt) {
   EXPECT_GT(turns, 2);
   EXPECT_GT(rows().size(), first + 2 * app::holdings::kHoldingsLinesPerFrame);
   EXPECT_LT(rows().size(), 30u) << "lines below the screen are not built";
+}
+
+// The ages' tick runs only while the page shows: a page built ahead or left behind wakes
+// the window no more, not even through a refresh, and shown again it ticks at once.
+TEST_F(HoldingsPage, TheAgesTickOnlyWhileThePageShows) {
+  show_page();
+  QWidget* root = window->findChild<QWidget*>(QStringLiteral("holdings-page"));
+  ASSERT_NE(root, nullptr);
+  auto* tick = root->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(tick, nullptr);
+  EXPECT_TRUE(tick->isActive());
+  EXPECT_EQ(tick->interval(), 1000);
+  s.nav.current_view.set(state::View::Tags);
+  EXPECT_FALSE(tick->isActive());
+  s.status.prices_refreshing.set(true);
+  EXPECT_FALSE(tick->isActive()) << "a refresh wakes no hidden page";
+  s.nav.current_view.set(state::View::Holdings);
+  EXPECT_TRUE(tick->isActive());
+  EXPECT_EQ(tick->interval(), 100) << "the spinner's pace while the refresh runs";
 }
 
 TEST_F(HoldingsPage, TheDividerAfterTheViewsShowsOnlyWithTheSection) {

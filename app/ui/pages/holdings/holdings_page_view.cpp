@@ -334,9 +334,17 @@ QWidget* holdings_page(const state::AppState& s) {
       if (motion.enabled && !motion.os_reduce_motion) frames.set(frames.get_untracked() + 1);
     });
     const QPointer<QTimer> guard(timer);
-    reactive::create_effect([guard, busy = s.status.prices_refreshing] {
+    // A page built ahead or left behind ticks not at all: it would wake the window each
+    // second for texts nobody sees. Shown again, its ages are brought up to date at once.
+    reactive::create_effect([guard, tick, busy = s.status.prices_refreshing, current = s.nav.current_view] {
+      if (!guard) return;
+      if (current.get() != state::View::Holdings) {
+        guard->stop();
+        return;
+      }
       const int interval = busy.get() ? kBusyTickMs : kIdleTickMs;
-      if (guard) guard->start(interval);
+      if (!guard->isActive()) reactive::untrack([&] { tick.set(tick.get_untracked() + 1); });
+      guard->start(interval);
     });
     reactive::on_cleanup([guard] {
       if (guard) guard->stop();
