@@ -5,6 +5,7 @@
 // press anywhere on the card opens the tag's menu at the pointer.
 
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "app/logic/pages/tags/handlers.h"
@@ -12,6 +13,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/tags/tag_state.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::ui::tags {
 
@@ -23,8 +25,9 @@ struct TagCardContext {
 };
 
 // Its width follows the page's list width; hidden amounts mask its value and day change in
-// place.
-ui::toolkit::View* tag_card(const app::tags::TagCardData& data, const TagCardContext& ctx);
+// place. Its body and members are built once it comes into view, and again whenever what
+// `card` holds changes while it is built.
+ui::toolkit::View* tag_card(reactive::Memo<app::tags::ShownCard> card, const TagCardContext& ctx);
 
 // The expanded card's members, held first; a click on a row opens that security's drawer.
 ui::toolkit::View* tag_card_member_section(const std::vector<app::tags::MemberRow>& rows,
