@@ -1,7 +1,8 @@
-// Two actions in the real window through the harness, on the seeded M and L portfolios, each
-// timed from the input to the window's thread idle: a click on a tag's card on the Tags page
-// (each iteration another tag), and Return on a security the palette found for its typed
-// ticker (each iteration another holding). "Idle" is the end of the last turn of the event
+// Actions in the real window through the harness, on the seeded M and L portfolios, each
+// timed from the input to the window's thread idle: the first visit to Tags by `g t` (each
+// iteration a window started anew), a click on a tag's card on the Tags page (each iteration
+// another tag), and Return on a security the palette found for its typed ticker (each
+// iteration another holding). "Idle" is the end of the last turn of the event
 // loop that did work before it stayed empty for 300 ms; the wall time to it and the thread's
 // processor time over it are reported, with the turns that did work. Background cycles are
 // off, so only the action's own work and what it asked of the workers arrive.
@@ -12,6 +13,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -132,6 +134,75 @@ std::vector<vek::app::ui::toolkit::View*> shown_cards(testing::Running& app) {
   return out;
 }
 
+// The cards in the visible part of the Tags page's scroll area: how many, and how many of
+// them still wait for their body.
+struct CardsInView {
+  int shown = 0;
+  int waiting = 0;
+};
+CardsInView cards_in_view(testing::Running& app) {
+  CardsInView out;
+  for (auto* card : shown_cards(app)) {
+    auto* area = qobject_cast<QScrollArea*>(card->parentWidget());
+    for (QWidget* p = card->parentWidget(); p && !area; p = p->parentWidget())
+      area = qobject_cast<QScrollArea*>(p);
+    if (!area) continue;
+    const QRect place(card->mapTo(area->viewport(), QPoint(0, 0)), card->size());
+    if (!place.intersects(area->viewport()->rect())) continue;
+    ++out.shown;
+    if (!card->findChild<QWidget*>(QStringLiteral("tag-card-body"))) ++out.waiting;
+  }
+  return out;
+}
+
+void BM_FirstTagsToIdle(benchmark::State& state, testing::Seed seed) {
+  Totals totals;
+  double in_view = 0;
+  int built_ahead = 0;  // runs whose Tags page was built while the window idled
+  for (auto _ : state) {
+    std::string failed = "the window did not come up";
+    Busy b;
+    CardsInView cards;
+    const testing::Ended end = page_open_harness(seed).run([&](testing::Running& app) {
+      if (!app.wait_for_startup()) return;
+      const state::AppState& s = app.state();
+      if (s.nav.current_view.get_untracked() != state::View::Overview) app.open(state::View::Overview);
+      // As a person comes to it: after the pages built ahead while the window idled.
+      if (!app.wait_until([&] { return s.nav.warmup_done.get_untracked(); })) {
+        failed = "the pages were not built ahead";
+        return;
+      }
+      settle();
+      if (app.window().findChild<QWidget*>(QStringLiteral("tags-page"))) ++built_ahead;
+      const auto wall0 = Clock::now();
+      const double cpu0 = thread_cpu_ms();
+      QTest::keyClick(&app.window(), Qt::Key_G);
+      QTest::keyClick(&app.window(), Qt::Key_T);
+      b = run_to_idle(wall0, cpu0);
+      cards = cards_in_view(app);
+      if (!b.settled || s.nav.current_view.get_untracked() != state::View::Tags || cards.shown == 0 ||
+          cards.waiting != 0) {
+        std::fprintf(stderr, "page open bench: g t settled %d, on %s, %d cards in view, %d without figures\n",
+                     b.settled, std::string(state::view_name(s.nav.current_view.get_untracked())).c_str(),
+                     cards.shown, cards.waiting);
+        failed = "g t did not settle on the Tags page with its cards in view built";
+        return;
+      }
+      failed.clear();
+    });
+    if (!end.clean() || !failed.empty()) {
+      state.SkipWithError(failed.empty() ? "the run did not end cleanly" : failed.c_str());
+      return;
+    }
+    state.SetIterationTime(b.wall_ms / 1e3);
+    totals.add(b);
+    in_view += cards.shown;
+  }
+  totals.report(state);
+  state.counters["cards_in_view"] = in_view / std::max(totals.runs, 1);
+  state.counters["built_ahead"] = built_ahead;
+}
+
 void BM_TagCardClickToIdle(benchmark::State& state, testing::Seed seed) {
   in_window(state, seed, [&](testing::Running& app) {
     const state::AppState& s = app.state();
@@ -224,6 +295,14 @@ void BM_PaletteSecurityToIdle(benchmark::State& state, testing::Seed seed) {
   });
 }
 
+BENCHMARK_CAPTURE(BM_FirstTagsToIdle, M, testing::Seed::M)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_FirstTagsToIdle, L, testing::Seed::L)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(BM_TagCardClickToIdle, M, testing::Seed::M)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
