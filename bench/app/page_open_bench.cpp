@@ -1,8 +1,11 @@
 // Actions in the real window through the harness, on the seeded M and L portfolios, each
 // timed from the input to the window's thread idle: the first visit to Tags by `g t` (each
-// iteration a window started anew), a click on a tag's card on the Tags page (each iteration
-// another tag), and Return on a security the palette found for its typed ticker (each
-// iteration another holding). "Idle" is the end of the last turn of the event
+// iteration a window started anew); a click on a tag's card on the Tags page (each iteration
+// another tag); Return on a security the palette found for its typed ticker (each iteration
+// another holding); the keys `g h`, `g p` and `g a` from the Overview, the first time after a
+// start (each iteration its own start, with the pages built ahead as a person finds them) and
+// each time after; and six keys typed into the notes search, each to idle. "Idle" is the end
+// of the last turn of the event
 // loop that did work before it stayed empty for 300 ms; the wall time to it and the thread's
 // processor time over it are reported, with the turns that did work. Background cycles are
 // off, so only the action's own work and what it asked of the workers arrive.
@@ -303,6 +306,145 @@ BENCHMARK_CAPTURE(BM_FirstTagsToIdle, L, testing::Seed::L)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+// A key sequence as a person types it on the window, with no control focused.
+void chord(testing::Running& app, Qt::Key first, Qt::Key second) {
+  QTest::keyClick(&app.window(), first);
+  QTest::keyClick(&app.window(), second);
+}
+
+struct PageKey {
+  state::View view;
+  Qt::Key key;
+};
+
+// From the Overview, with every page built ahead and the window idle: false when it is not.
+bool on_overview_at_rest(testing::Running& app) {
+  const state::AppState& s = app.state();
+  if (!app.wait_until([&] { return s.nav.warmup_done.get_untracked(); })) return false;
+  settle();
+  if (s.nav.current_view.get_untracked() != state::View::Overview) {
+    chord(app, Qt::Key_G, Qt::Key_O);
+    settle();
+  }
+  return s.nav.current_view.get_untracked() == state::View::Overview;
+}
+
+// `g <key>` to idle; false when it did not settle on the page.
+bool switch_to(benchmark::State& state, testing::Running& app, PageKey to, Busy& b) {
+  const auto wall0 = Clock::now();
+  const double cpu0 = thread_cpu_ms();
+  chord(app, Qt::Key_G, to.key);
+  b = run_to_idle(wall0, cpu0);
+  const state::View now = app.state().nav.current_view.get_untracked();
+  if (b.settled && now == to.view) return true;
+  std::fprintf(stderr, "page open bench: g to %s, settled %d, on %s\n",
+               std::string(state::view_name(to.view)).c_str(), b.settled,
+               std::string(state::view_name(now)).c_str());
+  state.SkipWithError("the keys did not settle on the page");
+  return false;
+}
+
+// Each iteration starts the window again, so each switch is the page's first showing.
+void BM_FirstSwitchToIdle(benchmark::State& state, testing::Seed seed, PageKey to) {
+  Totals totals;
+  for (auto _ : state) {
+    bool ok = false;
+    const testing::Ended end = page_open_harness(seed).run([&](testing::Running& app) {
+      if (!app.wait_for_startup() || !on_overview_at_rest(app)) return;
+      Busy b;
+      if (!switch_to(state, app, to, b)) return;
+      ok = true;
+      state.SetIterationTime(b.wall_ms / 1e3);
+      totals.add(b);
+    });
+    if (!end.clean() || !ok) {
+      if (end.clean()) return;
+      state.SkipWithError("the window did not come up");
+      return;
+    }
+  }
+  totals.report(state);
+}
+
+// One window: the page shown once, then each iteration back to the Overview and to it again.
+void BM_SwitchAgainToIdle(benchmark::State& state, testing::Seed seed, PageKey to) {
+  in_window(state, seed, [&](testing::Running& app) {
+    if (!on_overview_at_rest(app)) {
+      state.SkipWithError("the Overview did not come to rest");
+      return;
+    }
+    Busy b;
+    if (!switch_to(state, app, to, b)) return;
+    settle();
+    Totals totals;
+    for (auto _ : state) {
+      chord(app, Qt::Key_G, Qt::Key_O);
+      settle();
+      if (!switch_to(state, app, to, b)) return;
+      state.SetIterationTime(b.wall_ms / 1e3);
+      totals.add(b);
+    }
+    totals.report(state);
+  });
+}
+
+// Six keys into the notes search, each to idle, then the field emptied unmeasured; each
+// iteration one word.
+void BM_NotesSearchKeysToIdle(benchmark::State& state, testing::Seed seed) {
+  in_window(state, seed, [&](testing::Running& app) {
+    app.open(state::View::Notes);
+    QLineEdit* field = nullptr;
+    if (!app.wait_until([&] {
+          auto* w = app.window().findChild<QWidget*>(QStringLiteral("note-list-search"));
+          field = w ? w->findChild<QLineEdit*>() : nullptr;
+          if (!field && w) field = qobject_cast<QLineEdit*>(w);
+          return field && field->isVisible();
+        })) {
+      state.SkipWithError("the notes search was not shown");
+      return;
+    }
+    settle();
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    settle();
+    static const char* const kWords[] = {"market", "growth", "income", "energy", "rating", "margin"};
+    Totals totals;
+    double longest_wall = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+      const std::string word = kWords[next++ % std::size(kWords)];
+      double wall = 0;
+      for (char ch : word) {
+        const auto wall0 = Clock::now();
+        const double cpu0 = thread_cpu_ms();
+        QTest::keyClick(field, ch);
+        const Busy b = run_to_idle(wall0, cpu0);
+        if (!b.settled) {
+          state.SkipWithError("a key in the search did not settle");
+          return;
+        }
+        wall += b.wall_ms;
+        longest_wall = std::max(longest_wall, b.wall_ms);
+        totals.add(b);
+      }
+      if (field->text().toStdString() != word) {
+        std::fprintf(stderr, "page open bench: the search reads %s\n", field->text().toStdString().c_str());
+        state.SkipWithError("the search did not take the keys");
+        return;
+      }
+      state.SetIterationTime(wall / 1e3);
+      QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(field, Qt::Key_Backspace);
+      settle();
+    }
+    totals.report(state);
+    state.counters["max_key_wall_ms"] = longest_wall;
+  });
+}
+
+constexpr PageKey kHoldings{state::View::Holdings, Qt::Key_H};
+constexpr PageKey kPerformance{state::View::Performance, Qt::Key_P};
+constexpr PageKey kAllocation{state::View::Allocation, Qt::Key_A};
+
 BENCHMARK_CAPTURE(BM_TagCardClickToIdle, M, testing::Seed::M)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
@@ -319,5 +461,46 @@ BENCHMARK_CAPTURE(BM_PaletteSecurityToIdle, L, testing::Seed::L)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8);
+
+BENCHMARK_CAPTURE(BM_FirstSwitchToIdle, Holdings_M, testing::Seed::M, kHoldings)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_FirstSwitchToIdle, Holdings_L, testing::Seed::L, kHoldings)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_SwitchAgainToIdle, Holdings_M, testing::Seed::M, kHoldings)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+BENCHMARK_CAPTURE(BM_SwitchAgainToIdle, Holdings_L, testing::Seed::L, kHoldings)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+BENCHMARK_CAPTURE(BM_FirstSwitchToIdle, Performance_M, testing::Seed::M, kPerformance)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_FirstSwitchToIdle, Performance_L, testing::Seed::L, kPerformance)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_FirstSwitchToIdle, Allocation_M, testing::Seed::M, kAllocation)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_FirstSwitchToIdle, Allocation_L, testing::Seed::L, kAllocation)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_NotesSearchKeysToIdle, M, testing::Seed::M)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
+BENCHMARK_CAPTURE(BM_NotesSearchKeysToIdle, L, testing::Seed::L)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 
 }  // namespace
