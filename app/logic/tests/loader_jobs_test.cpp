@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -316,6 +318,50 @@ TEST_F(FundamentalsLoad, WithoutClientsOnlyTheCacheIsPublished) {
   EXPECT_EQ(waker->overviews, (std::vector<std::string>{"ACME", "ACME"}));
   EXPECT_TRUE(yahoo.asked(kProfilePrefix).empty());
   EXPECT_TRUE(yahoo.asked(kSeriesPrefix).empty());
+}
+
+// Coming back to a page asks again: what the window shows as the cache holds it is not
+// handed back to be compared and freed on the window's thread; a row stored since is.
+TEST_F(FundamentalsLoad, TheCacheHandsBackOnlyWhatTheWindowDoesNotShowAsStored) {
+  loader.env.fundamentals = nullptr;
+  loader.env.overview = nullptr;
+  store_overview("ACME", 2h);
+  store_overview("BETA", 2h);
+  exec(
+      "INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, revenue, source, fetched_at) "
+      "VALUES ('ACME', 'annual', '2025-12-31', 'FY', '1', 'edgar', '2026-01-01T00:00:00+00:00')");
+  const state::FundamentalsRequest both(std::vector<std::string>{"ACME", "BETA"});
+  fundamentals_load_job(loader, both);
+  EXPECT_EQ(waker->overviews, (std::vector<std::string>{"ACME", "BETA"}));
+  auto periods_pushed = [&] {
+    std::lock_guard lock(mailbox.ui->mu);
+    auto taken = std::exchange(mailbox.ui->value.fundamentals_periods, std::nullopt);
+    return taken ? taken->size() : 0u;
+  };
+  EXPECT_EQ(periods_pushed(), 1u);
+
+  // The window drained them: its maps hold what the cache holds.
+  auto overviews = std::make_shared<std::map<std::string, core::CompanyOverview>>();
+  for (const char* symbol : {"ACME", "BETA"}) {
+    auto stored = data::repo::get_overview(*repo, symbol);
+    ASSERT_TRUE(stored.ok() && *stored);
+    overviews->emplace(symbol, **stored);
+  }
+  auto periods = std::make_shared<std::map<std::string, std::vector<core::FundamentalPeriod>>>();
+  periods->emplace("ACME", services::read_fundamental_periods(*repo, "ACME"));
+  {
+    std::lock_guard lock(mailbox.ui->mu);
+    mailbox.ui->value.shown_overviews = overviews;
+    mailbox.ui->value.shown_periods = periods;
+  }
+  fundamentals_load_job(loader, both);
+  EXPECT_EQ(waker->overviews.size(), 2u) << "nothing handed back";
+  EXPECT_EQ(periods_pushed(), 0u);
+
+  store_overview("BETA", 1h);  // refreshed meanwhile
+  fundamentals_load_job(loader, both);
+  EXPECT_EQ(waker->overviews, (std::vector<std::string>{"ACME", "BETA", "BETA"}));
+  EXPECT_EQ(periods_pushed(), 0u);
 }
 
 // --- market events and snapshot ---------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 
 #include "app/logic/services/jobs/job_env.h"
 #include "app/logic/services/jobs/security_reads.h"
@@ -37,9 +38,28 @@ void push_fundamentals(const window::MailboxHandle& mailbox, Results& r) {
   r = Results{};
 }
 
-void add_periods(const LoaderEnv& env, Results& r, const std::string& symbol) {
+// What the window showed at its last drain; empty before the first.
+struct Shown {
+  state::OverviewCache overviews;
+  state::PeriodsCache periods;
+};
+Shown shown_by_window(const window::MailboxHandle& mailbox) {
+  if (!mailbox.ui) return {};
+  std::lock_guard lock(mailbox.ui->mu);
+  return {mailbox.ui->value.shown_overviews, mailbox.ui->value.shown_periods};
+}
+
+template <class Map, class Value>
+bool already_shown(const Map& shown, const std::string& symbol, const Value& value) {
+  if (!shown) return false;
+  auto it = shown->find(symbol);
+  return it != shown->end() && it->second == value;
+}
+
+void add_periods(const LoaderEnv& env, Results& r, const std::string& symbol, const Shown& shown = {}) {
   auto periods = services::read_fundamental_periods(*env.repo, symbol);
-  if (!periods.empty()) r.periods.push_back({symbol, std::move(periods)});
+  if (periods.empty() || already_shown(shown.periods, symbol, periods)) return;
+  r.periods.push_back({symbol, std::move(periods)});
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& s) {
@@ -78,8 +98,10 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
   std::vector<std::string> need_periods;
   std::vector<std::string> need_overview;
   Results results;
+  // The cache's rows the window already holds are left out; fetched ones always go.
+  const Shown shown = shown_by_window(env.mailbox);
   for (const std::string& symbol : symbols) {
-    add_periods(env, results, symbol);
+    add_periods(env, results, symbol, shown);
     auto m = meta.find(symbol);
     if (m == meta.end()) {
       need_periods.push_back(symbol);
@@ -104,7 +126,8 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
     } else {
       const auto age = std::chrono::duration_cast<std::chrono::seconds>(now - (*stored)->fetched_at);
       if (age >= std::chrono::seconds(86400)) need_overview.push_back(symbol);
-      results.overviews.push_back({symbol, std::move(**stored)});
+      if (!already_shown(shown.overviews, (*stored)->symbol, **stored))
+        results.overviews.push_back({symbol, std::move(**stored)});
     }
   }
   push_fundamentals(env.mailbox, results);

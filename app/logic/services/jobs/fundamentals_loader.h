@@ -1,8 +1,9 @@
 #pragma once
-// Company fundamentals for the pages: what the database holds is published at once, then
-// what is missing or stale is fetched, at most eight fetches a request, each symbol
-// published as it is done. Symbols past the cap are asked for again 3 s after the job
-// ends; a fetch tried for a symbol within 30 minutes, by any request, is not repeated.
+// Company fundamentals for the pages: what the database holds is published at once, less
+// what the window already shows as it is, then what is missing or stale is fetched, at most
+// eight fetches a request, each symbol published as it is done. Symbols past the cap are
+// asked for again 3 s after the job ends; a fetch tried for a symbol within 30 minutes, by
+// any request, is not repeated.
 
 #include <chrono>
 #include <functional>

@@ -228,6 +228,8 @@ void apply_market_data(DrainContext& ctx, UiMailbox& m) {
   if (auto filings = std::exchange(m.fundamentals_filings, std::nullopt))
     merge_by_symbol(loaded.fundamentals_filings, std::move(*filings), symbol,
                     [](auto& e) { return std::move(e.filings); });
+  m.shown_overviews = loaded.overviews.get_untracked();
+  m.shown_periods = loaded.fundamentals_periods.get_untracked();
 }
 
 void handle_agent_requests(DrainContext& ctx, std::vector<UiPrefRequest> requests) {

@@ -215,6 +215,11 @@ struct UiMailbox {
   std::optional<std::vector<state::FundamentalsPeriods>> fundamentals_periods;
   std::optional<std::vector<state::FundamentalsOverview>> fundamentals_overviews;
   std::optional<std::vector<state::FundamentalsFilings>> fundamentals_filings;
+  // The window's overviews and periods as its last drain left them, never taken: a loader
+  // leaves out what it would hand back unchanged, so the window does not compare and free
+  // a cache's worth of rows on its thread for every page that asks again.
+  state::OverviewCache shown_overviews;
+  state::PeriodsCache shown_periods;
   Latest<state::StorageStats> storage_stats;
   Latest<state::MaintenanceResult> maintenance_result;
   Latest<state::Outcome<std::optional<std::string>>> demo_result;
