@@ -424,9 +424,15 @@ TEST_F(FrameFixture, FundamentalsAreAskedForOncePerNewSymbolListWhileHoldingsSho
   s.portfolio.holding_rows.set({holding_row("aapl"), holding_row("msft"), holding_row("nvda")});
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1], (std::vector<std::string>{"AAPL", "MSFT", "NVDA"}));
+  const uint64_t made = holding_symbol_lists_made();
   s.nav.current_view.set(View::Chart);
   s.nav.current_view.set(View::Holdings);
   EXPECT_EQ(calls.size(), 3u) << "coming back sends again";
+  EXPECT_EQ(calls[2], calls[1]);
+  EXPECT_EQ(holding_symbol_lists_made(), made) << "from the same rows, the list they made";
+  s.portfolio.holding_rows.set({holding_row("aapl")});
+  EXPECT_EQ(holding_symbol_lists_made(), made + 1);
+  EXPECT_EQ(calls.back(), (std::vector<std::string>{"AAPL"}));
 }
 
 TEST_F(FrameFixture, EachNewlySelectedSecurityIsOpenedOnce) {

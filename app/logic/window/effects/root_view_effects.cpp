@@ -1,6 +1,7 @@
 #include "app/logic/window/effects/root_view_effects.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -35,7 +36,14 @@ void install_sidebar_width_effect(state::Signal<double> root_width, state::Signa
   });
 }
 
+namespace {
+std::atomic<uint64_t> symbol_lists{0};
+}  // namespace
+
+uint64_t holding_symbol_lists_made() { return symbol_lists.load(); }
+
 std::vector<std::string> holding_symbols(const std::vector<state::HoldingRow>& rows) {
+  symbol_lists.fetch_add(1);
   std::vector<std::string> out;
   for (const state::HoldingRow& row : rows) {
     if (row.ticker.empty()) continue;
@@ -54,12 +62,24 @@ void install_fundamentals_watch(state::Signal<state::View> current_view,
                                 state::Signal<state::HoldingRows> rows,
                                 std::optional<FundamentalsListener> listener) {
   auto last = std::make_shared<std::optional<std::vector<std::string>>>();
-  reactive::create_effect([current_view, rows, listener = std::move(listener), last] {
+  // The symbols of the rows last seen: a page switched back to over the same list sends
+  // them again without sorting a thousand tickers on the window's thread once more.
+  struct Derived {
+    std::weak_ptr<const std::vector<state::HoldingRow>> from;
+    std::vector<std::string> symbols;
+  };
+  auto derived = std::make_shared<Derived>();
+  reactive::create_effect([current_view, rows, listener = std::move(listener), last, derived] {
     if (current_view.get() != state::View::Holdings) {
       last->reset();
       return;
     }
-    std::vector<std::string> symbols = rows.with(holding_symbols);
+    rows.with([&](const state::HoldingRows& now) {
+      if (auto seen = derived->from.lock(); seen && seen == now.list()) return;
+      derived->from = now.list();
+      derived->symbols = holding_symbols(now);
+    });
+    const std::vector<std::string>& symbols = derived->symbols;
     if (symbols.empty()) {
       last->reset();
       return;

@@ -4,6 +4,7 @@
 // the held symbols while the holdings page shows, and the data of the security selected in
 // the side drawers. Each effect remembers what it last acted on and acts only on a change.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ void install_sidebar_width_effect(state::Signal<double> root_width, state::Signa
 
 // The held symbols: upper-cased (ASCII), empty ones skipped, sorted by byte, each once.
 std::vector<std::string> holding_symbols(const std::vector<state::HoldingRow>& rows);
+// How many symbol lists `holding_symbols` made in this process.
+uint64_t holding_symbol_lists_made();
 
 using FundamentalsListener = std::function<void(const std::vector<std::string>&)>;
 // While the holdings page shows, hands each new non-empty symbol list to the listener;
