@@ -17,10 +17,12 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/services/launchers/tag_edits.h"
+#include "app/logic/window/performance/derivation_runs.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/tags/tag_chips_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/in_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/tags/modal_card_view.h"
 #include "app/ui/window/main_window.h"
@@ -110,11 +112,20 @@ app::state::AppState sample_state(bool snapshot) {
 
 // The list builds its cards over frames: true once the last is there.
 // Shown cards only: a card the list replaced stays a child, hidden, until its deletion runs.
+// Every tag has its card and no other card is left (a gone tag's card holds its place until
+// it is deleted), each card in view has its body, and no computation of the cards' figures
+// is still out on a worker.
 bool every_card_built(QWidget& root, const app::state::AppState& s) {
+  if (app::performance::derivations_in_flight() != 0) return false;
   const auto cards = root.findChildren<toolkit::View*>("tag-card");
-  return static_cast<size_t>(std::count_if(cards.begin(), cards.end(), [](const toolkit::View* c) {
-           return c->isVisible();
-         })) >= s.subject.tags.get_untracked().size();
+  const size_t tags = s.subject.tags.get_untracked().size();
+  if (static_cast<size_t>(cards.size()) != tags ||
+      static_cast<size_t>(std::count_if(cards.begin(), cards.end(),
+                                        [](const toolkit::View* c) { return c->isVisible(); })) != tags)
+    return false;
+  const auto waiting = root.findChildren<QWidget*>("tag-card-placeholder");
+  return std::none_of(waiting.begin(), waiting.end(),
+                      [](const QWidget* w) { return w->isVisible() && toolkit::in_view(w); });
 }
 
 // The cards' member overviews (the median P/E) come in one batch after the cards.
@@ -244,8 +255,8 @@ QImage tags_page_amounts_hidden_shot(QSize size, const std::string& theme) {
   using namespace tags_page_shots;
   return real_window(testing::Seed::M, app::state::View::Tags, size, theme, [](testing::Running& app) {
     app.wait_until([&] { return app.find_text("PINNED") != nullptr; });
-    app.wait_until([&] { return every_card_built(app.window(), app.state()); });
     app.wait_until([&] { return members_researched(app.state()); });
+    app.wait_until([&] { return every_card_built(app.window(), app.state()); });
     app.state().prefs.hide_amounts.set(true);
     QTest::mouseMove(&app.window(), QPoint(900, 60));
     app.wait_until([] {
@@ -262,8 +273,8 @@ QImage tags_page_error_shot(QSize size, const std::string& theme) {
   using namespace tags_page_shots;
   return real_window(testing::Seed::M, app::state::View::Tags, size, theme, [](testing::Running& app) {
     app.wait_until([&] { return app.find_text("PINNED") != nullptr; });
-    app.wait_until([&] { return every_card_built(app.window(), app.state()); });
     app.wait_until([&] { return members_researched(app.state()); });
+    app.wait_until([&] { return every_card_built(app.window(), app.state()); });
     const auto& launch = app.state().shared->callbacks.jobs.tags.tag_mutation;
     if (!launch) return;
     refuse_new_tags(app.repository());
@@ -272,8 +283,9 @@ QImage tags_page_error_shot(QSize size, const std::string& theme) {
     app.wait_until([&] { return app.find_text("Semis") == nullptr; });
     take_new_tags(app.repository());
     QTest::mouseMove(&app.window(), QPoint(900, 60));
-    // The list builds its cards again over frames once the refused one has gone.
+    // The cards come again once the refused one has gone, and those after it move up.
     app.wait_until([&] { return every_card_built(app.window(), app.state()); });
+    settle_geometry(app.window());
     app.wait_until([] {
       const auto clock = app::ui_context::frame_clock();
       return !clock || clock->active == 0;
@@ -285,8 +297,8 @@ QImage tags_page_loaded_shot(QSize size, const std::string& theme) {
   using namespace tags_page_shots;
   return real_window(testing::Seed::M, app::state::View::Tags, size, theme, [](testing::Running& app) {
     app.wait_until([&] { return app.find_text("PINNED") != nullptr; });
-    app.wait_until([&] { return every_card_built(app.window(), app.state()); });
     app.wait_until([&] { return members_researched(app.state()); });
+    app.wait_until([&] { return every_card_built(app.window(), app.state()); });
     // The first pinned card shows its members.
     if (toolkit::View* card = first_pinned_card(app.window()))
       click(card->findChild<QWidget*>("tag-card-toggle"));
