@@ -32,6 +32,7 @@
 #include "app/logic/pages/palette/rows.h"
 #include "app/logic/pages/security/research/financials.h"
 #include "app/logic/pages/security/research/financials_export.h"
+#include "app/logic/window/modules/module_card.h"
 #include "app/logic/window/modules/module_grid.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
@@ -188,8 +189,18 @@ TEST(SecurityPageEndToEnd, TheCompactHeaderPeerSetWindowAndEscapeBackThenAfterAR
     ASSERT_NE(area, nullptr);
     QWidget* block = shown(app, "security-header-block");
     ASSERT_NE(block, nullptr);
-    ASSERT_TRUE(app.wait_until([&] { return area->verticalScrollBar()->maximum() > block->height() + 60; }))
-        << "the page is " << area->verticalScrollBar()->maximum() << " px longer than the window";
+    // Judged once the area has grown its content to what the content asks: while a card just
+    // built waits for it, the header block is squeezed and the page reads shorter than it is.
+    const auto laid_out = [&] {
+      QWidget* content = area->widget();
+      const int asks = content->hasHeightForWidth() ? content->heightForWidth(content->width())
+                                                    : content->sizeHint().height();
+      return content->height() >= asks;
+    };
+    ASSERT_TRUE(app.wait_until([&] {
+      return laid_out() && area->verticalScrollBar()->maximum() > block->height() + 60;
+    })) << "the page is "
+        << area->verticalScrollBar()->maximum() << " px longer than the window";
     EXPECT_EQ(shown(app, "compact-header"), nullptr);
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     ASSERT_TRUE(app.wait_until([&] { return shown(app, "compact-header") != nullptr; }));
@@ -662,6 +673,7 @@ void check_each_mini_table_is_built_once_from_the_palette(Running& app) {
     return false;
   })) << pick.symbol
       << " is on the palette's list";
+  const uint64_t cards_before = modules::module_cards_built();
   QTest::keyClick(editor, Qt::Key_Return);
   ASSERT_TRUE(app.wait_until([&] {
     const auto open = s.subject.open_security.get_untracked();
@@ -678,6 +690,12 @@ void check_each_mini_table_is_built_once_from_the_palette(Running& app) {
   EXPECT_GE(tables.size(), 2u);
   for (QWidget* t : tables)
     EXPECT_EQ(t->property("builds").toInt(), 1) << "a table " << t->width() << " px wide";
+  // The stack's grid is built once, for the width the page has: each card once.
+  uint64_t cards = 0;
+  for (QWidget* card : area->widget()->findChildren<QWidget*>(QStringLiteral("module-card")))
+    if (card->isVisible()) ++cards;
+  EXPECT_GT(cards, 0u);
+  EXPECT_EQ(modules::module_cards_built() - cards_before, cards);
   app.window().resize(size);
 }
 

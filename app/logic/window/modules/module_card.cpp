@@ -1,5 +1,6 @@
 #include "app/logic/window/modules/module_card.h"
 
+#include <atomic>
 #include <utility>
 
 #include "app/logic/kit/animation/scheduler.h"
@@ -16,6 +17,8 @@ namespace {
 using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
+
+std::atomic<uint64_t> g_cards_built{0};
 }  // namespace
 
 reactive::Effect follow_collapsed(std::string id, Layout layout, reactive::Signal<bool> collapsed) {
@@ -55,9 +58,12 @@ reactive::Effect focus_module_card(FocusRequest request, std::string id, reactiv
 }
 
 void log_card_built(std::string_view surface, std::string_view id) {
+  g_cards_built.fetch_add(1, std::memory_order_relaxed);
   log::trace(kCardTraceTarget, "module card built",
              {{"surface", std::string(surface)}, {"id", std::string(id)}});
 }
+
+uint64_t module_cards_built() { return g_cards_built.load(std::memory_order_relaxed); }
 
 theme::StyleRecord card_frame_style(bool collapsed, bool highlighted, bool stretch) {
   StyleRecord s = security::card_frame_style();

@@ -4,6 +4,7 @@
 // highlights the card for 2.2 s, its trace event and its styles.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,8 +41,11 @@ reactive::Effect focus_module_card(FocusRequest request, std::string id, reactiv
                                    std::function<void()> scroll_into_view,
                                    std::shared_ptr<animation::Scheduler> scheduler);
 
-// "module card built", with the surface key and the module id.
+// "module card built", with the surface key and the module id, counted.
 void log_card_built(std::string_view surface, std::string_view id);
+// The cards built since the process started, on every surface: what a check of a page's
+// builds compares before and after.
+uint64_t module_cards_built();
 
 // The card's outer box: the card look, grown while a stretching module is expanded, a 2 px
 // BorderFocus frame in place of its border while highlighted.

@@ -344,8 +344,8 @@ QWidget* security_page(const state::AppState& s, std::shared_ptr<app::platform::
 
   // The first cards come with the page's frame, the rest together a turn after.
   if (stack)
-    column->add(ui::modules::module_stack("security.modules", *stack, module_specs(s, page, opener, clock), 0,
-                                          kCardBodiesAtOnce));
+    column->add(ui::modules::module_stack("security.modules", *stack, module_specs(s, page, opener, clock),
+                                          ui::modules::kAtItsWidth, kCardBodiesAtOnce));
 
   View* centring = ui::toolkit::box(Axis::Row, centring_row_style);
   centring->add(column);

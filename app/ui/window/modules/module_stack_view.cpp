@@ -382,8 +382,10 @@ toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector
   reactive::Signal<double> width;
   reactive::Memo<lm::VisibleModules> key_memo;
   reactive::Signal<size_t> budget;
+  reactive::Memo<bool> measured;
   outer->scope().run([&] {
     width = reactive::create_signal(known_width);
+    measured = reactive::create_memo<bool>([width] { return !(width.get() < 0); });
     key_memo = lm::visible_key(shared_slots, lm::stack_layout(ctx), width);
     budget = body_budget(bodies_at_once, specs->size(), outer);
   });
@@ -391,11 +393,14 @@ toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector
   toolkit::watch_width(outer, [width](double w) { lm::store_width(width, w); });
 
   auto* host = toolkit::box(toolkit::Axis::Column, [] { return full_width_column(0); });
-  toolkit::dyn_child(host, [key = std::move(key), ctx, specs, shared_slots, key_memo, budget, in_view] {
-    const lm::VisibleModules visible = key_memo.get();
-    return reactive::untrack(
-        [&]() -> QWidget* { return grid(key, ctx, specs, *shared_slots, visible, budget, in_view); });
-  });
+  toolkit::dyn_child(
+      host,
+      [key = std::move(key), ctx, specs, shared_slots, key_memo, budget, in_view, measured]() -> QWidget* {
+        if (!measured.get()) return nullptr;
+        const lm::VisibleModules visible = key_memo.get();
+        return reactive::untrack(
+            [&]() -> QWidget* { return grid(key, ctx, specs, *shared_slots, visible, budget, in_view); });
+      });
   outer->add(host);
   // Free height around the stack stays below it: cards keep their own heights.
   if (auto* box = qobject_cast<QBoxLayout*>(outer->layout())) box->addStretch(1);

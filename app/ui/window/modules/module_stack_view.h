@@ -37,11 +37,14 @@ struct ModuleSpec {
 ViewBuilder view_builder(std::function<QWidget*()> build);
 
 // `key` names the surface in the cards' trace events. Until its first measure the stack lays
-// itself out for `known_width` (0: not known, the free layout). `bodies_at_once`: how many
+// itself out for `known_width` (0: not known, the free layout; `kAtItsWidth`: no grid until
+// then, for a page that would otherwise build every card and body twice, in the free layout
+// and again at once for the width it is given). `bodies_at_once`: how many
 // cards, in order, build their bodies with the stack's first frame; the rest come together at
 // the next turn of the event loop (the default: every body at once).
 // `kBodiesInView`: the first frame holds the cards with placeholders for their bodies, and each
 // body is built when its card comes into view, one body a turn.
+inline constexpr double kAtItsWidth = -1;
 inline constexpr size_t kEveryBody = static_cast<size_t>(-1);
 inline constexpr size_t kBodiesInView = kEveryBody - 1;
 toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector<ModuleSpec> specs,
