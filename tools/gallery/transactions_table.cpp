@@ -9,6 +9,7 @@
 #include <QTest>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -204,15 +205,19 @@ std::vector<Shot> page_shots(testing::Running& app) {
   Shooter shooter(app, *page);
   auto& loader = s.shared->callbacks.jobs.transactions.load_transactions_page;
   const auto kept_loader = loader;
+  const auto kept_page = s.loaded.transactions_page.get_untracked();
   shooter.shoot(
       "no-transactions: nothing stored, sweeps shown",
       [&] {
         loader = nullptr;
         page->hide_sweeps.set(0);
-        s.loaded.transactions_page.set(app::state::TransactionsPageResult{
-            s.loaded.transactions_page.get_untracked()->sequence, {}, 0, {}, 0, {}});
+        // Numbered past any load, so an answer still on its way (a refresh after the quote
+        // cycle's snapshot) is taken for an older one and leaves the empty page shown.
+        s.loaded.transactions_page.set(
+            app::state::TransactionsPageResult{std::numeric_limits<uint64_t>::max(), {}, 0, {}, 0, {}});
       },
       [&] {
+        s.loaded.transactions_page.set(kept_page);
         loader = kept_loader;
         page->hide_sweeps.set(1);
       });
