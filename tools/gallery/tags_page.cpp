@@ -280,7 +280,12 @@ QImage tags_page_error_shot(QSize size, const std::string& theme) {
     refuse_new_tags(app.repository());
     (*launch)(edit::CreateAndTag{"Semis", "XAAA", "XAAA", {}});
     app.wait_until([&] { return app.find_text("Couldn't create tag") != nullptr; });
-    app.wait_until([&] { return app.find_text("Semis") == nullptr; });
+    // A card's name shows only once its body is built, so the tag itself is looked for.
+    app.wait_until([&] {
+      return app.state().subject.tags.with_untracked([](const std::vector<core::Tag>& tags) {
+        return std::none_of(tags.begin(), tags.end(), [](const core::Tag& t) { return t.name == "Semis"; });
+      });
+    });
     take_new_tags(app.repository());
     QTest::mouseMove(&app.window(), QPoint(900, 60));
     // The cards come again once the refused one has gone, and those after it move up.
