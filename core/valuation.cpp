@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "core/checked_math.h"
+#include "core/exact_sum.h"
 #include "core/lots.h"
 #include "core/valuation_since.h"
 #include "log/log.h"
@@ -247,18 +248,17 @@ struct WalkedPosition {
 // day's rate: NoRate when its currency has none that day, Overflow when the value or the sum
 // leaves the decimal range (the total is then as before).
 enum class Added : uint8_t { Yes, NoRate, Overflow };
+// `foreign` is the security's currency when it is known and not the base.
 template <class RateOn>
-Added add_value(Decimal& total, const Decimal& quantity, const Decimal& price, const Security* security,
-                Currency base, Date day, RateOn& rate_on) {
-  auto amount = quantity.checked_mul(price);
-  if (amount && security && security->currency != base) {
-    const std::optional<Decimal>& rate = rate_on(security->currency, day);
+Added add_value(exact::Sum& total, const exact::Digits& quantity, const exact::Digits& price,
+                std::optional<Currency> foreign, Date day, RateOn& rate_on) {
+  auto amount = exact::mul(quantity, price);
+  if (amount && foreign) {
+    const std::optional<Decimal>& rate = rate_on(*foreign, day);
     if (!rate) return Added::NoRate;
-    amount = amount->checked_mul(*rate);
+    amount = exact::mul(*amount, exact::Digits::of(*rate));
   }
-  const auto sum = amount ? total.checked_add(*amount) : std::nullopt;
-  if (!sum) return Added::Overflow;
-  total = *sum;
+  if (!amount || !total.add(*amount)) return Added::Overflow;
   return Added::Yes;
 }
 
@@ -483,7 +483,7 @@ std::vector<ValuePoint> history_on(std::span<const Holding> holdings,
     const auto& [day, instant] = *day_it;
     if (first_activity && day < *first_activity) break;
     day_rates.clear();
-    Decimal total;
+    exact::Sum total;
     bool valued = false;
     for (vd::WalkedPosition<List>& p : positions) {
       if (!p.quantity && !p.undo_failed) continue;
@@ -497,13 +497,16 @@ std::vector<ValuePoint> history_on(std::span<const Holding> holdings,
       while (p.bars_through > 0 && p.bars.ts(p.bars_through - 1) > instant) --p.bars_through;
       if (p.bars_through == 0) continue;
       if (p.bars_through > 1) p.bars.prefetch(p.bars_through - 2);
-      switch (vd::add_value(total, q, p.bars.price(p.bars_through - 1), p.security, base, day, rate_on)) {
+      const std::optional<Currency> foreign =
+          p.security && p.security->currency != base ? std::optional(p.security->currency) : std::nullopt;
+      switch (vd::add_value(total, exact::Digits::of(q), exact::Digits::of(p.bars.price(p.bars_through - 1)),
+                            foreign, day, rate_on)) {
         case vd::Added::Yes: valued = true; break;
         case vd::Added::Overflow: dropped.add(); break;
         case vd::Added::NoRate: break;
       }
     }
-    if (valued) out.push_back({vd::as_local(instant), Money{total, base}});
+    if (valued) out.push_back({vd::as_local(instant), Money{total.value(), base}});
   }
   std::reverse(out.begin(), out.end());
   return out;
@@ -605,12 +608,16 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
   std::vector<std::vector<ValuePoint>> out(holders.size());
   if (bars.empty()) return out;
 
-  // One slot a security some holder holds: its bars ascending and the bar of the day.
+  // One slot a security some holder holds: its bars ascending and the bar of the day. What
+  // every position's value reads of it is held here, beside the other slots', rather than
+  // behind a pointer to the security.
   struct Shared {
     const SecurityId* id = nullptr;
     SeriesList bars;
-    size_t through = 0;            // bars[0, through) are at or before the day
-    std::optional<Decimal> price;  // of the day's bar, when there is one
+    size_t through = 0;  // bars[0, through) are at or before the day
+    bool priced = false;
+    exact::Digits price;              // of the day's bar, when there is one
+    std::optional<Currency> foreign;  // the security's currency, when known and not the base
   };
   std::vector<Shared> shared;
   std::unordered_map<SecurityId, size_t> slot_of;
@@ -622,6 +629,8 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
     if (fresh) {
       Shared& sh = shared.emplace_back();
       sh.id = &it->first;
+      if (auto sec = securities.find(id); sec != securities.end() && sec->second.currency != base)
+        sh.foreign = sec->second.currency;
       if (auto list = bars.find(id); list != bars.end()) {
         if (!in_time_order(list->second)) scan.unsorted.insert(&list->second);
         sh.bars = vd::bars_by_time(list->second, scan, unsorted_copies);
@@ -632,7 +641,6 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
   };
 
   struct Position {
-    const Security* security = nullptr;
     std::optional<vd::PooledQuantity> quantity;
     bool undo_failed = false;
     std::vector<const Transaction*> transactions;  // processing order
@@ -660,9 +668,15 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
     std::optional<Date> cut;
     std::vector<const Transaction*> earlier_order;
     std::unordered_map<SecurityId, size_t> index;
-    void set_live(size_t k, bool on) {
+    // Each live position's quantity and slot, which is all its value reads, in arrays of
+    // their own: a day's sum steps through these rather than the positions.
+    std::vector<exact::Digits> held;
+    std::vector<uint32_t> slots;
+    void set_live(size_t k, const std::optional<vd::PooledQuantity>& q) {
+      const bool on = q && q->total.is_positive();
       const uint64_t bit = uint64_t{1} << (k % 64);
       live[k / 64] = on ? live[k / 64] | bit : live[k / 64] & ~bit;
+      if (on) held[k] = exact::Digits::of(q->total);
     }
   };
   std::deque<vd::Dropped> dropped;
@@ -685,7 +699,6 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
       index.emplace(id, w.positions.size());
       Position& p = w.positions.emplace_back();
       p.quantity = quantity;
-      if (auto sec = securities.find(id); sec != securities.end()) p.security = &sec->second;
       p.slot = slot(id);
     }
     const std::vector<const Transaction*> ordered = lots::transaction_order(holder.transactions);
@@ -700,11 +713,14 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
       index = {};
     }
     w.live.assign((w.positions.size() + 63) / 64, 0);
+    w.held.resize(w.positions.size());
+    w.slots.resize(w.positions.size());
     for (size_t k = 0; k < w.positions.size(); ++k) {
       Position& p = w.positions[k];
+      w.slots[k] = static_cast<uint32_t>(p.slot);
       p.set_not_undone(p.transactions.size());
       if (!p.quantity) continue;
-      w.set_live(k, p.quantity->total.is_positive());
+      w.set_live(k, p.quantity);
       if (p.not_undone > 0) w.pending.emplace(p.undo_date, k);
     }
   }
@@ -827,10 +843,8 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
       day_rates.clear();
       for (Shared& sh : shared) {
         while (sh.through > 0 && sh.bars.ts(sh.through - 1) > instant) --sh.through;
-        if (sh.through == 0)
-          sh.price.reset();
-        else
-          sh.price = sh.bars.price(sh.through - 1);
+        sh.priced = sh.through > 0;
+        if (sh.priced) sh.price = exact::Digits::of(sh.bars.price(sh.through - 1));
       }
       for (size_t i = 0; i < walks.size(); ++i) {
         Walk& w = walks[i];
@@ -840,7 +854,7 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
           w.pending.pop();
           Position& p = w.positions[k];
           if (!vd::undo_after(p, day)) ++w.failed;
-          w.set_live(k, !p.undo_failed && p.quantity->total.is_positive());
+          w.set_live(k, p.quantity);
           if (!p.undo_failed && p.not_undone > 0) w.pending.emplace(p.undo_date, k);
         }
         if (w.cutting && (!w.cut || day < *w.cut)) {
@@ -857,22 +871,21 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
           }
         }
         part.left_out[i] += w.failed;
-        Decimal total;
+        exact::Sum total;
         bool valued = false;
         for (size_t word = 0; word < w.live.size(); ++word) {
           for (uint64_t bits = w.live[word]; bits != 0; bits &= bits - 1) {
-            const Position& p = w.positions[word * 64 + static_cast<size_t>(std::countr_zero(bits))];
-            const Decimal& q = p.quantity->total;
-            const std::optional<Decimal>& price = shared[p.slot].price;
-            if (!price) continue;
-            switch (vd::add_value(total, q, *price, p.security, base, day, rate_on)) {
+            const size_t k = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+            const Shared& sh = shared[w.slots[k]];
+            if (!sh.priced) continue;
+            switch (vd::add_value(total, w.held[k], sh.price, sh.foreign, day, rate_on)) {
               case vd::Added::Yes: valued = true; break;
               case vd::Added::Overflow: ++part.left_out[i]; break;
               case vd::Added::NoRate: break;
             }
           }
         }
-        if (valued) out[i].push_back({vd::as_local(instant), Money{total, base}});
+        if (valued) out[i].push_back({vd::as_local(instant), Money{total.value(), base}});
       }
     }
     return part;
