@@ -26,17 +26,26 @@ struct Digits {
   Decimal decimal() const { return *Decimal::from_parts(magnitude, scale, negative); }
 };
 
-// a × b: the exact product when it is in range at a scale of at most 28, as checked_mul
-// gives it then; else checked_mul's rounding, or none past the range.
-inline std::optional<Digits> mul(const Digits& a, const Digits& b) {
+// Out of the callers' loops, which then keep their numbers in registers.
+[[gnu::noinline, gnu::cold]] inline bool mul_rounded(const Digits& a, const Digits& b, Digits& out) {
+  const std::optional<Decimal> r = a.decimal().checked_mul(b.decimal());
+  if (r) out = Digits::of(*r);
+  return r.has_value();
+}
+
+// a × b into `out`: the exact product when it is in range at a scale of at most 28, as
+// checked_mul gives it then; else checked_mul's rounding. False past the range. A flag
+// rather than an optional, which the walk's loop would build and read back through memory.
+inline bool mul(const Digits& a, const Digits& b, Digits& out) {
   const uint32_t s = a.scale + b.scale;
   if ((a.magnitude >> 64) == 0 && (b.magnitude >> 64) == 0 && s <= Decimal::kMaxScale) {
     const u128 p = u128(static_cast<uint64_t>(a.magnitude)) * static_cast<uint64_t>(b.magnitude);
-    if (p <= Decimal::kMaxCoefficient) return Digits{p, s, p != 0 && a.negative != b.negative};
+    if (p <= Decimal::kMaxCoefficient) {
+      out = Digits{p, s, p != 0 && a.negative != b.negative};
+      return true;
+    }
   }
-  const std::optional<Decimal> r = a.decimal().checked_mul(b.decimal());
-  if (!r) return std::nullopt;
-  return Digits::of(*r);
+  return mul_rounded(a, b, out);
 }
 
 // A running sum, starting at a plain zero as a Decimal does. While every step is exact it
@@ -69,11 +78,7 @@ class Sum {
         return true;
       }
     }
-    const std::optional<Decimal> r = value().checked_add(d.decimal());
-    if (!r) return false;
-    coefficient_ = r->is_negative() ? -static_cast<i128>(r->coefficient()) : static_cast<i128>(r->coefficient());
-    scale_ = r->scale();
-    return true;
+    return add_rounded(d);
   }
 
   Decimal value() const {
@@ -82,6 +87,15 @@ class Sum {
   }
 
  private:
+  [[gnu::noinline, gnu::cold]] bool add_rounded(const Digits& d) {
+    const std::optional<Decimal> r = value().checked_add(d.decimal());
+    if (!r) return false;
+    coefficient_ =
+        r->is_negative() ? -static_cast<i128>(r->coefficient()) : static_cast<i128>(r->coefficient());
+    scale_ = r->scale();
+    return true;
+  }
+
   static constexpr std::array<u128, Decimal::kMaxScale + 1> kPow10 = [] {
     std::array<u128, Decimal::kMaxScale + 1> p{};
     p[0] = 1;

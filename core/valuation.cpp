@@ -252,13 +252,14 @@ enum class Added : uint8_t { Yes, NoRate, Overflow };
 template <class RateOn>
 Added add_value(exact::Sum& total, const exact::Digits& quantity, const exact::Digits& price,
                 std::optional<Currency> foreign, Date day, RateOn& rate_on) {
-  auto amount = exact::mul(quantity, price);
-  if (amount && foreign) {
+  exact::Digits amount;
+  if (!exact::mul(quantity, price, amount)) return Added::Overflow;
+  if (foreign) {
     const std::optional<Decimal>& rate = rate_on(*foreign, day);
     if (!rate) return Added::NoRate;
-    amount = exact::mul(*amount, exact::Digits::of(*rate));
+    if (!exact::mul(amount, exact::Digits::of(*rate), amount)) return Added::Overflow;
   }
-  if (!amount || !total.add(*amount)) return Added::Overflow;
+  if (!total.add(amount)) return Added::Overflow;
   return Added::Yes;
 }
 
@@ -650,6 +651,14 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
     void set_not_undone(size_t n) {
       not_undone = n;
       if (n > 0) undo_date = transactions[n - 1]->trade_date;
+      // A part of a walk starts by undoing every later row of a position in a row, and each
+      // row is read from wherever the ledger holds it.
+      if (n > 1) {
+        const Transaction* next = transactions[n - 2];
+        __builtin_prefetch(&next->trade_date);
+        __builtin_prefetch(&next->quantity);
+        __builtin_prefetch(&next->account_id);
+      }
     }
   };
   // A holder's positions are visited on a day only when they count: those with shares
@@ -844,7 +853,11 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
       for (Shared& sh : shared) {
         while (sh.through > 0 && sh.bars.ts(sh.through - 1) > instant) --sh.through;
         sh.priced = sh.through > 0;
-        if (sh.priced) sh.price = exact::Digits::of(sh.bars.price(sh.through - 1));
+        if (!sh.priced) continue;
+        sh.price = exact::Digits::of(sh.bars.price(sh.through - 1));
+        // Hundreds of securities each step back through bars of their own: the day before's
+        // are fetched now, and read without a miss.
+        if (sh.through > 1) sh.bars.prefetch(sh.through - 2);
       }
       for (size_t i = 0; i < walks.size(); ++i) {
         Walk& w = walks[i];

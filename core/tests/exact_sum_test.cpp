@@ -38,17 +38,17 @@ TEST(ExactSum, ProductsAreCheckedMulsDigits) {
     for (const char* y : kValues) {
       SCOPED_TRACE(std::string(x) + " × " + y);
       const std::optional<Decimal> want = dec(x).checked_mul(dec(y));
-      const std::optional<exact::Digits> got = exact::mul(exact::Digits::of(dec(x)), exact::Digits::of(dec(y)));
-      ASSERT_EQ(got.has_value(), want.has_value());
+      exact::Digits got;
+      ASSERT_EQ(exact::mul(exact::Digits::of(dec(x)), exact::Digits::of(dec(y)), got), want.has_value());
       if (want) {
-        EXPECT_EQ(digits(got->decimal()), digits(*want));
+        EXPECT_EQ(digits(got.decimal()), digits(*want));
       }
     }
 }
 
-// Every value added to every other, and to every running sum of the table in turn, and the sum of each value's
-// products with the others as the walk adds a position's value through a rate: each step
-// gives what checked_add gives, a step past the range leaves the sum as it was.
+// Every value added to every other, and to every running sum of the table in turn, and the sum of each
+// value's products with the others as the walk adds a position's value through a rate: each step gives what
+// checked_add gives, a step past the range leaves the sum as it was.
 TEST(ExactSum, SumsAreCheckedAddsDigitsStepForStep) {
   std::vector<std::vector<Decimal>> runs;
   for (const char* first : kValues) {
@@ -92,7 +92,9 @@ TEST(ExactSum, EdgesOfTheRange) {
   } cases[] = {
       {{"1.5", "2.25", "-3.75"}, "0.00", 0},
       {{"79228162514264337593543950334", "1"}, "79228162514264337593543950335", 0},
-      {{"79228162514264337593543950335", "-7922816251426433759354395033.5"}, "71305346262837903834189555302", 0},
+      {{"79228162514264337593543950335", "-7922816251426433759354395033.5"},
+       "71305346262837903834189555302",
+       0},
       {{"7922816251426433759354395033.5", "-7922816251426433759354395033.5"}, "0.0", 0},
       {{"7922816251426433759354395033.5", "0.1"}, "7922816251426433759354395034", 0},
       {{"79228162514264337593543950335", "1", "-5"}, "79228162514264337593543950330", 1},
