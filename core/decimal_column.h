@@ -62,6 +62,20 @@ class DecimalColumn {
   // Held one word a value (a test seam: the column stays packed for prices).
   bool packed() const { return !wide_; }
 
+  // How many values from a's `i` and b's `j` on have the same digits, at most `n`: two
+  // packed columns compare their words, which are equal exactly when the digits are.
+  friend size_t same_run(const DecimalColumn& a, size_t i, const DecimalColumn& b, size_t j, size_t n) {
+    size_t k = 0;
+    if (!a.wide_ && !b.wide_) {
+      const int64_t* x = a.packed_.data() + i;
+      const int64_t* y = b.packed_.data() + j;
+      while (k < n && x[k] == y[k]) ++k;
+      return k;
+    }
+    while (k < n && same_digits(a[i + k], b[j + k])) ++k;
+    return k;
+  }
+
   // Equal values at equal places, whichever way each column holds them.
   friend bool operator==(const DecimalColumn& a, const DecimalColumn& b) {
     if (!a.wide_ && !b.wide_) return a.packed_ == b.packed_;

@@ -72,6 +72,21 @@ class TimeColumn {
   // Held 32 bits a time (a test seam: the column stays packed for daily bars).
   bool packed() const { return !wide_; }
 
+  // How many times from a's `i` and b's `j` on are equal, at most `n`. Two packed columns
+  // compare their offsets, moved by the whole seconds between their first times.
+  friend size_t same_run(const TimeColumn& a, size_t i, const TimeColumn& b, size_t j, size_t n) {
+    size_t k = 0;
+    if (!a.wide_ && !b.wide_) {
+      const int64_t gap = std::chrono::duration_cast<std::chrono::seconds>(a.base_ - b.base_).count();
+      const int32_t* x = a.packed_.data() + i;
+      const int32_t* y = b.packed_.data() + j;
+      while (k < n && int64_t{x[k]} + gap == int64_t{y[k]}) ++k;
+      return k;
+    }
+    while (k < n && a[i + k] == b[j + k]) ++k;
+    return k;
+  }
+
   // Equal times at equal places, whichever way each column holds them.
   friend bool operator==(const TimeColumn& a, const TimeColumn& b) {
     if (!a.wide_ && !b.wide_ && a.base_ == b.base_) return a.packed_ == b.packed_;

@@ -565,8 +565,11 @@ std::optional<Instant> first_changed_bar(const valuation::PriceSeries* before,
   if ((i < 0) != (j < 0)) return from;
   if (i >= 0 && !same_digits(a.price[static_cast<size_t>(i)], b.price[static_cast<size_t>(j)])) return from;
   auto ai = static_cast<size_t>(i + 1), bj = static_cast<size_t>(j + 1);
-  for (; ai < a.size() && bj < b.size(); ++ai, ++bj)
-    if (a.ts[ai] != b.ts[bj] || !same_digits(a.price[ai], b.price[bj])) return std::min(a.ts[ai], b.ts[bj]);
+  const size_t both = std::min(a.size() - ai, b.size() - bj);
+  const size_t same = same_run(a.price, ai, b.price, bj, same_run(a.ts, ai, b.ts, bj, both));
+  ai += same;
+  bj += same;
+  if (ai < a.size() && bj < b.size()) return std::min(a.ts[ai], b.ts[bj]);
   if (ai < a.size()) return a.ts[ai];
   if (bj < b.size()) return b.ts[bj];
   return std::nullopt;

@@ -484,6 +484,55 @@ TEST(PriceSeriesColumn, GivesBackTheTimesItWasGiven) {
   EXPECT_EQ(*at, daily[149]);
 }
 
+// A rebuild compares the bars it valued before with today's from two places at once, the
+// older list often one bar shorter at its start. Packed or whole, the run of the same
+// values ends at the first other digits (1.5 is not 1.50) or other time.
+TEST(PriceSeriesColumn, CountsTheSameValuesFromTwoPlaces) {
+  const char* const prices[] = {"10", "10.25", "-3.5", "1.5", "0.0001", "288230376151711743", "7", "8"};
+  DecimalColumn then;
+  for (const char* p : prices) then.push_back(dec(p));
+  std::vector<Instant> times;
+  for (int d = 1; d <= 8; ++d) times.push_back(close_of(d, d % 2 ? 21 : 16));
+  TimeColumn then_ts;
+  for (const Instant t : times) then_ts.push_back(t);
+
+  const struct {
+    const char* name;
+    size_t changed;  // index into the values after the first, or past them
+    const char* price;
+    std::chrono::seconds moved;
+    size_t same;
+  } cases[] = {
+      {"nothing", 99, nullptr, 0s, 7},           {"other digits of the same number", 2, "1.50", 0s, 2},
+      {"another price", 0, "10.26", 0s, 0},      {"the last price", 6, "8.5", 0s, 6},
+      {"a time a second on", 4, nullptr, 1s, 4},
+  };
+  for (const auto& c : cases) {
+    for (const bool wide : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (wide ? ", held whole" : ""));
+      // Today's lists start a bar later, so the times are packed from another first time.
+      DecimalColumn now;
+      TimeColumn now_ts;
+      for (size_t i = 1; i < std::size(prices); ++i) {
+        now.push_back(c.price && i - 1 == c.changed ? dec(c.price) : dec(prices[i]));
+        now_ts.push_back(i - 1 == c.changed ? times[i] + c.moved : times[i]);
+      }
+      if (wide) {
+        now.push_back(dec("288230376151711744"));
+        now_ts.push_back(times.back() + 1s + 5ns);
+      }
+      EXPECT_EQ(now.packed(), !wide);
+      EXPECT_EQ(now_ts.packed(), !wide);
+      const size_t ts_same = same_run(then_ts, 1, now_ts, 0, 7);
+      const size_t price_same = same_run(then, 1, now, 0, 7);
+      EXPECT_EQ(std::min(ts_same, price_same), c.same);
+      EXPECT_EQ(same_run(now, 0, then, 1, 7), price_same);
+      EXPECT_EQ(same_run(now_ts, 0, then_ts, 1, 7), ts_same);
+      EXPECT_EQ(same_run(then, 1, now, 0, 3), std::min<size_t>(price_same, 3));
+    }
+  }
+}
+
 // Each bar's close, whether the closes differ from the prices from the first bar on or
 // only from a later one; the earlier closes are their prices.
 TEST(PriceSeriesColumn, KeepsEveryBarsCloseAndStaysPacked) {
