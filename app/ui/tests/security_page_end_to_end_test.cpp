@@ -699,6 +699,99 @@ void check_each_mini_table_is_built_once_from_the_palette(Running& app) {
   app.window().resize(size);
 }
 
+// Ctrl+K, the ticker typed and Return: the page settles on the security.
+void open_from_palette(Running& app, const std::string& symbol, QScrollArea** area_out) {
+  const state::AppState& s = app.state();
+  app.open(state::View::Holdings);
+  app.window().activateWindow();
+  QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
+  QLineEdit* editor = nullptr;
+  ASSERT_TRUE(app.wait_until([&] {
+    editor = app.window().findChild<QLineEdit*>(QStringLiteral("palette-editor"));
+    return s.nav.palette_open.get_untracked() && editor && editor->hasFocus();
+  }));
+  QTest::keyClicks(editor, QString::fromStdString(symbol));
+  const palette::PaletteSession* session = ui::palette::find_palette(&app.window()).session();
+  ASSERT_NE(session, nullptr);
+  ASSERT_TRUE(app.wait_until([&] {
+    const auto results = session->results.get_untracked();
+    if (!results) return false;
+    for (const palette::PaletteRow& r : results->rows)
+      if (const auto* sym = std::get_if<palette::row::Symbol>(&r); sym && sym->symbol.symbol == symbol)
+        return true;
+    return false;
+  })) << symbol
+      << " is on the palette's list";
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(app.wait_until([&] {
+    const auto open = s.subject.open_security.get_untracked();
+    return s.nav.current_view.get_untracked() == state::View::Security && open && open->symbol == symbol;
+  }));
+  QScrollArea* area = nullptr;
+  ASSERT_TRUE(
+      app.wait_until([&] { return (area = qobject_cast<QScrollArea*>(shown(app, "security-scroll"))); }));
+  ASSERT_TRUE(app.wait_until([&] { return shown_in(area, "financials-module") && page_settled(app, area); }));
+  // What the last turn left for the layout, then settled again.
+  QCoreApplication::sendPostedEvents();
+  ASSERT_TRUE(app.wait_until([&] { return page_settled(app, area); }));
+  *area_out = area;
+}
+
+// Each shown module badge: the widget its slot holds now and what it reads.
+struct BadgeShown {
+  QPointer<QWidget> widget;
+  QString text;
+};
+std::map<QWidget*, BadgeShown> badges_shown(QScrollArea* area) {
+  std::map<QWidget*, BadgeShown> out;
+  for (QWidget* slot : area->widget()->findChildren<QWidget*>(QStringLiteral("module-badge"))) {
+    if (!slot->isVisible()) continue;
+    // Those over the page's own research go blank while the new holding's is read (as the
+    // filings badge does while its list is read).
+    QWidget* card = slot;
+    while (card && !card->property("module_id").isValid()) card = card->parentWidget();
+    const QString id = card ? card->property("module_id").toString() : QString();
+    if (id == QLatin1String("estimates") || id == QLatin1String("ownership")) continue;
+    for (QWidget* child : slot->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!child->isVisible()) continue;
+      QStringList texts;
+      for (const TextLabel* l : child->findChildren<TextLabel*>()) texts << l->text();
+      if (const auto* l = qobject_cast<TextLabel*>(child)) texts << l->text();
+      out[slot] = {child, texts.join(QStringLiteral("|"))};
+    }
+  }
+  return out;
+}
+
+// Another holding opened from the palette over the page already built: a badge over the
+// shared caches whose text stays keeps its widget, however often the caches are replaced.
+TEST(SecurityPageEndToEnd, ABadgeThatReadsTheSameAfterAnotherHoldingOpensIsNotBuiltAgain) {
+  Harness harness(Seed::M);
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const std::vector<Holding> ranked = holdings_by_value(app.state());
+    ASSERT_GE(ranked.size(), 2u);
+    QScrollArea* area = nullptr;
+    open_from_palette(app, ranked[0].symbol, &area);
+    ASSERT_NE(area, nullptr);
+    const std::map<QWidget*, BadgeShown> before = badges_shown(area);
+    ASSERT_GE(before.size(), 3u);
+    open_from_palette(app, ranked[1].symbol, &area);
+    const std::map<QWidget*, BadgeShown> after = badges_shown(area);
+    size_t same = 0;
+    for (const auto& [slot, was] : before) {
+      const auto now = after.find(slot);
+      ASSERT_NE(now, after.end()) << "a badge's slot went with the switch";
+      if (now->second.text != was.text) continue;
+      ++same;
+      EXPECT_EQ(now->second.widget.data(), was.widget.data())
+          << "the badge reading " << was.text.toStdString() << " was built again";
+    }
+    EXPECT_GT(same, 0u) << "no badge reads the same for both holdings";
+  });
+  EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
+}
+
 // The checks of the security page that need no restart, in one start: the peer comparison's
 // tag joins the tags but changes no figure the others read.
 TEST(SecurityPageEndToEnd, ThePageFitsTheWindowItsChartsAndItsPeersReadAsTheyShould) {

@@ -102,10 +102,17 @@ View* family_chips(reactive::Signal<std::optional<core::FilingFamily>> family) {
 
 View* badge_slot(const state::AppState& s) {
   View* slot = host("filings-badge");
-  ui::toolkit::dyn_child(slot, [s]() -> QWidget* {
-    const std::optional<std::string> text = app::security::filings::edgar_badge_text(
-        app::security::filings::edgar_count(s.loaded.fundamentals_filings.get(), selected_symbol(s)));
-    return reactive::untrack([&]() -> QWidget* { return text ? caption(*text) : empty_row(); });
+  // The filings cache is replaced whole when any symbol's list arrives; the badge is built
+  // again only when its own text changes.
+  const auto text = slot->scope().run([&] {
+    return reactive::create_memo<std::optional<std::string>>([s] {
+      return app::security::filings::edgar_badge_text(
+          app::security::filings::edgar_count(s.loaded.fundamentals_filings.get(), selected_symbol(s)));
+    });
+  });
+  ui::toolkit::dyn_child(slot, [text]() -> QWidget* {
+    const std::optional<std::string> now = text.get();
+    return reactive::untrack([&]() -> QWidget* { return now ? caption(*now) : empty_row(); });
   });
   return slot;
 }
@@ -154,6 +161,15 @@ View* as_of_badge(std::optional<core::Instant> fetched_at, const data::Clock& cl
   return ui::components::hint_tooltip(caption(*text), app::security::badges::kBadgeTooltip);
 }
 
+namespace {
+// A module badge's caption and whether it carries the source's tooltip.
+struct BadgeText {
+  std::optional<std::string> text;
+  bool tooltip = false;
+  friend bool operator==(const BadgeText&, const BadgeText&) = default;
+};
+}  // namespace
+
 ui::modules::ViewBuilder module_badge(std::string_view id, const state::AppState& s,
                                       std::shared_ptr<const data::Clock> clock) {
   enum class Kind { Edgar, Page, Map };
@@ -168,26 +184,38 @@ ui::modules::ViewBuilder module_badge(std::string_view id, const state::AppState
     return nullptr;
   return ui::modules::view_builder([s, clock, kind]() -> QWidget* {
     View* slot = host("module-badge");
-    ui::toolkit::dyn_child(slot, [s, clock, kind]() -> QWidget* {
-      const std::optional<std::string> symbol = selected_symbol(s);
-      switch (kind) {
-        case Kind::Edgar: {
-          const std::optional<std::string> text = app::security::badges::edgar_badge_text(
-              symbol, s.loaded.overviews.get(), s.loaded.fundamentals_periods.get(), *clock);
-          return reactive::untrack([&] { return static_cast<QWidget*>(source_badge(text)); });
+    // What the badge says, as a value: the caches it reads are replaced whole when another
+    // symbol's figures arrive, and two securities fetched together read the same age.
+    const auto text = slot->scope().run([&] {
+      return reactive::create_memo<BadgeText>([s, clock, kind]() -> BadgeText {
+        const std::optional<std::string> symbol = selected_symbol(s);
+        switch (kind) {
+          case Kind::Edgar:
+            return {app::security::badges::edgar_badge_text(symbol, s.loaded.overviews.get(),
+                                                            s.loaded.fundamentals_periods.get(), *clock),
+                    true};
+          case Kind::Page:
+            return {
+                app::security::badges::yahoo_badge_text(app::security::badges::page_overview_fetched_at(
+                                                            symbol, s.loaded.security_research.get().get()),
+                                                        *clock),
+                false};
+          case Kind::Map:
+            return {
+                app::security::badges::as_of_badge_text(
+                    app::security::badges::overview_map_fetched_at(symbol, s.loaded.overviews.get()), *clock),
+                true};
         }
-        case Kind::Page: {
-          const std::optional<core::Instant> at =
-              app::security::badges::page_overview_fetched_at(symbol, s.loaded.security_research.get().get());
-          return reactive::untrack([&] { return static_cast<QWidget*>(yahoo_badge(at, *clock)); });
-        }
-        case Kind::Map: {
-          const std::optional<core::Instant> at =
-              app::security::badges::overview_map_fetched_at(symbol, s.loaded.overviews.get());
-          return reactive::untrack([&] { return static_cast<QWidget*>(as_of_badge(at, *clock)); });
-        }
-      }
-      return reactive::untrack([] { return static_cast<QWidget*>(empty_row()); });
+        return {};
+      });
+    });
+    ui::toolkit::dyn_child(slot, [text]() -> QWidget* {
+      const BadgeText now = text.get();
+      return reactive::untrack([&]() -> QWidget* {
+        if (!now.text) return empty_row();
+        if (!now.tooltip) return caption(*now.text);
+        return ui::components::hint_tooltip(caption(*now.text), app::security::badges::kBadgeTooltip);
+      });
     });
     return slot;
   });
