@@ -13,6 +13,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/security/research/badges.h"
 #include "app/logic/pages/security/research/filings.h"
 #include "app/logic/pages/security/research/ownership.h"
 #include "app/logic/pages/security/research/research_notes.h"
@@ -450,10 +451,15 @@ void filings_brief_sheet(toolkit::View& page) {
   headers->add(card_header("Growth & Margins", ui::security::badges::source_badge("as of 42m ago")));
   headers->add(
       card_header("Valuation", ui::security::badges::source_badge("SEC EDGAR + Yahoo \u00b7 as of 42m ago")));
-  headers->add(card_header("Estimates & Analysts", ui::security::badges::yahoo_badge(fetched, kClock)));
+  headers->add(card_header(
+      "Estimates & Analysts",
+      ui::security::badges::caption_badge(app::security::badges::yahoo_badge_text(fetched, kClock))));
   headers->add(card_header("Ownership & Short Interest",
-                           ui::security::badges::yahoo_badge(fetched - hours{26}, kClock)));
-  headers->add(card_header("Peer Comparison", ui::security::badges::as_of_badge(fetched - hours{3}, kClock)));
+                           ui::security::badges::caption_badge(
+                               app::security::badges::yahoo_badge_text(fetched - hours{26}, kClock))));
+  headers->add(card_header("Peer Comparison",
+                           ui::security::badges::source_badge(
+                               app::security::badges::as_of_badge_text(fetched - hours{3}, kClock))));
   headers->add(card_header("Filings", ui::security::badges::source_badge(std::nullopt)));
   crow->add(captioned(QStringLiteral("six badges; none for the filings card without a count"), headers));
   const state::AppState kState = page.scope().run([] { return state::AppState::create_empty(); });

@@ -150,16 +150,7 @@ View* source_badge(const std::optional<std::string>& text) {
   return ui::components::hint_tooltip(caption(*text), app::security::badges::kBadgeTooltip);
 }
 
-View* yahoo_badge(std::optional<core::Instant> fetched_at, const data::Clock& clock) {
-  const std::optional<std::string> text = app::security::badges::yahoo_badge_text(fetched_at, clock);
-  return text ? caption(*text) : empty_row();
-}
-
-View* as_of_badge(std::optional<core::Instant> fetched_at, const data::Clock& clock) {
-  const std::optional<std::string> text = app::security::badges::as_of_badge_text(fetched_at, clock);
-  if (!text) return empty_row();
-  return ui::components::hint_tooltip(caption(*text), app::security::badges::kBadgeTooltip);
-}
+View* caption_badge(const std::optional<std::string>& text) { return text ? caption(*text) : empty_row(); }
 
 namespace {
 // A module badge's caption and whether it carries the source's tooltip.
@@ -211,11 +202,8 @@ ui::modules::ViewBuilder module_badge(std::string_view id, const state::AppState
     });
     ui::toolkit::dyn_child(slot, [text]() -> QWidget* {
       const BadgeText now = text.get();
-      return reactive::untrack([&]() -> QWidget* {
-        if (!now.text) return empty_row();
-        if (!now.tooltip) return caption(*now.text);
-        return ui::components::hint_tooltip(caption(*now.text), app::security::badges::kBadgeTooltip);
-      });
+      return reactive::untrack(
+          [&]() -> QWidget* { return now.tooltip ? source_badge(now.text) : caption_badge(now.text); });
     });
     return slot;
   });

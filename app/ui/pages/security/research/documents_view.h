@@ -44,10 +44,8 @@ namespace vek::app::ui::security::badges {
 
 // The value in the caption look with the source tooltip; nothing for no value.
 ui::toolkit::View* source_badge(const std::optional<std::string>& text);
-// "Yahoo · as of {}", without tooltip.
-ui::toolkit::View* yahoo_badge(std::optional<core::Instant> fetched_at, const data::Clock& clock);
-// The age alone, with the source tooltip.
-ui::toolkit::View* as_of_badge(std::optional<core::Instant> fetched_at, const data::Clock& clock);
+// The value in the caption look, without tooltip; nothing for no value.
+ui::toolkit::View* caption_badge(const std::optional<std::string>& text);
 
 // The badge of a module ("financials", "growth_margins", "valuation", "estimates",
 // "ownership", "peers"); none for a module without one.
