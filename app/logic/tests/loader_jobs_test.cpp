@@ -756,6 +756,36 @@ TEST_F(Loaders, TagOverviewsAreTriedOncePerHalfHour) {
   EXPECT_FALSE(run({}));
 }
 
+// Every visit to Tags asks for every tagged ticker: what the window holds as stored is not
+// handed back to be compared and freed on its thread; a ticker it lacks or a row stored
+// since is.
+TEST_F(Loaders, TagOverviewsLeaveOutWhatTheWindowHoldsAsStored) {
+  for (const char* t : {"AAA", "BBB", "CCC"}) store_overview(t, 2h);
+  FetchThrottle attempts(kInsightAttemptSpacing);
+  auto run = [&](std::vector<std::string> tickers) {
+    tag_insights_job(env, attempts, state::TagInsightsRequest(std::move(tickers)));
+    std::vector<std::string> symbols;
+    if (auto batch = mailbox.ui->value.tag_overview_batch.take())
+      for (const core::CompanyOverview& o : *batch) symbols.push_back(o.symbol);
+    return symbols;
+  };
+  EXPECT_EQ(run({"AAA", "BBB"}), (std::vector<std::string>{"AAA", "BBB"}));
+
+  // The window drained them: it holds AAA and BBB as the database does.
+  auto held = std::make_shared<std::map<std::string, core::CompanyOverview>>();
+  for (const char* t : {"AAA", "BBB"}) {
+    auto stored = data::repo::get_overview(*repo, t);
+    ASSERT_TRUE(stored.ok() && *stored);
+    held->emplace(t, **stored);
+  }
+  mailbox.ui->value.shown_overviews = held;
+  EXPECT_EQ(run({"AAA", "BBB", "CCC"}), (std::vector<std::string>{"CCC"}));
+  EXPECT_EQ(run({"AAA", "BBB"}), std::vector<std::string>{}) << "nothing posted";
+
+  store_overview("BBB", 1h);  // refreshed since
+  EXPECT_EQ(run({"AAA", "BBB"}), (std::vector<std::string>{"BBB"}));
+}
+
 // A quit while a job walks its symbols ends the job at the next symbol, for the tag overviews
 // and the market events alike.
 TEST_F(Loaders, AStoppingRuntimeEndsTheOverviewFetchesAtTheNextSymbol) {

@@ -1,6 +1,7 @@
 #include "app/logic/services/jobs/research_jobs.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "app/logic/services/background/benchmark.h"
 #include "app/logic/services/jobs/job_env.h"
@@ -115,18 +116,35 @@ void tag_price_series(const LoaderEnv& env, const std::vector<std::pair<std::str
   env.mailbox.write([&](window::UiMailbox& m) { m.tag_insights.put(std::move(insights)); });
 }
 
+// The overviews the window held at its last drain; none before the first.
+state::OverviewCache shown_overviews(const LoaderEnv& env) {
+  if (!env.mailbox.ui) return {};
+  std::lock_guard lock(env.mailbox.ui->mu);
+  return env.mailbox.ui->value.shown_overviews;
+}
+
 void tag_overviews(const LoaderEnv& env, FetchThrottle& attempts, const std::vector<std::string>& tickers) {
+  // Every visit to Tags asks for every tagged ticker again: a stored overview the window
+  // already holds as it is stays out, so the window does not compare and free them all.
+  const state::OverviewCache shown = shown_overviews(env);
   std::vector<core::CompanyOverview> found;
+  auto keep_stored = [&](core::CompanyOverview overview) {
+    if (shown) {
+      auto it = shown->find(overview.symbol);
+      if (it != shown->end() && it->second == overview) return;
+    }
+    found.push_back(std::move(overview));
+  };
   for (const std::string& ticker : tickers) {
     if (env.stopped()) return;
     auto stored = stored_overview(env, ticker);
     if (stored && fresh(env, *stored)) {
-      found.push_back(std::move(*stored));
+      keep_stored(std::move(*stored));
       continue;
     }
     // Looking and marking are two steps: two jobs may both fetch one ticker.
     if (attempts.throttled(ticker, env.clock_ref().now()) || !env.overview) {
-      if (stored) found.push_back(std::move(*stored));
+      if (stored) keep_stored(std::move(*stored));
       continue;
     }
     attempts.mark(ticker, env.clock_ref().now());
@@ -134,7 +152,7 @@ void tag_overviews(const LoaderEnv& env, FetchThrottle& attempts, const std::vec
     if (fetched)
       found.push_back(std::move(*fetched));
     else if (stored)
-      found.push_back(std::move(*stored));
+      keep_stored(std::move(*stored));
   }
   if (found.empty()) return;
   env.mailbox.write([&](window::UiMailbox& m) { m.tag_overview_batch.put(std::move(found)); });
