@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QVBoxLayout>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,54 @@ TEST_F(Components, DraggingTheFirstCardOntoTheThirdSlotReordersTheStripWithoutAC
   QTest::mouseClick(strip->card("c"), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(clicks, 1) << "a press that never moved stays a click";
   EXPECT_EQ(order.get_untracked(), dropped);
+}
+
+// A wrapping strip slides its cards to the slots of a new width only when they were seen
+// where they stood: its first showing, and a showing after it was hidden, place them at once.
+TEST_F(Components, WrappingStripSlidesOnAResizeOnlyWhenItsCardsWereOnScreen) {
+  const auto order = scope.run([] {
+    return reactive::create_signal(std::vector<std::string>{"a", "b", "c", "d"});
+  });
+  sortable::CardStripSpec spec;
+  spec.order = order;
+  spec.layout = sortable::logic::CardGridLayout::Wrap;
+  spec.card = [](const std::string&) {
+    auto* card = new toolkit::View;
+    app::theme::StyleRecord s;
+    s.width = app::theme::Length::px(60);
+    s.height = app::theme::Length::px(30);
+    card->set_layer(0, s);
+    return card;
+  };
+  auto* strip = scope.run([&] { return new sortable::CardStrip(std::move(spec)); });
+  window_ = new QWidget;
+  auto* column = new QVBoxLayout(window_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(strip, 0, Qt::AlignTop);
+  window_->resize(300, 200);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+  auto slid = [&] { return strip->state()->holds_frame; };
+  EXPECT_FALSE(slid()) << "the first showing runs no frames for the cards";
+  EXPECT_EQ(strip->card("d")->pos(), QPoint(204, 0)) << "all four in one row at once";
+
+  strip->repaint();
+  window_->resize(150, 200);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(strip->width(), 150);
+  EXPECT_TRUE(slid()) << "cards seen in one row slide to two";
+  for (int i = 0; i < 100 && tick(); ++i) {}
+  EXPECT_FALSE(slid());
+  EXPECT_EQ(strip->card("c")->pos(), QPoint(0, 38));
+
+  window_->hide();
+  window_->resize(300, 200);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(strip->width(), 300);
+  EXPECT_FALSE(slid()) << "a resize met on showing again places the cards at once";
+  EXPECT_EQ(strip->card("c")->pos(), QPoint(136, 0));
 }
 
 }  // namespace

@@ -341,7 +341,7 @@ bool cancel_drag(SortableState& state) {
   return end_drag(state);
 }
 
-void animate_reflow(SortableState& state) {
+void animate_reflow(SortableState& state, bool instant) {
   if (state.committing) return;
   const std::vector<std::string> ids = state.host->ordered_ids();
   const std::vector<Rect> rects = state.host->slot_rects(ids);
@@ -359,7 +359,7 @@ void animate_reflow(SortableState& state) {
     if (const auto was = state.host->item_rect(ids[i])) moved.push_back({&ids[i], *was, rects[i]});
   }
   // A card whose width changes (2 ↔ 4 columns) would slide oddly: everything snaps.
-  const bool snap = duration == Duration::zero() ||
+  const bool snap = instant || duration == Duration::zero() ||
                     std::any_of(moved.begin(), moved.end(),
                                 [](const Moved& r) { return std::fabs(width(r.was) - width(r.now)) > 0.5; });
   bool any_moves = false;

@@ -125,8 +125,9 @@ bool end_drag(SortableState& state);
 bool cancel_drag(SortableState& state);
 
 // After the host's order or layout changed: every card slides from where it is drawn to
-// its new slot, or snaps when motion is off or a card's width changed.
-void animate_reflow(SortableState& state);
+// its new slot, or snaps when motion is off, a card's width changed or `instant` says the
+// cards were never seen at their old slots (a strip shown for the first time).
+void animate_reflow(SortableState& state, bool instant = false);
 
 // The state whose drag is active on this thread, for window-level keys that end it.
 std::shared_ptr<SortableState> current_drag();

@@ -197,8 +197,20 @@ QSize CardStrip::minimumSizeHint() const {
 
 void CardStrip::resizeEvent(QResizeEvent* event) {
   View::resizeEvent(event);
-  // Wrapping depends on the strip's width: cards slide to the slots of the new width.
-  if (spec_.layout == logic::CardGridLayout::Wrap && state_) logic::animate_reflow(*state_);
+  // Wrapping depends on the strip's width: cards slide to the slots of the new width. A
+  // strip not painted since it showed (a page's first showing) has nothing on screen to
+  // slide from: its cards take their slots at once, with no frames run for them.
+  if (spec_.layout == logic::CardGridLayout::Wrap && state_) logic::animate_reflow(*state_, !on_screen_);
+}
+
+void CardStrip::paintEvent(QPaintEvent* event) {
+  View::paintEvent(event);
+  on_screen_ = true;
+}
+
+void CardStrip::hideEvent(QHideEvent* event) {
+  View::hideEvent(event);
+  on_screen_ = false;
 }
 
 logic::Point CardStrip::to_strip(const QPointF& global) const {

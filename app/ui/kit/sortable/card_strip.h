@@ -52,6 +52,8 @@ class CardStrip final : public toolkit::View {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -83,6 +85,7 @@ class CardStrip final : public toolkit::View {
   toolkit::View* placeholder_ = nullptr;
   QSize extent_;
   bool forwarding_ = false;
+  bool on_screen_ = false;  // painted since it last showed: its cards were seen where they are
 };
 
 }  // namespace vek::app::ui::sortable
