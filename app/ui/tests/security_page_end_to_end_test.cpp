@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -644,63 +645,10 @@ bool page_settled(Running& app, QScrollArea* area) {
   return true;
 }
 
-// Ctrl+K, the ticker typed and Return in a 1280 px window, where the wide cards' bands stack:
-// each mini table of the page is built once, at the width it keeps.
-void check_each_mini_table_is_built_once_from_the_palette(Running& app) {
-  const QSize size = app.window().size();
-  app.window().resize(1280, 820);
-  const state::AppState& s = app.state();
-  const std::vector<Holding> ranked = holdings_by_value(s);
-  ASSERT_FALSE(ranked.empty());
-  const Holding& pick = ranked[0];
-  app.open(state::View::Holdings);
-  app.window().activateWindow();
-  QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
-  QLineEdit* editor = nullptr;
-  ASSERT_TRUE(app.wait_until([&] {
-    editor = app.window().findChild<QLineEdit*>(QStringLiteral("palette-editor"));
-    return s.nav.palette_open.get_untracked() && editor && editor->hasFocus();
-  }));
-  QTest::keyClicks(editor, QString::fromStdString(pick.symbol));
-  const palette::PaletteSession* session = ui::palette::find_palette(&app.window()).session();
-  ASSERT_NE(session, nullptr);
-  ASSERT_TRUE(app.wait_until([&] {
-    const auto results = session->results.get_untracked();
-    if (!results) return false;
-    for (const palette::PaletteRow& r : results->rows)
-      if (const auto* sym = std::get_if<palette::row::Symbol>(&r); sym && sym->symbol.symbol == pick.symbol)
-        return true;
-    return false;
-  })) << pick.symbol
-      << " is on the palette's list";
-  const uint64_t cards_before = modules::module_cards_built();
-  QTest::keyClick(editor, Qt::Key_Return);
-  ASSERT_TRUE(app.wait_until([&] {
-    const auto open = s.subject.open_security.get_untracked();
-    return s.nav.current_view.get_untracked() == state::View::Security && open && open->symbol == pick.symbol;
-  }));
-  QScrollArea* area = nullptr;
-  ASSERT_TRUE(
-      app.wait_until([&] { return (area = qobject_cast<QScrollArea*>(shown(app, "security-scroll"))); }));
-  ASSERT_TRUE(app.wait_until([&] { return shown_in(area, "financials-module") && page_settled(app, area); }));
-  // What the last turn left for the layout, then settled again.
-  QCoreApplication::sendPostedEvents();
-  ASSERT_TRUE(app.wait_until([&] { return page_settled(app, area); }));
-  const std::vector<QWidget*> tables = shown_mini_tables(area);
-  EXPECT_GE(tables.size(), 2u);
-  for (QWidget* t : tables)
-    EXPECT_EQ(t->property("builds").toInt(), 1) << "a table " << t->width() << " px wide";
-  // The stack's grid is built once, for the width the page has: each card once.
-  uint64_t cards = 0;
-  for (QWidget* card : area->widget()->findChildren<QWidget*>(QStringLiteral("module-card")))
-    if (card->isVisible()) ++cards;
-  EXPECT_GT(cards, 0u);
-  EXPECT_EQ(modules::module_cards_built() - cards_before, cards);
-  app.window().resize(size);
-}
-
-// Ctrl+K, the ticker typed and Return: the page settles on the security.
-void open_from_palette(Running& app, const std::string& symbol, QScrollArea** area_out) {
+// Ctrl+K, the ticker typed and Return: the page settles on the security. `before_return`
+// runs once the palette lists the ticker.
+void open_from_palette(Running& app, const std::string& symbol, QScrollArea** area_out,
+                       const std::function<void()>& before_return = {}) {
   const state::AppState& s = app.state();
   app.open(state::View::Holdings);
   app.window().activateWindow();
@@ -722,6 +670,7 @@ void open_from_palette(Running& app, const std::string& symbol, QScrollArea** ar
     return false;
   })) << symbol
       << " is on the palette's list";
+  if (before_return) before_return();
   QTest::keyClick(editor, Qt::Key_Return);
   ASSERT_TRUE(app.wait_until([&] {
     const auto open = s.subject.open_security.get_untracked();
@@ -735,6 +684,30 @@ void open_from_palette(Running& app, const std::string& symbol, QScrollArea** ar
   QCoreApplication::sendPostedEvents();
   ASSERT_TRUE(app.wait_until([&] { return page_settled(app, area); }));
   *area_out = area;
+}
+
+// Ctrl+K, the ticker typed and Return in a 1280 px window, where the wide cards' bands stack:
+// each mini table of the page is built once, at the width it keeps.
+void check_each_mini_table_is_built_once_from_the_palette(Running& app) {
+  const QSize size = app.window().size();
+  app.window().resize(1280, 820);
+  const std::vector<Holding> ranked = holdings_by_value(app.state());
+  ASSERT_FALSE(ranked.empty());
+  uint64_t cards_before = 0;
+  QScrollArea* area = nullptr;
+  open_from_palette(app, ranked[0].symbol, &area, [&] { cards_before = modules::module_cards_built(); });
+  ASSERT_NE(area, nullptr);
+  const std::vector<QWidget*> tables = shown_mini_tables(area);
+  EXPECT_GE(tables.size(), 2u);
+  for (QWidget* t : tables)
+    EXPECT_EQ(t->property("builds").toInt(), 1) << "a table " << t->width() << " px wide";
+  // The stack's grid is built once, for the width the page has: each card once.
+  uint64_t cards = 0;
+  for (QWidget* card : area->widget()->findChildren<QWidget*>(QStringLiteral("module-card")))
+    if (card->isVisible()) ++cards;
+  EXPECT_GT(cards, 0u);
+  EXPECT_EQ(modules::module_cards_built() - cards_before, cards);
+  app.window().resize(size);
 }
 
 // Each shown module badge: the widget its slot holds now and what it reads.
