@@ -11,7 +11,6 @@
 #include "app/logic/pages/tags/tag_card.h"
 #include "app/logic/pages/tags/tag_dialog.h"
 #include "app/logic/pages/tags/tag_list.h"
-#include "data/clock.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::tags {
@@ -118,6 +117,26 @@ TEST(TagCardTexts, MedianPe) {
       << "the same overview counted twice";
   EXPECT_EQ(median_pe(rows_of({"NONE", "MISSING"}), overviews), std::nullopt);
   EXPECT_EQ(median_pe(rows_of({"A"}), {}), std::nullopt);
+}
+
+// Fifteen cards over frames: two in the first, six more in each after (2, 8, 14), then every
+// card, after which the list has no budget.
+TEST(TagListSections, CardsBuildOverFramesPinnedFirst) {
+  EXPECT_EQ(first_card_budget(0), kEveryCard);
+  EXPECT_EQ(first_card_budget(kCardsPerFrame), kEveryCard) << "a list that fits one frame";
+  std::vector<size_t> budgets{first_card_budget(15)};
+  while (budgets.back() != kEveryCard && budgets.size() < 20)
+    budgets.push_back(next_card_budget(budgets.back(), 15));
+  EXPECT_EQ(budgets, (std::vector<size_t>{2, 8, 14, kEveryCard}));
+  EXPECT_EQ(next_card_budget(8, 14), kEveryCard) << "the last six fit the frame they come in";
+  EXPECT_EQ(next_card_budget(6, 4), kEveryCard) << "tags removed while building";
+  EXPECT_EQ(next_card_budget(kEveryCard, 40), kEveryCard) << "once full, never limited again";
+
+  // Two pinned cards come first, so a budget of three shows both and one other.
+  EXPECT_EQ(section_card_count(3, 0, 2), 2u);
+  EXPECT_EQ(section_card_count(3, 2, 10), 1u);
+  EXPECT_EQ(section_card_count(1, 2, 10), 0u);
+  EXPECT_EQ(section_card_count(kEveryCard, 2, 10), 10u);
 }
 
 TEST(TagListSections, CardDataFromThePortfolio) {
@@ -268,6 +287,13 @@ TEST(TagCardCache, AChangeComputesOnlyTheCardsThatReadIt) {
   CardRun last = run_cards(cache, generation, world);
   ASSERT_EQ(last.computed, 3u);
   EXPECT_EQ(run_cards(cache, generation, world).computed, 0u) << "the same generation computes nothing";
+  const auto kept = cards_in_cache(cache, generation, "c", world.tags, false, kEveryCard);
+  ASSERT_TRUE(kept) << "every card is there without a source";
+  ASSERT_EQ(kept->size(), 3u);
+  EXPECT_EQ((*kept)[2].data, last.cards[2].data);
+  EXPECT_FALSE(cards_in_cache(cache, generation + 1, "c", world.tags, false, kEveryCard))
+      << "a new generation checks its cards against a source";
+  EXPECT_FALSE(cards_in_cache(cache, generation, "another colour", world.tags, false, kEveryCard));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
     c.apply(world);
@@ -411,67 +437,6 @@ TEST_F(TagDialogSave, FormBecomesEdits) {
     ASSERT_EQ(sent.size(), c.want.size()) << c.what;
     for (size_t i = 0; i < sent.size(); ++i) EXPECT_TRUE(same(sent[i], c.want[i])) << c.what << " #" << i;
   }
-}
-
-// The list's cards over a worker the test runs by hand: none until the first answer and
-// none computed on the window's thread; then both sections in order. Inputs that move three
-// times while a computation runs make one more computation after it, of the newest.
-TEST(TagCardsEffect, CardsComeFromTheWorkerAndOnlyTheNewestInputsFollowARun) {
-  reactive::Scope scope = reactive::Scope::root().child();
-  state::AppState s = scope.run([] { return state::AppState::create_empty(); });
-  CardWorld world;
-  world.tags[2].pinned = true;
-  s.subject.tags.set(world.tags);
-  s.subject.tag_members.set(std::make_shared<const decltype(world.members)>(world.members));
-  const auto snapshot = [&] {
-    state::PortfolioSnapshot snap;
-    snap.positions = world.positions;
-    snap.quote_rows = world.quotes;
-    s.portfolio.portfolio_snapshot.set(std::move(snap));
-  };
-  snapshot();
-  std::vector<state::OffThreadWork> held;
-  const performance::Runner runner = [&held](state::OffThreadWork w) { held.push_back(std::move(w)); };
-  const auto finish = [&held] {
-    state::OffThreadWork work = std::move(held.front());
-    held.erase(held.begin());
-    if (std::function<void()> apply = work()) apply();
-  };
-  const auto inputs = scope.run([] { return reactive::create_signal<uint64_t>(1); });
-  const auto out = scope.run([] { return reactive::create_signal(std::shared_ptr<const TagListCards>()); });
-  const uint64_t before = tag_cards_computed();
-  scope.run([&] { tag_cards_effect(s, inputs, out, runner); });
-  ASSERT_EQ(held.size(), 1u);
-  EXPECT_FALSE(out.get_untracked());
-  EXPECT_EQ(tag_cards_computed(), before);
-  finish();
-  ASSERT_TRUE(out.get_untracked());
-  const auto ids = [](const std::vector<ShownCard>& cards) {
-    std::vector<std::string> out;
-    for (const ShownCard& c : cards) out.push_back(c.data->tag.id.str());
-    return out;
-  };
-  EXPECT_EQ(ids(out.get_untracked()->pinned), std::vector<std::string>{"w"});
-  EXPECT_EQ(ids(out.get_untracked()->rest), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(tag_cards_computed(), before + 3);
-
-  for (int i = 2; i <= 4; ++i) {
-    world.position("A", "x").value = dec(std::to_string(i * 100));
-    snapshot();
-    inputs.set(static_cast<uint64_t>(i));
-  }
-  finish();
-  ASSERT_EQ(held.size(), 1u) << "the newest inputs waited for the run";
-  finish();
-  EXPECT_TRUE(held.empty());
-  EXPECT_EQ(tag_cards_computed(), before + 5) << "card a twice, nothing else";
-  const state::TagMemberMap members = s.subject.tag_members.get_untracked();
-  const PositionsBySecurity positions = positions_by_security(world.positions);
-  const CompanyOverviews none;
-  const TagListSource source{members, positions,           world.quotes,
-                             none,    core::Currency::USD, data::local_today()};
-  EXPECT_EQ(out.get_untracked()->rest.front().data->rows, tag_card_data(world.tags[0], source).rows);
-  scope.dispose();
 }
 
 TEST_F(TagDialogSave, WithoutALauncherSaveOnlyCloses) {

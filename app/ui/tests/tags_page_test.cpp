@@ -7,10 +7,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -136,8 +134,8 @@ TEST_F(TagsPageView, AResizeOfOnePixelChangesNothingAndTwoResizeTheCardsInPlace)
             app::tags::tag_card_style(app::tags::card_width(width)).width);
 }
 
-// A member toggled in one tag: that card's body is built again with its new count; the
-// card stays, and the other card's body, its section and the list stay as they were.
+// A member toggled in one tag: that card is built again with its new count; the other tag's
+// card, its section and the list stay as they were.
 TEST_F(TagsPageView, AnEditRebuildsOnlyTheCardItChanges) {
   add_tag("a", "Alpha", false, {"AAA"});
   add_tag("b", "Beta", false, {"BBB"});
@@ -146,17 +144,13 @@ TEST_F(TagsPageView, AnEditRebuildsOnlyTheCardItChanges) {
   QPointer<View> a = tp_card_of(window, "a");
   QPointer<View> b = tp_card_of(window, "b");
   ASSERT_TRUE(a && b);
-  QPointer<QWidget> a_body = a->findChild<QWidget*>("tag-card-body");
-  QPointer<QWidget> b_body = b->findChild<QWidget*>("tag-card-body");
-  ASSERT_TRUE(a_body && b_body);
 
   services::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId("a"), "CCC", "CCC"},
                                      core::Instant{});
   settle();
   EXPECT_EQ(list(), before.data());
-  EXPECT_TRUE(a && b) << "the cards stay";
-  EXPECT_TRUE(b_body) << "the other card's body stays";
-  EXPECT_FALSE(a_body) << "the changed card's body was replaced";
+  EXPECT_TRUE(b) << "the other card stays";
+  EXPECT_FALSE(a) << "the changed card was replaced";
   View* now = tp_card_of(window, "a");
   ASSERT_NE(now, nullptr);
   EXPECT_EQ(now->findChild<TextLabel*>("tag-card-count")->text().left(9), "2 members");
@@ -168,48 +162,30 @@ TEST_F(TagsPageView, AnEditRebuildsOnlyTheCardItChanges) {
   EXPECT_NE(window->findChild<QWidget*>("tag-section-pinned"), nullptr);
 }
 
-// Forty tags, two of them pinned, in a window that shows a few rows of cards: every card's
-// place is there at once, pinned first, and only the cards in view (and just past it) build
-// their bodies, each as high as its place held. Wheel notches down build the cards they
-// bring into view and keep those built.
-TEST_F(TagsPageView, OnlyTheCardsInViewBuildTheirBodiesAndScrollingBuildsTheRest) {
-  for (int i = 0; i < 40; ++i) add_tag("t" + std::to_string(i), "Tag " + std::to_string(i), i >= 38, {"AAA"});
-  build();
-  const auto cards = window->findChildren<View*>("tag-card");
-  ASSERT_EQ(cards.size(), 40);
-  EXPECT_EQ(cards.front()->property("tag_id").toString(), "t38") << "the pinned cards first";
-  const auto built = [&] {
-    std::vector<std::string> ids;
-    for (View* card : window->findChildren<View*>("tag-card"))
-      if (card->findChild<QWidget*>("tag-card-body"))
-        ids.push_back(card->property("tag_id").toString().toStdString());
-    return ids;
-  };
-  const std::vector<std::string> first = built();
-  ASSERT_FALSE(first.empty());
-  EXPECT_LT(first.size(), 20u) << "cards far below the view wait";
-  EXPECT_EQ(first.front(), "t38");
-  View* waiting = tp_card_of(window, "t37");
-  View* done = tp_card_of(window, "t38");
-  ASSERT_TRUE(waiting && done);
-  EXPECT_NE(waiting->findChild<QWidget*>("tag-card-placeholder"), nullptr);
-  EXPECT_EQ(waiting->height(), done->height()) << "a waiting card holds its built height";
-  QPointer<View> kept = done;
-
-  auto* area = window->findChild<QScrollArea*>();
-  ASSERT_NE(area, nullptr);
-  for (int notch = 0; notch < 200 && !tp_card_of(window, "t37")->findChild<QWidget*>("tag-card-body");
-       ++notch) {
-    const QPointF at(area->viewport()->width() / 2.0, area->viewport()->height() / 2.0);
-    QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(area->viewport(), &wheel);
-    settle();
+// Twenty tags, two of them pinned: the first frame builds two cards, the pinned ones first;
+// each turn of the event loop after it builds six more and keeps those built. Once every
+// card is there, a new tag's card comes in the same turn.
+TEST_F(TagsPageView, TheCardsPastTheFirstFrameComeOverTheFramesAfterIt) {
+  for (int i = 0; i < 20; ++i) add_tag("t" + std::to_string(i), "Tag " + std::to_string(i), i >= 18, {});
+  s.nav.current_view.set(state::View::Tags);
+  QWidget* built = scope.run([&] { return tags_page(s, page); });
+  auto* layout = new QVBoxLayout(window);
+  layout->addWidget(built);
+  const auto cards = [&] { return static_cast<size_t>(window->findChildren<View*>("tag-card").size()); };
+  EXPECT_EQ(cards(), 2u);
+  QPointer<View> pinned = tp_card_of(window, "t18");
+  EXPECT_TRUE(pinned && tp_card_of(window, "t19")) << "the pinned cards first";
+  window->show();
+  std::vector<size_t> counts;
+  for (int turn = 0; turn < 20 && cards() < 20; ++turn) {
+    QApplication::processEvents();
+    counts.push_back(cards());
   }
-  EXPECT_NE(tp_card_of(window, "t37")->findChild<QWidget*>("tag-card-body"), nullptr)
-      << "the last card built once scrolled to " << area->verticalScrollBar()->value() << " of "
-      << area->verticalScrollBar()->maximum() << ", " << built().size() << " built";
-  EXPECT_TRUE(kept && kept->findChild<QWidget*>("tag-card-body")) << "the cards built stay";
+  EXPECT_EQ(counts, (std::vector<size_t>{8, 14, 20}));
+  EXPECT_TRUE(pinned) << "the cards built stay";
+
+  add_tag("late", "Late", false, {});
+  EXPECT_NE(tp_card_of(window, "late"), nullptr);
 }
 
 // The tags list left for another page reads nothing of what changes meanwhile; it shows
@@ -217,19 +193,18 @@ TEST_F(TagsPageView, OnlyTheCardsInViewBuildTheirBodiesAndScrollingBuildsTheRest
 TEST_F(TagsPageView, AHiddenTagsListRebuildsNoCardUntilItShowsAgain) {
   add_tag("a", "Alpha", false, {"AAA"});
   build();
-  const auto body = [&] { return tp_card_of(window, "a")->findChild<QWidget*>("tag-card-body"); };
-  QPointer<QWidget> first = body();
-  ASSERT_TRUE(first);
+  QPointer<View> card = tp_card_of(window, "a");
+  ASSERT_TRUE(card);
   s.nav.current_view.set(state::View::Holdings);
   services::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId("a"), "BBB", "BBB"},
                                      core::Instant{});
   settle();
-  EXPECT_EQ(body(), first.data()) << "hidden: the card stays as it was";
+  EXPECT_EQ(tp_card_of(window, "a"), card.data()) << "hidden: the card stays as it was";
   s.nav.current_view.set(state::View::Tags);
   settle();
-  QWidget* now = body();
+  View* now = tp_card_of(window, "a");
   ASSERT_NE(now, nullptr);
-  EXPECT_NE(now, first.data()) << "shown: built once with the new member";
+  EXPECT_NE(now, card.data()) << "shown: built once with the new member";
   EXPECT_EQ(now->findChild<TextLabel*>("tag-card-count")->text().left(9), "2 members");
 }
 
@@ -332,8 +307,8 @@ TEST_F(TagsPageView, ArrivalsComputeOnlyTheCardsWhoseMembersMovedAndLeavingCompu
   snap.positions = {tp_position("AAA", "100.00"), tp_position("BBB", "200.00"), tp_position("ZZZ", "5.00")};
   s.portfolio.portfolio_snapshot.set(std::move(snap));
   build();
-  QPointer<QWidget> a = tp_card_of(window, "a")->findChild<QWidget*>("tag-card-body");
-  QPointer<QWidget> b = tp_card_of(window, "b")->findChild<QWidget*>("tag-card-body");
+  QPointer<View> a = tp_card_of(window, "a");
+  QPointer<View> b = tp_card_of(window, "b");
   ASSERT_TRUE(a && b);
   const uint64_t built = app::tags::tag_cards_computed();
   for (int i = 0; i < 5; ++i) {
@@ -343,7 +318,7 @@ TEST_F(TagsPageView, ArrivalsComputeOnlyTheCardsWhoseMembersMovedAndLeavingCompu
     settle();
   }
   EXPECT_EQ(app::tags::tag_cards_computed(), built) << "no arrival touched a tag's members";
-  EXPECT_TRUE(a && b) << "nor rebuilt a card's body";
+  EXPECT_TRUE(a && b) << "nor rebuilt a card";
 
   s.portfolio.portfolio_snapshot.update(
       [](state::PortfolioSnapshot& p) { p.positions[0] = tp_position("AAA", "150.00"); });

@@ -8,8 +8,6 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/tags/tag_card.h"
 #include "core/unicode.h"
-#include "data/clock.h"
-#include "reactive/reactive.h"
 
 namespace vek::app::tags {
 
@@ -108,6 +106,22 @@ bool reads_the_same(const CardPositionInputs& read, const state::PositionRow& ro
 
 uint64_t tag_cards_computed() { return g_cards_computed.load(); }
 
+std::optional<std::vector<ShownCard>> cards_in_cache(const TagCardCache& cache, uint64_t generation,
+                                                     std::string_view built_with,
+                                                     const std::vector<core::Tag>& tags, bool pinned,
+                                                     size_t limit) {
+  if (cache.built_with != built_with || cache.generation != generation) return std::nullopt;
+  std::vector<ShownCard> out;
+  for (const core::Tag& t : tags) {
+    if (out.size() >= limit) break;
+    if (t.pinned != pinned) continue;
+    auto it = cache.by_id.find(t.id.str());
+    if (it == cache.by_id.end() || it->second.checked != generation) return std::nullopt;
+    out.push_back(it->second.card);
+  }
+  return out;
+}
+
 std::vector<ShownCard> cached_cards(TagCardCache& cache, uint64_t generation, std::string_view built_with,
                                     const std::vector<core::Tag>& tags, bool pinned, size_t limit,
                                     const TagListSource& source) {
@@ -192,54 +206,16 @@ std::string tag_card_key(const TagCardData& data, std::string_view built_with) {
   return t.id.str() + "#" + components::table::hex_u64(components::table::hash_texts(texts));
 }
 
-TagListCards list_cards(TagCardCache& cache, const TagCardsRequest& in) {
-  static const CompanyOverviews kNoOverviews;
-  const PositionsBySecurity positions = positions_by_security(in.positions);
-  const TagListSource source{in.members, positions, in.quotes, in.overviews ? *in.overviews : kNoOverviews,
-                             in.base,    in.today};
-  TagListCards out;
-  out.pinned = cached_cards(cache, in.generation, in.built_with, in.tags, true, kEveryCard, source);
-  out.rest = cached_cards(cache, in.generation, in.built_with, in.tags, false, kEveryCard, source);
-  return out;
+size_t first_card_budget(size_t total) { return total <= kCardsPerFrame ? kEveryCard : kCardsPerFrame; }
+
+size_t next_card_budget(size_t budget, size_t total) {
+  if (budget == kEveryCard || budget >= total || total - budget <= kCardsPerLaterFrame) return kEveryCard;
+  return budget + kCardsPerLaterFrame;
 }
 
-namespace {
-// The key's colour: the earnings chip takes the theme's colour when it is built, so a new
-// theme makes new keys.
-std::string key_colour() {
-  const core::theme::Color earnings = theme::event_earnings();
-  return {static_cast<char>(earnings.r), static_cast<char>(earnings.g), static_cast<char>(earnings.b),
-          static_cast<char>(earnings.a)};
-}
-}  // namespace
-
-void tag_cards_effect(const state::AppState& s, reactive::Signal<uint64_t> inputs,
-                      reactive::Signal<std::shared_ptr<const TagListCards>> out, performance::Runner run) {
-  auto runs = performance::scoped_derivation_runs();
-  // Touched by one computation at a time: the runs start the next only after it.
-  auto cache = std::make_shared<TagCardCache>();
-  reactive::create_effect([s, inputs, out, run = std::move(run), runs, cache] {
-    TagCardsRequest in;
-    in.generation = inputs.get();
-    in.built_with = key_colour();
-    reactive::untrack([&] {
-      in.tags = s.subject.tags.get();
-      in.members = s.subject.tag_members.get();
-      in.overviews = s.loaded.overviews.get();
-      in.base = s.portfolio.base_currency.get();
-      s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& p) {
-        in.positions = p.positions;
-        in.quotes = p.quote_rows;
-      });
-    });
-    in.today = data::local_today();
-    performance::submit_derivation(s, run, runs, [in = std::move(in), out, cache] {
-      auto cards = std::make_shared<const TagListCards>(list_cards(*cache, in));
-      return std::function<void()>([out, cards = std::move(cards)] {
-        if (out.is_alive()) out.set(cards);
-      });
-    });
-  });
+size_t section_card_count(size_t budget, size_t before, size_t count) {
+  const size_t left = budget > before ? budget - before : 0;
+  return std::min(left, count);
 }
 
 theme::StyleRecord tag_list_style() {

@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/performance/derivation_runs.h"
-#include "app/logic/window/state/app_state.h"
 #include "app/logic/window/tags/member_rows.h"
 #include "core/datetime.h"
 #include "core/records.h"
@@ -105,6 +103,12 @@ struct TagCardCache {
   std::unordered_map<std::string, CachedCard> by_id;
 };
 
+// Those cards when every one of them is in the cache for this generation, so the caller
+// need not gather a source; else none.
+std::optional<std::vector<ShownCard>> cards_in_cache(const TagCardCache& cache, uint64_t generation,
+                                                     std::string_view built_with,
+                                                     const std::vector<core::Tag>& tags, bool pinned,
+                                                     size_t limit);
 // The cards of `tags` whose pinned flag is `pinned`, in order, at most `limit`. Within one
 // `generation` a card is computed once; in a new one a card is computed again only when its
 // tag, its members or what they read changed. A new `built_with` computes every card anew.
@@ -112,37 +116,22 @@ std::vector<ShownCard> cached_cards(TagCardCache& cache, uint64_t generation, st
                                     const std::vector<core::Tag>& tags, bool pinned, size_t limit,
                                     const TagListSource& source);
 
+// The list builds its cards over frames, so the page's first frame stays within one: this
+// many in its first frame and `kCardsPerLaterFrame` more in each frame after, pinned cards
+// first, until every card is built. From then on the list has no budget, so a new tag's
+// card shows in the frame that made it.
+inline constexpr size_t kCardsPerFrame = 2;
+// Each frame of the list lays out and paints it again and gathers the cards' source anew,
+// so the frames after the first take more cards each: fewer frames, still each in budget.
+inline constexpr size_t kCardsPerLaterFrame = 6;
 inline constexpr size_t kEveryCard = static_cast<size_t>(-1);
-
-// What one computation of the list's cards reads, copied on the window's thread so that a
-// worker may read it while the window goes on.
-struct TagCardsRequest {
-  uint64_t generation = 0;
-  std::string built_with;
-  std::vector<core::Tag> tags;
-  state::TagMemberMap members;
-  std::vector<state::PositionRow> positions;
-  QuoteRows quotes;
-  state::OverviewCache overviews;
-  core::Currency base = core::Currency::USD;
-  core::Date today{};
-};
-// Every card of the list, each section in the tags' order.
-struct TagListCards {
-  std::vector<ShownCard> pinned;
-  std::vector<ShownCard> rest;
-};
-// The cards through `cache` (see `cached_cards`), the request's generation for both sections.
-TagListCards list_cards(TagCardCache& cache, const TagCardsRequest& request);
-
-// The cards into `out` whenever `inputs` moves (or the colour a card bakes in), computed on
-// `run` (empty: the window's workers once main installed them, else at once on this
-// thread). `out` holds null until the first answer and keeps its cards until the next; one
-// computation runs at a time and only the newest inputs are computed after it. Call it in
-// the scope that owns the list.
-void tag_cards_effect(const state::AppState& s, reactive::Signal<uint64_t> inputs,
-                      reactive::Signal<std::shared_ptr<const TagListCards>> out,
-                      performance::Runner run = {});
+// The first frame's budget for `total` cards: all of them when they fit in it.
+size_t first_card_budget(size_t total);
+// The budget of the frame after one of `budget` cards.
+size_t next_card_budget(size_t budget, size_t total);
+// How many of a section's `count` cards show under `budget` when `before` cards come
+// ahead of it (the pinned ones, for the other section).
+size_t section_card_count(size_t budget, size_t before, size_t count);
 
 inline constexpr std::string_view kPinnedTitle = "PINNED";
 inline constexpr std::string_view kAllTagsTitle = "ALL TAGS";

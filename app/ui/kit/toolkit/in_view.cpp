@@ -41,12 +41,10 @@ class ViewWatch final : public QObject {
   }
 
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::ParentChange:
-        // It or a box above it put in another place: the boxes up to the scroll area (and
-        // the area itself) are others now, as for a list built before its page went in one.
-        attached_ = false;
+        if (watched == widget_) attached_ = false;
         [[fallthrough]];
       case QEvent::Show:
       case QEvent::Move:

@@ -2,7 +2,6 @@
 
 #include <QChildEvent>
 #include <QEvent>
-#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPointer>
 #include <functional>
@@ -18,10 +17,8 @@
 #include "app/logic/window/tags/picker_styles.h"
 #include "app/ui/kit/components/chips.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/kit/toolkit/in_view.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/window/customize/helpers_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::tags {
@@ -173,41 +170,6 @@ toolkit::View* toggle_row(const core::TagId& id, const app::tags::TagsPageState&
   row->add(chevron);
   return row;
 }
-
-// The body's place before the card comes into view: as high as the body, a bar where the
-// name goes.
-toolkit::View* placeholder_body() {
-  auto* body = toolkit::box(toolkit::Axis::Column, app::tags::tag_card_body_style);
-  body->setObjectName(QStringLiteral("tag-card-placeholder"));
-  body->add(ui::customize::skeleton_bar(18));
-  return body;
-}
-
-// Cards this near the part of the list that shows are built too, so a scroll by a line
-// finds them built.
-constexpr int kBuildMargin = 120;
-
-// Sets `seen` once the card is in view after the list has laid it out: a watch's first look
-// can come before the layout places new cards, while every one of them sits at the grid's
-// top, so each sighting is looked at again a turn later.
-void build_when_in_view(QWidget* card, reactive::Signal<bool> seen) {
-  toolkit::when_in_view(
-      card,
-      [guard = QPointer<QWidget>(card), seen] {
-        if (!guard) return;
-        QMetaObject::invokeMethod(
-            guard.data(),
-            [guard, seen] {
-              if (!guard || !seen.is_alive()) return;
-              if (toolkit::in_view(guard, kBuildMargin))
-                seen.set(true);
-              else
-                build_when_in_view(guard, seen);
-            },
-            Qt::QueuedConnection);
-      },
-      kBuildMargin);
-}
 }  // namespace
 
 ui::toolkit::View* tag_card_member_row(const app::tags::MemberRow& member, const state::AppState& s) {
@@ -239,47 +201,29 @@ ui::toolkit::View* tag_card_member_section(const std::vector<app::tags::MemberRo
   return section;
 }
 
-ui::toolkit::View* tag_card(reactive::Memo<app::tags::ShownCard> card, const TagCardContext& ctx) {
-  const core::TagId id = card.get_untracked().data->tag.id;
-  auto* frame = toolkit::box(toolkit::Axis::Column, [page = ctx.page] {
+ui::toolkit::View* tag_card(const app::tags::TagCardData& data, const TagCardContext& ctx) {
+  auto* card = toolkit::box(toolkit::Axis::Column, [page = ctx.page] {
     return app::tags::tag_card_style(app::tags::card_width(page.tag_list_width.get()));
   });
-  frame->setObjectName(QStringLiteral("tag-card"));
-  frame->setProperty("tag_id", QString::fromStdString(id.str()));
-  const reactive::Signal<bool> seen = frame->scope().run([] { return reactive::create_signal(false); });
+  card->setObjectName(QStringLiteral("tag-card"));
+  card->setProperty("tag_id", QString::fromStdString(data.tag.id.str()));
+  card->add(card_body(data, ctx));
 
-  // Until the card comes into view its body's place holds a bar, as high as the body, so the
-  // cards below keep their places; the toggle row is there from the start.
-  auto* content = new toolkit::View(toolkit::Axis::Column);
+  auto* members = new toolkit::View(toolkit::Axis::Column);
   app::theme::StyleRecord full;
   full.width = app::theme::Length::percent(100);
-  content->set_layer(0, full);
-  toolkit::dyn_child(content, [seen, card, ctx, full]() -> QWidget* {
-    if (!seen.get()) return placeholder_body();
-    const std::shared_ptr<const app::tags::TagCardData> data = card.get().data;
-    return reactive::untrack([&] {
-      auto* column = new toolkit::View(toolkit::Axis::Column);
-      column->set_layer(0, full);
-      column->add(card_body(*data, ctx));
-      auto* members = new toolkit::View(toolkit::Axis::Column);
-      members->set_layer(0, full);
-      toolkit::dyn_child(members, [page = ctx.page, s = ctx.s, data]() -> QWidget* {
-        if (!expanded(page, data->tag.id)) return new toolkit::View;
-        return reactive::untrack([&] { return tag_card_member_section(data->rows, s); });
-      });
-      column->add(members);
-      return column;
-    });
+  members->set_layer(0, full);
+  toolkit::dyn_child(members, [page = ctx.page, s = ctx.s, id = data.tag.id, rows = data.rows]() -> QWidget* {
+    if (!expanded(page, id)) return new toolkit::View;
+    return reactive::untrack([&] { return tag_card_member_section(rows, s); });
   });
-  frame->add(content);
-  frame->add(toggle_row(id, ctx.page));
-  build_when_in_view(frame, seen);
+  card->add(members);
+  card->add(toggle_row(data.tag.id, ctx.page));
 
-  new SecondaryPress(frame, [ctx, card](QPointF at) {
-    app::tags::open_tag_card_menu(ctx.s, ctx.page, card.get_untracked().data->tag,
-                                  state::WindowPoint{at.x(), at.y()}, ctx.edit);
+  new SecondaryPress(card, [ctx, tag = data.tag](QPointF at) {
+    app::tags::open_tag_card_menu(ctx.s, ctx.page, tag, state::WindowPoint{at.x(), at.y()}, ctx.edit);
   });
-  return frame;
+  return card;
 }
 
 }  // namespace vek::app::ui::tags

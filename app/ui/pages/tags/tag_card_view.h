@@ -5,7 +5,6 @@
 // press anywhere on the card opens the tag's menu at the pointer.
 
 #include <QWidget>
-#include <memory>
 #include <vector>
 
 #include "app/logic/pages/tags/handlers.h"
@@ -13,7 +12,6 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/tags/tag_state.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "reactive/reactive.h"
 
 namespace vek::app::ui::tags {
 
@@ -25,9 +23,8 @@ struct TagCardContext {
 };
 
 // Its width follows the page's list width; hidden amounts mask its value and day change in
-// place. Its body and members are built once it comes into view, and again whenever what
-// `card` holds changes while it is built.
-ui::toolkit::View* tag_card(reactive::Memo<app::tags::ShownCard> card, const TagCardContext& ctx);
+// place.
+ui::toolkit::View* tag_card(const app::tags::TagCardData& data, const TagCardContext& ctx);
 
 // The expanded card's members, held first; a click on a row opens that security's drawer.
 ui::toolkit::View* tag_card_member_section(const std::vector<app::tags::MemberRow>& rows,

@@ -6,6 +6,8 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,11 +25,13 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/pages/tags/modal_card_view.h"
 #include "app/ui/pages/tags/tag_card_view.h"
 #include "app/ui/pages/tags/tag_dialog_view.h"
 #include "core/datetime.h"
+#include "data/clock.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::tags {
@@ -97,42 +101,74 @@ reactive::Signal<uint64_t> card_inputs(const state::AppState& s) {
   });
 }
 
-using ListCards = reactive::Signal<std::shared_ptr<const app::tags::TagListCards>>;
+struct CardSource {
+  reactive::Signal<uint64_t> inputs;
+  std::shared_ptr<app::tags::TagCardCache> cache;
+  reactive::Signal<size_t> budget;
+};
 
-// The cards of one section once the list's cards have come; none before.
-std::vector<app::tags::ShownCard> section_cards(bool pinned, const ListCards& cards) {
-  const std::shared_ptr<const app::tags::TagListCards> now = cards.get();
-  if (!now) return {};
-  return pinned ? now->pinned : now->rest;
+// The key's colour: the earnings chip takes the theme's colour when it is built, so a new
+// theme makes new keys.
+std::string key_colour() {
+  const core::theme::Color earnings = app::theme::event_earnings();
+  return {static_cast<char>(earnings.r), static_cast<char>(earnings.g), static_cast<char>(earnings.b),
+          static_cast<char>(earnings.a)};
 }
 
-toolkit::View* tag_section(const TagCardContext& ctx, bool pinned, const ListCards& cards) {
+// The cards of one section the budget allows, whenever what they show may have changed;
+// the list keeps every card whose key stays.
+std::vector<app::tags::ShownCard> section_cards(const state::AppState& s, bool pinned,
+                                                const CardSource& source) {
+  const uint64_t generation = source.inputs.get();
+  const std::vector<core::Tag> tags = s.subject.tags.get_untracked();
+  const size_t pinned_count = static_cast<size_t>(
+      std::count_if(tags.begin(), tags.end(), [](const core::Tag& t) { return t.pinned; }));
+  const size_t limit = app::tags::section_card_count(source.budget.get(), pinned ? 0 : pinned_count,
+                                                     pinned ? pinned_count : tags.size() - pinned_count);
+  if (limit == 0) return {};
+  const std::string colour = key_colour();
+  if (auto kept = app::tags::cards_in_cache(*source.cache, generation, colour, tags, pinned, limit))
+    return *kept;
+  const state::TagMemberMap members = s.subject.tag_members.get_untracked();
+  const state::OverviewCache overviews = s.loaded.overviews.get_untracked();
+  static const app::tags::CompanyOverviews kNoOverviews;
+  const core::Currency base = s.portfolio.base_currency.get_untracked();
+  std::vector<app::tags::ShownCard> out;
+  s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
+    const app::tags::PositionsBySecurity positions = app::tags::positions_by_security(snapshot.positions);
+    const app::tags::TagListSource from{
+        members, positions,          snapshot.quote_rows, overviews ? *overviews : kNoOverviews,
+        base,    data::local_today()};
+    out = app::tags::cached_cards(*source.cache, generation, colour, tags, pinned, limit, from);
+  });
+  return out;
+}
+
+toolkit::View* tag_section(const state::AppState& s, const TagCardContext& ctx, bool pinned,
+                           const CardSource& source) {
   auto* section = toolkit::box(toolkit::Axis::Column, app::tags::tag_section_style);
   section->setObjectName(pinned ? QStringLiteral("tag-section-pinned") : QStringLiteral("tag-section-all"));
   section->add(toolkit::label(pinned ? app::tags::kPinnedTitle : app::tags::kAllTagsTitle,
                               app::theme::caption_strong_secondary_style));
   auto* grid = toolkit::box(toolkit::Axis::Flow, app::tags::tag_grid_style);
   grid->setObjectName(QStringLiteral("tag-grid"));
-  // A card stays while its tag does: what it shows follows the list's cards in place, so a
-  // change rebuilds the content of the cards it moves and only of those built.
   toolkit::keyed_list<app::tags::ShownCard, std::string>(
-      grid, [pinned, cards] { return section_cards(pinned, cards); },
-      [](const app::tags::ShownCard& c) { return c.data->tag.id.str(); },
-      [ctx, pinned, cards](const app::tags::ShownCard& first) -> QWidget* {
-        const auto now = reactive::create_memo<app::tags::ShownCard>(
-            [pinned, cards, first] {
-              const std::string& id = first.data->tag.id.str();
-              for (const app::tags::ShownCard& c : section_cards(pinned, cards))
-                if (c.data->tag.id.str() == id) return c;
-              return first;  // leaving the list with this change
-            },
-            [](const app::tags::ShownCard& a, const app::tags::ShownCard& b) { return a.key == b.key; });
-        return tag_card(now, ctx);
-      });
+      grid, [s, pinned, source] { return section_cards(s, pinned, source); },
+      [](const app::tags::ShownCard& c) { return c.key; },
+      [ctx](const app::tags::ShownCard& c) -> QWidget* { return tag_card(*c.data, ctx); });
   section->add(grid);
   return section;
 }
 
+// The cards' budget, raised at each later turn of the event loop (after the frame before
+// it is laid out and painted) until every card is built.
+reactive::Signal<size_t> card_budget(const state::AppState& s, QObject* owner) {
+  const auto tag_count = [s] {
+    return s.subject.tags.with([](const std::vector<core::Tag>& t) { return t.size(); });
+  };
+  return toolkit::budget_over_turns(app::tags::first_card_budget(reactive::untrack(tag_count)),
+                                    app::tags::kEveryCard, tag_count, app::tags::next_card_budget, owner);
+}
 }  // namespace
 
 ui::toolkit::View* tag_list(const state::AppState& s, const app::tags::TagsPageState& page) {
@@ -142,12 +178,8 @@ ui::toolkit::View* tag_list(const state::AppState& s, const app::tags::TagsPageS
   holder->set_layer(0, full);
   // Which sections show: the list is built again only when that changes.
   enum class Shape { Empty, All, PinnedAndAll, PinnedOnly };
-  // The cards are computed off the window's thread: the list's frame shows at once and
-  // its cards when they come.
-  const ListCards cards = holder->scope().run([&] {
-    ListCards out = reactive::create_signal(std::shared_ptr<const app::tags::TagListCards>());
-    app::tags::tag_cards_effect(s, card_inputs(s), out);
-    return out;
+  const CardSource source = holder->scope().run([&] {
+    return CardSource{card_inputs(s), std::make_shared<app::tags::TagCardCache>(), card_budget(s, holder)};
   });
   const reactive::Memo<Shape> shape = holder->scope().run([&] {
     return reactive::create_memo<Shape>([s] {
@@ -161,15 +193,15 @@ ui::toolkit::View* tag_list(const state::AppState& s, const app::tags::TagsPageS
       });
     });
   });
-  toolkit::dyn_child(holder, [s, page, shape, cards]() -> QWidget* {
+  toolkit::dyn_child(holder, [s, page, shape, source]() -> QWidget* {
     const Shape now = shape.get();
     return reactive::untrack([&]() -> QWidget* {
       if (now == Shape::Empty) return empty_list(page);
       const TagCardContext ctx{s, page, s.shared->callbacks.jobs.tags.tag_mutation};
       auto* list = toolkit::box(toolkit::Axis::Column, app::tags::tag_list_style);
       list->setObjectName(QStringLiteral("tag-list"));
-      if (now != Shape::All) list->add(tag_section(ctx, true, cards));
-      if (now != Shape::PinnedOnly) list->add(tag_section(ctx, false, cards));
+      if (now != Shape::All) list->add(tag_section(s, ctx, true, source));
+      if (now != Shape::PinnedOnly) list->add(tag_section(s, ctx, false, source));
       return list;
     });
   });

@@ -1,8 +1,7 @@
 #pragma once
 // The tags page: the title with "+ New tag", the list of tag cards (pinned, then all), and
-// the modal layer of the tag dialog over the page. The cards are computed off the window's
-// thread; each card stays while its tag does and builds its content once in view, and an
-// edit rebuilds the content of only the cards it changes. A new width, theme or hidden
+// the modal layer of the tag dialog over the page. The list is keyed by what each card
+// shows: an edit rebuilds only the cards it changes, and a new width, theme or hidden
 // amounts restyle the cards in place. The page's own state (dialog, list width, expanded
 // cards) lives with it.
 
