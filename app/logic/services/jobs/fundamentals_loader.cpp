@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 
 #include "app/logic/services/jobs/job_env.h"
 #include "app/logic/services/jobs/security_reads.h"
+#include "app/logic/services/jobs/shown_by_window.h"
 #include "core/unicode.h"
 #include "data/repo/fundamentals.h"
 #include "data/repo/overviews.h"
@@ -38,25 +38,8 @@ void push_fundamentals(const window::MailboxHandle& mailbox, Results& r) {
   r = Results{};
 }
 
-// What the window showed at its last drain; empty before the first.
-struct Shown {
-  state::OverviewCache overviews;
-  state::PeriodsCache periods;
-};
-Shown shown_by_window(const window::MailboxHandle& mailbox) {
-  if (!mailbox.ui) return {};
-  std::lock_guard lock(mailbox.ui->mu);
-  return {mailbox.ui->value.shown_overviews, mailbox.ui->value.shown_periods};
-}
-
-template <class Map, class Value>
-bool already_shown(const Map& shown, const std::string& symbol, const Value& value) {
-  if (!shown) return false;
-  auto it = shown->find(symbol);
-  return it != shown->end() && it->second == value;
-}
-
-void add_periods(const LoaderEnv& env, Results& r, const std::string& symbol, const Shown& shown = {}) {
+void add_periods(const LoaderEnv& env, Results& r, const std::string& symbol,
+                 const ShownByWindow& shown = {}) {
   auto periods = services::read_fundamental_periods(*env.repo, symbol);
   if (periods.empty() || already_shown(shown.periods, symbol, periods)) return;
   r.periods.push_back({symbol, std::move(periods)});
@@ -99,7 +82,7 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
   std::vector<std::string> need_overview;
   Results results;
   // The cache's rows the window already holds are left out; fetched ones always go.
-  const Shown shown = shown_by_window(env.mailbox);
+  const ShownByWindow shown = shown_by_window(env.mailbox);
   for (const std::string& symbol : symbols) {
     add_periods(env, results, symbol, shown);
     auto m = meta.find(symbol);

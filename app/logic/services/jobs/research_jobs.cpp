@@ -1,11 +1,11 @@
 #include "app/logic/services/jobs/research_jobs.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "app/logic/services/background/benchmark.h"
 #include "app/logic/services/jobs/job_env.h"
 #include "app/logic/services/jobs/security_reads.h"
+#include "app/logic/services/jobs/shown_by_window.h"
 #include "core/unicode.h"
 #include "data/repo/overviews.h"
 #include "data/repo/prices.h"
@@ -116,23 +116,13 @@ void tag_price_series(const LoaderEnv& env, const std::vector<std::pair<std::str
   env.mailbox.write([&](window::UiMailbox& m) { m.tag_insights.put(std::move(insights)); });
 }
 
-// The overviews the window held at its last drain; none before the first.
-state::OverviewCache shown_overviews(const LoaderEnv& env) {
-  if (!env.mailbox.ui) return {};
-  std::lock_guard lock(env.mailbox.ui->mu);
-  return env.mailbox.ui->value.shown_overviews;
-}
-
 void tag_overviews(const LoaderEnv& env, FetchThrottle& attempts, const std::vector<std::string>& tickers) {
   // Every visit to Tags asks for every tagged ticker again: a stored overview the window
   // already holds as it is stays out, so the window does not compare and free them all.
-  const state::OverviewCache shown = shown_overviews(env);
+  const state::OverviewCache shown = shown_by_window(env.mailbox).overviews;
   std::vector<core::CompanyOverview> found;
   auto keep_stored = [&](core::CompanyOverview overview) {
-    if (shown) {
-      auto it = shown->find(overview.symbol);
-      if (it != shown->end() && it->second == overview) return;
-    }
+    if (already_shown(shown, overview.symbol, overview)) return;
     found.push_back(std::move(overview));
   };
   for (const std::string& ticker : tickers) {
