@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/logic/kit/components/select.h"
+#include "app/logic/pages/chart/pane_layout.h"
 #include "app/logic/pages/settings/charts.h"
 #include "app/logic/pages/settings/draft.h"
 #include "app/logic/support/config/config.h"
@@ -77,11 +78,31 @@ TEST(ChartsSection, RowsStartFromTheStoredTextOrTheirFallback) {
       }
     }
   }
-  EXPECT_FALSE(starting_switch(charts_user_layer("[charts]\nshow_grid = \"yes\"\n"), kShowGridKey, false))
-      << "a text is not a boolean";
-  EXPECT_TRUE(starting_switch(charts_user_layer(""), kCrosshairSyncKey, true));
-  EXPECT_FALSE(starting_switch(charts_user_layer("[charts]\ndefault_crosshair_sync = false\n"),
-                               kCrosshairSyncKey, true));
+}
+
+// Settings and the chart pane read a switch through one record: a row starts from what a
+// fresh chart draws.
+TEST(ChartsSection, SwitchesStartFromTheValueTheChartsDraw) {
+  struct Case {
+    const char* toml;
+    config::SwitchKey key;
+    bool value;
+  };
+  const Case cases[] = {
+      {"", config::kShowGrid, true},
+      {"[charts]\nshow_grid = \"yes\"\n", config::kShowGrid, true},
+      {"[charts]\nshow_grid = false\n", config::kShowGrid, false},
+      {"", config::kCrosshairSync, true},
+      {"[charts]\ndefault_crosshair_sync = false\n", config::kCrosshairSync, false},
+      {"", config::kClipNonPositive, true},
+      {"", config::kFibExtendToEnd, false},
+  };
+  for (const Case& c : cases) {
+    const core::config::LayeredConfig layers = charts_user_layer(c.toml);
+    EXPECT_EQ(config::switch_setting(layers, c.key), c.value) << c.key.key << " " << c.toml;
+  }
+  EXPECT_TRUE(chart_pane::show_grid_setting(charts_user_layer("")));
+  EXPECT_TRUE(chart_pane::pane_settings(charts_user_layer("")).show_grid);
 }
 
 TEST(ChartsSection, DrawingsStartFromTheirKeysWithTheBuiltInsAsFallback) {
@@ -119,7 +140,7 @@ class ChartsDraft : public SettingsDraftFixture {
       bind_live_number(draft, live, d.text_size, d.text_size.get_untracked(), kDrawingTextSizeKey, 0,
                        kDefaultDrawingTextSize);
       bind_live_text(draft, live, d.fib_levels, d.fib_levels.get_untracked(), kFibLevelsKey);
-      bind_live_switch(draft, live, d.extend, d.extend.get_untracked(), kFibExtendKey);
+      bind_live_switch(draft, live, d.extend, d.extend.get_untracked(), config::kFibExtendToEnd.key);
     });
   }
   DrawingFields d;

@@ -91,6 +91,38 @@ TEST_F(DraftTest, BindingAndSavingUntouchedWritesNothingAndChangingBackIsClean) 
   EXPECT_FALSE(std::filesystem::exists(dir / "user.toml"));
 }
 
+// Opening a section binds every control to the value it starts from, often a fallback for a
+// key no file holds; the window goes on reading its own fallback until the person changes it.
+TEST_F(DraftTest, BindingAndDiscardingUntouchedControlsLeaveTheLiveConfigurationAsItWas) {
+  live.update([](LayeredConfig& c) {
+    core::config::set_dotted(c.user, "general.base_currency", ConfigValue("EUR"));
+  });
+  const LayeredConfig before = live.get_untracked();
+  auto grid = field(false);
+  auto currency = field(std::string("EUR"));
+  auto width = field(std::string("1.5"));
+  auto keymaps = field(std::vector<std::string>{"default"});
+  auto target = field(std::string("0.10"));
+  scope.run([&] {
+    bind_live_switch(draft, live, grid, false, "charts.show_grid");
+    bind_live_text(draft, live, currency, "EUR", "general.base_currency");
+    bind_live_number(draft, live, width, "1.5", "charts.drawings.default_width", 1, 1.5);
+    bind_live_texts(draft, live, keymaps, {"default"}, "keymap");
+    bind_live_optional_number(draft, live, target, "0.10", "allocation.targets.cash", 2);
+  });
+  EXPECT_EQ(live.get_untracked(), before);
+  discard(draft, live);
+  EXPECT_EQ(live.get_untracked(), before);
+
+  // A change previews; changing back to the starting value previews that value, and a
+  // discard puts the starting value back.
+  grid.set(true);
+  EXPECT_EQ(previewed_value("charts.show_grid"), ConfigValue(true));
+  discard(draft, live);
+  EXPECT_EQ(grid.get_untracked(), false);
+  EXPECT_EQ(previewed_value("charts.show_grid"), ConfigValue(false));
+}
+
 TEST_F(DraftTest, ValuesCompareByKindAndContent) {
   remember_saved(draft, "charts.ratio", ConfigValue(1.5));
   remember_saved(draft, "charts.count", ConfigValue(1));
@@ -157,7 +189,7 @@ TEST_F(DraftTest, TheFallbackFormRecordsAndPreviewsItsFallbackForAClearedField) 
   scope.run(
       [&] { bind_live_number(draft, live, confidence, "0.90", "performance.var_confidence", 2, 0.95); });
   EXPECT_EQ(saved("performance.var_confidence"), ConfigValue(0.90));
-  EXPECT_EQ(previewed_value("performance.var_confidence"), ConfigValue(0.90));
+  EXPECT_EQ(previewed("performance.var_confidence"), nullptr) << "binding alone previews nothing";
 
   for (const char* text : {"", "abc", "0.5 ", "inf", "NaN"}) {
     confidence.set("0.8");
@@ -345,10 +377,9 @@ TEST_F(DraftTest, DiscardCallsEachCommitterWithTheSavedValue) {
       (*inner)(v);
     });
   }
-  // Nothing changed: each committer gets the value its control already shows.
+  // Nothing changed: nothing to put back.
   discard(draft, live);
-  EXPECT_EQ(called, (std::vector<std::string>{"holdings.columns", "network.sync_interval_secs",
-                                              "notifications.export"}));
+  EXPECT_TRUE(called.empty());
   EXPECT_EQ(columns.get_untracked(), (std::vector<std::string>{"symbol", "value"}));
 
   called.clear();

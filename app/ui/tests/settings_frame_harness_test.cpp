@@ -17,7 +17,9 @@
 #include <string>
 
 #include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/pages/chart/pane_layout.h"
 #include "app/logic/pages/settings/frame.h"
+#include "app/logic/pages/settings/sections.h"
 #include "app/logic/window/allocation/slices.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
@@ -67,6 +69,44 @@ W* settings_shown(QWidget& window, const char* name) {
 bool settings_disabled(QWidget& window, const QString& name) {
   auto* view = window.findChild<ui::toolkit::View*>(name);
   return !view || view->states().disabled;
+}
+
+// Every section visited by pointer and left without a change: the live configuration the
+// rest of the window reads is what it was, nothing asks to be saved, and a chart drawn
+// afterwards still has its grid.
+TEST(SettingsFrame, VisitingEverySectionWithoutAChangeChangesNothing) {
+  Harness harness(Seed::S);
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    QWidget& window = app.window();
+    window.resize(1280, 820);
+    const core::config::LayeredConfig before = s.prefs.config.get_untracked();
+    app.open(state::View::Settings);
+    for (const settings::SettingsSection section : settings::all_sections()) {
+      const QString label = QString::fromUtf8(settings::section_label(section).data(),
+                                              static_cast<int>(settings::section_label(section).size()));
+      ASSERT_TRUE(app.wait_until([&] {
+        return settings_text_within(window, "settings-nav", label) != nullptr;
+      })) << label.toStdString();
+      ASSERT_TRUE(settings_click(settings_text_within(window, "settings-nav", label)));
+      auto* root = dynamic_cast<ui::settings::SettingsPageView*>(window.findChild<QWidget*>("settings-page"));
+      ASSERT_NE(root, nullptr);
+      ASSERT_TRUE(app.wait_until([&] { return root->inputs().frame.section.get_untracked() == section; }))
+          << label.toStdString();
+      // The section's rows are built and bound once it shows.
+      app.wait_until([] { return false; }, std::chrono::milliseconds(30));
+      EXPECT_EQ(s.prefs.config.get_untracked(), before) << "opening " << label.toStdString();
+      EXPECT_FALSE(s.nav.settings_dirty.get_untracked()) << label.toStdString();
+    }
+    ASSERT_TRUE(settings_click(settings_text_within(window, "sidebar", "Holdings")));
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Holdings; }))
+        << "nothing asks to be saved";
+    EXPECT_EQ(s.prefs.config.get_untracked(), before);
+    EXPECT_TRUE(chart_pane::show_grid_setting(s.prefs.config.get_untracked()));
+  });
+  EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
+  EXPECT_FALSE(std::filesystem::exists(harness.sandbox().config_dir() / "user.toml"));
 }
 
 TEST(SettingsFrame, AnEditAsksBeforeLeavingAndSaveWritesItThenLeaves) {

@@ -24,10 +24,6 @@ namespace vek::app::chart_pane {
 namespace {
 using T = core::theme::ThemeToken;
 
-bool bool_setting(const core::config::LayeredConfig& config, std::string_view key, bool fallback) {
-  return core::config::get_bool(config, key).value_or(fallback);
-}
-
 std::optional<double> parse_number(std::string_view text) {
   text = core::ascii::trim(text);
   if (text.empty()) return std::nullopt;
@@ -42,7 +38,7 @@ std::optional<double> parse_number(std::string_view text) {
 // --- settings --------------------------------------------------------------------------
 
 bool show_grid_setting(const core::config::LayeredConfig& config) {
-  return bool_setting(config, "charts.show_grid", true);
+  return config::switch_setting(config, config::kShowGrid);
 }
 
 double text_size_setting(const core::config::LayeredConfig& config) {
@@ -52,11 +48,11 @@ double text_size_setting(const core::config::LayeredConfig& config) {
 }
 
 bool clip_non_positive_setting(const core::config::LayeredConfig& config) {
-  return bool_setting(config, "charts.types.log_line.clip_non_positive", true);
+  return config::switch_setting(config, config::kClipNonPositive);
 }
 
 bool fib_extend_setting(const core::config::LayeredConfig& config) {
-  return bool_setting(config, "charts.drawings.fib.extend_to_end", false);
+  return config::switch_setting(config, config::kFibExtendToEnd);
 }
 
 double sub_pane_height_of(std::string_view text) {

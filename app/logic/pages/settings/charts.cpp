@@ -117,10 +117,6 @@ std::string starting_text(const core::config::LayeredConfig& layers, const TextK
   return text.empty() ? std::string(key.fallback) : text;
 }
 
-bool starting_switch(const core::config::LayeredConfig& layers, std::string_view key, bool fallback) {
-  return core::config::get_bool(layers, key).value_or(fallback);
-}
-
 std::string starting_kept_text(const core::config::LayeredConfig& layers, std::string_view key) {
   return core::config::get_string(layers, key).value_or("");
 }
@@ -134,7 +130,7 @@ DrawingFields starting_drawings(const core::config::LayeredConfig& layers) {
       reactive::create_signal(snap.empty() ? std::string("bar") : snap),
       reactive::create_signal(number_text(layers, kDrawingTextSizeKey, kDefaultDrawingTextSize, 0)),
       reactive::create_signal(fib.empty() ? std::string(kDefaultFibLevels) : fib),
-      reactive::create_signal(starting_switch(layers, kFibExtendKey, false)),
+      reactive::create_signal(config::switch_setting(layers, config::kFibExtendToEnd)),
   };
 }
 
@@ -144,7 +140,7 @@ void restore_drawing_defaults(const DrawingFields& fields) {
   fields.snap.set("bar");
   fields.text_size.set(fixed_decimals(kDefaultDrawingTextSize, 0));
   fields.fib_levels.set(std::string(kDefaultFibLevels));
-  fields.extend.set(false);
+  fields.extend.set(config::kFibExtendToEnd.fallback);
 }
 
 std::string export_folder_text(const std::string& folder) {

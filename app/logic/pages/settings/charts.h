@@ -42,14 +42,9 @@ struct TextKey {
 // smart defaults, the cutoff, the baseline anchor, the panel width and the sub-pane height.
 const std::vector<TextKey>& chart_text_keys();
 std::string starting_text(const core::config::LayeredConfig& layers, const TextKey& key);
-// A switch: the stored boolean, the fallback when missing or not a boolean.
-bool starting_switch(const core::config::LayeredConfig& layers, std::string_view key, bool fallback);
 // A text that may be stored empty: the stored text, empty when missing or unreadable.
 std::string starting_kept_text(const core::config::LayeredConfig& layers, std::string_view key);
 
-inline constexpr std::string_view kShowGridKey = "charts.show_grid";
-inline constexpr std::string_view kCrosshairSyncKey = "charts.default_crosshair_sync";
-inline constexpr std::string_view kClipNonPositiveKey = "charts.types.log_line.clip_non_positive";
 inline constexpr std::string_view kExportFolderKey = config::kExportDirectoryKey;
 
 inline constexpr std::string_view kDrawingColorKey = "charts.drawings.default_color";
@@ -57,7 +52,6 @@ inline constexpr std::string_view kDrawingWidthKey = "charts.drawings.default_wi
 inline constexpr std::string_view kDrawingSnapKey = "charts.drawings.snap";
 inline constexpr std::string_view kDrawingTextSizeKey = "charts.drawings.text_size_px";
 inline constexpr std::string_view kFibLevelsKey = "charts.drawings.fib.levels";
-inline constexpr std::string_view kFibExtendKey = "charts.drawings.fib.extend_to_end";
 inline constexpr std::string_view kDefaultFibLevels = "0.0,0.236,0.382,0.5,0.618,0.786,1.0";
 inline constexpr double kDefaultDrawingWidth = 1.5;
 inline constexpr double kDefaultDrawingTextSize = 12;

@@ -52,21 +52,28 @@ void unpreview(Signal<LayeredConfig> live, std::string_view key) {
 
 // The change effect every binder ends with: records the control's value now and after
 // every change, previews it when the binding is live, logs a value that cannot be stored.
+// A control still showing the value it was bound with previews nothing: the key may be
+// missing from every layer, and writing the shown fallback into the live configuration
+// would change what the rest of the window reads by merely opening the page.
 template <class T, class To>
 void install_change_effect(const SettingsDraft& draft, std::string key, Signal<T> field,
-                           std::optional<Signal<LayeredConfig>> live, To to) {
-  reactive::create_effect([draft, key = std::move(key), field, live, to = std::move(to)] {
-    const std::optional<T> current = field.try_get();
-    if (!current) return;
-    Converted c = to(*current);
-    if (!c.value) {
-      if (c.error)
-        log::warn(kDraftLogTarget, "failed to serialize setting", {{"path", key}, {"error", *c.error}});
-      return;
-    }
-    record_edit(draft, key, *c.value);
-    if (live) preview(*live, key, *c.value);
-  });
+                           std::optional<Signal<LayeredConfig>> live, std::optional<ConfigValue> initial,
+                           To to) {
+  auto first = std::make_shared<bool>(true);
+  reactive::create_effect(
+      [draft, key = std::move(key), field, live, initial = std::move(initial), first, to = std::move(to)] {
+        const std::optional<T> current = field.try_get();
+        const bool first_run = std::exchange(*first, false);
+        if (!current) return;
+        Converted c = to(*current);
+        if (!c.value) {
+          if (c.error)
+            log::warn(kDraftLogTarget, "failed to serialize setting", {{"path", key}, {"error", *c.error}});
+          return;
+        }
+        record_edit(draft, key, *c.value);
+        if (live && !(first_run && initial == c.value)) preview(*live, key, *c.value);
+      });
 }
 
 // The binding steps shared by every form: `to` turns the control's value into a
@@ -94,7 +101,7 @@ void bind_form(const SettingsDraft& draft, Signal<T> field, const T& initial, st
     }
   }
 
-  install_change_effect(draft, k, field, live, std::move(to));
+  install_change_effect(draft, k, field, live, std::move(first.value), std::move(to));
 }
 
 // Conversions of the forms.
@@ -281,8 +288,10 @@ void discard(const SettingsDraft& draft, Signal<LayeredConfig> live) {
   if (!draft.saved.is_alive() || !draft.edits.is_alive()) return;
   const ValueMap saved = draft.saved.get_untracked();
   const ValueMap edits = draft.edits.get_untracked();
-  for (const auto& [key, _] : edits) {
+  for (const auto& [key, edit] : edits) {
     const auto it = saved.find(key);
+    // An unchanged control has nothing to put back, and no preview to undo.
+    if (it != saved.end() && it->second == edit) continue;
     if (it == saved.end()) {
       // Nothing to go back to: the control keeps its text, but its preview goes, so a
       // discarded edit does not stay in force until the next reload.

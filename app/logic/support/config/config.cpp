@@ -52,6 +52,10 @@ core::Currency load_base_currency() { return base_currency(load_or_empty()); }
 
 std::string load_benchmark_symbol() { return benchmark_symbol(load_or_empty()); }
 
+bool switch_setting(const core::config::LayeredConfig& layers, SwitchKey key) {
+  return core::config::get_bool(layers, key.key).value_or(key.fallback);
+}
+
 std::string export_default_directory(const core::config::LayeredConfig& layers) {
   return core::config::get_string(layers, kExportDirectoryKey).value_or(std::string());
 }

@@ -33,6 +33,19 @@ std::string benchmark_symbol(const core::config::LayeredConfig& layers);
 core::Currency load_base_currency();
 std::string load_benchmark_symbol();
 
+// A switch of the chart settings and its value when missing or not a boolean. The chart
+// panes, new workspaces and Settings each read a switch through its one record, so a
+// Settings row starts from what the chart draws.
+struct SwitchKey {
+  std::string_view key;
+  bool fallback;
+};
+inline constexpr SwitchKey kShowGrid{"charts.show_grid", true};
+inline constexpr SwitchKey kCrosshairSync{"charts.default_crosshair_sync", true};
+inline constexpr SwitchKey kClipNonPositive{"charts.types.log_line.clip_non_positive", true};
+inline constexpr SwitchKey kFibExtendToEnd{"charts.drawings.fib.extend_to_end", false};
+bool switch_setting(const core::config::LayeredConfig& layers, SwitchKey key);
+
 // The folder a workspace export or import starts in; empty when unset or not text.
 inline constexpr std::string_view kExportDirectoryKey = "workspaces.export.default_directory";
 std::string export_default_directory(const core::config::LayeredConfig& layers);

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app/logic/kit/charts/chart_defaults.h"
+#include "app/logic/support/config/config.h"
 #include "core/config/readers.h"
 #include "core/unicode.h"
 
@@ -100,10 +101,8 @@ core::ChartWorkspace create_workspace(state::Signal<core::config::LayeredConfig>
       if (*t == "three") layout = P::Three;
       if (*t == "two_by_two") layout = P::TwoByTwo;
     }
-    const auto sync_read = core::config::get_bool(layers, "charts.default_crosshair_sync");
-    const bool* sync = sync_read.get();
     core::Pane pane = blank_pane(charts::default_type_setting(layers));
-    pane.crosshair_synced = sync ? *sync : true;
+    pane.crosshair_synced = config::switch_setting(layers, config::kCrosshairSync);
     core::ChartWorkspace out;
     out.id = core::WorkspaceId::mint();
     out.name = std::string(kUnnamed);

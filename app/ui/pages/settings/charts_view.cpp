@@ -8,6 +8,7 @@
 #include "app/logic/pages/settings/charts.h"
 #include "app/logic/pages/settings/draft.h"
 #include "app/logic/pages/settings/rows.h"
+#include "app/logic/support/config/config.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/components/toggle_switch.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -98,13 +99,13 @@ toolkit::View* charts_page(const SettingsContext& ctx) {
     select->setObjectName(QString::fromUtf8(keys[i].key.data(), static_cast<int>(keys[i].key.size())));
     rows.push_back(setting_row(kChartRows[i].label, select, kChartRows[i].default_text, source(keys[i].key)));
   }
-  auto switch_row = [&](const char* label, std::string_view key, bool fallback, const char* default_text) {
-    const bool now = logic::starting_switch(live, key, fallback);
+  auto switch_row = [&](const char* label, config::SwitchKey key) {
+    const bool now = config::switch_setting(live, key);
     auto value = reactive::create_signal(now);
-    logic::bind_live_switch(ctx.draft, ctx.config, value, now, key);
+    logic::bind_live_switch(ctx.draft, ctx.config, value, now, key.key);
     auto* control = components::toggle_switch(value);
-    control->setObjectName(QString::fromUtf8(key.data(), static_cast<int>(key.size())));
-    return setting_row(label, control, default_text, source(key));
+    control->setObjectName(QString::fromUtf8(key.key.data(), static_cast<int>(key.key.size())));
+    return setting_row(label, control, key.fallback ? "On" : "Off", source(key.key));
   };
 
   page->add(rows[0]);
@@ -122,14 +123,14 @@ toolkit::View* charts_page(const SettingsContext& ctx) {
     });
     page->add(setting_row("Benchmark Symbol", input, "SPY", source(logic::kBenchmarkKey)));
   }
-  page->add(switch_row("Show Grid Lines", logic::kShowGridKey, false, "Off"));
+  page->add(switch_row("Show Grid Lines", config::kShowGrid));
   page->add(rows[2]);
-  page->add(switch_row("Sync Crosshair Across Panes by Default", logic::kCrosshairSyncKey, true, "On"));
+  page->add(switch_row("Sync Crosshair Across Panes by Default", config::kCrosshairSync));
   page->add(rows[3]);
   page->add(charts_heading("Defaults"));
   page->add(wrapped(logic::smart_defaults_note(), logic::section_note_style));
   for (size_t i = 4; i < 9; ++i) page->add(rows[i]);
-  page->add(switch_row("Log-Line: Clip Non-positive Values", logic::kClipNonPositiveKey, true, "On"));
+  page->add(switch_row("Log-Line: Clip Non-positive Values", config::kClipNonPositive));
   page->add(rows[9]);
   page->add(rows[10]);
 
@@ -143,7 +144,8 @@ toolkit::View* charts_page(const SettingsContext& ctx) {
                           logic::kDrawingTextSizeKey, 0, logic::kDefaultDrawingTextSize);
   logic::bind_live_text(ctx.draft, ctx.config, d.fib_levels, d.fib_levels.get_untracked(),
                         logic::kFibLevelsKey);
-  logic::bind_live_switch(ctx.draft, ctx.config, d.extend, d.extend.get_untracked(), logic::kFibExtendKey);
+  logic::bind_live_switch(ctx.draft, ctx.config, d.extend, d.extend.get_untracked(),
+                          config::kFibExtendToEnd.key);
 
   auto* drawings = toolkit::box(toolkit::Axis::Column, section_column_style);
   drawings->setObjectName(QStringLiteral("settings-drawings"));
@@ -163,8 +165,9 @@ toolkit::View* charts_page(const SettingsContext& ctx) {
   fib->setObjectName(QStringLiteral("settings-fib-levels"));
   drawings->add(setting_row("Fib Levels (comma-separated)", fib, "0.0, 0.236, 0.382, 0.5, 0.618, 0.786, 1.0",
                             source(logic::kFibLevelsKey)));
-  drawings->add(setting_row("Fib Extend to End", components::toggle_switch(d.extend), "Off",
-                            source(logic::kFibExtendKey)));
+  drawings->add(setting_row("Fib Extend to End", components::toggle_switch(d.extend),
+                            config::kFibExtendToEnd.fallback ? "On" : "Off",
+                            source(config::kFibExtendToEnd.key)));
   auto* restore =
       secondary_button(std::string("Restore defaults"), [d] { logic::restore_drawing_defaults(d); });
   restore->setObjectName(QStringLiteral("settings-drawings-restore"));
