@@ -14,6 +14,8 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/holdings/saved_views.h"
 #include "app/logic/pages/holdings/view_spec.h"
+#include "app/logic/services/wiring/window_wiring.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
@@ -202,6 +204,34 @@ std::vector<Shot> saved_view_shots(testing::Running& app) {
         clear();
       });
   shooter.shoot(
+      "refused: the store refused the new view; the section says so and lists only the stored ones",
+      [&] {
+        pick();
+        s.holdings.search_text.set("ap");
+        settle(app);
+        for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("save-view-button"))) {
+          if (!w->isVisible()) continue;
+          QTest::mouseClick(w, Qt::LeftButton);
+          break;
+        }
+        settle(app);
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused) return;
+        QTest::keyClicks(focused, "Tech and ETFs");
+        QTest::keyClick(focused, Qt::Key_Return);
+        const std::string id = s.holdings.active_saved_view.get_untracked().value_or("");
+        // What the write job sends back when the store refuses it.
+        app.context().window->mailbox.write([&](app::window::UiMailbox& m) {
+          m.saved_view_refusals.push_back(
+              {app::state::SavedViewRefusal::Action::Save, id, "Tech and ETFs", "database is locked", three});
+        });
+        settle(app);
+      },
+      [&] {
+        s.holdings.saved_view_notice.set(std::nullopt);
+        clear();
+      });
+  shooter.shoot(
       "menu-open: the first pill's menu",
       [&] {
         pick();
@@ -252,7 +282,7 @@ QImage saved_views_shot(QSize size, const std::string& theme) {
   using namespace holdings_page_shots;
   return real_window_states(
       app::state::View::Holdings, size, theme, [&](testing::Running& app) { return saved_view_shots(app); },
-      7);
+      8);
 }
 
 }  // namespace vek::app::ui::gallery

@@ -4,9 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "core/config/config.h"
+#include "app/logic/window/effects/saved_views_store.h"
 #include "data/repo/repository.h"
-#include "data/views/saved_views.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
 
@@ -28,20 +27,9 @@ StoredWorkspaces read_chart_workspaces(const data::SqliteRepository& repo) {
   return out;
 }
 
-std::vector<state::SavedViewRow> read_saved_view_rows(const data::SqliteRepository& repo) {
-  std::vector<state::SavedViewRow> rows;
-  auto views = data::views::list_saved_views(repo);
-  if (!views) return rows;
-  for (const auto& v : *views) {
-    auto spec = core::config::write_pretty(v.spec);
-    if (!spec) return {};
-    rows.push_back({v.id, v.scope, v.starred, std::move(*spec), v.name, v.created_at, v.updated_at});
-  }
-  return rows;
-}
-
 StoredLists read_stored_lists(const data::SqliteRepository& repo) {
-  return {read_chart_workspaces(repo), read_saved_view_rows(repo)};
+  return {read_chart_workspaces(repo),
+          window::read_saved_view_rows(repo).value_or(std::vector<state::SavedViewRow>())};
 }
 
 void apply_stored_lists(const state::AppState& s, StoredLists lists) {

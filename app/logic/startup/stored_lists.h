@@ -26,10 +26,6 @@ struct StoredWorkspaces {
 };
 StoredWorkspaces read_chart_workspaces(const data::SqliteRepository& repo);
 
-// The saved views as the holdings page keeps them; one row that does not decode empties
-// the whole list.
-std::vector<state::SavedViewRow> read_saved_view_rows(const data::SqliteRepository& repo);
-
 struct StoredLists {
   StoredWorkspaces workspaces;
   std::vector<state::SavedViewRow> saved_views;

@@ -27,6 +27,7 @@
 #include "app/logic/startup/wiring.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/effects/root_effects.h"
+#include "app/logic/window/effects/saved_views_store.h"
 #include "app/logic/window/frame/agent_requests.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
 #include "app/logic/window/state/app_state.h"
@@ -225,7 +226,8 @@ void saved_views_and_config_watcher(StartupContext& ctx, const Platform& p) {
   services::WindowWiring& w = *ctx.window;
   const state::AppState& s = *w.state;
   std::vector<state::SavedViewRow> rows =
-      ctx.runtime_handle.block_on([&] { return read_saved_view_rows(*ctx.repository); });
+      ctx.runtime_handle.block_on([&] { return window::read_saved_view_rows(*ctx.repository); })
+          .value_or(std::vector<state::SavedViewRow>());
   s.holdings.saved_views.set(std::move(rows));
 
   const auto dir = data::paths::config_dir(p.env);

@@ -11,6 +11,7 @@
 #include "app/logic/services/jobs/failed_note_saves.h"
 #include "app/logic/services/jobs/record_jobs.h"
 #include "app/logic/tests/write_jobs_fixture.h"
+#include "app/logic/window/effects/saved_views_store.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/notes_vault/reconcile.h"
 
@@ -73,19 +74,46 @@ TEST_F(RecordJobs, SavedViewsAreStoredStarredAndDeletedWithTheirAuditRows) {
   EXPECT_EQ(logged.records().size(), 0u);
 }
 
-TEST_F(RecordJobs, SavedViewFailuresAreOnlyLogged) {
+// A refused write is logged and sent back to the window with the views as stored, so it can
+// take back what it showed at once.
+TEST_F(RecordJobs, SavedViewFailuresAreLoggedAndSentBackWithTheStoredViews) {
   saved_view_upsert_job(env, view("v1", "Growth"));  // a row for the refused update and delete
   refuse("saved_views");
   refuse("saved_views", "UPDATE");
   refuse("saved_views", "DELETE");
-  saved_view_upsert_job(env, view("v1", "Growth"));
+  saved_view_upsert_job(env, view("v2", "Income"));
+  saved_view_upsert_job(env, view("v1", "Renamed"));
   saved_view_star_job(env, "v1");
   saved_view_delete_job(env, "v1");
-  EXPECT_EQ(logged.count("saved view save failed: refused"), 1u);
+  EXPECT_EQ(logged.count("saved view save failed: refused"), 2u);
   EXPECT_EQ(logged.count("saved view star failed: refused"), 1u);
   EXPECT_EQ(logged.count("saved view delete failed: refused"), 1u);
   EXPECT_TRUE(toasts_shown().empty());
   EXPECT_FALSE(box().notes.pending());
+
+  using A = state::SavedViewRefusal::Action;
+  const std::vector<state::SavedViewRefusal> refusals = box().saved_view_refusals;
+  ASSERT_EQ(refusals.size(), 4u);
+  const struct {
+    A action;
+    const char* id;
+    const char* name;
+    const char* text;
+  } want[] = {
+      {A::Save, "v2", "Income", "Couldn't save view \u201cIncome\u201d: refused"},
+      {A::Save, "v1", "Renamed", "Couldn't save view \u201cRenamed\u201d: refused"},
+      {A::Star, "v1", "Growth", "Couldn't set the default view: refused"},
+      {A::Delete, "v1", "Growth", "Couldn't delete view \u201cGrowth\u201d: refused"},
+  };
+  for (size_t i = 0; i < refusals.size(); ++i) {
+    EXPECT_EQ(refusals[i].action, want[i].action) << i;
+    EXPECT_EQ(refusals[i].id, want[i].id) << i;
+    EXPECT_EQ(refusals[i].name, want[i].name) << i;
+    EXPECT_EQ(window::saved_view_refusal_text(refusals[i]), want[i].text) << i;
+    ASSERT_TRUE(refusals[i].stored) << i;
+    ASSERT_EQ(refusals[i].stored->size(), 1u) << "only what the store holds";
+    EXPECT_EQ(refusals[i].stored->front().name, "Growth");
+  }
 }
 
 TEST_F(RecordJobs, ANoteSavedOrDeletedSendsTheWindowItsNotesAfresh) {

@@ -273,6 +273,62 @@ TEST(HoldingsPageEndToEnd, TriedAsANewUserWouldAndRecalledAfterARestart) {
   EXPECT_TRUE(second.clean()) << second.error;
 }
 
+// A view the store refuses to save is said in the Views section, where the save was asked,
+// and nothing of it stays: no pill, no selection, the filters unsaved, none after a restart.
+TEST(HoldingsPageEndToEnd, AViewTheStoreRefusesIsSaidWhereItWasAskedAndNotKept) {
+  Harness harness(Seed::S);
+  const Ended first = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.open(state::View::Holdings);
+    ASSERT_TRUE(app.wait_until([&] { return !visible_rows(app.window()).empty(); }));
+    {
+      auto conn = app.repository().connection();
+      ASSERT_TRUE(conn.ok());
+      ASSERT_TRUE((*conn)
+                      ->execute_batch("CREATE TRIGGER refuse_views BEFORE INSERT ON saved_views "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END;")
+                      .ok());
+    }
+    s.holdings.account_filter.set(
+        {s.portfolio.portfolio_snapshot.get_untracked().accounts.front().account_id});
+    ASSERT_TRUE(
+        app.wait_until([&] { return visible_named(app.window(), QStringLiteral("save-view-button")); }));
+    QTest::mouseClick(visible_named(app.window(), QStringLiteral("save-view-button")), Qt::LeftButton);
+    ASSERT_TRUE(app.wait_until([&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }));
+    QWidget* field = QApplication::focusWidget();
+    QTest::keyClicks(field, QStringLiteral("Growth"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(
+        app.wait_until([&] { return visible_named(app.window(), QStringLiteral("saved-view-notice")); }));
+    auto* notice = qobject_cast<ui::toolkit::TextLabel*>(
+        visible_named(app.window(), QStringLiteral("saved-view-notice")));
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->text().toStdString(), "Couldn't save view \u201cGrowth\u201d: disk full");
+    EXPECT_EQ(app.find_text(QStringLiteral("Growth")), nullptr) << "no pill for a view not stored";
+    EXPECT_FALSE(s.holdings.active_saved_view.get_untracked());
+    EXPECT_TRUE(s.holdings.saved_views.get_untracked().empty());
+    // Laid out, so the click lands on it.
+    const auto button = [&]() -> QWidget* {
+      QWidget* b = visible_named(app.window(), QStringLiteral("save-view-button"));
+      return b && !b->rect().isEmpty() ? b : nullptr;
+    };
+    ASSERT_TRUE(app.wait_until([&] { return button() != nullptr; })) << "the filters count as unsaved again";
+    // The next view action takes the notice away.
+    QTest::mouseClick(button(), Qt::LeftButton);
+    EXPECT_TRUE(app.wait_until([&] {
+      return !visible_named(app.window(), QStringLiteral("saved-view-notice"));
+    })) << s.holdings.saved_view_notice.get_untracked().value_or("<none>")
+        << " filters " << s.holdings.filters_active.get_untracked();
+  });
+  ASSERT_TRUE(first.clean()) << first.error;
+  const Ended second = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    EXPECT_TRUE(app.state().holdings.saved_views.get_untracked().empty());
+  });
+  EXPECT_TRUE(second.clean()) << second.error;
+}
+
 // The last column's cells and texts end inside the view with the rows' right inset: clear
 // of the view's edge and of the scroll bar beside it, at the width the window opens at and
 // at a narrow one, scrolled to the end.

@@ -10,6 +10,7 @@
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/state/menu_entries.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/scaled_text.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/holdings/view_spec.h"
 #include "core/config/config.h"
@@ -109,6 +110,7 @@ ViewNameForm make_view_name_form(const state::HoldingsState& holdings) {
 void open_save_view_form(const state::HoldingsState& holdings, const ViewNameForm& form) {
   if (!holdings.filters_active.get_untracked()) return;
   reactive::batch([&] {
+    holdings.saved_view_notice.set(std::nullopt);
     form.name.set("");
     form.editing.set(std::nullopt);
     form.open.set(true);
@@ -139,6 +141,7 @@ void submit_view_name(const state::PreferenceState& prefs, const state::Holdings
   const auto editing = form.editing.get_untracked();
   std::optional<state::SavedViewRow> stored;
   reactive::batch([&] {
+    holdings.saved_view_notice.set(std::nullopt);
     if (!editing) {
       state::SavedViewRow row;
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
@@ -198,6 +201,7 @@ void store_view_spec(const state::HoldingsState& holdings,
                      const std::string& text, core::Instant now) {
   std::optional<state::SavedViewRow> stored;
   reactive::batch([&] {
+    holdings.saved_view_notice.set(std::nullopt);
     holdings.saved_views.update([&](std::vector<state::SavedViewRow>& rows) {
       for (state::SavedViewRow& r : rows) {
         if (r.id != id) continue;
@@ -217,9 +221,12 @@ void store_view_spec(const state::HoldingsState& holdings,
 
 void set_default_saved_view(const state::HoldingsState& holdings,
                             const std::shared_ptr<state::SharedHandles>& shared, const std::string& id) {
-  holdings.saved_views.update([&](std::vector<state::SavedViewRow>& rows) {
-    for (state::SavedViewRow& r : rows)
-      if (r.scope == kHoldingsViewScope) r.starred = r.id == id;
+  reactive::batch([&] {
+    holdings.saved_view_notice.set(std::nullopt);
+    holdings.saved_views.update([&](std::vector<state::SavedViewRow>& rows) {
+      for (state::SavedViewRow& r : rows)
+        if (r.scope == kHoldingsViewScope) r.starred = r.id == id;
+    });
   });
   if (const auto* jobs = jobs_of(shared)) call(jobs->saved_views.star_saved_view, id);
 }
@@ -227,6 +234,7 @@ void set_default_saved_view(const state::HoldingsState& holdings,
 void delete_saved_view(const state::HoldingsState& holdings,
                        const std::shared_ptr<state::SharedHandles>& shared, const std::string& id) {
   reactive::batch([&] {
+    holdings.saved_view_notice.set(std::nullopt);
     if (holdings.active_saved_view.get_untracked() == id) holdings.active_saved_view.set(std::nullopt);
     holdings.saved_views.update([&](std::vector<state::SavedViewRow>& rows) {
       std::erase_if(rows, [&](const state::SavedViewRow& r) { return r.id == id; });
@@ -304,6 +312,15 @@ theme::StyleRecord view_name_field_style() {
   theme::StyleRecord s;
   s.width = theme::Length::px(160);
   s.flex_shrink = 0;
+  return s;
+}
+
+theme::StyleRecord saved_view_notice_style() {
+  theme::StyleRecord s = theme::scaled_text(theme::caption_size(), core::theme::ThemeToken::TextNegative);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  s.min_width = theme::Length::px(0);
+  s.flex_shrink = 1;
+  s.margin.left = 6;
   return s;
 }
 

@@ -2,7 +2,8 @@
 // The saved holdings views as the page's Views section works them: the listed order, the
 // pill's click, the inline name form (a new view or a rename), and the four actions of a
 // pill's menu. Every action changes the window's list at once and then hands the change to
-// the store's writer, whose failure the job logs.
+// the store's writer; a write the store refuses puts the stored list back and is said in
+// the section (`saved_view_notice`) until the next view action.
 
 #include <optional>
 #include <string>
@@ -106,5 +107,7 @@ theme::StyleRecord saved_view_pill_style(bool active);
 theme::StyleRecord save_view_button_style(bool enabled);
 theme::StyleRecord save_view_label_style();
 theme::StyleRecord view_name_field_style();
+// The refused write's line: error text, one line, cut with an ellipsis where it must be.
+theme::StyleRecord saved_view_notice_style();
 
 }  // namespace vek::app::holdings

@@ -7,6 +7,7 @@
 #include "app/logic/services/vault/notes_vault.h"
 #include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/window/effects/notes_refresh.h"
+#include "app/logic/window/effects/saved_views_store.h"
 #include "data/attachments.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/notes_vault/reconcile.h"
@@ -47,21 +48,39 @@ bool take_in_outside_edit(const JobEnv& env, const core::UserEvent& note) {
   return recorded && !data::notes_vault::file_changed_since(*disk, note.id, *recorded);
 }
 
+// The window showed the write at once: it gets the views as stored back, and the reason.
+void refuse_saved_view(const JobEnv& env, state::SavedViewRefusal::Action action, const std::string& id,
+                       std::string name, std::string error) {
+  state::SavedViewRefusal refusal{action, id, std::move(name), std::move(error),
+                                  window::read_saved_view_rows(*env.repo)};
+  if (refusal.name.empty() && refusal.stored) {
+    for (const state::SavedViewRow& row : *refusal.stored)
+      if (row.id == id) refusal.name = row.name;
+  }
+  env.mailbox.write([&](window::UiMailbox& m) { m.saved_view_refusals.push_back(std::move(refusal)); });
+}
+
 }  // namespace
 
 void saved_view_upsert_job(const JobEnv& env, const data::views::SavedView& view) {
-  if (auto r = data::views::upsert_saved_view(*env.repo, view); !r)
+  if (auto r = data::views::upsert_saved_view(*env.repo, view); !r) {
     log::error(kLogTarget, "saved view save failed: " + error_text(r.error()));
+    refuse_saved_view(env, state::SavedViewRefusal::Action::Save, view.id, view.name, error_text(r.error()));
+  }
 }
 
 void saved_view_delete_job(const JobEnv& env, const std::string& id) {
-  if (auto r = data::views::delete_saved_view(*env.repo, id); !r)
+  if (auto r = data::views::delete_saved_view(*env.repo, id); !r) {
     log::error(kLogTarget, "saved view delete failed: " + error_text(r.error()));
+    refuse_saved_view(env, state::SavedViewRefusal::Action::Delete, id, {}, error_text(r.error()));
+  }
 }
 
 void saved_view_star_job(const JobEnv& env, const std::string& id) {
-  if (auto r = data::views::star_saved_view(*env.repo, kHoldingsScope, id); !r)
+  if (auto r = data::views::star_saved_view(*env.repo, kHoldingsScope, id); !r) {
     log::error(kLogTarget, "saved view star failed: " + error_text(r.error()));
+    refuse_saved_view(env, state::SavedViewRefusal::Action::Star, id, {}, error_text(r.error()));
+  }
 }
 
 void note_save_job(const JobEnv& env, const core::UserEvent& note) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/logic/window/display/display_text.h"
+#include "app/logic/window/effects/saved_views_store.h"
 #include "app/logic/window/mailbox/flow_notices.h"
 #include "app/logic/window/mailbox/log_target.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
@@ -278,6 +279,8 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
     for (state::NoteSaveOutcome& o : saves) o.sequence = next++;
     s.notes.save_outcomes.set(std::move(saves));
   }
+  for (state::SavedViewRefusal& refusal : std::exchange(m.saved_view_refusals, {}))
+    apply_saved_view_refusal(s.holdings, std::move(refusal));
   if (auto notes = m.notes.take(); notes && state::take_notes_read(s.subject.notes_read_at, notes->read_at)) {
     reactive::batch([&] {
       reactive::set_if_changed(s.subject.notes, std::move(notes->notes));

@@ -182,7 +182,8 @@ struct UiMailbox {
   std::vector<ShowRequest> show_requests;
   LatestNotes notes;
   std::vector<state::NoteSaveOutcome> note_saves;  // in order; the drain numbers them
-  std::optional<std::string> last_sync_label;      // state
+  std::vector<state::SavedViewRefusal> saved_view_refusals;
+  std::optional<std::string> last_sync_label;  // state
   Latest<std::string> last_sync_at;
   std::vector<activity::ActivityEntry> activity;
   std::vector<ActivityPost> activity_posts;

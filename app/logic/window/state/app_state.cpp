@@ -259,6 +259,7 @@ HoldingsState holdings_state(Builder& b, const core::config::LayeredConfig& laye
   holdings.filters_active = b.signal("holdings_filters_active", false);
   holdings.filter_focus_request = b.signal("holdings_filter_focus_request", uint64_t{0});
   holdings.save_view_dialog_open = b.signal("save_view_dialog_open", false);
+  holdings.saved_view_notice = b.signal("saved_view_notice", std::optional<std::string>());
   holdings.allocation_breadcrumb = b.signal("allocation_breadcrumb", std::vector<std::string>());
   holdings.selected_row = b.signal("holdings_selected_row", std::optional<HoldingRowKey>());
   holdings.focused_row = b.signal("holdings_focused_row", std::optional<HoldingRowKey>());

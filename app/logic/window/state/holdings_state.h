@@ -36,6 +36,9 @@ struct HoldingsState {
   Signal<bool> filters_active;                           // some filter is set, no saved view active
   Signal<uint64_t> filter_focus_request;                 // raised to focus the filter field
   Signal<bool> save_view_dialog_open;
+  // The last saved-view write the store refused, said in the Views section until the next
+  // view action.
+  Signal<std::optional<std::string>> saved_view_notice;
   // The allocation page's drill-down, outermost first; its Back pops one level.
   Signal<std::vector<std::string>> allocation_breadcrumb;
   // The table's selected row and the row under its keyboard focus.

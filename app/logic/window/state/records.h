@@ -155,6 +155,17 @@ struct SavedViewRow {
   friend bool operator==(const SavedViewRow&, const SavedViewRow&) = default;
 };
 
+// A saved-view write the store refused: what was asked of which view, the store's reason, and
+// the views as stored after it (none when they could not be read either).
+struct SavedViewRefusal {
+  enum class Action : uint8_t { Save, Delete, Star };
+  Action action = Action::Save;
+  std::string id;
+  std::string name;  // empty when the write did not carry one
+  std::string error;
+  std::optional<std::vector<SavedViewRow>> stored;
+};
+
 // The holdings filter the allocation page sets when a bucket is opened.
 enum class SessionDimension : uint8_t { AssetClass, Sector, Region, AccountType, Custom, Currency };
 struct SessionFilter {
