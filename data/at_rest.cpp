@@ -246,19 +246,15 @@ Result<std::filesystem::path, int> move_without_overwriting(const std::filesyste
   return Err(EEXIST);
 }
 
-// Whether another running instance holds the folder, asked before this run takes its own
-// shared lock (a lock of this run's would answer for itself).
-bool other_instance_holds(const std::filesystem::path& lock_path) {
-  const UniqueFd probe(::open(lock_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  if (!probe.is_open()) return false;
-  if (flock_retrying(probe.get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK;
-  flock_retrying(probe.get(), LOCK_UN);
-  return false;
-}
-
-// Trades the shared lock for an exclusive one without waiting: true when no other
-// instance holds the folder. The shared lock is given up either way.
+// Trades the run's lock for an exclusive one without waiting: true when no other instance
+// holds the folder. A run's lock is exclusive from its start (one Vek per folder), so it is
+// handed over as it is, with no moment unlocked for another start to take; a shared lock
+// (an instance of a build that shared folders) is given up either way.
 Result<std::optional<UniqueFd>, DataError> take_last_instance_lock(AtRestHandle& handle) {
+  if (handle.lock_exclusive && handle.lock.is_open()) {
+    handle.lock_exclusive = false;
+    return std::optional<UniqueFd>(std::move(handle.lock));
+  }
   flock_retrying(handle.lock.get(), LOCK_UN);
   handle.lock.reset();
   UniqueFd exclusive(::open(handle.lock_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
@@ -514,17 +510,29 @@ Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, K
   h.lock_path = data_dir / "vek.db.lock";
   h.key_source = std::move(key_source);
 
-  const bool alone = !other_instance_holds(h.lock_path);
+  // One Vek per folder: the lock is taken exclusively in one step, so of two starts at the
+  // same moment one wins and the other changes nothing.
   h.lock.reset(::open(h.lock_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   if (!h.lock.is_open()) return Err(io_error(errno));
-  if (flock_retrying(h.lock.get(), LOCK_SH) != 0) return Err(io_error(errno));
+  if (flock_retrying(h.lock.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return Err(DataError::in_use(data_dir.string()));
+    return Err(io_error(errno));
+  }
+  h.lock_exclusive = true;
 
   if (!path_exists(h.db_path) || path_exists(restore_temp_path(h.db_path)))
     VEK_TRY(restore_if_missing(h, hook));
   VEK_TRY(check_leftover_against_blob(h));
-  if (alone) h.left_over = leftover_of(h);
+  h.left_over = leftover_of(h);
   make_working_db_private(h.db_path);
   return h;
+}
+
+void ask_holder_to_show(const std::filesystem::path& data_dir) {
+  const std::filesystem::path lock = data_dir / "vek.db.lock";
+  if (::utimensat(AT_FDCWD, lock.c_str(), nullptr, 0) != 0)
+    log::warn(at_rest_detail::kLogTarget, "could not ask the running instance to show its window",
+              {{"path", lock.string()}, {"error", private_file::os_error(errno)}});
 }
 
 Result<std::string, DataError> open_decrypted(const std::filesystem::path& blob,

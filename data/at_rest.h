@@ -1,9 +1,10 @@
 #pragma once
 // The database at rest: between runs the plain `vek.db` is kept only as the age file
 // `vek.db.age` (with the previous generation in `vek.db.age.bak`). Start-up restores the
-// working file from it; the last instance to exit writes it again. Instances share the
-// data directory through advisory locks on `vek.db.lock`; restores are serialised by an
-// exclusive lock on the data directory itself, so two launches never both write `vek.db`.
+// working file from it; the exit writes it again. One running instance holds the data
+// directory, through an exclusive advisory lock on `vek.db.lock` taken at the start (a second
+// start is refused with `DataError::InUse` before it touches a file); restores are serialised
+// by an exclusive lock on the data directory itself, so two launches never both write `vek.db`.
 
 #include <chrono>
 #include <cstdint>
@@ -55,7 +56,8 @@ struct AtRestHandle {
   std::filesystem::path db_path;    // <data dir>/vek.db
   std::filesystem::path blob_path;  // <data dir>/vek.db.age
   std::filesystem::path lock_path;  // <data dir>/vek.db.lock
-  UniqueFd lock;                    // shared lock for the whole run
+  UniqueFd lock;                    // held for the whole run
+  bool lock_exclusive = false;      // the run's lock is exclusive: no other instance shares the folder
   std::optional<AtRestKey> key;     // once resolved in this run
   KeyResolver key_source;
   bool decrypted_this_run = false;
@@ -105,13 +107,18 @@ enum class RestorePoint {
 };
 using RestoreHook = std::function<void(RestorePoint)>;
 
-// Takes the shared lock. When only the blob exists, restores `vek.db` from it; when both
-// exist, checks that the run's key opens the blob (a run under another key would replace
-// the user's copy at exit) and refuses otherwise. Without a blob, a working database beside
-// its .bak is an exit stopped while it sealed: the key is checked against the .bak. Then makes sure the
-// working database and its companions are the user's alone.
+// Takes the folder's lock exclusively (another running instance holding it refuses the start
+// with `DataError::InUse`, before any file is touched). When only the blob exists, restores `vek.db` from it;
+// when both exist, checks that the run's key opens the blob (a run under another key would replace the user's
+// copy at exit) and refuses otherwise. Without a blob, a working database beside its .bak is an exit stopped
+// while it sealed: the key is checked against the .bak. Then makes sure the working database and its
+// companions are the user's alone.
 Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, KeyResolver key_source,
                                         const RestoreHook& hook = {});
+
+// A start refused with `InUse` asks the running instance to show its window: the lock file's
+// times are set to now, which that instance watches for. Nothing else is touched.
+void ask_holder_to_show(const std::filesystem::path& data_dir);
 
 // Restores the working database from the blob through a flushed temporary file renamed
 // into place, so no partial `vek.db` ever exists; gives "sqlite://{db}?mode=rwc".

@@ -57,6 +57,7 @@ std::string DataError::fmt() const {
           [](const Search& e) { return "search index error: " + e.message; },
           [](const SearchDir& e) { return "search index directory error: " + e.message; },
           [](const EncryptedDbUnreadable& e) { return "encrypted database unreadable: " + e.message; },
+          [](const InUse& e) { return "data folder in use: " + e.message; },
           [](const Other& e) { return e.message; },
       },
       v);
@@ -84,6 +85,7 @@ std::string DataError::debug() const {
           [](const Search& e) { return "Search(" + quoted(e.message) + ")"; },
           [](const SearchDir& e) { return "SearchDir(" + quoted(e.message) + ")"; },
           [](const EncryptedDbUnreadable& e) { return "EncryptedDbUnreadable(" + quoted(e.message) + ")"; },
+          [](const InUse& e) { return "InUse(" + quoted(e.message) + ")"; },
           [](const Other& e) { return "Other(" + quoted(e.message) + ")"; },
       },
       v);
@@ -112,6 +114,7 @@ std::optional<DataError::Cause> DataError::cause() const {
                         [&](const Search& e) { return text(e.message); },
                         [&](const SearchDir& e) { return text(e.message); },
                         [](const EncryptedDbUnreadable&) { return std::optional<Cause>(); },
+                        [](const InUse&) { return std::optional<Cause>(); },
                         [](const Other&) { return std::optional<Cause>(); },
                     },
                     v);

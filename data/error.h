@@ -80,13 +80,18 @@ struct DataError {
     std::string message;
     friend bool operator==(const EncryptedDbUnreadable&, const EncryptedDbUnreadable&) = default;
   };
+  // Another running Vek holds the data folder's lock; the message names the folder.
+  struct InUse {
+    std::string message;
+    friend bool operator==(const InUse&, const InUse&) = default;
+  };
   struct Other {  // displayed as the text alone
     std::string message;
     friend bool operator==(const Other&, const Other&) = default;
   };
 
   using Variant = std::variant<Db, Migration, DatabaseFromNewerVersion, Core, Serialization, SnapTrade, Http,
-                               Io, Toml, Notify, Search, SearchDir, EncryptedDbUnreadable, Other>;
+                               Io, Toml, Notify, Search, SearchDir, EncryptedDbUnreadable, InUse, Other>;
   Variant v;
 
   DataError() = default;
@@ -116,6 +121,7 @@ struct DataError {
   static DataError search(std::string m) { return {Search{std::move(m)}}; }
   static DataError search_dir(std::string m) { return {SearchDir{std::move(m)}}; }
   static DataError encrypted_db_unreadable(std::string m) { return {EncryptedDbUnreadable{std::move(m)}}; }
+  static DataError in_use(std::string m) { return {InUse{std::move(m)}}; }
   static DataError other(std::string m) { return {Other{std::move(m)}}; }
 
   template <class T>

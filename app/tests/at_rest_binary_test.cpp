@@ -206,36 +206,47 @@ TEST(BinaryAtRest, TheUnlockingWindowIsUpWhileTheCopyIsDecrypted) {
   }
 }
 
-TEST(BinaryAtRest, TwoLaunchesAtOnceRestoreOnce) {
+// One Vek per data folder. A second launch while the first is still restoring the database
+// (it holds the folder from its first step) is told that Vek already runs there and ends at
+// once, changing nothing; a launch while the first shows its window is told the same, and the
+// first seals the data at its quit.
+TEST(BinaryAtRest, ASecondLaunchOnAFolderInUseIsToldAndChangesNothing) {
   Sandbox box;
   const auto db = box.data_dir() / "vek.db";
+  const auto blob = box.data_dir() / "vek.db.age";
   expect_ran_to_the_window(run_vek(box, {.env = {kPassphrase}}));
+  const std::string sealed = data::testing::read_text(blob);
 
-  // The first launch has seen that vek.db is missing and waits there; the second restores
-  // it and opens its window.
   VekProcess first = VekProcess::start(box, {.env = {kPassphrase}, .hold_before = "restore: decided"});
   ASSERT_TRUE(first.wait_for_stderr("test hold: restore: decided")) << first.err();
   VekProcess second = VekProcess::start(box, {.env = {kPassphrase}, .quit_when_shown = false});
-  ASSERT_TRUE(second.wait_for_stderr(kWindowShown)) << second.err();
-  struct stat opened {};
-  ASSERT_EQ(::stat(db.c_str(), &opened), 0);
+  Exit exit = second.wait();
+  EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << second.err();
+  EXPECT_NE(second.err().find("Vek is already running"), std::string::npos) << second.err();
+  EXPECT_NE(second.err().find("Vek is already open on the data folder " + box.data_dir().string()),
+            std::string::npos)
+      << second.err();
+  EXPECT_EQ(second.err().find(kWindowShown), std::string::npos) << second.err();
+  EXPECT_FALSE(fs::exists(db)) << "the second launch restored nothing";
+  EXPECT_EQ(data::testing::read_text(blob), sealed);
 
   first.send(SIGTERM);
-  Exit exit = first.wait();
+  exit = first.wait();
   EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << first.err();
-  // It found the file the second restored, wrote nothing, and left the exit to it.
-  struct stat after {};
-  ASSERT_EQ(::stat(db.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, opened.st_ino);
-  EXPECT_EQ(after.st_mtim.tv_nsec, opened.st_mtim.tv_nsec);
-  EXPECT_NE(first.err().find("encryption at rest on exit: DeferredToOtherProcess"), std::string::npos)
-      << first.err();
+  EXPECT_FALSE(fs::exists(db));
 
-  second.send(SIGTERM);
-  exit = second.wait();
-  EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << second.err();
-  EXPECT_NE(second.err().find("encryption at rest on exit: EncryptedAtRest"), std::string::npos)
-      << second.err();
+  VekProcess shown = VekProcess::start(box, {.env = {kPassphrase}, .quit_when_shown = false});
+  ASSERT_TRUE(shown.wait_for_stderr(kWindowShown)) << shown.err();
+  VekProcess third = VekProcess::start(box, {.env = {kPassphrase}, .quit_when_shown = false});
+  exit = third.wait();
+  EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << third.err();
+  EXPECT_NE(third.err().find("Vek is already running"), std::string::npos) << third.err();
+  EXPECT_TRUE(shown.wait_for_stderr("another start asked for this window")) << shown.err();
+  shown.send(SIGTERM);
+  exit = shown.wait();
+  EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << shown.err();
+  EXPECT_NE(shown.err().find("encryption at rest on exit: EncryptedAtRest"), std::string::npos)
+      << shown.err();
   EXPECT_FALSE(fs::exists(db));
 }
 

@@ -237,25 +237,39 @@ TEST_F(AtRestFixture, TheExitUnderAPassphraseSealsWithTheWrapPreparedAhead) {
   }
 }
 
-TEST_F(AtRestFixture, SecondInstanceDefersToTheLastOne) {
+// One Vek per folder: a second start while the first holds it is refused before it touches
+// a file, and the first still seals at its exit.
+TEST_F(AtRestFixture, ASecondStartOnAFolderInUseIsRefusedAndChangesNothing) {
   seed_blob("old");
   make_db(db(), "new");
   const auto blob_before = testing::read_bytes(blob());
+  const auto db_before = testing::read_bytes(db());
   auto first = prepare(dir.path(), resolver());
+  ASSERT_TRUE(first.ok()) << first.error().fmt();
   auto second = prepare(dir.path(), resolver());
-  ASSERT_TRUE(first.ok() && second.ok());
-
-  auto out1 = finish_on_exit(std::move(first).value(), nullptr, true, fake_env({}));
-  ASSERT_TRUE(out1.ok());
-  EXPECT_EQ(**out1, ExitOutcome::DeferredToOtherProcess);
+  ASSERT_FALSE(second.ok());
+  EXPECT_TRUE(second.error().is<DataError::InUse>()) << second.error().fmt();
+  EXPECT_EQ(second.error().fmt(), "data folder in use: " + dir.path().string());
   EXPECT_EQ(testing::read_bytes(blob()), blob_before);
-  EXPECT_TRUE(path_exists(db()));
+  EXPECT_EQ(testing::read_bytes(db()), db_before);
   EXPECT_FALSE(path_exists(bak()));
 
-  auto out2 = finish_on_exit(std::move(second).value(), nullptr, true, fake_env({}));
-  ASSERT_TRUE(out2.ok());
-  EXPECT_EQ(**out2, ExitOutcome::EncryptedAtRest);
-  EXPECT_EQ(blob_marker(blob(), key, scratch), "new");
+  // A build that shared folders held a shared lock: it still keeps this one out.
+  {
+    auto out = finish_on_exit(std::move(first).value(), nullptr, true, fake_env({}));
+    ASSERT_TRUE(out.ok()) << out.error().fmt();
+    EXPECT_EQ(**out, ExitOutcome::EncryptedAtRest);
+    EXPECT_EQ(blob_marker(blob(), key, scratch), "new");
+  }
+  const UniqueFd older(::open((dir.path() / "vek.db.lock").c_str(), O_WRONLY | O_CLOEXEC));
+  ASSERT_TRUE(older.is_open());
+  ASSERT_EQ(::flock(older.get(), LOCK_SH), 0);
+  auto beside = prepare(dir.path(), resolver());
+  ASSERT_FALSE(beside.ok());
+  EXPECT_TRUE(beside.error().is<DataError::InUse>());
+  ::flock(older.get(), LOCK_UN);
+  auto alone = prepare(dir.path(), resolver());
+  EXPECT_TRUE(alone.ok()) << "a folder given up is free again";
 }
 
 // A working database beside the blob is a session's leftover only when no running
@@ -267,9 +281,8 @@ TEST_F(AtRestFixture, APlainDatabaseNoInstanceHoldsIsTheLastSessionsLeftover) {
   ASSERT_TRUE(first.ok());
   EXPECT_EQ(first->left_over, Leftover::Session);
   auto second = prepare(dir.path(), resolver());
-  ASSERT_TRUE(second.ok());
-  EXPECT_EQ(second->left_over, Leftover::None) << "the first instance is using it";
-  ASSERT_TRUE(finish_on_exit(std::move(second).value(), nullptr, true, fake_env({})).ok());
+  ASSERT_FALSE(second.ok()) << "the first instance is using it";
+  EXPECT_TRUE(second.error().is<DataError::InUse>());
   ASSERT_TRUE(finish_on_exit(std::move(first).value(), nullptr, true, fake_env({})).ok());
   ASSERT_FALSE(path_exists(db()));
 
@@ -789,22 +802,21 @@ TEST_F(AtRestFixture, AKilledRestoreLeavesNoWorkingDatabase) {
 
 TEST_F(AtRestFixture, TwoLaunchesRestoreOnce) {
   seed_blob("from-blob");
-  std::optional<AtRestHandle> second;
-  // The first launch has seen that vek.db is missing; the second restores it, opens it and
-  // commits a row before the first goes on.
+  std::optional<DataError> second;
+  // The first launch has seen that vek.db is missing and holds the folder: the second is
+  // refused before it restores anything, and the first restores.
   auto first = prepare(dir.path(), resolver(), [&](RestorePoint at) {
     if (at != RestorePoint::Decided || second) return;
     auto h = prepare(dir.path(), resolver());
-    ASSERT_TRUE(h.ok()) << h.error().fmt();
-    second.emplace(std::move(h).value());
-    Sqlite(db()).exec("INSERT INTO accounts VALUES ('committed by the second')");
-    Sqlite(db()).exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    ASSERT_FALSE(h.ok());
+    second = h.error();
+    EXPECT_FALSE(path_exists(db()));
   });
   ASSERT_TRUE(first.ok()) << first.error().fmt();
   ASSERT_TRUE(second.has_value());
-  EXPECT_TRUE(second->decrypted_this_run);
-  EXPECT_FALSE(first->decrypted_this_run);  // it found the file the second restored
-  EXPECT_EQ(Sqlite(db()).one("SELECT id FROM accounts"), "committed by the second");
+  EXPECT_TRUE(second->is<DataError::InUse>()) << second->fmt();
+  EXPECT_TRUE(first->decrypted_this_run);
+  EXPECT_EQ(marker_of(db()), "from-blob");
 }
 
 TEST_F(AtRestFixture, ARestoreHoldsTheFolderExclusively) {
@@ -918,10 +930,13 @@ TEST_F(AtRestFixture, AStartThatEndsEarlyRemovesWhatItDecrypted) {
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"vek.db.age", "vek.db.lock"}));
   EXPECT_EQ(testing::read_bytes(blob()), blob_before);
 
-  // While another instance runs on it, the file stays.
+  // While an instance of a build that shared folders runs on it (a shared lock), the file stays.
   auto first = prepare(dir.path(), resolver());
-  auto second = prepare(dir.path(), resolver());
-  ASSERT_TRUE(first.ok() && second.ok());
+  ASSERT_TRUE(first.ok());
+  first->lock_exclusive = false;
+  ASSERT_EQ(::flock(first->lock.get(), LOCK_SH), 0);
+  const UniqueFd older(::open((dir.path() / "vek.db.lock").c_str(), O_WRONLY | O_CLOEXEC));
+  ASSERT_EQ(::flock(older.get(), LOCK_SH), 0);
   discard_restored(*first);
   EXPECT_EQ(marker_of(db()), "from-blob");
 }

@@ -192,6 +192,16 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
     return;
   }
   const data::DataError& err = prepared.error();
+  if (err.is<data::DataError::InUse>()) {
+    // Two windows on one database would each seal it at their own quit.
+    vek::log::info(kLogTarget, "Vek already runs on this data folder; this start stops here",
+                   {{"path", dir.string()}});
+    ar::ask_holder_to_show(dir);
+    p.alerts->notice("Vek is already running", "Vek is already open on the data folder " + dir.string() +
+                                                   ". Switch to its window; this start changed nothing.");
+    ctx.exit_status = 0;
+    return;
+  }
   const bool blob_present = ar::path_exists(dir / "vek.db.age");
   if (err.is<data::DataError::EncryptedDbUnreadable>()) {
     vek::log::error(kLogTarget, err.fmt());

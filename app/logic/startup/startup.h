@@ -84,6 +84,8 @@ class Alerts {
   virtual ~Alerts() = default;
   // Error level, one OK button; returns when dismissed.
   virtual void error(const std::string& title, const std::string& body) = 0;
+  // Information level, one OK button: nothing failed, the person is told why the start ends.
+  virtual void notice(const std::string& title, const std::string& body) { error(title, body); }
   // Warning level, two buttons; answers the label of the pressed one, or "" when the alert
   // was closed without a choice.
   virtual std::string ask(const std::string& title, const std::string& text, const std::string& confirm,

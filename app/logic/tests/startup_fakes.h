@@ -22,12 +22,16 @@ namespace vek::app::testing {
 class FakeAlerts : public startup::Alerts {
  public:
   void error(const std::string& title, const std::string& body) override { errors.push_back({title, body}); }
+  void notice(const std::string& title, const std::string& body) override {
+    notices.push_back({title, body});
+  }
   std::string ask(const std::string& title, const std::string& text, const std::string&,
                   const std::string&) override {
     questions.push_back({title, text});
     return answer;
   }
   std::vector<std::pair<std::string, std::string>> errors;
+  std::vector<std::pair<std::string, std::string>> notices;
   std::vector<std::pair<std::string, std::string>> questions;
   std::string answer;
 };

@@ -48,9 +48,11 @@
 #include "app/ui/pages/pages.h"
 #include "app/ui/pages/security/drawer_sections_view.h"
 #include "app/ui/startup/frame_pages.h"
+#include "app/ui/startup/raise_requests.h"
 #include "app/ui/startup/root_view.h"
 #include "app/ui/window/frame/window_keys.h"
 #include "app/ui/window/main_window.h"
+#include "data/at_rest.h"
 #include "data/clock.h"
 #include "data/config/config_store.h"
 #include "data/themes/load.h"
@@ -338,6 +340,8 @@ void QtHost::run(app::startup::StartupContext& ctx, const std::function<void()>&
 
   window.show();
   unlocking_.reset();
+  std::unique_ptr<QObject> raise_watch;
+  if (ctx.at_rest) raise_watch = startup::watch_raise_requests(window, ctx.at_rest->lock_path);
   // Straight into the window's list: the background's list reaches it only with its next round.
   toast::NoticeLog notice_log;
   if (wiring->state)
@@ -380,14 +384,22 @@ void QtHost::while_unlocking(const std::function<void()>& work) {
 }
 
 void QtHost::error(const std::string& title, const std::string& body) {
+  alert(QMessageBox::Critical, title, body);
+}
+
+void QtHost::notice(const std::string& title, const std::string& body) {
+  alert(QMessageBox::Information, title, body);
+}
+
+void QtHost::alert(int icon, const std::string& title, const std::string& body) {
   unlocking_.reset();
   if (!has_display()) {
     std::fprintf(stderr, "%s\n\n%s\n", title.c_str(), body.c_str());
     return;
   }
   vek::log::info(app::startup::kLogTarget, "waiting for the alert to be dismissed", {{"title", title}});
-  QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(body),
-                  QMessageBox::Ok);
+  QMessageBox box(static_cast<QMessageBox::Icon>(icon), QString::fromStdString(title),
+                  QString::fromStdString(body), QMessageBox::Ok);
   plain_buttons(box);
   box.setStyleSheet(theme::alert_style_sheet(theme::native_theme()));
   auto quit_notifier = on_quit_signal([&box] { box.reject(); });

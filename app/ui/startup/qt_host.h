@@ -26,6 +26,7 @@ class QtHost final : public app::startup::WindowHost, public app::startup::Alert
   void while_unlocking(const std::function<void()>& work) override;
 
   void error(const std::string& title, const std::string& body) override;
+  void notice(const std::string& title, const std::string& body) override;
   std::string ask(const std::string& title, const std::string& text, const std::string& confirm,
                   const std::string& cancel) override;
 
@@ -40,6 +41,9 @@ class QtHost final : public app::startup::WindowHost, public app::startup::Alert
   char** argv_;
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<QWidget> unlocking_;
+
+  // A message box of that icon (a QMessageBox::Icon), or the text on stderr without a display.
+  void alert(int icon, const std::string& title, const std::string& body);
 };
 
 // The platform the `vek` binary runs with: the process's, with the toolkit's one-shot
