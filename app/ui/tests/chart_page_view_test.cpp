@@ -242,6 +242,30 @@ TEST_F(ChartPageViews, OnAShortPageTheRailsRiseThenScrollAndEveryToolStaysInReac
   EXPECT_TRUE(area->isVisible());
 }
 
+// A page built while focus mode is on (switched on elsewhere, or kept over a restart) draws
+// no rail over its plot, and shows them again once focus mode ends.
+TEST_F(ChartPageViews, APageBuiltInFocusModeDrawsNoRail) {
+  const core::ChartWorkspace ws = two_side_by_side();
+  app_state->chart.workspaces.set({{ws.id, ws}});
+  app_state->chart.workspace_list.set({{ws.id, ws.name, {}}});
+  app_state->chart.current_workspace.set(ws.id);
+  app_state->chart.focus_mode.set(true);
+  ui::chart_shell::ChartPageDeps deps{clock, scheduler};
+  QWidget* root = show(scope.run([&] { return chart_shell::chart_page(*app_state, deps); }), {1280, 820});
+  settle();
+  auto* area = root->findChild<QScrollArea*>(QStringLiteral("drawing-rail-area"));
+  auto* tools = root->findChild<QScrollArea*>(QStringLiteral("tool-rail-area"));
+  ASSERT_TRUE(area && tools);
+  EXPECT_FALSE(area->isVisible());
+  EXPECT_FALSE(tools->isVisible());
+  for (QWidget* w : root->findChildren<QWidget*>(QStringLiteral("drawing-rail")))
+    EXPECT_FALSE(w->isVisible()) << "a hidden rail draws nothing";
+  app_state->chart.focus_mode.set(false);
+  settle();
+  EXPECT_TRUE(area->isVisible());
+  EXPECT_TRUE(tools->isVisible());
+}
+
 TEST_F(ChartPageViews, StackedPanesKeepTheirLeastHeightAndScrollOnAShortPage) {
   core::ChartWorkspace ws = two_side_by_side();
   ws.layout = core::LayoutPreset::Three;

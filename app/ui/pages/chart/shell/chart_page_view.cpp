@@ -101,7 +101,12 @@ class PageRoot final : public View {
   }
   void place(QScrollArea* area, QWidget* rail, bool left) {
     if (!area || !rail) return;
-    area->setVisible(!rail->isHidden());
+    // The scroll area shows the rail it takes, so a rail hidden by its style before it moved
+    // into one (focus mode at the page's first build) reads as shown: ask the style too.
+    const auto* view = qobject_cast<View*>(rail);
+    const bool styled_away = view && view->effective_style().display == app::theme::Display::None;
+    if (styled_away && !rail->isHidden()) rail->hide();
+    area->setVisible(!rail->isHidden() && !styled_away);
     const QSize s = rail->sizeHint();
     rail->resize(s);
     const cs::RailPlace at = cs::rail_place(height(), s.height());
