@@ -157,6 +157,18 @@ TEST(AppMenu, KeyEquivalentsComeFromTheLastGlobalOneChordControlBinding) {
       am_bind(U'3', true, false, KeymapAction::with_text(Kind::OpenView, "Holdings"))};
   EXPECT_EQ(am_item(app_menu(View::Overview, views), {"Go", "Charts"})->key,
             (KeyEquivalent{U'2', false, false, false}));
+  // A sequence no key equivalent can carry is told beside the label, as the sidebar tells it.
+  KeyBinding g_h = am_bind(U'g', false, false, KeymapAction::with_text(Kind::OpenView, "Holdings"));
+  g_h.keys.push_back(g_h.keys.front());
+  g_h.keys.back().key = core::keymap::Key::character(U'h');
+  const std::vector<KeyBinding> sequence = {g_h};
+  const AppMenu with_sequence = app_menu(View::Overview, sequence);
+  const MenuItem* holdings = am_item(with_sequence, {"Go", "Holdings"});
+  ASSERT_NE(holdings, nullptr);
+  EXPECT_EQ(holdings->key, std::nullopt);
+  EXPECT_EQ(holdings->key_hint, "G H");
+  EXPECT_EQ(am_item(app_menu(View::Overview, views), {"Go", "Charts"})->key_hint, "")
+      << "a key equivalent instead";
   // Minimize keeps Ctrl+M whatever the keymap binds to it.
   const std::vector<KeyBinding> taken = {am_bind(U'm', true, false, fresh)};
   EXPECT_EQ(am_item(app_menu(View::Overview, taken), {"Window", "Minimize"})->key,

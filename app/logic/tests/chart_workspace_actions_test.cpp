@@ -405,6 +405,10 @@ TEST_F(WorkspaceActions, NewWorkspacesFollowTheChartSettings) {
       {"charts.default_crosshair_sync = 'false'", 1, true, ChartType{}},
       {"charts.default_type = ' candles '", 1, true, ChartType{Kind::Candlestick}},
   };
+  // Each new one takes the next name no tab has (the fixture's own is "Unnamed workspace").
+  const char* names[] = {"Unnamed workspace 2", "Unnamed workspace 3", "Unnamed workspace 4",
+                         "Unnamed workspace 5", "Unnamed workspace 6"};
+  size_t made = 0;
   for (const Case& c : cases) {
     records->clear();
     set_config(c.config);
@@ -414,7 +418,7 @@ TEST_F(WorkspaceActions, NewWorkspacesFollowTheChartSettings) {
     ASSERT_EQ(tabs.size(), before + 1) << c.config;
     EXPECT_EQ(current(), tabs.back()) << c.config;
     const auto w = ws(tabs.back());
-    EXPECT_EQ(w.name, "Unnamed workspace");
+    EXPECT_EQ(w.name, names[made++]);
     EXPECT_TRUE(w.auto_named);
     ASSERT_EQ(w.panes.size(), c.panes) << c.config;
     for (size_t i = 0; i < c.panes; ++i) {

@@ -55,6 +55,14 @@ TEST_F(MenuBarBuilder, ItemsKeepTheirOrderStateKeyAndCallbackThroughNestedMenus)
   std::unique_ptr<QMenu> menu(build_menu(recorder(), "Top", entries));
   const auto actions = menu->actions();
   ASSERT_EQ(actions.size(), 3);
+  {
+    // A sequence goes into the shortcut column as text, bound to nothing.
+    window::MenuEntry go = mb_item("Holdings", ::vek::app::window::menu_command::ToggleSidebar{});
+    std::get<MenuItem>(go.v).key_hint = "G H";
+    std::unique_ptr<QMenu> hinted(build_menu(recorder(), "Go", std::vector<MenuEntry>{go}));
+    EXPECT_EQ(hinted->actions()[0]->text(), "Holdings\tG H");
+    EXPECT_TRUE(hinted->actions()[0]->shortcut().isEmpty());
+  }
   EXPECT_EQ(actions[0]->text(), "Off");
   EXPECT_FALSE(actions[0]->isEnabled());
   EXPECT_EQ(actions[0]->shortcut().toString(), "Ctrl+Shift+N");

@@ -13,6 +13,17 @@ namespace vek::app::workspace {
 namespace {
 constexpr std::string_view kUnnamed = "Unnamed workspace";
 
+// "Unnamed workspace", or the first of "Unnamed workspace 2", "… 3" that no listed
+// workspace is called, so two new workspaces never read the same in the tabs.
+std::string unnamed_name(const WorkspaceList& rows) {
+  const auto taken = [&](const std::string& name) {
+    return std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.name == name; });
+  };
+  std::string name(kUnnamed);
+  for (size_t n = 2; taken(name); ++n) name = std::string(kUnnamed) + " " + std::to_string(n);
+  return name;
+}
+
 bool ascii_alnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
@@ -105,7 +116,7 @@ core::ChartWorkspace create_workspace(state::Signal<core::config::LayeredConfig>
     pane.crosshair_synced = config::switch_setting(layers, config::kCrosshairSync);
     core::ChartWorkspace out;
     out.id = core::WorkspaceId::mint();
-    out.name = std::string(kUnnamed);
+    out.name = list.with_untracked(unnamed_name);
     out.interval.kind = core::Interval::Kind::Daily;
     out.time_range = charts::default_range_setting(layers);
     out.auto_named = true;

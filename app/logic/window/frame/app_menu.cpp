@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/view_switch.h"
@@ -23,8 +24,13 @@ struct Builder {
   MenuEntry item(MenuCommand command, std::string label, std::optional<KeymapAction> key = std::nullopt,
                  bool enabled = true) const {
     std::optional<KeyEquivalent> equivalent;
-    if (key) equivalent = menu_key_equivalent(*key, keymap);
-    return MenuEntry{MenuItem{std::move(command), std::move(label), equivalent, enabled}};
+    std::string hint;
+    if (key) {
+      equivalent = menu_key_equivalent(*key, keymap);
+      // The same text the sidebar's tooltips and the palette show for the binding.
+      if (!equivalent) hint = keymap::shortcut_for_action(*key, keymap).value_or("");
+    }
+    return MenuEntry{MenuItem{std::move(command), std::move(label), equivalent, enabled, std::move(hint)}};
   }
   MenuEntry entry(std::string_view id, std::string label, std::optional<KeymapAction> key = std::nullopt,
                   bool enabled = true) const {

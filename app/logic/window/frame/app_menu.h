@@ -72,8 +72,11 @@ struct MenuItem {
   std::string label;
   std::optional<KeyEquivalent> key;
   bool enabled = true;
+  // Shown beside the label when no key equivalent is: a sequence of the keymap ("G H"), which
+  // the window's keys handle and the bar only tells.
+  std::string key_hint{};
   friend bool operator==(const MenuItem& a, const MenuItem& b) {
-    return a.label == b.label && a.key == b.key && a.enabled == b.enabled;
+    return a.label == b.label && a.key == b.key && a.enabled == b.enabled && a.key_hint == b.key_hint;
   }
 };
 

@@ -41,7 +41,10 @@ QMenu* build_menu(const MenuContext& context, const std::string& title,
   stamp(menu);
   for (const window::MenuEntry& entry : entries) {
     if (const auto* item = std::get_if<window::MenuItem>(&entry.v)) {
-      QAction* a = menu->addAction(text(item->label));
+      // Text after a tab is the menu's shortcut column: a sequence the bar cannot bind is told there.
+      QAction* a = menu->addAction(item->key || item->key_hint.empty()
+                                       ? text(item->label)
+                                       : text(item->label) + QLatin1Char('\t') + text(item->key_hint));
       stamp(a);
       a->setEnabled(item->enabled);
       if (item->key) {
