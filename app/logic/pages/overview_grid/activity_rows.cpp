@@ -8,9 +8,11 @@
 
 namespace vek::app::overview_grid {
 
-ActivityBadge activity_badge(core::TransactionKind kind) {
+ActivityBadge activity_badge(const state::TransactionRow& row) {
   using K = core::TransactionKind;
-  switch (kind) {
+  // Shares moved between accounts are no cash move.
+  if (row.moves_shares) return {"XFER", Token::ChartCategoryCash};
+  switch (row.kind) {
     case K::Buy: return {"BUY", Token::TextPositive};
     case K::Sell: return {"SELL", Token::TextNegative};
     case K::Dividend: return {"DIV", Token::EventDividend};

@@ -16,8 +16,8 @@ struct ActivityBadge {
   Token tone;
   friend bool operator==(const ActivityBadge&, const ActivityBadge&) = default;
 };
-// Splits, transfers and other kinds are cash moves.
-ActivityBadge activity_badge(core::TransactionKind kind);
+// Splits, transfers and other kinds are cash moves, but for a transfer of shares ("XFER").
+ActivityBadge activity_badge(const state::TransactionRow& row);
 // The ticker, "—" without one.
 std::string activity_ticker(const state::TransactionRow& row);
 // Buys and sells: the quantity (masked while amounts are hidden, as the row is built),

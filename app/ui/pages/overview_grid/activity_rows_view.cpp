@@ -21,7 +21,7 @@ using toolkit::label;
 QWidget* activity_row(const state::AppState& s, const state::TransactionRow& row) {
   auto* r = box(toolkit::Axis::Row, logic::security_row_style);
   r->setObjectName(QStringLiteral("overview-activity-row"));
-  const logic::ActivityBadge badge = logic::activity_badge(row.kind);
+  const logic::ActivityBadge badge = logic::activity_badge(row);
   auto* pill = label(badge.text, [tone = badge.tone] { return logic::activity_badge_style(tone); });
   pill->set_alignment(Qt::AlignCenter);
   r->add(pill);
