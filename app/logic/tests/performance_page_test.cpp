@@ -55,8 +55,14 @@ TEST(PerformancePageCard, TitleAndSubtitle) {
       {{}, false, custom, 6, "All accounts \u00B7 Custom"},
       {{}, false, all, 12, "All accounts \u00B7 MAX"},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(chart_subtitle(kThree, c.selected, c.compare, c.range, c.preset), c.want) << c.want;
+    // The chip the subtitle names is the one lit; a custom range lights none.
+    size_t lit = 0;
+    for (size_t i = 0; i < kRangeLabels.size(); ++i) lit += range_chip_selected(i, c.preset, c.range) ? 1 : 0;
+    const bool named = c.range.kind != TimeRange::Kind::Custom && c.preset < kRangeLabels.size();
+    EXPECT_EQ(lit, named ? 1u : 0u) << c.want;
+  }
   // One id no account has: "Account".
   EXPECT_EQ(chart_subtitle(Pairs{{"a", "Alpha"}}, std::vector<std::string>{"a"}, false, all, 9),
             "Alpha \u00B7 MAX");

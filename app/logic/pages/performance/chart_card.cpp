@@ -75,6 +75,10 @@ bool range_chip_disabled(size_t preset, std::optional<double> activity_start, co
   return start && *start < *activity_start;
 }
 
+bool range_chip_selected(size_t preset, size_t chosen, const core::TimeRange& range) {
+  return range.kind != core::TimeRange::Kind::Custom && preset == chosen;
+}
+
 bool select_range_preset(size_t preset, reactive::Signal<size_t> range_preset,
                          std::optional<double> activity_start, core::Instant now) {
   if (range_chip_disabled(preset, activity_start, now)) return false;

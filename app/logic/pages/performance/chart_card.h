@@ -52,6 +52,9 @@ std::string snapshot_note(size_t snapshot_accounts);
 // A preset is disabled when it has a start, the first activity is known and the start is
 // strictly earlier.
 bool range_chip_disabled(size_t preset, std::optional<double> activity_start, core::Instant now);
+// Whether the chip of `preset` is lit: the chosen preset, unless a custom range (a brushed
+// stretch) stands in its place, as the subtitle says.
+bool range_chip_selected(size_t preset, size_t chosen, const core::TimeRange& range);
 // The chip click: the preset is set unless disabled; whether it was.
 bool select_range_preset(size_t preset, reactive::Signal<size_t> range_preset,
                          std::optional<double> activity_start, core::Instant now);

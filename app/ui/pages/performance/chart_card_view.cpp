@@ -31,7 +31,8 @@ toolkit::View* range_chips(const logic::PerformancePageState& page) {
             .arg(QString::fromUtf8(logic::kRangeLabels[i].data(), logic::kRangeLabels[i].size())));
     toolkit::bind(chip, [page, i] {
       const bool disabled = logic::range_chip_disabled(i, page.activity_start.get(), core::now_utc());
-      return logic::range_chip_style(disabled, page.range_preset.get() == i);
+      return logic::range_chip_style(
+          disabled, logic::range_chip_selected(i, page.range_preset.get(), page.time_range.get()));
     });
     chip->set_on_click([page, i] {
       logic::select_range_preset(i, page.range_preset, page.activity_start.get_untracked(), core::now_utc());
