@@ -548,15 +548,20 @@ TEST(TransactionsEmptyStates, ChosenInOrder) {
 
   auto import = std::make_shared<const std::function<void()>>([] {});
   auto clear = std::make_shared<const std::function<void()>>([] {});
-  const auto yet = empty_state_content(EmptyStateKind::NoTransactions, import, clear);
+  const auto yet = empty_state_content(EmptyStateKind::NoTransactions, import, clear, true);
   EXPECT_EQ(yet.title, "No transactions yet");
   ASSERT_TRUE(yet.primary.has_value());
   EXPECT_EQ(yet.primary->label, "Import file");
-  EXPECT_FALSE(empty_state_content(EmptyStateKind::NoTransactions, nullptr, clear).primary.has_value());
-  const auto snapshot = empty_state_content(EmptyStateKind::SnapshotAccount, import, clear);
+  EXPECT_EQ(yet.message,
+            "Connect a brokerage or import an OFX/CSV statement to see your transaction history.");
+  EXPECT_EQ(empty_state_content(EmptyStateKind::NoTransactions, import, clear, false).message,
+            "Import an OFX/CSV statement to see your transaction history.")
+      << "no brokerage offered where this build cannot link one";
+  EXPECT_FALSE(empty_state_content(EmptyStateKind::NoTransactions, nullptr, clear, true).primary.has_value());
+  const auto snapshot = empty_state_content(EmptyStateKind::SnapshotAccount, import, clear, true);
   EXPECT_EQ(snapshot.title, "Snapshot accounts have no transactions");
   EXPECT_FALSE(snapshot.primary.has_value());
-  const auto none = empty_state_content(EmptyStateKind::NoMatch, import, clear);
+  const auto none = empty_state_content(EmptyStateKind::NoMatch, import, clear, true);
   EXPECT_EQ(none.title, "No matching transactions");
   ASSERT_TRUE(none.primary.has_value());
   EXPECT_EQ(none.primary->label, "Clear filters");

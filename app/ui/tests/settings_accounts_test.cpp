@@ -112,7 +112,9 @@ TEST_F(SettingsAccountsSection, WithoutLinkingOnlyTheHintAndAddManuallyShowWhate
   ctx.accounts.link_status.set("Waiting for the browser");
   ctx.accounts.link_error.set("Link failed");
   build(false);
-  EXPECT_EQ(shown("SnapTrade linking is not configured for this build.").size(), 1u);
+  EXPECT_EQ(
+      shown(QString::fromUtf8(accounts::kLinkingNotSetUp.data(), accounts::kLinkingNotSetUp.size())).size(),
+      1u);
   EXPECT_TRUE(shown("Linking...").empty());
   EXPECT_TRUE(shown("Waiting for the browser").empty());
   EXPECT_TRUE(shown("Link failed").empty());
@@ -123,7 +125,8 @@ TEST_F(SettingsAccountsSection, WithoutLinkingOnlyTheHintAndAddManuallyShowWhate
 
 TEST_F(SettingsAccountsSection, ConnectIsInertWhileLinkingAndTheLinesFollowTheLink) {
   build(true);
-  EXPECT_TRUE(shown("SnapTrade linking is not configured for this build.").empty());
+  EXPECT_TRUE(
+      shown(QString::fromUtf8(accounts::kLinkingNotSetUp.data(), accounts::kLinkingNotSetUp.size())).empty());
   click(named("settings-accounts-connect"));
   EXPECT_EQ(connects, 1);
 

@@ -151,20 +151,13 @@ TEST(SettingsSyncAboutEndToEnd, CheckForUpdatesFindsTheNewVersionTheSyncSwitchPr
     EXPECT_TRUE(release->notify) << "announced with one toast";
     EXPECT_FALSE(s.flows.update_checking.get_untracked());
 
-    // The automatic sync switch reaches the scheduler before Save; Discard puts it back.
-    const auto flag = app.context().window->daily_sync;
-    ASSERT_NE(flag, nullptr);
-    EXPECT_TRUE(flag->load());
+    // The sandbox has no brokerage keys: the section says so once and offers no resync and
+    // no automatic brokerage sync, which could not work; prices and imports stay.
     s.nav.settings_section.set(std::string("Sync"));
-    ASSERT_TRUE(app.wait_until(
-        [&] { return shown(window, "settings-switch-sync.snaptrade_auto_daily") != nullptr; }));
-    EXPECT_TRUE(shown(window, "settings-credentials-note") != nullptr) << "the sandbox has no credentials";
-    ASSERT_TRUE(click(shown(window, "settings-switch-sync.snaptrade_auto_daily")));
-    EXPECT_TRUE(app.wait_until([&] { return !flag->load(); })) << "previewed before Save";
-    EXPECT_TRUE(s.nav.settings_dirty.get_untracked());
-    ASSERT_TRUE(click(shown(window, "settings-discard")));
-    EXPECT_TRUE(app.wait_until([&] { return flag->load(); })) << "Discard turns it back on";
-    EXPECT_FALSE(s.nav.settings_dirty.get_untracked());
+    ASSERT_TRUE(app.wait_until([&] { return shown(window, "settings-credentials-note") != nullptr; }));
+    EXPECT_EQ(shown(window, "settings-resync"), nullptr);
+    EXPECT_EQ(shown(window, "settings-switch-sync.snaptrade_auto_daily"), nullptr);
+    EXPECT_NE(shown(window, "settings-refresh-prices"), nullptr);
 
     // Usage: nothing measured before the page first opens; then the real folder's figures.
     EXPECT_EQ(s.flows.usage_report.get_untracked(), nullptr);
@@ -314,6 +307,19 @@ TEST(SettingsSyncAboutEndToEnd, ALinkedUserIsResyncedOnScheduleQuietlyAndByHandW
     EXPECT_TRUE(status->text().endsWith(QStringLiteral("(manual), completed.")))
         << status->text().toStdString();
     EXPECT_NE(shown(window, "settings-transaction-sync-row"), nullptr) << "the linked account's history";
+
+    // The automatic sync switch reaches the scheduler before Save; Discard puts it back.
+    const auto flag = app.context().window->daily_sync;
+    ASSERT_NE(flag, nullptr);
+    const bool was = flag->load();
+    ASSERT_TRUE(app.wait_until(
+        [&] { return shown(window, "settings-switch-sync.snaptrade_auto_daily") != nullptr; }));
+    ASSERT_TRUE(click(shown(window, "settings-switch-sync.snaptrade_auto_daily")));
+    EXPECT_TRUE(app.wait_until([&] { return flag->load() != was; })) << "previewed before Save";
+    EXPECT_TRUE(s.nav.settings_dirty.get_untracked());
+    ASSERT_TRUE(click(shown(window, "settings-discard")));
+    EXPECT_TRUE(app.wait_until([&] { return flag->load() == was; })) << "Discard turns it back";
+    EXPECT_FALSE(s.nav.settings_dirty.get_untracked());
   });
   ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
 }

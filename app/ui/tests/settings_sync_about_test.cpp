@@ -110,20 +110,17 @@ TEST_F(SettingsSyncAbout, AFreshInstallWithoutCredentialsShowsNeverAndCannotResy
   int resyncs = 0;
   ctx.sync.resync = std::make_shared<const std::function<void()>>([&] { ++resyncs; });
   show(scope.run([&] { return sync_section(ctx); }));
-  EXPECT_EQ(reading(QStringLiteral("Never")), 2);
-  EXPECT_EQ(reading(QStringLiteral("No sync attempted yet this install.")), 1);
+  EXPECT_EQ(reading(QStringLiteral("Never")), 1) << "the prices' row; no brokerage row";
+  EXPECT_EQ(reading(QStringLiteral("No sync attempted yet this install.")), 0) << "no brokerage sync offered";
   EXPECT_EQ(named(QStringLiteral("settings-relink-warning")), nullptr);
   EXPECT_EQ(named(QStringLiteral("settings-brokerage-error")), nullptr);
   EXPECT_EQ(named(QStringLiteral("settings-transaction-history")), nullptr);
   EXPECT_EQ(reading(QStringLiteral("Transaction history")), 0);
   EXPECT_NE(named(QStringLiteral("settings-credentials-note")), nullptr);
-  auto* resync = named<toolkit::View>(QStringLiteral("settings-resync"));
-  ASSERT_NE(resync, nullptr);
-  EXPECT_TRUE(resync->states().disabled);
-  ctx.sync.resyncing.set(true);
-  settle();
-  EXPECT_TRUE(resync->states().disabled);
-  click(resync);
+  // Nothing that cannot work without the brokerage keys is offered.
+  EXPECT_EQ(named(QStringLiteral("settings-resync")), nullptr);
+  EXPECT_EQ(reading(QStringLiteral("Automatic sync")), 0);
+  EXPECT_EQ(reading(QStringLiteral("How sync works")), 0);
   EXPECT_EQ(resyncs, 0);
   EXPECT_TRUE(named<toolkit::View>(QStringLiteral("settings-refresh-prices"))->states().disabled)
       << "no price refresh action";
@@ -174,6 +171,7 @@ TEST_F(SettingsSyncAbout, AResyncRunningReadsResyncingAndTheBlocksFollowTheirSig
 
 TEST_F(SettingsSyncAbout, WithoutAReconnectActionTheWarningsButtonConnects) {
   int connects = 0;
+  ctx.sync.configured = true;
   ctx.sync.connect = std::make_shared<const std::function<void()>>([&] { ++connects; });
   ctx.sync.relink_notice.set(std::string("Your Fidelity connection is disabled."));
   show(scope.run([&] { return sync_section(ctx); }));

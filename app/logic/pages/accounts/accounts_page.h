@@ -22,10 +22,7 @@
 namespace vek::app::accounts {
 
 inline constexpr std::string_view kPageTitle = "Accounts";
-inline constexpr std::string_view kLinkingNotice =
-    "Linking a brokerage is not set up in this build. \u201cLinking a brokerage\u201d in the README tells "
-    "how "
-    "to set it up; adding accounts by hand works as it is.";
+inline constexpr std::string_view kLinkingNotice = kLinkingNotSetUp;
 inline constexpr std::string_view kTypeHeading = "ACCOUNT TYPE";
 inline constexpr std::string_view kNameHeading = "NAME";
 inline constexpr std::string_view kTrackingHeading = "TRACKING";

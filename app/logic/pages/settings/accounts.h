@@ -15,6 +15,7 @@
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/theme/style_record.h"
+#include "app/logic/window/accounts/linking.h"
 #include "app/logic/window/state/flow_state.h"
 #include "app/logic/window/state/shared_handles.h"
 #include "core/config/config.h"
@@ -64,8 +65,7 @@ AccountEditor create_account_editor();
 
 inline constexpr std::string_view kPortfolioHeading = "Portfolio";
 inline constexpr std::string_view kLinkedAccountsHeading = "Linked Accounts";
-inline constexpr std::string_view kLinkingNotConfigured =
-    "SnapTrade linking is not configured for this build.";
+inline constexpr std::string_view kLinkingNotConfigured = accounts::kLinkingNotSetUp;
 inline constexpr std::string_view kNoLinkedAccounts = "No linked accounts yet.";
 inline constexpr std::string_view kAccountColumn = "Account";
 inline constexpr std::string_view kLastSyncedColumn = "Last synced";

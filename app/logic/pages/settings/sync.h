@@ -112,9 +112,8 @@ inline constexpr std::string_view kBrokerageSyncLabel = "SnapTrade holdings";
 inline constexpr std::string_view kRefreshPricesButton = "Refresh Prices Now";
 inline constexpr std::string_view kReconnectButton = "Reconnect";
 inline constexpr std::string_view kMissingCredentialsNote =
-    "Resyncing needs brokerage linking, which is not set up in this build. \u201cLinking a brokerage\u201d "
-    "in "
-    "the README tells how to set it up.";
+    "Linking a brokerage is not set up in this build, so there are no holdings to resync. Prices refresh and "
+    "statements import as they are.";
 inline constexpr std::string_view kTransactionHistoryHeading = "Transaction history";
 inline constexpr std::string_view kTransactionHistoryNote =
     "SnapTrade syncs transactions once a day with a one-day delay, so very recent trades can take up to "

@@ -13,14 +13,17 @@ EmptyStateKind empty_state_kind(bool loading, bool unfiltered, bool single_snaps
 }
 
 components::EmptyStateSpec empty_state_content(EmptyStateKind kind, components::Action import_file,
-                                               components::Action clear_filters) {
+                                               components::Action clear_filters, bool linking_configured) {
   components::EmptyStateSpec spec;
   switch (kind) {
     case EmptyStateKind::Loading: break;
     case EmptyStateKind::NoTransactions:
       spec.icon_svg = std::string(list_icon_svg());
       spec.title = "No transactions yet";
-      spec.message = "Connect a brokerage or import an OFX/CSV statement to see your transaction history.";
+      spec.message =
+          linking_configured
+              ? "Connect a brokerage or import an OFX/CSV statement to see your transaction history."
+              : "Import an OFX/CSV statement to see your transaction history.";
       if (import_file) spec.primary = components::EmptyStateAction{"Import file", std::move(import_file)};
       break;
     case EmptyStateKind::SnapshotAccount:

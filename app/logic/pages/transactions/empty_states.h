@@ -16,9 +16,9 @@ enum class EmptyStateKind : uint8_t { Loading, NoTransactions, SnapshotAccount, 
 EmptyStateKind empty_state_kind(bool loading, bool unfiltered, bool single_snapshot_account);
 
 // The panel of a kind other than Loading; "Import file" only with an import action, "Clear
-// filters" always for no match.
+// filters" always for no match. A build that cannot link a brokerage does not suggest one.
 components::EmptyStateSpec empty_state_content(EmptyStateKind kind, components::Action import_file,
-                                               components::Action clear_filters);
+                                               components::Action clear_filters, bool linking_configured);
 
 // Three dots each before a bar, filled; a stroked magnifier. Both on the 24 view box.
 std::string_view list_icon_svg();

@@ -13,6 +13,9 @@ namespace vek::app::accounts {
 inline constexpr std::string_view kConnectLabel = "Connect brokerage";
 inline constexpr std::string_view kLinkingLabel = "Linking...";
 inline constexpr std::string_view kAddManuallyLabel = "Add manually";
+// Said once on each page that would offer linking, in a build without the brokerage keys.
+inline constexpr std::string_view kLinkingNotSetUp =
+    "Linking a brokerage is not set up in this build. Add accounts by hand or import a statement.";
 
 // "Linking..." while a link runs, else "Connect brokerage".
 std::string_view connect_button_label(bool running);

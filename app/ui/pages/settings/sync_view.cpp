@@ -223,14 +223,18 @@ toolkit::View* sync_section(const app::settings::SettingsContext& ctx) {
 
   auto* page = toolkit::box(toolkit::Axis::Column, section_column_style);
   page->setObjectName(QStringLiteral("settings-sync"));
-  page->add(relink_warning(in));
-  page->add(how_sync_works());
+  // Without the brokerage keys nothing of the brokerage's sync can work: the prices and the
+  // imports stay, and one line says why the rest is not offered.
+  if (in.configured) {
+    page->add(relink_warning(in));
+    page->add(how_sync_works());
+  }
   page->add(last_sync_row(logic::kPriceSyncLabel, in.last_price_sync));
-  page->add(last_sync_row(logic::kBrokerageSyncLabel, in.last_brokerage_sync));
+  if (in.configured) page->add(last_sync_row(logic::kBrokerageSyncLabel, in.last_brokerage_sync));
 
   auto* buttons = toolkit::box(toolkit::Axis::Row, logic::sync_buttons_style);
   buttons->add(action_button(logic::kRefreshPricesButton, in.refresh_prices, "settings-refresh-prices"));
-  buttons->add(resync_button(in));
+  if (in.configured) buttons->add(resync_button(in));
   page->add(leading(buttons));
   if (!in.configured) {
     auto* note = wrapped(logic::kMissingCredentialsNote, logic::section_note_style);
@@ -238,8 +242,10 @@ toolkit::View* sync_section(const app::settings::SettingsContext& ctx) {
     page->add(note);
   }
   page->add(error_line(in));
-  page->add(transaction_history(in));
-  page->add(auto_sync_card(ctx, live, disk));
+  if (in.configured) {
+    page->add(transaction_history(in));
+    page->add(auto_sync_card(ctx, live, disk));
+  }
   page->add(imports_card(ctx, live, disk));
   return page;
 }

@@ -12,9 +12,9 @@ namespace vek::app::ui::transactions {
 
 QWidget* empty_state_slot(app::components::Action clear_filters, app::components::Action import_file,
                           reactive::Signal<bool> unfiltered, reactive::Signal<bool> loading,
-                          reactive::Signal<bool> single_snapshot_account);
+                          reactive::Signal<bool> single_snapshot_account, bool linking_configured);
 // Nothing for Loading, else the shared empty-state panel.
 QWidget* empty_state_view(app::transactions::EmptyStateKind kind, app::components::Action import_file,
-                          app::components::Action clear_filters);
+                          app::components::Action clear_filters, bool linking_configured);
 
 }  // namespace vek::app::ui::transactions

@@ -147,7 +147,8 @@ ui::toolkit::View* transactions_table(const app::transactions::TransactionsPageS
     const auto handles = shared.lock();
     app::components::Action import_file =
         handles ? handles->callbacks.statement_file.import_statement : nullptr;
-    return empty_state_slot(clear, import_file, page.unfiltered, loading, page.single_snapshot_account);
+    return empty_state_slot(clear, import_file, page.unfiltered, loading, page.single_snapshot_account,
+                            handles && handles->brokerage_linking_configured);
   };
   auto clipboard = std::make_shared<ui::platform::SystemClipboard>();
   config.on_context_menu = [page, s, clipboard](const app::transactions::TransactionRow& row, QPoint at) {
