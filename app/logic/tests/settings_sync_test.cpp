@@ -48,7 +48,7 @@ TEST(SyncSection, LastSyncValuesAndTheAttemptSentence) {
   ::tzset();
   EXPECT_EQ(last_sync_label(std::nullopt), "Never");
   EXPECT_EQ(last_sync_label(std::string("2026-03-05T14:03:00Z")), "Mar 5, 2026 14:03");
-  EXPECT_EQ(last_sync_label(std::string("yesterday")), "") << "an unparseable stamp shows empty";
+  EXPECT_EQ(last_sync_label(std::string("yesterday")), "\u2014") << "an unparseable stamp shows no time";
 
   struct Case {
     const char* name;

@@ -81,7 +81,8 @@ bool skip_review_on(const core::config::LayeredConfig& layers) {
 
 std::string last_sync_label(const std::optional<std::string>& stored) {
   if (!stored) return "Never";
-  if (!core::parse_rfc3339(*stored)) return {};
+  // An unreadable stamp says no time, not an empty cell.
+  if (!core::parse_rfc3339(*stored)) return "\u2014";
   return window::format_local_timestamp(*stored);
 }
 

@@ -59,7 +59,7 @@ inline constexpr std::string_view kSkipReviewKey = "import.skip_review_for_known
 bool auto_sync_on(const core::config::LayeredConfig& layers);
 bool skip_review_on(const core::config::LayeredConfig& layers);
 
-// "Never" without a timestamp; the stored RFC 3339 time as local "%Y-%m-%d %H:%M"; empty
+// "Never" without a timestamp; the stored RFC 3339 time as local "%Y-%m-%d %H:%M"; "—"
 // for a text that does not parse.
 std::string last_sync_label(const std::optional<std::string>& stored);
 
