@@ -260,15 +260,25 @@ json::JResult<CsvColumnMap> read_csv_column_map(const json::Value& v) {
 
 // ---------------------------------------------------------------- rules
 
+namespace name_rule {
+
+Result<Unit, CoreError> check(std::string_view name, std::string_view what, size_t max_chars) {
+  name = unicode::trim(name);
+  if (name.empty()) return Unit{};
+  VEK_TRY(records_detail::check_account_text(name, what, max_chars));
+  if (!records_detail::has_visible_chars(name))
+    return Err(CoreError::invalid_input(std::string(what) + " has no visible characters"));
+  return Unit{};
+}
+
+}  // namespace name_rule
+
 namespace account {
 
 Result<Unit, CoreError> check_name(std::string_view name) {
   name = unicode::trim(name);
   if (name.empty()) return Err(CoreError::invalid_input("account name is required"));
-  VEK_TRY(records_detail::check_account_text(name, "account name", kMaxNameChars));
-  if (!records_detail::has_visible_chars(name))
-    return Err(CoreError::invalid_input("account name has no visible characters"));
-  return Unit{};
+  return name_rule::check(name, "account name", kMaxNameChars);
 }
 
 Result<Unit, CoreError> validate(const AccountInput& input) {
@@ -314,6 +324,7 @@ Result<std::string, CoreError> normalize_name(std::string_view name) {
   if (t.starts_with('#')) t.remove_prefix(1);
   t = unicode::trim(t);
   if (t.empty()) return Err(CoreError::invalid_input("tag name must not be empty"));
+  VEK_TRY(name_rule::check(t, "tag name"));
   return std::string(t);
 }
 

@@ -290,6 +290,16 @@ json::JResult<CsvColumnMap> read_csv_column_map(const json::Value& v);
 
 // ---------------------------------------------------------------- rules
 
+namespace name_rule {
+inline constexpr size_t kMaxChars = 120;
+// The rule for every name a person types (accounts, tags, workspaces, saved views, note
+// titles), checked on the trimmed text: at most `max_chars` characters, no control
+// characters, nothing that reverses the text, and something that shows (not only zero-width
+// characters). Each message begins with `what` ("tag name contains control characters"). An
+// empty name passes: each kind says that in words of its own.
+Result<Unit, CoreError> check(std::string_view name, std::string_view what, size_t max_chars = kMaxChars);
+}  // namespace name_rule
+
 namespace account {
 inline constexpr size_t kMaxNameChars = 120;
 inline constexpr size_t kMaxInstitutionChars = 120;
@@ -312,7 +322,8 @@ Result<Unit, CoreError> validate(std::string_view ticker);
 }  // namespace ticker
 
 namespace tag {
-// Trimmed, one leading "#" dropped, trimmed again; empty fails.
+// Trimmed, one leading "#" dropped, trimmed again; empty fails, and so does a name the name
+// rule refuses.
 Result<std::string, CoreError> normalize_name(std::string_view name);
 }  // namespace tag
 

@@ -118,6 +118,50 @@ TEST(TagName, Normalize) {
   }
 }
 
+// One rule for every typed name: what the account form refuses, a tag (and every other name)
+// refuses too, each message naming its kind.
+TEST(NameRule, EveryKindOfNameRefusesWhatTheAccountFormRefuses) {
+  const std::string ten_thousand(10000, 'x');
+  const struct {
+    std::string name;
+    const char* refusal;  // after the kind; null: accepted
+  } cases[] = {
+      {"Growth", nullptr},
+      {"  Big Tech  ", nullptr},
+      {"Caf\u00e9 \u65e5\u672c", nullptr},
+      {std::string(120, 'a'), nullptr},
+      {"\u200b\u200b", " has no visible characters"},
+      {"Tag\u202eevil", " contains characters that reverse the text"},
+      {"Tag\u2067evil", " contains characters that reverse the text"},
+      {"ring\a", " contains control characters"},
+      {"two\nlines", " contains control characters"},
+      {ten_thousand, " is longer than 120 characters"},
+      {std::string(121, 'a'), " is longer than 120 characters"},
+  };
+  for (const auto& c : cases) {
+    const auto account = account::check_name(c.name);
+    const auto tag = tag::normalize_name(c.name);
+    for (const char* what : {"tag name", "workspace name", "view name", "note title"}) {
+      const auto r = name_rule::check(c.name, what);
+      EXPECT_EQ(r.ok(), c.refusal == nullptr) << what << ": " << c.name.substr(0, 40);
+      if (c.refusal && !r.ok()) {
+        EXPECT_EQ(r.error().fmt(), std::string(what) + c.refusal);
+      }
+    }
+    EXPECT_EQ(account.ok(), c.refusal == nullptr) << c.name.substr(0, 40);
+    if (c.refusal && !account.ok()) {
+      EXPECT_EQ(account.error().fmt(), std::string("account name") + c.refusal);
+    }
+    EXPECT_EQ(tag.ok(), c.refusal == nullptr) << c.name.substr(0, 40);
+    if (c.refusal && !tag.ok()) {
+      EXPECT_EQ(tag.error().fmt(), std::string("tag name") + c.refusal);
+    }
+  }
+  EXPECT_EQ(account::check_name("  ").error().fmt(), "account name is required");
+  EXPECT_EQ(tag::normalize_name("  ").error().fmt(), "tag name must not be empty");
+  EXPECT_TRUE(name_rule::check("", "view name").ok()) << "each kind words an empty name itself";
+}
+
 TEST(TagColorKeys, ExactLowerCaseOnly) {
   for (TagColor c : TagColor::all()) EXPECT_EQ(TagColor::parse(c.key()), c);
   EXPECT_EQ(TagColor::parse("pink"), TagColor::Pink);

@@ -8,6 +8,7 @@
 
 #include "app/logic/kit/components/tabs.h"
 #include "app/logic/tests/chart_workspace_fixture.h"
+#include "app/logic/tests/toast_fixture.h"
 
 namespace vek::app {
 namespace {
@@ -428,8 +429,14 @@ TEST_F(WorkspaceMutations, RenameTrimsAndStoresOnlyARealChange) {
   rename("   ", id);
   rename("Unnamed workspace", id);
   rename("Tech", core::WorkspaceId("ws-listed-only"));
+  (void)app::testing::drain_toasts();
+  rename("\u200b\u200b", id);
   EXPECT_TRUE(saves->empty());
   EXPECT_TRUE(ws().auto_named);
+  const auto told = app::testing::drain_toasts();
+  ASSERT_EQ(told.size(), 1u) << "a name the rule refuses is told";
+  EXPECT_EQ(told[0].title, "Workspace not renamed");
+  EXPECT_EQ(told[0].body, std::optional<std::string>("workspace name has no visible characters"));
 
   rename(" \u00a0Tech\t", id);
   ASSERT_EQ(saves->size(), 1u);

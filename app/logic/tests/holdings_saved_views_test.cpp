@@ -175,8 +175,17 @@ TEST_F(SavedViews, TheNameFormStoresANewViewOrARenameAndNothingOnEscape) {
   EXPECT_EQ(form.name.get_untracked(), "   ");
   EXPECT_TRUE(upserts.empty());
 
+  // A name the name rule refuses is said in the section; the form keeps its text.
+  form.name.set("Two\u202eaccounts");
+  submit_view_name(s.prefs, s.holdings, s.shared, form, kNow);
+  EXPECT_TRUE(form.open.get_untracked());
+  EXPECT_TRUE(upserts.empty());
+  EXPECT_EQ(s.holdings.saved_view_notice.get_untracked(),
+            std::optional<std::string>("View name contains characters that reverse the text"));
+
   form.name.set(" Two accounts ");
   submit_view_name(s.prefs, s.holdings, s.shared, form, kNow);
+  EXPECT_EQ(s.holdings.saved_view_notice.get_untracked(), std::nullopt);
   const auto listed = s.holdings.saved_views.get_untracked();
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].id, "holdings-1733000000123");

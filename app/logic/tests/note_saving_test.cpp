@@ -52,6 +52,10 @@ TEST(NoteDates, FieldsToNoteTable) {
   blank_title.title = "   ";
   NoteFields both_bad = f("nope", "nope", true);
   both_bad.title = " ";
+  NoteFields hidden_title = f("2024-03-05");
+  hidden_title.title = "\u200b\u200b";
+  NoteFields bell_title = f("2024-03-05");
+  bell_title.title = "ring\a";
   const std::string date_msg(kDateMessage);
   const Case cases[] = {
       {"today any case with blanks", f(" Today "), std::nullopt, kToday, std::nullopt},
@@ -69,6 +73,8 @@ TEST(NoteDates, FieldsToNoteTable) {
       {"end equal start", f("2024-03-05", "today", true), std::nullopt, kToday, kToday},
       {"end after start", f("2024-03-04", "2024-03-05", true), std::nullopt, d0304, kToday},
       {"blank title", blank_title, std::string("event title must not be empty"), {}, {}},
+      {"only zero-width", hidden_title, std::string("note title has no visible characters"), {}, {}},
+      {"a bell", bell_title, std::string("note title contains control characters"), {}, {}},
       {"date error before title error", both_bad, date_msg, {}, {}},
   };
   for (const Case& c : cases) {

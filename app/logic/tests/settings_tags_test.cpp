@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/logic/pages/settings/tags.h"
+#include "app/logic/tests/toast_fixture.h"
 #include "core/keymap/keymap.h"
 #include "reactive/reactive.h"
 
@@ -50,10 +51,11 @@ class SettingsTagsTest : public ::testing::Test {
 
 TEST_F(SettingsTagsTest, CreateSendsTheNormalisedNameAndEmptiesTheField) {
   struct Case {
-    const char* typed;
+    std::string typed;
     bool with_launcher;
     bool sends;
     const char* name = "";
+    const char* told = nullptr;  // the refusal's toast body
   };
   const Case cases[] = {
       {" #Research ", true, true, "Research"},
@@ -63,15 +65,29 @@ TEST_F(SettingsTagsTest, CreateSendsTheNormalisedNameAndEmptiesTheField) {
       {"#", true, false},
       {"# ", true, false},
       {"Growth", false, false},
+      // What the account form refuses, a tag name refuses, and says why.
+      {"\u200b\u200b", true, false, "", "tag name has no visible characters"},
+      {"Tag\u202eevil", true, false, "", "tag name contains characters that reverse the text"},
+      {"ring\a", true, false, "", "tag name contains control characters"},
+      {std::string(10000, 'x'), true, false, "", "tag name is longer than 120 characters"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
+    SCOPED_TRACE(c.typed.substr(0, 20));
     sent->clear();
+    (void)app::testing::drain_toasts();
     page.new_text.set(c.typed);
     create_tag(page, c.with_launcher ? launcher : nullptr);
+    const auto toasts = app::testing::drain_toasts();
+    if (c.told) {
+      ASSERT_EQ(toasts.size(), 1u);
+      EXPECT_EQ(toasts[0].title, "Tag not created");
+      EXPECT_EQ(toasts[0].body, std::optional<std::string>(c.told));
+    } else {
+      EXPECT_TRUE(toasts.empty()) << "a blank name is nothing to do";
+    }
     if (!c.sends) {
       EXPECT_TRUE(sent->empty());
-      EXPECT_EQ(page.new_text.get_untracked(), c.typed);
+      EXPECT_EQ(page.new_text.get_untracked(), c.typed) << "the field keeps what was typed";
       continue;
     }
     ASSERT_EQ(sent->size(), 1u);

@@ -1,6 +1,7 @@
 #include "app/logic/pages/holdings/saved_views.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/holdings/view_spec.h"
 #include "core/config/config.h"
+#include "core/records.h"
 #include "core/saved_view.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
@@ -138,6 +140,13 @@ void submit_view_name(const state::PreferenceState& prefs, const state::Holdings
                       core::Instant now) {
   const std::string name(core::unicode::trim(form.name.get_untracked()));
   if (name.empty()) return;
+  // A name the rule refuses is said where it was typed; the form keeps the text.
+  if (auto named = core::name_rule::check(name, "view name"); !named) {
+    std::string text = named.error().fmt();
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    holdings.saved_view_notice.set(std::move(text));
+    return;
+  }
   const auto editing = form.editing.get_untracked();
   std::optional<state::SavedViewRow> stored;
   reactive::batch([&] {

@@ -59,9 +59,9 @@ ViewNameForm make_view_name_form(const state::HoldingsState& holdings);
 void open_save_view_form(const state::HoldingsState& holdings, const ViewNameForm& form);
 // "Rename": the form with the view's name, whatever the page shows.
 void rename_saved_view(const ViewNameForm& form, const state::SavedViewRow& view);
-// Enter in the name field. A blank name does nothing; otherwise a new view ("holdings-" and
-// the time in milliseconds) is stored and selected, or the renamed one stored, and the
-// form closes.
+// Enter in the name field. A blank name does nothing, a name the name rule refuses is said in
+// the section with the form left open; otherwise a new view ("holdings-" and the time in
+// milliseconds) is stored and selected, or the renamed one stored, and the form closes.
 void submit_view_name(const state::PreferenceState& prefs, const state::HoldingsState& holdings,
                       const std::shared_ptr<state::SharedHandles>& shared, const ViewNameForm& form,
                       core::Instant now);

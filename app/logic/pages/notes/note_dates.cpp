@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/records.h"
 #include "core/unicode.h"
 
 namespace vek::app::notes {
@@ -34,6 +35,10 @@ Result<core::UserEvent, core::CoreError> parse_date_range(const NoteFields& fiel
   std::optional<std::string> body;
   if (!core::unicode::trim(fields.body).empty()) body = fields.body;
 
+  // A typed title takes the rule of every typed name (a file read from the vault keeps its own).
+  if (auto named = core::name_rule::check(fields.title, "note title", core::UserEvent::kMaxTitleChars);
+      !named)
+    return Err(std::move(named).error());
   auto made = core::UserEvent::create(std::move(id), core::note::scope_from_first_link(fields.links), *start,
                                       end, fields.title, std::nullopt, fields.color, created, now);
   if (!made) return Err(std::move(made).error());

@@ -4,8 +4,10 @@
 #include <chrono>
 
 #include "app/logic/kit/charts/chart_defaults.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/support/config/config.h"
 #include "core/config/readers.h"
+#include "core/records.h"
 #include "core/unicode.h"
 
 namespace vek::app::workspace {
@@ -62,6 +64,11 @@ void rename_workspace(const core::WorkspaceId& id, std::string_view name, state:
                       const state::Launcher<void(const core::ChartWorkspace&)>& save, core::Instant now) {
   const std::string trimmed(core::unicode::trim(name));
   if (trimmed.empty()) return;
+  // The field closes with the edit; a name the rule refuses is told, and the old name stays.
+  if (auto named = core::name_rule::check(trimmed, "workspace name"); !named) {
+    toast::push(toast::ToastKind::Error, "Workspace not renamed", named.error().fmt());
+    return;
+  }
   std::optional<core::ChartWorkspace> copy;
   const bool changes = registry.with_untracked([&](const WorkspaceMap& map) {
     auto it = map.find(id);
