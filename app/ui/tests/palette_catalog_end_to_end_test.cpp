@@ -39,7 +39,8 @@ QAction* pe_menu_action(ui::MainWindow& w, const QString& menu, const QStringLis
   for (qsizetype i = 0; at && i < path.size(); ++i) {
     QMenu* next = nullptr;
     for (QAction* a : at->actions()) {
-      if (a->text() != path[i]) continue;
+      // The label, before the shortcut column a key sequence is told in.
+      if (a->text().section(QLatin1Char('\t'), 0, 0) != path[i]) continue;
       if (i + 1 == path.size()) return a;
       next = a->menu();
     }
