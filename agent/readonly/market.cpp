@@ -75,7 +75,8 @@ ReadResult<std::optional<vek::core::Quote>> live_quote(const ReadOnlyPool& pool,
   if (!rows) return Err(storage_error(rows.error()));
   if (rows->empty()) return std::optional<vek::core::Quote>{};
   VEK_TRY(auto quote, to_agent(repo::quote_from_row(rows->front())));
-  return std::optional<vek::core::Quote>(std::move(quote));
+  VEK_TRY(const auto splits, to_agent(repo::list_split_days(r)));
+  return std::optional<vek::core::Quote>(vek::core::split_day::on_split_day(std::move(quote), splits));
 }
 
 ReadResult<std::vector<vek::core::Transaction>> list_transactions(const ReadOnlyPool& pool, uint64_t limit) {

@@ -39,9 +39,10 @@ ReadResult<std::vector<vek::core::PriceBar>> price_bars(const ReadOnlyPool& pool
 // The same bars oldest first, kept by the read cache while nothing commits.
 ReadResult<std::shared_ptr<const std::vector<vek::core::PriceBar>>> kept_price_bars(
     const ReadOnlyPool& pool, std::string_view security_id, uint32_t limit);
-// Every stored quote; placeholders without a time are not quotes.
+// Every stored quote, its day change across a split on its day measured as the window
+// measures it (data/repo/quotes.h); placeholders without a time are not quotes.
 ReadResult<std::vector<vek::core::Quote>> list_live_quotes(const ReadOnlyPool& pool);
-// The security's live quote (its id exactly as given); none without one.
+// The security's live quote (its id exactly as given), measured the same way; none without one.
 ReadResult<std::optional<vek::core::Quote>> live_quote(const ReadOnlyPool& pool,
                                                        std::string_view security_id);
 // The newest `limit` transactions by trade date, then id, both descending.

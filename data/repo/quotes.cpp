@@ -5,6 +5,7 @@
 #include "core/datetime.h"
 #include "data/repo/read_cache.h"
 #include "data/repo/row_reader.h"
+#include "data/repo/transactions.h"
 
 namespace vek::data::repo {
 
@@ -169,13 +170,21 @@ RepoResult<core::Quote> quote_from_row(const sql::Row& row) {
   return q;
 }
 
+RepoResult<core::split_day::SplitDays> list_split_days(const SqliteRepository& repo) {
+  VEK_TRY(const auto rows, list_splits(repo));
+  return core::split_day::split_days(rows);
+}
+
 RepoResult<std::vector<core::Quote>> list_live_quotes(const SqliteRepository& repo) {
   return cached_copy(repo, "live_quotes", [&]() -> RepoResult<std::vector<core::Quote>> {
     VEK_TRY(auto rows,
             pooled_query(repo,
                          "SELECT security_id, ts, last, bid, ask, day_change, source, previous_close "
                          "FROM quotes_live WHERE ts != ''"));
-    return decode_rows(rows, quote_from_row);
+    VEK_TRY(auto quotes, decode_rows(rows, quote_from_row));
+    VEK_TRY(const auto splits, list_split_days(repo));
+    for (core::Quote& q : quotes) q = core::split_day::on_split_day(std::move(q), splits);
+    return quotes;
   });
 }
 

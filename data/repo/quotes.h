@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "core/split_day.h"
 #include "data/repo/repository.h"
 
 namespace vek::data::repo {
@@ -47,9 +48,13 @@ RepoResult<std::map<std::string, int64_t>> load_last_fetch_map(const SqliteRepos
 RepoResult<std::map<std::string, int64_t>> load_history_start_map(const SqliteRepository& repo);
 RepoResult<std::set<std::string>> load_unavailable_ids(const SqliteRepository& repo);
 
-// Every live quote (placeholders left out), in the engine's order; a row that does not
-// decode fails the whole list.
+// Every live quote (placeholders left out), in the engine's order, as the figures read it:
+// on a day the ledger records a split of its security, its day change measured from the
+// split-adjusted previous close (core/split_day.h). A row that does not decode fails the
+// whole list.
 RepoResult<std::vector<core::Quote>> list_live_quotes(const SqliteRepository& repo);
+// The ledger's splits by security and day.
+RepoResult<core::split_day::SplitDays> list_split_days(const SqliteRepository& repo);
 
 // Columns by name: security_id, ts, last, bid, ask, day_change, previous_close, source.
 RepoResult<core::Quote> quote_from_row(const sql::Row& row);

@@ -305,6 +305,11 @@ RepoResult<std::vector<core::Transaction>> list_transactions_for_account(const S
   return list_transactions_for_account(*conn, account_id);
 }
 
+RepoResult<std::vector<core::Transaction>> list_splits(const SqliteRepository& repo) {
+  VEK_TRY(auto conn, repo.connection());
+  return query_transactions(*conn, " WHERE kind = 'split' ORDER BY trade_date DESC, id DESC", {});
+}
+
 RepoResult<std::vector<core::Transaction>> list_transactions_for_securities(
     const SqliteRepository& repo, std::span<const core::SecurityId> security_ids) {
   static const std::string kOfSecurity =

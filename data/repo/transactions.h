@@ -77,6 +77,8 @@ RepoResult<std::vector<core::Transaction>> list_transactions_for_account(const S
 // read through the security's index instead of the whole ledger.
 RepoResult<std::vector<core::Transaction>> list_transactions_for_securities(
     const SqliteRepository& repo, std::span<const core::SecurityId> security_ids);
+// Every split, newest first.
+RepoResult<std::vector<core::Transaction>> list_splits(const SqliteRepository& repo);
 // Oldest trade date first, then ascending id.
 RepoResult<std::vector<core::Transaction>> list_transactions_for_position(
     sql::Connection& conn, const core::AccountId& account_id, const core::SecurityId& security_id);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/overview_grid/holdings_widget.h"
 #include "app/logic/services/workers/perf.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/support/perf/perf.h"
@@ -178,6 +180,42 @@ TEST_F(SnapshotRebuild, ASmallPortfolioIsValuedAndPlaced) {
   EXPECT_EQ(s.quote_rows.at("SAP").day_change_fraction, core::Decimal(-1).checked_div(core::Decimal(121)));
   EXPECT_EQ(s.transaction_rows.size(), 3u);
   EXPECT_EQ(s.transaction_rows[0].id, "d-jpy");
+}
+
+// XAES splits 2:1 on the quote's day and the stored previous close is the one before it:
+// the day's move is a dime, not half the position.
+TEST_F(SnapshotRebuild, ASplitOnTheLastDayIsNoLossInTheDayChangeOrTheMovers) {
+  add_account("acc");
+  security("VTI", "etf", "USD", "Total Market");
+  security("XAES", "stock", "USD", "Split Co");
+  holding("VTI", "10", "1500", "USD");
+  holding("XAES", "100", "3000", "USD");
+  quote("VTI", "200", "2", "198");
+  quote("XAES", "34.24", "-34.44", "68.68");
+  exec(
+      "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+      "source) VALUES ('split', 'acc', 'XAES', 'split', '2', '{\"amount\":\"0\",\"currency\":\"USD\"}', "
+      "'{\"amount\":\"0\",\"currency\":\"USD\"}', '2025-06-30', 'yahoo-splits')");
+
+  const state::PortfolioSnapshot s = build();
+  // 10 × 2 and 100 × (34.24 − 68.68 / 2).
+  EXPECT_EQ(s.totals.day_change, core::Decimal(10));
+  EXPECT_EQ(s.texts.day_change, "+$10.00 (+0.18%)");
+  const auto xaes = std::find_if(s.positions.begin(), s.positions.end(),
+                                 [](const state::PositionRow& p) { return p.symbol == "XAES"; });
+  ASSERT_NE(xaes, s.positions.end());
+  EXPECT_EQ(xaes->day_change_text, "-$10.00");
+  EXPECT_EQ(xaes->day_change_pct_text, "-0.29%");
+  EXPECT_EQ(s.quote_rows.at("XAES").change_text, "-$0.10");
+  EXPECT_EQ(s.quote_rows.at("XAES").change_pct_text, "-0.29%");
+  // The movers card ranks VTI's +1.01 % above XAES's −0.29 %.
+  const std::vector<overview_grid::HoldingsWidgetRow> movers =
+      overview_grid::ranked_holdings(s.positions, "movers");
+  ASSERT_EQ(movers.size(), 2u);
+  EXPECT_EQ(movers[0].symbol, "VTI");
+  EXPECT_EQ(movers[1].symbol, "XAES");
+  ASSERT_TRUE(movers[1].day_change);
+  EXPECT_NEAR(*movers[1].day_change, -0.29, 0.01);
 }
 
 TEST_F(SnapshotRebuild, AFailedTransactionsReadStillValuesThePositions) {
