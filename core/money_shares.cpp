@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "core/money.h"
+#include "core/decimal.h"
 
 namespace vek::core::money_shares {
 
@@ -106,36 +106,6 @@ std::optional<std::vector<Decimal>> shared_amounts(std::span<const Decimal> amou
     const std::optional<Decimal> shown = Decimal(n).checked_div(*unit);
     if (!shown) return std::nullopt;
     out.push_back(shown->rescale(places).value_or(*shown));
-  }
-  return out;
-}
-
-Decimal as_shown(const Decimal& amount, Currency currency) { return amount.round_dp(decimals(currency)); }
-
-std::vector<Decimal> shown_amounts(std::span<const Decimal> amounts, Currency currency) {
-  if (std::optional<std::vector<Decimal>> shared = shared_amounts(amounts, decimals(currency)))
-    return std::move(*shared);
-  std::vector<Decimal> out;
-  out.reserve(amounts.size());
-  for (const Decimal& a : amounts) out.push_back(as_shown(a, currency));
-  return out;
-}
-
-std::vector<std::string> shown_texts(std::span<const Decimal> amounts, Currency currency) {
-  std::vector<std::string> out;
-  out.reserve(amounts.size());
-  for (const Decimal& a : shown_amounts(amounts, currency)) out.push_back(Money{a, currency}.fmt());
-  return out;
-}
-
-std::optional<ShownGain> shown_gain(const Decimal& shown_value, const Decimal& shown_cost) {
-  const std::optional<Decimal> gain = shown_value.checked_sub(shown_cost);
-  if (!gain) return std::nullopt;
-  ShownGain out{*gain, std::nullopt};
-  if (!shown_cost.is_zero()) {
-    const std::optional<Decimal> ratio = gain->checked_div(shown_cost);
-    out.percent = ratio ? ratio->checked_mul(Decimal(100)) : std::nullopt;
-    if (!out.percent) return std::nullopt;
   }
   return out;
 }

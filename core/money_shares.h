@@ -1,16 +1,13 @@
 #pragma once
-// Amounts as a person reads them beside each other: rows shown under a total add up to the
-// total as written, and a gain shown beside a value and a cost is the one less the other as
-// written. The exact figures stay as they are for sums and sorts; only what is written
-// changes. The allocation page's weights and a tag's members' weights are shared the same way.
+// Shares of a whole written so that they add up to it as written, as the allocation page's
+// weights add up to 100.0 %. Amounts are not shared: each is rounded once from its own
+// exact value.
 
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
-#include "core/currency.h"
 #include "core/decimal.h"
 
 namespace vek::core::money_shares {
@@ -31,23 +28,5 @@ struct Sharing {
 };
 std::optional<std::vector<Decimal>> shared_amounts(std::span<const Decimal> amounts, uint32_t places,
                                                    const Sharing& sharing = {});
-
-// The same at the currency's own decimals (JPY none); each rounded on its own when they
-// cannot be shared.
-std::vector<Decimal> shown_amounts(std::span<const Decimal> amounts, Currency currency);
-// Their texts through the money formatter.
-std::vector<std::string> shown_texts(std::span<const Decimal> amounts, Currency currency);
-
-// An amount as the money formatter writes it: rounded half to even at the currency's decimals.
-Decimal as_shown(const Decimal& amount, Currency currency);
-
-// A gain beside a value and a cost that are shown: the shown value less the shown cost, and
-// its percent of the shown cost (none for a zero cost). None out of the decimal range.
-struct ShownGain {
-  Decimal gain;
-  std::optional<Decimal> percent;
-  friend bool operator==(const ShownGain&, const ShownGain&) = default;
-};
-std::optional<ShownGain> shown_gain(const Decimal& shown_value, const Decimal& shown_cost);
 
 }  // namespace vek::core::money_shares

@@ -339,18 +339,16 @@ TEST_F(AllocationSlices, CashReadsAlikeInEveryTableAndEachTableAddsUpToAHundred)
   }
 }
 
-// Rounded one by one, three rows of x.006 read a cent more than their total: every table
-// writes its rows so that they add up to the total written once, each within a cent of its own.
-TEST_F(AllocationSlices, EveryTablesValuesAddUpToTheTotalUnderIt) {
+// Every table writes each slice's own amount rounded once (three rows of x.006 read a cent
+// more than their total, and so be it); only the weights are spread to add up to 100.0%.
+TEST_F(AllocationSlices, EveryTablesValuesReadTheirOwnAmounts) {
   std::vector<AllocationHolding> rows{cash("100.006", "a1"), row("AAPL", "200.006", 1, "a2"),
-                                      row("VT", "300.006", 2, "a3")};
+                                      row("VT", "20306449.29366", 2, "a3")};
   rows[1].currency = Currency::USD;
-  rows[2].currency = Currency::GBP;
+  rows[2].currency = Currency::CAD;
   rows[0].currency = Currency::EUR;
   rows[2].account_type_key = "ira";
   rows[2].account_type_label = "IRA";
-  const std::string total = core::Money{dec("600.018"), Currency::EUR}.fmt();
-  ASSERT_EQ(total, "€600.02");
   const std::vector<std::pair<const char*, std::vector<AllocationSlice>>> tables = {
       {"asset class", asset_class_slices(rows, {}, false, {}, Currency::EUR)},
       {"sector", sector_slices(rows, {}, {}, false, Currency::EUR)},
@@ -359,18 +357,16 @@ TEST_F(AllocationSlices, EveryTablesValuesAddUpToTheTotalUnderIt) {
       {"currency", grouped_slices(rows, {}, false, kSchemeCurrency, Currency::EUR)}};
   for (const auto& [scheme, slices] : tables) {
     SCOPED_TRACE(scheme);
-    core::Decimal shown;
+    core::Decimal weights;
     for (const AllocationSlice& s : slices) {
-      const std::optional<core::Decimal> read = core::money_fmt::parse_amount(s.value_text);
-      ASSERT_TRUE(read) << s.value_text;
-      shown += *read;
-      EXPECT_LE((*read - s.value).abs(), dec("0.01")) << s.label;
+      EXPECT_EQ(s.value_text, (core::Money{s.value, Currency::EUR}.fmt())) << s.label;
+      weights += core::money_fmt::parse_number_text(s.weight_text);
     }
-    EXPECT_EQ((core::Money{shown, Currency::EUR}.fmt()), total);
+    EXPECT_EQ(weights, dec("100.0"));
   }
   std::vector<std::string> texts;
   for (const AllocationSlice& s : tables[4].second) texts.push_back(s.value_text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"€300.00", "€200.01", "€100.01"}));  // GBP, USD, EUR
+  EXPECT_EQ(texts, (std::vector<std::string>{"€20,306,449.29", "€200.01", "€100.01"}));  // CAD, USD, EUR
 }
 
 // The members listed under a bucket (its expanded rows, the donut's and the treemap's

@@ -136,7 +136,7 @@ TEST_F(HoldingsAllocationCards, RankedLinesMergeBySymbolAndOrderByMode) {
   EXPECT_EQ(symbols(ranked_holdings(held, "movers")), "TSLA VTI AAPL _ MSFT ");
   EXPECT_EQ(symbols(ranked_holdings(held, "sparkles")), symbols(ranked_holdings(held, "movers")));
   EXPECT_TRUE(ranked_holdings({}, "movers").empty());
-  EXPECT_TRUE(holdings_by_account({}, "movers", core::Currency::USD).empty());
+  EXPECT_TRUE(holdings_by_account({}, "movers").empty());
 }
 
 TEST_F(HoldingsAllocationCards, AccountSectionsListEveryPositionUnderTheirAccount) {
@@ -149,7 +149,7 @@ TEST_F(HoldingsAllocationCards, AccountSectionsListEveryPositionUnderTheirAccoun
   });
   std::vector<state::PositionRow> nameless = held;
   nameless[4].account_name.clear();
-  const std::vector<HoldingGroup> groups = holdings_by_account(nameless, "movers", core::Currency::USD);
+  const std::vector<HoldingGroup> groups = holdings_by_account(nameless, "movers");
   ASSERT_EQ(groups.size(), 4u);
   EXPECT_EQ(groups[0].label, "Acct a2");
   EXPECT_EQ(groups[0].total, dec("1400"));
@@ -172,23 +172,22 @@ TEST_F(HoldingsAllocationCards, AccountSectionsListEveryPositionUnderTheirAccoun
   EXPECT_TRUE(account_lines({}).empty());
 }
 
-// Rounded one by one, an account's rows would read a cent more than the total above them.
-TEST_F(HoldingsAllocationCards, AnAccountsRowsAddUpToTheTotalAboveThem) {
+// Each row reads its own value rounded once, as Holdings writes it; the total above them is
+// rounded once from the exact sum, and may read a cent from the rows' sum.
+TEST_F(HoldingsAllocationCards, AnAccountsRowsEachReadTheirOwnValue) {
   std::vector<state::PositionRow> held =
       positions({{"a1", "AAA", "€1.00"}, {"a1", "BBB", "€1.00"}, {"a1", "CCC", "€1.00"}});
   const char* exact[] = {"100.006", "200.006", "300.006"};
   for (size_t i = 0; i < held.size(); ++i) held[i].value = dec(exact[i]);
-  const std::vector<HoldingGroup> groups = holdings_by_account(held, "largest", core::Currency::EUR);
+  const std::vector<HoldingGroup> groups = holdings_by_account(held, "largest");
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(format_amount(groups[0].total, core::Currency::EUR), "€600.02");
   std::string texts;
   for (const HoldingsWidgetRow& r : groups[0].rows)
-    texts += format_amount(r.shown_value, core::Currency::EUR) + " ";
-  EXPECT_EQ(texts, "€300.00 €200.01 €100.01 ");
-  EXPECT_EQ(groups[0].rows[0].value, dec("300.006")) << "the exact value stays for sorts and sums";
-  // Ranked, no total stands above the rows: each reads its own value.
+    texts += format_amount(r.value, core::Currency::EUR) + " ";
+  EXPECT_EQ(texts, "€300.01 €200.01 €100.01 ");
   const std::vector<HoldingsWidgetRow> ranked = ranked_holdings(held, "largest");
-  EXPECT_EQ(format_amount(ranked[0].shown_value, core::Currency::EUR), "€300.01");
+  EXPECT_EQ(format_amount(ranked[0].value, core::Currency::EUR), "€300.01");
 }
 
 TEST_F(HoldingsAllocationCards, AccountColoursComeFromTheTagKeyOrTheIdHash) {

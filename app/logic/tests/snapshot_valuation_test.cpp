@@ -178,15 +178,16 @@ TEST(SnapshotValuation, AnUnpricedPositionHasNoGainAndTheTotalsCountIt) {
   EXPECT_EQ(none.texts.unrealized_gain, "1 unpriced");
 }
 
-// Value and cost each rounded to the cent, a row's gain beside them reads the one less the other
-// as written, its percent and colour from the same figures; the exact gain stays behind it.
-TEST(SnapshotValuation, AGainReadsTheWrittenValueLessTheWrittenCost) {
+// Every figure is rounded once from its exact value: a row's gain is its exact gain rounded,
+// not its written value less its written cost, so it may read a cent from their difference.
+TEST(SnapshotValuation, AGainIsRoundedOnceFromTheExactGain) {
   Book book;
   core::Account acc;
   acc.id = core::AccountId("acc");
   book.accounts = {acc};
-  book.quotes = {quote("AAA", "120.014"), quote("BBB", "50.004")};
-  auto v = book.value({holding("acc", "AAA", "1", "100.006"), holding("acc", "BBB", "1", "50.0089")});
+  book.quotes = {quote("AAA", "120.014"), quote("BBB", "50.004"), quote("CCC", "500000.0049")};
+  auto v = book.value({holding("acc", "AAA", "1", "100.006"), holding("acc", "BBB", "1", "50.0089"),
+                       holding("acc", "CCC", "1", "264653.0273")});
   const auto find = [&](const char* id) {
     return *std::find_if(v.positions.begin(), v.positions.end(),
                          [&](const auto& r) { return r.security_id == id; });
@@ -198,10 +199,13 @@ TEST(SnapshotValuation, AGainReadsTheWrittenValueLessTheWrittenCost) {
     const char* exact;
   };
   const Row rows[] = {
-      // 20.008 exact would read +$20.01 beside $120.01 and $100.01.
-      {"AAA", "$120.01", "$100.01", "+$20.00", "+20.00%", state::ChangeDirection::Up, "20.008"},
-      // -0.0049 exact would read a bare $0.00 beside $50.00 and $50.01.
-      {"BBB", "$50.00", "$50.01", "-$0.01", "-0.02%", state::ChangeDirection::Down, "-0.0049"},
+      // $120.01 less $100.01 would read +$20.00.
+      {"AAA", "$120.01", "$100.01", "+$20.01", "+20.01%", state::ChangeDirection::Up, "20.008"},
+      // Under half a cent of loss reads $0.00, though $50.00 less $50.01 would be -$0.01.
+      {"BBB", "$50.00", "$50.01", "$0.00", "-0.01%", state::ChangeDirection::Down, "-0.0049"},
+      // $500,000.00 less $264,653.03 would read +$235,346.97.
+      {"CCC", "$500,000.00", "$264,653.03", "+$235,346.98", "+88.93%", state::ChangeDirection::Up,
+       "235346.9776"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.id);
@@ -213,12 +217,11 @@ TEST(SnapshotValuation, AGainReadsTheWrittenValueLessTheWrittenCost) {
     EXPECT_EQ(row.gain_direction, r.direction);
     EXPECT_EQ(row.gain, dec(r.exact));
   }
-  // The tile rounds the exact 20.0031 once, though $170.02 less $150.01 would read +$20.01:
-  // the written figures would put it a cent off the database's.
-  EXPECT_EQ(v.texts.total_value, "$170.02");
-  EXPECT_EQ(v.texts.cost, "$150.01");
-  EXPECT_EQ(v.texts.unrealized_gain, "+$20.00 (+13.33%)");
-  EXPECT_EQ(v.totals.unrealized_gain, dec("20.0031"));
+  // The tile rounds the exact 235,366.9807 once, too.
+  EXPECT_EQ(v.texts.total_value, "$500,170.02");
+  EXPECT_EQ(v.texts.cost, "$264,803.04");
+  EXPECT_EQ(v.totals.unrealized_gain, dec("235366.9807"));
+  EXPECT_EQ(v.texts.unrealized_gain, "+$235,366.98 (+88.88%)");
 }
 
 // What the pages sort and sum are the exact figures, carried beside the texts: a cost, a

@@ -258,9 +258,9 @@ TEST(TagMemberSummary, SumsTheHeldMembersOnly) {
   EXPECT_FALSE(s.day_up);
 }
 
-// Rounded one by one, three members' values read a cent more than the tag's sum and their day
-// changes a cent less: the rows share the sums' cents, so a card and its members agree.
-TEST(TagMemberSummary, TheHeldMembersAddUpToTheTagsSumsAsWritten) {
+// Each member reads its own value and day change rounded once, as Holdings writes them; the
+// tag's sums are rounded once from the exact sums, a cent from the rows' sum here.
+TEST(TagMemberSummary, EachHeldMemberReadsItsOwnFiguresAndTheSumsTheirs) {
   std::vector<PositionRow> positions = {position("A", "1", "$1.00", "", "$1.00"),
                                         position("B", "1", "$1.00", "", "$1.00"),
                                         position("C", "1", "$1.00", "", "$1.00")};
@@ -281,8 +281,8 @@ TEST(TagMemberSummary, TheHeldMembersAddUpToTheTagsSumsAsWritten) {
     shown.push_back(r.market_value);
     moves.push_back(r.day_change);
   }
-  EXPECT_EQ(shown, (std::vector<std::string>{"€100.00", "€200.01", "€300.01"}));
-  EXPECT_EQ(moves, (std::vector<std::string>{"-€1.01", "-€2.00", "-€3.00"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"€100.01", "€200.01", "€300.01"}));
+  EXPECT_EQ(moves, (std::vector<std::string>{"-€1.00", "-€2.00", "-€3.00"}));
   // The exact figures stay behind the texts.
   EXPECT_EQ(rows[0].market_value_amount, dec("100.006"));
 }

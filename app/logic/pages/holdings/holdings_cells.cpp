@@ -265,8 +265,8 @@ CellTone cell_tone(C column, const state::HoldingRow& row) {
   // A masked figure in a gain or loss colour would still tell its sign.
   if (is_amount_column(column) && visibility::amounts_hidden()) return CellTone::Secondary;
   if (row.fx_missing && shows_fx_placeholder(column)) return CellTone::Secondary;
-  // A percent that reads 0.00% is no move, whichever way the amount behind it went.
-  if ((column == C::DayChangePct || column == C::GainLossPct) &&
+  // A figure that reads 0.00% or $0.00 is no move, whichever way the exact one went.
+  if (one_of(column, {C::DayChange, C::DayChangePct, C::GainLoss, C::GainLossPct}) &&
       core::money_fmt::reads_zero(cell_text(column, row)))
     return CellTone::Secondary;
   if (column == C::DayChange || column == C::DayChangePct) return direction_tone(row.day_direction);

@@ -122,7 +122,6 @@ std::vector<AllocationSlice> account_slices(const AllocationSources& sources,
                                     percent});
     }
     allocation::share_one_whole(out);
-    allocation::share_value_texts(out, sources.base);
     return out;
   } catch (const core::checked::Overflow&) {
     log::warn(kAllocationLogTarget,

@@ -13,7 +13,6 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/overview_grid/values.h"
 #include "core/money_fmt.h"
-#include "core/money_shares.h"
 #include "core/records.h"
 #include "core/siphash.h"
 
@@ -64,7 +63,6 @@ HoldingsWidgetRow holdings_row(const state::PositionRow& position) {
   row.name = position.name;
   row.value_known = position.priced && !position.not_converted;
   if (row.value_known) row.value = position.value;
-  row.shown_value = row.value;
   return row;
 }
 
@@ -95,7 +93,6 @@ std::vector<HoldingsWidgetRow> ranked_holdings(std::span<const state::PositionRo
     } else {
       HoldingsWidgetRow& merged = rows[it->second];
       merged.value += next.value;
-      merged.shown_value = merged.value;
       merged.value_known = merged.value_known && next.value_known;
       if (!merged.day_change) merged.day_change = next.day_change;
     }
@@ -133,7 +130,7 @@ std::string held_count_hint(std::span<const state::PositionRow> positions) {
 }
 
 std::vector<HoldingGroup> holdings_by_account(std::span<const state::PositionRow> positions,
-                                              std::string_view mode, core::Currency currency) {
+                                              std::string_view mode) {
   std::vector<HoldingGroup> groups;
   std::unordered_map<std::string_view, size_t> by_account;
   for (const state::PositionRow& p : positions) {
@@ -150,14 +147,7 @@ std::vector<HoldingGroup> holdings_by_account(std::span<const state::PositionRow
   }
   std::stable_sort(groups.begin(), groups.end(),
                    [](const HoldingGroup& a, const HoldingGroup& b) { return a.total > b.total; });
-  for (HoldingGroup& g : groups) {
-    sort_movers_rows(g.rows, mode);
-    std::vector<core::Decimal> values;
-    values.reserve(g.rows.size());
-    for (const HoldingsWidgetRow& r : g.rows) values.push_back(r.value);
-    const std::vector<core::Decimal> shown = core::money_shares::shown_amounts(values, currency);
-    for (size_t i = 0; i < g.rows.size(); ++i) g.rows[i].shown_value = shown[i];
-  }
+  for (HoldingGroup& g : groups) sort_movers_rows(g.rows, mode);
   return groups;
 }
 

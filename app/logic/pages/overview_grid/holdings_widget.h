@@ -29,9 +29,6 @@ struct HoldingsWidgetRow {
   std::string name;
   core::Decimal value;      // in the base currency; 0 for an unpriced or unconverted position
   bool value_known = true;  // false for such a position: its value shows "—", never a zero
-  // The value as the card writes it: the value itself, or under an account's total its share
-  // of the total's cents, so a section's rows add up to the total above them.
-  core::Decimal shown_value;
   friend bool operator==(const HoldingsWidgetRow&, const HoldingsWidgetRow&) = default;
 };
 
@@ -67,9 +64,8 @@ struct HoldingGroup {
   friend bool operator==(const HoldingGroup&, const HoldingGroup&) = default;
 };
 // Largest total first; equal totals keep the order their accounts first appear in.
-// The rows' shown values share the cents of the total written once, in `currency`.
 std::vector<HoldingGroup> holdings_by_account(std::span<const state::PositionRow> positions,
-                                              std::string_view mode, core::Currency currency);
+                                              std::string_view mode);
 
 // The by-account list as lines of one height, each section's header, then its rows: only
 // the lines in view are built, so a portfolio of thousands of positions scrolls from a

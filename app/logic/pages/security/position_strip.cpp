@@ -6,7 +6,6 @@
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/security/header_stats.h"
 #include "core/money_fmt.h"
-#include "core/money_shares.h"
 #include "core/num_fmt.h"
 
 namespace vek::app::security {
@@ -63,12 +62,9 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
   }
   if (accounts.empty()) return std::nullopt;
 
-  // The gain beside the value and the cost is the one less the other as they
-  // are written.
-  std::optional<core::Decimal> shown_cost;
-  if (c.value) shown_cost = core::money_shares::as_shown(*c.value, base);
+  // Rounded once from the exact gain, as the value and the cost are from theirs.
   std::optional<core::Decimal> g;
-  if (v.value && shown_cost) g = core::money_shares::as_shown(*v.value, base).checked_sub(*shown_cost);
+  if (v.value && c.value) g = v.value->checked_sub(*c.value);
   std::optional<core::Decimal> avg;
   if (q.value && c.value && !q.value->is_zero()) avg = c.value->checked_div(*q.value);
 
@@ -81,7 +77,7 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
       priced_elsewhere ? "Avg cost (" + std::string(core::code(base)) + ")" : std::string("Avg cost");
   out.push_back({avg_label, money_or_dash(avg, base), ThemeToken::TextPrimary, StatMask::Amounts});
   out.push_back({"Cost", money_or_dash(c.value, base), ThemeToken::TextPrimary, StatMask::Amounts});
-  out.push_back({"Gain", gain_text(g, shown_cost, base),
+  out.push_back({"Gain", gain_text(g, c.value, base),
                  g && g->is_negative() ? ThemeToken::TextNegative : ThemeToken::TextPositive,
                  StatMask::Amounts});
   out.push_back(
@@ -91,13 +87,10 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
   if (accounts.size() >= 2) {
     std::stable_sort(accounts.begin(), accounts.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
-    // The accounts' values add up to the value written beside them.
-    std::vector<core::Decimal> values;
-    for (const auto& [label, value] : accounts) values.push_back(value);
-    const std::vector<core::Decimal> shown = core::money_shares::shown_amounts(values, base);
+    // Each account's value as Holdings writes it, rounded once from its own.
     std::string text = std::to_string(accounts.size());
-    for (size_t i = 0; i < accounts.size(); ++i)
-      text += " \u00b7 " + accounts[i].first + " (" + core::money_fmt::format_money(shown[i], base) + ")";
+    for (const auto& [label, value] : accounts)
+      text += " \u00b7 " + label + " (" + core::Money{value, base}.fmt() + ")";
     out.push_back({"Accounts", std::move(text), ThemeToken::TextPrimary, StatMask::Amounts});
   }
   return out;

@@ -136,15 +136,13 @@ std::optional<size_t> cash_row(const std::vector<AllocationSlice>& slices) {
   return std::nullopt;
 }
 
-// The slices in order, their weights and values shared as one whole; `cash` settles the cash
-// row's weight first.
-std::vector<AllocationSlice> unwrap(std::vector<std::pair<Decimal, AllocationSlice>> made, bool cash,
-                                    core::Currency base) {
+// The slices in order, their weights shared as one whole; `cash` settles the cash row's
+// weight first. Each value reads its own amount.
+std::vector<AllocationSlice> unwrap(std::vector<std::pair<Decimal, AllocationSlice>> made, bool cash) {
   std::vector<AllocationSlice> out;
   out.reserve(made.size());
   for (auto& [total, slice] : made) out.push_back(std::move(slice));
   share_one_whole(out, cash ? cash_row(out) : std::nullopt);
-  share_value_texts(out, base);
   return out;
 }
 
@@ -239,7 +237,7 @@ std::vector<std::string> texts_of(const std::vector<int64_t>& tenths) {
 }
 
 // Shares of one whole in tenths of a percent that add up to `whole` tenths (the shares' own
-// sum rounded when none is given), shared as amounts are (`money_shares::shared_amounts`):
+// sum rounded when none is given), by largest remainder (`money_shares::shared_amounts`):
 // the `settled` share keeps its own rounding. None when the shares make no whole (a negative
 // one, none above zero) or cannot be shared.
 std::optional<std::vector<int64_t>> shared_tenths(const std::vector<Decimal>& percents,
@@ -352,14 +350,6 @@ void share_one_whole(std::vector<AllocationSlice>& slices, std::optional<size_t>
   }
 }
 
-void share_value_texts(std::vector<AllocationSlice>& slices, core::Currency base) {
-  std::vector<core::Decimal> values;
-  values.reserve(slices.size());
-  for (const AllocationSlice& s : slices) values.push_back(s.value);
-  std::vector<std::string> texts = core::money_shares::shown_texts(values, base);
-  for (size_t i = 0; i < slices.size(); ++i) slices[i].value_text = std::move(texts[i]);
-}
-
 std::vector<AllocationSlice> asset_class_slices(const std::vector<AllocationHolding>& holdings,
                                                 const AccountFilter& accounts, bool exclude_cash,
                                                 const AssetClassTargets& targets, core::Currency base) {
@@ -398,7 +388,6 @@ std::vector<AllocationSlice> asset_class_slices(const std::vector<AllocationHold
     out.push_back(std::move(*slice));
   }
   share_one_whole(out, cash_row(out));
-  share_value_texts(out, base);
   return out;
 }
 
@@ -447,7 +436,7 @@ std::vector<AllocationSlice> sector_slices(const std::vector<AllocationHolding>&
     made.emplace_back(buckets[i]->total, std::move(*slice));
   }
   sort_largest_first(made);
-  return unwrap(std::move(made), true, base);
+  return unwrap(std::move(made), true);
 }
 
 std::vector<AllocationSlice> region_slices(const std::vector<AllocationHolding>& holdings,
@@ -487,7 +476,7 @@ std::vector<AllocationSlice> region_slices(const std::vector<AllocationHolding>&
     made.emplace_back(bucket.total, std::move(*slice));
   }
   sort_largest_first(made);
-  return unwrap(std::move(made), true, base);
+  return unwrap(std::move(made), true);
 }
 
 std::vector<AllocationSlice> grouped_slices(const std::vector<AllocationHolding>& holdings,
@@ -519,7 +508,7 @@ std::vector<AllocationSlice> grouped_slices(const std::vector<AllocationHolding>
     made.emplace_back(g.bucket.total, std::move(*slice));
   }
   sort_largest_first(made);
-  return unwrap(std::move(made), false, base);
+  return unwrap(std::move(made), false);
 }
 
 AssetClassTargets asset_class_targets(const core::config::LayeredConfig& config) {

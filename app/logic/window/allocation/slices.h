@@ -147,8 +147,5 @@ std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& pe
 // slice's members, as shares of the same whole, rounded together so that they add up to
 // their slice's weight text (each cut on its own when they cannot: a negative member).
 void share_one_whole(std::vector<AllocationSlice>& slices, std::optional<size_t> settled = std::nullopt);
-// The slices' value texts from their values, written so that they add up to the cent to their
-// total written once (the total under the table), each within a cent of its own value.
-void share_value_texts(std::vector<AllocationSlice>& slices, core::Currency base);
 
 }  // namespace vek::app::allocation

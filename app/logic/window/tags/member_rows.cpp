@@ -6,7 +6,6 @@
 
 #include "core/money.h"
 #include "core/money_fmt.h"
-#include "core/money_shares.h"
 #include "core/unicode.h"
 
 namespace vek::app::tags {
@@ -104,30 +103,6 @@ MemberRow quoted_row(const std::string& id, const state::QuoteRow& q) {
   return r;
 }
 
-// The held rows' values and day changes written so that they add up to the
-// tag's sums written once (the summary sums the same exact figures), each
-// within a cent of its own.
-void share_held_amounts(std::vector<MemberRow>& rows, core::Currency base) {
-  std::vector<size_t> valued, changed;
-  std::vector<Decimal> values, changes;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (!rows[i].held) continue;
-    if (rows[i].market_value_amount) {
-      valued.push_back(i);
-      values.push_back(*rows[i].market_value_amount);
-    }
-    if (rows[i].day_change_amount) {
-      changed.push_back(i);
-      changes.push_back(*rows[i].day_change_amount);
-    }
-  }
-  const std::vector<Decimal> shown_values = core::money_shares::shown_amounts(values, base);
-  for (size_t k = 0; k < valued.size(); ++k)
-    if (!values[k].is_zero()) rows[valued[k]].market_value = core::Money{shown_values[k], base}.fmt();
-  const std::vector<Decimal> shown_changes = core::money_shares::shown_amounts(changes, base);
-  for (size_t k = 0; k < changed.size(); ++k)
-    rows[changed[k]].day_change = core::money_fmt::format_signed(shown_changes[k], base);
-}
 }  // namespace
 
 PositionsBySecurity positions_by_security(const std::vector<state::PositionRow>& positions) {
@@ -174,8 +149,6 @@ std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state:
       rows.push_back(std::move(bare));
     }
   }
-
-  share_held_amounts(rows, base);
 
   std::vector<std::pair<std::string, size_t>> order;
   order.reserve(rows.size());

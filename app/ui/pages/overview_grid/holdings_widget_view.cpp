@@ -107,8 +107,7 @@ QWidget* account_sections(const state::AppState& s, std::vector<logic::HoldingGr
 }  // namespace
 
 toolkit::View* mover_row(const state::AppState& s, const logic::HoldingsWidgetRow& row) {
-  const double value =
-      row.value_known ? row.shown_value.to_double() : std::numeric_limits<double>::quiet_NaN();
+  const double value = row.value_known ? row.value.to_double() : std::numeric_limits<double>::quiet_NaN();
   return security_row(s, {row.symbol, row.name, value, row.day_change, row.total_return, base_currency(s)});
 }
 
@@ -196,8 +195,7 @@ QWidget* holdings_widget_body(const state::AppState& s, const std::string& mode,
                               bool by_account) {
   return s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& p) -> QWidget* {
     if (p.positions.empty()) return empty_holdings_body();
-    if (by_account)
-      return account_sections(s, logic::holdings_by_account(p.positions, mode, p.base_currency));
+    if (by_account) return account_sections(s, logic::holdings_by_account(p.positions, mode));
     return ranked_list(s, logic::ranked_holdings(p.positions, mode), height);
   });
 }

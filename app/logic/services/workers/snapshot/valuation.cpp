@@ -9,7 +9,6 @@
 #include "app/logic/window/display/account_labels.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
-#include "core/money_shares.h"
 #include "core/num_fmt.h"
 #include "data/repo/holding_snapshots.h"
 
@@ -270,19 +269,9 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     }
     if (cost_base) row.cost_text = money_text(*cost_base, base);
     if (day_pct) row.day_change_pct_text = signed_percent_text(*day_pct);
-    // The gain a person reads beside the value and the cost is the one less the other as they
-    // are written, so the row never reads a cent off; the exact gain stays for sorts and sums.
-    if (gain) {
-      const std::optional<core::money_shares::ShownGain> shown = core::money_shares::shown_gain(
-          core::money_shares::as_shown(*value, base), core::money_shares::as_shown(*cost_base, base));
-      row.gain_text = core::money_fmt::format_signed(shown ? shown->gain : *gain, base);
-      if (shown) {
-        row.gain_direction = direction_of(shown->gain);
-        row.gain_non_negative = !shown->gain.is_negative();
-      }
-      if (const std::optional<Decimal> pct = shown ? shown->percent : gain_pct)
-        row.gain_pct_text = signed_percent_text(*pct);
-    }
+    // Rounded once from the exact gain, as the value and the cost are from theirs.
+    if (gain) row.gain_text = core::money_fmt::format_signed(*gain, base);
+    if (gain_pct) row.gain_pct_text = signed_percent_text(*gain_pct);
     out.positions.push_back(std::move(row));
   }
 
