@@ -77,11 +77,14 @@ CompanyOverview with_current_multiples(CompanyOverview overview, std::span<const
     const auto values = multiples::multiple_series(kind, bars, by_end, last);
     field = values.empty() ? std::nullopt : values.back();
   };
-  current(MultipleKind::PeLtm, overview.pe_ratio);
+  // The P/E every page and the agent read is the overview's; only where it states none do
+  // the statements give one, with the EPS it divides by read beside it.
+  if (!overview.pe_ratio) {
+    current(MultipleKind::PeLtm, overview.pe_ratio);
+    if (auto eps = multiples::trailing_eps(by_end, last.back())) overview.eps = *eps;
+  }
   current(MultipleKind::TevEbitda, overview.ev_to_ebitda);
   current(MultipleKind::PriceSales, overview.price_to_sales);
-  // The EPS read beside the P/E is the one it divides by, not the provider's own figure.
-  if (auto eps = multiples::trailing_eps(by_end, last.back())) overview.eps = *eps;
   return overview;
 }
 

@@ -41,12 +41,12 @@ std::optional<Date> months_back(Date d, int months);
 // count, when the overview lacks them.
 CompanyOverview fill_latest_quarter(CompanyOverview overview, std::span<const FundamentalPeriod> periods);
 
-// The overview with its P/E, EV/EBITDA and P/S as the valuation history computes them: with
-// bars and statements, each at the last bar from the statements known by then (none where
-// they give none, a loss); without, or where they lack a share count or the item divided by,
-// the overview's own. The EPS is the trailing one the P/E
-// divides by, where the statements give it. Every view of a security's multiples reads it, so
-// one figure shows for each.
+// The overview with its EV/EBITDA and P/S as the valuation history computes them: with bars
+// and statements, each at the last bar from the statements known by then (none where they
+// give none, a loss); without, or where they lack a share count or the item divided by, the
+// overview's own. Its P/E and EPS stay the overview's, which every page and the agent read;
+// only an overview without a P/E takes the statements' one, and the trailing EPS it divides
+// by. Every view of a security's multiples reads it, so one figure shows for each.
 CompanyOverview with_current_multiples(CompanyOverview overview, std::span<const PriceBar> bars,
                                        std::span<const FundamentalPeriod> periods);
 

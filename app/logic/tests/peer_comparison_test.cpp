@@ -212,9 +212,10 @@ TEST_F(PeerState, ExportsTheTableUnderTheSubjectAndTemplate) {
   EXPECT_EQ(file->text.back(), '\n');
 }
 
-// The subject's row shows the P/E its header and valuation module compute from its bars
-// and statements, not the provider's stale figure; a peer keeps its provider's.
-TEST(PeerComparison, TheSubjectsMultiplesAreTheValuationModules) {
+// The subject's row shows the multiples its header and valuation module show: the overview's
+// P/E, which every page reads, where it states one, else the one its bars and statements give;
+// EV/EBITDA from the statements over the provider's stale figure. A peer keeps its provider's.
+TEST(PeerComparison, TheSubjectsMultiplesAreItsHeaders) {
   core::FundamentalPeriod annual;
   annual.symbol = "ACME";
   annual.freq = core::PeriodFreq::Annual;
@@ -234,6 +235,7 @@ TEST(PeerComparison, TheSubjectsMultiplesAreTheValuationModules) {
   in.sets["ACME"] = adhoc({"PEER"});
   auto research = std::make_shared<state::SecurityResearch>();
   research->overview = company("ACME", "12.00");
+  research->overview->ev_to_ebitda = dec("99");
   research->prices = {bar};
   in.research = research;
   in.overviews = std::make_shared<const std::map<std::string, core::CompanyOverview>>(
@@ -241,20 +243,25 @@ TEST(PeerComparison, TheSubjectsMultiplesAreTheValuationModules) {
   in.periods = std::make_shared<const core::PeriodsByTicker>(core::PeriodsByTicker{{"ACME", {annual}}});
   in.selections.tmpl = core::CompTemplate::TradingMultiples;
 
-  const std::optional<core::Decimal> computed =
-      core::fundamentals::with_current_multiples(*research->overview, research->prices, {&annual, 1})
-          .pe_ratio;
-  ASSERT_TRUE(computed);
-  EXPECT_NE(*computed, dec("12.00")) << "the fixture must tell the two figures apart";
-  const PeersState st = comparison_of(in);
+  const auto column = [](const PeersState& st, const char* name) {
+    const auto& columns = st.table->columns;
+    return static_cast<size_t>(std::find(columns.begin(), columns.end(), name) - columns.begin());
+  };
+  PeersState st = comparison_of(in);
   ASSERT_TRUE(st.table);
-  const auto& columns = st.table->columns;
-  const size_t pe = static_cast<size_t>(std::find(columns.begin(), columns.end(), "P/E") - columns.begin());
-  ASSERT_LT(pe, columns.size());
+  const size_t pe = column(st, "P/E"), ev = column(st, "EV/EBITDA");
+  ASSERT_LT(pe, st.table->columns.size());
+  ASSERT_LT(ev, st.table->columns.size());
   ASSERT_EQ(st.table->rows.size(), 2u);
-  EXPECT_EQ(st.table->rows[0].cells[pe].value, computed);
-  EXPECT_EQ(lone_cell_text("P/E", st.table->rows[0].cells[pe].value), "45.0\u00d7");
+  EXPECT_EQ(lone_cell_text("P/E", st.table->rows[0].cells[pe].value), "12.0\u00d7");
+  EXPECT_EQ(st.table->rows[0].cells[ev].value, dec("18")) << "450 over 25, not the provider's 99";
   EXPECT_EQ(st.table->rows[1].cells[pe].value, dec("20.5"));
+  // An overview without a P/E takes the statements': 45 over 10 ÷ 10.
+  research->overview->pe_ratio.reset();
+  in.research = research;
+  st = comparison_of(in);
+  EXPECT_EQ(lone_cell_text("P/E", st.table->rows[0].cells[pe].value), "45.0\u00d7");
+  research->overview->pe_ratio = dec("12.00");
 
   // Another security's bars price nothing: the provider's figure stands.
   research->overview->symbol = "OTHER";

@@ -152,52 +152,61 @@ TEST(ValuationView, EdgeCases) {
   EXPECT_FALSE(build_view(empty.in()).has_fundamentals);
 }
 
-// The header, the key stats and this module show one P/E, EV/EBITDA and P/S: the module's
-// current values from the statements, over a provider figure that is absent or stale.
-TEST(ValuationView, TheHeaderAndKeyStatsShowTheModulesCurrentMultiples) {
+// The header, the key stats and this module show one P/E, EV/EBITDA and P/S. The P/E is the
+// company overview's, which every other page and the agent read, where it states one (the
+// statements fill it in where it states none); EV/EBITDA and P/S are the module's current
+// values from the statements, over a provider figure that is absent or stale.
+TEST(ValuationView, TheHeaderKeyStatsAndModuleShowOneFigureForEachMultiple) {
   Fixture f;
   f.periods["ACME"] = {period(PeriodFreq::Annual, ymd(2018, 12, 31))};
   f.bars = monthly_bars(60);
-  const ValuationView v = build_view(f.in());
-  ASSERT_EQ(v.stats[0].current, dec("69"));
+  const ValuationView statements = build_view(f.in());
+  ASSERT_EQ(statements.stats[0].current, dec("69"));
   const auto periods = std::make_shared<const PeriodsBySymbol>(f.periods);
   const core::Date today = ymd(2023, 12, 29);
   struct Case {
     const char* what;
     std::optional<const char*> provider_pe;
+    const char* pe;
   };
-  for (const Case& c : {Case{"the provider reports none", std::nullopt}, Case{"a stale figure", "12.00"}}) {
+  for (const Case& c : {Case{"the overview states none", std::nullopt, "69.0\u00d7"},
+                        Case{"the overview's figure, a little off the statements'", "68.50", "68.5\u00d7"}}) {
     SCOPED_TRACE(c.what);
     state::SecurityResearch research;
     research.overview = core::CompanyOverview{};
     research.overview->symbol = "ACME";
     if (c.provider_pe) research.overview->pe_ratio = dec(*c.provider_pe);
     research.prices = f.bars;
+    Fixture with = f;
+    with.overviews["ACME"] = *research.overview;
+    const ValuationView v = build_view(with.in());
     const core::CompanyOverview current =
         with_current_multiples(*research.overview, research.prices, f.periods.at("ACME"));
     EXPECT_EQ(current.pe_ratio, v.stats[0].current);
     EXPECT_EQ(current.ev_to_ebitda, v.stats[2].current);
     EXPECT_EQ(current.price_to_sales, v.stats[4].current);
+    EXPECT_EQ(v.history, statements.history) << "the history stays the statements'";
 
     const SecurityRef ref{"acme", "", std::nullopt};
     StatTexts header = header_stat_values(ref, &current, f.periods.at("ACME"), today);
-    EXPECT_EQ(header["pe"], "69.0\u00d7");
+    EXPECT_EQ(header["pe"], c.pe);
     EXPECT_EQ(header["ev_ebitda"], "28.2\u00d7");
     const KeyStatsSnapshot keys = key_stats_snapshot(ref, &research, periods);
     ASSERT_TRUE(keys.overview);
     const auto sections = key_stat_sections(*keys.overview, keys.periods.get());
     ASSERT_FALSE(sections.empty());
-    EXPECT_EQ(sections[0].rows[1], (std::pair<std::string, std::string>{"P/E", "69.0\u00d7"}));
+    EXPECT_EQ(sections[0].rows[1], (std::pair<std::string, std::string>{"P/E", c.pe}));
     EXPECT_EQ(sections[0].rows[3], (std::pair<std::string, std::string>{"P/S", "6.9\u00d7"}));
   }
 
-  // Without statements the provider's figure stands.
+  // Without statements, or with statements that cannot price it, the provider's figure stands.
   core::CompanyOverview provider;
   provider.symbol = "ACME";
   provider.pe_ratio = dec("12.00");
   EXPECT_EQ(with_current_multiples(provider, f.bars, {}).pe_ratio, dec("12.00"));
   EXPECT_EQ(with_current_multiples(provider, {}, f.periods.at("ACME")).pe_ratio, dec("12.00"));
-  // Statements that cannot price the figure leave it too: no share count, or no net income.
+  core::CompanyOverview silent;
+  silent.symbol = "ACME";
   struct Unpriced {
     const char* what;
     void (*drop)(FundamentalPeriod&);
@@ -207,14 +216,15 @@ TEST(ValuationView, TheHeaderAndKeyStatsShowTheModulesCurrentMultiples) {
         Unpriced{"no net income", [](FundamentalPeriod& p) { p.net_income.reset(); }}}) {
     std::vector<FundamentalPeriod> periods = f.periods.at("ACME");
     for (FundamentalPeriod& p : periods) u.drop(p);
+    EXPECT_FALSE(with_current_multiples(silent, f.bars, periods).pe_ratio) << u.what;
     const core::CompanyOverview shown = with_current_multiples(provider, f.bars, periods);
     EXPECT_EQ(shown.pe_ratio, dec("12.00")) << u.what;
     const SecurityRef ref{"acme", "", std::nullopt};
     EXPECT_EQ(header_stat_values(ref, &shown, periods, today)["pe"], "12.0\u00d7") << u.what;
   }
 
-  // A loss in the latest statements: no P/E now, in the module and above it alike, though
-  // earlier months had one.
+  // A loss in the latest statements and an overview stating no P/E: no P/E now, in the module
+  // and above it alike, though earlier months had one.
   Fixture loss = f;
   FundamentalPeriod later = period(PeriodFreq::Annual, ymd(2021, 12, 31));
   later.net_income = dec("-10");
@@ -223,11 +233,12 @@ TEST(ValuationView, TheHeaderAndKeyStatsShowTheModulesCurrentMultiples) {
   EXPECT_FALSE(lossy.history.empty()) << "the profitable years stay in the history";
   EXPECT_FALSE(lossy.stats[0].current);
   EXPECT_FALSE(lossy.stats[0].percentile_rank);
-  EXPECT_FALSE(with_current_multiples(provider, f.bars, loss.periods.at("ACME")).pe_ratio);
+  EXPECT_FALSE(with_current_multiples(silent, f.bars, loss.periods.at("ACME")).pe_ratio);
 }
 
-// The EPS beside the P/E is the one the P/E divides the price by: the statements' trailing
-// net income over the same diluted shares, over a provider figure that disagrees with them.
+// The EPS beside the P/E is the one the P/E divides the price by: the overview's own beside
+// its P/E; where the overview states no P/E, the statements' trailing net income over the same
+// diluted shares, over a provider EPS that disagrees with them.
 TEST(ValuationView, TheHeadersEpsIsTheOneItsPeDividesBy) {
   const std::vector<core::PriceBar> bars = monthly_bars(60);  // last close 69
   const core::Date today = ymd(2023, 12, 29);
@@ -264,7 +275,6 @@ TEST(ValuationView, TheHeadersEpsIsTheOneItsPeDividesBy) {
     SCOPED_TRACE(c.what);
     core::CompanyOverview provider;
     provider.symbol = "ACME";
-    provider.pe_ratio = dec("196.1");
     provider.eps = dec("-63.89");
     const core::CompanyOverview current = with_current_multiples(provider, bars, c.periods);
     StatTexts header = header_stat_values(ref, &current, c.periods, today);
@@ -276,9 +286,16 @@ TEST(ValuationView, TheHeadersEpsIsTheOneItsPeDividesBy) {
     }
   }
 
-  // Without statements the provider's EPS stands.
+  // The overview's P/E keeps its own EPS beside it (XAAU: 360.32 ÷ 0.53 = 679.85, where the
+  // statements' exact trailing EPS 0.5318 would give 677.56), and so does an overview alone.
   core::CompanyOverview provider;
   provider.symbol = "ACME";
+  provider.pe_ratio = dec("679.85");
+  provider.eps = dec("0.53");
+  const core::CompanyOverview current = with_current_multiples(provider, bars, cases[1].periods);
+  EXPECT_EQ(current.pe_ratio, dec("679.85"));
+  EXPECT_EQ(current.eps, dec("0.53"));
+  provider.pe_ratio.reset();
   provider.eps = dec("6.43");
   EXPECT_EQ(with_current_multiples(provider, bars, {}).eps, dec("6.43"));
 }

@@ -239,6 +239,14 @@ ValuationView build_view(const ValuationInputs& in) {
   if (overview && in.overviews && !in.overviews->empty())
     related = related_values(*overview, *in.overviews, in.periods);
   view.window_label = std::string(window_label(in.window));
+  // The current P/E is the one the page's header and every other page read, the overview's
+  // where it states one; its history stays the statements'.
+  if (overview && overview->pe_ratio && !samples.empty())
+    for (auto& [kind, points] : series)
+      if (kind == core::MultipleKind::PeLtm) {
+        if (!points.empty() && points.back().first == samples.back()) points.pop_back();
+        points.emplace_back(samples.back(), *overview->pe_ratio);
+      }
   view.stats = multiple_stats(series, related, view.window_label,
                               samples.empty() ? std::nullopt : std::optional<core::Date>(samples.back()));
 
