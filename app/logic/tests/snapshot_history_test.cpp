@@ -136,6 +136,10 @@ struct SnapshotContributions : data::store_testing::StoreFixture {
   }
   void add(const char* id, const char* account, core::TransactionKind kind, const char* security, size_t day,
            const char* quantity, const char* amount) {
+    add_on(id, account, kind, security, year_month_day(weekdays[day]), quantity, amount);
+  }
+  void add_on(const char* id, const char* account, core::TransactionKind kind, const char* security,
+              core::Date day, const char* quantity, const char* amount) {
     core::Transaction t;
     t.id = core::TransactionId(id);
     t.account_id = core::AccountId(account);
@@ -144,7 +148,7 @@ struct SnapshotContributions : data::store_testing::StoreFixture {
     t.quantity = *core::Decimal::parse(quantity);
     t.amount = {*core::Decimal::parse(amount), core::Currency::USD};
     t.price = {core::Decimal(), core::Currency::USD};
-    t.trade_date = year_month_day(weekdays[day]);
+    t.trade_date = day;
     t.source = "manual";
     ASSERT_TRUE(data::repo::upsert_transaction(*repo, t).ok());
     state::TransactionRow r;
@@ -236,6 +240,46 @@ TEST_F(SnapshotContributions, EveryDepositCountsAndTheAccountsAddUpToTheWhole) {
     if (c.scope.kind == AccountScope::Kind::One) gains += gain->to_double();
   }
   EXPECT_NEAR(gains, today_value - 91000, 1e-6) << "the accounts add up to the whole";
+}
+
+// A statement imported with rows dated past the last price day (Thursday, two days after the
+// last bars): its deposit and buy count in the history's last point at the last prices, as
+// they do in the totals, so Performance ends where the Overview stands. Built twice, the
+// second takes the series over.
+TEST_F(SnapshotContributions, RowsPastTheLastBarDayCountInTheLastPoint) {
+  using K = core::TransactionKind;
+  const core::Date late = year_month_day(weekdays.back() + days(2));
+  add_on("d9", "a", K::Transfer, "CASH", late, "0", "-3990");
+  add_on("t9", "a", K::Buy, "XHIS", late, "10", "3990");
+  SparklineCache cache;
+  const BuildEnvironment env{late, data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
+  const double last_price = 100 + 299;
+  // As the Overview values today: the shares the ledger leaves at the last price, and the cash.
+  const double today_value = 160 * last_price + 74800 + 950;
+  for (const char* build : {"first", "again"}) {
+    SCOPED_TRACE(build);
+    auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, env);
+    ASSERT_TRUE(built.ok()) << built.error().message;
+    const state::DatedSeries& total = built->series.at("total");
+    ASSERT_FALSE(total.empty());
+    EXPECT_EQ(total.back().time,
+              duration_cast<seconds>((weekdays.back() + hours(21)).time_since_epoch()).count());
+    EXPECT_DOUBLE_EQ(total.back().value, today_value);
+    EXPECT_DOUBLE_EQ(built->series.at("__val__a").back().value, 110 * last_price + 74800);
+    // The buy is a flow on the last day, not a gain: the index steps by the value over the day
+    // before's plus the buy.
+    const state::DatedSeries& growth = built->series.at("__investment__");
+    ASSERT_GE(growth.size(), 2u);
+    EXPECT_NEAR(growth.back().value / growth[growth.size() - 2].value,
+                160 * last_price / (150 * (last_price - 1) + 3990), 1e-9);
+
+    const performance::FirstActivityDates first = performance::first_activity_dates(rows);
+    const core::theme::Theme theme;
+    const auto report =
+        performance::compute_report(*built, {}, {}, first, theme, core::Instant(weekdays.back()));
+    ASSERT_TRUE(report.metrics.end_value);
+    EXPECT_DOUBLE_EQ(*report.metrics.end_value, today_value);
+  }
 }
 
 // A rebuild takes over the cash-laden value series of what did not change: after each

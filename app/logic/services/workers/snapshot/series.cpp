@@ -114,6 +114,46 @@ std::vector<core::Holding> holdings_of(std::span<const core::Holding> holdings, 
   return out;
 }
 
+// The day of the newest bar of any security: the history's last day.
+std::optional<core::Date> last_bar_day(const core::valuation::SeriesMap& bars) {
+  std::optional<core::Date> last;
+  for (const auto& [id, series] : bars)
+    if (!series.empty())
+      if (const core::Date day = core::utc_date(series.ts.back()); !last || day > *last) last = day;
+  return last;
+}
+
+// The rows dated after the last day with bars (an import past the last price day) moved onto
+// that day, so the history's last point holds them at the last prices, as the totals do; none
+// while no row is. Kept for the same ledger and day, so the series of an unchanged ledger are
+// taken over as before.
+std::shared_ptr<const data::repo::Ledger> rows_through(
+    std::span<const core::Transaction> rows, const std::shared_ptr<const data::repo::Ledger>& ledger,
+    std::optional<core::Date> last) {
+  const bool late =
+      last && std::any_of(rows.begin(), rows.end(), [&](const auto& t) { return t.trade_date > *last; });
+  static std::mutex mu;
+  static std::weak_ptr<const data::repo::Ledger> kept_from;
+  static core::Date kept_day{};
+  static std::shared_ptr<const data::repo::Ledger> kept;
+  std::lock_guard lock(mu);
+  if (!late) {
+    kept.reset();
+    return nullptr;
+  }
+  if (ledger && kept && kept_day == *last && kept_from.lock() == ledger) return kept;
+  auto moved = std::make_shared<data::repo::Ledger>(rows.begin(), rows.end());
+  for (core::Transaction& t : *moved) t.trade_date = std::min(t.trade_date, *last);
+  if (ledger) {
+    kept_from = ledger;
+    kept_day = *last;
+    kept = moved;
+  }
+  return moved;
+}
+
+Result<ReturnSeries, SnapshotBuildError> series_of(const ReturnSeriesInputs& in);
+
 }  // namespace
 
 BarsHandle SparklineCache::find(uint64_t generation, uint64_t fingerprint) const {
@@ -200,6 +240,19 @@ uint64_t series_fingerprint(const std::map<std::string, state::DatedSeries>& ser
 }
 
 Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs& in) {
+  const std::shared_ptr<const data::repo::Ledger> moved =
+      rows_through(in.transactions, in.ledger, last_bar_day(in.bars));
+  if (!moved) return series_of(in);
+  ReturnSeriesInputs through = in;
+  through.transactions = *moved;
+  if (in.ledger) through.ledger = moved;
+  through.origin = nullptr;
+  return series_of(through);
+}
+
+namespace {
+
+Result<ReturnSeries, SnapshotBuildError> series_of(const ReturnSeriesInputs& in) {
   std::optional<core::ledger_cash::LedgerCash> own_cash;
   if (!in.outside)
     own_cash = core::ledger_cash::ledger_cash(in.accounts, in.holdings, in.transactions, in.securities);
@@ -491,5 +544,7 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
     if (const auto it = names.find(id); it != names.end()) name = it->second;
   return out;
 }
+
+}  // namespace
 
 }  // namespace vek::app::services::snapshot
