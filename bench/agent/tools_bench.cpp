@@ -8,6 +8,9 @@
 // The portfolio read tools also run over the generated S, M and L portfolios (1 account
 // and 2,000 transactions, 10 and 20,000, 20 and about 119,000), each with the benchmark
 // SPY; and a mix of 1,000 of their calls at M, with the resident memory before and after.
+// Those calls at one size begin at a start of Vek of their own: the first is sent the moment
+// the session is up, while the warm-up reads, on a read cache as empty as a new process's,
+// and the start and the connect write their audit rows as the window does.
 // Each call is timed from writing its line to reading its answer; p50, p99 and the first are reported.
 // Last, the memory around a client that sends 20,000 list_transactions requests on the M
 // portfolio and never reads an answer, beside one that sends 600 and reads every answer.
@@ -152,13 +155,22 @@ struct Server {
   std::thread supervisor;
   std::unique_ptr<Client> client;
   int next_id = 10;
-  // The server's warm-up, from its start to its end, in ms.
-  std::shared_future<double> warmed;
+  // The warm-up of the server's latest start, from its start to its end, in ms.
+  std::shared_ptr<std::promise<double>> warm_done = std::make_shared<std::promise<double>>();
+  std::shared_future<double> warmed = warm_done->get_future().share();
   // What the warm-up was given, set before `warmed` is: a bench warms again with it.
   const vek::agent::AgentContext* context = nullptr;
   // Answers being kept on the runtime, as the window keeps them.
   std::shared_ptr<std::atomic<int>> keeping = std::make_shared<std::atomic<int>>(0);
 };
+
+// One initialized session on the server's socket, as the server's client.
+void connect_session(Server& s) {
+  s.client = vek::agent::testing::connect_to(s.db->folder() / "agent" / "agent.sock");
+  if (!s.client || !s.client->send(vek::agent::testing::initialize_line()) || !s.client->read_line() ||
+      !s.client->send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"))
+    std::abort();
+}
 
 using Extras = std::function<vek::Result<vek::Unit, std::string>(vek::data::SqliteRepository&,
                                                                  const vek::bench::Portfolio&)>;
@@ -211,18 +223,31 @@ Server* start_server(const vek::bench::Portfolio& p, const Extras& extras,
       --*keeping;
     });
   };
+  // The rows the window writes for the server's start and stop and for each session's
+  // connect, on the runtime as it writes them: the first call of a session meets the commit.
+  auto audit = [db = out->db.get(), rt = out->runtime->handle()](vek::data::stored::AuditActor actor) {
+    return [db, rt, actor](const std::string& action, const std::string& detail) {
+      rt.spawn([db, actor, action, detail] {
+        vek::data::stored::AuditEntry entry;
+        entry.action = vek::data::stored::AuditAction::custom(action);
+        entry.detail = detail;
+        entry.created_at = vek::core::now_utc();
+        entry.actor = actor;
+        if (!vek::data::repo::append_audit_entry(db->repo(), entry)) std::abort();
+      });
+    };
+  };
+  in.user_audit = audit(vek::data::stored::AuditActor::User);
+  in.agent_audit = audit(vek::data::stored::AuditActor::Agent);
   in.build_router = [](const std::shared_ptr<const vek::agent::AgentContext>& context) {
     return vek::agent::tools::build_tool_router(context);
   };
-  auto warm_done = std::make_shared<std::promise<double>>();
-  out->warmed = warm_done->get_future().share();
-  in.warm_up = [warm_done, out](const vek::agent::AgentContext& context,
-                                const vek::agent::CancelToken& cancel) {
+  in.warm_up = [out](const vek::agent::AgentContext& context, const vek::agent::CancelToken& cancel) {
     out->context = &context;
     const auto t0 = Clock::now();
     vek::agent::tools::warm_read_cache(context, cancel);
     while (*out->keeping > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    warm_done->set_value(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    out->warm_done->set_value(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   };
   // Only the local search is measured: no market-data client is given.
   in.research = [index = index_portfolio(folder, p), rt = out->runtime->handle()]()
@@ -233,12 +258,30 @@ Server* start_server(const vek::bench::Portfolio& p, const Extras& extras,
   out->access->send(true);
   if (!out->presence->wait_for([](const auto& pr) { return pr.listening; }, std::chrono::seconds(30)))
     std::abort();
-  out->client = vek::agent::testing::connect_to(socket_path);
-  if (!out->client || !out->client->send(vek::agent::testing::initialize_line()) ||
-      !out->client->read_line() ||
-      !out->client->send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"))
-    std::abort();
+  connect_session(*out);
   return out;
+}
+
+// The server stopped and started again as the next start of Vek starts it, on a read cache
+// as empty as a new process's, with a new session; the answers kept in the file stay.
+void restart(Server& s) {
+  const auto socket_path = s.db->folder() / "agent" / "agent.sock";
+  s.client.reset();
+  s.access->send(false);
+  auto stopped = [&] { return !s.slot->running() && !std::filesystem::exists(socket_path); };
+  for (auto until = Clock::now() + std::chrono::seconds(60); !stopped();) {
+    if (Clock::now() > until) std::abort();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  s.db->repo().read_cache().clear();
+  s.warm_done = std::make_shared<std::promise<double>>();
+  s.warmed = s.warm_done->get_future().share();
+  s.access->send(true);
+  for (auto until = Clock::now() + std::chrono::seconds(60); !s.slot->running();) {
+    if (Clock::now() > until) std::abort();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  connect_session(s);
 }
 
 // The M portfolio (20,000 transactions) with audit rows, SNOW's fundamentals and 5,000
@@ -328,7 +371,7 @@ void timed_call(benchmark::State& state, const std::string& tool, const std::str
   }
   state.counters["p50_ms"] = percentile(ms, 0.50);
   state.counters["p99_ms"] = percentile(ms, 0.99);
-  // The run's first call: on a server's first run, the first after its start.
+  // The run's first call: at a start, the first after it.
   state.counters["first_ms"] = ms.empty() ? 0.0 : ms.front();
   state.counters["answer_bytes"] = static_cast<double>(bytes);
 }
@@ -672,7 +715,8 @@ BENCHMARK(BM_CompareCompanies12CachedEveryTemplate)
 struct SizedServer {
   Server* server = nullptr;
   std::vector<std::string> account_aliases;
-  std::string held_ticker;  // of the first holding
+  std::string held_ticker;    // of the first holding
+  bool just_started = false;  // no call has been made since the server's start
 };
 
 SizedServer& sized_server(vek::bench::Size size) {
@@ -685,6 +729,7 @@ SizedServer& sized_server(vek::bench::Size size) {
     for (const auto& s : p.securities)
       if (s.id == p.holdings.front().security_id && s.ticker) slot.held_ticker = *s.ticker;
     slot.server = start_server(p, add_benchmark_spy);
+    slot.just_started = true;
   }
   return slot;
 }
@@ -693,12 +738,30 @@ vek::bench::Size size_of(const benchmark::State& state) {
   return static_cast<vek::bench::Size>(state.range(0));
 }
 
-// The calls after the server's warm-up, as an agent meets them that connects a moment
-// after the window has opened.
-void timed_at_size(benchmark::State& state, const std::string& tool, const std::string& arguments) {
-  Server& s = *sized_server(size_of(state)).server;
-  state.counters["warm_up_ms"] = s.warmed.get();
+// The server of the state's size, for calls that do not ask for a start of their own.
+Server& server_at_size(const benchmark::State& state) {
+  SizedServer& sized = sized_server(size_of(state));
+  sized.just_started = false;
+  return *sized.server;
+}
+
+enum class FirstCall {
+  AtStart,      // the moment the session of a fresh start is up, the warm-up under way
+  AfterWarmUp,  // once the server's warm-up is over
+};
+
+// The calls at one size, the first as an agent meets it: one that connects as Vek starts,
+// or a moment after the window has opened. A first call at the start comes after a start
+// of its own, the server's first or a restart, and after its session's connect committed.
+void timed_at_size(benchmark::State& state, const std::string& tool, const std::string& arguments,
+                   FirstCall first = FirstCall::AtStart) {
+  SizedServer& sized = sized_server(size_of(state));
+  Server& s = *sized.server;
+  if (first == FirstCall::AtStart && !sized.just_started) restart(s);
+  sized.just_started = false;
+  if (first == FirstCall::AfterWarmUp) s.warmed.get();
   timed_call(state, tool, arguments, s);
+  state.counters["warm_up_ms"] = s.warmed.get();
   state.SetLabel(vek::bench::size_name(size_of(state)));
 }
 
@@ -710,7 +773,7 @@ const char* const kEveryViewOfAYear =
 // The heaviest read sent the moment the server listens, while its warm-up still reads:
 // it waits for those reads instead of making its own (runs first, on a fresh server).
 void BM_SizedPerformanceDuringWarmUp(benchmark::State& state) {
-  Server& s = *sized_server(size_of(state)).server;
+  Server& s = server_at_size(state);
   timed_call(state, "get_performance", kEveryViewOfAYear, s);
   state.counters["warm_up_ms"] = s.warmed.get();
   state.SetLabel(vek::bench::size_name(size_of(state)));
@@ -786,7 +849,7 @@ BENCHMARK(BM_SizedListTransactionsFiltered)
     ->Iterations(100);
 
 void BM_SizedGetPerformance(benchmark::State& state) {
-  timed_at_size(state, "get_performance", kEveryViewOfAYear);
+  timed_at_size(state, "get_performance", kEveryViewOfAYear, FirstCall::AfterWarmUp);
 }
 BENCHMARK(BM_SizedGetPerformance)
     ->DenseRange(0, 1)
@@ -798,7 +861,7 @@ BENCHMARK(BM_SizedGetPerformance)->Arg(2)->Unit(benchmark::kMillisecond)->UseMan
 // As the window's refresh leaves it: a quote written before each call, so every call
 // comes after a commit, with ledger and bars unchanged.
 void BM_SizedGetPerformanceAfterAQuote(benchmark::State& state) {
-  Server& s = *sized_server(size_of(state)).server;
+  Server& s = server_at_size(state);
   state.counters["warm_up_ms"] = s.warmed.get();
   auto first = vek::data::repo::list_holdings(s.db->repo());
   if (!first || first->empty()) std::abort();
@@ -852,7 +915,7 @@ const DuringWarmUp kDuringWarmUp[] = {
 };
 
 void BM_SizedCallDuringWarmUp(benchmark::State& state) {
-  Server& s = *sized_server(size_of(state)).server;
+  Server& s = server_at_size(state);
   s.warmed.get();
   const DuringWarmUp& call = kDuringWarmUp[static_cast<size_t>(state.range(1))];
   const std::string arguments = call.arguments(size_of(state));
@@ -883,7 +946,7 @@ BENCHMARK(BM_SizedCallDuringWarmUp)
 // the two lists is read again in part, only the stored security's bars, not whole after
 // the other's read.
 void BM_SizedGetPerformanceAfterTheWindowsBars(benchmark::State& state) {
-  Server& s = *sized_server(size_of(state)).server;
+  Server& s = server_at_size(state);
   s.warmed.get();
   auto& repo = s.db->repo();
   auto securities = vek::data::repo::list_securities(repo);
