@@ -8,6 +8,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -93,11 +94,14 @@ AgentResult<std::map<std::string, dto::CostBasisEntryDto>> cost_basis_entries(
   } else
     ids = held;
 
+  // By id, the first of a repeated id as a walk of the list would find it.
+  std::unordered_map<vek::core::SecurityId, const vek::core::Security*> by_id;
+  by_id.reserve(securities.size());
+  for (const auto& s : securities) by_id.try_emplace(s.id, &s);
   std::vector<std::pair<vek::core::SecurityId, std::string>> wanted;
   for (const auto& id : ids) {
-    const auto s =
-        std::find_if(securities.begin(), securities.end(), [&](const auto& x) { return x.id == id; });
-    std::string entry_ticker = s != securities.end() && s->ticker ? *s->ticker : id.str();
+    const auto s = by_id.find(id);
+    std::string entry_ticker = s != by_id.end() && s->second->ticker ? *s->second->ticker : id.str();
     if (listed.contains(entry_ticker)) wanted.emplace_back(id, std::move(entry_ticker));
   }
   // A few securities' rows are read alone while the whole ledger is not at hand; most of
@@ -110,12 +114,14 @@ AgentResult<std::map<std::string, dto::CostBasisEntryDto>> cost_basis_entries(
                                : kept_lots(source.pool, fx.base, source.keep));
   const auto& history = *kept;
 
+  std::unordered_map<vek::core::SecurityId, std::vector<const vek::core::Holding*>> holdings_of;
+  for (const auto& h : holdings) holdings_of[h.security_id].push_back(&h);
   std::map<std::string, dto::CostBasisEntryDto> out;
   for (auto& [id, entry_ticker] : wanted) {
     dto::CostBasisEntryDto e;
     e.ticker = std::move(entry_ticker);
-    for (const auto& h : holdings) {
-      if (h.security_id != id) continue;
+    for (const vek::core::Holding* held_row : holdings_of[id]) {
+      const auto& h = *held_row;
       e.quantity = checked::add(e.quantity, h.quantity);
       e.cost_basis = checked::add(e.cost_basis, h.cost_basis.amount);
       if (h.basis_reported)
