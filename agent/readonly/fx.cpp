@@ -42,9 +42,10 @@ ReadResult<FxContext> load_fx(const ReadOnlyPool& pool, const std::filesystem::p
 
 ReadResult<std::shared_ptr<const vek::core::FxRates>> load_fx_rates(const ReadOnlyPool& pool) {
   auto repo = repository_over(pool);
-  // The rates as built from the rows, kept while nothing commits.
+  // The rates as built from the rows, kept while the rates stay.
   return to_agent(repo.read_cache().get<vek::core::FxRates>(
-      "agent_fx_rates", [&]() -> vek::data::repo::RepoResult<vek::core::FxRates> {
+      "agent_fx_rates", vek::data::repo::CountedTable::FxRates,
+      [&]() -> vek::data::repo::RepoResult<vek::core::FxRates> {
         VEK_TRY(auto rows, vek::data::repo::load_fx_rates_since(repo, std::nullopt));
         std::map<vek::core::Currency, std::map<vek::core::Date, vek::core::Decimal>> by_currency;
         for (auto& row : rows)

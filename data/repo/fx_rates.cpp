@@ -31,12 +31,13 @@ RepoResult<std::vector<core::FxRateRow>> load_fx_rates_since(const SqliteReposit
                          {core::format_date(*since)}));
     return decode_rows(rows, fx_rate_from_row);
   }
-  return cached_copy(repo, "fx_rates", [&]() -> RepoResult<std::vector<core::FxRateRow>> {
-    VEK_TRY(auto rows, pooled_query(repo,
-                                    "SELECT currency, date, usd_per_unit, fetched_at FROM fx_rates "
-                                    "ORDER BY currency, date"));
-    return decode_rows(rows, fx_rate_from_row);
-  });
+  return cached_copy(
+      repo, "fx_rates", CountedTable::FxRates, [&]() -> RepoResult<std::vector<core::FxRateRow>> {
+        VEK_TRY(auto rows, pooled_query(repo,
+                                        "SELECT currency, date, usd_per_unit, fetched_at FROM fx_rates "
+                                        "ORDER BY currency, date"));
+        return decode_rows(rows, fx_rate_from_row);
+      });
 }
 
 }  // namespace vek::data::repo

@@ -43,13 +43,14 @@ RepoResult<core::Holding> holding_from_row(const sql::Row& row) {
 }
 
 RepoResult<std::vector<core::Holding>> list_holdings(const SqliteRepository& repo) {
-  return cached_copy(repo, "holdings", [&]() -> RepoResult<std::vector<core::Holding>> {
-    VEK_TRY(auto rows,
-            pooled_query(repo,
-                         "SELECT id, account_id, security_id, quantity, cost_basis, as_of, source, "
-                         "basis_reported FROM holdings"));
-    return decode_rows(rows, holding_from_row);
-  });
+  return cached_copy(
+      repo, "holdings", CountedTable::Holdings, [&]() -> RepoResult<std::vector<core::Holding>> {
+        VEK_TRY(auto rows,
+                pooled_query(repo,
+                             "SELECT id, account_id, security_id, quantity, cost_basis, as_of, source, "
+                             "basis_reported FROM holdings"));
+        return decode_rows(rows, holding_from_row);
+      });
 }
 
 }  // namespace vek::data::repo

@@ -128,6 +128,7 @@ std::optional<ReadCache::Version> ReadCache::version() {
     watch_.reset();
     entries_.clear();
     remembered_.clear();
+    counted_.clear();
     ledger_.reset();
     ledger_at_.reset();
     ledger_changes_at_.reset();
@@ -151,6 +152,19 @@ std::optional<int64_t> ReadCache::ledger_changes() {
   std::lock_guard lock(mu_);
   if (!watch_) return std::nullopt;
   auto st = watch_->conn.cached("SELECT count FROM ledger_changes WHERE id = 1");
+  if (!st) return std::nullopt;
+  auto row = (*st)->query_row();
+  if (!row || !*row || !(*row)->at(0).integer()) return std::nullopt;
+  return *(*row)->at(0).integer();
+}
+
+std::optional<int64_t> ReadCache::table_changes(CountedTable table) {
+  std::string_view sql = "SELECT holdings FROM kept_changes WHERE id = 1";
+  if (table == CountedTable::Securities) sql = "SELECT securities FROM kept_changes WHERE id = 1";
+  if (table == CountedTable::FxRates) sql = "SELECT fx_rates FROM kept_changes WHERE id = 1";
+  std::lock_guard lock(mu_);
+  if (!watch_) return std::nullopt;
+  auto st = watch_->conn.cached(sql);
   if (!st) return std::nullopt;
   auto row = (*st)->query_row();
   if (!row || !*row || !(*row)->at(0).integer()) return std::nullopt;
@@ -194,10 +208,12 @@ std::shared_ptr<const void> ReadCache::find_or_claim(std::string_view key, const
   return nullptr;
 }
 
-void ReadCache::keep(std::string_view key, const Version& at, std::shared_ptr<const void> value) {
+void ReadCache::keep(std::string_view key, const Version& at, std::shared_ptr<const void> value, bool read) {
   std::lock_guard lock(mu_);
-  ++reads_.values;
-  ++reads_.values_by_key[std::string(key)];
+  if (read) {
+    ++reads_.values;
+    ++reads_.values_by_key[std::string(key)];
+  }
   if (at.epoch != epoch_) return;
   auto it = entries_.find(key);
   if (it == entries_.end())
@@ -210,6 +226,19 @@ std::shared_ptr<const void> ReadCache::recall(std::string_view key) const {
   std::lock_guard lock(mu_);
   auto it = remembered_.find(key);
   return it == remembered_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const void> ReadCache::recall_counted(std::string_view key, int64_t changes) const {
+  std::lock_guard lock(mu_);
+  auto it = counted_.find(key);
+  return it == counted_.end() || it->second.first != changes ? nullptr : it->second.second;
+}
+
+void ReadCache::remember_counted(std::string_view key, const Version& at, int64_t changes,
+                                 std::shared_ptr<const void> value) {
+  std::lock_guard lock(mu_);
+  if (at.epoch != epoch_) return;
+  counted_.insert_or_assign(std::string(key), std::pair{changes, std::move(value)});
 }
 
 void ReadCache::remember(std::string_view key, std::shared_ptr<const void> value) {
@@ -227,6 +256,7 @@ void ReadCache::clear() {
   std::lock_guard lock(mu_);
   entries_.clear();
   remembered_.clear();
+  counted_.clear();
   ledger_.reset();
   ledger_at_.reset();
   ledger_changes_at_.reset();

@@ -17,6 +17,10 @@
 // wrote are read again. The bars of the last two lists asked for are kept, so the window
 // and the agent, each asking for its own, do not read every bar again after the other.
 //
+// The holdings, the securities and the exchange rates follow their tables' own counts of
+// changes (moved by triggers as the ledger's is) as well: a commit that leaves the table
+// alone, an audit row or a quote, reads it no more.
+//
 // A read is shared: a caller that finds the same read already under way waits for it
 // and takes what it kept, so a start that fills the cache and the first call arriving
 // meanwhile read the database once between them.
@@ -58,6 +62,9 @@ struct LedgerOrigin {
   bool same(const core::Transaction* now, const core::Transaction* then) const;
 };
 
+// The tables whose reads outlast commits to other tables.
+enum class CountedTable : uint8_t { Holdings, Securities, FxRates };
+
 class ReadCache {
  public:
   // The cache of this database file, one per file in the process (a file reached through
@@ -84,6 +91,31 @@ class ReadCache {
     VEK_TRY(T value, load());
     auto shared = std::make_shared<const T>(std::move(value));
     if (at) keep(key, *at, shared);
+    return shared;
+  }
+
+  // As `get` for a value read from `table` alone, and kept across commits too while the
+  // table's count of changes, taken before `load` runs, stays.
+  template <class T, class F>
+  auto get(std::string_view key, CountedTable table, F&& load)
+      -> vek::Result<std::shared_ptr<const T>, typename decltype(load())::error_type> {
+    const auto at = version();
+    Claim claim;
+    std::optional<std::pair<Version, int64_t>> counted;  // the version, the table's count
+    if (at) {
+      if (auto hit = find_or_claim(key, *at, claim)) return std::static_pointer_cast<const T>(hit);
+      if (const auto changes = table_changes(table)) {
+        counted.emplace(*at, *changes);
+        if (auto kept = recall_counted(key, *changes)) {
+          keep(key, *at, kept, false);
+          return std::static_pointer_cast<const T>(kept);
+        }
+      }
+    }
+    VEK_TRY(T value, load());
+    auto shared = std::make_shared<const T>(std::move(value));
+    if (at) keep(key, *at, shared);
+    if (counted) remember_counted(key, counted->first, counted->second, shared);
     return shared;
   }
 
@@ -180,6 +212,9 @@ class ReadCache {
   // The file's count of transaction changes now; none when it cannot be read (then the
   // rows tell what changed).
   std::optional<int64_t> ledger_changes();
+  // The table's count of changes now; none when it cannot be read (then only the file's
+  // version keeps a read).
+  std::optional<int64_t> table_changes(CountedTable table);
   // Whether `ledger_` is the one at `at` with the file's count of changes `changes` (with
   // `mu_` held).
   bool ledger_current_locked(const std::optional<Version>& at, const std::optional<int64_t>& changes) const;
@@ -193,8 +228,13 @@ class ReadCache {
   std::shared_ptr<const void> find_or_claim(std::string_view key, const Version& at, Claim& claim);
   // Waits while `key` is read by another caller, then claims it (with `mu_` held).
   Claim claim_locked(std::unique_lock<std::mutex>& lock, std::string_view key);
-  void keep(std::string_view key, const Version& at, std::shared_ptr<const void> value);
+  // `read`: the value was read from the database, not taken from what was kept.
+  void keep(std::string_view key, const Version& at, std::shared_ptr<const void> value, bool read = true);
   std::shared_ptr<const void> recall(std::string_view key) const;
+  // What was read under `key` at the table's count `changes`; null when none was.
+  std::shared_ptr<const void> recall_counted(std::string_view key, int64_t changes) const;
+  void remember_counted(std::string_view key, const Version& at, int64_t changes,
+                        std::shared_ptr<const void> value);
 
   const std::string path_;
   mutable std::mutex mu_;
@@ -207,6 +247,7 @@ class ReadCache {
   std::optional<int64_t> ledger_changes_at_;           // the count `ledger_` was read at
   std::vector<std::shared_ptr<const Series>> series_;  // the latest asked for first
   std::map<std::string, std::shared_ptr<const void>, std::less<>> remembered_;
+  std::map<std::string, std::pair<int64_t, std::shared_ptr<const void>>, std::less<>> counted_;
   std::set<std::string, std::less<>> reading_;  // keys whose read is under way
   std::condition_variable read_done_;
   Reads reads_;
@@ -223,6 +264,14 @@ template <class F>
 auto cached_copy(const SqliteRepository& repo, std::string_view key, F&& read) -> decltype(read()) {
   using T = typename decltype(read())::value_type;
   VEK_TRY(auto shared, repo.read_cache().get<T>(key, std::forward<F>(read)));
+  return T(*shared);
+}
+// The same for a read of `table` alone, kept while that table is unchanged.
+template <class F>
+auto cached_copy(const SqliteRepository& repo, std::string_view key, CountedTable table, F&& read)
+    -> decltype(read()) {
+  using T = typename decltype(read())::value_type;
+  VEK_TRY(auto shared, repo.read_cache().get<T>(key, table, std::forward<F>(read)));
   return T(*shared);
 }
 

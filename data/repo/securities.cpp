@@ -94,10 +94,11 @@ RepoResult<std::optional<core::Security>> get_security(const SqliteRepository& r
 }
 
 RepoResult<std::vector<core::Security>> list_securities(const SqliteRepository& repo) {
-  return cached_copy(repo, "securities", [&]() -> RepoResult<std::vector<core::Security>> {
-    VEK_TRY(auto rows, pooled_query(repo, kSelectSql));
-    return decode_rows(rows, security_from_row);
-  });
+  return cached_copy(repo, "securities", CountedTable::Securities,
+                     [&]() -> RepoResult<std::vector<core::Security>> {
+                       VEK_TRY(auto rows, pooled_query(repo, kSelectSql));
+                       return decode_rows(rows, security_from_row);
+                     });
 }
 
 }  // namespace vek::data::repo

@@ -9,16 +9,20 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <map>
 #include <thread>
 #include <vector>
 
 #include "data/import_commit/commit.h"
 #include "data/import_commit/prepare.h"
 #include "data/repo/accounts.h"
+#include "data/repo/audit.h"
+#include "data/repo/fx_rates.h"
 #include "data/repo/holdings.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
 #include "data/repo/read_cache.h"
+#include "data/repo/securities.h"
 #include "data/repo/transactions.h"
 #include "import_commit_fixture.h"
 
@@ -65,6 +69,15 @@ struct ReadCacheTest : import_testing::ImportFixture {
       ASSERT_TRUE(stored.ok()) << stored.error().fmt();
     }
     seed_holding("A", "AAPL", "manual");
+  }
+  // A live quote of AAPL, as a refresh stores it.
+  void store_quote() {
+    core::Quote q;
+    q.security_id = core::SecurityId("AAPL");
+    q.ts = core::now_utc();
+    q.last = dec("12.5");
+    q.source = "yahoo";
+    ASSERT_TRUE(upsert_quote(*repo, q).ok());
   }
   // The ledger decoded afresh, past every cache.
   Ledger fresh_ledger() {
@@ -150,15 +163,7 @@ TEST_F(ReadCacheTest, EveryWriteOfATransactionIsSeenAndOtherCommitsReadNoRow) {
   const Write elsewhere[] = {
       {"a holding", [&] { seed_holding("A", "MSFT", "manual"); }},
       {"a bar", [&] { ASSERT_TRUE(store_bars(*repo, std::vector{cache_bar("AAPL", 3, "12")}).ok()); }},
-      {"a quote",
-       [&] {
-         core::Quote q;
-         q.security_id = core::SecurityId("AAPL");
-         q.ts = core::now_utc();
-         q.last = dec("12.5");
-         q.source = "yahoo";
-         ASSERT_TRUE(upsert_quote(*repo, q).ok());
-       }},
+      {"a quote", [&] { store_quote(); }},
       {"an account renamed by hand", [&] { exec("UPDATE accounts SET nickname = 'Kept' WHERE id = 'A'"); }},
   };
   for (const auto& w : elsewhere) {
@@ -209,6 +214,108 @@ TEST_F(ReadCacheTest, EveryWriteOfATransactionIsSeenAndOtherCommitsReadNoRow) {
     EXPECT_EQ(ledger()->capacity(), ledger()->size()) << w.what;
   }
   EXPECT_TRUE(ledger()->empty());
+}
+
+// The holdings, the securities and the exchange rates outlast the commits that leave their
+// table alone (an agent's connect writes an audit row, a refresh a quote) and are read
+// again, once, after any write to it, by the window's stores or by plain SQL.
+TEST_F(ReadCacheTest, TheHoldingsSecuritiesAndRatesOutlastCommitsToOtherTables) {
+  exec(
+      "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) "
+      "VALUES ('EUR', '2024-01-02', '1.10', '2024-01-02T00:00:00Z')");
+  auto pool = db::open(dir.file("vek.db"), sql::OpenMode::ReadOnly);
+  ASSERT_TRUE(pool.ok()) << pool.error().fmt();
+  SqliteRepository agent(std::move(*pool));
+  // Each table's list as the cache hands it out, written out.
+  struct Table {
+    const char* key;
+    std::function<std::string()> read;
+  };
+  auto written = [](const auto& list, auto row) {
+    EXPECT_TRUE(list.ok());
+    std::string out;
+    if (list.ok())
+      for (const auto& r : *list) out += row(r) + ";";
+    return out;
+  };
+  const Table tables[] = {
+      {"holdings",
+       [&] {
+         return written(list_holdings(agent), [](const core::Holding& h) {
+           return h.id.str() + " " + h.quantity.to_string() + " " + h.cost_basis.amount.to_string();
+         });
+       }},
+      {"securities",
+       [&] {
+         return written(list_securities(agent),
+                        [](const core::Security& x) { return x.id.str() + " " + x.name; });
+       }},
+      {"fx_rates",
+       [&] {
+         return written(load_fx_rates_since(agent, std::nullopt), [](const core::FxRateRow& r) {
+           return std::string(core::code(r.currency)) + " " + core::format_date(r.date) + " " +
+                  r.usd_per_unit.to_string();
+         });
+       }},
+  };
+  auto reads_of = [&](const char* key) {
+    const auto reads = agent.read_cache().reads().values_by_key;
+    const auto it = reads.find(key);
+    return it == reads.end() ? uint64_t{0} : it->second;
+  };
+
+  struct Write {
+    const char* what;
+    std::function<void()> write;
+    const char* table;  // the one it changes; none for the others
+  };
+  const Write writes[] = {
+      {"an audit row",
+       [&] {
+         ASSERT_TRUE(record_audit(*repo, stored::AuditAction::custom("agent.connected"), "probe",
+                                  stored::AuditActor::Agent)
+                         .ok());
+       },
+       nullptr},
+      // A ledger account's position follows its rows.
+      {"a transaction",
+       [&] { ASSERT_TRUE(upsert_transaction(*repo, cache_trade("t300", day(2024, 3, 1), "4")).ok()); },
+       "holdings"},
+      {"a quote", [&] { store_quote(); }, nullptr},
+      {"an account renamed by hand", [&] { exec("UPDATE accounts SET nickname = 'Kept' WHERE id = 'A'"); },
+       nullptr},
+      {"a holding stored", [&] { seed_holding("A", "MSFT", "manual"); }, "holdings"},
+      {"a quantity written in place",
+       [&] { exec("UPDATE holdings SET quantity = '7' WHERE security_id = 'MSFT'"); }, "holdings"},
+      {"a holding deleted", [&] { exec("DELETE FROM holdings WHERE security_id = 'AAPL'"); }, "holdings"},
+      {"a security stored", [&] { seed_security("NVDA"); }, "securities"},
+      {"a security renamed by hand",
+       [&] { exec("UPDATE securities SET name = 'Renamed' WHERE id = 'MSFT'"); }, "securities"},
+      {"a rate stored",
+       [&] {
+         exec(
+             "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) "
+             "VALUES ('EUR', '2024-01-03', '1.11', '2024-01-03T00:00:00Z')");
+       },
+       "fx_rates"},
+      {"every rate deleted", [&] { exec("DELETE FROM fx_rates"); }, "fx_rates"},
+  };
+  for (const auto& w : writes) {
+    std::map<std::string, uint64_t> before;
+    for (const auto& t : tables) {
+      t.read();
+      before[t.key] = reads_of(t.key);
+    }
+    w.write();
+    std::map<std::string, std::string> kept;
+    for (const auto& t : tables) {
+      kept[t.key] = t.read();
+      const bool changed = w.table && std::string_view(w.table) == t.key;
+      EXPECT_EQ(reads_of(t.key), before[t.key] + (changed ? 1 : 0)) << w.what << ": " << t.key;
+    }
+    agent.read_cache().clear();
+    for (const auto& t : tables) EXPECT_EQ(kept[t.key], t.read()) << w.what << ": " << t.key;
+  }
 }
 
 // After a write only the rows it named are read; the others are the list before, in their
