@@ -8,9 +8,11 @@
 #include "data/repo/overviews.h"
 #include "data/repo/pooled_statement.h"
 #include "data/repo/prices.h"
+#include "data/repo/query_builder.h"
 #include "data/repo/quotes.h"
 #include "data/repo/read_cache.h"
 #include "data/repo/row_reader.h"
+#include "data/repo/transaction_listing.h"
 #include "data/repo/transactions.h"
 
 namespace vek::agent::readonly {
@@ -18,6 +20,18 @@ namespace vek::agent::readonly {
 namespace {
 
 namespace repo = vek::data::repo;
+
+// A bound at most the signed 64-bit range SQLite binds.
+int64_t bound_of(uint64_t n) {
+  return static_cast<int64_t>(std::min<uint64_t>(n, std::numeric_limits<int64_t>::max()));
+}
+
+// " AND (t.trade_date, t.id) {op} (?, ?)": the ledger's order, read along its indexes.
+void push_key_bound(repo::QueryBuilder& q, std::string_view op,
+                    const std::pair<std::string, std::string>& key) {
+  q.push(" AND (t.trade_date, t.id) ").push(op).push(" (").push_bind(key.first).push(", ");
+  q.push_bind(key.second).push(")");
+}
 
 }  // namespace
 
@@ -81,7 +95,7 @@ ReadResult<std::optional<vek::core::Quote>> live_quote(const ReadOnlyPool& pool,
 
 ReadResult<std::vector<vek::core::Transaction>> list_transactions(const ReadOnlyPool& pool, uint64_t limit) {
   // SQLite binds signed 64-bit values; a larger limit means every row anyway.
-  const auto bound = static_cast<int64_t>(std::min<uint64_t>(limit, std::numeric_limits<int64_t>::max()));
+  const auto bound = bound_of(limit);
   auto r = repository_over(pool);
   auto conn = r.connection();
   if (!conn) return Err(storage_error(conn.error()));
@@ -91,6 +105,53 @@ ReadResult<std::vector<vek::core::Transaction>> list_transactions(const ReadOnly
                                                "iso_currency_code FROM transactions "
                                                "ORDER BY trade_date DESC, id DESC LIMIT ?",
                                                {bound}));
+}
+
+ReadResult<LedgerStretch> ledger_stretch(const ReadOnlyPool& pool, const vek::core::TransactionFilter& filter,
+                                         const std::optional<std::pair<std::string, std::string>>& after,
+                                         uint64_t most, uint64_t window) {
+  auto r = repository_over(pool);
+  // The stretch's last transaction and the one after it, if any, within the filter's
+  // dates: read along the date index alone, whatever else the filter asks.
+  vek::core::TransactionFilter dates;
+  dates.date_from = filter.date_from;
+  dates.date_to = filter.date_to;
+  repo::QueryBuilder edge("SELECT t.trade_date, t.id FROM transactions t");
+  repo::push_transaction_filters(edge, dates);
+  if (after) push_key_bound(edge, "<", *after);
+  edge.push(" ORDER BY t.trade_date DESC, t.id DESC LIMIT 2 OFFSET ")
+      .push_bind(bound_of(std::max<uint64_t>(window, 1) - 1));
+  auto edges = repo::pooled_query(r, edge.sql(), edge.params());
+  if (!edges) return Err(storage_error(edges.error()));
+  std::optional<std::pair<std::string, std::string>> last;
+  if (!edges->empty()) {
+    repo::RowReader row(edges->front(), "transactions");
+    last.emplace(row.text("trade_date"), row.text("id"));
+    if (auto bad = row.status(); !bad) return Err(storage_error(bad.error()));
+  }
+
+  repo::QueryBuilder page(
+      "SELECT t.id, t.account_id, t.security_id, t.kind, t.quantity, t.price, t.amount, t.trade_date, "
+      "t.settle_date, t.source, t.fees, t.subtype, t.iso_currency_code FROM transactions t");
+  repo::push_transaction_filters(page, filter);
+  if (after) push_key_bound(page, "<", *after);
+  if (last) push_key_bound(page, ">=", *last);
+  page.push(" ORDER BY t.trade_date DESC, t.id DESC LIMIT ").push_bind(bound_of(most));
+  auto conn = r.connection();
+  if (!conn) return Err(storage_error(conn.error()));
+  LedgerStretch out;
+  VEK_TRY(out.kept, to_agent(repo::decode_transactions_on(**conn, page.sql(), page.params())));
+  if (edges->size() == 2) out.walked_to = std::move(last);
+  return out;
+}
+
+ReadResult<bool> transaction_stored(const ReadOnlyPool& pool, std::string_view trade_date,
+                                    std::string_view id) {
+  auto r = repository_over(pool);
+  auto rows = repo::pooled_query(r, "SELECT 1 FROM transactions WHERE id = ? AND trade_date = ? LIMIT 1",
+                                 {std::string(id), std::string(trade_date)});
+  if (!rows) return Err(storage_error(rows.error()));
+  return !rows->empty();
 }
 
 ReadResult<std::shared_ptr<const vek::data::repo::Ledger>> whole_ledger(const ReadOnlyPool& pool) {

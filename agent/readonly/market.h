@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "agent/readonly/access.h"
@@ -47,6 +49,21 @@ ReadResult<std::optional<vek::core::Quote>> live_quote(const ReadOnlyPool& pool,
                                                        std::string_view security_id);
 // The newest `limit` transactions by trade date, then id, both descending.
 ReadResult<std::vector<vek::core::Transaction>> list_transactions(const ReadOnlyPool& pool, uint64_t limit);
+// A walk of the ledger in that order, one stretch a call: of the `window` transactions
+// within the filter's dates after the one `after` names (trade date and id as stored;
+// from the newest without one), the first `most` that `filter` keeps, the filter applied
+// by the database with every value bound; and, when transactions follow the stretch, its
+// last one, where the walk goes on.
+struct LedgerStretch {
+  std::vector<vek::core::Transaction> kept;
+  std::optional<std::pair<std::string, std::string>> walked_to;
+};
+ReadResult<LedgerStretch> ledger_stretch(const ReadOnlyPool& pool, const vek::core::TransactionFilter& filter,
+                                         const std::optional<std::pair<std::string, std::string>>& after,
+                                         uint64_t most, uint64_t window);
+// Whether a transaction of that trade date and id is stored.
+ReadResult<bool> transaction_stored(const ReadOnlyPool& pool, std::string_view trade_date,
+                                    std::string_view id);
 // Every transaction in that order: what lots, positions, value history, flows and returns
 // are computed from.
 ReadResult<std::shared_ptr<const vek::data::repo::Ledger>> whole_ledger(const ReadOnlyPool& pool);

@@ -2,6 +2,7 @@
 // page sizes, paging by cursor, and the record each transaction becomes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -187,29 +188,35 @@ TEST(ListTransactions, TheCursorOfThePageEndContinuesAfterItAndNothingElse) {
   } while (cursor);
   EXPECT_EQ(pages, (std::vector<std::vector<std::string>>{{"t6", "t5"}, {"t4", "t3"}, {"t2", "t1"}}));
 
-  // The cursor names a transaction, not a position: under another filter that keeps it,
-  // the next page starts right after it; one that drops it refuses the cursor.
-  auto buys = tools::list_transactions_body(db.pool(), transactions_params([&](ListTransactionsParams& p) {
-                                              p.kinds = std::vector<std::string>{"interest", "buy"};
-                                              p.cursor = cursor_of_t5;
-                                            }));
-  ASSERT_TRUE(buys.ok());
-  EXPECT_EQ(transaction_ids(*buys), (std::vector<std::string>{"t3", "t1"}));
+  // The cursor names a stored transaction, not a position: under any filter, one that
+  // keeps it or not, the next page starts right after it; a transaction no longer stored
+  // under that date and id refuses the cursor.
+  struct Onward {
+    std::vector<std::string> kinds;
+    std::vector<std::string> ids;
+  };
+  for (const auto& [kinds, ids] :
+       {Onward{{"interest", "buy"}, {"t3", "t1"}}, Onward{{"sell"}, {"t4"}}, Onward{{}, {}}}) {
+    auto onward =
+        tools::list_transactions_body(db.pool(), transactions_params([&](ListTransactionsParams& p) {
+                                        p.kinds = kinds;
+                                        p.cursor = cursor_of_t5;
+                                      }));
+    ASSERT_TRUE(onward.ok()) << onward.error().message;
+    EXPECT_EQ(transaction_ids(*onward), ids);
+    EXPECT_EQ(onward->page, cursor::PageMeta{});
+  }
   const std::string mismatch = "cursor does not match the current result set; retry without a cursor";
   for (const auto& params :
        std::vector<ListTransactionsParams>{transactions_params([&](ListTransactionsParams& p) {
-                                             p.kinds = std::vector<std::string>{"sell"};
-                                             p.cursor = cursor_of_t5;
-                                           }),
-                                           transactions_params([&](ListTransactionsParams& p) {
-                                             p.kinds = std::vector<std::string>{};
-                                             p.cursor = cursor_of_t5;
-                                           }),
-                                           transactions_params([&](ListTransactionsParams& p) {
                                              p.cursor = cursor::encode_pair("2024-05-10", "t-gone");
                                            }),
                                            transactions_params([&](ListTransactionsParams& p) {
                                              p.cursor = cursor::encode_pair("2024-05-11", "t5");
+                                           }),
+                                           transactions_params([&](ListTransactionsParams& p) {
+                                             p.kinds = std::vector<std::string>{};
+                                             p.cursor = cursor::encode_pair("2024-05-10", "t-gone");
                                            })}) {
     auto refused = tools::list_transactions_body(db.pool(), params);
     ASSERT_FALSE(refused.ok());
@@ -227,9 +234,70 @@ TEST(ListTransactions, TheCursorOfThePageEndContinuesAfterItAndNothingElse) {
   EXPECT_EQ(garbage.error().message, "invalid cursor encoding");
 }
 
-// The newest page without filters is read on its own, not from the whole ledger: it is
-// the page a filter that keeps every row gives, at page sizes below, at and past the
-// ledger's six rows.
+// A call walks a window of the ledger from its cursor: a filter whose rows lie past it
+// pages on, each page cut short by the window saying so with the cursor that goes on,
+// until the last row it keeps; every row once, in the ledger's order, as one page of a
+// window past the ledger's end gives them.
+TEST(ListTransactions, AFilterWhoseRowsLiePastTheWindowPagesToTheLastOne) {
+  ReadOnlyDb db;
+  std::vector<std::string> rows = {account_row("a1"), account_row("a2"), security_row("S-AAPL", "AAPL"),
+                                   security_row("S-VTI", "VTI")};
+  // Newest first: t12 ... t01, a day apart; the a1 buys of VTI are t07, t04, t03 and t01.
+  for (int i = 1; i <= 12; ++i) {
+    const bool kept = i == 1 || i == 3 || i == 4 || i == 7;
+    char id[8], date[16];
+    std::snprintf(id, sizeof id, "t%02d", i);
+    std::snprintf(date, sizeof date, "2024-03-%02d", i);
+    rows.push_back(ledger_row(id, kept ? "a1" : "a2", (kept || i % 2 == 1) ? "S-VTI" : "S-AAPL",
+                              kept ? "buy" : "sell", date));
+  }
+  rows.push_back(ledger_row("t13", "a1", "S-AAPL", "buy", "2024-03-13"));  // not VTI
+  db.exec_all(rows);
+  auto filtered = [&](std::optional<std::string> cursor, uint32_t limit) {
+    return transactions_params([&](ListTransactionsParams& p) {
+      p.account_id = alias::account_alias("a1");
+      p.ticker = "VTI";
+      p.kinds = std::vector<std::string>{"buy"};
+      p.limit = limit;
+      p.cursor = std::move(cursor);
+    });
+  };
+  struct Case {
+    uint64_t window;
+    uint32_t limit;
+    std::vector<std::vector<std::string>> pages;
+  };
+  const Case cases[] = {
+      // Walks t13-t10, t09-t06, t05-t02, t01.
+      {4, 50, {{}, {"t07"}, {"t04", "t03"}, {"t01"}}},
+      // Two full pages in one walk: the second stops at the page's end.
+      {13, 2, {{"t07", "t04"}, {"t03", "t01"}}},
+      // The window reaches the last row exactly: nothing follows its last.
+      {13, 50, {{"t07", "t04", "t03", "t01"}}},
+      {1, 50, {{}, {}, {}, {}, {}, {}, {"t07"}, {}, {}, {"t04"}, {"t03"}, {}, {"t01"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("window " + std::to_string(c.window) + ", limit " + std::to_string(c.limit));
+    std::vector<std::vector<std::string>> pages;
+    std::optional<std::string> cursor;
+    do {
+      auto page = tools::list_transactions_body(db.pool(), filtered(cursor, c.limit), c.window);
+      ASSERT_TRUE(page.ok()) << page.error().message;
+      pages.push_back(transaction_ids(*page));
+      EXPECT_EQ(page->page.truncated, page->page.next_cursor.has_value());
+      cursor = page->page.next_cursor;
+      ASSERT_LE(pages.size(), 20u);
+    } while (cursor);
+    EXPECT_EQ(pages, c.pages);
+  }
+  auto whole = tools::list_transactions_body(db.pool(), filtered(std::nullopt, 50));
+  ASSERT_TRUE(whole.ok());
+  EXPECT_EQ(transaction_ids(*whole), (std::vector<std::string>{"t07", "t04", "t03", "t01"}));
+  EXPECT_EQ(whole->page, cursor::PageMeta{});
+}
+
+// A filter that keeps every row gives the page no filter gives, at page sizes below, at
+// and past the ledger's six rows.
 TEST(ListTransactions, TheNewestPageReadAloneIsThePageTheWholeLedgerGives) {
   ReadOnlyDb db;
   db.exec_all(small_ledger());

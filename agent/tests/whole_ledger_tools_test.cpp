@@ -1,16 +1,17 @@
 // The portfolio tools over a ledger longer than a list shows: 60,000 transactions whose
 // opening buys are the oldest 10,000. get_performance and the cost-basis entries of
 // list_holdings are those of the whole ledger, as the computations give them on the rows
-// in memory; list_transactions shows the newest 50,000 and says when older rows it would
-// keep were cut.
+// in memory; list_transactions reaches the rows past the newest 50,000 page by page.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "agent/alias/alias.h"
 #include "agent/readonly/fx.h"
 #include "agent/tests/readonly_fixture.h"
 #include "agent/tools/holdings.h"
@@ -170,31 +171,41 @@ TEST_F(WholeLedgerTools, ACallDuringTheWarmUpSharesItsReads) {
   EXPECT_EQ(reads.series, before.series + 1);
 }
 
-TEST_F(WholeLedgerTools, TheListShowsTheNewest50000AndSaysWhenOlderRowsWereCut) {
-  const std::string oldest_shown = vek::core::format_date(newest().back().trade_date);
-  struct Case {
-    const char* kind;
-    bool truncated;  // the opening buys are older than what the list shows
-  };
-  for (const Case c : {Case{"buy", true}, Case{"sell", false}}) {
-    SCOPED_TRACE(c.kind);
+// The opening buys lie past the newest 50,000 rows: one position's, paged 200 at a time,
+// are every one of them, newest first, the last page without a cursor.
+TEST_F(WholeLedgerTools, TheListReachesRowsPastTheNewest50000PageByPage) {
+  const auto& first = ledger.transactions.back();  // the oldest: an opening buy of position 0
+  const std::string last_opening_day = vek::core::format_date(all()[all().size() - 1 - 9'999].trade_date);
+  std::vector<std::string> want;
+  for (const auto& t : all())
+    if (t.account_id == first.account_id && t.security_id == first.security_id &&
+        t.kind == vek::core::TransactionKind::Buy && vek::core::format_date(t.trade_date) <= last_opening_day)
+      want.push_back(t.id.str());
+  ASSERT_EQ(want.size(), vek::data::testing::kLongLedgerOpeningBuys / 4);
+  ASSERT_GE(all().size() - vek::data::testing::kLongLedgerOpeningBuys, tools::kLedgerWindow);
+
+  std::string ticker;
+  for (const auto& s : ledger.securities)
+    if (s.id == first.security_id) ticker = s.ticker.value_or("");
+  std::vector<std::string> got;
+  std::optional<std::string> cursor;
+  int calls = 0;
+  do {
     tools::ListTransactionsParams p;
-    p.kinds = std::vector<std::string>{c.kind};
-    p.end = oldest_shown;
+    p.account_id = alias::account_alias(first.account_id.str());
+    p.ticker = ticker;
+    p.kinds = std::vector<std::string>{"buy"};
+    p.end = last_opening_day;
     p.limit = 200;
+    p.cursor = cursor;
     auto page = tools::list_transactions_body(db.pool(), p);
     ASSERT_TRUE(page.ok()) << page.error().message;
-    std::set<std::string> want;
-    for (const auto& t : newest())
-      if (vek::core::key(t.kind) == c.kind && vek::core::format_date(t.trade_date) == oldest_shown)
-        want.insert(t.id.str());
-    std::set<std::string> got;
-    for (const auto& t : page->transactions) got.insert(t.id);
-    ASSERT_FALSE(want.empty());
-    EXPECT_EQ(got, want);
-    EXPECT_FALSE(page->page.next_cursor);
-    EXPECT_EQ(page->page.truncated, c.truncated);
-  }
+    for (const auto& t : page->transactions) got.push_back(t.id);
+    EXPECT_EQ(page->page.truncated, page->page.next_cursor.has_value());
+    cursor = page->page.next_cursor;
+    ASSERT_LT(++calls, 100);
+  } while (cursor);
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "agent/tools/transactions.h"
 
-#include <algorithm>
 #include <set>
-#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,10 +48,6 @@ AgentResult<std::optional<vek::core::Date>> parse_bound(const std::optional<std:
   return std::optional<vek::core::Date>(*date);
 }
 
-cursor::Pair key_of(const vek::core::Transaction* t) {
-  return {record::date_text(t->trade_date), t->id.str()};
-}
-
 dto::TransactionDto to_dto(const vek::core::Transaction& t,
                            const std::unordered_map<std::string, std::string>& tickers,
                            std::unordered_map<std::string, std::string>& aliases) {
@@ -77,79 +71,62 @@ dto::TransactionDto to_dto(const vek::core::Transaction& t,
   return d;
 }
 
-dto::TransactionsPageDto page_dto(const cursor::Page<const vek::core::Transaction*>& page,
-                                  const std::unordered_map<std::string, std::string>& tickers) {
-  dto::TransactionsPageDto out;
-  out.transactions.reserve(page.items.size());
-  std::unordered_map<std::string, std::string> aliases;
-  for (const vek::core::Transaction* t : page.items) out.transactions.push_back(to_dto(*t, tickers, aliases));
-  out.page = page.meta;
-  return out;
-}
-
 }  // namespace transactions_detail
 }  // namespace
 
 AgentResult<dto::TransactionsPageDto> list_transactions_body(const readonly::ReadOnlyPool& pool,
-                                                             const ListTransactionsParams& params) {
+                                                             const ListTransactionsParams& params,
+                                                             uint64_t window) {
   using namespace transactions_detail;
-  std::optional<vek::core::AccountId> account;
+  vek::core::TransactionFilter filter;
   if (params.account_id) {
-    VEK_TRY(account, alias::resolve_account(pool, *params.account_id));
+    VEK_TRY(const auto account, alias::resolve_account(pool, *params.account_id));
+    filter.account_ids = {account};
   }
   std::optional<std::set<vek::core::TransactionKind>> kinds;
   if (params.kinds) {
     VEK_TRY(kinds, parse_kinds(*params.kinds));
+    filter.kinds.assign(kinds->begin(), kinds->end());
   }
-  VEK_TRY(const auto start, parse_bound(params.start));
-  VEK_TRY(const auto end, parse_bound(params.end));
+  VEK_TRY(filter.date_from, parse_bound(params.start));
+  VEK_TRY(filter.date_to, parse_bound(params.end));
 
   VEK_TRY(const auto securities, readonly::list_securities(pool));
   std::unordered_map<std::string, std::string> tickers;
   for (const auto& s : securities)
     if (s.ticker) tickers.emplace(s.id.str(), *s.ticker);
-  std::optional<std::string> security;
   if (params.ticker) {
     auto found = readonly::find_security_by_ticker(securities, *params.ticker);
     if (!found)
       return Err(AgentError::not_found("no security with ticker '" + log_text(*params.ticker) + "'"));
-    security = found->id.str();
+    filter.security_ids = std::vector<vek::core::SecurityId>{found->id};
   }
 
-  std::vector<const vek::core::Transaction*> kept;
   std::optional<cursor::Pair> after;
   if (params.cursor) {
     VEK_TRY(after, cursor::decode_pair(*params.cursor));
+    VEK_TRY(const bool named, readonly::transaction_stored(pool, after->first, after->second));
+    if (!named) return Err(AgentError::invalid_params(std::string(cursor::kCursorMismatch)));
   }
-  // The newest page without filters is read alone, one row past it telling whether more
-  // follow: it need not wait for the whole ledger, whose first read at a large portfolio
-  // (a start's warm-up) takes a while.
-  if (!after && !account && !security && !kinds && !start && !end) {
-    VEK_TRY(const auto newest,
-            readonly::list_transactions(pool, cursor::page_size(params.limit, kPageSizes) + 1));
-    for (const auto& t : newest) kept.push_back(&t);
-    VEK_TRY(const auto page, cursor::paginate(std::span<const vek::core::Transaction* const>(kept), &key_of,
-                                              after, params.limit, kPageSizes));
-    return page_dto(page, tickers);
+  dto::TransactionsPageDto out;
+  // No kind at all keeps nothing, while the filter's empty list means every kind.
+  if (kinds && kinds->empty()) return out;
+
+  const size_t size = cursor::page_size(params.limit, kPageSizes);
+  VEK_TRY(auto stretch, readonly::ledger_stretch(pool, filter, after, size + 1, window));
+  if (stretch.kept.size() > size) {
+    stretch.kept.resize(size);
+    const auto& last = stretch.kept.back();
+    out.page.next_cursor = cursor::encode_pair(record::date_text(last.trade_date), last.id.str());
+  } else if (stretch.walked_to) {
+    // Cut short by the window: the walk goes on after the last transaction it looked at.
+    out.page.next_cursor = cursor::encode(*stretch.walked_to);
   }
-
-  VEK_TRY(const auto ledger, readonly::whole_ledger(pool));
-  auto keeps = [&](const vek::core::Transaction& t) {
-    return (!account || t.account_id == *account) && (!security || t.security_id.str() == *security) &&
-           (!kinds || kinds->count(t.kind)) && (!start || t.trade_date >= *start) &&
-           (!end || t.trade_date <= *end);
-  };
-  const size_t window = static_cast<size_t>(std::min<uint64_t>(ledger->size(), kLedgerWindow));
-  for (size_t i = 0; i < window; ++i)
-    if (keeps((*ledger)[i])) kept.push_back(&(*ledger)[i]);
-
-  VEK_TRY(auto page, cursor::paginate(std::span<const vek::core::Transaction* const>(kept), &key_of, after,
-                                      params.limit, kPageSizes));
-  // The last page of the window: older transactions the filters keep were cut.
-  if (!page.meta.next_cursor)
-    page.meta.truncated =
-        std::any_of(ledger->begin() + static_cast<std::ptrdiff_t>(window), ledger->end(), keeps);
-  return page_dto(page, tickers);
+  out.page.truncated = out.page.next_cursor.has_value();
+  out.transactions.reserve(stretch.kept.size());
+  std::unordered_map<std::string, std::string> aliases;
+  for (const auto& t : stretch.kept) out.transactions.push_back(to_dto(t, tickers, aliases));
+  return out;
 }
 
 }  // namespace vek::agent::tools
