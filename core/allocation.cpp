@@ -144,4 +144,41 @@ LookThrough look_through_in(const SecurityMap& securities,
   };
 }
 
+AssetClass asset_class_of_type(const Security* security) {
+  if (!security) return AssetClass::Other;
+  switch (security->security_type) {
+    case SecurityType::Cash: return AssetClass::Cash;
+    case SecurityType::Stock:
+    case SecurityType::MutualFund: return AssetClass::Equity;
+    case SecurityType::Etf: return AssetClass::Etf;
+    case SecurityType::Bond: return AssetClass::FixedIncome;
+    case SecurityType::Option:
+    case SecurityType::Other: return AssetClass::Other;
+  }
+  return AssetClass::Other;
+}
+
+PositionValue holding_value(const Holding& holding, const Security* security, const Quote* quote,
+                            const FxRates& rates, Currency base) {
+  PositionValue out;
+  Decimal amount;
+  if (security && sweep::is_cash_like_security(*security)) {
+    out.asset_class = AssetClass::Cash;
+    out.currency = holding.cost_basis.currency;
+    amount = holding.cost_basis.amount;
+  } else {
+    out.asset_class = asset_class_of_type(security);
+    out.currency = quote && quote->currency ? *quote->currency : security ? security->currency : base;
+    amount = quote ? holding.quantity.checked_mul(quote->last).value_or(Decimal()) : Decimal();
+  }
+  out.value = rates.convert(base, amount, out.currency).value_or(Decimal());
+  return out;
+}
+
+std::optional<PositionValue> cash_value(const Account& account, const FxRates& rates, Currency base) {
+  if (!account.cash_balance.is_positive()) return std::nullopt;
+  return PositionValue{AssetClass::Cash, account.cash_currency,
+                       rates.convert(base, account.cash_balance, account.cash_currency).value_or(Decimal())};
+}
+
 }  // namespace vek::core::allocation

@@ -30,6 +30,29 @@ inline constexpr std::string_view kCash = "Cash";
 inline constexpr std::string_view kUnknown = "Unknown";
 inline constexpr std::string_view kZeroTotal = "total portfolio value is zero, cannot compute allocation";
 
+// The asset classes of the breakdown, in its order.
+enum class AssetClass : uint8_t { Cash, Equity, Etf, FixedIncome, Other };
+
+// By the security's type alone: cash Cash, stock and mutual fund Equity, ETF Etf, bond
+// FixedIncome; option, other and a security not stored Other.
+AssetClass asset_class_of_type(const Security* security);
+
+// One position as the allocation counts it, in the base currency.
+struct PositionValue {
+  AssetClass asset_class = AssetClass::Other;
+  Currency currency = Currency::USD;  // the currency the value is converted from
+  Decimal value;                      // zero when no rate converts it
+  friend bool operator==(const PositionValue&, const PositionValue&) = default;
+};
+// A holding: a cash-like security's at its cost basis, in the basis's currency, and in
+// Cash whatever its type; any other's at quantity x the quote's last price (zero without a
+// quote, or beyond the decimal range) in the price currency: the quote's, else the
+// security's, else the base.
+PositionValue holding_value(const Holding& holding, const Security* security, const Quote* quote,
+                            const FxRates& rates, Currency base);
+// An account's cash balance, in Cash; none unless it is above zero.
+std::optional<PositionValue> cash_value(const Account& account, const FxRates& rates, Currency base);
+
 // Quantity x last price, converted from the price currency (the quote's own, else the
 // security's, else the base) at the latest cross rate. None when there is no rate, or
 // when the value is beyond the decimal range.

@@ -1,16 +1,12 @@
 #include "app/logic/services/workers/snapshot/allocation.h"
 
 #include "app/logic/window/display/account_labels.h"
+#include "core/allocation.h"
 #include "data/classifications/assign.h"
 
 namespace vek::app::services::snapshot {
 
 namespace {
-
-core::Decimal in_base(const core::FxRates& fx, const core::Decimal& amount, core::Currency from,
-                      core::Currency base) {
-  return fx.convert(base, amount, from).value_or(core::Decimal());
-}
 
 void set_account(state::AllocationInput& in, const std::string& account_id, const AccountsById& accounts) {
   in.account_id = account_id;
@@ -42,16 +38,11 @@ std::vector<state::AllocationInput> allocation_inputs(
     in.symbol = security && security->ticker ? *security->ticker : cash_like ? "CASH" : h.security_id.str();
     in.name = security ? security->name : in.symbol;
     set_account(in, h.account_id.str(), accounts);
-    if (cash_like) {
-      in.currency = h.cost_basis.currency;
-      in.value = in_base(fx, h.cost_basis.amount, in.currency, base);
-      in.asset_class_code = 0;
-    } else {
-      in.currency = price_currency(quote, security, base);
-      const core::Decimal last = quote ? quote->last : core::Decimal();
-      in.value = in_base(fx, h.quantity.checked_mul(last).value_or(core::Decimal()), in.currency, base);
-      in.asset_class_code = asset_class_code(security);
-    }
+    const core::allocation::PositionValue valued =
+        core::allocation::holding_value(h, security, quote, fx, base);
+    in.currency = valued.currency;
+    in.value = valued.value;
+    in.asset_class_code = static_cast<uint8_t>(valued.asset_class);
     if (security) {
       auto placed = data::classifications::assign(rules, dataset, *security);
       in.region_label = std::move(placed.region_label);
@@ -63,15 +54,16 @@ std::vector<state::AllocationInput> allocation_inputs(
     out.push_back(std::move(in));
   }
   for (const auto& [id, account] : accounts) {
-    if (!account->cash_balance.is_positive()) continue;
+    const auto cash = core::allocation::cash_value(*account, fx, base);
+    if (!cash) continue;
     state::AllocationInput in;
     in.id = "__account_cash__" + id;
     in.symbol = "CASH";
     in.name = "Cash";
     set_account(in, id, accounts);
-    in.currency = account->cash_currency;
-    in.value = in_base(fx, account->cash_balance, account->cash_currency, base);
-    in.asset_class_code = 0;
+    in.currency = cash->currency;
+    in.value = cash->value;
+    in.asset_class_code = static_cast<uint8_t>(cash->asset_class);
     out.push_back(std::move(in));
   }
   return out;

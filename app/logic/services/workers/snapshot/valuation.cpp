@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/logic/window/display/account_labels.h"
+#include "core/allocation.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
 #include "core/num_fmt.h"
@@ -119,17 +120,7 @@ std::string signed_percent_text(const core::Decimal& percent) {
 }
 
 uint8_t asset_class_code(const core::Security* security) {
-  if (!security) return 4;
-  switch (security->security_type) {
-    case core::SecurityType::Stock:
-    case core::SecurityType::MutualFund: return 1;
-    case core::SecurityType::Etf: return 2;
-    case core::SecurityType::Bond: return 3;
-    case core::SecurityType::Cash: return 0;
-    case core::SecurityType::Option:
-    case core::SecurityType::Other: return 4;
-  }
-  return 4;
+  return static_cast<uint8_t>(core::allocation::asset_class_of_type(security));
 }
 
 core::Currency price_currency(const core::Quote* quote, const core::Security* security, core::Currency base) {

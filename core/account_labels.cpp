@@ -1,26 +1,26 @@
-#include "app/logic/window/display/account_labels.h"
+#include "core/account_labels.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "core/unicode.h"
 
-namespace vek::app::window {
+namespace vek::core {
 
-std::string account_kind_label(const core::AccountType& type) {
+std::string account_kind_label(const AccountType& type) {
   switch (type.kind) {
-    case core::AccountType::Brokerage: return "Brokerage";
-    case core::AccountType::RothIra: return "Roth IRA";
-    case core::AccountType::TradIra: return "Traditional IRA";
-    case core::AccountType::Plan401k: return "401(k)";
-    case core::AccountType::Custom: return type.label;
+    case AccountType::Brokerage: return "Brokerage";
+    case AccountType::RothIra: return "Roth IRA";
+    case AccountType::TradIra: return "Traditional IRA";
+    case AccountType::Plan401k: return "401(k)";
+    case AccountType::Custom: return type.label;
   }
   return type.label;
 }
 
-std::string account_display_name(const core::Account& account) {
+std::string account_display_name(const Account& account) {
   if (account.display_name) {
-    std::string_view trimmed = core::unicode::trim(*account.display_name);
+    std::string_view trimmed = unicode::trim(*account.display_name);
     if (!trimmed.empty()) return std::string(trimmed);
   }
   if (account.nickname) return *account.nickname;
@@ -39,34 +39,33 @@ std::string last_digits(const std::optional<std::string>& number) {
 
 // Each name that more than one entry reads, once.
 template <class Name>
-std::map<std::string, size_t> counts(const std::vector<const core::Account*>& list, Name name) {
+std::map<std::string, size_t> counts(const std::vector<const Account*>& list, Name name) {
   std::map<std::string, size_t> out;
-  for (const core::Account* a : list) ++out[name(a)];
+  for (const Account* a : list) ++out[name(a)];
   return out;
 }
 }  // namespace
 
-std::map<std::string, std::string> distinct_account_names(std::span<const core::Account* const> accounts) {
-  std::vector<const core::Account*> list(accounts.begin(), accounts.end());
-  std::stable_sort(list.begin(), list.end(), [](const core::Account* a, const core::Account* b) {
+std::map<std::string, std::string> distinct_account_names(std::span<const Account* const> accounts) {
+  std::vector<const Account*> list(accounts.begin(), accounts.end());
+  std::stable_sort(list.begin(), list.end(), [](const Account* a, const Account* b) {
     if (a->created_at != b->created_at) return a->created_at < b->created_at;
     return a->id.str() < b->id.str();
   });
   std::map<std::string, std::string> names;
-  for (const core::Account* a : list) names[a->id.str()] = account_display_name(*a);
-  auto name_of = [&](const core::Account* a) { return names[a->id.str()]; };
+  for (const Account* a : list) names[a->id.str()] = account_display_name(*a);
+  auto name_of = [&](const Account* a) { return names[a->id.str()]; };
 
   // The institution, for the alike whose institutions are not all one.
   {
     const auto same = counts(list, name_of);
     std::map<std::string, std::map<std::string, size_t>> institutions;
-    for (const core::Account* a : list)
-      if (same.at(name_of(a)) > 1)
-        ++institutions[name_of(a)][std::string(core::unicode::trim(a->institution))];
+    for (const Account* a : list)
+      if (same.at(name_of(a)) > 1) ++institutions[name_of(a)][std::string(unicode::trim(a->institution))];
     std::map<std::string, std::string> next = names;
-    for (const core::Account* a : list) {
+    for (const Account* a : list) {
       const std::string name = name_of(a);
-      const std::string institution(core::unicode::trim(a->institution));
+      const std::string institution(unicode::trim(a->institution));
       if (same.at(name) > 1 && institutions[name].size() > 1 && !institution.empty() && institution != name)
         next[a->id.str()] = name + " \u00b7 " + institution;
     }
@@ -76,7 +75,7 @@ std::map<std::string, std::string> distinct_account_names(std::span<const core::
   {
     const auto same = counts(list, name_of);
     std::map<std::string, std::string> next = names;
-    for (const core::Account* a : list) {
+    for (const Account* a : list) {
       const std::string digits = last_digits(a->account_number);
       if (same.at(name_of(a)) > 1 && !digits.empty())
         next[a->id.str()] = name_of(a) + " \u00b7\u00b7" + digits;
@@ -88,7 +87,7 @@ std::map<std::string, std::string> distinct_account_names(std::span<const core::
     const auto same = counts(list, name_of);
     std::map<std::string, size_t> seen;
     std::map<std::string, std::string> next = names;
-    for (const core::Account* a : list) {
+    for (const Account* a : list) {
       const std::string name = name_of(a);
       if (same.at(name) < 2) continue;
       const size_t n = ++seen[name];
@@ -99,11 +98,11 @@ std::map<std::string, std::string> distinct_account_names(std::span<const core::
   return names;
 }
 
-std::map<std::string, std::string> distinct_account_names(std::span<const core::Account> accounts) {
-  std::vector<const core::Account*> list;
+std::map<std::string, std::string> distinct_account_names(std::span<const Account> accounts) {
+  std::vector<const Account*> list;
   list.reserve(accounts.size());
-  for (const core::Account& a : accounts) list.push_back(&a);
-  return distinct_account_names(std::span<const core::Account* const>(list));
+  for (const Account& a : accounts) list.push_back(&a);
+  return distinct_account_names(std::span<const Account* const>(list));
 }
 
-}  // namespace vek::app::window
+}  // namespace vek::core
