@@ -24,16 +24,22 @@ struct CostBasisEntryDto {
 
   static constexpr record::RecordInfo kRecord{
       "CostBasisEntryDto", "vek_agent::dto::CostBasisEntryDto",
-      "Cost basis for one security: the ledger-derived running total\n(`cost_basis`), the broker-reported "
-      "figure when available\n(`basis_reported`), and the historical value as of a specific date\n"
-      "(`computed_basis_at`), independent of current holdings."};
+      "Cost basis of one security over its holdings in every account, whatever\n"
+      "`account_id` or `tag` the call named, so each holding of the security\n"
+      "carries the same entry."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
-    v.field("ticker", s.ticker);
-    v.field("quantity", s.quantity);
-    v.field("cost_basis", s.cost_basis);
-    v.field("basis_reported", s.basis_reported);
-    v.field("computed_basis_at", s.computed_basis_at);
+    v.field("ticker", s.ticker, "The security's ticker, else its id.");
+    v.field("quantity", s.quantity, "The quantity held across all accounts.");
+    v.field("cost_basis", s.cost_basis,
+            "The stored cost bases of those holdings added up, as plain numbers\n"
+            "without currency conversion.");
+    v.field("basis_reported", s.basis_reported,
+            "The brokers' reported cost bases of those holdings added up; null\n"
+            "when none reports one.");
+    v.field("computed_basis_at", s.computed_basis_at,
+            "The cost basis the ledger's lots give today across all accounts; null\n"
+            "when the ledger gives none.");
   }
 };
 
@@ -79,8 +85,9 @@ struct HoldingDto {
     v.field("day_change_base", s.day_change_base);
     v.field("as_of", s.as_of);
     v.field("lots", s.lots,
-            "Ledger-derived and broker-reported cost basis for this security,\npresent only when "
-            "`include_lots` was requested.",
+            "The cost basis of this holding's security across all accounts (not\n"
+            "this holding's alone), present only when `include_lots` was requested\n"
+            "and the security has a ticker.",
             record::Absent::Omit);
   }
 };

@@ -3,6 +3,7 @@
 // account texts an agent may see, and the holdings with their filters and cost basis.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -136,12 +137,14 @@ TEST(Allocation, EachDimensionSplitsTheSmallBook) {
         {"MMF", "MMF", dec("22.5"), dec("90")},
         {"VOD.L", "VOD.L", dec("15"), dec("60")},
         {"VTI", "VTI", dec("25"), dec("100")}}},
-      // Cash counts here alone; the account without anything still has its slice.
+      // The account without anything still has its slice.
       {"account", {{a1, "Taxable", dec("100"), dec("500")}, {a2, "IRA ****6789", dec("0"), dec("0")}}},
+      // As the window's allocation counts them: the money-market fund at its cost and a1's
+      // cash with it, the rest at their prices.
       {"asset_class",
-       {{"cash", "Cash", dec("22.5"), dec("90")},
-        {"equity", "Equity", dec("52.5"), dec("210")},
-        {"etf", "ETF", dec("25"), dec("100")}}},
+       {{"cash", "Cash", dec("38"), dec("190.00")},
+        {"equity", "Equity", dec("42"), dec("210")},
+        {"etf", "ETF", dec("20"), dec("100")}}},
       // The fund's profile leaves a tenth of it in no sector.
       {"sector",
        {{"technology", "Technology", dec("50"), dec("200")},
@@ -226,11 +229,12 @@ TEST(Allocation, FailuresBelongToTheDimension) {
     EXPECT_EQ(got.error().message, c.message);
   }
 
-  // Nothing held: the four holding dimensions have nothing to split, while cash still
-  // splits by account; without accounts there is nothing at all.
+  // Nothing held: the three holding dimensions have nothing to split, while cash still
+  // splits by account and is the whole of the asset classes; without accounts there is
+  // nothing at all.
   ReadOnlyDb empty;
   empty.exec_all({account_with_cash("a1", "", "50"), account_with_cash("a2", "", "150")});
-  for (const char* dimension : {"security", "asset_class", "sector", "region"}) {
+  for (const char* dimension : {"security", "sector", "region"}) {
     auto got = tools::compute_allocation(portfolio_source(empty), dimension);
     ASSERT_FALSE(got) << dimension;
     EXPECT_EQ(got.error().message, zero);
@@ -238,8 +242,29 @@ TEST(Allocation, FailuresBelongToTheDimension) {
   auto by_account = tools::compute_allocation(portfolio_source(empty), "account");
   ASSERT_TRUE(by_account);
   EXPECT_EQ(by_account->slices.at(0).weight_pct, dec("25"));
+  auto by_class = tools::compute_allocation(portfolio_source(empty), "asset_class");
+  ASSERT_TRUE(by_class) << by_class.error().message;
+  EXPECT_EQ(slices_of(*by_class), (std::vector<Slice>{{"cash", "Cash", dec("100"), dec("200")}}));
   ReadOnlyDb none;
   EXPECT_EQ(tools::compute_allocation(portfolio_source(none), "account").error().message, zero);
+}
+
+// Cash is a class of its own as in the window: each account's balance above zero in the
+// base currency, a cash-like fund at its cost without a quote; an overdrawn account and
+// one whose currency has no rate add nothing.
+TEST(Allocation, AssetClassesCountTheAccountsCashAsTheWindowDoes) {
+  ReadOnlyDb db;
+  db.exec_all({account_with_cash("a1", "Taxable", "300", "GBP"), account_with_cash("a2", "Joint", "-50"),
+               account_with_cash("a3", "Abroad", "70", "CHF"), listed_security("AAPL", "stock", "USD"),
+               listed_security("MMF", "mutual_fund", "USD", "Treasury Money Market Fund"),
+               holding_at_cost("a1", "AAPL", "10", "100.00"), holding_at_cost("a2", "MMF", "40", "40.00"),
+               quote_row("AAPL", "18"), latest_rate("GBP", "1.2")});
+  auto got = tools::compute_allocation(portfolio_source(db), "asset_class");
+  ASSERT_TRUE(got) << got.error().message;
+  // 360 of pounds and the fund's 40 against the stock's 180.
+  EXPECT_EQ(slices_of(*got),
+            (std::vector<Slice>{{"cash", "Cash", dec("68.96551724137931034482758621"), dec("400.00")},
+                                {"equity", "Equity", dec("31.03448275862068965517241379"), dec("180")}}));
 }
 
 TEST(Allocation, WeightsKeepTheFullPrecisionAndACurrencyWithoutRateDropsOut) {
@@ -360,6 +385,53 @@ TEST(GetPortfolio, AccountsShowAliasesMaskedTextsAndSnapshotAccountsAreNamed) {
             (std::vector<dto::AccountSummaryRef>{{alias::account_alias("snap"), "Pension ****4321"}}));
   // EUR cash without a rate.
   EXPECT_EQ(got->fx_missing, (std::vector<std::string>{"EUR"}));
+}
+
+// An account reads as the window names it, in the accounts part, the account slices and
+// the accounts a return leaves out alike: its display name unless blank, its nickname, else
+// its kind; alike names told apart by institution, then the number's last four digits;
+// longer digit runs masked.
+TEST(GetPortfolio, AccountsAreNamedAsTheWindowNamesThem) {
+  auto account = [](const std::string& id, const std::string& nickname, const std::string& display,
+                    const std::string& type, const std::string& institution, const std::string& number,
+                    const std::string& tracking = "ledger") {
+    return "INSERT INTO accounts (id, institution, account_type, nickname, linked_via, created_at, "
+           "cash_balance, "
+           "cash_currency, source, display_name, color, tracking, account_number) VALUES (" +
+           q(id) + ", " + q(institution) + ", " + q(type) + ", " + (nickname.empty() ? "NULL" : q(nickname)) +
+           ", 'manual', '2024-01-02T10:00:00Z', '10', 'USD', 'manual', " + display + ", NULL, " +
+           q(tracking) + ", " + (number.empty() ? "NULL" : q(number)) + ")";
+  };
+  ReadOnlyDb db;
+  db.exec_all(
+      {account("b1", "", "NULL", "brokerage", "Broker 1", ""),
+       account("b2", "", "NULL", "brokerage", "Broker 2", ""),
+       account("r1", "", "NULL", "roth_ira", "Broker 1", "111-1234"),
+       account("r2", "", "NULL", "roth_ira", "Broker 1", "222-5678"),
+       account("j1", "Joint", "'   '", "brokerage", "Broker 1", ""),
+       account("n1", "Old", "'Savings 123456789'", "brokerage", "Broker 3", "", "snapshot"),
+       "INSERT INTO holding_snapshots (account_id, security_id, as_of, quantity, cost_basis, currency, "
+       "value, source, created_at) VALUES ('n1', 'VTI', '2026-03-01', '1', '1', 'USD', NULL, "
+       "'statement', '2026-03-01T00:00:00Z')"});
+  const std::map<std::string, std::string> want = {{alias::account_alias("b1"), "Brokerage \u00b7 Broker 1"},
+                                                   {alias::account_alias("b2"), "Brokerage \u00b7 Broker 2"},
+                                                   {alias::account_alias("r1"), "Roth IRA \u00b7\u00b71234"},
+                                                   {alias::account_alias("r2"), "Roth IRA \u00b7\u00b75678"},
+                                                   {alias::account_alias("j1"), "Joint"},
+                                                   {alias::account_alias("n1"), "Savings ****6789"}};
+  tools::GetPortfolioParams p;
+  p.include = std::vector<std::string>{"accounts"};
+  p.allocation = std::vector<std::string>{"account"};
+  auto got = tools::get_portfolio_body(portfolio_source(db), p);
+  ASSERT_TRUE(got) << got.error().message;
+  std::map<std::string, std::string> accounts, slices;
+  for (const auto& a : *got->accounts) accounts[a.id] = a.name;
+  ASSERT_EQ(got->allocation.size(), 1u);
+  for (const auto& s : got->allocation[0].slices) slices[s.key] = s.label;
+  EXPECT_EQ(accounts, want);
+  EXPECT_EQ(slices, want);
+  EXPECT_EQ(got->excluded_from_return,
+            (std::vector<dto::AccountSummaryRef>{{alias::account_alias("n1"), "Savings ****6789"}}));
 }
 
 TEST(GetPortfolio, NumberMaskComesFromTheNicknameOrTheId) {

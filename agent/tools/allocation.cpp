@@ -10,6 +10,7 @@
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
 #include "agent/tools/reconstruction.h"
+#include "core/account_labels.h"
 #include "core/checked_math.h"
 #include "core/region.h"
 #include "core/sector_profile.h"
@@ -47,26 +48,17 @@ constexpr std::array<std::string_view, vek::core::Sector::kCount> kSectorKeys = 
                                                                                  "fixed_income",
                                                                                  "unclassified"};
 
-struct AssetClass {
+struct AssetClassWords {
   std::string_view key;
   std::string_view label;
 };
 
-AssetClass asset_class_of(const vek::core::Security* security) {
-  using vek::core::SecurityType;
-  if (!security) return {"other", "Other"};
-  if (vek::core::sweep::is_cash_like_security(*security)) return {"cash", "Cash"};
-  switch (security->security_type) {
-    case SecurityType::Cash: return {"cash", "Cash"};
-    case SecurityType::Stock:
-    case SecurityType::MutualFund: return {"equity", "Equity"};
-    case SecurityType::Etf: return {"etf", "ETF"};
-    case SecurityType::Bond: return {"fixed_income", "Fixed Income"};
-    case SecurityType::Option:
-    case SecurityType::Other: return {"other", "Other"};
-  }
-  return {"other", "Other"};
-}
+// In the asset classes' order, which is also their keys' byte order.
+constexpr std::array<AssetClassWords, 5> kAssetClassWords = {AssetClassWords{"cash", "Cash"},
+                                                             {"equity", "Equity"},
+                                                             {"etf", "ETF"},
+                                                             {"fixed_income", "Fixed Income"},
+                                                             {"other", "Other"}};
 
 const vek::core::Security* stored(const PortfolioBook& book, const vek::core::SecurityId& id) {
   auto it = book.securities_by_id.find(id);
@@ -133,31 +125,45 @@ AgentResult<Slices> account_slices(const PortfolioBook& book) {
     values.push_back(value);
   }
   if (total.is_zero()) return Err(zero_total());
+  const auto names = account_names(book.accounts);
   Slices out;
   for (size_t i = 0; i < book.accounts.size(); ++i) {
     const auto& a = book.accounts[i];
     out.push_back(
-        {alias::account_alias(a.id.str()), masked_account_name(a), percent(values[i], total), values[i]});
+        {alias::account_alias(a.id.str()), names.at(a.id.str()), percent(values[i], total), values[i]});
   }
   return out;
 }
 
+// Every holding and every account's cash above zero, valued as the window's allocation
+// values them, by class.
 AgentResult<Slices> asset_class_slices(const PortfolioBook& book) {
-  std::map<std::string_view, std::pair<std::string_view, Decimal>> sums;  // key: label, sum
-  Decimal total;
+  namespace allocation = vek::core::allocation;
+  std::array<std::optional<Decimal>, kAssetClassWords.size()> sums;
+  auto add_to = [&](const allocation::PositionValue& v) {
+    auto& sum = sums[static_cast<size_t>(v.asset_class)];
+    sum = checked::add(sum.value_or(Decimal()), v.value);
+  };
   for (const auto& h : book.holdings) {
-    if (!book.quotes_by_id.count(h.security_id)) return Err(unknown_security(h.security_id));
-    const auto value = priced_value(book, h);
-    if (!value) continue;
-    const AssetClass c = asset_class_of(stored(book, h.security_id));
-    auto [it, fresh] = sums.try_emplace(c.key, c.label, Decimal());
-    it->second.second = checked::add(it->second.second, *value);
-    total = checked::add(total, *value);
+    const auto* s = stored(book, h.security_id);
+    const auto quote = book.quotes_by_id.find(h.security_id);
+    const bool quoted = quote != book.quotes_by_id.end();
+    // A cash-like holding counts at its cost basis; any other needs its price.
+    if (!quoted && !(s && vek::core::sweep::is_cash_like_security(*s)))
+      return Err(unknown_security(h.security_id));
+    add_to(allocation::holding_value(h, s, quoted ? quote->second : nullptr, book.fx.rates, book.fx.base));
   }
+  for (const auto& a : book.accounts)
+    if (const auto cash = allocation::cash_value(a, book.fx.rates, book.fx.base)) add_to(*cash);
+  Decimal total;
+  for (const auto& sum : sums)
+    if (sum) total = checked::add(total, *sum);
   if (total.is_zero()) return Err(zero_total());
   Slices out;
-  for (const auto& [key, entry] : sums)
-    out.push_back({std::string(key), std::string(entry.first), percent(entry.second, total), entry.second});
+  for (size_t i = 0; i < sums.size(); ++i)
+    if (sums[i])
+      out.push_back({std::string(kAssetClassWords[i].key), std::string(kAssetClassWords[i].label),
+                     percent(*sums[i], total), *sums[i]});
   return out;
 }
 
@@ -274,10 +280,10 @@ std::optional<vek::core::Decimal> priced_value(const PortfolioBook& book, const 
   return in_base(book.fx, vek::core::checked::mul(holding.quantity, quote->second->last), currency);
 }
 
-std::string masked_account_name(const vek::core::Account& account) {
-  if (account.display_name) return mask::mask_digit_runs(*account.display_name);
-  if (account.nickname) return mask::mask_digit_runs(*account.nickname);
-  return {};
+std::map<std::string, std::string> account_names(std::span<const vek::core::Account> accounts) {
+  auto names = vek::core::distinct_account_names(accounts);
+  for (auto& [id, name] : names) name = mask::mask_digit_runs(name);
+  return names;
 }
 
 std::string region_slug(std::string_view label) {

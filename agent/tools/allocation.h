@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,9 +60,9 @@ std::optional<vek::core::Decimal> priced_value(const PortfolioBook& book, const 
 std::optional<vek::core::Decimal> in_base(const readonly::FxContext& fx, const vek::core::Decimal& amount,
                                           vek::core::Currency from);
 
-// The account's own name for display, digit runs masked: its display name when it has one
-// (even an empty one), else its nickname, else the empty text.
-std::string masked_account_name(const vek::core::Account& account);
+// Each account's name by its id as the window shows it (tells alike accounts apart),
+// digit runs masked.
+std::map<std::string, std::string> account_names(std::span<const vek::core::Account> accounts);
 
 // A region label's key: trimmed, lower-cased, each character other than an ASCII letter or
 // digit written as "_".

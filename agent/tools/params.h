@@ -49,7 +49,10 @@ struct ListHoldingsParams {
     v.field("tag", s.tag, "Restrict to securities carrying this tag name.");
     v.field("ticker", s.ticker, "Restrict to one security by ticker symbol, e.g. \"VTI\".");
     v.field("include_lots", s.include_lots,
-            "Include ledger-derived and broker-reported cost basis per holding.\nDefault false.");
+            "Give each holding its security's cost basis across all accounts\n"
+            "(`lots`): the stored, broker-reported and ledger-derived totals of\n"
+            "every holding of that security, not of this holding alone.\n"
+            "Default false.");
     v.field("limit", s.limit,
             "Holdings per page. Default 200, max 500; a page also ends before it\nwould outgrow the answer's "
             "size limit.");

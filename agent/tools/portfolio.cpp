@@ -100,12 +100,13 @@ AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source
 
 AgentResult<std::vector<dto::AccountDto>> accounts_part(const PortfolioSource& source) {
   VEK_TRY(const auto accounts, kept_accounts_with_cash(source.pool, source.keep));
+  const auto names = account_names(accounts);
   std::vector<dto::AccountDto> out;
   out.reserve(accounts.size());
   for (const auto& a : accounts) {
     dto::AccountDto d;
     d.id = alias::account_alias(a.id.str());
-    d.name = masked_account_name(a);
+    d.name = names.at(a.id.str());
     d.institution = mask::mask_digit_runs(a.institution);
     d.account_type = a.account_type.key();
     d.number_mask = number_mask(a.nickname.value_or(""), a.id.str());
@@ -142,11 +143,11 @@ AgentResult<std::vector<dto::AccountSummaryRef>> excluded_from_return(const Port
       readonly::to_agent(vek::data::repo::list_holding_snapshots(readonly::repository_over(source.pool))));
   std::set<std::string> with_rows;
   for (const auto& r : rows) with_rows.insert(r.account_id.str());
+  const auto names = account_names(book.accounts);
   std::vector<dto::AccountSummaryRef> out;
   for (const auto& a : book.accounts) {
     if (a.tracking != vek::core::Tracking::Snapshot || !with_rows.count(a.id.str())) continue;
-    const std::string& label = a.display_name ? *a.display_name : a.nickname ? *a.nickname : a.institution;
-    out.push_back({alias::account_alias(a.id.str()), mask::mask_digit_runs(label)});
+    out.push_back({alias::account_alias(a.id.str()), names.at(a.id.str())});
   }
   return out;
 }
