@@ -31,13 +31,23 @@ struct SectionStatusDto {
 
   friend bool operator==(const SectionStatusDto&, const SectionStatusDto&) = default;
 
-  static constexpr record::RecordInfo kRecord{"SectionStatusDto", "vek_agent::dto::SectionStatusDto", ""};
+  static constexpr record::RecordInfo kRecord{
+      "SectionStatusDto", "vek_agent::selectors::SectionStatusDto",
+      "What happened to one requested section. Every consolidated response\n"
+      "carries one of these per selector value it was asked for, so a caller can\n"
+      "tell \"this section is empty\" from \"this section failed\" from \"this\n"
+      "section needs another capability\"."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
-    v.field("section", s.section);
-    v.field("status", s.status);
-    v.field("code", s.code, "", record::Absent::Omit);
-    v.field("message", s.message, "", record::Absent::Omit);
+    v.field("section", s.section, "The selector value this entry reports on.");
+    v.field("status", s.status,
+            "`ok` (served: the section is in the response, perhaps empty), `error`\n"
+            "(it failed and is left out; see `code` and `message`), or\n"
+            "`capability_disabled` (left out: the user has not switched on the\n"
+            "capability it needs).");
+    v.field("code", s.code, "Error code when `status` is not `ok`, e.g. `upstream_error`.",
+            record::Absent::Omit);
+    v.field("message", s.message, "Human-readable reason when `status` is not `ok`.", record::Absent::Omit);
   }
 };
 

@@ -272,6 +272,45 @@ TEST(Catalogue, ListsTwentyOneToolsInByteOrderWithTheirProfiles) {
             R"({"enum":["profile","estimates","ownership","related","in_portfolio"],"type":"string"})");
 }
 
+// The answers built of parts say per part what became of it; each one's schema tells an
+// agent what the outcomes mean, in the one definition they all refer to.
+TEST(Catalogue, EveryPartOutcomeIsDescribedInTheSchemaOfEachToolThatReportsThem) {
+  CatalogueBed bed;
+  RpcAnswer a = bed.ask("tools/list", "{}");
+  ASSERT_TRUE(a);
+  JsonValue list = *testing::parse_json(a.value().text);
+  std::map<std::string, const JsonValue*> outputs;
+  for (const auto& t : list.find("tools")->items) outputs[t.find("name")->text] = t.find("outputSchema");
+  const std::pair<const char*, const char*> tools[] = {{"get_portfolio", "include"},
+                                                       {"get_performance", "include"},
+                                                       {"get_company", "sections"},
+                                                       {"get_financials", "views"}};
+  for (const auto& [tool, field] : tools) {
+    SCOPED_TRACE(tool);
+    const JsonValue* schema = outputs[tool];
+    ASSERT_NE(schema, nullptr);
+    EXPECT_EQ(to_json_text(*schema->find("properties")->find(field)->find("items")),
+              R"({"$ref":"#/$defs/SectionStatusDto"})");
+    const JsonValue* status = schema->find("$defs")->find("SectionStatusDto");
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(status->find("description"), nullptr);
+    const std::string doc = status->find("description")->text;
+    for (const char* says : {"this section is empty", "this section failed", "needs another capability"})
+      EXPECT_NE(doc.find(says), std::string::npos) << says;
+    EXPECT_EQ(to_json_text(*status->find("required")), R"(["section","status"])");
+    const JsonValue* properties = status->find("properties");
+    for (const char* key : {"section", "status", "code", "message"}) {
+      ASSERT_NE(properties->find(key), nullptr) << key;
+      ASSERT_NE(properties->find(key)->find("description"), nullptr) << key;
+      EXPECT_FALSE(properties->find(key)->find("description")->text.empty()) << key;
+    }
+    const JsonValue* outcome = properties->find("status");
+    EXPECT_EQ(to_json_text(*outcome->find("enum")), R"(["ok","error","capability_disabled"])");
+    for (const char* word : {"`ok`", "`error`", "`capability_disabled`"})
+      EXPECT_NE(outcome->find("description")->text.find(word), std::string::npos) << word;
+  }
+}
+
 TEST(Catalogue, WithEveryCapabilityOffEachToolIsRefusedBeforeItsBody) {
   CatalogueBed bed;
   const std::map<std::string, std::string> needs = {
