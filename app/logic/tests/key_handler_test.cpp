@@ -963,6 +963,53 @@ TEST(KeySequencesOnTheChart, AGoToSequenceWinsOverTheChartsOwnKeys) {
   EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Chart);
 }
 
+// A key an overlay's controls left (a dialog over the Charts page, a tag page under a card): only
+// what serves the whole window runs; the page's own keys, its filter, its workspace and another
+// page wait, and Escape closes no more than a layer.
+TEST(KeysOverAnOverlay, OnlyWhatServesTheWholeWindowRuns) {
+  const auto builtin = core::keymap::builtin_text("default");
+  ASSERT_TRUE(builtin);
+  const auto over = [](KeyPress p) {
+    p.over_overlay = true;
+    return p;
+  };
+  KhWorld w;
+  w.s.keys.keymap.set(kh_keymap(*builtin));
+  kh_open_workspace(w.s, kh_workspace("ws1", core::LayoutPreset::Single, core::TimeRange::Kind::Year1));
+  w.s.nav.current_view.set(View::Chart);
+  const struct {
+    const char* name;
+    KeyPress press;
+  } passed[] = {
+      {"t cycles the chart type", kh_char("t")},         {"x arms a drawing tool", kh_char("x")},
+      {"/ focuses the page's filter", kh_char("/")},     {"Ctrl+S saves the workspace", kh_char("s", true)},
+      {"Ctrl+, opens the settings", kh_char(",", true)}, {"g starts a go-to", kh_char("g")},
+  };
+  for (const auto& c : passed) {
+    SCOPED_TRACE(c.name);
+    w.press(over(c.press), KeyResult::Passed);
+  }
+  EXPECT_TRUE(w.calls.empty());
+  EXPECT_EQ(w.s.chart.drawing_tool.get_untracked(), 0);
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Chart);
+  EXPECT_TRUE(w.h.sequence.pending.get_untracked().empty());
+
+  w.press(over(kh_char("b", true)));
+  EXPECT_FALSE(w.s.nav.sidebar_visible.get_untracked()) << "the sidebar is the window's";
+  w.press(over(kh_char("k", true)));
+  EXPECT_TRUE(w.s.nav.palette_open.get_untracked()) << "the palette's chord too";
+  w.press(over(kh_named(ToolkitKey::Escape)));
+  EXPECT_FALSE(w.s.nav.palette_open.get_untracked()) << "Escape closes a layer";
+
+  w.s.nav.previous_view.set(View::Holdings);
+  w.s.subject.selected_tag.set(core::TagId("t1"));
+  w.s.nav.current_view.set(View::Tag);
+  w.press(over(kh_named(ToolkitKey::Escape)), KeyResult::Passed);
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Tag) << "the page under the overlay stays";
+  w.press(kh_named(ToolkitKey::Escape));
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Holdings) << "with no overlay it goes back";
+}
+
 TEST_F(KeySequences, TheChartPageNeverFindsAListBinding) {
   w.list_on_screen();
   w.s.nav.current_view.set(View::Chart);

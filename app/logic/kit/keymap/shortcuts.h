@@ -66,6 +66,9 @@ struct KeyPress {
   // When the key went down, as the window system stamps it (its own monotonic count): a busy
   // window handles a key late, and what a key sequence measures is the person's typing.
   std::optional<std::chrono::milliseconds> pressed_at;
+  // Left by every control of an overlay that holds the focus (a dialog, a card): what lies
+  // under the overlay takes none of it, only what serves the whole window.
+  bool over_overlay = false;
 };
 
 // None for anything but a key-down, and for keys without a chord. When the logical key

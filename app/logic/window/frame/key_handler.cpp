@@ -112,7 +112,7 @@ Resolved resolve(const KeyHandler& h, const Keymap& keymap, const KeyChord& chor
                  const keymap::KeyPress& press) {
   const state::AppState& s = h.state;
   const KeySequence& seq = h.sequence;
-  if (overlay_open(s)) {
+  if (overlay_open(s) || press.over_overlay) {
     clear_pending(seq);
     if (const KeymapAction* a = keymap.lookup(chord, KeyContext::global())) return {*a};
     return {};
@@ -172,8 +172,9 @@ Resolved resolve(const KeyHandler& h, const Keymap& keymap, const KeyChord& chor
 // --- the actions ---------------------------------------------------------------------
 
 // The first open layer closes, and only that one; with none, the security and tag pages
-// go back and every other page lets Escape on.
-KeyResult escape_cascade(const KeyHandler& h) {
+// go back and every other page lets Escape on. An Escape that an overlay's own controls left
+// (`over_overlay`) closes a layer at most: the page under it stays.
+KeyResult escape_cascade(const KeyHandler& h, bool over_overlay = false) {
   const state::AppState& s = h.state;
   if (s.nav.palette_open.get_untracked()) {
     reactive::batch([&] {
@@ -216,6 +217,7 @@ KeyResult escape_cascade(const KeyHandler& h) {
     close_security_drawer(s.overlays);
     return KeyResult::Consumed;
   }
+  if (over_overlay) return KeyResult::Passed;
   switch (s.nav.current_view.get_untracked()) {
     case View::Security: return consumed_unless(!security_back(s));
     case View::Tag:
@@ -393,7 +395,24 @@ KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
   if (!keymap) return KeyResult::Passed;
   Resolved r = resolve(h, *keymap, *chord, press);
   if (!r.action) return r.otherwise;
+  if (press.over_overlay) {
+    if (!acts_over_overlay(*r.action)) return KeyResult::Passed;
+    if (r.action->kind == Kind::ClosePalette) return escape_cascade(h, true);
+  }
   return run_action(h, *r.action);
+}
+
+bool acts_over_overlay(const core::keymap::KeymapAction& action) {
+  switch (action.kind) {
+    case Kind::TogglePalette:
+    case Kind::ClosePalette:
+    case Kind::OpenThemePicker:
+    case Kind::ToggleSidebar:
+    case Kind::ToggleActivityLog:
+    case Kind::ToggleAmountVisibility:
+    case Kind::SyncNow: return true;
+    default: return false;
+  }
 }
 
 KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& action) {

@@ -7,7 +7,8 @@
 // In order: the keys pass while the hotkey dialog records or a theme is on trial; Escape
 // cancels a card drag; Alt with Control (or Super) and I writes the widget tree to the log,
 // with R it lays the window out again; Control-K toggles the palette whatever the keymap
-// says; then the keymap.
+// says; then the keymap, which over an overlay has only its one-key Global bindings that
+// serve the whole window (acts_over_overlay).
 
 #include <chrono>
 #include <cstdint>
@@ -75,6 +76,12 @@ KeyResult key_down(const KeyHandler& handler, const keymap::KeyPress& press);
 // Empties the shown sequence when it is still the one of that generation (and what the next
 // chord extends, unless the window system stamps when keys go down).
 void key_sequence_timeout(const KeySequence& sequence, uint64_t generation);
+
+// Whether the action serves the whole window, so that it still runs from a dialog, card or
+// picker over the page (the palette, the sidebar, hidden amounts, a sync); what acts on the page
+// (its filter, a workspace, another page) waits until the overlay is gone. A key an overlay's
+// controls leave comes with `over_overlay`.
+bool acts_over_overlay(const core::keymap::KeymapAction& action);
 
 // Carries out a resolved action; passed where the action has nothing to act on.
 KeyResult run_action(const KeyHandler& handler, const core::keymap::KeymapAction& action);
