@@ -348,11 +348,11 @@ TEST_F(Toolkit, AQuickPressAndReleaseClicksEveryKindOfButton) {
     QTest::mouseRelease(handle, Qt::LeftButton, {}, at, 1);
     EXPECT_EQ(clicks, 2) << "a press where the pointer jumped";
     QTest::mouseDClick(handle, Qt::LeftButton, {}, at);
-    EXPECT_EQ(clicks, 4) << "two quick clicks are two";
+    EXPECT_EQ(clicks, 3) << "a double click acts once, as one click does";
     QTest::mousePress(handle, Qt::LeftButton, {}, at + QPoint(1, 0));
     QTest::mouseMove(handle, QPoint(2, 100));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(2, 100));
-    EXPECT_EQ(clicks, 4) << "released off the button";
+    EXPECT_EQ(clicks, 3) << "released off the button";
     QCoreApplication::processEvents();
   }
 }

@@ -486,6 +486,18 @@ void View::mouseReleaseEvent(QMouseEvent* event) {
   if (click) dispatch_click();
 }
 
+void View::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double click: the first one's click has acted, and a click acts once.
+  // What that click opened under the pointer (a dialog's backdrop, a popover's catcher) takes
+  // no click from it either.
+  if (!on_click_ || event->button() != Qt::LeftButton) {
+    mousePressEvent(event);
+    return;
+  }
+  press_inside_ = false;
+  event->accept();
+}
+
 void View::dispatch_click() {
   for (View* v = this; v;) {
     if (v->on_click_ && v->on_click_() == EventFlow::Stop) return;
