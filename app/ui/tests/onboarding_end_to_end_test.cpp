@@ -5,8 +5,11 @@
 
 #include <QScrollArea>
 #include <QString>
+#include <QTest>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -213,8 +216,9 @@ TEST(OnboardingEndToEnd, TheSetupStepsTakeTheCardsKeysWhereverTheFocusIs) {
     ASSERT_TRUE(s.nav.sidebar_visible.get_untracked());
     auto* under = app.window().findChild<QWidget*>(QStringLiteral("toggle-sidebar"));
     ASSERT_NE(under, nullptr);
+    // The card takes the focus back on the next turn: the key follows at once.
     under->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(app.wait_until([&] { return under->hasFocus(); }));
+    ASSERT_EQ(app.window().focusWidget(), under);
     walk.keys("Enter");
     EXPECT_TRUE(on_step(OnboardingPage::Personalize)) << walk.replay_note();
     EXPECT_TRUE(s.nav.sidebar_visible.get_untracked()) << "the key reached the control under the card";
@@ -230,6 +234,81 @@ TEST(OnboardingEndToEnd, TheSetupStepsTakeTheCardsKeysWhereverTheFocusIs) {
       }
     walk.keys("Enter");
     EXPECT_TRUE(on_step(OnboardingPage::Welcome)) << walk.replay_note();
+  });
+  ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
+}
+
+// The first launch by keys alone: the card's primary button has the focus, Tab and Shift+Tab
+// go round the card's controls and never under it (where they once walked the toolbar and the
+// sidebar), Down and Up walk them too (Down once switched the page behind), every choice of
+// "Bring in your portfolio" is reached, and Return picks the focused one.
+TEST(OnboardingEndToEnd, TheSetupCardKeepsTabAndArrowsAndReturnPicksTheFocusedChoice) {
+  Harness harness(Seed::Empty);
+  const Ended run = harness.run([&](Running& app) {
+    const state::AppState& s = app.state();
+    ASSERT_TRUE(app.wait_for_startup());
+    app.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&app.window()));
+    QWindow* handle = app.window().windowHandle();
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+      QTest::keyClick(handle, k, mods);
+      for (int i = 0; i < 3; ++i) QTest::qWait(1);
+    };
+    const auto focused = [&] { return app.window().focusWidget(); };
+    ASSERT_TRUE(on_card_step(app, OnboardingPage::Welcome));
+    QWidget* layer = app.window().findChild<QWidget*>(QStringLiteral("onboarding-card-layer"));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(app.wait_until([&] { return focused() && focused()->objectName() == "onboarding-primary"; }))
+        << "the card opens with its primary button focused";
+    key(Qt::Key_Return);
+    ASSERT_TRUE(on_card_step(app, OnboardingPage::Connect));
+    ASSERT_TRUE(app.wait_until([&] { return focused() && focused()->objectName() == "onboarding-primary"; }));
+    const state::View page = s.nav.current_view.get_untracked();
+
+    // One round of Tab: back where it began, every stop on the card.
+    std::vector<QWidget*> round;
+    QWidget* start = focused();
+    for (int i = 0; i < 40; ++i) {
+      key(Qt::Key_Tab);
+      QWidget* at = focused();
+      ASSERT_NE(at, nullptr);
+      EXPECT_TRUE(layer->isAncestorOf(at)) << "Tab left the card for " << at->objectName().toStdString();
+      if (at == start) break;
+      round.push_back(at);
+    }
+    ASSERT_EQ(focused(), start) << "Tab goes round";
+    std::set<QString> choices;
+    for (QWidget* w : round)
+      if (w->objectName().startsWith("onboarding-source-")) choices.insert(w->objectName());
+    for (QWidget* card : layer->findChildren<QWidget*>()) {
+      if (!card->objectName().startsWith("onboarding-source-") || !card->isVisible()) continue;
+      if (card->cursor().shape() == Qt::PointingHandCursor) {
+        EXPECT_TRUE(choices.contains(card->objectName())) << card->objectName().toStdString();
+      }
+    }
+    EXPECT_GE(choices.size(), 3u) << "the statement, manual and demo choices at least";
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), round.back()) << "Shift+Tab goes back";
+    key(Qt::Key_Tab);
+    // Down and Up walk the same stops.
+    key(Qt::Key_Down);
+    EXPECT_EQ(focused(), round.front());
+    key(Qt::Key_Up);
+    EXPECT_EQ(focused(), start);
+    EXPECT_EQ(s.nav.current_view.get_untracked(), page) << "the page behind the card switched";
+
+    // Down to the demo and Return: it loads.
+    QWidget* demo = nullptr;
+    for (int i = 0; i < 12 && !demo; ++i) {
+      key(Qt::Key_Down);
+      if (QWidget* at = focused(); at && app.find_text("Explore a demo portfolio") &&
+                                   at->isAncestorOf(app.find_text("Explore a demo portfolio")))
+        demo = at;
+    }
+    ASSERT_NE(demo, nullptr) << "Down reaches the demo choice";
+    key(Qt::Key_Return);
+    EXPECT_TRUE(app.wait_until([&] { return s.portfolio.demo.get_untracked(); })) << "Return picked the demo";
+    EXPECT_EQ(s.status.onboarding_page.get_untracked(), OnboardingPage::Connect);
   });
   ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
 }

@@ -1,6 +1,7 @@
 #include "app/ui/kit/components/button.h"
 
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/overlay_focus.h"
 #include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
@@ -31,6 +32,8 @@ toolkit::View* button(ButtonSpec spec) {
   box->set_on_click(
       [disabled, on_click = spec.on_click] { return app::components::button_click(disabled, on_click); });
   toolkit::take_tab_focus(box);
+  // A dialog's primary button has the focus as the dialog opens, when it holds no text field.
+  if (variant == ButtonVariant::Primary) toolkit::mark_default_control(box);
   return box;
 }
 

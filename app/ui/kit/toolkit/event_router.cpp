@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/ui/kit/toolkit/overlay_focus.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 
 namespace vek::app::ui::toolkit {
 
@@ -77,12 +79,10 @@ std::vector<const OverlayHost::Entry*> overlays_over(QWidget* target) {
     }
   // With nothing focused the window itself receives the key (a focused control went away
   // under a page change): the overlays shown anywhere in it are over what it receives.
-  if (target && target->isWindow())
-    for (const OverlayHost* host : target->findChildren<OverlayHost*>(QStringLiteral("vek-overlay-host")))
-      if (auto* at = qobject_cast<QWidget*>(host->parent()); at && at != target && at->window() == target) {
-        const auto shown = host->stacked();
-        out.insert(out.end(), shown.begin(), shown.end());
-      }
+  if (target && target->isWindow()) {
+    for (const OverlayHost::Entry* e : OverlayHost::stacked_in(target))
+      if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+  }
   std::stable_sort(out.begin(), out.end(), [](const OverlayHost::Entry* a, const OverlayHost::Entry* b) {
     return a->spec.z > b->spec.z;
   });
@@ -114,6 +114,15 @@ bool is_text_input(const QWidget* widget) {
     return true;
   return widget->testAttribute(Qt::WA_InputMethodEnabled);
 }
+
+namespace {
+bool& last_press_key() {
+  static bool key = false;
+  return key;
+}
+}  // namespace
+
+bool last_press_was_key() { return last_press_key(); }
 
 keymap::KeyPress to_key_press(const QKeyEvent& event) {
   keymap::KeyPress press;
@@ -228,6 +237,7 @@ bool EventRouter::eventFilter(QObject* watched, QEvent* event) {
   if (is_input(type) && quit_requested()) return true;
   if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
   if (!watched->isWidgetType()) return false;
+  if (event->spontaneous()) last_press_key() = type == QEvent::KeyPress;
   auto* target = static_cast<QWidget*>(watched);
   const int key = type == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
   // Qt offers an event it could not deliver to each parent in turn, one step at a time;
@@ -240,21 +250,45 @@ bool EventRouter::eventFilter(QObject* watched, QEvent* event) {
   last_type_ = type;
   last_key_ = key;
   if (climbing) {
+    if (type != QEvent::KeyPress || !awaiting_ignored_) return false;
+    auto& key_event = *static_cast<QKeyEvent*>(event);
+    if (awaiting_overlay_) {
+      // Still inside the overlay: a box around the control may take it yet.
+      if (awaiting_overlay_->isAncestorOf(target)) return false;
+      awaiting_ignored_ = false;
+      return left_by_overlay(key_event);
+    }
     // A key the text field ignored.
-    if (type != QEvent::KeyPress || !std::exchange(awaiting_ignored_, false)) return false;
-    return dispatch(*static_cast<QKeyEvent*>(event));
+    awaiting_ignored_ = false;
+    return dispatch(key_event, false);
   }
   awaiting_ignored_ = false;
+  awaiting_overlay_ = nullptr;
   if (type == QEvent::KeyPress) return route_key(target, *static_cast<QKeyEvent*>(event));
   return route_press(target, *event);
 }
 
-bool EventRouter::dispatch(QKeyEvent& event) {
-  return dispatcher_ && dispatcher_->dispatch(to_key_press(event)) == app::components::EventFlow::Stop;
+bool EventRouter::dispatch(QKeyEvent& event, bool over_overlay) {
+  if (!dispatcher_) return false;
+  keymap::KeyPress press = to_key_press(event);
+  press.over_overlay = over_overlay;
+  return dispatcher_->dispatch(press) == app::components::EventFlow::Stop;
+}
+
+bool EventRouter::left_by_overlay(QKeyEvent& event) {
+  const bool plain = (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && (event.key() == Qt::Key_Up || event.key() == Qt::Key_Down)) {
+    if (QWidget* focused = QApplication::focusWidget()) move_tab_focus(focused, event.key() == Qt::Key_Down);
+    event.accept();
+    return true;
+  }
+  if (!dispatch(event, true)) return false;
+  event.accept();
+  return true;
 }
 
 bool EventRouter::route_key(QWidget* target, QKeyEvent& event) {
-  {
+  if (!resending_) {
     // Copies: a handler that closes its own overlay erases the entry holding it.
     std::vector<std::function<app::components::EventFlow(const QKeyEvent&)>> handlers;
     for (const auto* entry : overlays_over(target)) {
@@ -264,6 +298,23 @@ bool EventRouter::route_key(QWidget* target, QKeyEvent& event) {
       if (on_key(event) == app::components::EventFlow::Stop) return true;
     }
   }
+  QWidget* overlay = focus_holding_overlay(target->window());
+  if (overlay && !overlay->isAncestorOf(target)) {
+    // Aimed under the overlay (typed before its opening moved the focus, or a page took the
+    // focus meanwhile): the key goes where the opening puts the focus, and the page has none.
+    QWidget* into = focus_into(overlay);
+    if (into && into != target && !resending_) {
+      QKeyEvent again(event.type(), event.key(), event.modifiers(), event.nativeScanCode(),
+                      event.nativeVirtualKey(), event.nativeModifiers(), event.text(), event.isAutoRepeat(),
+                      event.count());
+      resending_ = true;
+      QCoreApplication::sendEvent(into, &again);
+      resending_ = false;
+      // The copy is gone; no later event is taken for it on its way up.
+      last_event_ = nullptr;
+    }
+    return true;
+  }
   if (!dispatcher_ || !dispatcher_->serves(target->window())) return false;
   if (is_text_input(target)) {
     const auto chord = keymap::chord_from_key_event(to_key_press(event));
@@ -272,11 +323,17 @@ bool EventRouter::route_key(QWidget* target, QKeyEvent& event) {
     // unless it owns it.
     if (chord && owns_chord(target, *chord)) return false;
     if (chord && (keymap::is_palette_chord(*chord) || (chord->meta && own_chords_of(target))))
-      return dispatch(event);
+      return dispatch(event, overlay != nullptr);
     awaiting_ignored_ = true;
+    awaiting_overlay_ = overlay;
     return false;
   }
-  return dispatch(event);
+  if (overlay) {
+    awaiting_ignored_ = true;
+    awaiting_overlay_ = overlay;
+    return false;
+  }
+  return dispatch(event, false);
 }
 
 bool EventRouter::route_press(QWidget* target, QEvent& event) {

@@ -5,8 +5,11 @@
 // key on to the parents) reaches the keymap dispatcher. The palette's chord goes to the
 // dispatcher first unless the field declares it its own; a field that declares a key table
 // takes those chords and leaves the dispatcher every other Control chord first. Otherwise
-// the dispatcher comes before the focus widget. A press outside the topmost
-// shown overlay goes to that overlay's outside-press handler first.
+// the dispatcher comes before the focus widget. While an overlay holds the focus
+// (overlay_focus.h) a key aimed under it goes into it instead, the overlay's controls have
+// every key first, Up and Down that they leave walk them as Tab does, and only the rest reaches
+// the dispatcher, marked as over an overlay. A press outside the topmost shown overlay goes to
+// that overlay's outside-press handler first.
 
 #include <QObject>
 #include <QPointer>
@@ -45,6 +48,9 @@ bool owns_chord(const QWidget* widget, const core::keymap::KeyChord& chord);
 // takes input-method text.
 bool is_text_input(const QWidget* widget);
 
+// Whether the last key or button press in the application came from the keyboard.
+bool last_press_was_key();
+
 // The plain record of a Qt key event: named keys by name, other keys by the text they type
 // (the letter or digit itself while Control or Meta turns the text into a control code).
 keymap::KeyPress to_key_press(const QKeyEvent& event);
@@ -77,8 +83,10 @@ class EventRouter final : public QObject {
 
  private:
   bool route_key(QWidget* target, QKeyEvent& event);
-  bool dispatch(QKeyEvent& event);
+  bool dispatch(QKeyEvent& event, bool over_overlay);
   bool route_press(QWidget* target, QEvent& event);
+  // What the controls of `overlay` all left: Up and Down walk them, the rest is the window's.
+  bool left_by_overlay(QKeyEvent& event);
 
   std::shared_ptr<KeyDispatcher> dispatcher_;
   // The event last offered and where: Qt offers one event to the filter again for every
@@ -89,6 +97,11 @@ class EventRouter final : public QObject {
   int last_key_ = 0;
   // Set while a text field has the key first: the dispatcher has it when Qt hands it on.
   bool awaiting_ignored_ = false;
+  // The overlay whose controls have the key first: the dispatcher has it once Qt hands it on
+  // out of the overlay.
+  QPointer<QWidget> awaiting_overlay_;
+  // A key handed into an overlay: its handlers had it already.
+  bool resending_ = false;
 };
 
 }  // namespace vek::app::ui::toolkit

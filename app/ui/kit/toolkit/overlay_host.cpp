@@ -4,11 +4,24 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/ui/kit/toolkit/overlay_focus.h"
+
 namespace vek::app::ui::toolkit {
+
+namespace {
+// Every host alive, so a window's are found without walking its widgets.
+std::vector<QPointer<OverlayHost>>& all_hosts() {
+  static std::vector<QPointer<OverlayHost>> hosts;
+  return hosts;
+}
+}  // namespace
 
 OverlayHost::OverlayHost(QWidget* window) : QObject(window), window_(window) {
   setObjectName(QStringLiteral("vek-overlay-host"));
   window->installEventFilter(this);
+  auto& hosts = all_hosts();
+  std::erase_if(hosts, [](const QPointer<OverlayHost>& h) { return h.isNull(); });
+  hosts.emplace_back(this);
 }
 
 OverlayHost* OverlayHost::find(QWidget* window) {
@@ -27,6 +40,8 @@ OverlayId OverlayHost::add(QWidget* view, OverlaySpec spec) {
   if (spec.fill_window) view->setGeometry(window_->rect());
   entries_.push_back(Entry{id, view, std::move(spec), next_order_++});
   restack();
+  // Its showing and hiding open and close it for the focus.
+  view->installEventFilter(this);
   view->show();
   return id;
 }
@@ -36,7 +51,11 @@ void OverlayHost::remove(OverlayId id) {
   if (it == entries_.end()) return;
   QPointer<QWidget> view = it->view;
   entries_.erase(it);
-  if (view) view->hide();
+  if (view) {
+    view->removeEventFilter(this);
+    view->hide();
+  }
+  changed();
   // Deleted on the next pass: the caller may be running inside the overlay's own handler.
   QTimer::singleShot(0, this, [view] {
     if (view) delete view.data();
@@ -67,6 +86,30 @@ std::vector<const OverlayHost::Entry*> OverlayHost::stacked() const {
   return out;
 }
 
+std::vector<const OverlayHost::Entry*> OverlayHost::stacked_in(const QWidget* window) {
+  struct Placed {
+    const Entry* entry;
+    int depth;  // of the host's widget under the window
+  };
+  std::vector<Placed> placed;
+  for (const QPointer<OverlayHost>& host : all_hosts()) {
+    if (!host || !host->window_ || host->window_->window() != window) continue;
+    int depth = 0;
+    for (const QWidget* w = host->window_; w && w != window; w = w->parentWidget()) ++depth;
+    for (const Entry* e : host->stacked()) placed.push_back({e, depth});
+  }
+  // Each host's own order is kept: its list is already topmost first.
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    return a.entry->spec.z != b.entry->spec.z ? a.entry->spec.z > b.entry->spec.z : a.depth < b.depth;
+  });
+  std::vector<const Entry*> out;
+  out.reserve(placed.size());
+  for (const Placed& p : placed) out.push_back(p.entry);
+  return out;
+}
+
+void OverlayHost::changed(QWidget* shown) { overlays_changed(window_, shown); }
+
 void OverlayHost::restack() {
   std::vector<const Entry*> order;
   for (const Entry& e : entries_) order.push_back(&e);
@@ -81,6 +124,10 @@ bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
     for (const Entry& e : entries_) {
       if (e.spec.fill_window && e.view) e.view->setGeometry(window_->rect());
     }
+  } else if (watched != window_ && watched->isWidgetType()) {
+    // A layer that stays for the whole run opens and closes by showing and hiding.
+    if (event->type() == QEvent::ShowToParent) changed(static_cast<QWidget*>(watched));
+    if (event->type() == QEvent::HideToParent) changed();
   }
   return QObject::eventFilter(watched, event);
 }

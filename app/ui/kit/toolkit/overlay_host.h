@@ -5,7 +5,8 @@
 // topmost. A hidden overlay (a layer that stays for the whole run and shows only while its
 // state says so) takes part in nothing until it shows again. Removal takes it out of routing
 // at once and deletes its view on the next pass of the event loop, so an overlay may remove
-// itself from inside its own handler.
+// itself from inside its own handler. The topmost overlay that takes keys or presses holds the
+// window's focus while it shows (overlay_focus.h).
 
 #include <QObject>
 #include <QPointer>
@@ -58,6 +59,9 @@ class OverlayHost final : public QObject {
   const Entry* topmost() const;
   // The shown overlays, topmost first.
   std::vector<const Entry*> stacked() const;
+  // The shown overlays of every host inside the top-level `window` (the window's own and its
+  // content's), topmost first; at equal z an outer host's come first, drawn over the content.
+  static std::vector<const Entry*> stacked_in(const QWidget* window);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +69,8 @@ class OverlayHost final : public QObject {
  private:
   explicit OverlayHost(QWidget* window);
   void restack();
+  // What holds the window's focus may have changed: an overlay showed, hid or went.
+  void changed(QWidget* shown = nullptr);
 
   QWidget* window_;
   std::vector<Entry> entries_;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/focus_ring.h"
-#include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/overlay_focus.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::toolkit {
@@ -97,16 +97,10 @@ bool inside_pointer_control(const QWidget* w, const QWidget* root) {
   return false;
 }
 
-// The controls live under: the topmost shown overlay that takes keys or presses, else the
-// whole window.
+// The controls live under: the topmost overlay that holds the focus, else the whole window.
 QWidget* tab_root(QWidget* window) {
-  if (const OverlayHost* host = OverlayHost::find(window)) {
-    for (const OverlayHost::Entry* entry : host->stacked()) {
-      const bool takes_input = entry->spec.on_key || entry->spec.on_outside_press || entry->spec.fill_window;
-      if (takes_input && entry->view && entry->view->isVisible()) return entry->view;
-    }
-  }
-  return window;
+  QWidget* overlay = focus_holding_overlay(window);
+  return overlay ? overlay : window;
 }
 
 // The widgets from `root` down to `w`, both included.
@@ -149,6 +143,39 @@ void take_tab_focus(View* view) {
   view->installEventFilter(new TabFocus(view));
 }
 
+namespace {
+struct Stop {
+  QWidget* widget;
+  std::vector<const QWidget*> path;
+};
+
+std::vector<Stop> stops_under(QWidget* root) {
+  std::vector<Stop> stops;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (is_tab_stop(w) || (is_pointer_control(w) && !inside_pointer_control(w, root)))
+      stops.push_back({w, path_to(root, w)});
+  }
+  std::stable_sort(stops.begin(), stops.end(),
+                   [](const Stop& a, const Stop& b) { return path_before(a.path, b.path); });
+  return stops;
+}
+
+// A view reached by Tab wears the ring and takes Space and Enter from then on.
+void give_focus(QWidget* target, Qt::FocusReason reason) {
+  if (auto* view = qobject_cast<View*>(target); view && !(view->focusPolicy() & Qt::TabFocus))
+    take_tab_focus(view);
+  target->setFocus(reason);
+}
+}  // namespace
+
+std::vector<QWidget*> controls_in_reading_order(QWidget* root) {
+  std::vector<QWidget*> out;
+  for (const Stop& s : stops_under(root)) out.push_back(s.widget);
+  return out;
+}
+
+void focus_control(QWidget* control, Qt::FocusReason reason) { give_focus(control, reason); }
+
 bool move_tab_focus(QWidget* from, bool forward) {
   // Qt asks for the next control too when it hides the focused one: an overlay closing, or
   // a window going away with its children half deleted, whose tree cannot be walked. The
@@ -159,18 +186,8 @@ bool move_tab_focus(QWidget* from, bool forward) {
   }
   QWidget* window = from->window();
   QWidget* root = tab_root(window);
-  struct Stop {
-    QWidget* widget;
-    std::vector<const QWidget*> path;
-  };
-  std::vector<Stop> stops;
-  for (QWidget* w : root->findChildren<QWidget*>()) {
-    if (is_tab_stop(w) || (is_pointer_control(w) && !inside_pointer_control(w, root)))
-      stops.push_back({w, path_to(root, w)});
-  }
+  const std::vector<Stop> stops = stops_under(root);
   if (stops.empty()) return false;
-  std::stable_sort(stops.begin(), stops.end(),
-                   [](const Stop& a, const Stop& b) { return path_before(a.path, b.path); });
 
   // From the focused widget's place in that order (or where it would stand among them).
   QWidget* focused = QApplication::focusWidget();
@@ -192,9 +209,7 @@ bool move_tab_focus(QWidget* from, bool forward) {
       target = before == stops.begin() ? stops.back().widget : std::prev(before)->widget;
     }
   }
-  if (auto* view = qobject_cast<View*>(target); view && !(view->focusPolicy() & Qt::TabFocus))
-    take_tab_focus(view);
-  target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  give_focus(target, forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   for (QWidget* up = target->parentWidget(); up; up = up->parentWidget()) {
     if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(target, 8, 8);
   }

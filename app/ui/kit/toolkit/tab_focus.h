@@ -10,6 +10,9 @@
 // dialog, a popover, an open list), Tab stays inside the topmost one; when the focused
 // control is hidden, the focus is let go and the next Tab starts from the window.
 
+#include <Qt>
+#include <vector>
+
 class QWidget;
 
 namespace vek::app::ui::toolkit {
@@ -21,5 +24,10 @@ void take_tab_focus(View* view);
 // Moves the keyboard focus of `from`'s window to the next (or previous) control in reading
 // order, wrapping at the ends, and scrolls it into sight. False when no control is there.
 bool move_tab_focus(QWidget* from, bool forward);
+
+// The controls under `root` that Tab reaches, in reading order.
+std::vector<QWidget*> controls_in_reading_order(QWidget* root);
+// Gives one of them the focus as Tab does (a view the pointing hand marks takes Tab's part).
+void focus_control(QWidget* control, Qt::FocusReason reason);
 
 }  // namespace vek::app::ui::toolkit

@@ -20,9 +20,11 @@
 #include "app/logic/pages/tags/tag_dialog.h"
 #include "app/logic/pages/tags/tag_list.h"
 #include "app/logic/pages/tags/tags_page.h"
+#include "app/logic/window/frame/overlay_layers.h"
 #include "app/logic/window/tags/tag_state.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/turns.h"
@@ -50,31 +52,6 @@ toolkit::View* new_tag_button(std::string_view text, const app::tags::TagsPageSt
       std::make_shared<const std::function<void()>>([page] { app::tags::open_new_tag_dialog(page); });
   return uic::button(std::move(spec));
 }
-
-// Keeps the layer over the whole of its host.
-class FillHost final : public QObject {
- public:
-  FillHost(QWidget* host, QWidget* layer) : QObject(layer), host_(host), layer_(layer) {
-    host->installEventFilter(this);
-    fill();
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == host_ && event->type() == QEvent::Resize) fill();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  void fill() {
-    if (host_ && layer_) {
-      layer_->setGeometry(host_->rect());
-      layer_->raise();
-    }
-  }
-  QPointer<QWidget> host_;
-  QPointer<QWidget> layer_;
-};
 
 toolkit::View* empty_list(const app::tags::TagsPageState& page) {
   auto* outer = toolkit::box(toolkit::Axis::Row, app::tags::tag_list_empty_style);
@@ -210,8 +187,22 @@ ui::toolkit::View* tag_list(const state::AppState& s, const app::tags::TagsPageS
 
 ui::toolkit::View* tag_dialog_layer(QWidget* host, const app::tags::TagsPageState& page,
                                     const state::AppState& s) {
-  auto* layer = new toolkit::View(toolkit::Axis::Column, host);
+  auto* layer = new toolkit::View(toolkit::Axis::Column);
   layer->setObjectName(QStringLiteral("tag-dialog-layer"));
+  // An overlay of the page, over the whole of it: while open it holds the window's keys.
+  toolkit::OverlaySpec spec;
+  spec.z = window::kModalBackdropZ;
+  spec.fill_window = true;
+  spec.on_key = [page](const QKeyEvent& e) {
+    if (!page.dialog_open.get_untracked() || e.key() != Qt::Key_Escape)
+      return app::components::EventFlow::Continue;
+    page.dialog_open.set(false);
+    return app::components::EventFlow::Stop;
+  };
+  // Its own too, for a field of the dialog that lets Escape go where no window routes keys.
+  layer->set_on_key(spec.on_key);
+  // Added before its style runs: adding shows it, and a style that hides it must win.
+  toolkit::OverlayHost::of(host)->add(layer, std::move(spec));
   toolkit::bind(layer, [page] {
     StyleRecord st = app::theme::modal_backdrop_style(page.dialog_open.get());
     // The layer fills its host by its own geometry, not by the record's placement.
@@ -220,14 +211,7 @@ ui::toolkit::View* tag_dialog_layer(QWidget* host, const app::tags::TagsPageStat
     st.z_index.reset();
     return st;
   });
-  new FillHost(host, layer);
   layer->set_on_click([page] {
-    page.dialog_open.set(false);
-    return app::components::EventFlow::Stop;
-  });
-  layer->set_on_key([page](const QKeyEvent& e) {
-    if (!page.dialog_open.get_untracked() || e.key() != Qt::Key_Escape)
-      return app::components::EventFlow::Continue;
     page.dialog_open.set(false);
     return app::components::EventFlow::Stop;
   });

@@ -1,0 +1,28 @@
+#pragma once
+// Where the keyboard focus goes around the window's overlays. The topmost shown overlay that
+// takes keys or presses (a dialog, sheet, card, popover, open list or menu) holds the focus of
+// its window: as it opens, however it was opened, the focus goes to its first text field, else
+// to its default control, else to its first control, else to the overlay itself; should the
+// focus leave it or its control go away, it comes back there; as it closes, the focus goes back
+// where it was before the overlay opened. An overlay the pointer passes through (a palette in
+// its closing motion) holds nothing.
+
+#include <QWidget>
+
+namespace vek::app::ui::toolkit {
+
+// The overlay that holds the focus of the top-level `window`; null when none shows.
+QWidget* focus_holding_overlay(const QWidget* window);
+
+// Gives `overlay` the focus as its opening does; what has it now.
+QWidget* focus_into(QWidget* overlay);
+
+// The control an overlay's opening focuses when it holds no text field (a dialog's primary
+// button).
+void mark_default_control(QWidget* control);
+
+// Told by an overlay host that what holds the focus may have changed; `shown` is an overlay
+// about to show (the focus it leaves is where its closing gives it back).
+void overlays_changed(QWidget* host_widget, QWidget* shown);
+
+}  // namespace vek::app::ui::toolkit
