@@ -48,7 +48,8 @@ QWidget* ofe_overlay(Running& app) {
   for (const auto* host : app.window().findChildren<ui::toolkit::OverlayHost*>())
     for (const ui::toolkit::OverlayHost::Entry* e : host->stacked()) {
       const bool takes = e->spec.on_key || e->spec.on_outside_press || e->spec.fill_window;
-      if (!takes || !e->view || !e->view->isVisible() || e->view->testAttribute(Qt::WA_TransparentForMouseEvents))
+      if (!takes || !e->view || !e->view->isVisible() ||
+          e->view->testAttribute(Qt::WA_TransparentForMouseEvents))
         continue;
       if (!top || e->spec.z > top_z) {
         top = e->view;
@@ -89,7 +90,8 @@ QPointer<QWidget> ofe_focus_a_page_control(Running& app) {
     ofe_key(app, Qt::Key_Tab);
     ofe_settle();
     QWidget* focused = ofe_focused(app);
-    if (focused && focused->isVisible() && !ofe_overlay(app) && !focused->inputMethodQuery(Qt::ImEnabled).toBool())
+    if (focused && focused->isVisible() && !ofe_overlay(app) &&
+        !focused->inputMethodQuery(Qt::ImEnabled).toBool())
       return focused;
   }
   return nullptr;
@@ -98,8 +100,9 @@ QPointer<QWidget> ofe_focus_a_page_control(Running& app) {
 bool ofe_on_charts(Running& app) {
   const state::AppState& s = app.state();
   app.open(state::View::Chart);
-  return app.wait_until(
-      [&] { return s.nav.current_view.get_untracked() == state::View::Chart && window::active_workspace(s); });
+  return app.wait_until([&] {
+    return s.nav.current_view.get_untracked() == state::View::Chart && window::active_workspace(s);
+  });
 }
 
 // Escape until no overlay holds the focus; false when one stays.
@@ -122,9 +125,11 @@ bool ofe_started(Running& app) {
 bool ofe_run_in_palette(Running& app, const QString& words) {
   const state::AppState& s = app.state();
   ofe_key(app, Qt::Key_K, Qt::ControlModifier);
-  if (!app.wait_until([&] { return s.nav.palette_open.get_untracked() && ofe_focus_inside(app); })) return false;
+  if (!app.wait_until([&] { return s.nav.palette_open.get_untracked() && ofe_focus_inside(app); }))
+    return false;
   ofe_type(app, words);
-  if (!app.wait_until([&] { return s.nav.palette_query.get_untracked() == words.toStdString(); })) return false;
+  if (!app.wait_until([&] { return s.nav.palette_query.get_untracked() == words.toStdString(); }))
+    return false;
   ofe_settle();
   ofe_key(app, Qt::Key_Return);
   return true;
@@ -205,7 +210,8 @@ TEST(OverlayFocusEndToEnd, EachOverlayTakesTheFirstKeyAndGivesTheFocusBack) {
 
       if (c.palette) {
         ASSERT_TRUE(ofe_run_in_palette(app, QString::fromUtf8(c.palette)));
-        ASSERT_TRUE(app.wait_until([&] { return !s.nav.palette_open.get_untracked() && ofe_focus_inside(app); }));
+        ASSERT_TRUE(
+            app.wait_until([&] { return !s.nav.palette_open.get_untracked() && ofe_focus_inside(app); }));
       } else {
         ofe_key(app, c.key, c.mods);
         ASSERT_TRUE(app.wait_until([&] { return ofe_focus_inside(app); }));
@@ -235,6 +241,53 @@ TEST(OverlayFocusEndToEnd, EachOverlayTakesTheFirstKeyAndGivesTheFocusBack) {
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
+// A dialog the settings page asks with as it is left unsaved, by keys alone: it opens on its
+// primary button, Tab and Shift+Tab go round its three buttons (they once stopped at the dialog
+// and went nowhere), and Return picks the focused one.
+TEST(OverlayFocusEndToEnd, TheUnsavedSettingsDialogGoesByKeys) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(ofe_started(app));
+    const state::AppState& s = app.state();
+    QWidget& window = app.window();
+    window.resize(1280, 820);
+    app.open(state::View::Settings);
+    QWidget* section = nullptr;
+    ASSERT_TRUE(app.wait_until(
+        [&] { return (section = app.find_text(QStringLiteral("Notifications"))) != nullptr; }));
+    ui::test_support::pointer_click(&window, ui::test_support::centre_in_window(section));
+    QWidget* toggle = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      toggle = ui::test_support::visible_named(window,
+                                               QStringLiteral("settings-switch-notifications.price_refresh"));
+      return toggle != nullptr;
+    }));
+    ui::test_support::pointer_click(&window, ui::test_support::centre_in_window(toggle));
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.settings_dirty.get_untracked(); }));
+
+    // Off to Holdings by its keys: the page asks first.
+    ofe_key(app, Qt::Key_G);
+    ofe_key(app, Qt::Key_H);
+    const auto focused_name = [&] {
+      QWidget* f = ofe_focused(app);
+      return f ? f->objectName().toStdString() : std::string();
+    };
+    ASSERT_TRUE(app.wait_until([&] { return focused_name() == "settings-guard-save"; })) << focused_name();
+    EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Settings);
+    ofe_key(app, Qt::Key_Tab);
+    EXPECT_EQ(focused_name(), "settings-keep-editing") << "Tab goes round the dialog";
+    ofe_key(app, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focused_name(), "settings-guard-save");
+    ofe_key(app, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focused_name(), "settings-guard-discard");
+    ofe_key(app, Qt::Key_Return);
+    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Holdings; }));
+    EXPECT_FALSE(s.nav.settings_dirty.get_untracked()) << "the edit was discarded";
+    EXPECT_EQ(ofe_overlay(app), nullptr);
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
 // A double click on a button that opens a dialog opens it once and leaves it open: the
 // second press lands on the dialog's backdrop, which once took it for a click beside the card.
 TEST(OverlayFocusEndToEnd, ADoubleClickOnADialogButtonOpensTheDialogOnce) {
@@ -256,7 +309,8 @@ TEST(OverlayFocusEndToEnd, ADoubleClickOnADialogButtonOpensTheDialogOnce) {
       SCOPED_TRACE(c.name);
       app.open(c.page);
       QWidget* button = nullptr;
-      ASSERT_TRUE(app.wait_until([&] { return (button = app.find_text(QString::fromUtf8(c.text))) != nullptr; }));
+      ASSERT_TRUE(
+          app.wait_until([&] { return (button = app.find_text(QString::fromUtf8(c.text))) != nullptr; }));
       const QPoint at = ui::test_support::centre_in_window(button);
       ui::test_support::pointer_move(&app.window(), at);
       QTest::mouseDClick(app.window().windowHandle(), Qt::LeftButton, {}, at);

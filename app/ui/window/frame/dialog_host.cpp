@@ -1,10 +1,7 @@
 #include "app/ui/window/frame/dialog_host.h"
 
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextEdit>
 #include <memory>
 #include <utility>
 
@@ -28,15 +25,6 @@ QWidget* layer_window(QWidget* anchor) {
   return anchor->window();
 }
 
-// The text field of the dialog that has the window's focus, if any.
-bool typing_inside(const QPointer<QWidget>& backdrop) {
-  if (!backdrop) return false;
-  QWidget* focused = backdrop->window()->focusWidget();
-  if (!focused || !backdrop->isAncestorOf(focused)) return false;
-  return qobject_cast<QLineEdit*>(focused) || qobject_cast<QTextEdit*>(focused) ||
-         qobject_cast<QPlainTextEdit*>(focused);
-}
-
 struct Shown {
   QPointer<QWidget> window;
   toolkit::OverlayId id = 0;
@@ -54,22 +42,18 @@ void show(Shown& shown, QWidget* anchor, const DialogSpec& spec) {
   QWidget* window = layer_window(anchor);
   toolkit::OverlaySpec overlay;
   overlay.z = window::kModalBackdropZ;
-  // Keys stop at the dialog, so nothing behind it reacts, except the ones typed into a
-  // field of its own.
-  auto backdrop_of = std::make_shared<QPointer<QWidget>>();
-  overlay.on_key = [dismiss = spec.on_dismiss, backdrop_of](const QKeyEvent& e) {
-    if (e.key() == Qt::Key_Escape) {
-      if (dismiss) dismiss();
-      return EventFlow::Stop;
-    }
-    return typing_inside(*backdrop_of) ? EventFlow::Continue : EventFlow::Stop;
+  // Escape is the dialog's; every other key goes to its controls, as the window keeps the
+  // keys of whatever overlay holds its focus.
+  overlay.on_key = [dismiss = spec.on_dismiss](const QKeyEvent& e) {
+    if (e.key() != Qt::Key_Escape) return EventFlow::Continue;
+    if (dismiss) dismiss();
+    return EventFlow::Stop;
   };
   toolkit::OverlayId id = 0;
   toolkit::View* backdrop = frame::add_layer(
       window, toolkit::Axis::Column, [] { return app::theme::modal_backdrop_style(true); },
       std::move(overlay), &id);
   backdrop->setObjectName(spec.object_name + QStringLiteral("-backdrop"));
-  *backdrop_of = backdrop;
   backdrop->set_on_click([dismiss = spec.on_dismiss] {
     if (dismiss) dismiss();
     return EventFlow::Stop;
