@@ -224,6 +224,7 @@ Shape shape_of(Size size) {
     case Size::S: return {1, 20, 2'000, 5};
     case Size::M: return {10, 200, 20'000, 10};
     case Size::L: return {20, 500, 100'000, 20};
+    case Size::XL: return {20, 500, 1'000'000, 20};
   }
   return {};
 }
@@ -233,6 +234,7 @@ const char* size_name(Size size) {
     case Size::S: return "S";
     case Size::M: return "M";
     case Size::L: return "L";
+    case Size::XL: return "XL";
   }
   return "?";
 }

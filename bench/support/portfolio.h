@@ -19,7 +19,9 @@
 
 namespace vek::bench {
 
-enum class Size : uint8_t { S, M, L };
+// XL is L with ten times its transactions (the same accounts, securities, years and bars):
+// what the library paths are timed at to see that they stay linear in the ledger.
+enum class Size : uint8_t { S, M, L, XL };
 
 struct Shape {
   int accounts = 0;

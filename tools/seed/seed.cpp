@@ -1,4 +1,4 @@
-// Writes a generated portfolio (S, M or L) into DIR/vek.db, as someone's who has finished
+// Writes a generated portfolio (S, M, L or XL) into DIR/vek.db, as someone's who has finished
 // the onboarding, so the real window can be started on it by hand:
 //
 //   build/test/tools/seed/vek-seed M /tmp/vek-m
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: vek-seed S|M|L DIR\n");
+    std::fprintf(stderr, "usage: vek-seed S|M|L|XL DIR\n");
     return 2;
   }
   const std::string size_arg = argv[1];
@@ -30,8 +30,10 @@ int main(int argc, char** argv) {
     size = vek::bench::Size::M;
   else if (size_arg == "L")
     size = vek::bench::Size::L;
+  else if (size_arg == "XL")
+    size = vek::bench::Size::XL;
   else {
-    std::fprintf(stderr, "vek-seed: the size is S, M or L, not %s\n", size_arg.c_str());
+    std::fprintf(stderr, "vek-seed: the size is S, M, L or XL, not %s\n", size_arg.c_str());
     return 2;
   }
   const fs::path dir = argv[2];

@@ -111,8 +111,9 @@ void BM_ValueHistoryAndReturns(benchmark::State& state) {
   state.SetLabel(std::string(bench::size_name(size_arg(state))) +
                  (r.money_weighted ? " mwr " + r.money_weighted->to_string().substr(0, 8) : " mwr none"));
 }
+// XL (3) beside L: the same bars under ten times the transactions.
 BENCHMARK(BM_ValueHistoryAndReturns)
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
@@ -152,7 +153,28 @@ void BM_PositionLotsWholeLedger(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(p.portfolio.transactions.size());
   state.SetLabel(bench::size_name(size_arg(state)));
 }
-BENCHMARK(BM_PositionLotsWholeLedger)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PositionLotsWholeLedger)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The tax lots of every (account, security) position over the whole ledger, first in first
+// out, as the realized gain and the ledger's positions take them: the rows grouped by
+// position, then each group's lots.
+void BM_TaxLotsEveryPosition(benchmark::State& state) {
+  const Prepared& p = prepared(size_arg(state));
+  size_t open = 0;
+  for (auto _ : state) {
+    std::map<std::pair<std::string, std::string>, std::vector<core::Transaction>> groups;
+    for (const core::Transaction& t : p.portfolio.transactions)
+      groups[{t.account_id.str(), t.security_id.str()}].push_back(t);
+    open = 0;
+    for (const auto& [key, rows] : groups)
+      open += core::lots::build_lots(rows, core::LotMethod::Fifo, {}).lots.size();
+    benchmark::DoNotOptimize(open);
+  }
+  state.counters["open_lots"] = static_cast<double>(open);
+  state.counters["rows"] = static_cast<double>(p.portfolio.transactions.size());
+  state.SetLabel(bench::size_name(size_arg(state)));
+}
+BENCHMARK(BM_TaxLotsEveryPosition)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BuildLots(benchmark::State& state) {
   const auto txns = bench::lot_position(static_cast<int>(state.range(0)));

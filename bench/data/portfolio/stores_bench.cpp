@@ -103,7 +103,8 @@ void BM_LedgerWriter(benchmark::State& state) {
                                                     benchmark::Counter::kIsIterationInvariantRate);
   state.SetLabel(bench::size_name(size_arg(state)));
 }
-BENCHMARK(BM_LedgerWriter)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// XL (3) beside L: ten times the rows, which a linear writer takes ten times as long over.
+BENCHMARK(BM_LedgerWriter)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // Raw SQLite: one prepared insert of the same rows and one of their audit rows, reused,
 // in one transaction.
@@ -171,7 +172,7 @@ void BM_ReferenceRawLedgerInsert(benchmark::State& state) {
   state.SetLabel(bench::size_name(size_arg(state)));
 }
 BENCHMARK(BM_ReferenceRawLedgerInsert)
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
