@@ -164,6 +164,33 @@ RepoResult<vek::Unit> upsert_stamped(sql::Connection& conn, const core::Transact
                                               .actor = stored::AuditActor::User});
 }
 
+// A write of many rows reaches pages of every index far beyond the connection's small page
+// cache: its changed pages spill into the write-ahead log and are read back from there, each
+// read searching a log that grows with the write, so ten times the rows took fifteen times as
+// long. Such a write gets a larger cache while it runs; the usual one, and its memory, are
+// back once it ends.
+class WideCache {
+ public:
+  WideCache(sql::Connection& conn, size_t rows) : conn_(conn) {
+    if (rows < kFromRows) return;
+    auto current = conn.query_row("PRAGMA cache_size");
+    if (!current || !*current || (*current)->size() == 0 || !(*current)->at(0).integer()) return;
+    usual_ = *(*current)->at(0).integer();
+    if (!conn.execute("PRAGMA cache_size=" + std::to_string(kWideKib)).ok()) usual_.reset();
+  }
+  ~WideCache() {
+    if (usual_) (void)conn_.execute("PRAGMA cache_size=" + std::to_string(*usual_));
+  }
+  WideCache(const WideCache&) = delete;
+  WideCache& operator=(const WideCache&) = delete;
+
+ private:
+  static constexpr size_t kFromRows = 10'000;
+  static constexpr int64_t kWideKib = -65'536;  // 64 MiB
+  sql::Connection& conn_;
+  std::optional<int64_t> usual_;
+};
+
 }  // namespace
 
 RepoResult<vek::Unit> upsert_transaction_on(sql::Connection& conn, const core::Transaction& t,
@@ -181,6 +208,7 @@ RepoResult<vek::Unit> upsert_transaction(const SqliteRepository& repo, const cor
 
 RepoResult<vek::Unit> upsert_transactions_on(sql::Connection& conn,
                                              std::span<const core::Transaction> batch) {
+  const WideCache wide(conn, batch.size());
   const core::Instant created_at = core::now_utc();
   std::unordered_map<std::string, uint64_t> seen;
   seen.reserve(batch.size());
