@@ -584,6 +584,7 @@ Result<std::string, DataError> open_decrypted(const std::filesystem::path& blob,
     return Err(io ? *io : written.error());
   }
   private_file::sync_dir(db.parent_path());
+  log::info(kLogTarget, "decrypted the encrypted copy", {{"path", db.string()}});
   return url_for(db, "rwc");
 }
 

@@ -291,7 +291,7 @@ SealAhead::~SealAhead() {
   if (worker_.joinable()) worker_.join();
 }
 
-void SealAhead::start(const AtRestKey& key) {
+void SealAhead::start(const AtRestKey& key, std::function<void()> before) {
   const auto* p = std::get_if<PassphraseKey>(&key.v);
   if (!p) return;
   std::lock_guard lock(mu_);
@@ -303,7 +303,8 @@ void SealAhead::start(const AtRestKey& key) {
   log::info(encrypt_detail::kLogTarget, "preparing the next seal's key");
   // At the thread's own priority: the first snapshot waits for it, so that the derivation's
   // memory is given back before the portfolio's working set is built.
-  worker_ = std::thread([this, log_n, passphrase = p->passphrase.clone()] {
+  worker_ = std::thread([this, log_n, passphrase = p->passphrase.clone(), before = std::move(before)] {
+    if (before) before();
     auto wrap = age::derive_passphrase_wrap(passphrase.view(), log_n);
     if (!wrap)
       log::warn(encrypt_detail::kLogTarget, "could not prepare the next seal: " + wrap.error().message);

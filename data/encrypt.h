@@ -118,7 +118,8 @@ class SealAhead {
   ~SealAhead();  // waits for a derivation under way
 
   // Begins the derivation for a passphrase key, at most once; other keys need none.
-  void start(const AtRestKey& key);
+  // `before` runs on the derivation's thread first (tests hold it there).
+  void start(const AtRestKey& key, std::function<void()> before = {});
   // Returns once no derivation is under way.
   void wait() const;
   // What was prepared, when it was made from this passphrase at this work factor; a wrap

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -204,6 +205,43 @@ TEST(BinaryAtRest, TheUnlockingWindowIsUpWhileTheCopyIsDecrypted) {
     EXPECT_FALSE(fs::exists(box.data_dir() / "vek.db"));
     EXPECT_TRUE(fs::exists(box.data_dir() / "vek.db.age"));
   }
+}
+
+// Under a passphrase the window shows while the next seal's key is still being derived,
+// and a quit then waits for that key and seals everything written meanwhile.
+TEST(BinaryAtRest, TheWindowShowsWhileTheNextSealsKeyDerivesAndAQuitThenSealsEveryWrite) {
+  Sandbox box;
+  const auto dir = box.data_dir();
+  expect_ran_to_the_window(run_vek(box, {.env = {kPassphrase}}));
+  VekProcess vek = VekProcess::start(
+      box, {.env = {kPassphrase}, .quit_when_shown = false, .hold_before = "next seal's key"});
+  ASSERT_TRUE(vek.wait_for_stderr("test hold: next seal's key")) << vek.err();
+  // Well inside the hold's own bound of a minute; the start's tasks still wait for the key.
+  ASSERT_TRUE(vek.wait_for_stderr(kWindowShown, std::chrono::seconds(30))) << vek.err();
+  EXPECT_EQ(vek.err().find("deferred startup complete"), std::string::npos) << vek.err();
+  {
+    // A write of the session, landing while the key is still held.
+    auto c = data::sql::Connection::open((dir / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+    ASSERT_TRUE(c.ok());
+    ASSERT_TRUE(c->execute("INSERT INTO accounts (id, institution, account_type, linked_via, created_at) "
+                           "VALUES ('late', 'Broker', 'brokerage', 'manual', '2026-01-02T03:04:05Z')")
+                    .ok());
+  }
+  vek.send(SIGTERM);
+  const Exit exit = vek.wait();
+  EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << vek.err();
+  EXPECT_NE(vek.err().find("encryption at rest on exit: EncryptedAtRest"), std::string::npos) << vek.err();
+  EXPECT_FALSE(fs::exists(dir / "vek.db"));
+  const std::string blob = data::testing::read_text(dir / "vek.db.age");
+  auto plain = data::at_rest::decrypt_with_passphrase(
+      {reinterpret_cast<const uint8_t*>(blob.data()), blob.size()}, *kPassphrase.second);
+  ASSERT_TRUE(plain.ok()) << plain.error().fmt();
+  data::testing::write_bytes(box.root() / "opened.db", plain->view());
+  auto c = data::sql::Connection::open((box.root() / "opened.db").string(), data::sql::OpenMode::ReadOnly);
+  ASSERT_TRUE(c.ok());
+  auto row = c->query_row("SELECT institution FROM accounts WHERE id = 'late'");
+  ASSERT_TRUE(row.ok() && row->has_value());
+  EXPECT_EQ(*(*row)->at(0).text(), "Broker");
 }
 
 // One Vek per data folder. A second launch while the first is still restoring the database

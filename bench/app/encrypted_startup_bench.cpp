@@ -40,6 +40,8 @@ using vek::app::testing::VekProcess;
 
 constexpr std::string_view kSnapshotBuilt = "[vek-perf] Portfolio snapshot rebuild";
 constexpr std::string_view kUnlockingShown = "unlocking window shown";
+// The copy is decrypted: the unlock is over, and the main window may follow.
+constexpr std::string_view kDecrypted = "decrypted the encrypted copy";
 // The Overview is built once the first snapshot reaches the window: its figures are then on
 // screen.
 constexpr std::string_view kOverviewBuilt = "[vek-perf] build Overview";
@@ -62,6 +64,7 @@ vek::app::testing::RunOptions run_options(bool passphrase) {
 // Starts the binary, waits for the window and the first snapshot, and quits it.
 struct Run {
   double unlocking_s = 0;  // with a passphrase
+  double unlocked_s = 0;   // the copy decrypted
   double window_s = 0;
   double snapshot_s = 0;
   double data_shown_s = 0;  // -1 when the Overview was not built after the snapshot
@@ -81,11 +84,16 @@ Run run_once(const Sandbox& box, bool passphrase = false,
   // The last run's blob and the copy it was made from reach the disk first, so their
   // flush lands in neither this start nor this quit.
   ::sync();
+  const bool restores = std::filesystem::exists(box.data_dir() / "vek.db.age");
   const auto t0 = Clock::now();
   VekProcess vek = VekProcess::start(box, run_options(passphrase));
   if (passphrase) {
     must(vek.wait_for_stderr(kUnlockingShown, std::chrono::seconds(300)), vek.err());
     r.unlocking_s = std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+  if (restores) {
+    must(vek.wait_for_stderr(kDecrypted, std::chrono::seconds(300)), vek.err());
+    r.unlocked_s = std::chrono::duration<double>(Clock::now() - t0).count();
   }
   must(vek.wait_for_stderr(vek::app::testing::kWindowShown, std::chrono::seconds(300)), vek.err());
   r.window_s = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -205,7 +213,9 @@ void BM_StartToDataShownAtLEncrypted(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToDataShownAtLEncrypted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-// Timed to the "Unlocking…" window, at S, M and L; the main window and the quit beside it.
+// Timed to the "Unlocking…" window, at S, M and L; beside it the unlock's end (the copy
+// decrypted), the main window, how long after the unlock it showed, the data on screen,
+// the peak resident memory and the quit.
 void BM_StartWithPassphrase(benchmark::State& state) {
   const auto size = static_cast<Size>(state.range(0));
   Sandbox& box = passphrase_sandbox(size);
@@ -215,7 +225,11 @@ void BM_StartWithPassphrase(benchmark::State& state) {
     state.SetIterationTime(r.unlocking_s);
   }
   state.counters["unlocking_s"] = r.unlocking_s;
+  state.counters["unlocked_s"] = r.unlocked_s;
   state.counters["window_s"] = r.window_s;
+  state.counters["window_after_unlock_s"] = r.window_s - r.unlocked_s;
+  state.counters["data_shown_s"] = r.data_shown_s;
+  state.counters["peak_rss_MB"] = r.peak_mb;
   state.counters["quit_s"] = r.quit_s;
   state.SetLabel(vek::bench::size_name(size));
 }

@@ -21,11 +21,15 @@
 namespace vek::app::startup {
 
 namespace {
+constexpr const char* kSecretsFile = "secrets.age";
 constexpr const char* kRefusalAdvice =
     "The keychain refused access. Unlock it, or grant Vek permission to the stored item, and relaunch.";
 constexpr const char* kKeychainNoticeLead =
     "Vek could not reach the system keychain, so it cannot encrypt your data at rest and cannot store broker "
     "credentials. ";
+
+// Tests hold the next seal's derivation to quit or look at the window while it runs.
+void hold_seal_ahead() { test_hooks::hold_before("next seal's key"); }
 
 bool is_refusal(const std::string& text) { return data::keychain::is_access_denied(text); }
 
@@ -149,16 +153,18 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
   auto created = ar::create_data_dir(dir);
   // Under a passphrase the next seal's derivation goes beside the rest of the decrypt, once
   // the unlock's own derivation has given its memory back: the first snapshot, which waits
-  // for it, then seldom waits at all.
+  // for it, then seldom waits at all. A secrets file derives its own key before the window
+  // shows; the seal's then begins after it, beside the window.
   auto ahead = std::make_shared<ar::SealAhead>();
-  const bool seals = ar::env_encryption_override(p.env) != ar::EncryptionOverride::ForceOff;
+  const bool seals = ar::env_encryption_override(p.env) != ar::EncryptionOverride::ForceOff &&
+                     !ar::path_exists(dir / kSecretsFile);
   // Tests hold a start inside the restore to see what a kill there leaves.
   auto hold = [&](ar::RestorePoint at) {
     switch (at) {
       case ar::RestorePoint::Decided: test_hooks::hold_before("restore: decided"); return;
       case ar::RestorePoint::Opened:
         if (seals && source.passphrase && source.passphrase())
-          if (auto key = ar::resolve_key(source)) ahead->start(*key);
+          if (auto key = ar::resolve_key(source)) ahead->start(*key, hold_seal_ahead);
         return;
       case ar::RestorePoint::Written: test_hooks::hold_before("restore: written"); return;
     }
@@ -297,11 +303,12 @@ void open_secrets_store(StartupContext& ctx, const Platform& p) {
     };
   else
     make_key = [source] { return ar::resolve_key(source); };
-  auto path = *ctx.data_dir / "secrets.age";
+  auto path = *ctx.data_dir / kSecretsFile;
   auto store = source.store;
-  // A passphrase's derivation for the secrets waits for the next seal's, begun during the
-  // decrypt: the two never hold their memory at once.
-  if (ctx.at_rest && source.passphrase && source.passphrase()) ctx.at_rest->seal_ahead->wait();
+  // Only a file to read derives a key here, and it waits for a seal's derivation under way:
+  // the two never hold their memory at once. Without one, the window need not wait.
+  if (ctx.at_rest && source.passphrase && source.passphrase() && ar::path_exists(path))
+    ctx.at_rest->seal_ahead->wait();
   auto opened = p.open_secrets ? unlocking(ctx, p, false,
                                            [&] { return p.open_secrets(path, std::move(make_key), store); })
                                : vek::Result<vek::Unit, data::DataError>(vek::Unit{});
@@ -314,7 +321,7 @@ void start_seal_ahead(StartupContext& ctx, const Platform& p) {
   const ar::AtRestKey* key = ctx.at_rest->key ? &*ctx.at_rest->key : ctx.secrets_key.get();
   // Started once the unlock's own derivation has given its memory back, and before the
   // portfolio is read: the two never hold their memory at once.
-  if (key && key->is_passphrase()) ctx.at_rest->seal_ahead->start(*key);
+  if (key && key->is_passphrase()) ctx.at_rest->seal_ahead->start(*key, hold_seal_ahead);
 }
 
 }  // namespace steps_impl

@@ -300,25 +300,43 @@ TEST(DataAtRest, APassphraseIsDerivedOffTheWindowsThreadAfterTheUnlockingWindowS
 }
 
 // Under a passphrase the next seal's key is derived beside the decrypt of the copy, so the
-// first snapshot, which waits for it, finds it made; a stored key, or encryption turned off
-// for this run, derives none.
+// first snapshot, which waits for it, finds it made; with a secrets file, whose own key is
+// derived before the window shows, it begins after that one; a stored key, or encryption
+// turned off for this run, derives none.
 TEST(DataAtRest, TheNextSealsKeyIsDerivedWhileTheCopyIsDecrypted) {
   struct Case {
     const char* name;
     std::optional<std::string> passphrase;
     std::optional<std::string> encryption;
+    bool secrets_file;
     std::vector<std::string> events;
+    size_t derivations;
   };
   const std::vector<Case> cases = {
       {"a passphrase",
        "correct horse",
        std::nullopt,
-       {"unlocking shown", "unlocked", "derivations 1", "unlocking shown", "unlocked", "derivations 1"}},
-      {"a stored key", std::nullopt, std::nullopt, {"unlocking shown", "unlocked", "derivations 0"}},
+       false,
+       {"unlocking shown", "unlocked", "derivations 1", "unlocking shown", "unlocked", "derivations 1"},
+       1},
+      {"a passphrase and a secrets file",
+       "correct horse",
+       std::nullopt,
+       true,
+       {"unlocking shown", "unlocked", "derivations 0", "unlocking shown", "unlocked", "derivations 0"},
+       1},
+      {"a stored key",
+       std::nullopt,
+       std::nullopt,
+       false,
+       {"unlocking shown", "unlocked", "derivations 0"},
+       0},
       {"a passphrase, encryption off for the run",
        "correct horse",
        "off",
-       {"unlocking shown", "unlocked", "derivations 0", "unlocking shown", "unlocked", "derivations 0"}},
+       false,
+       {"unlocking shown", "unlocked", "derivations 0", "unlocking shown", "unlocked", "derivations 0"},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -328,6 +346,7 @@ TEST(DataAtRest, TheNextSealsKeyIsDerivedWhileTheCopyIsDecrypted) {
     run_with_an_account(home);
     ASSERT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db.age"));
     if (c.encryption) home.env.set("VEK_ENCRYPTION", *c.encryption);
+    if (c.secrets_file) data::testing::write_bytes(home.data_dir() / "secrets.age", "sealed secrets");
     home.host.events.clear();
     log::Capture logs;
     home.host.after_unlock = [&] {
@@ -337,6 +356,7 @@ TEST(DataAtRest, TheNextSealsKeyIsDerivedWhileTheCopyIsDecrypted) {
     startup::StartupContext ctx;
     ASSERT_EQ(startup::run(home.platform(), ctx), 0);
     EXPECT_EQ(home.host.events, c.events);
+    EXPECT_EQ(logs.count("preparing the next seal's key"), c.derivations);
   }
 }
 

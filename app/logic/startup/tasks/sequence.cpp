@@ -124,7 +124,9 @@ void run(StartupInputs in) {
   }
 
   // 2. The notes vault against the database, beside the first snapshot: the pass reads
-  // every file of the vault, and what it takes in reaches the window as a notes reload.
+  // every file of the vault, and what it takes in reaches the window as a notes reload. The
+  // pass's memory, like the snapshot's, waits for what must end before either begins.
+  if (in.before_first_snapshot) in.before_first_snapshot();
   const std::shared_ptr<data::notes_vault::NotesVault> vault = in.repo->vault();
   std::future<StartPass> vault_pass;
   if (vault) {
@@ -140,7 +142,6 @@ void run(StartupInputs in) {
   }
 
   // 3. The first snapshot.
-  if (in.before_first_snapshot) in.before_first_snapshot();
   const core::Currency base = in.base_currency ? in.base_currency() : config::load_base_currency();
   std::optional<state::PortfolioSnapshot> snapshot =
       in.rebuild_snapshot ? in.rebuild_snapshot(repo, base) : std::nullopt;

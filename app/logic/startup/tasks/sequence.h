@@ -74,8 +74,8 @@ struct StartupInputs {
   // The overview sweep's clients and its once-per-process flag (the process's own when unset).
   OverviewClients overview_clients;
   std::shared_ptr<std::atomic<bool>> sweep_started;
-  // Runs before the first snapshot is read, and may wait: what needs memory of its own ends
-  // before the portfolio's working set is built.
+  // Runs before the first snapshot and the vault's pass begin, and may wait: what needs
+  // memory of its own ends before the portfolio's working set is built.
   std::function<void()> before_first_snapshot;
 };
 
