@@ -29,6 +29,7 @@ startup::StartupInputs startup_task_inputs(const services::StartupTaskContext& t
     in.ready = std::make_shared<startup::ReadyNotifier>([gate = task.start_gate] { gate->signal(); });
   in.overview_clients = startup::yahoo_overview_clients(task.net);
   in.before_first_snapshot = task.before_first_snapshot;
+  in.window_turn_wait = startup::kWindowTurnWait;
   return in;
 }
 

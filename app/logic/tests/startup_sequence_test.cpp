@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/startup/tasks/sequence.h"
@@ -204,6 +206,53 @@ TEST_F(SequenceTest, TheVaultsPassRunsBesideTheFirstSnapshotAndItsNotesFollowIt)
   ASSERT_NE(first("snapshot"), wakes.end());
   ASSERT_NE(first("notes"), wakes.end()) << "the notes the pass took in";
   EXPECT_LT(first("snapshot"), first("notes"));
+}
+
+// What follows the first snapshot (the history requests, the brokerage connections, the
+// readiness that starts the background loop) waits until the window has drained twice: the
+// drain that took the snapshot, then one after the turn that built what it showed. A window
+// that never drains holds it no longer than the bound.
+TEST_F(SequenceTest, WhatFollowsTheFirstSnapshotWaitsForTheWindowToEndTheTurnThatShowedIt) {
+  portfolio();
+  struct Case {
+    const char* name;
+    bool drains;
+    std::chrono::milliseconds bound;
+  };
+  for (const Case& c : {Case{"a window that drains", true, std::chrono::hours(1)},
+                        Case{"a window that never drains", false, std::chrono::milliseconds(200)}}) {
+    SCOPED_TRACE(c.name);
+    clear_notes_slots();
+    std::vector<std::string> seen;
+    StartupInputs in = inputs();
+    in.window_turn_wait = c.bound;
+    auto ready = in.ready;
+    // The window's side: what each drain finds sent so far, then its finished work.
+    std::atomic<bool> stop{false};
+    std::thread window([&] {
+      while (!stop.load()) {
+        std::vector<std::function<void()>> work;
+        {
+          std::lock_guard lock(mailbox.ui->mu);
+          work = std::exchange(mailbox.ui->value.finished_work, {});
+        }
+        for (auto& f : work) {
+          seen.push_back("drain: " + std::to_string(queue->waiting()) + " queued, " +
+                         std::to_string(connection_loads) + " connection loads");
+          if (c.drains) f();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    connection_loads = 0;
+    run(std::move(in));
+    stop.store(true);
+    window.join();
+    EXPECT_EQ(seen, (std::vector<std::string>(c.drains ? 2 : 1, "drain: 0 queued, 0 connection loads")));
+    EXPECT_EQ(queue->take_waiting_or_idle().size(), 2u);
+    EXPECT_EQ(connection_loads, 1);
+    EXPECT_TRUE(ready->wait_for(0ms));
+  }
 }
 
 TEST_F(SequenceTest, AnUnreadablePortfolioFailsTheRunAndWritesNothing) {

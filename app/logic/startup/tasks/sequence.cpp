@@ -61,6 +61,24 @@ data::repo::RepoResult<vek::Unit> record_startup(const data::SqliteRepository& r
   if (auto c = tx->commit(); !c) return Err(data::stored::Error(c.error()));
   return vek::Unit{};
 }
+
+// Returns once the window has drained the mailbox twice from now, or `limit` has passed, or
+// the runtime stopped. The first drain takes what was posted before; the second comes only
+// after the turn of the first, with the pages its changes built, has ended.
+void wait_for_window_turn(const window::MailboxHandle& mailbox, const data::RuntimeHandle& runtime,
+                          std::chrono::milliseconds limit) {
+  using std::chrono::steady_clock;
+  constexpr std::chrono::milliseconds kSlice{50};
+  const auto until = steady_clock::now() + limit;
+  for (int drain = 0; drain < 2; ++drain) {
+    auto drained = std::make_shared<ReadyNotifier>();
+    mailbox.write(
+        [drained](window::UiMailbox& m) { m.finished_work.push_back([drained] { drained->notify(); }); });
+    while (!drained->wait_for(kSlice)) {
+      if (steady_clock::now() >= until || (runtime.valid() && runtime.stopped())) return;
+    }
+  }
+}
 }  // namespace
 
 void ReadyNotifier::notify() {
@@ -155,6 +173,7 @@ void run(StartupInputs in) {
 
   // 5. What the window can show now.
   const bool seeding = in.search_index != nullptr;
+  const bool posted = snapshot.has_value();
   in.mailbox.write([&](window::UiMailbox& m) {
     if (snapshot) m.snapshot.put(std::move(*snapshot));
     for (const std::string& id : markers.unavailable) m.history_unavailable_add.push_back(id);
@@ -163,6 +182,8 @@ void run(StartupInputs in) {
     m.startup_state.put(
         {seeding ? state::StartupState::Phase::DataLoaded : state::StartupState::Phase::Complete, {}});
   });
+  if (posted && in.window_turn_wait.count() > 0)
+    wait_for_window_turn(in.mailbox, in.runtime, in.window_turn_wait);
 
   // 6. What the vault's pass found, then the notes context, and the watcher unless one
   // runs already: a watcher's batch never meets the start's pass.

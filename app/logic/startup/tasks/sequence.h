@@ -77,7 +77,15 @@ struct StartupInputs {
   // Runs before the first snapshot and the vault's pass begin, and may wait: what needs
   // memory of its own ends before the portfolio's working set is built.
   std::function<void()> before_first_snapshot;
+  // The longest the work after the first snapshot (the history reads, the notes reload, the
+  // overview sweep, the background loop's first cycle, the index seed) waits for the window
+  // to have taken the snapshot and ended the turn that showed it, so none of it competes
+  // with that turn for the cores; zero: nothing waits.
+  std::chrono::milliseconds window_turn_wait{0};
 };
+
+// The wait above in production: far past the turn that shows the data at L.
+inline constexpr std::chrono::milliseconds kWindowTurnWait{3000};
 
 // The flag that makes the overview sweep start once per process.
 std::shared_ptr<std::atomic<bool>> process_sweep_flag();
