@@ -176,10 +176,10 @@ TEST_F(SequenceTest, PostsReachTheMailboxInOrderAndTheRunIsRecorded) {
   EXPECT_EQ(logs.count("deferred startup complete in 1234 ms"), 1u);
 }
 
-// The vault's pass goes beside the first snapshot, not before it: here another writer holds
+// The vault's pass goes after the first snapshot, not before it: here another writer holds
 // the database until the snapshot's build begins, so the pass can store the file it takes
 // in only then. The notes it took in reach the window after the snapshot.
-TEST_F(SequenceTest, TheVaultsPassRunsBesideTheFirstSnapshotAndItsNotesFollowIt) {
+TEST_F(SequenceTest, TheVaultsPassRunsAfterTheFirstSnapshotAndItsNotesFollowIt) {
   portfolio();
   const fs::path root = fs::canonical(folders.path()) / "vault";
   auto vault = data::notes_vault::DiskVault::open(root);

@@ -141,23 +141,8 @@ void run(StartupInputs in) {
     return;
   }
 
-  // 2. The notes vault against the database, beside the first snapshot: the pass reads
-  // every file of the vault, and what it takes in reaches the window as a notes reload. The
-  // pass's memory, like the snapshot's, waits for what must end before either begins.
+  // 2. What must end before the portfolio's working set is built (a derivation's memory).
   if (in.before_first_snapshot) in.before_first_snapshot();
-  const std::shared_ptr<data::notes_vault::NotesVault> vault = in.repo->vault();
-  std::future<StartPass> vault_pass;
-  if (vault) {
-    vault_pass =
-        std::async(std::launch::async, [vault, &repo] { return reconcile_vault_at_start(vault, repo); });
-    // Raised from the window's drain: these tasks may end before the window takes toasts,
-    // and a toast raised then is lost.
-    if (auto kept = take_kept_at_quit(*vault); !kept.empty())
-      in.mailbox.write([text = kept_at_quit_text(kept)](window::UiMailbox& m) {
-        m.finished_work.push_back(
-            [text] { toast::push_until_dismissed(toast::ToastKind::Warning, kKeptAtQuitTitle, text); });
-      });
-  }
 
   // 3. The first snapshot.
   const core::Currency base = in.base_currency ? in.base_currency() : config::load_base_currency();
@@ -184,6 +169,23 @@ void run(StartupInputs in) {
   });
   if (posted && in.window_turn_wait.count() > 0)
     wait_for_window_turn(in.mailbox, in.runtime, in.window_turn_wait);
+
+  // The notes vault against the database, once the data shows: the pass reads every file of
+  // the vault, and what it takes in reaches the window as a notes reload. Beside the first
+  // snapshot it took the cores the snapshot needs on a small machine.
+  const std::shared_ptr<data::notes_vault::NotesVault> vault = in.repo->vault();
+  std::future<StartPass> vault_pass;
+  if (vault) {
+    vault_pass =
+        std::async(std::launch::async, [vault, &repo] { return reconcile_vault_at_start(vault, repo); });
+    // Raised from the window's drain: these tasks may end before the window takes toasts,
+    // and a toast raised then is lost.
+    if (auto kept = take_kept_at_quit(*vault); !kept.empty())
+      in.mailbox.write([text = kept_at_quit_text(kept)](window::UiMailbox& m) {
+        m.finished_work.push_back(
+            [text] { toast::push_until_dismissed(toast::ToastKind::Warning, kKeptAtQuitTitle, text); });
+      });
+  }
 
   // 6. What the vault's pass found, then the notes context, and the watcher unless one
   // runs already: a watcher's batch never meets the start's pass.
