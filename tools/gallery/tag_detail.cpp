@@ -75,7 +75,7 @@ app::state::TransactionRow txn(const std::string& id, const std::string& ticker,
   app::state::TransactionRow r;
   r.id = id;
   r.account_label = "Brokerage";
-  r.symbol = r.security_id = r.security_label = ticker;
+  r.symbol = r.security_id = ticker;
   r.trade_date = std::chrono::year{2026} / 11 / day;
   r.date_text = core::calendar_date_text(r.trade_date);
   r.kind = kind;

@@ -48,8 +48,6 @@ int8_t direction(const core::Transaction& t) {
   return 0;
 }
 
-bool blank(const std::string& s) { return core::unicode::trim(s).empty(); }
-
 std::string date_text(core::Date d) { return core::calendar_date_text(d); }
 
 }  // namespace
@@ -65,7 +63,6 @@ state::TransactionRow build_transaction_row(const core::Transaction& t, const Ac
   row.date_text = date_text(t.trade_date);
   row.kind_label = kind_label(t);
   row.security_id = t.security_id.str();
-  row.security_label = row.security_id;
   row.symbol = row.security_id;
   auto found = securities.find(row.security_id);
   if (found != securities.end()) {
@@ -79,17 +76,6 @@ state::TransactionRow build_transaction_row(const core::Transaction& t, const Ac
     const std::string name(core::unicode::trim(s.name));
     if (!cash_like && core::unicode::ascii_lower(name) != core::unicode::ascii_lower(row.symbol))
       row.security_name = name;
-    if (!blank(s.name))
-      row.security_label = s.name;
-    else if (cash_like)
-      row.security_label = "Cash";
-    else if (s.ticker && !blank(*s.ticker))
-      row.security_label = *s.ticker;
-    if (!cash_like && s.ticker) {
-      const std::string ticker(core::unicode::trim(*s.ticker));
-      if (core::unicode::ascii_lower(ticker) != core::unicode::ascii_lower(row.security_label))
-        row.security_detail = ticker;
-    }
   }
   // A dividend has no shares and no price, a split no cash: those cells show no figure.
   const std::string none(core::num_fmt::kNoFigure);

@@ -37,8 +37,6 @@ struct TransactionRow {
   std::string account_label;
   std::string date_text;   // "Mar 05, 2024"
   std::string kind_label;  // "Buy", "Sell", "Div", "Split", "Int", "Fee", "Xfer", "Other", "Sweep"
-  std::string security_label;
-  std::string security_detail;  // the ticker when it adds to the label
   std::string security_id;
   // The transactions table's two texts: the ticker ("Cash" for a cash-like security without
   // one, the id for an unknown security), and the trimmed name, empty when it repeats the
