@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,6 +57,30 @@ void crash_with_the_window_up(const Sandbox& box, Env env) {
   ASSERT_TRUE(fs::exists(box.data_dir() / "vek.db"));
 }
 
+// The first column of the query's first row in the copy sealed under kPassphrase; none,
+// with a failure said, when the copy does not open or the query finds nothing.
+std::optional<std::string> sealed_text(const Sandbox& box, const std::string& query) {
+  const std::string blob = data::testing::read_text(box.data_dir() / "vek.db.age");
+  auto plain = data::at_rest::decrypt_with_passphrase(
+      {reinterpret_cast<const uint8_t*>(blob.data()), blob.size()}, *kPassphrase.second);
+  if (!plain.ok()) {
+    ADD_FAILURE() << plain.error().fmt();
+    return std::nullopt;
+  }
+  data::testing::write_bytes(box.root() / "opened.db", plain->view());
+  auto c = data::sql::Connection::open((box.root() / "opened.db").string(), data::sql::OpenMode::ReadOnly);
+  if (!c.ok()) {
+    ADD_FAILURE() << "the opened copy is no database";
+    return std::nullopt;
+  }
+  auto row = c->query_row(query);
+  if (!row.ok() || !row->has_value() || !(*row)->at(0).text()) {
+    ADD_FAILURE() << "nothing found by " << query;
+    return std::nullopt;
+  }
+  return *(*row)->at(0).text();
+}
+
 size_t count_of(const std::string& text, std::string_view what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -100,16 +125,7 @@ TEST(BinaryAtRest, AWrongKeyAfterACrashIsRefusedAndTouchesNothing) {
   expect_ran_to_the_window(right);
   EXPECT_TRUE(fs::exists(box.data_dir() / "vek.db.age.bak")) << right.err;
   EXPECT_FALSE(fs::exists(box.data_dir() / "vek.db"));
-  const std::string blob = data::testing::read_text(box.data_dir() / "vek.db.age");
-  auto plain = data::at_rest::decrypt_with_passphrase(
-      {reinterpret_cast<const uint8_t*>(blob.data()), blob.size()}, *kPassphrase.second);
-  ASSERT_TRUE(plain.ok()) << plain.error().fmt();
-  data::testing::write_bytes(box.root() / "opened.db", plain->view());
-  auto c = data::sql::Connection::open((box.root() / "opened.db").string(), data::sql::OpenMode::ReadOnly);
-  ASSERT_TRUE(c.ok());
-  auto row = c->query_row("SELECT id FROM accounts");
-  ASSERT_TRUE(row.ok() && row->has_value());
-  EXPECT_EQ(*(*row)->at(0).text(), "edited");
+  EXPECT_EQ(sealed_text(box, "SELECT id FROM accounts"), "edited");
 }
 
 // What a kill inside the exit's seal leaves: vek.db beside the previous copy as .bak and a
@@ -232,16 +248,7 @@ TEST(BinaryAtRest, TheWindowShowsWhileTheNextSealsKeyDerivesAndAQuitThenSealsEve
   EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << vek.err();
   EXPECT_NE(vek.err().find("encryption at rest on exit: EncryptedAtRest"), std::string::npos) << vek.err();
   EXPECT_FALSE(fs::exists(dir / "vek.db"));
-  const std::string blob = data::testing::read_text(dir / "vek.db.age");
-  auto plain = data::at_rest::decrypt_with_passphrase(
-      {reinterpret_cast<const uint8_t*>(blob.data()), blob.size()}, *kPassphrase.second);
-  ASSERT_TRUE(plain.ok()) << plain.error().fmt();
-  data::testing::write_bytes(box.root() / "opened.db", plain->view());
-  auto c = data::sql::Connection::open((box.root() / "opened.db").string(), data::sql::OpenMode::ReadOnly);
-  ASSERT_TRUE(c.ok());
-  auto row = c->query_row("SELECT institution FROM accounts WHERE id = 'late'");
-  ASSERT_TRUE(row.ok() && row->has_value());
-  EXPECT_EQ(*(*row)->at(0).text(), "Broker");
+  EXPECT_EQ(sealed_text(box, "SELECT institution FROM accounts WHERE id = 'late'"), "Broker");
 }
 
 // One Vek per data folder. A second launch while the first is still restoring the database
