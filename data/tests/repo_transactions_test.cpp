@@ -189,6 +189,33 @@ TEST_F(TransactionsStore, FailuresWriteNothing) {
   EXPECT_EQ(audit_count(), audits);
 }
 
+// A long write runs with a wider page cache; the connection has its usual one back once the
+// write ends, whether it landed or failed on its last row, so no pooled connection keeps the
+// wide cache's memory.
+TEST_F(TransactionsStore, ALongWriteLeavesTheConnectionsPageCacheAsItWas) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "failing on its last row" : "landing");
+    std::vector<core::Transaction> batch;
+    for (int i = 0; i < 10'000; ++i) batch.push_back(txn((fails ? "f" : "t") + std::to_string(i), "upload"));
+    if (fails) batch.back().account_id = core::AccountId("no such account");
+    std::optional<int64_t> before, after;
+    auto written = repo->with_transaction([&](sql::Connection& conn) -> RepoResult<vek::Unit> {
+      auto cache = [&conn] {
+        auto row = conn.query_row("PRAGMA cache_size");
+        return row.ok() && *row ? std::optional<int64_t>(*(*row)->at(0).integer()) : std::nullopt;
+      };
+      before = cache();
+      auto r = upsert_transactions_on(conn, batch);
+      after = cache();
+      return r;
+    });
+    EXPECT_EQ(written.ok(), !fails);
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(after, before);
+  }
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM transactions"), 10'000);
+}
+
 TEST_F(TransactionsStore, OneBatchRevisesMergesAndAddsBesideStoredRows) {
   ASSERT_TRUE(upsert_transaction(*repo, txn("t1", "upload")).ok());
   ASSERT_TRUE(upsert_transaction(*repo, txn("t2", "upload", TransactionKind::Sell)).ok());
