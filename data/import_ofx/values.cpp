@@ -64,15 +64,13 @@ std::optional<core::Decimal> parse_decimal(std::string_view value) {
 }
 
 core::Currency resolve_currency(std::string_view block, core::Currency fallback) {
-  for (std::string_view aggregate : {std::string_view("CURRENCY"), std::string_view("ORIGCURRENCY")}) {
-    const auto found = elements(block, aggregate);
-    if (found.empty()) continue;
-    const auto code = element_value(found.front(), "CURSYM");
-    if (!code) continue;
-    if (auto currency = currency_of_code(*code, "unrecognized ofx CURSYM; falling back")) return *currency;
+  // CURRENCY says the amounts are in CURSYM (CURRATE converts them to the statement's);
+  // ORIGCURRENCY says they were converted already, so the fallback holds for it.
+  if (const auto found = elements(block, "CURRENCY"); !found.empty()) {
+    if (const auto code = element_value(found.front(), "CURSYM"))
+      if (auto currency = currency_of_code(*code, "unrecognized ofx CURSYM; falling back")) return *currency;
   }
-  auto code = element_value(block, "CURRENCY");
-  if (!code) code = element_value(block, "ORIGCURRENCY");
+  const auto code = element_value(block, "CURRENCY");
   if (!code) return fallback;
   return currency_of_code(*code, "unrecognized ofx currency code; falling back").value_or(fallback);
 }

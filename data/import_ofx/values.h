@@ -39,8 +39,9 @@ std::optional<core::LocalDateTime> parse_ofx_date(std::string_view value);
 // unreadable amount never passes for zero.
 std::optional<core::Decimal> parse_decimal(std::string_view value);
 
-// The currency of a transaction or position block: CURSYM of its CURRENCY, then of its
-// ORIGCURRENCY aggregate, then a bare CURRENCY or ORIGCURRENCY leaf, else the fallback.
+// The currency of a transaction or position block's amounts: CURSYM of its CURRENCY
+// aggregate, else a bare CURRENCY leaf, else the fallback. ORIGCURRENCY names the currency
+// the amounts were converted from: they are in the statement's, the fallback.
 core::Currency resolve_currency(std::string_view block, core::Currency fallback);
 
 // The block's symbol: the ticker of the security its UNIQUEID names (normalised), else the

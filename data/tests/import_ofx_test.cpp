@@ -169,9 +169,11 @@ TEST(OfxValues, CurrencyOfABlock) {
   const std::vector<Case> cases = {
       {"<UNITS>1", core::Currency::CAD, 0},
       {"<CURRENCY><CURRATE>1.1<CURSYM>EUR</CURRENCY>", core::Currency::EUR, 0},
-      {"<CURRENCY><CURSYM>XXX</CURRENCY><ORIGCURRENCY><CURSYM>EUR</ORIGCURRENCY>", core::Currency::EUR, 1},
+      // ORIGCURRENCY names what the amounts were converted from: they are the statement's.
+      {"<ORIGCURRENCY><CURRATE>1.27<CURSYM>GBP</ORIGCURRENCY>", core::Currency::CAD, 0},
+      {"<CURRENCY><CURSYM>XXX</CURRENCY><ORIGCURRENCY><CURSYM>EUR</ORIGCURRENCY>", core::Currency::CAD, 1},
       {"<CURRENCY>GBP\n<UNITS>1", core::Currency::GBP, 0},  // written as a bare leaf
-      {"<ORIGCURRENCY>JPY</ORIGCURRENCY>", core::Currency::JPY, 0},
+      {"<ORIGCURRENCY>JPY</ORIGCURRENCY>", core::Currency::CAD, 0},
       {"<CURRENCY>ZZZ</CURRENCY>", core::Currency::CAD, 1},
   };
   for (const Case& c : cases) {
@@ -492,6 +494,28 @@ TEST(OfxReader, StatementsAccountsAndCurrencies) {
       "</INVSTMTRS>");
   EXPECT_EQ(unknown.rows.at(0).currency, core::Currency::USD);
   EXPECT_EQ(logs.count("unrecognized ofx currency code; falling back"), 1u);
+}
+
+// A trade in another currency is written one of two ways: CURRENCY keeps its amounts in
+// that currency (CURRATE converts them), ORIGCURRENCY has converted them already.
+TEST(OfxReader, OriginalCurrencyAmountsAreInTheStatementsCurrency) {
+  const auto s = parse(statement(
+      "<BUYSTOCK><INVBUY><INVTRAN><FITID>1<DTTRADE>20240102</INVTRAN><SECID><UNIQUEID>BAE</SECID>"
+      "<UNITS>100<UNITPRICE>7.1175<TOTAL>-711.75<ORIGCURRENCY><CURRATE>1.2705<CURSYM>GBP</ORIGCURRENCY>"
+      "</INVBUY></BUYSTOCK>"
+      "<BUYSTOCK><INVBUY><INVTRAN><FITID>2<DTTRADE>20240102</INVTRAN><SECID><UNIQUEID>SAP</SECID>"
+      "<UNITS>5<UNITPRICE>120<TOTAL>-600.00<CURRENCY><CURRATE>1.09<CURSYM>EUR</CURRENCY>"
+      "</INVBUY></BUYSTOCK>",
+      "<POSSTOCK><INVPOS><SECID><UNIQUEID>BAE</SECID><UNITS>100<UNITPRICE>7.20"
+      "<ORIGCURRENCY><CURRATE>1.2705<CURSYM>GBP</ORIGCURRENCY></INVPOS></POSSTOCK>"));
+  ASSERT_EQ(s.rows.size(), 2u);
+  EXPECT_EQ(s.rows[0].symbol, "BAE");
+  EXPECT_EQ(s.rows[0].amount, Decimal::parse_plain("711.75").value());
+  EXPECT_EQ(s.rows[0].currency, core::Currency::USD) << "already converted to the statement's dollars";
+  EXPECT_EQ(s.rows[1].amount, Decimal::parse_plain("600.00").value());
+  EXPECT_EQ(s.rows[1].currency, core::Currency::EUR) << "still in euros";
+  ASSERT_EQ(s.holdings.size(), 1u);
+  EXPECT_EQ(s.holdings[0].currency, core::Currency::USD);
 }
 
 TEST(OfxReader, WarningsAreCountedAndTheFirst25Kept) {
