@@ -266,10 +266,10 @@ TEST(ReviewRows, TheAccountColumnFollowsAnAssignment) {
   EXPECT_EQ(shown().front(), key + " -> Joint brokerage");
 }
 
-// Every row of a symbol shows the symbol's one name under it (the look-up's when there is
-// one, else the file's first description; "Cash" for cash), whatever the row's own memo;
-// the memo stays the row's own.
-TEST(ReviewRows, RowsOfOneSymbolShareItsNameAndKeepTheirOwnMemo) {
+// Every row shows its own memo under its symbol, never another row's: a sell of AAPL does
+// not read "Buy Apple". A row without a memo shows the symbol's name (the look-up's, else
+// one the file gives that is no row's memo; "Cash" for cash); the memo stays the row's own.
+TEST(ReviewRows, EachRowShowsItsOwnMemoElseTheSymbolsName) {
   struct Case {
     const char* label;
     const char* symbol;
@@ -278,10 +278,23 @@ TEST(ReviewRows, RowsOfOneSymbolShareItsNameAndKeepTheirOwnMemo) {
     std::vector<std::string> shown;
   };
   const std::vector<Case> cases{
-      {"the file's first description", "AAPL", "Buy Apple", std::nullopt, {"Buy Apple", "Buy Apple"}},
-      {"the look-up's name", "AAPL", "Buy Apple", "Apple Inc.", {"Apple Inc.", "Apple Inc."}},
-      {"no name at all", "AAPL", std::nullopt, std::nullopt, {"", ""}},
-      {"cash", "CASH", std::nullopt, std::nullopt, {"Cash", "Cash"}},
+      {"the file's first description, a row's memo",
+       "AAPL",
+       "Buy Apple",
+       std::nullopt,
+       {"Buy Apple", "Sell some Apple", ""}},
+      {"a name the file gives",
+       "AAPL",
+       "Apple Inc",
+       std::nullopt,
+       {"Buy Apple", "Sell some Apple", "Apple Inc"}},
+      {"the look-up's name",
+       "AAPL",
+       "Buy Apple",
+       "Apple Inc.",
+       {"Buy Apple", "Sell some Apple", "Apple Inc."}},
+      {"no name at all", "AAPL", std::nullopt, std::nullopt, {"Buy Apple", "Sell some Apple", ""}},
+      {"cash", "CASH", std::nullopt, std::nullopt, {"Buy Apple", "Sell some Apple", "Cash"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -295,12 +308,15 @@ TEST(ReviewRows, RowsOfOneSymbolShareItsNameAndKeepTheirOwnMemo) {
     core::StatementRow second = first;
     second.kind = TransactionKind::Sell;
     second.memo = "Sell some Apple";
-    st.rows = {first, second};
+    core::StatementRow third = first;
+    third.kind = TransactionKind::Dividend;
+    third.memo.clear();
+    st.rows = {first, second, third};
     st.accounts = {"X1"};
     ImportPlan plan;
     plan.statement = std::make_shared<const core::ParsedStatement>(st);
     core::import::PlannedSecurity planned{c.symbol, c.file_name, std::nullopt,
-                                          core::import::SecurityChoice::create({}), 2};
+                                          core::import::SecurityChoice::create({}), 3};
     if (c.looked_up) planned.lookup_candidate = core::import::LookupCandidate{*c.looked_up, std::nullopt};
     plan.securities.push_back(planned);
     std::vector<std::string> shown;
@@ -310,7 +326,7 @@ TEST(ReviewRows, RowsOfOneSymbolShareItsNameAndKeepTheirOwnMemo) {
       memos.push_back(r.memo);
     }
     EXPECT_EQ(shown, c.shown);
-    EXPECT_EQ(memos, (std::vector<std::string>{"Buy Apple", "Sell some Apple"}));
+    EXPECT_EQ(memos, (std::vector<std::string>{"Buy Apple", "Sell some Apple", ""}));
   }
 }
 

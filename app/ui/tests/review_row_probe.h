@@ -3,6 +3,7 @@
 // cell's tooltip, in the real window.
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -20,6 +21,7 @@ namespace vek::app::testing {
 inline bool memo_opens_over_symbol(Running& app, const QString& beside, const QString& symbol,
                                    const QString& memo) {
   ui::toolkit::TextLabel* cell = nullptr;
+  QPointer<QWidget> cell_row;
   for (QWidget* row : app.window().findChildren<QWidget*>(QStringLiteral("table-row"))) {
     if (!row->isVisible()) continue;
     bool reads = false;
@@ -28,7 +30,10 @@ inline bool memo_opens_over_symbol(Running& app, const QString& beside, const QS
       if (l->text() == beside) reads = true;
       if (l->text() == symbol && l->isVisible()) ticker = l;
     }
-    if (reads && ticker) cell = ticker;
+    if (reads && ticker) {
+      cell = ticker;
+      cell_row = row;
+    }
   }
   if (!cell) return false;
   // The toasts of the start and the last import stand over the table's right-hand columns.
@@ -36,7 +41,9 @@ inline bool memo_opens_over_symbol(Running& app, const QString& beside, const QS
   ui::test_support::pointer_move(cell->window(), ui::test_support::centre_in_window(cell));
   return app.wait_until([&] {
     for (QWidget* w : QApplication::allWidgets())
-      if (auto* l = qobject_cast<ui::toolkit::TextLabel*>(w); l && l->isVisible() && l->text() == memo)
+      // Outside the row, in the tooltip: the row's second line may read the memo as well.
+      if (auto* l = qobject_cast<ui::toolkit::TextLabel*>(w);
+          l && l->isVisible() && l->text() == memo && !(cell_row && cell_row->isAncestorOf(l)))
         return true;
     return false;
   });

@@ -65,7 +65,7 @@ void memo_of_an_imported_row_shows_on_the_transactions_page(Running& app) {
   ASSERT_EQ(app.state().nav.current_view.get_untracked(), state::View::Holdings);
   run_import_command(app);
   ASSERT_TRUE(app.wait_until([&] { return app.find_text("Cancel") != nullptr; }));
-  EXPECT_FALSE(app.find_text("Opening deposit")) << "the cash row reads Cash under its symbol";
+  EXPECT_TRUE(app.find_text("Opening deposit")) << "the cash row reads its own memo under its symbol";
   EXPECT_TRUE(memo_opens_over_symbol(app, QStringLiteral("$20,000.00"), QStringLiteral("CASH"),
                                      QStringLiteral("Opening deposit")))
       << "the review shows the memo over the row's symbol";

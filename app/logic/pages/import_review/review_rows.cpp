@@ -2,7 +2,9 @@
 
 #include <array>
 #include <chrono>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "app/logic/kit/components/table/row_keys.h"
 #include "core/datetime.h"
@@ -174,13 +176,22 @@ std::vector<ReviewRow> review_rows(const core::import::ImportPlan* plan, bool ho
     return out;
   }
   out.reserve(st.rows.size());
+  // A CSV file names a symbol after its first row's description: that is the row's own memo,
+  // never a name to show under the symbol's other rows.
+  std::set<std::pair<std::string_view, std::string_view>> memos;
+  for (const core::StatementRow& t : st.rows)
+    if (!t.memo.empty()) memos.emplace(t.symbol, t.memo);
   for (uint64_t i = 0; i < st.rows.size(); ++i) {
     const core::StatementRow& t = st.rows[i];
     ReviewRow r;
     r.date = t.trade_date;
     common(r, i, t.account, t.symbol);
-    // The second line names the symbol, one text for all its rows; what the statement says
-    // of this row opens over the cell.
+    // The second line is what the statement says of this row, else the symbol's name; the
+    // whole memo opens over the cell.
+    if (!t.memo.empty())
+      r.display_symbol = t.memo;
+    else if (memos.contains({t.symbol, r.display_symbol}))
+      r.display_symbol.clear();
     r.memo = t.memo;
     r.kind = t.kind;
     r.kind_text = std::string(core::signature_name(t.kind));

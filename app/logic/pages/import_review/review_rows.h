@@ -77,6 +77,7 @@ struct ReviewRow {
   std::optional<core::TransactionKind> kind;  // none for a holding
   std::string kind_text;
   std::string symbol;  // the statement's symbol key
+  // The second line under the symbol: the row's memo, else the symbol's name ("Cash" for cash).
   std::string display_symbol;
   std::string memo;  // what the statement says of the row; the symbol cell's tooltip
   std::string quantity_text;
