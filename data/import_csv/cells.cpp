@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/amount_input.h"
 #include "core/import.h"
 #include "core/unicode.h"
 
@@ -165,9 +166,14 @@ std::optional<std::string> ticker_in_parens(std::string_view description) {
   return found;
 }
 
-std::optional<core::Decimal> parse_number(std::string_view cell) {
+namespace {
+
+// The cell's number, or why it is none: a refusal the window's amount fields would give
+// too, else none (no number at all).
+Result<core::Decimal, std::optional<core::amount_input::AmountRefusal>> read_number(std::string_view cell) {
+  using Refused = std::optional<core::amount_input::AmountRefusal>;
   std::string_view t = clean_cell(cell);
-  if (is_placeholder(t) || t.back() == '%') return std::nullopt;
+  if (is_placeholder(t) || t.back() == '%') return Err(Refused{});
   bool negative = false;
   if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
     negative = true;
@@ -186,7 +192,7 @@ std::optional<core::Decimal> parse_number(std::string_view cell) {
       if (is_ascii_letter(c)) {
         size_t end = i;
         while (end < t.size() && is_ascii_letter(t[end])) ++end;
-        if (end - i != 3 || code_seen) return std::nullopt;
+        if (end - i != 3 || code_seen) return Err(Refused{});
         code_seen = true;
         digits_before_code = kept.find_first_of("0123456789") != std::string::npos;
         i = end;
@@ -195,8 +201,9 @@ std::optional<core::Decimal> parse_number(std::string_view cell) {
       ++i;
       if (c == '-') {
         negative = true;
-      } else if (c != ' ' && c != '$' && c != '\'' && c != '+') {
-        if (is_ascii_digit(c) && code_seen && digits_before_code) return std::nullopt;
+      } else if (c != '$' && c != '\'' && c != '+') {
+        if (is_ascii_digit(c) && code_seen && digits_before_code) return Err(Refused{});
+        // Spaces stay: one between digits may only group them in threes.
         kept.push_back(c);
       }
       continue;
@@ -207,7 +214,9 @@ std::optional<core::Decimal> parse_number(std::string_view cell) {
       case 0x2212:  // minus sign
         negative = true;
         break;
-      case 0x00A0:  // no-break space
+      case 0x00A0:  // no-break space, a space to the digits
+        kept.push_back(' ');
+        break;
       case 0x00A3:  // pound sign
       case 0x00A5:  // yen sign
       case 0x20AC:  // euro sign
@@ -216,7 +225,7 @@ std::optional<core::Decimal> parse_number(std::string_view cell) {
     }
     i += s.len;
   }
-  if (kept.empty()) return std::nullopt;
+  if (kept.empty()) return Err(Refused{});
 
   size_t last_dot = kept.rfind('.'), last_comma = kept.rfind(',');
   bool has_dot = last_dot != std::string::npos, has_comma = last_comma != std::string::npos;
@@ -246,19 +255,33 @@ std::optional<core::Decimal> parse_number(std::string_view cell) {
     plain = std::move(kept);
   }
 
-  size_t digits = 0, points = 0;
-  for (char c : plain) {
-    if (is_ascii_digit(c))
-      ++digits;
-    else if (c == '.')
-      ++points;
-    else
-      return std::nullopt;
+  for (char c : plain)
+    if (!is_ascii_digit(c) && c != '.' && c != ' ') return Err(Refused{});
+  // The exact reading the window's amount fields give, the decimal mark settled above.
+  auto value = core::amount_input::read_amount(plain, core::amount_input::DecimalMark::Point);
+  if (!value) {
+    const core::amount_input::AmountRefusal why = value.error();
+    const bool unsaid = why == core::amount_input::AmountRefusal::Empty ||
+                        why == core::amount_input::AmountRefusal::NotANumber;
+    return Err(unsaid ? Refused{} : Refused{why});
   }
-  if (digits == 0 || points > 1) return std::nullopt;
-  auto value = core::Decimal::parse_plain(plain);
-  if (!value) return std::nullopt;
   return negative ? -*value : *value;
+}
+
+}  // namespace
+
+std::optional<core::Decimal> parse_number(std::string_view cell) {
+  auto value = read_number(cell);
+  if (!value) return std::nullopt;
+  return *value;
+}
+
+std::string refusal_clause(std::string_view cell) {
+  auto value = read_number(cell);
+  if (value || !value.error()) return {};
+  const std::optional<std::string> why =
+      core::amount_input::amount_refusal_reason(*value.error(), core::amount_input::DecimalMark::Point);
+  return why ? ": " + *why : std::string();
 }
 
 }  // namespace vek::data::import_csv

@@ -48,7 +48,12 @@ std::optional<std::string> ticker_in_parens(std::string_view description);
 // A number as brokers write it: currency signs and a three-letter code before or after it,
 // thousands separators, parentheses or a minus anywhere for negatives, a decimal comma.
 // Percentages and placeholders give none; so does any other letter (an exponent, a hex
-// prefix) and a number the decimal type cannot hold.
+// prefix) and a number the decimal type cannot hold. The digits read as the window's amount
+// fields read them: a space only between groups of three ("1 500" is 1500, "1 5" none).
 std::optional<core::Decimal> parse_number(std::string_view cell);
+// Why a cell that parse_number refuses does not read, in the words the window's amount
+// fields use, as a clause to follow a warning: ": a space only groups three digits of the
+// whole part (1 500 000)"; empty when it is no number at all.
+std::string refusal_clause(std::string_view cell);
 
 }  // namespace vek::data::import_csv

@@ -92,10 +92,10 @@ void read_holdings(const ReaderOptions& options, const TableText& table, const C
     if (!quantity) {
       // A shifted row has been said already; a summary line is none to say.
       if (cells.size() <= header_cells && !names_no_position(symbol_text) && !names_no_position(description))
-        draft.builder.push_warning(
-            "holdings row " + std::to_string(number) + ": " + *symbol +
-            (unstated ? " has no quantity"
-                      : " has an unreadable quantity \"" + std::string(quantity_text) + "\""));
+        draft.builder.push_warning("holdings row " + std::to_string(number) + ": " + *symbol +
+                                   (unstated ? " has no quantity"
+                                             : " has an unreadable quantity \"" + std::string(quantity_text) +
+                                                   "\"" + refusal_clause(quantity_text)));
       continue;
     }
     if (quantity->is_zero()) continue;

@@ -159,7 +159,7 @@ void read_transactions(const ReaderOptions& options, const TableText& table, con
       const std::string_view cleaned = clean_cell(text);
       if (cleaned.empty() || is_placeholder(cleaned) || parse_number(text)) return false;
       warn("unreadable " + std::string(what) + " " + quoted(text) + " (line " + std::to_string(file_line) +
-           ")");
+           ")" + refusal_clause(text));
       return true;
     };
     if (unreadable(CsvField::Quantity, "quantity") || unreadable(CsvField::Price, "price") ||

@@ -201,7 +201,13 @@ TEST(ImportCells, Numbers) {
       {"+7", dec("7")},
       {".5", dec("0.5")},
       {".", std::nullopt},
-      {"1 2", dec("12")},
+      // A space groups three digits of the whole part and joins no others, as in the
+      // window's amount fields.
+      {"1 2", std::nullopt},
+      {"1 5", std::nullopt},
+      {"12 345", dec("12345")},
+      {"1 234,56", dec("1234.56")},
+      {"1.5 5", std::nullopt},
       {"12\t3", std::nullopt},
       {"\u00b15", std::nullopt},
       {"0.1234567890123456789012345678", dec("0.1234567890123456789012345678")},

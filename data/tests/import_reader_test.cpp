@@ -528,16 +528,27 @@ TEST(TransactionRows, AnUnreadableNumberRefusesItsRow) {
       "01/03/2024,Buy,MSFT,1O,16.00,160.00\n"
       "01/04/2024,Buy,MSFT,10,l6.00,160.00\n"
       "01/05/2024,Buy,MSFT,10,16.00,\n"
-      "01/06/2024,Buy,MSFT,10,16.00,--\n";
+      "01/06/2024,Buy,MSFT,10,16.00,--\n"
+      // A space joins no digits: "1 5" is refused as the window's amount fields refuse it,
+      // never read as 15; one that groups thousands reads.
+      "01/07/2024,Buy,IBM,1 5,160.00,160.00\n"
+      "01/08/2024,Buy,IBM,1,160.00,\"1 600.00\"\n"
+      "01/09/2024,Buy,IBM,1,160.0 0,160.00\n"
+      "01/10/2024,Buy,IBM,10,16.00,\"1 60.00\"\n";
   const core::ParsedStatement s = parse(text);
   EXPECT_EQ(row_lines(s),
-            (std::vector<std::string>{"4 Buy MSFT 10 160.00 default", "5 Buy MSFT 10 160.00 default"}));
+            (std::vector<std::string>{"4 Buy MSFT 10 160.00 default", "5 Buy MSFT 10 160.00 default",
+                                      "7 Buy IBM 1 1600.00 default"}));
+  const std::string space = ": a space only groups three digits of the whole part (1 500 000)";
   EXPECT_EQ(s.warnings, (std::vector<std::string>{
                             "row 1: unreadable amount \"16x0.O0\" (line 2)",
                             "row 2: unreadable quantity \"1O\" (line 3)",
                             "row 3: unreadable price \"l6.00\" (line 4)",
+                            "row 6: unreadable quantity \"1 5\" (line 7)" + space,
+                            "row 8: unreadable price \"160.0 0\" (line 9)" + space,
+                            "row 9: unreadable amount \"1 60.00\" (line 10)" + space,
                         }));
-  EXPECT_EQ(s.skipped, 3u);
+  EXPECT_EQ(s.skipped, 6u);
 }
 
 // Columns the review leaves at "Ignore" are read for nothing: a memo column names no

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/amount_input.h"
 #include "core/currency.h"
 #include "core/decimal.h"
 #include "core/error.h"
@@ -18,31 +19,15 @@
 
 namespace vek::app::accounts {
 
-// The mark the person's locale writes before decimals; the other one may group thousands.
-enum class DecimalMark : uint8_t { Point, Comma };
+using core::amount_input::amount_refusal_reason;
+using core::amount_input::AmountRefusal;
+using core::amount_input::DecimalMark;
+using core::amount_input::read_amount;
 
-// Why a typed amount is not taken: rather than guess, the form refuses what it cannot read
-// exactly ("1,5" where "," groups thousands, "1 5", "1e-400", a 29th decimal place).
-enum class AmountRefusal : uint8_t {
-  Empty,
-  NotANumber,
-  Grouping,
-  SpaceGrouping,
-  Exponent,
-  TooPrecise,
-  TooLarge
-};
-
-// An amount as typed: trimmed; "$" dropped; the locale's other mark, or a space or no-break
-// space, only between groups of three integer digits (other spaces dropped); a leading
-// minus gives a negative number.
-Result<core::Decimal, AmountRefusal> read_amount(std::string_view text, DecimalMark mark);
-// The same for the value column, where any refusal shows as no value.
+// An amount as read_amount reads it, for the value column, where any refusal shows as no
+// value.
 std::optional<core::Decimal> parse_decimal_input(std::string_view text,
                                                  DecimalMark mark = DecimalMark::Point);
-// Why, as a clause after "does not read exactly: " (none for Empty and NotANumber, which the
-// form asks for again in its own words).
-std::optional<std::string> amount_refusal_reason(AmountRefusal refusal, DecimalMark mark);
 
 // The stored id a typed ticker (trimmed) names: a known id equal to it first, then the first
 // known id, in byte order, equal to it with ASCII letters folded, else the ticker in full
