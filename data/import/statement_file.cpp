@@ -75,6 +75,17 @@ Result<std::string, core::CoreError> read_statement_bytes(const std::filesystem:
   return bytes;
 }
 
+bool holds_binary(std::string_view text) {
+  size_t controls = 0;
+  for (const char c : text) {
+    if (c == '\0') return true;
+    const auto byte = static_cast<unsigned char>(c);
+    const bool spacing = c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '\x1a';
+    if (byte < 0x20 && !spacing) ++controls;
+  }
+  return controls * 100 > text.size();
+}
+
 std::string statement_source_name(const std::filesystem::path& path) {
   const std::filesystem::path name = path.filename();
   const std::string& text = name.native();

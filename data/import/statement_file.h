@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "core/error.h"
 #include "core/result.h"
@@ -24,6 +25,13 @@ Result<Unit, core::CoreError> check_regular_file(const std::filesystem::path& pa
 // is probably not a statement" for a file over the cap.
 Result<std::string, core::CoreError> read_statement_bytes(const std::filesystem::path& path,
                                                           uint64_t max_bytes = kMaxStatementBytes);
+
+// Whether decoded statement text is binary data rather than text: it holds a NUL, or more
+// than one character in a hundred is a control character no text file writes (anything
+// below a space but tab, line and page breaks, and the end-of-file mark).
+bool holds_binary(std::string_view text);
+// Why such a file is refused.
+inline constexpr std::string_view kNotText = "not a statement (its bytes are not text)";
 
 // The path's last component as text, invalid UTF-8 replaced; "" when it has no final
 // normal component.

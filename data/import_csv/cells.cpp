@@ -141,6 +141,17 @@ std::optional<std::string> holding_symbol(std::string_view cell) {
   return std::nullopt;
 }
 
+std::optional<std::string> symbol_fault(std::string_view cell) {
+  while (!cell.empty() && cell.back() == '*') cell.remove_suffix(1);
+  const auto symbol = core::import::normalize_symbol_cell(cell);
+  if (!symbol || symbol->empty() || holding_symbol(cell)) return std::nullopt;
+  if (symbol->size() > kMaxHoldingSymbolBytes)
+    return "a symbol is at most " + std::to_string(kMaxHoldingSymbolBytes) + " characters; this one has " +
+           std::to_string(core::unicode::count_scalars(*symbol));
+  if (has_white_space(*symbol)) return std::string("a symbol holds no spaces");
+  return std::string("a symbol holds a letter or a digit");
+}
+
 std::optional<std::string> ticker_in_parens(std::string_view description) {
   std::optional<std::string> found;
   size_t pos = 0;

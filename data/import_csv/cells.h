@@ -42,6 +42,9 @@ void assign_column(std::span<const std::string> keys, std::optional<size_t>& slo
 std::optional<std::string> symbol_before_paren(std::string_view cell);
 // The symbol column of holdings and activity tables, where some brokers add trailing "*".
 std::optional<std::string> holding_symbol(std::string_view cell);
+// Why holding_symbol refuses a cell that holds text ("a symbol is at most 24 characters;
+// this one has 40"); none for a symbol and for an empty or placeholder cell.
+std::optional<std::string> symbol_fault(std::string_view cell);
 // A ticker a description names in parentheses; the last group that looks like one wins.
 std::optional<std::string> ticker_in_parens(std::string_view description);
 

@@ -1,6 +1,7 @@
 #include "data/import_csv/reader.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +75,35 @@ std::optional<TableKind> header_kind(const ColumnAssignment& a) {
   return std::nullopt;
 }
 
+// The reader splits cells at commas; a file whose header splits at another character reads
+// no table, and says which character it found instead.
+constexpr std::array<char, 3> kOtherSeparators = {';', '\t', '|'};
+
+std::vector<std::string> cells_split_at(std::string_view line, char separator) {
+  std::vector<std::string> cells;
+  for (size_t start = 0;;) {
+    const size_t end = line.find(separator, start);
+    cells.emplace_back(clean_cell(line.substr(start, end == std::string_view::npos ? end : end - start)));
+    if (end == std::string_view::npos) return cells;
+    start = end + 1;
+  }
+}
+
+// The separator other than a comma at which `line` reads as a header.
+std::optional<char> other_separator(std::string_view line, const core::CsvColumnMap& map) {
+  for (const char separator : kOtherSeparators) {
+    if (line.find(separator) == std::string_view::npos) continue;
+    const std::vector<std::string> cells = cells_split_at(line, separator);
+    if (cells.size() >= 2 && header_kind(layout::assign_columns(cells, map))) return separator;
+  }
+  return std::nullopt;
+}
+
+std::string separator_name(char separator) {
+  if (separator == '\t') return "tabs";
+  return "\"" + std::string(1, separator) + "\"";
+}
+
 bool ascii_case_find(std::string_view haystack, std::string_view needle, size_t& at) {
   const std::string lower = core::unicode::ascii_lower(haystack);
   at = lower.find(needle);
@@ -92,6 +122,33 @@ bool writes_dollars(const std::vector<TextLine>& lines) {
       if (c.find('$') == std::string_view::npos) continue;
       if (c.ends_with('$') || c.find("($)") != std::string_view::npos || parse_number(c)) return true;
     }
+  }
+  return false;
+}
+
+// A block with no header among its first lines whose rows a header would have read: one
+// that splits its columns at another character than a comma, or one whose header comes
+// later. Each line under that header is a row not read, said with the reason; false when
+// the block is neither.
+bool explain_unread_block(const std::vector<TextLine>& lines, size_t first, size_t end,
+                          const core::CsvColumnMap& map, StatementDraft& draft) {
+  auto not_read = [&](size_t header, const std::string& why) {
+    for (size_t k = header + 1; k < end; ++k)
+      draft.builder.push_warning("line " + std::to_string(lines[k].number) + ": not read, as " + why);
+  };
+  for (size_t h = first; h < end && h < first + kHeaderSearchLines; ++h) {
+    if (const auto separator = other_separator(lines[h].text, map)) {
+      not_read(h, "its columns are separated by " + separator_name(*separator) +
+                      ", and Vek reads columns separated by commas");
+      return true;
+    }
+  }
+  for (size_t h = first + kHeaderSearchLines; h < end; ++h) {
+    const auto cells = split_line(lines[h].text);
+    if (!cells || !header_kind(layout::assign_columns(*cells, map))) continue;
+    not_read(h, "its header, on line " + std::to_string(lines[h].number) + ", is below the first " +
+                    std::to_string(kHeaderSearchLines) + " lines of its table, where a header is looked for");
+    return true;
   }
   return false;
 }
@@ -152,6 +209,7 @@ core::ParsedStatement parse_statement(const ReaderOptions& given, std::string_vi
       TableKind kind = TableKind::Transactions;
     };
     std::optional<Continuation> context;
+    bool explained = false;  // a block said why its rows were not read
 
     for (size_t i = 0; i < lines.size();) {
       if (blank_line(lines[i].text)) {
@@ -207,8 +265,12 @@ core::ParsedStatement parse_statement(const ReaderOptions& given, std::string_vi
         }
         if (!continued) {
           context.reset();
-          log::debug(kLogTarget, "csv import: skipped a block with no recognisable header",
-                     {{"bytes", std::to_string(block.size())}});
+          if (explain_unread_block(lines, i, end, options.column_map, draft)) {
+            explained = true;
+          } else {
+            log::debug(kLogTarget, "csv import: skipped a block with no recognisable header",
+                       {{"bytes", std::to_string(block.size())}});
+          }
         }
       }
       i = end;
@@ -217,7 +279,7 @@ core::ParsedStatement parse_statement(const ReaderOptions& given, std::string_vi
     // No table under these columns (a mapping that points no column at the date, say): the
     // first line of two cells or more stands as the header, so that a review can map it
     // again, and every line of its block below it is a row that was not read.
-    for (size_t head = 0; head < lines.size() && !draft.builder.has_header(); ++head) {
+    for (size_t head = 0; head < lines.size() && !draft.builder.has_header() && !explained; ++head) {
       if (blank_line(lines[head].text)) continue;
       const auto cells = split_line(lines[head].text);
       if (!cells || cells->size() < 2) continue;

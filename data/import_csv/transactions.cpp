@@ -141,12 +141,18 @@ void read_transactions(const ReaderOptions& options, const TableText& table, con
     if (columns.has(CsvField::SettleDate))
       settle_date = parse_date(field_cell(cells, columns, CsvField::SettleDate), preferred);
 
-    std::optional<std::string> symbol = holding_symbol(field_cell(cells, columns, CsvField::Symbol));
+    const std::string_view symbol_text = field_cell(cells, columns, CsvField::Symbol);
+    std::optional<std::string> symbol = holding_symbol(symbol_text);
     if (!symbol) symbol = ticker_in_parens(action);
     if (!symbol) symbol = ticker_in_parens(description);
     if (!symbol) {
       if (trade) {
-        warn(std::string(kind_word(kind)) + " without a symbol (" + quoted(action) + ")");
+        // A symbol cell that holds text the reader refuses says so, not that there is none.
+        if (const auto fault = symbol_fault(symbol_text))
+          warn(std::string(kind_word(kind)) + " with an unreadable symbol " +
+               quoted(core::unicode::trim(symbol_text)) + " (" + *fault + ")");
+        else
+          warn(std::string(kind_word(kind)) + " without a symbol (" + quoted(action) + ")");
         continue;
       }
       symbol = "CASH";

@@ -539,7 +539,8 @@ Result<core::ParsedStatement, core::CoreError> parse_document(std::string_view b
   const std::string document = decode_statement_text(bytes);
   const bool has_ofx = has_element(document, "OFX");
   if (!has_ofx && !has_element(document, "INVSTMTRS"))
-    return Err(core::CoreError::invalid_input(std::string(kNoStatement)));
+    return Err(core::CoreError::invalid_input(
+        std::string(import::holds_binary(document) ? import::kNotText : kNoStatement)));
   // Aggregates always close in OFX, in SGML as in XML; only leaves may stay open. A file
   // whose document or statement never closes was cut off, and reading it would pass a
   // shorter statement off as the whole one.

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -246,6 +247,7 @@ TEST(ImportFlowTexts, CommitSummariesAndTheirWarnings) {
     uint64_t unreadable;
     std::string message;
     std::vector<std::string> figures = {};  // of the statement's one account
+    uint64_t left_out = 0;                  // of `unreadable`, rows a rule left out
   };
   using S = data::import_commit::CommitSummary;
   const std::vector<Case> cases = {
@@ -279,11 +281,24 @@ TEST(ImportFlowTexts, CommitSummariesAndTheirWarnings) {
        "Imported 0 new transactions, 3 holdings from file.csv. Cash balance unreadable: \"18,O73.98\" \u2014 "
        "the account's cash is not changed; see the Activity Log",
        {"Cash balance unreadable: \"18,O73.98\" \u2014 the account's cash is not changed"}},
+      // Rows a rule left out (a ticker or an account refused) read well: not "could not be read".
+      {S{.inserted = 2},
+       3,
+       "Imported 2 new transactions, 0 holdings from file.csv. 1 row could not be read and 2 rows were left "
+       "out; see the Activity Log",
+       {},
+       2},
+      {S{.inserted = 2},
+       1,
+       "Imported 2 new transactions, 0 holdings from file.csv. 1 row was left out; see the Activity Log",
+       {},
+       1},
   };
   for (const Case& c : cases) {
     core::ParsedStatement st;
     st.source_name = "file.csv";
     st.skipped = c.unreadable;
+    st.left_out = c.left_out;
     st.accounts = {"1"};
     core::StatementAccount& account = st.account_details.emplace_back();
     account.key = "1";
@@ -564,6 +579,51 @@ TEST_F(FlowFixture, FailuresRewriteTheProgressLineAndLeaveTheDatabaseAlone) {
       EXPECT_EQ(log.count("failed to plan import"), 1u);
     }
   }
+}
+
+// A file the reader cannot use is refused for what is wrong with it: the separator it uses,
+// how far down a header was looked for, bytes that are no text, a symbol too long to be one.
+TEST_F(FlowFixture, RefusalsGiveTheirReason) {
+  std::string noise(64 * 1024, '\0');
+  std::mt19937 random(239);
+  for (char& c : noise) c = static_cast<char>(random() & 0xff);
+  const std::string header = "Date,Action,Symbol,Quantity,Price,Amount\n";
+  struct Case {
+    std::string file, bytes, message;
+  };
+  const std::vector<Case> cases = {
+      {"semicolons.csv",
+       "Date;Action;Symbol;Quantity;Price;Amount\n2024-01-02;Buy;AAPL;10;150,00;1500,00\n"
+       "2024-01-03;Buy;MSFT;5;300,00;1500,00\n2024-01-04;Sell;AAPL;2;160,00;320,00\n"
+       "2024-01-05;Dividend;MSFT;;;3,50\n",
+       "semicolons.csv had no usable rows (line 2: not read, as its columns are separated by \";\", and Vek "
+       "reads columns separated by commas). 4 rows were skipped; the Activity Log lists why."},
+      {"tabs.txt", "Date\tAction\tSymbol\tQuantity\tAmount\n2024-01-02\tBuy\tAAPL\t10\t1500\n",
+       "tabs.txt had no usable rows (line 2: not read, as its columns are separated by tabs, and Vek reads "
+       "columns separated by commas). 1 row was skipped; the Activity Log lists why."},
+      {"late.csv",
+       "Brokerage export\nGenerated 2024-02-01\nJoint account\nAll figures in USD\nPage 1 of 1\n"
+       "Confidential\n" +
+           header + "2024-01-02,Buy,AAPL,10,150,1500\n2024-01-03,Sell,AAPL,2,160,320\n",
+       "late.csv had no usable rows (line 8: not read, as its header, on line 7, is below the first 6 lines "
+       "of its table, where a header is looked for). 2 rows were skipped; the Activity Log lists why."},
+      {"noise.ofx", noise, "Failed to read noise.ofx: not a statement (its bytes are not text)"},
+      {"long.csv", header + "2024-01-02,Buy,ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN,1,10,10\n",
+       "long.csv had no usable rows (row 1: buy with an unreadable symbol "
+       "\"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN\" (a symbol is at most 24 characters; this one has 40))."
+       " 1 row was skipped; the Activity Log lists why."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    start_import(context(), write(c.file, c.bytes));
+    const std::vector<std::string> lines = take_activity();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "~0 " + c.message + " (1/3)");
+    auto outcome = take_outcome();
+    ASSERT_TRUE(outcome && std::holds_alternative<state::ImportFailed>(*outcome));
+    EXPECT_EQ(std::get<state::ImportFailed>(*outcome).message, c.message);
+  }
+  EXPECT_EQ(stored_transactions(), 0);
 }
 
 TEST_F(FlowFixture, TwoFailuresBeforeTheWindowDrainsQueueBothRewritesAndKeepTheLaterOutcome) {

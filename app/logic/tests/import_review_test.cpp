@@ -404,6 +404,20 @@ ImportPlan with_left_out(ImportPlan p, uint64_t left_out) {
   return p;
 }
 
+// A statement figure that does not read, of the one account or of each of several.
+ImportPlan with_unreadable_cash(ImportPlan p, std::vector<std::string> accounts) {
+  auto st = std::make_shared<core::ParsedStatement>(*p.statement);
+  st->accounts = accounts;
+  for (const std::string& key : accounts) {
+    core::StatementAccount& a = st->account_details.emplace_back();
+    a.key = key;
+    a.unreadable_figures = {
+        "Cash balance unreadable: \"18,O73.98\" \u2014 the account's cash is not changed"};
+  }
+  p.statement = st;
+  return p;
+}
+
 TEST(ImportReviewTexts, TheCommitSummary) {
   struct Case {
     ImportPlan plan;
@@ -426,6 +440,13 @@ TEST(ImportReviewTexts, TheCommitSummary) {
        "Commit 1 holding · 1 unreadable row · 2 rows left out (see Skipped)"},
       {with_left_out(counted_plan(1, 0, 0, 0, 0, 1), 1), false, false,
        "Commit 1 transaction · 1 row left out (see Skipped)"},
+      // The cash a statement states but that does not read is left as it is, said here too.
+      {with_unreadable_cash(counted_plan(3, 0, 0, 0, 0, 0), {"X1"}), false, false,
+       "Commit 3 transactions · Cash balance unreadable: \"18,O73.98\" \u2014 the account's cash is not "
+       "changed"},
+      {with_unreadable_cash(counted_plan(3, 0, 0, 0, 0, 0), {"X1", "X2"}), false, false,
+       "Commit 3 transactions · X1: Cash balance unreadable: \"18,O73.98\" \u2014 the account's cash is not "
+       "changed · X2: Cash balance unreadable: \"18,O73.98\" \u2014 the account's cash is not changed"},
   };
   for (const Case& c : cases) EXPECT_EQ(commit_summary_text(&c.plan, c.committing, c.read_only), c.text);
   EXPECT_EQ(commit_summary_text(nullptr, false, false), "");

@@ -92,6 +92,9 @@ Result<StatementFile, core::CoreError> read_statement(const data::SqliteReposito
   VEK_TRY(const std::string bytes, data::import::read_statement_bytes(path));
   const std::string fingerprint = data::sha256_hex(bytes);
   auto text = std::make_shared<const std::string>(decode_csv_text(bytes));
+  // Read as a table, binary bytes give rows of noise, each skipped as unreadable.
+  if (data::import::holds_binary(*text))
+    return Err(core::CoreError::invalid_input(std::string(data::import::kNotText)));
   const std::string source_name = data::import::statement_source_name(path);
 
   data::import_csv::ReaderOptions options{core::CsvColumnMap::defaults(),

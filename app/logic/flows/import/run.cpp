@@ -102,12 +102,14 @@ CommitReport commit_report(const data::import_commit::CommitSummary& c, const co
   if (c.accounts_created != 0)
     parts.push_back(std::to_string(c.accounts_created) + " new account" + plural(c.accounts_created));
 
-  std::vector<std::string> warnings;
-  for (const core::StatementAccount& account : st.account_details)
-    for (const std::string& figure : account.unreadable_figures)
-      warnings.push_back(st.accounts.size() > 1 ? account.key + ": " + figure : figure);
-  if (st.skipped != 0)
-    warnings.push_back(std::to_string(st.skipped) + " row" + plural(st.skipped) + " could not be read");
+  std::vector<std::string> warnings = unreadable_figure_warnings(st);
+  // Rows a rule left out read well: they are said apart from those that did not read.
+  const uint64_t left_out = std::min(st.left_out, st.skipped);
+  if (const uint64_t unread = st.skipped - left_out; unread != 0)
+    warnings.push_back(std::to_string(unread) + " row" + plural(unread) + " could not be read");
+  if (left_out != 0)
+    warnings.push_back(std::to_string(left_out) + " row" + plural(left_out) +
+                       (left_out == 1 ? " was" : " were") + " left out");
   if (c.skipped != 0)
     warnings.push_back(std::to_string(c.skipped) + " transaction" + plural(c.skipped) +
                        " had no matching account or security");
@@ -123,6 +125,14 @@ CommitReport commit_report(const data::import_commit::CommitSummary& c, const co
   }
   if (!warnings.empty()) report.warnings = join(warnings, " and ") + "; see the Activity Log";
   return report;
+}
+
+std::vector<std::string> unreadable_figure_warnings(const core::ParsedStatement& st) {
+  std::vector<std::string> out;
+  for (const core::StatementAccount& account : st.account_details)
+    for (const std::string& figure : account.unreadable_figures)
+      out.push_back(st.accounts.size() > 1 ? account.key + ": " + figure : figure);
+  return out;
 }
 
 std::optional<std::string> large_import_notice(const core::ParsedStatement& st, bool has_market_data,

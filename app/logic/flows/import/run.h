@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/logic/flows/import/handover.h"
 #include "app/logic/services/workers/write_gate.h"
@@ -50,5 +51,10 @@ struct CommitReport {
 };
 CommitReport commit_report(const data::import_commit::CommitSummary& summary,
                            const core::ParsedStatement& statement);
+
+// The statement's figures that did not read (its cash, a position's price or value), each
+// as the account card says it, its account first when the file has several: what the
+// commit leaves unchanged.
+std::vector<std::string> unreadable_figure_warnings(const core::ParsedStatement& statement);
 
 }  // namespace vek::app::import_flow

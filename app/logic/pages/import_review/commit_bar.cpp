@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/flows/import/run.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
@@ -99,6 +100,10 @@ std::string commit_summary_text(const core::import::ImportPlan* plan, bool commi
   if (skipped - left_out != 0) items.push_back(counted(skipped - left_out, "unreadable row"));
   // They read well but a rule refused them; the Skipped list says which rule.
   if (left_out != 0) items.push_back(counted(left_out, "row") + " left out (see Skipped)");
+  // A figure of the statement that did not read is left as it is: said where the commit is.
+  if (plan->statement)
+    for (std::string& figure : import_flow::unreadable_figure_warnings(*plan->statement))
+      items.push_back(std::move(figure));
   return join(items, " · ");
 }
 
