@@ -70,8 +70,7 @@ Result<Decimal, AmountRefusal> read_amount(std::string_view text, DecimalMark ma
   if (body.find_first_of("eE") != std::string_view::npos) {
     std::string as_point(body);
     if (mark == DecimalMark::Comma) std::replace(as_point.begin(), as_point.end(), ',', '.');
-    return Err(Decimal::parse_scientific(as_point) ? AmountRefusal::Exponent
-                                                         : AmountRefusal::NotANumber);
+    return Err(Decimal::parse_scientific(as_point) ? AmountRefusal::Exponent : AmountRefusal::NotANumber);
   }
   const size_t at_point = body.find(point);
   const std::string_view integer = body.substr(0, at_point);
@@ -121,8 +120,7 @@ std::optional<std::string> amount_refusal_reason(AmountRefusal refusal, DecimalM
       return std::string("a space only groups three digits of the whole part (1 500 000)");
     case AmountRefusal::Exponent: return std::string("write it out in full, without an exponent");
     case AmountRefusal::TooPrecise:
-      return "it has more than " + std::to_string(Decimal::kMaxScale) +
-             " digits after the decimal mark";
+      return "it has more than " + std::to_string(Decimal::kMaxScale) + " digits after the decimal mark";
     case AmountRefusal::TooLarge: return std::string("it is too large to store");
   }
   return std::nullopt;

@@ -270,25 +270,35 @@ TEST_F(ReviewDecisionsPage, SortingByStatusKeepsEqualRanksInDateOrder) {
                                              "needs symbol Jan 2, 2025"}));
 }
 
-// What the statement said of a trade, which the symbol cell leaves out beside the ticker,
-// opens as the symbol cell's tooltip while the pointer rests there.
+// What the statement said of a trade reads under its symbol, that row's own and no other's,
+// and opens whole as the symbol cell's tooltip while the pointer rests there.
 TEST_F(ReviewDecisionsPage, ARowsMemoOpensOverItsSymbolCell) {
   open_review();
   const QString memo = QStringLiteral("YOU BOUGHT AT THE OPEN");
-  EXPECT_EQ(text(memo), nullptr) << "not in the row itself";
   QWidget* row = rows().at(0);
   ASSERT_NE(row_text(row).find("Jan 5, 2025"), std::string::npos) << row_text(row);
+  EXPECT_NE(text(memo, row), nullptr) << "under its own symbol";
+  for (QWidget* other : rows()) {
+    if (other == row) continue;
+    EXPECT_EQ(text(memo, other), nullptr) << "under no other row's";
+  }
+  // A label reading the memo outside the row: its tooltip.
+  const auto tooltip = [&] {
+    for (auto* label : window->findChildren<toolkit::TextLabel*>())
+      if (label->isVisible() && label->text() == memo && !row->isAncestorOf(label)) return label;
+    return static_cast<toolkit::TextLabel*>(nullptr);
+  };
   toolkit::TextLabel* ticker = text(QStringLiteral("AAPL"), row);
   ASSERT_NE(ticker, nullptr);
   test_support::pointer_move(window, test_support::centre_in_window(ticker));
   settle();
   ASSERT_FALSE(scheduler->pending.empty()) << "the pointer's rest starts the tooltip's wait";
   // The rest is over: the waits now due fire.
-  for (int i = 0; i < 10 && !text(memo) && !scheduler->pending.empty(); ++i) {
+  for (int i = 0; i < 10 && !tooltip() && !scheduler->pending.empty(); ++i) {
     tick(std::chrono::milliseconds(250));
     settle();
   }
-  EXPECT_NE(text(memo), nullptr) << "its tooltip";
+  EXPECT_NE(tooltip(), nullptr) << "its tooltip";
 
   QWidget* other = rows().at(1);
   toolkit::TextLabel* plain = text(QStringLiteral("AAPL"), other);
@@ -299,7 +309,7 @@ TEST_F(ReviewDecisionsPage, ARowsMemoOpensOverItsSymbolCell) {
     tick(std::chrono::milliseconds(250));
     settle();
   }
-  EXPECT_EQ(text(memo), nullptr) << "a row without a memo";
+  EXPECT_EQ(tooltip(), nullptr) << "a row without a memo";
 
   // The account's name reads whole where its column has the room; a column that cuts it
   // ends it in an ellipsis that opens the whole name (the label's own rule, tested with it).
