@@ -226,6 +226,11 @@ LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
                                                  : lots_detail::DisposalIndex{};
   Decimal realized;
   Decimal without_basis;
+  Decimal held_without;
+  // Shares taken beyond the lots come out of those held without a cost, as far as they go.
+  const auto unheld = [&](const Decimal& unmatched) {
+    return checked::sub(held_without, std::min(unmatched, held_without));
+  };
   size_t left_out = 0;
   const Transaction* first_left_out = nullptr;
   for (const Transaction* t : transaction_order(transactions)) {
@@ -238,7 +243,9 @@ LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
           break;
         case TransactionKind::Split: {
           if (!t->quantity.is_positive()) break;
+          const Decimal held = checked::mul(held_without, t->quantity);
           for (Lot& l : open) l.quantity = checked::mul(journal.save(l).quantity, t->quantity);
+          held_without = held;
           break;
         }
         case TransactionKind::Sell: {
@@ -246,19 +253,25 @@ LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
           const lots_detail::Removed removed = lots_detail::take_shares(open, *t, method, by_sell, journal);
           const Decimal gain = checked::add(realized, lots_detail::sell_gain(*t, removed));
           const Decimal without = checked::add(without_basis, removed.unmatched);
+          const Decimal held = unheld(removed.unmatched);
           realized = gain;
           without_basis = without;
+          held_without = held;
           lots_detail::drop_emptied(open, method);
           break;
         }
         case TransactionKind::Transfer:
           // Shares moved in open a lot at the cost they carry; without one their cost is
-          // unknown and they open none. Shares moved out leave the lots with no gain.
+          // unknown: they open none and are counted apart. Shares moved out leave the lots
+          // with no gain.
           if (t->quantity.is_positive()) {
             if (!t->amount.amount.is_zero())
               open.push_back(Lot{LotId(t->id.str()), t->trade_date, t->quantity, t->amount.amount.abs()});
+            else
+              held_without = checked::add(held_without, t->quantity);
           } else if (t->quantity.is_negative()) {
-            lots_detail::take_shares(open, *t, method, by_sell, journal);
+            const lots_detail::Removed removed = lots_detail::take_shares(open, *t, method, by_sell, journal);
+            held_without = unheld(removed.unmatched);
             lots_detail::drop_emptied(open, method);
           }
           break;
@@ -276,6 +289,7 @@ LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
   LotBook book;
   book.realized_gain = realized;
   book.shares_without_basis = without_basis;
+  book.held_without_basis = held_without;
   for (Lot& l : open)
     if (l.quantity.is_positive()) book.lots.push_back(std::move(l));
   std::stable_sort(book.lots.begin(), book.lots.end(), [](const Lot& a, const Lot& b) {

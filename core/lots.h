@@ -28,6 +28,9 @@ struct LotBook {
   Decimal realized_gain;
   // Shares sold beyond the open lots (moved in without a cost, or never bought here).
   Decimal shares_without_basis;
+  // Shares moved in without a cost and still held: no lot holds them, so the lots' cost
+  // is that of the other shares alone. Shares sold or moved out beyond the lots leave them.
+  Decimal held_without_basis;
 
   friend bool operator==(const LotBook&, const LotBook&) = default;
 };

@@ -371,6 +371,24 @@ Decimal listing_amount(TransactionKind kind, const Decimal& amount) {
 
 }  // namespace transaction
 
+namespace holding {
+
+Decimal shares_without_basis(const Holding& h) {
+  if (h.basis_reported || !h.shares_without_basis.is_positive()) return Decimal();
+  return std::min(h.shares_without_basis, h.quantity.abs());
+}
+
+std::optional<Decimal> value_without_basis(const Holding& h, const Decimal& value) {
+  const Decimal unbased = shares_without_basis(h);
+  if (unbased.is_zero()) return Decimal();
+  const Decimal held = h.quantity.abs();
+  if (unbased == held) return value;
+  auto scaled = value.checked_mul(unbased);
+  return scaled ? scaled->checked_div(held) : std::nullopt;
+}
+
+}  // namespace holding
+
 namespace sweep {
 
 bool is_cash_like_security(const Security& security) {

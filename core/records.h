@@ -146,6 +146,10 @@ struct Holding {
   Instant as_of{};
   std::string source;
   std::optional<Money> basis_reported;
+  // Of `quantity`, the shares no cost is known for (moved in without one, or a statement's
+  // position without one): `cost_basis` is the other shares' alone, and their gain is not
+  // counted as if they had cost nothing.
+  Decimal shares_without_basis{};
 
   friend bool operator==(const Holding&, const Holding&) = default;
 };
@@ -342,6 +346,15 @@ std::string signature_key(std::string_view signature, uint64_t occurrence);
 // the stored amount negated (a stored amount is positive when cash leaves the account).
 Decimal listing_amount(TransactionKind kind, const Decimal& amount);
 }  // namespace transaction
+
+namespace holding {
+// The shares of the holding no cost is known for, never more than it holds: none when a
+// broker reported its basis (which covers every share).
+Decimal shares_without_basis(const Holding& h);
+// The value of those of `value` (the whole holding's): left out of its gain, as their cost
+// is not in its cost basis. Zero when every share has its cost; none past the decimal range.
+std::optional<Decimal> value_without_basis(const Holding& h, const Decimal& value);
+}  // namespace holding
 
 namespace sweep {
 bool is_cash_like_security(const Security& security);

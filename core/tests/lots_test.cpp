@@ -94,6 +94,7 @@ TEST(Lots, TransfersInAndOut) {
     std::vector<Lot> lots;
     const char* gain;
     const char* without_basis;
+    const char* held_without_basis = "0";
   };
   const Case cases[] = {
       // Moved in with its cost basis: a lot like a buy's, and the sale's gain is real.
@@ -102,13 +103,29 @@ TEST(Lots, TransfersInAndOut) {
        {lot("t", 1, "6", "300")},
        "100",
        "0"},
-      // Moved in without a cost: no lot, and the sale has no gain figure.
-      {"in without cost", {transfer("t", 1, "10", "0"), sell("s", 2, "4", "300")}, {}, "0", "4"},
+      // Moved in without a cost: no lot, and the sale has no gain figure; the shares still
+      // held are counted as held without a basis.
+      {"in without cost", {transfer("t", 1, "10", "0"), sell("s", 2, "4", "300")}, {}, "0", "4", "6"},
+      {"in without cost, held",
+       {buy("b", 1, "0.105", "25"), transfer("t", 2, "20", "0")},
+       {lot("b", 1, "0.105", "25")},
+       "0",
+       "0",
+       "20"},
       {"in without cost beside a buy",
        {buy("b", 1, "5", "50"), transfer("t", 2, "10", "0"), sell("s", 3, "8", "160")},
        {},
        "50",
-       "3"},
+       "3",
+       "7"},
+      // A split splits them too; shares moved out beyond the lots are theirs.
+      {"in without cost, split and moved out",
+       {buy("b", 1, "5", "50"), transfer("t", 2, "10", "0"), split("x", 3, "2"),
+        transfer("o", 4, "-14", "0")},
+       {},
+       "0",
+       "0",
+       "16"},
       // Moved out: the shares leave the lots first in first out, realising nothing.
       {"out",
        {buy("a", 1, "10", "100"), buy("b", 2, "10", "200"), transfer("t", 3, "-12", "0")},
@@ -122,6 +139,7 @@ TEST(Lots, TransfersInAndOut) {
     EXPECT_EQ(book.lots, c.lots) << c.name;
     EXPECT_EQ(book.realized_gain, dec(c.gain)) << c.name;
     EXPECT_EQ(book.shares_without_basis, dec(c.without_basis)) << c.name;
+    EXPECT_EQ(book.held_without_basis, dec(c.held_without_basis)) << c.name;
   }
   // Last in first out takes the newest lot when shares move out.
   EXPECT_EQ(
@@ -321,6 +339,7 @@ struct OracleResult {
   std::map<std::string, std::pair<int64_t, Decimal>> open;  // lot -> (shares, cost)
   Decimal gain;
   Decimal without_basis;
+  Decimal held_without_basis;
 };
 
 OracleResult oracle(std::vector<Transaction> ts, LotMethod method,
@@ -342,11 +361,15 @@ OracleResult oracle(std::vector<Transaction> ts, LotMethod method,
   });
   std::deque<Share> shares;  // opening order
   Decimal gain, without_basis;
+  int64_t unbased = 0;  // shares held that came in without a cost
   for (size_t i : order) {
     const Transaction& t = ts[i];
     const int64_t q = *t.quantity.abs().to_i64();
     const bool moved_in = t.kind == TransactionKind::Transfer && t.quantity.is_positive();
-    if (moved_in && t.amount.amount.is_zero()) continue;
+    if (moved_in && t.amount.amount.is_zero()) {
+      unbased += q;
+      continue;
+    }
     if (t.kind == TransactionKind::Buy || moved_in) {
       const Decimal each = t.amount.amount.abs() / t.quantity.abs();
       for (int64_t k = 0; k < q; ++k) shares.push_back({t.id.str(), t.trade_date, each});
@@ -355,6 +378,7 @@ OracleResult oracle(std::vector<Transaction> ts, LotMethod method,
       for (const Share& s : shares)
         for (int64_t k = 0; k < q; ++k) next.push_back({s.lot, s.date, s.cost / t.quantity});
       shares = std::move(next);
+      unbased *= q;
     } else if (t.kind == TransactionKind::Sell || t.kind == TransactionKind::Transfer) {
       int64_t left = q;
       Decimal removed;
@@ -400,11 +424,13 @@ OracleResult oracle(std::vector<Transaction> ts, LotMethod method,
         gain += (t.amount.amount.abs() / Decimal(q)) * Decimal(q - left) - removed;
         without_basis += Decimal(left);
       }
+      unbased -= std::min(left, unbased);
     }
   }
   OracleResult r;
   r.gain = gain;
   r.without_basis = without_basis;
+  r.held_without_basis = Decimal(unbased);
   for (const Share& s : shares) {
     auto& [n, cost] = r.open[s.lot];
     ++n;
@@ -470,6 +496,8 @@ TEST(Lots, AgreeWithShareQueueOracle) {
       const OracleResult want = oracle(ts, m, disposals);
       ASSERT_EQ(book.realized_gain, want.gain) << "round " << round << " method " << int(m);
       ASSERT_EQ(book.shares_without_basis, want.without_basis) << "round " << round << " method " << int(m);
+      ASSERT_EQ(book.held_without_basis, want.held_without_basis)
+          << "round " << round << " method " << int(m);
       std::map<std::string, std::pair<int64_t, Decimal>> got;
       for (const Lot& l : book.lots) got[l.id.str()] = {*l.quantity.to_i64(), l.cost_basis};
       ASSERT_EQ(got, want.open) << "round " << round << " method " << int(m);

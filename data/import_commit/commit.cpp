@@ -466,6 +466,8 @@ class Committer {
         out.security_id = *security;
         out.quantity = h.quantity;
         out.cost_basis = {h.cost_basis, h.currency};
+        // A position the statement gives no cost for holds shares of unknown cost, not free ones.
+        if (h.cost_basis.is_zero() && h.symbol != "CASH") out.shares_without_basis = h.quantity.abs();
         out.as_of = local_instant(h.as_of);
         out.source = "upload";
         VEK_TRY(const bool changed, holding_changes(out));
@@ -494,11 +496,12 @@ class Committer {
   repo::RepoResult<bool> holding_changes(const core::Holding& next) {
     VEK_TRY(auto row,
             conn_.query_row("SELECT id, account_id, security_id, quantity, cost_basis, as_of, source, "
-                            "basis_reported FROM holdings WHERE id = ?",
+                            "basis_reported, shares_without_basis FROM holdings WHERE id = ?",
                             {next.id.str()}));
     if (!row) return true;
     VEK_TRY(const core::Holding stored, repo::holding_from_row(*row));
-    return stored.quantity != next.quantity || stored.cost_basis != next.cost_basis;
+    return stored.quantity != next.quantity || stored.cost_basis != next.cost_basis ||
+           stored.shares_without_basis != next.shares_without_basis;
   }
 
   // ------------------------------------------------------------------ cash and prices

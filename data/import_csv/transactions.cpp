@@ -40,9 +40,12 @@ std::string_view kind_word(core::TransactionKind kind) {
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// The amount of a row whose amount cell does not read: none means the row is refused.
+// The amount of a row whose amount cell does not read: none means the row is refused. Shares
+// moved in or out carry the cost the file gives them, as the lots read it from the amount:
+// the stated cost basis, else quantity × price, else none known (zero).
 std::optional<core::Decimal> missing_amount(core::TransactionKind kind, const core::Decimal& quantity,
-                                            const std::optional<core::Decimal>& price) {
+                                            const std::optional<core::Decimal>& price,
+                                            const std::optional<core::Decimal>& cost_basis) {
   switch (kind) {
     case core::TransactionKind::Buy:
     case core::TransactionKind::Sell:
@@ -52,6 +55,8 @@ std::optional<core::Decimal> missing_amount(core::TransactionKind kind, const co
     case core::TransactionKind::Other: return core::Decimal();
     case core::TransactionKind::Transfer:
       if (quantity.is_zero()) return std::nullopt;
+      if (cost_basis) return cost_basis->abs();
+      if (price) return quantity.abs().checked_mul(price->abs()).value_or(core::Decimal());
       return core::Decimal();
     default: return std::nullopt;
   }
@@ -168,8 +173,9 @@ void read_transactions(const ReaderOptions& options, const TableText& table, con
            ")" + refusal_clause(text));
       return true;
     };
+    const bool moves = kind == core::TransactionKind::Transfer;
     if (unreadable(CsvField::Quantity, "quantity") || unreadable(CsvField::Price, "price") ||
-        unreadable(CsvField::Amount, "amount"))
+        unreadable(CsvField::Amount, "amount") || (moves && unreadable(CsvField::CostBasis, "cost basis")))
       continue;
 
     const std::string_view quantity_text = field_cell(cells, columns, CsvField::Quantity);
@@ -183,7 +189,9 @@ void read_transactions(const ReaderOptions& options, const TableText& table, con
 
     const std::string_view amount_text = field_cell(cells, columns, CsvField::Amount);
     std::optional<core::Decimal> amount = parse_number(amount_text);
-    if (!amount) amount = missing_amount(kind, quantity.value_or(core::Decimal()), price);
+    const std::optional<core::Decimal> cost_basis =
+        moves ? parse_number(field_cell(cells, columns, CsvField::CostBasis)) : std::nullopt;
+    if (!amount) amount = missing_amount(kind, quantity.value_or(core::Decimal()), price, cost_basis);
     if (!amount) {
       warn(std::string(kind_word(kind)) + " without an amount (" + quoted(amount_text) + ")");
       continue;

@@ -347,10 +347,26 @@ class Reader {
     }
     if (aggregate == "TRANSFER") {
       const Decimal units = fields.get("UNITS").value_or(Decimal{});
+      const std::optional<Decimal> average_cost = fields.get("AVGCOSTBASIS");
+      const std::optional<Decimal> price = fields.get("UNITPRICE");
       if (unreadable()) return;
       row.symbol = symbol_or_cash(block);
       row.kind = TransactionKind::Transfer;
       row.quantity = upper_value(block, "TFERACTION") == "OUT" ? -units.abs() : units.abs();
+      if (!units.is_zero()) row.price = price.value_or(Decimal{}).abs();
+      // Shares moved in carry the cost the statement gives them, stored as the amount the
+      // lots read it from: their average cost, else their price; none when it gives neither.
+      if (row.quantity.is_positive()) {
+        const std::optional<Decimal> each = average_cost ? average_cost : price;
+        if (each) {
+          const std::optional<Decimal> basis = units.abs().checked_mul(each->abs());
+          if (!basis) {
+            warn("ofx: skipping FITID " + *fitid + " (TRANSFER) with a cost basis out of range");
+            return;
+          }
+          row.amount = -*basis;
+        }
+      }
       row.reference = references_.take(reference);
       rows.push_back(std::move(row));
       return;

@@ -12,17 +12,22 @@ namespace vek::data::repo {
 RepoResult<vek::Unit> upsert_holding_on(sql::Connection& conn, const core::Holding& h) {
   std::optional<std::string> reported;
   if (h.basis_reported) reported = stored::money_to_json(*h.basis_reported);
+  // NULL when every share has its cost, as rows written before the column read.
+  std::optional<std::string> without_basis;
+  if (!h.shares_without_basis.is_zero()) without_basis = h.shares_without_basis.to_string();
   VEK_TRY(conn.execute(
       "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source, "
-      "basis_reported) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+      "basis_reported, shares_without_basis) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
       "ON CONFLICT(id) DO UPDATE SET account_id = excluded.account_id, security_id = excluded.security_id, "
       "quantity = excluded.quantity, cost_basis = excluded.cost_basis, as_of = excluded.as_of, "
       "source = CASE WHEN excluded.source IN ('snaptrade','plaid','snapshot') THEN excluded.source "
       "ELSE holdings.source END, "
-      "basis_reported = COALESCE(excluded.basis_reported, holdings.basis_reported)",
+      "basis_reported = COALESCE(excluded.basis_reported, holdings.basis_reported), "
+      "shares_without_basis = excluded.shares_without_basis",
       {h.id.str(), h.account_id.str(), h.security_id.str(), h.quantity.to_string(),
-       stored::money_to_json(h.cost_basis), stored::timestamp_text(h.as_of), h.source, reported}));
+       stored::money_to_json(h.cost_basis), stored::timestamp_text(h.as_of), h.source, reported,
+       without_basis}));
   return stored::insert_audit_on(conn, stored::AuditAction::Kind::Sync, "upserted holding " + h.id.str(),
                                  stored::AuditActor::User);
 }
@@ -38,6 +43,7 @@ RepoResult<core::Holding> holding_from_row(const sql::Row& row) {
   h.as_of = r.instant("as_of");
   h.source = r.text("source");
   h.basis_reported = r.optional_money("basis_reported");
+  h.shares_without_basis = r.optional_decimal("shares_without_basis").value_or(core::Decimal());
   VEK_TRY(r.status());
   return h;
 }
@@ -48,7 +54,7 @@ RepoResult<std::vector<core::Holding>> list_holdings(const SqliteRepository& rep
         VEK_TRY(auto rows,
                 pooled_query(repo,
                              "SELECT id, account_id, security_id, quantity, cost_basis, as_of, source, "
-                             "basis_reported FROM holdings"));
+                             "basis_reported, shares_without_basis FROM holdings"));
         return decode_rows(rows, holding_from_row);
       });
 }

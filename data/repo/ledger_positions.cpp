@@ -105,7 +105,7 @@ RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::Accou
   VEK_TRY(const auto transactions, list_transactions_for_account(conn, account));
   VEK_TRY(auto held_rows,
           conn.query("SELECT id, account_id, security_id, quantity, cost_basis, as_of, source, "
-                     "basis_reported FROM holdings WHERE account_id = ?",
+                     "basis_reported, shares_without_basis FROM holdings WHERE account_id = ?",
                      {account.str()}));
   VEK_TRY(const auto holdings, decode_rows(held_rows, holding_from_row));
 
@@ -158,10 +158,12 @@ RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::Accou
     const core::Currency currency =
         cost_currency(own).value_or(stored ? stored->cost_basis.currency : core::Currency::USD);
     h.cost_basis = core::Money{position.cost_basis, currency};
+    h.shares_without_basis = position.shares_without_basis;
     h.as_of = scope.now;
     h.source = "ledger";
     const bool same = stored && stored->quantity == h.quantity && stored->cost_basis.currency == currency &&
-                      stored->cost_basis.amount == h.cost_basis.amount;
+                      stored->cost_basis.amount == h.cost_basis.amount &&
+                      stored->shares_without_basis == h.shares_without_basis;
     if (same && stored->source == "ledger") continue;
     VEK_TRY(upsert_holding_on(conn, h));
     // The upsert keeps a row's writer; this row is the ledger's from now on.
@@ -211,7 +213,7 @@ LedgerPosition ledger_position(std::span<const core::Transaction> transactions) 
   Decimal cost;
   for (const core::Lot& lot : book.lots)
     if (auto sum = cost.checked_add(lot.cost_basis)) cost = *sum;
-  return LedgerPosition{quantity, cost, complete};
+  return LedgerPosition{quantity, cost, std::min(book.held_without_basis, quantity), complete};
 }
 
 RepoResult<LedgerFollow> follow_ledger_positions_on(sql::Connection& conn,

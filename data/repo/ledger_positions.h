@@ -28,7 +28,10 @@ namespace vek::data::repo {
 struct LedgerPosition {
   core::Decimal quantity;    // shares held, never below zero
   core::Decimal cost_basis;  // the open first-in-first-out lots' cost, in the amounts' currency
-  bool complete = true;      // no sell or transfer out took more shares than were held
+  // Of the shares held, those moved in without a cost: no lot holds them, so `cost_basis`
+  // is the other shares' alone.
+  core::Decimal shares_without_basis;
+  bool complete = true;  // no sell or transfer out took more shares than were held
 
   friend bool operator==(const LedgerPosition&, const LedgerPosition&) = default;
 };

@@ -585,6 +585,25 @@ TEST(OfxReader, CashPricesNamesKindsAndBrokerOfAStatement) {
   EXPECT_TRUE(s.warnings.empty());
 }
 
+// Shares moved in carry the cost the statement gives: their average cost, else their unit
+// price, else none; shares moved out carry none.
+TEST(OfxReader, SharesMovedInCarryTheirAverageCostElseTheirPrice) {
+  const auto transfer = [](const char* fitid, const char* action, const char* fields) {
+    return std::string("<TRANSFER><INVTRAN><FITID>") + fitid +
+           "<DTTRADE>20240110</INVTRAN><SECID><UNIQUEID>VTI</SECID><SUBACCTSEC>CASH<UNITS>20<TFERACTION>" +
+           action + "<POSTYPE>LONG" + fields + "</TRANSFER>";
+  };
+  const auto s = parse(statement(transfer("A", "IN", "<AVGCOSTBASIS>180<UNITPRICE>201.50") +
+                                 transfer("P", "IN", "<UNITPRICE>90.08") + transfer("N", "IN", "") +
+                                 transfer("O", "OUT", "<AVGCOSTBASIS>180")));
+  std::vector<std::string> moved;
+  for (const core::StatementRow& r : s.rows)
+    moved.push_back(r.reference + " " + r.quantity.to_string() + " " + r.price.to_string() + " " +
+                    r.amount.to_string());
+  EXPECT_EQ(moved,
+            (std::vector<std::string>{"A 20 201.50 -3600", "P 20 90.08 -1801.60", "N 20 0 0", "O -20 0 0"}));
+}
+
 TEST(OfxReader, RetirementPlansAreNamed) {
   const std::string plan =
       "<OFX><INVSTMTRS><CURDEF>USD<INVACCTFROM><BROKERID>b<ACCTID>401</INVACCTFROM>"

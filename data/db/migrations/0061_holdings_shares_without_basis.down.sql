@@ -1,0 +1,1 @@
+ALTER TABLE holdings DROP COLUMN shares_without_basis;

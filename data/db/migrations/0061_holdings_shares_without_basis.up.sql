@@ -1,0 +1,1 @@
+ALTER TABLE holdings ADD COLUMN shares_without_basis TEXT;
