@@ -54,6 +54,31 @@ state::PositionDetail position(std::vector<state::PositionAccount> accounts, con
   return p;
 }
 
+// Shares no lot holds because their cost is not known are said under the account's lots:
+// those still held, and those sold (their sale has no gain). An account with only those
+// still shows.
+TEST(LotsList, SharesWithoutACostAreSaidUnderTheLots) {
+  const state::PositionDetail held =
+      position({account("Brokerage", {trade(TransactionKind::Buy, ymd(2024, 1, 2), "0.105", "-25"),
+                                      trade(TransactionKind::Transfer, ymd(2024, 1, 10), "20", "0"),
+                                      trade(TransactionKind::Sell, ymd(2024, 3, 1), "5.105", "600")}),
+                account("IRA", {trade(TransactionKind::Transfer, ymd(2024, 1, 10), "3", "0")})});
+  const auto lots = compute_position_lots(held, core::LotMethod::Fifo);
+  ASSERT_TRUE(lots);
+  ASSERT_EQ(lots->accounts.size(), 2U);
+  EXPECT_TRUE(lots->accounts[0].lots.empty());
+  EXPECT_EQ(basis_notes(lots->accounts[0]),
+            (std::vector<std::string>{"15 sh held without a cost basis",
+                                      "5 sh sold without a cost basis: no gain is counted for them"}));
+  EXPECT_EQ(basis_notes(lots->accounts[1]), (std::vector<std::string>{"3 sh held without a cost basis"}));
+  EXPECT_TRUE(has_any_lot(*lots)) << "no lot, but shares to say";
+  EXPECT_TRUE(several_accounts_with_lots(*lots));
+  const auto plain = compute_position_lots(
+      position({account("Brokerage", {trade(TransactionKind::Buy, ymd(2024, 1, 2), "1", "-25")})}),
+      core::LotMethod::Fifo);
+  EXPECT_TRUE(basis_notes(plain->accounts[0]).empty());
+}
+
 TEST(LotsTable, RowTexts) {
   const core::Date today = ymd(2026, 12, 21);
   struct Case {

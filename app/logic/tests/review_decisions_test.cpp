@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/import_review/commit_bar.h"
 #include "app/logic/pages/import_review/decisions_panel.h"
 #include "app/logic/pages/import_review/review_rows.h"
 #include "app/logic/pages/import_review/rows_table.h"
@@ -328,6 +329,29 @@ TEST(ReviewRows, EachRowShowsItsOwnMemoElseTheSymbolsName) {
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(memos, (std::vector<std::string>{"Buy Apple", "Sell some Apple", ""}));
   }
+}
+
+// Shares moved in or out move no cash: the Amount cell says the cost they carry, that they
+// carry none, or nothing for shares moved out; the commit line counts those without one.
+TEST(ReviewRows, SharesMovedSayTheCostTheyCarry) {
+  ImportPlan plan = review_plan();
+  auto st = std::make_shared<core::ParsedStatement>(*plan.statement);
+  auto moved = [](const char* quantity, const char* amount, const char* symbol = "AAPL") {
+    core::StatementRow r = statement_row("X1", symbol, TransactionKind::Transfer, amount, 6);
+    r.quantity = core::dec(quantity);
+    return r;
+  };
+  st->rows = {moved("20", "-3600"), moved("20", "0"), moved("-5", "0"), moved("0", "-500", "CASH"),
+              moved("3", "0")};
+  plan.statement = st;
+  plan.securities.resize(1);
+  plan = ImportPlan::build(plan, plan.decisions);
+  std::vector<std::string> amounts;
+  for (const ReviewRow& r : review_rows(&plan, false)) amounts.push_back(r.amount_text);
+  EXPECT_EQ(amounts, (std::vector<std::string>{"Cost $3,600.00", "No cost basis", "\u2014", "$500.00",
+                                               "No cost basis"}));
+  EXPECT_EQ(commit_summary_text(&plan, false, false),
+            "Commit 5 transactions, 2 holdings · 2 transfers in without a cost basis");
 }
 
 TEST(ReviewRowOrder, BytesPrefixesAndStatusThenDate) {

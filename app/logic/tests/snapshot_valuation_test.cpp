@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/services/workers/snapshot/gains.h"
 #include "app/logic/services/workers/snapshot/valuation.h"
 
 namespace vek::app::services::snapshot {
@@ -176,6 +177,83 @@ TEST(SnapshotValuation, AnUnpricedPositionHasNoGainAndTheTotalsCountIt) {
   // Nothing priced: no gain figure, only the count.
   auto none = book.value({holding("acc", "NOQUOTE", "5", "20000")});
   EXPECT_EQ(none.texts.unrealized_gain, "1 unpriced");
+}
+
+// Shares moved in without their cost are worth what they are worth, and have no gain: the
+// holding's gain is its other shares' value less their cost, never as if these cost nothing.
+TEST(SnapshotValuation, SharesWithoutACostAreValuedButLeftOutOfTheGain) {
+  Book book;
+  core::Account acc;
+  acc.id = core::AccountId("acc");
+  book.accounts = {acc};
+  book.quotes = {quote("VTI", "250"), quote("MSFT", "400"), quote("AAPL", "200")};
+  core::Holding vti = holding("acc", "VTI", "20.105", "25.00");
+  vti.shares_without_basis = dec("20");
+  core::Holding msft = holding("acc", "MSFT", "5", "0");
+  msft.shares_without_basis = dec("5");
+  // A broker's reported basis is for every share: nothing is without one.
+  core::Holding aapl = holding("acc", "AAPL", "2", "300");
+  aapl.shares_without_basis = dec("2");
+  aapl.basis_reported = core::Money{dec("300"), Currency::USD};
+  const auto v = book.value({vti, msft, aapl});
+  const auto find = [&](const char* id) {
+    return *std::find_if(v.positions.begin(), v.positions.end(),
+                         [&](const auto& r) { return r.security_id == id; });
+  };
+  const auto partly = find("VTI");
+  EXPECT_EQ(partly.value_text, "$5,026.25");
+  EXPECT_EQ(partly.cost_text, "$25.00");
+  EXPECT_EQ(partly.shares_without_basis, dec("20"));
+  EXPECT_EQ(partly.basis_value, dec("26.25"));  // 0.105 shares at 250
+  EXPECT_EQ(partly.gain_text, "+$1.25");
+  EXPECT_EQ(partly.gain_pct_text, "+5.00%");
+  const auto none = find("MSFT");
+  EXPECT_EQ(none.value_text, "$2,000.00");
+  EXPECT_EQ(none.cost_text, "No cost basis");
+  EXPECT_FALSE(none.cost);
+  EXPECT_FALSE(none.gain);
+  EXPECT_EQ(none.gain_text, "");
+  const auto reported = find("AAPL");
+  EXPECT_EQ(reported.shares_without_basis, dec("0"));
+  EXPECT_EQ(reported.gain_text, "+$100.00");
+  // The totals: every share's value, the known costs, and a gain of the shares with a cost.
+  EXPECT_EQ(v.totals.value, dec("7426.25"));
+  EXPECT_EQ(v.totals.cost_basis, dec("325.00"));
+  EXPECT_EQ(v.totals.value_without_basis, dec("7000"));
+  EXPECT_EQ(v.totals.unrealized_gain, dec("101.25"));
+  EXPECT_EQ(v.totals.positions_without_basis, 2u);
+  EXPECT_EQ(v.texts.unrealized_gain, "+$101.25 (+31.15%) \u00b7 2 without cost basis");
+}
+
+// Shares sold that no cost is known for are in no gain: the realized gain says how many
+// positions sold some, where it is shown.
+TEST(SnapshotGains, SharesSoldWithoutACostAreSaidBesideTheRealizedGain) {
+  const auto row = [](const char* id, const char* account, core::TransactionKind kind, const char* quantity,
+                      const char* amount) {
+    core::Transaction t;
+    t.id = core::TransactionId(id);
+    t.account_id = core::AccountId(account);
+    t.security_id = core::SecurityId("VTI");
+    t.kind = kind;
+    t.trade_date = core::Date(std::chrono::year(2024) / 1 / 2);
+    t.quantity = dec(quantity);
+    t.amount = core::Money{dec(amount), Currency::USD};
+    return t;
+  };
+  using K = core::TransactionKind;
+  const std::vector<core::Transaction> ledger = {
+      row("b1", "a", K::Buy, "2", "200"),  row("t1", "a", K::Transfer, "10", "0"),
+      row("s1", "a", K::Sell, "4", "480"), row("b2", "b", K::Buy, "1", "100"),
+      row("s2", "b", K::Sell, "1", "150"),
+  };
+  core::FxRates fx;
+  const RealizedGain realized = realized_gain(ledger, core::LotMethod::Fifo, {}, fx, Currency::USD);
+  EXPECT_EQ(realized.gain, dec("90"));  // 2 of a's shares at 120 over 100, and b's 50
+  EXPECT_EQ(realized.positions_sold_without_basis, 1u);
+  EXPECT_EQ(realized_and_income(realized, Decimal(), {}, Currency::USD).realized_gain_text,
+            "+$90.00 \u00b7 1 sold without cost basis");
+  EXPECT_EQ(realized_and_income(RealizedGain{dec("90")}, Decimal(), {}, Currency::USD).realized_gain_text,
+            "+$90.00");
 }
 
 // Every figure is rounded once from its exact value: a row's gain is its exact gain rounded,

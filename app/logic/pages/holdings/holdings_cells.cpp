@@ -71,6 +71,11 @@ std::string text_at(C column, std::string_view templ, const core::Decimal& value
   return column == C::GainLossPct ? percent_like(templ, value) : animation::format_like(templ, value);
 }
 
+// The text of a column's figure alone: the cost cell may say more after its amount.
+std::string figure_text(C column, const state::HoldingRow& row) {
+  return column == C::CostBasis ? row.cost_basis : cell_text(column, row);
+}
+
 // A figure as its text writes it: rounded to the text's decimals.
 core::Decimal as_written(std::string_view text, const core::Decimal& value) {
   return value.round_dp(animation::written_places(text));
@@ -82,9 +87,10 @@ std::optional<core::Decimal> shown_figure(C column, const RowRoll::Figures& from
                                           double eased) {
   const std::optional<core::Decimal> own = cell_figure(column, to);
   if (!own) return std::nullopt;
-  const std::string target_text = cell_text(column, to);
+  const std::string target_text = figure_text(column, to);
   const core::Decimal target = as_written(target_text, *own);
-  if (column == C::GainLoss || column == C::GainLossPct) {
+  // With shares of no known cost the gain is not the value less the cost: it rolls alone.
+  if ((column == C::GainLoss || column == C::GainLossPct) && to.basis_note.empty()) {
     const auto value = shown_figure(C::MarketValue, from, to, eased);
     const auto cost = shown_figure(C::CostBasis, from, to, eased);
     if (value && cost) {
@@ -124,7 +130,8 @@ bool any_figure_moves(const RowRoll::Figures& from, const state::HoldingRow& to)
   for (C c : kRollColumns) {
     const auto target = cell_figure(c, to);
     const auto start = from.find(c);
-    if (target && start != from.end() && start->second != as_written(cell_text(c, to), *target)) return true;
+    if (target && start != from.end() && start->second != as_written(figure_text(c, to), *target))
+      return true;
   }
   return false;
 }
@@ -193,7 +200,8 @@ std::string cell_text(C column, const state::HoldingRow& row) {
     case C::MarketValue: return row.market_value;
     case C::MarketValueNative: return row.market_value_native;
     case C::Currency: return std::string(core::code(row.currency));
-    case C::CostBasis: return row.cost_basis;
+    case C::CostBasis:
+      return row.basis_note.empty() ? row.cost_basis : row.cost_basis + " \u00b7 " + row.basis_note;
     case C::DayChange: return row.day_change;
     case C::DayChangePct:
       if (!row.day_change_pct) return "";
@@ -236,7 +244,7 @@ std::optional<core::Decimal> cell_figure(C column, const state::HoldingRow& row)
 std::optional<core::Decimal> written_figure(C column, const state::HoldingRow& row) {
   const std::optional<core::Decimal> figure = cell_figure(column, row);
   if (!figure) return std::nullopt;
-  return as_written(cell_text(column, row), *figure);
+  return as_written(figure_text(column, row), *figure);
 }
 
 bool is_amount_column(C column) { return kind_of(column) == Kind::Amount; }
@@ -307,12 +315,14 @@ RowRoll::~RowRoll() {
 }
 
 std::string rolled_text(C column, const RowRoll::Figures& from, const state::HoldingRow& to, double eased) {
-  std::string text = cell_text(column, to);
-  if (eased >= 1) return text;
+  if (eased >= 1) return cell_text(column, to);
+  const std::string text = figure_text(column, to);
+  const std::string after =
+      column == C::CostBasis && !to.basis_note.empty() ? " \u00b7 " + to.basis_note : "";
   const auto shown = shown_figure(column, from, to, eased);
   const auto own = cell_figure(column, to);
-  if (!shown || !own || *shown == as_written(text, *own)) return text;
-  return text_at(column, text, *shown);
+  if (!shown || !own || *shown == as_written(text, *own)) return text + after;
+  return text_at(column, text, *shown) + after;
 }
 
 std::string row_rolling_text(C column, const state::HoldingRow& row, const std::optional<LiveQuote>& live,

@@ -74,10 +74,10 @@ std::string holding_row_key(const state::HoldingRow& row) { return row.security_
 
 uint64_t holding_row_content_key(const state::HoldingRow& row) {
   static const std::string no_name;
-  return components::table::hash_texts({row.name ? *row.name : no_name, row.quantity, row.price,
-                                        row.market_value, row.market_value_native, row.cost_basis,
-                                        row.day_change, row.gain_loss, row.gain_loss_pct, row.weight,
-                                        core::code(row.currency), row.fx_missing ? "fx-missing" : ""});
+  return components::table::hash_texts(
+      {row.name ? *row.name : no_name, row.quantity, row.price, row.market_value, row.market_value_native,
+       row.cost_basis, row.basis_note, row.day_change, row.gain_loss, row.gain_loss_pct, row.weight,
+       core::code(row.currency), row.fx_missing ? "fx-missing" : ""});
 }
 
 components::table::GroupInfo group_header_info(const state::HoldingRow& first,

@@ -10,6 +10,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/import_review/review_rows.h"
 
 namespace vek::app::import_review {
 
@@ -100,6 +101,16 @@ std::string commit_summary_text(const core::import::ImportPlan* plan, bool commi
   if (skipped - left_out != 0) items.push_back(counted(skipped - left_out, "unreadable row"));
   // They read well but a rule refused them; the Skipped list says which rule.
   if (left_out != 0) items.push_back(counted(left_out, "row") + " left out (see Skipped)");
+  // Shares moved in whose cost the statement does not give: their holding will say so.
+  if (plan->statement) {
+    uint64_t without_basis = 0;
+    for (const core::import::PlanRow& row : plan->rows)
+      if (row.kind == core::import::RowKind::Transaction && row.status.kind == RowStatus::New &&
+          row.index < plan->statement->rows.size() &&
+          moves_in_without_basis(plan->statement->rows[row.index]))
+        ++without_basis;
+    if (without_basis != 0) items.push_back(counted(without_basis, "transfer") + " in without a cost basis");
+  }
   // A figure of the statement that did not read is left as it is: said where the commit is.
   if (plan->statement)
     for (std::string& figure : import_flow::unreadable_figure_warnings(*plan->statement))

@@ -36,8 +36,9 @@ void cancel_from_key(const state::NavigationState& nav, const state::FlowState& 
 // "Commit 12 transactions, 3 holdings · 2 already present · 1 unreadable row";
 // "Committing…" while a commit runs; read-only (an import committed already), the counts
 // after the first without it ("2 already present · 1 unreadable row"); rows a rule refused
-// are "2 rows left out (see Skipped)", and a figure of the statement that does not read is
-// said as the account card says it; empty without a plan.
+// are "2 rows left out (see Skipped)", shares moved in that carry no cost "1 transfer in
+// without a cost basis", and a figure of the statement that does not read is said as the
+// account card says it; empty without a plan.
 std::string commit_summary_text(const core::import::ImportPlan* plan, bool committing, bool read_only);
 // "1 row needs an account before commit; 2 rows need a symbol before commit"; none when the
 // plan is ready and nothing needs the user.

@@ -141,6 +141,19 @@ core::Decimal cash_effect(core::TransactionKind kind, const core::Decimal& store
   return -stored_amount;
 }
 
+bool moves_in_without_basis(const core::StatementRow& row) {
+  return row.kind == core::TransactionKind::Transfer && row.symbol != "CASH" && row.quantity.is_positive() &&
+         row.amount.is_zero();
+}
+
+std::optional<std::string> moved_shares_text(const core::StatementRow& row) {
+  if (row.kind != core::TransactionKind::Transfer || row.symbol == "CASH" || row.quantity.is_zero())
+    return std::nullopt;
+  if (row.quantity.is_negative()) return std::string(core::num_fmt::kNoFigure);
+  if (row.amount.is_zero()) return std::string(state::kNoCostBasis);
+  return "Cost " + core::Money{row.amount.abs(), row.currency}.fmt();
+}
+
 std::vector<ReviewRow> review_rows(const core::import::ImportPlan* plan, bool holdings) {
   std::vector<ReviewRow> out;
   if (!plan || !plan->statement) return out;
@@ -198,7 +211,8 @@ std::vector<ReviewRow> review_rows(const core::import::ImportPlan* plan, bool ho
     r.quantity_text = quantity_text(data::import_commit::stored_quantity(t.kind, t.quantity));
     r.price_text = t.price.is_zero() ? std::string(core::num_fmt::kNoFigure)
                                      : core::money_fmt::format_money(t.price, t.currency);
-    r.amount_text = core::Money{cash_effect(t.kind, t.amount), t.currency}.fmt();
+    r.amount_text =
+        moved_shares_text(t).value_or(core::Money{cash_effect(t.kind, t.amount), t.currency}.fmt());
     out.push_back(std::move(r));
   }
   return out;

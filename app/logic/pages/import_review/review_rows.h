@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/import.h"
 #include "core/theme/token.h"
 
@@ -62,6 +63,12 @@ std::string quantity_text(const core::Decimal& quantity);
 // Transfer or Other moves the stored amount the other way (stored amounts are positive
 // when cash leaves).
 core::Decimal cash_effect(core::TransactionKind kind, const core::Decimal& stored_amount);
+
+// Shares moved in that carry no cost: the statement gives neither their cost nor a price.
+bool moves_in_without_basis(const core::StatementRow& row);
+// The Amount cell of shares moved in or out, which move no cash: the cost they carry
+// ("Cost $3,600.00"), "No cost basis", or "—" for shares moved out; none for other rows.
+std::optional<std::string> moved_shares_text(const core::StatementRow& row);
 
 struct ReviewRow {
   std::string key;  // "t{i}" or "h{i}"

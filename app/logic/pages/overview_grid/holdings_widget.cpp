@@ -98,8 +98,9 @@ std::vector<HoldingsWidgetRow> ranked_holdings(std::span<const state::PositionRo
     }
     Basis& b = basis[it->second];
     ++b.positions;
+    // Over the shares that carry a cost, as each position's own return is.
     if (p.priced && !p.not_converted && p.cost) {
-      b.value += next.value;
+      b.value += p.basis_value.value_or(next.value);
       b.cost += *p.cost;
     }
   }

@@ -30,19 +30,34 @@ std::optional<LotsListState> compute_position_lots(const std::optional<state::Po
   out.accounts.reserve(holding->accounts.size());
   for (const state::PositionAccount& account : holding->accounts) {
     core::LotBook book = core::lots::build_lots(account.transactions, method, account.disposals);
-    out.accounts.push_back(AccountLots{account.label, std::move(book.lots)});
+    out.accounts.push_back(
+        AccountLots{account.label, std::move(book.lots), book.held_without_basis, book.shares_without_basis});
   }
   return out;
 }
 
+bool shows_account(const AccountLots& account) {
+  return !account.lots.empty() || account.held_without_basis.is_positive() ||
+         account.sold_without_basis.is_positive();
+}
+
 bool several_accounts_with_lots(const LotsListState& state) {
-  return std::count_if(state.accounts.begin(), state.accounts.end(),
-                       [](const AccountLots& a) { return !a.lots.empty(); }) > 1;
+  return std::count_if(state.accounts.begin(), state.accounts.end(), shows_account) > 1;
 }
 
 bool has_any_lot(const LotsListState& state) {
-  return std::any_of(state.accounts.begin(), state.accounts.end(),
-                     [](const AccountLots& a) { return !a.lots.empty(); });
+  return std::any_of(state.accounts.begin(), state.accounts.end(), shows_account);
+}
+
+std::vector<std::string> basis_notes(const AccountLots& account) {
+  std::vector<std::string> out;
+  if (account.held_without_basis.is_positive())
+    out.push_back(core::money_fmt::quantity_text(account.held_without_basis) +
+                  " sh held without a cost basis");
+  if (account.sold_without_basis.is_positive())
+    out.push_back(core::money_fmt::quantity_text(account.sold_without_basis) +
+                  " sh sold without a cost basis: no gain is counted for them");
+  return out;
 }
 
 std::string acquisition_text(core::Date acquired, core::Date today) {

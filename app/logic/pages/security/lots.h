@@ -20,6 +20,9 @@ namespace vek::app::security {
 struct AccountLots {
   std::string label;
   std::vector<core::Lot> lots;  // empty when the account holds no open lot
+  // Shares no lot holds, as their cost is not known: still held, and sold.
+  core::Decimal held_without_basis{};
+  core::Decimal sold_without_basis{};
   friend bool operator==(const AccountLots&, const AccountLots&) = default;
 };
 
@@ -36,9 +39,15 @@ struct LotsListState {
 // to first in, first out where none apply.
 std::optional<LotsListState> compute_position_lots(const std::optional<state::PositionDetail>& holding,
                                                    core::LotMethod method);
-// More than one account holds an open lot: each table then names its account.
+// More than one account shows (see shows_account): each table then names its account.
 bool several_accounts_with_lots(const LotsListState& state);
+// Some account shows: else the list reads "No lots available".
 bool has_any_lot(const LotsListState& state);
+// What the account's lots leave out, under them: "20 sh held without a cost basis", "5 sh sold
+// without a cost basis" (their gain is in no figure); empty when every share has its cost.
+std::vector<std::string> basis_notes(const AccountLots& account);
+// An account shows under the lots when it holds a lot or has a note.
+bool shows_account(const AccountLots& account);
 
 // "Nov 2, 2026 · today", "… 29d ago", "… 1mo ago", "… 1y ago"; a lot dated after today
 // reads its date alone. Days are counted between calendar dates.

@@ -48,7 +48,9 @@ std::string gain_text(const std::optional<core::Decimal>& g, const std::optional
 std::optional<std::vector<PositionStat>> position_stats(std::span<const state::PositionRow> rows,
                                                         std::string_view held_key, core::Currency base) {
   using core::theme::ThemeToken;
-  Sum q, v, c, w;
+  // `b` and `based` are the value and the shares of those that carry a cost: the gain and the
+  // average cost are theirs.
+  Sum q, v, c, w, b, based, unbased;
   std::vector<std::pair<std::string, core::Decimal>> accounts;
   bool priced_elsewhere = false;
   for (const state::PositionRow& row : rows) {
@@ -57,16 +59,23 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
     q.add(row.quantity);
     v.add(row.value);
     c.add(row.cost.value_or(core::Decimal()));
+    b.add(row.basis_value.value_or(row.value));
+    based.add(row.quantity.is_negative() ? row.quantity + row.shares_without_basis
+                                         : row.quantity - row.shares_without_basis);
+    unbased.add(row.shares_without_basis);
     if (row.weight_pct) w.add(*row.weight_pct);
     accounts.emplace_back(row.account_name, row.value);
   }
   if (accounts.empty()) return std::nullopt;
 
-  // Rounded once from the exact gain, as the value and the cost are from theirs.
+  // Rounded once from the exact gain, as the value and the cost are from theirs: the value of
+  // the shares with a cost, less that cost.
+  const bool none_based =
+      based.value && based.value->is_zero() && unbased.value && unbased.value->is_positive();
   std::optional<core::Decimal> g;
-  if (v.value && c.value) g = v.value->checked_sub(*c.value);
+  if (b.value && c.value && !none_based) g = b.value->checked_sub(*c.value);
   std::optional<core::Decimal> avg;
-  if (q.value && c.value && !q.value->is_zero()) avg = c.value->checked_div(*q.value);
+  if (based.value && c.value && !based.value->is_zero()) avg = c.value->checked_div(*based.value);
 
   std::vector<PositionStat> out;
   out.push_back({"Held", held_text(q.value), ThemeToken::TextPrimary, StatMask::Whole});
@@ -76,10 +85,14 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
   const std::string avg_label =
       priced_elsewhere ? "Avg cost (" + std::string(core::code(base)) + ")" : std::string("Avg cost");
   out.push_back({avg_label, money_or_dash(avg, base), ThemeToken::TextPrimary, StatMask::Amounts});
-  out.push_back({"Cost", money_or_dash(c.value, base), ThemeToken::TextPrimary, StatMask::Amounts});
+  out.push_back({"Cost", none_based ? std::string(state::kNoCostBasis) : money_or_dash(c.value, base),
+                 ThemeToken::TextPrimary, StatMask::Amounts});
   out.push_back({"Gain", gain_text(g, c.value, base),
                  g && g->is_negative() ? ThemeToken::TextNegative : ThemeToken::TextPositive,
                  StatMask::Amounts});
+  // Shares moved in without their cost: held, valued, and left out of the cost and the gain.
+  if (unbased.value && unbased.value->is_positive() && !none_based)
+    out.push_back({"No cost basis", held_text(unbased.value), ThemeToken::TextSecondary, StatMask::Whole});
   out.push_back(
       {"Weight",
        w.value ? core::money_fmt::share_percent(*w.value, 2) : std::string(core::num_fmt::kNoFigure),

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -72,6 +73,9 @@ using TransactionRows = SharedRows<TransactionRow>;
 enum class ChangeDirection : uint8_t { Down, Up, Flat, Unknown };
 
 // One non-cash holding, valued.
+// What a cost reads for shares whose cost is not known, here and on the import review.
+inline constexpr std::string_view kNoCostBasis = "No cost basis";
+
 struct PositionRow {
   std::string security_id;
   std::string account_id;
@@ -99,6 +103,10 @@ struct PositionRow {
   std::optional<core::Decimal> day_change;
   std::optional<core::Decimal> gain_pct;
   std::optional<core::Decimal> gain{};
+  // Of `quantity`, the shares no cost is known for, and the value of the others: what `cost`
+  // and `gain` are of. `cost` is none, and its text "No cost basis", when no share has one.
+  core::Decimal shares_without_basis{};
+  std::optional<core::Decimal> basis_value{};
   core::Decimal quantity{};
   std::optional<core::Decimal> price{};
   std::optional<core::Decimal> local_value{};
@@ -135,6 +143,10 @@ struct SnapshotTotals {
   core::Decimal day_change;
   core::Decimal cost_basis;  // of the priced positions: what their unrealized gain is over
   core::Decimal unrealized_gain;
+  // The value of shares held without a known cost, and how many positions hold some: left
+  // out of the unrealized gain, as their cost is left out of `cost_basis`.
+  core::Decimal value_without_basis;
+  uint64_t positions_without_basis = 0;
   core::Decimal day_change_pct;
   bool day_change_non_negative = true;
   bool gain_non_negative = true;

@@ -60,6 +60,18 @@ View* lots_table(const LotsTableParams& params, const app::security::AccountLots
   } else {
     table->add(empty_drawer_block());
   }
+  // What no lot holds, as its cost is not known, is said under the lots.
+  const auto add_notes = [&] {
+    for (const std::string& note : app::security::basis_notes(account)) {
+      auto* line = ui::toolkit::label(note, app::security::caption_label_secondary_style);
+      line->setObjectName(QStringLiteral("lots-basis-note"));
+      table->add(line);
+    }
+  };
+  if (account.lots.empty()) {
+    add_notes();
+    return table;
+  }
   std::vector<View*> lines;
   lines.push_back(lot_table_row(
       {lot_header_cell("Acquired", false, kAcquiredWeight), lot_header_cell("Qty", true, kQuantityWeight),
@@ -81,6 +93,7 @@ View* lots_table(const LotsTableParams& params, const app::security::AccountLots
   }
   align_lot_columns(lines);
   table->add(body);
+  add_notes();
   return table;
 }
 
@@ -95,7 +108,7 @@ QWidget* lots_list_body(const std::optional<app::security::LotsListState>& state
   View* column = ui::toolkit::box(Axis::Column, [] { return app::security::drawer_stack_style(0); });
   column->setObjectName(QStringLiteral("lots-tables"));
   for (const app::security::AccountLots& account : state->accounts)
-    if (!account.lots.empty()) column->add(lots_table(params, account));
+    if (app::security::shows_account(account)) column->add(lots_table(params, account));
   return column;
 }
 

@@ -33,6 +33,7 @@ struct KeptGains {
   struct Group {
     Rows rows;
     core::Decimal gain;
+    bool sold_without_basis = false;
   };
   std::map<GroupKey, Group> groups;
 };
@@ -51,12 +52,24 @@ bool same_gain_rows(const Rows& now, const Rows& then, const data::repo::LedgerO
   return true;
 }
 
+// One group's realized gain, in `currency`, and whether it sold shares of no known cost.
+struct GroupGain {
+  core::Decimal gain;
+  core::Currency currency = core::Currency::USD;
+  bool sold_without_basis = false;
+};
+
+GroupGain group_gain(const core::LotBook& book, core::Currency currency) {
+  return {book.realized_gain, currency, book.shares_without_basis.is_positive()};
+}
+
 // Converted and summed in group order, groups without a rate counted.
-RealizedGain sum_groups(const std::map<GroupKey, std::pair<core::Decimal, core::Currency>>& gains,
-                        const core::FxRates& fx, core::Currency base) {
+RealizedGain sum_groups(const std::map<GroupKey, GroupGain>& gains, const core::FxRates& fx,
+                        core::Currency base) {
   RealizedGain out;
   for (const auto& [key, gain] : gains) {
-    auto converted = fx.convert(base, gain.first, gain.second);
+    if (gain.sold_without_basis) ++out.positions_sold_without_basis;
+    auto converted = fx.convert(base, gain.gain, gain.currency);
     if (!converted) {
       ++out.groups_without_rate;
       continue;
@@ -84,10 +97,10 @@ RealizedGain realized_gain(std::span<const core::Transaction> transactions, core
   std::map<GroupKey, std::vector<core::Transaction>> groups;
   for (const core::Transaction& t : transactions)
     groups[{t.account_id.str(), t.security_id.str()}].push_back(t);
-  std::map<GroupKey, std::pair<core::Decimal, core::Currency>> gains;
+  std::map<GroupKey, GroupGain> gains;
   for (const auto& [key, group] : groups)
-    gains.emplace(key, std::pair(core::lots::build_lots(group, method, disposals).realized_gain,
-                                 group.front().amount.currency));
+    gains.emplace(
+        key, group_gain(core::lots::build_lots(group, method, disposals), group.front().amount.currency));
   return sum_groups(gains, fx, base);
 }
 
@@ -102,10 +115,12 @@ RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledg
   const std::vector<core::LotDisposal> disposal_list(disposals.begin(), disposals.end());
   if (before && (before->method != method || before->disposals != disposal_list)) before.reset();
   if (origin && !(before && origin->links(ledger.get(), before->ledger.get()))) origin = nullptr;
-  std::map<GroupKey, std::pair<core::Decimal, core::Currency>> gains;
+  std::map<GroupKey, GroupGain> gains;
+  const auto kept_gain = [](const KeptGains::Group& group) {
+    return GroupGain{group.gain, group.rows.front()->amount.currency, group.sold_without_basis};
+  };
   if (before && before->ledger == ledger) {
-    for (const auto& [key, group] : before->groups)
-      gains.emplace(key, std::pair(group.gain, group.rows.front()->amount.currency));
+    for (const auto& [key, group] : before->groups) gains.emplace(key, kept_gain(group));
     return sum_groups(gains, fx, base);
   }
   auto next = std::make_shared<KeptGains>();
@@ -130,12 +145,15 @@ RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledg
       if (auto it = before->groups.find(key); it != before->groups.end()) was = &it->second;
     if (was && same_gain_rows(group.rows, was->rows, origin)) {
       group.gain = was->gain;
+      group.sold_without_basis = was->sold_without_basis;
     } else {
       copy.clear();
       for (const core::Transaction* t : group.rows) copy.push_back(*t);
-      group.gain = core::lots::build_lots(copy, method, disposals).realized_gain;
+      const core::LotBook book = core::lots::build_lots(copy, method, disposals);
+      group.gain = book.realized_gain;
+      group.sold_without_basis = book.shares_without_basis.is_positive();
     }
-    gains.emplace(key, std::pair(group.gain, group.rows.front()->amount.currency));
+    gains.emplace(key, kept_gain(group));
   }
   {
     std::lock_guard lock(kept_gains_mu);
@@ -180,6 +198,10 @@ state::RealizedAndIncome realized_and_income(const RealizedGain& realized, const
   state::RealizedAndIncome out;
   out.realized_gain = realized.gain;
   out.realized_gain_text = signed_abs_text(realized.gain, base);
+  // Shares sold without a known cost are in no gain figure: the gain says how many positions.
+  if (realized.positions_sold_without_basis != 0)
+    out.realized_gain_text +=
+        " \u00b7 " + std::to_string(realized.positions_sold_without_basis) + " sold without cost basis";
   out.realized_gain_non_negative = !realized.gain.is_negative();
   out.total_gain = unrealized.checked_add(realized.gain).value_or(unrealized);
   out.total_gain_text = signed_abs_text(out.total_gain, base);

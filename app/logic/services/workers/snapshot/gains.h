@@ -24,6 +24,9 @@ core::LotMethod lot_method_from_setting(std::string_view text);
 struct RealizedGain {
   core::Decimal gain;
   uint64_t groups_without_rate = 0;
+  // Positions (account and security) that sold shares no cost is known for: their sale has
+  // no gain figure, so the gain leaves them out and says so.
+  uint64_t positions_sold_without_basis = 0;
 };
 
 // Per (account, security) group, in load order, the lots' realized gain in the currency of

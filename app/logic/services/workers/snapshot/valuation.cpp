@@ -211,12 +211,25 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
       if (auto local = quote->day_change.checked_mul(h.quantity))
         day_change = convert(fx, *local, prices_in, base);
     if (day_change) add_to(totals.day_change, *day_change);
-    auto cost_base = convert(fx, cost.amount, cost.currency, base);
+    // Shares whose cost is not known (moved in without one) have a value but no gain: the
+    // gain is the other shares' value less their cost, never as if these had cost nothing.
+    // A broker's reported basis covers every share.
+    const Decimal unbased = cash_like ? Decimal() : core::holding::shares_without_basis(h);
+    const bool no_basis = unbased.is_positive() && unbased == h.quantity.abs();
+    std::optional<Decimal> basis_value = value;
+    if (value && unbased.is_positive()) {
+      const std::optional<Decimal> unknown = core::holding::value_without_basis(h, *value);
+      basis_value = unknown ? value->checked_sub(*unknown) : std::nullopt;
+    }
+    auto cost_base = no_basis ? std::optional(Decimal()) : convert(fx, cost.amount, cost.currency, base);
     // No price means no market value and no gain: its cost stays out of the gain's basis.
     if (cost_base && priced) add_to(totals.cost_basis, *cost_base);
     if (!priced) ++totals.unpriced_positions;
+    if (unbased.is_positive()) ++totals.positions_without_basis;
+    if (priced && value && basis_value)
+      if (auto unknown = value->checked_sub(*basis_value)) add_to(totals.value_without_basis, *unknown);
     std::optional<Decimal> gain;
-    if (value && cost_base && priced) gain = value->checked_sub(*cost_base);
+    if (basis_value && cost_base && priced && !no_basis) gain = basis_value->checked_sub(*cost_base);
     std::optional<Decimal> gain_pct;
     if (gain && cost_base && !cost_base->is_zero()) gain_pct = percent_of(*gain, *cost_base);
     std::optional<Decimal> day_pct;
@@ -243,7 +256,9 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     row.gain_direction = direction_of(gain);
     row.day_direction = direction_of(day_change);
     row.day_change_pct = day_pct;
-    row.cost = cost_base;
+    row.cost = no_basis ? std::nullopt : cost_base;
+    row.shares_without_basis = unbased;
+    row.basis_value = basis_value;
     row.gain_pct = gain_pct;
     if (priced && value && quote) row.day_change = day_change;
     row.quantity = h.quantity;
@@ -258,7 +273,10 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
       if (value && quote && day_change)
         row.day_change_text = core::money_fmt::format_signed(*day_change, base);
     }
-    if (cost_base) row.cost_text = money_text(*cost_base, base);
+    if (no_basis)
+      row.cost_text = std::string(state::kNoCostBasis);
+    else if (cost_base)
+      row.cost_text = money_text(*cost_base, base);
     if (day_pct) row.day_change_pct_text = signed_percent_text(*day_pct);
     // Rounded once from the exact gain, as the value and the cost are from theirs.
     if (gain) row.gain_text = core::money_fmt::format_signed(*gain, base);
@@ -295,7 +313,10 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   totals.day_change_non_negative = !totals.day_change.is_negative();
   if (totals.value.is_positive())
     totals.day_change_pct = percent_of(totals.day_change, totals.value).value_or(Decimal());
-  const Decimal invested = totals.value.checked_sub(totals.cash).value_or(Decimal());
+  // What is held beside cash, but for the shares of no known cost: what the gain is over.
+  const std::optional<Decimal> held = totals.value.checked_sub(totals.cash);
+  const Decimal invested =
+      (held ? held->checked_sub(totals.value_without_basis) : std::nullopt).value_or(Decimal());
   totals.unrealized_gain = invested.checked_sub(totals.cost_basis).value_or(Decimal());
   totals.gain_non_negative = !totals.unrealized_gain.is_negative();
 
@@ -320,6 +341,10 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     // The basis is the priced positions' alone, as the gain's: it says what it leaves out.
     const std::string left_out = unpriced + " left out";
     t.cost = *t.cost == "—" ? left_out : *t.cost + " \u00b7 " + left_out;
+  }
+  if (totals.positions_without_basis != 0) {
+    const std::string without = std::to_string(totals.positions_without_basis) + " without cost basis";
+    t.unrealized_gain = *t.unrealized_gain == "—" ? without : *t.unrealized_gain + " \u00b7 " + without;
   }
   // Nothing held converts (no rate into the base currency yet): the totals are unknown, not
   // zero, and say so.
