@@ -52,6 +52,7 @@ struct HoldingDto {
   vek::core::Decimal quantity;
   vek::core::Decimal cost_basis;
   std::optional<vek::core::Decimal> cost_basis_base;
+  std::optional<vek::core::Decimal> shares_without_basis;
   std::optional<vek::core::Decimal> last_price;
   std::optional<vek::core::Decimal> market_value;
   std::optional<vek::core::Decimal> market_value_base;
@@ -78,6 +79,9 @@ struct HoldingDto {
     v.field("quantity", s.quantity);
     v.field("cost_basis", s.cost_basis);
     v.field("cost_basis_base", s.cost_basis_base);
+    v.field("shares_without_basis", s.shares_without_basis,
+            "Of `quantity`, the shares whose cost is not known (moved in without one); `cost_basis` is the "
+            "other shares' alone. Absent when every share has its cost.");
     v.field("last_price", s.last_price);
     v.field("market_value", s.market_value);
     v.field("market_value_base", s.market_value_base);

@@ -350,6 +350,28 @@ TEST(GetPortfolio, SummaryValuesInTheBaseCurrencyAndNamesWhatCannotConvert) {
   EXPECT_EQ(got->fx_missing, (std::vector<std::string>{"CHF"}));
 }
 
+// Shares moved in without their cost count in the value and not in the gain, as the
+// window counts them, and the holding says how many there are.
+TEST(GetPortfolio, SharesWithoutACostAreLeftOutOfTheGain) {
+  ReadOnlyDb db;
+  db.exec_all(small_book());
+  auto got = tools::get_portfolio_body(portfolio_source(db), {});
+  ASSERT_TRUE(got && got->summary);
+  const Decimal before = got->summary->unrealized_gain;
+  // 20 of 21 MOVED shares came in without a cost: the one with a cost is worth 50, cost 40.
+  db.exec_all({listed_security("MOVED", "stock", "USD"), holding_at_cost("a2", "MOVED", "21", "40"),
+               "UPDATE holdings SET shares_without_basis = '20' WHERE security_id = 'MOVED'",
+               quote_row("MOVED", "50")});
+  got = tools::get_portfolio_body(portfolio_source(db), {});
+  ASSERT_TRUE(got && got->summary);
+  EXPECT_EQ(got->summary->unrealized_gain, before + dec("10"));
+  auto listed = tools::list_holdings_body(portfolio_source(db), {});
+  ASSERT_TRUE(listed) << listed.error().message;
+  for (const auto& h : listed->holdings)
+    EXPECT_EQ(h.shares_without_basis, h.security_id == "MOVED" ? std::optional(dec("20")) : std::nullopt)
+        << h.security_id;
+}
+
 TEST(GetPortfolio, AccountsShowAliasesMaskedTextsAndSnapshotAccountsAreNamed) {
   ReadOnlyDb db;
   db.exec_all(small_book());

@@ -62,6 +62,8 @@ dto::HoldingDto holding_dto(const PortfolioBook& book, const vek::core::Holding&
   d.quantity = h.quantity;
   d.cost_basis = h.cost_basis.amount;
   d.cost_basis_base = in_base(book.fx, h.cost_basis.amount, h.cost_basis.currency);
+  if (const auto unbased = vek::core::holding::shares_without_basis(h); unbased.is_positive())
+    d.shares_without_basis = unbased;
   if (quoted) {
     d.last_price = quote->second->last;
     d.market_value = checked::mul(h.quantity, quote->second->last);

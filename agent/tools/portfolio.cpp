@@ -55,7 +55,9 @@ std::vector<std::string> fx_missing(const PortfolioBook& book) {
 
 AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source) {
   VEK_TRY(const PortfolioBook book, load_book(source));
-  Decimal market_value, day_change, cost_basis, non_cash_value, non_cash_cost, cash;
+  // `without_basis`: the value of shares no cost is known for, left out of the gain as the
+  // window leaves it out.
+  Decimal market_value, day_change, cost_basis, non_cash_value, non_cash_cost, without_basis, cash;
   try {
     for (const auto& h : book.holdings) {
       const auto security = book.securities_by_id.find(h.security_id);
@@ -75,7 +77,12 @@ AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source
       const auto change = in_base(book.fx, checked::mul(q.day_change, h.quantity), currency);
       if (!value || !change) continue;
       market_value = checked::add(market_value, *value);
-      if (!cash_like) non_cash_value = checked::add(non_cash_value, *value);
+      if (!cash_like) {
+        non_cash_value = checked::add(non_cash_value, *value);
+        const auto unknown = vek::core::holding::value_without_basis(h, *value);
+        if (!unknown) throw checked::Overflow{};
+        without_basis = checked::add(without_basis, *unknown);
+      }
       day_change = checked::add(day_change, *change);
     }
     for (const auto& a : book.accounts)
@@ -88,7 +95,7 @@ AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source
     out.day_change_pct = before.is_zero() ? Decimal() : checked::div(day_change, before);
     out.cash = cash;
     out.cost_basis = cost_basis;
-    out.unrealized_gain = checked::sub(non_cash_value, non_cash_cost);
+    out.unrealized_gain = checked::sub(checked::sub(non_cash_value, without_basis), non_cash_cost);
     out.base_currency = std::string(vek::core::code(book.fx.base));
     out.fx_missing = fx_missing(book);
     out.as_of = source.now();
