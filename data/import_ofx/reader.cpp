@@ -436,6 +436,13 @@ class Reader {
     rows.push_back(std::move(row));
   }
 
+  bool is_option(std::string_view block) const {
+    const auto unique_id = element_value(block, "UNIQUEID");
+    if (!unique_id) return false;
+    const auto it = securities_.find(*unique_id);
+    return it != securities_.end() && it->second.kind == core::SecurityType::Option;
+  }
+
   std::string symbol_or_cash(std::string_view block) {
     std::string symbol = resolve_symbol(block, securities_, symbols_);
     return symbol.empty() ? "CASH" : symbol;
@@ -474,6 +481,9 @@ class Reader {
     holding.price = price.value;
     holding.market_value = value.value;
     if (holding.price) holding.price = holding.price->abs();
+    // An option's unit price is a share's, its market value a contract's (the price times the
+    // shares a contract holds): the value would price it per contract, so the stated price stands.
+    if (holding.price && is_option(block)) holding.market_value.reset();
     if (price.unreadable || value.unreadable)
       figures_of(out, st.account).push_back(unreadable_position_figures(symbol, price, value));
     out.holdings.push_back(std::move(holding));

@@ -585,6 +585,28 @@ TEST(OfxReader, CashPricesNamesKindsAndBrokerOfAStatement) {
   EXPECT_TRUE(s.warnings.empty());
 }
 
+// An option's unit price is a share's and its market value a contract's: the statement's
+// 3.10 a share is its price, never the 310.00 a contract is worth. Other positions are still
+// priced by their value.
+TEST(OfxReader, AnOptionKeepsItsPriceAShare) {
+  std::string text =
+      statement("",
+                "<POSOPT><INVPOS><SECID><UNIQUEID>AAPL240621C00200000</SECID><UNITS>1<UNITPRICE>3.10"
+                "<MKTVAL>310.00<DTPRICEASOF>20240603</INVPOS></POSOPT>"
+                "<POSSTOCK><INVPOS><SECID><UNIQUEID>INTC</SECID><UNITS>100<UNITPRICE>25.37"
+                "<MKTVAL>2537.49<DTPRICEASOF>20240603</INVPOS></POSSTOCK>");
+  text.insert(text.find("<INVSTMTRS>"),
+              "<SECLIST><OPTINFO><SECINFO><SECID><UNIQUEID>AAPL240621C00200000</SECID>"
+              "<SECNAME>AAPL Jun 21 2024 200 Call<TICKER>AAPL240621C00200000</SECINFO><OPTTYPE>CALL"
+              "<STRIKEPRICE>200<SHPERCTRCT>100</OPTINFO><STOCKINFO><SECINFO><SECID><UNIQUEID>INTC</SECID>"
+              "<SECNAME>INTEL<TICKER>INTC</SECINFO></STOCKINFO></SECLIST>");
+  const auto s = parse(text);
+  std::vector<std::string> priced;
+  for (const core::StatementHolding& h : s.holdings)
+    priced.push_back(h.symbol + " " + (h.price ? h.price->to_string() : "-"));
+  EXPECT_EQ(priced, (std::vector<std::string>{"AAPL240621C00200000 3.10", "INTC 25.3749"}));
+}
+
 // Shares moved in carry the cost the statement gives: their average cost, else their unit
 // price, else none; shares moved out carry none.
 TEST(OfxReader, SharesMovedInCarryTheirAverageCostElseTheirPrice) {
