@@ -88,6 +88,12 @@ double symbol_want(const ReviewRow& row, const components::table::MeasureWidth& 
   return kCellSides + widest;
 }
 
+// An amount is never cut: its column grows to the widest one ("Cost $3,600.00" of shares
+// moved in is wider than most).
+double amount_want(const ReviewRow& row, const components::table::MeasureWidth& measure) {
+  return kCellSides + measure(row.amount_text, cell_font());
+}
+
 bool blank(std::string_view text) {
   for (const char c : text) {
     if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return false;
@@ -135,6 +141,7 @@ std::vector<components::table::TableColumn<ReviewRow>> review_columns(PanelWidth
     col.compare = comparison(c);
     if (c == ReviewColumn::Account) col.want = account_want;
     if (c == ReviewColumn::Symbol) col.want = symbol_want;
+    if (c == ReviewColumn::Amount) col.want = amount_want;
     out.push_back(std::move(col));
   }
   return out;
