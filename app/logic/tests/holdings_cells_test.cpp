@@ -125,6 +125,27 @@ TEST(HoldingsCellKinds, TextsOfTheDayPercentAndAValueOnlyRow) {
     EXPECT_FALSE(is_rolling_column(id)) << config::holdings_column_id(id);
 }
 
+// A cost of only some shares is marked, and the gain of the others is no value less cost: it
+// rolls on its own figures, never through the value and the cost on screen.
+TEST(HoldingsCellKinds, ACostOfOnlySomeSharesIsMarkedAndItsGainRollsAlone) {
+  HoldingRow row;
+  row.market_value = "$1,190.00";
+  row.cost_basis = "$120.00";
+  row.gain_loss = "+$20.00";
+  row.basis_note = "15 sh without a cost basis; the cost and the gain are of the other 2 sh";
+  row.figures.market_value = dec("1190");
+  row.figures.cost_basis = dec("120");
+  row.figures.gain_loss = dec("20");
+  EXPECT_EQ(cell_text(C::CostBasis, row), "$120.00 *");
+  EXPECT_EQ(written_figure(C::CostBasis, row), dec("120.00"));
+  const RowRoll::Figures from = {
+      {C::MarketValue, dec("1000")}, {C::CostBasis, dec("100")}, {C::GainLoss, dec("20")}};
+  EXPECT_EQ(rolled_text(C::CostBasis, from, row, 0.5), "$110.00 *");
+  EXPECT_EQ(rolled_text(C::GainLoss, from, row, 0.5), "+$20.00") << "not the value less the cost rolled";
+  row.basis_note.clear();
+  EXPECT_EQ(cell_text(C::CostBasis, row), "$120.00");
+}
+
 // The column's figure in a row that holds nothing else.
 HoldingRow row_showing(C column, const std::string& text) {
   static const std::map<C, std::string HoldingRow::*> kFields = {

@@ -201,7 +201,7 @@ std::string cell_text(C column, const state::HoldingRow& row) {
     case C::MarketValueNative: return row.market_value_native;
     case C::Currency: return std::string(core::code(row.currency));
     case C::CostBasis:
-      return row.basis_note.empty() ? row.cost_basis : row.cost_basis + " \u00b7 " + row.basis_note;
+      return row.basis_note.empty() ? row.cost_basis : row.cost_basis + std::string(kBasisMark);
     case C::DayChange: return row.day_change;
     case C::DayChangePct:
       if (!row.day_change_pct) return "";
@@ -318,7 +318,7 @@ std::string rolled_text(C column, const RowRoll::Figures& from, const state::Hol
   if (eased >= 1) return cell_text(column, to);
   const std::string text = figure_text(column, to);
   const std::string after =
-      column == C::CostBasis && !to.basis_note.empty() ? " \u00b7 " + to.basis_note : "";
+      column == C::CostBasis && !to.basis_note.empty() ? std::string(kBasisMark) : std::string();
   const auto shown = shown_figure(column, from, to, eased);
   const auto own = cell_figure(column, to);
   if (!shown || !own || *shown == as_written(text, *own)) return text + after;

@@ -57,6 +57,8 @@ components::table::ColumnLook column_look(const HoldingsColumnSpec& spec);
 // the day's percent signed with two decimals and "%" (empty when absent), the row's text
 // for the other figures, empty for the columns drawn otherwise (tags, trend, research).
 std::string cell_text(config::HoldingsColumn column, const state::HoldingRow& row);
+// What marks a cost that is not every share's: the cell opens the row's basis note over it.
+inline constexpr std::string_view kBasisMark = " *";
 
 // The figure behind a column's text (see state::HoldingFigures); none for a text that shows
 // no number and for the columns of texts.

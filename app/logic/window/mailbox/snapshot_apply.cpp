@@ -103,7 +103,9 @@ state::HoldingRows holding_rows(const std::vector<state::PositionRow>& positions
     r.market_value_native = p.local_value_text;
     r.cost_basis = p.cost_text;
     if (p.shares_without_basis.is_positive() && p.cost)
-      r.basis_note = core::money_fmt::quantity_text(p.shares_without_basis) + " sh without basis";
+      r.basis_note = core::money_fmt::quantity_text(p.shares_without_basis) +
+                     " sh without a cost basis; the cost and the gain are of the other " +
+                     core::money_fmt::quantity_text(p.quantity.abs() - p.shares_without_basis) + " sh";
     r.day_change = p.day_change_text;
     r.gain_loss = p.gain_text;
     r.gain_loss_pct = p.gain_pct_text;

@@ -52,8 +52,9 @@ struct HoldingRow {
   std::string market_value{};         // in the base currency
   std::string market_value_native{};  // in the position's currency
   std::string cost_basis{};
-  // "20 sh without basis": shares held whose cost is not known beside those `cost_basis` is
-  // of; the cost cell says it after the amount. Empty when every share has its cost.
+  // "15 sh without a cost basis; the cost and the gain are of the other 2 sh": shares held
+  // whose cost is not known beside those `cost_basis` is of. The cost cell marks its amount
+  // and opens this over it. Empty when every share has its cost.
   std::string basis_note{};
   std::string day_change{};
   std::string gain_loss{};

@@ -139,7 +139,14 @@ QWidget* holdings_value_cell(const app::holdings::HoldingsColumnSpec& spec, Hold
         if (fx)
           return fx_missing_badge(spec,
                                   row.with_untracked([](const state::HoldingRow& r) { return r.currency; }));
-        return value_label(spec, row, live, rolls);
+        QWidget* value = value_label(spec, row, live, rolls);
+        if (spec.column != config::HoldingsColumn::CostBasis) return value;
+        // A cost of only some shares says, over its mark, which shares it leaves out.
+        return with_tooltip(value, [row]() -> QWidget* {
+          const std::string note =
+              row.with_untracked([](const state::HoldingRow& r) { return r.basis_note; });
+          return note.empty() ? nullptr : tooltip_label(note);
+        });
       });
     });
   });
