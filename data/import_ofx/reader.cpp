@@ -137,6 +137,15 @@ SecInfoMap security_list(std::string_view document) {
                 element_value(info, "SECNAME"), kind_around(spans, info)};
     out.insert_or_assign(*unique_id, std::move(sec));
   }
+  // SHPERCTRCT sits beside the SECINFO of an option, in its OPTINFO.
+  for (std::string_view option : elements(document, "OPTINFO")) {
+    const auto unique_id = element_value(option, "UNIQUEID");
+    const auto shares = element_value(option, "SHPERCTRCT");
+    if (!unique_id || !shares) continue;
+    const auto it = out.find(*unique_id);
+    const auto n = Decimal::parse_plain(core::unicode::trim(*shares));
+    if (it != out.end() && n && n->is_positive()) it->second.shares_per_contract = *n;
+  }
   return out;
 }
 
@@ -346,7 +355,12 @@ class Reader {
       return;
     }
     if (aggregate == "TRANSFER") {
-      const Decimal units = fields.get("UNITS").value_or(Decimal{});
+      const std::optional<Decimal> units_read = in_shares(block, fields.get("UNITS").value_or(Decimal{}));
+      if (!units_read) {
+        warn("ofx: skipping FITID " + *fitid + " (TRANSFER) with units out of range");
+        return;
+      }
+      const Decimal units = *units_read;
       const std::optional<Decimal> average_cost = fields.get("AVGCOSTBASIS");
       const std::optional<Decimal> price = fields.get("UNITPRICE");
       if (unreadable()) return;
@@ -379,7 +393,12 @@ class Reader {
       new_units = fields.get("NEWUNITS");
       old_units = fields.get("OLDUNITS");
     } else {
-      units = fields.get("UNITS").value_or(Decimal{});
+      const std::optional<Decimal> shares = in_shares(block, fields.get("UNITS").value_or(Decimal{}));
+      if (!shares) {
+        warn("ofx: skipping FITID " + *fitid + " (" + std::string(aggregate) + ") with units out of range");
+        return;
+      }
+      units = *shares;
     }
     const Decimal price = fields.get("UNITPRICE").value_or(Decimal{});
     auto total = fields.total();
@@ -436,11 +455,18 @@ class Reader {
     rows.push_back(std::move(row));
   }
 
-  bool is_option(std::string_view block) const {
+  // An option's units are contracts and its unit price a share's: its quantity is kept in
+  // shares (units times the shares a contract holds, 100 when the file does not say), so the
+  // quantity times the price is what the statement says the position and the trade are worth.
+  Decimal shares_per_unit(std::string_view block) const {
     const auto unique_id = element_value(block, "UNIQUEID");
-    if (!unique_id) return false;
+    if (!unique_id) return Decimal(1);
     const auto it = securities_.find(*unique_id);
-    return it != securities_.end() && it->second.kind == core::SecurityType::Option;
+    if (it == securities_.end() || it->second.kind != core::SecurityType::Option) return Decimal(1);
+    return it->second.shares_per_contract.value_or(Decimal(100));
+  }
+  std::optional<Decimal> in_shares(std::string_view block, const Decimal& units) const {
+    return units.checked_mul(shares_per_unit(block));
   }
 
   std::string symbol_or_cash(std::string_view block) {
@@ -459,7 +485,8 @@ class Reader {
       warn("ofx: skipping position for " + symbol + " with no UNITS");
       return;
     }
-    const auto units = Decimal::parse_plain(core::unicode::trim(*units_text));
+    const auto units_read = Decimal::parse_plain(core::unicode::trim(*units_text));
+    const auto units = units_read ? in_shares(block, *units_read) : std::nullopt;
     if (!units) {
       warn("ofx: skipping position for " + symbol + " with unparseable UNITS");
       return;
@@ -481,9 +508,6 @@ class Reader {
     holding.price = price.value;
     holding.market_value = value.value;
     if (holding.price) holding.price = holding.price->abs();
-    // An option's unit price is a share's, its market value a contract's (the price times the
-    // shares a contract holds): the value would price it per contract, so the stated price stands.
-    if (holding.price && is_option(block)) holding.market_value.reset();
     if (price.unreadable || value.unreadable)
       figures_of(out, st.account).push_back(unreadable_position_figures(symbol, price, value));
     out.holdings.push_back(std::move(holding));

@@ -22,6 +22,8 @@ struct SecInfo {
   std::string ticker;  // the unique id when the file gives no TICKER
   std::optional<std::string> name;
   std::optional<core::SecurityType> kind{};  // from the aggregate the description sits in
+  // An option's shares a contract holds (its OPTINFO's SHPERCTRCT), when the file says.
+  std::optional<core::Decimal> shares_per_contract{};
 };
 using SecInfoMap = std::map<std::string, SecInfo, std::less<>>;
 

@@ -585,26 +585,42 @@ TEST(OfxReader, CashPricesNamesKindsAndBrokerOfAStatement) {
   EXPECT_TRUE(s.warnings.empty());
 }
 
-// An option's unit price is a share's and its market value a contract's: the statement's
-// 3.10 a share is its price, never the 310.00 a contract is worth. Other positions are still
-// priced by their value.
-TEST(OfxReader, AnOptionKeepsItsPriceAShare) {
-  std::string text =
-      statement("",
-                "<POSOPT><INVPOS><SECID><UNIQUEID>AAPL240621C00200000</SECID><UNITS>1<UNITPRICE>3.10"
-                "<MKTVAL>310.00<DTPRICEASOF>20240603</INVPOS></POSOPT>"
-                "<POSSTOCK><INVPOS><SECID><UNIQUEID>INTC</SECID><UNITS>100<UNITPRICE>25.37"
-                "<MKTVAL>2537.49<DTPRICEASOF>20240603</INVPOS></POSSTOCK>");
+// An option's units are contracts and its unit price a share's: its quantity is kept in shares
+// (the contract's SHPERCTRCT, else 100), so the statement's 3.10 a share is its price and the
+// quantity times the price is the 310.00 a contract is worth, in its position and its trades.
+TEST(OfxReader, AnOptionKeepsItsPriceAShareAndItsValueAContract) {
+  std::string text = statement(
+      "<BUYOPT><INVBUY><INVTRAN><FITID>o1<DTTRADE>20240110</INVTRAN><SECID><UNIQUEID>AAPL240621C00200000"
+      "</SECID><UNITS>2<UNITPRICE>3.10<TOTAL>-620.00<SUBACCTSEC>CASH<SUBACCTFUND>CASH</INVBUY>"
+      "<OPTBUYTYPE>BUYTOOPEN<SHPERCTRCT>100</BUYOPT>"
+      "<SELLOPT><INVSELL><INVTRAN><FITID>o2<DTTRADE>20240111</INVTRAN><SECID><UNIQUEID>MINI"
+      "</SECID><UNITS>-3<UNITPRICE>1.50<TOTAL>15.00<SUBACCTSEC>CASH<SUBACCTFUND>CASH</INVSELL>"
+      "<OPTSELLTYPE>SELLTOCLOSE</SELLOPT>",
+      "<POSOPT><INVPOS><SECID><UNIQUEID>AAPL240621C00200000</SECID><UNITS>1<UNITPRICE>3.10"
+      "<MKTVAL>310.00<DTPRICEASOF>20240603</INVPOS></POSOPT>"
+      "<POSSTOCK><INVPOS><SECID><UNIQUEID>INTC</SECID><UNITS>100<UNITPRICE>25.37"
+      "<MKTVAL>2537.49<DTPRICEASOF>20240603</INVPOS></POSSTOCK>");
   text.insert(text.find("<INVSTMTRS>"),
               "<SECLIST><OPTINFO><SECINFO><SECID><UNIQUEID>AAPL240621C00200000</SECID>"
               "<SECNAME>AAPL Jun 21 2024 200 Call<TICKER>AAPL240621C00200000</SECINFO><OPTTYPE>CALL"
-              "<STRIKEPRICE>200<SHPERCTRCT>100</OPTINFO><STOCKINFO><SECINFO><SECID><UNIQUEID>INTC</SECID>"
+              "<STRIKEPRICE>200<SHPERCTRCT>100</OPTINFO>"
+              "<OPTINFO><SECINFO><SECID><UNIQUEID>MINI</SECID><SECNAME>Mini put<TICKER>MINI</SECINFO>"
+              "<OPTTYPE>PUT<STRIKEPRICE>50<SHPERCTRCT>10</OPTINFO>"
+              "<STOCKINFO><SECINFO><SECID><UNIQUEID>INTC</SECID>"
               "<SECNAME>INTEL<TICKER>INTC</SECINFO></STOCKINFO></SECLIST>");
   const auto s = parse(text);
-  std::vector<std::string> priced;
+  std::vector<std::string> held;
   for (const core::StatementHolding& h : s.holdings)
-    priced.push_back(h.symbol + " " + (h.price ? h.price->to_string() : "-"));
-  EXPECT_EQ(priced, (std::vector<std::string>{"AAPL240621C00200000 3.10", "INTC 25.3749"}));
+    held.push_back(h.symbol + " " + h.quantity.to_string() + " @ " + (h.price ? h.price->to_string() : "-") +
+                   " = " + (h.market_value ? h.market_value->to_string() : "-"));
+  EXPECT_EQ(held, (std::vector<std::string>{"AAPL240621C00200000 100 @ 3.10 = 310.00",
+                                            "INTC 100 @ 25.3749 = 2537.49"}));
+  ASSERT_EQ(s.rows.size(), 2u);
+  EXPECT_EQ(s.rows[0].quantity.to_string(), "200") << "two contracts of 100 shares";
+  EXPECT_EQ(s.rows[0].price.to_string(), "3.10");
+  EXPECT_EQ(s.rows[0].amount.to_string(), "620.00");
+  EXPECT_EQ(s.rows[1].quantity.to_string(), "-30") << "the file's own contract size";
+  EXPECT_EQ(s.rows[1].amount.to_string(), "-15.00");
 }
 
 // Shares moved in carry the cost the statement gives: their average cost, else their unit
