@@ -10,6 +10,28 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Digits with an optional fraction, an "e" or "E", an optional sign and digits: a number in
+// scientific notation, whatever its size ("1e309" is one, too large for any store).
+bool scientific_shape(std::string_view s) {
+  size_t at = 0, digits = 0;
+  while (at < s.size() && is_digit(s[at])) ++at, ++digits;
+  if (at < s.size() && s[at] == '.')
+    for (++at; at < s.size() && is_digit(s[at]); ++at) ++digits;
+  if (digits == 0 || at >= s.size() || (s[at] != 'e' && s[at] != 'E')) return false;
+  ++at;
+  if (at < s.size() && (s[at] == '+' || s[at] == '-')) ++at;
+  const size_t exponent = at;
+  while (at < s.size() && is_digit(s[at])) ++at;
+  return at == s.size() && at > exponent;
+}
+
+bool has_control(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+  });
+}
+
 // Stands in the kept text for a space between two digits: it may group thousands, never
 // join digits it does not group ("1 5" is no fifteen).
 constexpr char kSpaceGroup = '\x1f';
@@ -60,7 +82,9 @@ bool groups_well(std::string_view integer, char group) {
 }  // namespace
 
 Result<Decimal, AmountRefusal> read_amount(std::string_view text, DecimalMark mark) {
-  const std::string kept = kept_amount_text(unicode::trim(text));
+  const std::string_view trimmed = unicode::trim(text);
+  if (has_control(trimmed)) return Err(AmountRefusal::ControlCharacter);
+  const std::string kept = kept_amount_text(trimmed);
   if (kept.empty()) return Err(AmountRefusal::Empty);
   const char point = mark == DecimalMark::Comma ? ',' : '.';
   const char group = mark == DecimalMark::Comma ? '.' : ',';
@@ -70,7 +94,7 @@ Result<Decimal, AmountRefusal> read_amount(std::string_view text, DecimalMark ma
   if (body.find_first_of("eE") != std::string_view::npos) {
     std::string as_point(body);
     if (mark == DecimalMark::Comma) std::replace(as_point.begin(), as_point.end(), ',', '.');
-    return Err(Decimal::parse_scientific(as_point) ? AmountRefusal::Exponent : AmountRefusal::NotANumber);
+    return Err(scientific_shape(as_point) ? AmountRefusal::Exponent : AmountRefusal::NotANumber);
   }
   const size_t at_point = body.find(point);
   const std::string_view integer = body.substr(0, at_point);
@@ -107,8 +131,9 @@ Result<Decimal, AmountRefusal> read_amount(std::string_view text, DecimalMark ma
 std::optional<std::string> amount_refusal_reason(AmountRefusal refusal, DecimalMark mark) {
   const bool comma = mark == DecimalMark::Comma;
   switch (refusal) {
-    case AmountRefusal::Empty:
-    case AmountRefusal::NotANumber: return std::nullopt;
+    case AmountRefusal::Empty: return std::nullopt;
+    case AmountRefusal::NotANumber: return std::string("it is not a number");
+    case AmountRefusal::ControlCharacter: return std::string("it holds a control character");
     case AmountRefusal::Grouping:
       return comma
                  ? std::string(

@@ -20,6 +20,7 @@ enum class DecimalMark : uint8_t { Point, Comma };
 enum class AmountRefusal : uint8_t {
   Empty,
   NotANumber,
+  ControlCharacter,
   Grouping,
   SpaceGrouping,
   Exponent,
@@ -31,8 +32,8 @@ enum class AmountRefusal : uint8_t {
 // space, only between groups of three integer digits (other spaces dropped); a leading
 // minus gives a negative number.
 Result<Decimal, AmountRefusal> read_amount(std::string_view text, DecimalMark mark);
-// Why, as a clause after "does not read exactly: " (none for Empty and NotANumber, which the
-// form asks for again in its own words).
+// Why, as a clause after "does not read exactly: " (none for Empty, which the form asks for
+// again in its own words).
 std::optional<std::string> amount_refusal_reason(AmountRefusal refusal, DecimalMark mark);
 
 }  // namespace vek::core::amount_input

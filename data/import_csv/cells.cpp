@@ -273,7 +273,8 @@ Result<core::Decimal, std::optional<core::amount_input::AmountRefusal>> read_num
   if (!value) {
     const core::amount_input::AmountRefusal why = value.error();
     const bool unsaid = why == core::amount_input::AmountRefusal::Empty ||
-                        why == core::amount_input::AmountRefusal::NotANumber;
+                        why == core::amount_input::AmountRefusal::NotANumber ||
+                        why == core::amount_input::AmountRefusal::ControlCharacter;
     return Err(unsaid ? Refused{} : Refused{why});
   }
   return negative ? -*value : *value;
