@@ -50,7 +50,7 @@ Theme built_in_default() {
       {T::TextInverse, 0x141416ff},
       {T::BorderSubtle, 0x323236ff},
       {T::BorderDefault, 0x3c3c41ff},
-      {T::BorderStrong, 0x818185ff},
+      {T::BorderStrong, 0x8c8c8fff},
       {T::BorderFocus, 0x7696d2ff},
       {T::ChartGrid, 0x2a2a2eff},
       {T::ChartAxis, 0x6e6e76ff},

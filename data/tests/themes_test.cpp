@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -65,7 +66,7 @@ const OwnThemeRow kOwnThemes[] = {
     {"TextInverse", "#141416ff", "#ffffffff", "#000000ff"},
     {"BorderSubtle", "#323236ff", "#e6e6e8ff", "#505050ff"},
     {"BorderDefault", "#3c3c41ff", "#d2d2d7ff", "#8c8c8cff"},
-    {"BorderStrong", "#818185ff", "#858589ff", "#c8c8c8ff"},
+    {"BorderStrong", "#8c8c8fff", "#7c7c80ff", "#c8c8c8ff"},
     {"BorderFocus", "#7696d2ff", "#4678c3ff", "#ffdc00ff"},
     {"ChartGrid", "#2a2a2eff", "#e8e8eaff", "#323232ff"},
     {"ChartAxis", "#6e6e76ff", "#8c8c91ff", "#c8c8c8ff"},
@@ -181,32 +182,58 @@ TEST(BuiltinThemes, OwnThemesHoldTheDesignColours) {
   }
 }
 
+double luminance(Color c) {
+  auto channel = [](uint8_t v) {
+    const double x = v / 255.0;
+    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+double ratio(Color a, Color b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The darkest and the lightest colour the painter's blend of a translucent `top` over `under`
+// can give: it rounds each channel's exact mix down or up.
+std::array<Color, 2> laid_over_either_way(Color top, Color under) {
+  const double a = top.a / 255.0;
+  auto blend = [&](bool up) {
+    auto mix = [&](uint8_t t, uint8_t u) {
+      const double exact = t * a + u * (1 - a);
+      return static_cast<uint8_t>(up ? std::ceil(exact) : std::floor(exact));
+    };
+    return Color{mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 255};
+  };
+  return {blend(false), blend(true)};
+}
+
+// Every theme that comes with the program, as its file holds it, and the code's default.
+std::vector<std::pair<std::string, Theme>> themes_to_measure() {
+  std::vector<std::pair<std::string, Theme>> themes;
+  for (const BuiltinThemeText& b : builtin_theme_texts()) {
+    auto t = parse_theme(b.text);
+    EXPECT_TRUE(t.ok()) << b.file;
+    if (t.ok()) themes.emplace_back(std::string(b.file), *t);
+  }
+  themes.emplace_back("code default", core::theme::built_in_default());
+  return themes;
+}
+
+const ThemeToken kOpaqueBackgrounds[] = {
+    ThemeToken::BgPrimary,   ThemeToken::BgSidebar,  ThemeToken::BgSurface,
+    ThemeToken::BgHover,     ThemeToken::BgSelected, ThemeToken::BgOverlay,
+    ThemeToken::BgSecondary, ThemeToken::BgElevated, ThemeToken::BgMuted};
+
 // Every text stands out 4.5:1 and every control outline 3:1 from each background it is drawn
-// on, in every theme that comes with the program; a tinted fill is measured laid over the
-// page and the card.
+// on, hovered and selected fills included, in every theme that comes with the program; a
+// tinted fill is measured laid over the page and the card, rounded either way as the painter
+// may.
 TEST(BuiltinThemes, TextsAndOutlinesReachTheirContrastOnTheBackgroundsTheyAreDrawnOn) {
-  auto luminance = [](Color c) {
-    auto channel = [](uint8_t v) {
-      const double x = v / 255.0;
-      return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-  };
-  auto ratio = [&](Color a, Color b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-  };
-  auto over = [](Color top, Color under) {
-    auto ch = [&](uint8_t t, uint8_t u) {
-      return static_cast<uint8_t>(std::lround(t * (top.a / 255.0) + u * (1 - top.a / 255.0)));
-    };
-    return Color{ch(top.r, under.r), ch(top.g, under.g), ch(top.b, under.b), 255};
-  };
   using T = ThemeToken;
   const std::vector<T> texts = {T::TextPrimary,  T::TextSecondary, T::TextTertiary, T::TextAccent,
                                 T::TextPositive, T::TextNegative,  T::TextWarning,  T::TextNeutral};
-  const std::vector<T> opaque = {T::BgPrimary, T::BgSidebar,   T::BgSurface,  T::BgHover, T::BgSelected,
-                                 T::BgOverlay, T::BgSecondary, T::BgElevated, T::BgMuted};
   const std::vector<T> page_and_card = {T::BgPrimary, T::BgSurface};
   struct Pair {
     std::vector<T> fg;
@@ -215,42 +242,48 @@ TEST(BuiltinThemes, TextsAndOutlinesReachTheirContrastOnTheBackgroundsTheyAreDra
     double least;
   };
   std::vector<Pair> pairs;
-  for (T bg : opaque) pairs.push_back({texts, bg, {}, 4.5});
+  for (T bg : kOpaqueBackgrounds) pairs.push_back({texts, bg, {}, 4.5});
   pairs.push_back({{T::TextPrimary, T::TextPositive}, T::BgGain, page_and_card, 4.5});
   pairs.push_back({{T::TextPrimary, T::TextNegative}, T::BgLoss, page_and_card, 4.5});
   pairs.push_back({{T::TextPrimary, T::TextNegative}, T::BgDanger, page_and_card, 4.5});
   pairs.push_back({{T::TextPrimary, T::TextWarning}, T::BgWarning, page_and_card, 4.5});
   // Primary buttons and the chosen calendar day.
   pairs.push_back({{T::TextInverse}, T::TextAccent, {}, 4.5});
-  // Control outlines, a hovered control's included; BorderDefault and BorderSubtle only
-  // decorate (cards, dividers, table rules) and are not held to it.
-  for (T bg : {T::BgPrimary, T::BgSidebar, T::BgSurface, T::BgHover, T::BgOverlay, T::BgSecondary,
-               T::BgElevated, T::BgMuted})
-    pairs.push_back({{T::BorderStrong, T::BorderFocus}, bg, {}, 3.0});
+  // Control outlines, a hovered control's and the one a selected option's fill meets included;
+  // BorderDefault and BorderSubtle only decorate (cards, dividers, table rules) and are not
+  // held to it.
+  for (T bg : kOpaqueBackgrounds) pairs.push_back({{T::BorderStrong, T::BorderFocus}, bg, {}, 3.0});
 
-  std::vector<std::pair<std::string, Theme>> themes;
-  for (const BuiltinThemeText& b : builtin_theme_texts()) {
-    auto t = parse_theme(b.text);
-    ASSERT_TRUE(t.ok()) << b.file;
-    themes.emplace_back(std::string(b.file), *t);
-  }
-  themes.emplace_back("code default", core::theme::built_in_default());
-  for (const auto& [file, theme] : themes)
+  for (const auto& [file, theme] : themes_to_measure())
     for (const Pair& p : pairs) {
       const auto bg = core::theme::token_color(theme, p.bg);
       ASSERT_TRUE(bg) << file << " " << core::theme::token_name(p.bg);
-      std::vector<Color> grounds;
-      if (p.under.empty()) grounds.push_back(*bg);
-      for (T u : p.under) grounds.push_back(over(*bg, *core::theme::token_color(theme, u)));
+      std::vector<std::pair<Color, std::string>> grounds;
+      if (p.under.empty()) grounds.emplace_back(*bg, "");
+      for (T u : p.under)
+        for (Color g : laid_over_either_way(*bg, *core::theme::token_color(theme, u)))
+          grounds.emplace_back(g, std::string(" over ") + std::string(core::theme::token_name(u)));
       for (T f : p.fg) {
         const auto fg = core::theme::token_color(theme, f);
         ASSERT_TRUE(fg) << file << " " << core::theme::token_name(f);
-        for (size_t i = 0; i < grounds.size(); ++i)
-          EXPECT_GE(ratio(*fg, grounds[i]), p.least)
-              << file << " " << core::theme::token_name(f) << " on " << core::theme::token_name(p.bg)
-              << (p.under.empty() ? "" : " over ")
-              << (p.under.empty() ? "" : core::theme::token_name(p.under[i]));
+        for (const auto& [ground, where] : grounds)
+          EXPECT_GE(ratio(*fg, ground), p.least) << file << " " << core::theme::token_name(f) << " on "
+                                                 << core::theme::token_name(p.bg) << where;
       }
+    }
+}
+
+// Primary text stands out from every background at least as much as secondary text, and
+// secondary at least as much as tertiary, so the tones read in their order of prominence.
+TEST(BuiltinThemes, TheThreeTextTonesKeepTheirOrderOnEveryBackground) {
+  for (const auto& [file, theme] : themes_to_measure())
+    for (ThemeToken bg : kOpaqueBackgrounds) {
+      const Color ground = *core::theme::token_color(theme, bg);
+      const double primary = ratio(*core::theme::token_color(theme, ThemeToken::TextPrimary), ground);
+      const double secondary = ratio(*core::theme::token_color(theme, ThemeToken::TextSecondary), ground);
+      const double tertiary = ratio(*core::theme::token_color(theme, ThemeToken::TextTertiary), ground);
+      EXPECT_GE(primary, secondary) << file << " on " << core::theme::token_name(bg);
+      EXPECT_GE(secondary, tertiary) << file << " on " << core::theme::token_name(bg);
     }
 }
 

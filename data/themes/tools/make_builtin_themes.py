@@ -9,12 +9,14 @@ of two palette colours).
 
 After that, every text key is raised (moved toward white in a dark theme, black in a light
 one, by the least step that does it) until it stands 4.5:1 from every background it is
-drawn on, and the control outlines 3:1, so the files are the one source and a rerun keeps
+drawn on, and the control outlines 3:1; primary, secondary and tertiary text keep that
+order of prominence on every background. So the files are the one source and a rerun keeps
 them.
 
 Run from anywhere: python3 data/themes/tools/make_builtin_themes.py
 With --check it writes nothing and fails when a file differs from what it would write.
 """
+import math
 import os
 import sys
 
@@ -417,16 +419,24 @@ READ_TEXTS = ["TextPrimary", "TextSecondary", "TextTertiary", "TextAccent", "Tex
 TINTS = {"BgGain": ["TextPrimary", "TextPositive"], "BgLoss": ["TextPrimary", "TextNegative"],
          "BgDanger": ["TextPrimary", "TextNegative"], "BgWarning": ["TextPrimary", "TextWarning"]}
 OUTLINES = ["BorderStrong", "BorderFocus"]
-# A control keeps its outline while hovered, so the hover fill is one of its grounds.
-OUTLINE_BACKGROUNDS = ["BgPrimary", "BgSidebar", "BgSurface", "BgHover", "BgOverlay", "BgSecondary",
-                       "BgElevated", "BgMuted"]
+# A control keeps its outline while hovered, so the hover fill is one of its grounds; a
+# selected option's fill meets the outline of the group it sits in.
+OUTLINE_BACKGROUNDS = ["BgPrimary", "BgSidebar", "BgSurface", "BgHover", "BgSelected", "BgOverlay",
+                       "BgSecondary", "BgElevated", "BgMuted"]
+# The three text tones, the most prominent first: each stands out from every background at
+# least as much as the next one, by a step on the page.
+TONES = ["TextPrimary", "TextSecondary", "TextTertiary"]
+TONE_STEP = 1.2
 
 
-def over(top, under):
-    """top laid over the opaque colour under."""
+def over_either_way(top, under):
+    """The two colours a painter's blend of top over under can give: it rounds each channel's
+    exact mix down or up."""
     t, u = rgba(top), rgba(under)
     a = t[3] / 255
-    return hexa(tuple(round(t[i] * a + u[i] * (1 - a)) for i in range(3)) + (255,))
+    exact = [t[i] * a + u[i] * (1 - a) for i in range(3)]
+    return [hexa(tuple(math.floor(v) for v in exact) + (255,)),
+            hexa(tuple(math.ceil(v) for v in exact) + (255,))]
 
 
 def luminance(c):
@@ -449,7 +459,8 @@ def pairs(tokens):
         out += [(text, tokens[bg], 4.5) for bg in OPAQUE_BACKGROUNDS]
     for tint, texts in TINTS.items():
         for base in ("BgPrimary", "BgSurface"):
-            out += [(text, over(tokens[tint], tokens[base]), 4.5) for text in texts]
+            for ground in over_either_way(tokens[tint], tokens[base]):
+                out += [(text, ground, 4.5) for text in texts]
     out += [(line, tokens[bg], 3.0) for line in OUTLINES for bg in OUTLINE_BACKGROUNDS]
     return out
 
@@ -459,12 +470,14 @@ def raised(tokens, kind):
     enough to meet every pair it is part of."""
     target = BLACK if kind == "Light" else WHITE
     out = {k: hexa(rgba(v)) if isinstance(v, str) else hexa(v) for k, v in tokens.items()}
-    # The tertiary tone goes first so the secondary can keep a step above it.
-    for key in ["TextTertiary"] + [k for k in READ_TEXTS + OUTLINES if k != "TextTertiary"]:
+    # The tones go from the least prominent up, so each can keep a step above the next.
+    for key in TONES[::-1] + [k for k in READ_TEXTS + OUTLINES if k not in TONES]:
         own = [(bg, least) for fg, bg, least in pairs(out) if fg == key]
-        if key == "TextSecondary":
+        if key in TONES[:-1]:
+            below = out[TONES[TONES.index(key) + 1]]
+            own += [(out[bg], ratio(below, out[bg])) for bg in OPAQUE_BACKGROUNDS]
             page = out["BgPrimary"]
-            own.append((page, ratio(out["TextTertiary"], page) * 1.2))
+            own.append((page, ratio(below, page) * TONE_STEP))
         start = out[key]
         for step in range(0, 101):
             c = mix(start, target, step / 100)
