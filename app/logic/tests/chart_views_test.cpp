@@ -373,6 +373,70 @@ TEST(BarChart, LabelsReadOnEveryThemesBlocks) {
   EXPECT_GT(theme::relative_luminance(contrast_color(kBlack, dark)), 0.8) << "light text on black";
 }
 
+// Each text of a scene with the colour under its middle: the fills painted before it, laid
+// one over another on the card they all sit on.
+std::vector<std::pair<DrawText, Color>> texts_on_what_is_under_them(const Scene& scene, Color card) {
+  std::vector<std::pair<DrawText, Color>> out;
+  for (size_t i = 0; i < scene.size(); ++i) {
+    const DrawText* text = std::get_if<DrawText>(&scene[i]);
+    if (!text) continue;
+    const TextSize size = testing::fake_text_size(text->text, text->style);
+    const Point middle{text->top_left.x + size.width / 2, text->top_left.y + size.height / 2};
+    Color under = card;
+    for (size_t j = 0; j < i; ++j) {
+      const auto* fill = std::get_if<FillRoundedRect>(&scene[j]);
+      if (fill && fill->rect.x0 <= middle.x && middle.x < fill->rect.x1 && fill->rect.y0 <= middle.y &&
+          middle.y < fill->rect.y1)
+        under = theme::laid_over(fill->color, under);
+    }
+    out.emplace_back(*text, under);
+  }
+  return out;
+}
+
+// The colours blocks and tiles take in a theme: its palette and its category keys.
+std::vector<Color> block_colours(const core::theme::Theme& theme, const ChartLook& look) {
+  std::vector<Color> out = theme.chart_palette;
+  for (const auto token :
+       {ThemeToken::ChartCategoryEquity, ThemeToken::ChartCategoryEtf, ThemeToken::ChartCategoryCash,
+        ThemeToken::ChartCategoryFixedIncome, ThemeToken::ChartCategoryOther})
+    out.push_back(token_color(look, token));
+  return out;
+}
+
+// A block's label reads on the block as it is painted: brighter under the pointer, dimmed over
+// the track while another one is hovered.
+TEST(BarChart, LabelsReadOnTheBlockAsPaintedHoveredOrDimmed) {
+  for (const core::theme::Theme& theme : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(theme.name);
+    const ChartLook look = look_of(theme, "Inter");
+    const Color card = token_color(look, ThemeToken::BgSurface);
+    const std::vector<Color> colours = block_colours(theme, look);
+    for (size_t i = 0; i < colours.size(); ++i) {
+      const Color a = colours[i], b = colours[(i + 1) % colours.size()];
+      const std::vector<BarEntry> rows = {{"Equity", {{"US", "", 0.6, a}, {"EU", "", 0.4, b}}, 0.9, a},
+                                          {"Bonds", {{"Treasury", "", 1.0, b}}, 0.5, b}};
+      const std::vector<BarEntry> single = {{"Stocks", {}, 0.5, a}, {"Bonds", {}, 0.5, b}};
+      // Rows 416 wide: row 0's track spans y 26 to 52, its first segment x 8 to 224. The single
+      // bar 1016 wide, so the tooltip beside a block leaves the other's label free: its first
+      // block x 8 to 508, y 8 to 52.
+      const std::pair<bool, Point> hovers[] = {
+          {true, Point{50, 40}}, {true, Point{300, 40}}, {false, Point{50, 30}}, {false, Point{700, 30}}};
+      for (const auto& [in_rows, at] : hovers) {
+        const Scene scene = bar_chart_scene(in_rows ? rows : single, in_rows, in_rows ? 416 : 1016, 200, at,
+                                            look, fake_measure());
+        size_t labels = 0;
+        for (const auto& [text, under] : texts_on_what_is_under_them(scene, card)) {
+          labels += text.text == "Treasury" || text.text.starts_with("Bonds  ");
+          EXPECT_GE(theme::contrast_ratio(text.color, under), 4.5)
+              << text.text << " colour " << i << (in_rows ? " in rows" : " single") << " at " << at.x;
+        }
+        EXPECT_EQ(labels, 1u) << "the dimmed or hovered block's label is drawn";
+      }
+    }
+  }
+}
+
 TEST(BarChart, HoveringASegmentDimsEveryOtherRow) {
   const std::vector<BarEntry> entries = {
       {"Equity", {{"US", "$1,000", 0.3, kRed}, {"EU", "", 0.2, kBlue}}, 0.5, kRed}, {"Cash", {}, 0.5, kBlue}};
@@ -746,6 +810,33 @@ TEST(Treemap, LabelsReadOnEveryThemesTiles) {
       EXPECT_GE(theme::contrast_ratio(text, Color{tile.r, tile.g, tile.b, 255}), 4.5)
           << int(tile.r) << "," << int(tile.g) << "," << int(tile.b);
     }
+  }
+}
+
+// A tile's label reads on the tile as it is painted, the brighter hovered one included, nested
+// or flat, in every built-in theme.
+TEST(Treemap, LabelsReadOnTheTileAsPaintedHoveredOrNot) {
+  for (const core::theme::Theme& theme : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(theme.name);
+    const ChartLook look = look_of(theme, "Inter");
+    const Color card = token_color(look, ThemeToken::BgSurface);
+    for (const Color colour : block_colours(theme, look))
+      for (const bool nested : {true, false}) {
+        std::vector<TreemapItem> items = nested_items();
+        items[0].color = colour;
+        items[1].color = colour;
+        TreemapState s = state(std::move(items));
+        set_show_children(s, nested);
+        // Over the first child (or the whole first item), then over the second item.
+        for (const Point at : {Point{100, 100}, Point{350, 100}}) {
+          pointer_move(s, at);
+          ASSERT_NE(s.hover.kind, TreemapHover::Kind::None);
+          for (const auto& [text, under] :
+               texts_on_what_is_under_them(treemap_scene(s, look, fake_measure()), card))
+            EXPECT_GE(theme::contrast_ratio(text.color, under), 4.5)
+                << text.text << " on " << int(under.r) << "," << int(under.g) << "," << int(under.b);
+        }
+      }
   }
 }
 

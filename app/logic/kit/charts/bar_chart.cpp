@@ -18,6 +18,7 @@ constexpr double kRowPitch = 58;
 constexpr double kTitle = 18;
 constexpr double kRowTrack = 26;
 
+// A block as it is painted: brighter under the pointer, the others dimmed over the track.
 Color hovered_colour(Color c, bool any_hovered, bool this_hovered) {
   if (!any_hovered) return c;
   return this_hovered ? brighten(c, 1.18f) : scale_alpha(c, 0.55f);
@@ -117,8 +118,8 @@ Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double wi
       const BarEntry& e = entries[visible[k]];
       const double length = block_length(track, e.share);
       const bool is_hovered = any_hit && hit.entry == visible[k];
-      block(scene, x, length, kTrackTop, kTrackHeight, k == 0, k + 1 == visible.size(), 8,
-            hovered_colour(e.color, any_hit, is_hovered));
+      const Color shown = hovered_colour(e.color, any_hit, is_hovered);
+      block(scene, x, length, kTrackTop, kTrackHeight, k == 0, k + 1 == visible.size(), 8, shown);
       const std::string label = e.label + "  " + percent_text(e.share * 100, 1);
       const TextSize size = measure(label, inside);
       if (size.width + 16 <= length) {
@@ -126,7 +127,7 @@ Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double wi
             DrawText{label,
                      {x + (length - size.width) / 2, kTrackTop + (kTrackHeight - size.height) / 2},
                      inside,
-                     contrast_color(e.color, look)});
+                     contrast_color(theme::laid_over(shown, surface), look)});
       }
       if (is_hovered) {
         hovered_piece = Rect{x, kTrackTop, x + length, kTrackTop + kTrackHeight};
@@ -164,15 +165,16 @@ Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double wi
           const SegmentSpan& span = spans.spans[k];
           const BarSegment& seg = e.segments[span.index];
           const bool is_hovered = any && hit.entry == i && hit.segment == span.index;
+          const Color shown = hovered_colour(seg.color, any, is_hovered);
           block(scene, span.start, span.width, track_top, kRowTrack, k == 0, k + 1 == spans.spans.size(), 5,
-                hovered_colour(seg.color, any, is_hovered));
+                shown);
           const TextSize size = measure(seg.label, inside);
           if (size.width + 12 <= span.width) {
             scene.push_back(DrawText{
                 seg.label,
                 {span.start + (span.width - size.width) / 2, track_top + (kRowTrack - size.height) / 2},
                 inside,
-                contrast_color(seg.color, look)});
+                contrast_color(theme::laid_over(shown, surface), look)});
           }
           if (is_hovered) {
             hovered_piece = Rect{span.start, track_top, span.start + span.width, track_top + kRowTrack};

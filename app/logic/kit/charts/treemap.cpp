@@ -103,16 +103,19 @@ std::vector<TreemapInput> children_of(const TreemapItem& item) {
   return out;
 }
 
+// The colour a tile is painted in: brighter under the pointer.
+Color tile_fill(const TreemapTile& t, bool hovered) { return hovered ? brighten(t.color, 1.2f) : t.color; }
+
 void fill_tile(Scene& scene, const TreemapTile& t, bool hovered) {
   const Rect r{std::min(t.x0, t.x1), std::min(t.y0, t.y1), std::max(t.x0, t.x1), std::max(t.y0, t.y1)};
-  scene.push_back(FillRoundedRect{r, uniform_radii(corner_radius(r.width(), r.height(), 4)),
-                                  hovered ? brighten(t.color, 1.2f) : t.color, 1.0});
+  scene.push_back(
+      FillRoundedRect{r, uniform_radii(corner_radius(r.width(), r.height(), 4)), tile_fill(t, hovered), 1.0});
 }
 
-// The label of a tile big enough for one, centred: the whole text, else the first part
-// alone, else that cut with "…"; none when not even a letter and "…" fit. Returns where it
-// went.
-std::optional<Rect> tile_label(Scene& scene, const TreemapTile& t, const std::string& text,
+// The label of a tile big enough for one, centred, in a colour that reads on the tile as it is
+// painted (`hovered`): the whole text, else the first part alone, else that cut with "…";
+// none when not even a letter and "…" fit. Returns where it went.
+std::optional<Rect> tile_label(Scene& scene, const TreemapTile& t, bool hovered, const std::string& text,
                                const std::string& short_text, double view_area, const ChartLook& look,
                                const MeasureText& measure) {
   const double w = t.x1 - t.x0;
@@ -128,7 +131,7 @@ std::optional<Rect> tile_label(Scene& scene, const TreemapTile& t, const std::st
   const double left = t.x0 + (w - ts.width) / 2;
   const double top = t.y0 + (h - ts.height) / 2;
   if (left < t.x0 || left + ts.width > t.x1) return std::nullopt;
-  scene.push_back(DrawText{shown, {left, top}, style, tile_label_color(t.color, look)});
+  scene.push_back(DrawText{shown, {left, top}, style, tile_label_color(tile_fill(t, hovered), look)});
   return Rect{left, top, left + ts.width, top + ts.height};
 }
 }  // namespace
@@ -269,7 +272,7 @@ Scene treemap_scene(const TreemapState& s, const ChartLook& look, const MeasureT
   const TreemapTile* hovered = nullptr;
   std::optional<Rect> hovered_label;
   auto label = [&](const TreemapTile& t, const std::string& text, const std::string& short_text, bool h) {
-    const auto at = tile_label(scene, t, text, short_text, view_area, look, measure);
+    const auto at = tile_label(scene, t, h, text, short_text, view_area, look, measure);
     if (h) hovered_label = at;
   };
   if (zoomed) {
