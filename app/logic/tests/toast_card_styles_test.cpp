@@ -48,12 +48,20 @@ TEST_F(ToastCardStyles, EveryColourFadesWithThePresence) {
   EXPECT_EQ(close_button_style(0).color->a, 0);
 }
 
-TEST_F(ToastCardStyles, TheCloseGlyphReadsOnTheCardInEveryTheme) {
+// The card is the raised surface, lighter (dark themes) or darker than the page: its title,
+// body, action ("Open review") and close glyph each read on it in every built-in theme.
+TEST_F(ToastCardStyles, EveryTextOfTheCardReadsOnItInEveryTheme) {
   for (const core::theme::Theme& t : data::themes::load_all(std::nullopt)) {
     SCOPED_TRACE(t.name);
     theme_signal().set(t);
-    EXPECT_GE(theme::contrast_ratio(*close_button_style(1).color, theme::elevated_background()),
-              kCloseContrast);
+    const core::theme::Color card = *card_style(1, true).background;
+    EXPECT_EQ(card, theme::elevated_background());
+    const std::pair<const char*, theme::StyleRecord> texts[] = {{"title", title_style(1)},
+                                                                {"body", body_style(true, 1)},
+                                                                {"action", action_style(true, 1)},
+                                                                {"close", close_button_style(1)}};
+    for (const auto& [part, style] : texts)
+      EXPECT_GE(theme::contrast_ratio(*style.color, card), kCardTextContrast) << part;
   }
 }
 

@@ -26,7 +26,10 @@ StyleRecord card_text(double size, std::optional<uint16_t> weight, ThemeToken to
   s.width = theme::Length::percent(100);
   s.font_size = theme::scaled_size(t, size);
   s.font_weight = weight;
-  s.color = theme::fade(theme::color(t, token), unit(presence));
+  // The raised card is lighter than the surfaces the theme's texts were measured on.
+  const core::theme::Color ink =
+      theme::ensure_contrast(theme::color(t, token), theme::elevated_background(t), kCardTextContrast);
+  s.color = theme::fade(ink, unit(presence));
   s.text_overflow = theme::TextOverflow::Wrap;
   // A wrapping label asks for its one-line width unless it has a positive minimum of its
   // own; with one it wraps to the card's width.
@@ -153,10 +156,10 @@ StyleRecord close_button_style(double presence) {
   s.justify_content = theme::JustifyContent::Center;
   s.radius = 6;
   s.cursor = theme::Cursor::Pointer;
-  // The "×" reads on the card like the body text does: 4.5:1 at least.
+  // The "×" reads on the card like the body text does.
   const core::theme::Theme t = theme::current();
   const core::theme::Color glyph = theme::ensure_contrast(theme::color(t, ThemeToken::TextSecondary),
-                                                          theme::elevated_background(t), kCloseContrast);
+                                                          theme::elevated_background(t), kCardTextContrast);
   s.color = theme::fade(glyph, unit(presence));
   StyleRecord& hover = s.hover.edit();
   hover.background = faded(ThemeToken::BgHover, presence);

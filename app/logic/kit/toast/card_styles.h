@@ -36,8 +36,9 @@ theme::StyleRecord kind_icon_style(ToastKind kind, double presence);
 theme::StyleRecord title_style(double presence);
 theme::StyleRecord body_style(bool has_body, double presence);
 theme::StyleRecord action_style(bool shown, double presence);
-// The close button's glyph stands out from the card by at least this contrast.
-inline constexpr double kCloseContrast = 4.5;
+// The card's texts and its close button's glyph stand out from the card by at least this
+// contrast, each moved toward white or black from its theme colour just far enough.
+inline constexpr double kCardTextContrast = 4.5;
 theme::StyleRecord close_button_style(double presence);
 
 // The stack's column at the window's right: 16 from the edge, the window's width less 32
