@@ -605,8 +605,9 @@ TEST_F(SharedStyles, TagChipsTintTheirOwnColour) {
             theme::fade(tag_color(ThemeKind::Light, core::TagColor::Teal), 0x24 / 255.0));
 }
 
-// Every tag colour's chip text reads 4.5:1 at rest and hovered, on the page and on the card,
-// in every built-in theme.
+// Every tag colour's chip text reads 4.5:1 at rest and hovered, on the page, on the card and
+// in a hovered or selected table row, in every built-in theme, however the painter rounds the
+// tint's blend.
 TEST_F(SharedStyles, TagChipTextReadsOnItsTintAtRestAndHovered) {
   for (const core::theme::Theme& t : data::themes::load_all(std::nullopt)) {
     SCOPED_TRACE(t.name);
@@ -614,11 +615,15 @@ TEST_F(SharedStyles, TagChipTextReadsOnItsTintAtRestAndHovered) {
     for (uint8_t tag = 0; tag < core::TagColor::kCount; ++tag) {
       const StyleRecord chip =
           tags::tag_chip_style(true, core::TagColor(static_cast<core::TagColor::Code>(tag)));
-      for (const ThemeToken ground : {ThemeToken::BgSurface, ThemeToken::BgPrimary}) {
+      for (const ThemeToken ground :
+           {ThemeToken::BgSurface, ThemeToken::BgPrimary, ThemeToken::BgHover, ThemeToken::BgSelected}) {
         const Color under = color(ground);
-        EXPECT_GE(contrast_ratio(*chip.color, laid_over(*chip.background, under)), 4.5) << int(tag);
-        EXPECT_GE(contrast_ratio(*chip.hover->color, laid_over(*chip.hover->background, under)), 4.5)
-            << int(tag);
+        for (const Color rest : laid_over_either_way(*chip.background, under))
+          EXPECT_GE(contrast_ratio(*chip.color, rest), 4.5)
+              << int(tag) << " on " << core::theme::token_name(ground);
+        for (const Color hovered : laid_over_either_way(*chip.hover->background, under))
+          EXPECT_GE(contrast_ratio(*chip.hover->color, hovered), 4.5)
+              << int(tag) << " hovered on " << core::theme::token_name(ground);
       }
     }
   }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "app/logic/kit/theme/read_in_place.h"
 #include "app/logic/kit/theme/readable.h"
@@ -243,10 +244,23 @@ Color readable_on(Color fg, std::span<const Color> grounds, double min_ratio) {
   return mix_toward(fg, target, high);
 }
 
+std::array<Color, 2> laid_over_either_way(Color top, Color under) {
+  const double a = top.a / 255.0;
+  auto blend = [&](bool up) {
+    auto channel = [&](uint8_t t, uint8_t u) {
+      const double exact = t * a + u * (1 - a);
+      return static_cast<uint8_t>(std::clamp(up ? std::ceil(exact) : std::floor(exact), 0.0, 255.0));
+    };
+    return Color{channel(top.r, under.r), channel(top.g, under.g), channel(top.b, under.b), 255};
+  };
+  return {blend(false), blend(true)};
+}
+
 Color readable_on_tint(Color fg, Color tint, double min_ratio) {
   return read_current([&](const Theme& t) {
-    const std::array<Color, 2> grounds = {laid_over(tint, color(t, T::BgSurface)),
-                                          laid_over(tint, color(t, T::BgPrimary))};
+    std::vector<Color> grounds;
+    for (const T under : {T::BgSurface, T::BgPrimary, T::BgHover, T::BgSelected})
+      for (const Color ground : laid_over_either_way(tint, color(t, under))) grounds.push_back(ground);
     return readable_on(fg, grounds, min_ratio);
   });
 }

@@ -4,6 +4,7 @@
 // them fails: a missing key falls back along its chain and finally to opaque grey. The forms
 // that take a theme are pure; the others read the active theme (UI thread only).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -70,8 +71,12 @@ Color ensure_contrast(Color fg, Color bg, double min_ratio);
 
 // The opaque colour a translucent `top` shows laid over the opaque `under`.
 Color laid_over(Color top, Color under);
+// The darkest and the lightest colour the painter shows for `top` laid over `under`: its
+// blend rounds each channel's exact mix down or up.
+std::array<Color, 2> laid_over_either_way(Color top, Color under);
 // `fg` moved just far enough to reach `min_ratio` on the translucent `tint` laid over each
-// of the page and the card (readable_on).
+// of the page, the card and a hovered or selected row, as the painter may round it
+// (readable_on).
 Color readable_on_tint(Color fg, Color tint, double min_ratio);
 
 // The colour with its alpha multiplied by `factor`, rounded to the nearest integer and kept
