@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -49,6 +50,7 @@
 #include "app/logic/pages/sidebar/main_sidebar.h"
 #include "app/logic/pages/tags/tag_card.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/tags/picker_styles.h"
 #include "core/theme/theme.h"
 #include "data/themes/load.h"
 #include "reactive/reactive.h"
@@ -671,6 +673,33 @@ TEST_F(SharedStyles, ControlOutlinesStandThreeToOneFromTheirFillAndSurfaceInEver
           const Color line = rest.hover->border_top.color.value_or(outline);
           EXPECT_GE(contrast_ratio(line, laid_over(*rest.hover->background, under)), 3.0) << "hovered";
         }
+      }
+    }
+  }
+}
+
+// A selected option's fill sits just inside its group's outline: the outline stands 3:1 from
+// that fill too (laid over the group's own fill and the page or card), in every built-in
+// theme.
+TEST_F(SharedStyles, AGroupsOutlineStandsThreeToOneFromTheSelectedOptionInIt) {
+  const std::vector<std::tuple<const char*, std::function<StyleRecord()>, std::function<StyleRecord()>>>
+      groups = {
+          {"segmented control", [] { return theme::segmented_group_style(); },
+           [] { return components::segmented_option_style(false, true); }},
+          {"chart range presets", [] { return chart_pane::range_preset_group_style(); },
+           [] { return tags::range_pill_style(true); }},
+      };
+  for (const core::theme::Theme& t : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(t.name);
+    theme_signal().set(t);
+    for (const auto& [name, group_style, option_style] : groups) {
+      SCOPED_TRACE(name);
+      const StyleRecord group = group_style();
+      const StyleRecord option = option_style();
+      ASSERT_TRUE(group.border_top.color && group.background && option.background);
+      for (const ThemeToken page : {ThemeToken::BgPrimary, ThemeToken::BgSurface}) {
+        const Color fill = laid_over(*option.background, laid_over(*group.background, color(page)));
+        EXPECT_GE(contrast_ratio(*group.border_top.color, fill), 3.0) << core::theme::token_name(page);
       }
     }
   }

@@ -218,8 +218,8 @@ TEST_F(ChartRangesView, TheRangeMenusPresetsAreTheRangeRowsPills) {
     EXPECT_GE(l->width(), l->parentWidget()->width() - 12) << "fills its cell but the cell's padding";
     const bool active = l->text() == QStringLiteral("1Y");
     EXPECT_EQ(s.background,
-              active ? std::optional(app::theme::color(core::theme::ThemeToken::BgGain)) : std::nullopt);
-    EXPECT_EQ(s.color, app::theme::color(active ? core::theme::ThemeToken::TextPositive
+              active ? std::optional(app::theme::color(core::theme::ThemeToken::BgSelected)) : std::nullopt);
+    EXPECT_EQ(s.color, app::theme::color(active ? core::theme::ThemeToken::TextAccent
                                                 : core::theme::ThemeToken::TextSecondary));
     if (l->text() == QStringLiteral("5Y")) five_years = l;
   }

@@ -205,8 +205,9 @@ theme::StyleRecord range_pill_style(bool active) {
   s.radius = 4;
   s.cursor = theme::Cursor::Pointer;
   if (active) {
-    s.color = theme::color(T::TextPositive);
-    s.background = theme::color(T::BgGain);
+    // The chosen range is a selection, not a gain: the accent, as every selection takes.
+    s.color = theme::color(T::TextAccent);
+    s.background = theme::color(T::BgSelected);
   } else {
     s.color = theme::color(T::TextSecondary);
   }

@@ -47,7 +47,7 @@ theme::StyleRecord coloured_small_text_style(core::theme::Color colour);
 theme::StyleRecord content_column_style(bool start = false, bool wrap = false);
 theme::StyleRecord tag_chart_area_style();  // 100 % × 220, never shrinks
 // A range pill of the chart's range row: 11 px unscaled, padding 10/4, radius 4, pointer;
-// active TextPositive on BgGain, else TextSecondary on nothing.
+// active TextAccent on BgSelected, else TextSecondary on nothing.
 theme::StyleRecord range_pill_style(bool active);
 
 }  // namespace vek::app::tags
