@@ -54,9 +54,13 @@ bool has_control_chars(std::string_view s) {
   return false;
 }
 
-// Characters that reorder the text around them (embeddings, overrides, isolates): a name
-// holding one shows reversed or out of place.
-bool is_bidi_control(int32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+// Characters that reorder the text around them (embeddings, overrides, isolates, and the
+// invisible direction marks that turn the neutrals beside them): a name holding one shows
+// reversed or out of place.
+bool is_bidi_control(int32_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
 
 // Characters that take no room: zero-width spaces and joiners, word joiners, marks, the
 // byte-order mark and the soft hyphen.

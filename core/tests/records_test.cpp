@@ -133,6 +133,8 @@ TEST(NameRule, EveryKindOfNameRefusesWhatTheAccountFormRefuses) {
       {"\u200b\u200b", " has no visible characters"},
       {"Tag\u202eevil", " contains characters that reverse the text"},
       {"Tag\u2067evil", " contains characters that reverse the text"},
+      {"Tag\u200fevil", " contains characters that reverse the text"},
+      {"\u200e(1-2)", " contains characters that reverse the text"},
       {"ring\a", " contains control characters"},
       {"two\nlines", " contains control characters"},
       {ten_thousand, " is longer than 120 characters"},
