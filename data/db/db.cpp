@@ -76,6 +76,31 @@ vek::Result<std::optional<std::filesystem::path>, DataError> copy_before_migrati
   return Copy{copy};
 }
 
+namespace {
+
+void remove_copies_before_migrating(const std::filesystem::path& db) {
+  if (db.empty()) return;
+  const std::string prefix = db.filename().string() + ".pre-v";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(db.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    std::string_view rest = std::string_view(name).substr(prefix.size());
+    if (rest.ends_with(".tmp")) rest.remove_suffix(4);
+    if (rest.empty() || !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    std::error_code removed;
+    if (std::filesystem::remove(entry.path(), removed))
+      log::info(kLogTarget, "removed the copy kept before migrating: the database is current",
+                {{"path", entry.path().string()}});
+    else if (removed)
+      log::warn(kLogTarget, "could not remove the copy kept before migrating",
+                {{"path", entry.path().string()}, {"error", removed.message()}});
+  }
+}
+
+}  // namespace
+
 vek::Result<vek::Unit, DataError> migrate(sql::Connection& conn, const OpenOptions& options) {
   VEK_TRY(check_schema_not_newer(conn));
   VEK_TRY(const auto copy, copy_before_migrating(conn));
@@ -88,6 +113,9 @@ vek::Result<vek::Unit, DataError> migrate(sql::Connection& conn, const OpenOptio
   for (auto step : {dedup_transactions_v4, sign_transaction_signatures, drop_pre_ownership_splits,
                     collapse_same_day_prices, watchlists_to_tags, seed_watching_tag})
     VEK_TRY(step(conn));
+  // A copy is a plain database beside the one sealed at rest: once this one is current it
+  // is only a second, unencrypted copy of the portfolio.
+  remove_copies_before_migrating(conn.path());
   return vek::Unit{};
 }
 

@@ -40,8 +40,9 @@ vek::Result<vek::Unit, DataError> migrate(sql::Connection& conn, const OpenOptio
 // Before the first pending migration of an existing database (one with a recorded
 // version): a copy of it as committed, owner-only, named "vek.db.pre-v{version}" after the
 // version it holds, beside the file. A copy of that name left by an earlier attempt is
-// kept. Gives the copy's path, or none when nothing is pending; failing to make it stops
-// the opening (DataError::Io) before anything is changed.
+// kept; every such copy is removed once a migration brings the database up to date. Gives the copy's path, or
+// none when nothing is pending; failing to make it stops the opening (DataError::Io) before anything is
+// changed.
 vek::Result<std::optional<std::filesystem::path>, DataError> copy_before_migrating(sql::Connection& conn);
 
 // Refuses a file whose history records a version above this build's.

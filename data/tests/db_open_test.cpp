@@ -5,6 +5,7 @@
 
 #include "data/db/db.h"
 #include "data/db/migrations.h"
+#include "data/private_file.h"
 #include "db_fixture.h"
 #include "log/log.h"
 
@@ -189,7 +190,7 @@ TEST(DbOpen, FailingScriptRollsBackOnlyItself) {
   EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM pragma_table_info('transactions') WHERE name = 'signature'"), 0);
 }
 
-TEST(DbOpen, AnExistingDatabaseIsCopiedBeforeItsFirstPendingMigration) {
+TEST(DbOpen, AnExistingDatabaseIsCopiedBeforeItsFirstPendingMigrationUntilItIsCurrent) {
   DbDir dir;
   const std::string path = dir.file("vek.db");
   {
@@ -197,9 +198,11 @@ TEST(DbOpen, AnExistingDatabaseIsCopiedBeforeItsFirstPendingMigration) {
     exec(c,
          "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
          "('A', 'i', 'brokerage', 'manual', 't')");
+    // Migration 18 fails on this stray index, so the copy stays for the person to go back to.
+    exec(c, "CREATE UNIQUE INDEX idx_transactions_signature ON transactions(id)");
   }
   log::Capture cap;
-  ASSERT_TRUE(open(path, sql::OpenMode::ReadWriteCreate).ok());
+  ASSERT_FALSE(open(path, sql::OpenMode::ReadWriteCreate).ok());
   const std::string copy = path + ".pre-v10";
   ASSERT_TRUE(std::filesystem::exists(copy));
   EXPECT_EQ(std::filesystem::status(copy).permissions() & std::filesystem::perms::all,
@@ -214,14 +217,30 @@ TEST(DbOpen, AnExistingDatabaseIsCopiedBeforeItsFirstPendingMigration) {
   }
   EXPECT_EQ(cap.count("kept a copy of the database before migrating it"), 1u);
 
+  // Once the database is current the copy is only a second, unencrypted portfolio beside the
+  // sealed one: it goes, as does a copy an older build left at an earlier version.
+  {
+    sql::Connection c = connect(path);
+    exec(c, "DROP INDEX idx_transactions_signature");
+  }
+  ASSERT_TRUE(private_file::write_flushed(dir.file("vek.db.pre-v7"), {}).ok());
+  ASSERT_TRUE(private_file::write_flushed(dir.file("vek.db.pre-view"), {}).ok());
+  ASSERT_TRUE(open(path, sql::OpenMode::ReadWriteCreate).ok());
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("vek.db.pre-v7")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("vek.db.pre-view"))) << "only the copies' own names";
+  {
+    sql::Connection c = connect(path);
+    EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM accounts"), 1);
+  }
+
   // Nothing pending, nothing copied; a new file has nothing to keep.
-  std::filesystem::remove(copy);
   ASSERT_TRUE(open(path, sql::OpenMode::ReadWriteCreate).ok());
   ASSERT_TRUE(open(dir.file("new.db"), sql::OpenMode::ReadWriteCreate).ok());
   size_t copies = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.file("")))
     copies += entry.path().filename().string().find(".pre-v") != std::string::npos;
-  EXPECT_EQ(copies, 0u);
+  EXPECT_EQ(copies, 1u);
 }
 
 TEST(DbOpen, MissingFileOpensOnlyWhenCreationIsAllowed) {
