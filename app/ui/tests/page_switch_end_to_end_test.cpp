@@ -191,6 +191,28 @@ void from_unsaved_settings_to_a_notes_link_picker_typed_into(Running& app) {
 }
 
 // The paths that need no start of their own, one after the other in one start.
+// A page takes the room the window gives it: opening one never makes the window grow, at the
+// usual size nor at the least the window allows, where a page too tall for it scrolls.
+void no_page_makes_the_window_grow(Running& app) {
+  WindowWalk walk(app, 0);
+  const char* const pages[] = {"g h", "g a", "g p", "g c", "g x", "g n", "g t", "g s", "g o"};
+  for (const QSize asked : {QSize(1280, 820), QSize(1, 1)}) {
+    walk.resize(asked.width(), asked.height());
+    const QSize size = app.window().size();
+    const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    for (const char* keys : pages) {
+      walk.keys(keys);
+      walk.settle(50);
+      EXPECT_EQ(app.window().size(), size) << "\"" << keys << "\" at " << at << walk.replay_note();
+    }
+    app.open(state::View::Notes);
+    walk.settle(50);
+    EXPECT_EQ(app.window().size(), size) << "notes at " << at;
+    app.open(state::View::Overview);
+    walk.settle(50);
+  }
+}
+
 TEST(PageSwitchEndToEnd, PathsToSettingsAndThePagesByKeysAndPointerInOneStart) {
   Harness harness(Seed::S);
   const Ended end = harness.run([](Running& app) {
@@ -203,6 +225,7 @@ TEST(PageSwitchEndToEnd, PathsToSettingsAndThePagesByKeysAndPointerInOneStart) {
                         {"a run of go-to keys with the pointer over each page",
                          a_run_of_go_to_keys_with_the_pointer_over_each_page},
                         {"g then n opens accounts", g_then_n_opens_accounts},
+                        {"no page makes the window grow", no_page_makes_the_window_grow},
                         {"from unsaved settings to a note's link picker typed into",
                          from_unsaved_settings_to_a_notes_link_picker_typed_into},
                     });

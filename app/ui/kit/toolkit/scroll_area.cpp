@@ -36,21 +36,11 @@ class FittingScrollArea final : public QScrollArea {
   }
 };
 
-// A resizable area gives a content whose layout wraps text its one-line width, wider than the
-// viewport, where it is cut; this one sizes it as a resizable area sizes any other content:
-// the viewport's size, or the content's least size where that is more, with the height the
-// wrapped texts take at that width.
-class PanelScrollArea final : public QScrollArea {
+// An area that sizes its content itself, again whenever its viewport is resized or the
+// content asks for another size.
+class FittedScrollArea : public QScrollArea {
  public:
-  void fit() {
-    QWidget* content = widget();
-    if (!content) return;
-    const QSize least = content->minimumSizeHint().expandedTo(content->minimumSize());
-    const int w = std::max(viewport()->width(), least.width());
-    int h = std::max(viewport()->height(), least.height());
-    if (content->hasHeightForWidth()) h = std::max(h, content->heightForWidth(w));
-    if (content->size() != QSize(w, h)) content->resize(w, h);
-  }
+  virtual void fit() = 0;
 
  protected:
   bool viewportEvent(QEvent* event) override {
@@ -60,6 +50,42 @@ class PanelScrollArea final : public QScrollArea {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == widget() && event->type() == QEvent::LayoutRequest) fit();
     return QScrollArea::eventFilter(watched, event);
+  }
+};
+
+// A resizable area gives a content whose layout wraps text its one-line width, wider than the
+// viewport, where it is cut; this one sizes it as a resizable area sizes any other content:
+// the viewport's size, or the content's least size where that is more, with the height the
+// wrapped texts take at that width.
+class PanelScrollArea final : public FittedScrollArea {
+ public:
+  void fit() override {
+    QWidget* content = widget();
+    if (!content) return;
+    const QSize least = content->minimumSizeHint().expandedTo(content->minimumSize());
+    const int w = std::max(viewport()->width(), least.width());
+    int h = std::max(viewport()->height(), least.height());
+    if (content->hasHeightForWidth()) h = std::max(h, content->heightForWidth(w));
+    if (content->size() != QSize(w, h)) content->resize(w, h);
+  }
+};
+
+class PageScrollArea final : public FittedScrollArea {
+ public:
+  QSize minimumSizeHint() const override { return {0, 0}; }
+  // A hidden page (built ahead, or left) is fitted when it shows again.
+  void fit() override {
+    QWidget* content = widget();
+    if (!content || !isVisible()) return;
+    const int least = content->minimumSizeHint().expandedTo(content->minimumSize()).height();
+    const QSize size(viewport()->width(), std::max(viewport()->height(), least));
+    if (content->size() != size) content->resize(size);
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QScrollArea::showEvent(event);
+    fit();
   }
 };
 
@@ -122,6 +148,13 @@ QScrollArea* panel_scroll_area(QWidget* content) {
   transparent(area, content);
   area->setWidgetResizable(false);
   area->fit();
+  return area;
+}
+
+QScrollArea* page_scroll_area(QWidget* content) {
+  auto* area = new PageScrollArea;
+  transparent(area, content);
+  area->setWidgetResizable(false);
   return area;
 }
 

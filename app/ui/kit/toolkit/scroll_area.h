@@ -21,6 +21,11 @@ QScrollArea* fitting_scroll_area(QWidget* content);
 // instead of widening the content past the area, where it would be cut.
 QScrollArea* panel_scroll_area(QWidget* content);
 
+// A page's area: the content as wide as the viewport and as tall as the viewport or, where
+// more, the content's least height, which then scrolls. It asks for no least size of its
+// own, so what it holds never makes the window grow.
+QScrollArea* page_scroll_area(QWidget* content);
+
 // A horizontal scroll area as tall as its content and, while the content is wider than the
 // area, its bar: a row of figures wider than its card scrolls sideways instead of being cut.
 QScrollArea* sideways_scroll_area(QWidget* content);

@@ -14,6 +14,7 @@
 #include "app/logic/window/frame/layout_switchers.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/frame/wrapped_label.h"
 #include "reactive/hold.h"
@@ -153,7 +154,12 @@ toolkit::View* page_host(const window::PageHostInputs& in, state::View page, Pag
           });
     });
   }
-  toolkit::dyn_child(host, [key, in, page, log = in.log, builder = std::move(builder)]() -> QWidget* {
+  // The page scrolls inside its host when the window is shorter than it can go: its least
+  // height never reaches the window's.
+  auto* body = host->scope().run([] { return new toolkit::View(toolkit::Axis::Column); });
+  body->setObjectName(QStringLiteral("page-body"));
+  host->add(toolkit::page_scroll_area(body));
+  toolkit::dyn_child(body, [key, in, page, log = in.log, builder = std::move(builder)]() -> QWidget* {
     const auto [built, pending] = key.get();
     const window::PageContent content = window::page_content(built, pending, false);
     if (content == window::PageContent::Empty) return new toolkit::View;
