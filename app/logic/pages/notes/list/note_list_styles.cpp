@@ -35,6 +35,8 @@ StyleRecord hover_button(T colour) {
 }
 }  // namespace
 
+double note_row_line_height(bool byline) { return kNoteRowLineHeight + (byline ? kNoteRowBylineHeight : 0); }
+
 theme::StyleRecord note_list_pane_style(bool collapsed, bool narrow) {
   StyleRecord s;
   s.height = Length::percent(100);
@@ -206,13 +208,6 @@ theme::StyleRecord note_row_preview_style(bool shown) {
   return s;
 }
 
-theme::StyleRecord note_row_chips_style() {
-  // One line: the row's height is fixed, so pills past its width are cut at the edge.
-  auto s = full_row(4);
-  s.min_width = Length::px(0);
-  return s;
-}
-
 theme::StyleRecord row_chip_style() {
   auto s = sized_text(small_size(), theme::color(T::TextSecondary));
   s.padding = Edges{1, 6, 1, 6};
@@ -230,6 +225,9 @@ theme::StyleRecord note_row_attached_style() {
 theme::StyleRecord note_row_provenance_style() {
   auto s = sized_text(small_size(), theme::color(T::TextSecondary));
   s.italic = true;
+  s.width = Length::percent(100);
+  s.min_width = Length::px(0);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
 }
 

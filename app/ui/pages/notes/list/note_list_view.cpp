@@ -50,6 +50,103 @@ class SecondaryPress final : public QObject {
   std::function<void(state::WindowPoint)> on_press_;
 };
 
+// A row's chip line: the link chips that fit on one line, "+n" for those left out and the
+// attachment count, folded again whenever its width or a chip's size changes, so the row's
+// fixed height holds every part of it.
+class ChipLine final : public QWidget {
+ public:
+  ChipLine(const std::vector<std::string>& chips, size_t more, const std::optional<std::string>& attached)
+      : more_(more) {
+    setObjectName(QStringLiteral("note-row-chips"));
+    for (const std::string& text : chips) chips_.push_back(own(row_chip(text)));
+    folded_ = own(row_chip(logic::folded_chip_text(std::max<size_t>(more, 1))));
+    folded_->setObjectName(QStringLiteral("note-row-more"));
+    if (attached) {
+      attached_ = own(toolkit::label(*attached, logic::note_row_attached_style));
+      attached_->setObjectName(QStringLiteral("note-row-attached"));
+    }
+  }
+
+  QSize sizeHint() const override {
+    int width = 0;
+    for (const QWidget* w : parts()) width += w->sizeHint().width() + kGap;
+    return {std::max(0, width - kGap), line_height()};
+  }
+  QSize minimumSizeHint() const override { return {0, line_height()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    fold();
+  }
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) {
+      fold();
+      updateGeometry();
+    }
+    return QWidget::event(event);
+  }
+
+ private:
+  static constexpr int kGap = 4;
+
+  toolkit::TextLabel* own(toolkit::TextLabel* label) {
+    label->setParent(this);
+    return label;
+  }
+  std::vector<QWidget*> parts() const {
+    std::vector<QWidget*> out(chips_.begin(), chips_.end());
+    if (more_ > 0) out.push_back(folded_);
+    if (attached_) out.push_back(attached_);
+    return out;
+  }
+  int line_height() const {
+    int h = 0;
+    for (const QWidget* w : chips_) h = std::max(h, w->sizeHint().height());
+    h = std::max(h, folded_->sizeHint().height());
+    if (attached_) h = std::max(h, attached_->sizeHint().height());
+    return h;
+  }
+  void fold() {
+    std::vector<double> widths;
+    widths.reserve(chips_.size());
+    for (const QWidget* chip : chips_) widths.push_back(chip->sizeHint().width());
+    // "+n" is as wide as its text and the room its pill keeps around any text.
+    const QFontMetrics metrics(folded_->font());
+    const int pill = folded_->sizeHint().width() - metrics.horizontalAdvance(folded_->text());
+    const auto overflow = [&](size_t n) {
+      return double(pill + metrics.horizontalAdvance(QString::fromStdString(logic::folded_chip_text(n))));
+    };
+    const double trailing = attached_ ? attached_->sizeHint().width() : 0;
+    const logic::RowChipFit fit = logic::fit_row_chips(widths, more_, trailing, width(), kGap, overflow);
+    if (fit.folded > 0) folded_->set_text(QString::fromStdString(logic::folded_chip_text(fit.folded)));
+    const int line = height();
+    int x = 0;
+    const auto place = [&](QWidget* w) {
+      const QSize hint = w->sizeHint();
+      w->setGeometry(x, std::max(0, (line - hint.height()) / 2), hint.width(), hint.height());
+      w->show();
+      x += hint.width() + kGap;
+    };
+    for (size_t i = 0; i < chips_.size(); ++i) {
+      if (i < fit.shown)
+        place(chips_[i]);
+      else
+        chips_[i]->hide();
+    }
+    if (fit.folded > 0)
+      place(folded_);
+    else
+      folded_->hide();
+    if (attached_) place(attached_);
+  }
+
+  std::vector<toolkit::TextLabel*> chips_;
+  toolkit::TextLabel* folded_ = nullptr;
+  toolkit::TextLabel* attached_ = nullptr;
+  size_t more_ = 0;
+};
+
 bool is_selected(const reactive::Signal<std::optional<core::UserEventId>>& selected, const std::string& id) {
   return selected.with([&](const std::optional<core::UserEventId>& s) { return s && s->str() == id; });
 }
@@ -76,11 +173,12 @@ QWidget* note_row(const core::UserEvent& note, const NoteListContext& ctx) {
   row->add(head);
   row->add(toolkit::label(t.preview.value_or(std::string()),
                           [shown = t.preview.has_value()] { return logic::note_row_preview_style(shown); }));
-  auto* chips = toolkit::box(toolkit::Axis::Flow, logic::note_row_chips_style);
-  for (const std::string& chip : t.chips) chips->add(row_chip(chip));
-  if (t.attached) chips->add(toolkit::label(*t.attached, logic::note_row_attached_style));
-  if (t.provenance) chips->add(toolkit::label(*t.provenance, logic::note_row_provenance_style));
-  row->add(chips);
+  row->add(new ChipLine(t.chips, t.more, t.attached));
+  if (t.provenance) {
+    auto* byline = toolkit::label(*t.provenance, logic::note_row_provenance_style);
+    byline->setObjectName(QStringLiteral("note-row-provenance"));
+    row->add(byline);
+  }
 
   const core::UserEventId note_id = note.id;
   row->set_on_click([s = ctx.signals, note_id] {
@@ -95,13 +193,23 @@ QWidget* note_row(const core::UserEvent& note, const NoteListContext& ctx) {
   return row;
 }
 
+// Whether the note's row carries the "Generated by" line (an agent wrote it).
+bool has_byline(const NoteListContext& ctx, const logic::NoteListItem& item) {
+  const auto* note = std::get_if<core::UserEvent>(&item);
+  if (!note || !ctx.provenance.is_alive()) return false;
+  return ctx.provenance.with_untracked(
+      [&](const data::repo::AgentNoteProvenance& by_id) { return by_id.contains(note->id.str()); });
+}
+
 // The rows under their headings: only the lines in view have views. A note that becomes
 // selected (a click, the keys, another page) is scrolled into view once.
 QWidget* note_rows(const logic::NoteListModel& model, const NoteListContext& ctx) {
   namespace t = app::components::table;
   using Line = t::DisplayRow<logic::NoteListItem>;
   const auto lines = reactive::create_signal(t::SharedList<Line>());
-  reactive::create_effect([model, lines] {
+  reactive::create_effect([model, lines, provenance = ctx.provenance] {
+    // Who wrote which note sets the rows' heights: its arrival lays the list out again.
+    if (provenance.is_alive()) provenance.with([](const data::repo::AgentNoteProvenance&) {});
     std::vector<Line> all;
     model.rows.with([&](const std::vector<logic::NoteListItem>& rows) {
       all.reserve(rows.size());
@@ -132,17 +240,21 @@ QWidget* note_rows(const logic::NoteListModel& model, const NoteListContext& ctx
   t::LineKeying<logic::NoteListItem> keying;
   keying.row_key = [](const logic::NoteListItem& item) { return logic::list_row_key(item); };
   // Every save stamps the note anew: its row is built again with the new title, preview and
-  // links instead of keeping the texts of its first save.
-  keying.fingerprint = [](const logic::NoteListItem& item) -> uint64_t {
+  // links instead of keeping the texts of its first save; a note that gains or loses its
+  // "Generated by" line is built again at its new height.
+  keying.fingerprint = [ctx](const logic::NoteListItem& item) -> uint64_t {
     const auto* note = std::get_if<core::UserEvent>(&item);
-    return note ? static_cast<uint64_t>(note->updated_at.time_since_epoch().count()) : 0;
+    if (!note) return 0;
+    return (static_cast<uint64_t>(note->updated_at.time_since_epoch().count()) << 1) |
+           (has_byline(ctx, item) ? 1 : 0);
   };
   t::sized_body_effect<logic::NoteListItem>(
       lines, viewport,
-      [](const Line& line) {
+      [ctx](const Line& line) {
         const auto& item = std::get<t::Data<logic::NoteListItem>>(line).row();
-        return std::holds_alternative<logic::NoteListHeader>(item) ? logic::kNoteHeadingLineHeight
-                                                                   : logic::kNoteRowLineHeight;
+        return std::holds_alternative<logic::NoteListHeader>(item)
+                   ? logic::kNoteHeadingLineHeight
+                   : logic::note_row_line_height(has_byline(ctx, item));
       },
       keying,
       [guard, ctx, shown_tops](const t::SharedList<Line>& shown, const t::LineTops& tops,
@@ -185,7 +297,7 @@ QWidget* filter_chips(const NoteListContext& ctx) {
 }
 }  // namespace
 
-toolkit::View* row_chip(std::string_view text) { return toolkit::label(text, logic::row_chip_style); }
+toolkit::TextLabel* row_chip(std::string_view text) { return toolkit::label(text, logic::row_chip_style); }
 
 QWidget* list_row(const app::notes::NoteListItem& item, const NoteListContext& ctx) {
   if (const auto* h = std::get_if<logic::NoteListHeader>(&item))

@@ -14,6 +14,7 @@
 #include "app/logic/pages/notes/list/note_list_actions.h"
 #include "app/logic/pages/notes/list/note_list_query.h"
 #include "app/logic/window/state/records.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "core/records.h"
 #include "data/repo/notes.h"
@@ -41,7 +42,7 @@ struct NoteListContext {
 // One row of the list: a date heading or a note's row.
 QWidget* list_row(const app::notes::NoteListItem& item, const NoteListContext& ctx);
 // A link's pill on a row.
-toolkit::View* row_chip(std::string_view text);
+toolkit::TextLabel* row_chip(std::string_view text);
 // The "+ Filter" popover's content; the choices are fixed for its life.
 QWidget* link_filter_bar(const NoteListContext& ctx);
 
