@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/logic/window/state/app_state.h"
@@ -166,6 +167,44 @@ TEST_F(EventsTabViews, AddNoteOpensTheEditorOnANewNoteOfThePanesTicker) {
   ASSERT_TRUE(specs[1].note);
   EXPECT_EQ(specs[1].note->id.str(), "n-1");
   EXPECT_TRUE(specs[1].hooks.remove) << "an existing note can be deleted from the editor";
+}
+
+// At the inspector's least width, with notes reaching the pane through a tag of a long name:
+// every switch and every row's buttons lie whole inside the tab, none under its edge.
+TEST_F(EventsTabViews, AtItsLeastWidthEverySwitchAndButtonShowsWhole) {
+  core::Tag theme;
+  theme.id = core::TagId("t-1");
+  theme.name = "Semiconductors and their suppliers";
+  args.tags.set({theme});
+  auto members = std::make_shared<
+      std::unordered_map<core::SecurityId, std::shared_ptr<const std::vector<core::TagId>>>>();
+  (*members)[core::SecurityId("AAPL")] =
+      std::make_shared<const std::vector<core::TagId>>(std::vector{theme.id});
+  args.symbol_tags.set(members);
+  core::UserEvent through = note("n-3", ymd(2024, 12, 14), "MSFT");
+  through.title = "A note reached through the tag";
+  through.links = {core::NoteLinkTarget::tag(theme.id)};
+  args.notes.update([&](std::vector<core::UserEvent>& notes) { notes.push_back(through); });
+  tab->setFixedSize(240, 900);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+
+  ASSERT_TRUE(named(tab.get(), QStringLiteral("note-row-via"))) << "the tag's note says how it got here";
+  const QRect inside = tab->rect();
+  size_t checked = 0;
+  for (QWidget* w : tab->findChildren<QWidget*>()) {
+    const QString name = w->objectName();
+    const bool control =
+        name.startsWith(QStringLiteral("events-layer-switch")) ||
+        name == QStringLiteral("events-master-switch") || name == QStringLiteral("events-show-all") ||
+        name == QStringLiteral("note-row-reveal") || name == QStringLiteral("note-row-delete");
+    if (!control || !w->isVisible()) continue;
+    ++checked;
+    const QRect at(w->mapTo(tab.get(), QPoint()), w->size());
+    EXPECT_TRUE(inside.contains(at)) << name.toStdString() << " runs past the inspector's edge";
+    EXPECT_FALSE(w->visibleRegion().isEmpty()) << name.toStdString() << " is hidden";
+    EXPECT_EQ(w->visibleRegion().boundingRect().size(), w->size()) << name.toStdString() << " is cut";
+  }
+  EXPECT_EQ(checked, 6u + 1 + 1 + 3 * 2) << "six layers and the master, Show all, three rows' two buttons";
 }
 
 // --- In the real window -------------------------------------------------------------------

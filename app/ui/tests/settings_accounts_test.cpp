@@ -149,17 +149,25 @@ TEST_F(SettingsAccountsSection, ConnectIsInertWhileLinkingAndTheLinesFollowTheLi
   EXPECT_EQ(shown("Connect brokerage").size(), 1u);
 }
 
+// As narrow as the section gets beside the settings list (a 720 px window), with the row
+// that has the most buttons: every text and button whole inside the table, the badge and
+// buttons under the names.
 TEST_F(SettingsAccountsSection, ANarrowTableKeepsEveryTextWholeAndMovesTheLastSyncUnderTheName) {
   AccountListRow r = row_of("a", std::nullopt);
   r.institution = "Alpha Securities International";
   r.nickname = "Individual ...1234";
   r.last_synced = "2026-06-30 09:15";
-  ctx.accounts.rows.set({r});
-  window->resize(560, 900);
-  build(false);
+  AccountListRow snapshots = row_of("b", std::string("House and pension"));
+  snapshots.tracking = true;
+  ctx.accounts.rows.set({r, snapshots});
+  // The pane does not widen for the section: what does not fit runs past its edge.
+  window->setFixedSize(400, 900);
+  build(true);
   auto* table = named("settings-accounts-table");
   ASSERT_TRUE(table);
   ASSERT_LT(table->width(), static_cast<int>(logic::kCompactTableWidth));
+  EXPECT_LE(table->mapTo(window, QPoint(table->width(), 0)).x(), window->width())
+      << "the table leaves the pane";
   EXPECT_TRUE(shown("Last synced").empty()) << "no column heading without the column";
   EXPECT_EQ(shown("Last synced 2026-06-30 09:15").size(), 1u);
   const QRect inside(table->mapTo(window, QPoint(0, 0)), table->size());
@@ -175,11 +183,13 @@ TEST_F(SettingsAccountsSection, ANarrowTableKeepsEveryTextWholeAndMovesTheLastSy
     else
       EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString() << " is cut";
     if (l->objectName().startsWith(QStringLiteral("settings-account-change")) ||
+        l->objectName() == QStringLiteral("settings-account-positions") ||
         l->objectName() == QStringLiteral("settings-account-display-name"))
       buttons.push_back(at);
   }
-  ASSERT_EQ(buttons.size(), 2u);
-  EXPECT_FALSE(buttons[0].intersects(buttons[1]));
+  ASSERT_EQ(buttons.size(), 5u);
+  for (size_t i = 0; i < buttons.size(); ++i)
+    for (size_t j = i + 1; j < buttons.size(); ++j) EXPECT_FALSE(buttons[i].intersects(buttons[j])) << i << j;
 }
 
 TEST_F(SettingsAccountsSection, DisplayNameTypedAndEnterSendsTheTrimmedNameAndCloses) {

@@ -262,15 +262,18 @@ theme::StyleRecord account_synced_text_style() {
   return s;
 }
 
-theme::StyleRecord account_actions_style(bool compact) {
+theme::StyleRecord account_actions_style() {
   StyleRecord s = full_row(6);
-  // A narrow table keeps no empty column width beside the buttons: the names take it.
-  if (compact)
-    s.width.reset();
-  else
-    s.width = Length::px(kActionsColumnWidth);
+  s.width = Length::px(kActionsColumnWidth);
   s.flex_shrink = 0;
   s.justify_content = theme::JustifyContent::End;
+  return s;
+}
+
+theme::StyleRecord account_compact_actions_style() {
+  StyleRecord s = full_row(6);
+  s.margin.top = 6;
+  s.min_width = Length::px(0);
   return s;
 }
 

@@ -86,7 +86,8 @@ inline constexpr double kCurrencyListHeight = 420;
 inline constexpr double kSyncedColumnWidth = 150;
 inline constexpr double kActionsColumnWidth = 230;
 inline constexpr double kColorDotSize = 10;
-// Below this table width the last-synced column gives its room to the names.
+// Below this table width the last-synced column gives its room to the names, and the
+// badge and buttons go under them.
 inline constexpr double kCompactTableWidth = 600;
 
 // ---- One account row ----
@@ -174,9 +175,11 @@ theme::StyleRecord account_name_column_style();
 theme::StyleRecord account_title_style();
 theme::StyleRecord account_subtitle_style();
 theme::StyleRecord account_synced_text_style();
-// The 230 px actions box and its button line, pushed to the right; as wide as its buttons
-// while the table is compact.
-theme::StyleRecord account_actions_style(bool compact = false);
+// The 230 px actions box and its button line, pushed to the right.
+theme::StyleRecord account_actions_style();
+// A compact row's badge and buttons under its names, wrapping onto more lines when even
+// that is too narrow.
+theme::StyleRecord account_compact_actions_style();
 // Padding 10 × 4, BorderSubtle, radius 6, BgSurface, caption size; BgHover on hover.
 theme::StyleRecord account_action_button_style(bool secondary_text = false);
 // The same button with its text in `text`: the settings sections' small buttons.

@@ -141,6 +141,12 @@ QScrollArea* transparent(QScrollArea* area, QWidget* content) {
 
 QScrollArea* transparent_scroll_area(QWidget* content) { return transparent(new QScrollArea, content); }
 
+QScrollArea* controls_scroll_area(QWidget* content) {
+  QScrollArea* area = transparent(new QScrollArea, content);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  return area;
+}
+
 QScrollArea* fitting_scroll_area(QWidget* content) { return transparent(new FittingScrollArea, content); }
 
 QScrollArea* panel_scroll_area(QWidget* content) {

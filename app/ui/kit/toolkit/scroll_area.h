@@ -12,6 +12,10 @@ namespace vek::app::ui::toolkit {
 // Takes `content`; no horizontal scroll bar, the content as wide as the area.
 QScrollArea* transparent_scroll_area(QWidget* content);
 
+// The same with a sideways bar while the content cannot be as narrow as the area (a pane of
+// controls in a narrow window): a control past the edge is scrolled to, never cut unseen.
+QScrollArea* controls_scroll_area(QWidget* content);
+
 // The same, asking for its content's size: a box around it takes the content's height
 // until its own maximum, then the area scrolls.
 QScrollArea* fitting_scroll_area(QWidget* content);

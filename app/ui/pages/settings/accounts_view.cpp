@@ -145,7 +145,9 @@ toolkit::View* table_header(const AccountEditor& editor) {
   });
   toolkit::show_when(synced, [compact = editor.compact] { return !compact.get(); });
   header->add(synced);
-  header->add(toolkit::box(toolkit::Axis::Row, [] { return fixed_cell(logic::kActionsColumnWidth); }));
+  auto* actions = toolkit::box(toolkit::Axis::Row, [] { return fixed_cell(logic::kActionsColumnWidth); });
+  toolkit::show_when(actions, [compact = editor.compact] { return !compact.get(); });
+  header->add(actions);
   return header;
 }
 }  // namespace
@@ -260,6 +262,8 @@ toolkit::View* accounts_table(const AccountsInputs& in, const AccountEditor& edi
   toolkit::dyn_child(list, [in, editor]() -> QWidget* {
     const std::vector<AccountListRow> rows = in.rows.get();
     const std::optional<std::string> editing = editor.editing_account.get();
+    // A compact table places each row's buttons under its names.
+    (void)editor.compact.get();
     return reactive::untrack([&]() -> QWidget* {
       if (rows.empty()) {
         auto* empty = toolkit::label(logic::kNoLinkedAccounts, logic::empty_list_style);
@@ -293,20 +297,28 @@ toolkit::View* account_row(const app::settings::AccountListRow& row, bool is_edi
   subtitle->setObjectName(QStringLiteral("settings-account-subtitle"));
   names->add(subtitle);
   // Too narrow for its column, the last sync moves under the subtitle instead of going.
-  auto* synced_below = toolkit::label(logic::compact_synced_text(row), logic::account_subtitle_style);
-  synced_below->setObjectName(QStringLiteral("settings-account-synced-below"));
-  toolkit::show_when(synced_below, [compact = editor.compact] { return compact.get(); });
-  names->add(synced_below);
+  if (editor.compact.get_untracked()) {
+    auto* synced_below = toolkit::label(logic::compact_synced_text(row), logic::account_subtitle_style);
+    synced_below->setObjectName(QStringLiteral("settings-account-synced-below"));
+    names->add(synced_below);
+  }
   line->add(names);
-  line->add(
+  // Too narrow for the badge and buttons beside the names, they go under them, where they
+  // wrap rather than run past the pane.
+  const bool compact = editor.compact.get_untracked();
+  toolkit::View* trailing = line;
+  if (compact) {
+    trailing = toolkit::box(toolkit::Axis::Flow, logic::account_compact_actions_style);
+    trailing->setObjectName(QStringLiteral("settings-account-actions-below"));
+    names->add(trailing);
+  }
+  trailing->add(
       toolkit::label(row.tracking ? app::accounts::kSnapshotBadge : app::accounts::kLedgerBadge,
                      [snapshot = row.tracking] { return app::accounts::tracking_badge_style(snapshot); }));
-  auto* synced = toolkit::label(row.last_synced, logic::account_synced_text_style);
-  toolkit::show_when(synced, [compact = editor.compact] { return !compact.get(); });
-  line->add(synced);
+  if (!compact) line->add(toolkit::label(row.last_synced, logic::account_synced_text_style));
 
-  auto* actions = toolkit::box(
-      toolkit::Axis::Row, [compact = editor.compact] { return logic::account_actions_style(compact.get()); });
+  toolkit::View* actions =
+      compact ? trailing : toolkit::box(toolkit::Axis::Row, logic::account_actions_style);
   const logic::AccountRowButtons buttons = logic::account_row_buttons(row);
   if (buttons.positions) {
     actions->add(account_button(
@@ -325,7 +337,7 @@ toolkit::View* account_row(const app::settings::AccountListRow& row, bool is_edi
     actions->add(account_button(logic::kDisplayNameButton, "settings-account-display-name",
                                 [editor, row] { logic::start_account_display_edit(editor, row); }));
   }
-  line->add(actions);
+  if (!compact) line->add(actions);
   view->add(line);
   if (is_editing) view->add(account_display_editor(row, in, editor));
   return view;

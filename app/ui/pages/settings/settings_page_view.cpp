@@ -280,7 +280,7 @@ toolkit::View* page_column(const FrameInputs& in) {
   auto* content = new toolkit::View(toolkit::Axis::Column);
   content->add(body);
   if (auto* rows = qobject_cast<QBoxLayout*>(content->layout())) rows->addStretch(1);
-  column->add(toolkit::transparent_scroll_area(content));
+  column->add(toolkit::controls_scroll_area(content));
   column->add(footer(in));
   return column;
 }

@@ -198,12 +198,15 @@ theme::StyleRecord events_header_style() {
   return s;
 }
 
-theme::StyleRecord showing_on_label_style() {
-  StyleRecord s = theme::caption_emphasis_primary_style();
+theme::StyleRecord shrinking_text(theme::StyleRecord s) {
   s.min_width = Length::px(0);
   s.flex_shrink = 1;
   s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
+}
+
+theme::StyleRecord showing_on_label_style() {
+  return shrinking_text(theme::caption_emphasis_primary_style());
 }
 
 theme::StyleRecord master_row_style() {

@@ -85,6 +85,10 @@ struct PaneNoteHooks {
 PaneNoteHooks pane_note_hooks(const PaneNoteForm& form, std::function<void(const core::UserEvent&)> save_hook,
                               NoteDeleteHook delete_hook);
 
+// A text that gives up its width to the switch or buttons beside it in a narrow inspector:
+// it shrinks to nothing, cut with an ellipsis (its whole text in its tooltip).
+theme::StyleRecord shrinking_text(theme::StyleRecord s);
+
 // The tab's column, the header row, the master row, a layer row and the layer list.
 theme::StyleRecord events_column_style();
 theme::StyleRecord events_header_style();

@@ -211,6 +211,14 @@ theme::StyleRecord note_main_area_style() {
   return s;
 }
 
+theme::StyleRecord note_title_style() {
+  StyleRecord s = theme::caption_fill_text_style();
+  s.min_width = Length::px(40);
+  return s;
+}
+
+theme::StyleRecord note_via_style() { return shrinking_text(theme::small_secondary_text_style()); }
+
 theme::StyleRecord note_actions_style(bool confirming) {
   StyleRecord s;
   s.align_items = AlignItems::Center;

@@ -78,6 +78,10 @@ theme::StyleRecord notes_empty_style(bool has_rows);
 theme::StyleRecord note_list_style();
 theme::StyleRecord note_row_style(bool selected);
 theme::StyleRecord note_main_area_style();
+// In a narrow inspector the title keeps the start of a word and "via #Tag" is cut with an
+// ellipsis (the whole text in their tooltips) before the row's buttons run past the edge.
+theme::StyleRecord note_title_style();
+theme::StyleRecord note_via_style();
 theme::StyleRecord note_actions_style(bool confirming);
 theme::StyleRecord note_confirm_style(bool confirming);
 theme::StyleRecord note_dot_style(const std::optional<std::string>& color);

@@ -51,15 +51,8 @@ toolkit::View* event_switch(std::function<bool()> on, std::function<void()> clic
   return track;
 }
 
-// A label that gives up its width to the switch beside it in a narrow inspector.
 std::function<app::theme::StyleRecord()> shrinking(std::function<app::theme::StyleRecord()> style) {
-  return [style = std::move(style)] {
-    app::theme::StyleRecord s = style();
-    s.min_width = app::theme::Length::px(0);
-    s.flex_shrink = 1;
-    s.text_overflow = app::theme::TextOverflow::Ellipsis;
-    return s;
-  };
+  return [style = std::move(style)] { return ins::shrinking_text(style()); };
 }
 
 toolkit::View* text_column(std::string_view title, std::function<app::theme::StyleRecord()> title_style,
@@ -259,11 +252,11 @@ toolkit::View* pane_note_row(const core::UserEvent& note, const std::optional<st
   main->add(toolkit::box(toolkit::Axis::Row, [colour = note.color] { return ins::note_dot_style(colour); }));
   main->add(
       toolkit::label(core::calendar_date_text(note.event_date), app::theme::small_secondary_noshrink_style));
-  auto* title = toolkit::label(note.title, app::theme::caption_fill_text_style);
+  auto* title = toolkit::label(note.title, ins::note_title_style);
   title->setObjectName(QStringLiteral("note-row-title"));
   main->add(title);
   if (via) {
-    auto* caption = toolkit::label(*via, app::theme::small_secondary_noshrink_style);
+    auto* caption = toolkit::label(*via, ins::note_via_style);
     caption->setObjectName(QStringLiteral("note-row-via"));
     main->add(caption);
   }
@@ -356,7 +349,7 @@ QWidget* events_panel(const EventsPanelArgs& args) {
     return rest;
   }));
 
-  QScrollArea* scroll = toolkit::transparent_scroll_area(column);
+  QScrollArea* scroll = toolkit::controls_scroll_area(column);
   scroll->setObjectName(QStringLiteral("inspector-events-scroll"));
   scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   auto* tab = toolkit::box(toolkit::Axis::Column, [] {

@@ -382,7 +382,7 @@ QWidget* indicator_picker(const PickerArgs& args) {
     return r;
   });
   lists->add(rest);
-  QScrollArea* scroll = toolkit::transparent_scroll_area(lists);
+  QScrollArea* scroll = toolkit::controls_scroll_area(lists);
   *still = new KeepCatalogStill(scroll, catalog_slot, rest);
   scroll->setObjectName(QStringLiteral("indicator-scroll"));
   scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -267,7 +267,7 @@ QWidget* objects_tab_body(const ObjectsTabInputs& in, bool ready) {
     // Takes the rest of the height, so a short list stays at the top.
     host->add(toolkit::grow_spacer());
   });
-  QScrollArea* scroll = toolkit::transparent_scroll_area(host);
+  QScrollArea* scroll = toolkit::controls_scroll_area(host);
   scroll->setObjectName(QStringLiteral("objects-scroll"));
   scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   outer->add(scroll);
