@@ -13,6 +13,7 @@
 
 #include "app/logic/kit/animation/reduce_motion.h"
 #include "app/logic/pages/overview_grid/derivation.h"
+#include "app/logic/pages/performance/page_root.h"
 #include "app/logic/window/state/network_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/chart_widget.h"
@@ -199,9 +200,10 @@ std::vector<std::string> drawn_texts(ui::charts::ChartWidget& chart) {
   return out;
 }
 
-// Offline the demo has no price history to fetch: the overview's performance card says it
-// waits for the market-data service in every range, never that there is none; the
-// allocation donut counts the 22 securities held (NVDA in two accounts once, cash none).
+// Offline the demo's price history cannot be fetched: the overview's performance card and
+// the Performance page say that it is missing because Vek is offline and comes in once it is
+// back, in every range, never only that there is none; the allocation donut counts the 22
+// securities held (NVDA in two accounts once, cash none).
 TEST(DemoLoad, OfflineTheCardsSayWhatTheyWaitForAndTheDonutCountsTheSecuritiesHeld) {
   Harness harness(empty_folder());
   const Ended ended = harness.run([&](Running& app) {
@@ -214,11 +216,17 @@ TEST(DemoLoad, OfflineTheCardsSayWhatTheyWaitForAndTheDonutCountsTheSecuritiesHe
 
     app.open(state::View::Overview);
     ui::charts::ChartWidget* chart = nullptr;
+    // Every line of the text is drawn.
     const auto says = [&](const std::string& text) {
       chart = window.findChild<ui::charts::ChartWidget*>(QStringLiteral("overview-performance-chart"));
       if (!chart || !chart->isVisible()) return false;
       const std::vector<std::string> texts = drawn_texts(*chart);
-      return std::find(texts.begin(), texts.end(), text) != texts.end();
+      for (size_t at = 0; at <= text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        if (std::find(texts.begin(), texts.end(), text.substr(at, end - at)) == texts.end()) return false;
+        at = end + 1;
+      }
+      return true;
     };
     const std::string waits(overview_grid::kPerformanceHistoryOffline);
     for (const char* range : {"1M", "6M", "1Y", "All"}) {
@@ -227,6 +235,15 @@ TEST(DemoLoad, OfflineTheCardsSayWhatTheyWaitForAndTheDonutCountsTheSecuritiesHe
       EXPECT_TRUE(app.wait_until([&] { return says(waits); }));
       EXPECT_FALSE(says(std::string(overview_grid::kNoPerformanceHistory)));
     }
+
+    app.open(state::View::Performance);
+    EXPECT_TRUE(app.wait_until([&] {
+      return app.find_text(QString::fromUtf8(performance::kNoHistoryOfflineMessage.data(),
+                                             int(performance::kNoHistoryOfflineMessage.size()))) != nullptr;
+    }));
+    EXPECT_EQ(app.find_text(QString::fromUtf8(performance::kNoHistoryMessage.data(),
+                                              int(performance::kNoHistoryMessage.size()))),
+              nullptr);
 
     app.open(state::View::Allocation);
     ui::charts::DonutChartView* donut = nullptr;

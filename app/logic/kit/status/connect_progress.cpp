@@ -16,7 +16,7 @@ std::optional<ProgressLabel> connect_progress_label(const std::optional<std::str
   if (demo_loaded)
     return ProgressLabel{
         std::string(offline ? "Demo portfolio loaded with its stored prices; Vek is offline, so "
-                              "no new prices come in. "
+                              "its price history and returns fill in once it's back online. "
                             : "Demo portfolio loaded. Prices fill in over the next few seconds. ") +
             "Before importing your own data or connecting a brokerage, remove it with Reset All "
             "Data under Settings > Privacy.",

@@ -30,7 +30,8 @@ using performance::PerformanceMetrics;
 inline constexpr std::string_view kDerivationLabel = "Overview widget derivation";
 inline constexpr std::string_view kNoPerformanceHistory = "No performance history yet";
 inline constexpr std::string_view kPerformanceHistoryOffline =
-    "Performance history waits for prices: the market-data service can't be reached";
+    "No price history yet: Vek is offline, so it hasn't been fetched.\n"
+    "The chart fills in once Vek is back online.";
 
 // The computations the derivations run and where; tests put counting fakes in their place.
 struct StatsSource {

@@ -25,12 +25,16 @@ inline constexpr std::string_view kPageTitle = "Performance";
 inline constexpr std::string_view kNoHistoryTitle = "No price history yet";
 inline constexpr std::string_view kNoHistoryMessage =
     "Portfolio performance appears here once price data has been synced.";
+inline constexpr std::string_view kNoHistoryOfflineMessage =
+    "Vek is offline, so the price history of your holdings hasn't been fetched yet. Performance "
+    "fills in once Vek is back online.";
 inline constexpr double kMinChartHeight = 200;
 inline constexpr double kMinStripHeight = 280;
 inline constexpr uint32_t kLastWidget = 3;
 
-// The empty state's panel: chart axes and a rising zig-zag, no actions.
-components::EmptyStateSpec no_history_spec();
+// The empty state's panel: chart axes and a rising zig-zag, no actions; offline, its message
+// says that the history was not fetched and when it comes.
+components::EmptyStateSpec no_history_spec(bool offline);
 
 // More than one account is in scope: the accounts whose id is selected (each counted once
 // per matching id), or every account while nothing is selected.
