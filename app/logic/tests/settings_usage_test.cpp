@@ -54,7 +54,7 @@ data::repo::StorageStats stats_with(size_t tables) {
 TEST(UsageTexts, HeaderStartupAndFailures) {
   EXPECT_EQ(data_dir_size_label(nullptr), "Scanning…");
   services::UsageSnapshot report;
-  EXPECT_EQ(data_dir_size_label(&report), "0 B on disk") << "a failed walk";
+  EXPECT_EQ(data_dir_size_label(&report), "\u2014") << "a failed walk measured nothing";
   report.data_dir = scan_of({entry("vek.db", 1024, DataDirKind::Database)});
   EXPECT_EQ(data_dir_size_label(&report), "1.0 KB on disk");
 
@@ -146,7 +146,7 @@ TEST(UsageDatabase, FiguresAndTheLargestTables) {
 
   auto eight = database_figures(stats_with(8), nullptr);
   EXPECT_EQ(eight.tables.size(), 8U) << "exactly eight tables have no remainder row";
-  EXPECT_EQ(eight.values[2].value, "0 B") << "no scan, no log";
+  EXPECT_EQ(eight.values[2].value, "\u2014") << "no scan: the log's size is not known";
 
   data::repo::StorageStats empty;
   auto none = database_figures(empty, nullptr);

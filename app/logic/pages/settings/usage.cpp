@@ -47,8 +47,9 @@ std::string_view data_dir_kind_label(DataDirKind kind) {
 
 std::string data_dir_size_label(const services::UsageSnapshot* report) {
   if (report == nullptr) return "Scanning…";
-  const uint64_t total = report->data_dir ? report->data_dir->total_bytes : 0;
-  return bytes(total) + " on disk";
+  // A walk that failed measured nothing: no size is better than a wrong one.
+  if (!report->data_dir) return "\u2014";
+  return bytes(report->data_dir->total_bytes) + " on disk";
 }
 
 std::string last_startup_label(const std::optional<std::string>& text) {
@@ -134,7 +135,8 @@ DatabaseFigures database_figures(const data::repo::StorageStats& stats, const Da
   out.values = {
       {"Database size", bytes(size)},
       {"Reclaimable by compacting", bytes(reclaimable) + " (" + whole_percent(free_share) + " free pages)"},
-      {"Write-ahead log", bytes(wal)},
+      // The log's size comes from the folder's walk: without one it is not known.
+      {"Write-ahead log", scan != nullptr ? bytes(wal) : std::string("\u2014")},
       {"Rows", grouped(rows) + " across " + std::to_string(stats.tables.size()) + " tables"},
   };
   constexpr size_t kShown = 8;

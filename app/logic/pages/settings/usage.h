@@ -34,7 +34,7 @@ inline constexpr std::string_view kUsageMeasuring = "Measuring the data director
 
 std::string_view data_dir_kind_label(DataDirKind kind);
 
-// "12.3 MB on disk"; 0 B when the walk failed; "Scanning…" before the first measurement.
+// "12.3 MB on disk"; "—" when the walk failed; "Scanning…" before the first measurement.
 std::string data_dir_size_label(const services::UsageSnapshot* report);
 // "Last startup: …", "Never" without a start-up text.
 std::string last_startup_label(const std::optional<std::string>& text);
@@ -91,7 +91,7 @@ struct DatabaseFigures {
   std::vector<UsageValueRow> values;  // size, reclaimable, write-ahead log, rows
   std::vector<UsageTableRow> tables;  // the largest eight, then "… other tables"
 };
-// The write-ahead log is the scan's log entries added up, 0 without a scan.
+// The write-ahead log is the scan's log entries added up, "—" without a scan.
 DatabaseFigures database_figures(const data::repo::StorageStats& stats, const DataDirScan* scan);
 
 // "Working…" while busy, else the outcome's text (failures flagged), else nothing.
