@@ -13,6 +13,7 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/ui/pages/first_launch/setup_screen_view.h"
 #include "app/ui/pages/onboarding/overlay_view.h"
 #include "app/ui/pages/pages.h"
@@ -64,6 +65,8 @@ struct Window {
     widget->resize(size);
     scope.run([&] {
       s = state::AppState::create_empty();
+      // The window's theme preference is the theme it draws in, as at a real start.
+      s.prefs.theme.set(app::theme::current());
       s.portfolio.portfolio_not_ready.set(false);
       s.nav.sidebar_visible.set(true);
       if (portfolio) {

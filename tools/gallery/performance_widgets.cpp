@@ -9,6 +9,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/performance/widgets/bodies_view.h"
 #include "app/ui/pages/performance/widgets/strip_view.h"
+#include "bench/app/logic/performance_bed.h"
 #include "bench/app/logic/widget_rows.h"
 #include "tools/gallery/sheet.h"
 
@@ -54,6 +55,24 @@ QWidget* with_amounts_hidden(reactive::Signal<bool> hidden, F build) {
   return out;
 }
 
+// What the window's widgets read beside the rows: the snapshot's money from and to elsewhere
+// and its total value series, from the same seeded portfolio's return series.
+core::ledger_cash::OutsideMoney outside_money() { return app::bench::bed(vek::bench::Size::M).outside_money; }
+state::DatedSeries total_values() {
+  const auto& series = app::bench::bed(vek::bench::Size::M).snapshot.series;
+  const auto total = series.find("total");
+  return total == series.end() ? state::DatedSeries{} : total->second;
+}
+
+// The flows of the window's Flows widget over `timeframe`, as its memo computes them.
+widgets::FlowsData flows_over(WidgetTimeframe timeframe) {
+  const app::bench::WidgetRows& rows = seeded();
+  const std::vector<std::string> all;
+  const state::DatedSeries values = total_values();
+  return {widgets::compute_flows(rows.transactions, all, timeframe, rows.now, outside_money(), values), false,
+          core::Currency::USD};
+}
+
 widgets::WidgetInputs inputs(uint32_t selected, widgets::WidgetTimeframes timeframes, bool hidden, bool chart,
                              double height) {
   const app::bench::WidgetRows& rows = seeded();
@@ -70,6 +89,8 @@ widgets::WidgetInputs inputs(uint32_t selected, widgets::WidgetTimeframes timefr
   in.base_currency = create_signal(core::Currency::USD);
   in.card_height = create_signal(height);
   in.now = [now = rows.now] { return now; };
+  in.outside_money = [] { return outside_money(); };
+  in.values = [] { return total_values(); };
   return in;
 }
 
@@ -89,14 +110,10 @@ void performance_widget_bodies_sheet(toolkit::View& page) {
   auto* grid = flow(16, 16, app::theme::AlignItems::Start);
   const auto hidden_off = reactive::create_signal(false);
 
-  const widgets::FlowsData flows{
-      widgets::compute_flows(rows.transactions, all, WidgetTimeframe::Year1, rows.now, {}), false,
-      core::Currency::USD};
+  const widgets::FlowsData flows = flows_over(WidgetTimeframe::Year1);
   grid->add(captioned(QStringLiteral("contributions: seeded M, twelve months"),
                       framed(widgets::flows_body(flows), 900, 420)));
-  const widgets::FlowsData all_time{
-      widgets::compute_flows(rows.transactions, all, WidgetTimeframe::Max, rows.now, {}), false,
-      core::Currency::USD};
+  const widgets::FlowsData all_time = flows_over(WidgetTimeframe::Max);
   grid->add(captioned(QStringLiteral("contributions at MAX: ten years of months, the labels kept apart"),
                       framed(widgets::flows_body(all_time), 900, 420)));
   const widgets::MoversData five{

@@ -4,6 +4,7 @@
 #include "app/logic/kit/theme/control_styles.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/chart/chart_calendar_overlay.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "tools/gallery/sheet.h"
@@ -38,6 +39,16 @@ toolkit::View* surface(std::function<StyleRecord()> style, const char* content =
     return s;
   });
   if (content) box->add(text(content, [] { return StyleRecord{}; }));
+  if (states) box->pin_states(states);
+  return box;
+}
+
+// A day of the chart's calendar, the segment's only user: its box and its number in the
+// styles the month grid draws them with (the chosen day's number inverse on the accent).
+toolkit::View* day_segment(bool selected, const char* day, std::optional<ViewStates> states = std::nullopt) {
+  auto* box = new toolkit::View(toolkit::Axis::Row);
+  toolkit::bind(box, [selected] { return app::chart_calendar_overlay::day_cell_style(true, selected); });
+  box->add(text(day, [selected] { return app::theme::selected_caption_text_style(true, selected); }));
   if (states) box->pin_states(states);
   return box;
 }
@@ -133,10 +144,8 @@ void surfaces_sheet(toolkit::View& page) {
                     surface([] { return th::tool_toggle_button_style(true); }, "╱")));
   br->add(captioned(QStringLiteral("tool_toggle off"),
                     surface([] { return th::tool_toggle_button_style(false); }, "╱")));
-  br->add(captioned(QStringLiteral("segment active"),
-                    surface([] { return th::segment_button_style(true, true); }, "2")));
-  br->add(captioned(QStringLiteral("segment hover"),
-                    surface([] { return th::segment_button_style(false, true); }, "4", hover)));
+  br->add(captioned(QStringLiteral("segment active"), day_segment(true, "2")));
+  br->add(captioned(QStringLiteral("segment hover"), day_segment(false, "4", hover)));
   br->add(captioned(QStringLiteral("selected_chip"), surface(
                                                          [] {
                                                            return th::layered(

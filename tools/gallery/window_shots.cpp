@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/services/jobs/startup_reads.h"
+#include "app/logic/startup/startup_state.h"
 #include "app/logic/window/frame/hotkey_dialog.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/pages/pages.h"
@@ -96,10 +98,13 @@ app::state::Slot<void()> slot() {
 
 void overview_loading_shot(toolkit::View& page) {
   using namespace window_shots_parts;
-  app::state::AppState s = app::state::AppState::create_empty();
-  s.portfolio.portfolio_not_ready.set(false);
+  // A start over a stored portfolio before its first snapshot: the window built from the
+  // start-up data (no totals yet) and told what the database holds, as a real start does.
+  app::state::AppState s = app::state::AppState::create(app::state::StartupData{});
   s.nav.sidebar_visible.set(true);
-  s.portfolio.accounts.set({core::Account{}});
+  app::jobs::StartupState stored;
+  stored.holds_portfolio = true;
+  app::startup::apply_startup_state(s, stored, false);
   frame_in(page, s);
 }
 
