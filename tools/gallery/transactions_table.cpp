@@ -7,18 +7,23 @@
 // 974 px, amounts hidden.
 #include <QApplication>
 #include <QTest>
+#include <atomic>
 #include <chrono>
 #include <functional>
-#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/transactions/filters.h"
+#include "app/logic/services/wiring/window_wiring.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/pages/transactions/transactions_page_view.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/accounts.h"
 #include "tools/gallery/sheet.h"
@@ -205,22 +210,31 @@ std::vector<Shot> page_shots(testing::Running& app) {
   Shooter shooter(app, *page);
   auto& loader = s.shared->callbacks.jobs.transactions.load_transactions_page;
   const auto kept_loader = loader;
-  const auto kept_page = s.loaded.transactions_page.get_untracked();
+  // A folder with no transactions answers every load as the page job does over it: no rows,
+  // no totals, through the window's mailbox under the load's own number.
+  window::MailboxHandle mailbox = app.context().window->mailbox;
+  using PageLoad = std::remove_cvref_t<decltype(loader)>::element_type;
+  const auto nothing_stored =
+      std::make_shared<PageLoad>([mailbox](const data::repo::TransactionQuery& query,
+                                           const std::shared_ptr<std::atomic<uint64_t>>&, uint64_t sequence) {
+        app::state::TransactionsPageResult empty;
+        empty.sequence = sequence;
+        empty.offset = query.offset;
+        mailbox.write([&](window::UiMailbox& m) { m.transactions_page.put(std::move(empty)); });
+      });
   shooter.shoot(
       "no-transactions: nothing stored, sweeps shown",
       [&] {
-        loader = nullptr;
+        loader = nothing_stored;
         page->hide_sweeps.set(0);
-        // Numbered past any load, so an answer still on its way (a refresh after the quote
-        // cycle's snapshot) is taken for an older one and leaves the empty page shown.
-        s.loaded.transactions_page.set(
-            app::state::TransactionsPageResult{std::numeric_limits<uint64_t>::max(), {}, 0, {}, 0, {}});
       },
       [&] {
-        s.loaded.transactions_page.set(kept_page);
         loader = kept_loader;
         page->hide_sweeps.set(1);
-      });
+      },
+      // A refresh the quote cycle sent meanwhile is answered before the picture, so the
+      // empty state is never drawn as the blank one of a load on its way.
+      [&] { app.wait_until([&] { return !s.loaded.transactions_loading.get_untracked(); }); });
   shooter.shoot(
       "no-match: filters that match nothing", [&] { page->search_text.set("#nosuchtag"); },
       [&] { page->search_text.set(""); });
@@ -240,12 +254,12 @@ std::vector<Shot> page_shots(testing::Running& app) {
   shooter.shoot(
       "menu-open: a row's menu",
       [&] {
-        QWidget* table = app.window().findChild<QWidget*>(QStringLiteral("data-table"));
-        for (QWidget* row :
-             table ? table->findChildren<QWidget*>(QStringLiteral("table-row")) : QList<QWidget*>{}) {
-          if (!row->isVisible()) continue;
-          QTest::mousePress(row, Qt::RightButton, {}, QPoint(300, row->height() / 2));
-          QTest::mouseRelease(row, Qt::RightButton, {}, QPoint(300, row->height() / 2));
+        // The secondary button on the page's first shown row, through the window as a
+        // person's pointer goes (other pages build tables of their own, hidden).
+        for (QWidget* row : app.window().findChildren<QWidget*>(QStringLiteral("table-row"))) {
+          if (!row->isVisible() || row->visibleRegion().isEmpty()) continue;
+          const QPoint at = row->mapTo(&app.window(), QPoint(300, row->height() / 2));
+          ui::test_support::pointer_click(&app.window(), at, Qt::RightButton);
           break;
         }
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
