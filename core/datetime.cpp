@@ -279,6 +279,10 @@ std::optional<LocalDateTime> start_of_day(Date d) {
   return LocalDateTime{local_days{d}.time_since_epoch()};
 }
 
+int64_t utc_midnight(Date date) {
+  return static_cast<int64_t>(std::chrono::sys_days(date).time_since_epoch().count()) * 86400;
+}
+
 Date local_date(LocalDateTime t) {
   using namespace std::chrono;
   return Date{sys_days{floor<days>(t.time_since_epoch())}};

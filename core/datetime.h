@@ -82,5 +82,7 @@ bool in_time_range(Date d);
 // Midnight at the start of a date, as a local date-time; none outside `in_time_range`.
 std::optional<LocalDateTime> start_of_day(Date d);
 Date local_date(LocalDateTime t);
+// Seconds from 1970-01-01 00:00 UTC to the date's midnight.
+int64_t utc_midnight(Date date);
 
 }  // namespace vek::core

@@ -21,6 +21,17 @@ core::Date local_calendar_date(std::chrono::system_clock::time_point wall) {
 
 core::Date local_today() { return local_calendar_date(SystemClock().wall()); }
 
+core::Date utc_date_of(int64_t seconds) {
+  constexpr int64_t kDay = 86400;
+  int64_t days = seconds / kDay;
+  if (seconds % kDay < 0) --days;
+  // Far past the years an instant holds: no calendar arithmetic on a wild day count.
+  constexpr int64_t kLimit = 400LL * 366;
+  if (days > kLimit * 3 || days < -kLimit * 3) return local_today();
+  const core::Date date{std::chrono::sys_days(std::chrono::days(days))};
+  return core::in_time_range(date) ? date : local_today();
+}
+
 void CancelToken::cancel() {
   std::lock_guard lock(mu_);
   if (cancelled_.exchange(true, std::memory_order_acq_rel)) return;

@@ -51,6 +51,10 @@ enum class Wake : uint8_t { Reached, Cancelled };
 core::Date local_calendar_date(std::chrono::system_clock::time_point wall);
 core::Date local_today();
 
+// The UTC date of a second, negative seconds before midnight counting to the day before;
+// the local today for a second whose date an instant cannot hold.
+core::Date utc_date_of(int64_t seconds);
+
 class Clock {
  public:
   using TimePoint = std::chrono::steady_clock::time_point;

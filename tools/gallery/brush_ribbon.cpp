@@ -9,12 +9,12 @@
 #include "app/logic/kit/charts/hover_row.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/services/workers/value_series.h"
 #include "app/ui/kit/charts/hover_row.h"
 #include "app/ui/kit/components/quote_card.h"
 #include "app/ui/window/charts/brush_view.h"
 #include "app/ui/window/charts/ribbon_view.h"
 #include "bench/support/portfolio.h"
+#include "data/history/value_series.h"
 #include "tools/gallery/sheet.h"
 
 namespace vek::app::ui::gallery {
@@ -41,11 +41,11 @@ struct Portfolio {
 const Portfolio& m_portfolio() {
   static const Portfolio p = [] {
     const bench::Portfolio gen = bench::generate(bench::Size::M);
-    const services::TwrSeries series = services::total_twr_series(
+    const data::history::TwrSeries series = data::history::total_twr_series(
         gen.holdings, gen.transactions, gen.security_map(), core::valuation::series_map(gen.bars),
         gen.fx_rates(), core::Currency::USD);
     Portfolio out;
-    for (const services::SeriesPoint& pt : series.value_points) {
+    for (const data::history::SeriesPoint& pt : series.value_points) {
       out.values.emplace_back(static_cast<int64_t>(pt.x), pt.y);
     }
     for (const core::Transaction& t : gen.transactions) {

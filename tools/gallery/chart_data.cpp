@@ -1,8 +1,8 @@
 #include "tools/gallery/chart_data.h"
 
-#include "app/logic/services/workers/value_series.h"
 #include "bench/support/portfolio.h"
 #include "core/chart/chart_bar.h"
+#include "data/history/value_series.h"
 
 namespace vek::app::ui::gallery {
 
@@ -26,11 +26,11 @@ const ChartData& m_chart_data() {
       out.cache[{state::SeriesKind::Security, sec.id.str()}] = std::move(c);
       out.tickers.push_back(*sec.ticker);
     }
-    const services::TwrSeries series = services::total_twr_series(
+    const data::history::TwrSeries series = data::history::total_twr_series(
         gen.holdings, gen.transactions, gen.security_map(), core::valuation::series_map(gen.bars),
         gen.fx_rates(), core::Currency::USD);
     state::CachedSeries total;
-    for (const services::SeriesPoint& p : series.value_points)
+    for (const data::history::SeriesPoint& p : series.value_points)
       total.points.push_back({static_cast<int64_t>(p.x), p.y});
     out.cache[{state::SeriesKind::Total, {}}] = std::move(total);
     return out;

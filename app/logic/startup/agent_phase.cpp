@@ -17,7 +17,7 @@ void start_agent_server(StartupContext& ctx, const Platform& p) {
   const std::string benchmark = config::benchmark_symbol(config::load_or_empty());
   // The tag writer's snapshot inputs, captured once for the run.
   auto sparklines =
-      ctx.sparkline_cache ? ctx.sparkline_cache : std::make_shared<services::snapshot::SparklineCache>();
+      ctx.sparkline_cache ? ctx.sparkline_cache : std::make_shared<data::history::SparklineCache>();
   std::shared_ptr<const state::TagWrites> tag_writes;
   if (ctx.window && ctx.window->state) tag_writes = ctx.window->state->shared->tag_writes;
   agent_bridge::SnapshotRebuild rebuild =

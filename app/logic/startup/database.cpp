@@ -46,7 +46,7 @@ void attach_index_and_vault(OpenDatabase& db, const data::RuntimeHandle& runtime
     vek::log::warn("vek", "notes vault unavailable at " + vault_dir.string() + ": " + vault.error().fmt() +
                               "; notes stay in the database only");
   }
-  db.sparkline_cache = std::make_shared<services::snapshot::SparklineCache>();
+  db.sparkline_cache = std::make_shared<data::history::SparklineCache>();
 
   if (!db.symbol_index) return;
   if (defer_index_seed) {

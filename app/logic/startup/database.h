@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/services/workers/snapshot/series.h"
 #include "app/logic/startup/startup.h"
+#include "data/history/return_series.h"
 #include "data/keychain.h"
 #include "data/net/environment.h"
 #include "data/repo/repository.h"
@@ -26,7 +26,7 @@ struct OpenDatabase {
   std::shared_ptr<data::search::Index> symbol_index{};  // null when it could not be opened
   bool index_seed_pending = false;                      // open, and its seeding deferred
   // Empty; every snapshot rebuild of the run shares it.
-  std::shared_ptr<services::snapshot::SparklineCache> sparkline_cache{};
+  std::shared_ptr<data::history::SparklineCache> sparkline_cache{};
 };
 
 // What opening decided: the database, nothing (continue degraded), or the exit status

@@ -46,7 +46,7 @@ class SqliteRepository;
 namespace vek::data::search {
 class Index;
 }
-namespace vek::app::services::snapshot {
+namespace vek::data::history {
 class SparklineCache;
 }
 namespace vek::data::yahoo {
@@ -214,7 +214,7 @@ struct StartupContext {
   std::shared_ptr<data::SqliteRepository> repository;
   std::shared_ptr<data::search::Index> symbol_index;
   bool index_seed_pending = false;
-  std::shared_ptr<services::snapshot::SparklineCache> sparkline_cache;
+  std::shared_ptr<data::history::SparklineCache> sparkline_cache;
   NetworkSettings network;
   // Built with the database (null when it could not be built), published once into
   // `market_data`, which later steps and the window read.

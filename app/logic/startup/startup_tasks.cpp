@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "app/logic/flows/brokerage/bookkeeping.h"
-#include "app/logic/services/workers/snapshot/series.h"
 #include "app/logic/startup/tasks/overview_sweep.h"
+#include "data/history/return_series.h"
 
 namespace vek::app::startup {
 
@@ -16,7 +16,7 @@ startup::StartupInputs startup_task_inputs(const services::StartupTaskContext& t
   in.repo = task.repo;
   in.mailbox = task.mailbox;
   in.rebuild_snapshot = startup::snapshot_rebuild(
-      task.sparkline_cache ? task.sparkline_cache : std::make_shared<services::snapshot::SparklineCache>(),
+      task.sparkline_cache ? task.sparkline_cache : std::make_shared<data::history::SparklineCache>(),
       task.benchmark, task.tag_writes);
   in.load_connections = [mailbox = task.mailbox](const data::SqliteRepository& repo) {
     snaptrade_flow::post_connections_state(repo, mailbox);

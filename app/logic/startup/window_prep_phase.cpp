@@ -91,7 +91,7 @@ jobs::JobEnv job_env(const StartupContext& ctx, const Platform& p) {
 
 services::SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
   auto sparklines =
-      ctx.sparkline_cache ? ctx.sparkline_cache : std::make_shared<services::snapshot::SparklineCache>();
+      ctx.sparkline_cache ? ctx.sparkline_cache : std::make_shared<data::history::SparklineCache>();
   // Held weakly: the window's callbacks keep this closure, and the mailbox's waker keeps the
   // window, so a strong hold here would keep both alive after the window closes.
   std::weak_ptr<window::Locked<window::UiMailbox>> ui;

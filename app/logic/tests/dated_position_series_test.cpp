@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/services/workers/dated_position_series.h"
+#include "data/history/dated_position_series.h"
 
-namespace vek::app::services {
+namespace vek::data::history {
 namespace {
 
 using namespace std::chrono_literals;
 using core::Currency;
+using core::DatedSeries;
 using core::Decimal;
 using data::repo::HoldingSnapshot;
-using state::DatedSeries;
 using std::chrono::days;
 using std::chrono::hours;
 using std::chrono::March;
@@ -144,4 +144,4 @@ TEST_F(DatedPositions, WithoutAPortfolioSeriesTheRowsDatesAndTodayMakeTheGrid) {
 }
 
 }  // namespace
-}  // namespace vek::app::services
+}  // namespace vek::data::history

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/services/workers/snapshot/series.h"
 #include "app/logic/window/performance/series.h"
+#include "data/history/return_series.h"
 
 namespace vek::app::performance {
 namespace {
@@ -95,7 +95,7 @@ struct Ledger {
 
   // The snapshot's table as the worker fills it, with each account's first activity.
   std::pair<state::PortfolioSnapshot, FirstActivityDates> snapshot() const {
-    auto out = services::snapshot::return_series(
+    auto out = data::history::return_series(
         {accounts, holdings, transactions, securities, bars, fx, core::Currency::USD, {}, day(5)});
     EXPECT_TRUE(out.ok());
     state::PortfolioSnapshot snap;

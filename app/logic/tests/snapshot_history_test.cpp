@@ -15,8 +15,8 @@
 #include <utility>
 
 #include "app/logic/services/workers/snapshot/rebuild.h"
-#include "app/logic/services/workers/snapshot/series.h"
 #include "app/logic/window/performance/flows.h"
+#include "data/history/return_series.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holdings.h"
 #include "data/repo/prices.h"
@@ -33,10 +33,11 @@ using namespace std::chrono;
 
 TEST(SnapshotHistoryLimit, CoversTheDaysSinceTheFirstDay) {
   const core::Date today = year{2026} / December / 29;
-  EXPECT_EQ(history_bar_limit(std::nullopt, today), kBarsPerSecurity);
-  EXPECT_EQ(history_bar_limit(today, today), 8u);  // today and the week before it
-  EXPECT_EQ(history_bar_limit(year{2006} / January / 2, today), 7'674u);
-  EXPECT_EQ(history_bar_limit(year{2027} / January / 5, today), kBarsPerSecurity);
+  EXPECT_EQ(data::history::history_bar_limit(std::nullopt, today), data::history::kBarsPerSecurity);
+  EXPECT_EQ(data::history::history_bar_limit(today, today), 8u);  // today and the week before it
+  EXPECT_EQ(data::history::history_bar_limit(year{2006} / January / 2, today), 7'674u);
+  EXPECT_EQ(data::history::history_bar_limit(year{2027} / January / 5, today),
+            data::history::kBarsPerSecurity);
 }
 
 struct SnapshotHistory : data::store_testing::StoreFixture {
@@ -92,7 +93,7 @@ struct SnapshotHistory : data::store_testing::StoreFixture {
 };
 
 TEST_F(SnapshotHistory, TheValueSeriesAndTheBenchmarkCoverEveryBarSinceTheFirstTrade) {
-  SparklineCache cache;
+  data::history::SparklineCache cache;
   const BuildEnvironment env{year{2026} / December / 29,
                              data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
   auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, env);
@@ -190,7 +191,7 @@ struct SnapshotContributions : data::store_testing::StoreFixture {
 
 TEST_F(SnapshotContributions, EveryDepositCountsAndTheAccountsAddUpToTheWhole) {
   using performance::AccountScope;
-  SparklineCache cache;
+  data::history::SparklineCache cache;
   const BuildEnvironment env{year{2026} / December / 29,
                              data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
   auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, env);
@@ -251,7 +252,7 @@ TEST_F(SnapshotContributions, RowsPastTheLastBarDayCountInTheLastPoint) {
   const core::Date late = year_month_day(weekdays.back() + days(2));
   add_on("d9", "a", K::Transfer, "CASH", late, "0", "-3990");
   add_on("t9", "a", K::Buy, "XHIS", late, "10", "3990");
-  SparklineCache cache;
+  data::history::SparklineCache cache;
   const BuildEnvironment env{late, data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
   const double last_price = 100 + 299;
   // As the Overview values today: the shares the ledger leaves at the last price, and the cash.
@@ -285,7 +286,7 @@ TEST_F(SnapshotContributions, RowsPastTheLastBarDayCountInTheLastPoint) {
 // A rebuild takes over the cash-laden value series of what did not change: after each
 // write the series are those of a rebuild that computes everything afresh (new bars make it).
 TEST_F(SnapshotContributions, SeriesTakenOverAfterAWriteAreThoseWorkedOutAfresh) {
-  SparklineCache cache;
+  data::history::SparklineCache cache;
   const BuildEnvironment env{year{2026} / December / 29,
                              data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
   auto series_now = [&] {
@@ -327,7 +328,7 @@ TEST_F(SnapshotContributions, AnAccountWithoutDepositsPutsInWhatItsBuysCostAndKe
   add("c1", "c", K::Buy, "XHIS", 1, "100", "10100");
   add("c2", "c", K::Sell, "XHIS", 100, "40", "-8000");
   add("c3", "c", K::Dividend, "XHIS", 150, "0", "-50");
-  SparklineCache cache;
+  data::history::SparklineCache cache;
   const BuildEnvironment env{year{2026} / December / 29,
                              data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
   auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, env);
@@ -523,7 +524,7 @@ TEST_F(SnapshotFlowsInTwoCurrencies, EachMoveCountsAtItsValueAndItsDaysRateInEve
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SparklineCache cache;
+    data::history::SparklineCache cache;
     const BuildEnvironment env{year{2026} / December / 29,
                                data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
     auto built = build_portfolio_snapshot(*repo, cache, "SPY", c.base, env);
@@ -557,7 +558,7 @@ TEST_F(SnapshotFlowsInTwoCurrencies, EachMoveCountsAtItsValueAndItsDaysRateInEve
 // account sees its own: out of one at the day's value, into the other at the same.
 TEST_F(SnapshotFlowsInTwoCurrencies, AMoveBetweenTwoAccountsIsEachAccountsFlowAndNotThePortfolios) {
   using performance::AccountScope;
-  SparklineCache cache;
+  data::history::SparklineCache cache;
   const BuildEnvironment env{year{2026} / December / 29,
                              data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
   auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, env);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/logic/services/workers/snapshot/inputs.h"
-#include "app/logic/services/workers/snapshot/series.h"
+#include "data/history/return_series.h"
 #include "data/repo/prices.h"
 #include "data/repo/transactions.h"
 #include "data/tests/store_fixture.h"
@@ -34,7 +34,7 @@ struct SnapshotInputsTest : data::store_testing::StoreFixture {
 TEST_F(SnapshotInputsTest, AnEmptyDatabaseGivesEmptyInputs) {
   exec("DELETE FROM accounts");
   exec("DELETE FROM securities");
-  SnapshotInputs in = load_snapshot_inputs(*repo, "SPY", kBarsPerSecurity);
+  SnapshotInputs in = load_snapshot_inputs(*repo, "SPY", data::history::kBarsPerSecurity);
   EXPECT_TRUE(or_empty(std::move(in.accounts)).empty());
   EXPECT_TRUE(or_empty(std::move(in.holdings)).empty());
   EXPECT_TRUE(or_empty(std::move(in.securities)).empty());
@@ -57,13 +57,13 @@ TEST_F(SnapshotInputsTest, TheBarsAreReadOnceForTheSecuritiesListed) {
   bar("VTI", "2025-01-02T00:00:00+00:00");
   int reads = 0;
   std::vector<std::string> asked;
-  SnapshotInputs in =
-      load_snapshot_inputs(*repo, "SPY", kBarsPerSecurity, [&](std::span<const core::Security> listed) {
+  SnapshotInputs in = load_snapshot_inputs(
+      *repo, "SPY", data::history::kBarsPerSecurity, [&](std::span<const core::Security> listed) {
         ++reads;
         for (const core::Security& s : listed) asked.push_back(s.id.str());
         std::vector<core::SecurityId> ids;
         for (const core::Security& s : listed) ids.push_back(s.id);
-        auto read = data::repo::load_price_series(*repo, ids, kBarsPerSecurity);
+        auto read = data::repo::load_price_series(*repo, ids, data::history::kBarsPerSecurity);
         return std::make_shared<const core::valuation::SeriesMap>(read ? std::move(*read)
                                                                        : core::valuation::SeriesMap{});
       });
@@ -75,7 +75,8 @@ TEST_F(SnapshotInputsTest, TheBarsAreReadOnceForTheSecuritiesListed) {
   ASSERT_TRUE(in.bars);
   ASSERT_EQ(in.bars->size(), 1u);
   EXPECT_EQ(in.bars->at(core::SecurityId("VTI")).size(), 1u);
-  EXPECT_FALSE(load_snapshot_inputs(*repo, "SPY", kBarsPerSecurity).bars) << "no reader, no bars";
+  EXPECT_FALSE(load_snapshot_inputs(*repo, "SPY", data::history::kBarsPerSecurity).bars)
+      << "no reader, no bars";
 }
 
 TEST_F(SnapshotInputsTest, EachReadFailsOnItsOwn) {
@@ -99,7 +100,7 @@ TEST_F(SnapshotInputsTest, EachReadFailsOnItsOwn) {
 
   log::Capture capture;
   // A lower-case, padded benchmark setting still finds the stored series.
-  SnapshotInputs in = load_snapshot_inputs(*repo, " spy ", kBarsPerSecurity);
+  SnapshotInputs in = load_snapshot_inputs(*repo, " spy ", data::history::kBarsPerSecurity);
   ASSERT_TRUE(in.benchmark_bars.ok());
   EXPECT_EQ(in.benchmark_bars->size(), 2u);
   ASSERT_TRUE(in.transactions.ok()) << in.transactions.error().fmt();
@@ -122,7 +123,7 @@ TEST_F(SnapshotInputsTest, EachReadFailsOnItsOwn) {
 
   // One transaction row that does not decode empties that input alone.
   transaction("t4", "not a date");
-  in = load_snapshot_inputs(*repo, "SPY", kBarsPerSecurity);
+  in = load_snapshot_inputs(*repo, "SPY", data::history::kBarsPerSecurity);
   EXPECT_FALSE(in.transactions.ok());
   EXPECT_TRUE(or_empty(std::move(in.transactions))->empty());
   EXPECT_TRUE(in.accounts.ok());

@@ -27,7 +27,7 @@ const core::Date kToday = 2025y / June / 30d;
 
 struct SnapshotRebuild : data::store_testing::StoreFixture {
   data::testing::TempDir config;
-  SparklineCache cache;
+  data::history::SparklineCache cache;
 
   BuildEnvironment environment() {
     return {kToday, data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
@@ -290,7 +290,7 @@ TEST_F(SnapshotRebuild, BarsAreReadAgainOnlyWhenPricesOrSecuritiesChange) {
     return out;
   };
   const auto first = closes(build());
-  ASSERT_EQ(first.size(), kSparklinePoints);
+  ASSERT_EQ(first.size(), data::history::kSparklinePoints);
   EXPECT_EQ(first.front(), 30);  // the 120 newest of 150, oldest first
   EXPECT_EQ(first.back(), 149);
 

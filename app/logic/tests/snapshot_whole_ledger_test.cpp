@@ -59,15 +59,15 @@ struct WholeLedgerSnapshot : data::store_testing::StoreFixture {
     for (const auto& b : ledger.bars) by_security[b.security_id].push_back(b);
     const auto bars = core::valuation::series_map(by_security);
     const core::FxRates fx;
-    auto out = return_series({ledger.accounts,
-                              ledger.holdings,
-                              transactions,
-                              securities,
-                              bars,
-                              fx,
-                              core::Currency::USD,
-                              {},
-                              ledger.today});
+    auto out = data::history::return_series({ledger.accounts,
+                                             ledger.holdings,
+                                             transactions,
+                                             securities,
+                                             bars,
+                                             fx,
+                                             core::Currency::USD,
+                                             {},
+                                             ledger.today});
     EXPECT_TRUE(out.ok());
     return out.ok() ? out->series : std::map<std::string, state::DatedSeries>{};
   }
@@ -83,7 +83,7 @@ TEST_F(WholeLedgerSnapshot, ComputesOverEveryTransactionAndShowsEveryOneAsARow) 
   ASSERT_NE(whole.gain, realized_gain(newest, core::LotMethod::Fifo, {}, fx, core::Currency::USD).gain);
   ASSERT_NE(whole_series.at("total"), series_of(newest).at("total"));
 
-  SparklineCache cache;
+  data::history::SparklineCache cache;
   auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, environment());
   ASSERT_TRUE(built.ok()) << built.error().message;
   EXPECT_EQ(built->realized.realized_gain, whole.gain);
@@ -107,7 +107,7 @@ TEST_F(WholeLedgerSnapshot, ComputesOverEveryTransactionAndShowsEveryOneAsARow) 
 // What the rebuild keeps between rebuilds (decoded rows, each account's series, each
 // position's lots) gives what the computations give on the rows stored now.
 TEST_F(WholeLedgerSnapshot, ARebuildAfterAWriteAndADeleteIsWhatTheStoredRowsGive) {
-  SparklineCache cache;
+  data::history::SparklineCache cache;
   ASSERT_TRUE(build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, environment()).ok());
   core::Transaction sell = ledger.transactions.front();
   sell.id = core::TransactionId("ll-added");
@@ -131,7 +131,7 @@ TEST_F(WholeLedgerSnapshot, ARebuildAfterAWriteAndADeleteIsWhatTheStoredRowsGive
   core::valuation::BarsMap by_security;
   for (const auto& b : ledger.bars) by_security[b.security_id].push_back(b);
   const auto bars = core::valuation::series_map(by_security);
-  auto want = return_series(
+  auto want = data::history::return_series(
       {ledger.accounts, *holdings, *stored, securities, bars, fx, core::Currency::USD, {}, ledger.today});
   ASSERT_TRUE(want.ok());
   EXPECT_EQ(built->series, want->series);
@@ -252,7 +252,7 @@ TEST_F(WholeLedgerSnapshot, EachRebuildAfterAWriteIsWhatTheStoredRowsAndBarsGive
          write(core::TransactionKind::Buy, today, as_is);
        }},
   };
-  SparklineCache cache;
+  data::history::SparklineCache cache;
   ASSERT_TRUE(build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, environment()).ok());
   core::valuation::SecurityMap securities;
   window::SecuritiesById securities_by_id;
@@ -278,7 +278,7 @@ TEST_F(WholeLedgerSnapshot, EachRebuildAfterAWriteIsWhatTheStoredRowsAndBarsGive
     core::valuation::BarsMap by_security;
     for (const auto& b : bars) by_security[b.security_id].push_back(b);
     const auto series = core::valuation::series_map(by_security);
-    auto want = return_series(
+    auto want = data::history::return_series(
         {*accounts, *holdings, *stored, securities, series, fx, core::Currency::USD, {}, ledger.today});
     ASSERT_TRUE(want.ok()) << name;
     EXPECT_EQ(built->series, want->series) << name;

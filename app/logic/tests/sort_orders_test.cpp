@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/window/display/sort_orders.h"
+#include "core/account_order.h"
 
 namespace vek::app::window {
 namespace {
@@ -29,7 +29,7 @@ TEST(SortOrders, AccountsByTypeThenNameThenId) {
       typed_account("t1", core::AccountType::TradIra, "Alpha"),
       typed_account("c0", core::AccountType::custom("529"), "Alpha"),
   };
-  std::stable_sort(list.begin(), list.end(), account_order);
+  std::stable_sort(list.begin(), list.end(), core::account_order);
   std::vector<std::string> ids;
   for (const auto& a : list) ids.push_back(a.id.str());
   EXPECT_EQ(ids, (std::vector<std::string>{"b0", "b1", "r1", "t1", "k1", "c0", "c1", "c2"}));

@@ -6,9 +6,9 @@
 #include <atomic>
 #include <chrono>
 
-#include "app/logic/services/workers/snapshot/series.h"
 #include "app/logic/startup/startup_tasks.h"
 #include "app/logic/tests/counting_waker.h"
+#include "data/history/return_series.h"
 #include "data/search/index.h"
 #include "data/tests/store_fixture.h"
 #include "data/tests/temp_dir.h"
@@ -46,7 +46,7 @@ struct StartupTasksTest : data::store_testing::StoreFixture {
     t.history_queue = std::make_shared<HistoryQueue>();
     t.history_generation = std::make_shared<std::atomic<uint64_t>>(7);
     t.start_gate = gate;
-    t.sparkline_cache = std::make_shared<snapshot::SparklineCache>();
+    t.sparkline_cache = std::make_shared<data::history::SparklineCache>();
     return t;
   }
 };

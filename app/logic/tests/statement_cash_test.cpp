@@ -38,7 +38,7 @@ const fs::path kMemoCashRows = fs::path(VEK_TEST_DATA_DIR) / ".." / ".." / ".." 
 
 struct StatementCash : data::store_testing::StoreFixture {
   data::testing::TempDir config;
-  SparklineCache cache;
+  data::history::SparklineCache cache;
   std::string account;  // the account the statement made
 
   void SetUp() override {
@@ -176,7 +176,7 @@ TEST_F(StatementCashHistory, ASaleAndInterestWithoutADepositAreCashTheWindowTheA
   auto done = data::import_commit::commit_import(*repo, *plan, {}, nullptr);
   ASSERT_TRUE(done.ok()) << done.error().fmt();
 
-  SparklineCache cache;
+  data::history::SparklineCache cache;
   const BuildEnvironment env{2026y / December / 30d,
                              data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
   auto s = build_portfolio_snapshot(*repo, cache, "SPY", Currency::USD, env);

@@ -294,7 +294,7 @@ class TagEditsAndSnapshots : public TagMutationJob {
   reactive::Scope scope = reactive::Scope::root().child();
   state::AppState s;
   std::shared_ptr<state::TagWrites> writes;
-  services::snapshot::SparklineCache cache;
+  data::history::SparklineCache cache;
   std::mutex mu;
   std::vector<state::PortfolioSnapshot> resynced;
 };

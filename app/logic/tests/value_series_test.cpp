@@ -2,11 +2,11 @@
 
 #include <ctime>
 
-#include "app/logic/services/workers/value_series.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "app/logic/window/display/account_labels.h"
+#include "core/account_labels.h"
+#include "data/history/value_series.h"
 
-namespace vek::app::services {
+namespace vek::data::history {
 namespace {
 
 using namespace std::chrono_literals;
@@ -174,7 +174,7 @@ TEST(TotalSeries, TheWholePortfolioAndTheEmptyOne) {
 }
 
 TEST(SeriesPoints, TimeIsCountedWithoutAnyZone) {
-  testing::EnvGuard env;
+  app::testing::EnvGuard env;
   env.set("TZ", "America/New_York");
   ::tzset();
   const auto bars = core::valuation::series_map({{SecurityId("S"), {january_bar("S", 2, "12.345", 0)}}});
@@ -209,9 +209,9 @@ TEST(AccountNames, DisplayNameThenNameThenKind) {
     a.display_name = c.display_name;
     a.nickname = c.nickname;
     a.account_type = c.type;
-    EXPECT_EQ(window::account_display_name(a), c.label);
+    EXPECT_EQ(core::account_display_name(a), c.label);
   }
 }
 
 }  // namespace
-}  // namespace vek::app::services
+}  // namespace vek::data::history

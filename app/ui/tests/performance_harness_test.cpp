@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/services/workers/value_series.h"
 #include "app/logic/window/performance/flows.h"
 #include "app/logic/window/performance/series.h"
 #include "app/tests/vek_harness.h"
 #include "bench/support/portfolio.h"
 #include "core/ledger_cash.h"
 #include "core/theme/theme.h"
+#include "data/history/value_series.h"
 #include "data/repo/prices.h"
 #include "data/repo/securities.h"
 
@@ -59,15 +59,15 @@ double ledger_cash_in_usd(const bench::Portfolio& p, core::Date day) {
 
 TEST(PerformanceEndToEnd, TheSeededPortfolioGivesTheGeneratorsValueAndReturn) {
   const bench::Portfolio p = bench::generate(bench::Size::S);
-  const services::TwrSeries expected =
-      services::total_twr_series(p.holdings, p.transactions, p.security_map(),
-                                 core::valuation::series_map(p.bars), p.fx_rates(), core::Currency::USD);
+  const data::history::TwrSeries expected =
+      data::history::total_twr_series(p.holdings, p.transactions, p.security_map(),
+                                      core::valuation::series_map(p.bars), p.fx_rates(), core::Currency::USD);
   ASSERT_GE(expected.return_points.size(), 2u);
   core::Date first_trade = p.transactions.front().trade_date;
   for (const core::Transaction& t : p.transactions) first_trade = std::min(first_trade, t.trade_date);
   const double first_second = double(std::chrono::sys_days(first_trade).time_since_epoch().count()) * 86400;
   double first_index = 0;
-  for (const services::SeriesPoint& pt : expected.return_points)
+  for (const data::history::SeriesPoint& pt : expected.return_points)
     if (pt.x >= first_second) {
       first_index = pt.y;
       break;

@@ -55,7 +55,7 @@ Bed& bed() {
     host.runtime = out.runtime->handle();
     host.repo = out.repo;
     host.refresh_notes = app::window::refresh_notes;
-    auto cache = std::make_shared<app::services::snapshot::SparklineCache>();
+    auto cache = std::make_shared<vek::data::history::SparklineCache>();
     host.rebuild_snapshot = [cache](
                                 const vek::data::SqliteRepository& repo,
                                 vek::core::Currency base) -> std::optional<app::state::PortfolioSnapshot> {

@@ -38,7 +38,7 @@ void BM_DemoLoadFlow(benchmark::State& state) {
   vek::data::RuntimeOptions ro;
   ro.workers = 2;
   auto runtime = std::move(vek::data::Runtime::create(ro)).value();
-  auto cache = std::make_shared<app::services::snapshot::SparklineCache>();
+  auto cache = std::make_shared<vek::data::history::SparklineCache>();
   for (auto _ : state) {
     state.PauseTiming();
     auto db = std::move(vek::bench::TempDatabase::open()).value();

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/services/workers/snapshot/series.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
 #include "app/logic/window/performance/flows.h"
 #include "app/logic/window/performance/series.h"
 #include "bench/support/portfolio.h"
 #include "core/theme/theme.h"
 #include "core/valuation.h"
+#include "data/history/return_series.h"
 
 namespace vek::app::bench {
 
@@ -43,7 +43,7 @@ inline Bed make_bed(vek::bench::Size size) {
     const auto securities = p.security_map();
     const auto fx = p.fx_rates();
     const auto bars = vek::core::valuation::series_map(p.bars);
-    auto series = services::snapshot::return_series(
+    auto series = data::history::return_series(
         {p.accounts, p.holdings, p.transactions, securities, bars, fx, core::Currency::USD, {}, p.last_day});
     if (!series) return out;
     out.snapshot.series = std::move(series->series);

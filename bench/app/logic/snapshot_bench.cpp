@@ -21,9 +21,9 @@
 
 #include "app/logic/services/workers/snapshot/inputs.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
-#include "app/logic/services/workers/snapshot/series.h"
 #include "bench/support/store.h"
 #include "data/db/db.h"
+#include "data/history/return_series.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
 #include "data/repo/securities.h"
@@ -89,7 +89,7 @@ void memory(benchmark::State& state) {
 }
 
 void rebuild(benchmark::State& state, const vek::data::SqliteRepository& repo,
-             vek::app::services::snapshot::SparklineCache& cache, const Bed& b) {
+             vek::data::history::SparklineCache& cache, const Bed& b) {
   auto built =
       vek::app::services::snapshot::build_portfolio_snapshot(repo, cache, "SPY", core::Currency::USD, b.env);
   if (!built) state.SkipWithError(built.error().message.c_str());
@@ -103,7 +103,7 @@ void BM_SnapshotRebuildCold(benchmark::State& state) {
     auto pool = vek::data::db::open(b.db->folder() / "vek.db", vek::data::sql::OpenMode::ReadWrite);
     if (!pool) std::abort();
     auto repo = std::make_unique<vek::data::SqliteRepository>(std::move(*pool));
-    vek::app::services::snapshot::SparklineCache cache;
+    vek::data::history::SparklineCache cache;
     state.ResumeTiming();
     rebuild(state, *repo, cache, b);
     state.PauseTiming();
@@ -116,7 +116,7 @@ BENCHMARK(BM_SnapshotRebuildCold)->DenseRange(1, 2)->Unit(benchmark::kMillisecon
 
 void BM_SnapshotRebuildWarm(benchmark::State& state) {
   Bed& b = bed(size_of(state));
-  vek::app::services::snapshot::SparklineCache cache;
+  vek::data::history::SparklineCache cache;
   rebuild(state, b.db->repo(), cache, b);
   for (auto _ : state) rebuild(state, b.db->repo(), cache, b);
   memory(state);
@@ -126,7 +126,7 @@ BENCHMARK(BM_SnapshotRebuildWarm)->DenseRange(1, 2)->Unit(benchmark::kMillisecon
 // A buy of one share dated on the portfolio's last day, a new id each time.
 void BM_SnapshotRebuildAfterOneTransaction(benchmark::State& state) {
   Bed& b = bed(size_of(state));
-  vek::app::services::snapshot::SparklineCache cache;
+  vek::data::history::SparklineCache cache;
   rebuild(state, b.db->repo(), cache, b);
   for (auto _ : state) {
     state.PauseTiming();
@@ -155,7 +155,7 @@ BENCHMARK(BM_SnapshotRebuildAfterOneTransaction)
 // daily refresh stores them.
 void BM_SnapshotRebuildAfterOneDayOfQuotes(benchmark::State& state) {
   Bed& b = bed(size_of(state));
-  vek::app::services::snapshot::SparklineCache cache;
+  vek::data::history::SparklineCache cache;
   rebuild(state, b.db->repo(), cache, b);
   for (auto _ : state) {
     state.PauseTiming();
@@ -195,7 +195,7 @@ void BM_SnapshotReturnSeriesAlone(benchmark::State& state) {
   // The limits the rebuild reads with, so the series covers the whole history as there.
   const auto first_day = vek::data::repo::earliest_history_date(repo);
   const uint32_t bar_limit =
-      vek::app::services::snapshot::history_bar_limit(first_day ? *first_day : std::nullopt, b.env.today);
+      vek::data::history::history_bar_limit(first_day ? *first_day : std::nullopt, b.env.today);
   vek::app::services::snapshot::SnapshotInputs in =
       vek::app::services::snapshot::load_snapshot_inputs(repo, "SPY", bar_limit);
   const auto accounts = vek::app::services::snapshot::or_empty(std::move(in.accounts));
@@ -206,14 +206,14 @@ void BM_SnapshotReturnSeriesAlone(benchmark::State& state) {
   const auto holding_snapshots = vek::app::services::snapshot::or_empty(std::move(in.holding_snapshots));
   core::valuation::SecurityMap security_map;
   for (const auto& s : securities) security_map.insert_or_assign(s.id, s);
-  vek::app::services::snapshot::SparklineCache cache;
-  const vek::app::services::snapshot::BarsHandle bars =
-      vek::app::services::snapshot::load_bars(repo, cache, securities, bar_limit);
+  vek::data::history::SparklineCache cache;
+  const vek::data::history::BarsHandle bars =
+      vek::data::history::load_bars(repo, cache, securities, bar_limit);
   state.counters["transactions"] = static_cast<double>(transactions->size());
   for (auto _ : state) {
-    auto series = vek::app::services::snapshot::return_series({accounts, holdings, *transactions,
-                                                               security_map, *bars, fx, core::Currency::USD,
-                                                               holding_snapshots, b.env.today});
+    auto series =
+        vek::data::history::return_series({accounts, holdings, *transactions, security_map, *bars, fx,
+                                           core::Currency::USD, holding_snapshots, b.env.today});
     if (!series) state.SkipWithError(series.error().message.c_str());
     benchmark::DoNotOptimize(series);
   }

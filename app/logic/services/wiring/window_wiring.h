@@ -39,7 +39,7 @@ class Index;
 namespace vek::app::snaptrade_flow {
 class PortalLauncher;
 }
-namespace vek::app::services::snapshot {
+namespace vek::data::history {
 class SparklineCache;
 }
 
@@ -134,7 +134,7 @@ struct StartupTaskContext {
   bool index_seed_pending = false;
   std::shared_ptr<background::StartGate> start_gate;  // null: the loop does not wait
   // Shared by every snapshot rebuild of the process.
-  std::shared_ptr<snapshot::SparklineCache> sparkline_cache;
+  std::shared_ptr<data::history::SparklineCache> sparkline_cache;
   std::shared_ptr<const state::TagWrites> tag_writes;  // the window's; null: not counted
   // Where the overview sweep's clients go.
   data::net::NetEnvironment net = data::net::NetEnvironment::production();

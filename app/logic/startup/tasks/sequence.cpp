@@ -103,8 +103,8 @@ bool ReadyNotifier::wait_for(std::chrono::milliseconds limit) {
   return true;
 }
 
-SnapshotRebuild snapshot_rebuild(std::shared_ptr<services::snapshot::SparklineCache> cache,
-                                 std::string benchmark, std::shared_ptr<const state::TagWrites> tag_writes) {
+SnapshotRebuild snapshot_rebuild(std::shared_ptr<data::history::SparklineCache> cache, std::string benchmark,
+                                 std::shared_ptr<const state::TagWrites> tag_writes) {
   return [cache = std::move(cache), benchmark = std::move(benchmark), tag_writes = std::move(tag_writes)](
              const data::SqliteRepository& repo,
              core::Currency base) -> std::optional<state::PortfolioSnapshot> {

@@ -13,13 +13,13 @@
 #include <utility>
 
 #include "app/logic/services/workers/history_queue.h"
-#include "app/logic/services/workers/snapshot/series.h"
 #include "app/logic/startup/tasks/overview_sweep.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/tag_writes.h"
 #include "core/currency.h"
 #include "data/clock.h"
+#include "data/history/return_series.h"
 #include "data/repo/repository.h"
 #include "data/runtime.h"
 #include "data/search/index.h"
@@ -51,8 +51,7 @@ using SnapshotRebuild =
 // The snapshot rebuild every run of a process shares: the sparkline cache, the benchmark
 // symbol and the window's tag writes (null: not counted). A failed rebuild is logged and
 // gives none.
-SnapshotRebuild snapshot_rebuild(std::shared_ptr<services::snapshot::SparklineCache> cache,
-                                 std::string benchmark,
+SnapshotRebuild snapshot_rebuild(std::shared_ptr<data::history::SparklineCache> cache, std::string benchmark,
                                  std::shared_ptr<const state::TagWrites> tag_writes = nullptr);
 
 struct StartupInputs {

@@ -18,6 +18,7 @@
 
 #include "app/logic/window/state/shared_rows.h"
 #include "core/currency.h"
+#include "core/dated_series.h"
 #include "core/decimal.h"
 #include "core/fx_rates.h"
 #include "core/ledger_cash.h"
@@ -209,15 +210,9 @@ struct AllocationInput {
 };
 
 // A dated point of a snapshot series: unix seconds and the value.
-struct DatedPoint {
-  int64_t time = 0;
-  double value = 0;
-  friend bool operator==(const DatedPoint&, const DatedPoint&) = default;
-};
-using DatedSeries = std::vector<DatedPoint>;  // ascending time
-
-// Recent closes per security id, at most 120 points each, oldest first.
-using SparklineMap = std::unordered_map<std::string, DatedSeries>;
+using core::DatedPoint;
+using core::DatedSeries;
+using core::SparklineMap;
 
 struct QuoteRow {
   std::string security_id;

@@ -7,7 +7,6 @@
 #include <future>
 #include <unordered_map>
 
-#include "app/logic/services/workers/cash_history.h"
 #include "app/logic/services/workers/perf.h"
 #include "app/logic/services/workers/snapshot/allocation.h"
 #include "app/logic/services/workers/snapshot/gains.h"
@@ -21,6 +20,7 @@
 #include "data/clock.h"
 #include "data/config/config_store.h"
 #include "data/dirs.h"
+#include "data/history/cash_history.h"
 #include "data/regions/dataset.h"
 #include "data/repo/transactions.h"
 
@@ -41,19 +41,21 @@ core::LotMethod configured_lot_method(const data::Env& env) {
 
 BuildEnvironment BuildEnvironment::current() { return {data::local_today(), data::Env::process()}; }
 
-Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
-    const data::SqliteRepository& repo, SparklineCache& cache, std::string_view benchmark_symbol,
-    core::Currency base, const BuildEnvironment& env) {
+Result<state::PortfolioSnapshot, data::history::SnapshotBuildError> build_portfolio_snapshot(
+    const data::SqliteRepository& repo, data::history::SparklineCache& cache,
+    std::string_view benchmark_symbol, core::Currency base, const BuildEnvironment& env) {
   // Counted first: a write stored after this count may or may not be in the rows below.
   std::optional<uint64_t> tag_writes_stored;
   if (env.tag_writes) tag_writes_stored = env.tag_writes->stored();
   const uint64_t notes_read_at = state::stamp_notes_read();
   // MAX reaches back to the first transaction or dated position: every series is read that far.
   const auto first_day = data::repo::earliest_history_date(repo);
-  const uint32_t bar_limit = history_bar_limit(first_day ? *first_day : std::nullopt, env.today);
-  SnapshotInputs in = load_snapshot_inputs(
-      repo, benchmark_symbol, bar_limit,
-      [&](std::span<const core::Security> listed) { return load_bars(repo, cache, listed, bar_limit); });
+  const uint32_t bar_limit =
+      data::history::history_bar_limit(first_day ? *first_day : std::nullopt, env.today);
+  SnapshotInputs in =
+      load_snapshot_inputs(repo, benchmark_symbol, bar_limit, [&](std::span<const core::Security> listed) {
+        return data::history::load_bars(repo, cache, listed, bar_limit);
+      });
   const auto stored_accounts = or_empty(std::move(in.accounts));
   const auto holdings = or_empty(std::move(in.holdings));
   const auto securities = or_empty(std::move(in.securities));
@@ -86,11 +88,12 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
 
   // The return series are the longest part: the valuation and gains are worked out beside
   // them, from the same inputs.
-  const BarsHandle bars = in.bars;
+  const data::history::BarsHandle bars = in.bars;
   auto holding_snapshots = or_empty(std::move(in.holding_snapshots));
   auto series_done = std::async(std::launch::async, [&] {
-    return return_series({accounts, holdings, transactions, security_map, *bars, fx, base, holding_snapshots,
-                          env.today, ledger, bars, &cash.outside, ledger_origin.get()});
+    return data::history::return_series({accounts, holdings, transactions, security_map, *bars, fx, base,
+                                         holding_snapshots, env.today, ledger, bars, &cash.outside,
+                                         ledger_origin.get()});
   });
   Valuation valued = value_portfolio(accounts_by_id, holdings, securities_by_id, quotes_by_id, fx, base);
   const core::LotMethod method = configured_lot_method(env.env);
@@ -109,10 +112,10 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   s.series = std::move(returns.series);
   s.series_accounts = std::move(returns.pairs);
   s.outside_money = std::move(cash.outside);
-  s.benchmark_series = benchmark_series(or_empty(std::move(in.benchmark_bars)));
-  s.series_fingerprint = series_fingerprint(s.series, s.series_accounts, s.benchmark_series);
+  s.benchmark_series = data::history::benchmark_series(or_empty(std::move(in.benchmark_bars)));
+  s.series_fingerprint = data::history::series_fingerprint(s.series, s.series_accounts, s.benchmark_series);
   s.history_start = first_day ? *first_day : std::nullopt;
-  s.sparklines = std::make_shared<const state::SparklineMap>(sparklines(*bars));
+  s.sparklines = std::make_shared<const state::SparklineMap>(data::history::sparklines(*bars));
   s.transaction_rows = std::move(rows);
   s.quote_rows = quote_rows(securities, quotes_by_id);
   s.quotes_as_of = newest_quote_time(quotes);
@@ -141,9 +144,9 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   return s;
 }
 
-Result<state::PortfolioSnapshot, SnapshotBuildError> rebuild_portfolio_snapshot(
-    const data::SqliteRepository& repo, SparklineCache& cache, std::string_view benchmark_symbol,
-    core::Currency base, const BuildEnvironment& env) {
+Result<state::PortfolioSnapshot, data::history::SnapshotBuildError> rebuild_portfolio_snapshot(
+    const data::SqliteRepository& repo, data::history::SparklineCache& cache,
+    std::string_view benchmark_symbol, core::Currency base, const BuildEnvironment& env) {
   const auto start = std::chrono::steady_clock::now();
   auto snapshot = build_portfolio_snapshot(repo, cache, benchmark_symbol, base, env);
   record_perf(PerfPhase::PortfolioSnapshotRebuild, elapsed_ms(start, std::chrono::steady_clock::now()));

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/services/workers/snapshot/series.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/tag_writes.h"
 #include "core/result.h"
 #include "data/env.h"
+#include "data/history/return_series.h"
 #include "data/repo/repository.h"
 
 namespace vek::app::services::snapshot {
@@ -30,13 +30,14 @@ struct BuildEnvironment {
 
 // A failed read is an empty input and an amount without a rate is left out where it is
 // used; only a return-series thread that throws fails the build, with its message.
-Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
-    const data::SqliteRepository& repo, SparklineCache& cache, std::string_view benchmark_symbol,
-    core::Currency base, const BuildEnvironment& env);
+Result<state::PortfolioSnapshot, data::history::SnapshotBuildError> build_portfolio_snapshot(
+    const data::SqliteRepository& repo, data::history::SparklineCache& cache,
+    std::string_view benchmark_symbol, core::Currency base, const BuildEnvironment& env);
 
 // The build, measured and counted under "Portfolio snapshot rebuild".
-Result<state::PortfolioSnapshot, SnapshotBuildError> rebuild_portfolio_snapshot(
-    const data::SqliteRepository& repo, SparklineCache& cache, std::string_view benchmark_symbol,
-    core::Currency base, const BuildEnvironment& env = BuildEnvironment::current());
+Result<state::PortfolioSnapshot, data::history::SnapshotBuildError> rebuild_portfolio_snapshot(
+    const data::SqliteRepository& repo, data::history::SparklineCache& cache,
+    std::string_view benchmark_symbol, core::Currency base,
+    const BuildEnvironment& env = BuildEnvironment::current());
 
 }  // namespace vek::app::services::snapshot

@@ -9,19 +9,19 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/window/state/portfolio_snapshot.h"
+#include "core/dated_series.h"
 #include "core/fx_rates.h"
 #include "core/records.h"
 #include "core/valuation.h"
 #include "data/repo/holding_snapshots.h"
 
-namespace vek::app::services {
+namespace vek::data::history {
 
 using Legend = std::vector<std::pair<std::string, std::string>>;  // (account id, display name)
 using BarsBySecurity = core::valuation::SeriesMap;                // each series ascending
 
 struct CombinedSeries {
-  state::DatedSeries total;
+  core::DatedSeries total;
   Legend legend;  // the accounts valued here, in account order
   friend bool operator==(const CombinedSeries&, const CombinedSeries&) = default;
 };
@@ -36,11 +36,11 @@ struct CombinedSeries {
 // "<id>" (values over the first one above 0) into `series`, and adds each account to `shared` unless an entry
 // has its id. Accounts without rows, and rows of unknown accounts, are skipped; with no account or no row the
 // portfolio series comes back as it is.
-CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
+CombinedSeries combine_total_series(const core::DatedSeries& portfolio,
                                     std::span<const core::Account> accounts,
                                     std::span<const data::repo::HoldingSnapshot> rows,
                                     const BarsBySecurity& bars, const core::FxRates& fx, core::Currency base,
-                                    core::Date today, std::map<std::string, state::DatedSeries>& series,
+                                    core::Date today, std::map<std::string, core::DatedSeries>& series,
                                     Legend& shared);
 
-}  // namespace vek::app::services
+}  // namespace vek::data::history

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/services/workers/value_series.h"
 #include "core/fx_rates.h"
 #include "core/ledger_cash.h"
 #include "core/records.h"
 #include "core/valuation.h"
+#include "data/history/value_series.h"
 
-namespace vek::app::services {
+namespace vek::data::history {
 
 // Whose cash the record follows and an account's cash from its rows are the core's
 // (`core/ledger_cash.h`), shared with the agent.
@@ -79,4 +79,4 @@ std::vector<SeriesPoint> with_cash(std::span<const SeriesPoint> values,
                                    const core::valuation::DateAxis& axis, const core::FxRates& fx,
                                    core::Currency base);
 
-}  // namespace vek::app::services
+}  // namespace vek::data::history

@@ -1,4 +1,4 @@
-#include "app/logic/services/workers/cash_history.h"
+#include "data/history/cash_history.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <unordered_set>
 
-namespace vek::app::services {
+namespace vek::data::history {
 
 namespace {
 core::Date day_of(double seconds) {
@@ -189,4 +189,4 @@ std::vector<SeriesPoint> with_cash(
   return with_cash(values, each, axis, fx, base);
 }
 
-}  // namespace vek::app::services
+}  // namespace vek::data::history

@@ -1,15 +1,15 @@
-#include "app/logic/services/workers/dated_position_series.h"
+#include "data/history/dated_position_series.h"
 
 #include <algorithm>
 #include <chrono>
 #include <optional>
 #include <set>
 
-#include "app/logic/kit/charts/chart_dates.h"
-#include "app/logic/window/display/account_labels.h"
-#include "app/logic/window/display/sort_orders.h"
+#include "core/account_labels.h"
+#include "core/account_order.h"
+#include "data/clock.h"
 
-namespace vek::app::services {
+namespace vek::data::history {
 
 namespace {
 
@@ -53,16 +53,16 @@ std::optional<Decimal> contribution(const SecurityRows& rows, const std::string&
 
 }  // namespace
 
-CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
+CombinedSeries combine_total_series(const core::DatedSeries& portfolio,
                                     std::span<const core::Account> accounts,
                                     std::span<const data::repo::HoldingSnapshot> rows,
                                     const BarsBySecurity& bars, const core::FxRates& fx, core::Currency base,
-                                    core::Date today, std::map<std::string, state::DatedSeries>& series,
+                                    core::Date today, std::map<std::string, core::DatedSeries>& series,
                                     Legend& shared) {
   if (accounts.empty() || rows.empty()) return {portfolio, {}};
 
   std::vector<core::Account> sorted(accounts.begin(), accounts.end());
-  std::stable_sort(sorted.begin(), sorted.end(), window::account_order);
+  std::stable_sort(sorted.begin(), sorted.end(), core::account_order);
   // Account id → security id → rows, the security groups in first-seen order.
   std::map<std::string, std::vector<std::pair<std::string, SecurityRows>>> grouped;
   for (const auto& r : rows) {
@@ -75,39 +75,39 @@ CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
 
   std::set<Date> grid;
   if (!portfolio.empty()) {
-    for (const auto& p : portfolio) grid.insert(charts::utc_date_of(p.time));
+    for (const auto& p : portfolio) grid.insert(data::utc_date_of(p.time));
   } else {
     for (const auto& r : rows) grid.insert(r.as_of);
     grid.insert(today);
   }
 
   // Alike accounts are told apart in the legend as the pickers tell them.
-  const std::map<std::string, std::string> names = window::distinct_account_names(accounts);
+  const std::map<std::string, std::string> names = core::distinct_account_names(accounts);
   CombinedSeries out;
   std::map<Date, Decimal> totals;
   for (const core::Account& account : sorted) {
     auto groups = grouped.find(account.id.str());
     if (groups == grouped.end()) continue;
-    state::DatedSeries values;
+    core::DatedSeries values;
     std::optional<Decimal> first_positive;
-    state::DatedSeries growth;
+    core::DatedSeries growth;
     for (Date d : grid) {
       Decimal value;
       for (const auto& [security, security_rows] : groups->second) {
         auto part = contribution(security_rows, security, d, bars, fx, base);
         if (auto sum = part ? value.checked_add(*part) : std::nullopt) value = *sum;
       }
-      values.push_back({charts::utc_midnight(d), value.to_double()});
+      values.push_back({core::utc_midnight(d), value.to_double()});
       if (value.is_positive()) {
         if (!first_positive) first_positive = value;
         if (auto ratio = value.checked_div(*first_positive))
-          growth.push_back({charts::utc_midnight(d), ratio->to_double()});
+          growth.push_back({core::utc_midnight(d), ratio->to_double()});
       }
       if (auto sum = totals[d].checked_add(value)) totals[d] = *sum;
     }
     // No flows are known: each step's base is the value before it, and a value appearing
     // from nothing is money put in (its own base), as the account's own index takes it.
-    state::DatedSeries bases;
+    core::DatedSeries bases;
     bases.reserve(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
       const double before = i ? values[i - 1].value : 0.0;
@@ -127,13 +127,13 @@ CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
   if (!portfolio.empty()) {
     out.total = portfolio;
     for (auto& p : out.total) {
-      auto t = totals.find(charts::utc_date_of(p.time));
+      auto t = totals.find(data::utc_date_of(p.time));
       if (t != totals.end()) p.value += t->second.to_double();
     }
   } else {
-    for (const auto& [d, total] : totals) out.total.push_back({charts::utc_midnight(d), total.to_double()});
+    for (const auto& [d, total] : totals) out.total.push_back({core::utc_midnight(d), total.to_double()});
   }
   return out;
 }
 
-}  // namespace vek::app::services
+}  // namespace vek::data::history

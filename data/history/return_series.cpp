@@ -1,4 +1,4 @@
-#include "app/logic/services/workers/snapshot/series.h"
+#include "data/history/return_series.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,14 +9,14 @@
 #include <mutex>
 #include <thread>
 
-#include "app/logic/services/workers/cash_history.h"
-#include "app/logic/services/workers/value_series_since.h"
-#include "app/logic/window/display/account_labels.h"
+#include "core/account_labels.h"
 #include "core/siphash.h"
+#include "data/history/cash_history.h"
+#include "data/history/value_series_since.h"
 #include "data/repo/prices.h"
 #include "data/repo/read_cache.h"
 
-namespace vek::app::services::snapshot {
+namespace vek::data::history {
 
 namespace {
 
@@ -24,8 +24,8 @@ int64_t unix_seconds(core::Instant t) {
   return std::chrono::floor<std::chrono::seconds>(t).time_since_epoch().count();
 }
 
-state::DatedSeries dated(const std::vector<SeriesPoint>& points) {
-  state::DatedSeries out;
+core::DatedSeries dated(const std::vector<SeriesPoint>& points) {
+  core::DatedSeries out;
   out.reserve(points.size());
   for (const SeriesPoint& p : points) out.push_back({static_cast<int64_t>(std::llround(p.x)), p.y});
   return out;
@@ -36,7 +36,7 @@ void feed_text(core::SipHash13& h, std::string_view text) {
   h.feed_byte(0xFF);
 }
 
-void feed_points(core::SipHash13& h, const state::DatedSeries& points) {
+void feed_points(core::SipHash13& h, const core::DatedSeries& points) {
   h.feed_u64(points.size());
   for (const auto& p : points) {
     h.feed_u64(static_cast<uint64_t>(p.time));
@@ -45,7 +45,7 @@ void feed_points(core::SipHash13& h, const state::DatedSeries& points) {
 }
 
 std::string account_sort_name(const core::Account& a) {
-  return a.nickname ? *a.nickname : window::account_kind_label(a.account_type);
+  return a.nickname ? *a.nickname : core::account_kind_label(a.account_type);
 }
 
 using RowsByAccount = std::map<std::string, std::vector<const core::Transaction*>>;
@@ -199,12 +199,12 @@ BarsHandle load_bars(const data::SqliteRepository& repo, SparklineCache& cache,
   return handle;
 }
 
-state::SparklineMap sparklines(const core::valuation::SeriesMap& bars) {
-  state::SparklineMap out;
+core::SparklineMap sparklines(const core::valuation::SeriesMap& bars) {
+  core::SparklineMap out;
   for (const auto& [id, list] : bars) {
     if (list.empty()) continue;
     const size_t n = std::min(list.size(), kSparklinePoints);
-    state::DatedSeries points;
+    core::DatedSeries points;
     points.reserve(n);
     for (size_t i = list.size() - n; i < list.size(); ++i)
       points.push_back({unix_seconds(list.ts[i]), list.close_at(i).to_double()});
@@ -213,17 +213,17 @@ state::SparklineMap sparklines(const core::valuation::SeriesMap& bars) {
   return out;
 }
 
-state::DatedSeries benchmark_series(std::vector<core::PriceBar> bars) {
+core::DatedSeries benchmark_series(std::vector<core::PriceBar> bars) {
   std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
-  state::DatedSeries out;
+  core::DatedSeries out;
   out.reserve(bars.size());
   for (const auto& bar : bars) out.push_back({unix_seconds(bar.ts), bar.price().to_double()});
   return out;
 }
 
-uint64_t series_fingerprint(const std::map<std::string, state::DatedSeries>& series,
+uint64_t series_fingerprint(const std::map<std::string, core::DatedSeries>& series,
                             const std::vector<std::pair<std::string, std::string>>& pairs,
-                            const state::DatedSeries& benchmark) {
+                            const core::DatedSeries& benchmark) {
   core::SipHash13 h;
   h.feed_u64(series.size());
   for (const auto& [key, points] : series) {
@@ -539,7 +539,7 @@ Result<ReturnSeries, SnapshotBuildError> series_of(const ReturnSeriesInputs& in)
   out.series["__investment__"] = dated(total->series.return_points);
   out.pairs = std::move(shared);
   // The legend and the pickers built from it tell alike accounts apart.
-  const std::map<std::string, std::string> names = window::distinct_account_names(order);
+  const std::map<std::string, std::string> names = core::distinct_account_names(order);
   for (auto& [id, name] : out.pairs)
     if (const auto it = names.find(id); it != names.end()) name = it->second;
   return out;
@@ -547,4 +547,4 @@ Result<ReturnSeries, SnapshotBuildError> series_of(const ReturnSeriesInputs& in)
 
 }  // namespace
 
-}  // namespace vek::app::services::snapshot
+}  // namespace vek::data::history

@@ -12,7 +12,7 @@
 #include "core/records.h"
 #include "core/valuation.h"
 
-namespace vek::app::services {
+namespace vek::data::history {
 
 // x: the point's wall-clock date and time as seconds since 1970-01-01 00:00, with no time
 // zone applied; y: the decimal value as a double.
@@ -66,4 +66,4 @@ std::vector<std::optional<AccountTwrSeries>> account_twr_series_each(
     const core::valuation::SeriesMap& bars, const core::valuation::DateAxis& axis, const core::FxRates& fx,
     core::Currency base);
 
-}  // namespace vek::app::services
+}  // namespace vek::data::history

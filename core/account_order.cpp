@@ -1,11 +1,11 @@
-#include "app/logic/window/display/sort_orders.h"
+#include "core/account_order.h"
 
 #include <string>
 #include <tuple>
 
-#include "app/logic/window/display/account_labels.h"
+#include "core/account_labels.h"
 
-namespace vek::app::window {
+namespace vek::core {
 
 namespace {
 
@@ -25,4 +25,4 @@ bool account_order(const core::Account& a, const core::Account& b) {
   return a.id.str() < b.id.str();
 }
 
-}  // namespace vek::app::window
+}  // namespace vek::core

@@ -1,16 +1,16 @@
-#include "app/logic/services/workers/value_series.h"
+#include "data/history/value_series.h"
 
 #include <chrono>
 #include <cmath>
 #include <set>
 #include <unordered_set>
 
-#include "app/logic/services/workers/value_series_since.h"
-#include "app/logic/window/display/account_labels.h"
+#include "core/account_labels.h"
 #include "core/position_key.h"
 #include "core/returns.h"
+#include "data/history/value_series_since.h"
 
-namespace vek::app::services {
+namespace vek::data::history {
 
 namespace {
 double point_x(core::LocalDateTime at) {
@@ -121,7 +121,7 @@ Own own_rows(std::span<const core::Holding> holdings, const core::AccountId& acc
 
 std::optional<AccountTwrSeries> account_result(const core::Account& account, const Computed& c) {
   if (c.index.empty()) return std::nullopt;
-  return AccountTwrSeries{account.id.str(), window::account_display_name(account), to_points(c.history),
+  return AccountTwrSeries{account.id.str(), core::account_display_name(account), to_points(c.history),
                           at_history(c.history, c.index), at_history(c.history, c.bases)};
 }
 }  // namespace
@@ -144,7 +144,7 @@ std::optional<AccountTwrSeries> account_twr_series(
   if (own.holdings.empty() && own.transactions.empty()) return std::nullopt;
   Computed c = compute(own.holdings, own.transactions, securities, bars, fx, base, axis);
   if (c.index.empty()) return std::nullopt;
-  return AccountTwrSeries{account_id.str(), window::account_display_name(account), to_points(c.history),
+  return AccountTwrSeries{account_id.str(), core::account_display_name(account), to_points(c.history),
                           at_history(c.history, c.index), at_history(c.history, c.bases)};
 }
 
@@ -215,4 +215,4 @@ std::vector<FoundAccountSeries> account_series_since(
   return out;
 }
 
-}  // namespace vek::app::services
+}  // namespace vek::data::history

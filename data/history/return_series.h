@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/services/workers/dated_position_series.h"
-#include "app/logic/window/state/portfolio_snapshot.h"
+#include "core/dated_series.h"
 #include "core/ledger_cash.h"
 #include "core/records.h"
 #include "core/valuation.h"
+#include "data/history/dated_position_series.h"
 #include "data/repo/read_cache.h"
 #include "data/repo/repository.h"
 #include "data/repo/transactions.h"
 
-namespace vek::app::services::snapshot {
+namespace vek::data::history {
 
 using BarsHandle = std::shared_ptr<const core::valuation::SeriesMap>;
 
@@ -64,16 +64,16 @@ BarsHandle load_bars(const data::SqliteRepository& repo, SparklineCache& cache,
 
 // Each security's newest closes, at most kSparklinePoints, oldest first, from bars held
 // oldest first.
-state::SparklineMap sparklines(const core::valuation::SeriesMap& bars);
+core::SparklineMap sparklines(const core::valuation::SeriesMap& bars);
 
 // The benchmark's bars oldest first, at the adjusted close when there is one.
-state::DatedSeries benchmark_series(std::vector<core::PriceBar> bars);
+core::DatedSeries benchmark_series(std::vector<core::PriceBar> bars);
 
 // SipHash-1-3: the number of series, each series (key, 0xFF, its length, its points as
 // time and value bits) in key order, the pairs, then the benchmark points.
-uint64_t series_fingerprint(const std::map<std::string, state::DatedSeries>& series,
+uint64_t series_fingerprint(const std::map<std::string, core::DatedSeries>& series,
                             const std::vector<std::pair<std::string, std::string>>& pairs,
-                            const state::DatedSeries& benchmark);
+                            const core::DatedSeries& benchmark);
 
 struct ReturnSeriesInputs {
   // As stored, or with the cash their rows leave when `outside` comes with them.
@@ -100,7 +100,7 @@ struct ReturnSeriesInputs {
 struct ReturnSeries {
   // "total", "__investment__", per account its growth index, "__val__" (with cash),
   // "__held__" (the holdings alone) and "__base__" (step bases).
-  std::map<std::string, state::DatedSeries> series;
+  std::map<std::string, core::DatedSeries> series;
   std::vector<std::pair<std::string, std::string>> pairs;
   core::ledger_cash::OutsideMoney outside;  // money from and to elsewhere, as the series count it
 };
@@ -119,4 +119,4 @@ struct SnapshotBuildError {
 // are those of the last call is that call's; one per process is kept.
 Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs& in);
 
-}  // namespace vek::app::services::snapshot
+}  // namespace vek::data::history

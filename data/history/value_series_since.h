@@ -6,10 +6,10 @@
 #include <span>
 #include <vector>
 
-#include "app/logic/services/workers/value_series.h"
 #include "core/valuation_since.h"
+#include "data/history/value_series.h"
 
-namespace vek::app::services {
+namespace vek::data::history {
 
 // A series with what it was found from, kept by a caller that builds it again after a
 // change: the holdings walked (past positions included) and their value history. Given
@@ -39,4 +39,4 @@ std::vector<FoundAccountSeries> account_series_since(
     const core::valuation::SeriesMap& bars, const core::valuation::DateAxis& axis, const core::FxRates& fx,
     core::Currency base, const core::valuation::Earlier* earlier);
 
-}  // namespace vek::app::services
+}  // namespace vek::data::history
