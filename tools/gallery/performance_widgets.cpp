@@ -69,8 +69,9 @@ widgets::FlowsData flows_over(WidgetTimeframe timeframe) {
   const app::bench::WidgetRows& rows = seeded();
   const std::vector<std::string> all;
   const state::DatedSeries values = total_values();
-  return {widgets::compute_flows(rows.transactions, all, timeframe, rows.now, outside_money(), values), false,
-          core::Currency::USD};
+  return {widgets::compute_flows(rows.transactions, all, timeframe, rows.now, outside_money(),
+                                 core::Currency::USD, values),
+          false, core::Currency::USD};
 }
 
 widgets::WidgetInputs inputs(uint32_t selected, widgets::WidgetTimeframes timeframes, bool hidden, bool chart,

@@ -115,7 +115,7 @@ TEST(PerformanceFlows, FlowRowsTable) {
   outside.rows = {{"part", dec("200")}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto out = flow_rows(std::vector{c.in}, outside);
+    const auto out = flow_rows(std::vector{c.in}, outside, core::Currency::USD);
     ASSERT_EQ(out.size(), c.out.size());
     for (size_t i = 0; i < out.size(); ++i) {
       EXPECT_EQ(out[i].kind, c.out[i].first);
@@ -292,7 +292,7 @@ TEST(PerformanceFlows, TheWindowsFiguresAddUp) {
       row("a1", TransactionKind::Transfer, 100, "-1000"),  // in that day's close
       row("a1", TransactionKind::Transfer, 150, "500"),    // a withdrawal
   };
-  const auto flows_of = flow_rows(ledger, {});
+  const auto flows_of = flow_rows(ledger, {}, core::Currency::USD);
   const FirstActivityDates first = first_activity_dates(ledger);
   const core::Instant now{sys_days(flow_date(500)) + hours(22)};
   const auto custom = [](int64_t from, int64_t to) {
@@ -473,8 +473,9 @@ TEST(PerformanceFlows, AnAccountsCashAndContributionsFromItsOwnRows) {
     for (const core::Transaction& t : ledger)
       rows.push_back(
           window::build_transaction_row(t, accounts_by_id, securities_by_id, {}, core::Currency::USD));
-    const WindowFlows flows = window_flows(flow_rows(rows, cash.outside), {}, true, true, core::Currency::USD,
-                                           0, flow_time(10), -std::numeric_limits<double>::infinity());
+    const WindowFlows flows =
+        window_flows(flow_rows(rows, cash.outside, core::Currency::USD), {}, true, true, core::Currency::USD,
+                     0, flow_time(10), -std::numeric_limits<double>::infinity());
     ASSERT_TRUE(flows.computed);
     EXPECT_EQ(flows.net_contributions, dec(c.contributions));
   }

@@ -111,18 +111,15 @@ struct Ledger {
   }
 };
 
-PointList table(const state::PortfolioSnapshot& snap, const std::string& key) {
-  PointList out;
-  for (const state::DatedPoint& p : snap.series.at(key))
-    out.push_back({static_cast<double>(p.time), p.value});
-  return out;
+const core::DatedSeries& table(const state::PortfolioSnapshot& snap, const std::string& key) {
+  return snap.series.at(key);
 }
 
-void expect_same_line(const PointList& got, const PointList& want) {
+void expect_same_line(const core::DatedSeries& got, const core::DatedSeries& want) {
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < got.size(); ++i) {
-    EXPECT_EQ(got[i].x, want[i].x) << i;
-    EXPECT_NEAR(got[i].y, want[i].y, 1e-12 * std::abs(want[i].y)) << i;
+    EXPECT_EQ(got[i].time, want[i].time) << i;
+    EXPECT_NEAR(got[i].value, want[i].value, 1e-12 * std::abs(want[i].value)) << i;
   }
 }
 
@@ -130,10 +127,12 @@ TEST(LinkedGrowth, EveryAccountIsThePortfolioAndOneIsItsOwnLine) {
   const Ledger ledger;
   const auto [snap, first] = ledger.snapshot();
   const std::vector<std::string> all{"A", "B", "C"};
-  expect_same_line(linked_growth_of(snap, first, all), table(snap, "__investment__"));
+  expect_same_line(core::performance::linked_growth_of(snap.series, first, all),
+                   table(snap, "__investment__"));
   for (const std::string& id : all) {
     SCOPED_TRACE(id);
-    expect_same_line(linked_growth_of(snap, first, std::vector{id}), table(snap, id));
+    expect_same_line(core::performance::linked_growth_of(snap.series, first, std::vector{id}),
+                     table(snap, id));
   }
 
   // The page's headline and figures: every account compared, or added up, reads as All.
@@ -164,10 +163,11 @@ TEST(LinkedGrowth, TwoAccountsStepAsOnePortfolioOfThem) {
   //   day 4  A  60 / (120 − 60), B 120 / 110  180 / 170
   //   day 5  A  75 / 60, B 120 / 120          195 / 180
   const double d2 = 210.0 / 200, d3 = d2 * 230 / 210, d4 = d3 * 180 / 170, d5 = d4 * 195 / 180;
-  const PointList got = linked_growth_of(snap, first, std::vector<std::string>{"B", "A"});
+  const core::DatedSeries got =
+      core::performance::linked_growth_of(snap.series, first, std::vector<std::string>{"B", "A"});
   ASSERT_EQ(got.size(), 5u);
   const std::vector<double> want{1, d2, d3, d4, d5};
-  for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i].y, want[i], 1e-12) << "day " << i + 1;
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i].value, want[i], 1e-12) << "day " << i + 1;
 
   ReportOptions options;
   options.percent = true;

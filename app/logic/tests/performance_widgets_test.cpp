@@ -128,18 +128,18 @@ TEST(PerformanceWidgets, FlowsCountTransfersFromTheWindowStart) {
       row(T::Transfer, day(2024, 4, 3), "-70", "other"),  // another account
   };
   const std::vector<std::string> a1 = {"a1"};
-  EXPECT_EQ(month_texts(compute_flows(rows, a1, TF::Ytd, kNow, none)),
+  EXPECT_EQ(month_texts(compute_flows(rows, a1, TF::Ytd, kNow, none, core::Currency::USD)),
             (std::vector<std::string>{"2024-3 1000/0", "2024-4 0/0", "2024-5 200/380"}));
-  EXPECT_EQ(month_texts(compute_flows(rows, {}, TF::Ytd, kNow, none)),
+  EXPECT_EQ(month_texts(compute_flows(rows, {}, TF::Ytd, kNow, none, core::Currency::USD)),
             (std::vector<std::string>{"2024-3 1000/0", "2024-4 70/0", "2024-5 200/380"}));
   // An account whose cash the ledger does not follow puts in what its buys cost, as the
   // performance figures count it.
-  EXPECT_EQ(month_texts(compute_flows(rows, a1, TF::Ytd, kNow, a1_untracked)),
+  EXPECT_EQ(month_texts(compute_flows(rows, a1, TF::Ytd, kNow, a1_untracked, core::Currency::USD)),
             (std::vector<std::string>{"2024-3 1000/0", "2024-4 500/0", "2024-5 200/380"}));
-  const auto all = compute_flows(rows, a1, TF::Max, kNow, none);
+  const auto all = compute_flows(rows, a1, TF::Max, kNow, none, core::Currency::USD);
   ASSERT_EQ(all.size(), 6u) << "December to May";
   EXPECT_EQ(month_texts(all).front(), "2023-12 50/0");
-  EXPECT_TRUE(compute_flows({}, {}, TF::Max, kNow, none).empty());
+  EXPECT_TRUE(compute_flows({}, {}, TF::Max, kNow, none, core::Currency::USD).empty());
 }
 
 // The Contributions widget's net and the Net Contributions card count the same days over one
@@ -170,7 +170,8 @@ TEST(PerformanceWidgets, TheWidgetsNetIsNetContributionsOverTheSameRange) {
   snap.outside_money = untracked;
   for (const TF tf : {TF::Month1, TF::Month3, TF::Month6, TF::Ytd, TF::Year1, TF::Max}) {
     SCOPED_TRACE(timeframe_label(tf));
-    const std::vector<MonthFlow> months = compute_flows(rows, {}, tf, now, untracked, snap.series["total"]);
+    const std::vector<MonthFlow> months =
+        compute_flows(rows, {}, tf, now, untracked, eur, snap.series["total"]);
     performance::ReportOptions options;
     options.range = time_range_of(tf);
     options.base = eur;
@@ -180,7 +181,50 @@ TEST(PerformanceWidgets, TheWidgetsNetIsNetContributionsOverTheSameRange) {
     EXPECT_EQ(core::perf_widgets::flow_totals(months).net, *card.metrics.net_contributions);
   }
   // Without the stored values the window is counted from its first day.
-  EXPECT_EQ(month_texts(compute_flows(rows, {}, TF::Year1, now, untracked)).front(), "2023-12 400/0");
+  EXPECT_EQ(month_texts(compute_flows(rows, {}, TF::Year1, now, untracked, eur)).front(), "2023-12 400/0");
+}
+
+// A flow's base amount is money that moved, in whole cents as its row shows it: the
+// tiles' deposits, withdrawals and net, and the Net Contributions card, add up as shown.
+TEST(PerformanceWidgets, SubCentFlowsAddUpToTheCentInTheTilesAndTheCard) {
+  HiddenFlag hidden;
+  const auto usd = core::Currency::USD;
+  const core::Instant now = at(day(2024, 12, 30));
+  struct Case {
+    const char* name;
+    std::vector<const char*> amounts;  // stored transfer amounts in the base, money in negative
+    std::vector<std::string> tiles;    // Deposits, Withdrawals, Net
+  };
+  const Case cases[] = {
+      {"a deposit and a withdrawal a fraction of a cent off",
+       {"-2677941.204", "7656604.746"},
+       {"+$2,677,941.20", "-$7,656,604.75", "-$4,978,663.55"}},
+      {"halves to even, as each row is shown", {"-0.125", "0.375"}, {"+$0.12", "-$0.38", "-$0.26"}},
+      {"fractions of a cent that each show as nothing",
+       {"-0.004", "-0.004", "-0.004", "1.006"},
+       {"$0.00", "-$1.01", "-$1.01"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state::PortfolioSnapshot snap;
+    snap.base_currency = usd;
+    snap.series_accounts = {{"a1", "First"}};
+    for (int64_t n = 0; n < 40; ++n)
+      snap.series["total"].push_back({secs(day(2024, 11, 1)) + n * 86400, 100.0});
+    std::vector<state::TransactionRow> rows;
+    for (const char* amount : c.amounts) rows.push_back(row(T::Transfer, day(2024, 11, 20), amount));
+    const FlowsData flows{compute_flows(rows, {}, TF::Max, now, {}, usd, snap.series["total"]), false, usd};
+    std::vector<std::string> texts;
+    for (const Tile& t : flows_tiles(flows)) texts.push_back(t.value);
+    EXPECT_EQ(texts, c.tiles);
+    performance::ReportOptions options;
+    options.base = usd;
+    const auto card = performance::overview_window_summary(snap, performance::CacheHandle{}, rows, options,
+                                                           core::theme::Theme{}, now);
+    ASSERT_TRUE(card.metrics.net_contributions);
+    EXPECT_EQ(money_text(*card.metrics.net_contributions, true, false, usd), c.tiles[2]);
+    EXPECT_EQ(*card.metrics.net_contributions, core::perf_widgets::flow_totals(flows.months).net);
+  }
 }
 
 TEST(PerformanceWidgets, WindowStartsAsDatesAndSeconds) {
@@ -413,7 +457,7 @@ TEST(PerformanceWidgets, ChartMonthsAndLabels) {
   EXPECT_EQ(chart.kind, charts::ChartValueKind::money(core::Currency::EUR));
   // Transfers as the flows chart shows them: withdrawals below the axis.
   const std::vector<state::TransactionRow> out = {row(T::Transfer, day(2024, 2, 1), "25")};
-  const FlowsData flows{compute_flows(out, {}, TF::Max, kNow, {})};
+  const FlowsData flows{compute_flows(out, {}, TF::Max, kNow, {}, core::Currency::USD)};
   EXPECT_EQ(flows_chart(flows).groups[0].values, (std::vector<std::optional<double>>{0.0, -25.0}));
 }
 

@@ -208,7 +208,7 @@ TEST_F(SnapshotContributions, EveryDepositCountsAndTheAccountsAddUpToTheWhole) {
   EXPECT_DOUBLE_EQ(total.back().value, today_value);
 
   EXPECT_EQ(built->outside_money, core::ledger_cash::OutsideMoney{}) << "deposits fund both accounts";
-  const auto flow_rows = performance::flow_rows(rows, built->outside_money);
+  const auto flow_rows = performance::flow_rows(rows, built->outside_money, core::Currency::USD);
   const performance::FirstActivityDates first = performance::first_activity_dates(rows);
   const core::theme::Theme theme;
   struct Case {
@@ -347,7 +347,7 @@ TEST_F(SnapshotContributions, AnAccountWithoutDepositsPutsInWhatItsBuysCostAndKe
   EXPECT_EQ(built->totals.cash.to_double(), 74800 + 950 + 8050);
   EXPECT_DOUBLE_EQ(built->series.at("total").back().value, 210 * last_price + 74800 + 950 + 8050);
 
-  const auto flow_rows = performance::flow_rows(rows, built->outside_money);
+  const auto flow_rows = performance::flow_rows(rows, built->outside_money, core::Currency::USD);
   const performance::FirstActivityDates first = performance::first_activity_dates(rows);
   struct Case {
     const char* name;
@@ -515,12 +515,14 @@ TEST_F(SnapshotFlowsInTwoCurrencies, EachMoveCountsAtItsValueAndItsDaysRateInEve
     double contributions;
   };
   using C = core::Currency;
+  // Each move counts in whole cents of the base, as its row shows it.
+  auto cents = [](double amount) { return std::round(amount * 100) / 100; };
   const std::vector<Case> cases = {
       // $1,000 in (not the $500 carried), €200 at $1.20, $600 out.
       {"MAX in dollars", C::USD, std::nullopt, 0, 1000 + 240 - 600},
-      {"MAX in euros", C::EUR, std::nullopt, 0, 1000 / 1.10 + 200 - 600 / 1.25},
+      {"MAX in euros", C::EUR, std::nullopt, 0, cents(1000 / 1.10) + 200 - cents(600 / 1.25)},
       {"from day 12 in dollars", C::USD, 12, value(C::USD, 12), -600},
-      {"from day 12 in euros", C::EUR, 12, value(C::EUR, 12), -600 / 1.25},
+      {"from day 12 in euros", C::EUR, 12, value(C::EUR, 12), -cents(600 / 1.25)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -563,7 +565,8 @@ TEST_F(SnapshotFlowsInTwoCurrencies, AMoveBetweenTwoAccountsIsEachAccountsFlowAn
                              data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
   auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, env);
   ASSERT_TRUE(built.ok()) << built.error().message;
-  const auto rows = performance::flow_rows(built->transaction_rows.rows(), built->outside_money);
+  const auto rows =
+      performance::flow_rows(built->transaction_rows.rows(), built->outside_money, core::Currency::USD);
   auto net = [&](AccountScope scope) {
     return performance::window_flows(rows, scope, true, true, core::Currency::USD, 0, 4e9,
                                      -std::numeric_limits<double>::infinity())

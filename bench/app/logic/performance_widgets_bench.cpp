@@ -27,7 +27,8 @@ const std::vector<std::string> kAll;
 void BM_WidgetFlows(benchmark::State& s) {
   const auto& r = rows();
   for (auto _ : s)
-    benchmark::DoNotOptimize(widgets::compute_flows(r.transactions, kAll, WidgetTimeframe::Max, r.now, {}));
+    benchmark::DoNotOptimize(widgets::compute_flows(r.transactions, kAll, WidgetTimeframe::Max, r.now, {},
+                                                    vek::core::Currency::USD));
   s.counters["rows"] = static_cast<double>(r.transactions.size());
 }
 BENCHMARK(BM_WidgetFlows)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,7 @@
 
 namespace vek::app::charts {
 
-using data::utc_date_of;
 using core::utc_midnight;
+using data::utc_date_of;
 
 }  // namespace vek::app::charts

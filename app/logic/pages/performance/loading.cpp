@@ -158,18 +158,10 @@ uint32_t width_bucket(double width) {
 LoadResult compute_load(const LoadRequest& r) {
   const performance::DerivationInputs& in = *r.inputs;
   const ReportOptions& o = r.options;
-  PerformanceReport report = compute_report(in.series, r.history, o, in.first, r.theme, r.now);
+  PerformanceReport report = compute_report(in.series, r.history, o, in.first, r.theme, r.now, &in.flow_rows);
   LoadResult out;
   out.headline = report.headline;
   out.metrics = report.metrics;
-  const PerformanceMetrics& m = report.metrics;
-  const WindowFlows flows =
-      window_flows(in.flow_rows, o.scope, m.start_time.has_value(), m.end_time.has_value(), o.base,
-                   m.start_time.value_or(0), m.end_time.value_or(0), m.flows_from);
-  if (flows.computed) out.metrics.net_contributions = flows.net_contributions;
-  out.metrics.dividends = flows.dividends;
-  out.metrics.market_gain = flows.computed ? market_gain(m, flows) : std::nullopt;
-  out.metrics.xirr = money_weighted_return(m, flows, o.base);
 
   const bool has_data =
       std::any_of(report.series.begin(), report.series.end(),

@@ -7,6 +7,7 @@
 #include "core/money.h"
 #include "core/money_fmt.h"
 #include "core/num_fmt.h"
+#include "core/perf_flows.h"
 #include "core/unicode.h"
 
 namespace vek::app::window {
@@ -84,8 +85,9 @@ state::TransactionRow build_transaction_row(const core::Transaction& t, const Ac
       t.price.amount.is_zero() ? none : core::money_fmt::format_money(t.price.amount, t.price.currency);
   // Shares moved in or out move no cash: the row shows the shares, not the cost they carry.
   // A cash-like holding's units are cash, and a security not known is taken as one.
-  const bool moves_shares = t.kind == TransactionKind::Transfer && !t.quantity.is_zero() &&
-                            found != securities.end() && !core::sweep::is_cash_like_security(*found->second);
+  core::performance::BaseAmounts amounts =
+      core::performance::base_amounts(t, found != securities.end() ? found->second : nullptr, bars, fx, base);
+  const bool moves_shares = amounts.moves_shares;
   row.moves_shares = moves_shares;
   row.direction = moves_shares ? 0 : direction(t);
   const std::string sign = row.direction > 0 ? "+" : row.direction < 0 ? "-" : "";
@@ -101,19 +103,8 @@ state::TransactionRow build_transaction_row(const core::Transaction& t, const Ac
   row.trade_date = t.trade_date;
   row.kind = t.kind;
   row.currency = t.amount.currency;
-  if (t.amount.currency == base) {
-    row.amount_in_base = t.amount.amount;
-  } else if (auto rate = fx.cross_rate_on(t.amount.currency, base, t.trade_date)) {
-    row.amount_in_base = t.amount.amount.checked_mul(*rate);
-  }
-  if (moves_shares) {
-    const core::valuation::PriceSeries* series = nullptr;
-    if (bars)
-      if (auto it = bars->find(t.security_id); it != bars->end()) series = &it->second;
-    const core::Currency bars_currency = found->second->currency;
-    if (auto value = core::valuation::transfer_value_in_base(t, series, bars_currency, fx, base))
-      row.moved_value_in_base = -*value;  // money in is stored negative
-  }
+  row.amount_in_base = std::move(amounts.amount_in_base);
+  row.moved_value_in_base = std::move(amounts.moved_value_in_base);
   return row;
 }
 

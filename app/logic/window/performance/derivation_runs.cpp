@@ -92,7 +92,7 @@ state::PortfolioSnapshot series_part(const state::PortfolioSnapshot& snapshot) {
 
 void fill_from_rows(DerivationInputs& in, std::span<const state::TransactionRow> rows) {
   in.first = first_activity_dates(rows);
-  in.flow_rows = flow_rows(rows, in.series.outside_money);
+  in.flow_rows = flow_rows(rows, in.series.outside_money, in.series.base_currency);
   in.built = true;
   ++builds;
 }

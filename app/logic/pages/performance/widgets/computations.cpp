@@ -104,12 +104,12 @@ std::optional<core::Date> window_start_date(WidgetTimeframe timeframe, core::Ins
 std::vector<MonthFlow> compute_flows(std::span<const state::TransactionRow> rows,
                                      std::span<const std::string> selected, WidgetTimeframe timeframe,
                                      core::Instant now, const core::ledger_cash::OutsideMoney& outside,
-                                     std::span<const state::DatedPoint> values) {
+                                     core::Currency base, std::span<const state::DatedPoint> values) {
   const std::optional<int64_t> start = window_start_seconds(timeframe, now);
   const performance::FlowSpan span =
       performance::flow_span(values, start ? std::optional(double(*start)) : std::nullopt);
   std::vector<core::perf_widgets::CashMovement> flows;
-  for (const performance::FlowRow& row : performance::flow_rows(rows, outside)) {
+  for (const performance::FlowRow& row : performance::flow_rows(rows, outside, base)) {
     if (row.kind != core::TransactionKind::Transfer || !row.amount_in_base) continue;
     if (!in_selection(selected, row.account_id)) continue;
     if (!performance::in_span(span, row.trade_date)) continue;

@@ -108,14 +108,15 @@ inline constexpr size_t kMaxTrades = 100;
 
 // The money put in and taken out of the selected accounts (empty: every account), as the
 // performance figures count it (`performance::flow_rows`: shares moved in or out at their
-// value, and what `outside` says came from or went to elsewhere), money in positive,
+// value, and what `outside` says came from or went to elsewhere, each in whole smallest
+// units of `base`, so the months and their totals add up as shown), money in positive,
 // summed by month over the days the figures count for the same range
 // (`performance::flow_span` of the portfolio's stored `values`; without them, from the
 // window's first day on).
 std::vector<MonthFlow> compute_flows(std::span<const state::TransactionRow> rows,
                                      std::span<const std::string> selected, WidgetTimeframe timeframe,
                                      core::Instant now, const core::ledger_cash::OutsideMoney& outside,
-                                     std::span<const state::DatedPoint> values = {});
+                                     core::Currency base, std::span<const state::DatedPoint> values = {});
 
 // Held positions with a name, summed per security across the selected accounts (first-seen
 // order), with the window return of their cached closes; `loading` holds the security ids

@@ -136,7 +136,7 @@ reactive::Memo<std::vector<MonthFlow>> flows_memo(const WidgetInputs& in) {
       return in.selected_accounts.with([&](const std::vector<std::string>& sel) {
         return compute_flows(rows, sel, tf, in.now(),
                              in.outside_money ? in.outside_money() : core::ledger_cash::OutsideMoney{},
-                             in.values ? in.values() : state::DatedSeries{});
+                             in.base_currency.get(), in.values ? in.values() : state::DatedSeries{});
       });
     });
   });
