@@ -46,8 +46,9 @@ struct PeriodReturnsDto {
 
   static constexpr record::RecordInfo kRecord{
       "PeriodReturnsDto", "vek_agent::dto::PeriodReturnsDto",
-      "Trailing price returns over standard windows, each a percentage string\n(e.g. \"12.5\" for +12.5%) "
-      "straight from `vek_core::returns::PeriodReturns`."};
+      "Trailing time-weighted returns over standard windows, each a percentage\nstring (e.g. \"12.5\" for "
+      "+12.5%): the `twr_pct` a call with that range\n(\"ytd\", \"1y\", \"3y\", \"5y\") gives for the same "
+      "scope, as the Performance page\nshows it. Null where that range holds fewer than two points."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("ytd", s.ytd);
@@ -62,21 +63,33 @@ struct ReturnsDto {
   std::optional<std::string> mwr_pct;
   PeriodReturnsDto period;
   std::string range;
+  std::optional<std::string> first_date;
+  std::optional<std::string> last_date;
   vek::core::Instant as_of{};
 
   static constexpr record::RecordInfo kRecord{
       "ReturnsDto", "vek_agent::dto::ReturnsDto",
-      "Portfolio or account return summary. Both `twr_pct` (from\n`time_weighted_return_with_flows`, "
-      "re-anchored per window) and `mwr_pct`\n(from `window_money_weighted_return`) are pre-multiplied by "
-      "100 "
-      "for\ndirect display, matching every other `_pct` field in this module except\n"
+      "Portfolio or account return summary, the figures the Performance page shows\nfor the same range, "
+      "accounts and base currency. `twr_pct` (time-weighted) and\n`mwr_pct` (money-weighted, a yearly rate) "
+      "are pre-multiplied by 100 for\ndirect display, matching every other `_pct` field in this module "
+      "except\n"
       "`PortfolioSummaryDto::day_change_pct`, which predates this convention."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
-    v.field("twr_pct", s.twr_pct);
-    v.field("mwr_pct", s.mwr_pct);
+    v.field("twr_pct", s.twr_pct,
+            "Time-weighted return over the window's points, from the scope's first\nactivity on; \"0\" when "
+            "its first growth value is zero.");
+    v.field(
+        "mwr_pct", s.mwr_pct,
+        "Money-weighted yearly rate: the window's first value put in, the money\nput in and taken out "
+        "(deposits, withdrawals, shares moved in or out at\ntheir value, and for an account whose cash the "
+        "record does not follow its\ntrades), and the last value taken out where the range ends. Null "
+        "over\nfewer than 90 days or when no rate solves. For a security its own buys\nand sells are the "
+        "money.");
     v.field("period", s.period);
     v.field("range", s.range);
+    v.field("first_date", s.first_date, "The first day the window's figures cover, YYYY-MM-DD.");
+    v.field("last_date", s.last_date, "The last day the window's figures cover, YYYY-MM-DD.");
     v.field("as_of", s.as_of);
   }
 };
@@ -88,27 +101,45 @@ struct PerfMetricsDto {
   std::optional<std::string> annualized_volatility_pct;
   std::optional<std::string> max_drawdown_pct;
   std::optional<std::string> mwr_pct;
+  std::optional<std::string> net_contributions;
+  std::optional<std::string> total_gain;
+  std::optional<std::string> first_date;
+  std::optional<std::string> last_date;
   std::string base_currency;
   vek::core::Instant as_of{};
 
   static constexpr record::RecordInfo kRecord{
       "PerfMetricsDto", "vek_agent::dto::PerfMetricsDto",
-      "At-a-glance performance statistics for one time window. Every `_pct`\nfield except `max_drawdown_pct` "
-      "is pre-multiplied by 100 (the source\nfractions come from `vek_core::perf_metrics`, which is "
-      "f64-facing and\ndocumented as fractions); `max_drawdown_pct` already returns a\npercentage and must "
-      "not be multiplied again."};
+      "At-a-glance performance statistics for one time window, the figures the\nPerformance page shows for "
+      "the same range, accounts and base currency.\nEvery `_pct` field except `max_drawdown_pct` is a "
+      "fraction "
+      "pre-multiplied\nby 100; `max_drawdown_pct` already is a percentage and must not be\nmultiplied again. "
+      "The two amounts are in `base_currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("range", s.range);
-    v.field("total_return_pct", s.total_return_pct);
-    v.field("annualized_return_pct", s.annualized_return_pct);
+    v.field("total_return_pct", s.total_return_pct, "Time-weighted return over the window, as `twr_pct`.");
+    v.field(
+        "annualized_return_pct", s.annualized_return_pct,
+        "The time-weighted return as a yearly rate over the range's own length\n(a year for \"1y\", up "
+        "to today or a custom range's last day; for \"max\"\nthe points' span). Null when the points span "
+        "fewer than 90 days.");
     v.field("annualized_volatility_pct", s.annualized_volatility_pct);
     v.field("max_drawdown_pct", s.max_drawdown_pct);
-    v.field("mwr_pct", s.mwr_pct);
+    v.field("mwr_pct", s.mwr_pct, "Money-weighted yearly rate, as `ReturnsDto::mwr_pct`.");
     v.field(
-        "base_currency", s.base_currency,
-        "ISO 4217 code the underlying valuation series was reconstructed in.\nEvery field here is a ratio "
-        "or percentage, so this is informational\nrather than a unit any field needs.");
+        "net_contributions", s.net_contributions,
+        "Money put in less money taken out over the window (deposits and\nwithdrawals, shares moved in or "
+        "out at their value, and what an account\nwhose cash the record does not follow traded), in "
+        "`base_currency`. Null\nfor a security.");
+    v.field("total_gain", s.total_gain,
+            "The window's last value less its first (0 when the window starts with\nthe history) less "
+            "`net_contributions`, in `base_currency`. Null for a\nsecurity.");
+    v.field("first_date", s.first_date, "The first day the window's figures cover, YYYY-MM-DD.");
+    v.field("last_date", s.last_date, "The last day the window's figures cover, YYYY-MM-DD.");
+    v.field("base_currency", s.base_currency,
+            "ISO 4217 code the underlying valuation series was reconstructed in, and\nthe currency of "
+            "`net_contributions` and `total_gain`.");
     v.field("as_of", s.as_of);
   }
 };

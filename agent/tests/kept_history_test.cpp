@@ -170,6 +170,15 @@ TEST_F(KeptValueHistory, AStartAfterEachChangeAnswersAsAFreshComputation) {
       {"a changed holding", {"UPDATE holdings SET quantity = '16' WHERE security_id = 'S'"}},
       {"a security's currency", {"UPDATE securities SET currency = 'GBP' WHERE id = 'E'"}},
       {"another base currency", {}, "EUR"},
+      // The window's history counts the accounts' cash and their dated positions, whose
+      // tables keep no change count.
+      {"an account's stated cash", {"UPDATE accounts SET cash_balance = '250' WHERE id = 'a1'"}},
+      {"a dated position",
+       {"INSERT INTO accounts (id, institution, account_type, linked_via, created_at, tracking) VALUES "
+        "('a2', 'Bank', 'brokerage', 'manual', '2024-01-02T10:00:00Z', 'snapshot')",
+        "INSERT INTO holding_snapshots (account_id, security_id, as_of, quantity, cost_basis, currency, "
+        "source, "
+        "created_at) VALUES ('a2', 'S', '2025-01-02', '3', '270', 'USD', 'manual', '2025-01-02T10:00:00Z')"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -184,7 +193,7 @@ TEST_F(KeptValueHistory, AStartAfterEachChangeAnswersAsAFreshComputation) {
     // Each case starts from the same rows.
     db.exec(
         "DELETE FROM transactions; DELETE FROM prices; DELETE FROM fx_rates; DELETE FROM holdings; "
-        "DELETE FROM securities; DELETE FROM accounts;");
+        "DELETE FROM holding_snapshots; DELETE FROM securities; DELETE FROM accounts;");
     db.exec_all(two_years());
   }
 }
@@ -200,7 +209,7 @@ TEST_F(KeptValueHistory, AKeptAnswerThatDoesNotDecodeIsWorkedOutAgain) {
     if (key == "agent_value_history:USD") {
       const auto history = tools::decode_history(bytes);
       ASSERT_TRUE(history);
-      EXPECT_TRUE(history->transfers);
+      EXPECT_FALSE(history->series.empty());
       EXPECT_EQ(tools::encode_history(*history), bytes);
       for (size_t cut = 0; cut < bytes.size(); cut += 5)
         EXPECT_FALSE(tools::decode_history(std::span(bytes).first(cut))) << cut;
@@ -317,7 +326,7 @@ TEST_F(KeptAccountCash, AStartAfterEachChangeAnswersAsAFreshWalk) {
     EXPECT_EQ(kept_start, fresh_portfolio());
     db.exec(
         "DELETE FROM transactions; DELETE FROM prices; DELETE FROM fx_rates; DELETE FROM holdings; "
-        "DELETE FROM securities; DELETE FROM accounts;");
+        "DELETE FROM holding_snapshots; DELETE FROM securities; DELETE FROM accounts;");
     db.exec_all(two_years());
   }
 }

@@ -301,20 +301,29 @@ TEST(PerformanceReconstruction, MatchesTheHandComputedHistory) {
               std::sqrt(squares / static_cast<double>(r.size() - 1)) * std::sqrt(252.0) * 100, 1e-9);
   EXPECT_NEAR(number(*got->metrics->max_drawdown_pct), (growth[2] - 1.2) / 1.2 * 100, 1e-9);
 
-  // No transfers: the money-weighted rate grows 1000 into 1950 over 729 days.
+  // a1 takes its cash from its rows, as the window counts it: no deposit, so both buys were
+  // money put in from elsewhere, and the sale's 550 stays in the account as cash. The rate
+  // solves −1000 − 900 v^t2 + 2500 v^t5 = 0, t in years of 365.25 days; the window starts
+  // with the history, so every buy is a contribution and the gain is 2500 − 1900.
   ASSERT_TRUE(got->returns->mwr_pct);
-  EXPECT_NEAR(number(*got->returns->mwr_pct), (std::pow(1.95, 365.25 / 729) - 1) * 100, 1e-4);
+  const double rate = number(*got->returns->mwr_pct) / 100;
+  const double npv = -1000 - 900 / std::pow(1 + rate, 366 / 365.25) + 2500 / std::pow(1 + rate, 729 / 365.25);
+  EXPECT_NEAR(npv, 0, 0.5) << rate;
   EXPECT_EQ(got->metrics->mwr_pct, got->returns->mwr_pct);
+  EXPECT_EQ(got->metrics->net_contributions, "1900.00");
+  EXPECT_EQ(got->metrics->total_gain, "600.00");
+  EXPECT_EQ(got->returns->first_date, "2024-01-02");
+  EXPECT_EQ(got->returns->last_date, "2025-12-31");
 
-  // The series with the running basis: 1000, still 1000, 1900, 1900 less the sold
-  // quarter's 475, the same after the split.
+  // The series with its cash and the running basis: 1000, still 1000, 1900, 1900 less the
+  // sold quarter's 475, the same after the split.
   std::vector<std::string> points;
   for (const auto& p : got->valuation_series->points)
     points.push_back(p.date + " " + vek::core::Decimal::parse(p.value)->normalize().to_string() + " " +
                      vek::core::Decimal::parse(*p.basis)->normalize().to_string());
   EXPECT_EQ(points,
             (std::vector<std::string>{"2024-01-02 1000 1000", "2024-07-01 1200 1000", "2025-01-02 1800 1900",
-                                      "2025-07-01 1650 1425", "2025-12-31 1950 1425"}));
+                                      "2025-07-01 2200 1425", "2025-12-31 2500 1425"}));
 }
 
 TEST(PerformanceReconstruction, TheSecuritysOwnTradesAreItsMoneyFlowsAfterTheFirstValue) {

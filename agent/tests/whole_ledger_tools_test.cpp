@@ -29,6 +29,7 @@ namespace vek::agent::testing {
 namespace {
 
 const vek::core::Instant kLedgerNow = vek::core::parse_rfc3339("2026-01-05T12:00:00Z").value();
+const vek::core::Date kLedgerToday = vek::core::parse_date("2026-01-05").value();
 
 struct WholeLedgerTools : ::testing::Test {
   const vek::data::testing::LongLedger& ledger = vek::data::testing::long_ledger();
@@ -67,7 +68,9 @@ TEST_F(WholeLedgerTools, PerformanceReplaysEveryTransaction) {
 
   auto fx = readonly::load_fx(db.pool(), db.folder());
   ASSERT_TRUE(fx.ok());
-  auto history = tools::reconstruct_performance(db.pool(), {}, *fx);
+  const auto bars = tools::history_bars(db.pool(), kLedgerToday);
+  ASSERT_TRUE(bars.ok());
+  auto history = tools::reconstruct_performance(db.pool(), {}, *fx, *bars);
   ASSERT_TRUE(history.ok()) << history.error().message;
   EXPECT_EQ(history->values, whole);
 
@@ -82,7 +85,6 @@ TEST_F(WholeLedgerTools, PerformanceReplaysEveryTransaction) {
   ASSERT_FALSE(answer->valuation_series->points.empty());
   const auto& first = answer->valuation_series->points.front();
   EXPECT_EQ(first.date, vek::core::format_date(vek::core::local_date(whole.front().at)));
-  EXPECT_EQ(first.value, whole.front().value.amount.to_string());
 }
 
 TEST_F(WholeLedgerTools, CostBasisEntriesComeFromEveryTransaction) {
@@ -130,14 +132,14 @@ TEST_F(WholeLedgerTools, AfterTheWarmUpTheCallsReadNothingAgainAndAQuoteKeepsThe
   ASSERT_TRUE(performance.ok()) << performance.error().message;
   EXPECT_EQ(cache.reads(), warmed) << "the calls took what the warm-up kept";
 
-  const auto history = tools::kept_performance(db.pool(), {}, vek::core::Currency::USD);
+  const auto history = tools::kept_performance_history(db.pool(), vek::core::Currency::USD, kLedgerToday);
   ASSERT_TRUE(history.ok());
   // A commit of a quote alone: the ledger's change count stays, so no ledger row is read
   // again and the history is the one kept.
   db.exec(
       "INSERT INTO quotes_live (security_id, ts, last, day_change, source) "
       "VALUES ('NOPE', '2026-01-05T12:00:00Z', '1', '0', 'test')");
-  const auto after_quote = tools::kept_performance(db.pool(), {}, vek::core::Currency::USD);
+  const auto after_quote = tools::kept_performance_history(db.pool(), vek::core::Currency::USD, kLedgerToday);
   ASSERT_TRUE(after_quote.ok());
   EXPECT_EQ(cache.reads().ledger, warmed.ledger);
   EXPECT_EQ(after_quote->get(), history->get());
@@ -148,14 +150,15 @@ TEST_F(WholeLedgerTools, AfterTheWarmUpTheCallsReadNothingAgainAndAQuoteKeepsThe
   ASSERT_TRUE(after.ok());
   EXPECT_EQ(cache.reads().ledger, warmed.ledger + 1);
   EXPECT_NE(text_of(*after), text_of(*holdings));
-  const auto rebuilt = tools::kept_performance(db.pool(), {}, vek::core::Currency::USD);
+  const auto rebuilt = tools::kept_performance_history(db.pool(), vek::core::Currency::USD, kLedgerToday);
   ASSERT_TRUE(rebuilt.ok());
-  EXPECT_NE(rebuilt->get(), history->get());
-  auto fx = readonly::load_fx(db.pool(), db.folder());
-  ASSERT_TRUE(fx.ok());
-  const auto fresh = tools::reconstruct_performance(db.pool(), {}, *fx);
+  EXPECT_NE(**rebuilt, **history);
+  // What a start of its own works out from the same file.
+  auto pool = bridge::open_read_only_pool(db.folder() / "vek.db");
+  ASSERT_TRUE(pool.ok());
+  const auto fresh = tools::kept_performance_history(*pool, vek::core::Currency::USD, kLedgerToday);
   ASSERT_TRUE(fresh.ok());
-  EXPECT_EQ((*rebuilt)->values, fresh->values);
+  EXPECT_EQ(**rebuilt, **fresh);
 }
 
 TEST_F(WholeLedgerTools, ACallDuringTheWarmUpSharesItsReads) {

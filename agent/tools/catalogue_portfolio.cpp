@@ -67,12 +67,11 @@ constexpr RouteDef kPortfolioTable[] = {
     {"get_performance", "Performance", Capability::ReadPortfolio, Profile::LocalRead,
      &input_of<GetPerformanceParams>, &schema::output_schema<dto::PerformanceDto>,
      &stored_read<GetPerformanceParams, dto::PerformanceDto, &get_performance_call>,
-     "Time-weighted and money-weighted returns, risk metrics, the value series, and a benchmark overlay for "
-     "the "
-     "whole portfolio, one account, or one security over a time window. The reconstructed value series (and "
-     "therefore `valuation_series` and `returns`) is in the portfolio's base currency (`base_currency`). "
-     "Pick "
-     "views with the `include` parameter; they share one reconstruction"},
+     "Time-weighted and money-weighted returns, risk metrics, net contributions and total gain, the value "
+     "series, and a benchmark overlay for the whole portfolio, one or more accounts, or one security over a "
+     "time window: for the portfolio and its accounts the figures the Performance page shows for the same "
+     "range. The value series (and therefore `valuation_series` and `returns`) is in the portfolio's base "
+     "currency (`base_currency`). Pick views with the `include` parameter; they share one reconstruction"},
 };
 static_assert(std::size(kPortfolioTable) == kPortfolioRoutes);
 

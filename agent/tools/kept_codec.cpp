@@ -1,5 +1,6 @@
 #include "agent/tools/kept_codec.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@ using vek::core::Decimal;
 
 // Bumped whenever the layout or what a history holds changes.
 constexpr uint32_t kFormat = 1;
+// The window's history's own: 1 was the replay of the holdings alone.
+constexpr uint32_t kHistoryFormat = 2;
 
 struct Writer {
   std::vector<uint8_t> out;
@@ -21,13 +24,13 @@ struct Writer {
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
   }
   void u8(uint8_t v) { out.push_back(v); }
+  void number(double v) { u64(std::bit_cast<uint64_t>(v)); }
   void decimal(const Decimal& d) {
     u64(static_cast<uint64_t>(d.coefficient()));
     u64(static_cast<uint64_t>(d.coefficient() >> 64));
     u8(static_cast<uint8_t>(d.scale()));
     u8(d.is_negative() ? 1 : 0);
   }
-  void time(vek::core::LocalDateTime t) { u64(static_cast<uint64_t>(t.time_since_epoch().count())); }
   void date(vek::core::Date d) {
     u64(static_cast<uint64_t>(static_cast<int64_t>(static_cast<int>(d.year()))));
     u8(static_cast<uint8_t>(static_cast<unsigned>(d.month())));
@@ -36,23 +39,6 @@ struct Writer {
   void text(std::string_view t) {
     u64(t.size());
     out.insert(out.end(), t.begin(), t.end());
-  }
-  void money(const vek::core::Money& m) {
-    decimal(m.amount);
-    const std::string_view code = vek::core::code(m.currency);
-    u8(static_cast<uint8_t>(code.size()));
-    out.insert(out.end(), code.begin(), code.end());
-  }
-  template <class Point>
-  void points(const std::vector<Point>& list) {
-    u64(list.size());
-    for (const auto& p : list) {
-      time(p.at);
-      if constexpr (requires { p.value; })
-        money(p.value);
-      else
-        money(p.amount);
-    }
   }
 };
 
@@ -74,6 +60,7 @@ struct Reader {
     return v;
   }
   uint8_t u8() { return has(1) ? in[at++] : 0; }
+  double number() { return std::bit_cast<double>(u64()); }
   // A count of items of at least `least` bytes each, never more than the bytes left hold.
   size_t count(size_t least) {
     const uint64_t n = u64();
@@ -93,9 +80,6 @@ struct Reader {
     if (!d) ok = false;
     return d.value_or(Decimal());
   }
-  vek::core::LocalDateTime time() {
-    return vek::core::LocalDateTime(std::chrono::nanoseconds(static_cast<int64_t>(u64())));
-  }
   vek::core::Date date() {
     const auto y = static_cast<int64_t>(u64());
     const unsigned m = u8();
@@ -111,59 +95,83 @@ struct Reader {
     at += n;
     return t;
   }
-  vek::core::Money money() {
-    vek::core::Money m;
-    m.amount = decimal();
-    const uint8_t size = u8();
-    if (!has(size)) return m;
-    const auto currency =
-        vek::core::parse_currency(std::string_view(reinterpret_cast<const char*>(in.data() + at), size));
-    at += size;
-    if (!currency || vek::core::code(*currency).size() != size) ok = false;
-    m.currency = currency.value_or(vek::core::Currency::USD);
-    return m;
-  }
-  template <class Point>
-  std::vector<Point> points() {
-    std::vector<Point> list(count(8 + 18 + 1));
-    for (auto& p : list) {
-      p.at = time();
-      if constexpr (requires { p.value; })
-        p.value = money();
-      else
-        p.amount = money();
-    }
-    return list;
-  }
 };
 
 }  // namespace kept_codec_detail
 }  // namespace
 
-std::vector<uint8_t> encode_history(const Reconstruction& history) {
+std::vector<uint8_t> encode_history(const PerformanceHistory& history) {
   using namespace kept_codec_detail;
   Writer w;
-  w.u64(kFormat);
-  w.points(history.values);
-  w.points(history.flows);
-  w.points(history.growth);
-  w.u8(history.transfers ? 1 : 0);
-  if (history.transfers) w.points(*history.transfers);
+  w.u64(kHistoryFormat);
+  w.u64(history.series.size());
+  for (const auto& [name, points] : history.series) {
+    w.text(name);
+    w.u64(points.size());
+    for (const auto& p : points) {
+      w.u64(static_cast<uint64_t>(p.time));
+      w.number(p.value);
+    }
+  }
+  w.u64(history.accounts.size());
+  for (const auto& [id, name] : history.accounts) {
+    w.text(id);
+    w.text(name);
+  }
+  w.u64(history.first.size());
+  for (const auto& [id, day] : history.first) {
+    w.text(id);
+    w.date(day);
+  }
+  w.u64(history.flow_rows.size());
+  for (const auto& row : history.flow_rows) {
+    w.text(row.account_id);
+    w.u8(static_cast<uint8_t>(row.kind));
+    w.date(row.trade_date);
+    w.u8(row.amount_in_base ? 1 : 0);
+    if (row.amount_in_base) w.decimal(*row.amount_in_base);
+  }
   return std::move(w.out);
 }
 
-std::optional<Reconstruction> decode_history(std::span<const uint8_t> bytes) {
+std::optional<PerformanceHistory> decode_history(std::span<const uint8_t> bytes) {
   using namespace kept_codec_detail;
   Reader r{bytes};
-  if (r.u64() != kFormat) return std::nullopt;
-  Reconstruction out;
-  out.values = r.points<vek::core::ValuePoint>();
-  out.flows = r.points<vek::core::DatedFlow>();
-  out.growth = r.points<vek::core::ValuePoint>();
-  if (const uint8_t has = r.u8(); has == 1)
-    out.transfers = r.points<vek::core::DatedFlow>();
-  else if (has != 0)
-    return std::nullopt;
+  if (r.u64() != kHistoryFormat) return std::nullopt;
+  PerformanceHistory out;
+  const size_t series = r.count(16);
+  for (size_t i = 0; i < series && r.ok; ++i) {
+    std::string name = r.text();
+    vek::core::DatedSeries points(r.count(16));
+    for (auto& p : points) {
+      p.time = static_cast<int64_t>(r.u64());
+      p.value = r.number();
+    }
+    if (!out.series.emplace(std::move(name), std::move(points)).second) return std::nullopt;
+  }
+  out.accounts.resize(r.count(16));
+  for (auto& [id, name] : out.accounts) {
+    id = r.text();
+    name = r.text();
+  }
+  const size_t first = r.count(8 + 10);
+  for (size_t i = 0; i < first && r.ok; ++i) {
+    std::string id = r.text();
+    const vek::core::Date day = r.date();
+    if (!out.first.emplace(std::move(id), day).second) return std::nullopt;
+  }
+  out.flow_rows.resize(r.count(8 + 1 + 10 + 1));
+  for (auto& row : out.flow_rows) {
+    row.account_id = r.text();
+    const uint8_t kind = r.u8();
+    if (kind > static_cast<uint8_t>(vek::core::TransactionKind::Other)) return std::nullopt;
+    row.kind = static_cast<vek::core::TransactionKind>(kind);
+    row.trade_date = r.date();
+    if (const uint8_t has = r.u8(); has == 1)
+      row.amount_in_base = r.decimal();
+    else if (has != 0)
+      return std::nullopt;
+  }
   if (!r.ok || r.at != bytes.size()) return std::nullopt;
   return out;
 }

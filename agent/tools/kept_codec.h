@@ -1,8 +1,8 @@
 #pragma once
-// The portfolio's history, the whole ledger's cost basis and the cash of the accounts whose
-// rows give it, as kept in the database across starts: every figure as it was computed (each
-// decimal by its coefficient, scale and sign, each time to the nanosecond), so that what is
-// read back equals what was written.
+// The window's value history, the whole ledger's cost basis and the cash of the accounts
+// whose rows give it, as kept in the database across starts: every figure as it was
+// computed (each decimal by its coefficient, scale and sign, each series value by its
+// bits), so that what is read back equals what was written.
 
 #include <cstdint>
 #include <map>
@@ -16,9 +16,9 @@
 
 namespace vek::agent::tools {
 
-std::vector<uint8_t> encode_history(const Reconstruction& history);
+std::vector<uint8_t> encode_history(const PerformanceHistory& history);
 // None for bytes this build did not write (a cut or altered payload among them).
-std::optional<Reconstruction> decode_history(std::span<const uint8_t> bytes);
+std::optional<PerformanceHistory> decode_history(std::span<const uint8_t> bytes);
 
 std::vector<uint8_t> encode_lots(const vek::core::cost_basis::History& lots);
 std::optional<vek::core::cost_basis::History> decode_lots(std::span<const uint8_t> bytes);

@@ -231,8 +231,9 @@ struct GetPerformanceParams {
   static void fields(Self& s, V& v) {
     v.field("scope", s.scope, "What to measure: \"portfolio\" (default), \"account\", or \"security\".");
     v.field("id", s.id,
-            "Account id from `get_portfolio` when scope is \"account\", or a ticker\nsymbol when scope is "
-            "\"security\". Ignored for portfolio scope.");
+            "Account id from `get_portfolio` when scope is \"account\" (several,\nseparated by commas, "
+            "measure those accounts together), or a ticker\nsymbol when scope is \"security\". Ignored for "
+            "portfolio scope.");
     v.field("range", s.range,
             "Time window: a preset label like \"1y\" or \"ytd\", or a custom\n`{from, to}` object with "
             "YYYY-MM-DD dates. Default \"1y\".");

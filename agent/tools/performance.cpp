@@ -12,12 +12,12 @@
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
 #include "agent/selectors/resolve.h"
-#include "agent/tools/transactions.h"
 #include "agent/vocabulary.h"
 #include "core/checked_math.h"
 #include "core/cost_basis.h"
-#include "core/perf_metrics.h"
+#include "core/perf_flows.h"
 #include "core/valuation.h"
+#include "data/clock.h"
 #include "data/repo/prices.h"
 
 namespace vek::agent::tools {
@@ -26,107 +26,151 @@ namespace {
 namespace performance_detail {
 
 namespace checked = vek::core::checked;
+namespace perf = vek::core::performance;
+using vek::core::DatedSeries;
 using vek::core::Decimal;
-using vek::core::ValuePoint;
 
 constexpr cursor::PageSizes kSeriesPages{500, 1000};
 
-vek::core::Instant instant_of(vek::core::LocalDateTime t) { return vek::core::Instant(t.time_since_epoch()); }
+vek::core::Instant instant_of_seconds(int64_t seconds) {
+  return vek::core::Instant(std::chrono::seconds(seconds));
+}
+
+// A series point's day: its time is the wall-clock date and time, no zone applied.
+vek::core::Date day_of(int64_t seconds) {
+  return vek::core::Date(
+      std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+}
 
 int64_t seconds_of(vek::core::LocalDateTime t) {
   return std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
 }
 
-std::vector<const ValuePoint*> inside(std::span<const ValuePoint> points, const PerfWindow& window) {
-  std::vector<const ValuePoint*> out;
-  for (const auto& p : points)
-    if (window.contains(p.at)) out.push_back(&p);
+DatedSeries dated(std::span<const vek::core::ValuePoint> points) {
+  DatedSeries out;
+  out.reserve(points.size());
+  for (const auto& p : points) out.push_back({seconds_of(p.at), p.value.amount.to_double()});
   return out;
 }
 
-std::string pct_text(const Decimal& fraction) {
-  return record::decimal_text(checked::mul(fraction, Decimal(100)));
-}
-
-// last / first − 1, or 0 when the first is zero.
-Decimal growth_between(const Decimal& first, const Decimal& last) {
-  if (first.is_zero()) return Decimal();
-  return checked::sub(checked::div(last, first), Decimal(1));
-}
-
-std::string ratio_text(const Decimal& value, const Decimal& base) {
-  return record::decimal_text(base.is_zero() ? Decimal() : checked::div(value, base));
-}
-
 std::string float_text(double v) { return record::float_text(v).value_or("0"); }
+std::optional<std::string> pct_text(std::optional<double> fraction) {
+  return fraction ? std::optional(float_text(*fraction * 100)) : std::nullopt;
+}
+std::optional<std::string> pct_text(const std::optional<Decimal>& fraction) {
+  return fraction ? std::optional(record::decimal_text(checked::mul(*fraction, Decimal(100)))) : std::nullopt;
+}
+// An amount as the window shows it, in whole smallest units of the currency: a value
+// rounded as the window rounds one (halves away from zero), a sum of money as the money
+// formatter does (halves to even).
+std::string money_text(const Decimal& amount, vek::core::Currency base, vek::core::RoundingMode mode) {
+  const auto shown = amount.rescale(vek::core::decimals(base), mode);
+  return record::decimal_text(shown ? *shown : amount);
+}
+std::string amount_text(double value, vek::core::Currency base) {
+  return money_text(Decimal::from_double_exact(value).value_or(Decimal()), base,
+                    vek::core::RoundingMode::HalfAwayFromZero);
+}
+std::optional<std::string> amount_text(const std::optional<Decimal>& amount, vek::core::Currency base) {
+  return amount ? std::optional(money_text(*amount, base, vek::core::RoundingMode::HalfEven)) : std::nullopt;
+}
+std::optional<std::string> first_date(const DatedSeries& points) {
+  return points.empty() ? std::nullopt : std::optional(record::date_text(day_of(points.front().time)));
+}
+std::optional<std::string> last_date(const DatedSeries& points) {
+  return points.empty() ? std::nullopt : std::optional(record::date_text(day_of(points.back().time)));
+}
+
+// What the views measure. The portfolio and its accounts: the window's history and the
+// accounts as the Performance page takes them. One security: its own replay.
+struct Measured {
+  const PerformanceHistory* history = nullptr;
+  perf::AccountScope accounts;
+  const Reconstruction* security = nullptr;
+  perf::ScopeSeries whole;  // the scope's whole value and growth lists
+};
 
 struct Call {
   const PortfolioSource& source;
   const PerformanceScope& scope;
   const vek::core::TimeRange& range;
-  const PerfWindow& window;
   const readonly::FxContext& fx;
-  const Reconstruction& history;
+  const Measured& measured;
+  uint32_t bars;  // of a security, the history's bar count
   vek::core::Instant now;
 };
 
-AgentResult<std::optional<std::string>> mwr_text(const Call& c) {
-  VEK_TRY(const auto rate, money_weighted_over_window(c.source.pool, c.scope, c.history, c.window, c.fx));
-  if (!rate) return std::optional<std::string>();
-  return std::optional<std::string>(pct_text(*rate));
-}
-
-AgentResult<dto::ReturnsDto> returns_view(const Call& c) {
-  if (c.history.values.size() <= 1)
-    return Err(AgentError::invalid_params("not enough valuation history to compute returns"));
-  const auto points = inside(c.history.growth, c.window);
-  if (points.size() < 2)
-    return Err(AgentError::invalid_params("not enough data in the selected range to compute returns"));
-  dto::ReturnsDto out;
-  out.twr_pct = pct_text(growth_between(points.front()->value.amount, points.back()->value.amount));
-  VEK_TRY(out.mwr_pct, mwr_text(c));
-  std::vector<vek::core::returns::PricePoint> series;
-  series.reserve(c.history.growth.size());
-  for (const auto& p : c.history.growth) series.emplace_back(vek::core::local_date(p.at), p.value.amount);
-  const auto period = vek::core::returns::period_returns(series, series.back().first);
-  auto text = [](const std::optional<Decimal>& d) {
-    return d ? std::optional<std::string>(record::decimal_text(*d)) : std::nullopt;
-  };
-  out.period = {text(period.ytd), text(period.one_year), text(period.three_year), text(period.five_year)};
-  out.range = std::string(range_label(c.range));
-  out.as_of = instant_of(c.history.growth.back().at);
+// The window's figures over `range`, as the Performance page works them out for the same
+// accounts; a security's by the same rules over its replay, its own trades as its money.
+perf::WindowFigures figures_over(const Call& c, const vek::core::TimeRange& range) {
+  const Measured& m = c.measured;
+  if (m.history) {
+    static const DatedSeries no_benchmark;
+    const perf::WindowInputs in{m.history->series, m.history->accounts, m.history->first,
+                                m.history->flow_rows, no_benchmark};
+    return perf::window_figures(in, m.accounts, range, c.now, c.fx.base, {}, &m.whole);
+  }
+  perf::WindowMetrics w = perf::window_metrics(m.whole, std::nullopt, range, c.now, c.fx.base, {}, {});
+  perf::WindowFigures out;
+  out.metrics = std::move(w.metrics);
+  out.value = std::move(w.value);
+  out.growth = std::move(w.growth);
+  out.range_end = w.range_end;
+  perf::PerformanceMetrics& f = out.metrics;
+  if (m.security && f.start_time && f.end_time) {
+    perf::WindowFlows flows;
+    flows.computed = true;
+    // A trade booked on the first value's day is in that value already: counting it again
+    // would pay the same money in twice.
+    for (const auto& flow : m.security->flows) {
+      const auto at = static_cast<double>(seconds_of(flow.at));
+      if (at > *f.start_time && at <= *f.end_time) flows.flows.push_back(flow);
+    }
+    f.xirr = perf::money_weighted_return(f, flows, c.fx.base);
+  }
   return out;
 }
 
-AgentResult<dto::PerfMetricsDto> metrics_view(const Call& c) {
-  const auto points = inside(c.history.growth, c.window);
-  if (points.size() < 2)
+AgentResult<dto::ReturnsDto> returns_view(const Call& c, const perf::WindowFigures& w) {
+  if (c.measured.whole.value.size() <= 1)
+    return Err(AgentError::invalid_params("not enough valuation history to compute returns"));
+  if (w.growth.size() < 2)
+    return Err(AgentError::invalid_params("not enough data in the selected range to compute returns"));
+  dto::ReturnsDto out;
+  out.twr_pct = float_text(w.metrics.total_return.value_or(0) * 100);
+  out.mwr_pct = pct_text(w.metrics.xirr);
+  // The trailing returns are the time-weighted returns of those ranges, as the page gives them.
+  auto trailing = [&](vek::core::TimeRange::Kind kind) {
+    const perf::WindowFigures t = figures_over(c, vek::core::TimeRange{kind});
+    return t.growth.size() < 2 ? std::nullopt : pct_text(t.metrics.total_return);
+  };
+  using Kind = vek::core::TimeRange::Kind;
+  out.period = {trailing(Kind::Ytd), trailing(Kind::Year1), trailing(Kind::Year3), trailing(Kind::Year5)};
+  out.range = std::string(range_label(c.range));
+  out.first_date = first_date(w.value);
+  out.last_date = last_date(w.value);
+  out.as_of = instant_of_seconds(c.measured.whole.growth.back().time);
+  return out;
+}
+
+AgentResult<dto::PerfMetricsDto> metrics_view(const Call& c, const perf::WindowFigures& w) {
+  if (w.growth.size() < 2)
     return Err(
         AgentError::invalid_params("not enough data in the selected range to compute performance metrics"));
+  const perf::PerformanceMetrics& m = w.metrics;
   dto::PerfMetricsDto out;
   out.range = std::string(range_label(c.range));
-  const double total = growth_between(points.front()->value.amount, points.back()->value.amount).to_double();
-  out.total_return_pct = float_text(total * 100);
-  const int64_t elapsed = seconds_of(points.back()->at) - seconds_of(points.front()->at);
-  const int64_t days = elapsed / 86400;
-  if (elapsed >= 86400 && 1 + total > 0)
-    out.annualized_return_pct =
-        float_text((std::pow(1 + total, 1 / (static_cast<double>(days) / 365.25)) - 1) * 100);
-  std::vector<double> values;
-  values.reserve(points.size());
-  for (const auto* p : points) values.push_back(p->value.amount.to_double());
-  if (auto vol = vek::core::perf_metrics::annualized_volatility(values))
-    out.annualized_volatility_pct = float_text(*vol * 100);
-  double peak = -std::numeric_limits<double>::infinity();
-  double drawdown = 0;
-  for (double v : values) {
-    peak = std::max(peak, v);
-    if (peak > 0) drawdown = std::min(drawdown, (v - peak) / peak * 100);
-  }
-  out.max_drawdown_pct = float_text(drawdown);
-  VEK_TRY(out.mwr_pct, mwr_text(c));
+  out.total_return_pct = float_text(m.total_return.value_or(0) * 100);
+  out.annualized_return_pct = pct_text(m.annualized);
+  out.annualized_volatility_pct = pct_text(m.volatility);
+  if (m.max_drawdown) out.max_drawdown_pct = float_text(*m.max_drawdown);
+  out.mwr_pct = pct_text(m.xirr);
+  out.net_contributions = amount_text(m.net_contributions, c.fx.base);
+  out.total_gain = amount_text(m.market_gain, c.fx.base);
+  out.first_date = first_date(w.value);
+  out.last_date = last_date(w.value);
   out.base_currency = std::string(vek::core::code(c.fx.base));
-  out.as_of = instant_of(points.back()->at);
+  out.as_of = instant_of_seconds(w.growth.back().time);
   return out;
 }
 
@@ -153,7 +197,7 @@ Decimal basis_on(const vek::core::cost_basis::History& history, vek::core::Date 
   return sum;
 }
 
-AgentResult<dto::ValuationSeriesDto> valuation_series_view(const Call& c,
+AgentResult<dto::ValuationSeriesDto> valuation_series_view(const Call& c, const perf::WindowFigures& w,
                                                            const std::optional<SeriesPageParams>& page) {
   const std::string granularity = page && page->granularity ? *page->granularity : "daily";
   if (granularity != "daily" && granularity != "weekly")
@@ -162,14 +206,14 @@ AgentResult<dto::ValuationSeriesDto> valuation_series_view(const Call& c,
   VEK_TRY(const auto lots, kept_lots(c.source.pool, c.fx.base, c.source.keep));
   const auto& basis = *lots;
 
-  std::vector<const ValuePoint*> sampled;
+  std::vector<const vek::core::DatedPoint*> sampled;
   std::pair<int, unsigned> last_week{};
-  for (const auto* p : inside(c.history.values, c.window)) {
-    const auto week = iso_week(vek::core::local_date(p->at));
+  for (const auto& p : w.value) {
+    const auto week = iso_week(day_of(p.time));
     if (granularity == "weekly" && !sampled.empty() && week == last_week)
-      sampled.back() = p;
+      sampled.back() = &p;
     else
-      sampled.push_back(p);
+      sampled.push_back(&p);
     last_week = week;
   }
   struct Point {
@@ -179,9 +223,9 @@ AgentResult<dto::ValuationSeriesDto> valuation_series_view(const Call& c,
   std::vector<Point> points;
   points.reserve(sampled.size());
   for (const auto* p : sampled) {
-    const auto day = vek::core::local_date(p->at);
-    points.push_back({record::instant_text(instant_of(p->at)),
-                      {record::date_text(day), record::decimal_text(p->value.amount),
+    const auto day = day_of(p->time);
+    points.push_back({record::instant_text(instant_of_seconds(p->time)),
+                      {record::date_text(day), amount_text(p->value, c.fx.base),
                        record::decimal_text(basis_on(basis, day))}});
   }
   std::optional<std::string> after;
@@ -197,25 +241,30 @@ AgentResult<dto::ValuationSeriesDto> valuation_series_view(const Call& c,
   return out;
 }
 
-AgentResult<dto::BenchmarkCompareDto> benchmark_view(const Call& c, const std::string& symbol) {
-  const auto points = inside(c.history.growth, c.window);
-  if (points.empty())
+std::string ratio_text(const Decimal& value, const Decimal& base) {
+  return record::decimal_text(base.is_zero() ? Decimal() : checked::div(value, base));
+}
+
+AgentResult<dto::BenchmarkCompareDto> benchmark_view(const Call& c, const perf::WindowFigures& w,
+                                                     const std::string& symbol) {
+  if (w.growth.empty())
     return Err(AgentError::invalid_params("no portfolio valuation data in the selected range"));
   dto::BenchmarkCompareDto out;
   out.range = std::string(range_label(c.range));
   out.benchmark_symbol = symbol;
-  const Decimal& base = points.front()->value.amount;
-  for (const auto* p : points)
+  const double base = w.growth.front().value;
+  for (const auto& p : w.growth)
     out.portfolio_series.push_back(
-        {record::date_text(vek::core::local_date(p->at)), ratio_text(p->value.amount, base), std::nullopt});
+        {record::date_text(day_of(p.time)), float_text(base == 0 ? 0 : p.value / base), std::nullopt});
 
   const auto id = vek::data::repo::benchmark_series_id(symbol);
-  VEK_TRY(const auto kept, readonly::kept_price_bars(c.source.pool, id.str(), kBarsPerSecurity));
+  VEK_TRY(const auto kept, readonly::kept_price_bars(c.source.pool, id.str(), c.bars));
   if (kept->empty())
     return Err(AgentError::not_found("no price history for benchmark '" + log_text(symbol) + "'"));
+  const PerfWindow window = window_of(c.range, c.now);
   std::vector<const vek::core::PriceBar*> bars;
   for (const auto& b : *kept)
-    if (c.window.contains(b.ts)) bars.push_back(&b);
+    if (window.contains(b.ts)) bars.push_back(&b);
   if (bars.empty())
     return Err(AgentError::not_found("no price history for benchmark '" + log_text(symbol) +
                                      "' in the selected range"));
@@ -238,6 +287,7 @@ auto run_view(std::string_view view, F&& f) -> decltype(f()) {
   }
 }
 
+// Account scopes name one account or, separated by commas, several measured together.
 AgentResult<PerformanceScope> resolve_scope(const PortfolioSource& source,
                                             const GetPerformanceParams& params) {
   const std::string word = params.scope.value_or("portfolio");
@@ -247,44 +297,34 @@ AgentResult<PerformanceScope> resolve_scope(const PortfolioSource& source,
                                           "', expected 'portfolio', 'account', or 'security'"));
   if (!params.id) return Err(AgentError::invalid_params("scope '" + log_text(word) + "' requires 'id'"));
   if (word == "account") {
-    VEK_TRY(const auto account, alias::resolve_account(source.pool, *params.id));
-    return PerformanceScope{PerformanceScope::Kind::Account, account.str()};
+    PerformanceScope scope{PerformanceScope::Kind::Account, {}, {}};
+    std::string_view rest = *params.id;
+    for (;;) {
+      const size_t comma = rest.find(',');
+      VEK_TRY(const auto account, alias::resolve_account(source.pool, rest.substr(0, comma)));
+      if (std::find(scope.account_ids.begin(), scope.account_ids.end(), account.str()) ==
+          scope.account_ids.end())
+        scope.account_ids.push_back(account.str());
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+    scope.id = scope.account_ids.front();
+    return scope;
   }
   VEK_TRY(const auto securities, readonly::list_securities(source.pool));
   auto found = readonly::find_security_by_ticker(securities, *params.id);
   if (!found) return Err(AgentError::not_found("no security with ticker '" + log_text(*params.id) + "'"));
-  return PerformanceScope{PerformanceScope::Kind::Security, found->id.str()};
+  return PerformanceScope{PerformanceScope::Kind::Security, found->id.str(), {}};
+}
+
+perf::AccountScope accounts_of(const PerformanceScope& scope) {
+  using Kind = perf::AccountScope::Kind;
+  if (scope.kind != PerformanceScope::Kind::Account) return {};
+  return {scope.account_ids.size() == 1 ? Kind::One : Kind::Aggregate, scope.account_ids};
 }
 
 }  // namespace performance_detail
 }  // namespace
-
-AgentResult<std::optional<vek::core::Decimal>> money_weighted_over_window(const readonly::ReadOnlyPool& pool,
-                                                                          const PerformanceScope& scope,
-                                                                          const Reconstruction& history,
-                                                                          const PerfWindow& window,
-                                                                          const readonly::FxContext& fx) {
-  using namespace performance_detail;
-  const auto points = inside(history.values, window);
-  if (points.size() < 2) return std::optional<Decimal>();
-  const ValuePoint& start = *points.front();
-  const ValuePoint& end = *points.back();
-  std::vector<vek::core::DatedFlow> flows;
-  if (scope.kind == PerformanceScope::Kind::Security) {
-    flows = history.flows;
-  } else if (history.transfers) {
-    flows = *history.transfers;
-  } else {
-    VEK_TRY(const auto ledger, readonly::whole_ledger(pool));
-    flows = transfer_flows(*ledger, fx.rates, fx.base);
-  }
-  // A flow booked on the first value's day is in that value already: counting it again
-  // would pay the same money in twice.
-  std::erase_if(flows, [&](const vek::core::DatedFlow& f) {
-    return !window.contains(f.at) || f.at <= start.at || f.at > end.at;
-  });
-  return vek::core::window_money_weighted_return(start.at, start.value, end.at, end.value, flows);
-}
 
 AgentResult<dto::PerformanceDto> get_performance_body(const PortfolioSource& source,
                                                       std::string_view default_benchmark,
@@ -297,17 +337,31 @@ AgentResult<dto::PerformanceDto> get_performance_body(const PortfolioSource& sou
   VEK_TRY(const auto views, selectors::resolve(*row, params.include));
 
   VEK_TRY(const auto fx, readonly::load_fx(source.pool, source.config_folder));
-  VEK_TRY(const auto kept, kept_performance(source.pool, scope, fx.base, source.keep));
-  const Reconstruction& history = *kept;
-
   dto::PerformanceDto out;
   out.scope.text = std::string(dto::kScopeWords[static_cast<size_t>(scope.kind)]);
   out.id = params.id;
   out.range = std::string(range_label(range));
   out.base_currency = std::string(vek::core::code(fx.base));
   out.as_of = source.now();
-  const PerfWindow window = window_of(range, out.as_of);
-  const Call call{source, scope, range, window, fx, history, out.as_of};
+  const vek::core::Date today = vek::data::local_calendar_date(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(out.as_of));
+  VEK_TRY(const uint32_t bars, history_bars(source.pool, today));
+
+  Measured measured;
+  std::shared_ptr<const PerformanceHistory> history;
+  std::optional<Reconstruction> security;
+  if (scope.kind == PerformanceScope::Kind::Security) {
+    VEK_TRY(security, reconstruct_performance(source.pool, scope, fx, bars));
+    measured.security = &*security;
+    measured.whole = {dated(security->values), dated(security->growth)};
+  } else {
+    VEK_TRY(history, kept_performance_history(source.pool, fx.base, today, source.keep));
+    measured.history = history.get();
+    measured.accounts = accounts_of(scope);
+    measured.whole = perf::scope_series(history->series, history->first, measured.accounts);
+  }
+  const Call call{source, scope, range, fx, measured, bars, out.as_of};
+  const perf::WindowFigures figures = figures_over(call, range);
 
   auto record = [&out](std::string_view view, const auto& result) {
     out.include.push_back(result ? selectors::SectionStatusDto::ok(std::string(view))
@@ -315,20 +369,20 @@ AgentResult<dto::PerformanceDto> get_performance_body(const PortfolioSource& sou
   };
   for (std::string_view view : views) {
     if (view == "returns") {
-      auto r = run_view(view, [&] { return returns_view(call); });
+      auto r = run_view(view, [&] { return returns_view(call, figures); });
       record(view, r);
       if (r) out.returns = std::move(r).value();
     } else if (view == "metrics") {
-      auto r = run_view(view, [&] { return metrics_view(call); });
+      auto r = run_view(view, [&] { return metrics_view(call, figures); });
       record(view, r);
       if (r) out.metrics = std::move(r).value();
     } else if (view == "valuation_series") {
-      auto r = run_view(view, [&] { return valuation_series_view(call, params.series); });
+      auto r = run_view(view, [&] { return valuation_series_view(call, figures, params.series); });
       record(view, r);
       if (r) out.valuation_series = std::move(r).value();
     } else if (view == "benchmark") {
       const std::string symbol = params.benchmark ? *params.benchmark : std::string(default_benchmark);
-      auto r = run_view(view, [&] { return benchmark_view(call, symbol); });
+      auto r = run_view(view, [&] { return benchmark_view(call, figures, symbol); });
       record(view, r);
       if (r) out.benchmark = std::move(r).value();
     }

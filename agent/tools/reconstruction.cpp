@@ -12,9 +12,12 @@
 #include "agent/tools/transactions.h"
 #include "core/ledger_cash.h"
 #include "core/valuation.h"
+#include "data/history/return_series.h"
+#include "data/repo/holding_snapshots.h"
 #include "data/repo/kept_answers.h"
 #include "data/repo/prices.h"
 #include "data/repo/read_cache.h"
+#include "data/repo/transactions.h"
 #include "data/sha256.h"
 
 namespace vek::agent::tools {
@@ -58,21 +61,10 @@ struct Inputs {
   std::shared_ptr<const vek::core::valuation::SeriesMap> bars;
 };
 
-// The ledger and the bars are held weakly: a history kept past a change must not keep the
-// old lists alive, and once they are gone it cannot be the one wanted anyway.
+// The history under the stamp it was built at.
 struct KeptHistory {
-  std::optional<std::string> stamp;  // the file's change stamp read before the inputs
-  std::vector<vek::core::Holding> holdings;
-  std::weak_ptr<const vek::data::repo::Ledger> ledger;
-  std::vector<vek::core::Security> securities;
-  std::weak_ptr<const vek::core::valuation::SeriesMap> bars;
-  vek::core::FxRates rates;
-  std::shared_ptr<const Reconstruction> history;
-
-  bool built_from(const Inputs& in, const vek::core::FxRates& now) const {
-    return ledger.lock() == in.ledger && bars.lock() == in.bars && holdings == in.holdings &&
-           securities == in.securities && rates == now;
-  }
+  std::string stamp;
+  std::shared_ptr<const PerformanceHistory> history;
 };
 
 // Walked cash by account id, under the stamp it was walked at.
@@ -89,23 +81,96 @@ struct KeptLots {
 };
 
 AgentResult<std::shared_ptr<const vek::core::valuation::SeriesMap>> bars_of(
-    const readonly::ReadOnlyPool& pool, std::span<const vek::core::Security> securities) {
+    const readonly::ReadOnlyPool& pool, std::span<const vek::core::Security> securities, uint32_t bars) {
   std::vector<vek::core::SecurityId> ids;
   ids.reserve(securities.size());
   for (const auto& s : securities) ids.push_back(s.id);
   // Every stored security's bars, held or not: together they make the date axis. Kept by
   // the repository's read cache for as long as no bar is stored.
   const auto repo = readonly::repository_over(pool);
-  return readonly::to_agent(repo.read_cache().price_series(repo, ids, kBarsPerSecurity));
+  return readonly::to_agent(repo.read_cache().price_series(repo, ids, bars));
 }
 
-AgentResult<Inputs> read_inputs(const readonly::ReadOnlyPool& pool) {
+AgentResult<Inputs> read_inputs(const readonly::ReadOnlyPool& pool, uint32_t bars) {
   Inputs in;
   VEK_TRY(in.holdings, readonly::list_holdings(pool));
   VEK_TRY(in.ledger, readonly::whole_ledger(pool));
   VEK_TRY(in.securities, readonly::list_securities(pool));
-  VEK_TRY(in.bars, bars_of(pool, in.securities));
+  VEK_TRY(in.bars, bars_of(pool, in.securities, bars));
   return in;
+}
+
+// The window's history from the rows as its snapshot reads them: the accounts with the
+// cash their rows leave where no balance states it, the return series over them, and the
+// flows' rows of every transaction.
+AgentResult<PerformanceHistory> build_history(const Inputs& in, std::span<const vek::core::Account> stored,
+                                              std::span<const vek::data::repo::HoldingSnapshot> dated,
+                                              const vek::core::FxRates& rates, vek::core::Currency base,
+                                              vek::core::Date today) {
+  namespace perf = vek::core::performance;
+  vek::core::valuation::SecurityMap by_id;
+  for (const auto& s : in.securities) by_id.insert_or_assign(s.id, s);
+  const vek::data::repo::Ledger& ledger = *in.ledger;
+  const auto cash = vek::core::ledger_cash::ledger_cash(stored, in.holdings, ledger, by_id);
+  auto series =
+      vek::data::history::return_series({cash.accounts, in.holdings, ledger, by_id, *in.bars, rates, base,
+                                         dated, today, nullptr, nullptr, &cash.outside, nullptr});
+  if (!series) return Err(AgentError::invalid_params(series.error().message));
+  PerformanceHistory out;
+  out.series = std::move(series->series);
+  out.accounts = std::move(series->pairs);
+  std::vector<perf::FlowSource> rows;
+  rows.reserve(ledger.size());
+  for (const auto& t : ledger) {
+    const auto found = by_id.find(t.security_id);
+    rows.push_back(
+        perf::flow_source(t, found == by_id.end() ? nullptr : &found->second, in.bars.get(), rates, base));
+  }
+  out.first = perf::first_activity_dates(std::span<const perf::FlowSource>(rows));
+  out.flow_rows = perf::flow_rows(std::span<const perf::FlowSource>(rows), cash.outside, base);
+  return out;
+}
+
+// Every field of the accounts and of the dated positions, in their order: what the history
+// reads of the two tables that keep no change count.
+std::string accounts_and_positions_digest(std::span<const vek::core::Account> accounts,
+                                          std::span<const vek::data::repo::HoldingSnapshot> dated) {
+  std::string text;
+  auto field = [&](std::string_view v) {
+    text += v;
+    text += '\x1f';
+  };
+  auto optional = [&](const std::optional<std::string>& v) { field(v ? "=" + *v : std::string("-")); };
+  for (const auto& a : accounts) {
+    field(a.id.str());
+    field(a.institution);
+    field(a.account_type.key());
+    field(a.account_type.label);
+    optional(a.nickname);
+    field(std::to_string(static_cast<int>(a.linked_via)));
+    field(std::to_string(a.created_at.time_since_epoch().count()));
+    field(a.cash_balance.to_string());
+    field(vek::core::code(a.cash_currency));
+    field(a.source);
+    optional(a.display_name);
+    optional(a.color);
+    field(std::to_string(static_cast<int>(a.tracking)));
+    optional(a.account_number);
+    text += '\x1e';
+  }
+  text += '\x1d';
+  for (const auto& r : dated) {
+    field(r.account_id.str());
+    field(r.security_id.str());
+    field(vek::core::format_date(r.as_of));
+    field(r.quantity.to_string());
+    field(r.cost_basis.to_string());
+    field(vek::core::code(r.currency));
+    field(r.value ? r.value->to_string() : std::string("-"));
+    field(r.source);
+    text += '\x1e';
+  }
+  return vek::data::sha256_hex(text);
 }
 
 AgentResult<Reconstruction> rebuild(const Inputs& in, const vek::core::FxRates& rates,
@@ -184,84 +249,63 @@ auto stored(const vek::data::SqliteRepository& repo, const std::string& key,
 }  // namespace reconstruction_detail
 }  // namespace
 
-std::vector<vek::core::DatedFlow> transfer_flows(std::span<const vek::core::Transaction> ledger,
-                                                 const vek::core::FxRates& rates, vek::core::Currency base) {
-  std::vector<vek::core::DatedFlow> flows;
-  for (const auto& t : ledger) {
-    if (t.kind != vek::core::TransactionKind::Transfer) continue;
-    std::optional<vek::core::Decimal> amount = t.amount.amount;
-    if (t.amount.currency != base) {
-      const auto rate = rates.cross_rate_on(t.amount.currency, base, t.trade_date);
-      amount = rate ? amount->checked_mul(*rate) : std::nullopt;
-    }
-    const auto at = vek::core::start_of_day(t.trade_date);
-    if (!amount || !at) continue;
-    flows.push_back({*at, {-*amount, base}});
-  }
-  vek::core::valuation::sort_flows_by_time(flows);
-  return flows;
+AgentResult<uint32_t> history_bars(const readonly::ReadOnlyPool& pool, vek::core::Date today) {
+  VEK_TRY(const auto first,
+          readonly::to_agent(vek::data::repo::earliest_history_date(readonly::repository_over(pool))));
+  return vek::data::history::history_bar_limit(first, today);
 }
 
-AgentResult<Unit> warm_history_inputs(const readonly::ReadOnlyPool& pool) {
-  VEK_TRY(reconstruction_detail::read_inputs(pool));
+AgentResult<Unit> warm_history_inputs(const readonly::ReadOnlyPool& pool, vek::core::Date today) {
+  VEK_TRY(const uint32_t bars, history_bars(pool, today));
+  VEK_TRY(reconstruction_detail::read_inputs(pool, bars));
   return Unit{};
 }
 
 AgentResult<Reconstruction> reconstruct_performance(const readonly::ReadOnlyPool& pool,
                                                     const PerformanceScope& scope,
-                                                    const readonly::FxContext& fx) {
+                                                    const readonly::FxContext& fx, uint32_t bars) {
   using namespace reconstruction_detail;
-  VEK_TRY(auto inputs, read_inputs(pool));
+  VEK_TRY(auto inputs, read_inputs(pool, bars));
   if (scope.kind == PerformanceScope::Kind::Portfolio) return rebuild(inputs, fx.rates, fx.base);
   inputs.holdings = scoped(scope, std::move(inputs.holdings));
   inputs.ledger = scoped(scope, std::move(inputs.ledger));
   return rebuild(inputs, fx.rates, fx.base);
 }
 
-AgentResult<std::shared_ptr<const Reconstruction>> kept_performance(const readonly::ReadOnlyPool& pool,
-                                                                    const PerformanceScope& scope,
-                                                                    vek::core::Currency base,
-                                                                    const KeepAnswerHook& keep) {
+AgentResult<std::shared_ptr<const PerformanceHistory>> kept_performance_history(
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base, vek::core::Date today,
+    const KeepAnswerHook& keep) {
   using namespace reconstruction_detail;
-  // An account's or a security's history is cheaper and there may be many of them.
-  if (scope.kind != PerformanceScope::Kind::Portfolio) {
-    VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
-    VEK_TRY(auto history, reconstruct_performance(pool, scope, readonly::FxContext{base, *rates}));
-    return std::make_shared<const Reconstruction>(std::move(history));
-  }
   const auto repo = readonly::repository_over(pool);
   auto& cache = repo.read_cache();
   const std::string key = "agent_value_history:" + std::string(vek::core::code(base));
-  using Kept = std::shared_ptr<const Reconstruction>;
+  using Kept = std::shared_ptr<const PerformanceHistory>;
   VEK_TRY(const auto kept, cache.get<Kept>(key, [&]() -> AgentResult<Kept> {
     // Read before any input: a change after it moves the stamp, so what is kept under it
     // was never built from older tables than the stamp's.
-    const auto stamp = history_stamp(repo);
-    auto was = cache.remembered<KeptHistory>(key);
-    if (stamp && was && was->stamp == stamp) return was->history;
+    const auto counts = history_stamp(repo);
+    VEK_TRY(const auto accounts, readonly::list_accounts(pool));
+    VEK_TRY(const auto dated, readonly::to_agent(vek::data::repo::list_holding_snapshots(repo)));
+    std::optional<std::string> stamp;
+    if (counts)
+      stamp = *counts + "," + vek::core::format_date(today) + "," +
+              accounts_and_positions_digest(accounts, dated);
+    if (auto was = cache.remembered<KeptHistory>(key); stamp && was && was->stamp == *stamp)
+      return was->history;
     if (auto history = stored(repo, key, stamp, decode_history)) {
-      auto shared = std::make_shared<const Reconstruction>(std::move(*history));
-      cache.remember(key,
-                     std::make_shared<const KeptHistory>(KeptHistory{stamp, {}, {}, {}, {}, {}, shared}));
+      auto shared = std::make_shared<const PerformanceHistory>(std::move(*history));
+      cache.remember(key, std::make_shared<const KeptHistory>(KeptHistory{*stamp, shared}));
       return shared;
     }
-    VEK_TRY(auto inputs, read_inputs(pool));
+    VEK_TRY(const uint32_t bars, history_bars(pool, today));
+    VEK_TRY(const auto inputs, read_inputs(pool, bars));
     VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
-    // A commit that changed none of them (a quote, a setting) leaves the history as it was.
-    Kept shared;
-    if (was && was->built_from(inputs, *rates)) {
-      if (was->stamp == stamp) return was->history;
-      shared = was->history;  // rows written again as they were: kept under the new stamp
-    } else {
-      VEK_TRY(auto history, rebuild(inputs, *rates, base));
-      // What the money-weighted rate reads beside the history.
-      history.transfers = transfer_flows(*inputs.ledger, *rates, base);
-      shared = std::make_shared<const Reconstruction>(std::move(history));
+    VEK_TRY(auto history, build_history(inputs, accounts, dated, *rates, base, today));
+    auto shared = std::make_shared<const PerformanceHistory>(std::move(history));
+    if (stamp) {
+      cache.remember(key, std::make_shared<const KeptHistory>(KeptHistory{*stamp, shared}));
+      if (keep) keep(key, *stamp, encode_history(*shared));
     }
-    cache.remember(key, std::make_shared<const KeptHistory>(
-                            KeptHistory{stamp, std::move(inputs.holdings), inputs.ledger,
-                                        std::move(inputs.securities), inputs.bars, *rates, shared}));
-    if (stamp && keep) keep(key, *stamp, encode_history(*shared));
     return shared;
   }));
   return *kept;

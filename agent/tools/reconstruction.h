@@ -1,13 +1,17 @@
 #pragma once
-// The scope's valuation history, rebuilt from what is stored: today's holdings replayed
-// back through every transaction over the newest 2,000 bars of every security, with the
-// buys and sells between valuation days as flows and the time-weighted growth index they
-// give. Cash takes no part.
+// What get_performance measures over. For the portfolio and its accounts: the window's own
+// value history, the series the Performance page reads (data/history/return_series.h:
+// cash and dated positions included) with the rows its flows read, built from the stored
+// tables as the window's snapshot reads them. For one security: its holdings replayed back
+// through its transactions over every bar its history needs, with the buys and sells
+// between valuation days as flows and the time-weighted growth index they give, cash
+// taking no part.
 
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "agent/readonly/access.h"
@@ -15,6 +19,7 @@
 #include "agent/reply.h"
 #include "agent/writers.h"
 #include "core/cost_basis.h"
+#include "core/perf_flows.h"
 #include "core/returns.h"
 
 namespace vek::agent::tools {
@@ -22,42 +27,46 @@ namespace vek::agent::tools {
 struct PerformanceScope {
   enum class Kind { Portfolio, Account, Security };
   Kind kind = Kind::Portfolio;
-  std::string id;  // the stored account or security id; empty for the portfolio
+  std::string id;  // the stored security id, or the first account's; empty for the portfolio
+  std::vector<std::string> account_ids;  // an account scope's, one or more
 };
 
-// The most bars of one security the reconstruction reads, newest first.
-inline constexpr uint32_t kBarsPerSecurity = 2000;
+// How many of each security's newest bars the history reads on `today`: those from the
+// first transaction or dated position on, as the window reads them (history_bar_limit).
+AgentResult<uint32_t> history_bars(const readonly::ReadOnlyPool& pool, vek::core::Date today);
 
 struct Reconstruction {
   std::vector<vek::core::ValuePoint> values;  // ascending, in the base currency
   std::vector<vek::core::DatedFlow> flows;    // ascending
   std::vector<vek::core::ValuePoint> growth;  // one point per value, starting at 1
-  // Worked out beside the portfolio's kept history only, so that its money-weighted rate
-  // need not read the ledger: the whole ledger's transfers as flows (transfer_flows). None:
-  // the views work them out themselves.
-  std::optional<std::vector<vek::core::DatedFlow>> transfers;
   friend bool operator==(const Reconstruction&, const Reconstruction&) = default;
 };
 
-// Each transfer of the ledger on its day's start, money in negative, in `base` over the
-// rates, in time order; a transfer without a rate or a day start is left out.
-std::vector<vek::core::DatedFlow> transfer_flows(std::span<const vek::core::Transaction> ledger,
-                                                 const vek::core::FxRates& rates, vek::core::Currency base);
-
-// Blocks its thread on the read-only pool; nothing to value is no error.
+// The scope's holdings replayed over `bars` newest bars of every security. Blocks its
+// thread on the read-only pool; nothing to value is no error.
 AgentResult<Reconstruction> reconstruct_performance(const readonly::ReadOnlyPool& pool,
                                                     const PerformanceScope& scope,
-                                                    const readonly::FxContext& fx);
+                                                    const readonly::FxContext& fx, uint32_t bars);
 
-// The same in `base` over the stored rates. The portfolio's is kept by the read cache,
-// and taken again after a commit that changed none of what it is built from (a quote,
-// say), so the calls after the first take it as it is. It is also kept in the database
-// through `keep` once worked out, under the file's change stamp read before any of its
-// inputs, and a later start takes it from there while the stamp is the same.
-AgentResult<std::shared_ptr<const Reconstruction>> kept_performance(const readonly::ReadOnlyPool& pool,
-                                                                    const PerformanceScope& scope,
-                                                                    vek::core::Currency base,
-                                                                    const KeepAnswerHook& keep = {});
+// The window's value history in one base currency: the value history's series by name
+// and the accounts that have them (the Performance page's table), each account's first
+// activity, and the rows the window's flows read, all as the window's snapshot gives them.
+struct PerformanceHistory {
+  vek::core::performance::SeriesTable series;
+  std::vector<std::pair<std::string, std::string>> accounts;
+  vek::core::performance::FirstActivityDates first;
+  std::vector<vek::core::performance::FlowRow> flow_rows;
+  friend bool operator==(const PerformanceHistory&, const PerformanceHistory&) = default;
+};
+
+// The history in `base` over the stored rates on `today` (which dates the dated positions
+// and how far back the bars are read). Kept by the read cache for the file's version, and
+// in the database through `keep` once worked out, under the file's change counts read before
+// any of its inputs with the accounts, the dated positions and the day, so that a later
+// start takes it from there while they all stay.
+AgentResult<std::shared_ptr<const PerformanceHistory>> kept_performance_history(
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base, vek::core::Date today,
+    const KeepAnswerHook& keep = {});
 
 // The whole ledger's cost-basis history (position_lots) in `base` over the stored rates,
 // kept the same way while the ledger and the rates stay, and in the database under their
@@ -81,9 +90,9 @@ AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> lots_of_secur
 AgentResult<std::vector<vek::core::Account>> kept_accounts_with_cash(const readonly::ReadOnlyPool& pool,
                                                                      const KeepAnswerHook& keep = {});
 
-// Reads what the portfolio's history is built from into the read cache (holdings, the
-// ledger, securities, every security's bars), for the calls of other scopes after a start
-// that took the history as kept.
-AgentResult<Unit> warm_history_inputs(const readonly::ReadOnlyPool& pool);
+// Reads what the histories are built from into the read cache (holdings, the ledger,
+// securities, every security's bars on `today`), for a security's call after a start that
+// took the portfolio's history as kept.
+AgentResult<Unit> warm_history_inputs(const readonly::ReadOnlyPool& pool, vek::core::Date today);
 
 }  // namespace vek::agent::tools

@@ -11,6 +11,7 @@
 #include "agent/tools/reconstruction.h"
 #include "core/checked_math.h"
 #include "core/datetime.h"
+#include "data/clock.h"
 #include "data/config/config_store.h"
 #include "data/repo/prices.h"
 #include "log/log.h"
@@ -50,15 +51,19 @@ bool warm_portfolio_reads(const PortfolioSource& source, std::string_view benchm
     every_lot.include_lots = true;
     if (!read(list_holdings_body(source, every_lot), "the holdings with their lots") || cancel.cancelled())
       return false;
+    const vek::core::Date today = vek::data::local_calendar_date(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(source.now()));
+    const auto bars = history_bars(pool, today);
+    if (!read(bars, "the history's first day") || cancel.cancelled()) return false;
     const auto benchmark = vek::data::repo::benchmark_series_id(benchmark_symbol);
-    if (!read(readonly::kept_price_bars(pool, benchmark.str(), kBarsPerSecurity), "the benchmark's bars") ||
+    if (!read(readonly::kept_price_bars(pool, benchmark.str(), *bars), "the benchmark's bars") ||
         cancel.cancelled())
       return false;
-    if (!read(kept_performance(pool, PerformanceScope{}, fx->base, source.keep), "the value history") ||
+    if (!read(kept_performance_history(pool, fx->base, today, source.keep), "the value history") ||
         cancel.cancelled())
       return false;
-    // Taken as kept, the history read none of these; the calls of other scopes need them.
-    return read(warm_history_inputs(pool), "the ledger and the bars");
+    // Taken as kept, the history read none of these; a security's call needs them.
+    return read(warm_history_inputs(pool, today), "the ledger and the bars");
   } catch (const vek::core::checked::Overflow&) {
     // The calls answer it as their own failure.
     log::warn(kLogTarget, "agent: warm-up stopped at a value beyond the decimal range");

@@ -50,6 +50,8 @@
 #include "bench/support/portfolio.h"
 #include "bench/support/store.h"
 #include "core/unicode.h"
+#include "data/clock.h"
+#include "data/history/return_series.h"
 #include "data/repo/audit.h"
 #include "data/repo/holdings.h"
 #include "data/repo/kept_answers.h"
@@ -58,6 +60,7 @@
 #include "data/repo/quotes.h"
 #include "data/repo/read_cache.h"
 #include "data/repo/securities.h"
+#include "data/repo/transactions.h"
 #include "data/search/index.h"
 #include "data/stored/error.h"
 
@@ -957,12 +960,16 @@ void BM_SizedGetPerformanceAfterTheWindowsBars(benchmark::State& state) {
   auto newest = vek::data::repo::load_recent_prices(repo, held->front().security_id, 1);
   if (!newest || newest->empty()) std::abort();
   vek::core::PriceBar bar = newest->front();
+  // As many as the window's snapshot reads, back to the first transaction.
+  const auto first_day = vek::data::repo::earliest_history_date(repo);
+  const uint32_t window_bars =
+      vek::data::history::history_bar_limit(first_day ? *first_day : std::nullopt, vek::data::local_today());
   const auto series_reads = repo.read_cache().reads().series;
   timed_call(state, "get_performance", kEveryViewOfAYear, s, {}, [&] {
     bar.ts += std::chrono::hours(24);
     bar.close += vek::core::Decimal(1);
     if (!vek::data::repo::store_bars(repo, std::vector{bar})) std::abort();
-    if (!repo.read_cache().price_series(repo, ids, 3 * vek::agent::tools::kBarsPerSecurity)) std::abort();
+    if (!repo.read_cache().price_series(repo, ids, window_bars)) std::abort();
   });
   state.counters["series_reads"] = static_cast<double>(repo.read_cache().reads().series - series_reads);
   state.SetLabel(vek::bench::size_name(size_of(state)));
