@@ -49,22 +49,25 @@ FlowSpan flow_span(std::span<const DatedPoint> values, std::optional<double> sta
     if (!start) return {};
     return {std::floor(*start / 86400.0) * 86400.0, std::nullopt};
   }
+  // The last value holds the rows dated after it: the span runs on past it.
   FlowSpan span;
-  span.to = double(values.back().time);
   if (first != values.begin()) span.from = double(first->time);
   return span;
 }
 
 WindowFlows window_flows(std::span<const FlowRow> rows, const AccountScope& scope, bool has_start,
                          bool has_end, Currency currency, double start, double end,
-                         std::optional<double> flows_from) {
+                         std::optional<double> flows_from, bool ends_with_history) {
+  using namespace perf_flows_cpp_detail;
   WindowFlows out;
   if (!has_start || !has_end) return out;
   out.computed = true;
   const bool from_nothing = flows_from && std::isinf(*flows_from) && *flows_from < 0;
   // From nothing every flow is the window's; else those before its first point are held in
   // its start value.
-  const FlowSpan span{from_nothing ? std::nullopt : std::optional(start), end};
+  const FlowSpan span{from_nothing ? std::nullopt : std::optional(start),
+                      ends_with_history ? std::nullopt : std::optional(end)};
+  const std::optional<LocalDateTime> last = local_time_of(end);
   for (const FlowRow& row : rows) {
     const bool dividend = row.kind == TransactionKind::Dividend;
     if (!dividend && row.kind != TransactionKind::Transfer) continue;
@@ -80,8 +83,8 @@ WindowFlows window_flows(std::span<const FlowRow> rows, const AccountScope& scop
     // The first value holds the flows before it (a flow on its day too, should it be
     // stamped at 00:00): the money-weighted return starts there.
     if (from_nothing && at <= start) continue;
-    const auto midnight = start_of_day(row.trade_date);
-    if (midnight) out.flows.push_back({*midnight, Money{amount, currency}});
+    const auto when = at > end ? last : start_of_day(row.trade_date);
+    if (when) out.flows.push_back({*when, Money{amount, currency}});
   }
   return out;
 }
@@ -159,9 +162,11 @@ WindowFigures window_figures(const WindowInputs& in, const AccountScope& scope, 
   out.growth = std::move(w.growth);
   out.range_end = w.range_end;
   PerformanceMetrics& m = out.metrics;
+  const DatedSeries& history = whole ? whole->value : own.value;
+  const bool ends_with_history = !out.value.empty() && out.value.back().time == history.back().time;
   const WindowFlows flows =
       window_flows(in.flow_rows, scope, m.start_time.has_value(), m.end_time.has_value(), base,
-                   m.start_time.value_or(0), m.end_time.value_or(0), m.flows_from);
+                   m.start_time.value_or(0), m.end_time.value_or(0), m.flows_from, ends_with_history);
   out.flows_computed = flows.computed;
   if (flows.computed) m.net_contributions = flows.net_contributions;
   m.dividends = flows.dividends;

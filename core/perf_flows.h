@@ -49,16 +49,17 @@ struct WindowFlows {
 // The days whose flows a window counts, as instants at 00:00 UTC of a trade date, both ends
 // included (none: no bound): from the window's first stored value, the flows before it being
 // held in that value, or from the first flow when the window starts with the history; up
-// to its last stored value. The performance figures and the contributions widget both count
-// by it, so their nets agree over one range.
+// to its last stored value, or with no end where that is the history's last, which holds
+// every later row. The performance figures and the contributions widget both count by it,
+// so their nets agree over one range.
 struct FlowSpan {
   std::optional<double> from;
   std::optional<double> to;
   friend bool operator==(const FlowSpan&, const FlowSpan&) = default;
 };
 bool in_span(const FlowSpan& span, Date trade_date);
-// The span of a window from `start` (none: the whole history) over the portfolio's stored
-// values (ascending). Without values, from the start's day on.
+// The span of a window from `start` (none: the whole history) to the history's end over the
+// portfolio's stored values (ascending). Without values, from the start's day on.
 FlowSpan flow_span(std::span<const DatedPoint> values, std::optional<double> start);
 
 // Whether the scope counts the account's rows: All every account, the others their own,
@@ -67,10 +68,12 @@ bool counts(const AccountScope& scope, std::string_view account_id);
 
 // The Transfer and Dividend rows with a base amount dated within [start, end] (00:00 UTC of
 // the trade date, both ends included), or up to `end` from the first when `flows_from` is
-// minus infinity (a window that starts with the history starts from nothing).
+// minus infinity (a window that starts with the history starts from nothing). With
+// `ends_with_history` the window's last point is the history's, which holds the rows dated
+// after it (an import past the last price day): their flows count too, taken at that point.
 WindowFlows window_flows(std::span<const FlowRow> rows, const AccountScope& scope, bool has_start,
                          bool has_end, Currency currency, double start, double end,
-                         std::optional<double> flows_from = std::nullopt);
+                         std::optional<double> flows_from = std::nullopt, bool ends_with_history = false);
 
 // A base amount as a flow carries it: in whole smallest units of `base`.
 Decimal flow_amount(const Decimal& amount_in_base, Currency base);

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <utility>
 
+#include "app/logic/pages/performance/widgets/computations.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/window/performance/flows.h"
 #include "data/history/return_series.h"
@@ -281,6 +282,58 @@ TEST_F(SnapshotContributions, RowsPastTheLastBarDayCountInTheLastPoint) {
     ASSERT_TRUE(report.metrics.end_value);
     EXPECT_DOUBLE_EQ(*report.metrics.end_value, today_value);
   }
+}
+
+// The late deposit is money put in, taken at the last point, which holds it: Net
+// Contributions are the ledger's deposits, the gain is the rest of the change, for the
+// portfolio and the account, over MAX and a window inside the data; the Contributions
+// widget counts it too.
+TEST_F(SnapshotContributions, DepositsPastTheLastBarDayCountAtTheLastPoint) {
+  using K = core::TransactionKind;
+  using performance::AccountScope;
+  const core::Date late = year_month_day(weekdays.back() + days(2));
+  add_on("d9", "a", K::Transfer, "CASH", late, "0", "-3990");
+  add_on("w9", "b", K::Transfer, "CASH", late, "0", "500");
+  data::history::SparklineCache cache;
+  const BuildEnvironment env{late, data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
+  auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, env);
+  ASSERT_TRUE(built.ok()) << built.error().message;
+  const auto flow_rows = performance::flow_rows(rows, built->outside_money, core::Currency::USD);
+  const performance::FirstActivityDates first = performance::first_activity_dates(rows);
+  const core::Instant now = core::Instant(sys_days(late)) + hours(12);
+  using R = core::TimeRange::Kind;
+  struct Case {
+    const char* name;
+    AccountScope scope;
+    R range;
+    const char* net;
+  };
+  const std::vector<Case> cases = {
+      {"all, MAX", {}, R::All, "94490"},
+      {"all, 1Y", {}, R::Year1, "3490"},
+      {"a, MAX", {AccountScope::Kind::One, {"a"}}, R::All, "88990"},
+      {"b, 1Y", {AccountScope::Kind::One, {"b"}}, R::Year1, "-500"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    performance::ReportOptions options;
+    options.scope = c.scope;
+    options.range = {c.range};
+    const auto m =
+        performance::compute_report(*built, {}, options, first, core::theme::Theme{}, now, &flow_rows)
+            .metrics;
+    ASSERT_TRUE(m.start_value && m.end_value && m.net_contributions && m.market_gain);
+    EXPECT_EQ(*m.net_contributions, *core::Decimal::parse(c.net));
+    EXPECT_NEAR(*m.start_value + m.net_contributions->to_double() + m.market_gain->to_double(), *m.end_value,
+                1e-6);
+    EXPECT_TRUE(m.xirr) << "the late flow is dated within the window";
+  }
+  const auto months = performance::widgets::compute_flows(
+      rows, {}, performance::widgets::WidgetTimeframe::Max, now, built->outside_money, core::Currency::USD,
+      built->series.at("total"));
+  core::Decimal widget_net;
+  for (const auto& month : months) widget_net += month.inflow - month.outflow;
+  EXPECT_EQ(widget_net, *core::Decimal::parse("94490")) << "the widget counts what the figures count";
 }
 
 // A rebuild takes over the cash-laden value series of what did not change: after each
