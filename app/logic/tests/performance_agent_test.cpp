@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "agent/alias/alias.h"
@@ -39,12 +42,11 @@ struct Book {
   std::vector<core::Account> accounts;
 };
 
-Book written(const bench::Shape& shape) {
+Book written(const bench::Portfolio& p) {
   Book b;
   auto db = bench::TempDatabase::open();
   EXPECT_TRUE(db.ok());
   if (!db.ok()) return b;
-  const bench::Portfolio p = bench::generate(shape);
   EXPECT_TRUE(bench::write_portfolio((*db)->repo(), p).ok());
   auto pool = agent::bridge::open_read_only_pool((*db)->folder() / "vek.db");
   EXPECT_TRUE(pool.ok());
@@ -52,6 +54,95 @@ Book written(const bench::Shape& shape) {
   b.accounts = p.accounts;
   b.db = std::move(*db);
   return b;
+}
+Book written(const bench::Shape& shape) { return written(bench::generate(shape)); }
+
+// Two accounts by hand, funded in dollars and in Canadian dollars, each buying a stock of its
+// currency and keeping the rest as cash, with a dividend, a withdrawal, a sale and a deposit
+// dated after the last price day. The rates stay put (a dollar €0.80, a Canadian dollar
+// €0.60), so each flow in euros is a plain product.
+bench::Portfolio two_accounts_with_cash() {
+  using namespace std::chrono;
+  using C = core::Currency;
+  bench::Portfolio p;
+  const sys_days last{bench::last_price_day()};
+  std::vector<sys_days> days;
+  for (sys_days d = last - std::chrono::days(800); d <= last; d += std::chrono::days(1))
+    if (weekday(d) != Saturday && weekday(d) != Sunday) days.push_back(d);
+  for (const auto& [id, cash] : {std::pair{"acct1", C::USD}, std::pair{"acct2", C::CAD}}) {
+    core::Account a;
+    a.id = core::AccountId(id);
+    a.institution = "Broker";
+    a.cash_currency = cash;
+    a.created_at = core::Instant(days.front());
+    a.source = "manual";
+    p.accounts.push_back(a);
+  }
+  auto close = [](size_t day) {
+    return Decimal(static_cast<int64_t>(5000 + day % 37 * 40 + day * 3)) / Decimal(100);
+  };
+  for (const auto& [id, currency] :
+       {std::pair{"CASH", C::USD}, std::pair{"XUSA", C::USD}, std::pair{"XCAN", C::CAD}}) {
+    core::Security s;
+    s.id = core::SecurityId(id);
+    s.ticker = id;
+    s.name = id;
+    s.currency = currency;
+    s.security_type = std::string_view(id) == "CASH" ? core::SecurityType::Cash : core::SecurityType::Stock;
+    s.source = "manual";
+    p.securities.push_back(s);
+    if (s.security_type == core::SecurityType::Cash) continue;
+    for (size_t i = 0; i < days.size(); ++i) {
+      core::PriceBar b;
+      b.security_id = s.id;
+      b.ts = core::Instant(days[i]) + hours(21);
+      b.open = b.high = b.low = b.close = close(i);
+      b.volume = 1000;
+      b.source = "yahoo";
+      p.bars[s.id].push_back(b);
+    }
+  }
+  for (const auto& [currency, usd] : {std::pair{C::EUR, "1.25"}, std::pair{C::CAD, "0.75"}})
+    for (sys_days d : days)
+      p.fx.push_back({currency, year_month_day(d), *Decimal::parse(usd), core::Instant(d)});
+  auto row = [&](const char* id, size_t account, core::TransactionKind kind, const char* security,
+                 sys_days day, int64_t quantity, Decimal amount) {
+    core::Transaction t;
+    t.id = core::TransactionId(id);
+    t.account_id = p.accounts[account].id;
+    t.security_id = core::SecurityId(security);
+    t.kind = kind;
+    t.quantity = Decimal(quantity);
+    t.amount = {amount, p.accounts[account].cash_currency};
+    t.price = {quantity ? (amount / Decimal(quantity)).abs() : Decimal(), t.amount.currency};
+    t.trade_date = year_month_day(day);
+    t.source = "manual";
+    p.transactions.push_back(t);
+  };
+  using K = core::TransactionKind;
+  row("d1", 0, K::Transfer, "CASH", days[0], 0, Decimal(-10000));  // money in: stored negative
+  row("b1", 0, K::Buy, "XUSA", days[5], 40, close(5) * Decimal(40));
+  row("d2", 1, K::Transfer, "CASH", days[20], 0, Decimal(-5000));
+  row("b2", 1, K::Buy, "XCAN", days[25], 30, close(25) * Decimal(30));
+  row("v1", 0, K::Dividend, "XUSA", days[300], 0, Decimal(-25));
+  row("w1", 0, K::Transfer, "CASH", days[500], 0, Decimal(1000));
+  row("s1", 1, K::Sell, "XCAN", days[520], 10, -close(520) * Decimal(10));
+  row("d3", 1, K::Transfer, "CASH", last + std::chrono::days(1), 0, Decimal(-2000));
+  for (const auto& [account, security, quantity, day] :
+       {std::tuple{0, "XUSA", 40, 5}, std::tuple{1, "XCAN", 20, 25}}) {
+    core::Holding h;
+    h.account_id = p.accounts[account].id;
+    h.security_id = core::SecurityId(security);
+    h.id = core::holding_id(h.account_id, h.security_id);
+    h.quantity = Decimal(quantity);
+    h.cost_basis = {close(day) * Decimal(quantity), p.accounts[account].cash_currency};
+    h.as_of = core::Instant(days.back()) + hours(21);
+    h.source = "manual";
+    p.holdings.push_back(h);
+  }
+  p.first_day = year_month_day(days.front());
+  p.last_day = year_month_day(days.back());
+  return p;
 }
 
 struct Range {
@@ -133,21 +224,53 @@ void expect_the_pages_figures(const PerformanceMetrics& m, const agent::dto::Per
   EXPECT_EQ(a.last_date, r.last_date);
 }
 
+// The page's side of a book in one base currency: the window's snapshot and the page's
+// inputs as the window builds them; and the agent's, reading the same file with that base.
+struct BothSides {
+  std::optional<state::PortfolioSnapshot> snapshot;
+  DerivationInputs in;
+  data::testing::TempDir config;
+  std::optional<agent::tools::PortfolioSource> source;
+
+  BothSides(const Book& book, core::Currency base) {
+    data::history::SparklineCache cache;
+    services::snapshot::BuildEnvironment env{
+        data::local_calendar_date(std::chrono::time_point_cast<std::chrono::system_clock::duration>(kNow)),
+        data::Env::process()};
+    auto built = services::snapshot::build_portfolio_snapshot(book.db->repo(), cache, "SPY", base, env);
+    EXPECT_TRUE(built.ok());
+    if (!built.ok()) return;
+    snapshot = std::move(*built);
+    in = derivation_inputs(*snapshot, snapshot->transaction_rows.rows());
+    data::testing::write_bytes(config / "user.toml",
+                               "[general]\nbase_currency = \"" + std::string(core::code(base)) + "\"\n");
+    source.emplace(agent::tools::PortfolioSource{book.read_only, config.path(), [] { return kNow; }, {}});
+  }
+
+  PerformanceMetrics page(const AccountScope& scope, const core::TimeRange& range,
+                          core::Currency base) const {
+    ReportOptions options;
+    options.range = range;
+    options.scope = scope;
+    options.base = base;
+    return compute_report(in.series, {}, options, in.first, core::theme::Theme{}, kNow, &in.flow_rows)
+        .metrics;
+  }
+  agent::AgentResult<agent::dto::PerformanceDto> agent(const Scope& scope,
+                                                       const agent::tools::RangeParam& range) const {
+    agent::tools::GetPerformanceParams p;
+    p.scope = scope.word;
+    p.id = scope.id;
+    p.range = range;
+    p.include = std::vector<std::string>{"returns", "metrics"};
+    return agent::tools::get_performance_body(*source, "SPY", p);
+  }
+};
+
 void expect_the_agent_answers_as_the_page(const Book& book, core::Currency base) {
   ASSERT_TRUE(book.db && book.read_only);
-  // The window's snapshot and the page's inputs, as the window builds them.
-  data::history::SparklineCache cache;
-  services::snapshot::BuildEnvironment env{
-      data::local_calendar_date(std::chrono::time_point_cast<std::chrono::system_clock::duration>(kNow)),
-      data::Env::process()};
-  auto snapshot = services::snapshot::build_portfolio_snapshot(book.db->repo(), cache, "SPY", base, env);
-  ASSERT_TRUE(snapshot.ok());
-  const DerivationInputs in = derivation_inputs(*snapshot, snapshot->transaction_rows.rows());
-
-  data::testing::TempDir config;
-  data::testing::write_bytes(config / "user.toml",
-                             "[general]\nbase_currency = \"" + std::string(core::code(base)) + "\"\n");
-  const agent::tools::PortfolioSource source{book.read_only, config.path(), [] { return kNow; }, {}};
+  const BothSides both(book, base);
+  ASSERT_TRUE(both.source);
 
   std::vector<Scope> scopes = {{"portfolio", {}, std::nullopt, std::nullopt}};
   const std::string a = book.accounts.at(0).id.str();
@@ -162,21 +285,50 @@ void expect_the_agent_answers_as_the_page(const Book& book, core::Currency base)
   for (const Scope& scope : scopes) {
     for (const Range& range : every_range()) {
       SCOPED_TRACE(std::string(core::code(base)) + " " + scope.name + " " + range.name);
-      ReportOptions options;
-      options.range = range.range;
-      options.scope = scope.window;
-      options.base = base;
-      const PerformanceMetrics m =
-          compute_report(in.series, {}, options, in.first, core::theme::Theme{}, kNow, &in.flow_rows).metrics;
-      agent::tools::GetPerformanceParams p;
-      p.scope = scope.word;
-      p.id = scope.id;
-      p.range = range.param;
-      p.include = std::vector<std::string>{"returns", "metrics"};
-      const auto got = agent::tools::get_performance_body(source, "SPY", p);
+      const auto got = both.agent(scope, range.param);
       ASSERT_TRUE(got.ok()) << got.error().message;
-      expect_the_pages_figures(m, *got, base);
+      expect_the_pages_figures(both.page(scope.window, range.range, base), *got, base);
     }
+  }
+}
+
+// In euros, over MAX and 1Y, for the portfolio, each account and both together: the agent's
+// figures are the page's, and the net contributions are the ledger's deposits less its
+// withdrawal at the day's rate, the deposit past the last price day with them.
+TEST(PerformanceAgent, TwoAccountsWithCashReadAsThePageAndTheLedger) {
+  const Book book = written(two_accounts_with_cash());
+  ASSERT_TRUE(book.db && book.read_only);
+  const BothSides both(book, core::Currency::EUR);
+  ASSERT_TRUE(both.source);
+  const std::string a1 = agent::alias::account_alias("acct1"), a2 = agent::alias::account_alias("acct2");
+  const Scope portfolio{"portfolio", {}, std::nullopt, std::nullopt};
+  const Scope first{"acct1", {Kind::One, {"acct1"}}, "account", a1};
+  const Scope second{"acct2", {Kind::One, {"acct2"}}, "account", a2};
+  const Scope together{"both", {Kind::Aggregate, {"acct1", "acct2"}}, "account", a1 + "," + a2};
+  using R = core::TimeRange::Kind;
+  const Range max{"max", {"max", {}, {}}, {R::All}}, year{"1y", {"1y", {}, {}}, {R::Year1}};
+  struct Case {
+    const Scope& scope;
+    const Range& range;
+    const char* net;  // in euros
+  };
+  const std::vector<Case> cases = {
+      {portfolio, max, "11400"},  // 8,000 + 3,000 - 800 + 1,200
+      {portfolio, year, "400"},   // the withdrawal and the late deposit
+      {first, max, "7200"},      {first, year, "-800"},    {second, max, "4200"},
+      {second, year, "1200"},    {together, max, "11400"}, {together, year, "400"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scope.name) + " " + c.range.name);
+    const auto got = both.agent(c.scope, c.range.param);
+    ASSERT_TRUE(got.ok()) << got.error().message;
+    const PerformanceMetrics m = both.page(c.scope.window, c.range.range, core::Currency::EUR);
+    expect_the_pages_figures(m, *got, core::Currency::EUR);
+    ASSERT_TRUE(got->returns && got->metrics && got->metrics->net_contributions);
+    EXPECT_EQ(decimal(got->metrics->net_contributions), Decimal::parse(c.net).value());
+    EXPECT_EQ(got->metrics->base_currency, "EUR");
+    EXPECT_EQ(got->returns->last_date, core::format_date(bench::last_price_day()));
+    EXPECT_TRUE(got->metrics->annualized_return_pct && got->returns->mwr_pct);
   }
 }
 
