@@ -5,10 +5,12 @@
 // another holding); the keys `g h`, `g p` and `g a` from the Overview, the first time after a
 // start (each iteration its own start, with the pages built ahead as a person finds them) and
 // each time after; and six keys typed into the notes search, each to idle. "Idle" is the end
-// of the last turn of the event
-// loop that did work before it stayed empty for 300 ms; the wall time to it and the thread's
-// processor time over it are reported, with the turns that did work. Background cycles are
-// off, so only the action's own work and what it asked of the workers arrive.
+// of the last turn of the event loop that did the action's work before the loop stayed empty
+// for 300 ms; the wall time to it and the thread's processor time over it are reported, with
+// the turns that did work. A control's colour fading on the frame clock after that (the
+// command bar's Back button fades in with the first switch, for 120 ms) is motion, not work:
+// its turns are counted apart, and the wall until they end too. Background cycles are off, so
+// only the action's own work and what it asked of the workers arrive.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -29,7 +31,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/tags/tag_list.h"
+#include "app/logic/window/frame/key_handler.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/view.h"
@@ -68,34 +72,95 @@ double thread_cpu_ms() {
 }
 
 struct Busy {
-  double wall_ms = 0;
-  double cpu_ms = 0;
+  double wall_ms = 0;   // to the end of the action's last turn of work
+  double cpu_ms = 0;    // over the same
+  double still_ms = 0;  // to the end of the last turn of any kind, motion included
   int turns = 0;
+  int motion_turns = 0;
   bool settled = true;
 };
 
+// The events one turn of the loop delivered, in three kinds: what a tick of the frame clock
+// sends while it fades a colour (its timer, the palettes it sets, the next tick's timer
+// coming and going), paints, and everything else.
+class TurnEvents final : public QObject {
+ public:
+  TurnEvents() { QCoreApplication::instance()->installEventFilter(this); }
+  ~TurnEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
+  TurnEvents(const TurnEvents&) = delete;
+  TurnEvents& operator=(const TurnEvents&) = delete;
+
+  void clear() { ticks_ = paints_ = others_ = 0; }
+  bool only_tick() const { return others_ == 0 && paints_ == 0 && ticks_ > 0; }
+  bool only_paint() const { return others_ == 0 && ticks_ == 0 && paints_ > 0; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Timer:
+      case QEvent::PaletteChange:
+      case QEvent::ChildAdded:
+      case QEvent::ChildRemoved: ++ticks_; break;
+      case QEvent::UpdateRequest:
+      case QEvent::Paint: ++paints_; break;
+      default: ++others_; break;
+    }
+    return false;
+  }
+
+ private:
+  int ticks_ = 0, paints_ = 0, others_ = 0;
+};
+
+// The frame clock as a turn leaves it: a tick moves its counter, the last one clears its
+// pending flag.
+struct ClockState {
+  uint64_t frame = 0;
+  bool pending = false;
+  friend bool operator==(const ClockState&, const ClockState&) = default;
+};
+ClockState clock_state() {
+  const auto clock = vek::app::ui_context::frame_clock();
+  if (!clock || !clock->frame.is_alive()) return {};
+  return {clock->frame.get_untracked(), clock->pending};
+}
+
 // Runs the loop until it stays empty for kQuiet; measured from `wall0`/`cpu0` to the end of
-// the last turn that did work. Sleeping between empty turns keeps the polling off the CPU
-// figure.
+// the last turn that did the action's work. A turn that only ticked the frame clock is
+// motion, and so is a turn that only painted when the last other turn was such a tick.
+// Sleeping between empty turns keeps the polling off the CPU figure.
 Busy run_to_idle(Clock::time_point wall0, double cpu0) {
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  TurnEvents events;
   Busy b;
-  Clock::time_point last = Clock::now();
+  Clock::time_point last = Clock::now(), last_work = last;
   double last_cpu = thread_cpu_ms();
+  bool after_tick = false;  // the last turn that did more than paint only ticked the clock
   while (Clock::now() - last < kQuiet) {
     if (Clock::now() - wall0 > kGiveUp) {
       b.settled = false;
       break;
     }
+    const ClockState before = clock_state();
+    events.clear();
     if (dispatcher->processEvents(QEventLoop::AllEvents)) {
       last = Clock::now();
-      last_cpu = thread_cpu_ms();
-      ++b.turns;
+      const bool paint = events.only_paint();
+      const bool motion = paint ? after_tick : events.only_tick() && clock_state() != before;
+      if (motion) {
+        ++b.motion_turns;
+      } else {
+        last_work = last;
+        last_cpu = thread_cpu_ms();
+        ++b.turns;
+      }
+      if (!paint) after_tick = motion;
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
-  b.wall_ms = std::chrono::duration<double, std::milli>(last - wall0).count();
+  b.wall_ms = std::chrono::duration<double, std::milli>(last_work - wall0).count();
+  b.still_ms = std::chrono::duration<double, std::milli>(last - wall0).count();
   b.cpu_ms = last_cpu - cpu0;
   return b;
 }
@@ -103,12 +168,14 @@ Busy run_to_idle(Clock::time_point wall0, double cpu0) {
 void settle() { (void)run_to_idle(Clock::now(), thread_cpu_ms()); }
 
 struct Totals {
-  double cpu = 0, longest_cpu = 0;
-  int turns = 0, runs = 0;
+  double cpu = 0, longest_cpu = 0, still = 0;
+  int turns = 0, motion_turns = 0, runs = 0;
   void add(const Busy& b) {
     cpu += b.cpu_ms;
     longest_cpu = std::max(longest_cpu, b.cpu_ms);
+    still += b.still_ms;
     turns += b.turns;
+    motion_turns += b.motion_turns;
     ++runs;
   }
   void report(benchmark::State& state) const {
@@ -116,6 +183,8 @@ struct Totals {
     state.counters["thread_cpu_ms"] = cpu / n;
     state.counters["max_thread_cpu_ms"] = longest_cpu;
     state.counters["busy_turns"] = turns / n;
+    state.counters["motion_turns"] = motion_turns / n;
+    state.counters["still_ms"] = still / n;
   }
 };
 
@@ -312,6 +381,15 @@ void chord(testing::Running& app, Qt::Key first, Qt::Key second) {
   QTest::keyClick(&app.window(), second);
 }
 
+// To idle after an unmeasured chord, and past the time-out its first key started: that
+// timer fires once whatever came of the sequence, and would land in the next measurement.
+void settle_after_chord(Clock::time_point chord_at) {
+  settle();
+  std::this_thread::sleep_until(chord_at + vek::app::window::kKeySequenceTimeout +
+                                std::chrono::milliseconds(20));
+  settle();
+}
+
 struct PageKey {
   state::View view;
   Qt::Key key;
@@ -323,8 +401,9 @@ bool on_overview_at_rest(testing::Running& app) {
   if (!app.wait_until([&] { return s.nav.warmup_done.get_untracked(); })) return false;
   settle();
   if (s.nav.current_view.get_untracked() != state::View::Overview) {
+    const auto at = Clock::now();
     chord(app, Qt::Key_G, Qt::Key_O);
-    settle();
+    settle_after_chord(at);
   }
   return s.nav.current_view.get_untracked() == state::View::Overview;
 }
@@ -378,8 +457,9 @@ void BM_SwitchAgainToIdle(benchmark::State& state, testing::Seed seed, PageKey t
     settle();
     Totals totals;
     for (auto _ : state) {
+      const auto at = Clock::now();
       chord(app, Qt::Key_G, Qt::Key_O);
-      settle();
+      settle_after_chord(at);
       if (!switch_to(state, app, to, b)) return;
       state.SetIterationTime(b.wall_ms / 1e3);
       totals.add(b);
