@@ -230,7 +230,8 @@ CardsInView cards_in_view(testing::Running& app) {
 void BM_FirstTagsToIdle(benchmark::State& state, testing::Seed seed) {
   Totals totals;
   double in_view = 0;
-  int built_ahead = 0;  // runs whose Tags page was built while the window idled
+  int built_ahead = 0;    // runs whose Tags page was built while the window idled
+  uint64_t computed = 0;  // cards whose figures the visit computed
   for (auto _ : state) {
     std::string failed = "the window did not come up";
     Busy b;
@@ -248,9 +249,11 @@ void BM_FirstTagsToIdle(benchmark::State& state, testing::Seed seed) {
       if (app.window().findChild<QWidget*>(QStringLiteral("tags-page"))) ++built_ahead;
       const auto wall0 = Clock::now();
       const double cpu0 = thread_cpu_ms();
+      const uint64_t cards0 = vek::app::tags::tag_cards_computed();
       QTest::keyClick(&app.window(), Qt::Key_G);
       QTest::keyClick(&app.window(), Qt::Key_T);
       b = run_to_idle(wall0, cpu0);
+      computed += vek::app::tags::tag_cards_computed() - cards0;
       cards = cards_in_view(app);
       if (!b.settled || s.nav.current_view.get_untracked() != state::View::Tags || cards.shown == 0 ||
           cards.waiting != 0) {
@@ -273,6 +276,7 @@ void BM_FirstTagsToIdle(benchmark::State& state, testing::Seed seed) {
   totals.report(state);
   state.counters["cards_in_view"] = in_view / std::max(totals.runs, 1);
   state.counters["built_ahead"] = built_ahead;
+  state.counters["cards_computed"] = static_cast<double>(computed) / std::max(totals.runs, 1);
 }
 
 void BM_TagCardClickToIdle(benchmark::State& state, testing::Seed seed) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -119,26 +120,6 @@ TEST(TagCardTexts, MedianPe) {
   EXPECT_EQ(median_pe(rows_of({"A"}), {}), std::nullopt);
 }
 
-// Fifteen cards over frames: two in the first, six more in each after (2, 8, 14), then every
-// card, after which the list has no budget.
-TEST(TagListSections, CardsBuildOverFramesPinnedFirst) {
-  EXPECT_EQ(first_card_budget(0), kEveryCard);
-  EXPECT_EQ(first_card_budget(kCardsPerFrame), kEveryCard) << "a list that fits one frame";
-  std::vector<size_t> budgets{first_card_budget(15)};
-  while (budgets.back() != kEveryCard && budgets.size() < 20)
-    budgets.push_back(next_card_budget(budgets.back(), 15));
-  EXPECT_EQ(budgets, (std::vector<size_t>{2, 8, 14, kEveryCard}));
-  EXPECT_EQ(next_card_budget(8, 14), kEveryCard) << "the last six fit the frame they come in";
-  EXPECT_EQ(next_card_budget(6, 4), kEveryCard) << "tags removed while building";
-  EXPECT_EQ(next_card_budget(kEveryCard, 40), kEveryCard) << "once full, never limited again";
-
-  // Two pinned cards come first, so a budget of three shows both and one other.
-  EXPECT_EQ(section_card_count(3, 0, 2), 2u);
-  EXPECT_EQ(section_card_count(3, 2, 10), 1u);
-  EXPECT_EQ(section_card_count(1, 2, 10), 0u);
-  EXPECT_EQ(section_card_count(kEveryCard, 2, 10), 10u);
-}
-
 TEST(TagListSections, CardDataFromThePortfolio) {
   std::vector<core::SecurityId> ids{core::SecurityId("MSFT"), core::SecurityId("AAPL")};
   std::unordered_map<core::TagId, std::shared_ptr<const std::vector<core::SecurityId>>> map;
@@ -161,13 +142,20 @@ TEST(TagListSections, CardDataFromThePortfolio) {
   overviews["AAPL"].earnings = soon;
   core::Tag tag;
   tag.id = core::TagId("t");
-  const TagCardData card = tag_card_data(
-      tag, {members, positions_by_security(positions), {}, overviews, core::Currency::USD, today});
-  ASSERT_EQ(card.rows.size(), 2u);
-  EXPECT_EQ(card.rows[0].ticker, "AAPL");
+  const PositionsBySecurity by_security = positions_by_security(positions);
+  const TagListSource source{members, by_security, {}, overviews, core::Currency::USD, today};
+  TagCardCache cache;
+  const CardsById cards = cached_cards(cache, 1, {tag}, {"t"}, source);
+  ASSERT_EQ(cards.size(), 1u);
+  const TagCardData& card = *cards.at("t");
   EXPECT_EQ(member_count_text(card.summary), "2 members \u00b7 1 held \u00b7 3.00% of portfolio");
   EXPECT_EQ(card.next_earnings, (MemberEarnings{"AAPL", 2, *soon.next_earnings_date}));
   EXPECT_EQ(card.median_pe, dec("20"));
+  // The card keeps no rows; expanded, it reads them, held first.
+  const std::vector<MemberRow> rows = card_member_rows(tag.id, source);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].ticker, "MSFT");
+  EXPECT_EQ(rows[1].ticker, "AAPL");
 }
 
 // The portfolio three cards read: "a" holds A in two accounts and B, "b" holds C, "w"
@@ -222,12 +210,18 @@ struct CardWorld {
 };
 
 struct CardRun {
-  std::vector<ShownCard> cards;
+  CardsById cards;
   uint64_t computed = 0;
 };
 
+std::set<std::string> every_tag(const CardWorld& w) {
+  std::set<std::string> out;
+  for (const core::Tag& t : w.tags) out.insert(t.id.str());
+  return out;
+}
+
 CardRun run_cards(TagCardCache& cache, uint64_t generation, const CardWorld& w,
-                  std::string_view built_with = "c") {
+                  const std::set<std::string>& wanted) {
   const state::TagMemberMap members = std::make_shared<const decltype(w.members)>(w.members);
   // A snapshot rebuilt whole: every row at a new address.
   const std::vector<state::PositionRow> positions = w.positions;
@@ -236,19 +230,21 @@ CardRun run_cards(TagCardCache& cache, uint64_t generation, const CardWorld& w,
   const TagListSource source{members, by_security, w.quotes, w.overviews, w.base, today};
   const uint64_t before = tag_cards_computed();
   CardRun run;
-  run.cards = cached_cards(cache, generation, built_with, w.tags, false, kEveryCard, source);
+  run.cards = cached_cards(cache, generation, w.tags, wanted, source);
   run.computed = tag_cards_computed() - before;
-  // Kept or computed, every card shows what a fresh computation shows.
-  for (size_t i = 0; i < run.cards.size(); ++i) {
-    const TagCardData fresh = tag_card_data(w.tags[i], source);
-    EXPECT_EQ(run.cards[i].data->rows, fresh.rows) << w.tags[i].id.str();
-    EXPECT_EQ(run.cards[i].key, tag_card_key(fresh, built_with)) << w.tags[i].id.str();
+  // Kept, read again or computed, every card shows what a fresh computation shows.
+  TagCardCache fresh;
+  const CardsById anew = cached_cards(fresh, 1, w.tags, wanted, source);
+  EXPECT_EQ(run.cards.size(), anew.size());
+  for (const auto& [id, card] : run.cards) {
+    EXPECT_TRUE(anew.contains(id) && *card == *anew.at(id)) << id;
   }
   return run;
 }
 
 // Each change comes as a new generation of the list's inputs, as a drain while the page
-// shows does: only the cards that read what changed are computed again.
+// shows does: only the cards whose figures read what changed are computed again, and those
+// that read only an overview anew keep their members' sums.
 TEST(TagCardCache, AChangeComputesOnlyTheCardsThatReadIt) {
   struct Case {
     const char* change;
@@ -259,17 +255,26 @@ TEST(TagCardCache, AChangeComputesOnlyTheCardsThatReadIt) {
       {"nothing: the same portfolio rebuilt", [](CardWorld&) {}, {}},
       {"a position in no tag", [](CardWorld& w) { w.position("D", "x").value = dec("41"); }, {}},
       {"a text of A no card shows", [](CardWorld& w) { w.position("A", "x").gain_text = "+$5.00"; }, {}},
+      {"A's quantity and price, which only an expanded card shows",
+       [](CardWorld& w) {
+         w.position("A", "y").quantity = dec("3");
+         w.position("A", "y").price_text = "$9";
+       },
+       {}},
       {"the quote of a held member", [](CardWorld& w) { w.quotes["A"].price_text = "$51.00"; }, {}},
+      {"the move of the watched W's quote",
+       [](CardWorld& w) { w.quotes["W"].change_pct_text = "-0.50%"; },
+       {}},
       {"an overview of a ticker in no tag", [](CardWorld& w) { w.overviews["D"].pe_ratio = dec("9"); }, {}},
-      {"one account's position of A", [](CardWorld& w) { w.position("A", "y").quantity = dec("3"); }, {"a"}},
-      {"the price of C", [](CardWorld& w) { w.position("C", "y").price_text = "$13"; }, {"b"}},
-      {"the quote of the watched W", [](CardWorld& w) { w.quotes["W"].change_pct_text = "-0.50%"; }, {"w"}},
+      {"one account's value of A", [](CardWorld& w) { w.position("A", "y").value = dec("30"); }, {"a"}},
+      {"the day change of C", [](CardWorld& w) { w.position("C", "y").day_change = dec("-2"); }, {"b"}},
+      {"the ticker of the watched W's quote", [](CardWorld& w) { w.quotes["W"].symbol = "WW"; }, {"w"}},
       {"B's P/E", [](CardWorld& w) { w.overviews["B"].pe_ratio = dec("19"); }, {"a"}},
       {"W's earnings date",
        [](CardWorld& w) {
          core::EarningsSummary e;
          e.next_earnings_date = std::chrono::year(2026) / 3 / 4;
-         w.overviews["W"].earnings = e;
+         w.overviews["WW"].earnings = e;
        },
        {"w"}},
       {"a new member of b",
@@ -284,73 +289,49 @@ TEST(TagCardCache, AChangeComputesOnlyTheCardsThatReadIt) {
   CardWorld world;
   TagCardCache cache;
   uint64_t generation = 1;
-  CardRun last = run_cards(cache, generation, world);
+  CardRun last = run_cards(cache, generation, world, every_tag(world));
   ASSERT_EQ(last.computed, 3u);
-  EXPECT_EQ(run_cards(cache, generation, world).computed, 0u) << "the same generation computes nothing";
-  const auto kept = cards_in_cache(cache, generation, "c", world.tags, false, kEveryCard);
+  EXPECT_EQ(run_cards(cache, generation, world, every_tag(world)).computed, 0u)
+      << "the same generation computes nothing";
+  const auto kept = cards_in_cache(cache, generation, world.tags, every_tag(world));
   ASSERT_TRUE(kept) << "every card is there without a source";
   ASSERT_EQ(kept->size(), 3u);
-  EXPECT_EQ((*kept)[2].data, last.cards[2].data);
-  EXPECT_FALSE(cards_in_cache(cache, generation + 1, "c", world.tags, false, kEveryCard))
+  EXPECT_EQ(kept->at("w"), last.cards.at("w"));
+  EXPECT_FALSE(cards_in_cache(cache, generation + 1, world.tags, every_tag(world)))
       << "a new generation checks its cards against a source";
-  EXPECT_FALSE(cards_in_cache(cache, generation, "another colour", world.tags, false, kEveryCard));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
     c.apply(world);
-    const CardRun now = run_cards(cache, ++generation, world);
+    const CardRun now = run_cards(cache, ++generation, world, every_tag(world));
     std::vector<std::string> computed;
-    for (size_t i = 0; i < now.cards.size(); ++i)
-      if (now.cards[i].data != last.cards[i].data) computed.push_back(now.cards[i].data->tag.id.str());
+    for (const core::Tag& t : world.tags)
+      if (now.cards.at(t.id.str()) != last.cards.at(t.id.str())) computed.push_back(t.id.str());
     EXPECT_EQ(computed, c.computed);
     EXPECT_EQ(now.computed, c.computed.size());
     last = now;
   }
-  EXPECT_EQ(run_cards(cache, ++generation, world, "another colour").computed, 3u)
-      << "what the view bakes into a card changed: every card anew";
 }
 
-// A card's key changes with anything its card shows (and with what the view built it
-// under), and stays while nothing of it changes.
-TEST(TagListSections, CardKeyFollowsWhatTheCardShows) {
-  TagCardData base;
-  base.tag.id = core::TagId("t");
-  base.tag.name = "Growth";
-  base.summary.member_count = 1;
-  base.rows.push_back(MemberRow{"MSFT", "MSFT", "Microsoft", "$300.00", "+$1.00", "+0.33%", true, true,
-                                "1.0000", "$300.00", "+3.00%", core::dec("3"), core::dec("300"),
-                                core::dec("1"), core::dec("0.33")});
-  const std::string key = tag_card_key(base, "c");
-  EXPECT_EQ(key, tag_card_key(base, "c"));
-  EXPECT_TRUE(key.starts_with("t#"));
+// Only the cards asked for are computed and kept: the others wait, whatever changes, until
+// they are asked for too.
+TEST(TagCardCache, OnlyTheCardsAskedForAreComputed) {
+  CardWorld world;
+  TagCardCache cache;
+  CardRun b = run_cards(cache, 1, world, {"b"});
+  EXPECT_EQ(b.computed, 1u);
+  EXPECT_EQ(b.cards.size(), 1u);
+  EXPECT_EQ(cache.by_id.size(), 1u) << "no other card kept";
+  EXPECT_FALSE(cards_in_cache(cache, 1, world.tags, {"a", "b"})) << "a is not there yet";
 
-  const std::vector<std::pair<const char*, std::function<void(TagCardData&)>>> edits{
-      {"name", [](TagCardData& d) { d.tag.name = "Value"; }},
-      {"colour", [](TagCardData& d) { d.tag.color = core::TagColor::parse("teal"); }},
-      {"pin", [](TagCardData& d) { d.tag.pinned = true; }},
-      {"count", [](TagCardData& d) { d.summary.member_count = 2; }},
-      {"value", [](TagCardData& d) { d.summary.market_value = "$1.00"; }},
-      {"direction", [](TagCardData& d) { d.summary.day_up = false; }},
-      {"mover",
-       [](TagCardData& d) {
-         d.summary.best = MemberMove{"MSFT", "+0.33%"};
-       }},
-      {"row price", [](TagCardData& d) { d.rows[0].last = "$301.00"; }},
-      {"row held", [](TagCardData& d) { d.rows[0].held = false; }},
-      {"earnings",
-       [](TagCardData& d) {
-         d.next_earnings = MemberEarnings{"MSFT", 3, {}};
-       }},
-      {"pe", [](TagCardData& d) { d.median_pe = dec("20"); }},
-  };
-  for (const auto& [what, edit] : edits) {
-    TagCardData changed = base;
-    edit(changed);
-    EXPECT_NE(tag_card_key(changed, "c"), key) << what;
-  }
-  EXPECT_NE(tag_card_key(base, "d"), key) << "built under another colour";
-  TagCardData described = base;
-  described.tag.description = "Not on the card";
-  EXPECT_EQ(tag_card_key(described, "c"), key);
+  world.position("A", "x").value = dec("101");
+  CardRun both = run_cards(cache, 2, world, {"a", "b"});
+  EXPECT_EQ(both.computed, 1u) << "a anew; b read nothing that changed";
+  EXPECT_EQ(both.cards.at("b"), b.cards.at("b"));
+  EXPECT_EQ(cache.by_id.size(), 2u);
+
+  world.tags.erase(world.tags.begin());
+  run_cards(cache, 3, world, {"a", "b"});
+  EXPECT_EQ(cache.by_id.size(), 1u) << "a gone tag's card goes";
 }
 
 struct TagDialogSave : ::testing::Test {

@@ -158,8 +158,16 @@ void check_a_card_opens_the_page_whose_pin_export_picker_and_back_work(
       if (v->isVisible() && v->property("tag_id").toString().toStdString() == tag->id.str()) card = v;
     return card != nullptr;
   }));
-  QWidget* name = card->findChild<QWidget*>("tag-card-name");
-  ASSERT_NE(name, nullptr);
+  // A card builds its figures once in view: scrolled to (once laid out), as a person would.
+  QScrollArea* area = nullptr;
+  for (QWidget* p = card->parentWidget(); p && !area; p = p->parentWidget())
+    area = qobject_cast<QScrollArea*>(p);
+  ASSERT_NE(area, nullptr);
+  QWidget* name = nullptr;
+  ASSERT_TRUE(app.wait_until([&] {
+    area->ensureWidgetVisible(card, 0, 0);
+    return (name = card->findChild<QWidget*>("tag-card-name")) != nullptr;
+  }));
   click(name);
 
   ASSERT_TRUE(app.wait_until([&] { return shown(app, "tag-summary") != nullptr; }));
@@ -359,10 +367,10 @@ TEST(TagDetailEndToEnd, AVisitToTagsByKeysLeavesTheFrameClockStanding) {
     const state::View start = s.nav.current_view.get_untracked();
 
     chord(app, Qt::Key_G, Qt::Key_T);
-    ASSERT_TRUE(app.wait_until(
-        [&] { return s.nav.current_view.get_untracked() == state::View::Tags && shown(app, "tag-card"); }));
+    ASSERT_TRUE(app.wait_until([&] {
+      return s.nav.current_view.get_untracked() == state::View::Tags && shown(app, "tag-card-name");
+    }));
     QWidget* card = shown(app, "tag-card-name");
-    ASSERT_TRUE(card);
     ui::test_support::pointer_click(&app.window(), ui::test_support::centre_in_window(card));
     ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Tag; }));
     ASSERT_TRUE(app.wait_until([&] { return !clock->pending; }))

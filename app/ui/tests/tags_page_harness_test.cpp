@@ -54,6 +54,16 @@ bool shown_in_section(QWidget& window, const QString& text, const char* section)
   return false;
 }
 
+// Whether the card of the tag `id` shows in the page's section of that name, its figures
+// built or not (those of a card out of view wait for it).
+bool card_in_section(QWidget& window, const core::TagId& id, const char* section) {
+  for (const auto* card : window.findChildren<ui::toolkit::View*>("tag-card"))
+    if (card->isVisible() && card->property("tag_id").toString().toStdString() == id.str() &&
+        in_section(card, section))
+      return true;
+  return false;
+}
+
 void send(const state::AppState& s, const state::TagMutation& m) {
   ASSERT_TRUE(s.shared->callbacks.jobs.tags.tag_mutation);
   (*s.shared->callbacks.jobs.tags.tag_mutation)(m);
@@ -132,7 +142,8 @@ TEST(TagsPageEndToEnd, ATagFromThePickerAndATealOnePinnedFromItsMenuAreAsMadeAft
     for (const core::Tag& t : app.state().subject.tags.get_untracked())
       if (!t.pinned) send(app.state(), edit::SetPinned{t.id, true});
     EXPECT_TRUE(app.wait_until([&] { return app.find_text("ALL TAGS") == nullptr; }));
-    EXPECT_TRUE(shown_in_section(app.window(), "Chips", "tag-section-pinned"));
+    EXPECT_TRUE(
+        app.wait_until([&] { return card_in_section(app.window(), chips->id, "tag-section-pinned"); }));
   });
   EXPECT_TRUE(second.clean()) << second.error;
 }

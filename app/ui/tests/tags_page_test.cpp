@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -91,9 +93,10 @@ class TagsPageView : public ui::test_support::WidgetSuite {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     settle();
   }
-  // Lets layouts and rebuilds run, and deletes the views a rebuild replaced.
+  // Lets layouts and rebuilds run (the cards near the view compute their figures a turn or
+  // two after they are laid out), and deletes the views a rebuild replaced.
   static void settle() {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4 || (i < 64 && ui::toolkit::later_turns_pending() > 0); ++i) {
       QApplication::processEvents();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -134,9 +137,9 @@ TEST_F(TagsPageView, AResizeOfOnePixelChangesNothingAndTwoResizeTheCardsInPlace)
             app::tags::tag_card_style(app::tags::card_width(width)).width);
 }
 
-// A member toggled in one tag: that card is built again with its new count; the other tag's
-// card, its section and the list stay as they were.
-TEST_F(TagsPageView, AnEditRebuildsOnlyTheCardItChanges) {
+// A member toggled in one tag: that card's figures are computed again and its body shows
+// the new count in place; the other card, its section and the list stay as they were.
+TEST_F(TagsPageView, AnEditComputesOnlyTheCardItChangesAndUpdatesItInPlace) {
   add_tag("a", "Alpha", false, {"AAA"});
   add_tag("b", "Beta", false, {"BBB"});
   build();
@@ -144,16 +147,29 @@ TEST_F(TagsPageView, AnEditRebuildsOnlyTheCardItChanges) {
   QPointer<View> a = tp_card_of(window, "a");
   QPointer<View> b = tp_card_of(window, "b");
   ASSERT_TRUE(a && b);
+  QPointer<QWidget> a_body = a->findChild<QWidget*>("tag-card-body");
+  QPointer<QWidget> b_body = b->findChild<QWidget*>("tag-card-body");
+  ASSERT_TRUE(a_body && b_body);
+  const uint64_t computed = app::tags::tag_cards_computed();
 
   services::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId("a"), "CCC", "CCC"},
                                      core::Instant{});
   settle();
+  EXPECT_EQ(app::tags::tag_cards_computed(), computed + 1) << "Alpha's card only";
   EXPECT_EQ(list(), before.data());
-  EXPECT_TRUE(b) << "the other card stays";
-  EXPECT_FALSE(a) << "the changed card was replaced";
-  View* now = tp_card_of(window, "a");
-  ASSERT_NE(now, nullptr);
-  EXPECT_EQ(now->findChild<TextLabel*>("tag-card-count")->text().left(9), "2 members");
+  EXPECT_TRUE(a && b) << "the cards stay";
+  EXPECT_TRUE(a_body && b_body) << "and their bodies";
+  EXPECT_EQ(a->findChild<TextLabel*>("tag-card-count")->text().left(9), "2 members");
+  EXPECT_EQ(b->findChild<TextLabel*>("tag-card-count")->text().left(8), "1 member");
+
+  // A rename rebuilds that card's header alone.
+  QPointer<TextLabel> name = a->findChild<TextLabel*>("tag-card-name");
+  services::apply_tag_edit_to_window(s.subject, edit::Rename{core::TagId("a"), "Alphas"}, core::Instant{});
+  settle();
+  EXPECT_FALSE(name);
+  EXPECT_TRUE(a_body);
+  ASSERT_NE(a->findChild<TextLabel*>("tag-card-name"), nullptr);
+  EXPECT_EQ(a->findChild<TextLabel*>("tag-card-name")->text(), "Alphas");
 
   // The first pin adds the PINNED section: the list is built anew once.
   services::apply_tag_edit_to_window(s.subject, edit::SetPinned{core::TagId("b"), true}, core::Instant{});
@@ -162,50 +178,73 @@ TEST_F(TagsPageView, AnEditRebuildsOnlyTheCardItChanges) {
   EXPECT_NE(window->findChild<QWidget*>("tag-section-pinned"), nullptr);
 }
 
-// Twenty tags, two of them pinned: the first frame builds two cards, the pinned ones first;
-// each turn of the event loop after it builds six more and keeps those built. Once every
-// card is there, a new tag's card comes in the same turn.
-TEST_F(TagsPageView, TheCardsPastTheFirstFrameComeOverTheFramesAfterIt) {
-  for (int i = 0; i < 20; ++i) add_tag("t" + std::to_string(i), "Tag " + std::to_string(i), i >= 18, {});
-  s.nav.current_view.set(state::View::Tags);
-  QWidget* built = scope.run([&] { return tags_page(s, page); });
-  auto* layout = new QVBoxLayout(window);
-  layout->addWidget(built);
-  const auto cards = [&] { return static_cast<size_t>(window->findChildren<View*>("tag-card").size()); };
-  EXPECT_EQ(cards(), 2u);
-  QPointer<View> pinned = tp_card_of(window, "t18");
-  EXPECT_TRUE(pinned && tp_card_of(window, "t19")) << "the pinned cards first";
-  window->show();
-  std::vector<size_t> counts;
-  for (int turn = 0; turn < 20 && cards() < 20; ++turn) {
-    QApplication::processEvents();
-    counts.push_back(cards());
-  }
-  EXPECT_EQ(counts, (std::vector<size_t>{8, 14, 20}));
-  EXPECT_TRUE(pinned) << "the cards built stay";
+// Forty tags, two of them pinned, in a window that shows a few rows of cards: every card's
+// place is there at once, pinned first, and only the cards in view and within a screen of it
+// compute their figures and build their bodies, each as high as its place held. Wheel
+// notches down compute the cards they bring near the view and keep those built.
+TEST_F(TagsPageView, OnlyTheCardsNearTheViewComputeTheirFiguresAndScrollingComputesTheRest) {
+  for (int i = 0; i < 40; ++i) add_tag("t" + std::to_string(i), "Tag " + std::to_string(i), i >= 38, {"AAA"});
+  const uint64_t before = app::tags::tag_cards_computed();
+  build();
+  const auto cards = window->findChildren<View*>("tag-card");
+  ASSERT_EQ(cards.size(), 40);
+  EXPECT_EQ(cards.front()->property("tag_id").toString(), "t38") << "the pinned cards first";
+  const auto built = [&] {
+    std::vector<std::string> ids;
+    for (View* card : window->findChildren<View*>("tag-card"))
+      if (card->findChild<QWidget*>("tag-card-body"))
+        ids.push_back(card->property("tag_id").toString().toStdString());
+    return ids;
+  };
+  const std::vector<std::string> first = built();
+  ASSERT_FALSE(first.empty());
+  EXPECT_LT(first.size(), 40u) << "cards far below the view wait";
+  EXPECT_EQ(app::tags::tag_cards_computed() - before, first.size()) << "and compute nothing";
+  EXPECT_EQ(first.front(), "t38");
+  View* waiting = tp_card_of(window, "t37");
+  View* done = tp_card_of(window, "t38");
+  ASSERT_TRUE(waiting && done);
+  EXPECT_NE(waiting->findChild<QWidget*>("tag-card-placeholder"), nullptr);
+  EXPECT_EQ(waiting->height(), done->height()) << "a waiting card holds its built height";
+  QPointer<View> kept = done;
 
-  add_tag("late", "Late", false, {});
-  EXPECT_NE(tp_card_of(window, "late"), nullptr);
+  auto* area = window->findChild<QScrollArea*>();
+  ASSERT_NE(area, nullptr);
+  for (int notch = 0; notch < 200 && !tp_card_of(window, "t37")->findChild<QWidget*>("tag-card-body");
+       ++notch) {
+    const QPointF at(area->viewport()->width() / 2.0, area->viewport()->height() / 2.0);
+    QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &wheel);
+    settle();
+  }
+  EXPECT_NE(tp_card_of(window, "t37")->findChild<QWidget*>("tag-card-body"), nullptr)
+      << "the last card built once scrolled to " << area->verticalScrollBar()->value() << " of "
+      << area->verticalScrollBar()->maximum() << ", " << built().size() << " built";
+  EXPECT_TRUE(kept && kept->findChild<QWidget*>("tag-card-body")) << "the cards built stay";
+  EXPECT_EQ(app::tags::tag_cards_computed() - before, built().size()) << "each card computed once";
 }
 
 // The tags list left for another page reads nothing of what changes meanwhile; it shows
 // the change once it shows again.
-TEST_F(TagsPageView, AHiddenTagsListRebuildsNoCardUntilItShowsAgain) {
+TEST_F(TagsPageView, AHiddenTagsListComputesNoCardUntilItShowsAgain) {
   add_tag("a", "Alpha", false, {"AAA"});
   build();
   QPointer<View> card = tp_card_of(window, "a");
   ASSERT_TRUE(card);
+  const auto count = [&] { return card->findChild<TextLabel*>("tag-card-count")->text().left(9); };
+  const uint64_t computed = app::tags::tag_cards_computed();
   s.nav.current_view.set(state::View::Holdings);
   services::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId("a"), "BBB", "BBB"},
                                      core::Instant{});
   settle();
-  EXPECT_EQ(tp_card_of(window, "a"), card.data()) << "hidden: the card stays as it was";
+  EXPECT_EQ(app::tags::tag_cards_computed(), computed) << "hidden: nothing computed";
+  EXPECT_EQ(count(), "1 member ");
   s.nav.current_view.set(state::View::Tags);
   settle();
-  View* now = tp_card_of(window, "a");
-  ASSERT_NE(now, nullptr);
-  EXPECT_NE(now, card.data()) << "shown: built once with the new member";
-  EXPECT_EQ(now->findChild<TextLabel*>("tag-card-count")->text().left(9), "2 members");
+  EXPECT_EQ(app::tags::tag_cards_computed(), computed + 1) << "shown: computed once with the new member";
+  ASSERT_TRUE(card) << "in place";
+  EXPECT_EQ(count(), "2 members");
 }
 
 TEST_F(TagsPageView, ExpandingOneCardBuildsOnlyItsMembersAndKeepsItsBody) {
@@ -324,11 +363,10 @@ TEST_F(TagsPageView, ArrivalsComputeOnlyTheCardsWhoseMembersMovedAndLeavingCompu
       [](state::PortfolioSnapshot& p) { p.positions[0] = tp_position("AAA", "150.00"); });
   settle();
   EXPECT_EQ(app::tags::tag_cards_computed(), built + 1) << "Alpha's member moved: its card only";
-  EXPECT_FALSE(a);
-  EXPECT_TRUE(b);
-  View* now = tp_card_of(window, "a");
-  ASSERT_NE(now, nullptr);
+  ASSERT_TRUE(a && b) << "shown in place";
+  View* now = a.data();
   EXPECT_EQ(now->findChild<TextLabel*>("tag-card-value")->text(), "$150.00");
+  EXPECT_EQ(b->findChild<TextLabel*>("tag-card-value")->text(), "$200.00");
 
   const uint64_t shown = app::tags::tag_cards_computed();
   click(now->findChild<QWidget*>("tag-card-name"));

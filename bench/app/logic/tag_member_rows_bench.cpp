@@ -5,11 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "app/logic/pages/tags/detail/page_model.h"
+#include "app/logic/pages/tags/tag_list.h"
 #include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/logic/window/tags/member_rows.h"
@@ -109,6 +111,24 @@ void BM_MergeRowsAndSummaryFiftyMembers(benchmark::State& state) {
   state.counters["positions"] = static_cast<double>(b.positions.size());
 }
 BENCHMARK(BM_MergeRowsAndSummaryFiftyMembers)->Unit(benchmark::kMicrosecond);
+
+// One card of the tags list for the 50-member tag computed as the list computes a card near
+// the view (its figures, and what it read kept to tell a later change), from the portfolio
+// grouped once by security as for every card of a computation.
+void BM_TagCardFiftyMembers(benchmark::State& state) {
+  const TagBed& b = tag_bed();
+  static const tags::CompanyOverviews kNoOverviews;
+  const tags::PositionsBySecurity grouped = tags::positions_by_security(b.positions);
+  const std::vector<core::Tag> tag{core::Tag{core::TagId("fifty"), "Fifty", {}, {}, false, {}, {}}};
+  const std::set<std::string> wanted{"fifty"};
+  const core::Date today = std::chrono::year{2026} / 6 / 1;
+  const tags::TagListSource source{b.fifty, grouped, b.quotes, kNoOverviews, core::Currency::USD, today};
+  for (auto _ : state) {
+    tags::TagCardCache cache;
+    benchmark::DoNotOptimize(tags::cached_cards(cache, 1, tag, wanted, source));
+  }
+}
+BENCHMARK(BM_TagCardFiftyMembers)->Unit(benchmark::kMicrosecond);
 
 // What one build of the tag page's body derives for the 50-member tag (rows, summary,
 // earnings, tiles, shares, member symbols, the built cards), as every new snapshot asks.

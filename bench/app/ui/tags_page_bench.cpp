@@ -1,12 +1,14 @@
 // The tags page offscreen on the seeded M (large:0, 15 tags) and L (large:1, 100 tags, 500
 // securities, every position of its 20 accounts) portfolios: building the page up to its
-// laid-out first frame, building it on to its last card, and the list's rebuild after one
-// toggle of a member, each timed on the UI thread. And the tag page of a 50-member tag on
+// laid-out first frame, its first showing after it was built ahead (to the cards near the
+// view computed and built) and the member overviews arriving after it, and the list's
+// rebuild after one toggle of a member, each timed on the UI thread. And the tag page of a 50-member tag on
 // L: built and laid out, its body built again after a new portfolio snapshot, and opened
 // through what arrives after it.
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QWidget>
@@ -19,9 +21,11 @@
 #include <vector>
 
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/pages/tags/tag_list.h"
 #include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/pages/tags/detail/tag_detail_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/tags/tags_page_view.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "bench/support/portfolio.h"
@@ -121,48 +125,70 @@ void BM_TagsPageBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_TagsPageBuild)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The page built to its last card: the first frame, then one turn of the event loop a
-// frame until every card is there. The UI thread's processor time (a loaded machine
-// stretches wall time), averaged over the runs: the first frame, the later ones, and each
-// run's longest.
 double thread_ms() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-void BM_TagsPageEveryCard(benchmark::State& state) {
+// Turns of the event loop until one finds nothing to do; how many did work.
+int tags_run_to_idle() {
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  int turns = 0;
+  while (turns < 1000 && dispatcher->processEvents(QEventLoop::AllEvents)) ++turns;
+  return turns;
+}
+
+// The first visit as the window makes it: the page built ahead while another shows, then
+// shown, to the turn after which nothing is left to do (the cards near the view computed and
+// built). Then the cards' member overviews arrive, as the visit's request brings them. The UI
+// thread's processor time of each (a loaded machine stretches wall time), with the cards
+// computed and the turns that did work.
+void BM_TagsPageFirstShow(benchmark::State& state) {
   tags_ensure_application();
   const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   const auto s = scope.run([] { return state::AppState::create_empty(); });
   fill_tags_state(s, size_of_arg(state.range(0)));
-  const size_t tags = s.subject.tags.get_untracked().size();
-  double first = 0, later = 0, longest = 0;
-  int runs = 0, later_frames = 0, frames = 0;
+  const auto overviews = std::make_shared<std::map<std::string, core::CompanyOverview>>();
+  for (const auto& [id, members] : *s.subject.tag_members.get_untracked())
+    for (const core::SecurityId& member : *members) {
+      core::CompanyOverview o;
+      o.symbol = vek::core::unicode::ascii_upper(member.str());
+      o.pe_ratio = core::dec("18.5");
+      (*overviews)[o.symbol] = std::move(o);
+    }
+  double shown = 0, arrival = 0;
+  uint64_t computed = 0;
+  int turns = 0, runs = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    s.nav.current_view.set(state::View::Overview);
+    s.loaded.overviews.set(nullptr);
     auto* window = new QWidget;
     window->setAttribute(Qt::WA_DontShowOnScreen);
     window->resize(1280, 820);
     const vek::reactive::Scope page = scope.child();
-    double start = thread_ms();
-    QWidget* built = page.run([&] { return vek::app::ui::tags::tags_page(s); });
+    QWidget* built = page.run([&] {
+      QWidget* w = vek::app::ui::tags::tags_page(s);
+      vek::app::ui::toolkit::show_when(w, [s] { return s.nav.current_view.get() == state::View::Tags; });
+      return w;
+    });
     built->setParent(window);
     built->resize(1280, 820);
     tags_lay_out(window);
+    tags_run_to_idle();
+    state.ResumeTiming();
+    const uint64_t before = vek::app::tags::tag_cards_computed();
+    double start = thread_ms();
+    s.nav.current_view.set(state::View::Tags);
+    turns += tags_run_to_idle();
     double end = thread_ms();
-    first += (end - start);
-    double run_longest = (end - start);
-    frames = 1;
-    while (tags_cards_built(window) < tags && frames < 1000) {
-      start = end;
-      QCoreApplication::processEvents();
-      end = thread_ms();
-      later += (end - start);
-      run_longest = std::max(run_longest, (end - start));
-      ++later_frames;
-      ++frames;
-    }
-    longest += run_longest;
+    shown += end - start;
+    computed += vek::app::tags::tag_cards_computed() - before;
+    start = end;
+    s.loaded.overviews.set(overviews);
+    tags_run_to_idle();
+    arrival += thread_ms() - start;
     ++runs;
     state.PauseTiming();
     delete window;
@@ -170,14 +196,15 @@ void BM_TagsPageEveryCard(benchmark::State& state) {
     QCoreApplication::processEvents();
     state.ResumeTiming();
   }
-  state.counters["frames"] = frames;
-  state.counters["first_frame_ms"] = first / std::max(runs, 1);
-  state.counters["later_frame_ms"] = later / std::max(later_frames, 1);
-  state.counters["longest_frame_ms"] = longest / std::max(runs, 1);
-  state.counters["tags"] = static_cast<double>(tags);
+  const double n = std::max(runs, 1);
+  state.counters["shown_ms"] = shown / n;
+  state.counters["overviews_ms"] = arrival / n;
+  state.counters["cards_computed"] = static_cast<double>(computed) / n;
+  state.counters["busy_turns"] = turns / n;
+  state.counters["tags"] = static_cast<double>(s.subject.tags.get_untracked().size());
   scope.dispose();
 }
-BENCHMARK(BM_TagsPageEveryCard)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagsPageFirstShow)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One toggle in and out of a tag: each applies the edit in memory and rebuilds the list.
 void BM_TagsListRebuildAfterToggle(benchmark::State& state) {

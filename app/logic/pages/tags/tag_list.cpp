@@ -4,7 +4,6 @@
 #include <atomic>
 #include <unordered_set>
 
-#include "app/logic/kit/components/table/row_keys.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/tags/tag_card.h"
 #include "core/unicode.h"
@@ -24,6 +23,7 @@ const std::vector<core::SecurityId>& members_of(const state::TagMemberMap& membe
 // What the earnings chip and the median P/E read of a row's ticker, looked up as they do.
 CardOverviewInputs overview_inputs(const CompanyOverviews& overviews, const std::string& ticker) {
   CardOverviewInputs out;
+  out.ticker = ticker;
   if (overviews.empty()) return out;
   auto o = overviews.find(core::unicode::ascii_upper(ticker));
   if (o == overviews.end()) return out;
@@ -39,40 +39,76 @@ const std::vector<const state::PositionRow*>& positions_of(const PositionsBySecu
   return held == positions.end() ? kNone : held->second;
 }
 
-std::optional<state::QuoteRow> quote_of(const QuoteRows& quotes, const core::SecurityId& id) {
+// The ticker a watched member's row takes from its quote; none without one.
+std::optional<std::string> quoted_symbol(const QuoteRows& quotes, const core::SecurityId& id) {
   auto q = quotes.find(id.str());
-  return q == quotes.end() ? std::nullopt : std::optional<state::QuoteRow>(q->second);
+  return q == quotes.end() ? std::nullopt : std::optional<std::string>(q->second.symbol);
 }
 
-bool unchanged(const CachedCard& was, const core::Tag& tag, const std::vector<core::SecurityId>& members,
-               const TagListSource& source) {
+// What of a card's inputs changed since it was computed: nothing, only what its chips read of
+// the overviews, or its members' rows (or the tag, the base currency, the day).
+enum class Changed : uint8_t { Nothing, Overviews, Rows };
+
+Changed what_changed(const CachedCard& was, const core::Tag& tag,
+                     const std::vector<core::SecurityId>& members, const TagListSource& source) {
   if (was.tag != tag || was.base != source.base || was.today != source.today || was.members != members)
-    return false;
+    return Changed::Rows;
   for (size_t i = 0; i < members.size(); ++i) {
     const CardMemberInputs& read = was.member_inputs[i];
     const auto& held = positions_of(source.positions, members[i]);
-    if (held.size() != read.positions.size()) return false;
+    if (held.size() != read.positions.size()) return Changed::Rows;
     for (size_t k = 0; k < held.size(); ++k)
-      if (!reads_the_same(read.positions[k], *held[k])) return false;
+      if (!reads_the_same(read.positions[k], *held[k])) return Changed::Rows;
     // A held member's row never reads its quote.
-    if (held.empty()) {
-      auto q = source.quotes.find(members[i].str());
-      if (q == source.quotes.end() ? read.quote.has_value() : !read.quote || !(*read.quote == q->second))
-        return false;
-    }
+    if (held.empty() && quoted_symbol(source.quotes, members[i]) != read.quoted_symbol) return Changed::Rows;
   }
   // Unchanged members give the same rows, so the same tickers to look up.
-  const std::vector<MemberRow>& rows = was.card.data->rows;
-  for (size_t i = 0; i < rows.size(); ++i)
-    if (overview_inputs(source.overviews, rows[i].ticker) != was.overview_inputs[i]) return false;
-  return true;
+  for (const CardOverviewInputs& read : was.overview_inputs)
+    if (overview_inputs(source.overviews, read.ticker) != read) return Changed::Overviews;
+  return Changed::Nothing;
+}
+
+std::vector<MemberRow> rows_of(const core::TagId& tag, const TagListSource& source) {
+  return merge_rows_by_key(tag, source.members, source.positions, source.quotes, source.base);
+}
+
+// The chips that read the overviews (the next earnings, the median P/E), from the rows'
+// tickers: all either reads of a row.
+void overview_chips(TagCardData& card, const std::vector<MemberRow>& rows, const TagListSource& source) {
+  auto earnings = upcoming_earnings(rows, source.overviews, source.today, true);
+  card.next_earnings =
+      earnings.empty() ? std::nullopt : std::optional<MemberEarnings>(std::move(earnings.front()));
+  card.median_pe = median_pe(rows, source.overviews);
+}
+
+// The card's figures from its members' rows.
+TagCardData card_of_rows(const core::Tag& tag, const std::vector<MemberRow>& rows,
+                         const TagListSource& source) {
+  ++g_cards_computed;
+  TagCardData out;
+  out.tag = tag;
+  out.summary = rows_summary(rows, source.base);
+  overview_chips(out, rows, source);
+  return out;
+}
+
+// The card again with only its overview chips read anew: its rows are as they were, so their
+// tickers, in order, are those it looked up.
+void reread_overviews(CachedCard& card, const TagListSource& source) {
+  ++g_cards_computed;
+  std::vector<MemberRow> rows(card.overview_inputs.size());
+  for (size_t i = 0; i < rows.size(); ++i) rows[i].ticker = card.overview_inputs[i].ticker;
+  TagCardData next = *card.data;
+  overview_chips(next, rows, source);
+  card.data = std::make_shared<const TagCardData>(std::move(next));
+  for (CardOverviewInputs& read : card.overview_inputs) read = overview_inputs(source.overviews, read.ticker);
 }
 
 CachedCard computed_card(const core::Tag& tag, const std::vector<core::SecurityId>& members,
-                         const TagListSource& source, std::string_view built_with, uint64_t generation) {
+                         const TagListSource& source, uint64_t generation) {
   CachedCard c;
-  auto data = std::make_shared<const TagCardData>(tag_card_data(tag, source));
-  c.card = ShownCard{data, tag_card_key(*data, built_with)};
+  const std::vector<MemberRow> rows = rows_of(tag.id, source);
+  c.data = std::make_shared<const TagCardData>(card_of_rows(tag, rows, source));
   c.tag = tag;
   c.members = members;
   c.member_inputs.reserve(members.size());
@@ -80,12 +116,11 @@ CachedCard computed_card(const core::Tag& tag, const std::vector<core::SecurityI
     CardMemberInputs read;
     for (const state::PositionRow* p : positions_of(source.positions, id))
       read.positions.push_back(card_position_inputs(*p));
-    if (read.positions.empty()) read.quote = quote_of(source.quotes, id);
+    if (read.positions.empty()) read.quoted_symbol = quoted_symbol(source.quotes, id);
     c.member_inputs.push_back(std::move(read));
   }
-  c.overview_inputs.reserve(data->rows.size());
-  for (const MemberRow& r : data->rows)
-    c.overview_inputs.push_back(overview_inputs(source.overviews, r.ticker));
+  c.overview_inputs.reserve(rows.size());
+  for (const MemberRow& r : rows) c.overview_inputs.push_back(overview_inputs(source.overviews, r.ticker));
   c.base = source.base;
   c.today = source.today;
   c.checked = generation;
@@ -94,128 +129,61 @@ CachedCard computed_card(const core::Tag& tag, const std::vector<core::SecurityI
 }  // namespace
 
 CardPositionInputs card_position_inputs(const state::PositionRow& row) {
-  return {row.quantity,       row.value,  row.weight_pct, row.day_change,
-          row.day_change_pct, row.symbol, row.name,       row.price_text};
+  return {row.value, row.weight_pct, row.day_change, row.day_change_pct, row.symbol};
 }
 
 bool reads_the_same(const CardPositionInputs& read, const state::PositionRow& row) {
-  return read.quantity == row.quantity && read.value == row.value && read.weight_pct == row.weight_pct &&
-         read.day_change == row.day_change && read.day_change_pct == row.day_change_pct &&
-         read.symbol == row.symbol && read.name == row.name && read.price_text == row.price_text;
+  return read.value == row.value && read.weight_pct == row.weight_pct && read.day_change == row.day_change &&
+         read.day_change_pct == row.day_change_pct && read.symbol == row.symbol;
 }
 
 uint64_t tag_cards_computed() { return g_cards_computed.load(); }
 
-std::optional<std::vector<ShownCard>> cards_in_cache(const TagCardCache& cache, uint64_t generation,
-                                                     std::string_view built_with,
-                                                     const std::vector<core::Tag>& tags, bool pinned,
-                                                     size_t limit) {
-  if (cache.built_with != built_with || cache.generation != generation) return std::nullopt;
-  std::vector<ShownCard> out;
+std::optional<CardsById> cards_in_cache(const TagCardCache& cache, uint64_t generation,
+                                        const std::vector<core::Tag>& tags,
+                                        const std::set<std::string>& wanted) {
+  if (cache.generation != generation) return std::nullopt;
+  CardsById out;
   for (const core::Tag& t : tags) {
-    if (out.size() >= limit) break;
-    if (t.pinned != pinned) continue;
+    if (!wanted.contains(t.id.str())) continue;
     auto it = cache.by_id.find(t.id.str());
     if (it == cache.by_id.end() || it->second.checked != generation) return std::nullopt;
-    out.push_back(it->second.card);
+    out.emplace(t.id.str(), it->second.data);
   }
   return out;
 }
 
-std::vector<ShownCard> cached_cards(TagCardCache& cache, uint64_t generation, std::string_view built_with,
-                                    const std::vector<core::Tag>& tags, bool pinned, size_t limit,
-                                    const TagListSource& source) {
-  if (cache.built_with != built_with) {
-    cache.by_id.clear();
-    cache.built_with = std::string(built_with);
-  }
+CardsById cached_cards(TagCardCache& cache, uint64_t generation, const std::vector<core::Tag>& tags,
+                       const std::set<std::string>& wanted, const TagListSource& source) {
   if (cache.generation != generation) {
     cache.generation = generation;
     std::unordered_set<std::string_view> live;
     for (const core::Tag& t : tags) live.insert(t.id.str());
     std::erase_if(cache.by_id, [&](const auto& entry) { return !live.contains(entry.first); });
   }
-  std::vector<ShownCard> out;
+  CardsById out;
   for (const core::Tag& t : tags) {
-    if (out.size() >= limit) break;
-    if (t.pinned != pinned) continue;
+    if (!wanted.contains(t.id.str())) continue;
     const std::vector<core::SecurityId>& members = members_of(source.members, t.id);
     auto it = cache.by_id.find(t.id.str());
-    if (it != cache.by_id.end() &&
-        (it->second.checked == generation || unchanged(it->second, t, members, source))) {
+    const Changed changed = it == cache.by_id.end()            ? Changed::Rows
+                            : it->second.checked == generation ? Changed::Nothing
+                                                               : what_changed(it->second, t, members, source);
+    if (changed != Changed::Rows) {
+      if (changed == Changed::Overviews) reread_overviews(it->second, source);
       it->second.checked = generation;
-      out.push_back(it->second.card);
+      out.emplace(t.id.str(), it->second.data);
       continue;
     }
-    CachedCard c = computed_card(t, members, source, built_with, generation);
-    out.push_back(c.card);
+    CachedCard c = computed_card(t, members, source, generation);
+    out.emplace(t.id.str(), c.data);
     cache.by_id.insert_or_assign(t.id.str(), std::move(c));
   }
   return out;
 }
 
-TagCardData tag_card_data(const core::Tag& tag, const TagListSource& source) {
-  ++g_cards_computed;
-  TagCardData out;
-  out.tag = tag;
-  out.rows = merge_rows_by_key(tag.id, source.members, source.positions, source.quotes, source.base);
-  out.summary = rows_summary(out.rows, source.base);
-  auto earnings = upcoming_earnings(out.rows, source.overviews, source.today, true);
-  if (!earnings.empty()) out.next_earnings = std::move(earnings.front());
-  out.median_pe = median_pe(out.rows, source.overviews);
-  return out;
-}
-
-std::string tag_card_key(const TagCardData& data, std::string_view built_with) {
-  const core::Tag& t = data.tag;
-  const MemberSummary& m = data.summary;
-  const auto move = [](const std::optional<MemberMove>& mv) {
-    return mv ? mv->ticker + " " + mv->day_change_pct : std::string("-");
-  };
-  const std::string counts = std::to_string(m.member_count) + "/" + std::to_string(m.held_count) + "/" +
-                             std::to_string(m.unheld_count) +
-                             (m.day_flat ? "0"
-                              : m.day_up ? "+"
-                                         : "-") +
-                             (t.pinned ? "p" : "");
-  const std::string best = move(m.best), worst = move(m.worst);
-  const std::string earnings = data.next_earnings ? data.next_earnings->ticker + " " +
-                                                        std::to_string(data.next_earnings->days_until) + " " +
-                                                        core::format_date(data.next_earnings->date)
-                                                  : std::string("-");
-  const std::string pe = data.median_pe ? data.median_pe->to_string() : std::string("-");
-  std::vector<std::string_view> texts{built_with,
-                                      t.name,
-                                      t.color ? t.color->key() : "-",
-                                      counts,
-                                      m.market_value,
-                                      m.day_change,
-                                      m.day_change_pct,
-                                      m.weight,
-                                      best,
-                                      worst,
-                                      earnings,
-                                      pe};
-  std::vector<std::string> flags;
-  flags.reserve(data.rows.size());
-  for (const MemberRow& r : data.rows) {
-    flags.push_back(std::string(r.day_up ? "+" : "-") + (r.held ? "h" : ""));
-    texts.insert(texts.end(), {r.key, r.ticker, r.name, r.last, r.day_change, r.day_change_pct, r.quantity,
-                               r.market_value, r.weight, flags.back()});
-  }
-  return t.id.str() + "#" + components::table::hex_u64(components::table::hash_texts(texts));
-}
-
-size_t first_card_budget(size_t total) { return total <= kCardsPerFrame ? kEveryCard : kCardsPerFrame; }
-
-size_t next_card_budget(size_t budget, size_t total) {
-  if (budget == kEveryCard || budget >= total || total - budget <= kCardsPerLaterFrame) return kEveryCard;
-  return budget + kCardsPerLaterFrame;
-}
-
-size_t section_card_count(size_t budget, size_t before, size_t count) {
-  const size_t left = budget > before ? budget - before : 0;
-  return std::min(left, count);
+std::vector<MemberRow> card_member_rows(const core::TagId& tag, const TagListSource& source) {
+  return card_member_order(rows_of(tag, source));
 }
 
 theme::StyleRecord tag_list_style() {

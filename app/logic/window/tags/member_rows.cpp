@@ -37,7 +37,8 @@ struct Accumulator {
   std::optional<Decimal> day_change_percent;
 };
 
-// The tags list's card cache compares exactly the fields read here.
+// The tags list's card cache compares the fields read here that a card's figures use (its
+// CardPositionInputs): a field a card's figures come to read belongs there too.
 void take(Accumulator& a, const state::PositionRow& p) {
   add(a.quantity, p.quantity);
   add(a.market_value, p.value);

@@ -22,15 +22,15 @@ QAbstractScrollArea* scroll_area_around(const QWidget* widget) {
 // its own.
 class ViewWatch final : public QObject {
  public:
-  ViewWatch(QWidget* watched, std::function<void()> once, int margin)
-      : QObject(watched), widget_(watched), once_(std::move(once)), margin_(margin) {
+  ViewWatch(QWidget* watched, std::function<void()> once, int margin, int screens)
+      : QObject(watched), widget_(watched), once_(std::move(once)), margin_(margin), screens_(screens) {
     watched->installEventFilter(this);
   }
 
   void look() {
     if (!widget_ || !once_) return;
     if (!attached_) attach();
-    if (!in_view(widget_, margin_)) return;
+    if (!in_view(widget_, margin_, screens_)) return;
     std::function<void()> once = std::move(once_);
     once_ = nullptr;
     for (const QPointer<QObject>& o : watched_)
@@ -41,10 +41,12 @@ class ViewWatch final : public QObject {
   }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
+  bool eventFilter(QObject*, QEvent* event) override {
     switch (event->type()) {
       case QEvent::ParentChange:
-        if (watched == widget_) attached_ = false;
+        // It or a box above it put in another place: the boxes up to the scroll area (and
+        // the area itself) are others now, as for a list built before its page went in one.
+        attached_ = false;
         [[fallthrough]];
       case QEvent::Show:
       case QEvent::Move:
@@ -78,23 +80,25 @@ class ViewWatch final : public QObject {
   QPointer<QWidget> widget_;
   std::function<void()> once_;
   int margin_ = 0;
+  int screens_ = 0;
   bool attached_ = false;
   std::vector<QPointer<QObject>> watched_;
   std::vector<QMetaObject::Connection> scrolls_;
 };
 }  // namespace
 
-bool in_view(const QWidget* widget, int margin) {
+bool in_view(const QWidget* widget, int margin, int screens) {
   if (!widget || !widget->isVisible()) return false;
   QAbstractScrollArea* area = scroll_area_around(widget);
   if (!area) return true;
   const QWidget* viewport = area->viewport();
   const QRect place(widget->mapTo(viewport, QPoint(0, 0)), widget->size().expandedTo(QSize(1, 1)));
-  return place.intersects(viewport->rect().adjusted(-margin, -margin, margin, margin));
+  const int reach = margin + screens * viewport->height();
+  return place.intersects(viewport->rect().adjusted(-margin, -reach, margin, reach));
 }
 
-void when_in_view(QWidget* widget, std::function<void()> once, int margin) {
-  auto* watch = new ViewWatch(widget, std::move(once), margin);
+void when_in_view(QWidget* widget, std::function<void()> once, int margin, int screens) {
+  auto* watch = new ViewWatch(widget, std::move(once), margin, screens);
   // A widget already in place sends no event until it moves: look once the call returns.
   QMetaObject::invokeMethod(
       watch, [watch] { watch->look(); }, Qt::QueuedConnection);

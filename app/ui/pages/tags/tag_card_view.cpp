@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/window/customize/helpers_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::tags {
@@ -78,17 +80,29 @@ core::TagColor shown_color(const core::Tag& tag) {
   return tag.color ? *tag.color : window::automatic_tag_color(tag.name);
 }
 
-toolkit::View* header_row(const core::Tag& tag) {
+using CardData = reactive::Memo<std::shared_ptr<const app::tags::TagCardData>>;
+
+// What the header shows of its tag.
+struct HeaderLook {
+  std::string name;
+  core::TagColor color;
+  bool pinned = false;
+  friend bool operator==(const HeaderLook&, const HeaderLook&) = default;
+};
+
+HeaderLook header_look(const core::Tag& tag) { return {tag.name, shown_color(tag), tag.pinned}; }
+
+toolkit::View* header_row(const HeaderLook& look) {
   auto* row = toolkit::box(toolkit::Axis::Row, app::tags::tag_card_header_style);
   auto* dot = new toolkit::View;
-  toolkit::bind(dot, [color = shown_color(tag)] { return app::tags::tag_card_dot_style(color); });
+  toolkit::bind(dot, [color = look.color] { return app::tags::tag_card_dot_style(color); });
   row->add(dot);
-  auto* name = toolkit::label(tag.name, app::tags::tag_card_name_style);
+  auto* name = toolkit::label(look.name, app::tags::tag_card_name_style);
   name->setObjectName(QStringLiteral("tag-card-name"));
   name->set_max_lines(1);
   row->add(name);
   row->add(toolkit::grow_spacer());
-  if (tag.pinned) {
+  if (look.pinned) {
     auto* pin = icon(app::tags::pin_icon_svg(), app::tags::tag_card_icon_style);
     pin->setObjectName(QStringLiteral("tag-card-pin"));
     row->add(pin);
@@ -100,19 +114,36 @@ toolkit::View* header_row(const core::Tag& tag) {
   return row;
 }
 
-toolkit::View* chip_row(const app::tags::TagCardData& data) {
+// The chips' texts, and the theme's colour the earnings chip is built with.
+struct ChipsLook {
+  std::optional<app::tags::ChipText> mover;
+  std::optional<std::string> earnings;
+  core::theme::Color earnings_colour;
+  std::optional<std::string> median_pe;
+  friend bool operator==(const ChipsLook&, const ChipsLook&) = default;
+};
+
+ChipsLook chips_look(const app::tags::TagCardData& data) {
+  ChipsLook out;
+  out.mover = app::tags::mover_chip(data.summary);
+  if (data.next_earnings) {
+    out.earnings = app::tags::earnings_chip_text(*data.next_earnings);
+    out.earnings_colour = app::theme::event_earnings();
+  }
+  if (data.median_pe) out.median_pe = app::tags::median_pe_chip_text(*data.median_pe);
+  return out;
+}
+
+toolkit::View* chip_row(const ChipsLook& look) {
   auto* row = toolkit::box(toolkit::Axis::Row, app::tags::tag_card_chip_row_style);
   row->setObjectName(QStringLiteral("tag-card-chips"));
-  if (const std::optional<app::tags::ChipText> mover = app::tags::mover_chip(data.summary)) {
-    row->add(
-        toolkit::label(mover->text, [tone = mover->tone] { return app::tags::tinted_caption_style(tone); }));
+  if (look.mover) {
+    row->add(toolkit::label(look.mover->text,
+                            [tone = look.mover->tone] { return app::tags::tinted_caption_style(tone); }));
   }
-  if (data.next_earnings) {
-    row->add(ui::components::calendar_chip(app::tags::earnings_chip_text(*data.next_earnings),
-                                           app::theme::event_earnings()));
-  }
-  if (data.median_pe) {
-    row->add(toolkit::label(app::tags::median_pe_chip_text(*data.median_pe), [] {
+  if (look.earnings) row->add(ui::components::calendar_chip(*look.earnings, look.earnings_colour));
+  if (look.median_pe) {
+    row->add(toolkit::label(*look.median_pe, [] {
       return app::tags::tinted_caption_style(core::theme::ThemeToken::TextSecondary);
     }));
   }
@@ -121,30 +152,58 @@ toolkit::View* chip_row(const app::tags::TagCardData& data) {
   return row;
 }
 
-toolkit::View* card_body(const app::tags::TagCardData& data, const TagCardContext& ctx) {
+// A part of the body built again only when what `look` gives changes.
+template <class Look>
+toolkit::View* rebuilt_part(std::function<Look()> look, std::function<toolkit::View*(const Look&)> build) {
+  auto* host = new toolkit::View(toolkit::Axis::Column);
+  app::theme::StyleRecord full;
+  full.width = app::theme::Length::percent(100);
+  host->set_layer(0, full);
+  const auto now = host->scope().run([&] { return reactive::create_memo<Look>(std::move(look)); });
+  toolkit::dyn_child(host, [now, build = std::move(build)]() -> QWidget* {
+    const Look shown = now.get();
+    return reactive::untrack([&] { return build(shown); });
+  });
+  return host;
+}
+
+// The body's place before the card's figures are there: as high as the body, a bar where the
+// name goes.
+toolkit::View* placeholder_body() {
+  auto* body = toolkit::box(toolkit::Axis::Column, app::tags::tag_card_body_style);
+  body->setObjectName(QStringLiteral("tag-card-placeholder"));
+  body->add(ui::customize::skeleton_bar(18));
+  return body;
+}
+
+// Built once the card's figures are there: its texts follow them in place, its header and
+// chips are built again when what they show changes.
+toolkit::View* card_body(const core::TagId& id, CardData data, const TagCardContext& ctx) {
   auto* body = toolkit::box(toolkit::Axis::Column, app::tags::tag_card_body_style);
   body->setObjectName(QStringLiteral("tag-card-body"));
-  body->set_on_click([s = ctx.s, id = data.tag.id] { return app::tags::open_tag_page(s, id); });
-  body->add(header_row(data.tag));
-  auto* count =
-      toolkit::label(app::tags::member_count_text(data.summary), app::tags::tag_card_subtitle_style);
+  body->set_on_click([s = ctx.s, id] { return app::tags::open_tag_page(s, id); });
+  body->add(rebuilt_part<HeaderLook>([data] { return header_look(data.get()->tag); }, header_row));
+  auto* count = toolkit::label("", app::tags::tag_card_subtitle_style);
+  toolkit::bind_text(count, [data] { return app::tags::member_count_text(data.get()->summary); });
   count->setObjectName(QStringLiteral("tag-card-count"));
   count->set_max_lines(1);
   body->add(count);
   auto* value = toolkit::label("", app::theme::large_strong_primary_style);
-  toolkit::bind_text(value, [v = data.summary.market_value] { return visibility::mask_amount(v); });
+  toolkit::bind_text(value, [data] { return visibility::mask_amount(data.get()->summary.market_value); });
   value->setObjectName(QStringLiteral("tag-card-value"));
   body->add(value);
-  auto* change = toolkit::label("", [tone = app::tags::day_change_tone(data.summary)] {
-    return app::tags::coloured_small_text_style(app::theme::color(tone));
+  auto* change = toolkit::label("", [data] {
+    return app::tags::coloured_small_text_style(
+        app::theme::color(app::tags::day_change_tone(data.get()->summary)));
   });
-  toolkit::bind_text(change, [c = data.summary.day_change + "  " + data.summary.day_change_pct] {
-    return visibility::redact_amounts(c);
+  toolkit::bind_text(change, [data] {
+    const app::tags::MemberSummary& m = data.get()->summary;
+    return visibility::redact_amounts(m.day_change + "  " + m.day_change_pct);
   });
   change->setObjectName(QStringLiteral("tag-card-change"));
   body->add(change);
   body->add(toolkit::grow_spacer());
-  body->add(chip_row(data));
+  body->add(rebuilt_part<ChipsLook>([data] { return chips_look(*data.get()); }, chip_row));
   return body;
 }
 
@@ -195,33 +254,65 @@ ui::toolkit::View* tag_card_member_section(const std::vector<app::tags::MemberRo
   section->setObjectName(QStringLiteral("tag-member-section"));
   section->add(toolkit::box(toolkit::Axis::Row, app::tags::member_divider_style));
   auto* list = toolkit::box(toolkit::Axis::Column, app::tags::member_rows_style);
-  for (const app::tags::MemberRow& r : app::tags::card_member_order(rows))
-    list->add(tag_card_member_row(r, s));
+  for (const app::tags::MemberRow& r : rows) list->add(tag_card_member_row(r, s));
   section->add(list);
   return section;
 }
 
-ui::toolkit::View* tag_card(const app::tags::TagCardData& data, const TagCardContext& ctx) {
+namespace {
+// The members of an expanded card, built again only when their rows change.
+toolkit::View* expanded_members(const std::function<std::vector<app::tags::MemberRow>()>& member_rows,
+                                const state::AppState& s) {
+  auto* holder = new toolkit::View(toolkit::Axis::Column);
+  app::theme::StyleRecord full;
+  full.width = app::theme::Length::percent(100);
+  holder->set_layer(0, full);
+  const auto rows = holder->scope().run(
+      [&] { return reactive::create_memo<std::vector<app::tags::MemberRow>>(member_rows); });
+  toolkit::dyn_child(holder, [rows, s]() -> QWidget* {
+    const std::vector<app::tags::MemberRow> now = rows.get();
+    return reactive::untrack([&] { return tag_card_member_section(now, s); });
+  });
+  return holder;
+}
+}  // namespace
+
+ui::toolkit::View* tag_card(const core::TagId& id, TagCardFeed feed, const TagCardContext& ctx) {
   auto* card = toolkit::box(toolkit::Axis::Column, [page = ctx.page] {
     return app::tags::tag_card_style(app::tags::card_width(page.tag_list_width.get()));
   });
   card->setObjectName(QStringLiteral("tag-card"));
-  card->setProperty("tag_id", QString::fromStdString(data.tag.id.str()));
-  card->add(card_body(data, ctx));
-
-  auto* members = new toolkit::View(toolkit::Axis::Column);
+  card->setProperty("tag_id", QString::fromStdString(id.str()));
   app::theme::StyleRecord full;
   full.width = app::theme::Length::percent(100);
+
+  // The body waits for the card's first figures and is built once; later ones it follows in
+  // place.
+  auto* body = new toolkit::View(toolkit::Axis::Column);
+  body->set_layer(0, full);
+  const auto ready = body->scope().run(
+      [&] { return reactive::create_memo<bool>([data = feed.data] { return data.get() != nullptr; }); });
+  toolkit::dyn_child(body, [ready, id, data = feed.data, ctx]() -> QWidget* {
+    const bool now = ready.get();
+    return reactive::untrack(
+        [&]() -> QWidget* { return now ? card_body(id, data, ctx) : placeholder_body(); });
+  });
+  card->add(body);
+
+  auto* members = new toolkit::View(toolkit::Axis::Column);
   members->set_layer(0, full);
-  toolkit::dyn_child(members, [page = ctx.page, s = ctx.s, id = data.tag.id, rows = data.rows]() -> QWidget* {
+  toolkit::dyn_child(members, [page = ctx.page, s = ctx.s, id, rows = feed.member_rows]() -> QWidget* {
     if (!expanded(page, id)) return new toolkit::View;
-    return reactive::untrack([&] { return tag_card_member_section(rows, s); });
+    return reactive::untrack([&] { return expanded_members(rows, s); });
   });
   card->add(members);
-  card->add(toggle_row(data.tag.id, ctx.page));
+  card->add(toggle_row(id, ctx.page));
 
-  new SecondaryPress(card, [ctx, tag = data.tag](QPointF at) {
-    app::tags::open_tag_card_menu(ctx.s, ctx.page, tag, state::WindowPoint{at.x(), at.y()}, ctx.edit);
+  new SecondaryPress(card, [ctx, id](QPointF at) {
+    const std::vector<core::Tag> tags = ctx.s.subject.tags.get_untracked();
+    const auto tag = std::find_if(tags.begin(), tags.end(), [&](const core::Tag& t) { return t.id == id; });
+    if (tag == tags.end()) return;
+    app::tags::open_tag_card_menu(ctx.s, ctx.page, *tag, state::WindowPoint{at.x(), at.y()}, ctx.edit);
   });
   return card;
 }

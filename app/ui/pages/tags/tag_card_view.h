@@ -1,10 +1,13 @@
 #pragma once
 // A tag card of the tags page: the body (colour, name, pin, member line, value, day change
 // and chips), the member section shown while the card is expanded, and the "Holdings" row
-// that expands and collapses it. A click on the body opens the tag's page; a secondary
+// that expands and collapses it. The list computes a card's figures only once it comes near
+// the view; until then its body's place holds a bar. A click on the body opens the tag's page; a secondary
 // press anywhere on the card opens the tag's menu at the pointer.
 
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/logic/pages/tags/handlers.h"
@@ -12,6 +15,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/tags/tag_state.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::ui::tags {
 
@@ -22,11 +26,20 @@ struct TagCardContext {
   app::tags::TagEditLauncher edit;  // none: no "Pin" or "Unpin"
 };
 
-// Its width follows the page's list width; hidden amounts mask its value and day change in
-// place.
-ui::toolkit::View* tag_card(const app::tags::TagCardData& data, const TagCardContext& ctx);
+// What one card reads as the list goes on: its figures, none until the list computes them,
+// and its members' rows, read only while the card is expanded.
+struct TagCardFeed {
+  reactive::Memo<std::shared_ptr<const app::tags::TagCardData>> data;
+  std::function<std::vector<app::tags::MemberRow>()> member_rows;
+};
 
-// The expanded card's members, held first; a click on a row opens that security's drawer.
+// The card of the tag `id`. Its frame and "Holdings" row hold its place at once; its body
+// shows a bar until `feed` has its figures, and is built again whenever they change. Its
+// width follows the page's list width; hidden amounts mask its value and day change in place.
+ui::toolkit::View* tag_card(const core::TagId& id, TagCardFeed feed, const TagCardContext& ctx);
+
+// The expanded card's members in the order given; a click on a row opens that security's
+// drawer.
 ui::toolkit::View* tag_card_member_section(const std::vector<app::tags::MemberRow>& rows,
                                            const state::AppState& s);
 ui::toolkit::View* tag_card_member_row(const app::tags::MemberRow& row, const state::AppState& s);

@@ -10,8 +10,10 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/surface_styles.h"
@@ -24,6 +26,7 @@
 #include "app/logic/window/tags/tag_state.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/in_view.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -78,46 +81,102 @@ reactive::Signal<uint64_t> card_inputs(const state::AppState& s) {
   });
 }
 
-struct CardSource {
-  reactive::Signal<uint64_t> inputs;
-  std::shared_ptr<app::tags::TagCardCache> cache;
-  reactive::Signal<size_t> budget;
-};
-
-// The key's colour: the earnings chip takes the theme's colour when it is built, so a new
-// theme makes new keys.
-std::string key_colour() {
-  const core::theme::Color earnings = app::theme::event_earnings();
-  return {static_cast<char>(earnings.r), static_cast<char>(earnings.g), static_cast<char>(earnings.b),
-          static_cast<char>(earnings.a)};
-}
-
-// The cards of one section the budget allows, whenever what they show may have changed;
-// the list keeps every card whose key stays.
-std::vector<app::tags::ShownCard> section_cards(const state::AppState& s, bool pinned,
-                                                const CardSource& source) {
-  const uint64_t generation = source.inputs.get();
-  const std::vector<core::Tag> tags = s.subject.tags.get_untracked();
-  const size_t pinned_count = static_cast<size_t>(
-      std::count_if(tags.begin(), tags.end(), [](const core::Tag& t) { return t.pinned; }));
-  const size_t limit = app::tags::section_card_count(source.budget.get(), pinned ? 0 : pinned_count,
-                                                     pinned ? pinned_count : tags.size() - pinned_count);
-  if (limit == 0) return {};
-  const std::string colour = key_colour();
-  if (auto kept = app::tags::cards_in_cache(*source.cache, generation, colour, tags, pinned, limit))
-    return *kept;
+// What the cards are computed from, read once for all the cards a change asks for.
+template <class F>
+void with_card_source(const state::AppState& s, F&& use) {
   const state::TagMemberMap members = s.subject.tag_members.get_untracked();
   const state::OverviewCache overviews = s.loaded.overviews.get_untracked();
   static const app::tags::CompanyOverviews kNoOverviews;
   const core::Currency base = s.portfolio.base_currency.get_untracked();
-  std::vector<app::tags::ShownCard> out;
   s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
     const app::tags::PositionsBySecurity positions = app::tags::positions_by_security(snapshot.positions);
-    const app::tags::TagListSource from{
-        members, positions,          snapshot.quote_rows, overviews ? *overviews : kNoOverviews,
-        base,    data::local_today()};
-    out = app::tags::cached_cards(*source.cache, generation, colour, tags, pinned, limit, from);
+    use(app::tags::TagListSource{members, positions, snapshot.quote_rows,
+                                 overviews ? *overviews : kNoOverviews, base, data::local_today()});
   });
+}
+
+using SharedCards = std::shared_ptr<const app::tags::CardsById>;
+
+// Cards seen near the view, gathered over a turn: one computation takes all of them.
+struct Sightings {
+  std::vector<std::pair<QPointer<QWidget>, std::string>> cards;
+  bool posted = false;
+};
+
+// The list's cards: which of them came near the view (their ids, kept while the list
+// lives), and the figures of those, computed whenever what they read may have changed.
+struct CardSource {
+  reactive::Signal<uint64_t> inputs;
+  std::shared_ptr<app::tags::TagCardCache> cache;
+  reactive::Signal<std::set<std::string>> seen;
+  reactive::Memo<SharedCards> cards;
+  std::shared_ptr<Sightings> sightings;
+  QPointer<QObject> owner;
+};
+
+CardSource card_source(const state::AppState& s, QObject* owner) {
+  CardSource out;
+  out.inputs = card_inputs(s);
+  out.cache = std::make_shared<app::tags::TagCardCache>();
+  out.seen = reactive::create_signal(std::set<std::string>{});
+  out.sightings = std::make_shared<Sightings>();
+  out.owner = owner;
+  out.cards =
+      reactive::create_memo<SharedCards>([s, inputs = out.inputs, cache = out.cache, seen = out.seen] {
+        const uint64_t generation = inputs.get();
+        const std::set<std::string> wanted = seen.get();
+        const std::vector<core::Tag> tags = s.subject.tags.get_untracked();
+        if (auto kept = app::tags::cards_in_cache(*cache, generation, tags, wanted))
+          return std::make_shared<const app::tags::CardsById>(std::move(*kept));
+        app::tags::CardsById out;
+        with_card_source(s, [&](const app::tags::TagListSource& from) {
+          out = app::tags::cached_cards(*cache, generation, tags, wanted, from);
+        });
+        return std::make_shared<const app::tags::CardsById>(std::move(out));
+      });
+  return out;
+}
+
+// Cards within a screen of the view are computed with those in it, so a scroll by a screen
+// finds them built.
+constexpr int kCardsAhead = 1;
+
+// A card within a screen of the view once the list has laid it out, or a scroll later brings
+// it there, asks for its figures: a watch's first look can come before the layout places new
+// cards, while every one of them sits at the grid's top, so each sighting is looked at again
+// a turn later, with every other sighting of that turn.
+void compute_when_near(QWidget* card, std::string id, const CardSource& source) {
+  toolkit::when_in_view(
+      card,
+      [guard = QPointer<QWidget>(card), id = std::move(id), source] {
+        if (!guard || !source.owner) return;
+        source.sightings->cards.emplace_back(guard, id);
+        if (std::exchange(source.sightings->posted, true)) return;
+        toolkit::on_later_turn(source.owner, [source] {
+          source.sightings->posted = false;
+          const auto sighted = std::exchange(source.sightings->cards, {});
+          std::vector<std::string> near;
+          for (const auto& [widget, tag] : sighted) {
+            if (!widget) continue;
+            if (toolkit::in_view(widget, 0, kCardsAhead))
+              near.push_back(tag);
+            else
+              compute_when_near(widget, tag, source);
+          }
+          if (near.empty() || !source.seen.is_alive()) return;
+          source.seen.update([&](std::set<std::string>& seen) { seen.insert(near.begin(), near.end()); });
+        });
+      },
+      0, kCardsAhead);
+}
+
+// The section's tags whenever the list's inputs move; the list keeps every card whose tag
+// stays.
+std::vector<core::Tag> section_tags(const state::AppState& s, bool pinned, const CardSource& source) {
+  (void)source.inputs.get();
+  std::vector<core::Tag> out;
+  for (const core::Tag& t : s.subject.tags.get_untracked())
+    if (t.pinned == pinned) out.push_back(t);
   return out;
 }
 
@@ -129,22 +188,33 @@ toolkit::View* tag_section(const state::AppState& s, const TagCardContext& ctx, 
                               app::theme::caption_strong_secondary_style));
   auto* grid = toolkit::box(toolkit::Axis::Flow, app::tags::tag_grid_style);
   grid->setObjectName(QStringLiteral("tag-grid"));
-  toolkit::keyed_list<app::tags::ShownCard, std::string>(
-      grid, [s, pinned, source] { return section_cards(s, pinned, source); },
-      [](const app::tags::ShownCard& c) { return c.key; },
-      [ctx](const app::tags::ShownCard& c) -> QWidget* { return tag_card(*c.data, ctx); });
+  toolkit::keyed_list<core::Tag, std::string>(
+      grid, [s, pinned, source] { return section_tags(s, pinned, source); },
+      [](const core::Tag& t) { return t.id.str(); },
+      [s, ctx, source](const core::Tag& t) -> QWidget* {
+        const std::string id = t.id.str();
+        // None until the card's figures are first computed; after that the newest.
+        using Data = std::shared_ptr<const app::tags::TagCardData>;
+        const auto data = reactive::create_memo<Data>(
+            [cards = source.cards, id, last = std::make_shared<Data>()]() -> Data {
+              cards.with([&](const SharedCards& now) {
+                if (auto it = now->find(id); it != now->end()) *last = it->second;
+              });
+              return *last;
+            });
+        const auto rows = [s, inputs = source.inputs, tag = t.id] {
+          (void)inputs.get();
+          std::vector<app::tags::MemberRow> out;
+          with_card_source(
+              s, [&](const app::tags::TagListSource& from) { out = app::tags::card_member_rows(tag, from); });
+          return out;
+        };
+        toolkit::View* card = tag_card(t.id, TagCardFeed{data, rows}, ctx);
+        compute_when_near(card, id, source);
+        return card;
+      });
   section->add(grid);
   return section;
-}
-
-// The cards' budget, raised at each later turn of the event loop (after the frame before
-// it is laid out and painted) until every card is built.
-reactive::Signal<size_t> card_budget(const state::AppState& s, QObject* owner) {
-  const auto tag_count = [s] {
-    return s.subject.tags.with([](const std::vector<core::Tag>& t) { return t.size(); });
-  };
-  return toolkit::budget_over_turns(app::tags::first_card_budget(reactive::untrack(tag_count)),
-                                    app::tags::kEveryCard, tag_count, app::tags::next_card_budget, owner);
 }
 }  // namespace
 
@@ -155,9 +225,7 @@ ui::toolkit::View* tag_list(const state::AppState& s, const app::tags::TagsPageS
   holder->set_layer(0, full);
   // Which sections show: the list is built again only when that changes.
   enum class Shape { Empty, All, PinnedAndAll, PinnedOnly };
-  const CardSource source = holder->scope().run([&] {
-    return CardSource{card_inputs(s), std::make_shared<app::tags::TagCardCache>(), card_budget(s, holder)};
-  });
+  const CardSource source = holder->scope().run([&] { return card_source(s, holder); });
   const reactive::Memo<Shape> shape = holder->scope().run([&] {
     return reactive::create_memo<Shape>([s] {
       return s.subject.tags.with([](const std::vector<core::Tag>& tags) {
