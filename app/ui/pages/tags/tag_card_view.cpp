@@ -167,10 +167,14 @@ toolkit::View* rebuilt_part(std::function<Look()> look, std::function<toolkit::V
   return host;
 }
 
-// The body's place before the card's figures are there: as high as the body, a bar where the
-// name goes.
-toolkit::View* placeholder_body() {
-  auto* body = toolkit::box(toolkit::Axis::Column, app::tags::tag_card_body_style);
+// The place of what waits for the card's figures: a bar where the name goes, as high as the
+// body (`height` 0), or as the whole collapsed card.
+toolkit::View* placeholder(double height) {
+  auto* body = toolkit::box(toolkit::Axis::Column, [height] {
+    app::theme::StyleRecord s = app::tags::tag_card_body_style();
+    if (height > 0) s.height = app::theme::Length::px(height);
+    return s;
+  });
   body->setObjectName(QStringLiteral("tag-card-placeholder"));
   body->add(ui::customize::skeleton_bar(18));
   return body;
@@ -178,10 +182,11 @@ toolkit::View* placeholder_body() {
 
 // Built once the card's figures are there: its texts follow them in place, its header and
 // chips are built again when what they show changes.
-toolkit::View* card_body(const core::TagId& id, CardData data, const TagCardContext& ctx) {
+toolkit::View* card_body(const core::TagId& id, CardData data,
+                         const std::shared_ptr<const TagCardContext>& ctx) {
   auto* body = toolkit::box(toolkit::Axis::Column, app::tags::tag_card_body_style);
   body->setObjectName(QStringLiteral("tag-card-body"));
-  body->set_on_click([s = ctx.s, id] { return app::tags::open_tag_page(s, id); });
+  body->set_on_click([ctx, id] { return app::tags::open_tag_page(ctx->s, id); });
   body->add(rebuilt_part<HeaderLook>([data] { return header_look(data.get()->tag); }, header_row));
   auto* count = toolkit::label("", app::tags::tag_card_subtitle_style);
   toolkit::bind_text(count, [data] { return app::tags::member_count_text(data.get()->summary); });
@@ -262,23 +267,62 @@ ui::toolkit::View* tag_card_member_section(const std::vector<app::tags::MemberRo
 namespace {
 // The members of an expanded card, built again only when their rows change.
 toolkit::View* expanded_members(const std::function<std::vector<app::tags::MemberRow>()>& member_rows,
-                                const state::AppState& s) {
+                                const std::shared_ptr<const TagCardContext>& ctx) {
   auto* holder = new toolkit::View(toolkit::Axis::Column);
   app::theme::StyleRecord full;
   full.width = app::theme::Length::percent(100);
   holder->set_layer(0, full);
   const auto rows = holder->scope().run(
       [&] { return reactive::create_memo<std::vector<app::tags::MemberRow>>(member_rows); });
-  toolkit::dyn_child(holder, [rows, s]() -> QWidget* {
+  toolkit::dyn_child(holder, [rows, ctx]() -> QWidget* {
     const std::vector<app::tags::MemberRow> now = rows.get();
-    return reactive::untrack([&] { return tag_card_member_section(now, s); });
+    return reactive::untrack([&] { return tag_card_member_section(now, ctx->s); });
   });
   return holder;
 }
 }  // namespace
 
-ui::toolkit::View* tag_card(const core::TagId& id, TagCardFeed feed, const TagCardContext& ctx) {
-  auto* card = toolkit::box(toolkit::Axis::Column, [page = ctx.page] {
+namespace {
+// The body, the members while expanded and the "Holdings" row; the body waits for the card's
+// first figures (an expanded card shows its members before) and is built once: later figures
+// it follows in place.
+toolkit::View* card_content(const core::TagId& id, const TagCardFeed& feed,
+                            const std::shared_ptr<const TagCardContext>& ctx) {
+  app::theme::StyleRecord full;
+  full.width = app::theme::Length::percent(100);
+  auto* content = new toolkit::View(toolkit::Axis::Column);
+  content->set_layer(0, full);
+  auto* body = new toolkit::View(toolkit::Axis::Column);
+  body->set_layer(0, full);
+  const auto ready = body->scope().run(
+      [&] { return reactive::create_memo<bool>([data = feed.data] { return data.get() != nullptr; }); });
+  toolkit::dyn_child(body, [ready, id, data = feed.data, ctx]() -> QWidget* {
+    const bool now = ready.get();
+    return reactive::untrack([&]() -> QWidget* { return now ? card_body(id, data, ctx) : placeholder(0); });
+  });
+  content->add(body);
+  auto* members = new toolkit::View(toolkit::Axis::Column);
+  members->set_layer(0, full);
+  toolkit::dyn_child(members, [ctx, id, rows = feed.member_rows]() -> QWidget* {
+    if (!expanded(ctx->page, id)) return nullptr;
+    return reactive::untrack([&] { return expanded_members(rows, ctx); });
+  });
+  content->add(members);
+  content->add(toggle_row(id, ctx->page));
+  return content;
+}
+}  // namespace
+
+double collapsed_card_height(const app::tags::TagsPageState& page) {
+  const std::unique_ptr<toolkit::View> row(toggle_row(core::TagId(), page));
+  const std::unique_ptr<toolkit::View> body(
+      toolkit::box(toolkit::Axis::Column, app::tags::tag_card_body_style));
+  return body->sizeHint().height() + row->sizeHint().height();
+}
+
+ui::toolkit::View* tag_card(const core::TagId& id, TagCardFeed feed,
+                            std::shared_ptr<const TagCardContext> ctx) {
+  auto* card = toolkit::box(toolkit::Axis::Column, [page = ctx->page] {
     return app::tags::tag_card_style(app::tags::card_width(page.tag_list_width.get()));
   });
   card->setObjectName(QStringLiteral("tag-card"));
@@ -286,33 +330,27 @@ ui::toolkit::View* tag_card(const core::TagId& id, TagCardFeed feed, const TagCa
   app::theme::StyleRecord full;
   full.width = app::theme::Length::percent(100);
 
-  // The body waits for the card's first figures and is built once; later ones it follows in
-  // place.
-  auto* body = new toolkit::View(toolkit::Axis::Column);
-  body->set_layer(0, full);
-  const auto ready = body->scope().run(
-      [&] { return reactive::create_memo<bool>([data = feed.data] { return data.get() != nullptr; }); });
-  toolkit::dyn_child(body, [ready, id, data = feed.data, ctx]() -> QWidget* {
-    const bool now = ready.get();
-    return reactive::untrack(
-        [&]() -> QWidget* { return now ? card_body(id, data, ctx) : placeholder_body(); });
+  // A list holds a card for every tag: until a card's first figures come (or it is
+  // expanded), one box as high as the collapsed card holds its place.
+  auto* slot = new toolkit::View(toolkit::Axis::Column);
+  slot->set_layer(0, full);
+  const auto built = slot->scope().run([&] {
+    return reactive::create_memo<bool>(
+        [data = feed.data, page = ctx->page, id] { return data.get() != nullptr || expanded(page, id); });
   });
-  card->add(body);
-
-  auto* members = new toolkit::View(toolkit::Axis::Column);
-  members->set_layer(0, full);
-  toolkit::dyn_child(members, [page = ctx.page, s = ctx.s, id, rows = feed.member_rows]() -> QWidget* {
-    if (!expanded(page, id)) return new toolkit::View;
-    return reactive::untrack([&] { return expanded_members(rows, s); });
+  toolkit::dyn_child(slot, [built, id, feed, ctx]() -> QWidget* {
+    const bool now = built.get();
+    return reactive::untrack([&]() -> QWidget* {
+      return now ? card_content(id, feed, ctx) : placeholder(ctx->placeholder_height);
+    });
   });
-  card->add(members);
-  card->add(toggle_row(id, ctx.page));
+  card->add(slot);
 
   new SecondaryPress(card, [ctx, id](QPointF at) {
-    const std::vector<core::Tag> tags = ctx.s.subject.tags.get_untracked();
+    const std::vector<core::Tag> tags = ctx->s.subject.tags.get_untracked();
     const auto tag = std::find_if(tags.begin(), tags.end(), [&](const core::Tag& t) { return t.id == id; });
     if (tag == tags.end()) return;
-    app::tags::open_tag_card_menu(ctx.s, ctx.page, *tag, state::WindowPoint{at.x(), at.y()}, ctx.edit);
+    app::tags::open_tag_card_menu(ctx->s, ctx->page, *tag, state::WindowPoint{at.x(), at.y()}, ctx->edit);
   });
   return card;
 }

@@ -24,7 +24,12 @@ struct TagCardContext {
   state::AppState s;
   app::tags::TagsPageState page;
   app::tags::TagEditLauncher edit;  // none: no "Pin" or "Unpin"
+  double placeholder_height = 0;    // a collapsed card's, see `collapsed_card_height`
 };
+
+// How high a collapsed card's body and "Holdings" row are, measured from ones built for it:
+// what a card waiting for its figures holds.
+double collapsed_card_height(const app::tags::TagsPageState& page);
 
 // What one card reads as the list goes on: its figures, none until the list computes them,
 // and its members' rows, read only while the card is expanded.
@@ -33,10 +38,13 @@ struct TagCardFeed {
   std::function<std::vector<app::tags::MemberRow>()> member_rows;
 };
 
-// The card of the tag `id`. Its frame and "Holdings" row hold its place at once; its body
-// shows a bar until `feed` has its figures, and is built again whenever they change. Its
+// The card of the tag `id`. Its frame holds its place at once, as high as a collapsed card;
+// its content is built once `feed` has its figures (or it is expanded), its body then follows
+// them in place. Its
 // width follows the page's list width; hidden amounts mask its value and day change in place.
-ui::toolkit::View* tag_card(const core::TagId& id, TagCardFeed feed, const TagCardContext& ctx);
+// Every card of a list shares one `ctx`: a list holds a card for every tag.
+ui::toolkit::View* tag_card(const core::TagId& id, TagCardFeed feed,
+                            std::shared_ptr<const TagCardContext> ctx);
 
 // The expanded card's members in the order given; a click on a row opens that security's
 // drawer.

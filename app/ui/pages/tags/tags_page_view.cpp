@@ -180,8 +180,8 @@ std::vector<core::Tag> section_tags(const state::AppState& s, bool pinned, const
   return out;
 }
 
-toolkit::View* tag_section(const state::AppState& s, const TagCardContext& ctx, bool pinned,
-                           const CardSource& source) {
+toolkit::View* tag_section(const state::AppState& s, const std::shared_ptr<const TagCardContext>& ctx,
+                           bool pinned, const CardSource& source) {
   auto* section = toolkit::box(toolkit::Axis::Column, app::tags::tag_section_style);
   section->setObjectName(pinned ? QStringLiteral("tag-section-pinned") : QStringLiteral("tag-section-all"));
   section->add(toolkit::label(pinned ? app::tags::kPinnedTitle : app::tags::kAllTagsTitle,
@@ -191,7 +191,7 @@ toolkit::View* tag_section(const state::AppState& s, const TagCardContext& ctx, 
   toolkit::keyed_list<core::Tag, std::string>(
       grid, [s, pinned, source] { return section_tags(s, pinned, source); },
       [](const core::Tag& t) { return t.id.str(); },
-      [s, ctx, source](const core::Tag& t) -> QWidget* {
+      [ctx, source](const core::Tag& t) -> QWidget* {
         const std::string id = t.id.str();
         // None until the card's figures are first computed; after that the newest.
         using Data = std::shared_ptr<const app::tags::TagCardData>;
@@ -202,11 +202,12 @@ toolkit::View* tag_section(const state::AppState& s, const TagCardContext& ctx, 
               });
               return *last;
             });
-        const auto rows = [s, inputs = source.inputs, tag = t.id] {
+        const auto rows = [ctx, inputs = source.inputs, tag = t.id] {
           (void)inputs.get();
           std::vector<app::tags::MemberRow> out;
-          with_card_source(
-              s, [&](const app::tags::TagListSource& from) { out = app::tags::card_member_rows(tag, from); });
+          with_card_source(ctx->s, [&](const app::tags::TagListSource& from) {
+            out = app::tags::card_member_rows(tag, from);
+          });
           return out;
         };
         toolkit::View* card = tag_card(t.id, TagCardFeed{data, rows}, ctx);
@@ -242,7 +243,8 @@ ui::toolkit::View* tag_list(const state::AppState& s, const app::tags::TagsPageS
     const Shape now = shape.get();
     return reactive::untrack([&]() -> QWidget* {
       if (now == Shape::Empty) return empty_list(page);
-      const TagCardContext ctx{s, page, s.shared->callbacks.jobs.tags.tag_mutation};
+      const auto ctx = std::make_shared<const TagCardContext>(
+          TagCardContext{s, page, s.shared->callbacks.jobs.tags.tag_mutation, collapsed_card_height(page)});
       auto* list = toolkit::box(toolkit::Axis::Column, app::tags::tag_list_style);
       list->setObjectName(QStringLiteral("tag-list"));
       if (now != Shape::All) list->add(tag_section(s, ctx, true, source));
