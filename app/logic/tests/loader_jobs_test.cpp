@@ -570,6 +570,7 @@ TEST_F(Loaders, ResearchPublishesTheStoredOverviewFirstThenTheFetchedBars) {
   EXPECT_EQ(overview_fetches(), 0);
   ASSERT_EQ(waker->seen.size(), 2u);
   const auto& first = *waker->seen[0];
+  EXPECT_EQ(first.symbol, "ACME");
   EXPECT_TRUE(first.prices_pending);
   EXPECT_TRUE(first.prices.empty());
   EXPECT_EQ(first.benchmark_symbol, "SPY");
@@ -585,17 +586,55 @@ TEST_F(Loaders, ResearchPublishesTheStoredOverviewFirstThenTheFetchedBars) {
   EXPECT_EQ(market->bar_calls[0].end - market->bar_calls[0].start, 347'328'000);
   EXPECT_EQ(complete.holders, first.holders);
 
-  // Never seen, no client: nothing at all.
+  // Never seen, no client: the store's nothing, named, so the page waiting for it waits no
+  // more.
   env.overview = nullptr;
-  security_research_job(env, "UNSEEN");
-  EXPECT_EQ(waker->seen.size(), 2u);
+  security_research_job(env, "unseen");
+  ASSERT_EQ(waker->seen.size(), 3u);
+  EXPECT_EQ(waker->seen[2]->symbol, "UNSEEN");
+  EXPECT_FALSE(waker->seen[2]->overview);
+}
+
+// Each open of a security is answered with what was found, whatever it was: nothing stored
+// and the fetch failing, the store's nothing and then no prices on their way any more, each
+// naming the security; offline with the store fresh, the store's record alone (the fetches
+// bring nothing new). A job for a security the window has since left hands back nothing.
+TEST_F(Loaders, ResearchAnswersEachOpenWithWhatItFoundAndALeftOneNot) {
+  with_overview_client();
+  yahoo.profile("NOPE", {background::testing::status_answer(500)});
+  ask_research(mailbox, "nope");
+  security_research_job(env, "NOPE");
+  ASSERT_EQ(waker->seen.size(), 2u);
+  for (const auto& record : waker->seen) {
+    EXPECT_EQ(record->symbol, "NOPE");
+    EXPECT_FALSE(record->overview);
+  }
+  EXPECT_TRUE(waker->seen[0]->prices_pending) << "a fetch under way";
+  EXPECT_FALSE(waker->seen[1]->prices_pending) << "it failed";
+  EXPECT_GE(overview_fetches(), 1);
+
+  store_overview("FRESH", 2h);
+  security("sec-fresh", "FRESH");
+  bars("sec-fresh", 3, now() - 24h);
+  market->set_bars("FRESH", Err(core::CoreError::network("offline")));
+  market->set_bars("SPY", std::vector<core::PriceBar>{});
+  ask_research(mailbox, "FRESH");
+  security_research_job(env, "FRESH");
+  ASSERT_EQ(waker->seen.size(), 3u) << "the complete record reads as the first";
+  EXPECT_EQ(waker->seen[2]->symbol, "FRESH");
+  ASSERT_TRUE(waker->seen[2]->overview);
+
+  // The window has gone on to another security: the older job's records are dropped.
+  ask_research(mailbox, "OTHER");
+  security_research_job(env, "FRESH");
+  EXPECT_EQ(waker->seen.size(), 3u);
 }
 
 // Offline the price fetch fails: the complete record keeps the stored prices the first one
 // showed, so the chart is not emptied when the window drains only the later record.
 TEST_F(Loaders, ResearchKeepsTheStoredPricesWhenThePriceFetchFails) {
   with_overview_client();
-  store_overview("OFF", 2h);
+  store_overview("OFF", 48h);  // stale: fetched again, so the complete record is handed on
   security("sec-off", "OFF");
   bars("sec-off", 3, now() - 24h);
   market->set_bars("OFF", Err(core::CoreError::network("offline")));
@@ -612,7 +651,7 @@ TEST_F(Loaders, ResearchKeepsTheStoredPricesWhenThePriceFetchFails) {
 // The header weighs the stored quote against the last bar, so both records carry it.
 TEST_F(Loaders, ResearchCarriesTheSecuritysStoredQuote) {
   with_overview_client();
-  store_overview("QTE", 2h);
+  store_overview("QTE", 48h);  // stale: fetched again, so both records are handed on
   security("sec-other", "OTHER");
   security("sec-qte", "QTE");
   bars("sec-qte", 2, now() - 24h);
@@ -638,7 +677,7 @@ TEST_F(Loaders, ResearchCarriesTheSecuritysStoredQuote) {
   }
 
   // A ticker without a stored quote carries none.
-  store_overview("BARE", 2h);
+  store_overview("BARE", 48h);
   security("sec-bare", "BARE");
   market->set_bars("BARE", std::vector<core::PriceBar>{});
   security_research_job(env, "BARE");

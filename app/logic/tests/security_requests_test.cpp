@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -62,6 +63,28 @@ TEST(RelatedSymbols, UpperCasedSortedOnceWithoutTheSecurityItself) {
   EXPECT_EQ(related_symbols(&p, "AAPL"), (std::vector<std::string>{"GOOG", "MSFT"}));
   EXPECT_TRUE(related_symbols(&p, "MSFT").empty()) << "another security's overview counts as none";
   EXPECT_TRUE(related_symbols(nullptr, "AAPL").empty());
+}
+
+// Each new security's load awaits its research (upper-cased), until the drain ends the wait;
+// the same security opened again starts nothing; none open awaits nothing, and without a
+// loader nothing is awaited (nothing would end the wait).
+TEST_F(SecurityFixture, AnOpenedSecuritysResearchIsAwaitedOnlyWhileALoadIsOnItsWay) {
+  const auto awaited = [&] { return s.loaded.security_research_awaited.get_untracked(); };
+  EXPECT_EQ(awaited(), std::nullopt);
+  select("acme", "Acme");
+  EXPECT_EQ(opened, std::vector<std::string>{"acme/Acme"});
+  EXPECT_EQ(awaited(), std::optional<std::string>("ACME"));
+  s.loaded.security_research_awaited.set(std::nullopt);  // as the research's arrival does
+  select("acme", "Acme");
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_EQ(awaited(), std::nullopt) << "the same security waits for nothing";
+  select("beta");
+  EXPECT_EQ(awaited(), std::optional<std::string>("BETA"));
+  s.subject.open_security.set(std::nullopt);
+  EXPECT_EQ(awaited(), std::nullopt);
+  s.shared->callbacks.reads.open_security = nullptr;
+  select("gamma");
+  EXPECT_EQ(awaited(), std::nullopt);
 }
 
 TEST_F(SecurityFixture, TheSymbolAndItsRelatedListAreAskedForOnlyWhenTheyChange) {

@@ -471,6 +471,33 @@ TEST_F(DrainFixture, AnOlderChartBarsAnswerIsDroppedAndHoldersReplaceTheLastSymb
   EXPECT_EQ(s.loaded.holders.get_untracked(), (state::HolderSnapshots{"NONE", {}}));
 }
 
+// The open security's research ends the wait for it when it comes, in one change with it: an
+// effect that reads both never sees the wait over with the research before. Another
+// security's research ends nothing.
+TEST_F(DrainFixture, TheAwaitedResearchEndsTheWaitInOneChangeWithIt) {
+  const auto research = [](std::string symbol) {
+    auto r = std::make_shared<state::SecurityResearch>();
+    r->symbol = std::move(symbol);
+    return std::shared_ptr<const state::SecurityResearch>(std::move(r));
+  };
+  s.loaded.security_research_awaited.set(std::string("ACME"));
+  std::vector<std::string> runs;  // the wait and whose research, at each run
+  in_scope([&] {
+    reactive::create_effect([&] {
+      const auto r = s.loaded.security_research.get();
+      const auto awaited = s.loaded.security_research_awaited.get();
+      runs.push_back(awaited.value_or("-") + "/" + (r ? r->symbol : std::string("none")));
+    });
+  });
+  post([&](window::UiMailbox& m) { m.security_research.put(research("BETA")); });
+  drain();
+  EXPECT_EQ(s.loaded.security_research_awaited.get_untracked(), std::optional<std::string>("ACME"));
+  post([&](window::UiMailbox& m) { m.security_research.put(research("ACME")); });
+  drain();
+  EXPECT_EQ(s.loaded.security_research_awaited.get_untracked(), std::nullopt);
+  EXPECT_EQ(runs, (std::vector<std::string>{"ACME/none", "ACME/BETA", "-/ACME"}));
+}
+
 TEST_F(DrainFixture, SeriesBarsMergeByTimeAndPointsReplace) {
   const auto key = window::security_series_key("AAPL");
   s.history.bars_wanted.set({"AAPL"});

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +18,7 @@
 #include "app/logic/kit/security/shared_views.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/window/modules/module_card.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/security/table_cells_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -363,6 +365,69 @@ TEST_F(SecurityPieces, ResearchArrivingAgainKeepsTheHeaderAndReturnsUntilAFigure
   EXPECT_FALSE(returns) << "a new last close builds the returns again";
   ASSERT_TRUE(named("header-price"));
   EXPECT_NE(ui::test_support::label_reading(named("header-price"), QStringLiteral("$44.00")), nullptr);
+  page.reset();
+  ui::test_support::settle_views();
+}
+
+// Another security opened while its research is on its way: the module bodies that read it
+// hold a placeholder meanwhile (those that do not, the notes and the activity, follow the
+// security at once), and each is built once when its research comes, not with the security
+// before's research and again with its own.
+TEST_F(SecurityPieces, ModuleBodiesWaitForTheOpenSecuritysResearchAndAreBuiltOnceWhenItComes) {
+  const auto research = [](const char* symbol) {
+    auto r = std::make_shared<state::SecurityResearch>();
+    r->symbol = symbol;
+    r->overview = core::CompanyOverview{};
+    r->overview->symbol = symbol;
+    r->overview->name = std::string(symbol) + " Inc";
+    return std::shared_ptr<const state::SecurityResearch>(std::move(r));
+  };
+  state::AppState s = scope.run([] { return state::AppState::create_empty(); });
+  s.subject.open_security.set(state::RecentSecurity{"ACME", "Acme", std::nullopt});
+  s.loaded.security_research.set(research("ACME"));
+  const auto clock =
+      std::make_shared<data::ManualClock>(std::chrono::sys_days(std::chrono::year(2025) / 2 / 10));
+  std::unique_ptr<QWidget> page(scope.run([&] { return security_page(s, nullptr, clock); }));
+  page->resize(1280, 900);
+  page->show();
+  ui::test_support::settle_views();
+  const auto shown = [&](const char* name) {
+    std::map<std::string, int> out;  // by module id
+    for (QWidget* w : page->findChildren<QWidget*>(QString::fromLatin1(name))) {
+      if (!w->isVisibleTo(page.get())) continue;
+      QWidget* card = w;
+      while (card && !card->property("module_id").isValid()) card = card->parentWidget();
+      if (card) ++out[card->property("module_id").toString().toStdString()];
+    }
+    return out;
+  };
+  const std::map<std::string, int> bodies = shown("module-body");
+  ASSERT_GE(bodies.size(), 4u);
+  ASSERT_TRUE(bodies.contains("notes"));
+
+  const uint64_t before = app::modules::module_bodies_built();
+  reactive::batch([&] {  // as the open's effect does
+    s.subject.open_security.set(state::RecentSecurity{"BETA", "Beta", std::nullopt});
+    s.loaded.security_research_awaited.set(std::string("BETA"));
+  });
+  ui::test_support::settle_views();
+  EXPECT_EQ(app::modules::module_bodies_built(), before)
+      << "no body built while BETA's research is on its way";
+  const std::map<std::string, int> waiting = shown("module-placeholder");
+  const std::map<std::string, int> still = shown("module-body");
+  std::map<std::string, int> unread = bodies;  // the bodies that read no research
+  std::erase_if(unread, [](const auto& b) { return b.first != "notes" && b.first != "activity"; });
+  EXPECT_EQ(still, unread);
+  EXPECT_EQ(waiting.size() + still.size(), bodies.size());
+
+  reactive::batch([&] {  // as its arrival does
+    s.loaded.security_research.set(research("BETA"));
+    s.loaded.security_research_awaited.set(std::nullopt);
+  });
+  ui::test_support::settle_views();
+  EXPECT_EQ(app::modules::module_bodies_built() - before, waiting.size()) << "each waiting body built once";
+  EXPECT_EQ(shown("module-body"), bodies);
+  EXPECT_TRUE(shown("module-placeholder").empty());
   page.reset();
   ui::test_support::settle_views();
 }

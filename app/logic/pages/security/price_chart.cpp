@@ -43,8 +43,12 @@ core::theme::Color accent() {
 // security may leave the last one's research in place until the new one loads.
 std::shared_ptr<const state::SecurityResearch> matching_detail(const PriceChartInputs& in) {
   std::shared_ptr<const state::SecurityResearch> detail = in.detail.get();
-  if (!detail || !detail->overview) return detail;
+  if (!detail) return detail;
   const std::optional<SecurityRef> selected = security_ref_of(in.selected.get());
+  // A record names its security, also one without an overview.
+  if (!detail->symbol.empty())
+    return selected && core::unicode::ascii_upper(selected->symbol) == detail->symbol ? detail : nullptr;
+  if (!detail->overview) return detail;
   return overview_matches(selected, *detail->overview) ? detail : nullptr;
 }
 }  // namespace

@@ -70,7 +70,10 @@ state::SharedSeries series_of(const std::vector<core::PriceBar>& bars) {
 
 void publish_research(const LoaderEnv& env, state::SecurityResearch research) {
   auto shared = std::make_shared<const state::SecurityResearch>(std::move(research));
-  env.mailbox.write([&](window::UiMailbox& m) { m.security_research.put(std::move(shared)); });
+  env.mailbox.write([&](window::UiMailbox& m) {
+    if (!m.research_asked.empty() && m.research_asked != shared->symbol) return;
+    m.security_research.put(std::move(shared));
+  });
 }
 
 std::vector<core::PriceBar> benchmark_history(const LoaderEnv& env, const std::string& symbol) {
@@ -196,40 +199,55 @@ void holders_job(const LoaderEnv& env, const state::HoldersRequest& request) {
   env.mailbox.write([&](window::UiMailbox& m) { m.holders.put(std::move(snapshots)); });
 }
 
+void ask_research(const window::MailboxHandle& mailbox, std::string_view symbol) {
+  if (!mailbox.ui) return;
+  std::lock_guard lock(mailbox.ui->mu);
+  mailbox.ui->value.research_asked = core::unicode::ascii_upper(symbol);
+}
+
 void security_research_job(const LoaderEnv& env, const std::string& symbol) {
   const data::Clock& clock = env.clock_ref();
   const auto start = clock.now();
+  const std::string upper = core::unicode::ascii_upper(symbol);
   auto stored = stored_overview(env, symbol);
   const bool stored_fresh = stored && fresh(env, *stored);
   const std::string bench_symbol = env.benchmark();
   Ownership ownership = read_ownership(*env.repo, symbol);
 
-  bool first_published = false;
-  std::vector<core::PriceBar> stored_prices;
-  if (stored) {
-    stored_prices = services::read_price_history(*env.repo, symbol);
-    state::SecurityResearch first;
-    first.overview = stored;
-    first.prices = stored_prices;
-    first.quote = services::read_live_quote(*env.repo, symbol);
-    first.benchmark_prices = services::read_price_history(*env.repo, bench_symbol);
-    first.benchmark_symbol = bench_symbol;
-    first.short_interest = ownership.short_interest;
-    first.holders = ownership.holders;
-    first.prices_pending = first.prices.empty();
-    publish_research(env, std::move(first));
-    record_since(perf::stage(perf::PerfStage::SecurityOpenFirstData), clock, start);
-    first_published = true;
-  }
+  // What the store holds goes first, also when it holds no overview: the page waits for this
+  // security's research, and a fetch that finds nothing must not keep it waiting.
+  std::vector<core::PriceBar> stored_prices = services::read_price_history(*env.repo, symbol);
+  state::SecurityResearch first;
+  first.symbol = upper;
+  first.overview = stored;
+  first.prices = stored_prices;
+  first.quote = services::read_live_quote(*env.repo, symbol);
+  first.benchmark_prices = services::read_price_history(*env.repo, bench_symbol);
+  first.benchmark_symbol = bench_symbol;
+  first.short_interest = ownership.short_interest;
+  first.holders = ownership.holders;
+  // Prices to come only with a record to come: the stored overview's, or a fetched one's.
+  first.prices_pending = first.prices.empty() && (stored || env.overview);
+  publish_research(env, first);
+  record_since(perf::stage(perf::PerfStage::SecurityOpenFirstData), clock, start);
 
   std::optional<core::CompanyOverview> overview = stored;
   if (!stored_fresh && env.overview) {
     perf::round_trips(perf::RoundTrip::CompanyOverview).add();
     if (auto fetched = fetch_and_store(env, symbol, "overview fetch failed: ")) overview = std::move(fetched);
   }
-  if (!overview) return;
+  if (!overview) {
+    // The fetch found nothing: no prices are on their way any more.
+    if (first.prices_pending) {
+      first.prices_pending = false;
+      publish_research(env, std::move(first));
+    }
+    record_since(perf::stage(perf::PerfStage::SecurityOpenComplete), clock, start);
+    return;
+  }
 
   state::SecurityResearch complete;
+  complete.symbol = upper;
   complete.overview = std::move(overview);
   if (env.market) {
     perf::round_trips(perf::RoundTrip::PriceHistory).add();
@@ -247,8 +265,9 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
   complete.benchmark_symbol = bench_symbol;
   complete.short_interest = std::move(ownership.short_interest);
   complete.holders = std::move(ownership.holders);
-  publish_research(env, std::move(complete));
-  if (!first_published) record_since(perf::stage(perf::PerfStage::SecurityOpenFirstData), clock, start);
+  // Offline with the store fresh, the fetches bring back what the first record held: the
+  // window is not handed the same research twice.
+  if (!(complete == first)) publish_research(env, std::move(complete));
   record_since(perf::stage(perf::PerfStage::SecurityOpenComplete), clock, start);
 }
 

@@ -38,6 +38,11 @@ data::stored::Result<Ownership> try_read_ownership(const data::SqliteRepository&
 // The holders of the request's symbol, published to the window; a failed read is logged.
 void holders_job(const LoaderEnv& env, const state::HoldersRequest& request);
 
+// Notes in the mailbox that `symbol`'s research is the one the window waits for: the records
+// of an older job, for a security the window has since left, are dropped.
+void ask_research(const window::MailboxHandle& mailbox, std::string_view symbol);
+// The security's research as the store holds it (also with no overview stored), then, when a
+// fetch brought something new, again with it.
 void security_research_job(const LoaderEnv& env, const std::string& symbol);
 
 // One series per member with at least two bars, in member order; a point is a bar's time

@@ -21,6 +21,7 @@ state::ReadSlots read_launchers(const LoaderLauncherInputs& in) {
   const jobs::LoaderEnv env = in.loaders;
   c.open_security =
       launcher<void(const state::RecentSecurity&)>([rt, env](const state::RecentSecurity& security) {
+        jobs::ask_research(env.mailbox, security.symbol);
         rt.spawn_read([env, symbol = security.symbol] { jobs::security_research_job(env, symbol); });
       });
   auto fundamentals = std::make_shared<const jobs::FundamentalsService>(

@@ -8,6 +8,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
+#include "reactive/set_if_changed.h"
 
 namespace vek::app::window {
 
@@ -48,11 +49,18 @@ std::vector<std::string> related_symbols(const core::CompanyOverview* profile, c
 
 void install_security_open_effect(const state::AppState& s) {
   auto seen = std::make_shared<SeenRequest<state::RecentSecurity>>();
-  reactive::create_effect([selected = s.subject.open_security, shared = s.shared, seen] {
+  reactive::create_effect([selected = s.subject.open_security, awaited = s.loaded.security_research_awaited,
+                           shared = s.shared, seen] {
     std::optional<state::RecentSecurity> now = selected.get();
     const bool changed = now && (!seen->ran || seen->value != now);
     if (changed) {
-      if (const auto& load = shared->callbacks.reads.open_security; load && *load) (*load)(*now);
+      if (const auto& load = shared->callbacks.reads.open_security; load && *load) {
+        reactive::set_if_changed(awaited,
+                                 std::optional<std::string>(core::unicode::ascii_upper(now->symbol)));
+        (*load)(*now);
+      }
+    } else if (!now) {
+      reactive::set_if_changed(awaited, std::optional<std::string>());
     }
     seen->ran = true;
     seen->value = std::move(now);

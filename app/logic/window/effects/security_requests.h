@@ -18,7 +18,9 @@ namespace vek::app::window {
 // upper-cased, without empty ones and the security itself, sorted, once each.
 std::vector<std::string> related_symbols(const core::CompanyOverview* profile, const std::string& symbol);
 
-// Starts the security-open load for each new selection.
+// Starts the security-open load for each new selection, with its research awaited until the
+// load's first answer comes (`LoadedState::security_research_awaited`); nothing is awaited
+// while no security is open.
 void install_security_open_effect(const state::AppState& s);
 // Asks for fundamentals when the security page's subject changes: the symbol when it is
 // new, then the related list when it is new and not empty.

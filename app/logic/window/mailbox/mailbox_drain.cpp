@@ -203,7 +203,16 @@ void apply_market_data(DrainContext& ctx, UiMailbox& m) {
     if (!older) loaded.transactions_page.set(std::move(*page));
     loaded.transactions_loading.set(false);
   }
-  if (auto research = m.security_research.take()) loaded.security_research.set(std::move(*research));
+  if (auto research = m.security_research.take()) {
+    // The awaited research ends the wait with it, in one change, so nothing builds for the
+    // wait's end with the research before.
+    reactive::batch([&] {
+      const bool awaited =
+          *research && loaded.security_research_awaited.get_untracked() == (*research)->symbol;
+      loaded.security_research.set(std::move(*research));
+      if (awaited) loaded.security_research_awaited.set(std::nullopt);
+    });
+  }
   if (auto detail = m.position_detail_b.take()) loaded.position_detail_all.set(std::move(*detail));
   if (auto batch = m.tag_overview_batch.take())
     merge_by_symbol(loaded.overviews, std::move(*batch), symbol, itself);

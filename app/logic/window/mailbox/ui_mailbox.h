@@ -221,6 +221,9 @@ struct UiMailbox {
   // a cache's worth of rows on its thread for every page that asks again.
   state::OverviewCache shown_overviews;
   state::PeriodsCache shown_periods;
+  // The upper-case symbol of the newest security research asked for, never taken: a job for
+  // a security the window has since left hands back nothing.
+  std::string research_asked;
   Latest<state::StorageStats> storage_stats;
   Latest<state::MaintenanceResult> maintenance_result;
   Latest<state::Outcome<std::optional<std::string>>> demo_result;

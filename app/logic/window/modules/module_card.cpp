@@ -19,6 +19,7 @@ using theme::StyleRecord;
 using T = core::theme::ThemeToken;
 
 std::atomic<uint64_t> g_cards_built{0};
+std::atomic<uint64_t> g_bodies_built{0};
 }  // namespace
 
 reactive::Effect follow_collapsed(std::string id, Layout layout, reactive::Signal<bool> collapsed) {
@@ -64,6 +65,10 @@ void log_card_built(std::string_view surface, std::string_view id) {
 }
 
 uint64_t module_cards_built() { return g_cards_built.load(std::memory_order_relaxed); }
+
+void log_body_built() { g_bodies_built.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t module_bodies_built() { return g_bodies_built.load(std::memory_order_relaxed); }
 
 theme::StyleRecord card_frame_style(bool collapsed, bool highlighted, bool stretch) {
   StyleRecord s = security::card_frame_style();

@@ -46,6 +46,10 @@ void log_card_built(std::string_view surface, std::string_view id);
 // The cards built since the process started, on every surface: what a check of a page's
 // builds compares before and after.
 uint64_t module_cards_built();
+// A card's body built (its placeholder aside), counted: the bodies built since the process
+// started, on every surface.
+void log_body_built();
+uint64_t module_bodies_built();
 
 // The card's outer box: the card look, grown while a stretching module is expanded, a 2 px
 // BorderFocus frame in place of its border while highlighted.

@@ -340,6 +340,7 @@ LoadedState loaded_state(Builder& b) {
   loaded.transactions_page = b.signal("transactions_page", std::optional<TransactionsPageResult>());
   loaded.transactions_loading = b.signal("transactions_loading", false);
   loaded.security_research = b.signal("security_research", std::shared_ptr<const SecurityResearch>());
+  loaded.security_research_awaited = b.signal("security_research_awaited", std::optional<std::string>());
   loaded.overviews = b.signal("overviews", std::make_shared<const OverviewCache::element_type>());
   loaded.tag_insights = b.signal("tag_insights", std::optional<TagInsights>());
   loaded.holders = b.signal("holders", std::optional<HolderSnapshots>());

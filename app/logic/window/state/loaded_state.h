@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/logic/window/state/market_data.h"
 #include "app/logic/window/state/position_detail.h"
@@ -18,6 +19,9 @@ struct LoadedState {
   Signal<std::optional<TransactionsPageResult>> transactions_page;  // the newest query's
   Signal<bool> transactions_loading;
   Signal<std::shared_ptr<const SecurityResearch>> security_research;
+  // The upper-case symbol of the open security while its research is on its way (asked for,
+  // not come yet); none once it has come, whatever it found.
+  Signal<std::optional<std::string>> security_research_awaited;
   Signal<OverviewCache> overviews;  // by symbol
   Signal<std::optional<TagInsights>> tag_insights;
   Signal<std::optional<HolderSnapshots>> holders;  // the last symbol asked for

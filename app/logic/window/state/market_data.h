@@ -33,6 +33,7 @@ struct HolderKey {
 
 // What the security page's research modules show: local data first, then the refreshed.
 struct SecurityResearch {
+  std::string symbol;  // upper case: the security it is about, also without an overview
   std::optional<core::CompanyOverview> overview;
   std::vector<core::PriceBar> prices;
   std::optional<core::Quote> quote;  // stored live; the header weighs it against the last bar
@@ -41,6 +42,7 @@ struct SecurityResearch {
   std::vector<std::pair<core::Date, uint64_t>> short_interest;  // oldest first
   std::map<HolderKey, std::vector<std::pair<core::Date, core::Decimal>>> holders;
   bool prices_pending = false;
+  friend bool operator==(const SecurityResearch&, const SecurityResearch&) = default;
 };
 
 // The holder snapshots of one symbol by (kind, holder), each oldest first.

@@ -248,6 +248,10 @@ std::vector<ModuleSpec> module_specs(const state::AppState& s, const app::securi
       continue;
     }
     if (!spec.header_accessory) spec.header_accessory = badges::module_badge(m.id, s, clock);
+    // The bodies that read the open security's research wait for it: opening another holding
+    // builds each of them once, not with the holding before's research and again with its own.
+    if (m.id != "notes" && m.id != "activity")
+      spec.waits = [awaited = s.loaded.security_research_awaited] { return awaited.get().has_value(); };
     out.push_back(std::move(spec));
   }
   return out;

@@ -32,6 +32,10 @@ using app::theme::StyleRecord;
 
 using Specs = std::shared_ptr<const std::vector<ModuleSpec>>;
 
+// The least height of a body's place while its data is on its way (one not laid out yet has
+// none of its own to keep).
+constexpr double kWaitingBodyHeight = 120;
+
 StyleRecord full_width_column(double gap) {
   StyleRecord s;
   s.width = Length::percent(100);
@@ -325,19 +329,24 @@ toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx
   });
   toolkit::dyn_child(
       body_slot,
-      [builder = spec.body, collapsed, stretch, due, placeholder = spec.body_height]() -> QWidget* {
+      [builder = spec.body, collapsed, stretch, due, placeholder = spec.body_height, waits_for = spec.waits,
+       slot = QPointer<QWidget>(body_slot)]() -> QWidget* {
         if (collapsed.get()) return nullptr;
-        const bool waits = due && !due->get();
-        if (waits && placeholder <= 0) return nullptr;
+        const bool unseen = due && !due->get();
+        if (unseen && placeholder <= 0) return nullptr;
+        // Waiting for its data, the body's place keeps the height it has.
+        const bool pending = !unseen && waits_for && waits_for();
+        const double held = pending && slot ? slot->height() : 0;
         return reactive::untrack([&]() -> QWidget* {
           auto* body = toolkit::box(toolkit::Axis::Column,
                                     [stretch] { return app::security::module_body_style(stretch); });
-          if (waits) {
+          if (unseen || pending) {
             body->setObjectName(QStringLiteral("module-placeholder"));
-            body->add(ui::customize::skeleton_bar(placeholder));
+            body->add(ui::customize::skeleton_bar(unseen ? placeholder : std::max(held, kWaitingBodyHeight)));
           } else if (QWidget* content = build(builder)) {
             body->setObjectName(QStringLiteral("module-body"));
             body->add(content);
+            lm::log_body_built();
           }
           return body;
         });

@@ -29,6 +29,10 @@ struct ModuleSpec {
   uint8_t span = 12;             // twelfths of the stack in the free layout
   bool stretch_body = false;     // the card and its body take free height while expanded
   double body_height = 0;        // the body's likely height: its placeholder's until it is built
+  // Answers true, read so the body follows it, while the data the body reads is on its way:
+  // a placeholder as high as the body was holds its place, and the body is built once the
+  // data has come, not once with the data before and again with it. None: it never waits.
+  std::function<bool()> waits;
   // The card's least width while open, known before its body is built: its band stands side
   // by side or stacks from the first frame, so what the body fits to its width is built once.
   double least_width = 0;
