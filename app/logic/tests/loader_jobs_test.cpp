@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,12 +23,17 @@
 #include "app/logic/services/jobs/security_reads.h"
 #include "app/logic/tests/background_fixture.h"
 #include "app/logic/tests/background_yahoo_fake.h"
+#include "app/logic/window/effects/security_requests.h"
+#include "app/logic/window/mailbox/mailbox_drain.h"
+#include "app/logic/window/state/app_state.h"
+#include "core/unicode.h"
 #include "data/repo/fundamentals.h"
 #include "data/repo/overviews.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
 #include "data/runtime.h"
 #include "log/log.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::jobs {
 namespace {
@@ -595,39 +602,106 @@ TEST_F(Loaders, ResearchPublishesTheStoredOverviewFirstThenTheFetchedBars) {
   EXPECT_FALSE(waker->seen[2]->overview);
 }
 
-// Each open of a security is answered with what was found, whatever it was: nothing stored
-// and the fetch failing, the store's nothing and then no prices on their way any more, each
-// naming the security; offline with the store fresh, the store's record alone (the fetches
-// bring nothing new). A job for a security the window has since left hands back nothing.
-TEST_F(Loaders, ResearchAnswersEachOpenWithWhatItFoundAndALeftOneNot) {
-  with_overview_client();
-  yahoo.profile("NOPE", {background::testing::status_answer(500)});
-  ask_research(mailbox, "nope");
-  security_research_job(env, "NOPE");
-  ASSERT_EQ(waker->seen.size(), 2u);
-  for (const auto& record : waker->seen) {
-    EXPECT_EQ(record->symbol, "NOPE");
-    EXPECT_FALSE(record->overview);
+// A security opened through the window's open effect, its research job run as the launcher
+// runs it (the ask noted first), and each record the job hands back drained into the window's
+// state at its wake, as the window does.
+struct ResearchOpens : Loaders {
+  struct DrainingWaker final : platform::UiWaker {
+    void wake() override {
+      if (drain) drain();
+    }
+    std::function<void()> drain;
+  };
+  void SetUp() override {
+    Loaders::SetUp();
+    scope = reactive::Scope::root().child();
+    s = scope.run([] { return state::AppState::create_empty(); });
+    ctx.app = s;
+    ctx.mailbox = mailbox;
+    ctx.clock = clock;
+    ctx.refresh_requested = std::make_shared<std::atomic<bool>>(false);
+    drainer->drain = [this] { scope.run([&] { window::drain_ui_mailbox(ctx); }); };
+    mailbox.waker = env.mailbox.waker = ctx.mailbox.waker = drainer;
+    s.shared->callbacks.reads.open_security =
+        std::make_shared<const std::function<void(const state::RecentSecurity&)>>(
+            [this](const state::RecentSecurity& r) {
+              ask_research(mailbox, r.symbol);
+              loads.push_back(r.symbol);
+            });
+    scope.run([&] {
+      window::install_security_open_effect(s);
+      // Each research the window takes, and whether it still waited at that moment.
+      reactive::create_effect([this] {
+        const auto r = s.loaded.security_research.get();
+        if (!r) return;
+        std::string line =
+            r->symbol + (r->overview ? " overview" : " none") + (r->prices_pending ? " pending" : "");
+        if (s.loaded.security_research_awaited.get_untracked()) line += " awaited";
+        taken.push_back(std::move(line));
+      });
+    });
   }
-  EXPECT_TRUE(waker->seen[0]->prices_pending) << "a fetch under way";
-  EXPECT_FALSE(waker->seen[1]->prices_pending) << "it failed";
-  EXPECT_GE(overview_fetches(), 1);
+  void TearDown() override { scope.dispose(); }
+  void open(const std::string& symbol) { s.subject.open_security.set(state::RecentSecurity{symbol, "", {}}); }
 
+  reactive::Scope scope;
+  state::AppState s;
+  window::DrainContext ctx;
+  std::shared_ptr<DrainingWaker> drainer = std::make_shared<DrainingWaker>();
+  std::vector<std::string> loads;  // the loads the open effect started, in order
+  std::vector<std::string> taken;
+};
+
+// Whatever the load finds, the window's wait for the opened security's research ends with the
+// load's first answer, in one change with it, and nothing more is on its way after the last:
+// the store's record and then the fetched bars; nothing stored and the fetch failing; nothing
+// stored and no client to ask; the fetches bringing back the store's record (handed over
+// once). A load for a security the window has left by the time it runs answers nothing.
+TEST_F(ResearchOpens, TheWaitForTheOpenedSecurityEndsOnEveryOutcomeOfItsLoad) {
+  yahoo.profile("NOPE", {background::testing::status_answer(500)});
+  store_overview("STORED", 2h);
+  market->set_bars("STORED", {background::testing::price_bar(now() - 24h, "5")});
   store_overview("FRESH", 2h);
   security("sec-fresh", "FRESH");
   bars("sec-fresh", 3, now() - 24h);
   market->set_bars("FRESH", Err(core::CoreError::network("offline")));
+  for (const char* symbol : {"GONE", "NEXT"}) {
+    store_overview(symbol, 2h);
+    market->set_bars(symbol, {background::testing::price_bar(now() - 24h, "7")});
+  }
   market->set_bars("SPY", std::vector<core::PriceBar>{});
-  ask_research(mailbox, "FRESH");
-  security_research_job(env, "FRESH");
-  ASSERT_EQ(waker->seen.size(), 3u) << "the complete record reads as the first";
-  EXPECT_EQ(waker->seen[2]->symbol, "FRESH");
-  ASSERT_TRUE(waker->seen[2]->overview);
-
-  // The window has gone on to another security: the older job's records are dropped.
-  ask_research(mailbox, "OTHER");
-  security_research_job(env, "FRESH");
-  EXPECT_EQ(waker->seen.size(), 3u);
+  const struct {
+    const char* name;
+    std::vector<std::string> opened;  // in turn; the loads then run last first
+    bool client;                      // an overview fetch can be asked
+    std::vector<std::string> taken;   // by the window, in order
+  } cases[] = {
+      {"the store's record, then the fetched bars",
+       {"stored"},
+       true,
+       {"STORED overview pending", "STORED overview"}},
+      {"nothing stored, the fetch failing", {"NOPE"}, true, {"NOPE none pending", "NOPE none"}},
+      {"nothing stored, no client", {"bare"}, false, {"BARE none"}},
+      {"the fetches bring back the store's record", {"fresh"}, true, {"FRESH overview"}},
+      {"left before its load ran", {"gone", "next"}, false, {"NEXT overview pending", "NEXT overview"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    taken.clear();
+    loads.clear();
+    env.overview = nullptr;
+    if (c.client) with_overview_client();
+    for (const std::string& symbol : c.opened) open(symbol);
+    ASSERT_EQ(loads, c.opened);
+    EXPECT_EQ(s.loaded.security_research_awaited.get_untracked(),
+              std::optional<std::string>(core::unicode::ascii_upper(c.opened.back())));
+    for (auto it = loads.rbegin(); it != loads.rend(); ++it) security_research_job(env, *it);
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(s.loaded.security_research_awaited.get_untracked(), std::nullopt);
+  }
+  const std::vector<std::string> fetched = yahoo.asked(kProfilePrefix);
+  EXPECT_FALSE(fetched.empty());
+  for (const std::string& symbol : fetched) EXPECT_EQ(symbol, "NOPE") << "the others' stores were fresh";
 }
 
 // Offline the price fetch fails: the complete record keeps the stored prices the first one

@@ -66,13 +66,17 @@ TEST_F(LoaderLaunchers, EachReturnsBeforeItsJobAndTheExportSwitchIsReadAtTheStar
   (*j.storage.compact_database)();
   (*j.market_data.load_holders)({"ACME"});
   (*j.market_data.load_price_bars)({"ACME", "1d", 0, 86400, 1, nullptr});
+  (*c.open_security)({"acme", "Acme", {}});
+  EXPECT_EQ(box().research_asked, "ACME") << "asked before its job runs: an older job answers nothing";
   notify = false;  // after the export started: it still tells its end
   EXPECT_FALSE(env.mailbox.ui->value.position_detail_a.pending());
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_FALSE(env.mailbox.ui->value.holders.pending());
   EXPECT_TRUE(market->bar_calls.empty());
+  EXPECT_FALSE(box().security_research.pending());
   gate.set_value();
   settle();
+  EXPECT_TRUE(box().security_research.pending());
 
   EXPECT_TRUE(env.mailbox.ui->value.position_detail_a.pending());
   EXPECT_TRUE(env.mailbox.ui->value.transactions_page.pending());
