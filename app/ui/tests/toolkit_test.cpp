@@ -99,6 +99,39 @@ class FakeDispatcher final : public KeyDispatcher {
   std::vector<keymap::KeyPress> seen;
 };
 
+// A box whose visibility rule is false when it is built stays hidden once a parent takes
+// it, in the flow or laid over it, and shows when the rule turns: a rule that never changes
+// again (no toast since the start) left an empty notice strip above every page.
+TEST_F(Toolkit, AViewHiddenByItsRuleBeforeItIsAddedStaysHidden) {
+  auto shown = build([] { return reactive::create_signal(false); });
+  View* column = nullptr;
+  View* in_flow = nullptr;
+  View* laid_over = nullptr;
+  View* plain = nullptr;
+  build([&] {
+    column = new View(Axis::Column);
+    in_flow = new View(Axis::Column);
+    show_when(in_flow, [shown] { return shown.get(); });
+    laid_over = new View(Axis::Column);
+    app::theme::StyleRecord over;
+    over.position = app::theme::Position::Absolute;
+    laid_over->set_layer(0, over);
+    show_when(laid_over, [shown] { return shown.get(); });
+    plain = new View(Axis::Column);
+    column->add(in_flow);
+    column->add(laid_over);
+    column->add(plain);
+    return 0;
+  });
+  show(column);
+  EXPECT_FALSE(in_flow->isVisible());
+  EXPECT_FALSE(laid_over->isVisible());
+  EXPECT_TRUE(plain->isVisible()) << "a box nothing hid shows with its parent";
+  shown.set(true);
+  EXPECT_TRUE(in_flow->isVisible());
+  EXPECT_TRUE(laid_over->isVisible());
+}
+
 TEST_F(Toolkit, EscapeReachesOnlyTheTopmostOverlayAndUnhandledKeysPassOn) {
   auto dispatcher = std::make_shared<FakeDispatcher>();
   EventRouter router(dispatcher);

@@ -125,11 +125,14 @@ View::~View() {
 }
 
 void View::add(QWidget* child) {
+  // A child its builder hid (a visibility rule false from the start) stays hidden until that
+  // rule shows it: its effect may never run again.
+  const bool hidden_before = child->testAttribute(Qt::WA_WState_ExplicitShowHide) && child->isHidden();
   child->setParent(this);
   if (auto* v = qobject_cast<View*>(child); v && v->base_style().position == app::theme::Position::Absolute) {
     v->restyle();
     v->raise();
-    if (!v->hidden_by_style_) v->show();
+    if (!v->hidden_by_style_ && !hidden_before) v->show();
     return;
   }
   if (!layout_) {
@@ -169,7 +172,7 @@ void View::add(QWidget* child) {
     }
   }
   // A view its style hides stays hidden until the style shows it.
-  if (!child_view || !child_view->hidden_by_style_) {
+  if ((!child_view || !child_view->hidden_by_style_) && !hidden_before) {
     if (axis_ == Axis::Column && (fills_cross || !base_.align_items)) place_before_show(this, child);
     child->show();
   }
