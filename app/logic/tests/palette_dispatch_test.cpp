@@ -13,6 +13,7 @@
 #include "app/logic/pages/palette/dispatch.h"
 #include "app/logic/startup/page_actions.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/config/readers.h"
 #include "log/log.h"
@@ -293,7 +294,68 @@ TEST_F(BaseCurrency, PenceIsWrittenAsGbx) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("base_currency = \"GBX\""), std::string::npos) << text.str();
-  EXPECT_TRUE(app::testing::drain_toasts().empty());
+  for (const toast::Toast& t : app::testing::drain_toasts()) EXPECT_NE(t.kind, toast::ToastKind::Error);
+}
+
+// A setting the palette changes says what it changed, and the toast's Undo puts it back: the
+// base currency in the window and in user.toml, a metric list in its order.
+TEST_F(BaseCurrency, APaletteSettingChangeSaysWhatItChangedAndUndoPutsItBack) {
+  PdWorld w;
+  w.folder = root;
+  const auto live = [&] {
+    return w.s.prefs.config.with_untracked([](const core::config::LayeredConfig& layers) {
+      auto read = core::config::get_string(layers, "general.base_currency");
+      return read.get() ? *read.get() : std::string();
+    });
+  };
+  const auto stored = [&] {
+    std::ifstream in(root / "user.toml");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  ASSERT_EQ(w.s.portfolio.base_currency.get_untracked(), core::Currency::USD);
+  w.run(k::SetBaseCurrency{core::Currency::PHP});
+  EXPECT_EQ(live(), "PHP");
+  auto toasts = app::testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].title, "Base currency set to PHP");
+  EXPECT_EQ(toasts[0].body, std::optional<std::string>("It was USD \u00b7 US dollar."));
+  EXPECT_EQ(toasts[0].action, toast::ToastAction::Undo);
+  ASSERT_TRUE(toasts[0].undo && *toasts[0].undo);
+  w.scope.run([&] { (*toasts[0].undo)(); });
+  EXPECT_EQ(live(), "USD");
+  EXPECT_NE(stored().find("base_currency = \"USD\""), std::string::npos) << stored();
+  EXPECT_TRUE(app::testing::drain_toasts().empty()) << "the undo is quiet";
+  w.run(k::SetBaseCurrency{core::Currency::USD});
+  EXPECT_TRUE(app::testing::drain_toasts().empty()) << "no change, nothing to tell";
+
+  // A metric hidden, then the surface reset: each undo restores the list as it was.
+  const app::catalog::CatalogSurface overview = app::catalog::holdings_metric_options();
+  std::vector<data::config::MetricPref> list;
+  for (size_t i = 0; i < 3; ++i) list.push_back({overview.items[i].id, true, false});
+  w.s.layout.overview_metric_prefs.set(list);
+  w.run(k::ToggleUiPref{"overview.metrics", overview.items[0].id});
+  toasts = app::testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].title, overview.items[0].label + " hidden");
+  EXPECT_EQ(toasts[0].body, std::optional<std::string>("Overview metrics"));
+  w.run(k::ToggleUiPref{"overview.metrics", overview.items[0].id});
+  auto shown = app::testing::drain_toasts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, overview.items[0].label + " shown");
+  EXPECT_NE(w.s.layout.overview_metric_prefs.get_untracked(), list) << "shown again at the end";
+  w.scope.run([&] { (*shown[0].undo)(); });
+  w.scope.run([&] { (*toasts[0].undo)(); });
+  EXPECT_EQ(w.s.layout.overview_metric_prefs.get_untracked(), list) << "back in its place";
+
+  w.run(k::ResetUiPrefs{"overview.metrics"});
+  toasts = app::testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].title, "Overview metrics reset");
+  EXPECT_NE(w.s.layout.overview_metric_prefs.get_untracked(), list);
+  w.scope.run([&] { (*toasts[0].undo)(); });
+  EXPECT_EQ(w.s.layout.overview_metric_prefs.get_untracked(), list);
 }
 
 TEST_F(BaseCurrency, AnUnwritableFolderKeepsTheChangeForTheRunAndSaysSoOnce) {
@@ -310,9 +372,10 @@ TEST_F(BaseCurrency, AnUnwritableFolderKeepsTheChangeForTheRunAndSaysSoOnce) {
   EXPECT_EQ(live, "EUR");
   EXPECT_EQ(logs.count("failed to persist base currency: "), 1u);
   const auto toasts = app::testing::drain_toasts();
-  ASSERT_EQ(toasts.size(), 1u);
+  ASSERT_EQ(toasts.size(), 2u) << "the failure, then the change with its Undo";
   EXPECT_EQ(toasts[0].kind, toast::ToastKind::Error);
   EXPECT_EQ(toasts[0].title, "Couldn't save base currency");
+  EXPECT_EQ(toasts[1].action, toast::ToastAction::Undo);
 }
 
 TEST(PaletteDispatch, PaneIndicatorEdits) {

@@ -148,11 +148,17 @@ void restart_dismiss_timer(const std::shared_ptr<steady_clock::time_point>& dead
 }
 
 bool shows_action(const Toast& toast, bool has_handler) {
+  // An undo carries its own action; the others are the window's.
+  if (toast.action == ToastAction::Undo) return toast.undo && *toast.undo;
   return has_handler && toast.action != ToastAction::None;
 }
 
 void on_card_click(EntryList entries, const ToastEntry& entry, const ActionHandler* handler) {
-  if (handler && *handler && shows_action(entry.toast, true)) (*handler)(entry.toast.action);
+  if (entry.toast.action == ToastAction::Undo) {
+    if (shows_action(entry.toast, false)) (*entry.toast.undo)();
+  } else if (handler && *handler && shows_action(entry.toast, true)) {
+    (*handler)(entry.toast.action);
+  }
   dismiss(entries, entry.toast.id);
 }
 

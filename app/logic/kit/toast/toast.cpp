@@ -88,6 +88,7 @@ std::string_view action_label(ToastAction action) {
   switch (action) {
     case ToastAction::OpenUpdate: return "Open update";
     case ToastAction::OpenReview: return "Open review";
+    case ToastAction::Undo: return "Undo";
     case ToastAction::None: break;
   }
   return {};
@@ -109,7 +110,16 @@ ToastSink::ToastSink(std::shared_ptr<platform::UiWaker> waker, std::shared_ptr<c
 
 void ToastSink::push(ToastKind kind, std::string_view title, std::optional<std::string_view> body,
                      ToastAction action) {
-  Toast toast{clip_text(title, kTitleChars), clip_body(body), next_id_.fetch_add(1), action, kind, false};
+  enqueue(Toast{clip_text(title, kTitleChars), clip_body(body), next_id_.fetch_add(1), action, kind, false});
+}
+
+void ToastSink::push_undoable(std::string_view title, std::optional<std::string_view> body, UndoAction undo) {
+  const ToastAction action = undo && *undo ? ToastAction::Undo : ToastAction::None;
+  enqueue(Toast{clip_text(title, kTitleChars), clip_body(body), next_id_.fetch_add(1), action,
+                ToastKind::Success, false, std::move(undo)});
+}
+
+void ToastSink::enqueue(Toast toast) {
   {
     std::lock_guard lock(queue_mu_);
     queue_.push_back(std::move(toast));
@@ -119,17 +129,8 @@ void ToastSink::push(ToastKind kind, std::string_view title, std::optional<std::
 }
 
 void ToastSink::push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body) {
-  Toast toast{clip_text(title, kTitleChars),
-              clip_text(body, kLongBodyChars),
-              next_id_.fetch_add(1),
-              ToastAction::None,
-              kind,
-              true};
-  {
-    std::lock_guard lock(queue_mu_);
-    queue_.push_back(std::move(toast));
-  }
-  if (waker_) waker_->wake();
+  enqueue(Toast{clip_text(title, kTitleChars), clip_text(body, kLongBodyChars), next_id_.fetch_add(1),
+                ToastAction::None, kind, true});
 }
 
 void ToastSink::push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind,
@@ -208,6 +209,10 @@ void push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind, 
 
 void push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body) {
   if (auto sink = installed()) sink->push_until_dismissed(kind, title, body);
+}
+
+void push_undoable(std::string_view title, std::optional<std::string_view> body, UndoAction undo) {
+  if (auto sink = installed()) sink->push_undoable(title, body, std::move(undo));
 }
 
 bool push_once(std::string_view key, ToastKind kind, std::string_view title,

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,8 +24,11 @@ namespace vek::app::toast {
 
 enum class ToastKind : uint8_t { Info, Success, Warning, Error };
 
-// What a click on the card does besides closing it.
-enum class ToastAction : uint8_t { OpenUpdate, OpenReview, None };
+// What a click on the card does besides closing it: Undo runs the toast's own `undo`.
+enum class ToastAction : uint8_t { OpenUpdate, OpenReview, None, Undo };
+
+// Puts back what the toast told of; run on the window's thread.
+using UndoAction = std::shared_ptr<const std::function<void()>>;
 
 struct Toast {
   std::string title;                // clipped to 64 characters
@@ -33,6 +37,7 @@ struct Toast {
   ToastAction action = ToastAction::None;
   ToastKind kind = ToastKind::Info;
   bool until_dismissed = false;  // no timer and no overflow closes it: the person does
+  UndoAction undo{};             // with ToastAction::Undo
   friend bool operator==(const Toast&, const Toast&) = default;
 };
 
@@ -45,7 +50,7 @@ inline constexpr size_t kLongBodyChars = 480;
 // its last space past half the limit (else at the limit) and ends in "…".
 std::string clip_text(std::string_view text, size_t max_chars);
 
-// "Open update", "Open review", or empty for none.
+// "Open update", "Open review", "Undo", or empty for none.
 std::string_view action_label(ToastAction action);
 
 // How long a toast of the kind stays when left alone.
@@ -57,6 +62,8 @@ class ToastSink {
 
   void push(ToastKind kind, std::string_view title, std::optional<std::string_view> body,
             ToastAction action = ToastAction::None);
+  // A change made at the person's word, told with an Undo that runs `undo`.
+  void push_undoable(std::string_view title, std::optional<std::string_view> body, UndoAction undo);
   // Shown until the person closes it, its body clipped at kLongBodyChars.
   void push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body);
   // Shows nothing when a toast with the key was shown less than `min_seconds` whole seconds
@@ -73,6 +80,8 @@ class ToastSink {
   std::vector<Toast> take();
 
  private:
+  void enqueue(Toast toast);
+
   std::shared_ptr<platform::UiWaker> waker_;
   std::shared_ptr<const data::Clock> clock_;
   std::atomic<uint64_t> next_id_{1};
@@ -102,6 +111,7 @@ void push(ToastKind kind, std::string_view title, std::optional<std::string_view
 void push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind, std::string_view title,
                     std::optional<std::string_view> body);
 void push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body);
+void push_undoable(std::string_view title, std::optional<std::string_view> body, UndoAction undo);
 bool push_once(std::string_view key, ToastKind kind, std::string_view title,
                std::optional<std::string_view> body);
 bool rearm(std::string_view key);

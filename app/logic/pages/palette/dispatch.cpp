@@ -6,6 +6,7 @@
 
 #include "app/logic/kit/clipboard/copy_feedback.h"
 #include "app/logic/kit/toast/toast.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/catalog/surface_lists.h"
 #include "app/logic/window/charts/inspector_tabs.h"
 #include "app/logic/window/customize/overview_layout.h"
@@ -14,6 +15,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/view_switch.h"
 #include "core/config/config.h"
+#include "core/money_fmt.h"
 #include "core/unicode.h"
 #include "data/clock.h"
 #include "data/config/config_store.h"
@@ -130,19 +132,82 @@ void refresh_fx(const state::AppState& s) {
   toast::warn("Sync is unavailable", "Exchange rates refresh with the price sync loop.");
 }
 
-void set_base_currency(const DispatchContext& c, core::Currency currency) {
+void set_base_currency(const state::AppState& s, const std::optional<std::filesystem::path>& config_folder,
+                       core::Currency currency) {
   const std::string code(core::code(currency));
-  c.app.prefs.config.update([&](core::config::LayeredConfig& layers) {
+  s.prefs.config.update([&](core::config::LayeredConfig& layers) {
     core::config::set_dotted(layers.user, kBaseCurrencyKey, core::config::ConfigValue{code});
   });
   const auto saved =
-      c.config_folder
-          ? data::config::set_user_value(*c.config_folder, kBaseCurrencyKey, core::config::ConfigValue{code})
+      config_folder
+          ? data::config::set_user_value(*config_folder, kBaseCurrencyKey, core::config::ConfigValue{code})
           : data::config::set_user_value(kBaseCurrencyKey, core::config::ConfigValue{code});
   if (saved.ok()) return;
   vek::log::warn(kDispatchLogTarget, "failed to persist base currency: " + saved.error().fmt());
   toast::push(toast::ToastKind::Error, "Couldn't save base currency",
               "Your change may not survive a restart.");
+}
+
+// --- settings changed at once: each says what it changed, with an Undo ---------------------
+
+toast::UndoAction undo_action(std::function<void()> undo) {
+  return std::make_shared<const std::function<void()>>(std::move(undo));
+}
+
+void change_base_currency(const DispatchContext& c, core::Currency currency) {
+  const core::Currency before = c.app.portfolio.base_currency.get_untracked();
+  set_base_currency(c.app, c.config_folder, currency);
+  if (before == currency) return;
+  toast::push_undoable(
+      "Base currency set to " + std::string(core::code(currency)),
+      "It was " + core::money_fmt::currency_choice_label(before) + ".",
+      undo_action([s = c.app, folder = c.config_folder, before] { set_base_currency(s, folder, before); }));
+}
+
+// The surface's list as it is now, put back by the Undo of the change about to be made.
+void put_back_list(const state::AppState& s, const std::string& surface,
+                   const std::vector<data::config::MetricPref>& list) {
+  const auto found = app::catalog::items_for_surface(s, surface);
+  if (!found) return;
+  found->items.set(list);
+  if (found->save && *found->save) (*found->save)(list);
+}
+
+// "Unrealized G/L hidden" under "Overview metrics"; "Overview metrics reset".
+void tell_list_change(const DispatchContext& c, const std::string& surface, const std::string* item,
+                      std::vector<data::config::MetricPref> before) {
+  const auto found = app::catalog::items_for_surface(c.app, surface);
+  if (!found || found->items.get_untracked() == before) return;
+  std::string title;
+  std::string body;
+  for (const app::catalog::CatalogSurface& known : app::catalog::build_catalog()) {
+    if (known.key != surface) continue;
+    body = known.title;
+    if (!item) title = known.title + " reset";
+    for (const app::catalog::CatalogOption& option : known.items)
+      if (item && option.id == *item) {
+        const std::vector<data::config::MetricPref> now = found->items.get_untracked();
+        const bool shown = std::any_of(now.begin(), now.end(), [&](const data::config::MetricPref& p) {
+          return p.id == *item && p.visible;
+        });
+        title = option.label + (shown ? " shown" : " hidden");
+      }
+  }
+  if (title.empty()) return;
+  toast::push_undoable(title, body, undo_action([s = c.app, surface, before = std::move(before)] {
+                         put_back_list(s, surface, before);
+                       }));
+}
+
+void change_list(const DispatchContext& c, const std::string& surface, const std::string* item) {
+  const auto found = app::catalog::items_for_surface(c.app, surface);
+  std::vector<data::config::MetricPref> before;
+  if (found) before = found->items.get_untracked();
+  if (item)
+    run_key_action(c, KeymapAction::with_text(Kind::ToggleUiPref, surface + ":" + *item));
+  else
+    run_key_action(c, KeymapAction::with_text(Kind::ResetUiPrefs, surface));
+  if (found) tell_list_change(c, surface, item, std::move(before));
 }
 
 // --- chart view -----------------------------------------------------------------------
@@ -424,7 +489,7 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
         else if constexpr (std::is_same_v<C, k::OpenThemePicker>)
           run_key_action(c, Kind::OpenThemePicker);
         else if constexpr (std::is_same_v<C, k::SetBaseCurrency>)
-          set_base_currency(c, cmd.currency);
+          change_base_currency(c, cmd.currency);
         else if constexpr (std::is_same_v<C, k::RefreshFxRates>)
           refresh_fx(s);
         else if constexpr (std::is_same_v<C, k::ChartToggleMarker>) {
@@ -445,7 +510,7 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
         } else if constexpr (std::is_same_v<C, k::OpenNote>)
           open_note(s, cmd.id);
         else if constexpr (std::is_same_v<C, k::ToggleUiPref>)
-          run_key_action(c, KeymapAction::with_text(Kind::ToggleUiPref, cmd.surface + ":" + cmd.item));
+          change_list(c, cmd.surface, &cmd.item);
         else if constexpr (std::is_same_v<C, k::CustomizeOverview>)
           run_key_action(c, Kind::CustomizeOverview);
         else if constexpr (std::is_same_v<C, k::OverviewAddWidget>)
@@ -455,7 +520,7 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
         else if constexpr (std::is_same_v<C, k::OverviewResetLayout>)
           overview_grid::layout::reapply_overview_preset(s);
         else if constexpr (std::is_same_v<C, k::ResetUiPrefs>)
-          run_key_action(c, KeymapAction::with_text(Kind::ResetUiPrefs, cmd.surface));
+          change_list(c, cmd.surface, nullptr);
         else if constexpr (std::is_same_v<C, k::OpenSecurity>)
           open_security(s, cmd);
         else if constexpr (std::is_same_v<C, k::AddSecurityToTag>) {

@@ -97,7 +97,8 @@ toolkit::View* sidebar_slot(
 std::shared_ptr<const toast::ActionHandler> toast_actions(const state::AppState& s,
                                                           state::Signal<bool> review_flag) {
   return std::make_shared<const toast::ActionHandler>([nav = s.nav, review_flag](toast::ToastAction action) {
-    if (action == toast::ToastAction::None) return;
+    // An undo runs the toast's own action, never the window's.
+    if (action == toast::ToastAction::None || action == toast::ToastAction::Undo) return;
     window::open_about_or_review(nav, review_flag, action == toast::ToastAction::OpenReview);
   });
 }
