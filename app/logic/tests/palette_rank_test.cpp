@@ -228,6 +228,81 @@ TEST(PaletteRank, ANamedEntryComesFirst) {
     EXPECT_EQ(name_match(n.title, n.text), n.expected) << n.title << " / " << n.text;
 }
 
+// Enter runs the first row: a plain word finds the page, held security or command it names,
+// never a setting whose value merely holds its letters ("apple" is not "Base Currency: PHP ·
+// Philippine peso", "undo" not "Hide metric: Unrealized G/L"); a setting the text names is
+// still found.
+TEST(PaletteRank, APlainWordNeverChangesASettingItDoesNotName) {
+  struct Case {
+    const char* query;
+    const char* first;  // "S:" a symbol row, else the entry id; null: any row but a setting
+  };
+  const Case cases[] = {
+      {"apple", "S:AAPL"},              // the held security by its name
+      {"Apple Inc", "S:AAPL"},          //
+      {"xabs holdings", "S:XABS"},      // a held name of two words
+      {"xabs", "S:XABS"},               // its ticker
+      {"holdings", "view.holdings"},    // the page, not the metric or the security
+      {"export", "action.import_csv"},  // a command its words name
+      {"undo", nullptr},                // nothing names it: no setting stands in
+      {"php", "action.set_base_currency.PHP"},
+      {"base currency eur", "action.set_base_currency.EUR"},
+      {"unrealized", "pref.overview.metrics.unrealized.toggle"},
+  };
+  for (const Case& c : cases) {
+    RankWorld w;
+    w.symbols = {{"AAPL", "Apple Inc.", "NASDAQ", "held", "s-aapl"},
+                 {"XABS", "Xabs Holdings", "NYSE", "held", "s-xabs"}};
+    // The symbol search answers what matches, as the index does.
+    std::erase_if(w.symbols, [&](const SymbolRow& s) {
+      return !score_entry(s.symbol, s.name, c.query) && name_match(s.name, c.query) == NameMatch::Other;
+    });
+    const PaletteResults r = w.run(c.query);
+    const auto first = std::find_if(r.rows.begin(), r.rows.end(),
+                                    [](const PaletteRow& row) { return ordinal_of(row) == size_t{0}; });
+    std::string got;
+    if (first != r.rows.end()) {
+      if (const auto* s = std::get_if<row::Symbol>(&*first)) got = "S:" + s->symbol.symbol;
+      if (const auto* i = std::get_if<row::Item>(&*first)) got = i->scored.entry.id;
+    }
+    if (c.first) {
+      EXPECT_EQ(got, c.first) << c.query;
+    }
+    const std::string_view query = c.query;
+    if (query != "apple" && query != "undo" && query != "export") continue;
+    for (const PaletteRow& row : r.rows) {
+      const auto* i = std::get_if<row::Item>(&row);
+      if (!i) continue;
+      const std::string_view id = i->scored.entry.id;
+      EXPECT_FALSE(id.starts_with("action.set_base_currency.") || id.starts_with("pref."))
+          << query << " lists " << id;
+    }
+  }
+}
+
+// A saved view is listed by the name its pill shows.
+TEST(PaletteRank, SavedViewsGoByTheirNames) {
+  reactive::Scope scope = reactive::Scope::root().child();
+  scope.run([&] {
+    state::AppState s = state::AppState::create_empty();
+    s.holdings.saved_views.set({state::SavedViewRow{"demo-view-all", "holdings", false, "", "All Holdings"},
+                                state::SavedViewRow{"v-old", "holdings", false, "", ""}});
+    PaletteSession session = make_palette_session();
+    RankCache cache;
+    const auto symbols = reactive::create_signal(std::vector<SymbolRow>{});
+    const auto status = reactive::create_signal(uint8_t{0});
+    s.nav.palette_query.set("saved view");
+    rank_entries(s, session, cache, symbols, status);
+    std::vector<std::string> titles;
+    for (const PaletteRow& row : session.results.get_untracked()->rows)
+      if (const auto* i = std::get_if<row::Item>(&row))
+        if (i->scored.entry.id.starts_with("action.recall_saved_view."))
+          titles.push_back(i->scored.entry.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Saved View: All Holdings", "Saved View: v-old"}));
+  });
+  scope.dispose();
+}
+
 TEST(PaletteRank, TheCapDropsTrailingHeadersAndCountsWhatItHides) {
   std::vector<PaletteRow> rows;
   // 59 items, a header at 60 (index 59), then 10 items and a more row of 4.

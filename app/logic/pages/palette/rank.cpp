@@ -147,8 +147,54 @@ bool ahead(const Hit& a, const Hit& b) {
   return a.total > b.total;
 }
 
+// Whether `q` (folded) starts a word of `name` (folded) past its first character: after a
+// space or an ASCII mark ("Overview: Add Widget", "#growth").
+bool starts_later_word(std::string_view name, std::string_view q) {
+  for (size_t at = name.find(q, 1); at != std::string::npos; at = name.find(q, at + 1)) {
+    const auto before = static_cast<unsigned char>(name[at - 1]);
+    if (before < 0x80 && !std::isalnum(before)) return true;
+  }
+  return false;
+}
+
+bool starts_a_word(std::string_view name, std::string_view q) {
+  return name.starts_with(q) || starts_later_word(name, q);
+}
+
+// An entry whose Enter changes a stored setting at once.
+bool changes_setting(const PaletteCommand& command) {
+  return std::holds_alternative<command::SetBaseCurrency>(command) ||
+         std::holds_alternative<command::ToggleUiPref>(command) ||
+         std::holds_alternative<command::ResetUiPrefs>(command);
+}
+
+// Every word of the text starts a word of the title or of the keywords: "base cur eur"
+// names "Base Currency: EUR · Euro", "apple" does not name "Base Currency: PHP" though its
+// letters are scattered there.
+bool names_words(std::string_view title, std::string_view keywords, std::string_view text) {
+  const std::string name = folded(title);
+  const std::string words = folded(keywords);
+  const std::string q = folded(text);
+  size_t at = 0;
+  bool any = false;
+  while (at < q.size()) {
+    const size_t end = std::min(q.find(' ', at), q.size());
+    const std::string_view word = std::string_view(q).substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    any = true;
+    if (!starts_a_word(name, word) && !starts_a_word(words, word)) return false;
+  }
+  return any;
+}
+
 std::optional<Hit> hit_of(const Candidate& c, size_t position, std::string_view text,
                           std::span<const std::string> favorites, std::span<const std::string> recents) {
+  // A setting changes on Enter: it is offered only when the text names it, never for a few
+  // of its letters.
+  if (!text.empty() && changes_setting(c.entry.command) &&
+      !names_words(c.entry.title, c.entry.keywords, text))
+    return std::nullopt;
   auto m = score_entry(c.entry.title, c.entry.keywords, text);
   if (!m) return std::nullopt;
   int64_t total = m->score + c.entry.rank_bias;
@@ -200,11 +246,7 @@ NameMatch name_match(std::string_view title, std::string_view text) {
   const std::string q = folded(text);
   if (name == q) return NameMatch::Exact;
   if (name.starts_with(q)) return NameMatch::Prefix;
-  // A later word starts after a space or an ASCII mark ("Overview: Add Widget", "#growth").
-  for (size_t at = name.find(q, 1); at != std::string::npos; at = name.find(q, at + 1)) {
-    const auto before = static_cast<unsigned char>(name[at - 1]);
-    if (before < 0x80 && !std::isalnum(before)) return NameMatch::WordPrefix;
-  }
+  if (starts_later_word(name, q)) return NameMatch::WordPrefix;
   return NameMatch::Other;
 }
 
@@ -323,24 +365,42 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
   // The scope goes by the entry's own section: a favourite tag stays under "#".
   std::erase_if(hits, [&](const Hit& h) { return !scope_keeps(q.scope, entry_of(h).group); });
 
+  // A symbol hit the text names (its symbol, or a word of its name: "apple" for Apple Inc.)
+  // leads like an entry named as well.
+  const bool with_symbols =
+      (q.scope == PaletteScope::None || q.scope == PaletteScope::Securities) && !in.symbols.empty();
+  std::optional<NameMatch> symbol_name;
+  if (with_symbols && !q.text.empty())
+    for (const SymbolRow& s : in.symbols) {
+      const NameMatch m = std::max(name_match(s.symbol, q.text), name_match(s.name, q.text));
+      if (!symbol_name || m > *symbol_name) symbol_name = m;
+    }
   // The section of the best hit leads; the context's own section stays before it unless the
   // best names the entry better than anything in the context does.
   std::optional<Group> best;
-  bool best_before_context = false;
+  std::optional<NameMatch> best_name;
   if (!q.text.empty() && !hits.empty()) {
     const Hit* top = &hits.front();
     for (const Hit& h : hits)
       if (ahead(h, *top) || (!ahead(*top, h) && h.section < top->section)) top = &h;
     best = top->section;
+    best_name = top->name;
+  }
+  if (symbol_name && *symbol_name != NameMatch::Other && (!best_name || *symbol_name > *best_name)) {
+    best = Group::Securities;
+    best_name = symbol_name;
+  }
+  bool best_before_context = false;
+  if (best) {
     std::optional<NameMatch> context_name;
     for (const Hit& h : hits)
       if (h.section == Group::Context && (!context_name || h.name > *context_name)) context_name = h.name;
-    best_before_context = !context_name || top->name > *context_name;
+    best_before_context = !context_name || *best_name > *context_name;
   }
 
   std::map<Group, std::vector<Member>> groups;
   for (Hit& h : hits) groups[h.section].push_back({&h, std::nullopt});
-  if ((q.scope == PaletteScope::None || q.scope == PaletteScope::Securities) && !in.symbols.empty()) {
+  if (with_symbols) {
     auto& g = groups[Group::Securities];
     for (size_t i = 0; i < in.symbols.size(); ++i) {
       const SymbolRow& s = in.symbols[i];
@@ -437,7 +497,8 @@ void rank_entries(const state::AppState& s, const PaletteSession& session, RankC
   const auto saved = s.holdings.saved_views.get();
   std::vector<CatalogSavedView> views;
   views.reserve(saved.size());
-  for (const state::SavedViewRow& v : saved) views.push_back({v.id, v.scope, v.id});
+  // A view is named by what its pill shows; one saved before names were kept, by its id.
+  for (const state::SavedViewRow& v : saved) views.push_back({v.id, v.scope, v.name.empty() ? v.id : v.name});
   const auto overview = s.layout.overview_metric_prefs.get();
   const auto performance = s.layout.performance_metric_prefs.get();
   const auto modules = s.layout.security_modules.get();
