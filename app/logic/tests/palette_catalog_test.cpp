@@ -275,8 +275,7 @@ bool pc_same(const std::optional<PaletteCommand>& a, const std::optional<Palette
           return x.kind == y.kind;
         else if constexpr (std::is_same_v<C, k::ChartDrawTool>)
           return x.tool == y.tool;
-        else if constexpr (std::is_same_v<C, k::RecolorDrawing> || std::is_same_v<C, k::ChartRemoveDrawing> ||
-                           std::is_same_v<C, k::DeleteNote>)
+        else if constexpr (std::is_same_v<C, k::ChartRemoveDrawing> || std::is_same_v<C, k::DeleteNote>)
           return x.id == y.id;
         else if constexpr (std::is_same_v<C, k::ChartAddSymbol> || std::is_same_v<C, k::ChartOpenInNewTab>)
           return x.target == y.target;
@@ -357,14 +356,11 @@ TEST(PaletteFlows, ResolversTurnTheirAnswersIntoOneCommandOrNone) {
        "action.chart.objects",
        {V{V::ObjectAction{0}}, tool},
        k::ChartDrawTool{core::keymap::DrawTool::Fib}},
-      {"objects recolor",
-       "action.chart.objects",
-       {V{V::ObjectAction{1}}, drawing},
-       k::RecolorDrawing{core::DrawingId("d-4")}},
       {"objects remove",
        "action.chart.objects",
-       {V{V::ObjectAction{2}}, drawing},
+       {V{V::ObjectAction{1}}, drawing},
        k::ChartRemoveDrawing{core::DrawingId("d-4")}},
+      {"objects out of range", "action.chart.objects", {V{V::ObjectAction{2}}, drawing}, std::nullopt},
       {"objects tool with a drawing", "action.chart.objects", {V{V::ObjectAction{0}}, drawing}, std::nullopt},
       {"add symbol", "action.chart.add_symbol", {sec_search}, k::ChartAddSymbol{brk}},
       {"new tab", "action.chart.open_in_new_tab", {sec_search}, k::ChartOpenInNewTab{brk}},
@@ -419,7 +415,7 @@ TEST(PaletteFlows, ComputedStepsFollowEarlierAnswersAndTheContext) {
   EXPECT_TRUE(std::holds_alternative<StepKind::PickDrawingTool>(
       catalog::object_target_step(std::vector<V>{V{V::ObjectAction{0}}}, none).v));
   EXPECT_TRUE(std::holds_alternative<StepKind::PickDrawing>(
-      catalog::object_target_step(std::vector<V>{V{V::ObjectAction{2}}}, none).v));
+      catalog::object_target_step(std::vector<V>{V{V::ObjectAction{1}}}, none).v));
 
   // The note-on-date flow offers the crosshair's date, else today in local time.
   const auto clock = std::make_shared<data::ManualClock>(std::chrono::system_clock::now());

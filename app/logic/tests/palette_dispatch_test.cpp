@@ -624,19 +624,25 @@ TEST(PaletteDispatch, UiPrefToggleHidesInPlaceAndShowsAtTheEnd) {
   EXPECT_EQ(w.s.layout.overview_metric_prefs.get_untracked(), now);
 }
 
-TEST(PaletteDispatch, NotAvailableAndTheTwoLateCommands) {
+TEST(PaletteDispatch, NotAvailableAndConfiguringAPaneIndicator) {
   PdWorld w;
   w.run(k::NotAvailable{"Start Flow"});
-  w.run(k::ConfigurePaneIndicator{0});
-  w.run(k::RecolorDrawing{core::DrawingId("d1")});
   w.run(k::Cancel{});
   const auto toasts = app::testing::drain_toasts();
-  ASSERT_EQ(toasts.size(), 3u);
+  ASSERT_EQ(toasts.size(), 1u);
   EXPECT_EQ(toasts[0].title, "Start Flow");
   EXPECT_EQ(toasts[0].body, std::optional<std::string>("Not available yet."));
-  EXPECT_EQ(toasts[1].title, "Configure Pane Indicator");
-  EXPECT_EQ(toasts[2].title, "Recolor Drawing");
   EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Overview);
+
+  // "Configure Pane Indicator…" does what it says: the chart's Indicators tab opens that
+  // indicator's settings, and no "not available" answer comes.
+  w.s.chart.inspector_tab.set(state::InspectorTab::Objects);
+  w.run(k::ConfigurePaneIndicator{1});
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Chart);
+  EXPECT_TRUE(w.s.chart.inspector_open.get_untracked());
+  EXPECT_EQ(w.s.chart.inspector_tab.get_untracked(), state::InspectorTab::Indicators);
+  EXPECT_EQ(w.s.chart.indicator_edit_request.get_untracked(), std::optional<size_t>(1));
+  EXPECT_TRUE(app::testing::drain_toasts().empty());
 }
 
 }  // namespace

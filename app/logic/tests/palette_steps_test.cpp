@@ -263,8 +263,9 @@ TEST(PaletteSteps, ChartStepsReadThePane) {
   const PaletteResults panes = step_entries(ps_step(K{K::PickPaneIndicator{}}), "rsi", ctx);
   ASSERT_EQ(panes.selectable, 1u);
   EXPECT_EQ(std::get<row::Choice>(panes.rows[0]).value, V{V::PaneIndicator{1}});  // its place among all
-  EXPECT_EQ(
-      ps_labels(step_entries(ps_step(K{K::ChooseAction{K::ChooseAction::Set::Object}}), "", ctx)).size(), 3u);
+  // Only what runs is offered: a drawing's colour is the chart's own drawing menu's.
+  EXPECT_EQ(ps_labels(step_entries(ps_step(K{K::ChooseAction{K::ChooseAction::Set::Object}}), "", ctx)),
+            (std::vector<std::string>{"Use Drawing Tool\u2026", "Remove Drawing\u2026"}));
   const auto events = ps_labels(step_entries(ps_step(K{K::PickEventCategory{}}), "", ctx));
   ASSERT_EQ(events.size(), 6u);
   EXPECT_EQ(events[0], "Trade Markers \u2014 Off");

@@ -280,6 +280,32 @@ TEST_F(IndicatorPickerViews, OpeningPutsTheCursorInTheFilterAndEnterCommitsAPara
   EXPECT_EQ(args.pane_indicators.get_untracked()[0].params.at("window"), "50");
 }
 
+// "Configure Pane Indicator…" from the palette opens that indicator's settings as its gear
+// would, once the tab holds it (the list may reach a tab built just now a moment later), and the
+// request is taken.
+TEST_F(IndicatorPickerViews, AnEditRequestOpensThatIndicatorsSettings) {
+  using app::inspector::default_indicator;
+  inspector::PickerArgs args = picker_args(true, Indicators{});
+  reactive::Signal<std::optional<size_t>> request;
+  scope.run([&] { request = reactive::create_signal(std::optional<size_t>(1)); });
+  args.edit_request = request;
+  QWidget* host = show_picker(args);
+  const auto field = [&] {
+    return host->findChild<components::TextInput*>(QStringLiteral("indicator-field-window"));
+  };
+  EXPECT_FALSE(field());
+  EXPECT_EQ(request.get_untracked(), std::optional<size_t>(1)) << "waits for the list";
+  args.pane_indicators.set(
+      Indicators{default_indicator(core::IndicatorKind::Rsi, core::IndicatorTarget::Separate),
+                 default_indicator(core::IndicatorKind::Sma, core::IndicatorTarget::Main)});
+  settle();
+  ASSERT_TRUE(field()) << "the SMA's window field";
+  EXPECT_TRUE(host->findChild<toolkit::View*>(QStringLiteral("indicator-row-1"))
+                  ->parentWidget()
+                  ->isAncestorOf(field()));
+  EXPECT_EQ(request.get_untracked(), std::nullopt) << "taken";
+}
+
 // Each Active row shows its name, "hide" and "×" whole and inside the panel, clear of the
 // scroll bar drawn over the list: "hide ×" was cut at the panel's right edge.
 TEST_F(IndicatorPickerViews, ActiveRowsShowTheirNameAndControlsWholeInsideThePanel) {

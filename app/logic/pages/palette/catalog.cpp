@@ -326,8 +326,7 @@ Out resolve_objects(std::span<const V> v) {
   const auto* tool = value_as<V::DrawingTool>(v, 1);
   const auto* drawing = value_as<V::Drawing>(v, 1);
   if (action->action == 0 && tool) return k::ChartDrawTool{tool->tool};
-  if (action->action == 1 && drawing) return k::RecolorDrawing{drawing->id};
-  if (action->action == 2 && drawing) return k::ChartRemoveDrawing{drawing->id};
+  if (action->action == 1 && drawing) return k::ChartRemoveDrawing{drawing->id};
   return std::nullopt;
 }
 
@@ -393,7 +392,7 @@ constexpr FlowRow kFlowRows[] = {
     {"action.chart.events", "Chart: Events\u2026", "Chart Events", Icon::Chevron, Group::Chart,
      "chart event marker toggle trade dividend earnings split note visibility"},
     {"action.chart.objects", "Chart: Objects\u2026", "Chart Objects", Icon::Chevron, Group::Chart,
-     "chart drawing object tool trend line rectangle channel fib recolor remove"},
+     "chart drawing object tool trend line rectangle channel fib remove"},
     {"action.chart.objects.clear", "Chart: Clear Objects on Pane", "", Icon::Chevron, Group::Chart,
      "chart drawing object clear remove all delete pane"},
     {"action.chart.add_symbol", "Add Security to Chart\u2026", "Add to Chart", Icon::Chevron, Group::Chart,

@@ -125,7 +125,7 @@ struct StepValue {
     uint8_t action = 0;
     friend bool operator==(const IndicatorAction&, const IndicatorAction&) = default;
   };
-  // 0 use a drawing tool, 1 recolor a drawing, 2 remove a drawing.
+  // 0 use a drawing tool, 1 remove a drawing (a drawing's colour is the chart's own menu's).
   struct ObjectAction {
     uint8_t action = 0;
     friend bool operator==(const ObjectAction&, const ObjectAction&) = default;

@@ -591,11 +591,12 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
             toast::warn("Nothing to copy");
           else
             toast::warn("Copy failed");
-        } else if constexpr (std::is_same_v<C, k::ConfigurePaneIndicator>)
-          toast::info("Configure Pane Indicator", "Not available yet.");
-        else if constexpr (std::is_same_v<C, k::RecolorDrawing>)
-          toast::info("Recolor Drawing", "Not available yet.");
-        else
+        } else if constexpr (std::is_same_v<C, k::ConfigurePaneIndicator>) {
+          // The Indicators tab opens that indicator's settings, as its gear does.
+          show(s, View::Chart);
+          open_inspector(c, state::InspectorTab::Indicators);
+          s.chart.indicator_edit_request.set(cmd.index);
+        } else
           static_assert(sizeof(C) == 0, "every command has an arm");
       },
       command);

@@ -227,9 +227,6 @@ struct CopyText {
 struct ConfigurePaneIndicator {
   size_t index = 0;
 };
-struct RecolorDrawing {
-  core::DrawingId id;
-};
 }  // namespace command
 
 using PaletteCommand = std::variant<
@@ -249,7 +246,7 @@ using PaletteCommand = std::variant<
     command::ChartClearDrawings, command::ChartAddSymbol, command::ChartOpenInNewTab,
     command::ChartAddNoteOnDate, command::QuickNote, command::NewNote, command::EditNote, command::LinkNote,
     command::DeleteNote, command::Cancel, command::NotAvailable, command::CopyText,
-    command::ConfigurePaneIndicator, command::RecolorDrawing>;
+    command::ConfigurePaneIndicator>;
 
 // Inside a palette flow these keep the flow open for the next item.
 bool is_repeatable(const PaletteCommand& command);

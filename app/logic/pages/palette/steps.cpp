@@ -64,8 +64,7 @@ constexpr std::array<ToolRow, 8> kTools{{
 
 constexpr std::array<std::string_view, 3> kIndicatorActions = {
     "Add Indicator\u2026", "Configure Pane Indicator\u2026", "Remove Pane Indicator\u2026"};
-constexpr std::array<std::string_view, 3> kObjectActions = {"Use Drawing Tool\u2026", "Recolor Drawing\u2026",
-                                                            "Remove Drawing\u2026"};
+constexpr std::array<std::string_view, 2> kObjectActions = {"Use Drawing Tool\u2026", "Remove Drawing\u2026"};
 
 const core::UserEvent* find_note(std::span<const core::UserEvent> notes, const core::UserEventId& id) {
   for (const core::UserEvent& n : notes)
@@ -150,9 +149,10 @@ PaletteResults enter_text(const K::EnterText& kind, std::string_view query) {
 PaletteResults choose_action(const K::ChooseAction& kind, std::string_view query, const StepContext& ctx) {
   const bool objects = kind.set == K::ChooseAction::Set::Object;
   const bool more = objects ? !ctx.pane_drawings.empty() : !ctx.pane_indicators.empty();
-  const auto& labels = objects ? kObjectActions : kIndicatorActions;
+  const std::span<const std::string_view> labels =
+      objects ? std::span<const std::string_view>(kObjectActions) : kIndicatorActions;
   std::vector<PaletteRow> rows;
-  for (uint8_t a = 0; a < 3; ++a) {
+  for (uint8_t a = 0; a < labels.size(); ++a) {
     if (a > 0 && !more) break;
     if (!matches(labels[a], query)) continue;
     rows.push_back(

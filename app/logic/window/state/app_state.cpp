@@ -218,6 +218,7 @@ ChartState chart_state(Builder& b, const core::config::LayeredConfig& layers) {
   chart.drawing_history = b.signal("chart_drawing_history", std::map<PaneKey, DrawingHistory>());
   chart.documentation_kind = b.signal("documentation_kind", kNoDocumentation);
   chart.indicator_docs_open = b.signal("indicator_docs_open", false);
+  chart.indicator_edit_request = b.signal("chart_indicator_edit_request", std::optional<size_t>());
   chart.calendar_target = b.signal("chart_calendar_target", CalendarTarget::None);
   chart.calendar_month = b.signal("chart_calendar_month", std::optional<core::Date>());
   chart.calendar_range = b.signal("chart_calendar_range", core::TimeRange{});

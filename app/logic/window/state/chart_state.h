@@ -79,6 +79,9 @@ struct ChartState {
   // The indicator whose documentation shows (its kind's position; kNoDocumentation: none).
   Signal<uint8_t> documentation_kind;
   Signal<bool> indicator_docs_open;
+  // The focused pane's indicator whose settings the Indicators tab opens (its place in the
+  // pane's list); the tab clears it once taken.
+  Signal<std::optional<size_t>> indicator_edit_request;
   // The range calendar: which bound it edits and the first day of the month it shows.
   Signal<CalendarTarget> calendar_target;
   Signal<std::optional<core::Date>> calendar_month;

@@ -331,6 +331,21 @@ QWidget* indicator_picker(const PickerArgs& args) {
     });
   });
 
+  // A request from elsewhere (the palette's "Configure Pane Indicator…") opens that row's
+  // settings as its gear would.
+  if (args.edit_request)
+    picker->scope().run([&] {
+      reactive::create_effect([request = *args.edit_request, expanded_row, list = args.pane_indicators] {
+        const std::optional<size_t> wanted = request.get();
+        // The list may reach a tab built just now a moment later: the request waits for it.
+        if (!wanted || *wanted >= list.get().size()) return;
+        reactive::untrack([&] {
+          expanded_row.set(ins::ParamRows{true, *wanted});
+          request.set(std::nullopt);
+        });
+      });
+    });
+
   auto* notice_slot = toolkit::box(Axis::Column, ins::full_width_style);
   toolkit::dyn_child(notice_slot, [multi = args.multi_symbol_pane]() -> QWidget* {
     if (!multi.get()) return new toolkit::View;

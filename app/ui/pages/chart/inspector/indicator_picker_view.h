@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct PickerArgs {
   reactive::Signal<uint8_t> documentation_kind;
   reactive::Signal<std::vector<std::string>> companion_labels;
   reactive::Signal<std::string> benchmark_symbol;
+  // An indicator of the list whose settings to open; taken and cleared. None: no requests.
+  std::optional<reactive::Signal<std::optional<size_t>>> edit_request;
   // The refused add's highlight timer; none: the window's.
   std::shared_ptr<app::animation::Scheduler> scheduler;
 };

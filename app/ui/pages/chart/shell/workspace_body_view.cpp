@@ -192,6 +192,7 @@ inspector::PickerArgs picker_args(QWidget* body, const WorkspaceBodyContext& c,
   picker.inspector_open = page.inspector_open;
   picker.pane_indicators = indicators;
   picker.documentation_kind = c.s.chart.documentation_kind;
+  picker.edit_request = c.s.chart.indicator_edit_request;
   picker.multi_symbol_pane = create_signal(false);
   toolkit::derive<bool>(body, picker.multi_symbol_pane, [page] {
     const size_t primary = page.selection.get().primary;
