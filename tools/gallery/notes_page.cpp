@@ -74,19 +74,18 @@ const std::string& save_failure() {
 // What the editor shows once the save job answers with that failure.
 app::status::SaveStatus not_saved() { return {app::status::SaveStatus::Phase::NotSaved, save_failure(), {}}; }
 
-// The window's toast over the page after that save: the save job's title and its reason.
-void failed_save_toast(QWidget* over) {
+// The window's toast lane above the page after that save: the save job's title and its reason.
+QWidget* failed_save_toast() {
   const reactive::Scope scope = reactive::Scope::current().child();
   app::toast::Toast t{"Note save failed", save_failure(), 1, app::toast::ToastAction::None,
                       app::toast::ToastKind::Error};
   app::toast::ToastEntry entry{std::move(t), std::make_shared<std::chrono::steady_clock::time_point>(),
                                std::make_shared<bool>(false),
                                scope.run([] { return reactive::create_signal(true); }), scope};
-  notices::install_toast_layer(over, reactive::create_signal(std::vector<app::toast::ToastEntry>{entry}),
-                               nullptr);
+  return notices::notice_strip(reactive::create_signal(std::vector<app::toast::ToastEntry>{entry}), nullptr);
 }
 
-toolkit::View* framed(QWidget* view, double width, double height) {
+toolkit::View* framed(QWidget* view, double width, double height, QWidget* above = nullptr) {
   auto* holder = new toolkit::View(toolkit::Axis::Column);
   StyleRecord s;
   s.width = Length::px(width);
@@ -96,6 +95,7 @@ toolkit::View* framed(QWidget* view, double width, double height) {
   s.background = app::theme::color(core::theme::ThemeToken::BgPrimary);
   s.set_border(1, app::theme::color(core::theme::ThemeToken::BorderSubtle));
   holder->set_layer(0, s);
+  if (above) holder->add(above);
   holder->add(view);
   return holder;
 }
@@ -104,14 +104,15 @@ toolkit::View* framed(QWidget* view, double width, double height) {
 toolkit::View* state(toolkit::View* into, const QString& caption, const app::state::AppState& s, double width,
                      const std::function<void(const app::state::AppState&)>& before,
                      const std::function<void(const app::state::AppState&)>& after,
-                     std::optional<app::status::SaveStatus> save_status = std::nullopt) {
+                     std::optional<app::status::SaveStatus> save_status = std::nullopt,
+                     QWidget* above = nullptr) {
   if (before) before(s);
   // A picture never writes the user's settings.
   QWidget* view =
       notes::notes_page(s, [](std::string_view, bool) -> std::optional<std::string> { return std::nullopt; },
                         {save_status, sheet_now});
   if (after) after(s);
-  toolkit::View* frame = framed(view, width, 820);
+  toolkit::View* frame = framed(view, width, 820, above);
   into->add(captioned(caption, frame));
   return frame;
 }
@@ -150,9 +151,9 @@ void notes_page_sheet(toolkit::View& page) {
         [](const S& s) { s.notes.selected_note.set(newest(s)); },
         [](const S& s) { s.notes.list_visible.set(false); });
     // The save job answers with the toast and the editor's "Not saved" together.
-    failed_save_toast(state(
+    state(
         states, QStringLiteral("error (the save failed)"), notes_state(false), 1280,
-        [](const S& s) { s.notes.selected_note.set(newest(s)); }, {}, not_saved()));
+        [](const S& s) { s.notes.selected_note.set(newest(s)); }, {}, not_saved(), failed_save_toast());
     sheet->add(states);
     page.add(sheet);
   });

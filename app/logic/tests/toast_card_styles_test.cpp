@@ -94,36 +94,6 @@ TEST(ToastWrapper, EntersRestsAndCollapsesFromItsMeasuredHeight) {
   }
 }
 
-TEST(ToastStackPlacement, WidthIsTheWindowLess32Within220And380) {
-  EXPECT_EQ(stack_width(100), 220);
-  EXPECT_EQ(stack_width(300), 268);
-  EXPECT_EQ(stack_width(412), 380);
-  EXPECT_EQ(stack_width(1600), 380);
-}
-
-// The stack (x 1204..1584, 120 tall) starts 16 from the top and moves down only as far as a
-// control in its column asks; controls beside the column, or none, leave it at the top.
-TEST(ToastStackPlacement, TheStackGoesAsHighAsItCoversNoControl) {
-  struct Case {
-    const char* what;
-    std::vector<Rect> controls;
-    double top;
-  };
-  const Case cases[] = {
-      {"no controls", {}, 16},
-      {"a control left of the column", {{900, 10, 1100, 40}}, 16},
-      {"the command bar's buttons at the right", {{1520, 30, 1544, 54}, {1550, 30, 1574, 54}}, 56},
-      {"and a page button below them", {{1520, 30, 1544, 54}, {1480, 70, 1580, 100}}, 100},
-      {"a control whose bottom touches the top", {{1500, 0, 1560, 16}}, 16},
-      {"no free place: the top", {{1204, 0, 1584, 1000}}, 16},
-  };
-  for (const Case& c : cases) EXPECT_EQ(stack_top(1204, 1584, 120, 16, 952, c.controls), c.top) << c.what;
-  // A row or card spanning the page is not a control to avoid; a button is.
-  EXPECT_FALSE(is_small_control({200, 300, 1580, 336}));
-  EXPECT_FALSE(is_small_control({1300, 300, 1580, 600}));
-  EXPECT_TRUE(is_small_control({1500, 30, 1580, 58}));
-}
-
 TEST_F(ToastCardStyles, StatusNoticesHideUnlessTheyHaveSomethingToSay) {
   EXPECT_EQ(status::fx_notice_style(false, false).display, theme::Display::None);
   EXPECT_EQ(status::fx_notice_style(true, true).color, theme::color(ThemeToken::TextWarning));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/logic/kit/toast/keychain_toast.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/startup/startup.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -55,11 +56,27 @@ QWidget* notice_card(Running& app) {
   return nullptr;
 }
 
-// Inside a toast card of the floating layer: another card than the notice's, drawn over it.
-bool in_passing_toast(const QWidget* w) {
+// Inside a toast card: the notice's own controls, or a passing toast's.
+bool in_toast(const QWidget* w) {
   for (const QWidget* p = w; p; p = p->parentWidget())
     if (p->objectName() == QStringLiteral("toast-card")) return true;
   return false;
+}
+
+// Each shown control of the window, other than a toast's, that `card` lies over.
+void expect_covers_no_control(QWidget* card, QWidget* window) {
+  const QRect at = shown_rect(card, window);
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisible() || !is_control(w) || in_toast(w)) continue;
+    const QRect r = shown_rect(w, window);
+    if (!r.isEmpty() && r.intersects(at)) ADD_FAILURE() << "covers " << described(w);
+  }
+}
+
+// The window at a small laptop's size, once the key notice shows.
+bool small_with_the_key_notice(Running& app, WindowWalk& walk) {
+  walk.resize(1276, 790);
+  return app.wait_until([&] { return notice_card(app) != nullptr; });
 }
 
 bool logged(const state::AppState& s, std::string_view title) {
@@ -77,8 +94,7 @@ TEST(NoticesEndToEnd, TheKeyNoticeStaysPutCoversNoControlIsLoggedAndClosesForGoo
     const state::AppState& s = app.state();
     QWidget* window = app.window().window();
     WindowWalk walk(app, 0);
-    walk.resize(1276, 790);
-    ASSERT_TRUE(app.wait_until([&] { return notice_card(app) != nullptr; }));
+    ASSERT_TRUE(small_with_the_key_notice(app, walk));
     EXPECT_TRUE(logged(s, toast::kKeyFileToastTitle)) << "in the activity log as it shows";
 
     walk.settle(300);
@@ -90,15 +106,8 @@ TEST(NoticesEndToEnd, TheKeyNoticeStaysPutCoversNoControlIsLoggedAndClosesForGoo
       walk.settle(500);
       QWidget* card = notice_card(app);
       ASSERT_NE(card, nullptr);
-      const QRect at = shown_rect(card, window);
-      EXPECT_EQ(at, first) << "it stays where it first showed";
-      for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisible() || !is_control(w) || card->isAncestorOf(w) || w == card) continue;
-        // A passing toast (a quote refresh that failed) floats above the notice, not under it.
-        if (in_passing_toast(w)) continue;
-        const QRect r = shown_rect(w, window);
-        if (!r.isEmpty() && r.intersects(at)) ADD_FAILURE() << "covers " << described(w);
-      }
+      EXPECT_EQ(shown_rect(card, window), first) << "it stays where it first showed";
+      expect_covers_no_control(card, window);
     }
 
     auto* close = notice_card(app)->findChild<QWidget*>(QStringLiteral("toast-close"));
@@ -108,6 +117,64 @@ TEST(NoticesEndToEnd, TheKeyNoticeStaysPutCoversNoControlIsLoggedAndClosesForGoo
     app.open(state::View::Transactions);
     walk.settle(1500);
     EXPECT_EQ(notice_card(app), nullptr) << "closed for the run, on every page";
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// The shown cards of the toasts' lane.
+std::vector<QWidget*> passing_cards(Running& app) {
+  std::vector<QWidget*> out;
+  QWidget* lane = app.window().findChild<QWidget*>(QStringLiteral("toast-lane"));
+  if (!lane || !lane->isVisible()) return out;
+  for (QWidget* card : lane->findChildren<QWidget*>(QStringLiteral("toast-card")))
+    if (card->isVisible()) out.push_back(card);
+  return out;
+}
+
+// Toasts take a lane that covers no control, on the pages where a floating one did: the
+// holdings table's header and first rows, the note editor's toolbar, the chart's and a tag
+// page's key notice (its ×) with the offline toast beside it.
+TEST(NoticesEndToEnd, AToastCoversNoControlOfAnyPage) {
+  // Set once a process: the test before may have set it already.
+  (void)startup::keychain_notice().set(toast::key_file_notice("/home/someone/.local/share/vek/keyring"));
+  Harness harness(Seed::S);
+  const Ended end = harness.run([](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    QWidget* window = app.window().window();
+    WindowWalk walk(app, 0);
+    ASSERT_TRUE(small_with_the_key_notice(app, walk));
+    const auto check = [&](const char* where) {
+      SCOPED_TRACE(where);
+      walk.settle(500);
+      std::vector<QWidget*> cards = passing_cards(app);
+      ASSERT_FALSE(cards.empty()) << "a toast shows";
+      cards.push_back(notice_card(app));
+      for (QWidget* card : cards)
+        if (card) expect_covers_no_control(card, window);
+    };
+    app.open(state::View::Holdings);
+    toast::push(toast::ToastKind::Success, "Import complete", "2,000 transactions in 1 account",
+                toast::ToastAction::OpenReview);
+    check("the holdings table's header");
+
+    const auto notes = s.subject.notes.get_untracked();
+    if (!notes.empty()) s.notes.selected_note.set(notes.front().id);
+    app.open(state::View::Notes);
+    toast::push(toast::ToastKind::Error, "Note save failed", "database is locked");
+    check("the note editor's toolbar");
+
+    app.open(state::View::Chart);
+    toast::push(toast::ToastKind::Warning, toast::offline_title(std::nullopt, seeded_today()));
+    check("the chart under the key notice");
+
+    const auto tags = s.subject.tags.get_untracked();
+    if (!tags.empty()) {
+      s.subject.selected_tag.set(tags.front().id);
+      app.open(state::View::Tag);
+      toast::push(toast::ToastKind::Warning, toast::offline_title(std::nullopt, seeded_today()));
+      check("a tag page under the key notice");
+    }
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }

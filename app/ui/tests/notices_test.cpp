@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,23 @@ class Notices : public test_support::WidgetSuite {
   static bool contains(const std::vector<std::string>& list, const std::string& text) {
     return std::find(list.begin(), list.end(), text) != list.end();
   }
+  // The toasts' lane at the window's top and a page below it (an empty one when none given),
+  // as the window's frame stacks them.
+  toolkit::View* mount_strip(std::shared_ptr<const app::toast::ActionHandler> handler,
+                             QWidget* page = nullptr) {
+    toolkit::View* strip = nullptr;
+    scope.run([&] { strip = notices::notice_strip(entries, std::move(handler)); });
+    auto* column = new QVBoxLayout(window_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(strip);
+    if (page)
+      column->addWidget(page, 1);
+    else
+      column->addStretch(1);
+    settle();
+    return strip;
+  }
   static toolkit::TextLabel* label(QWidget* w, const QString& text) {
     for (auto* l : w->findChildren<toolkit::TextLabel*>())
       if (l->text() == text) return l;
@@ -86,22 +104,22 @@ class Notices : public test_support::WidgetSuite {
   std::shared_ptr<app::toast::ToastSink> sink = std::make_shared<app::toast::ToastSink>(nullptr, clock);
 };
 
-TEST_F(Notices, TheLayerKeepsCardsByIdAndSitsAtTheTopRightWhileItHasToasts) {
-  toolkit::View* stack = nullptr;
-  scope.run([&] { stack = notices::install_toast_layer(window_, entries, nullptr); });
-  QApplication::processEvents();
-  EXPECT_FALSE(stack->isVisible()) << "no toast, no layer";
+TEST_F(Notices, TheLaneKeepsCardsByIdAtThePagesTopRightWhileItHasToasts) {
+  toolkit::View* strip = mount_strip(nullptr);
+  EXPECT_FALSE(strip->isVisible()) << "no toast, no lane";
 
   push(ToastKind::Info, "First");
   push(ToastKind::Success, "Second");
   ASSERT_EQ(cards().size(), 2U);
   QPointer<QWidget> first = cards()[0], second = cards()[1];
-  EXPECT_TRUE(stack->isVisible());
-  EXPECT_EQ(stack->geometry().topLeft(), QPoint(600 - 16 - 380, 16));
-  EXPECT_EQ(stack->width(), 380);
+  EXPECT_TRUE(strip->isVisible());
+  const QRect at(cards()[0]->mapTo(window_, QPoint()), cards()[0]->size());
+  EXPECT_EQ(at.right(), 600 - 16 - 1) << "16 from the right";
+  EXPECT_EQ(at.top(), 16);
+  EXPECT_EQ(at.width(), 380);
   window_->resize(300, 400);
-  QApplication::processEvents();
-  EXPECT_EQ(stack->geometry(), QRect(300 - 16 - 268, 16, 268, stack->height())) << "window width less 32";
+  settle();
+  EXPECT_EQ(cards()[0]->width(), 300 - 32) << "narrowed with the window";
 
   push(ToastKind::Warning, "Third");
   auto now = cards();
@@ -124,68 +142,75 @@ TEST_F(Notices, TheLayerKeepsCardsByIdAndSitsAtTheTopRightWhileItHasToasts) {
   EXPECT_EQ(title_of(cards()[1]), QStringLiteral("Third"));
 
   entries.set({});
-  QApplication::processEvents();
-  EXPECT_FALSE(stack->isVisible());
+  settle();
+  EXPECT_FALSE(strip->isVisible());
 }
 
-// A toast covers no control of the page: with a button at the window's top right the stack
-// sits below it; and only the cards take the pointer, so a press between them reaches the
-// page under the stack (through the window's own event path).
-TEST_F(Notices, ToastsLeaveThePagesControlsFreeAndLetClicksThroughAroundThem) {
-  auto* root = new toolkit::View(toolkit::Axis::Column, window_);
-  root->setObjectName(QStringLiteral("window-root"));
-  root->setGeometry(window_->rect());
-  int page_clicks = 0, button_clicks = 0;
-  auto* page = new toolkit::View(toolkit::Axis::Column, root);
-  page->setGeometry(root->rect());
-  page->set_on_click([&] {
-    ++page_clicks;
-    return toolkit::EventFlow::Stop;
-  });
-  auto* button = new toolkit::View(toolkit::Axis::Row, root);
-  app::theme::StyleRecord pointer;
-  pointer.cursor = app::theme::Cursor::Pointer;
-  button->set_layer(0, pointer);
-  button->setGeometry(600 - 16 - 90, 12, 90, 28);
-  button->set_on_click([&] {
-    ++button_clicks;
-    return toolkit::EventFlow::Stop;
-  });
-  root->show();
-  page->show();
-  button->show();
-  toolkit::View* stack = nullptr;
-  scope.run([&] { stack = notices::install_toast_layer(window_, entries, nullptr); });
-  push(ToastKind::Info, "First");
-  push(ToastKind::Success, "Second");
-  QApplication::processEvents();
+// A toast covers no control: over a page whose table header and toolbar hold their buttons at
+// the top right (where a floating toast would sit), the toasts' lane pushes the page down while
+// they show and gives the room back after, and every button stays clear and takes its click.
+TEST_F(Notices, ToastsTakeALaneAboveThePageAndCoverNoControl) {
+  int clicks = 0;
+  auto* page = new toolkit::View(toolkit::Axis::Column);
+  app::theme::StyleRecord fill;
+  fill.flex_grow = 1;
+  fill.width = app::theme::Length::percent(100);
+  page->set_layer(0, fill);
+  std::vector<toolkit::View*> controls;
+  for (const char* row_name : {"toolbar", "table-header"}) {
+    auto* row = new toolkit::View(toolkit::Axis::Row);
+    app::theme::StyleRecord r;
+    r.width = app::theme::Length::percent(100);
+    r.justify_content = app::theme::JustifyContent::End;
+    r.column_gap = 4;
+    row->set_layer(0, r);
+    row->setObjectName(QString::fromUtf8(row_name));
+    for (int i = 0; i < 4; ++i) {
+      auto* button = new toolkit::View(toolkit::Axis::Row);
+      app::theme::StyleRecord b;
+      b.width = app::theme::Length::px(90);
+      b.height = app::theme::Length::px(28);
+      b.cursor = app::theme::Cursor::Pointer;
+      button->set_layer(0, b);
+      button->set_on_click([&] {
+        ++clicks;
+        return toolkit::EventFlow::Stop;
+      });
+      row->add(button);
+      controls.push_back(button);
+    }
+    page->add(row);
+  }
+  toolkit::View* strip = mount_strip(nullptr, page);
+  const QPoint page_at = page->mapTo(window_, QPoint());
+  push(ToastKind::Success, "Import complete");
+  push(ToastKind::Error, "Note save failed");
+  settle();
   ASSERT_EQ(cards().size(), 2U);
-  EXPECT_FALSE(stack->geometry().intersects(button->geometry()))
-      << "stack " << stack->y() << ".." << stack->geometry().bottom() << " over the button";
-  EXPECT_EQ(stack->geometry().right(), 600 - 16 - 1);
-  EXPECT_LE(stack->y(), button->geometry().bottom() + 1 + 4) << "as high as the button lets it";
-
-  // The gap between the two cards: the page has the click, no card.
-  const QRect a(cards()[0]->mapTo(window_, QPoint()), cards()[0]->size());
-  const QRect b(cards()[1]->mapTo(window_, QPoint()), cards()[1]->size());
-  ASSERT_GT(b.top(), a.bottom() + 2) << "cards with a gap";
-  test_support::pointer_click(window_, QPoint(a.center().x(), (a.bottom() + b.top()) / 2));
-  QApplication::processEvents();
-  EXPECT_EQ(page_clicks, 1) << "a click between the cards reaches the page";
+  EXPECT_TRUE(strip->isVisible());
+  EXPECT_GT(page->mapTo(window_, QPoint()).y(), page_at.y()) << "the page made room";
+  for (toolkit::View* card : cards()) {
+    const QRect at(card->mapTo(window_, QPoint()), card->size());
+    for (toolkit::View* control : controls) {
+      const QRect c(control->mapTo(window_, QPoint()), control->size());
+      EXPECT_FALSE(at.intersects(c)) << title_of(card).toStdString() << " covers a button of "
+                                     << control->parentWidget()->objectName().toStdString();
+    }
+  }
+  for (toolkit::View* control : controls)
+    test_support::pointer_click(window_, QRect(control->mapTo(window_, QPoint()), control->size()).center());
+  EXPECT_EQ(clicks, 8) << "every button takes its click while the toasts show";
   EXPECT_EQ(cards().size(), 2U);
-  // On a card, the card has it and the page does not.
-  test_support::pointer_click(window_, QPoint(a.left() + 40, a.center().y()));
-  QApplication::processEvents();
-  EXPECT_EQ(page_clicks, 1);
-  // The button stays reachable while the toasts show.
-  test_support::pointer_click(window_, button->geometry().center());
-  EXPECT_EQ(button_clicks, 1);
+
+  entries.set({});
+  settle();
+  EXPECT_EQ(page->mapTo(window_, QPoint()), page_at) << "the page takes its room back";
 }
 
 TEST_F(Notices, TheCardRunsItsActionTheCloseButtonOnlyClosesAndHoverHolds) {
   std::vector<ToastAction> ran;
   auto handler = std::make_shared<const app::toast::ActionHandler>([&](ToastAction a) { ran.push_back(a); });
-  scope.run([&] { notices::install_toast_layer(window_, entries, handler); });
+  mount_strip(handler);
   push(ToastKind::Success, "Import complete", ToastAction::OpenReview);
   push(ToastKind::Info, "Copied");
   ASSERT_EQ(cards().size(), 2U);
@@ -214,20 +239,33 @@ TEST_F(Notices, TheCardRunsItsActionTheCloseButtonOnlyClosesAndHoverHolds) {
   EXPECT_FALSE(entries.get_untracked().back().visible.get_untracked()) << "a click closes the card";
 }
 
-// A notice that must be read stays through every timer and a storm of other toasts, in the
-// strip above the page rather than the layer over it, until its own close button is pressed.
+// A change with an Undo: the card names it, and a press on it (the real event path) runs the
+// toast's own undo, not the window's handler, once, and closes the card.
+TEST_F(Notices, AnUndoCardRunsItsOwnUndoOnce) {
+  std::vector<ToastAction> ran;
+  auto handler = std::make_shared<const app::toast::ActionHandler>([&](ToastAction a) { ran.push_back(a); });
+  mount_strip(handler);
+  int undone = 0;
+  sink->push_undoable("Base currency set to PHP", "It was USD.",
+                      std::make_shared<const std::function<void()>>([&] { ++undone; }));
+  app::toast::sync_queue(entries, *sink, scope);
+  settle();
+  ASSERT_EQ(cards().size(), 1U);
+  toolkit::View* card = cards()[0];
+  toolkit::TextLabel* undo = label(card, QStringLiteral("Undo"));
+  ASSERT_NE(undo, nullptr);
+  EXPECT_TRUE(undo->isVisible());
+  test_support::pointer_click(window_, QRect(undo->mapTo(window_, QPoint()), undo->size()).center());
+  settle();
+  EXPECT_EQ(undone, 1);
+  EXPECT_TRUE(ran.empty()) << "the window's handler is not asked";
+  EXPECT_FALSE(entries.get_untracked()[0].visible.get_untracked()) << "the card closes";
+}
+
+// A notice that must be read stays through every timer and a storm of other toasts, across the
+// lane above the page, until its own close button is pressed.
 TEST_F(Notices, ANoticeUntilDismissedOutlastsTimersAndOtherToastsUntilClosed) {
-  toolkit::View* layer = nullptr;
-  toolkit::View* strip = nullptr;
-  scope.run([&] {
-    layer = notices::install_toast_layer(window_, entries, nullptr);
-    strip = notices::notice_strip(entries, nullptr);
-  });
-  auto* column = new QVBoxLayout(window_);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(strip);
-  column->addStretch(1);
-  QApplication::processEvents();
+  toolkit::View* strip = mount_strip(nullptr);
   EXPECT_FALSE(strip->isVisible()) << "no notice, no strip";
   const std::string body = "The key that encrypts your data is in /home/someone/.local/share/vek/keyring, " +
                            std::string(200, 'k');
@@ -240,7 +278,9 @@ TEST_F(Notices, ANoticeUntilDismissedOutlastsTimersAndOtherToastsUntilClosed) {
   ASSERT_EQ(cards().size(), 1U) << "the others went; the notice stays";
   toolkit::View* notice = cards()[0];
   EXPECT_TRUE(strip->isAncestorOf(notice)) << "in the page's flow";
-  EXPECT_FALSE(layer->isVisible()) << "the layer over the page holds passing toasts only";
+  EXPECT_FALSE(strip->findChild<QWidget*>(QStringLiteral("toast-lane"))->isVisible())
+      << "the passing toasts' column goes with the last of them";
+  EXPECT_EQ(notice->width(), 600 - 32) << "across the page";
   EXPECT_EQ(title_of(notice), QStringLiteral("Your encryption key is stored in a file"));
   EXPECT_TRUE(contains(texts(notice), body)) << "read whole, not cut at the short limit";
 
@@ -254,7 +294,7 @@ TEST_F(Notices, ANoticeUntilDismissedOutlastsTimersAndOtherToastsUntilClosed) {
 }
 
 TEST_F(Notices, ACardWithoutAHandlerHidesItsActionAndFadesWithItsPresence) {
-  scope.run([&] { notices::install_toast_layer(window_, entries, nullptr); });
+  mount_strip(nullptr);
   push(ToastKind::Warning, "Imported with warnings", ToastAction::OpenReview);
   toolkit::View* card = cards().at(0);
   EXPECT_FALSE(label(card, QStringLiteral("Open review"))->isVisible());

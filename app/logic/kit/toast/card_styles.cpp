@@ -167,24 +167,4 @@ StyleRecord close_button_style(double presence) {
   return animation::transition_style(std::move(s));
 }
 
-double stack_width(double window_width) {
-  if (std::isnan(window_width)) return 220;
-  return std::clamp(window_width - 2 * kStackInset, 220.0, 380.0);
-}
-
-bool is_small_control(const Rect& box) { return box.width() < 360 && box.height() <= 64; }
-
-double stack_top(double x0, double x1, double height, double from, double floor,
-                 std::span<const Rect> controls) {
-  constexpr double kStep = 4;
-  for (double top = from; top + height <= floor; top += kStep) {
-    const double bottom = top + height;
-    const bool covers = std::any_of(controls.begin(), controls.end(), [&](const Rect& c) {
-      return c.x0 < x1 && c.x1 > x0 && c.y0 < bottom && c.y1 > top;
-    });
-    if (!covers) return top;
-  }
-  return from;
-}
-
 }  // namespace vek::app::toast

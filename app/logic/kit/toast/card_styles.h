@@ -3,10 +3,8 @@
 // card. Every colour's alpha is scaled by the card's presence (0 hidden, 1 shown), so the
 // whole card fades in and out together.
 
-#include <span>
 #include <string_view>
 
-#include "app/logic/kit/geometry.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/kit/toast/toast.h"
 #include "core/theme/token.h"
@@ -41,18 +39,10 @@ theme::StyleRecord action_style(bool shown, double presence);
 inline constexpr double kCardTextContrast = 4.5;
 theme::StyleRecord close_button_style(double presence);
 
-// The stack's column at the window's right: 16 from the edge, the window's width less 32
-// kept within 220..380; 16 from the top unless a control of the page is there.
+// The lane's inset from the page's edges, and the width of its column of passing toasts:
+// 380, narrowed to 220 in a narrow window.
 inline constexpr double kStackInset = 16;
-double stack_width(double window_width);
-
-// The stack's top: the first top from `from` down, in steps of 4, at which its column (x0..x1,
-// `height` tall) overlaps none of the page's controls and ends above `floor`; a top that
-// covers no control is never passed over for a lower one. With no such top, `from`.
-double stack_top(double x0, double x1, double height, double from, double floor,
-                 std::span<const Rect> controls);
-// Whether a clickable box counts as a control the stack must leave free: button-sized, not a
-// row or a card that spans the page (those would leave the stack no place at all).
-bool is_small_control(const Rect& box);
+inline constexpr double kStackMaxWidth = 380;
+inline constexpr double kStackMinWidth = 220;
 
 }  // namespace vek::app::toast

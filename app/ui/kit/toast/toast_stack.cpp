@@ -1,12 +1,7 @@
 #include "app/ui/kit/toast/toast_stack.h"
 
-#include <QAbstractButton>
-#include <QAbstractSpinBox>
-#include <QComboBox>
 #include <QEvent>
-#include <QLineEdit>
 #include <QPointer>
-#include <QRegion>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
@@ -15,7 +10,6 @@
 #include "app/logic/kit/animation/presence.h"
 #include "app/logic/kit/toast/card_styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
@@ -25,8 +19,6 @@ namespace {
 
 using app::components::EventFlow;
 using app::theme::StyleRecord;
-
-constexpr int kToastLayerZ = 1100;
 
 QByteArray svg(std::string_view s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -124,85 +116,6 @@ class CardWatcher final : public QObject {
 bool same_sample(const app::animation::PresenceSample& a, const app::animation::PresenceSample& b) {
   return a.value == b.value && a.present == b.present;
 }
-
-// The page's controls a toast must leave free, in the window's coordinates: shown buttons,
-// fields and boxes that take a click (the pointing hand), of button size.
-std::vector<app::Rect> page_controls(QWidget* window, const QWidget* stack) {
-  std::vector<app::Rect> out;
-  QWidget* root = window->findChild<QWidget*>(QStringLiteral("window-root"), Qt::FindDirectChildrenOnly);
-  if (!root || !root->isVisible()) return out;
-  // Walked by hand, past hidden boxes: the pages built ahead and hidden hold most of the
-  // window's widgets, and none of theirs shows.
-  std::vector<QWidget*> open;
-  for (QObject* child : root->children())
-    if (auto* w = qobject_cast<QWidget*>(child)) open.push_back(w);
-  while (!open.empty()) {
-    QWidget* w = open.back();
-    open.pop_back();
-    // A widget not shown has no shown widget under it.
-    if (!w->isVisible()) continue;
-    for (QObject* child : w->children())
-      if (auto* c = qobject_cast<QWidget*>(child)) open.push_back(c);
-    if (w == stack) continue;
-    // A clickable box of the toolkit shows the pointing hand.
-    const bool clickable = qobject_cast<const toolkit::View*>(w) && w->testAttribute(Qt::WA_SetCursor) &&
-                           w->cursor().shape() == Qt::PointingHandCursor;
-    const bool control = clickable || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
-                         qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w);
-    if (!control) continue;
-    const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
-    const app::Rect box{double(r.left()), double(r.top()), double(r.left() + r.width()),
-                        double(r.top() + r.height())};
-    if (toast::is_small_control(box)) out.push_back(box);
-  }
-  return out;
-}
-
-// Places the layer's stack at the window's right, as high as it covers no control of the
-// page, whenever the window or the stack changes size; only its cards take the pointer, so a
-// click beside or between them reaches the page.
-class LayerPlacer final : public QObject {
- public:
-  LayerPlacer(QWidget* window, toolkit::View* stack) : QObject(stack), window_(window), stack_(stack) {
-    window->installEventFilter(this);
-    stack->installEventFilter(this);
-    place();
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if ((watched == window_ && event->type() == QEvent::Resize) ||
-        (watched == stack_ && event->type() == QEvent::LayoutRequest)) {
-      place();
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  void place() {
-    if (!window_ || !stack_) return;
-    const int inset = static_cast<int>(toast::kStackInset);
-    const int w = static_cast<int>(std::lround(toast::stack_width(window_->width())));
-    const int hfw = stack_->hasHeightForWidth() ? stack_->heightForWidth(w) : -1;
-    const int h = hfw >= 0 ? hfw : stack_->sizeHint().height();
-    const int x = window_->width() - inset - w;
-    QRegion cards;
-    for (QWidget* card : stack_->findChildren<QWidget*>(QStringLiteral("toast-card")))
-      if (card->isVisible()) cards += QRect(card->mapTo(stack_, QPoint(0, 0)), card->size());
-    // Without a card there is nothing to keep off the page's controls.
-    const std::vector<app::Rect> controls =
-        cards.isEmpty() ? std::vector<app::Rect>{} : page_controls(window_, stack_);
-    const double top = toast::stack_top(x, x + w, h, inset, window_->height() - inset, controls);
-    stack_->setGeometry(x, static_cast<int>(std::lround(top)), w, h);
-    if (cards.isEmpty())
-      stack_->clearMask();
-    else
-      stack_->setMask(cards);
-  }
-
-  QPointer<QWidget> window_;
-  QPointer<QWidget> stack_;
-};
 
 }  // namespace
 
@@ -337,17 +250,6 @@ toolkit::View* toast_stack(toast::EntryList entries, std::shared_ptr<const toast
   return stack;
 }
 
-toolkit::View* install_toast_layer(QWidget* window, toast::EntryList entries,
-                                   std::shared_ptr<const toast::ActionHandler> handler) {
-  toolkit::View* stack = toast_stack(entries, std::move(handler), CardSet::Passing);
-  toolkit::OverlaySpec spec;
-  spec.z = kToastLayerZ;
-  toolkit::OverlayHost::of(window)->add(stack, std::move(spec));
-  new LayerPlacer(window, stack);
-  toolkit::show_when(stack, [entries] { return any_in(entries, CardSet::Passing); });
-  return stack;
-}
-
 toolkit::View* notice_strip(toast::EntryList entries, std::shared_ptr<const toast::ActionHandler> handler) {
   auto* strip = new toolkit::View(toolkit::Axis::Column);
   strip->setObjectName(QStringLiteral("notice-strip"));
@@ -357,8 +259,24 @@ toolkit::View* notice_strip(toast::EntryList entries, std::shared_ptr<const toas
   // The cards' own gap below them closes the strip.
   s.padding = {toast::kStackInset, toast::kStackInset, 0, toast::kStackInset};
   strip->set_layer(0, s);
-  strip->add(toast_stack(entries, std::move(handler), CardSet::Staying));
-  toolkit::show_when(strip, [entries] { return any_in(entries, CardSet::Staying); });
+  strip->add(toast_stack(entries, handler, CardSet::Staying));
+  // The passing toasts keep their column at the right, as wide as the window allows.
+  auto* lane = new toolkit::View(toolkit::Axis::Row);
+  lane->setObjectName(QStringLiteral("toast-lane"));
+  StyleRecord row;
+  row.width = app::theme::Length::percent(100);
+  row.justify_content = app::theme::JustifyContent::End;
+  lane->set_layer(0, row);
+  auto* passing = toast_stack(entries, std::move(handler), CardSet::Passing);
+  StyleRecord column;
+  column.flex_grow = 1;
+  column.max_width = app::theme::Length::px(toast::kStackMaxWidth);
+  column.min_width = app::theme::Length::px(toast::kStackMinWidth);
+  passing->set_layer(1, column);
+  lane->add(passing);
+  strip->add(lane);
+  toolkit::show_when(lane, [entries] { return any_in(entries, CardSet::Passing); });
+  toolkit::show_when(strip, [entries] { return any_in(entries, CardSet::All); });
   return strip;
 }
 

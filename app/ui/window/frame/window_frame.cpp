@@ -207,7 +207,6 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   if (in.parts.positions_drawer) f.positions_drawer = in.parts.positions_drawer(window, s);
   install_context_menu(window, s.overlays);
   f.modals = install_modal_frames(window, s, f.root_width, std::move(in.modals));
-  notices::install_toast_layer(window, in.toasts, std::move(in.toast_action));
   install_hotkey_dialog(window, s.keys);
   if (in.parts.calendar_layer) in.parts.calendar_layer(window, s);
 
