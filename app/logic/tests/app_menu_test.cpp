@@ -324,8 +324,8 @@ TEST(NavigationHistory, StepsMoveBetweenTheStacksAndAnEmptyStackChangesNothing) 
   state::Signal<bool> back = w.scope.run([] { return reactive::create_signal(true); });
   state::Signal<bool> forward = w.scope.run([] { return reactive::create_signal(true); });
   w.scope.run([&] {
-    install_history_active_binding(back, nav.back_history);
-    install_history_active_binding(forward, nav.forward_history);
+    install_history_enabled_binding(back, nav.back_history);
+    install_history_enabled_binding(forward, nav.forward_history);
   });
   EXPECT_FALSE(back.get_untracked());
   EXPECT_FALSE(forward.get_untracked());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -44,19 +45,23 @@ TEST_F(Components, ButtonColoursByVariantAndState) {
   };
   const Color accent = color(ThemeToken::TextAccent);
   const Color negative = color(ThemeToken::TextNegative);
+  const std::array<Color, 1> elevated = {color(ThemeToken::BgElevated)};
   const Case cases[] = {
       {ButtonVariant::Primary, false, accent, color(ThemeToken::TextInverse), std::nullopt, true},
-      {ButtonVariant::Primary, true, fade(accent, 0.35), fade(color(ThemeToken::TextInverse), 0.6),
-       std::nullopt, false},
-      {ButtonVariant::Secondary, true, color(ThemeToken::BgElevated), color(ThemeToken::TextTertiary),
-       color(ThemeToken::BorderStrong), false},
+      {ButtonVariant::Secondary, true, color(ThemeToken::BgElevated),
+       theme::disabled_color(color(ThemeToken::TextPrimary), elevated, theme::kTextContrast),
+       fade(color(ThemeToken::BorderStrong), theme::kDisabledFade), false},
       {ButtonVariant::Ghost, false, std::nullopt, color(ThemeToken::TextSecondary), std::nullopt, true},
+      {ButtonVariant::Ghost, true, std::nullopt, theme::disabled_color(color(ThemeToken::TextSecondary)),
+       std::nullopt, false},
       {ButtonVariant::Danger, false, std::nullopt, negative, negative, true},
-      {ButtonVariant::Danger, true, std::nullopt, fade(negative, 0.4), fade(negative, 0.4), false},
+      {ButtonVariant::Danger, true, std::nullopt, theme::disabled_color(negative), fade(negative, 0.4),
+       false},
   };
   for (const Case& c : cases) {
     const auto s = button_style(c.variant, ButtonSize::Small, c.disabled, false);
     SCOPED_TRACE(static_cast<int>(c.variant) * 10 + c.disabled);
+    // (How far each fades and that it still reads: SharedStyles' disabled controls test.)
     EXPECT_EQ(s.background, c.background);
     EXPECT_EQ(s.color, c.text);
     EXPECT_EQ(s.border_left.color, c.border);
@@ -212,7 +217,8 @@ TEST_F(Components, SwitchTrackKnobAndSegmentLooks) {
 
   EXPECT_EQ(segmented_option_style(false, true).background, color(ThemeToken::BgSelected));
   EXPECT_EQ(segmented_option_style(true, true).background, std::nullopt) << "disabled shows no selection";
-  EXPECT_EQ(segmented_option_style(true, true).color, color(ThemeToken::TextTertiary));
+  EXPECT_EQ(segmented_option_style(true, true).color,
+            theme::disabled_color(color(ThemeToken::TextSecondary)));
   EXPECT_EQ(segmented_option_style(false, false).color, color(ThemeToken::TextSecondary));
 
   EXPECT_EQ(menu_item_style("USD", "USD").background, color(ThemeToken::BgSelected));
@@ -229,7 +235,12 @@ TEST_F(Components, IconButtonLooksKeepHoverWhileHidden) {
   EXPECT_EQ(icon_button_style(20, std::nullopt, true).color, color(ThemeToken::TextAccent));
   const auto disabled = icon_toggle_style(false, true);
   EXPECT_FALSE(disabled.hover.has_value());
-  EXPECT_EQ(disabled.color, fade(color(ThemeToken::TextTertiary), 0.45));
+  EXPECT_EQ(disabled.color, theme::disabled_color(color(ThemeToken::TextSecondary), theme::kGlyphContrast));
+  // A button its view disables fades the same way and leaves the pointer.
+  const auto off = icon_button_style(20, std::nullopt, false).disabled;
+  ASSERT_TRUE(off.has_value());
+  EXPECT_EQ(off->color, theme::disabled_color(color(ThemeToken::TextTertiary), theme::kGlyphContrast));
+  EXPECT_EQ(off->cursor, theme::Cursor::Default);
   EXPECT_EQ(icon_glyph_style(14).font_size, 14.0f);
   EXPECT_EQ(icon_svg_style(14).width, theme::Length::px(14));
   EXPECT_EQ(icon_svg_style(14).font_size, std::nullopt);

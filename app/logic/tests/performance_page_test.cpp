@@ -149,7 +149,7 @@ TEST(PerformancePageCard, RangeChipsBeforeTheFirstActivity) {
   EXPECT_TRUE(select_range_preset(9, preset, start + 1e9, now)) << "MAX is always accepted";
 
   const theme::StyleRecord off = range_chip_style(true, true);
-  EXPECT_EQ(off.color, theme::fade(theme::color(theme::ThemeToken::TextTertiary), 0.55));
+  EXPECT_EQ(off.color, theme::disabled_color(theme::color(theme::ThemeToken::TextSecondary)));
   EXPECT_FALSE(off.background.has_value()) << "a disabled selected chip is drawn disabled";
   EXPECT_EQ(off.cursor, theme::Cursor::Default);
   EXPECT_EQ(range_chip_style(false, true).background, theme::color(theme::ThemeToken::BgSelected));
@@ -285,8 +285,9 @@ TEST(PerformancePageControls, ChipClicks) {
     app::charts::toggle_events(events);
     EXPECT_TRUE(events.get_untracked());
 
-    EXPECT_EQ(app::charts::toggle_chip_style(false, true).color,
-              theme::color(theme::ThemeToken::TextTertiary));
+    EXPECT_LT(app::charts::toggle_chip_style(false, true).color->a,
+              app::charts::toggle_chip_style(true, false).color->a)
+        << "a disabled chip fades";
     EXPECT_EQ(app::charts::toggle_chip_style(true, true).background, theme::color(theme::ThemeToken::BgGain));
     EXPECT_EQ(app::charts::toggle_chip_style(true, false).color,
               theme::color(theme::ThemeToken::TextSecondary));

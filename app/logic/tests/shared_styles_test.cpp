@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "app/logic/kit/animation/popover_motion.h"
 #include "app/logic/kit/chart_shell/control_styles.h"
+#include "app/logic/kit/charts/toggle_chips.h"
 #include "app/logic/kit/components/card_styles.h"
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/components/entry.h"
@@ -38,12 +40,18 @@
 #include "app/logic/pages/accounts/dated_positions_styles.h"
 #include "app/logic/pages/accounts/tracking_dialog.h"
 #include "app/logic/pages/allocation/page_styles.h"
+#include "app/logic/pages/chart/inspector/catalog_list.h"
 #include "app/logic/pages/chart/legend.h"
 #include "app/logic/pages/chart/pane_footer.h"
+#include "app/logic/pages/chart/shell/chart_type_menu.h"
+#include "app/logic/pages/holdings/saved_views.h"
 #include "app/logic/pages/import_review/decisions_panel.h"
 #include "app/logic/pages/onboarding/overlay.h"
+#include "app/logic/pages/onboarding/sources.h"
 #include "app/logic/pages/overview_grid/handlers.h"
+#include "app/logic/pages/overview_grid/paged_list.h"
 #include "app/logic/pages/overview_grid/styles.h"
+#include "app/logic/pages/performance/chart_card.h"
 #include "app/logic/pages/security/lots_styles.h"
 #include "app/logic/pages/settings/tags.h"
 #include "app/logic/pages/sidebar/footer.h"
@@ -782,6 +790,95 @@ TEST_F(SharedStyles, ReadCaptionsReachFourAndAHalfToOneInEveryBuiltInTheme) {
         EXPECT_GE(contrast_ratio(*s.color, color(surface)), 4.5 - 1e-9)
             << c.name << " on " << core::theme::token_name(surface);
     }
+  }
+  theme_signal().set(core::theme::built_in_default());
+}
+
+// A disabled control looks disabled beside an enabled one by more than a shade: its colour is
+// the enabled one faded (alpha well below), its contrast clearly lower, and it has no hover
+// look and no pointer; its text still reads 4.5:1 (a glyph 3:1) on the grounds it sits on (the
+// page, a card or dialog, the sidebar), and as faint text must on a menu's raised panel (3.2:1),
+// in every built-in theme.
+TEST_F(SharedStyles, DisabledControlsFadeYetStayReadableInEveryBuiltInTheme) {
+  using T = core::theme::ThemeToken;
+  using components::ButtonSize;
+  using components::ButtonVariant;
+  struct Case {
+    const char* name;
+    std::function<StyleRecord(bool disabled)> style;
+    double min_ratio;
+    std::optional<T> fill;  // the control's own ground; none: the page's, a card's, the sidebar's
+    bool raised = false;    // on a menu's raised panel
+  };
+  const auto button = [](ButtonVariant v) {
+    return [v](bool off) { return components::button_style(v, ButtonSize::Small, off, false); };
+  };
+  // Disabled by its view's state: the view lays the disabled record over it and drops hover.
+  const auto icon_button = [](bool off) {
+    StyleRecord s = components::icon_button_style(24, std::nullopt, false);
+    if (!off) return s;
+    s = layered(s, *s.disabled);
+    s.hover.reset();
+    return s;
+  };
+  const Case cases[] = {
+      {"ghost button", button(ButtonVariant::Ghost), 4.5, std::nullopt},
+      {"secondary button", button(ButtonVariant::Secondary), 4.5, T::BgElevated},
+      {"danger button", button(ButtonVariant::Danger), 4.5, std::nullopt},
+      {"command bar toggle (Back, Forward)",
+       [](bool off) { return components::icon_toggle_style(!off, false); }, 3.0, std::nullopt},
+      {"icon button", icon_button, 3.0, std::nullopt},
+      {"segmented option", [](bool off) { return components::segmented_option_style(off, false); }, 4.5,
+       std::nullopt},
+      {"chart chip", [](bool off) { return charts::toggle_chip_style(!off, false); }, 4.5, T::BgSurface},
+      {"chart type row (a menu's raised panel: the faint text's floor)",
+       [](bool off) { return chart_type_menu::row_style(off, false); }, 3.2, std::nullopt, true},
+      {"save view", [](bool off) { return holdings::save_view_button_style(!off); }, 4.5, std::nullopt},
+      {"pager", [](bool off) { return overview_grid::pager_button_style(!off); }, 3.0, std::nullopt},
+      {"performance range", [](bool off) { return performance::range_chip_style(off, false); }, 4.5,
+       std::nullopt},
+      {"onboarding source", [](bool off) { return onboarding::source_title_style(!off); }, 4.5, std::nullopt},
+      {"indicator catalog name", [](bool off) { return inspector::catalog_abbreviation_style(off); }, 4.5,
+       std::nullopt},
+      {"indicator add glyph", [](bool off) { return inspector::add_glyph_style(off); }, 3.0, std::nullopt},
+  };
+  for (const core::theme::Theme& t : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(t.name);
+    theme_signal().set(t);
+    const std::vector<Color> page = {color(T::BgPrimary), color(T::BgSurface), color(T::BgSidebar)};
+    for (const Case& c : cases) {
+      const StyleRecord on = c.style(false);
+      const StyleRecord off = c.style(true);
+      ASSERT_TRUE(on.color && off.color) << c.name;
+      const std::vector<Color> grounds = c.raised
+                                             ? std::vector<Color>{color(T::BgElevated), elevated_background()}
+                                         : c.fill ? std::vector<Color>{color(*c.fill)}
+                                                  : page;
+      // On the ground where it reads least, it fades a fifth of the way or down to the floor
+      // (15 % above): a colour the theme gives little room keeps what readability needs.
+      double least = 21, beside = 21;
+      for (const Color g : grounds) {
+        const double disabled = contrast_ratio(laid_over(*off.color, g), g);
+        EXPECT_GE(disabled, c.min_ratio - 1e-9) << c.name << ": still read";
+        if (disabled < least) {
+          least = disabled;
+          beside = contrast_ratio(laid_over(*on.color, g), g);
+        }
+      }
+      EXPECT_LE(least, std::max(beside * 0.8, c.min_ratio * 1.15))
+          << c.name << ": " << least << " beside " << beside;
+      EXPECT_LT(off.color->a, on.color->a) << c.name << ": faded";
+      EXPECT_FALSE(off.hover.has_value()) << c.name << ": no hover";
+      EXPECT_EQ(off.cursor.value_or(Cursor::Default), Cursor::Default) << c.name;
+    }
+    // The primary button: a faded fill, and text that reads on it.
+    const StyleRecord primary =
+        components::button_style(ButtonVariant::Primary, ButtonSize::Small, true, false);
+    for (const Color g : page) {
+      const Color fill = laid_over(*primary.background, g);
+      EXPECT_GE(contrast_ratio(laid_over(*primary.color, fill), fill), 4.5 - 1e-9) << "disabled primary";
+    }
+    EXPECT_LT(primary.background->a, color(T::TextAccent).a);
   }
   theme_signal().set(core::theme::built_in_default());
 }

@@ -223,8 +223,8 @@ TEST_F(FrameFixture, BackAndForwardStepThroughTheHistories) {
   state::Signal<bool> back_active = scope.run([] { return reactive::create_signal(false); });
   state::Signal<bool> forward_active = scope.run([] { return reactive::create_signal(false); });
   in_scope([&] {
-    install_history_active_binding(back_active, s.nav.back_history);
-    install_history_active_binding(forward_active, s.nav.forward_history);
+    install_history_enabled_binding(back_active, s.nav.back_history);
+    install_history_enabled_binding(forward_active, s.nav.forward_history);
   });
   s.nav.back_history.set({View::Overview, View::Holdings});
   s.nav.forward_history.set({});

@@ -1,5 +1,7 @@
 #include "app/logic/kit/charts/toggle_chips.h"
 
+#include <array>
+
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
@@ -20,7 +22,8 @@ theme::StyleRecord toggle_chip_style(bool enabled, bool on) {
   s.cursor = enabled ? theme::Cursor::Pointer : theme::Cursor::Default;
   if (!enabled) {
     s.background = theme::color(t, ThemeToken::BgSurface);
-    s.color = theme::color(t, ThemeToken::TextTertiary);
+    const std::array<theme::Color, 1> fill = {theme::color(t, ThemeToken::BgSurface)};
+    s.color = theme::disabled_color(theme::color(t, ThemeToken::TextSecondary), fill, theme::kTextContrast);
   } else if (on) {
     s.background = theme::color(t, ThemeToken::BgGain);
     s.color = theme::color(t, ThemeToken::TextPositive);

@@ -1,5 +1,6 @@
 #include "app/logic/kit/components/styles.h"
 
+#include <array>
 #include <cmath>
 
 #include "app/logic/kit/animation/motion.h"
@@ -65,27 +66,43 @@ StyleRecord button_style(ButtonVariant variant, ButtonSize size, bool disabled, 
   s.cursor = disabled ? Cursor::Default : Cursor::Pointer;
   if (full_width) s.width = Length::percent(100);
   StyleRecord hover;
+  // Disabled, a button keeps its shape and fades: its text still reads 4.5:1 wherever it sits.
   switch (variant) {
     case ButtonVariant::Primary:
-      s.background = disabled ? fade(tok(ThemeToken::TextAccent), 0.35) : tok(ThemeToken::TextAccent);
-      s.color = disabled ? fade(tok(ThemeToken::TextInverse), 0.6) : tok(ThemeToken::TextInverse);
+      if (disabled) {
+        const Color fill = fade(tok(ThemeToken::TextAccent), 0.35);
+        s.background = fill;
+        // The faded fill no longer carries the inverse text: the page's own text, faded.
+        const std::array<Color, 3> grounds = {theme::laid_over(fill, tok(ThemeToken::BgPrimary)),
+                                              theme::laid_over(fill, tok(ThemeToken::BgSurface)),
+                                              theme::laid_over(fill, tok(ThemeToken::BgSidebar))};
+        s.color = theme::disabled_color(tok(ThemeToken::TextPrimary), grounds, theme::kTextContrast);
+      } else {
+        s.background = tok(ThemeToken::TextAccent);
+        s.color = tok(ThemeToken::TextInverse);
+      }
       hover.background = accent_hover(tok(ThemeToken::TextAccent));
       break;
-    case ButtonVariant::Secondary:
+    case ButtonVariant::Secondary: {
       s.background = tok(ThemeToken::BgElevated);
-      s.color = tok(disabled ? ThemeToken::TextTertiary : ThemeToken::TextPrimary);
+      const std::array<Color, 1> fill = {tok(ThemeToken::BgElevated)};
+      s.color = disabled ? theme::disabled_color(tok(ThemeToken::TextPrimary), fill, theme::kTextContrast)
+                         : tok(ThemeToken::TextPrimary);
       // A control's outline is the strong one, which reads 3:1 on every surface.
-      s.set_border(1, tok(ThemeToken::BorderStrong));
+      s.set_border(1, disabled ? fade(tok(ThemeToken::BorderStrong), theme::kDisabledFade)
+                               : tok(ThemeToken::BorderStrong));
       hover.background = tok(ThemeToken::BgHover);
       break;
+    }
     case ButtonVariant::Ghost:
-      s.color = tok(disabled ? ThemeToken::TextTertiary : ThemeToken::TextSecondary);
+      s.color =
+          disabled ? theme::disabled_color(tok(ThemeToken::TextSecondary)) : tok(ThemeToken::TextSecondary);
       hover.background = tok(ThemeToken::BgHover);
       hover.color = tok(ThemeToken::TextPrimary);
       break;
     case ButtonVariant::Danger: {
       const Color neg = tok(ThemeToken::TextNegative);
-      s.color = disabled ? fade(neg, 0.4) : neg;
+      s.color = disabled ? theme::disabled_color(neg) : neg;
       s.set_border(1, disabled ? fade(neg, 0.4) : neg);
       hover.background = neg;
       hover.color = tok(ThemeToken::TextInverse);
@@ -113,6 +130,10 @@ StyleRecord icon_button_style(double button_size, std::optional<bool> shown, boo
   StyleRecord& h = s.hover.edit();
   h.background = tok(ThemeToken::BgHover);
   h.color = tok(ThemeToken::TextPrimary);
+  // A button its owner disables (the view's disabled state) fades and takes no pointer.
+  StyleRecord& off = s.disabled.edit();
+  off.color = theme::disabled_color(tok(ThemeToken::TextTertiary), theme::kGlyphContrast);
+  off.cursor = Cursor::Default;
   return animation::transition_style(std::move(s));
 }
 
@@ -137,7 +158,7 @@ StyleRecord icon_toggle_style(bool enabled, bool active) {
   s.radius = 6;
   s.flex_shrink = 0;
   if (!enabled) {
-    s.color = fade(tok(ThemeToken::TextTertiary), 0.45);
+    s.color = theme::disabled_color(tok(ThemeToken::TextSecondary), theme::kGlyphContrast);
     s.cursor = Cursor::Default;
   } else if (active) {
     s.color = tok(ThemeToken::TextAccent);
@@ -194,7 +215,7 @@ StyleRecord segmented_option_style(bool disabled, bool selected) {
   s.cursor = disabled ? Cursor::Default : Cursor::Pointer;
   if (selected && !disabled) s.background = tok(ThemeToken::BgSelected);
   if (disabled) {
-    s.color = tok(ThemeToken::TextTertiary);
+    s.color = theme::disabled_color(tok(ThemeToken::TextSecondary));
   } else if (selected) {
     s.color =
         core::theme::token_color(theme::current(), ThemeToken::TextPrimary).value_or(theme::kFallbackGrey);

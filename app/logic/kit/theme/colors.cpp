@@ -265,6 +265,28 @@ Color readable_on_tint(Color fg, Color tint, double min_ratio) {
   });
 }
 
+Color disabled_color(Color enabled, std::span<const Color> grounds, double min_ratio) {
+  const auto reads = [&](Color c) {
+    return std::all_of(grounds.begin(), grounds.end(),
+                       [&](Color g) { return contrast_ratio(laid_over(c, g), g) >= min_ratio; });
+  };
+  // The faintest fade that still reads, in steps of 2 %.
+  for (int step = 0; step <= 25; ++step) {
+    const Color c = fade(enabled, kDisabledFade + step * 0.02);
+    if (reads(c)) return c;
+  }
+  // Not even the enabled colour reads there: moved just far enough that it does.
+  return readable_on(enabled, grounds, min_ratio);
+}
+
+Color disabled_color(Color enabled, double min_ratio) {
+  return read_current([&](const Theme& t) {
+    const std::array<Color, 3> grounds = {color(t, T::BgPrimary), color(t, T::BgSurface),
+                                          color(t, T::BgSidebar)};
+    return disabled_color(enabled, grounds, min_ratio);
+  });
+}
+
 Color event_earnings() { return color(T::EventEarnings); }
 
 Color fade(Color c, double factor) {

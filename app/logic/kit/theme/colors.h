@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "core/records.h"
@@ -82,6 +83,20 @@ Color readable_on_tint(Color fg, Color tint, double min_ratio);
 // The colour with its alpha multiplied by `factor`, rounded to the nearest integer and kept
 // within 0..255; the colour channels are kept.
 Color fade(Color c, double factor);
+
+// A disabled control's colour: its enabled colour faded, so it stands apart from the enabled
+// controls beside it (a second cue with its missing hover and pointer), yet no further than
+// keeps `min_ratio` (4.5 for text, 3 for a glyph or an outline) laid over each ground: by
+// default the grounds controls sit on, the page, a card or dialog and the sidebar (a menu's
+// rows on its raised panel pass theirs). At most to kDisabledFade; a colour that does not read
+// there even whole is moved toward black or white until it does.
+inline constexpr double kDisabledFade = 0.5;
+Color disabled_color(Color enabled, std::span<const Color> grounds, double min_ratio);
+Color disabled_color(Color enabled, double min_ratio = 4.5);
+inline constexpr double kTextContrast = 4.5;
+inline constexpr double kGlyphContrast = 3.0;
+// Faint (tertiary) text on a raised panel: a menu's or popover's.
+inline constexpr double kRaisedFaintContrast = 3.2;
 
 // The earnings key of the tag pages' earnings chips.
 Color event_earnings();

@@ -306,7 +306,7 @@ theme::StyleRecord save_view_button_style(bool enabled) {
     s.hover.edit().background = theme::color(ThemeToken::BgHover);
     s.hover.edit().color = theme::color(ThemeToken::TextPrimary);
   } else {
-    s.color = theme::color(ThemeToken::TextTertiary);
+    s.color = theme::disabled_color(theme::color(ThemeToken::TextSecondary));
   }
   return s;
 }

@@ -105,7 +105,8 @@ app::theme::StyleRecord source_card_style(bool enabled) {
 
 app::theme::StyleRecord source_title_style(bool enabled) {
   const auto t = app::theme::current();
-  StyleRecord s = app::theme::scaled_text(t.fonts.size_body, enabled ? T::TextPrimary : T::TextTertiary);
+  StyleRecord s = app::theme::scaled_text(t.fonts.size_body, T::TextPrimary);
+  if (!enabled) s.color = app::theme::disabled_color(*s.color);
   s.font_weight = t.fonts.weight_emphasis;
   return s;
 }
@@ -120,7 +121,8 @@ app::theme::StyleRecord source_body_style() {
 
 app::theme::StyleRecord source_badge_style(bool enabled) {
   const auto t = app::theme::current();
-  StyleRecord s = app::theme::scaled_text(t.fonts.size_small, enabled ? T::TextAccent : T::TextTertiary);
+  StyleRecord s = app::theme::scaled_text(t.fonts.size_small, T::TextAccent);
+  if (!enabled) s.color = app::theme::disabled_color(*s.color);
   s.font_weight = t.fonts.weight_strong;
   s.flex_shrink = 0;
   return s;

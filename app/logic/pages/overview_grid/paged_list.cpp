@@ -180,7 +180,7 @@ StyleRecord pager_button_style(bool enabled) {
     hover.color = theme::color(t, Token::TextPrimary);
     hover.background = theme::color(t, Token::BgHover);
   } else {
-    s.color = theme::color(t, Token::BorderSubtle);
+    s.color = theme::disabled_color(theme::color(t, Token::TextSecondary), theme::kGlyphContrast);
     s.cursor = theme::Cursor::Default;
   }
   return s;

@@ -94,7 +94,7 @@ StyleRecord range_chip_style(bool disabled, bool selected) {
   s.set_padding(7, 2);
   s.radius = 4;
   if (disabled) {
-    s.color = theme::fade(theme::color(t, ThemeToken::TextTertiary), 0.55);
+    s.color = theme::disabled_color(theme::color(t, ThemeToken::TextSecondary));
     s.cursor = theme::Cursor::Default;
   } else if (selected) {
     s.color = theme::direct_color(t, ThemeToken::TextPrimary);

@@ -132,11 +132,11 @@ void install_refresh_enabled_binding(state::Signal<bool> enabled, state::Signal<
   });
 }
 
-void install_history_active_binding(state::Signal<bool> active,
-                                    state::Signal<std::vector<state::View>> history) {
-  reactive::create_effect([active, history] {
+void install_history_enabled_binding(state::Signal<bool> enabled,
+                                     state::Signal<std::vector<state::View>> history) {
+  reactive::create_effect([enabled, history] {
     const bool any = history.with([](const std::vector<state::View>& list) { return !list.empty(); });
-    if (active.is_alive() && active.get_untracked() != any) active.set(any);
+    if (enabled.is_alive() && enabled.get_untracked() != any) enabled.set(any);
   });
 }
 

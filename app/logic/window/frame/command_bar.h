@@ -59,10 +59,9 @@ theme::StyleRecord shrinkable_centring_wrapper_style();
 
 // Keeps `enabled` the negation of `refreshing`, written on every run.
 void install_refresh_enabled_binding(state::Signal<bool> enabled, state::Signal<bool> refreshing);
-// Keeps `active` true exactly while the history holds a page: the back and forward buttons
-// show their active look then, and take clicks either way (a step with no page changes
-// nothing).
-void install_history_active_binding(state::Signal<bool> active,
-                                    state::Signal<std::vector<state::View>> history);
+// Keeps `enabled` true exactly while the history holds a page: without one the back and
+// forward buttons look disabled and take no click.
+void install_history_enabled_binding(state::Signal<bool> enabled,
+                                     state::Signal<std::vector<state::View>> history);
 
 }  // namespace vek::app::window

@@ -84,12 +84,13 @@ toolkit::View* command_bar(const state::AppState& s, CommandBarInputs in) {
   toolkit::bind(bar, window::command_bar_style);
   const auto& nav = s.nav;
 
-  auto [back_active, forward_active, refresh_enabled] = bar->scope().run([&] {
+  // Back and forward are enabled while their history holds a page.
+  auto [back_enabled, forward_enabled, refresh_enabled] = bar->scope().run([&] {
     auto back = reactive::create_signal(false);
     auto forward = reactive::create_signal(false);
     auto refresh = reactive::create_signal(true);
-    window::install_history_active_binding(back, nav.back_history);
-    window::install_history_active_binding(forward, nav.forward_history);
+    window::install_history_enabled_binding(back, nav.back_history);
+    window::install_history_enabled_binding(forward, nav.forward_history);
     window::install_refresh_enabled_binding(refresh, s.status.prices_refreshing);
     return std::tuple{back, forward, refresh};
   });
@@ -106,12 +107,12 @@ toolkit::View* command_bar(const state::AppState& s, CommandBarInputs in) {
                       return window::command_tooltip(window::kToggleSidebarLabel, Kind::ToggleSidebar);
                     })}));
   left->add(toggle(
-      "back", {std::nullopt, back_active, icon(window::back_icon_svg()),
+      "back", {back_enabled, std::nullopt, icon(window::back_icon_svg()),
                action([nav] { window::history_step(nav, window::HistoryDirection::Back); }),
                tooltip([] { return window::command_tooltip(window::kBackLabel, Kind::NavigateBack); })}));
   left->add(toggle(
       "forward",
-      {std::nullopt, forward_active, icon(window::forward_icon_svg()),
+      {forward_enabled, std::nullopt, icon(window::forward_icon_svg()),
        action([nav] { window::history_step(nav, window::HistoryDirection::Forward); }),
        tooltip([] { return window::command_tooltip(window::kForwardLabel, Kind::NavigateForward); })}));
   bar->add(left);

@@ -97,7 +97,7 @@ theme::StyleRecord catalog_abbreviation_style(bool disabled) {
   s.font_size = 12;
   s.font_weight = 700;
   const theme::Color c = theme::color(T::TextPrimary);
-  s.color = disabled ? charts::scale_alpha(c, 0.4F) : c;
+  s.color = disabled ? theme::disabled_color(c) : c;
   return s;
 }
 
@@ -105,7 +105,7 @@ theme::StyleRecord catalog_name_style(bool disabled) {
   StyleRecord s;
   s.font_size = 10;
   const theme::Color c = theme::color(T::TextSecondary);
-  s.color = disabled ? charts::scale_alpha(c, 0.5F) : c;
+  s.color = disabled ? theme::disabled_color(c) : c;
   // A long name ends in "…" (its whole text in the tooltip) rather than widening every row of
   // the picker past the panel, which pushed the Active rows' controls under its edge.
   s.min_width = Length::px(0);
@@ -138,7 +138,7 @@ theme::StyleRecord add_glyph_style(bool disabled) {
   s.font_size = 14;
   s.padding = {std::nullopt, 8.0, std::nullopt, 8.0};
   const theme::Color c = theme::color(T::TextAccent);
-  s.color = disabled ? charts::scale_alpha(c, 0.35F) : c;
+  s.color = disabled ? theme::disabled_color(c, theme::kGlyphContrast) : c;
   s.cursor = disabled ? theme::Cursor::Default : theme::Cursor::Pointer;
   return s;
 }

@@ -1,6 +1,7 @@
 #include "app/logic/pages/chart/shell/chart_type_menu.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/logic/kit/chart_shell/control_styles.h"
@@ -138,9 +139,9 @@ StyleRecord row_style(bool disabled, bool selected) {
   s.set_padding(10, 6);
   s.radius = 4;
   if (disabled) {
-    theme::Color c = theme::color(T::TextPrimary);
-    c.a = static_cast<uint8_t>(std::min(255.0, std::round(c.a * 0.4)));
-    s.color = c;
+    // On the menu's raised panel, where faint text keeps the tertiary floor.
+    const std::array<theme::Color, 2> grounds = {theme::color(T::BgElevated), theme::elevated_background()};
+    s.color = theme::disabled_color(theme::color(T::TextPrimary), grounds, theme::kRaisedFaintContrast);
     s.cursor = theme::Cursor::Default;
     return s;
   }
