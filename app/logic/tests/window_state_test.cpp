@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/logic/window/frame/app_menu.h"
+#include "app/logic/window/frame/window.h"
 #include "app/logic/window/frame/window_state.h"
 #include "core/keymap/builtin.h"
 
@@ -99,6 +100,72 @@ TEST(WindowConfig, TheFramedWindowMovesAndShrinksUntilItsFrameFitsTheFreeArea) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(fit_frame_inside(c.client, c.frame, c.available), c.fitted);
   }
+}
+
+// The place a run left the window in, on the screens of the next start: where it was when a
+// screen still holds it, else on the primary; always wholly inside one screen's free area.
+TEST(WindowPlace, ASavedPlaceComesBackInsideTheScreensThereAreNow) {
+  const ScreenRect primary{0, 0, 1920, 1050};
+  const ScreenRect right{1920, 0, 2560, 1410};
+  struct Case {
+    const char* what;
+    std::vector<ScreenRect> screens;
+    WindowPlace saved;
+    WindowPlace placed;
+  };
+  const Case cases[] = {
+      {"where it was", {primary}, {{200, 120, 1100, 700}, false}, {{200, 120, 1100, 700}, false}},
+      {"maximized, its size before kept", {primary}, {{40, 30, 900, 600}, true}, {{40, 30, 900, 600}, true}},
+      {"on the second screen",
+       {primary, right},
+       {{2100, 300, 1400, 900}, false},
+       {{2100, 300, 1400, 900}, false}},
+      {"the second screen gone", {primary}, {{2100, 300, 1400, 900}, false}, {{520, 150, 1400, 900}, false}},
+      {"across both: the one holding more",
+       {primary, right},
+       {{1700, 100, 1000, 600}, false},
+       {{1920, 100, 1000, 600}, false}},
+      {"off every screen, above and left",
+       {primary, right},
+       {{-5000, -4000, 800, 500}, false},
+       {{0, 0, 800, 500}, false}},
+      {"larger than any screen", {primary}, {{-50, -50, 4000, 3000}, false}, {{0, 0, 1920, 1050}, false}},
+      {"no screen known", {}, {{-5000, -4000, 800, 500}, false}, {{-5000, -4000, 800, 500}, false}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(place_on_screens(c.saved, c.screens), c.placed) << c.what;
+}
+
+// The window table of user.toml: written whole, read back; a table that names no sound place
+// gives none, and the window opens at its default.
+TEST(WindowPlace, TheWindowTableReadsBackAndRefusesWhatNamesNoPlace) {
+  const WindowPlace place{{-1280, 40, 1100, 700}, true};
+  core::config::LayeredConfig layers;
+  layers.user.emplace(std::string(kWindowPlaceTable), window_place_table(place));
+  EXPECT_EQ(saved_window_place(layers), place);
+
+  // The table of a sound place with one key changed (none: left out).
+  const auto with = [](const char* key, std::optional<core::config::ConfigValue> value) {
+    core::config::ConfigTable window;
+    window.emplace("x", 10);
+    window.emplace("y", 20);
+    window.emplace("width", 900);
+    window.emplace("height", 600);
+    window.erase(std::string(key));
+    if (value) window.emplace(key, std::move(*value));
+    core::config::LayeredConfig l;
+    l.user.emplace(std::string(kWindowPlaceTable), core::config::ConfigValue(std::move(window)));
+    return saved_window_place(l);
+  };
+  EXPECT_EQ(with("maximized", false), (WindowPlace{{10, 20, 900, 600}, false}));
+  EXPECT_EQ(with("width", std::nullopt), std::nullopt) << "missing";
+  EXPECT_EQ(with("width", 0), std::nullopt) << "no size";
+  EXPECT_EQ(with("height", -600), std::nullopt) << "negative";
+  EXPECT_EQ(with("x", "left"), std::nullopt) << "not a number";
+  EXPECT_EQ(with("y", 20.5), std::nullopt) << "not whole pixels";
+  EXPECT_EQ(with("x", 1e12), std::nullopt) << "past any screen";
+  EXPECT_EQ(with("maximized", "yes"), (WindowPlace{{10, 20, 900, 600}, false}))
+      << "a bad flag: not maximized";
+  EXPECT_EQ(saved_window_place({}), std::nullopt) << "never saved";
 }
 
 }  // namespace

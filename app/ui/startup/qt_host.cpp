@@ -268,7 +268,10 @@ void QtHost::run(app::startup::StartupContext& ctx, const std::function<void()>&
   }
   auto scheduler = std::make_shared<animation::QtScheduler>();
   window::WindowConfig config;
-  MainWindow window(config);
+  // Where the last run left the window; a start without the data's state has none.
+  std::optional<window::WindowPlace> saved_place;
+  if (ctx.window) saved_place = window::saved_window_place(wiring->state->prefs.config.get_untracked());
+  MainWindow window(config, saved_place);
   startup::Root root;
   std::shared_ptr<toast::ToastSink> toasts;
   // Remote symbol answers reach the window's thread through a waker of their own; the
@@ -326,8 +329,11 @@ void QtHost::run(app::startup::StartupContext& ctx, const std::function<void()>&
 
   // The application of the process, which another host may have made (a test process
   // opens many windows on one).
-  QMetaObject::Connection terminate_conn =
-      QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [&will_terminate] {
+  QMetaObject::Connection terminate_conn = QObject::connect(
+      QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+      [&will_terminate, &window, &saved_place, keep = ctx.window != nullptr] {
+        // Written while the window still has its place, for the next start.
+        if (keep) window::save_window_place(data::config::config_folder(), window.place(), saved_place);
         toolkit::run_before_quit();
         will_terminate();
       });
@@ -338,7 +344,7 @@ void QtHost::run(app::startup::StartupContext& ctx, const std::function<void()>&
   });
   toolkit::begin_input_session([] { return app::startup::quit_signals::requested() != 0; });
 
-  window.show();
+  window.show_placed();
   unlocking_.reset();
   std::unique_ptr<QObject> raise_watch;
   if (ctx.at_rest) raise_watch = startup::watch_raise_requests(window, ctx.at_rest->lock_path);

@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <chrono>
 #include <optional>
+#include <vector>
 
 #include "app/logic/support/perf/perf.h"
 #include "app/ui/kit/platform/desktop.h"
@@ -43,9 +44,25 @@ std::optional<window::ScreenSize> available_screen() {
   QSize free = screen->availableGeometry().size();
   return window::ScreenSize{free.width(), free.height()};
 }
+
+// The free area of every screen, the primary first.
+std::vector<window::ScreenRect> screen_areas() {
+  std::vector<window::ScreenRect> out;
+  QList<QScreen*> screens = QGuiApplication::screens();
+  if (QScreen* primary = QGuiApplication::primaryScreen()) {
+    screens.removeAll(primary);
+    screens.prepend(primary);
+  }
+  for (const QScreen* s : screens) {
+    const QRect r = s->availableGeometry();
+    out.push_back({r.x(), r.y(), r.width(), r.height()});
+  }
+  return out;
+}
 }  // namespace
 
-MainWindow::MainWindow(const window::WindowConfig& config, QWidget* parent)
+MainWindow::MainWindow(const window::WindowConfig& config, std::optional<window::WindowPlace> place,
+                       QWidget* parent)
     : QMainWindow(parent),
       config_(window::fit_to_screen(config, available_screen())),
       opener_(std::make_shared<platform::DesktopOpener>()),
@@ -54,7 +71,45 @@ MainWindow::MainWindow(const window::WindowConfig& config, QWidget* parent)
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("window-content"));
   setCentralWidget(content);
-  resize(config_.width, config_.height);
+  if (place) {
+    const std::vector<window::ScreenRect> screens = screen_areas();
+    const window::WindowPlace placed = window::place_on_screens(*place, screens);
+    setGeometry(placed.rect.x, placed.rect.y, placed.rect.width, placed.rect.height);
+    start_maximized_ = placed.maximized;
+  } else {
+    resize(config_.width, config_.height);
+  }
+  normal_ = normal_before_ = geometry();
+}
+
+void MainWindow::show_placed() {
+  if (start_maximized_)
+    showMaximized();
+  else
+    show();
+}
+
+window::WindowPlace MainWindow::place() const {
+  const bool maximized = isMaximized();
+  const QRect r = maximized || isFullScreen() || isMinimized() ? normal_ : geometry();
+  return {{r.x(), r.y(), r.width(), r.height()}, maximized};
+}
+
+void MainWindow::note_normal_geometry() {
+  if (!isVisible() || isMaximized() || isFullScreen() || isMinimized()) return;
+  const QRect now = geometry();
+  if (now == normal_) return;
+  normal_before_ = normal_;
+  normal_ = now;
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+  const bool was_normal = !(change->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+  // The maximized area may have reached us before the maximized state.
+  if (was_normal && (isMaximized() || isFullScreen()) && normal_ == geometry()) normal_ = normal_before_;
 }
 
 bool MainWindow::focusNextPrevChild(bool next) { return toolkit::move_tab_focus(this, next); }
@@ -94,11 +149,13 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   state_.resized(event->size().width(), event->size().height());
   fit_frame_once();
+  note_normal_geometry();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   fit_frame_once();
+  note_normal_geometry();
 }
 
 void MainWindow::fit_frame_once() {

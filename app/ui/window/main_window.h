@@ -3,6 +3,7 @@
 // app/logic keeps.
 
 #include <QMainWindow>
+#include <QRect>
 #include <memory>
 #include <optional>
 
@@ -18,8 +19,15 @@ class MainWindow : public QMainWindow, public window::WindowCommands {
   Q_OBJECT
 
  public:
-  // Opens at the configured size, or smaller when the screen leaves less room.
-  explicit MainWindow(const window::WindowConfig& config, QWidget* parent = nullptr);
+  // Opens at the configured size, or smaller when the screen leaves less room; with a saved
+  // place, there, kept inside the screens there are now.
+  explicit MainWindow(const window::WindowConfig& config,
+                      std::optional<window::WindowPlace> place = std::nullopt, QWidget* parent = nullptr);
+
+  // Shows the window, maximized when its saved place was.
+  void show_placed();
+  // Where the window is now: its size and place before it was maximized, when it is.
+  window::WindowPlace place() const;
 
   window::WindowState& state() { return state_; }
   // The widget the root view and its layers fill, below the menu bar.
@@ -39,6 +47,7 @@ class MainWindow : public QMainWindow, public window::WindowCommands {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
   // Tab with nothing focused starts the walk of the controls in reading order.
   bool focusNextPrevChild(bool next) override;
 
@@ -47,12 +56,19 @@ class MainWindow : public QMainWindow, public window::WindowCommands {
   void run_menu_command(const window::MenuCommand& command);
   // Once the window manager has framed the first window, the frame too fits the screen.
   void fit_frame_once();
+  // The client area while the window is neither maximized, full screen nor minimized.
+  void note_normal_geometry();
 
   window::WindowConfig config_;
   std::shared_ptr<app::platform::Opener> opener_;
   std::optional<std::filesystem::path> config_folder_;
   int menu_bar_replacements_ = 0;
   bool frame_fitted_ = false;
+  bool start_maximized_ = false;
+  // The last two normal client areas: a window manager may report the maximized size just
+  // before it reports the maximized state.
+  QRect normal_;
+  QRect normal_before_;
   window::WindowState state_;
   std::optional<state::AppState> app_state_;
 };

@@ -1,11 +1,17 @@
 #pragma once
-// The main window's fixed configuration and the process-wide cell of its last size, which
-// style code outside the signal graph reads.
+// The main window's fixed configuration, the place it was left in (restored at the next
+// start inside the screens there are then), and the process-wide cell of its last size,
+// which style code outside the signal graph reads.
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+
+#include "core/config/config.h"
 
 namespace vek::app::window {
 
@@ -46,6 +52,30 @@ struct FrameMargins {
 // leaves free (the title bar and the status bar both stay visible); none when it already
 // fits or the free area is not known.
 std::optional<ScreenRect> fit_frame_inside(ScreenRect client, FrameMargins frame, ScreenRect available);
+
+// Where the window was left: its client area as it was before it was maximized (when it
+// was), and whether it was.
+struct WindowPlace {
+  ScreenRect rect;
+  bool maximized = false;
+  friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+};
+
+// The window's table of user.toml: x, y, width, height and maximized.
+inline constexpr std::string_view kWindowPlaceTable = "window";
+// The place the table holds; none when a coordinate or size is missing or no number, or a
+// size is not positive.
+std::optional<WindowPlace> saved_window_place(const core::config::LayeredConfig& layers);
+core::config::ConfigValue window_place_table(const WindowPlace& place);
+
+// The saved place on the screens there are now (their free areas, the primary first): on the
+// screen the window overlaps most, else the primary, moved and shrunk to lie wholly inside
+// it. Unchanged without any screen.
+WindowPlace place_on_screens(WindowPlace saved, std::span<const ScreenRect> screens);
+// Writes the place into user.toml in `folder` unless it is the one saved; a failure is
+// logged, and the next start opens where the last write left it.
+void save_window_place(const std::filesystem::path& folder, const WindowPlace& place,
+                       const std::optional<WindowPlace>& saved);
 
 struct WindowSizeCell {
   std::atomic<int> width{0};
