@@ -15,6 +15,7 @@
 #include "app/logic/kit/toast/stack.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/ui/kit/toast/toast_stack.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/real_pointer.h"
 #include "app/ui/tests/widget_suite.h"
@@ -239,27 +240,45 @@ TEST_F(Notices, TheCardRunsItsActionTheCloseButtonOnlyClosesAndHoverHolds) {
   EXPECT_FALSE(entries.get_untracked().back().visible.get_untracked()) << "a click closes the card";
 }
 
-// A change with an Undo: the card names it, and a press on it (the real event path) runs the
-// toast's own undo, not the window's handler, once, and closes the card.
-TEST_F(Notices, AnUndoCardRunsItsOwnUndoOnce) {
+// A change with an Undo: the card names it and stays 12 s, longer while it has the keyboard's
+// focus; Tab reaches it and Return, like a press on it (the real event path), runs the toast's
+// own undo, not the window's handler, once, and closes the card.
+TEST_F(Notices, AnUndoCardIsReachedByTabAndRunsItsOwnUndoOnce) {
   std::vector<ToastAction> ran;
   auto handler = std::make_shared<const app::toast::ActionHandler>([&](ToastAction a) { ran.push_back(a); });
   mount_strip(handler);
   int undone = 0;
-  sink->push_undoable("Base currency set to PHP", "It was USD.",
-                      std::make_shared<const std::function<void()>>([&] { ++undone; }));
-  app::toast::sync_queue(entries, *sink, scope);
-  settle();
+  const auto push_undo = [&] {
+    sink->push_undoable("Base currency set to PHP", "It was USD.",
+                        std::make_shared<const std::function<void()>>([&] { ++undone; }));
+    app::toast::sync_queue(entries, *sink, scope);
+    settle();
+  };
+  push_undo();
   ASSERT_EQ(cards().size(), 1U);
+  EXPECT_EQ(*entries.get_untracked()[0].deadline, clock->now() + 12s);
   toolkit::View* card = cards()[0];
   toolkit::TextLabel* undo = label(card, QStringLiteral("Undo"));
   ASSERT_NE(undo, nullptr);
   EXPECT_TRUE(undo->isVisible());
-  test_support::pointer_click(window_, QRect(undo->mapTo(window_, QPoint()), undo->size()).center());
+
+  window_->activateWindow();
+  ASSERT_TRUE(toolkit::move_tab_focus(window_, true));
+  EXPECT_EQ(QApplication::focusWidget(), card) << "Tab reaches the card";
+  EXPECT_TRUE(*entries.get_untracked()[0].hovered) << "held while it has the focus";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   settle();
   EXPECT_EQ(undone, 1);
   EXPECT_TRUE(ran.empty()) << "the window's handler is not asked";
   EXPECT_FALSE(entries.get_untracked()[0].visible.get_untracked()) << "the card closes";
+
+  push_undo();
+  toolkit::View* second = cards().back();
+  undo = label(second, QStringLiteral("Undo"));
+  test_support::pointer_click(window_, QRect(undo->mapTo(window_, QPoint()), undo->size()).center());
+  settle();
+  EXPECT_EQ(undone, 2) << "a press runs it too";
+  EXPECT_TRUE(ran.empty());
 }
 
 // A notice that must be read stays through every timer and a storm of other toasts, across the

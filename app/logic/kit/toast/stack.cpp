@@ -79,7 +79,7 @@ void sync_queue(EntryList entries, ToastSink& sink, reactive::Scope owner) {
     for (Toast& toast : taken) {
       log::debug(kShownTarget, "toast shown",
                  {{"kind", std::string(kind_name(toast.kind))}, {"title", toast.title}});
-      const milliseconds shown_for = display_time(toast.kind);
+      const milliseconds shown_for = display_time(toast);
       const reactive::Scope scope = owner.child();
       auto visible = scope.run([] { return reactive::create_signal(true); });
       if (!toast.until_dismissed) timers.emplace_back(toast.id, shown_for);

@@ -105,6 +105,11 @@ std::chrono::milliseconds display_time(ToastKind kind) {
   return seconds(5);
 }
 
+std::chrono::milliseconds display_time(const Toast& toast) {
+  if (toast.action == ToastAction::Undo) return kUndoDisplayTime;
+  return display_time(toast.kind);
+}
+
 ToastSink::ToastSink(std::shared_ptr<platform::UiWaker> waker, std::shared_ptr<const data::Clock> clock)
     : waker_(std::move(waker)), clock_(clock ? std::move(clock) : data::SystemClock::shared()) {}
 

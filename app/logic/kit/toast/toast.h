@@ -53,8 +53,11 @@ std::string clip_text(std::string_view text, size_t max_chars);
 // "Open update", "Open review", "Undo", or empty for none.
 std::string_view action_label(ToastAction action);
 
-// How long a toast of the kind stays when left alone.
+// How long a toast of the kind stays when left alone; one with an Undo stays long enough to
+// be reached by Tab.
 std::chrono::milliseconds display_time(ToastKind kind);
+inline constexpr std::chrono::seconds kUndoDisplayTime{12};
+std::chrono::milliseconds display_time(const Toast& toast);
 
 class ToastSink {
  public:

@@ -84,8 +84,8 @@ class SlideBox final : public QWidget {
   toast::WrapperLook look_;
 };
 
-// Pointer enter and leave hold and release the toast; a resize records the card's height
-// while it is shown.
+// Pointer enter and leave, and the keyboard focus coming and going, hold and release the
+// toast; a resize records the card's height while it is shown.
 class CardWatcher final : public QObject {
  public:
   CardWatcher(QWidget* card, toast::ToastEntry entry, std::shared_ptr<double> measured)
@@ -96,8 +96,10 @@ class CardWatcher final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
-      case QEvent::Enter: toast::on_pointer_enter(entry_); break;
-      case QEvent::Leave: toast::restart_dismiss_timer(entry_.deadline, entry_.hovered); break;
+      case QEvent::Enter:
+      case QEvent::FocusIn: toast::on_pointer_enter(entry_); break;
+      case QEvent::Leave:
+      case QEvent::FocusOut: toast::restart_dismiss_timer(entry_.deadline, entry_.hovered); break;
       case QEvent::Resize: {
         const int h = static_cast<QResizeEvent*>(event)->size().height();
         toast::record_card_height(*measured_, entry_.visible, 0, h);
