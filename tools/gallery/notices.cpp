@@ -1,4 +1,5 @@
 #include <QLayout>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -87,6 +88,11 @@ void notices_sheet(toolkit::View& page) {
                handler)));
   actions->add(captioned(
       QStringLiteral("hovered, pointer on the close button (held until 2.5 s after leave)"), hovered_stack));
+  // A setting the palette changed, with its own Undo (no window handler needed).
+  ToastEntry undo = entry(8, ToastKind::Success, "Base currency set to PHP", "It was USD \u00b7 US dollar.",
+                          ToastAction::Undo);
+  undo.toast.undo = std::make_shared<const std::function<void()>>([] {});
+  actions->add(captioned(QStringLiteral("a setting changed, with its Undo"), stack_of({undo}, nullptr)));
   actions->add(captioned(QStringLiteral("action without a handler: label hidden"),
                          stack_of({entry(6, ToastKind::Warning, "Imported with warnings",
                                          "3 rows were skipped.", ToastAction::OpenReview)},

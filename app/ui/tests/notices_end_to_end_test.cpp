@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,10 @@ std::string described(const QWidget* w) {
 QWidget* notice_card(Running& app) {
   QWidget* strip = app.window().findChild<QWidget*>(QStringLiteral("notice-strip"));
   if (!strip || !strip->isVisible()) return nullptr;
+  // The passing toasts share the strip, in their lane.
+  const QWidget* lane = strip->findChild<QWidget*>(QStringLiteral("toast-lane"));
   for (QWidget* card : strip->findChildren<QWidget*>(QStringLiteral("toast-card")))
-    if (card->isVisible()) return card;
+    if (card->isVisible() && !(lane && lane->isAncestorOf(card))) return card;
   return nullptr;
 }
 
@@ -73,10 +76,18 @@ void expect_covers_no_control(QWidget* card, QWidget* window) {
   }
 }
 
-// The window at a small laptop's size, once the key notice shows.
-bool small_with_the_key_notice(Running& app, WindowWalk& walk) {
-  walk.resize(1276, 790);
-  return app.wait_until([&] { return notice_card(app) != nullptr; });
+// A run on the S portfolio whose body starts once the window, at a small laptop's size, shows
+// the key notice (set once a process: a test before may have set it already).
+Ended run_with_the_key_notice(const std::function<void(Running&, WindowWalk&, QWidget* window)>& body) {
+  (void)startup::keychain_notice().set(toast::key_file_notice("/home/someone/.local/share/vek/keyring"));
+  Harness harness(Seed::S);
+  return harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    WindowWalk walk(app, 0);
+    walk.resize(1276, 790);
+    ASSERT_TRUE(app.wait_until([&] { return notice_card(app) != nullptr; }));
+    body(app, walk, app.window().window());
+  });
 }
 
 bool logged(const state::AppState& s, std::string_view title) {
@@ -86,16 +97,8 @@ bool logged(const state::AppState& s, std::string_view title) {
 }
 
 TEST(NoticesEndToEnd, TheKeyNoticeStaysPutCoversNoControlIsLoggedAndClosesForGood) {
-  ASSERT_TRUE(
-      startup::keychain_notice().set(toast::key_file_notice("/home/someone/.local/share/vek/keyring")));
-  Harness harness(Seed::S);
-  const Ended end = harness.run([](Running& app) {
-    ASSERT_TRUE(app.wait_for_startup());
-    const state::AppState& s = app.state();
-    QWidget* window = app.window().window();
-    WindowWalk walk(app, 0);
-    ASSERT_TRUE(small_with_the_key_notice(app, walk));
-    EXPECT_TRUE(logged(s, toast::kKeyFileToastTitle)) << "in the activity log as it shows";
+  const Ended end = run_with_the_key_notice([](Running& app, WindowWalk& walk, QWidget* window) {
+    EXPECT_TRUE(logged(app.state(), toast::kKeyFileToastTitle)) << "in the activity log as it shows";
 
     walk.settle(300);
     const QRect first = shown_rect(notice_card(app), window);
@@ -135,15 +138,8 @@ std::vector<QWidget*> passing_cards(Running& app) {
 // holdings table's header and first rows, the note editor's toolbar, the chart's and a tag
 // page's key notice (its ×) with the offline toast beside it.
 TEST(NoticesEndToEnd, AToastCoversNoControlOfAnyPage) {
-  // Set once a process: the test before may have set it already.
-  (void)startup::keychain_notice().set(toast::key_file_notice("/home/someone/.local/share/vek/keyring"));
-  Harness harness(Seed::S);
-  const Ended end = harness.run([](Running& app) {
-    ASSERT_TRUE(app.wait_for_startup());
+  const Ended end = run_with_the_key_notice([](Running& app, WindowWalk& walk, QWidget* window) {
     const state::AppState& s = app.state();
-    QWidget* window = app.window().window();
-    WindowWalk walk(app, 0);
-    ASSERT_TRUE(small_with_the_key_notice(app, walk));
     const auto check = [&](const char* where) {
       SCOPED_TRACE(where);
       walk.settle(500);
