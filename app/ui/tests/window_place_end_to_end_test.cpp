@@ -68,12 +68,14 @@ TEST(WindowPlaceEndToEnd, TheWindowOpensWhereItWasLeftInsideTheScreensThereAreNo
   ASSERT_TRUE(end.clean()) << end.error;
 
   // A place saved on a screen that is gone, larger than the one there is: inside it.
-  std::ofstream(user_toml) << "[onboarding]\nauto_show_first_run = false\n\n"
-                              "[window]\nx = 5200\ny = -3100\nwidth = 2600\nheight = 1700\nmaximized = false\n";
+  std::ofstream(user_toml)
+      << "[onboarding]\nauto_show_first_run = false\n\n"
+         "[window]\nx = 5200\ny = -3100\nwidth = 2600\nheight = 1700\nmaximized = false\n";
   end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     const QRect at = app.window().geometry();
-    EXPECT_TRUE(screen_area().contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    EXPECT_TRUE(screen_area().contains(at))
+        << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
     EXPECT_EQ(at.size(), screen_area().size()) << "as large as the screen allows";
   });
   ASSERT_TRUE(end.clean()) << end.error;

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <chrono>
 #include <optional>
@@ -83,10 +84,19 @@ MainWindow::MainWindow(const window::WindowConfig& config, std::optional<window:
 }
 
 void MainWindow::show_placed() {
-  if (start_maximized_)
+  // Shown at its normal place first and maximized once framed, so the window manager knows
+  // where the window goes back to; without one there is nothing to wait for.
+  show();
+  if (start_maximized_ && QGuiApplication::platformName() == QStringLiteral("offscreen")) {
+    start_maximized_ = false;
     showMaximized();
-  else
-    show();
+  }
+  // A window manager that never frames it: maximized all the same.
+  QTimer::singleShot(1000, this, [this] {
+    if (!start_maximized_) return;
+    start_maximized_ = false;
+    showMaximized();
+  });
 }
 
 window::WindowPlace MainWindow::place() const {
@@ -110,6 +120,13 @@ void MainWindow::changeEvent(QEvent* event) {
   const bool was_normal = !(change->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
   // The maximized area may have reached us before the maximized state.
   if (was_normal && (isMaximized() || isFullScreen()) && normal_ == geometry()) normal_ = normal_before_;
+  // Back from maximized, the window goes where it was before, whatever the window manager
+  // remembers (it never saw a window that started maximized at its normal place).
+  const bool was_maximized = change->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+  if (was_maximized && !isMaximized() && !isFullScreen() && !isMinimized())
+    QTimer::singleShot(0, this, [this, back = normal_] {
+      if (!isMaximized() && !isFullScreen() && geometry() != back) setGeometry(back);
+    });
 }
 
 bool MainWindow::focusNextPrevChild(bool next) { return toolkit::move_tab_focus(this, next); }
@@ -150,12 +167,20 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   state_.resized(event->size().width(), event->size().height());
   fit_frame_once();
   note_normal_geometry();
+  maximize_once_framed();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   fit_frame_once();
   note_normal_geometry();
+  maximize_once_framed();
+}
+
+void MainWindow::maximize_once_framed() {
+  if (!start_maximized_ || !frame_fitted_) return;
+  start_maximized_ = false;
+  QTimer::singleShot(0, this, [this] { showMaximized(); });
 }
 
 void MainWindow::fit_frame_once() {

@@ -58,6 +58,9 @@ class MainWindow : public QMainWindow, public window::WindowCommands {
   void fit_frame_once();
   // The client area while the window is neither maximized, full screen nor minimized.
   void note_normal_geometry();
+  // A window saved maximized is maximized once the window manager has framed it at its normal
+  // place, which the manager then goes back to.
+  void maximize_once_framed();
 
   window::WindowConfig config_;
   std::shared_ptr<app::platform::Opener> opener_;
