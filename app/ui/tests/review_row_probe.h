@@ -20,33 +20,43 @@ namespace vek::app::testing {
 // never opens.
 inline bool memo_opens_over_symbol(Running& app, const QString& beside, const QString& symbol,
                                    const QString& memo) {
-  ui::toolkit::TextLabel* cell = nullptr;
   QPointer<QWidget> cell_row;
-  for (QWidget* row : app.window().findChildren<QWidget*>(QStringLiteral("table-row"))) {
-    if (!row->isVisible()) continue;
-    bool reads = false;
-    ui::toolkit::TextLabel* ticker = nullptr;
-    for (auto* l : row->findChildren<ui::toolkit::TextLabel*>()) {
-      if (l->text() == beside) reads = true;
-      if (l->text() == symbol && l->isVisible()) ticker = l;
+  const auto find_cell = [&]() -> ui::toolkit::TextLabel* {
+    ui::toolkit::TextLabel* cell = nullptr;
+    for (QWidget* row : app.window().findChildren<QWidget*>(QStringLiteral("table-row"))) {
+      if (!row->isVisible()) continue;
+      bool reads = false;
+      ui::toolkit::TextLabel* ticker = nullptr;
+      for (auto* l : row->findChildren<ui::toolkit::TextLabel*>()) {
+        if (l->text() == beside) reads = true;
+        if (l->text() == symbol && l->isVisible()) ticker = l;
+      }
+      if (reads && ticker) {
+        cell = ticker;
+        cell_row = row;
+      }
     }
-    if (reads && ticker) {
-      cell = ticker;
-      cell_row = row;
-    }
-  }
-  if (!cell) return false;
-  // The toasts of the start and the last import stand over the table's right-hand columns.
-  close_toasts(app);
-  ui::test_support::pointer_move(cell->window(), ui::test_support::centre_in_window(cell));
-  return app.wait_until([&] {
+    return cell;
+  };
+  const auto memo_shown = [&] {
     for (QWidget* w : QApplication::allWidgets())
       // Outside the row, in the tooltip: the row's second line may read the memo as well.
       if (auto* l = qobject_cast<ui::toolkit::TextLabel*>(w);
           l && l->isVisible() && l->text() == memo && !(cell_row && cell_row->isAncestorOf(l)))
         return true;
     return false;
-  });
+  };
+  // The toasts go first: the page moves as their lane opens or closes, which takes the row
+  // from under a pointer resting on it; one arriving meanwhile asks for another rest.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    close_toasts(app);
+    QApplication::processEvents();
+    ui::toolkit::TextLabel* cell = find_cell();
+    if (!cell) return false;
+    ui::test_support::pointer_move(cell->window(), ui::test_support::centre_in_window(cell));
+    if (app.wait_until(memo_shown, kWaitDeadline / 3)) return true;
+  }
+  return false;
 }
 
 }  // namespace vek::app::testing
