@@ -817,7 +817,7 @@ TEST_F(SharedStyles, DisabledControlsFadeYetStayReadableInEveryBuiltInTheme) {
   const auto icon_button = [](bool off) {
     StyleRecord s = components::icon_button_style(24, std::nullopt, false);
     if (!off) return s;
-    s = layered(s, *s.disabled);
+    if (s.disabled) s = layered(s, *s.disabled);
     s.hover.reset();
     return s;
   };
