@@ -22,12 +22,12 @@
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/chart/drawing_overlay_view.h"
+#include "app/ui/tests/held_workspace.h"
 #include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/main_window.h"
 #include "core/chart/drawing.h"
 #include "core/decimal.h"
 #include "data/repo/repository.h"
-#include "data/repo/securities.h"
 #include "data/repo/workspaces.h"
 
 namespace vek::app::testing {
@@ -367,15 +367,8 @@ void each_colour_dot_reads_its_colour(Running& app) {
 TEST(ChartPageEndToEnd, TrendLineDrawnMovedAndDuplicatedComesBackAfterARestartBesideAnIndicator) {
   Harness harness(Seed::M);
   std::string ticker;
-  ASSERT_TRUE(harness.with_repository([&](data::SqliteRepository& repo) {
-    const auto securities = data::repo::list_securities(repo);
-    ASSERT_TRUE(securities.ok());
-    for (const core::Security& sec : *securities)
-      if (sec.ticker && sec.kind == core::SecurityKind::Held) {
-        ticker = *sec.ticker;
-        break;
-      }
-  }));
+  ASSERT_TRUE(
+      harness.with_repository([&](data::SqliteRepository& repo) { ticker = first_held_ticker(repo); }));
   ASSERT_FALSE(ticker.empty());
   std::optional<core::WorkspaceId> workspace;
   std::vector<core::Drawing> drawn;
@@ -504,21 +497,10 @@ TEST(ChartPageEndToEnd, ObjectsTabLocksDeletesAndHides) {
   Harness harness(Seed::M);
   const core::WorkspaceId id("ws-objects-check");
   ASSERT_TRUE(harness.with_repository([&](data::SqliteRepository& repo) {
-    const auto securities = data::repo::list_securities(repo);
-    ASSERT_TRUE(securities.ok());
-    std::string ticker;
-    for (const core::Security& sec : *securities)
-      if (sec.ticker && sec.kind == core::SecurityKind::Held) {
-        ticker = *sec.ticker;
-        break;
-      }
+    const std::string ticker = first_held_ticker(repo);
     ASSERT_FALSE(ticker.empty());
-    core::ChartWorkspace ws;
-    ws.id = id;
-    ws.name = "Objects check";
-    ws.time_range.kind = core::TimeRange::Kind::All;
-    core::Pane pane;
-    pane.symbols = {{core::PaneSubject::Kind::Ticker, ticker}};
+    core::ChartWorkspace ws = one_pane_workspace(id, "Objects check", ticker);
+    core::Pane& pane = ws.panes.front();
     for (const char* d : {"d-line", "d-level"}) {
       core::Drawing drawing;
       drawing.kind =
@@ -535,7 +517,6 @@ TEST(ChartPageEndToEnd, ObjectsTabLocksDeletesAndHides) {
     core::IndicatorInstance ema = sma;
     ema.kind = core::IndicatorKind::Ema;
     pane.indicators = {sma, ema};
-    ws.panes = {pane};
     ASSERT_TRUE(data::repo::save_workspace(repo, ws).ok());
   }));
   size_t actions_before = 0;

@@ -10,9 +10,12 @@
 
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/palette/view_view.h"
+#include "app/ui/tests/held_workspace.h"
 #include "app/ui/window/main_window.h"
+#include "data/repo/workspaces.h"
 #include "reactive/run_count.h"
 
 namespace vek::app::testing {
@@ -113,6 +116,72 @@ TEST(PaletteWindowEndToEnd, ClosingRunsNoPageWork) {
     const PageRuns switching(*area);
     app.open(state::View::Holdings);
     EXPECT_GT(switching.runs(), 0u);
+  });
+  EXPECT_TRUE(end.clean()) << end.error;
+}
+
+// "Chart: Indicators…", "Configure Pane Indicator…" and the pane's second indicator, all by
+// keys: the Indicators tab opens that indicator's settings, as its gear does, rather than
+// answering "Not available yet.".
+TEST(PaletteWindowEndToEnd, ConfigurePaneIndicatorOpensThatIndicatorsSettings) {
+  Harness harness(Seed::S);
+  const core::WorkspaceId id("ws-configure-check");
+  ASSERT_TRUE(harness.with_repository([&](data::SqliteRepository& repo) {
+    const std::string ticker = first_held_ticker(repo);
+    ASSERT_FALSE(ticker.empty());
+    core::ChartWorkspace ws = one_pane_workspace(id, "Configure check", ticker);
+    const auto average = [](core::IndicatorKind kind, const char* window) {
+      core::IndicatorInstance made;
+      made.kind = kind;
+      made.params = {{"window", window}};
+      return made;
+    };
+    ws.panes.front().indicators = {average(core::IndicatorKind::Sma, "20"),
+                                   average(core::IndicatorKind::Ema, "50")};
+    ASSERT_TRUE(data::repo::save_workspace(repo, ws).ok());
+  }));
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    ASSERT_EQ(s.chart.current_workspace.get_untracked(), std::optional<core::WorkspaceId>(id));
+    app.open(state::View::Chart);
+    const palette::PaletteSession* session = ui::palette::find_palette(&app.window()).session();
+    ASSERT_TRUE(session);
+    // Types into the palette and waits for the rows of that text to come before Enter.
+    const auto enter = [&](const QString& text, const std::string& first_row) {
+      QTest::keyClicks(pwe_editor(app), text);
+      ASSERT_TRUE(app.wait_until([&] {
+        const auto results = session->results.get_untracked();
+        if (!results) return false;
+        for (const palette::PaletteRow& r : results->rows) {
+          if (const auto* c = std::get_if<palette::row::Choice>(&r)) return c->label == first_row;
+          if (const auto* i = std::get_if<palette::row::Item>(&r)) return i->scored.entry.title == first_row;
+          if (palette::ordinal_of(r)) return false;
+        }
+        return false;
+      })) << text.toStdString();
+      QTest::keyClick(pwe_editor(app), Qt::Key_Return);
+    };
+    QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(app.wait_until([&] {
+      QLineEdit* e = pwe_editor(app);
+      return s.nav.palette_open.get_untracked() && e && e->hasFocus();
+    }));
+    enter(QStringLiteral("chart: indicators"), "Chart: Indicators\u2026");
+    enter(QStringLiteral("configure"), "Configure Pane Indicator\u2026");
+    enter(QStringLiteral("ema"), "EMA (50)");
+    EXPECT_TRUE(app.wait_until([&] { return !s.nav.palette_open.get_untracked(); }));
+
+    const auto field = [&]() -> ui::components::TextInput* {
+      for (auto* f :
+           app.window().findChildren<ui::components::TextInput*>(QStringLiteral("indicator-field-window")))
+        if (f->isVisible()) return f;
+      return nullptr;
+    };
+    ASSERT_TRUE(app.wait_until([&] { return field() != nullptr; })) << "no indicator's settings opened";
+    EXPECT_EQ(field()->editor()->text(), QStringLiteral("50")) << "the EMA's, not the SMA's";
+    EXPECT_EQ(s.chart.inspector_tab.get_untracked(), state::InspectorTab::Indicators);
+    EXPECT_EQ(s.chart.indicator_edit_request.get_untracked(), std::nullopt);
   });
   EXPECT_TRUE(end.clean()) << end.error;
 }
