@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "app/logic/window/state/app_state.h"
@@ -15,6 +18,7 @@
 #include "app/ui/pages/palette/view_view.h"
 #include "app/ui/tests/held_workspace.h"
 #include "app/ui/window/main_window.h"
+#include "data/config/config_store.h"
 #include "data/repo/workspaces.h"
 #include "reactive/run_count.h"
 
@@ -182,6 +186,60 @@ TEST(PaletteWindowEndToEnd, ConfigurePaneIndicatorOpensThatIndicatorsSettings) {
     EXPECT_EQ(field()->editor()->text(), QStringLiteral("50")) << "the EMA's, not the SMA's";
     EXPECT_EQ(s.chart.inspector_tab.get_untracked(), state::InspectorTab::Indicators);
     EXPECT_EQ(s.chart.indicator_edit_request.get_untracked(), std::nullopt);
+  });
+  EXPECT_TRUE(end.clean()) << end.error;
+}
+
+// "php" and Enter on the Holdings page sets the base currency, and its toast says so with an
+// Undo; Tab reaches the toast and Return puts the currency back, in the window and in
+// user.toml. The page's list took Return from every focused control there.
+TEST(PaletteWindowEndToEnd, TheBaseCurrencySetByKeysIsUndoneByKeysOnTheHoldingsPage) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    ASSERT_EQ(s.portfolio.base_currency.get_untracked(), core::Currency::USD);
+    app.open(state::View::Holdings);
+    const auto saved_base = [] {
+      std::ifstream in(data::config::config_folder() / "user.toml");
+      std::stringstream text;
+      text << in.rdbuf();
+      return text.str().find("base_currency = \"PHP\"") != std::string::npos ? "PHP" : "not PHP";
+    };
+
+    QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(app.wait_until([&] {
+      QLineEdit* e = pwe_editor(app);
+      return s.nav.palette_open.get_untracked() && e && e->hasFocus();
+    }));
+    QTest::keyClicks(pwe_editor(app), QStringLiteral("php"));
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.palette_query.get_untracked() == "php"; }));
+    QTest::keyClick(pwe_editor(app), Qt::Key_Return);
+    ASSERT_TRUE(
+        app.wait_until([&] { return s.portfolio.base_currency.get_untracked() == core::Currency::PHP; }));
+    EXPECT_EQ(saved_base(), std::string("PHP"));
+
+    // The card itself, not its ×: Return there runs the Undo.
+    const auto focused_toast = [] {
+      const QWidget* w = QApplication::focusWidget();
+      return w && w->objectName() == QStringLiteral("toast-card");
+    };
+    // Shown in full, it is a control as the × is.
+    ASSERT_TRUE(app.wait_until([&] {
+      for (QWidget* card : app.window().findChildren<QWidget*>(QStringLiteral("toast-card")))
+        if (card->isVisible() && card->cursor().shape() == Qt::PointingHandCursor) return true;
+      return false;
+    }));
+    for (int i = 0; i < 40 && !focused_toast(); ++i) {
+      QWidget* at = QApplication::focusWidget();
+      QTest::keyClick(at ? at : &app.window(), Qt::Key_Tab);
+    }
+    ASSERT_TRUE(focused_toast()) << "Tab never reached the toast";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(
+        app.wait_until([&] { return s.portfolio.base_currency.get_untracked() == core::Currency::USD; }));
+    EXPECT_EQ(saved_base(), std::string("not PHP"));
+    EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings) << "no row opened";
   });
   EXPECT_TRUE(end.clean()) << end.error;
 }

@@ -333,6 +333,9 @@ bool EventRouter::route_key(QWidget* target, QKeyEvent& event) {
     awaiting_overlay_ = overlay;
     return false;
   }
+  // Space and Enter click the focused control (a toast's Undo, a header's sort), though the
+  // page's list binds them to its rows.
+  if (clicks_on_key(target, event)) return false;
   return dispatch(event, false);
 }
 

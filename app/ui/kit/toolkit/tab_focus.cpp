@@ -30,6 +30,14 @@ bool ring_for(Qt::FocusReason reason, bool ringed_when_left) {
   }
 }
 
+// The property a control reached by Tab carries, so the window's key routing can tell it.
+constexpr const char* kClicksOnKeys = "vek_clicks_on_keys";
+
+bool is_click_key(const QKeyEvent& key) {
+  const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  return plain && (key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+}
+
 class TabFocus final : public QObject {
  public:
   explicit TabFocus(View* view) : QObject(view), view_(view) {}
@@ -53,11 +61,7 @@ class TabFocus final : public QObject {
         return false;
       }
       case QEvent::KeyPress: {
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (!plain ||
-            !(key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
-          return false;
+        if (!is_click_key(*static_cast<const QKeyEvent*>(event))) return false;
         if (view_->states().disabled) return true;
         view_->dispatch_click();
         return true;
@@ -141,6 +145,11 @@ bool path_before(const std::vector<const QWidget*>& a, const std::vector<const Q
 void take_tab_focus(View* view) {
   view->setFocusPolicy(Qt::TabFocus);
   view->installEventFilter(new TabFocus(view));
+  view->setProperty(kClicksOnKeys, true);
+}
+
+bool clicks_on_key(const QWidget* control, const QKeyEvent& key) {
+  return is_click_key(key) && control->property(kClicksOnKeys).toBool();
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <Qt>
 #include <vector>
 
+class QKeyEvent;
 class QWidget;
 
 namespace vek::app::ui::toolkit {
@@ -20,6 +21,9 @@ namespace vek::app::ui::toolkit {
 class View;
 
 void take_tab_focus(View* view);
+// Whether `key` is one that clicks `control` (Space or Enter on a control reached by Tab):
+// the control takes it before the window's keys, even where the page's list binds it.
+bool clicks_on_key(const QWidget* control, const QKeyEvent& key);
 
 // Moves the keyboard focus of `from`'s window to the next (or previous) control in reading
 // order, wrapping at the ends, and scrolls it into sight. False when no control is there.
