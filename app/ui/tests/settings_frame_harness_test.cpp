@@ -28,6 +28,7 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/settings/settings_page_view.h"
 #include "app/ui/window/main_window.h"
+#include "core/config/config.h"
 #include "data/keymap/keymap_store.h"
 
 namespace vek::app::testing {
@@ -106,7 +107,16 @@ TEST(SettingsFrame, VisitingEverySectionWithoutAChangeChangesNothing) {
     EXPECT_TRUE(chart_pane::show_grid_setting(s.prefs.config.get_untracked()));
   });
   EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
-  EXPECT_FALSE(std::filesystem::exists(harness.sandbox().config_dir() / "user.toml"));
+  // The quit keeps the window's place there, and nothing else.
+  const std::filesystem::path user_toml = harness.sandbox().config_dir() / "user.toml";
+  if (std::filesystem::exists(user_toml)) {
+    std::ifstream in(user_toml);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto table = core::config::parse_toml(text.str());
+    ASSERT_TRUE(table.ok()) << text.str();
+    for (const auto& [key, value] : table.value()) EXPECT_EQ(key, "window") << text.str();
+  }
 }
 
 TEST(SettingsFrame, AnEditAsksBeforeLeavingAndSaveWritesItThenLeaves) {
