@@ -1,6 +1,6 @@
 #pragma once
 // The toasts: one card per shown toast (kind icon, title, body, action, close button),
-// stacked oldest first at the window's top right, in a lane of the window's flow. Cards
+// stacked oldest first at the top right of the page, in a lane of the window's flow. Cards
 // fade and slide in, hold while the pointer rests on them, and fade out while collapsing so
 // the cards below, and the page, move up. The timers and the list belong to app/logic/toast.
 
@@ -26,9 +26,9 @@ enum class CardSet : uint8_t { All, Passing, Staying };
 toolkit::View* toast_stack(toast::EntryList entries, std::shared_ptr<const toast::ActionHandler> handler,
                            CardSet set = CardSet::All);
 
-// The toasts' lane in the window's flow, under the command bar: the notices that stay until
-// closed across it, the passing toasts in a column at its right (220..380 wide). What lies below
-// makes room for them, so a toast covers no control of any page. Hidden while there is none.
+// The toasts' lane in the window's flow above the page: the notices that stay until closed
+// across it, the passing toasts in a column at its right (220..380 wide). The page makes room
+// for them, so a toast covers no control of any page. Hidden while there is none.
 toolkit::View* notice_strip(toast::EntryList entries, std::shared_ptr<const toast::ActionHandler> handler);
 
 }  // namespace vek::app::ui::notices

@@ -113,10 +113,6 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   root->setObjectName(QStringLiteral("window-root"));
   toolkit::bind(root, app::theme::root_style);
   root->add(command_bar_wrapper(command_bar(s, std::move(in.command_bar))));
-  // The toasts' lane across the window under the command bar: the page and the sidebar make
-  // room for it, and Tab reaches a toast right after the command bar's buttons.
-  if (!in.toasts.is_alive()) in.toasts = reactive::create_signal(std::vector<toast::ToastEntry>{});
-  root->add(notices::notice_strip(in.toasts, in.toast_action));
 
   StyleRecord body_style;
   body_style.width = Length::percent(100);
@@ -137,6 +133,9 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   }
   std::function<void()> update_restart = in.update.restart;
   main_column->add(version_banner_slot(s, std::move(in.update)));
+  // The toasts' lane above the page: the page makes room for it and the sidebar stays put.
+  if (!in.toasts.is_alive()) in.toasts = reactive::create_signal(std::vector<toast::ToastEntry>{});
+  main_column->add(notices::notice_strip(in.toasts, in.toast_action));
   auto* pages = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(pages, [] {
     StyleRecord st = app::theme::window_background_style();

@@ -1,7 +1,7 @@
 #pragma once
-// The main window's frame, assembled in one place: the command bar across the top, the toasts'
-// lane under it, the sidebar and the main column (version banner, page area, status bar) below,
-// and the layers over them: side drawers, context menu, modal dialogs, the hotkey dialog and the
+// The main window's frame, assembled in one place: the command bar across the top, the
+// sidebar and the main column (version banner, the toasts' lane, page area, status bar) below
+// it, and the layers over them: side drawers, context menu, modal dialogs, the hotkey dialog and the
 // palette and picker layers. The root view's effects and bindings are installed with it.
 // Start-up calls this once, inside the window's reactive scope, and places the root.
 
