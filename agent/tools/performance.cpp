@@ -36,12 +36,6 @@ vek::core::Instant instant_of_seconds(int64_t seconds) {
   return vek::core::Instant(std::chrono::seconds(seconds));
 }
 
-// A series point's day: its time is the wall-clock date and time, no zone applied.
-vek::core::Date day_of(int64_t seconds) {
-  return vek::core::Date(
-      std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
-}
-
 int64_t seconds_of(vek::core::LocalDateTime t) {
   return std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
 }
@@ -75,10 +69,12 @@ std::optional<std::string> amount_text(const std::optional<Decimal>& amount, vek
   return amount ? std::optional(money_text(*amount, base, vek::core::RoundingMode::HalfEven)) : std::nullopt;
 }
 std::optional<std::string> first_date(const DatedSeries& points) {
-  return points.empty() ? std::nullopt : std::optional(record::date_text(day_of(points.front().time)));
+  return points.empty() ? std::nullopt
+                        : std::optional(record::date_text(vek::data::utc_date_of(points.front().time)));
 }
 std::optional<std::string> last_date(const DatedSeries& points) {
-  return points.empty() ? std::nullopt : std::optional(record::date_text(day_of(points.back().time)));
+  return points.empty() ? std::nullopt
+                        : std::optional(record::date_text(vek::data::utc_date_of(points.back().time)));
 }
 
 // What the views measure. The portfolio and its accounts: the window's history and the
@@ -209,7 +205,7 @@ AgentResult<dto::ValuationSeriesDto> valuation_series_view(const Call& c, const 
   std::vector<const vek::core::DatedPoint*> sampled;
   std::pair<int, unsigned> last_week{};
   for (const auto& p : w.value) {
-    const auto week = iso_week(day_of(p.time));
+    const auto week = iso_week(vek::data::utc_date_of(p.time));
     if (granularity == "weekly" && !sampled.empty() && week == last_week)
       sampled.back() = &p;
     else
@@ -223,7 +219,7 @@ AgentResult<dto::ValuationSeriesDto> valuation_series_view(const Call& c, const 
   std::vector<Point> points;
   points.reserve(sampled.size());
   for (const auto* p : sampled) {
-    const auto day = day_of(p->time);
+    const auto day = vek::data::utc_date_of(p->time);
     points.push_back({record::instant_text(instant_of_seconds(p->time)),
                       {record::date_text(day), amount_text(p->value, c.fx.base),
                        record::decimal_text(basis_on(basis, day))}});
@@ -254,8 +250,8 @@ AgentResult<dto::BenchmarkCompareDto> benchmark_view(const Call& c, const perf::
   out.benchmark_symbol = symbol;
   const double base = w.growth.front().value;
   for (const auto& p : w.growth)
-    out.portfolio_series.push_back(
-        {record::date_text(day_of(p.time)), float_text(base == 0 ? 0 : p.value / base), std::nullopt});
+    out.portfolio_series.push_back({record::date_text(vek::data::utc_date_of(p.time)),
+                                    float_text(base == 0 ? 0 : p.value / base), std::nullopt});
 
   const auto id = vek::data::repo::benchmark_series_id(symbol);
   VEK_TRY(const auto kept, readonly::kept_price_bars(c.source.pool, id.str(), c.bars));
