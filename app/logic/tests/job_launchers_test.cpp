@@ -168,9 +168,11 @@ TEST_F(JobLaunchers, WithoutAChooserOrStartUpTasksTheirProvidersAreAbsent) {
 TEST_F(JobLaunchers, TheBaseCurrencyLauncherStartsOneRebuild) {
   std::atomic<int> rebuilds{0};
   auto launch =
-      base_currency_snapshot_launcher(runtime->handle(), env, [&](const std::string&, core::Currency) {
+      base_currency_snapshot_launcher(runtime->handle(), env, [&](const std::string&, core::Currency base) {
         ++rebuilds;
-        return std::optional<state::PortfolioSnapshot>(state::PortfolioSnapshot{});
+        state::PortfolioSnapshot built;
+        built.base_currency = base;
+        return std::optional<state::PortfolioSnapshot>(std::move(built));
       });
   launch(core::Currency::EUR);
   settle();

@@ -301,6 +301,39 @@ TEST_F(DrainFixture, OnlyTheNewestOfTwoSnapshotsReachesTheWindow) {
   EXPECT_EQ(s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol, "SECOND");
 }
 
+// A base-currency change and its Undo each start a build; the builds run side by side and may
+// land in either order, pending or already drained.
+TEST_F(DrainFixture, ASnapshotBuiltInABaseCurrencyTheWindowLeftNeverReachesIt) {
+  using core::Currency;
+  const auto in = [](Currency base, std::string name) {
+    state::PortfolioSnapshot snap = snapshot_named(std::move(name));
+    snap.base_currency = base;
+    return snap;
+  };
+  const auto shown = [&] { return s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol; };
+
+  post([&](window::UiMailbox& m) { m.snapshot.put(in(Currency::EUR, "start")); });
+  drain();
+  EXPECT_EQ(shown(), "start") << "before any change, the start's own base is taken";
+
+  ctx.mailbox.follow_base(Currency::PHP);
+  post([&](window::UiMailbox& m) { m.snapshot.put(in(Currency::PHP, "php")); });
+  post([&](window::UiMailbox& m) { m.snapshot.put(in(Currency::EUR, "late eur")); });
+  drain();
+  EXPECT_EQ(shown(), "php") << "a late build in the base left does not replace the new one";
+
+  // The Undo comes while the change's own build is posted and not yet drained.
+  post([&](window::UiMailbox& m) { m.snapshot.put(in(Currency::PHP, "php again")); });
+  ctx.mailbox.follow_base(Currency::EUR);
+  drain();
+  EXPECT_EQ(shown(), "php") << "the pending build in the base left is not applied";
+  post([&](window::UiMailbox& m) { m.snapshot.put(in(Currency::EUR, "undone")); });
+  post([&](window::UiMailbox& m) { m.snapshot.put(in(Currency::PHP, "late php")); });
+  drain();
+  EXPECT_EQ(shown(), "undone");
+  EXPECT_EQ(s.portfolio.portfolio_snapshot.get_untracked().base_currency, Currency::EUR);
+}
+
 TEST_F(DrainFixture, MemoryIsReleasedOnceForEachRunThatAppliedASnapshot) {
   // What the window shows when it is called: it comes after the apply.
   std::vector<std::string> released;

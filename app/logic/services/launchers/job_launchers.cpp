@@ -164,6 +164,7 @@ std::function<void(core::Currency)> base_currency_snapshot_launcher(data::Runtim
                                                                     SnapshotRebuild rebuild) {
   return [runtime = std::move(runtime), env = std::move(env),
           rebuild = std::move(rebuild)](core::Currency base) {
+    env.mailbox.follow_base(base);
     runtime.spawn(env.write([env, rebuild, base] { jobs::base_currency_snapshot_job(env, rebuild, base); }));
   };
 }

@@ -10,6 +10,7 @@
 // Older names of three fields: `unavailable_tickers` is history_unavailable_add,
 // `history_starts` is history_start_updates, `last_startup_ms` is startup_ms.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -138,19 +139,38 @@ class LatestNotes {
 // The snapshot whose build began last of those posted and not taken yet. Builds run side by
 // side (the quote cycle's, the one a failed tag write asks for), and one begun before a tag
 // write landed may be posted after one begun after it: its tags are held back, and with that
-// write already landed nothing would ask for the stored ones again.
+// write already landed nothing would ask for the stored ones again. Likewise a build in a
+// base currency the window has left (begun before an Undo, posted after the build it asked
+// for): it is dropped, or the old currency's figures would come back for good.
 class LatestSnapshot {
  public:
+  // The base currency the window shows once it changed in this run (`kAnyBase` before):
+  // written on the window's thread without the mailbox's lock, which the drain may hold.
+  using FollowedBase = std::atomic<int>;
+  static constexpr int kAnyBase = -1;
+
+  void follow(std::shared_ptr<const FollowedBase> base) { base_ = std::move(base); }
   void put(state::PortfolioSnapshot value) {
+    if (!in_followed_base(value)) return;
     const bool begun_earlier = value_ && value.tag_writes_stored && value_->tag_writes_stored &&
                                *value.tag_writes_stored < *value_->tag_writes_stored;
     if (!begun_earlier) value_.emplace(std::move(value));
   }
-  std::optional<state::PortfolioSnapshot> take() { return std::exchange(value_, std::nullopt); }
+  std::optional<state::PortfolioSnapshot> take() {
+    std::optional<state::PortfolioSnapshot> taken = std::exchange(value_, std::nullopt);
+    if (taken && !in_followed_base(*taken)) return std::nullopt;
+    return taken;
+  }
   bool pending() const { return value_.has_value(); }
 
  private:
+  bool in_followed_base(const state::PortfolioSnapshot& value) const {
+    const int base = base_ ? base_->load(std::memory_order_acquire) : kAnyBase;
+    return base == kAnyBase || static_cast<int>(value.base_currency) == base;
+  }
+
   std::optional<state::PortfolioSnapshot> value_;
+  std::shared_ptr<const FollowedBase> base_;
 };
 
 struct SeriesPoints {
@@ -291,6 +311,13 @@ struct MailboxHandle {
   std::shared_ptr<Locked<UiMailbox>> ui;
   std::shared_ptr<Locked<SyncMailbox>> sync;
   std::shared_ptr<platform::UiWaker> waker;
+  std::shared_ptr<LatestSnapshot::FollowedBase> snapshot_base;
+
+  // From now on only snapshots in `base` reach the window; called by the base-currency change
+  // before its rebuild is begun, so no build in the currency left can land after it.
+  void follow_base(core::Currency base) const {
+    snapshot_base->store(static_cast<int>(base), std::memory_order_release);
+  }
 
   // Writes under one lock (so the drain sees the fields together), then wakes the window.
   template <class F>
