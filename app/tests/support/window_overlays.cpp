@@ -50,7 +50,8 @@ void close_toasts(Running& app) {
   // above the page, which would move the page of the next picture down.
   if (toast_shown()) return;
   (void)app.wait_until([&] {
-    return !find_shown(app.window(), [](QWidget& w) { return w.objectName() == QLatin1String("notice-strip"); });
+    return !find_shown(app.window(),
+                       [](QWidget& w) { return w.objectName() == QLatin1String("notice-strip"); });
   });
 }
 
