@@ -437,6 +437,24 @@ TEST_F(SecurityPositionStrip, EdgeCases) {
     ASSERT_TRUE(stats);
     EXPECT_EQ(strip_texts_of(*stats), c.expected);
   }
+  // With no rate into the base (a base just chosen, none stored yet), the snapshot writes a
+  // value of nothing: read as zero, the holding would be worth nothing and its cost lost.
+  {
+    SCOPED_TRACE("no rate into the base currency");
+    std::vector<state::PositionRow> unrated = {position_row("X", "A", "10", "", "", ""),
+                                               position_row("X", "B", "5", "$500.00", "$400.00", "1%")};
+    unrated[0].not_converted = true;
+    const auto stats = position_stats(unrated, "X", core::Currency::USD);
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(
+        strip_texts_of(*stats),
+        (std::vector<std::string>{"Held=15 sh", "Value=\u2014", "Avg cost=\u2014", "Cost=\u2014",
+                                  "Gain=\u2014", "Weight=\u2014", "Accounts=2 · B ($500.00) · A (\u2014)"}));
+    EXPECT_EQ((*stats)[4].colour, ThemeToken::TextPrimary) << "an unknown gain is neither";
+    // Its cost converted (a rate for the cost's currency, none for the price's): the cost stands.
+    unrated[0].cost = core::Decimal(700);
+    EXPECT_EQ(strip_texts_of(*position_stats(unrated, "X", core::Currency::USD)).at(3), "Cost=$1,100.00");
+  }
   const auto loss = position_stats(cases[5].rows, "X", core::Currency::USD);
   EXPECT_EQ((*loss)[4].colour, ThemeToken::TextNegative);
 

@@ -51,8 +51,11 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
   // `b` and `based` are the value and the shares of those that carry a cost: the gain and the
   // average cost are theirs.
   Sum q, v, c, w, b, based, unbased;
-  std::vector<std::pair<std::string, core::Decimal>> accounts;
+  // None: the account's value has no rate into the base currency yet.
+  std::vector<std::pair<std::string, std::optional<core::Decimal>>> accounts;
   bool priced_elsewhere = false;
+  bool value_unknown = false;
+  bool cost_unknown = false;
   for (const state::PositionRow& row : rows) {
     if (row.security_id != held_key) continue;
     priced_elsewhere = priced_elsewhere || row.price_currency != base;
@@ -64,9 +67,20 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
                                          : row.quantity - row.shares_without_basis);
     unbased.add(row.shares_without_basis);
     if (row.weight_pct) w.add(*row.weight_pct);
-    accounts.emplace_back(row.account_name, row.value);
+    // A value with no rate into the base is unknown, not nothing: its zero would read as
+    // the holding's value and its whole cost as lost.
+    value_unknown = value_unknown || row.not_converted;
+    cost_unknown = cost_unknown || (row.not_converted && !row.cost && row.cost_text != state::kNoCostBasis);
+    accounts.emplace_back(row.account_name,
+                          row.not_converted ? std::nullopt : std::optional<core::Decimal>(row.value));
   }
   if (accounts.empty()) return std::nullopt;
+  if (value_unknown) {
+    v.value.reset();
+    b.value.reset();
+    w.value.reset();
+  }
+  if (cost_unknown) c.value.reset();
 
   // Rounded once from the exact gain, as the value and the cost are from theirs: the value of
   // the shares with a cost, less that cost.
@@ -88,7 +102,9 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
   out.push_back({"Cost", none_based ? std::string(state::kNoCostBasis) : money_or_dash(c.value, base),
                  ThemeToken::TextPrimary, StatMask::Amounts});
   out.push_back({"Gain", gain_text(g, c.value, base),
-                 g && g->is_negative() ? ThemeToken::TextNegative : ThemeToken::TextPositive,
+                 !g                 ? ThemeToken::TextPrimary
+                 : g->is_negative() ? ThemeToken::TextNegative
+                                    : ThemeToken::TextPositive,
                  StatMask::Amounts});
   // Shares moved in without their cost: held, valued, and left out of the cost and the gain.
   if (unbased.value && unbased.value->is_positive() && !none_based)
@@ -98,12 +114,15 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
        w.value ? core::money_fmt::share_percent(*w.value, 2) : std::string(core::num_fmt::kNoFigure),
        ThemeToken::TextPrimary, StatMask::None});
   if (accounts.size() >= 2) {
-    std::stable_sort(accounts.begin(), accounts.end(),
-                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    // The unknown values last.
+    std::stable_sort(accounts.begin(), accounts.end(), [](const auto& a, const auto& b) {
+      return a.second && (!b.second || *a.second > *b.second);
+    });
     // Each account's value as Holdings writes it, rounded once from its own.
     std::string text = std::to_string(accounts.size());
     for (const auto& [label, value] : accounts)
-      text += " \u00b7 " + label + " (" + core::Money{value, base}.fmt() + ")";
+      text += " \u00b7 " + label + " (" +
+              (value ? core::Money{*value, base}.fmt() : std::string(core::num_fmt::kNoFigure)) + ")";
     out.push_back({"Accounts", std::move(text), ThemeToken::TextPrimary, StatMask::Amounts});
   }
   return out;
