@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -648,9 +649,9 @@ bool page_settled(Running& app, QScrollArea* area) {
 // Ctrl+K, the ticker typed and Return: the page settles on the security. `before_return`
 // runs once the palette lists the ticker.
 void open_from_palette(Running& app, const std::string& symbol, QScrollArea** area_out,
-                       const std::function<void()>& before_return = {}) {
+                       const std::function<void()>& before_return = {}, bool from_holdings = true) {
   const state::AppState& s = app.state();
-  app.open(state::View::Holdings);
+  if (from_holdings) app.open(state::View::Holdings);
   app.window().activateWindow();
   QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
   QLineEdit* editor = nullptr;
@@ -761,6 +762,38 @@ TEST(SecurityPageEndToEnd, ABadgeThatReadsTheSameAfterAnotherHoldingOpensIsNotBu
           << "the badge reading " << was.text.toStdString() << " was built again";
     }
     EXPECT_GT(same, 0u) << "no badge reads the same for both holdings";
+  });
+  EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
+}
+
+// A security opened after another starts at its top, whether the palette is opened on the
+// page scrolled down or on another page in between.
+TEST(SecurityPageEndToEnd, AnotherSecurityOpensAtItsTop) {
+  Harness harness(Seed::M);
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const std::vector<Holding> ranked = holdings_by_value(app.state());
+    ASSERT_GE(ranked.size(), 2u);
+    QScrollArea* area = nullptr;
+    const auto scroll_down = [&] {
+      QScrollBar* bar = area->verticalScrollBar();
+      for (int i = 0; i < 30 && bar->value() < 600; ++i) {
+        const QPointF at(area->viewport()->width() / 2.0, area->viewport()->height() / 2.0);
+        QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+        QApplication::processEvents();
+      }
+      return bar->value() >= 600;
+    };
+    open_from_palette(app, ranked[0].symbol, &area);
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(scroll_down());
+    open_from_palette(app, ranked[1].symbol, &area, {}, false);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0) << "opened from the page scrolled down";
+    ASSERT_TRUE(scroll_down());
+    open_from_palette(app, ranked[0].symbol, &area);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0) << "opened from Holdings";
   });
   EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
 }

@@ -358,6 +358,21 @@ QWidget* security_page(const state::AppState& s, std::shared_ptr<app::platform::
   QObject::connect(
       body->verticalScrollBar(), &QScrollBar::valueChanged, root,
       [offset = page.scroll_offset](int value) { app::security::track_scroll_offset(offset, value); });
+  // Another security opens at its top, not where the last one was left; its name arriving
+  // later is the same security.
+  root->scope().run([&] {
+    const auto symbol_of = [](const std::optional<state::RecentSecurity>& open) {
+      return open ? core::unicode::ascii_upper(open->symbol) : std::string();
+    };
+    auto shown = std::make_shared<std::string>(symbol_of(s.subject.open_security.get_untracked()));
+    reactive::create_effect(
+        [open = s.subject.open_security, shown, symbol_of, bar = QPointer(body->verticalScrollBar())] {
+          std::string now = symbol_of(open.get());
+          if (now == *shown) return;
+          *shown = std::move(now);
+          if (bar) bar->setValue(bar->minimum());
+        });
+  });
   root->add(body);
 
   auto* overlay = new View(Axis::Column);
