@@ -205,6 +205,25 @@ TEST(PaletteRank, ANamedEntryComesFirst) {
     EXPECT_EQ(std::get<row::Item>(*first).scored.entry.id, c.first) << c.query;
   }
   {
+    // "agent" over a security: its letters lie scattered in the tag entries' keywords ("tag
+    // open filter"), which name nothing; the context's lead does not put those first.
+    RankWorld w;
+    w.context.subject = PaletteSubject{PaletteSubject::Security{"XABS", "Xabs Holdings", "s-xabs"}};
+    w.context.subject_tags = {{core::TagId("t1"), "growth"}};
+    for (const PaletteRow& row : w.run("agent").rows) {
+      if (const auto* i = std::get_if<row::Item>(&row)) {
+        EXPECT_NE(i->scored.entry.group, PaletteGroup::Context) << "agent lists " << i->scored.entry.id;
+      }
+    }
+    // A keyword the text names still finds its entry: "untag" is a word of "Remove XABS from #growth".
+    const PaletteResults untag = w.run("untag");
+    const auto first = std::find_if(untag.rows.begin(), untag.rows.end(),
+                                    [](const PaletteRow& row) { return ordinal_of(row) == size_t{0}; });
+    ASSERT_NE(first, untag.rows.end());
+    ASSERT_TRUE(std::holds_alternative<row::Item>(*first));
+    EXPECT_EQ(std::get<row::Item>(*first).scored.entry.id, "action.tag.remove_security.t1");
+  }
+  {
     // ">add": a command whose name starts with the word, not one that only lists it among
     // its keywords.
     RankWorld w;

@@ -197,6 +197,9 @@ std::optional<Hit> hit_of(const Candidate& c, size_t position, std::string_view 
     return std::nullopt;
   auto m = score_entry(c.entry.title, c.entry.keywords, text);
   if (!m) return std::nullopt;
+  // Keywords are a list of words: a few letters scattered across them ("agent" in "tag open
+  // filter") name nothing, and a context entry's lead would put that first.
+  if (m->by_keywords && !names_words(c.entry.title, c.entry.keywords, text)) return std::nullopt;
   int64_t total = m->score + c.entry.rank_bias;
   if (!favorites.empty() && holds(favorites, c.entry.id)) total += 250;
   if (!recents.empty() && holds(recents, c.entry.id)) total += 150;

@@ -32,7 +32,7 @@ std::optional<EntryScore> score_entry(std::string_view title, std::string_view k
       return EntryScore{m->score, std::move(m->positions)};
     if (keywords.empty()) return std::nullopt;
     if (auto s = core::fuzzy::aligned_score(query, keywords, kPaletteWeights))
-      return EntryScore{static_cast<int64_t>(*s) * 6 / 10, {}};
+      return EntryScore{static_cast<int64_t>(*s) * 6 / 10, {}, true};
     return std::nullopt;
   }
   const std::string q = core::unicode::to_lower(query);
@@ -40,7 +40,7 @@ std::optional<EntryScore> score_entry(std::string_view title, std::string_view k
   if (t.starts_with(q)) return EntryScore{1000, leading_positions(core::unicode::count_scalars(q))};
   if (t.find(q) != std::string::npos) return EntryScore{300, {}};
   if (!keywords.empty() && core::unicode::to_lower(keywords).find(q) != std::string::npos)
-    return EntryScore{100, {}};
+    return EntryScore{100, {}, true};
   return std::nullopt;
 }
 

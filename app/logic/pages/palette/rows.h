@@ -86,6 +86,7 @@ inline constexpr core::fuzzy::Weights kPaletteWeights{16, -3, -1, 2, 8, 7, 6, 4,
 struct EntryScore {
   int64_t score = 0;
   std::vector<size_t> positions;  // character indices into the title, ascending
+  bool by_keywords = false;       // the title did not match; its keywords did
   friend bool operator==(const EntryScore&, const EntryScore&) = default;
 };
 
