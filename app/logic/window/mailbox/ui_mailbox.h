@@ -161,7 +161,7 @@ class LatestSnapshot {
     if (taken && !in_followed_base(*taken)) return std::nullopt;
     return taken;
   }
-  bool pending() const { return value_.has_value(); }
+  bool pending() const { return value_ && in_followed_base(*value_); }
 
  private:
   bool in_followed_base(const state::PortfolioSnapshot& value) const {
