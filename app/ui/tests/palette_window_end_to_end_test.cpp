@@ -230,11 +230,29 @@ TEST(PaletteWindowEndToEnd, TheBaseCurrencySetByKeysIsUndoneByKeysOnTheHoldingsP
         if (card->isVisible() && card->cursor().shape() == Qt::PointingHandCursor) return true;
       return false;
     }));
+    // Read right after the command bar's buttons, as it sits under them, not after every row
+    // of the sidebar.
+    QWidget* before_toast = nullptr;
     for (int i = 0; i < 40 && !focused_toast(); ++i) {
       QWidget* at = QApplication::focusWidget();
+      before_toast = at;
       QTest::keyClick(at ? at : &app.window(), Qt::Key_Tab);
     }
     ASSERT_TRUE(focused_toast()) << "Tab never reached the toast";
+    // After the command bar, or after a notice shown in the lane before it.
+    QWidget* bar = app.window().findChild<QWidget*>(QStringLiteral("command-bar"));
+    QWidget* lane = app.window().findChild<QWidget*>(QStringLiteral("notice-strip"));
+    ASSERT_TRUE(bar && lane);
+    const auto in_bar_or_lane = [&](const QWidget* w) {
+      return w && (bar->isAncestorOf(w) || lane->isAncestorOf(w));
+    };
+    EXPECT_TRUE(in_bar_or_lane(before_toast))
+        << "the toast came after " << (before_toast ? before_toast->objectName().toStdString() : "nothing");
+    QWidget* toast = QApplication::focusWidget();
+    QTest::keyClick(toast, Qt::Key_Backtab);
+    EXPECT_TRUE(in_bar_or_lane(QApplication::focusWidget())) << "Shift+Tab goes back the same way";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), toast);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(
         app.wait_until([&] { return s.portfolio.base_currency.get_untracked() == core::Currency::USD; }));

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <algorithm>
 #include <vector>
@@ -158,6 +159,41 @@ struct Stop {
   std::vector<const QWidget*> path;
 };
 
+// Held by a part of the window read right after `anchor` (see read_after).
+class ReadsAfter final : public QObject {
+ public:
+  ReadsAfter(QWidget* part, QWidget* anchor) : QObject(part), anchor(anchor) { setObjectName(name()); }
+  static QString name() { return QStringLiteral("vek-reads-after"); }
+  QPointer<QWidget> anchor;
+};
+
+bool within(const QWidget* outer, const QWidget* w) { return w == outer || outer->isAncestorOf(w); }
+
+// The stops of each part read after another go, in their own order, right after the last
+// stop of that other.
+void move_parts_read_after(std::vector<Stop>& stops, QWidget* root) {
+  for (const QObject* found : root->findChildren<QObject*>(ReadsAfter::name())) {
+    const auto* mark = dynamic_cast<const ReadsAfter*>(found);
+    const auto* part = mark ? qobject_cast<const QWidget*>(mark->parent()) : nullptr;
+    if (!part) continue;
+    const QWidget* anchor = mark->anchor;
+    if (!anchor || !within(root, anchor)) continue;
+    // After the anchor's last stop; the part keeps its own place while the anchor shows none.
+    const auto last =
+        std::find_if(stops.rbegin(), stops.rend(), [&](const Stop& s) { return within(anchor, s.widget); });
+    if (last == stops.rend()) continue;
+    const QWidget* after = last->widget;
+    if (within(part, after)) continue;
+    std::vector<Stop> moved;
+    std::vector<Stop> rest;
+    for (Stop& s : stops) (within(part, s.widget) ? moved : rest).push_back(std::move(s));
+    const auto at =
+        std::next(std::find_if(rest.begin(), rest.end(), [&](const Stop& s) { return s.widget == after; }));
+    rest.insert(at, std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
+    stops = std::move(rest);
+  }
+}
+
 std::vector<Stop> stops_under(QWidget* root) {
   std::vector<Stop> stops;
   for (QWidget* w : root->findChildren<QWidget*>()) {
@@ -166,6 +202,7 @@ std::vector<Stop> stops_under(QWidget* root) {
   }
   std::stable_sort(stops.begin(), stops.end(),
                    [](const Stop& a, const Stop& b) { return path_before(a.path, b.path); });
+  move_parts_read_after(stops, root);
   return stops;
 }
 
@@ -185,6 +222,12 @@ std::vector<QWidget*> controls_in_reading_order(QWidget* root) {
 
 void focus_control(QWidget* control, Qt::FocusReason reason) { give_focus(control, reason); }
 
+void read_after(QWidget* part, QWidget* anchor) {
+  for (QObject* old : part->findChildren<QObject*>(ReadsAfter::name(), Qt::FindDirectChildrenOnly))
+    if (dynamic_cast<ReadsAfter*>(old)) delete old;
+  new ReadsAfter(part, anchor);
+}
+
 bool move_tab_focus(QWidget* from, bool forward) {
   // Qt asks for the next control too when it hides the focused one: an overlay closing, or
   // a window going away with its children half deleted, whose tree cannot be walked. The
@@ -203,6 +246,14 @@ bool move_tab_focus(QWidget* from, bool forward) {
   QWidget* target = nullptr;
   if (!focused || focused->window() != window || !root->isAncestorOf(focused)) {
     target = forward ? stops.front().widget : stops.back().widget;
+  } else if (const auto self =
+                 std::find_if(stops.begin(), stops.end(), [&](const Stop& s) { return s.widget == focused; });
+             self != stops.end()) {
+    // A stop itself: its neighbours in the list, which a part read after another reorders.
+    if (forward)
+      target = std::next(self) == stops.end() ? stops.front().widget : std::next(self)->widget;
+    else
+      target = self == stops.begin() ? stops.back().widget : std::prev(self)->widget;
   } else {
     const std::vector<const QWidget*> here = path_to(root, focused);
     // The first stop after the focused widget (stops inside it come after it too).

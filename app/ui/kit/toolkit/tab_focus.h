@@ -34,4 +34,8 @@ std::vector<QWidget*> controls_in_reading_order(QWidget* root);
 // Gives one of them the focus as Tab does (a view the pointing hand marks takes Tab's part).
 void focus_control(QWidget* control, Qt::FocusReason reason);
 
+// Tab reads the controls of `part` right after those of `anchor`, wherever `part` lies:
+// what shows beside the anchor though it is built in another box.
+void read_after(QWidget* part, QWidget* anchor);
+
 }  // namespace vek::app::ui::toolkit

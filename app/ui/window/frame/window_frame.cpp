@@ -23,6 +23,7 @@
 #include "app/logic/window/state/view_switch.h"
 #include "app/ui/kit/toast/toast_stack.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/window/frame/context_menu_view.h"
 #include "app/ui/window/frame/hotkey_dialog_view.h"
 #include "app/ui/window/frame/status_area.h"
@@ -112,7 +113,8 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   auto* root = new toolkit::View(toolkit::Axis::Column, window);
   root->setObjectName(QStringLiteral("window-root"));
   toolkit::bind(root, app::theme::root_style);
-  root->add(command_bar_wrapper(command_bar(s, std::move(in.command_bar))));
+  QWidget* bar = command_bar_wrapper(command_bar(s, std::move(in.command_bar)));
+  root->add(bar);
 
   StyleRecord body_style;
   body_style.width = Length::percent(100);
@@ -135,7 +137,11 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   main_column->add(version_banner_slot(s, std::move(in.update)));
   // The toasts' lane above the page: the page makes room for it and the sidebar stays put.
   if (!in.toasts.is_alive()) in.toasts = reactive::create_signal(std::vector<toast::ToastEntry>{});
-  main_column->add(notices::notice_strip(in.toasts, in.toast_action));
+  QWidget* strip = notices::notice_strip(in.toasts, in.toast_action);
+  main_column->add(strip);
+  // Tab reaches a toast right after the command bar's buttons, as the eye finds it, not after
+  // every row of the sidebar.
+  toolkit::read_after(strip, bar);
   auto* pages = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(pages, [] {
     StyleRecord st = app::theme::window_background_style();
