@@ -102,9 +102,10 @@ struct Kept {
 };
 
 std::mutex kept_series_mu;
+// Never destroyed: a worker may still be building when the process exits.
 std::shared_ptr<const Kept>& kept_series() {
-  static std::shared_ptr<const Kept> kept;
-  return kept;
+  static auto* kept = new std::shared_ptr<const Kept>();
+  return *kept;
 }
 
 std::vector<core::Holding> holdings_of(std::span<const core::Holding> holdings, const core::AccountId& id) {
@@ -132,10 +133,18 @@ std::shared_ptr<const data::repo::Ledger> rows_through(
     std::optional<core::Date> last) {
   const bool late =
       last && std::any_of(rows.begin(), rows.end(), [&](const auto& t) { return t.trade_date > *last; });
-  static std::mutex mu;
-  static std::weak_ptr<const data::repo::Ledger> kept_from;
-  static core::Date kept_day{};
-  static std::shared_ptr<const data::repo::Ledger> kept;
+  // Never destroyed: a worker may still be building when the process exits.
+  struct LateRows {
+    std::mutex mu;
+    std::weak_ptr<const data::repo::Ledger> from;
+    core::Date day{};
+    std::shared_ptr<const data::repo::Ledger> ledger;
+  };
+  static auto* cache = new LateRows();
+  std::mutex& mu = cache->mu;
+  std::weak_ptr<const data::repo::Ledger>& kept_from = cache->from;
+  core::Date& kept_day = cache->day;
+  std::shared_ptr<const data::repo::Ledger>& kept = cache->ledger;
   std::lock_guard lock(mu);
   if (!late) {
     kept.reset();

@@ -22,10 +22,11 @@ namespace {
 // Labels are copied into the table, so the counters' views of them stay valid.
 template <class T>
 T& named(std::string_view label) {
-  static std::mutex mu;
-  static std::map<std::string, std::unique_ptr<T>, std::less<>> table;
-  std::lock_guard lock(mu);
-  auto [it, fresh] = table.try_emplace(std::string(label));
+  // Never destroyed: a worker may still count when the process exits.
+  static auto* mu = new std::mutex();
+  static auto* table = new std::map<std::string, std::unique_ptr<T>, std::less<>>();
+  std::lock_guard lock(*mu);
+  auto [it, fresh] = table->try_emplace(std::string(label));
   if (fresh) it->second = std::make_unique<T>(it->first);
   return *it->second;
 }

@@ -42,9 +42,10 @@ class SharedRows {
   }
 
  private:
+  // Never destroyed: a worker may still read an empty list when the process exits.
   static const List& none() {
-    static const List kNone = std::make_shared<const std::vector<Row>>();
-    return kNone;
+    static const List* kNone = new List(std::make_shared<const std::vector<Row>>());
+    return *kNone;
   }
 
   List rows_;

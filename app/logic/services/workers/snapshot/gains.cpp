@@ -39,9 +39,10 @@ struct KeptGains {
 };
 
 std::mutex kept_gains_mu;
+// Never destroyed: a worker may still be building when the process exits.
 std::shared_ptr<const KeptGains>& kept_gains() {
-  static std::shared_ptr<const KeptGains> kept;
-  return kept;
+  static auto* kept = new std::shared_ptr<const KeptGains>();
+  return *kept;
 }
 
 // `now` of the ledger given, `then` of the last call's.

@@ -32,9 +32,10 @@ struct KeptRows {
 };
 
 std::mutex kept_rows_mu;
+// Never destroyed: a worker may still be building when the process exits.
 std::shared_ptr<const KeptRows>& kept_rows() {
-  static std::shared_ptr<const KeptRows> kept;
-  return kept;
+  static auto* kept = new std::shared_ptr<const KeptRows>();
+  return *kept;
 }
 
 // Shares moved without a price: their value reads the day's close, which the bars may
