@@ -177,6 +177,23 @@ bool at_rest(Running& app, QPointer<QWidget> widget) {
   });
 }
 
+// What stands between "+ Add property" and its picker, for a failure to say.
+std::string picker_state(Running& app) {
+  std::string out = "\n  properties:";
+  for (const char* name : {"note-properties-content", "note-add-link", "link-picker-field"}) {
+    out += std::string(" ") + name + "=";
+    QWidget* w = app.window().findChild<QWidget*>(QString::fromUtf8(name));
+    if (!w) {
+      out += "none";
+      continue;
+    }
+    const QRect at(w->mapTo(&app.window(), QPoint(0, 0)), w->size());
+    out += std::string(w->isVisible() ? "shown" : "hidden") + "@" + std::to_string(at.x()) + "," +
+           std::to_string(at.y()) + " " + std::to_string(at.width()) + "x" + std::to_string(at.height());
+  }
+  return out;
+}
+
 void from_unsaved_settings_to_a_notes_link_picker_typed_into(Running& app) {
   const state::AppState& s = app.state();
   WindowWalk walk(app, 0);
@@ -210,7 +227,7 @@ void from_unsaved_settings_to_a_notes_link_picker_typed_into(Running& app) {
   // The picker opened from inside the properties' effect keeps its state while it is shown,
   // so keys typed into it reach live signals.
   ASSERT_TRUE(app.wait_until([&] { return shown_in(app, "", "link-picker-field") != nullptr; }))
-      << walk.replay_note();
+      << walk.replay_note() << picker_state(app);
   walk.keys("t");
   walk.keys("Down");
   walk.settle(50);
