@@ -902,6 +902,30 @@ TEST_F(Loaders, TagOverviewsAreTriedOncePerHalfHour) {
   EXPECT_FALSE(run({}));
 }
 
+// Offline each fetch of a stale overview takes its time: the stored ones, stale or fresh, are
+// handed over before the first fetch starts, and a fetch that fails takes nothing back.
+TEST_F(Loaders, TagOverviewsHandOverWhatIsStoredBeforeAnyFetch) {
+  with_overview_client();
+  store_overview("STALE", 48h);
+  store_overview("FRESH", 2h);
+  yahoo.profile("STALE", {background::testing::status_answer(500)});
+  yahoo.profile("GONE", {background::testing::status_answer(500)});
+  bool handed_before_fetch = false;
+  env.stopping = [&] {
+    if (overview_fetches() == 0 && mailbox.ui->value.tag_overview_batch.pending()) handed_before_fetch = true;
+    return false;
+  };
+  FetchThrottle attempts(kInsightAttemptSpacing);
+  tag_insights_job(env, attempts,
+                   state::TagInsightsRequest(std::vector<std::string>{"STALE", "GONE", "FRESH"}));
+  EXPECT_TRUE(handed_before_fetch);
+  EXPECT_EQ(overview_fetches(), 2);
+  std::vector<std::string> symbols;
+  if (auto batch = mailbox.ui->value.tag_overview_batch.take())
+    for (const core::CompanyOverview& o : *batch) symbols.push_back(o.symbol);
+  EXPECT_EQ(symbols, (std::vector<std::string>{"STALE", "FRESH"}));
+}
+
 // Every visit to Tags asks for every tagged ticker: what the window holds as stored is not
 // handed back to be compared and freed on its thread; a ticker it lacks or a row stored
 // since is.
