@@ -11,9 +11,17 @@
 // command bar's Back button fades in with the first switch, for 120 ms) is motion, not work:
 // its turns are counted apart, and the wall until they end too. Background cycles are off, so
 // only the action's own work and what it asked of the workers arrive.
+//
+// For a profile of the actions alone: VEK_PERF_CTL and VEK_PERF_ACK name the control and
+// acknowledgement fifos of `perf record -D -1 --control fifo:CTL,ACK`, and the benchmark
+// enables the events from each input to the end of its run to idle. VEK_BENCH_THREADS=1
+// prints, per action, every thread's time on and waiting for a processor up to the
+// action's last turn of work (read from the scheduler's statistics at each such turn).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -24,6 +32,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +82,82 @@ double thread_cpu_ms() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// perf's control fifos, opened as the process starts when its environment names them (a run
+// of the harness has its sandbox's environment).
+class PerfControl {
+ public:
+  PerfControl() {
+    const char* ctl = std::getenv("VEK_PERF_CTL");
+    const char* ack = std::getenv("VEK_PERF_ACK");
+    if (ctl) ctl_ = ::open(ctl, O_WRONLY | O_CLOEXEC);
+    if (ack) ack_ = ::open(ack, O_RDONLY | O_CLOEXEC);
+  }
+  void enable() const { send("enable\n"); }
+  void disable() const { send("disable\n"); }
+
+ private:
+  void send(const char* command) const {
+    if (ctl_ < 0) return;
+    if (::write(ctl_, command, std::char_traits<char>::length(command)) < 0) return;
+    char reply[8];
+    if (ack_ >= 0) (void)::read(ack_, reply, sizeof reply);
+  }
+  int ctl_ = -1, ack_ = -1;
+};
+const PerfControl perf_control;
+
+// Each thread's time on a processor and waiting in its run queue, as the scheduler counts
+// them.
+struct ThreadTime {
+  std::string name;
+  double run_ms = 0, wait_ms = 0;
+};
+using ThreadTimes = std::map<int, ThreadTime>;
+
+ThreadTimes thread_times() {
+  ThreadTimes out;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    const int tid = std::atoi(task.path().filename().c_str());
+    std::ifstream stat(task.path() / "schedstat"), comm(task.path() / "comm");
+    double run_ns = 0, wait_ns = 0;
+    ThreadTime t;
+    if (!(stat >> run_ns >> wait_ns)) continue;
+    std::getline(comm, t.name);
+    t.run_ms = run_ns / 1e6;
+    t.wait_ms = wait_ns / 1e6;
+    out[tid] = t;
+  }
+  return out;
+}
+
+const bool threads_asked = [] {
+  const char* v = std::getenv("VEK_BENCH_THREADS");
+  return v && std::string(v) != "0";
+}();
+
+// The threads' times between two readings, summed by name (the workers apart), on stderr.
+void print_thread_times(const char* action, const ThreadTimes& before, const ThreadTimes& after,
+                        double wall_ms) {
+  std::map<std::string, ThreadTime> by_name;
+  const int self = static_cast<int>(::gettid());
+  double others_run = 0;
+  for (const auto& [tid, t] : after) {
+    const auto was = before.find(tid);
+    const double run = t.run_ms - (was == before.end() ? 0 : was->second.run_ms);
+    const double wait = t.wait_ms - (was == before.end() ? 0 : was->second.wait_ms);
+    if (run < 0.05 && wait < 0.05) continue;
+    ThreadTime& sum = by_name[tid == self ? "(window) " + t.name : t.name];
+    sum.run_ms += run;
+    sum.wait_ms += wait;
+    if (tid != self) others_run += run;
+  }
+  std::fprintf(stderr, "threads over %s: wall %.1f ms, others on a processor %.1f ms\n", action, wall_ms,
+               others_run);
+  for (const auto& [name, t] : by_name)
+    std::fprintf(stderr, "  %-24s run %7.1f ms  waiting %7.1f ms\n", name.c_str(), t.run_ms, t.wait_ms);
+}
+
 struct Busy {
   double wall_ms = 0;   // to the end of the action's last turn of work
   double cpu_ms = 0;    // over the same
@@ -78,6 +165,7 @@ struct Busy {
   int turns = 0;
   int motion_turns = 0;
   bool settled = true;
+  ThreadTimes threads;  // at the end of the last turn of work, when asked for
 };
 
 // The events one turn of the loop delivered, in three kinds: what a tick of the frame clock
@@ -129,7 +217,7 @@ ClockState clock_state() {
 // the last turn that did the action's work. A turn that only ticked the frame clock is
 // motion, and so is a turn that only painted when the last other turn was such a tick.
 // Sleeping between empty turns keeps the polling off the CPU figure.
-Busy run_to_idle(Clock::time_point wall0, double cpu0) {
+Busy run_to_idle(Clock::time_point wall0, double cpu0, bool read_threads = false) {
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   TurnEvents events;
   Busy b;
@@ -152,6 +240,7 @@ Busy run_to_idle(Clock::time_point wall0, double cpu0) {
       } else {
         last_work = last;
         last_cpu = thread_cpu_ms();
+        if (read_threads) b.threads = thread_times();
         ++b.turns;
       }
       if (!paint) after_tick = motion;
@@ -166,6 +255,21 @@ Busy run_to_idle(Clock::time_point wall0, double cpu0) {
 }
 
 void settle() { (void)run_to_idle(Clock::now(), thread_cpu_ms()); }
+
+// `input` and the window's work it causes, to idle: the profile's events on meanwhile.
+template <class Input>
+Busy act(const char* action, Input&& input) {
+  const bool threads = threads_asked;
+  const ThreadTimes threads0 = threads ? thread_times() : ThreadTimes{};
+  perf_control.enable();
+  const auto wall0 = Clock::now();
+  const double cpu0 = thread_cpu_ms();
+  input();
+  Busy b = run_to_idle(wall0, cpu0, threads);
+  perf_control.disable();
+  if (threads) print_thread_times(action, threads0, b.threads, b.wall_ms);
+  return b;
+}
 
 struct Totals {
   double cpu = 0, longest_cpu = 0, still = 0;
@@ -247,12 +351,11 @@ void BM_FirstTagsToIdle(benchmark::State& state, testing::Seed seed) {
       }
       settle();
       if (app.window().findChild<QWidget*>(QStringLiteral("tags-page"))) ++built_ahead;
-      const auto wall0 = Clock::now();
-      const double cpu0 = thread_cpu_ms();
       const uint64_t cards0 = vek::app::tags::tag_cards_computed();
-      QTest::keyClick(&app.window(), Qt::Key_G);
-      QTest::keyClick(&app.window(), Qt::Key_T);
-      b = run_to_idle(wall0, cpu0);
+      b = act("g t", [&] {
+        QTest::keyClick(&app.window(), Qt::Key_G);
+        QTest::keyClick(&app.window(), Qt::Key_T);
+      });
       computed += vek::app::tags::tag_cards_computed() - cards0;
       cards = cards_in_view(app);
       if (!b.settled || s.nav.current_view.get_untracked() != state::View::Tags || cards.shown == 0 ||
@@ -297,11 +400,9 @@ void BM_TagCardClickToIdle(benchmark::State& state, testing::Seed seed) {
       const std::string tag = card->property("tag_id").toString().toStdString();
       QWidget* name = card->findChild<QWidget*>(QStringLiteral("tag-card-name"));
       QWidget* target = name ? name : card;
-      const auto wall0 = Clock::now();
-      const double cpu0 = thread_cpu_ms();
       const uint64_t cards0 = vek::app::tags::tag_cards_computed();
-      QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-      const Busy b = run_to_idle(wall0, cpu0);
+      const Busy b = act("a tag's card",
+                         [&] { QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center()); });
       computed_cards += vek::app::tags::tag_cards_computed() - cards0;
       const auto selected = s.subject.selected_tag.get_untracked();
       if (!b.settled || s.nav.current_view.get_untracked() != state::View::Tag || !selected ||
@@ -351,10 +452,18 @@ void BM_PaletteSecurityToIdle(benchmark::State& state, testing::Seed seed) {
       }
       QTest::keyClicks(palette_editor(app), QString::fromStdString(ticker));
       settle();
-      const auto wall0 = Clock::now();
-      const double cpu0 = thread_cpu_ms();
-      QTest::keyClick(palette_editor(app), Qt::Key_Return);
-      const Busy b = run_to_idle(wall0, cpu0);
+      const Busy b =
+          act("Return in the palette", [&] { QTest::keyClick(palette_editor(app), Qt::Key_Return); });
+      if (threads_asked) {
+        int tables = 0, builds = 0;
+        for (QWidget* w : app.window().findChildren<QWidget*>()) {
+          const QVariant n = w->property("builds");
+          if (!n.isValid() || !w->isVisible()) continue;
+          ++tables;
+          builds += n.toInt();
+        }
+        std::fprintf(stderr, "  tables shown %d, their builds %d\n", tables, builds);
+      }
       const auto shown = s.subject.open_security.get_untracked();
       if (!b.settled || s.nav.current_view.get_untracked() != state::View::Security || !shown ||
           shown->symbol != ticker) {
@@ -414,10 +523,7 @@ bool on_overview_at_rest(testing::Running& app) {
 
 // `g <key>` to idle; false when it did not settle on the page.
 bool switch_to(benchmark::State& state, testing::Running& app, PageKey to, Busy& b) {
-  const auto wall0 = Clock::now();
-  const double cpu0 = thread_cpu_ms();
-  chord(app, Qt::Key_G, to.key);
-  b = run_to_idle(wall0, cpu0);
+  b = act("a page switch", [&] { chord(app, Qt::Key_G, to.key); });
   const state::View now = app.state().nav.current_view.get_untracked();
   if (b.settled && now == to.view) return true;
   std::fprintf(stderr, "page open bench: g to %s, settled %d, on %s\n",

@@ -109,14 +109,16 @@ RepoResult<Filing> filing_from_row(const sql::Row& row) {
 RepoResult<std::vector<core::FundamentalPeriod>> list_fundamental_periods_on(sql::Connection& conn,
                                                                              std::string_view symbol,
                                                                              core::PeriodFreq freq) {
-  VEK_TRY(auto rows,
-          conn.query("SELECT symbol, freq, period_end, fiscal_label, revenue, gross_profit, "
-                     "operating_income, net_income, ebitda, "
-                     "eps_diluted, shares_diluted, total_debt, cash_and_equivalents, total_equity, "
-                     "dep_amort, fcf, source, "
-                     "accession "
-                     "FROM fundamental_periods WHERE symbol = ? AND freq = ? ORDER BY period_end ASC",
-                     {core::unicode::ascii_upper(symbol), core::key(freq)}));
+  // Prepared once per connection: a visit to Tags reads two lists for each of hundreds of
+  // securities, and preparing each was a third of the read.
+  VEK_TRY(sql::Statement * st,
+          conn.cached("SELECT symbol, freq, period_end, fiscal_label, revenue, gross_profit, "
+                      "operating_income, net_income, ebitda, "
+                      "eps_diluted, shares_diluted, total_debt, cash_and_equivalents, total_equity, "
+                      "dep_amort, fcf, source, "
+                      "accession "
+                      "FROM fundamental_periods WHERE symbol = ? AND freq = ? ORDER BY period_end ASC"));
+  VEK_TRY(auto rows, st->query({core::unicode::ascii_upper(symbol), core::key(freq)}));
   return decode_rows(rows, fundamental_period_from_row);
 }
 

@@ -71,8 +71,9 @@ RepoResult<vek::Unit> store_overview(const SqliteRepository& repo, const core::C
 RepoResult<std::optional<core::CompanyOverview>> get_overview(const SqliteRepository& repo,
                                                               std::string_view symbol) {
   VEK_TRY(auto conn, repo.connection());
-  VEK_TRY(auto row, conn->query_row("SELECT payload_json FROM security_overview WHERE symbol = ?",
-                                    {core::unicode::ascii_upper(symbol)}));
+  // Prepared once per connection: the tags pages read hundreds of overviews in a row.
+  VEK_TRY(sql::Statement * st, conn->cached("SELECT payload_json FROM security_overview WHERE symbol = ?"));
+  VEK_TRY(auto row, st->query_row({core::unicode::ascii_upper(symbol)}));
   if (!row) return std::optional<core::CompanyOverview>();
   VEK_TRY(auto payload, row->get<std::string>("payload_json"));
   auto overview = core::overview::from_json(payload);

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/logic/pages/tags/modules/members_table.h"
@@ -369,6 +370,38 @@ TEST_F(FundamentalsLoad, TheCacheHandsBackOnlyWhatTheWindowDoesNotShowAsStored) 
   fundamentals_load_job(loader, both);
   EXPECT_EQ(waker->overviews, (std::vector<std::string>{"ACME", "BETA", "BETA"}));
   EXPECT_EQ(periods_pushed(), 0u);
+}
+
+// The tags pages ask for their members' periods alone, beside the tag insights that read, hand
+// over and fetch the same overviews: none is read, handed over or fetched here, the periods
+// are, and the follow-up of the symbols past the cap asks for periods alone again.
+TEST_F(FundamentalsLoad, APeriodsRequestLeavesEveryOverviewToTheTagInsights) {
+  store_overview("S0", 48h);  // stale: a list request would hand it over and fetch it
+  exec(
+      "INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, revenue, source, fetched_at) "
+      "VALUES ('S0', 'annual', '2025-12-31', 'FY', '1', 'edgar', '2026-01-01T00:00:00+00:00')");
+  auto service = fundamentals_service(loader);
+  std::vector<std::string> symbols;
+  for (int i = 0; i < 10; ++i) symbols.push_back("s" + std::to_string(i));
+  service(state::PeriodsRequest{symbols});
+  ASSERT_TRUE(clock->wait_for_sleepers(1));
+  {
+    std::lock_guard lock(mailbox.ui->mu);
+    ASSERT_TRUE(mailbox.ui->value.fundamentals_periods.has_value());
+    EXPECT_EQ(mailbox.ui->value.fundamentals_periods->front().symbol, "S0");
+  }
+  EXPECT_EQ(yahoo.asked(kSeriesPrefix).size(), 8u) << "the cap is the periods' alone";
+  EXPECT_TRUE(waker->overviews.empty());
+  EXPECT_EQ(overview_fetches(), 0);
+
+  clock->advance(3s);
+  const auto give_up = std::chrono::steady_clock::now() + 10s;
+  while (yahoo.asked(kSeriesPrefix).size() < 10 && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(1ms);
+  runtime->shutdown();  // the follow-up's job ends first
+  EXPECT_EQ(yahoo.asked(kSeriesPrefix).size(), 10u);
+  EXPECT_TRUE(waker->overviews.empty());
+  EXPECT_EQ(overview_fetches(), 0);
 }
 
 // --- market events and snapshot ---------------------------------------------------------------
@@ -867,6 +900,30 @@ TEST_F(Loaders, TagOverviewsAreTriedOncePerHalfHour) {
   run({"GONE"});
   EXPECT_EQ(overview_fetches(), 3);
   EXPECT_FALSE(run({}));
+}
+
+// Offline each fetch of a stale overview takes its time: the stored ones, stale or fresh, are
+// handed over before the first fetch starts, and a fetch that fails takes nothing back.
+TEST_F(Loaders, TagOverviewsHandOverWhatIsStoredBeforeAnyFetch) {
+  with_overview_client();
+  store_overview("STALE", 48h);
+  store_overview("FRESH", 2h);
+  yahoo.profile("STALE", {background::testing::status_answer(500)});
+  yahoo.profile("GONE", {background::testing::status_answer(500)});
+  bool handed_before_fetch = false;
+  env.stopping = [&] {
+    if (overview_fetches() == 0 && mailbox.ui->value.tag_overview_batch.pending()) handed_before_fetch = true;
+    return false;
+  };
+  FetchThrottle attempts(kInsightAttemptSpacing);
+  tag_insights_job(env, attempts,
+                   state::TagInsightsRequest(std::vector<std::string>{"STALE", "GONE", "FRESH"}));
+  EXPECT_TRUE(handed_before_fetch);
+  EXPECT_EQ(overview_fetches(), 2);
+  std::vector<std::string> symbols;
+  if (auto batch = mailbox.ui->value.tag_overview_batch.take())
+    for (const core::CompanyOverview& o : *batch) symbols.push_back(o.symbol);
+  EXPECT_EQ(symbols, (std::vector<std::string>{"STALE", "FRESH"}));
 }
 
 // Every visit to Tags asks for every tagged ticker: what the window holds as stored is not

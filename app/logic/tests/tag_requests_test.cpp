@@ -34,6 +34,8 @@ struct TagFixture : ::testing::Test {
               std::string line = "fundamentals";
               if (const auto* one = std::get_if<std::string>(&r))
                 line += " single " + *one;
+              else if (const auto* periods = std::get_if<state::PeriodsRequest>(&r))
+                for (line += " periods"; const auto& t : periods->symbols) line += " " + t;
               else
                 for (const auto& t : std::get<std::vector<std::string>>(r)) line += " " + t;
               calls.push_back(line);
@@ -80,7 +82,7 @@ TEST_F(TagFixture, ATagPageAsksForItsMembersOnceHeldMembersFirst) {
   s.portfolio.holding_rows.set({{"MSFT", "acct", "", "MSFT", {}}});
   members({{"NVDA", {"tag-a"}}, {"AAPL", {"tag-a", "tag-b"}}, {"MSFT", {"tag-a"}}, {"IBM", {"tag-b"}}});
   open_tag("tag-a");
-  EXPECT_EQ(taken(), (std::vector<std::string>{"insights AAPL.T MSFT.T", "fundamentals AAPL.T MSFT.T",
+  EXPECT_EQ(taken(), (std::vector<std::string>{"insights AAPL.T MSFT.T", "fundamentals periods AAPL.T MSFT.T",
                                                "insights MSFT=MSFT AAPL=AAPL.T NVDA=NVDA"}));
   // A membership change that leaves the set as it was asks for nothing.
   members({{"NVDA", {"tag-a"}}, {"AAPL", {"tag-a"}}, {"MSFT", {"tag-a"}}});
@@ -97,7 +99,8 @@ TEST_F(TagFixture, TheTagsPageAsksForEveryTaggedSecurityAndAgainAfterLeaving) {
   securities({"AAPL", "IBM"});
   members({{"IBM", {"tag-b"}}, {"AAPL", {"tag-a"}}});
   s.nav.current_view.set(View::Tags);
-  EXPECT_EQ(taken(), (std::vector<std::string>{"insights AAPL.T IBM.T", "fundamentals AAPL.T IBM.T"}));
+  EXPECT_EQ(taken(),
+            (std::vector<std::string>{"insights AAPL.T IBM.T", "fundamentals periods AAPL.T IBM.T"}));
   s.nav.current_view.set(View::Overview);
   members({{"IBM", {"tag-b"}}});
   EXPECT_EQ(taken(), std::vector<std::string>{}) << "other pages follow nothing";

@@ -55,6 +55,8 @@ std::vector<std::string> normalise_symbols(const state::FundamentalsRequest& req
   std::vector<std::string> raw;
   if (const auto* one = std::get_if<std::string>(&request))
     raw.push_back(*one);
+  else if (const auto* periods = std::get_if<state::PeriodsRequest>(&request))
+    raw = periods->symbols;
   else
     raw = std::get<std::vector<std::string>>(request);
   std::vector<std::string> out;
@@ -70,6 +72,9 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
   const data::Clock& clock = env.clock_ref();
   const auto start = clock.now();
   const bool one = std::holds_alternative<std::string>(request);
+  // The tag insights job reads, hands over and fetches these overviews itself: reading every
+  // one here too parsed each twice and handed the window each twice.
+  const bool overviews = !std::holds_alternative<state::PeriodsRequest>(request);
   const std::vector<std::string> symbols = normalise_symbols(request);
   if (symbols.empty()) return;
 
@@ -99,6 +104,7 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
       else if (!filings->empty())
         results.filings.push_back({symbol, std::move(*filings)});
     }
+    if (!overviews) continue;
     auto stored = data::repo::get_overview(*env.repo, symbol);
     if (!stored) {
       log::debug(kLogTarget, "fundamentals overview cache read failed: " + stored.error().fmt(),
@@ -170,14 +176,16 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
       "fundamentals loader: per-request network fetch cap reached, deferred fetch(es) served from cache and "
       "left for a follow-up",
       {{"deferred", std::to_string(deferred.size())}, {"cap", std::to_string(kFundamentalsFetchCap)}});
-  if (started > 0 && !loader.self.expired()) fundamentals_followup_job(loader, std::move(deferred));
+  if (started > 0 && !loader.self.expired())
+    fundamentals_followup_job(loader, overviews ? state::FundamentalsRequest(std::move(deferred))
+                                                : state::PeriodsRequest{std::move(deferred)});
 }
 
-void fundamentals_followup_job(const FundamentalsLoader& loader, std::vector<std::string> deferred) {
+void fundamentals_followup_job(const FundamentalsLoader& loader, state::FundamentalsRequest deferred) {
   const data::Clock& clock = loader.env.clock_ref();
   clock.call_at(loader.runtime.io(), clock.now() + kFundamentalsFollowUp,
                 [self = loader.self, deferred = std::move(deferred)] {
-                  if (auto service = self.lock()) (*service)(state::FundamentalsRequest(deferred));
+                  if (auto service = self.lock()) (*service)(deferred);
                 });
 }
 

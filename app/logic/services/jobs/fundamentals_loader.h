@@ -40,7 +40,8 @@ FundamentalsService fundamentals_service(FundamentalsLoader loader);
 std::vector<std::string> normalise_symbols(const state::FundamentalsRequest& request);
 
 void fundamentals_load_job(const FundamentalsLoader& loader, const state::FundamentalsRequest& request);
-// Asks the service for the deferred symbols once 3 s have passed on the loader's clock.
-void fundamentals_followup_job(const FundamentalsLoader& loader, std::vector<std::string> deferred);
+// Asks the service for the deferred symbols (as the request that deferred them asked) once 3 s
+// have passed on the loader's clock.
+void fundamentals_followup_job(const FundamentalsLoader& loader, state::FundamentalsRequest deferred);
 
 }  // namespace vek::app::jobs

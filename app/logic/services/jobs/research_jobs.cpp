@@ -119,36 +119,44 @@ void tag_price_series(const LoaderEnv& env, const std::vector<std::pair<std::str
   env.mailbox.write([&](window::UiMailbox& m) { m.tag_insights.put(std::move(insights)); });
 }
 
+// Hands `found` to the window after any batch it has not taken yet, so a later batch of the
+// same job does not replace an earlier one; the later of two for one symbol wins.
+void hand_over_overviews(const LoaderEnv& env, std::vector<core::CompanyOverview> found) {
+  if (found.empty()) return;
+  env.mailbox.write([&](window::UiMailbox& m) {
+    std::vector<core::CompanyOverview> batch =
+        m.tag_overview_batch.take().value_or(std::vector<core::CompanyOverview>{});
+    batch.insert(batch.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    m.tag_overview_batch.put(std::move(batch));
+  });
+}
+
 void tag_overviews(const LoaderEnv& env, FetchThrottle& attempts, const std::vector<std::string>& tickers) {
   // Every visit to Tags asks for every tagged ticker again: a stored overview the window
   // already holds as it is stays out, so the window does not compare and free them all.
   const state::OverviewCache shown = shown_by_window(env.mailbox).overviews;
+  // What the store holds goes first, fresh or not: offline, each fetch below takes its time,
+  // and the cards and tables read the stored figures meanwhile.
   std::vector<core::CompanyOverview> found;
-  auto keep_stored = [&](core::CompanyOverview overview) {
-    if (already_shown(shown, overview.symbol, overview)) return;
-    found.push_back(std::move(overview));
-  };
+  std::vector<std::string> stale;
   for (const std::string& ticker : tickers) {
     if (env.stopped()) return;
     auto stored = stored_overview(env, ticker);
-    if (stored && fresh(env, *stored)) {
-      keep_stored(std::move(*stored));
-      continue;
-    }
-    // Looking and marking are two steps: two jobs may both fetch one ticker.
-    if (attempts.throttled(ticker, env.clock_ref().now()) || !env.overview) {
-      if (stored) keep_stored(std::move(*stored));
-      continue;
-    }
-    attempts.mark(ticker, env.clock_ref().now());
-    auto fetched = fetch_and_store(env, ticker, "tag insights overview fetch failed: ");
-    if (fetched)
-      found.push_back(std::move(*fetched));
-    else if (stored)
-      keep_stored(std::move(*stored));
+    if (!stored || !fresh(env, *stored)) stale.push_back(ticker);
+    if (stored && !already_shown(shown, stored->symbol, *stored)) found.push_back(std::move(*stored));
   }
-  if (found.empty()) return;
-  env.mailbox.write([&](window::UiMailbox& m) { m.tag_overview_batch.put(std::move(found)); });
+  hand_over_overviews(env, std::move(found));
+  if (!env.overview) return;
+  std::vector<core::CompanyOverview> fetched;
+  for (const std::string& ticker : stale) {
+    if (env.stopped()) return;
+    // Looking and marking are two steps: two jobs may both fetch one ticker.
+    if (attempts.throttled(ticker, env.clock_ref().now())) continue;
+    attempts.mark(ticker, env.clock_ref().now());
+    if (auto overview = fetch_and_store(env, ticker, "tag insights overview fetch failed: "))
+      fetched.push_back(std::move(*overview));
+  }
+  hand_over_overviews(env, std::move(fetched));
 }
 
 }  // namespace

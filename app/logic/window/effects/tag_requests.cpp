@@ -96,10 +96,11 @@ void install_tag_research_effect(const state::AppState& s) {
       (*insights)(state::TagInsightsRequest(tickers));
       if (const auto& fundamentals = s.shared->callbacks.reads.request_fundamentals;
           fundamentals && *fundamentals) {
+        // The insights request just sent reads the list's overviews.
         if (tickers.size() == 1)
           (*fundamentals)(state::FundamentalsRequest(tickers.front()));
         else
-          (*fundamentals)(state::FundamentalsRequest(std::move(tickers)));
+          (*fundamentals)(state::PeriodsRequest{std::move(tickers)});
       }
     }
     if (view == state::View::Tag) {

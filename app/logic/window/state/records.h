@@ -179,8 +179,15 @@ struct SessionFilter {
   friend bool operator==(const SessionFilter&, const SessionFilter&) = default;
 };
 
-// What the fundamentals loader is asked for: one security's symbol, or a list of them.
-using FundamentalsRequest = std::variant<std::string, std::vector<std::string>>;
+// The periods of a list of securities whose overviews the tag insights loader reads in the
+// same turn: the fundamentals loader leaves their overviews to it.
+struct PeriodsRequest {
+  std::vector<std::string> symbols;
+  friend bool operator==(const PeriodsRequest&, const PeriodsRequest&) = default;
+};
+// What the fundamentals loader is asked for: one security's symbol, a list of them, or a
+// list's periods alone.
+using FundamentalsRequest = std::variant<std::string, std::vector<std::string>, PeriodsRequest>;
 
 // What the tag insights loader is asked for: tickers, or at most twelve (security id,
 // ticker) pairs of one tag's members.
