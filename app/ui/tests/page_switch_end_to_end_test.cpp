@@ -5,8 +5,6 @@
 // settings, in a note's link picker opened by "+ Add property".
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QPointer>
 #include <QRect>
 #include <QWidget>
 #include <chrono>
@@ -156,27 +154,6 @@ QWidget* shown_in(Running& app, const char* within, const char* name, const QStr
   return nullptr;
 }
 
-// Whether `widget` is still shown and keeps its place in the window over a few turns of the
-// loop and 100 ms.
-bool at_rest(Running& app, QPointer<QWidget> widget) {
-  const auto place = [&] {
-    return widget && widget->isVisible() ? QRect(widget->mapTo(&app.window(), QPoint(0, 0)), widget->size())
-                                         : QRect();
-  };
-  QRect last = place();
-  QElapsedTimer still_for;
-  still_for.start();
-  return app.wait_until([&] {
-    const QRect now = place();
-    if (now != last || now.isEmpty()) {
-      last = now;
-      still_for.restart();
-      return false;
-    }
-    return still_for.elapsed() >= 100;
-  });
-}
-
 // What stands between "+ Add property" and its picker, for a failure to say.
 std::string picker_state(Running& app) {
   std::string out = "\n  properties:";
@@ -220,9 +197,6 @@ void from_unsaved_settings_to_a_notes_link_picker_typed_into(Running& app) {
   walk.click_on(row);
   QWidget* add = nullptr;
   ASSERT_TRUE(app.wait_until([&] { return (add = shown_in(app, "", "note-add-property")); }));
-  // The editor has just opened: pressed while its layout still moves it, the press would land
-  // where the button was a moment ago.
-  ASSERT_TRUE(at_rest(app, add)) << walk.replay_note();
   walk.click_on(add);
   // The picker opened from inside the properties' effect keeps its state while it is shown,
   // so keys typed into it reach live signals.

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTextEdit>
 #include <QWidget>
@@ -311,12 +312,24 @@ void WindowWalk::click(QPoint at, bool secondary) {
 }
 
 void WindowWalk::click_on(QWidget* widget, bool secondary) {
-  const QPoint at = widget->mapTo(&app_.window(), widget->rect().center());
   record(std::string(secondary ? "secondary click on " : "click on ") + describe(widget));
   QWindow* window = app_.window().windowHandle();
   if (!window) return;
   const Qt::MouseButton button = secondary ? Qt::RightButton : Qt::LeftButton;
-  pointer_to(app_.window(), at);
+  // Pressed where the widget is once its layout has run: one just shown may still move when
+  // the posted layout is handled (by the pointer's move among others), and the press would
+  // land where it stood before.
+  QPointer<QWidget> target(widget);
+  QPoint at = widget->mapTo(&app_.window(), widget->rect().center());
+  for (int round = 0; round < 20; ++round) {
+    pointer_to(app_.window(), at);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    if (!target) return;
+    const QPoint now = target->mapTo(&app_.window(), target->rect().center());
+    if (now == at) break;
+    at = now;
+  }
   QTest::mousePress(window, button, {}, at);
   QTest::mouseRelease(window, button, {}, at);
   events_ += 3;
