@@ -140,23 +140,19 @@ std::shared_ptr<const data::repo::Ledger> rows_through(
     core::Date day{};
     std::shared_ptr<const data::repo::Ledger> ledger;
   };
-  static auto* cache = new LateRows();
-  std::mutex& mu = cache->mu;
-  std::weak_ptr<const data::repo::Ledger>& kept_from = cache->from;
-  core::Date& kept_day = cache->day;
-  std::shared_ptr<const data::repo::Ledger>& kept = cache->ledger;
-  std::lock_guard lock(mu);
+  static auto* kept = new LateRows();
+  std::lock_guard lock(kept->mu);
   if (!late) {
-    kept.reset();
+    kept->ledger.reset();
     return nullptr;
   }
-  if (ledger && kept && kept_day == *last && kept_from.lock() == ledger) return kept;
+  if (ledger && kept->ledger && kept->day == *last && kept->from.lock() == ledger) return kept->ledger;
   auto moved = std::make_shared<data::repo::Ledger>(rows.begin(), rows.end());
   for (core::Transaction& t : *moved) t.trade_date = std::min(t.trade_date, *last);
   if (ledger) {
-    kept_from = ledger;
-    kept_day = *last;
-    kept = moved;
+    kept->from = ledger;
+    kept->day = *last;
+    kept->ledger = moved;
   }
   return moved;
 }
