@@ -256,18 +256,14 @@ bool move_tab_focus(QWidget* from, bool forward) {
       target = self == stops.begin() ? stops.back().widget : std::prev(self)->widget;
   } else {
     const std::vector<const QWidget*> here = path_to(root, focused);
-    // The first stop after the focused widget (stops inside it come after it too).
+    // Not a stop itself: the first stop after it (stops inside it come after it too).
     const auto after = std::find_if(stops.begin(), stops.end(), [&](const Stop& s) {
       return s.widget != focused && !path_before(s.path, here);
     });
-    if (forward) {
+    if (forward)
       target = after == stops.end() ? stops.front().widget : after->widget;
-    } else {
-      auto before =
-          std::find_if(stops.begin(), stops.end(), [&](const Stop& s) { return s.widget == focused; });
-      if (before == stops.end()) before = after;
-      target = before == stops.begin() ? stops.back().widget : std::prev(before)->widget;
-    }
+    else
+      target = after == stops.begin() ? stops.back().widget : std::prev(after)->widget;
   }
   give_focus(target, forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   for (QWidget* up = target->parentWidget(); up; up = up->parentWidget()) {
