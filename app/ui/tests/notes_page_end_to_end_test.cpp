@@ -694,5 +694,47 @@ TEST(NotesPage, ANoteDeletedInVekClosesAndAFileDeletedOutsideStillAsks) {
           .clean());
 }
 
+// A narrow page hides the list under the open note; "Notes" in the breadcrumb and the
+// sidebar's Notes both bring it back, the note still open beside it.
+TEST(NotesPage, TheBreadcrumbAndTheSidebarLeadBackToTheList) {
+  Harness harness(Seed::S);
+  EXPECT_TRUE(harness
+                  .run([&](Running& app) {
+                    ASSERT_TRUE(app.wait_for_startup());
+                    const state::AppState& s = app.state();
+                    QWidget& window = app.window();
+                    window.resize(1100, 800);
+                    app.open(state::View::Notes);
+                    ASSERT_TRUE(app.wait_until([&] { return !visible_rows(window).empty(); }));
+                    const std::string id = visible_rows(window)[0];
+                    const auto open_note = [&] {
+                      QTest::mouseClick(shown_row(window, id), Qt::LeftButton);
+                      return app.wait_until([&] {
+                        return shown_named<ui::notes::MarkdownEditorView>(window, "note-body") != nullptr &&
+                               !s.notes.list_visible.get_untracked();
+                      });
+                    };
+                    auto* sidebar = shown_named<QWidget>(window, "sidebar-page-group");
+                    ASSERT_NE(sidebar, nullptr);
+                    QWidget* sidebar_notes = nullptr;
+                    for (auto* l : sidebar->findChildren<ui::toolkit::TextLabel*>())
+                      if (l->isVisible() && l->text() == QStringLiteral("Notes")) sidebar_notes = l;
+                    ASSERT_NE(sidebar_notes, nullptr);
+
+                    for (QWidget* door : {static_cast<QWidget*>(nullptr), sidebar_notes}) {
+                      ASSERT_TRUE(open_note()) << "the narrow page shows the note alone";
+                      if (!door) door = shown_named<QWidget>(window, "notes-header-section");
+                      ASSERT_NE(door, nullptr);
+                      QTest::mouseClick(door, Qt::LeftButton, {}, door->rect().center());
+                      EXPECT_TRUE(app.wait_until([&] { return shown_row(window, id) != nullptr; }))
+                          << door->objectName().toStdString();
+                      EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Notes);
+                      const auto selected = s.notes.selected_note.get_untracked();
+                      EXPECT_TRUE(selected && selected->str() == id);
+                    }
+                  })
+                  .clean());
+}
+
 }  // namespace
 }  // namespace vek::app::testing

@@ -71,7 +71,11 @@ void request_page(const Navigation& n, state::View target) {
     n.s.nav.view_request.set(target);
     return;
   }
-  if (n.s.nav.current_view.get_untracked() == target) return;
+  if (n.s.nav.current_view.get_untracked() == target) {
+    // Notes again, a note open: its list comes back (a narrow page hides it under the note).
+    if (target == View::Notes) n.s.notes.list_visible.set(true);
+    return;
+  }
   page_switch(n, target);
 }
 

@@ -179,7 +179,14 @@ toolkit::View* header(const state::AppState& s, const Page& p) {
     return EventFlow::Stop;
   });
   row->add(toggle);
-  row->add(toolkit::label("Notes", [] { return logic::header_caption_style(true); }));
+  auto* section = toolkit::label("Notes", logic::header_section_style);
+  section->setObjectName(QStringLiteral("notes-header-section"));
+  // The list beside (or, narrow, over) the open note: nothing of it closes.
+  section->set_on_click([visible = s.notes.list_visible] {
+    visible.set(true);
+    return EventFlow::Stop;
+  });
+  row->add(section);
   row->add(toolkit::label("\u203a", [has = p.has_note] { return logic::header_caption_style(has.get()); }));
   auto* title = toolkit::label("", [has = p.has_note] { return logic::header_title_style(has.get()); });
   title->setObjectName(QStringLiteral("notes-header-title"));
