@@ -33,13 +33,14 @@ std::string security_identification(const core::import::PlannedSecurity& securit
 std::string security_status_text(const core::import::ImportPlan* plan,
                                  const core::import::PlannedSecurity& security);
 
-// Matched: proposed as a stored security; new: every other, both in plan order.
+// Matched: proposed as a stored security and left so; the others (a proposal the person
+// changed among them) get a row each; both in plan order.
 struct SecurityGroups {
   std::vector<core::import::PlannedSecurity> matched;
   std::vector<core::import::PlannedSecurity> fresh;
 };
 SecurityGroups split_securities(const core::import::ImportPlan& plan);
-// "12 · 3 new", from the plan's proposals.
+// "12 · 3 new", from the plan's proposals (a matched one mapped elsewhere is not new).
 std::string securities_count_text(const core::import::ImportPlan& plan);
 // "5 matched ▸", "5 matched ▾".
 std::string matched_label(bool open, size_t count);
