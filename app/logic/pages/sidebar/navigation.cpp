@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/window/state/view_switch.h"
 #include "core/unicode.h"
 #include "data/clock.h"
 
@@ -127,7 +128,7 @@ void open_security(const Navigation& n, const state::RecentSecurity& target) {
       s.nav.security_history.set({});
       s.subject.security_tab.set(tab);
       s.subject.open_security.set(target);
-      s.nav.current_view.set(state::View::Security);
+      window::switch_view(s.nav, state::View::Security);
       s.nav.sidebar_selection.set(std::nullopt);
     });
   });
