@@ -302,7 +302,7 @@ TEST_F(Window, TheMenuBarAndTheWidthFollowTheWindowState) {
     w.state().menu_model().set(window::app_menu(state::View::Chart, {}));
     QMenu* file = w.menuBar()->actions().at(1)->menu();
     EXPECT_EQ(file->title().toStdString(), "File");
-    EXPECT_EQ(file->actions().at(2)->text().toStdString(), "Save Workspace\u2026");
+    EXPECT_EQ(file->actions().at(2)->text().toStdString(), "Export Workspace\u2026");
     EXPECT_TRUE(file->actions().at(2)->isEnabled());
     EXPECT_EQ(w.menuBar()->actions().at(5)->menu()->actions().at(0)->shortcut().toString(), "Ctrl+M");
 
