@@ -3,6 +3,7 @@
 #include <QFileSystemWatcher>
 #include <QString>
 
+#include "data/at_rest.h"
 #include "log/log.h"
 
 namespace vek::app::ui::startup {
@@ -17,7 +18,13 @@ std::unique_ptr<QObject> watch_raise_requests(QWidget& window, const std::filesy
     return watcher;
   }
   QObject::connect(watcher.get(), &QFileSystemWatcher::fileChanged, &window,
-                   [&window, w = watcher.get(), path] {
+                   [&window, w = watcher.get(), path, lock_file] {
+                     // A file removed under the watch is put back for later starts to touch;
+                     // its removal is no request.
+                     if (!data::at_rest::path_exists(lock_file)) {
+                       if (data::at_rest::put_back_lock_file(lock_file)) w->addPath(path);
+                       return;
+                     }
                      // A file replaced under the watch leaves it: watch the name again.
                      if (!w->files().contains(path)) w->addPath(path);
                      if (window.isMinimized()) window.showNormal();
