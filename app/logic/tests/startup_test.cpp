@@ -515,6 +515,40 @@ TEST(DatabaseOpening, ADatabaseThatWillNotOpenGivesTheDegradedStart) {
   EXPECT_EQ(home.host.runs, 1);  // the window still opens
 }
 
+// A migration that fails after the copy was taken names that copy and its folder: the
+// updates of the start before it may stay in vek.db, so "not modified" would not hold.
+TEST(DatabaseOpening, AFailingMigrationNamesTheCopyItKept) {
+  TempHome home;
+  home.env.set("VEK_ENCRYPTION", "off");  // keeps vek.db plain between the runs
+  {
+    startup::StartupContext first;
+    ASSERT_EQ(startup::run(home.platform(), first), 0);
+    ASSERT_NE(first.db_pool, nullptr);
+    first.db_pool->close();
+  }
+  {
+    // As a build one migration older left it, with the column the next one adds already there.
+    auto c =
+        data::sql::Connection::open((home.data_dir() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+    ASSERT_TRUE(c.ok());
+    ASSERT_TRUE(c->execute("DELETE FROM schema_migrations WHERE version = 61").ok());
+    ASSERT_TRUE(c->execute("PRAGMA wal_checkpoint(TRUNCATE)").ok());
+  }
+  startup::StartupContext ctx;
+  EXPECT_EQ(startup::run(home.platform(), ctx), 0);
+  EXPECT_EQ(ctx.mode, startup::Mode::Degraded);
+  ASSERT_EQ(home.alerts.errors.size(), 1u);
+  const std::string& body = home.alerts.errors[0].second;
+  EXPECT_NE(body.find("migration error: while executing migration 61: duplicate column name"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find("Vek kept a copy of it as it was: vek.db.pre-v60 in " + home.data_dir().string() + "."),
+            std::string::npos)
+      << body;
+  EXPECT_EQ(body.find("was not modified"), std::string::npos) << body;
+  EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db.pre-v60"));
+}
+
 TEST(DatabaseOpening, ADatabaseFromANewerBuildIsRefusedUnchanged) {
   TempHome home;
   home.env.set("VEK_ENCRYPTION", "off");  // keeps vek.db plain between the runs
