@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "data/at_rest.h"
 #include "data/busy_wait.h"
 #include "data/tests/fake_env.h"
+#include "data/tests/file_size_limit.h"
 #include "data/tests/temp_dir.h"
 #include "log/log.h"
 
@@ -463,21 +463,7 @@ TEST_F(AtRestFixture, RestoreThatCannotFinishLeavesNoWorkingDatabase) {
 
   {
     // Writes past 64 KiB fail with EFBIG while this scope lasts.
-    struct FileSizeLimit {
-      rlimit saved{};
-      void (*saved_handler)(int) = nullptr;
-      FileSizeLimit() {
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        saved_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = 64 * 1024;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-      }
-      ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, saved_handler);
-      }
-    } limit;
+    const testing::FileSizeLimit limit(64 * 1024);
     auto r = prepare(dir.path(), resolver());
     ASSERT_FALSE(r.ok());
     // A full disk is said as what it is, not as a key that did not fit.

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +8,7 @@
 #include "data/db/db.h"
 #include "data/db/migrations.h"
 #include "data/private_file.h"
+#include "data/tests/file_size_limit.h"
 #include "db_fixture.h"
 #include "log/log.h"
 
@@ -266,21 +264,7 @@ TEST(DbOpen, AFullDiskWhileTheCopyIsWrittenLeavesNoPartOfIt) {
   };
   {
     // Writes past 64 KiB fail with EFBIG while this scope lasts, as on a full disk.
-    struct FileSizeLimit {
-      rlimit saved{};
-      void (*saved_handler)(int) = nullptr;
-      FileSizeLimit() {
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        saved_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = 64 * 1024;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-      }
-      ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, saved_handler);
-      }
-    } limit;
+    const data::testing::FileSizeLimit limit(64 * 1024);
     auto r = open(path, sql::OpenMode::ReadWriteCreate);
     ASSERT_FALSE(r.ok());
     EXPECT_TRUE(
