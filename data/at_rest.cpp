@@ -272,7 +272,8 @@ Result<std::filesystem::path, int> move_without_overwriting(const std::filesyste
 // handed over as it is, with no moment unlocked for another start to take; a shared lock
 // (an instance of a build that shared folders) is given up either way.
 Result<std::optional<UniqueFd>, DataError> take_last_instance_lock(AtRestHandle& handle) {
-  if (handle.lock_exclusive && handle.lock.is_open()) {
+  if (handle.lock_exclusive) {
+    // Without a lock file that could be opened, the folder's lock alone holds it.
     handle.lock_exclusive = false;
     return std::optional<UniqueFd>(std::move(handle.lock));
   }
@@ -665,8 +666,12 @@ Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, K
   // The lock file as well: an older build locks only that, and a refused start touches it to
   // bring the running window forward.
   h.lock.reset(::open(h.lock_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  if (!h.lock.is_open()) return Err(io_error(errno));
-  if (flock_retrying(h.lock.get(), LOCK_EX | LOCK_NB) != 0) {
+  if (!h.lock.is_open()) {
+    // A lock file made read-only or replaced by a folder: the folder's lock alone keeps other
+    // starts out, and a refused start cannot bring this window forward.
+    log::warn(kLogTarget, "the lock file cannot be opened; the data folder's own lock keeps other starts out",
+              {{"path", h.lock_path.string()}, {"error", private_file::os_error(errno)}});
+  } else if (flock_retrying(h.lock.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return Err(DataError::in_use(data_dir.string()));
     return Err(io_error(errno));
   }

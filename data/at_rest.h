@@ -73,7 +73,7 @@ struct AtRestHandle {
   std::filesystem::path blob_path;  // <data dir>/vek.db.age
   std::filesystem::path lock_path;  // <data dir>/vek.db.lock
   UniqueFd folder_lock;             // the data directory, locked for the whole run
-  UniqueFd lock;                    // the lock file: held for the whole run
+  UniqueFd lock;                    // the lock file: held for the whole run, when it could be opened
   bool lock_exclusive = false;      // the run's lock is exclusive: no other instance shares the folder
   std::optional<AtRestKey> key;     // once resolved in this run
   KeyResolver key_source;

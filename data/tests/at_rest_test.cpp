@@ -1024,6 +1024,38 @@ TEST_F(AtRestFixture, ASecondStartIsRefusedWhateverHappenedToTheLockFile) {
   }
 }
 
+// A lock file made read-only or replaced by a folder while no Vek runs: the folder's own
+// lock keeps other starts out, so the start goes on and its exit seals as usual.
+TEST_F(AtRestFixture, ALockFileThatCannotBeOpenedDoesNotStopAStart) {
+  for (bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "a folder in its place" : "read-only");
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      std::filesystem::remove_all(e.path());
+    seed_blob("sealed");
+    const auto lock = dir / "vek.db.lock";
+    if (folder) {
+      std::filesystem::create_directory(lock);
+    } else {
+      testing::write_bytes(lock, std::string());
+      ASSERT_EQ(::chmod(lock.c_str(), 0400), 0);
+      if (::access(lock.c_str(), W_OK) == 0) continue;  // root writes read-only files
+    }
+    vek::log::Capture logs;
+    auto first = prepare(dir.path(), resolver());
+    ASSERT_TRUE(first.ok()) << first.error().fmt();
+    EXPECT_EQ(logs.count("the lock file cannot be opened; the data folder's own lock keeps other starts out"),
+              1u);
+    auto second = prepare(dir.path(), resolver());
+    ASSERT_FALSE(second.ok());
+    EXPECT_TRUE(second.error().is<DataError::InUse>()) << second.error().fmt();
+    Sqlite(db()).exec("UPDATE settings SET value = 'edited' WHERE key = 'marker'");
+    auto out = finish_on_exit(std::move(first).value(), nullptr, true, fake_env({}));
+    ASSERT_TRUE(out.ok()) << out.error().fmt();
+    EXPECT_EQ(**out, ExitOutcome::EncryptedAtRest);
+    EXPECT_EQ(blob_marker(blob(), key, scratch), "edited");
+  }
+}
+
 // A folder moved away while Vek runs takes the run's files with it: the exit touches
 // nothing in the folder that now has the name.
 TEST_F(AtRestFixture, AFolderMovedAwayWhileVekRunsIsNotSealedIntoTheNewOne) {
