@@ -519,6 +519,9 @@ TEST(SecurityRows, ValuesTextsAndGroups) {
 
   PlannedSecurity p = security("VFIAX", SecurityChoice::skip(), 1);
   EXPECT_EQ(security_identification(p), "no match");
+  PlannedSecurity found = p;
+  found.match_source = std::string("ticker");
+  EXPECT_EQ(security_identification(found), "stored security, matched by ticker");
   p.description = std::string("Vanguard 500");
   EXPECT_EQ(security_identification(p), "Vanguard 500");
   p.lookup_candidate =

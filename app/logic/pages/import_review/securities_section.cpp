@@ -88,6 +88,8 @@ std::string security_identification(const core::import::PlannedSecurity& securit
     return text + " \u00b7 " + std::string(security_type_label(hit.kind));
   }
   if (security.description) return *security.description;
+  // A stored security the plan found: "no match" would say the opposite.
+  if (security.match_source) return "stored security, matched by " + *security.match_source;
   return "no match";
 }
 

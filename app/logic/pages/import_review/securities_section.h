@@ -27,7 +27,8 @@ std::string security_choice_value(const core::import::SecurityChoice& choice);
 
 // "{n} row{s}".
 std::string security_row_count_text(uint64_t rows);
-// The look-up hit's name, detail and kind; else the file's description; else "no match".
+// The look-up hit's name, detail and kind; else the file's description; else, for one the plan
+// found stored, "stored security, matched by ticker" (or its other source); else "no match".
 std::string security_identification(const core::import::PlannedSecurity& security);
 // "Mapped to {id}", "{n} row{s} skipped", or empty (a new security, or no plan).
 std::string security_status_text(const core::import::ImportPlan* plan,
