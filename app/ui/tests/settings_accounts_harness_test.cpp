@@ -38,6 +38,20 @@ void accounts_click(QWidget* w) {
   QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
+// Opens the base currency picker by a click, types the code and takes it with Enter.
+void pick_base_currency(Running& app, const QString& code) {
+  QWidget& window = app.window();
+  accounts_click(accounts_shown(window, "settings-base-currency-picker"));
+  QLineEdit* search = nullptr;
+  ASSERT_TRUE(app.wait_until([&] {
+    auto* host = ui::toolkit::OverlayHost::find(&window);
+    search = host && host->topmost() ? host->topmost()->view->findChild<QLineEdit*>() : nullptr;
+    return search != nullptr;
+  }));
+  QTest::keyClicks(search, code);
+  QTest::keyClick(search, Qt::Key_Return);
+}
+
 class ChosenVault final : public platform::FileChooser {
  public:
   explicit ChosenVault(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -70,15 +84,7 @@ TEST(SettingsAccountsEndToEnd, ACurrencySeenAppliedIsNeverDroppedByLeavingOrQuit
     app.open(state::View::Settings);
     ASSERT_TRUE(
         app.wait_until([&] { return accounts_shown(window, "settings-base-currency-picker") != nullptr; }));
-    accounts_click(accounts_shown(window, "settings-base-currency-picker"));
-    QLineEdit* search = nullptr;
-    ASSERT_TRUE(app.wait_until([&] {
-      auto* host = ui::toolkit::OverlayHost::find(&window);
-      search = host && host->topmost() ? host->topmost()->view->findChild<QLineEdit*>() : nullptr;
-      return search != nullptr;
-    }));
-    QTest::keyClicks(search, QStringLiteral("EUR"));
-    QTest::keyClick(search, Qt::Key_Return);
+    pick_base_currency(app, QStringLiteral("EUR"));
     ASSERT_TRUE(
         app.wait_until([&] { return s.portfolio.base_currency.get_untracked() == core::Currency::EUR; }));
     EXPECT_TRUE(app.wait_until([&] {
@@ -158,15 +164,7 @@ TEST(SettingsAccountsEndToEnd, ARenameIsStoredAPickedCurrencyConvertsAndTheNotes
     EXPECT_EQ(accounts_shown(window, "settings-account-name-input"), nullptr) << "Enter closed the editor";
 
     ASSERT_EQ(s.portfolio.base_currency.get_untracked(), core::Currency::USD);
-    accounts_click(accounts_shown(window, "settings-base-currency-picker"));
-    QLineEdit* search = nullptr;
-    ASSERT_TRUE(app.wait_until([&] {
-      auto* host = ui::toolkit::OverlayHost::find(&window);
-      search = host && host->topmost() ? host->topmost()->view->findChild<QLineEdit*>() : nullptr;
-      return search != nullptr;
-    }));
-    QTest::keyClicks(search, QStringLiteral("EUR"));
-    QTest::keyClick(search, Qt::Key_Return);
+    pick_base_currency(app, QStringLiteral("EUR"));
     ASSERT_TRUE(app.wait_until([&] {
       return s.portfolio.base_currency.get_untracked() == core::Currency::EUR;
     })) << "the portfolio converts before Save";
