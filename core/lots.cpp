@@ -290,6 +290,7 @@ LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
   book.realized_gain = realized;
   book.shares_without_basis = without_basis;
   book.held_without_basis = held_without;
+  book.left_out = left_out;
   for (Lot& l : open)
     if (l.quantity.is_positive()) book.lots.push_back(std::move(l));
   std::stable_sort(book.lots.begin(), book.lots.end(), [](const Lot& a, const Lot& b) {

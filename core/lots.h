@@ -31,6 +31,8 @@ struct LotBook {
   // Shares moved in without a cost and still held: no lot holds them, so the lots' cost
   // is that of the other shares alone. Shares sold or moved out beyond the lots leave them.
   Decimal held_without_basis;
+  // Transactions left out because their arithmetic would leave the decimal range.
+  uint64_t left_out = 0;
 
   friend bool operator==(const LotBook&, const LotBook&) = default;
 };

@@ -13,6 +13,7 @@
 
 #include "core/unicode.h"
 #include "data/import/account_label.h"
+#include "data/import_commit/basis_rebuild.h"
 #include "data/import_commit/log_target.h"
 #include "data/import_commit/match.h"
 #include "data/import_commit/quantity.h"
@@ -176,6 +177,7 @@ class Committer {
     report(ImportProgress::AccountMatched{ref, import::account_label_or_id(*a), a->id});
     account_of_[ref] = a->id;
     snapshot_of_[ref] = a->tracking == core::Tracking::Snapshot;
+    ledger_of_[ref] = a->tracking == core::Tracking::Ledger && a->linked_via == core::LinkSource::Manual;
 
     VEK_TRY(record_broker(ref, a->id));
     const std::string_view number = core::unicode::trim(ref);
@@ -252,6 +254,7 @@ class Committer {
     created_accounts_.insert(a.id.str());
     account_of_[ref] = a.id;
     snapshot_of_[ref] = draft.tracking == core::Tracking::Snapshot;
+    ledger_of_[ref] = draft.tracking == core::Tracking::Ledger;
     return vek::Unit{};
   }
 
@@ -466,8 +469,23 @@ class Committer {
         out.security_id = *security;
         out.quantity = h.quantity;
         out.cost_basis = {h.cost_basis, h.currency};
-        // A position the statement gives no cost for holds shares of unknown cost, not free ones.
-        if (h.cost_basis.is_zero() && h.symbol != "CASH") out.shares_without_basis = h.quantity.abs();
+        if (h.symbol != "CASH") {
+          // A position the statement gives no cost for holds shares of unknown cost, not free ones.
+          if (h.cost_from_rows)
+            out.shares_without_basis = h.shares_without_basis;
+          else if (h.cost_basis.is_zero())
+            out.shares_without_basis = h.quantity.abs();
+          // Where the file states no cost, the position costs what the account's lots give,
+          // as the holdings its ledger keeps do.
+          if ((h.cost_basis.is_zero() || h.cost_from_rows) && ledger_of_[h.account]) {
+            VEK_TRY(const auto lots,
+                    ledger_cost(out.account_id, out.security_id, h.quantity, core::local_date(h.as_of)));
+            if (lots) {
+              out.cost_basis.amount = lots->cost;
+              out.shares_without_basis = lots->without_basis;
+            }
+          }
+        }
         out.as_of = local_instant(h.as_of);
         out.source = "upload";
         VEK_TRY(const bool changed, holding_changes(out));
@@ -489,6 +507,23 @@ class Committer {
           AuditActor::Import));
     }
     return vek::Unit{};
+  }
+
+  // What `held` shares of the security cost by the account's stored lots up to `as_of`; none
+  // where its ledger holds none or sells shares it never held (an older part is missing).
+  repo::RepoResult<std::optional<HeldCost>> ledger_cost(const core::AccountId& account,
+                                                        const core::SecurityId& security,
+                                                        const core::Decimal& held, core::Date as_of) {
+    auto [it, fresh] = ledger_rows_.try_emplace(account.str());
+    if (fresh) {
+      VEK_TRY(it->second, repo::list_transactions_for_account(conn_, account));
+    }
+    std::vector<core::Transaction> own;
+    for (const core::Transaction& t : it->second)
+      if (t.security_id == security && t.trade_date <= as_of) own.push_back(t);
+    const repo::LedgerPosition position = repo::ledger_position(own);
+    if (!position.complete || position.quantity.is_zero()) return std::optional<HeldCost>{};
+    return held_cost(std::move(own), held, as_of);
   }
 
   // Whether writing the holding changes what is stored of it: a re-read of the same
@@ -585,6 +620,8 @@ class Committer {
   CommitSummary summary_;
   std::unordered_map<std::string, core::AccountId> account_of_;
   std::unordered_map<std::string, bool> snapshot_of_;
+  std::unordered_map<std::string, bool> ledger_of_;  // a manual account tracking its ledger
+  std::unordered_map<std::string, std::vector<core::Transaction>> ledger_rows_;  // by account id
   std::unordered_map<std::string, core::SecurityId> security_of_;
   std::map<core::Currency, core::SecurityId> cash_of_;
   std::unordered_set<std::string> created_accounts_;
