@@ -13,6 +13,7 @@
 #include "agent/tests/stored_rows.h"
 #include "agent/tools/performance.h"
 #include "core/decimal.h"
+#include "core/tests/time_helpers.h"
 
 namespace vek::agent::testing {
 namespace {
@@ -372,6 +373,43 @@ TEST(PerformanceReconstruction, ASecuritySoldOutIsMeasuredWhileItWasHeld) {
   ASSERT_TRUE(got->returns) << performance_sections(*got).at(0);
   EXPECT_NEAR(number(got->returns->twr_pct), 10, 1e-9);
   EXPECT_EQ(got->returns->first_date, "2024-01-02");
+}
+
+// A year back is a day in the person's calendar: asked at any hour of one day, before or
+// after the bars' 21:00 UTC, the year starts on the same bar and every figure is the same;
+// the person's next day starts a day later.
+TEST(PerformanceReconstruction, AYearStartsOnTheSameDayAtEveryHour) {
+  ReadOnlyDb db;
+  db.exec_all({account_row("a1"), stock_row("S"), holding_row("a1", "S", "10"),
+               price_row("S", "2025-01-05", "100"), price_row("S", "2025-07-01", "130"),
+               price_row("S", "2026-01-05", "120"),
+               trade_row("t1", "a1", "S", "buy", "10", "1000", "2025-01-03")});
+  struct Asked {
+    const char* zone;
+    const char* at;
+  };
+  auto figures = [&](const Asked& asked) {
+    const vek::core::time_testing::ZoneForTest zone(asked.zone);
+    const vek::core::Instant now = vek::core::parse_rfc3339(asked.at).value();
+    tools::PortfolioSource source{db.pool(), db.folder(), [now] { return now; }, {}};
+    GetPerformanceParams p;
+    p.range = label("1y");
+    p.include = std::vector<std::string>{"returns", "metrics"};
+    auto got = tools::get_performance_body(source, "SPY", p);
+    EXPECT_TRUE(got && got->returns && got->metrics) << asked.at;
+    if (!got || !got->returns || !got->metrics) return std::string();
+    return got->returns->first_date.value_or("-") + " " + got->returns->twr_pct + " " +
+           got->returns->mwr_pct.value_or("-") + " " + got->metrics->annualized_return_pct.value_or("-") +
+           " " + got->metrics->net_contributions.value_or("-") + " " + got->metrics->total_gain.value_or("-");
+  };
+  const std::string noon = figures({"UTC", "2026-01-05T12:00:00Z"});
+  EXPECT_TRUE(noon.starts_with("2025-01-05 ") && noon.ends_with(" 1000.00 200.00")) << noon;
+  for (const Asked& asked : {Asked{"UTC", "2026-01-05T00:10:00Z"}, Asked{"UTC", "2026-01-05T20:59:00Z"},
+                             Asked{"UTC", "2026-01-05T22:40:00Z"}, Asked{"UTC", "2026-01-05T23:59:00Z"},
+                             Asked{"America/New_York", "2026-01-06T04:30:00Z"}})
+    EXPECT_EQ(figures(asked), noon) << asked.zone << " " << asked.at;
+  // Past the person's midnight the year starts a day later, on the next bar.
+  EXPECT_TRUE(figures({"Asia/Tokyo", "2026-01-05T22:40:00Z"}).starts_with("2025-07-01 "));
 }
 
 TEST(PerformanceReconstruction, TheSecuritysOwnTradesAreItsMoneyFlowsAfterTheFirstValue) {
