@@ -21,7 +21,9 @@
 #include "data/repo/holding_snapshots.h"
 #include "data/repo/holdings.h"
 #include "data/repo/ledger_positions.h"
+#include "data/repo/prices.h"
 #include "data/repo/quotes.h"
+#include "data/repo/read_cache.h"
 #include "data/repo/securities.h"
 #include "data/repo/transactions.h"
 #include "data/sha256.h"
@@ -140,6 +142,9 @@ class Committer {
         conn_, {0, AuditAction::Kind::Import, final_detail(), now_, AuditActor::Import}));
     return summary_;
   }
+
+  // The securities the commit gave a statement's bar, whose stored prices then changed.
+  const std::vector<core::SecurityId>& barred() const { return barred_; }
 
  private:
   template <class E>
@@ -449,7 +454,8 @@ class Committer {
         log::warn(kLogTarget, "skipping holding with unmapped security", {{"symbol", h.symbol}});
         continue;
       }
-      if (h.price && h.symbol != "CASH") priced_.push_back({*security, local_instant(h.as_of), *h.price});
+      if (h.price && h.symbol != "CASH")
+        priced_.push_back({*security, local_instant(h.as_of), core::local_date(h.as_of), *h.price});
       if (snapshot_of_[h.account]) {
         if (std::find(touched.begin(), touched.end(), account->second) == touched.end())
           touched.push_back(account->second);
@@ -564,15 +570,25 @@ class Committer {
   }
 
   // The price each written position carries, as of its date, for its security: the newest
-  // of them, kept only while no newer quote is stored.
+  // of them, kept as the quote only while no newer quote or bar is stored, and as the bar of
+  // its day when the stored bars end before it, so that the pages valuing the security today
+  // and its history read one latest price.
   repo::RepoResult<vek::Unit> write_statement_prices() {
-    std::map<core::SecurityId, std::pair<core::Instant, core::Decimal>> latest;
-    for (const auto& [security, at, price] : priced_) {
-      auto [it, fresh] = latest.try_emplace(security, at, price);
-      if (!fresh && at > it->second.first) it->second = {at, price};
+    struct Priced {
+      core::Instant at;
+      core::Date day;
+      core::Decimal price;
+    };
+    std::map<core::SecurityId, Priced> latest;
+    for (const auto& [security, at, day, price] : priced_) {
+      auto [it, fresh] = latest.try_emplace(security, Priced{at, day, price});
+      if (!fresh && at > it->second.at) it->second = {at, day, price};
     }
-    for (const auto& [security, priced] : latest)
-      VEK_TRY(repo::write_statement_price_on(conn_, security, priced.first, priced.second));
+    for (const auto& [security, priced] : latest) {
+      VEK_TRY(repo::write_statement_price_on(conn_, security, priced.at, priced.price));
+      VEK_TRY(const bool barred, repo::write_statement_bar_on(conn_, security, priced.day, priced.price));
+      if (barred) barred_.push_back(security);
+    }
     return vek::Unit{};
   }
 
@@ -628,7 +644,8 @@ class Committer {
   std::vector<core::HoldingId> reported_;  // the statement's positions, as of its date
   std::vector<core::HoldingId> written_;   // the positions whose transactions it inserted
   std::map<std::pair<RowKind, uint64_t>, const RowStatus*> status_;
-  std::vector<std::tuple<core::SecurityId, core::Instant, core::Decimal>> priced_;
+  std::vector<std::tuple<core::SecurityId, core::Instant, core::Date, core::Decimal>> priced_;
+  std::vector<core::SecurityId> barred_;  // securities given a statement's bar
 };
 
 }  // namespace commit_detail
@@ -767,6 +784,7 @@ repo::RepoResult<CommitSummary> commit_import(const SqliteRepository& repo,
     return Err(std::move(summary).error());
   }
   if (auto done = tx->commit(); !done) return Err(cd::invalid(done.error().message));
+  if (!committer.barred().empty()) repo.read_cache().prices_changed(committer.barred());
   if (progress) progress(ImportProgress{ImportProgress::Finished{*summary}});
   return summary;
 }
