@@ -88,7 +88,7 @@ TEST(AppMenu, EnabledStatesFollowTheView) {
     bool overview, chart, transactions;
   };
   const Row rows[] = {
-      {{"File", "Save Workspace\u2026"}, false, true, false},
+      {{"File", "Export Workspace\u2026"}, false, true, false},
       {{"File", "Export", "Transactions to CSV\u2026"}, false, false, true},
       {{"File", "Export", "Chart Workspace\u2026"}, false, true, false},
       {{"File", "New Chart Workspace"}, true, true, true},

@@ -257,13 +257,13 @@ TEST(PaletteRank, APlainWordNeverChangesASettingItDoesNotName) {
     const char* first;  // "S:" a symbol row, else the entry id; null: any row but a setting
   };
   const Case cases[] = {
-      {"apple", "S:AAPL"},              // the held security by its name
-      {"Apple Inc", "S:AAPL"},          //
-      {"xabs holdings", "S:XABS"},      // a held name of two words
-      {"xabs", "S:XABS"},               // its ticker
-      {"holdings", "view.holdings"},    // the page, not the metric or the security
-      {"export", "action.import_csv"},  // a command its words name
-      {"undo", nullptr},                // nothing names it: no setting stands in
+      {"apple", "S:AAPL"},                  // the held security by its name
+      {"Apple Inc", "S:AAPL"},              //
+      {"xabs holdings", "S:XABS"},          // a held name of two words
+      {"xabs", "S:XABS"},                   // its ticker
+      {"holdings", "view.holdings"},        // the page, not the metric or the security
+      {"export", "action.save_workspace"},  // the command its title names
+      {"undo", nullptr},                    // nothing names it: no setting stands in
       {"php", "action.set_base_currency.PHP"},
       {"base currency eur", "action.set_base_currency.EUR"},
       {"unrealized", "pref.overview.metrics.unrealized.toggle"},

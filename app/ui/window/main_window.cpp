@@ -156,6 +156,7 @@ void MainWindow::show_menu_bar(const window::AppMenu& model) {
   for (const window::Menu& menu : model) {
     QMenu* built = menu_bar::build_menu(context, menu.title, menu.entries);
     built->setParent(bar, built->windowFlags());
+    menu_bar::close_on_escape(built);
     bar->addMenu(built);
   }
   ++menu_bar_replacements_;

@@ -87,7 +87,7 @@ void commands(std::vector<PaletteEntry>& out, bool import_review) {
       "workspace create blank new chart", Icon::Chevron, Group::Workspaces);
   add(out, k::OpenWorkspace{}, "action.open_workspace", "Open Workspace", plain(Kind::OpenWorkspace),
       "workspace import load file", Icon::Chevron, Group::Workspaces);
-  add(out, k::SaveWorkspace{}, "action.save_workspace", "Save Workspace", plain(Kind::SaveWorkspace),
+  add(out, k::SaveWorkspace{}, "action.save_workspace", "Export Workspace", plain(Kind::SaveWorkspace),
       "workspace export save file", Icon::Chevron, Group::Workspaces);
   add(out, k::CustomizeOverview{}, "action.customize_overview", "Customize Overview",
       plain(Kind::CustomizeOverview), "overview customize edit layout widgets grid rearrange", Icon::Chevron,

@@ -64,7 +64,7 @@ Menu file_menu(const Builder& b) {
       "File",
       {b.entry("action.new_workspace", "New Chart Workspace", plain(Kind::NewWorkspace)),
        b.entry("action.open_workspace", "Open Workspace\u2026", plain(Kind::OpenWorkspace)),
-       b.entry("action.save_workspace", "Save Workspace\u2026", plain(Kind::SaveWorkspace), chart),
+       b.entry("action.save_workspace", "Export Workspace\u2026", plain(Kind::SaveWorkspace), chart),
        separator(), b.entry("action.import_csv", "Import Statement\u2026", plain(Kind::ImportCsv)),
        MenuEntry{Submenu{"Export",
                          {b.item(::vek::app::window::menu_command::ExportTransactionsCsv{},

@@ -341,7 +341,7 @@ void open_tag_page(const state::AppState& s, const core::TagId& tag, state::View
   reactive::batch([&] {
     s.nav.previous_view.set(back);
     s.subject.selected_tag.set(tag);
-    s.nav.current_view.set(state::View::Tag);
+    switch_view(s.nav, state::View::Tag);
   });
 }
 
