@@ -136,7 +136,8 @@ struct PdWorld {
 };
 
 // The arms that reach a page hook or callback: the call with the hook in place, and what
-// happens without it (the chart page shown, or nothing).
+// happens without it (the chart page shown, or nothing). A chart command shows the chart
+// either way, so what it changed is in sight.
 TEST(PaletteDispatch, ArmsCallTheirHookOrFallBack) {
   const core::PaneSubject ticker{core::PaneSubject::Kind::Ticker, "AAPL"};
   struct Case {
@@ -147,8 +148,8 @@ TEST(PaletteDispatch, ArmsCallTheirHookOrFallBack) {
   };
   const std::vector<Case> cases = {
       {"set type", k::ChartSetType{}, {"set_type"}, View::Chart},
-      {"normalize", k::ChartCycleNormalize{}, {"normalize"}, View::Overview},
-      {"tab back", k::ChartCycleTab{CycleDirection::Previous}, {"tab:-"}, View::Overview},
+      {"normalize", k::ChartCycleNormalize{}, {"normalize"}, View::Chart},
+      {"tab back", k::ChartCycleTab{CycleDirection::Previous}, {"tab:-"}, View::Chart},
       {"marker", k::ChartToggleMarker{MarkerKind::Filings}, {"marker:5"}, View::Chart},
       {"pin", k::ChartPinNoteOnDate{}, {"pin"}, View::Chart},
       {"add symbol", k::ChartAddSymbol{ticker}, {"add:AAPL"}, View::Chart},
@@ -174,10 +175,12 @@ TEST(PaletteDispatch, ArmsCallTheirHookOrFallBack) {
   }
 }
 
-TEST(PaletteDispatch, ChartSetTypeWithTheHookStaysOnThePage) {
+// Run from another page, a chart command changes the chart in front and shows it.
+TEST(PaletteDispatch, AChartCommandFromAnotherPageShowsTheChartItChanged) {
   PdWorld w;
   w.run(k::ChartSetType{});
-  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Overview);
+  EXPECT_EQ(w.calls, std::vector<std::string>{"set_type"});
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Chart);
 }
 
 TEST(PaletteDispatch, OpenSecurityWritesItsSubjectBeforeThePage) {
