@@ -8,7 +8,12 @@ namespace vek::app::theme {
 
 StyleRecord focus_ring(const StyleRecord& base) {
   constexpr double kRing = 1;
-  const core::theme::Color ring = color(core::theme::ThemeToken::BorderFocus);
+  // A focus mark must be seen: on a box filled near the ring's colour (a primary button in
+  // the accent) the ring moves toward white or black until it stands out by 3:1.
+  constexpr double kRingContrast = 3.0;
+  core::theme::Color ring = color(core::theme::ThemeToken::BorderFocus);
+  if (base.background && base.background->a >= 128)
+    ring = ensure_contrast(ring, *base.background, kRingContrast);
   StyleRecord s;
   const auto side = [&](const BorderSide& border, const std::optional<double>& padding,
                         BorderSide& out_border, std::optional<double>& out_padding) {

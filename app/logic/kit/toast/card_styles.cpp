@@ -160,7 +160,7 @@ StyleRecord slot_line(StyleRecord s) {
   s.width = theme::Length::automatic();
   s.text_overflow = theme::TextOverflow::Ellipsis;
   s.flex_shrink = 1;
-  s.line_height = 1.25;
+  s.line_height = 1.3;
   return s;
 }
 }  // namespace
@@ -168,7 +168,7 @@ StyleRecord slot_line(StyleRecord s) {
 StyleRecord slot_card_style(double presence, bool action_shown) {
   StyleRecord s = card_style(presence, action_shown);
   s.height = theme::Length::percent(100);
-  s.set_padding(10, 4);
+  s.set_padding(10, 2);
   s.column_gap = 8;
   s.row_gap = 0;
   s.align_items = theme::AlignItems::Center;
@@ -197,6 +197,8 @@ StyleRecord slot_body_style(bool has_body, double presence) {
   StyleRecord s = slot_line(
       card_text(theme::current().fonts.size_caption, std::nullopt, ThemeToken::TextSecondary, presence));
   s.width = theme::Length::percent(100);
+  // Its line's height is kept: the column stacks it under the title, never over it.
+  s.flex_shrink = 0;
   if (!has_body) s.display = theme::Display::None;
   return s;
 }

@@ -43,11 +43,11 @@ theme::StyleRecord close_button_style(double presence);
 inline constexpr double kStackInset = 16;
 
 // The passing toast in the command bar's toast slot, the bar's free room between the search
-// field and the buttons at its right: one card at a time, 40 high, at the slot's right end,
+// field and the buttons at its right: one card at a time, 44 high, at the slot's right end,
 // as wide as the slot allows (at most 480), 16 clear of the search field. The slot holds no
 // control and keeps its size whatever shows in it, so a toast covers nothing and moves
 // nothing.
-inline constexpr double kSlotCardHeight = 40;
+inline constexpr double kSlotCardHeight = 44;
 inline constexpr double kSlotCardMaxWidth = 480;
 inline constexpr double kSlotGap = 16;
 struct SlotPlace {

@@ -364,6 +364,7 @@ QWidget* slot_card(toast::EntryList entries, const toast::ToastEntry& entry,
   StyleRecord head_row;
   head_row.width = app::theme::Length::percent(100);
   head_row.column_gap = 8;
+  head_row.flex_shrink = 0;
   head_row.align_items = app::theme::AlignItems::Center;
   head->set_layer(0, head_row);
   auto* title = new toolkit::TextLabel(toolkit::text_of(t.title));
