@@ -175,6 +175,35 @@ TEST(PaletteDispatch, ArmsCallTheirHookOrFallBack) {
   }
 }
 
+// A marker toggle from the palette says what it did to the chart in front; a toggle that
+// changed nothing says nothing.
+TEST(PaletteDispatch, AMarkerToggleSaysWhatItDidToTheChart) {
+  PdWorld w;
+  const core::WorkspaceId id("w1");
+  core::ChartWorkspace ws;
+  ws.id = id;
+  ws.panes.push_back(core::Pane{});
+  w.s.chart.workspaces.set({{id, ws}});
+  w.s.chart.current_workspace.set(id);
+  // The chart's own switch, as the page installs it: the front pane's dividends flip.
+  w.s.shared->callbacks.pages.chart_toggle_event_layer =
+      pd_slot<void(state::ChartEventLayer)>([&w, id](state::ChartEventLayer) {
+        w.s.chart.workspaces.update([&](auto& all) { all[id].panes[0].events.dividends ^= true; });
+      });
+  w.run(k::ChartToggleMarker{MarkerKind::Dividends});
+  w.run(k::ChartToggleMarker{MarkerKind::Dividends});
+  std::vector<std::string> said;
+  for (const auto& t : app::testing::drain_toasts()) said.push_back(t.title);
+  EXPECT_EQ(said, (std::vector<std::string>{"Dividend markers hidden on the chart",
+                                            "Dividend markers shown on the chart"}));
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Chart) << "the chart is in view";
+
+  w.s.shared->callbacks.pages.chart_toggle_event_layer =
+      pd_slot<void(state::ChartEventLayer)>([](state::ChartEventLayer) {});
+  w.run(k::ChartToggleMarker{MarkerKind::Trades});
+  EXPECT_TRUE(app::testing::drain_toasts().empty());
+}
+
 // Run from another page, a chart command changes the chart in front and shows it.
 TEST(PaletteDispatch, AChartCommandFromAnotherPageShowsTheChartItChanged) {
   PdWorld w;
