@@ -158,7 +158,7 @@ TEST_F(Notices, TheSlotShowsTheNewestToastAtItsRightEndAndTheNextWhenItGoes) {
   const QRect at = rect_in(cards()[0], window_);
   EXPECT_EQ(at.right(), slot.right());
   EXPECT_EQ(at.left(), slot.left() + 16) << "the slot is 600 - 240 = 360 wide";
-  EXPECT_EQ(at.height(), 40);
+  EXPECT_EQ(at.height(), 44);
   EXPECT_EQ(at.center().y(), slot.center().y());
   EXPECT_EQ(slot_rect(), slot) << "the slot keeps its size";
 

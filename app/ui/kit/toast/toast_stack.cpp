@@ -122,6 +122,60 @@ bool same_sample(const app::animation::PresenceSample& a, const app::animation::
   return a.value == b.value && a.present == b.present;
 }
 
+// One presence per card; every style of the card reads it, so its parts fade as one.
+reactive::Memo<app::animation::PresenceSample> card_presence(const reactive::Scope& scope,
+                                                             reactive::Signal<bool> visible) {
+  auto state = std::make_shared<app::animation::PresenceState>();
+  return scope.run([&] {
+    app::animation::presence_effect(visible, app::animation::MotionKind::Quad180,
+                                    app::animation::Follow::Enabled, state);
+    return reactive::create_memo<app::animation::PresenceSample>(
+        [visible, state]() -> app::animation::PresenceSample {
+          if (!visible.is_alive()) return {};
+          return app::animation::presence_value(visible, app::animation::Follow::Enabled, *state);
+        },
+        same_sample);
+  });
+}
+
+using Fade = std::function<double()>;
+
+// The kind's icon on its tinted badge, in `badge_style`.
+toolkit::View* kind_badge(toast::ToastKind kind, const Fade& value,
+                          StyleRecord (*badge_style)(toast::ToastKind, double)) {
+  auto* badge = new toolkit::View(toolkit::Axis::Row);
+  toolkit::bind(badge, [value, kind, badge_style] { return badge_style(kind, value()); });
+  auto* icon = new toolkit::SvgIcon(svg(toast::kind_icon_svg(kind)));
+  toolkit::bind(icon, [value, kind] { return toast::kind_icon_style(kind, value()); });
+  badge->add(icon);
+  return badge;
+}
+
+// The card's ×, which only closes it; a click elsewhere on the card runs its action first.
+void add_close_and_clicks(toolkit::View* card, toast::EntryList entries, const toast::ToastEntry& entry,
+                          std::shared_ptr<const toast::ActionHandler> handler, const Fade& value,
+                          std::shared_ptr<double> measured) {
+  auto* close = new toolkit::View(toolkit::Axis::Row);
+  close->setObjectName(QStringLiteral("toast-close"));
+  toolkit::bind(close, [value] { return toast::close_button_style(value()); });
+  auto* cross = new toolkit::SvgIcon(svg(toast::close_icon_svg()));
+  StyleRecord cross_size;
+  cross_size.width = app::theme::Length::px(11);
+  cross_size.height = app::theme::Length::px(11);
+  cross->set_layer(0, cross_size);
+  close->add(cross);
+  card->add(close);
+  close->set_on_click([entries, id = entry.toast.id] {
+    toast::on_close_click(entries, id);
+    return EventFlow::Stop;
+  });
+  card->set_on_click([entries, entry, handler] {
+    toast::on_card_click(entries, entry, handler.get());
+    return EventFlow::Stop;
+  });
+  new CardWatcher(card, entry, std::move(measured));
+}
+
 }  // namespace
 
 QWidget* toast_card(toast::EntryList entries, const toast::ToastEntry& entry,
@@ -135,22 +189,10 @@ QWidget* toast_card(toast::EntryList entries, const toast::ToastEntry& entry,
   card->setObjectName(QStringLiteral("toast-card"));
   auto* box = new SlideBox(card);
   const reactive::Scope scope = toolkit::scope_of(box);
-  auto state = std::make_shared<app::animation::PresenceState>();
   auto measured = std::make_shared<double>(0);
   const reactive::Signal<bool> visible = entry.visible;
-
-  // One presence per card; every style below reads it, so they fade as one.
-  auto presence = scope.run([&] {
-    app::animation::presence_effect(visible, app::animation::MotionKind::Quad180,
-                                    app::animation::Follow::Enabled, state);
-    return reactive::create_memo<app::animation::PresenceSample>(
-        [visible, state]() -> app::animation::PresenceSample {
-          if (!visible.is_alive()) return {};
-          return app::animation::presence_value(visible, app::animation::Follow::Enabled, *state);
-        },
-        same_sample);
-  });
-  auto value = [presence] { return presence.is_alive() ? presence.get().value : 0.0; };
+  const auto presence = card_presence(scope, visible);
+  const Fade value = [presence] { return presence.is_alive() ? presence.get().value : 0.0; };
 
   QPointer<SlideBox> guard(box);
   scope.run([&] {
@@ -164,13 +206,7 @@ QWidget* toast_card(toast::EntryList entries, const toast::ToastEntry& entry,
   });
 
   toolkit::bind(card, [value, action_shown] { return toast::card_style(value(), action_shown); });
-
-  auto* badge = new toolkit::View(toolkit::Axis::Row);
-  toolkit::bind(badge, [value, kind] { return toast::icon_badge_style(kind, value()); });
-  auto* icon = new toolkit::SvgIcon(svg(toast::kind_icon_svg(kind)));
-  toolkit::bind(icon, [value, kind] { return toast::kind_icon_style(kind, value()); });
-  badge->add(icon);
-  card->add(badge);
+  card->add(kind_badge(kind, value, toast::icon_badge_style));
 
   auto* text = new toolkit::View(toolkit::Axis::Column);
   StyleRecord column;
@@ -187,28 +223,7 @@ QWidget* toast_card(toast::EntryList entries, const toast::ToastEntry& entry,
   toolkit::bind(action, [value, action_shown] { return toast::action_style(action_shown, value()); });
   text->add(action);
   card->add(text);
-
-  auto* close = new toolkit::View(toolkit::Axis::Row);
-  close->setObjectName(QStringLiteral("toast-close"));
-  toolkit::bind(close, [value] { return toast::close_button_style(value()); });
-  auto* cross = new toolkit::SvgIcon(svg(toast::close_icon_svg()));
-  StyleRecord cross_size;
-  cross_size.width = app::theme::Length::px(11);
-  cross_size.height = app::theme::Length::px(11);
-  cross->set_layer(0, cross_size);
-  close->add(cross);
-  card->add(close);
-
-  const uint64_t id = t.id;
-  close->set_on_click([entries, id] {
-    toast::on_close_click(entries, id);
-    return EventFlow::Stop;
-  });
-  card->set_on_click([entries, entry, handler] {
-    toast::on_card_click(entries, entry, handler.get());
-    return EventFlow::Stop;
-  });
-  new CardWatcher(card, entry, measured);
+  add_close_and_clicks(card, entries, entry, std::move(handler), value, measured);
   return box;
 }
 
@@ -281,22 +296,6 @@ std::string action_key_text() {
       .value_or(std::string());
 }
 
-// Fades the card with its presence, as the stack's cards do.
-reactive::Memo<app::animation::PresenceSample> card_presence(const reactive::Scope& scope,
-                                                             reactive::Signal<bool> visible) {
-  auto state = std::make_shared<app::animation::PresenceState>();
-  return scope.run([&] {
-    app::animation::presence_effect(visible, app::animation::MotionKind::Quad180,
-                                    app::animation::Follow::Enabled, state);
-    return reactive::create_memo<app::animation::PresenceSample>(
-        [visible, state]() -> app::animation::PresenceSample {
-          if (!visible.is_alive()) return {};
-          return app::animation::presence_value(visible, app::animation::Follow::Enabled, *state);
-        },
-        same_sample);
-  });
-}
-
 // Keeps the layer over the card's place in the slot whenever the slot or the window changes.
 class SlotPlacer final : public QObject {
  public:
@@ -344,15 +343,9 @@ QWidget* slot_card(toast::EntryList entries, const toast::ToastEntry& entry,
   auto* card = new toolkit::View(toolkit::Axis::Row);
   card->setObjectName(QStringLiteral("toast-card"));
   const auto presence = card_presence(card->scope(), entry.visible);
-  auto value = [presence] { return presence.is_alive() ? presence.get().value : 0.0; };
+  const Fade value = [presence] { return presence.is_alive() ? presence.get().value : 0.0; };
   toolkit::bind(card, [value, action_shown] { return toast::slot_card_style(value(), action_shown); });
-
-  auto* badge = new toolkit::View(toolkit::Axis::Row);
-  toolkit::bind(badge, [value, kind] { return toast::slot_badge_style(kind, value()); });
-  auto* icon = new toolkit::SvgIcon(svg(toast::kind_icon_svg(kind)));
-  toolkit::bind(icon, [value, kind] { return toast::kind_icon_style(kind, value()); });
-  badge->add(icon);
-  card->add(badge);
+  card->add(kind_badge(kind, value, toast::slot_badge_style));
 
   auto* text = new toolkit::View(toolkit::Axis::Column);
   StyleRecord column;
@@ -388,27 +381,7 @@ QWidget* slot_card(toast::EntryList entries, const toast::ToastEntry& entry,
   text->add(body);
   card->add(text);
 
-  auto* close = new toolkit::View(toolkit::Axis::Row);
-  close->setObjectName(QStringLiteral("toast-close"));
-  toolkit::bind(close, [value] { return toast::close_button_style(value()); });
-  auto* cross = new toolkit::SvgIcon(svg(toast::close_icon_svg()));
-  StyleRecord cross_size;
-  cross_size.width = app::theme::Length::px(11);
-  cross_size.height = app::theme::Length::px(11);
-  cross->set_layer(0, cross_size);
-  close->add(cross);
-  card->add(close);
-
-  const uint64_t id = t.id;
-  close->set_on_click([entries, id] {
-    toast::on_close_click(entries, id);
-    return EventFlow::Stop;
-  });
-  card->set_on_click([entries, entry, handler] {
-    toast::on_card_click(entries, entry, handler.get());
-    return EventFlow::Stop;
-  });
-  new CardWatcher(card, entry, std::make_shared<double>(0));
+  add_close_and_clicks(card, entries, entry, std::move(handler), value, std::make_shared<double>(0));
   return card;
 }
 
