@@ -142,6 +142,7 @@ TEST(ActionTitles, EveryActionHasItsTitleBesideItsFileName) {
       {plain(Kind::NotesSaveNow), "NotesSaveNow", {}, "Notes: Save Now"},
       {plain(Kind::NotesFocusProperties), "NotesFocusProperties", {}, "Notes: Focus Properties"},
       {plain(Kind::NotesAddLink), "NotesAddLink", {}, "Notes: Add Link"},
+      {plain(Kind::RunToastAction), "RunToastAction", {}, "Run Toast Action"},
       {text(Kind::Custom, "My macro"), "Custom", "My macro", "My macro"},
   };
   std::set<Kind> kinds;

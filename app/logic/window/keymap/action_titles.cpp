@@ -85,6 +85,7 @@ constexpr std::array<std::string_view, core::keymap::KeymapAction::kCount> kTitl
     "Notes: Save Now",
     "Notes: Focus Properties",
     "Notes: Add Link",
+    "Run Toast Action",
     "",  // Custom: its text
 }};
 
