@@ -2,6 +2,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/readable.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "core/unicode.h"
@@ -45,7 +46,13 @@ StyleRecord activity_badge_style(Token tone) {
   const core::theme::Theme t = theme::current();
   StyleRecord s = mono_text_style(8.5F, Token::TextInverse);
   s.font_weight = t.fonts.weight_strong;
-  s.background = theme::color(t, tone);
+  const core::theme::Color fill = theme::color(t, tone);
+  s.background = fill;
+  // A theme's tones are picked as text colours, not as grounds: the small bold text moves
+  // toward black or white until it reads on its own tone.
+  const core::theme::Color opaque{fill.r, fill.g, fill.b, 255};
+  s.color = theme::readable_on(theme::color(t, Token::TextInverse), std::span<const core::theme::Color>(&opaque, 1),
+                               theme::kTextContrast);
   s.padding.left = 4;
   s.padding.right = 4;
   s.height = theme::Length::px(15);
