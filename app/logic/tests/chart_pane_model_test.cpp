@@ -214,6 +214,17 @@ TEST(PaneViewSizes, PlotHeightsWidthClassesAndViewCounts) {
     EXPECT_EQ(c, want) << w;
   }
   EXPECT_EQ(chart_pane::width_class(PaneWidthClass::Narrow, 700), PaneWidthClass::Wide);
+  // Once the presets and the date button are measured to take 392 px, a footer narrower than
+  // that switches to the one range button instead of cutting "YTD" and "MAX" short, and
+  // comes back only 20 px past it.
+  const std::vector<std::pair<double, PaneWidthClass>> measured{
+      {400, PaneWidthClass::Medium}, {392, PaneWidthClass::Medium}, {391, PaneWidthClass::Narrow},
+      {380, PaneWidthClass::Narrow}, {411, PaneWidthClass::Narrow}, {412, PaneWidthClass::Medium},
+      {700, PaneWidthClass::Wide},   {391, PaneWidthClass::Narrow}};
+  for (const auto& [w, want] : measured) {
+    c = chart_pane::width_class(c, w, 392);
+    EXPECT_EQ(c, want) << w;
+  }
 
   using L = core::LayoutPreset;
   EXPECT_EQ(chart_pane::pane_view_count(L::TwoByTwo, 3), 3u);

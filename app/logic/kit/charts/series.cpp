@@ -80,9 +80,26 @@ std::vector<Point> downsample_points(std::span<const Point> points, size_t max_c
 namespace vek::app::charts {
 
 void downsample_all(std::vector<ChartSeries>& series, size_t max_points) {
+  // The series after the first keep the first one's days where they share them (a price's
+  // bands, its moving averages), so a hovered point reads every value of one bar, never a
+  // band of a day beside the close of another.
+  std::vector<double> kept;
   for (ChartSeries& s : series) {
-    if (s.points && s.points->size() > max_points)
-      s.points = share_points(downsample::lttb(*s.points, max_points));
+    if (!s.points || s.points->size() <= max_points) continue;
+    if (!kept.empty()) {
+      PointList same;
+      same.reserve(kept.size());
+      for (const Point& p : *s.points)
+        if (std::binary_search(kept.begin(), kept.end(), p.x)) same.push_back(p);
+      if (same.size() * 2 >= kept.size()) {
+        s.points = share_points(std::move(same));
+        continue;
+      }
+    }
+    PointList thinned = downsample::lttb(*s.points, max_points);
+    if (kept.empty())
+      for (const Point& p : thinned) kept.push_back(p.x);
+    s.points = share_points(std::move(thinned));
   }
 }
 

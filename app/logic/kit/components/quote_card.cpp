@@ -75,6 +75,13 @@ std::optional<double> quote_width_update(double stored, double measured, bool po
   return measured;
 }
 
+double quote_fit_size(double full, double least, double available, const std::function<double(double)>& width_at) {
+  if (!(available > 0) || !width_at) return full;
+  for (double size = full; size > least; size = std::floor(size) == size ? size - 1 : std::floor(size))
+    if (width_at(size) <= available) return size;
+  return least;
+}
+
 theme::StyleRecord quote_card_style() {
   theme::StyleRecord s;
   s.margin = {2, 12, 6, 12};
@@ -90,10 +97,10 @@ theme::StyleRecord quote_card_style() {
   return animation::transition_style(std::move(s));
 }
 
-theme::StyleRecord quote_price_style() {
+theme::StyleRecord quote_price_style(double size) {
   theme::StyleRecord s;
   s.font_family = theme::mono_family();
-  s.font_size = 17.0F;
+  s.font_size = static_cast<float>(size);
   s.font_weight = theme::current().fonts.weight_strong;
   s.color = theme::color(core::theme::ThemeToken::TextPrimary);
   s.min_width = theme::Length::px(0);
@@ -119,10 +126,10 @@ theme::StyleRecord quote_arrow_style(bool up) {
   return s;
 }
 
-theme::StyleRecord quote_change_style(bool up, bool flat, bool sentence, double row_width) {
+theme::StyleRecord quote_change_style(bool up, bool flat, bool sentence, double row_width, double size) {
   theme::StyleRecord s;
   s.font_family = theme::mono_family();
-  s.font_size = 11.5F;
+  s.font_size = static_cast<float>(size);
   s.font_weight = theme::current().fonts.weight_emphasis;
   // The change line is masked while amounts are hidden; its colour must not tell the sign.
   s.color = theme::color(visibility::masked_tone(flat ? core::theme::ThemeToken::TextSecondary

@@ -215,6 +215,9 @@ void publish_sub_panes(const PaneBodyInputs& in, std::vector<SubPane> sub_panes,
     charts::downsample_all(sp.lines, limit);
     charts::ChartSpec sub = charts::ChartSpec::with_series(std::move(sp.lines), false);
     sub.value_kind = value_kind(sp.look.format, currency);
+    // Its tooltip writes the figures as its label row does (MACD's in price units, unpriced).
+    using Type = charts::ChartValueKind::Type;
+    sub.legend_figures = sub.value_kind.type != Type::SignedPercent && sub.value_kind.type != Type::Compact;
     if (sp.look.range == KindLook::Range::Fixed)
       sub.y_rule = charts::YRangeRule{charts::YRangeRule::Kind::Fixed, sp.look.min, sp.look.max};
     else if (sp.look.range == KindLook::Range::Drawdown)

@@ -287,7 +287,7 @@ std::vector<std::string> sub_pane_label_texts(const std::vector<SubPaneLabel>& l
   double largest = 0;
   for (const SubPaneLabel& l : labels)
     if (std::isfinite(l.last)) largest = std::max(largest, std::abs(l.last));
-  const int places = largest >= 1000 ? 0 : largest >= 1 ? 2 : 4;
+  const int places = charts::shared_places(largest);
   double unit = 1;
   const char* suffix = "";
   if (kind.type == Type::Compact) {
@@ -301,7 +301,6 @@ std::vector<std::string> sub_pane_label_texts(const std::vector<SubPaneLabel>& l
   }
   std::vector<std::string> out;
   out.reserve(labels.size());
-  char buf[64];
   for (const SubPaneLabel& l : labels) {
     std::string value;
     if (!std::isfinite(l.last)) {
@@ -309,15 +308,10 @@ std::vector<std::string> sub_pane_label_texts(const std::vector<SubPaneLabel>& l
     } else if (kind.type == Type::SignedPercent) {
       value = core::money_fmt::signed_percent(l.last, 2).text;
     } else if (kind.type == Type::Compact) {
-      std::snprintf(buf, sizeof buf, "%.*f", unit > 1 ? 1 : 0, l.last / unit);
-      value = std::string(buf) + suffix;
+      value = charts::fixed_figure_text(l.last / unit, unit > 1 ? 1 : 0) + suffix;
     } else {
-      std::snprintf(buf, sizeof buf, "%.*f", places, l.last);
-      value = buf;
+      value = charts::fixed_figure_text(l.last, places);
     }
-    // A hair below zero is not written as a loss.
-    if (value.find_first_of("123456789") == std::string::npos && !value.empty() && value[0] == '-')
-      value.erase(0, 1);
     out.push_back(l.label + " " + value);
   }
   return out;

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/chart/legend.h"
 #include "app/logic/pages/chart/pane_footer.h"
+#include "app/logic/pages/chart/pane_pointer.h"
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/charts/chart_widget.h"
 #include "app/ui/kit/components/empty_state.h"
@@ -434,13 +436,21 @@ QWidget* sub_pane_entry(const cp::PaneModel& v, size_t k) {
     s.flex_shrink = 0;
     return s;
   });
-  toolkit::dyn_child(labels, [slot = v.body.sub_panes[k]]() -> QWidget* {
+  toolkit::dyn_child(labels, [slot = v.body.sub_panes[k], span = v.crosshair_span,
+                               active = v.crosshair_active]() -> QWidget* {
     auto* row = toolkit::box(toolkit::Axis::Row, [] {
       StyleRecord s;
       s.column_gap = 10;
       return s;
     });
-    const std::vector<cp::SubPaneLabel> labels = slot.labels.get();
+    std::vector<cp::SubPaneLabel> labels = slot.labels.get();
+    // Under a crosshair each line reads the hovered bar's value, as the price legend does.
+    if (const auto at = span.get(); at && active.get())
+      slot.spec.with_untracked([&](const app::charts::ChartSpec& s) {
+        const std::map<std::string, double> values = cp::values_at_span(s, *at);
+        for (size_t i = 0; i < labels.size() && i < s.series.size(); ++i)
+          if (auto it = values.find(s.series[i].key); it != values.end()) labels[i].last = it->second;
+      });
     // The spec is published with its labels; its kind says how the figures read.
     const std::vector<std::string> texts = cp::sub_pane_label_texts(
         labels, slot.spec.with_untracked([](const app::charts::ChartSpec& s) { return s.value_kind; }));
