@@ -70,7 +70,8 @@ TEST(ChartHover, LegendFiguresShareThePrecisionOfTheLargest) {
   chart.series = {macd, signal};
   Scene scene;
   paint_hover_box(scene, scale(), chart, false, false, {px(2), 100}, test_look(), fake_measure());
-  EXPECT_EQ(texts_of(scene), (std::vector<std::string>{"Nov 16, 2023", "MACD", "0.5285", "signal", "0.0000"}));
+  EXPECT_EQ(texts_of(scene),
+            (std::vector<std::string>{"Nov 16, 2023", "MACD", "0.5285", "signal", "0.0000"}));
   chart.series[0].points[0].value = 1.75;
   Scene larger;
   paint_hover_box(larger, scale(), chart, false, false, {px(2), 100}, test_look(), fake_measure());

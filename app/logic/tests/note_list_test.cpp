@@ -124,9 +124,7 @@ TEST(NoteListGroups, HeadingsAndOrderFollowTheNotesOwnDate) {
     core::UserEvent n = note("n", "t", std::nullopt, {}, c.edited);
     n.event_date = c.dated;
     const std::vector<core::UserEvent> one{n};
-    EXPECT_EQ(keys(date_group_label(one, today)),
-              (std::vector<std::string>{c.heading, "n:n"}))
-        << c.heading;
+    EXPECT_EQ(keys(date_group_label(one, today)), (std::vector<std::string>{c.heading, "n:n"})) << c.heading;
   }
   // The list runs in note-date order, so each heading comes once; an edit does not move a note.
   std::vector<core::UserEvent> all;

@@ -115,9 +115,9 @@ std::vector<Rect> paint_hover_box(Scene& scene, const ChartScale& scale, const H
     const int places = shared_places(largest);
     // The series' rows are the last ones, after the date row the first of them may add.
     const size_t from = rows.size() - row_values.size();
-    for (size_t k = 0; k < row_values.size(); ++k) rows[from + k].value = fixed_figure_text(row_values[k], places);
+    for (size_t k = 0; k < row_values.size(); ++k)
+      rows[from + k].value = fixed_figure_text(row_values[k], places);
   }
-
 
   if (show_crosshair) {
     double v = scale.y_min;

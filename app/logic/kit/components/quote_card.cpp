@@ -75,7 +75,8 @@ std::optional<double> quote_width_update(double stored, double measured, bool po
   return measured;
 }
 
-double quote_fit_size(double full, double least, double available, const std::function<double(double)>& width_at) {
+double quote_fit_size(double full, double least, double available,
+                      const std::function<double(double)>& width_at) {
   if (!(available > 0) || !width_at) return full;
   for (double size = full; size > least; size = std::floor(size) == size ? size - 1 : std::floor(size))
     if (width_at(size) <= available) return size;

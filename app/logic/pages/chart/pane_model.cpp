@@ -167,7 +167,8 @@ void follow_settings_and_sizes(const chart::ChartPageState& page, const PaneMode
   });
   create_effect([v, thinning = b.pane_width] {
     const double w = v.pane_width.get();
-    write_if_changed(v.width_class, width_class(v.width_class.get_untracked(), w, v.medium_footer_need.get()));
+    write_if_changed(v.width_class,
+                     width_class(v.width_class.get_untracked(), w, v.medium_footer_need.get()));
     write_if_changed(thinning, std::optional<double>(w));
   });
 }

@@ -51,8 +51,8 @@ StyleRecord activity_badge_style(Token tone) {
   // A theme's tones are picked as text colours, not as grounds: the small bold text moves
   // toward black or white until it reads on its own tone.
   const core::theme::Color opaque{fill.r, fill.g, fill.b, 255};
-  s.color = theme::readable_on(theme::color(t, Token::TextInverse), std::span<const core::theme::Color>(&opaque, 1),
-                               theme::kTextContrast);
+  s.color = theme::readable_on(theme::color(t, Token::TextInverse),
+                               std::span<const core::theme::Color>(&opaque, 1), theme::kTextContrast);
   s.padding.left = 4;
   s.padding.right = 4;
   s.height = theme::Length::px(15);

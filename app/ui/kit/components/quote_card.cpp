@@ -99,10 +99,9 @@ toolkit::View* quote_card(reactive::Signal<bool> dismiss, reactive::Signal<std::
     const std::string text = lc::quote_change_text(line);
     const double room = row_width.get() - (flat ? 5 : lc::kQuoteArrowRoom);
     const double size =
-        sentence ? lc::kQuoteChangeSize
-                 : lc::quote_fit_size(lc::kQuoteChangeSize, 8, room, [&](double at) {
-                     return text_width(lc::quote_change_style(up.get(), flat, false, 0, at), at, text);
-                   });
+        sentence ? lc::kQuoteChangeSize : lc::quote_fit_size(lc::kQuoteChangeSize, 8, room, [&](double at) {
+          return text_width(lc::quote_change_style(up.get(), flat, false, 0, at), at, text);
+        });
     return lc::quote_change_style(up.get(), flat, sentence, sentence ? row_width.get() : 0, size);
   });
   toolkit::bind_text(change_label, [change] { return lc::quote_change_text(change.get()); });

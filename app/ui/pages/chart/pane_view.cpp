@@ -436,8 +436,9 @@ QWidget* sub_pane_entry(const cp::PaneModel& v, size_t k) {
     s.flex_shrink = 0;
     return s;
   });
-  toolkit::dyn_child(labels, [slot = v.body.sub_panes[k], span = v.crosshair_span,
-                               active = v.crosshair_active]() -> QWidget* {
+  const auto span = v.crosshair_span;
+  const auto active = v.crosshair_active;
+  toolkit::dyn_child(labels, [slot = v.body.sub_panes[k], span, active]() -> QWidget* {
     auto* row = toolkit::box(toolkit::Axis::Row, [] {
       StyleRecord s;
       s.column_gap = 10;

@@ -419,8 +419,8 @@ StyleRecord trade_amount_style() {
 
 StyleRecord trade_since_style(const std::optional<double>& since) {
   // Coloured by the figure it writes: a return that reads "0.0%" is neither way.
-  const ThemeToken token =
-      !since ? ThemeToken::TextTertiary : theme::change_tone(core::money_fmt::signed_percent(*since * 100, 1).sign);
+  const ThemeToken token = !since ? ThemeToken::TextTertiary
+                                  : theme::change_tone(core::money_fmt::signed_percent(*since * 100, 1).sign);
   StyleRecord s = mono_caption(theme::color(token));
   s.justify_content = theme::JustifyContent::End;
   return fixed_width(std::move(s), 96);

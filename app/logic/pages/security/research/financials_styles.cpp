@@ -67,7 +67,8 @@ StyleRecord yoy_value_style(std::string_view value, const std::optional<core::De
   s.min_width = Length::px(0);
   s.text_overflow = theme::TextOverflow::Clip;
   s.font_size = theme::scaled_size(t, t.fonts.size_caption);
-  s.color = theme::color(change ? theme::figure_tone(value, !change->is_negative()) : ThemeToken::TextTertiary);
+  s.color =
+      theme::color(change ? theme::figure_tone(value, !change->is_negative()) : ThemeToken::TextTertiary);
   return s;
 }
 
