@@ -79,11 +79,7 @@ std::vector<Point> downsample_points(std::span<const Point> points, size_t max_c
 
 namespace vek::app::charts {
 
-void downsample_all(std::vector<ChartSeries>& series, size_t max_points) {
-  // The series after the first keep the first one's days where they share them (a price's
-  // bands, its moving averages), so a hovered point reads every value of one bar, never a
-  // band of a day beside the close of another.
-  std::vector<double> kept;
+void downsample_all(std::vector<ChartSeries>& series, size_t max_points, std::vector<double>& kept) {
   for (ChartSeries& s : series) {
     if (!s.points || s.points->size() <= max_points) continue;
     if (!kept.empty()) {
@@ -101,6 +97,11 @@ void downsample_all(std::vector<ChartSeries>& series, size_t max_points) {
       for (const Point& p : thinned) kept.push_back(p.x);
     s.points = share_points(std::move(thinned));
   }
+}
+
+void downsample_all(std::vector<ChartSeries>& series, size_t max_points) {
+  std::vector<double> kept;
+  downsample_all(series, max_points, kept);
 }
 
 }  // namespace vek::app::charts

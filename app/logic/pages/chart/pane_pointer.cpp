@@ -142,6 +142,7 @@ std::map<std::string, double> values_at_span(const charts::ChartSpec& spec, std:
   std::map<std::string, double> out;
   const double from = std::min(span.first, span.second);
   const double to = std::max(span.first, span.second);
+  if (from == to) return values_at_bar(spec, to);
   for (const charts::ChartSeries& s : spec.series) {
     if (!s.points || s.points->empty()) continue;
     const charts::PointList& pts = *s.points;
@@ -152,6 +153,29 @@ std::map<std::string, double> values_at_span(const charts::ChartSpec& spec, std:
     // A crosshair at one time reads the value as of then; a span only inside it.
     if (from < to && it->x < from) continue;
     out[s.key] = it->y;
+  }
+  return out;
+}
+
+std::map<std::string, double> values_at_bar(const charts::ChartSpec& spec, double t) {
+  const auto time_of = [](const charts::Point& p) { return p.x; };
+  // The bar the tooltip snaps to: the point nearest `t`, the earlier series' on a tie.
+  std::optional<double> snap;
+  double best = 0;
+  for (const charts::ChartSeries& s : spec.series) {
+    if (!s.points || s.points->empty()) continue;
+    const double x = (*s.points)[*charts::nearest_index(*s.points, t, time_of)].x;
+    if (!snap || std::abs(x - t) < best) {
+      best = std::abs(x - t);
+      snap = x;
+    }
+  }
+  std::map<std::string, double> out;
+  if (!snap) return out;
+  for (const charts::ChartSeries& s : spec.series) {
+    if (!s.points || s.points->empty()) continue;
+    const charts::Point& p = (*s.points)[*charts::nearest_index(*s.points, *snap, time_of)];
+    if (std::abs(p.x - *snap) <= 1) out[s.key] = p.y;
   }
   return out;
 }
