@@ -4,6 +4,7 @@
 
 #include "app/logic/kit/components/quote_card.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
 #include "app/logic/pages/overview_grid/header.h"
 
 namespace vek::app {
@@ -81,6 +82,11 @@ TEST(QuoteCard, OnlyASentenceInTheChangesPlaceWraps) {
   EXPECT_EQ(components::quote_change_style(true, true, true, 154).max_width, theme::Length::px(154));
   EXPECT_FALSE(components::quote_change_style(true, true, true, 0).max_width);
   EXPECT_FALSE(components::quote_change_style(true, false, false, 154).max_width);
+  // A sentence reads as a caption, so the card grows by as few lines as it can.
+  const auto notice = components::quote_change_style(true, true, true, 154);
+  EXPECT_EQ(notice.font_family, theme::ui_font_family());
+  EXPECT_EQ(notice.font_size, static_cast<float>(components::quote_caption_size()));
+  EXPECT_EQ(components::quote_change_style(true, false, false, 154).font_family, theme::mono_family());
 }
 
 TEST(QuoteCard, TodayIsHiddenOnlyWhenTheMeasuredRowIsTooNarrow) {

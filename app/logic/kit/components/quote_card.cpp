@@ -140,9 +140,15 @@ theme::StyleRecord quote_change_style(bool up, bool flat, bool sentence, double 
   s.margin.left = 5;
   // A sentence is far wider than the card: it wraps between words rather than being cut, at
   // the row's width, so the box asks for the height of the lines it wraps to there.
+  // It is set as the caption beside a figure is, not as a figure, so it takes three lines of
+  // the sidebar rather than five and leaves the tags above the card their room.
   if (sentence) {
     s.text_overflow = theme::TextOverflow::Wrap;
     if (row_width > 0) s.max_width = theme::Length::px(row_width);
+    s.font_family = theme::ui_font_family();
+    s.font_size = static_cast<float>(quote_caption_size());
+    s.font_weight = theme::current().fonts.weight_normal;
+    s.margin.left = 0;
   }
   return s;
 }

@@ -154,7 +154,9 @@ theme::StyleRecord menu_icon_style(std::optional<core::theme::Color> own) {
 
 theme::StyleRecord menu_swatch_style(core::theme::Color colour) {
   StyleRecord s;
-  s.width = theme::Length::px(10);
+  // As wide as an icon's 14 px, its margins inside that width: a 10 px dot.
+  s.width = theme::Length::px(14);
+  s.min_width = theme::Length::px(14);
   s.height = theme::Length::px(10);
   s.margin.left = 2;
   s.margin.right = 2;

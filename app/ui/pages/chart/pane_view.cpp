@@ -422,6 +422,11 @@ QWidget* empty_layer(const cp::PaneModel& v, const PaneViewContext& ctx) {
   return layer;
 }
 
+struct Hover {
+  reactive::Signal<std::optional<double>> x;
+  reactive::Signal<std::optional<app::charts::ChartScale>> scale;
+};
+
 QWidget* sub_pane_entry(const cp::PaneModel& v, size_t k) {
   auto* entry = toolkit::box(toolkit::Axis::Column, [v, k] {
     return cp::sub_pane_entry_style(k, v.body.sub_pane_count.get(), v.sub_pane_height.get(),
@@ -438,15 +443,28 @@ QWidget* sub_pane_entry(const cp::PaneModel& v, size_t k) {
   });
   const auto span = v.crosshair_span;
   const auto active = v.crosshair_active;
-  toolkit::dyn_child(labels, [slot = v.body.sub_panes[k], span, active]() -> QWidget* {
+  // The panel's own pointer, in its plot's pixels and scale.
+  Hover own;
+  entry->scope().run([&] {
+    own.x = reactive::create_signal(std::optional<double>());
+    own.scale = reactive::create_signal(std::optional<app::charts::ChartScale>());
+  });
+  toolkit::dyn_child(labels, [slot = v.body.sub_panes[k], span, active, own]() -> QWidget* {
     auto* row = toolkit::box(toolkit::Axis::Row, [] {
       StyleRecord s;
       s.column_gap = 10;
       return s;
     });
     std::vector<cp::SubPaneLabel> labels = slot.labels.get();
-    // Under a crosshair each line reads the hovered bar's value, as the price legend does.
-    if (const auto at = span.get(); at && active.get())
+    // Under the pointer, here or over the prices, each line reads the hovered bar's value, as
+    // the price legend and the tooltip do.
+    std::optional<std::pair<double, double>> at;
+    if (const auto x = own.x.get(); x && own.scale.get())
+      at = std::pair{app::charts::t_of(*own.scale.get_untracked(), *x),
+                     app::charts::t_of(*own.scale.get_untracked(), *x)};
+    else if (active.get())
+      at = span.get();
+    if (at)
       slot.spec.with_untracked([&](const app::charts::ChartSpec& s) {
         const std::map<std::string, double> values = cp::values_at_span(s, *at);
         for (size_t i = 0; i < labels.size() && i < s.series.size(); ++i)
@@ -486,7 +504,10 @@ QWidget* sub_pane_entry(const cp::PaneModel& v, size_t k) {
     return row;
   });
   entry->add(labels);
-  auto* chart = new charts::ChartArea(v.sub_specs[k], {});
+  charts::ChartAreaSignals hover;
+  hover.shared_hover = own.x;
+  hover.scale_out = own.scale;
+  auto* chart = new charts::ChartArea(v.sub_specs[k], hover);
   chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   chart->setMinimumHeight(0);
   entry->add(chart);
