@@ -436,6 +436,7 @@ QWidget* sub_pane_entry(const cp::PaneModel& v, size_t k) {
   // The label row's least form until the inspector's lands: each label and its last value.
   auto* labels = toolkit::box(toolkit::Axis::Row, [] {
     StyleRecord s;
+    s.width = app::theme::Length::percent(100);
     s.column_gap = 10;
     s.set_padding(8, 2);
     s.flex_shrink = 0;
@@ -450,9 +451,12 @@ QWidget* sub_pane_entry(const cp::PaneModel& v, size_t k) {
     own.scale = reactive::create_signal(std::optional<app::charts::ChartScale>());
   });
   toolkit::dyn_child(labels, [slot = v.body.sub_panes[k], span, active, own]() -> QWidget* {
-    auto* row = toolkit::box(toolkit::Axis::Row, [] {
+    // A narrow panel wraps its lines' figures rather than cutting them.
+    auto* row = toolkit::box(toolkit::Axis::Flow, [] {
       StyleRecord s;
+      s.width = app::theme::Length::percent(100);
       s.column_gap = 10;
+      s.row_gap = 2;
       return s;
     });
     std::vector<cp::SubPaneLabel> labels = slot.labels.get();
@@ -527,11 +531,12 @@ QWidget* readout_row(const std::vector<cp::ReadoutEntry>& entries,
     s.row_gap = 4;
     return s;
   });
-  auto* row = toolkit::box(toolkit::Axis::Row, [] {
+  // A narrow pane wraps its figures onto another line rather than cutting them.
+  auto* row = toolkit::box(toolkit::Axis::Flow, [] {
     StyleRecord s;
     s.width = app::theme::Length::percent(100);
     s.align_items = app::theme::AlignItems::Center;
-    s.row_gap = 12;
+    s.row_gap = 2;
     s.column_gap = 12;
     s.set_padding(8, 2);
     s.padding.top = 2;
@@ -575,7 +580,6 @@ QWidget* readout_row(const std::vector<cp::ReadoutEntry>& entries,
     item->add(value);
     row->add(item);
   }
-  row->add(toolkit::grow_spacer());
   outer->add(row);
   return outer;
 }
