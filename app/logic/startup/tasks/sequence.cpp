@@ -201,6 +201,12 @@ void run(StartupInputs in) {
     }
     // Read after the pass, this list replaces the snapshot's whichever the window takes first.
     if (pass.notes_changed) reload_notes(*notes_context);
+    // After the pass, which reads in what was edited outside since the quit.
+    if (auto saved = take_saved_at_quit(*vault, *in.repo); !saved.empty())
+      in.mailbox.write([notice = saved_at_quit_notice(saved)](window::UiMailbox& m) {
+        m.finished_work.push_back(
+            [notice] { toast::push_until_dismissed(toast::ToastKind::Info, notice.title, notice.body); });
+      });
   }
   publish_notes_context(notes_context);
   if (!vault_watcher_running()) start_vault_watcher(published_notes_context());
