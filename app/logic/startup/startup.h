@@ -227,8 +227,10 @@ struct StartupContext {
   // The pending exit job of the data at rest; made from `at_rest` when the window opens.
   std::function<void()> at_rest_exit_job;
   std::unique_ptr<ShutdownHolder> shutdown_holder;
-  OnceCallback agent_stop;                           // does nothing until the agent server runs
-  OnceCallback keep_unsaved_notes;                   // does nothing until the window's jobs exist
+  OnceCallback agent_stop;          // does nothing until the agent server runs
+  OnceCallback keep_unsaved_notes;  // does nothing until the window's jobs exist
+  // What the window's views keep of typed work as a quit begins; set while the window runs.
+  OnceCallback keep_typed_work;
   std::shared_ptr<agent_bridge::AgentWiring> agent;  // the agent server's channels; null without one
   // The window state and what start-up wired to it; both starts build it.
   std::shared_ptr<services::WindowWiring> window;
