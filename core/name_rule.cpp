@@ -4,7 +4,6 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/uscript.h>
-#include <unicode/utf8.h>
 
 #include <cstdio>
 #include <vector>
@@ -153,14 +152,6 @@ Kind kind_at(const Scalars& cs, size_t i) {
   return Kind::Shown;
 }
 
-void append_scalar(std::string& out, int32_t c) {
-  char buf[4];
-  int32_t n = 0;
-  UBool error = false;
-  U8_APPEND(reinterpret_cast<uint8_t*>(buf), n, 4, c, error);
-  if (!error) out.append(buf, static_cast<size_t>(n));
-}
-
 std::string code_of(int32_t c) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
@@ -190,7 +181,7 @@ std::string cleaned_once(std::string_view text) {
       case Kind::Joiner:
         if (pending_space && !out.empty()) out.push_back(' ');
         pending_space = false;
-        append_scalar(out, cs[i]);
+        unicode::append_scalar(out, static_cast<char32_t>(cs[i]));
         break;
     }
   }
@@ -213,7 +204,7 @@ std::string cut_at_word(const std::string& text, size_t max_chars) {
   // A joiner or selector needs what came after it, and a space before "…" is none.
   while (end > 0 && (cs[end - 1] == ' ' || kind_at(cs, end - 1) == Kind::Joiner)) --end;
   std::string out;
-  for (size_t j = 0; j < end; ++j) append_scalar(out, cs[j]);
+  for (size_t j = 0; j < end; ++j) unicode::append_scalar(out, static_cast<char32_t>(cs[j]));
   return out + "\u2026";
 }
 
