@@ -66,7 +66,7 @@ inline const std::vector<HostileName>& hostile_names() {
        std::string(119, 'E') + "\u2026"},
       {"10,000 E", std::string(10000, 'E'), " is longer than 120 characters",
        std::string(119, 'E') + "\u2026"},
-      {"overlong words", repeated("Alpha Beta ", 20), " is longer than 120 characters",
+      {"overlong words", repeated("Alpha Beta ", 20) + "End", " is longer than 120 characters",
        repeated("Alpha Beta ", 10) + "Alpha\u2026"},
   };
   return table;
