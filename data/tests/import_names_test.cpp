@@ -3,7 +3,6 @@
 // the plan lists what it changed and why.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "data/import_commit/prepare.h"
 #include "data/import_csv/reader.h"
 #include "data/import_ofx/reader.h"
+#include "data/tests/hostile_statements.h"
 #include "import_commit_fixture.h"
 
 namespace vek::data::import_commit {
@@ -20,42 +20,10 @@ namespace {
 
 using namespace import_testing;
 using core::testing::hostile_names;
-
-std::string ticker(size_t i) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "HN%02zu", i);
-  return buf;
-}
-
-// One bought security per name, described in the security list of an XML statement.
-std::string ofx_with_names() {
-  std::string trades, list;
-  for (size_t i = 0; i < hostile_names().size(); ++i) {
-    const std::string t = ticker(i);
-    trades += "<BUYSTOCK><INVBUY><INVTRAN><FITID>F" + t + "</FITID><DTTRADE>20240301</DTTRADE></INVTRAN>" +
-              "<SECID><UNIQUEID>" + t + "</UNIQUEID></SECID><UNITS>1</UNITS><UNITPRICE>10</UNITPRICE>" +
-              "<TOTAL>-10</TOTAL></INVBUY></BUYSTOCK>";
-    list += "<STOCKINFO><SECINFO><SECID><UNIQUEID>" + t + "</UNIQUEID></SECID><SECNAME>" +
-            hostile_names()[i].name + "</SECNAME><TICKER>" + t + "</TICKER></SECINFO></STOCKINFO>";
-  }
-  return "<OFX><INVSTMTRS><CURDEF>USD</CURDEF><INVACCTFROM><ACCTID>A1</ACCTID></INVACCTFROM><INVTRANLIST>" +
-         trades + "</INVTRANLIST></INVSTMTRS><SECLIST>" + list + "</SECLIST></OFX>";
-}
-
-// A CSV record ends at a line break, quoted or not: a name holding one cannot come this way.
-bool fits_a_record(const std::string& name) { return name.find_first_of("\r\n") == std::string::npos; }
-
-// The same in a CSV activity file's Description column.
-std::string csv_with_names() {
-  std::string text = "Date,Action,Symbol,Description,Quantity,Price,Amount\n";
-  for (size_t i = 0; i < hostile_names().size(); ++i) {
-    if (!fits_a_record(hostile_names()[i].name)) continue;
-    std::string cell;
-    for (char c : hostile_names()[i].name) cell += c == '"' ? std::string("\"\"") : std::string(1, c);
-    text += "2024-03-01,Buy," + ticker(i) + ",\"" + cell + "\",1,10,10\n";
-  }
-  return text;
-}
+using testing::fits_a_record;
+using testing::hostile_csv;
+using testing::hostile_ofx;
+using testing::ticker;
 
 struct ImportNames : ImportFixture {
   // `carried`: whether the file format can hold the name at all.
@@ -94,13 +62,13 @@ struct ImportNames : ImportFixture {
 };
 
 TEST_F(ImportNames, OfxSecurityNamesAreCleanedOrTheTicker) {
-  auto read = import_ofx::parse_document(ofx_with_names(), "names.ofx", *core::start_of_day(day(2024, 3, 2)));
+  auto read = import_ofx::parse_document(hostile_ofx(), "names.ofx", *core::start_of_day(day(2024, 3, 2)));
   ASSERT_TRUE(read.ok()) << read.error().fmt();
   import_and_check(*read, [](const std::string&) { return true; });
 }
 
 TEST_F(ImportNames, CsvDescriptionsAreCleanedOrTheTicker) {
-  import_and_check(import_csv::parse_statement({}, csv_with_names(), "names.csv", std::string(64, '0')),
+  import_and_check(import_csv::parse_statement({}, hostile_csv(), "names.csv", std::string(64, '0')),
                    &fits_a_record);
 }
 
