@@ -89,10 +89,12 @@ bool raised(const std::vector<toast::Toast>& toasts, const std::string& title, c
 
 std::string refusal(const std::string& what, const HostileName& h) { return what + h.refusal; }
 
-bool stored_note_titled(Running& app, const std::string& title) {
+std::optional<core::UserEvent> stored_note(Running& app, const std::string& title) {
   auto notes = data::repo::list_user_events(app.repository());
-  return notes && std::any_of(notes->begin(), notes->end(),
-                              [&](const core::UserEvent& n) { return n.title == title; });
+  if (!notes) return std::nullopt;
+  for (const core::UserEvent& n : *notes)
+    if (n.title == title) return n;
+  return std::nullopt;
 }
 
 // The review's line for a renamed security, as the rule's words make it.
@@ -137,13 +139,13 @@ void note_title_door(Running& app) {
       // The one difference of this door: what a person types past 120 characters is kept
       // as its first 120, where the agent is refused.
       const std::string first(core::unicode::take_scalars(h.name, core::UserEvent::kMaxTitleChars));
-      EXPECT_TRUE(app.wait_until([&] { return stored_note_titled(app, first); }));
+      EXPECT_TRUE(app.wait_until([&] { return stored_note(app, first).has_value(); }));
     } else if (h.refusal) {
       EXPECT_TRUE(app.wait_until([&] {
         return label_text(window, "note-error") == refusal("note title", h);
       })) << label_text(window, "note-error");
     } else {
-      EXPECT_TRUE(app.wait_until([&] { return stored_note_titled(app, h.name); }));
+      EXPECT_TRUE(app.wait_until([&] { return stored_note(app, h.name).has_value(); }));
       EXPECT_TRUE(app.wait_until([&] { return !s.notes.new_note.get_untracked(); }));
     }
   }
@@ -338,15 +340,7 @@ TEST(OneNameRule, EveryDoorGivesEachHostileNameTheTablesVerdict) {
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
-std::optional<core::UserEvent> stored_note(Running& app, const std::string& title) {
-  auto notes = data::repo::list_user_events(app.repository());
-  if (!notes) return std::nullopt;
-  for (const core::UserEvent& n : *notes)
-    if (n.title == title) return n;
-  return std::nullopt;
-}
-
-// "+ New", a title the rule refuses pasted, a body typed: the refusal shows while the
+// "+ New", a title the rule refuses entered, a body typed: the refusal shows while the
 // person is at the note.
 void begin_new_note(Running& app, const std::string& title, const QString& body) {
   const state::AppState& s = app.state();
