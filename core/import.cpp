@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -312,6 +313,11 @@ ParsedStatement with_names_cleaned(ParsedStatement st) {
     RenamedSecurity renamed{s.symbol, *s.name, name_rule::clean(*s.name), checked.error().fmt()};
     s.name = renamed.kept;
     st.renamed_securities.push_back(std::move(renamed));
+  }
+  for (StatementRow& r : st.rows) {
+    if (name_rule::shown(r.memo) == r.memo) continue;
+    r.memo = name_rule::clean(r.memo, std::numeric_limits<size_t>::max()).value_or(std::string());
+    ++st.memos_cleaned;
   }
   return st;
 }

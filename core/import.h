@@ -135,6 +135,8 @@ struct ParsedStatement {
   std::map<uint64_t, uint64_t> row_lines;
   // The security names the name rule changed, in the order of `securities`.
   std::vector<RenamedSecurity> renamed_securities;
+  // Row memos that held what does not show or reverses the text, cleaned as names are.
+  uint64_t memos_cleaned = 0;
 
   friend bool operator==(const ParsedStatement&, const ParsedStatement&) = default;
 };
@@ -330,7 +332,9 @@ ParsedStatement without_faulty_accounts(ParsedStatement statement, const Account
 
 // The statement with each security name the name rule refuses cleaned where that keeps its
 // meaning (core::name_rule::clean) or dropped, so the security is named by its ticker or a
-// look-up; each change is listed in `renamed_securities`.
+// look-up; each change is listed in `renamed_securities`. A row's memo that holds what does
+// not show or reverses the text is cleaned the same way, at any length (it is shown under
+// the symbol, and a CSV file's memo is the description that names it).
 ParsedStatement with_names_cleaned(ParsedStatement statement);
 
 }  // namespace import

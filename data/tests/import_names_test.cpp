@@ -68,8 +68,20 @@ TEST_F(ImportNames, OfxSecurityNamesAreCleanedOrTheTicker) {
 }
 
 TEST_F(ImportNames, CsvDescriptionsAreCleanedOrTheTicker) {
-  import_and_check(import_csv::parse_statement({}, hostile_csv(), "names.csv", std::string(64, '0')),
-                   &fits_a_record);
+  const core::ParsedStatement read =
+      import_csv::parse_statement({}, hostile_csv(), "names.csv", std::string(64, '0'));
+  import_and_check(read, &fits_a_record);
+  // The description is each row's memo too, shown under its symbol and stored with it: it
+  // is cleaned the same way, whole.
+  auto plan = prepare_plan(std::make_shared<const core::ParsedStatement>(read), *repo, nullptr, false);
+  ASSERT_TRUE(plan.ok());
+  size_t row = 0;
+  for (const core::testing::HostileName& h : hostile_names()) {
+    if (!fits_a_record(h.name)) continue;
+    const std::string& memo = plan->statement->rows.at(row++).memo;
+    const bool only_long = h.refusal && std::string(h.refusal).starts_with(" is longer than");
+    EXPECT_TRUE(memo == (only_long ? h.name : h.cleaned.value_or(""))) << h.label;  // whole, never cut
+  }
 }
 
 // A character reference in an XML statement is read before the rule: BEL written as "&#7;"
