@@ -10,6 +10,7 @@
 #include "data/repo/holdings.h"
 #include "data/repo/log_target.h"
 #include "data/repo/row_reader.h"
+#include "data/repo/settings.h"
 #include "data/repo/transactions.h"
 #include "data/stored/audit.h"
 #include "log/log.h"
@@ -65,6 +66,9 @@ struct Scope {
   std::set<std::string> written;   // holding ids
   std::span<const core::SecurityId> removed;
   core::Instant now;
+  // Only mends what differs: a row that holds its position keeps its writer and date, and a
+  // row the ledger did not write keeps its shares when the ledger gives others.
+  bool mend_only = false;
 };
 
 // The account's holding rows it wrote or removed.
@@ -100,7 +104,7 @@ RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::Accou
   for (const core::Holding& h : holdings) {
     if (h.source == "ledger") followed.insert(h.security_id.str());
     // Dated positions are no longer this account's positions once it tracks its ledger.
-    if (h.source == "snapshot" && !followed.count(h.security_id.str())) {
+    if (h.source == "snapshot" && !followed.count(h.security_id.str()) && !scope.mend_only) {
       VEK_TRY(drop_holding(conn, h, "the account tracks its ledger"));
       ++out.changed;
     }
@@ -120,6 +124,11 @@ RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::Accou
     if (!position.complete) {
       log::info(kLogTarget, "position left as stored: its ledger sells shares it never held",
                 {{"account", account.str()}, {"security", security}});
+      continue;
+    }
+    if (scope.mend_only && stored && stored->source != "ledger" && stored->quantity != position.quantity) {
+      log::info(kLogTarget, "position left as stored: its writer holds other shares than the ledger gives",
+                {{"account", account.str()}, {"security", security}, {"source", stored->source}});
       continue;
     }
     if (!position.quantity.is_positive()) {
@@ -144,7 +153,7 @@ RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::Accou
     const bool same = stored && stored->quantity == h.quantity && stored->cost_basis.currency == currency &&
                       stored->cost_basis.amount == h.cost_basis.amount &&
                       stored->shares_without_basis == h.shares_without_basis;
-    if (same && stored->source == "ledger") continue;
+    if (same && (stored->source == "ledger" || scope.mend_only)) continue;
     VEK_TRY(upsert_holding_on(conn, h));
     // The upsert keeps a row's writer; this row is the ledger's from now on.
     VEK_TRY(conn.execute("UPDATE holdings SET source = 'ledger' WHERE id = ?", {h.id.str()}));
@@ -218,6 +227,38 @@ RepoResult<LedgerFollow> follow_ledger_positions_on(sql::Connection& conn,
     out.corrected += n.corrected;
   }
   return out;
+}
+
+RepoResult<std::optional<LedgerFollow>> mend_ledger_positions_once(const SqliteRepository& repo) {
+  namespace d = ledger_positions_detail;
+  std::vector<core::AccountId> accounts;
+  {
+    VEK_TRY(auto conn, repo.connection());
+    VEK_TRY(const auto marker, get_setting_on(*conn, kLedgerMendMarker));
+    if (marker) return std::optional<LedgerFollow>{};
+    VEK_TRY(const auto rows, conn->query("SELECT id FROM accounts ORDER BY id"));
+    for (const sql::Row& r : rows) {
+      VEK_TRY(std::string id, r.get<std::string>("id"));
+      accounts.emplace_back(std::move(id));
+    }
+  }
+  // An account at a time: no other writer waits on the whole portfolio. One done again after
+  // a stop finds nothing left to mend.
+  LedgerFollow out;
+  for (const core::AccountId& account : accounts) {
+    VEK_TRY(const LedgerFollow n, repo.with_transaction([&](sql::Connection& tx) -> RepoResult<LedgerFollow> {
+      d::Scope scope;
+      VEK_TRY(scope.cash, d::cash_security_ids(tx));
+      scope.now = core::now_utc();
+      scope.mend_only = true;
+      return d::follow_account(tx, account, scope);
+    }));
+    out.changed += n.changed;
+    out.corrected += n.corrected;
+  }
+  VEK_TRY(auto conn, repo.connection());
+  VEK_TRY(set_setting_on(*conn, kLedgerMendMarker, "mended " + std::to_string(out.corrected) + " holdings"));
+  return std::optional<LedgerFollow>{out};
 }
 
 }  // namespace vek::data::repo
