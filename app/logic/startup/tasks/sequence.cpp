@@ -172,7 +172,7 @@ void run(StartupInputs in) {
     wait_for_window_turn(in.mailbox, in.runtime, in.window_turn_wait);
 
   // Holdings an older build stored apart from their transactions, mended once per database
-  // after the first data shows: a database that has none waits for nothing.
+  // once the first data shows, so the first picture never waits for the pass.
   mend_ledger_positions(
       repo, in.mailbox, [&] { return in.rebuild_snapshot ? in.rebuild_snapshot(repo, base) : std::nullopt; },
       clock);
