@@ -168,10 +168,11 @@ struct HotkeyFixture : ShellFixture {
 
 TEST_F(HotkeyFixture, RecordingKeepsTheFirstThreeChordsAndEnterEndsItThenSaves) {
   open();
+  EXPECT_EQ(recording_box_label(capture()), "Recording… press a key or sequence") << "it records at once";
   press({"g"});
-  EXPECT_TRUE(capture().chords.empty()) << "keys count only while recording";
+  EXPECT_EQ(capture().chords, std::vector<KeyChord>{chord(U'g')}) << "the first key lands";
   restart_recording(s.keys);
-  EXPECT_EQ(recording_box_label(capture()), "Recording… press a key or sequence");
+  EXPECT_TRUE(capture().chords.empty()) << "the box starts again";
   recorder_key(s.keys, named(RecorderKey::Kind::Enter));
   EXPECT_TRUE(capture().recording) << "Enter with nothing captured does nothing";
 
@@ -201,8 +202,9 @@ TEST_F(HotkeyFixture, EscapeClosesWhileRecordingAndStoresNothing) {
   EXPECT_FALSE(s.keys.hotkey_request.get_untracked());
   EXPECT_TRUE(applied.empty());
 
-  open();  // a new opening starts empty
-  EXPECT_EQ(recording_box_label(capture()), "Click to record a shortcut");
+  open();  // a new opening starts empty, recording
+  EXPECT_TRUE(capture().chords.empty());
+  EXPECT_EQ(recording_box_label(capture()), "Recording… press a key or sequence");
   EXPECT_EQ(hotkey_dialog_title(s.keys.hotkey_request.get_untracked()), "Set hotkey for Open Chart");
   EXPECT_EQ(hotkey_dialog_title(std::nullopt), "Set hotkey for command");
 }

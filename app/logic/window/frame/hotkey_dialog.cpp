@@ -58,8 +58,9 @@ void open_hotkey_dialog(const state::KeymapState& keys, state::HotkeyRequest req
 }
 
 void install_capture_reset_effect(const state::KeymapState& keys) {
+  // Open, it records at once: the first key pressed is the shortcut's.
   reactive::create_effect([open = keys.hotkey_dialog_open, capture = keys.hotkey_capture] {
-    if (open.get()) capture.set(state::HotkeyCapture{});
+    if (open.get()) capture.set(state::HotkeyCapture{{}, {}, true});
   });
 }
 
