@@ -69,6 +69,7 @@ struct Scope {
   // Only mends what differs: a row that holds its position keeps its writer and date, and a
   // row the ledger did not write keeps its shares when the ledger gives others.
   bool mend_only = false;
+  bool count_only = false;  // counts what it would change and writes nothing
 };
 
 // The account's holding rows it wrote or removed.
@@ -133,7 +134,9 @@ RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::Accou
     }
     if (!position.quantity.is_positive()) {
       if (stored) {
-        VEK_TRY(drop_holding(conn, *stored, "closed in the ledger"));
+        if (!scope.count_only) {
+          VEK_TRY(drop_holding(conn, *stored, "closed in the ledger"));
+        }
         count(stored->security_id);
       }
       continue;
@@ -154,9 +157,11 @@ RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::Accou
                       stored->cost_basis.amount == h.cost_basis.amount &&
                       stored->shares_without_basis == h.shares_without_basis;
     if (same && (stored->source == "ledger" || scope.mend_only)) continue;
-    VEK_TRY(upsert_holding_on(conn, h));
-    // The upsert keeps a row's writer; this row is the ledger's from now on.
-    VEK_TRY(conn.execute("UPDATE holdings SET source = 'ledger' WHERE id = ?", {h.id.str()}));
+    if (!scope.count_only) {
+      VEK_TRY(upsert_holding_on(conn, h));
+      // The upsert keeps a row's writer; this row is the ledger's from now on.
+      VEK_TRY(conn.execute("UPDATE holdings SET source = 'ledger' WHERE id = ?", {h.id.str()}));
+    }
     // A row only taken over by the ledger holds the same position: no change to count.
     if (!same) count(h.security_id);
   }
@@ -242,17 +247,26 @@ RepoResult<std::optional<LedgerFollow>> mend_ledger_positions_once(const SqliteR
       accounts.emplace_back(std::move(id));
     }
   }
-  // An account at a time: no other writer waits on the whole portfolio. One done again after
-  // a stop finds nothing left to mend.
+  const auto follow = [&](sql::Connection& conn, const core::AccountId& account,
+                          bool count_only) -> RepoResult<LedgerFollow> {
+    d::Scope scope;
+    VEK_TRY(scope.cash, d::cash_security_ids(conn));
+    scope.now = core::now_utc();
+    scope.mend_only = true;
+    scope.count_only = count_only;
+    return d::follow_account(conn, account, scope);
+  };
+  // An account at a time, read first without the write lock: most have nothing to mend, and
+  // no other writer waits on the whole portfolio. One done again after a stop finds nothing.
   LedgerFollow out;
   for (const core::AccountId& account : accounts) {
-    VEK_TRY(const LedgerFollow n, repo.with_transaction([&](sql::Connection& tx) -> RepoResult<LedgerFollow> {
-      d::Scope scope;
-      VEK_TRY(scope.cash, d::cash_security_ids(tx));
-      scope.now = core::now_utc();
-      scope.mend_only = true;
-      return d::follow_account(tx, account, scope);
-    }));
+    {
+      VEK_TRY(auto conn, repo.connection());
+      VEK_TRY(const LedgerFollow seen, follow(*conn, account, true));
+      if (seen.changed == 0) continue;
+    }
+    VEK_TRY(const LedgerFollow n,
+            repo.with_transaction([&](sql::Connection& tx) { return follow(tx, account, false); }));
     out.changed += n.changed;
     out.corrected += n.corrected;
   }
