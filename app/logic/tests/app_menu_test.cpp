@@ -195,7 +195,7 @@ TEST(AppMenu, EveryKeyTheBarShowsRunsItsItemOnThePageShown) {
       {{"View", "Command Palette\u2026"}, KeymapAction::plain(Kind::TogglePalette)},
       {{"View", "Toggle Sidebar"}, KeymapAction::plain(Kind::ToggleSidebar)},
       {{"View", "Customize Overview"}, KeymapAction::plain(Kind::CustomizeOverview)},
-      {{"File", "Save Workspace\u2026"}, KeymapAction::plain(Kind::SaveWorkspace)},
+      {{"File", "Export Workspace\u2026"}, KeymapAction::plain(Kind::SaveWorkspace)},
       {{"File", "New Chart Workspace"}, KeymapAction::plain(Kind::NewWorkspace)},
       {{"File", "Sync Now"}, KeymapAction::plain(Kind::SyncNow)},
   };
