@@ -12,6 +12,7 @@
 #include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/startup/tasks/backfill.h"
+#include "app/logic/startup/tasks/ledger_mend.h"
 #include "app/logic/support/config/config.h"
 #include "core/datetime.h"
 #include "data/repo/accounts.h"
@@ -169,6 +170,12 @@ void run(StartupInputs in) {
   });
   if (posted && in.window_turn_wait.count() > 0)
     wait_for_window_turn(in.mailbox, in.runtime, in.window_turn_wait);
+
+  // Holdings an older build stored apart from their transactions, mended once per database
+  // once the first data shows, so the first picture never waits for the pass.
+  mend_ledger_positions(
+      repo, in.mailbox, [&] { return in.rebuild_snapshot ? in.rebuild_snapshot(repo, base) : std::nullopt; },
+      clock);
 
   // The notes vault against the database, once the data shows: the pass reads every file of
   // the vault, and what it takes in reaches the window as a notes reload. Beside the first
