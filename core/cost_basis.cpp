@@ -23,76 +23,52 @@ constexpr std::string_view kLogTarget = "vek_core::cost_basis";
 
 History position_lots(std::span<const Transaction> transactions, const FxRates& fx, Currency base) {
   History history;
+  const std::vector<const Transaction*> order = lots::transaction_order(transactions);
+  // Each account's position keeps its own lots, its cost in its own currency, valued in
+  // the base at the latest rate as the holdings' cost is; one without a rate is left out.
+  struct Position {
+    lots::LotRunner lots{LotMethod::Fifo, {}};
+    std::optional<Decimal> rate;  // none: the base's own currency
+    Decimal cost, held;           // as last counted, the cost in the base
+    bool beyond = false;          // its sums left the decimal range: it takes no further part
+  };
+  std::unordered_map<PositionKey, std::vector<const Transaction*>, PositionKeyHash> rows;
+  for (const Transaction* t : order)
+    if (lots::moves_shares(*t)) rows[position_key(t->account_id, t->security_id)].push_back(t);
+  std::unordered_map<PositionKey, Position, PositionKeyHash> positions;
+  for (const auto& [key, own] : rows) {
+    const std::optional<Currency> currency = lots::cost_currency(own);
+    Position p;
+    if (currency && *currency != base) {
+      p.rate = fx.cross_rate(*currency, base);
+      if (!p.rate) continue;
+    }
+    positions.emplace(key, std::move(p));
+  }
   std::unordered_map<SecurityId, PositionBasis> running;
-  // Each account's own shares: a split row is written per account holding the security, and
-  // multiplies only that account's shares, never the whole security's once per account.
-  std::unordered_map<PositionKey, Decimal, PositionKeyHash> held;
   size_t left_out = 0;
   const Transaction* first_left_out = nullptr;
-  // Cost leaves in proportion to the shares that leave; nothing leaves a position not held.
-  auto remove_shares = [&](const Transaction& t) {
-    auto it = running.find(t.security_id);
-    if (it == running.end() || it->second.quantity.signum() <= 0) return;
-    PositionBasis& s = it->second;
-    const Decimal new_qty = checked::sub(s.quantity, t.quantity.abs());
-    PositionBasis next;  // sold out: both zero
-    if (new_qty.is_positive())
-      next = {checked::div(checked::mul(s.cost_basis, new_qty), s.quantity), new_qty};
-    Decimal& in_account = held[position_key(t.account_id, t.security_id)];
-    Decimal account_next = checked::sub(in_account, t.quantity.abs());
-    if (!account_next.is_positive() || !new_qty.is_positive()) account_next = Decimal(0);
-    s = next;
-    in_account = account_next;
-    history[t.security_id].push_back({t.trade_date, s.cost_basis, s.quantity});
-  };
-  for (const Transaction* t : lots::transaction_order(transactions)) {
+  for (const Transaction* t : order) {
+    auto found = positions.find(position_key(t->account_id, t->security_id));
+    if (found == positions.end()) continue;
+    Position& p = found->second;
     try {
-      switch (t->kind) {
-        case TransactionKind::Transfer:
-          // Shares moved in count at the cost they carry, shares moved out leave as a sell
-          // does: the tax lots and the ledger's positions count them the same way.
-          if (t->quantity.is_negative()) {
-            remove_shares(*t);
-            break;
-          }
-          if (!t->quantity.is_positive()) break;
-          [[fallthrough]];
-        case TransactionKind::Buy: {
-          Decimal cost = t->amount.amount.abs();
-          if (t->amount.currency != base) {
-            auto rate = fx.cross_rate_on(t->amount.currency, base, t->trade_date);
-            if (!rate) break;
-            cost = checked::mul(cost, *rate);
-          }
-          const Decimal qty = t->quantity.abs();
-          if (cost.is_zero() && qty.is_zero()) break;
-          PositionBasis& s = running[t->security_id];
-          Decimal& in_account = held[position_key(t->account_id, t->security_id)];
-          PositionBasis next{checked::add(s.cost_basis, cost), checked::add(s.quantity, qty)};
-          const Decimal account_next = checked::add(in_account, qty);
-          s = next;
-          in_account = account_next;
-          history[t->security_id].push_back({t->trade_date, s.cost_basis, s.quantity});
-          break;
-        }
-        case TransactionKind::Sell:
-          if (!t->quantity.is_zero()) remove_shares(*t);
-          break;
-        case TransactionKind::Split: {
-          if (!t->quantity.is_positive()) break;
-          auto it = running.find(t->security_id);
-          if (it == running.end() || !it->second.quantity.is_positive()) break;
-          auto in_account = held.find(position_key(t->account_id, t->security_id));
-          if (in_account == held.end() || !in_account->second.is_positive()) break;
-          const Decimal account_next = checked::mul(in_account->second, t->quantity);
-          const Decimal added = checked::sub(account_next, in_account->second);
-          it->second.quantity = checked::add(it->second.quantity, added);
-          in_account->second = account_next;
-          history[t->security_id].push_back({t->trade_date, it->second.cost_basis, it->second.quantity});
-          break;
-        }
-        default: break;
+      if (p.beyond || !p.lots.apply(*t)) throw checked::Overflow{};
+      const std::optional<Decimal> own_cost = p.lots.open_cost();
+      const std::optional<Decimal> held = p.lots.held();
+      if (!own_cost || !held) {
+        p.beyond = true;
+        throw checked::Overflow{};
       }
+      const Decimal cost = p.rate ? checked::mul(*own_cost, *p.rate) : *own_cost;
+      if (cost == p.cost && *held == p.held) continue;
+      PositionBasis& s = running[t->security_id];
+      const PositionBasis next{checked::add(checked::sub(s.cost_basis, p.cost), cost),
+                               checked::add(checked::sub(s.quantity, p.held), *held)};
+      s = next;
+      p.cost = cost;
+      p.held = *held;
+      history[t->security_id].push_back({t->trade_date, s.cost_basis, s.quantity});
     } catch (const checked::Overflow&) {
       if (left_out++ == 0) first_left_out = t;
     }

@@ -1,8 +1,8 @@
 #pragma once
-// The ledger cost basis of positions in the base currency: average cost, where a sell
-// removes cost in proportion to the quantity it sells, and foreign buys are converted
-// at the rate of their trade date. Shares transferred in count at the cost they carry
-// (none when it is unknown) and shares transferred out leave as sold ones do.
+// The ledger cost basis of positions in the base currency: each account's position keeps
+// the tax lots of core/lots (first in, first out; shares moved in at the cost they carry,
+// none when it is unknown; shares moved out leave the lots as sold ones do), so the cost is
+// the one the holdings and the lots show, converted at the latest rate as theirs is.
 
 #include <optional>
 #include <span>
@@ -45,10 +45,11 @@ namespace cost_basis {
 
 using History = std::unordered_map<SecurityId, std::vector<BasisPoint>>;
 
-// Points per security id, grouped by security only (pass one account's transactions for
-// that account's figures); a split multiplies the shares of its own account. A buy without
-// a rate on its trade date, or a transaction whose arithmetic would leave the decimal
-// range, leaves no trace; the latter are logged once a call with their count.
+// Points per security id over every account's position in it (pass one account's
+// transactions for that account's figures): a point on each transaction that changes the
+// cost or the shares, with the sums after it. A position whose cost currency has no rate
+// into the base, or a transaction whose arithmetic would leave the decimal range, leaves
+// no trace; the latter are logged once a call with their count.
 History position_lots(std::span<const Transaction> transactions, const FxRates& fx, Currency base);
 
 // The last point of one (account, security) position, or none.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 
 namespace vek::core {
 
@@ -266,6 +267,15 @@ std::string format_local_datetime(LocalDateTime t) {
 }
 
 Date utc_date(Instant t) { return Date{std::chrono::floor<std::chrono::days>(t)}; }
+
+Date calendar_date(Instant t) {
+  const std::time_t seconds = std::chrono::floor<std::chrono::seconds>(t).time_since_epoch().count();
+  std::tm local{};
+  if (!localtime_r(&seconds, &local)) return utc_date(t);
+  return Date{std::chrono::year{local.tm_year + 1900},
+              std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
+              std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+}
 
 bool in_time_range(Date d) {
   const int y = static_cast<int>(d.year());

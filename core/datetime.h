@@ -74,6 +74,8 @@ std::string format_local_datetime(LocalDateTime t);
 
 // The UTC calendar date of an instant.
 Date utc_date(Instant t);
+// The person's calendar date at an instant: its date in the system's time zone.
+Date calendar_date(Instant t);
 // The years whose every moment an instant or a local date-time can hold.
 inline constexpr int kFirstTimeYear = 1678;
 inline constexpr int kLastTimeYear = 2261;

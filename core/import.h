@@ -47,6 +47,10 @@ struct StatementHolding {
   std::string symbol;
   Decimal quantity;
   Decimal cost_basis;  // zero means unknown
+  // Set where the file gave no cost and the statement's own rows gave one: then
+  // `shares_without_basis` are the shares of `quantity` those rows give no cost for.
+  bool cost_from_rows = false;
+  Decimal shares_without_basis{};
   LocalDateTime as_of{};
   Currency currency = Currency::USD;
   // The statement's own price of one unit as of `as_of`, and the position's market value;

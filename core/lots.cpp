@@ -200,6 +200,28 @@ std::vector<const Transaction*> transaction_order(std::span<const Transaction* c
   return out;
 }
 
+bool moves_shares(const Transaction& t) {
+  switch (t.kind) {
+    case TransactionKind::Buy:
+    case TransactionKind::Sell:
+    case TransactionKind::Split: return true;
+    case TransactionKind::Transfer: return !t.quantity.is_zero();
+    default: return false;
+  }
+}
+
+std::optional<Currency> cost_currency(std::span<const Transaction* const> in_order) {
+  std::optional<Currency> out;
+  for (const Transaction* t : in_order) {
+    if (!moves_shares(*t)) continue;
+    if (!t->amount.amount.is_zero())
+      out = t->amount.currency;
+    else if (!out)
+      out = t->price.currency;
+  }
+  return out;
+}
+
 bool close_part(Lot& lot, const Decimal& take) {
   if (take < lot.quantity) {
     auto part = lot.cost_basis.checked_mul(take);
@@ -218,84 +240,114 @@ bool close_part(Lot& lot, const Decimal& take) {
   return true;
 }
 
-LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
-                   std::span<const LotDisposal> disposals) {
-  lots_detail::OpenLots open;
-  const lots_detail::DisposalIndex by_sell = method == LotMethod::SpecificId
-                                                 ? lots_detail::index_disposals(disposals)
-                                                 : lots_detail::DisposalIndex{};
-  Decimal realized;
-  Decimal without_basis;
-  Decimal held_without;
+LotRunner::LotRunner(LotMethod method, std::span<const LotDisposal> disposals)
+    : method_(method),
+      by_sell_(method == LotMethod::SpecificId ? lots_detail::index_disposals(disposals)
+                                               : lots_detail::DisposalIndex{}) {}
+
+bool LotRunner::apply(const Transaction& t) {
+  lots_detail::Journal journal;
   // Shares taken beyond the lots come out of those held without a cost, as far as they go.
   const auto unheld = [&](const Decimal& unmatched) {
-    return checked::sub(held_without, std::min(unmatched, held_without));
+    return checked::sub(held_without_, std::min(unmatched, held_without_));
   };
-  size_t left_out = 0;
-  const Transaction* first_left_out = nullptr;
-  for (const Transaction* t : transaction_order(transactions)) {
-    lots_detail::Journal journal;
-    try {
-      switch (t->kind) {
-        case TransactionKind::Buy:
-          if (t->quantity.is_zero() && t->amount.amount.is_zero()) break;
-          open.push_back(Lot{LotId(t->id.str()), t->trade_date, t->quantity.abs(), t->amount.amount.abs()});
-          break;
-        case TransactionKind::Split: {
-          if (!t->quantity.is_positive()) break;
-          const Decimal held = checked::mul(held_without, t->quantity);
-          for (Lot& l : open) l.quantity = checked::mul(journal.save(l).quantity, t->quantity);
-          held_without = held;
-          break;
-        }
-        case TransactionKind::Sell: {
-          if (t->quantity.is_zero()) break;
-          const lots_detail::Removed removed = lots_detail::take_shares(open, *t, method, by_sell, journal);
-          const Decimal gain = checked::add(realized, lots_detail::sell_gain(*t, removed));
-          const Decimal without = checked::add(without_basis, removed.unmatched);
-          const Decimal held = unheld(removed.unmatched);
-          realized = gain;
-          without_basis = without;
-          held_without = held;
-          lots_detail::drop_emptied(open, method);
-          break;
-        }
-        case TransactionKind::Transfer:
-          // Shares moved in open a lot at the cost they carry; without one their cost is
-          // unknown: they open none and are counted apart. Shares moved out leave the lots
-          // with no gain.
-          if (t->quantity.is_positive()) {
-            if (!t->amount.amount.is_zero())
-              open.push_back(Lot{LotId(t->id.str()), t->trade_date, t->quantity, t->amount.amount.abs()});
-            else
-              held_without = checked::add(held_without, t->quantity);
-          } else if (t->quantity.is_negative()) {
-            const lots_detail::Removed removed = lots_detail::take_shares(open, *t, method, by_sell, journal);
-            held_without = unheld(removed.unmatched);
-            lots_detail::drop_emptied(open, method);
-          }
-          break;
-        default: break;
+  try {
+    switch (t.kind) {
+      case TransactionKind::Buy:
+        if (t.quantity.is_zero() && t.amount.amount.is_zero()) break;
+        open_.push_back(Lot{LotId(t.id.str()), t.trade_date, t.quantity.abs(), t.amount.amount.abs()});
+        break;
+      case TransactionKind::Split: {
+        if (!t.quantity.is_positive()) break;
+        const Decimal held = checked::mul(held_without_, t.quantity);
+        for (Lot& l : open_) l.quantity = checked::mul(journal.save(l).quantity, t.quantity);
+        held_without_ = held;
+        break;
       }
-    } catch (const checked::Overflow&) {
-      journal.restore();
-      if (left_out++ == 0) first_left_out = t;
+      case TransactionKind::Sell: {
+        if (t.quantity.is_zero()) break;
+        const lots_detail::Removed removed = lots_detail::take_shares(open_, t, method_, by_sell_, journal);
+        const Decimal gain = checked::add(realized_, lots_detail::sell_gain(t, removed));
+        const Decimal without = checked::add(without_basis_, removed.unmatched);
+        const Decimal held = unheld(removed.unmatched);
+        realized_ = gain;
+        without_basis_ = without;
+        held_without_ = held;
+        lots_detail::drop_emptied(open_, method_);
+        break;
+      }
+      case TransactionKind::Transfer:
+        // Shares moved in open a lot at the cost they carry; without one their cost is
+        // unknown: they open none and are counted apart. Shares moved out leave the lots
+        // with no gain.
+        if (t.quantity.is_positive()) {
+          if (!t.amount.amount.is_zero())
+            open_.push_back(Lot{LotId(t.id.str()), t.trade_date, t.quantity, t.amount.amount.abs()});
+          else
+            held_without_ = checked::add(held_without_, t.quantity);
+        } else if (t.quantity.is_negative()) {
+          const lots_detail::Removed removed = lots_detail::take_shares(open_, t, method_, by_sell_, journal);
+          held_without_ = unheld(removed.unmatched);
+          lots_detail::drop_emptied(open_, method_);
+        }
+        break;
+      default: break;
     }
+  } catch (const checked::Overflow&) {
+    journal.restore();
+    return false;
   }
-  // Once per computation, with the count: never a line per row.
-  if (left_out > 0)
-    log::warn(lots_detail::kLogTarget, "transactions left out of the tax lots: beyond the decimal range",
-              {{"count", std::to_string(left_out)}, {"first", first_left_out->id.str()}});
+  return true;
+}
+
+std::optional<Decimal> LotRunner::open_cost() const {
+  Decimal cost;
+  for (const Lot& l : open_) {
+    if (!l.quantity.is_positive()) continue;
+    auto sum = cost.checked_add(l.cost_basis);
+    if (!sum) return std::nullopt;
+    cost = *sum;
+  }
+  return cost;
+}
+
+std::optional<Decimal> LotRunner::held() const {
+  Decimal held = held_without_;
+  for (const Lot& l : open_) {
+    auto sum = held.checked_add(l.quantity);
+    if (!sum) return std::nullopt;
+    held = *sum;
+  }
+  return held;
+}
+
+LotBook LotRunner::book() const {
   LotBook book;
-  book.realized_gain = realized;
-  book.shares_without_basis = without_basis;
-  book.held_without_basis = held_without;
-  for (Lot& l : open)
-    if (l.quantity.is_positive()) book.lots.push_back(std::move(l));
+  book.realized_gain = realized_;
+  book.shares_without_basis = without_basis_;
+  book.held_without_basis = held_without_;
+  for (const Lot& l : open_)
+    if (l.quantity.is_positive()) book.lots.push_back(l);
   std::stable_sort(book.lots.begin(), book.lots.end(), [](const Lot& a, const Lot& b) {
     if (a.trade_date != b.trade_date) return a.trade_date < b.trade_date;
     return a.id < b.id;
   });
+  return book;
+}
+
+LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
+                   std::span<const LotDisposal> disposals) {
+  LotRunner runner(method, disposals);
+  size_t left_out = 0;
+  const Transaction* first_left_out = nullptr;
+  for (const Transaction* t : transaction_order(transactions))
+    if (!runner.apply(*t) && left_out++ == 0) first_left_out = t;
+  // Once per computation, with the count: never a line per row.
+  if (left_out > 0)
+    log::warn(lots_detail::kLogTarget, "transactions left out of the tax lots: beyond the decimal range",
+              {{"count", std::to_string(left_out)}, {"first", first_left_out->id.str()}});
+  LotBook book = runner.book();
+  book.left_out = left_out;
   return book;
 }
 

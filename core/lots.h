@@ -3,7 +3,10 @@
 // first in first out, last in first out, or the user's specific lot choices.
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "core/decimal.h"
@@ -31,6 +34,8 @@ struct LotBook {
   // Shares moved in without a cost and still held: no lot holds them, so the lots' cost
   // is that of the other shares alone. Shares sold or moved out beyond the lots leave them.
   Decimal held_without_basis;
+  // Transactions left out because their arithmetic would leave the decimal range.
+  uint64_t left_out = 0;
 
   friend bool operator==(const LotBook&, const LotBook&) = default;
 };
@@ -46,9 +51,37 @@ int day_rank(const Transaction& t);
 std::vector<const Transaction*> transaction_order(std::span<const Transaction> transactions);
 // The same for rows held elsewhere, given by address in any order.
 std::vector<const Transaction*> transaction_order(std::span<const Transaction* const> transactions);
+// Whether the transaction moves shares of its position: a buy, sell or split, or a transfer
+// of shares.
+bool moves_shares(const Transaction& t);
+// The currency a position's cost is kept in: that of its latest transaction that moves
+// shares with an amount, else the price's of its first; none without such a transaction.
+std::optional<Currency> cost_currency(std::span<const Transaction* const> in_order);
 // Takes `take` out of the lot, cost in proportion; take at or above the quantity closes it.
 // False, with the lot unchanged, when the arithmetic would leave the decimal range.
 bool close_part(Lot& lot, const Decimal& take);
+
+// The lots of one position as its transactions come, one at a time in the processing
+// order: build_lots is this over all of them.
+class LotRunner {
+ public:
+  LotRunner(LotMethod method, std::span<const LotDisposal> disposals);
+  // Applies one transaction; false when its arithmetic would leave the decimal range, the
+  // lots then as they were before it.
+  bool apply(const Transaction& t);
+  // The cost of the lots holding shares, and the shares held, those without a cost among
+  // them; none past the decimal range.
+  std::optional<Decimal> open_cost() const;
+  std::optional<Decimal> held() const;
+  // The book as the transactions so far leave it.
+  LotBook book() const;
+
+ private:
+  LotMethod method_;
+  std::unordered_map<TransactionId, std::vector<const LotDisposal*>> by_sell_;
+  std::deque<Lot> open_;  // opening order
+  Decimal realized_, without_basis_, held_without_;
+};
 
 // Reads id, kind, quantity, the amount's decimal and trade date; fees play no part and
 // the signs of buys and sells are ignored. A transfer's quantity sign says whether the

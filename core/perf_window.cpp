@@ -349,10 +349,9 @@ WindowMetrics window_metrics(const ScopeSeries& whole, std::optional<double> fro
     m.start_value = std::isinf(*m.flows_from) ? 0.0 : in_minor_units(v.front().value, base);
     m.period_change = *m.end_value - *m.start_value;
   }
-  const double now_seconds =
-      static_cast<double>(std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count());
-  // A range of a set length is annualised over that length; MAX over the stored points.
-  if (bounds.start) out.range_end = bounds.end ? std::min(*bounds.end, now_seconds) : now_seconds;
+  // A range of a set length is annualised over that length, to the end of its last day come
+  // (a whole number of days, the same at every hour); MAX over the stored points.
+  if (bounds.start) out.range_end = time_range::end_time(range, now);
   if (m.end_time) m.range_end = out.range_end;
   growth_metrics(m, out.growth, benchmark, risk, out.range_end);
   return out;

@@ -54,31 +54,30 @@ int64_t unix_seconds(std::chrono::system_clock::time_point t) {
   return std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count());
 }
 
-std::optional<BlobIdentity> identity_of(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+BlobIdentity identity_from(const struct stat& st) {
   return BlobIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                       static_cast<int64_t>(st.st_size),
                       static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
-// Held while a start-up restores `vek.db`: an exclusive lock on the data directory, so a
-// second launch waits and then finds the restored file instead of writing it again.
-class RestoreLock {
- public:
-  static Result<RestoreLock, DataError> take(const std::filesystem::path& dir) {
-    RestoreLock l;
-    l.fd_.reset(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!l.fd_.is_open() || flock_retrying(l.fd_.get(), LOCK_EX) != 0) return Err(io_error(errno));
-    return l;
-  }
+std::optional<BlobIdentity> identity_of(const std::filesystem::path& path) { return file_identity(path); }
 
- private:
-  UniqueFd fd_;
-};
+std::optional<BlobIdentity> identity_of(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return identity_from(st);
+}
 
-// A restore that a kill interrupted leaves its temporary file; under the restore lock no
-// other restore is running, so any such file is stale.
+// Whether the path names the file open at `fd` (the same inode, whatever its size or times).
+bool names_file(const std::filesystem::path& path, int fd) {
+  struct stat named {};
+  struct stat held {};
+  if (::lstat(path.c_str(), &named) != 0 || ::fstat(fd, &held) != 0) return false;
+  return named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+// A restore that a kill interrupted leaves its temporary file; while the run holds the
+// folder no other restore is running, so any such file is stale.
 void remove_stale_restore(const std::filesystem::path& db) {
   const auto tmp = restore_temp_path(db);
   if (!path_exists(tmp)) return;
@@ -158,11 +157,10 @@ Result<const AtRestKey*, DataError> key_for_blob(AtRestHandle& h) {
   return *key;
 }
 
-// Restores the working database when it is missing; under the restore lock, so a second
-// launch finds the file the first restored.
+// Restores the working database when it is missing. The run holds the folder, so no other
+// start restores beside it, and a partial restore found here is a stopped one's.
 Result<Unit, DataError> restore_if_missing(AtRestHandle& h, const RestoreHook& hook) {
   if (hook) hook(RestorePoint::Decided);
-  VEK_TRY(const RestoreLock lock, RestoreLock::take(h.db_path.parent_path()));
   remove_stale_restore(h.db_path);
   if (path_exists(h.db_path) || !path_exists(h.blob_path)) return Unit{};
   VEK_TRY(const AtRestKey* key, key_for_blob(h));
@@ -213,16 +211,39 @@ Leftover leftover_of(const AtRestHandle& h) {
   return Leftover::None;
 }
 
-// The exit replaces the blob only with one under the key that opened it.
-Result<Unit, DataError> check_blob_before_replacing(AtRestHandle& h, const AtRestKey& key) {
+// The exit replaces the blob only with one under the key that opened it; gives the blob
+// so checked, which alone the seal may replace (none: there is no blob).
+Result<std::optional<BlobIdentity>, DataError> check_blob_before_replacing(AtRestHandle& h,
+                                                                           const AtRestKey& key) {
   const auto current = identity_of(h.blob_path);
-  if (!current || (h.key_opens && *h.key_opens == *current)) return Unit{};
+  if (!current || (h.key_opens && *h.key_opens == *current)) return current;
   auto opens = check_key_opens(h.blob_path, key);
   if (!opens)
     return Err(
         text_error("the encrypted copy " + h.blob_path.string() +
                    " does not open with this run's key, so it was not replaced: " + opens.error().fmt()));
-  return Unit{};
+  return current;
+}
+
+// Without a working database or a blob, what an exit that lost its way may have left: the
+// previous copy, a part of a new one, the note of the failure.
+Leftover traces_of(const AtRestHandle& h) {
+  if (path_exists(backup_path(h.blob_path))) return Leftover::OnlyBackup;
+  if (path_exists(blob_temp_path(h.blob_path)) || path_exists(exit_failure_path(h.db_path.parent_path())))
+    return Leftover::OnlyTraces;
+  return Leftover::None;
+}
+
+// The folder this run locked is still the one at its path: one moved away or replaced
+// meanwhile holds another's files there.
+bool still_the_locked_folder(const AtRestHandle& h) {
+  if (!h.folder_lock.is_open()) return true;
+  const auto dir = h.db_path.parent_path();
+  struct stat named {};
+  struct stat locked {};
+  if (::stat(dir.empty() ? "." : dir.c_str(), &named) != 0 || ::fstat(h.folder_lock.get(), &locked) != 0)
+    return false;
+  return named.st_dev == locked.st_dev && named.st_ino == locked.st_ino;
 }
 
 // Moves a file aside under `target`, or `target-2`, `target-3`, … when taken; never over
@@ -251,7 +272,8 @@ Result<std::filesystem::path, int> move_without_overwriting(const std::filesyste
 // handed over as it is, with no moment unlocked for another start to take; a shared lock
 // (an instance of a build that shared folders) is given up either way.
 Result<std::optional<UniqueFd>, DataError> take_last_instance_lock(AtRestHandle& handle) {
-  if (handle.lock_exclusive && handle.lock.is_open()) {
+  if (handle.lock_exclusive) {
+    // Without a lock file that could be opened, the folder's lock alone holds it.
     handle.lock_exclusive = false;
     return std::optional<UniqueFd>(std::move(handle.lock));
   }
@@ -347,6 +369,118 @@ class WriterBehind {
   std::thread thread_;
 };
 
+// The temporary copy, this seal's alone and locked while it runs. A part that no seal holds
+// is what a stopped one left, and goes; one that another seal holds fails this one, which
+// then changes nothing. A .bak the rotation is about to drop is taken over, locked before it
+// is renamed, so no other seal takes it for a stopped part.
+Result<UniqueFd, DataError> claim_temp(const SealPlan& plan, const std::filesystem::path& tmp) {
+  const auto busy = [&] {
+    return text_error("another process is writing an encrypted copy at " + tmp.string() +
+                      ", so this one was not written");
+  };
+  struct stat st {};
+  if (::lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    const UniqueFd part(::open(tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (part.is_open()) {
+      if (flock_retrying(part.get(), LOCK_EX | LOCK_NB) != 0) return Err(busy());
+      if (names_file(tmp, part.get()) && ::unlink(tmp.c_str()) == 0)
+        log::info(kLogTarget, "removed a part of an encrypted copy a stopped exit left",
+                  {{"path", tmp.string()}});
+    }
+  }
+  const auto bak = backup_path(plan.blob);
+  UniqueFd out;
+  if (plan.previous == Previous::KeepAsBackup && plan.replaces && identity_of(plan.blob) == plan.replaces) {
+    UniqueFd dropped = private_file::overwrite_private(bak);
+    if (dropped.is_open() && flock_retrying(dropped.get(), LOCK_EX | LOCK_NB) == 0 &&
+        names_file(bak, dropped.get()) && !names_file(plan.blob, dropped.get()) &&
+        ::renameat2(AT_FDCWD, bak.c_str(), AT_FDCWD, tmp.c_str(), RENAME_NOREPLACE) == 0)
+      out = std::move(dropped);
+  }
+  if (out.is_open()) return out;
+  out = private_file::create_new_private(tmp);
+  if (!out.is_open())
+    return Err(
+        text_error("failed to create tmp blob " + tmp.string() + ": " + private_file::os_error(errno)));
+  if (flock_retrying(out.get(), LOCK_EX | LOCK_NB) != 0) return Err(busy());
+  return out;
+}
+
+// Puts the whole copy open at `ours`, named `tmp`, in the blob's place. Only the planned blob
+// is replaced: it is locked and checked first, and the two change names in one step, so a
+// blob is there at every moment; the one replaced then becomes the .bak, or goes.
+Result<Unit, DataError> place_copy(const SealPlan& plan, const std::filesystem::path& tmp, int ours) {
+  const auto& blob = plan.blob;
+  const auto move_failed = [&](int err) {
+    return text_error("failed to move blob into place at " + blob.string() + ": " +
+                      private_file::os_error(err));
+  };
+  const auto changed = [&] {
+    return text_error("the encrypted copy " + blob.string() +
+                      " changed while this one was written (another process wrote it), so it was not "
+                      "replaced");
+  };
+  if (!names_file(tmp, ours))
+    return Err(text_error("the new encrypted copy " + tmp.string() +
+                          " was moved or replaced by another process, so nothing was replaced"));
+  if (!plan.replaces) {
+    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, blob.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno == EEXIST) return Err(changed());
+      if (errno != EINVAL && errno != ENOSYS) return Err(move_failed(errno));
+      // A file system without no-replace renames: a hard link fails as well when the name is taken.
+      if (::link(tmp.c_str(), blob.c_str()) != 0)
+        return Err(errno == EEXIST ? changed() : move_failed(errno));
+      ::unlink(tmp.c_str());
+    }
+    if (plan.hook) plan.hook(SealPoint::Placed);
+    return Unit{};
+  }
+  // Locked while it steps back, so no other seal takes it for a stopped part under the
+  // temporary name.
+  const UniqueFd current(::open(blob.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!current.is_open()) return Err(errno == ENOENT ? changed() : move_failed(errno));
+  if (flock_retrying(current.get(), LOCK_EX | LOCK_NB) != 0 || identity_of(current.get()) != plan.replaces ||
+      !names_file(blob, current.get()))
+    return Err(changed());
+  const auto bak = backup_path(blob);
+  const bool keep = plan.previous == Previous::KeepAsBackup;
+  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, blob.c_str(), RENAME_EXCHANGE) == 0) {
+    if (!names_file(blob, ours) || !names_file(tmp, current.get())) {
+      // Another process moved a name in the moment between: each file back where it was.
+      ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, blob.c_str(), RENAME_EXCHANGE);
+      return Err(changed());
+    }
+    if (plan.hook) plan.hook(SealPoint::Placed);
+    if (keep ? ::rename(tmp.c_str(), bak.c_str()) != 0 : ::unlink(tmp.c_str()) != 0)
+      log::warn(kLogTarget, "could not keep the replaced encrypted copy as " + bak.string() + ": " +
+                                private_file::os_error(errno));
+    return Unit{};
+  }
+  if (errno != EINVAL && errno != ENOSYS) return Err(move_failed(errno));
+  // A file system without exchanging renames: the copy replaced steps back first, and a stop
+  // between the two leaves the .bak beside the whole new copy, which the next exit seals again.
+  if (keep && ::rename(blob.c_str(), bak.c_str()) != 0)
+    return Err(text_error("failed to keep the previous blob as " + bak.string() + ": " +
+                          private_file::os_error(errno)));
+  if (::rename(tmp.c_str(), blob.c_str()) != 0) return Err(move_failed(errno));
+  if (plan.hook) plan.hook(SealPoint::Placed);
+  return Unit{};
+}
+
+// The working database goes once its copy is in place, and only when it is what was sealed:
+// a write since (a process still using it) is in the file or its log, and both stay for the
+// next start, which uses them.
+void remove_source_if_sealed(const std::filesystem::path& source, const std::optional<BlobIdentity>& sealed) {
+  const auto wal = file_identity(source.string() + "-wal");
+  if (!sealed || file_identity(source) != sealed || (wal && wal->size > 0)) {
+    log::warn(kLogTarget, "the working database changed while it was encrypted; it stays for the next start",
+              {{"path", source.string()}});
+    return;
+  }
+  ::unlink(source.c_str());
+  remove_sidecars(source);
+}
+
 void remove_working_files(const std::filesystem::path& db) {
   ::unlink(db.c_str());
   remove_sidecars(db);
@@ -376,13 +510,17 @@ Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on,
   if (on) {
     if (!path_exists(handle.db_path)) return ExitOutcome::EncryptedAtRest;
     VEK_TRY(const AtRestKey* key, handle.obtain_key());
-    VEK_TRY(check_blob_before_replacing(handle, *key));
-    VEK_TRY(
-        write_blob(handle.blob_path, handle.db_path, *key, handle.seal_ahead.get(), Previous::KeepAsBackup));
-    remove_sidecars(handle.db_path);
+    VEK_TRY(const auto replaces, check_blob_before_replacing(handle, *key));
+    VEK_TRY(seal_copy({handle.blob_path, handle.db_path, replaces, Previous::KeepAsBackup,
+                       handle.seal_ahead.get(), handle.seal_hook},
+                      *key));
     return ExitOutcome::EncryptedAtRest;
   }
 
+  // The copies go only beside the database they would have been made from.
+  if (!path_exists(handle.db_path))
+    return Err(text_error("vek.db is missing from " + handle.db_path.parent_path().string() +
+                          ", so the encrypted copies were kept"));
   for (const auto& p : {handle.blob_path, backup_path(handle.blob_path)}) {
     if (path_exists(p) && ::unlink(p.c_str()) != 0) return Err(io_error(errno));
   }
@@ -480,6 +618,12 @@ bool path_exists(const std::filesystem::path& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+std::optional<BlobIdentity> file_identity(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return at_rest_detail::identity_from(st);
+}
+
 Result<Unit, DataError> create_data_dir(const std::filesystem::path& dir) {
   using namespace at_rest_detail;  // NOLINT: function scope
   auto r = private_file::create_dirs(dir);
@@ -511,10 +655,23 @@ Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, K
   h.key_source = std::move(key_source);
 
   // One Vek per folder: the lock is taken exclusively in one step, so of two starts at the
-  // same moment one wins and the other changes nothing.
+  // same moment one wins and the other changes nothing. It is on the folder itself, which
+  // nobody deletes or replaces while it holds files, whatever happens to the lock file.
+  h.folder_lock.reset(::open(data_dir.empty() ? "." : data_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!h.folder_lock.is_open()) return Err(io_error(errno));
+  if (flock_retrying(h.folder_lock.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return Err(DataError::in_use(data_dir.string()));
+    return Err(io_error(errno));
+  }
+  // The lock file as well: an older build locks only that, and a refused start touches it to
+  // bring the running window forward.
   h.lock.reset(::open(h.lock_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  if (!h.lock.is_open()) return Err(io_error(errno));
-  if (flock_retrying(h.lock.get(), LOCK_EX | LOCK_NB) != 0) {
+  if (!h.lock.is_open()) {
+    // A lock file made read-only or replaced by a folder: the folder's lock alone keeps other
+    // starts out, and a refused start cannot bring this window forward.
+    log::warn(kLogTarget, "the lock file cannot be opened; the data folder's own lock keeps other starts out",
+              {{"path", h.lock_path.string()}, {"error", private_file::os_error(errno)}});
+  } else if (flock_retrying(h.lock.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return Err(DataError::in_use(data_dir.string()));
     return Err(io_error(errno));
   }
@@ -522,10 +679,50 @@ Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, K
 
   if (!path_exists(h.db_path) || path_exists(restore_temp_path(h.db_path)))
     VEK_TRY(restore_if_missing(h, hook));
+  if (!path_exists(h.db_path) && !path_exists(h.blob_path)) {
+    // An empty database made now would be sealed over what is left at the exit.
+    h.left_over = traces_of(h);
+    if (h.left_over != Leftover::None) return h;
+  }
   VEK_TRY(check_leftover_against_blob(h));
   h.left_over = leftover_of(h);
   make_working_db_private(h.db_path);
   return h;
+}
+
+Result<Unit, DataError> restore_from_backup(AtRestHandle& handle) {
+  using namespace at_rest_detail;  // NOLINT: function scope
+  const auto bak = backup_path(handle.blob_path);
+  if (path_exists(handle.db_path) || path_exists(handle.blob_path))
+    return Err(text_error("the previous copy is restored only where neither vek.db nor vek.db.age is"));
+  VEK_TRY(const AtRestKey* key, key_for_blob(handle));
+  auto opened = open_decrypted(bak, handle.db_path, *key);
+  if (!opened) {
+    if (opened.error().is<DataError::Io>()) return Err(std::move(opened).error());
+    return Err(DataError::encrypted_db_unreadable("the previous copy " + bak.filename().string() +
+                                                  " does not open: " + opened.error().fmt()));
+  }
+  handle.decrypted_this_run = true;
+  handle.left_over = Leftover::None;
+  make_working_db_private(handle.db_path);
+  return Unit{};
+}
+
+Result<std::optional<std::filesystem::path>, DataError> start_empty(AtRestHandle& handle) {
+  using namespace at_rest_detail;  // NOLINT: function scope
+  std::optional<std::filesystem::path> kept;
+  const auto part = blob_temp_path(handle.blob_path);
+  if (path_exists(part)) {
+    const std::string base =
+        part.string() + ".kept-" + std::to_string(unix_seconds(std::chrono::system_clock::now()));
+    auto moved = move_without_overwriting(part, base);
+    if (!moved) return Err(io_error(moved.error()));
+    private_file::sync_dir(part.parent_path());
+    kept = *moved;
+  }
+  handle.left_over = Leftover::None;
+  make_working_db_private(handle.db_path);
+  return kept;
 }
 
 void ask_holder_to_show(const std::filesystem::path& data_dir) {
@@ -533,6 +730,18 @@ void ask_holder_to_show(const std::filesystem::path& data_dir) {
   if (::utimensat(AT_FDCWD, lock.c_str(), nullptr, 0) != 0)
     log::warn(at_rest_detail::kLogTarget, "could not ask the running instance to show its window",
               {{"path", lock.string()}, {"error", private_file::os_error(errno)}});
+}
+
+bool put_back_lock_file(const std::filesystem::path& lock_file) {
+  const UniqueFd fd(::open(lock_file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!fd.is_open()) {
+    log::warn(at_rest_detail::kLogTarget, "could not put back the removed lock file",
+              {{"path", lock_file.string()}, {"error", private_file::os_error(errno)}});
+    return false;
+  }
+  log::info(at_rest_detail::kLogTarget, "put back the lock file something removed",
+            {{"path", lock_file.string()}});
+  return true;
 }
 
 Result<std::string, DataError> open_decrypted(const std::filesystem::path& blob,
@@ -617,7 +826,6 @@ bool working_db_looks_empty(const std::filesystem::path& db_path) {
 Result<std::filesystem::path, DataError> recover_from_blob(AtRestHandle& handle) {
   using namespace at_rest_detail;  // NOLINT: function scope
   if (!path_exists(handle.blob_path)) return Err(text_error("no encrypted blob to recover from"));
-  VEK_TRY(const RestoreLock lock, RestoreLock::take(handle.db_path.parent_path()));
   const std::filesystem::path wanted =
       handle.db_path.string() + ".damaged-" + std::to_string(unix_seconds(std::chrono::system_clock::now()));
   std::filesystem::path damaged = wanted;
@@ -667,16 +875,19 @@ void discard_restored(AtRestHandle& handle) {
   if (!exclusive || !*exclusive) {
     log::info(kLogTarget, "decrypted database left for the instance still running",
               {{"path", handle.db_path.string()}});
-    return;
+  } else {
+    remove_working_files(handle.db_path);
+    log::info(kLogTarget, "removed the database decrypted for this start; the encrypted copy is unchanged",
+              {{"path", handle.db_path.string()}});
   }
-  remove_working_files(handle.db_path);
-  log::info(kLogTarget, "removed the database decrypted for this start; the encrypted copy is unchanged",
-            {{"path", handle.db_path.string()}});
+  // The start is over: the folder is free for the next one.
+  handle.folder_lock.reset();
 }
 
-Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std::filesystem::path& source,
-                                   const AtRestKey& key, SealAhead* ahead, Previous previous) {
+Result<Unit, DataError> seal_copy(const SealPlan& plan, const AtRestKey& key) {
   using namespace at_rest_detail;  // NOLINT: function scope
+  const auto& blob = plan.blob;
+  const auto& source = plan.source;
   if (!path_exists(source)) return Unit{};
   const std::filesystem::path tmp = blob_temp_path(blob);
   const auto read_failed = [&](int err) {
@@ -689,16 +900,9 @@ Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std:
   // memory.
   const UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in.is_open()) return Err(read_failed(errno));
-  // Only beside a blob is the .bak the generation the rotation drops; alone, it is the one
-  // copy a stopped seal left.
-  const auto bak = backup_path(blob);
-  const bool rotate = previous == Previous::KeepAsBackup && path_exists(blob);
-  UniqueFd out;
-  if (rotate && ::rename(bak.c_str(), tmp.c_str()) == 0) out = private_file::overwrite_private(tmp);
-  if (!out.is_open()) out = private_file::create_private(tmp);
-  if (!out.is_open())
-    return Err(
-        text_error("failed to create tmp blob " + tmp.string() + ": " + private_file::os_error(errno)));
+  const auto sealed_from = identity_of(in.get());
+  VEK_TRY(UniqueFd out, claim_temp(plan, tmp));
+  if (plan.hook) plan.hook(SealPoint::Claimed);
   std::optional<DataError> io;
   auto plaintext = [&](std::span<uint8_t> into) -> age::AgeResult<size_t> {
     const ssize_t n = private_file::read_up_to(in.get(), into);
@@ -706,33 +910,39 @@ Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std:
     io = read_failed(errno);
     return Err(age::Error{age::Error::Kind::Encrypt, io->fmt()});
   };
-  WriterBehind writer(out.get());
-  auto sink = [&](std::span<const uint8_t> piece) -> age::AgeResult<Unit> {
-    if (writer.push(piece)) return Unit{};
-    return Err(age::Error{age::Error::Kind::Encrypt, "a write of the copy failed"});
-  };
-  auto sealed = encrypt(plaintext, key, sink, ahead);
-  if (const int err = writer.finish(); err != 0) io = write_failed(err);
-  const uint64_t written = writer.written();
+  uint64_t written = 0;
+  Result<Unit, DataError> sealed = Unit{};
+  {
+    WriterBehind writer(out.get());
+    auto sink = [&](std::span<const uint8_t> piece) -> age::AgeResult<Unit> {
+      if (writer.push(piece)) return Unit{};
+      return Err(age::Error{age::Error::Kind::Encrypt, "a write of the copy failed"});
+    };
+    sealed = encrypt(plaintext, key, sink, plan.ahead);
+    if (const int err = writer.finish(); err != 0) io = write_failed(err);
+    written = writer.written();
+  }
   // Past the end of this copy lies the rest of the one written over.
   if (sealed && !io && ::ftruncate(out.get(), static_cast<off_t>(written)) != 0) io = write_failed(errno);
   if (sealed && !io && ::fsync(out.get()) != 0) io = write_failed(errno);
-  out.reset();
   if (!sealed || io) {
-    ::unlink(tmp.c_str());
+    if (names_file(tmp, out.get())) ::unlink(tmp.c_str());
     return Err(io ? *io : sealed.error());
   }
-  // The new copy is whole before the current one steps back: a stop between the two renames
-  // leaves the .bak and the whole .tmp, which the next exit seals again.
-  if (rotate && ::rename(blob.c_str(), bak.c_str()) != 0)
-    return Err(text_error("failed to keep the previous blob as " + bak.string() + ": " +
-                          private_file::os_error(errno)));
-  if (::rename(tmp.c_str(), blob.c_str()) != 0)
-    return Err(text_error("failed to move blob into place at " + blob.string() + ": " +
-                          private_file::os_error(errno)));
+  if (plan.hook) plan.hook(SealPoint::Written);
+  if (auto placed = place_copy(plan, tmp, out.get()); !placed) {
+    // What stands under the blob's name was left as it was; this copy goes, the source stays.
+    if (names_file(tmp, out.get())) ::unlink(tmp.c_str());
+    return placed;
+  }
   private_file::sync_dir(blob.parent_path());
-  ::unlink(source.c_str());
+  remove_source_if_sealed(source, sealed_from);
   return Unit{};
+}
+
+Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std::filesystem::path& source,
+                                   const AtRestKey& key, SealAhead* ahead, Previous previous) {
+  return seal_copy({blob, source, file_identity(blob), previous, ahead, {}}, key);
 }
 
 void remove_sidecars(const std::filesystem::path& db) {
@@ -760,6 +970,12 @@ Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle
                                     : "the database was still in use when Vek quit"});
     return std::optional<ExitOutcome>{};
   }
+  if (!still_the_locked_folder(handle)) {
+    // Its path now names another folder: nothing there is this run's to seal, nor to note.
+    log::warn(kLogTarget, "the data folder was moved or replaced while Vek ran; nothing in it was touched",
+              {{"path", data_dir.string()}});
+    return Err(text_error("the data folder " + data_dir.string() + " was moved or replaced while Vek ran"));
+  }
   ExitStep at = ExitStep::Encrypt;
   auto outcome = finish_locked_part(handle, on, wait, at);
   if (!outcome) {
@@ -772,6 +988,12 @@ Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle
   }
   log::info(kLogTarget, "encryption at rest on exit: " + std::string(outcome_name(*outcome)));
   return std::optional<ExitOutcome>(*outcome);
+}
+
+std::optional<ExitFailure> peek_exit_failure(const std::filesystem::path& data_dir) {
+  auto text = private_file::read_all(exit_failure_path(data_dir));
+  if (!text) return std::nullopt;
+  return at_rest_detail::read_exit_failure(std::move(text).value());
 }
 
 std::optional<ExitFailure> take_exit_failure(const std::filesystem::path& data_dir) {

@@ -2,9 +2,10 @@
 // The database at rest: between runs the plain `vek.db` is kept only as the age file
 // `vek.db.age` (with the previous generation in `vek.db.age.bak`). Start-up restores the
 // working file from it; the exit writes it again. One running instance holds the data
-// directory, through an exclusive advisory lock on `vek.db.lock` taken at the start (a second
-// start is refused with `DataError::InUse` before it touches a file); restores are serialised
-// by an exclusive lock on the data directory itself, so two launches never both write `vek.db`.
+// directory, through an exclusive advisory lock on the directory itself taken at the start
+// (a second start is refused with `DataError::InUse` before it touches a file). A lock file
+// alone would not do: a script that deletes or replaces it lets the next start take a fresh
+// one beside the instance still running, and their two exits seal over each other.
 
 #include <chrono>
 #include <cstdint>
@@ -41,6 +42,10 @@ enum class Leftover {
   StoppedSeal,       // no blob, the working database beside the previous one (.bak): the exit was stopped
                      // while it sealed, and this run's key opened the .bak
   StoppedFirstSeal,  // no blob or .bak, only a part of the first one (.tmp): nothing whole to check
+  // Neither the working database nor the blob: what is left must not be sealed over by an
+  // empty database, so no working database is made and the start asks first.
+  OnlyBackup,  // the previous copy (.bak) is there
+  OnlyTraces,  // no .bak either, but a part of a copy (.tmp) or the note of a failed exit
 };
 
 // Which file this run's key was checked against: a blob replaced since is checked again.
@@ -52,11 +57,23 @@ struct BlobIdentity {
   friend bool operator==(const BlobIdentity&, const BlobIdentity&) = default;
 };
 
+// The file at a path as stat sees it; none when there is none.
+std::optional<BlobIdentity> file_identity(const std::filesystem::path& path);
+
+// Points of a seal: tests stop or interleave two seals there.
+enum class SealPoint {
+  Claimed,  // the temporary copy is this seal's, nothing written yet
+  Written,  // the new copy is whole and flushed, not yet in place
+  Placed,   // the new copy took the blob's name; the one it replaced is not yet the .bak
+};
+using SealHook = std::function<void(SealPoint)>;
+
 struct AtRestHandle {
   std::filesystem::path db_path;    // <data dir>/vek.db
   std::filesystem::path blob_path;  // <data dir>/vek.db.age
   std::filesystem::path lock_path;  // <data dir>/vek.db.lock
-  UniqueFd lock;                    // held for the whole run
+  UniqueFd folder_lock;             // the data directory, locked for the whole run
+  UniqueFd lock;                    // the lock file: held for the whole run, when it could be opened
   bool lock_exclusive = false;      // the run's lock is exclusive: no other instance shares the folder
   std::optional<AtRestKey> key;     // once resolved in this run
   KeyResolver key_source;
@@ -68,6 +85,7 @@ struct AtRestHandle {
   KeepBlob keep_blob = KeepBlob::No;
   // The scrypt work of the exit's seal under a passphrase, started early in the run.
   std::shared_ptr<SealAhead> seal_ahead = std::make_shared<SealAhead>();
+  SealHook seal_hook;  // tests only
 
   // The held key, else the key source (the result is kept).
   Result<const AtRestKey*, DataError> obtain_key();
@@ -111,14 +129,27 @@ using RestoreHook = std::function<void(RestorePoint)>;
 // with `DataError::InUse`, before any file is touched). When only the blob exists, restores `vek.db` from it;
 // when both exist, checks that the run's key opens the blob (a run under another key would replace the user's
 // copy at exit) and refuses otherwise. Without a blob, a working database beside its .bak is an exit stopped
-// while it sealed: the key is checked against the .bak. Then makes sure the working database and its
-// companions are the user's alone.
+// while it sealed: the key is checked against the .bak. Without either, a .bak, a part of a copy or the
+// note of a failed exit is `OnlyBackup` or `OnlyTraces`, and no working database is made (see
+// restore_from_backup and start_empty). Then makes sure the working database and its companions are the
+// user's alone.
 Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, KeyResolver key_source,
                                         const RestoreHook& hook = {});
+
+// `OnlyBackup`: restores the working database from the .bak, which stays as it is (the exit
+// seals a new blob beside it). A .bak that does not open changes nothing.
+Result<Unit, DataError> restore_from_backup(AtRestHandle& handle);
+
+// `OnlyTraces`: the person chose an empty database. A part of a copy is moved aside under
+// `vek.db.age.tmp.kept-<unix seconds>`, where no seal removes it; gives where, if it moved.
+Result<std::optional<std::filesystem::path>, DataError> start_empty(AtRestHandle& handle);
 
 // A start refused with `InUse` asks the running instance to show its window: the lock file's
 // times are set to now, which that instance watches for. Nothing else is touched.
 void ask_holder_to_show(const std::filesystem::path& data_dir);
+// The running instance puts back a lock file something removed, so later starts can still
+// ask for its window (the folder's own lock keeps them out either way); true when it is there.
+bool put_back_lock_file(const std::filesystem::path& lock_file);
 
 // Restores the working database from the blob through a flushed temporary file renamed
 // into place, so no partial `vek.db` ever exists; gives "sqlite://{db}?mode=rwc".
@@ -154,10 +185,29 @@ void discard_restored(AtRestHandle& handle);
 // previous generation), dropping the .bak before it.
 enum class Previous { Drop, KeepAsBackup };
 
-// Encrypts the source into the blob through `<blob>.tmp`, then removes the source; a
-// passphrase seal takes the wrap `ahead` prepared when it fits. A .bak that the rotation
-// drops is written over as the new copy: freeing a copy's worth of blocks costs about a
-// quarter of writing it where the disk discards what is freed.
+struct SealPlan {
+  std::filesystem::path blob;
+  std::filesystem::path source;
+  // The blob the key was checked against, the only one this seal may replace; none: there was
+  // no blob, and one found at the end is left as it is.
+  std::optional<BlobIdentity> replaces;
+  Previous previous = Previous::Drop;
+  SealAhead* ahead = nullptr;  // a passphrase seal takes the wrap prepared here when it fits
+  SealHook hook;
+};
+
+// Encrypts the source into the blob's place, safe against any other process in the folder:
+// the new copy is written whole and flushed under `<blob>.tmp`, locked while this seal holds
+// it (a part no seal holds is a stopped one's, and is removed; one another seal holds fails
+// this one). It then takes the blob's name in one step, and the copy it replaced, locked
+// meanwhile, becomes the .bak: some readable copy is there at every moment. A blob other than
+// the planned one fails the seal with nothing replaced. The source goes last, and only when
+// it is still what was sealed. A .bak that the rotation drops is written over as the new
+// copy: freeing a copy's worth of blocks costs about a quarter of writing it where the disk
+// discards what is freed.
+Result<Unit, DataError> seal_copy(const SealPlan& plan, const AtRestKey& key);
+
+// seal_copy replacing whatever blob is there now: for copies made outside a run.
 Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std::filesystem::path& source,
                                    const AtRestKey& key, SealAhead* ahead = nullptr,
                                    Previous previous = Previous::Drop);
@@ -200,5 +250,7 @@ struct ExitFailure {
 
 // What the last exit could not do, once: the note is removed as it is read.
 std::optional<ExitFailure> take_exit_failure(const std::filesystem::path& data_dir);
+// The same, leaving the note where it is.
+std::optional<ExitFailure> peek_exit_failure(const std::filesystem::path& data_dir);
 
 }  // namespace vek::data::at_rest

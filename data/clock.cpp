@@ -11,12 +11,7 @@
 namespace vek::data {
 
 core::Date local_calendar_date(std::chrono::system_clock::time_point wall) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(wall);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return core::Date{std::chrono::year{local.tm_year + 1900},
-                    std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-                    std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+  return core::calendar_date(std::chrono::time_point_cast<std::chrono::nanoseconds>(wall));
 }
 
 core::Date local_today() { return local_calendar_date(SystemClock().wall()); }

@@ -107,6 +107,10 @@ Result<Unit, OsError> write_flushed(const std::filesystem::path& path, std::span
 
 UniqueFd create_private(const std::filesystem::path& path) { return open_private(path); }
 
+UniqueFd create_new_private(const std::filesystem::path& path) {
+  return open_private(path, O_CREAT | O_EXCL);
+}
+
 UniqueFd overwrite_private(const std::filesystem::path& path) { return open_private(path, 0); }
 
 bool write_all(int fd, std::span<const uint8_t> bytes) { return write_fully(fd, bytes.data(), bytes.size()); }

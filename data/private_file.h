@@ -57,6 +57,8 @@ Result<Unit, OsError> write_flushed(const std::filesystem::path& path, std::span
 // a failure), every byte written with short and interrupted writes retried, and what a
 // read fills of `into` (0 at the end of the file, -1 with errno on a failure).
 UniqueFd create_private(const std::filesystem::path& path);
+// As create_private, but only a file that does not exist yet (errno EEXIST otherwise).
+UniqueFd create_new_private(const std::filesystem::path& path);
 // An existing file opened to be written over from its start, as create_private opens it
 // but not truncated: the blocks it holds are written again rather than freed and allocated.
 // The writer truncates it to what it wrote.

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   try {
     // One thread: the relay runs on it to completion.
     asio::io_context io(1);
-    return relay(io, path) == Outcome::Answered ? 1 : 0;
+    return relay(io, path) == Outcome::Relayed ? 0 : 1;
   } catch (const std::exception& e) {
     // Only the runtime's own set-up throws (no event queue could be made).
     std::fprintf(stderr, "vek-mcp: cannot start the runtime: %s\n", e.what());

@@ -1,7 +1,8 @@
 #pragma once
 // The whole program: arguments, socket path, runtime, relay. Its result is the exit
-// status: 0 after the version or a finished relay, 1 after the error answer, 101 on an
-// internal failure.
+// status: 0 after the version or a relay the host's input ended, 1 after the error answer
+// or a session the application ended first (said on standard error), 101 on an internal
+// failure.
 
 namespace vek::mcp {
 

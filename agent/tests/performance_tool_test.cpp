@@ -13,6 +13,7 @@
 #include "agent/tests/stored_rows.h"
 #include "agent/tools/performance.h"
 #include "core/decimal.h"
+#include "core/tests/time_helpers.h"
 
 namespace vek::agent::testing {
 namespace {
@@ -316,14 +317,99 @@ TEST(PerformanceReconstruction, MatchesTheHandComputedHistory) {
   EXPECT_EQ(got->returns->last_date, "2025-12-31");
 
   // The series with its cash and the running basis: 1000, still 1000, 1900, 1900 less the
-  // sold quarter's 475, the same after the split.
+  // 500 of the first lot's half that was sold first, the same after the split.
   std::vector<std::string> points;
   for (const auto& p : got->valuation_series->points)
     points.push_back(p.date + " " + vek::core::Decimal::parse(p.value)->normalize().to_string() + " " +
                      vek::core::Decimal::parse(*p.basis)->normalize().to_string());
   EXPECT_EQ(points,
             (std::vector<std::string>{"2024-01-02 1000 1000", "2024-07-01 1200 1000", "2025-01-02 1800 1900",
-                                      "2025-07-01 2200 1425", "2025-12-31 2500 1425"}));
+                                      "2025-07-01 2200 1400", "2025-12-31 2500 1400"}));
+}
+
+// The running basis of the valuation series is the measured scope's own: one account's
+// positions, or one security's, never the whole ledger's.
+TEST(PerformanceReconstruction, TheRunningBasisIsTheScopesOwn) {
+  ReadOnlyDb db;
+  std::vector<std::string> rows = two_years();
+  rows.push_back(trade_row("t5", "a2", "T", "buy", "1", "5", "2025-12-31"));
+  db.exec_all(rows);
+  auto last_point = [&](const char* scope, std::optional<std::string> id) {
+    auto got = performance_of(db, performance_params([&](auto& p) {
+                                p.scope = scope;
+                                p.id = id;
+                                p.range = label("all");
+                                p.include = std::vector<std::string>{"valuation_series"};
+                              }));
+    EXPECT_TRUE(got && got->valuation_series && !got->valuation_series->points.empty()) << scope;
+    if (!got || !got->valuation_series || got->valuation_series->points.empty()) return std::string();
+    const auto& p = got->valuation_series->points.back();
+    return p.date + " " + vek::core::Decimal::parse(p.value)->normalize().to_string() + " " +
+           vek::core::Decimal::parse(*p.basis)->normalize().to_string();
+  };
+  EXPECT_EQ(last_point("portfolio", std::nullopt), "2025-12-31 2507 1405");
+  EXPECT_EQ(last_point("security", "S"), "2025-12-31 1950 1400");
+  EXPECT_EQ(last_point("account", alias::account_alias("a2")), "2025-12-31 7 5");
+}
+
+// A security sold out by today is measured over the days it was held, as the window walks a
+// position it no longer holds.
+TEST(PerformanceReconstruction, ASecuritySoldOutIsMeasuredWhileItWasHeld) {
+  ReadOnlyDb db;
+  std::vector<std::string> rows = two_years();
+  for (std::string row :
+       {stock_row("U"), price_row("U", "2024-01-02", "50"), price_row("U", "2024-07-01", "55"),
+        price_row("U", "2025-01-02", "60"), trade_row("u1", "a2", "U", "buy", "10", "500", "2024-01-02"),
+        trade_row("u2", "a2", "U", "sell", "10", "-600", "2025-01-02")})
+    rows.push_back(std::move(row));
+  db.exec_all(rows);
+  auto got = performance_of(db, performance_params([](auto& p) {
+                              p.scope = "security";
+                              p.id = "U";
+                              p.range = label("all");
+                              p.include = std::vector<std::string>{"returns"};
+                            }));
+  ASSERT_TRUE(got) << got.error().message;
+  ASSERT_TRUE(got->returns) << performance_sections(*got).at(0);
+  EXPECT_NEAR(number(got->returns->twr_pct), 10, 1e-9);
+  EXPECT_EQ(got->returns->first_date, "2024-01-02");
+}
+
+// A year back is a day in the person's calendar: asked at any hour of one day, before or
+// after the bars' 21:00 UTC, the year starts on the same bar and every figure is the same;
+// the person's next day starts a day later.
+TEST(PerformanceReconstruction, AYearStartsOnTheSameDayAtEveryHour) {
+  ReadOnlyDb db;
+  db.exec_all({account_row("a1"), stock_row("S"), holding_row("a1", "S", "10"),
+               price_row("S", "2025-01-05", "100"), price_row("S", "2025-07-01", "130"),
+               price_row("S", "2026-01-05", "120"),
+               trade_row("t1", "a1", "S", "buy", "10", "1000", "2025-01-03")});
+  struct Asked {
+    const char* zone;
+    const char* at;
+  };
+  auto figures = [&](const Asked& asked) {
+    const vek::core::time_testing::ZoneForTest zone(asked.zone);
+    const vek::core::Instant now = vek::core::parse_rfc3339(asked.at).value();
+    tools::PortfolioSource source{db.pool(), db.folder(), [now] { return now; }, {}};
+    GetPerformanceParams p;
+    p.range = label("1y");
+    p.include = std::vector<std::string>{"returns", "metrics"};
+    auto got = tools::get_performance_body(source, "SPY", p);
+    EXPECT_TRUE(got && got->returns && got->metrics) << asked.at;
+    if (!got || !got->returns || !got->metrics) return std::string();
+    return got->returns->first_date.value_or("-") + " " + got->returns->twr_pct + " " +
+           got->returns->mwr_pct.value_or("-") + " " + got->metrics->annualized_return_pct.value_or("-") +
+           " " + got->metrics->net_contributions.value_or("-") + " " + got->metrics->total_gain.value_or("-");
+  };
+  const std::string noon = figures({"UTC", "2026-01-05T12:00:00Z"});
+  EXPECT_TRUE(noon.starts_with("2025-01-05 ") && noon.ends_with(" 1000.00 200.00")) << noon;
+  for (const Asked& asked : {Asked{"UTC", "2026-01-05T00:10:00Z"}, Asked{"UTC", "2026-01-05T20:59:00Z"},
+                             Asked{"UTC", "2026-01-05T22:40:00Z"}, Asked{"UTC", "2026-01-05T23:59:00Z"},
+                             Asked{"America/New_York", "2026-01-06T04:30:00Z"}})
+    EXPECT_EQ(figures(asked), noon) << asked.zone << " " << asked.at;
+  // Past the person's midnight the year starts a day later, on the next bar.
+  EXPECT_TRUE(figures({"Asia/Tokyo", "2026-01-05T22:40:00Z"}).starts_with("2025-07-01 "));
 }
 
 TEST(PerformanceReconstruction, TheSecuritysOwnTradesAreItsMoneyFlowsAfterTheFirstValue) {

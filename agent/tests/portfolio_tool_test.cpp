@@ -732,12 +732,12 @@ TEST(ListHoldings, LotsReadBeforeTheWholeLedgerAreTheOnesGivenAfter) {
     ASSERT_TRUE(after) << c.what;
     EXPECT_EQ(text_of(*before), text_of(*after)) << c.what;
   }
-  // The figures themselves: AAPL's basis carried into a2 and bought again in a1. The shares
-  // moved in (10 at 66.67) arrive before the 10 moved out leave on that day, so those leave
-  // at the average of all 25: 141.67 × 15 / 25 = 85.002, and the later buy adds 41.
+  // The figures themselves, each account's own lots: a1's 20 after the split, less 5 sold and
+  // 10 moved out, leave 5 of the first lot at 25, and 5 are bought again for 41; a2 holds
+  // the 10 moved in at the 66.67 they carry.
   const auto aapl = tools::list_holdings_body(portfolio_source(db), with_lots(std::nullopt, "AAPL"));
   ASSERT_TRUE(aapl && !aapl->holdings.empty() && aapl->holdings.front().lots);
-  EXPECT_EQ(aapl->holdings.front().lots->computed_basis_at, dec("126.002"));
+  EXPECT_EQ(aapl->holdings.front().lots->computed_basis_at, dec("132.67"));
 }
 
 }  // namespace

@@ -195,11 +195,12 @@ AgentResult<WholeList> whole_list(const PortfolioSource& source, const ListHoldi
   return out;
 }
 
-// The filters that decide the whole list; a list of one ticker is short and not kept. Each
-// part is written with its length, so no account id or tag name can run into the next part.
+// The filters and the base currency that decide the whole list (the setting is no part of
+// the file's version); a list of one ticker is short and not kept. Each part is written with
+// its length, so no account id or tag name can run into the next part.
 std::string whole_list_key(const ListHoldingsParams& params,
-                           const std::optional<vek::core::AccountId>& account) {
-  std::string key = std::string(kWholeListKey);
+                           const std::optional<vek::core::AccountId>& account, vek::core::Currency base) {
+  std::string key = std::string(kWholeListKey) + std::string(vek::core::code(base)) + ";";
   auto part = [&](const std::optional<std::string>& value) {
     key += value ? std::to_string(value->size()) + ":" + *value + ";" : std::string("-;");
   };
@@ -218,7 +219,8 @@ AgentResult<dto::HoldingListDto> list(const PortfolioSource& source, const ListH
   std::shared_ptr<const WholeList> whole;
   if (!params.ticker) {
     const auto repo = readonly::repository_over(source.pool);
-    VEK_TRY(whole, repo.read_cache().get<WholeList>(whole_list_key(params, account), [&] {
+    VEK_TRY(const auto fx, readonly::load_fx(source.pool, source.config_folder));
+    VEK_TRY(whole, repo.read_cache().get<WholeList>(whole_list_key(params, account, fx.base), [&] {
       return whole_list(source, params, account, today);
     }));
   }

@@ -16,6 +16,8 @@ using vek::core::Decimal;
 constexpr uint32_t kFormat = 1;
 // The window's history's own: 1 was the replay of the holdings alone.
 constexpr uint32_t kHistoryFormat = 2;
+// The cost basis's own: 1 was an average cost over each security's rows of every account.
+constexpr uint32_t kLotsFormat = 2;
 
 struct Writer {
   std::vector<uint8_t> out;
@@ -179,7 +181,7 @@ std::optional<PerformanceHistory> decode_history(std::span<const uint8_t> bytes)
 std::vector<uint8_t> encode_lots(const vek::core::cost_basis::History& lots) {
   using namespace kept_codec_detail;
   Writer w;
-  w.u64(kFormat);
+  w.u64(kLotsFormat);
   w.u64(lots.size());
   for (const auto& [id, points] : lots) {
     w.text(id.str());
@@ -196,7 +198,7 @@ std::vector<uint8_t> encode_lots(const vek::core::cost_basis::History& lots) {
 std::optional<vek::core::cost_basis::History> decode_lots(std::span<const uint8_t> bytes) {
   using namespace kept_codec_detail;
   Reader r{bytes};
-  if (r.u64() != kFormat) return std::nullopt;
+  if (r.u64() != kLotsFormat) return std::nullopt;
   vek::core::cost_basis::History out;
   const size_t securities = r.count(16);
   out.reserve(securities);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -204,13 +205,37 @@ Decimal basis_on(const vek::core::cost_basis::History& history, vek::core::Date 
   return sum;
 }
 
+// The running cost basis of what the call measures: the whole ledger's for the portfolio, one
+// security's positions in every account, or the accounts' own positions.
+AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> scope_basis(const Call& c) {
+  using History = vek::core::cost_basis::History;
+  switch (c.scope.kind) {
+    case PerformanceScope::Kind::Portfolio: return kept_lots(c.source.pool, c.fx.base, c.source.keep);
+    case PerformanceScope::Kind::Security: {
+      VEK_TRY(const auto whole, kept_lots(c.source.pool, c.fx.base, c.source.keep));
+      auto own = std::make_shared<History>();
+      if (auto it = whole->find(vek::core::SecurityId(c.scope.id)); it != whole->end()) own->insert(*it);
+      return std::shared_ptr<const History>(std::move(own));
+    }
+    case PerformanceScope::Kind::Account: break;
+  }
+  VEK_TRY(const auto ledger, readonly::whole_ledger(c.source.pool));
+  std::vector<vek::core::Transaction> rows;
+  for (const auto& t : *ledger)
+    if (std::find(c.scope.account_ids.begin(), c.scope.account_ids.end(), t.account_id.str()) !=
+        c.scope.account_ids.end())
+      rows.push_back(t);
+  return std::shared_ptr<const History>(
+      std::make_shared<History>(vek::core::cost_basis::position_lots(rows, c.fx.rates, c.fx.base)));
+}
+
 AgentResult<dto::ValuationSeriesDto> valuation_series_view(const Call& c, const perf::WindowFigures& w,
                                                            const std::optional<SeriesPageParams>& page) {
   const std::string granularity = page && page->granularity ? *page->granularity : "daily";
   if (granularity != "daily" && granularity != "weekly")
     return Err(AgentError::invalid_params("invalid granularity '" + log_text(granularity) +
                                           "', expected 'daily' or 'weekly'"));
-  VEK_TRY(const auto lots, kept_lots(c.source.pool, c.fx.base, c.source.keep));
+  VEK_TRY(const auto lots, scope_basis(c));
   const auto& basis = *lots;
 
   std::vector<const vek::core::DatedPoint*> sampled;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <unordered_set>
 #include <utility>
 
 #include "agent/readonly/market.h"
@@ -13,6 +12,7 @@
 #include "core/ledger_cash.h"
 #include "core/valuation.h"
 #include "data/history/return_series.h"
+#include "data/history/value_series.h"
 #include "data/repo/holding_snapshots.h"
 #include "data/repo/kept_answers.h"
 #include "data/repo/prices.h"
@@ -173,21 +173,19 @@ std::string accounts_and_positions_digest(std::span<const vek::core::Account> ac
   return vek::data::sha256_hex(text);
 }
 
+// The scope's history as the window walks a total: positions sold out by today count while
+// they were held, and shares moved in or out are flows at their value.
 AgentResult<Reconstruction> rebuild(const Inputs& in, const vek::core::FxRates& rates,
                                     vek::core::Currency base) {
-  namespace valuation = vek::core::valuation;
-  valuation::SecurityMap by_id;
+  vek::core::valuation::SecurityMap by_id;
   for (const auto& s : in.securities) by_id.insert_or_assign(s.id, s);
-  const vek::data::repo::Ledger& transactions = *in.ledger;
-  const valuation::SeriesMap& bars = *in.bars;
+  auto walk = vek::data::history::value_walk(in.holdings, *in.ledger, by_id, *in.bars, rates, base);
   Reconstruction out;
-  out.values = valuation::portfolio_value_history(in.holdings, transactions, by_id, bars, rates, base);
-  std::unordered_set<vek::core::SecurityId> held;
-  for (const auto& h : valuation::value_history_holdings(in.holdings, by_id)) held.insert(h.security_id);
-  std::set<vek::core::Date> days;
-  for (const auto& p : out.values) days.insert(vek::core::local_date(p.at));
-  out.flows = valuation::trade_flows(transactions, held, days, by_id, bars, rates, base);
-  out.growth = vek::core::time_weighted_return_with_flows(out.values, out.flows);
+  out.values = std::move(walk.values);
+  out.flows = std::move(walk.flows);
+  out.growth.reserve(out.values.size());
+  for (size_t i = 0; i < out.values.size() && i < walk.index.size(); ++i)
+    out.growth.push_back({out.values[i].at, vek::core::Money{walk.index[i], base}});
   return out;
 }
 

@@ -2,10 +2,10 @@
 // What get_performance measures over. For the portfolio and its accounts: the window's own
 // value history, the series the Performance page reads (data/history/return_series.h:
 // cash and dated positions included) with the rows its flows read, built from the stored
-// tables as the window's snapshot reads them. For one security: its holdings replayed back
-// through its transactions over every bar its history needs, with the buys and sells
-// between valuation days as flows and the time-weighted growth index they give, cash
-// taking no part.
+// tables as the window's snapshot reads them. For one security: its rows walked as the
+// window walks a total (data/history/value_series.h) over every bar its history needs:
+// positions sold out by today while they were held, its trades and the shares moved in or
+// out as flows, and the time-weighted growth index they give, cash taking no part.
 
 #include <memory>
 #include <optional>

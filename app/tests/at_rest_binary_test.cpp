@@ -297,6 +297,91 @@ TEST(BinaryAtRest, ASecondLaunchOnAFolderInUseIsToldAndChangesNothing) {
   EXPECT_FALSE(fs::exists(db));
 }
 
+// The lock file is only the door bell: a script that removes, moves or replaces it while
+// Vek runs does not let a second Vek in. The second is told and changes nothing; the first
+// still seals every write at its quit.
+TEST(BinaryAtRest, ASecondLaunchIsRefusedWhateverHappenedToTheLockFile) {
+  struct Case {
+    const char* name;
+    void (*touch)(const fs::path& lock);
+  };
+  const Case cases[] = {
+      {"deleted", [](const fs::path& lock) { fs::remove(lock); }},
+      {"renamed", [](const fs::path& lock) { fs::rename(lock, lock.string() + ".moved"); }},
+      {"replaced by another file",
+       [](const fs::path& lock) {
+         data::testing::write_bytes(lock.string() + ".new", std::string());
+         fs::rename(lock.string() + ".new", lock);
+       }},
+      {"replaced by a folder",
+       [](const fs::path& lock) {
+         fs::remove(lock);
+         fs::create_directory(lock);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    const auto dir = box.data_dir();
+    expect_ran_to_the_window(run_vek(box, {.env = {kPassphrase}}));
+    VekProcess first = VekProcess::start(box, {.env = {kPassphrase}, .quit_when_shown = false});
+    ASSERT_TRUE(first.wait_for_stderr(kWindowShown)) << first.err();
+    {
+      auto conn = data::sql::Connection::open((dir / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+      ASSERT_TRUE(conn.ok());
+      ASSERT_TRUE(
+          conn->execute("INSERT INTO accounts (id, institution, account_type, linked_via, created_at) "
+                        "VALUES ('while-running', 'Broker', 'brokerage', 'manual', "
+                        "'2026-01-02T03:04:05Z')")
+              .ok());
+    }
+    c.touch(dir / "vek.db.lock");
+    const auto copies = [&] {
+      auto all = snapshot(dir);
+      std::erase_if(all, [](const auto& kv) { return !kv.first.starts_with("vek.db.age"); });
+      return all;
+    };
+    const auto before = copies();
+
+    VekProcess second = VekProcess::start(box, {.env = {kPassphrase}, .quit_when_shown = false});
+    Exit exit = second.wait();
+    EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << second.err();
+    EXPECT_NE(second.err().find("Vek is already running"), std::string::npos) << second.err();
+    EXPECT_EQ(second.err().find(kWindowShown), std::string::npos) << second.err();
+    EXPECT_EQ(second.err().find("left unencrypted"), std::string::npos) << second.err();
+    EXPECT_EQ(copies(), before);
+    EXPECT_TRUE(fs::exists(dir / "vek.db"));
+
+    first.send(SIGTERM);
+    exit = first.wait();
+    EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << first.err();
+    EXPECT_NE(first.err().find("encryption at rest on exit: EncryptedAtRest"), std::string::npos)
+        << first.err();
+    EXPECT_FALSE(fs::exists(dir / "vek.db"));
+    EXPECT_EQ(sealed_text(box, "SELECT id FROM accounts WHERE id = 'while-running'"), "while-running");
+  }
+}
+
+// Neither vek.db nor vek.db.age, only the previous copy and the note of a failed quit: the
+// start asks before anything, and without an answer (no display) it ends with every file
+// as it was, instead of opening an empty database that its quit would seal over them.
+TEST(BinaryAtRest, AStartWithOnlyThePreviousCopyAsksAndChangesNothingUnanswered) {
+  Sandbox box;
+  const auto dir = box.data_dir();
+  for (int run = 0; run < 2; ++run) expect_ran_to_the_window(run_vek(box, {.env = {kPassphrase}}));
+  fs::remove(dir / "vek.db.age");
+  data::testing::write_bytes(dir / "vek.db.exit-failed", std::string("encrypt on\nthe disk was full"));
+  const auto before = snapshot(dir);
+
+  Outcome o = run_vek(box, {.env = {kPassphrase}});
+  EXPECT_EQ(o.exit, (Exit{1, 0})) << describe(o.exit) << "\n" << o.err;
+  EXPECT_NE(o.err.find("Vek found only the previous copy of your data"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("When Vek last quit: the disk was full"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find(kWindowShown), std::string::npos) << o.err;
+  EXPECT_EQ(snapshot(dir), before);
+  EXPECT_FALSE(fs::exists(dir / "vek.db"));
+}
+
 TEST(BinaryAtRest, WhileItRunsThePlainDatabaseIsTheUsersAloneAndNoCoreIsDumped) {
   Sandbox box;
   const auto dir = box.data_dir();

@@ -1,5 +1,6 @@
 #include "core/chart/time_range.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/unicode.h"
@@ -35,14 +36,11 @@ constexpr std::array<Label, 11> kLabels = {{{"1D", TimeRange::Kind::Day1},
 int64_t whole_seconds(Instant t) { return floor<seconds>(t).time_since_epoch().count(); }
 
 // The calendar date moved back whole months, the day held to the target month's last.
-std::optional<Instant> months_back(Instant now, int months) {
-  const auto day = floor<days>(now);
-  const auto time_of_day = floor<seconds>(now) - day;
-  const year_month_day date{day};
-  year_month_day moved = date - std::chrono::months(months);
+std::optional<Date> months_back(Date day, int months) {
+  year_month_day moved = day - std::chrono::months(months);
   if (!moved.ok()) moved = moved.year() / moved.month() / last;
   if (!moved.ok()) return std::nullopt;
-  return Instant(sys_days(moved) + time_of_day);
+  return moved;
 }
 
 }  // namespace
@@ -80,7 +78,7 @@ std::optional<int64_t> lookback_days(const TimeRange& range, Instant now) {
     case K::Year5: return 1830;
     case K::All: return std::nullopt;
     case K::Ytd: {
-      const year_month_day today{floor<days>(now)};
+      const year_month_day today = calendar_date(now);
       const int64_t n = (sys_days(today) - sys_days(today.year() / January / 1)).count();
       return std::max<int64_t>(n, 1);
     }
@@ -99,29 +97,36 @@ std::optional<double> start_time(const TimeRange& range, Instant now) {
   using time_range_detail::months_back;
   using time_range_detail::whole_seconds;
   using K = TimeRange::Kind;
-  std::optional<Instant> start;
+  const Date today = calendar_date(now);
+  std::optional<Date> first;
   switch (range.kind) {
     case K::Day1: return static_cast<double>(whole_seconds(now) - 86400);
     case K::Day5: return static_cast<double>(whole_seconds(now) - 432000);
-    case K::Month1: start = months_back(now, 1); break;
-    case K::Month3: start = months_back(now, 3); break;
-    case K::Month6: start = months_back(now, 6); break;
-    case K::Year1: start = months_back(now, 12); break;
-    case K::Year3: start = months_back(now, 36); break;
-    case K::Year5: start = months_back(now, 60); break;
+    case K::Month1: first = months_back(today, 1); break;
+    case K::Month3: first = months_back(today, 3); break;
+    case K::Month6: first = months_back(today, 6); break;
+    case K::Year1: first = months_back(today, 12); break;
+    case K::Year3: first = months_back(today, 36); break;
+    case K::Year5: first = months_back(today, 60); break;
     case K::All: return std::nullopt;
-    case K::Ytd: {
-      const auto day = floor<days>(now);
-      const year_month_day today{day};
-      start = Instant(sys_days(today.year() / January / 1) + (floor<seconds>(now) - day));
-      break;
-    }
-    case K::Custom:
-      if (!range.from.ok()) return std::nullopt;
-      return static_cast<double>(sys_seconds(sys_days(range.from)).time_since_epoch().count());
+    case K::Ytd: first = today.year() / January / 1; break;
+    case K::Custom: first = range.from; break;
   }
-  if (!start) return std::nullopt;
-  return static_cast<double>(whole_seconds(*start));
+  if (!first || !first->ok()) return std::nullopt;
+  return static_cast<double>(utc_midnight(*first));
+}
+
+std::optional<double> end_time(const TimeRange& range, Instant now) {
+  using K = TimeRange::Kind;
+  using std::chrono::days;
+  using std::chrono::sys_days;
+  if (range.kind == K::All) return std::nullopt;
+  if (range.kind == K::Day1 || range.kind == K::Day5)
+    return static_cast<double>(time_range_detail::whole_seconds(now));
+  const int64_t today_end = utc_midnight(sys_days(calendar_date(now)) + days(1));
+  if (range.kind != K::Custom) return static_cast<double>(today_end);
+  if (!range.to.ok()) return std::nullopt;
+  return static_cast<double>(std::min(utc_midnight(sys_days(range.to) + days(1)), today_end));
 }
 
 std::optional<double> start_time(const TimeRange& range) { return start_time(range, now_utc()); }

@@ -50,10 +50,17 @@ bool is_custom(const TimeRange& range);
 std::optional<int64_t> lookback_days(const TimeRange& range, Instant now);
 std::optional<int64_t> lookback_days(const TimeRange& range);
 
-// Whole Unix seconds of the range's start. None for All, and when a moved date leaves
-// the calendar.
+// Whole Unix seconds of the range's start. A range of months or years, the year to date
+// and a custom range are spans of days in the person's calendar (core::calendar_date): they
+// start at the midnight, counted as UTC as the dated series count their days, of the day
+// they start on, the same at every hour of the day. 1D and 5D are the last 24 hours and
+// 5 × 24 hours. None for All, and when a moved date leaves the calendar.
 std::optional<double> start_time(const TimeRange& range, Instant now);
 std::optional<double> start_time(const TimeRange& range);
+// Where the range that has come ends, counted the same way: at the midnight after today, or
+// after a custom range's last day when that is earlier, so a range is a whole number of days
+// long; now for 1D and 5D. None for All.
+std::optional<double> end_time(const TimeRange& range, Instant now);
 
 }  // namespace time_range
 }  // namespace vek::core

@@ -562,6 +562,7 @@ TEST(DrawingPayload, StoredFormOfOneDrawing) {
 
 TEST(TimeRanges, LabelsLookbackAndStart) {
   using K = TimeRange::Kind;
+  const time_testing::ZoneForTest utc("UTC");
   struct LabelCase {
     const char* text;
     std::optional<K> kind;
@@ -590,13 +591,13 @@ TEST(TimeRanges, LabelsLookbackAndStart) {
   };
   const TimeRange custom{K::Custom, ymd(2024, 1, 2), ymd(2024, 6, 28)};
   const StartCase cases[] = {
-      {{K::Month1}, at(ymd(2025, 3, 31), 10, 0), secs(ymd(2025, 2, 28), 10, 0), 31},
-      {{K::Month1}, at(ymd(2024, 3, 31), 10, 0), secs(ymd(2024, 2, 29), 10, 0), 31},
-      {{K::Year1}, at(ymd(2024, 2, 29), 8, 30), secs(ymd(2023, 2, 28), 8, 30), 366},
+      {{K::Month1}, at(ymd(2025, 3, 31), 10, 0), secs(ymd(2025, 2, 28), 0, 0), 31},
+      {{K::Month1}, at(ymd(2024, 3, 31), 10, 0), secs(ymd(2024, 2, 29), 0, 0), 31},
+      {{K::Year1}, at(ymd(2024, 2, 29), 8, 30), secs(ymd(2023, 2, 28), 0, 0), 366},
       {{K::Month6}, at(ymd(2024, 8, 31), 0, 0), secs(ymd(2024, 2, 29), 0, 0), 183},
       {{K::Year5}, at(ymd(2024, 2, 29), 0, 0), secs(ymd(2019, 2, 28), 0, 0), 1830},
-      {{K::Ytd}, at(ymd(2025, 7, 4), 15, 20), secs(ymd(2025, 1, 1), 15, 20), 184},
-      {{K::Ytd}, at(ymd(2025, 1, 1), 23, 0), secs(ymd(2025, 1, 1), 23, 0), 1},
+      {{K::Ytd}, at(ymd(2025, 7, 4), 15, 20), secs(ymd(2025, 1, 1), 0, 0), 184},
+      {{K::Ytd}, at(ymd(2025, 1, 1), 23, 0), secs(ymd(2025, 1, 1), 0, 0), 1},
       {{K::Ytd}, at(ymd(2025, 1, 2), 0, 0), secs(ymd(2025, 1, 1), 0, 0), 1},
       {{K::Ytd}, at(ymd(2025, 1, 3), 0, 0), secs(ymd(2025, 1, 1), 0, 0), 2},
       {{K::Day1}, at(ymd(2025, 1, 3), 0, 0) + milliseconds(900), secs(ymd(2025, 1, 2), 0, 0), 1},
@@ -618,6 +619,56 @@ TEST(TimeRanges, LabelsLookbackAndStart) {
   }
   EXPECT_TRUE(time_range::is_custom(custom));
   EXPECT_FALSE(time_range::is_custom(TimeRange{K::All}));
+}
+
+// A range of days starts on one day all day long in the person's calendar: before and after
+// the 21:00 UTC the daily bars are stamped at, and it moves on at the person's midnight,
+// not at UTC's. It ends with the person's day.
+TEST(TimeRanges, ARangeOfDaysStartsOnOneDayAllDayLong) {
+  using K = TimeRange::Kind;
+  auto at = [](Date d, int h, int m) { return Instant(sys_days(d) + hours(h) + minutes(m)); };
+  auto midnight = [](Date d) { return static_cast<double>(utc_midnight(d)); };
+  struct Case {
+    const char* zone;
+    Instant now;
+    Date year_back;  // the day 1Y starts on
+    Date today;
+  };
+  const Case cases[] = {
+      {"UTC", at(ymd(2027, 1, 1), 0, 5), ymd(2026, 1, 1), ymd(2027, 1, 1)},
+      {"UTC", at(ymd(2027, 1, 1), 12, 0), ymd(2026, 1, 1), ymd(2027, 1, 1)},
+      {"UTC", at(ymd(2027, 1, 1), 20, 59), ymd(2026, 1, 1), ymd(2027, 1, 1)},
+      {"UTC", at(ymd(2027, 1, 1), 22, 40), ymd(2026, 1, 1), ymd(2027, 1, 1)},
+      {"UTC", at(ymd(2027, 1, 1), 23, 59), ymd(2026, 1, 1), ymd(2027, 1, 1)},
+      // New York's 1 January runs from 05:00 UTC to 05:00 UTC the next day.
+      {"America/New_York", at(ymd(2027, 1, 1), 4, 59), ymd(2025, 12, 31), ymd(2026, 12, 31)},
+      {"America/New_York", at(ymd(2027, 1, 1), 5, 1), ymd(2026, 1, 1), ymd(2027, 1, 1)},
+      {"America/New_York", at(ymd(2027, 1, 1), 22, 40), ymd(2026, 1, 1), ymd(2027, 1, 1)},
+      {"America/New_York", at(ymd(2027, 1, 2), 4, 59), ymd(2026, 1, 1), ymd(2027, 1, 1)},
+      // Tokyo's 2 January has begun by 22:40 UTC on the 1st.
+      {"Asia/Tokyo", at(ymd(2027, 1, 1), 14, 59), ymd(2026, 1, 1), ymd(2027, 1, 1)},
+      {"Asia/Tokyo", at(ymd(2027, 1, 1), 22, 40), ymd(2026, 1, 2), ymd(2027, 1, 2)},
+  };
+  for (const Case& c : cases) {
+    const time_testing::ZoneForTest zone(c.zone);
+    SCOPED_TRACE(std::string(c.zone) + " " + format_rfc3339_z(c.now));
+    EXPECT_EQ(calendar_date(c.now), c.today);
+    EXPECT_EQ(time_range::start_time({K::Year1}, c.now), midnight(c.year_back));
+    const Date three_back = std::chrono::year_month_day(c.year_back.year() - std::chrono::years(2),
+                                                        c.year_back.month(), c.year_back.day());
+    EXPECT_EQ(time_range::start_time({K::Year3}, c.now), midnight(three_back));
+    EXPECT_EQ(time_range::start_time({K::Ytd}, c.now), midnight(c.today.year() / std::chrono::January / 1));
+    EXPECT_EQ(time_range::end_time({K::Year1}, c.now), midnight(c.today) + 86400);
+  }
+  // A custom range that has not ended yet ends today; 1D stays the last 24 hours.
+  const time_testing::ZoneForTest utc("UTC");
+  const Instant now = at(ymd(2027, 1, 1), 22, 40);
+  EXPECT_EQ(time_range::end_time({K::Custom, ymd(2026, 6, 1), ymd(2027, 3, 1)}, now),
+            midnight(ymd(2027, 1, 2)));
+  EXPECT_EQ(time_range::end_time({K::Custom, ymd(2026, 6, 1), ymd(2026, 6, 30)}, now),
+            midnight(ymd(2026, 7, 1)));
+  EXPECT_EQ(time_range::start_time({K::Day1}, now), midnight(ymd(2026, 12, 31)) + 22 * 3600 + 40 * 60);
+  EXPECT_EQ(time_range::end_time({K::All}, now), std::nullopt);
 }
 
 TEST(WorkspaceName, LabelsOfTheFirstThreeSeries) {

@@ -36,20 +36,21 @@ FxRates euro_rates() {
   return fx;
 }
 
-TEST(CostBasis, AverageCostHistoryInBase) {
+TEST(CostBasis, FirstInFirstOutHistoryInBaseAtTheLatestRate) {
+  FxRates fx = euro_rates();
+  fx.insert(Currency::EUR, march_day(5), dec("1.6"));  // one US dollar buys 0.625 euro from then on
   const std::vector<Transaction> ts = {
-      txn(TransactionKind::Sell, 6, "4", "999"),  // same day as the buy below: buy first
-      txn(TransactionKind::Buy, 6, "0", "25"),    // a cost adjustment
-      txn(TransactionKind::Buy, 2, "10", "1000"),
-      txn(TransactionKind::Split, 8, "3", "0"),
-      txn(TransactionKind::Dividend, 9, "0", "-50"),
+      txn(TransactionKind::Sell, 6, "5", "999"),  // same day as the buy below: buy first
+      txn(TransactionKind::Buy, 6, "0", "25"),    // no shares: no lot holds it, as the holdings' cost
+      txn(TransactionKind::Buy, 2, "10", "1000"), txn(TransactionKind::Buy, 3, "10", "1400"),
+      txn(TransactionKind::Split, 8, "3", "0"),   txn(TransactionKind::Dividend, 9, "0", "-50"),
       txn(TransactionKind::Buy, 1, "0", "0"),  // nothing at all
   };
-  auto h = cost_basis::position_lots(ts, euro_rates(), Currency::EUR);
+  auto h = cost_basis::position_lots(ts, fx, Currency::EUR);
   ASSERT_EQ(h.size(), 1u);
-  // 1000 USD at 0.8; +25 USD (20 EUR); sell 4 of 10 keeps 6/10 of 820; split 3 for 1.
-  EXPECT_EQ(h[SecurityId("S")], (std::vector<BasisPoint>{pt(2, "800", "10"), pt(6, "820", "10"),
-                                                         pt(6, "492", "6"), pt(8, "492", "18")}));
+  // Every point at today's 0.625; the sale takes 5 of the first lot (500 USD), leaving 1900.
+  EXPECT_EQ(h[SecurityId("S")], (std::vector<BasisPoint>{pt(2, "625", "10"), pt(3, "1500", "20"),
+                                                         pt(6, "1187.5", "15"), pt(8, "1187.5", "45")}));
 }
 
 TEST(CostBasis, SellsWithoutStateAndSoldOut) {
@@ -71,10 +72,10 @@ TEST(CostBasis, SellsWithoutStateAndSoldOut) {
   EXPECT_EQ(h[SecurityId("S")], (std::vector<BasisPoint>{pt(1, "50", "5"), pt(2, "0", "0")}));
 }
 
-TEST(CostBasis, MissingRateDropsTheBuy) {
+TEST(CostBasis, APositionWithoutARateIsLeftOut) {
   const std::vector<Transaction> ts = {txn(TransactionKind::Buy, 1, "10", "100", Currency::JPY),
-                                       txn(TransactionKind::Buy, 2, "4", "40"),
-                                       txn(TransactionKind::Sell, 3, "2", "30")};
+                                       txn(TransactionKind::Buy, 2, "4", "40", Currency::USD, "b"),
+                                       txn(TransactionKind::Sell, 3, "2", "30", Currency::USD, "b")};
   auto h = cost_basis::position_lots(ts, euro_rates(), Currency::USD);
   EXPECT_EQ(h[SecurityId("S")], (std::vector<BasisPoint>{pt(2, "40", "4"), pt(3, "20", "2")}));
 }
@@ -143,15 +144,16 @@ TEST(CostBasis, SplitRowsOfSeveralAccountsMultiplyOnlyTheirOwnShares) {
   ts.back().id = TransactionId("t4c");
   ts[4].id = TransactionId("t4a");
   ts[5].id = TransactionId("t4b");
-  // 20 shares after a2 sold out at day 3 (the sell keeps 16/20 of 190); a1's 10 and a3's 6
-  // become 20 and 12; a2, holding none, adds none.
+  // a2 sold its own 4 at day 3, and their cost with them; a1's 10 and a3's 6 become 20 and
+  // 12; a2, holding none, adds none.
   const auto h = cost_basis::position_lots(ts, {}, Currency::USD);
-  EXPECT_EQ(h.at(SecurityId("S")).back(), pt(4, "152", "32"));
+  EXPECT_EQ(h.at(SecurityId("S")).back(), pt(4, "130", "32"));
   EXPECT_EQ(cost_basis::lots_for_position(AccountId("a1"), SecurityId("S"), ts, {}, Currency::USD),
             (PositionBasis{dec("100"), dec("20")}));
 }
 
-// Rows beyond the decimal range are left out and the call says so once, with their count.
+// Rows beyond the decimal range are left out, and a position whose sums leave it takes no
+// further part; the call says so once, with their count.
 TEST(CostBasis, RowsBeyondTheDecimalRangeAreLoggedOnceACall) {
   log::Capture logs;
   const std::string huge = Decimal::max_value().to_string();
@@ -159,10 +161,10 @@ TEST(CostBasis, RowsBeyondTheDecimalRangeAreLoggedOnceACall) {
       txn(TransactionKind::Buy, 1, "10", "5"), txn(TransactionKind::Buy, 2, "1", huge.c_str()),
       txn(TransactionKind::Buy, 3, "1", huge.c_str()), txn(TransactionKind::Buy, 4, "1", "5")};
   const auto h = cost_basis::position_lots(ts, {}, Currency::USD);
-  EXPECT_EQ(h.at(SecurityId("S")).back().quantity, dec("11"));
+  EXPECT_EQ(h.at(SecurityId("S")).back().quantity, dec("10"));
   ASSERT_EQ(logs.count("left out of the cost basis"), 1u);
   EXPECT_EQ(logs.records()[0].fields,
-            (std::vector<std::pair<std::string, std::string>>{{"count", "2"}, {"first", "t2"}}));
+            (std::vector<std::pair<std::string, std::string>>{{"count", "3"}, {"first", "t2"}}));
 }
 
 }  // namespace

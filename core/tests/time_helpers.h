@@ -3,6 +3,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
 
 #include "core/datetime.h"
 
@@ -19,5 +23,27 @@ inline Date day(int d) {
 }
 
 inline Instant at_secs(int64_t s) { return Instant(std::chrono::seconds(s)); }
+
+// The person's time zone for the life of the guard; the one before comes back after.
+class ZoneForTest {
+ public:
+  explicit ZoneForTest(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~ZoneForTest() {
+    if (old_)
+      ::setenv("TZ", old_->c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+  ZoneForTest(const ZoneForTest&) = delete;
+  ZoneForTest& operator=(const ZoneForTest&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
 
 }  // namespace vek::core::time_testing

@@ -38,6 +38,21 @@ vek::Result<vek::Unit, DataError> check_schema_not_newer(sql::Connection& conn) 
   return vek::Unit{};
 }
 
+namespace {
+
+// A copy being written is `<copy>.tmp`, with the journal and log files SQLite keeps beside
+// it while it writes.
+constexpr std::string_view kPartSuffixes[] = {".tmp", ".tmp-journal", ".tmp-wal", ".tmp-shm"};
+
+void remove_partial_copy(const std::filesystem::path& copy) {
+  for (std::string_view suffix : kPartSuffixes) {
+    std::error_code ec;
+    std::filesystem::remove(copy.string() + std::string(suffix), ec);
+  }
+}
+
+}  // namespace
+
 vek::Result<std::optional<std::filesystem::path>, DataError> copy_before_migrating(sql::Connection& conn) {
   VEK_TRY(const auto version, applied_version(conn));
   using Copy = std::optional<std::filesystem::path>;
@@ -49,9 +64,13 @@ vek::Result<std::optional<std::filesystem::path>, DataError> copy_before_migrati
   // A copy left by an earlier attempt holds the older state: it stays.
   if (std::filesystem::exists(copy, ec)) return Copy{copy};
   auto failed = [&](const std::string& why) {
+    // A full disk or a stop leaves nothing of the part written.
+    remove_partial_copy(copy);
     return DataError::io("cannot keep a copy of the database before migrating it to " + copy.string() + ": " +
                          why);
   };
+  // What a stopped attempt left of its part, its journal included, would be taken for this one's.
+  remove_partial_copy(copy);
   std::filesystem::path tmp = copy;
   tmp += ".tmp";
   // Created empty and owner-only first: SQLite keeps the mode of a file it opens.
@@ -61,15 +80,10 @@ vek::Result<std::optional<std::filesystem::path>, DataError> copy_before_migrati
     VEK_TRY(sql::Connection target, sql::Connection::open(tmp.string(), sql::OpenMode::ReadWrite));
     return conn.copy_into(target);
   }();
-  if (!copied) {
-    std::filesystem::remove(tmp, ec);
-    return Err(failed(copied.error().message));
-  }
+  if (!copied) return Err(failed(copied.error().message));
   std::filesystem::rename(tmp, copy, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    return Err(failed(ec.message()));
-  }
+  if (ec) return Err(failed(ec.message()));
+  remove_partial_copy(copy);
   private_file::sync_dir(copy.parent_path());
   log::info(kLogTarget, "kept a copy of the database before migrating it",
             {{"version", std::to_string(*version)}, {"path", copy.string()}});
@@ -86,7 +100,11 @@ void remove_copies_before_migrating(const std::filesystem::path& db) {
     const std::string name = entry.path().filename().string();
     if (!name.starts_with(prefix)) continue;
     std::string_view rest = std::string_view(name).substr(prefix.size());
-    if (rest.ends_with(".tmp")) rest.remove_suffix(4);
+    for (std::string_view suffix : kPartSuffixes)
+      if (rest.ends_with(suffix)) {
+        rest.remove_suffix(suffix.size());
+        break;
+      }
     if (rest.empty() || !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
       continue;
     std::error_code removed;

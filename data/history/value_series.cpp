@@ -55,6 +55,7 @@ std::vector<core::Holding> with_past_positions(std::span<const core::Holding> ho
 
 struct Computed {
   std::vector<core::ValuePoint> history;
+  std::vector<core::DatedFlow> flows;
   std::vector<core::Decimal> bases;  // each point's step base
   std::vector<core::Decimal> index;
 };
@@ -84,8 +85,8 @@ Computed with_index(std::vector<core::ValuePoint> history, std::span<const core:
   }
   std::set<core::Date> dates;
   for (const core::ValuePoint& p : out.history) dates.insert(core::local_date(p.at));
-  auto flows = core::valuation::trade_flows(transactions, non_cash, dates, securities, bars, fx, base);
-  out.bases = core::twr_step_bases(out.history, flows);
+  out.flows = core::valuation::trade_flows(transactions, non_cash, dates, securities, bars, fx, base);
+  out.bases = core::twr_step_bases(out.history, out.flows);
   std::vector<core::Decimal> values;
   values.reserve(out.history.size());
   for (const core::ValuePoint& p : out.history) values.push_back(p.value.amount);
@@ -133,6 +134,13 @@ TwrSeries total_twr_series(std::span<const core::Holding> holdings,
                            core::Currency base, const core::valuation::DateAxis* axis) {
   Computed c = compute(holdings, transactions, securities, bars, fx, base, axis);
   return TwrSeries{to_points(c.history), at_history(c.history, c.index)};
+}
+
+ValueWalk value_walk(std::span<const core::Holding> holdings, std::span<const core::Transaction> transactions,
+                     const core::valuation::SecurityMap& securities, const core::valuation::SeriesMap& bars,
+                     const core::FxRates& fx, core::Currency base) {
+  Computed c = compute(holdings, transactions, securities, bars, fx, base, nullptr);
+  return ValueWalk{std::move(c.history), std::move(c.flows), std::move(c.index)};
 }
 
 std::optional<AccountTwrSeries> account_twr_series(

@@ -49,6 +49,19 @@ TwrSeries total_twr_series(std::span<const core::Holding> holdings,
                            const core::valuation::SeriesMap& bars, const core::FxRates& fx,
                            core::Currency base, const core::valuation::DateAxis* axis = nullptr);
 
+// The walk behind those series over the rows given: the value history, the flows of its
+// trades and of the shares moved in or out (at their value), and its growth index, one
+// entry a value. One security's own history is this over its rows.
+struct ValueWalk {
+  std::vector<core::ValuePoint> values;
+  std::vector<core::DatedFlow> flows;
+  std::vector<core::Decimal> index;
+  friend bool operator==(const ValueWalk&, const ValueWalk&) = default;
+};
+ValueWalk value_walk(std::span<const core::Holding> holdings, std::span<const core::Transaction> transactions,
+                     const core::valuation::SecurityMap& securities, const core::valuation::SeriesMap& bars,
+                     const core::FxRates& fx, core::Currency base);
+
 // The same over the account's own holdings and transactions; none when the account holds
 // and traded nothing or nothing of it could be valued. Positions sold out by today count
 // while they were held.

@@ -7,46 +7,61 @@
 #include <tuple>
 #include <utility>
 
+#include "core/lots.h"
 #include "data/import_commit/log_target.h"
+#include "data/import_commit/quantity.h"
 #include "log/log.h"
 
 namespace vek::data::import_commit {
 namespace {
 
-struct RunningPosition {
-  core::Decimal cost;
-  core::Decimal quantity;
-  bool overflowed = false;
-};
-
 using PairKey = std::pair<std::string, std::string>;  // account key, symbol
 
-// Applies one buy or sell; false when a sum, the average or a product leaves the range.
-bool apply_basis_row(RunningPosition& pos, const core::StatementRow& row) {
-  core::Decimal q = row.quantity.abs(), a = row.amount.abs();
-  if (row.kind == core::TransactionKind::Buy) {
-    auto cost = pos.cost.checked_add(a);
-    auto quantity = pos.quantity.checked_add(q);
-    if (!cost || !quantity) return false;
-    pos.cost = *cost;
-    pos.quantity = *quantity;
-    return true;
+bool moves_shares(const core::StatementRow& row) {
+  switch (row.kind) {
+    case core::TransactionKind::Buy:
+    case core::TransactionKind::Sell:
+    case core::TransactionKind::Split: return true;
+    case core::TransactionKind::Transfer: return !row.quantity.is_zero() && row.symbol != "CASH";
+    default: return false;
   }
-  if (pos.quantity <= core::Decimal()) {
-    log::warn(kLogTarget, "skipping imported sell with no prior buys for cost basis reconstruction",
-              {{"ticker", row.symbol}, {"account", row.account}});
-    return true;
+}
+
+// The row as the commit stores it, as far as the lots read it; the reference keeps the
+// order of a day's rows of one rank that the stored ids give.
+core::Transaction as_transaction(const core::StatementRow& row) {
+  core::Transaction t;
+  t.id = core::TransactionId(row.reference);
+  t.kind = row.kind;
+  t.quantity = stored_quantity(row.kind, row.quantity);
+  t.price = {row.price, row.currency};
+  t.amount = {row.amount, row.currency};
+  t.trade_date = row.trade_date;
+  return t;
+}
+
+// Logs each sell that finds no shares held before it: the rows start after the position did.
+void note_sells_before_any_shares(const std::vector<core::Transaction>& rows, const PairKey& pair) {
+  core::Decimal held;
+  for (const core::Transaction* t : core::lots::transaction_order(rows)) {
+    std::optional<core::Decimal> next = held;
+    switch (t->kind) {
+      case core::TransactionKind::Buy: next = held.checked_add(t->quantity.abs()); break;
+      case core::TransactionKind::Transfer: next = held.checked_add(t->quantity); break;
+      case core::TransactionKind::Split:
+        if (t->quantity.is_positive()) next = held.checked_mul(t->quantity);
+        break;
+      case core::TransactionKind::Sell:
+        if (!held.is_positive())
+          log::warn(kLogTarget, "skipping imported sell with no prior buys for cost basis reconstruction",
+                    {{"ticker", pair.second}, {"account", pair.first}});
+        next = held.checked_sub(std::min(held, t->quantity.abs()));
+        break;
+      default: break;
+    }
+    if (!next) return;  // the lots report the range
+    held = next->is_negative() ? core::Decimal() : *next;
   }
-  auto average = pos.cost.checked_div(pos.quantity);
-  if (!average) return false;
-  auto sold_cost = average->checked_mul(q);
-  if (!sold_cost) return false;
-  auto cost = pos.cost.checked_sub(*sold_cost);
-  auto quantity = pos.quantity.checked_sub(q);
-  if (!cost || !quantity) return false;
-  pos.cost = cost->is_negative() ? core::Decimal() : *cost;
-  pos.quantity = quantity->is_negative() ? core::Decimal() : *quantity;
-  return true;
 }
 
 // `into` with `other` added; none when a sum leaves the range.
@@ -98,33 +113,71 @@ void price_by_market_value(std::vector<core::StatementHolding>& holdings) {
   }
 }
 
+std::optional<HeldCost> held_cost(std::vector<core::Transaction> transactions, const core::Decimal& held,
+                                  core::Date as_of) {
+  const auto totals =
+      [](const core::LotBook& book) -> std::optional<std::pair<core::Decimal, core::Decimal>> {
+    if (book.left_out > 0) return std::nullopt;
+    core::Decimal quantity = book.held_without_basis, cost;
+    for (const core::Lot& lot : book.lots) {
+      auto q = quantity.checked_add(lot.quantity);
+      auto c = cost.checked_add(lot.cost_basis);
+      if (!q || !c) return std::nullopt;
+      quantity = *q;
+      cost = *c;
+    }
+    return std::pair{quantity, cost};
+  };
+  const core::Decimal want = held.abs();
+  core::LotBook book = core::lots::build_lots(transactions, core::LotMethod::Fifo, {});
+  auto sum = totals(book);
+  if (!sum) return std::nullopt;
+  if (sum->first > want) {
+    // The shares the position no longer holds leave after every row, as the ledger takes
+    // shares out: from the oldest lots first. No stored id sorts after this one.
+    core::Transaction gone;
+    gone.id = core::TransactionId("\xff\xff");
+    gone.kind = core::TransactionKind::Transfer;
+    gone.quantity = -*sum->first.checked_sub(want);
+    gone.trade_date = as_of;
+    for (const core::Transaction& t : transactions) gone.trade_date = std::max(gone.trade_date, t.trade_date);
+    transactions.push_back(std::move(gone));
+    book = core::lots::build_lots(transactions, core::LotMethod::Fifo, {});
+    sum = totals(book);
+    if (!sum) return std::nullopt;
+  }
+  auto beyond = want.checked_sub(sum->first);
+  auto without = beyond ? book.held_without_basis.checked_add(*beyond) : std::nullopt;
+  if (!without) return std::nullopt;
+  return HeldCost{sum->second, std::min(*without, want)};
+}
+
 void rebuild_cost_basis(std::span<const core::StatementRow> rows,
                         std::vector<core::StatementHolding>& holdings) {
-  std::vector<const core::StatementRow*> ordered;
-  ordered.reserve(rows.size());
+  std::map<PairKey, std::vector<core::Transaction>> pairs;
   for (const core::StatementRow& row : rows)
-    if (row.kind == core::TransactionKind::Buy || row.kind == core::TransactionKind::Sell)
-      ordered.push_back(&row);
-  std::stable_sort(
-      ordered.begin(), ordered.end(),
-      [](const core::StatementRow* a, const core::StatementRow* b) { return a->trade_date < b->trade_date; });
-
-  std::map<PairKey, RunningPosition> positions;
-  for (const core::StatementRow* row : ordered) {
-    RunningPosition& pos = positions[PairKey(row->account, row->symbol)];
-    if (pos.overflowed || apply_basis_row(pos, *row)) continue;
-    // Only absurd figures get here; no meaningful cost exists, so the pair gets none.
-    pos.overflowed = true;
-    log::warn(kLogTarget,
-              "cost basis reconstruction dropped a position whose figures leave the decimal range",
-              {{"ticker", row->symbol}, {"account", row->account}});
-  }
+    if (moves_shares(row)) pairs[PairKey(row.account, row.symbol)].push_back(as_transaction(row));
+  std::map<PairKey, bool> dropped;
+  for (const auto& [pair, own] : pairs) note_sells_before_any_shares(own, pair);
 
   for (core::StatementHolding& holding : holdings) {
-    if (!holding.cost_basis.is_zero()) continue;
-    auto it = positions.find(PairKey(holding.account, holding.symbol));
-    if (it == positions.end() || it->second.overflowed || !it->second.cost.is_positive()) continue;
-    holding.cost_basis = it->second.cost;
+    if (!holding.cost_basis.is_zero() || holding.symbol == "CASH") continue;
+    const PairKey pair(holding.account, holding.symbol);
+    auto it = pairs.find(pair);
+    if (it == pairs.end()) continue;
+    const auto cost = held_cost(it->second, holding.quantity, core::local_date(holding.as_of));
+    if (!cost) {
+      // Only absurd figures get here; no meaningful cost exists, so the pair gets none.
+      if (!dropped[pair])
+        log::warn(kLogTarget,
+                  "cost basis reconstruction dropped a position whose figures leave the decimal range",
+                  {{"ticker", holding.symbol}, {"account", holding.account}});
+      dropped[pair] = true;
+      continue;
+    }
+    holding.cost_basis = cost->cost;
+    holding.shares_without_basis = cost->without_basis;
+    holding.cost_from_rows = true;
   }
 }
 

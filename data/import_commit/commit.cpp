@@ -13,6 +13,7 @@
 
 #include "core/unicode.h"
 #include "data/import/account_label.h"
+#include "data/import_commit/basis_rebuild.h"
 #include "data/import_commit/log_target.h"
 #include "data/import_commit/match.h"
 #include "data/import_commit/quantity.h"
@@ -20,7 +21,9 @@
 #include "data/repo/holding_snapshots.h"
 #include "data/repo/holdings.h"
 #include "data/repo/ledger_positions.h"
+#include "data/repo/prices.h"
 #include "data/repo/quotes.h"
+#include "data/repo/read_cache.h"
 #include "data/repo/securities.h"
 #include "data/repo/transactions.h"
 #include "data/sha256.h"
@@ -140,6 +143,9 @@ class Committer {
     return summary_;
   }
 
+  // The securities the commit gave a statement's bar, whose stored prices then changed.
+  const std::vector<core::SecurityId>& barred() const { return barred_; }
+
  private:
   template <class E>
   void report(E event) {
@@ -176,6 +182,7 @@ class Committer {
     report(ImportProgress::AccountMatched{ref, import::account_label_or_id(*a), a->id});
     account_of_[ref] = a->id;
     snapshot_of_[ref] = a->tracking == core::Tracking::Snapshot;
+    ledger_of_[ref] = a->tracking == core::Tracking::Ledger && a->linked_via == core::LinkSource::Manual;
 
     VEK_TRY(record_broker(ref, a->id));
     const std::string_view number = core::unicode::trim(ref);
@@ -252,6 +259,7 @@ class Committer {
     created_accounts_.insert(a.id.str());
     account_of_[ref] = a.id;
     snapshot_of_[ref] = draft.tracking == core::Tracking::Snapshot;
+    ledger_of_[ref] = draft.tracking == core::Tracking::Ledger;
     return vek::Unit{};
   }
 
@@ -446,7 +454,8 @@ class Committer {
         log::warn(kLogTarget, "skipping holding with unmapped security", {{"symbol", h.symbol}});
         continue;
       }
-      if (h.price && h.symbol != "CASH") priced_.push_back({*security, local_instant(h.as_of), *h.price});
+      if (h.price && h.symbol != "CASH")
+        priced_.push_back({*security, local_instant(h.as_of), core::local_date(h.as_of), *h.price});
       if (snapshot_of_[h.account]) {
         if (std::find(touched.begin(), touched.end(), account->second) == touched.end())
           touched.push_back(account->second);
@@ -466,8 +475,23 @@ class Committer {
         out.security_id = *security;
         out.quantity = h.quantity;
         out.cost_basis = {h.cost_basis, h.currency};
-        // A position the statement gives no cost for holds shares of unknown cost, not free ones.
-        if (h.cost_basis.is_zero() && h.symbol != "CASH") out.shares_without_basis = h.quantity.abs();
+        if (h.symbol != "CASH") {
+          // A position the statement gives no cost for holds shares of unknown cost, not free ones.
+          if (h.cost_from_rows)
+            out.shares_without_basis = h.shares_without_basis;
+          else if (h.cost_basis.is_zero())
+            out.shares_without_basis = h.quantity.abs();
+          // Where the file states no cost, the position costs what the account's lots give,
+          // as the holdings its ledger keeps do.
+          if ((h.cost_basis.is_zero() || h.cost_from_rows) && ledger_of_[h.account]) {
+            VEK_TRY(const auto lots,
+                    ledger_cost(out.account_id, out.security_id, h.quantity, core::local_date(h.as_of)));
+            if (lots) {
+              out.cost_basis.amount = lots->cost;
+              out.shares_without_basis = lots->without_basis;
+            }
+          }
+        }
         out.as_of = local_instant(h.as_of);
         out.source = "upload";
         VEK_TRY(const bool changed, holding_changes(out));
@@ -489,6 +513,23 @@ class Committer {
           AuditActor::Import));
     }
     return vek::Unit{};
+  }
+
+  // What `held` shares of the security cost by the account's stored lots up to `as_of`; none
+  // where its ledger holds none or sells shares it never held (an older part is missing).
+  repo::RepoResult<std::optional<HeldCost>> ledger_cost(const core::AccountId& account,
+                                                        const core::SecurityId& security,
+                                                        const core::Decimal& held, core::Date as_of) {
+    auto [it, fresh] = ledger_rows_.try_emplace(account.str());
+    if (fresh) {
+      VEK_TRY(it->second, repo::list_transactions_for_account(conn_, account));
+    }
+    std::vector<core::Transaction> own;
+    for (const core::Transaction& t : it->second)
+      if (t.security_id == security && t.trade_date <= as_of) own.push_back(t);
+    const repo::LedgerPosition position = repo::ledger_position(own);
+    if (!position.complete || position.quantity.is_zero()) return std::optional<HeldCost>{};
+    return held_cost(std::move(own), held, as_of);
   }
 
   // Whether writing the holding changes what is stored of it: a re-read of the same
@@ -529,15 +570,25 @@ class Committer {
   }
 
   // The price each written position carries, as of its date, for its security: the newest
-  // of them, kept only while no newer quote is stored.
+  // of them, kept as the quote only while no newer quote or bar is stored, and as the bar of
+  // its day when the stored bars end before it, so that the pages valuing the security today
+  // and its history read one latest price.
   repo::RepoResult<vek::Unit> write_statement_prices() {
-    std::map<core::SecurityId, std::pair<core::Instant, core::Decimal>> latest;
-    for (const auto& [security, at, price] : priced_) {
-      auto [it, fresh] = latest.try_emplace(security, at, price);
-      if (!fresh && at > it->second.first) it->second = {at, price};
+    struct Priced {
+      core::Instant at;
+      core::Date day;
+      core::Decimal price;
+    };
+    std::map<core::SecurityId, Priced> latest;
+    for (const auto& [security, at, day, price] : priced_) {
+      auto [it, fresh] = latest.try_emplace(security, Priced{at, day, price});
+      if (!fresh && at > it->second.at) it->second = {at, day, price};
     }
-    for (const auto& [security, priced] : latest)
-      VEK_TRY(repo::write_statement_price_on(conn_, security, priced.first, priced.second));
+    for (const auto& [security, priced] : latest) {
+      VEK_TRY(repo::write_statement_price_on(conn_, security, priced.at, priced.price));
+      VEK_TRY(const bool barred, repo::write_statement_bar_on(conn_, security, priced.day, priced.price));
+      if (barred) barred_.push_back(security);
+    }
     return vek::Unit{};
   }
 
@@ -585,13 +636,16 @@ class Committer {
   CommitSummary summary_;
   std::unordered_map<std::string, core::AccountId> account_of_;
   std::unordered_map<std::string, bool> snapshot_of_;
+  std::unordered_map<std::string, bool> ledger_of_;  // a manual account tracking its ledger
+  std::unordered_map<std::string, std::vector<core::Transaction>> ledger_rows_;  // by account id
   std::unordered_map<std::string, core::SecurityId> security_of_;
   std::map<core::Currency, core::SecurityId> cash_of_;
   std::unordered_set<std::string> created_accounts_;
   std::vector<core::HoldingId> reported_;  // the statement's positions, as of its date
   std::vector<core::HoldingId> written_;   // the positions whose transactions it inserted
   std::map<std::pair<RowKind, uint64_t>, const RowStatus*> status_;
-  std::vector<std::tuple<core::SecurityId, core::Instant, core::Decimal>> priced_;
+  std::vector<std::tuple<core::SecurityId, core::Instant, core::Date, core::Decimal>> priced_;
+  std::vector<core::SecurityId> barred_;  // securities given a statement's bar
 };
 
 }  // namespace commit_detail
@@ -730,6 +784,7 @@ repo::RepoResult<CommitSummary> commit_import(const SqliteRepository& repo,
     return Err(std::move(summary).error());
   }
   if (auto done = tx->commit(); !done) return Err(cd::invalid(done.error().message));
+  if (!committer.barred().empty()) repo.read_cache().prices_changed(committer.barred());
   if (progress) progress(ImportProgress{ImportProgress::Finished{*summary}});
   return summary;
 }

@@ -20,31 +20,11 @@ namespace {
 namespace ledger_positions_detail {
 
 using core::Decimal;
-using core::TransactionKind;
-
-bool moves_shares(const core::Transaction& t) {
-  switch (t.kind) {
-    case TransactionKind::Buy:
-    case TransactionKind::Sell:
-    case TransactionKind::Split: return true;
-    case TransactionKind::Transfer: return !t.quantity.is_zero();
-    default: return false;
-  }
-}
 
 bool provider_source(const std::string& source) { return source == "snaptrade" || source == "plaid"; }
 
-// The currency the position's cost is kept in: that of its latest trade with an amount.
 std::optional<core::Currency> cost_currency(std::span<const core::Transaction> transactions) {
-  std::optional<core::Currency> out;
-  for (const core::Transaction* t : core::lots::transaction_order(transactions)) {
-    if (!moves_shares(*t)) continue;
-    if (!t->amount.amount.is_zero())
-      out = t->amount.currency;
-    else if (!out)
-      out = t->price.currency;
-  }
-  return out;
+  return core::lots::cost_currency(core::lots::transaction_order(transactions));
 }
 
 struct AccountRow {
@@ -116,7 +96,7 @@ RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::Accou
 
   std::set<std::string> followed;
   for (const auto& [security, rows] : by_security)
-    if (std::any_of(rows.begin(), rows.end(), moves_shares)) followed.insert(security);
+    if (std::any_of(rows.begin(), rows.end(), core::lots::moves_shares)) followed.insert(security);
   for (const core::Holding& h : holdings) {
     if (h.source == "ledger") followed.insert(h.security_id.str());
     // Dated positions are no longer this account's positions once it tracks its ledger.
@@ -188,7 +168,7 @@ LedgerPosition ledger_position(std::span<const core::Transaction> transactions) 
     quantity = core::checked::sub(quantity, std::min(quantity, shares));
   };
   for (const core::Transaction* t : core::lots::transaction_order(transactions)) {
-    if (!d::moves_shares(*t)) continue;
+    if (!core::lots::moves_shares(*t)) continue;
     try {
       switch (t->kind) {
         case core::TransactionKind::Buy: quantity = core::checked::add(quantity, t->quantity.abs()); break;

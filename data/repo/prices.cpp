@@ -535,6 +535,39 @@ RepoResult<uint64_t> store_bars(SqliteRepository& repo, std::span<const core::Pr
   return written;
 }
 
+RepoResult<bool> write_statement_bar_on(sql::Connection& conn, const core::SecurityId& security_id,
+                                        core::Date day, const core::Decimal& price) {
+  VEK_TRY(auto newest, conn.query_row("SELECT ts FROM prices WHERE security_id = ? ORDER BY ts DESC LIMIT 1",
+                                      {security_id.str()}));
+  std::chrono::seconds time_of_day{0};
+  if (newest) {
+    VEK_TRY(const std::string text, newest->get<std::string>("ts"));
+    VEK_TRY(const core::Instant at, stored::parse_instant(text));
+    const auto midnight = std::chrono::floor<std::chrono::days>(at);
+    if (core::Date(midnight) >= day) return false;
+    time_of_day = std::chrono::floor<std::chrono::seconds>(at - midnight);
+  }
+  if (!day.ok()) return false;
+  const std::string v = price.to_string();
+  const core::Instant ts = core::Instant(std::chrono::sys_days(day)) + time_of_day;
+  VEK_TRY(conn.execute(
+      "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) "
+      "VALUES (?, ?, ?, ?, ?, ?, NULL, 0, ?) ON CONFLICT(security_id, ts) DO NOTHING",
+      {security_id.str(), stored::timestamp_text(ts), v, v, v, v, std::string(kStatementBarSource)}));
+  return true;
+}
+
+RepoResult<std::optional<core::Instant>> newest_market_bar_ts(sql::Connection& conn,
+                                                              const core::SecurityId& security_id) {
+  VEK_TRY(auto newest, conn.query_row("SELECT ts FROM prices WHERE security_id = ? AND source <> ? "
+                                      "ORDER BY ts DESC LIMIT 1",
+                                      {security_id.str(), std::string(kStatementBarSource)}));
+  if (!newest) return std::optional<core::Instant>{};
+  VEK_TRY(const std::string text, newest->get<std::string>("ts"));
+  VEK_TRY(const core::Instant at, stored::parse_instant(text));
+  return std::optional<core::Instant>{at};
+}
+
 RepoResult<vek::Unit> write_snapshot_bar_on(sql::Connection& conn, const core::SecurityId& security_id,
                                             core::Date day, const core::Decimal& value) {
   const std::string v = value.to_string();

@@ -53,6 +53,21 @@ RepoResult<std::optional<core::Instant>> earliest_bar_ts(const SqliteRepository&
 // Any failure leaves the table as it was.
 RepoResult<uint64_t> store_bars(SqliteRepository& repo, std::span<const core::PriceBar> bars);
 
+// The source of a bar a statement's price gave (write_statement_bar_on).
+inline constexpr std::string_view kStatementBarSource = "statement";
+
+// A statement's price of `day` for a security whose stored bars end before that day: the
+// day's bar, every price the statement's, volume 0, source "statement", stamped at the time
+// of day of the newest stored bar (the close the others stand for), else 00:00 UTC. The
+// market's own bar of the day replaces it (store_bars drops another bar of its day). False,
+// nothing written, when a bar of that day or later is stored.
+RepoResult<bool> write_statement_bar_on(sql::Connection& conn, const core::SecurityId& security_id,
+                                        core::Date day, const core::Decimal& price);
+// The time of the newest bar the market gave (a statement's bar is none), from which a
+// refresh goes on; none without one.
+RepoResult<std::optional<core::Instant>> newest_market_bar_ts(sql::Connection& conn,
+                                                              const core::SecurityId& security_id);
+
 // The bar of a value-only dated position: day at 00:00 UTC, every price the value,
 // volume 0, source "snapshot"; replaces the bar of that exact time, touches no other.
 RepoResult<vek::Unit> write_snapshot_bar_on(sql::Connection& conn, const core::SecurityId& security_id,

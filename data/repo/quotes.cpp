@@ -1,5 +1,7 @@
 #include "data/repo/quotes.h"
 
+#include "data/repo/prices.h"
+
 #include <chrono>
 
 #include "core/datetime.h"
@@ -80,6 +82,9 @@ RepoResult<vek::Unit> write_snapshot_price_on(sql::Connection& conn, const core:
 
 RepoResult<bool> write_statement_price_on(sql::Connection& conn, const core::SecurityId& security_id,
                                           core::Instant ts, const core::Decimal& price) {
+  // A bar the market closed at or after it is the later price.
+  VEK_TRY(const auto bar, newest_market_bar_ts(conn, security_id));
+  if (bar && *bar >= ts) return false;
   VEK_TRY(auto stored,
           conn.query_row("SELECT ts FROM quotes_live WHERE security_id = ?", {security_id.str()}));
   if (stored.has_value()) {

@@ -29,8 +29,9 @@ RepoResult<vek::Unit> upsert_quote(const SqliteRepository& repo, const core::Quo
 RepoResult<vek::Unit> write_snapshot_price_on(sql::Connection& conn, const core::SecurityId& security_id);
 
 // A statement's price of the security as of `ts`, source "statement": stored unless a
-// quote at least as new is (a placeholder is none); it never counts as a fetch, so a
-// quote fetched later replaces it. True when it was stored.
+// quote at least as new is (a placeholder is none), or a bar of the market's at or after
+// it; it never counts as a fetch, so a quote fetched later replaces it. True when it was
+// stored.
 RepoResult<bool> write_statement_price_on(sql::Connection& conn, const core::SecurityId& security_id,
                                           core::Instant ts, const core::Decimal& price);
 

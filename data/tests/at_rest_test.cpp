@@ -2,18 +2,22 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include "data/age/age.h"
 #include "data/at_rest.h"
 #include "data/busy_wait.h"
 #include "data/tests/fake_env.h"
+#include "data/tests/file_size_limit.h"
 #include "data/tests/temp_dir.h"
 #include "log/log.h"
 
@@ -103,6 +107,13 @@ struct AtRestFixture : ::testing::Test {
     std::filesystem::remove(src);
     make_db(src, marker);
     ASSERT_TRUE(write_blob(blob(), src, sealing).ok());
+  }
+  // A newer blob, the one before becoming the .bak.
+  void seed_next_blob(const std::string& marker) {
+    const auto src = scratch / "seed.db";
+    std::filesystem::remove(src);
+    make_db(src, marker);
+    ASSERT_TRUE(write_blob(blob(), src, key, nullptr, Previous::KeepAsBackup).ok());
   }
 };
 
@@ -452,21 +463,7 @@ TEST_F(AtRestFixture, RestoreThatCannotFinishLeavesNoWorkingDatabase) {
 
   {
     // Writes past 64 KiB fail with EFBIG while this scope lasts.
-    struct FileSizeLimit {
-      rlimit saved{};
-      void (*saved_handler)(int) = nullptr;
-      FileSizeLimit() {
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        saved_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = 64 * 1024;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-      }
-      ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, saved_handler);
-      }
-    } limit;
+    const testing::FileSizeLimit limit(64 * 1024);
     auto r = prepare(dir.path(), resolver());
     ASSERT_FALSE(r.ok());
     // A full disk is said as what it is, not as a key that did not fit.
@@ -939,6 +936,448 @@ TEST_F(AtRestFixture, AStartThatEndsEarlyRemovesWhatItDecrypted) {
   ASSERT_EQ(::flock(older.get(), LOCK_SH), 0);
   discard_restored(*first);
   EXPECT_EQ(marker_of(db()), "from-blob");
+}
+
+// ---- one instance per folder, whatever happens to the lock file ----
+
+// Every entry of the folder with what it is: the bytes of a file, the target of a link.
+std::map<std::string, std::string> folder_state(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const auto name = e.path().filename().string();
+    if (e.is_symlink())
+      out[name] = "link to " + std::filesystem::read_symlink(e.path()).string();
+    else if (e.is_directory())
+      out[name] = "folder";
+    else
+      out[name] = testing::read_text(e.path());
+  }
+  return out;
+}
+
+// A script in the folder removes, moves or replaces the lock file while Vek runs: a second
+// start is still refused and changes nothing, and the first still seals at its quit.
+TEST_F(AtRestFixture, ASecondStartIsRefusedWhateverHappenedToTheLockFile) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& lock)> touch;
+    std::string spelled;  // how the second start names the folder; empty: as the first
+  };
+  const std::vector<Case> cases = {
+      {"deleted", [](const auto& lock) { std::filesystem::remove(lock); }, ""},
+      {"renamed", [](const auto& lock) { std::filesystem::rename(lock, lock.string() + ".old"); }, ""},
+      {"replaced by another file",
+       [this](const auto& lock) {
+         testing::write_bytes(scratch / "other.lock", std::string());
+         std::filesystem::rename(scratch / "other.lock", lock);
+       },
+       ""},
+      {"replaced by a folder",
+       [](const auto& lock) {
+         std::filesystem::remove(lock);
+         std::filesystem::create_directory(lock);
+       },
+       ""},
+      {"replaced by a link elsewhere",
+       [this](const auto& lock) {
+         std::filesystem::remove(lock);
+         testing::write_bytes(scratch / "elsewhere.lock", std::string());
+         std::filesystem::create_symlink(scratch / "elsewhere.lock", lock);
+       },
+       ""},
+      {"deleted, the folder named through a link", [](const auto& lock) { std::filesystem::remove(lock); },
+       "link"},
+      {"deleted, the folder named with a trailing slash",
+       [](const auto& lock) { std::filesystem::remove(lock); }, "slash"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      std::filesystem::remove_all(e.path());
+    for (const auto& e : std::filesystem::directory_iterator(scratch.path()))
+      std::filesystem::remove_all(e.path());
+    seed_blob("sealed");
+    auto first = prepare(dir.path(), resolver());
+    ASSERT_TRUE(first.ok()) << first.error().fmt();
+    Sqlite(db()).exec("UPDATE settings SET value = 'edited by the first' WHERE key = 'marker'");
+    c.touch(first->lock_path);
+    const auto before = folder_state(dir.path());
+
+    std::filesystem::path second_dir = dir.path();
+    if (c.spelled == "link") {
+      second_dir = scratch / "named";
+      std::filesystem::create_directory_symlink(dir.path(), second_dir);
+    } else if (c.spelled == "slash") {
+      second_dir = dir.path().string() + "/";
+    }
+    auto second = prepare(second_dir, resolver());
+    ASSERT_FALSE(second.ok());
+    EXPECT_TRUE(second.error().is<DataError::InUse>()) << second.error().fmt();
+    EXPECT_EQ(folder_state(dir.path()), before);
+
+    auto out = finish_on_exit(std::move(first).value(), nullptr, true, fake_env({}));
+    ASSERT_TRUE(out.ok()) << out.error().fmt();
+    EXPECT_EQ(**out, ExitOutcome::EncryptedAtRest);
+    EXPECT_EQ(blob_marker(blob(), key, scratch), "edited by the first");
+    EXPECT_EQ(blob_marker(bak(), key, scratch), "sealed");
+    EXPECT_FALSE(path_exists(db()));
+  }
+}
+
+// A lock file made read-only or replaced by a folder while no Vek runs: the folder's own
+// lock keeps other starts out, so the start goes on and its exit seals as usual.
+TEST_F(AtRestFixture, ALockFileThatCannotBeOpenedDoesNotStopAStart) {
+  for (bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "a folder in its place" : "read-only");
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      std::filesystem::remove_all(e.path());
+    seed_blob("sealed");
+    const auto lock = dir / "vek.db.lock";
+    if (folder) {
+      std::filesystem::create_directory(lock);
+    } else {
+      testing::write_bytes(lock, std::string());
+      ASSERT_EQ(::chmod(lock.c_str(), 0400), 0);
+      if (::access(lock.c_str(), W_OK) == 0) continue;  // root writes read-only files
+    }
+    vek::log::Capture logs;
+    auto first = prepare(dir.path(), resolver());
+    ASSERT_TRUE(first.ok()) << first.error().fmt();
+    EXPECT_EQ(logs.count("the lock file cannot be opened; the data folder's own lock keeps other starts out"),
+              1u);
+    auto second = prepare(dir.path(), resolver());
+    ASSERT_FALSE(second.ok());
+    EXPECT_TRUE(second.error().is<DataError::InUse>()) << second.error().fmt();
+    Sqlite(db()).exec("UPDATE settings SET value = 'edited' WHERE key = 'marker'");
+    auto out = finish_on_exit(std::move(first).value(), nullptr, true, fake_env({}));
+    ASSERT_TRUE(out.ok()) << out.error().fmt();
+    EXPECT_EQ(**out, ExitOutcome::EncryptedAtRest);
+    EXPECT_EQ(blob_marker(blob(), key, scratch), "edited");
+  }
+}
+
+// A folder moved away while Vek runs takes the run's files with it: the exit touches
+// nothing in the folder that now has the name.
+TEST_F(AtRestFixture, AFolderMovedAwayWhileVekRunsIsNotSealedIntoTheNewOne) {
+  const auto moved = scratch / "moved";
+  seed_blob("sealed");
+  auto first = prepare(dir.path(), resolver());
+  ASSERT_TRUE(first.ok()) << first.error().fmt();
+  std::filesystem::rename(dir.path(), moved);
+  std::filesystem::create_directory(dir.path());
+  make_db(db(), "another folder");
+  const auto before = folder_state(dir.path());
+
+  auto out = finish_on_exit(std::move(first).value(), nullptr, true, fake_env({}));
+  ASSERT_FALSE(out.ok());
+  EXPECT_NE(out.error().fmt().find("was moved or replaced while Vek ran"), std::string::npos)
+      << out.error().fmt();
+  EXPECT_EQ(folder_state(dir.path()), before);
+  EXPECT_EQ(marker_of(moved / "vek.db"), "sealed") << "the run's working copy stays with its folder";
+}
+
+// ---- the seal against another process in the folder ----
+
+bool have_age_tool() { return std::filesystem::exists("/usr/bin/age"); }
+
+// What the copy holds, opened by the age tool with the identity; a text in <> when the
+// tool refuses it.
+std::string tool_marker(const std::filesystem::path& copy, const AtRestKey& key, const TempDir& scratch) {
+  const auto key_file = scratch / "identity.txt";
+  testing::write_bytes(key_file, std::string(std::get<IdentityKey>(key.v).identity.view()) + "\n");
+  const auto out = scratch / "by-the-tool.db";
+  std::filesystem::remove(out);
+  const std::string cmd = "age -d -i " + testing::shell_quote(key_file) + " -o " + testing::shell_quote(out) +
+                          " " + testing::shell_quote(copy) + " 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return "<the age tool does not open " + copy.filename().string() + ">";
+  return marker_of(out);
+}
+
+// Turns of two seals. A turn lets a seal go on from a step once every turn before it was
+// taken; a wait for a seal to arrive at a step is taken when it has, and keeps it there
+// until its own turn. A seal that ends gives up its turns still to come (its Done among
+// them); steps the script leaves out pass at once.
+class Turns {
+ public:
+  enum Step { Start, Claimed, Written, Placed, Done };
+  struct Turn {
+    int who;
+    Step step;
+    bool arrival = false;
+    bool operator==(const Turn&) const = default;
+  };
+  explicit Turns(std::vector<Turn> script) : script_(std::move(script)) {}
+
+  void at(int who, Step step) {
+    std::unique_lock lock(mu_);
+    arrived_.push_back({who, step});
+    moved_.notify_all();
+    const Turn mine{who, step};
+    if (std::find(script_.begin() + static_cast<std::ptrdiff_t>(next_), script_.end(), mine) == script_.end())
+      return;
+    const bool came = moved_.wait_for(lock, std::chrono::seconds(30), [&] {
+      advance();
+      return next_ < script_.size() && script_[next_] == mine;
+    });
+    EXPECT_TRUE(came) << "seal " << who << " waited for its turn at step " << step;
+    if (came) ++next_;
+    moved_.notify_all();
+  }
+  void end(int who) {
+    std::lock_guard lock(mu_);
+    ended_[who] = true;
+    advance();
+    moved_.notify_all();
+  }
+  SealHook hook(int who) {
+    return [this, who](SealPoint p) {
+      at(who, p == SealPoint::Claimed ? Claimed : p == SealPoint::Written ? Written : Placed);
+    };
+  }
+
+ private:
+  void advance() {
+    while (next_ < script_.size()) {
+      const Turn& t = script_[next_];
+      const bool there = std::find(arrived_.begin(), arrived_.end(), Turn{t.who, t.step}) != arrived_.end();
+      if (!ended_[t.who] && !(t.arrival && there)) return;
+      ++next_;
+    }
+  }
+  std::mutex mu_;
+  std::condition_variable moved_;
+  std::vector<Turn> script_;
+  std::vector<Turn> arrived_;
+  size_t next_ = 0;
+  bool ended_[2] = {false, false};
+};
+
+// Two processes quit on one folder at once (a second Vek that got past the lock, an older
+// build, a script): their seals interleave step by step. Whatever the order, a readable copy
+// holds every write acknowledged before the seals, the blob and the .bak open with the key
+// (the age tool is the judge), and nothing is left half written.
+TEST_F(AtRestFixture, TwoSealsOfOneFolderInterleavedLeaveEveryWriteReadable) {
+  if (!have_age_tool()) GTEST_SKIP() << "age tool not installed";
+  using T = Turns;
+  struct Case {
+    const char* name;
+    std::vector<Turns::Turn> script;
+  };
+  auto there = [](int who, Turns::Step step) { return Turns::Turn{who, step, true}; };
+  const std::vector<Case> cases = {
+      {"one after the other", {{0, T::Done}, {1, T::Start}}},
+      {"the second runs while the first holds its claim, nothing written",
+       {there(0, T::Claimed), {1, T::Start}, {1, T::Done}, {0, T::Claimed}}},
+      {"the second runs while the first's copy is whole",
+       {there(0, T::Written), {1, T::Start}, {1, T::Done}, {0, T::Written}}},
+      {"the second runs while the first's replaced copy steps back",
+       {there(0, T::Placed), {1, T::Start}, {1, T::Done}, {0, T::Placed}}},
+      {"the first runs while the second's copy is whole",
+       {there(1, T::Written), {0, T::Start}, {0, T::Done}, {1, T::Written}}},
+      // Free runs, a copy of a few megabytes each, so their writes overlap.
+      {"both at once, in any order", {}},
+      {"both at once, in any order, again", {}},
+      {"both at once, in any order, once more", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      std::filesystem::remove_all(e.path());
+    seed_blob("oldest");
+    seed_next_blob("previous");  // the oldest is now the .bak, which a rotation writes over
+    make_db(db(), "every acknowledged write");
+    Sqlite(db()).exec("CREATE TABLE pad(x BLOB); INSERT INTO pad VALUES (randomblob(3000000))");
+    const auto checked = file_identity(blob());
+    Turns turns(c.script);
+    std::vector<Result<Unit, DataError>> results(2, Unit{});
+    auto seal_of = [&](int who) {
+      turns.at(who, T::Start);
+      results[who] =
+          seal_copy({blob(), db(), checked, Previous::KeepAsBackup, nullptr, turns.hook(who)}, key);
+      turns.end(who);
+    };
+    std::thread first(seal_of, 0), second(seal_of, 1);
+    first.join();
+    second.join();
+
+    EXPECT_TRUE(results[0].ok() || results[1].ok())
+        << results[0].error().fmt() << " / " << results[1].error().fmt();
+    std::vector<std::string> holding;
+    if (path_exists(db()) && marker_of(db()) == "every acknowledged write") holding.push_back("vek.db");
+    ASSERT_TRUE(path_exists(blob()));
+    const std::string in_blob = tool_marker(blob(), key, scratch);
+    if (in_blob == "every acknowledged write") holding.push_back("vek.db.age");
+    EXPECT_FALSE(holding.empty()) << "the blob holds " << in_blob;
+    if (path_exists(bak())) {
+      EXPECT_NE(tool_marker(bak(), key, scratch).front(), '<') << "the .bak opens";
+    }
+    EXPECT_FALSE(path_exists(blob_temp_path(blob()))) << "a part or a displaced copy left behind";
+  }
+}
+
+// A write that lands while the copy is written (a process still using the database) is not
+// in the copy: the database stays, with it, for the next start.
+TEST_F(AtRestFixture, AWriteDuringTheSealKeepsTheDatabase) {
+  seed_blob("previous");
+  make_db(db(), "before the seal");
+  auto hook = [&](SealPoint at) {
+    if (at == SealPoint::Written)
+      Sqlite(db()).exec("UPDATE settings SET value = 'late' WHERE key = 'marker'");
+  };
+  vek::log::Capture logs;
+  ASSERT_TRUE(
+      seal_copy({blob(), db(), file_identity(blob()), Previous::KeepAsBackup, nullptr, hook}, key).ok());
+  EXPECT_EQ(blob_marker(blob(), key, scratch), "before the seal");
+  EXPECT_EQ(marker_of(db()), "late");
+  EXPECT_EQ(logs.count("the working database changed while it was encrypted; it stays for the next start"),
+            1u);
+
+  auto next = prepare(dir.path(), resolver());
+  ASSERT_TRUE(next.ok()) << next.error().fmt();
+  EXPECT_EQ(next->left_over, Leftover::Session);
+  ASSERT_TRUE(finish_on_exit(std::move(next).value(), nullptr, true, fake_env({})).ok());
+  EXPECT_EQ(blob_marker(blob(), key, scratch), "late");
+}
+
+// A quit stopped at any step of its seal, then the next start and quit: the data is whole in
+// a copy the key opens, and so is the .bak.
+TEST_F(AtRestFixture, ASealStoppedAtAnyStepLeavesAReadableCopyForTheNextRun) {
+  if (!have_age_tool()) GTEST_SKIP() << "age tool not installed";
+  for (SealPoint stop : {SealPoint::Claimed, SealPoint::Written, SealPoint::Placed}) {
+    SCOPED_TRACE(static_cast<int>(stop));
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      std::filesystem::remove_all(e.path());
+    seed_blob("oldest");
+    seed_next_blob("previous");
+    make_db(db(), "the stopped run");
+    EXPECT_EXIT(
+        {
+          auto handle = prepare(dir.path(), resolver());
+          if (!handle) std::exit(2);
+          handle->seal_hook = [stop](SealPoint at) {
+            if (at == stop) ::raise(SIGKILL);
+          };
+          (void)finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({}));
+          std::exit(3);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    for (const char* copy : {"vek.db.age", "vek.db.age.bak"}) {
+      if (path_exists(dir / copy)) {
+        EXPECT_NE(tool_marker(dir / copy, key, scratch).front(), '<') << copy;
+      }
+    }
+    auto next = prepare(dir.path(), resolver());
+    ASSERT_TRUE(next.ok()) << next.error().fmt();
+    EXPECT_EQ(marker_of(db()), "the stopped run");
+    ASSERT_TRUE(finish_on_exit(std::move(next).value(), nullptr, true, fake_env({})).ok());
+    EXPECT_EQ(tool_marker(blob(), key, scratch), "the stopped run");
+    EXPECT_NE(tool_marker(bak(), key, scratch).front(), '<');
+    EXPECT_EQ(names_in(dir.path()),
+              (std::vector<std::string>{"vek.db.age", "vek.db.age.bak", "vek.db.lock"}));
+  }
+}
+
+// ---- a start that finds neither vek.db nor vek.db.age ----
+
+// What an exit that lost its way left is never covered by an empty database: the start
+// makes none and says what is there; the previous copy restores, a damaged one changes
+// nothing, and an empty start keeps a part of a copy aside.
+TEST_F(AtRestFixture, AStartWithoutDatabaseOrBlobKeepsWhatIsLeft) {
+  struct Case {
+    const char* name;
+    bool bak;          // a whole previous copy
+    bool damaged_bak;  // ... that does not decrypt
+    bool part;         // a part of a copy (.tmp)
+    bool note;         // the note of a failed exit
+    Leftover expected;
+  };
+  const Case cases[] = {
+      {"the previous copy alone", true, false, false, false, Leftover::OnlyBackup},
+      {"the previous copy and the note of the failed exit", true, false, false, true, Leftover::OnlyBackup},
+      {"a previous copy that does not decrypt", true, true, false, true, Leftover::OnlyBackup},
+      {"the note alone", false, false, false, true, Leftover::OnlyTraces},
+      {"a part of a copy", false, false, true, false, Leftover::OnlyTraces},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      std::filesystem::remove_all(e.path());
+    if (c.bak) {
+      seed_blob("previous generation");
+      std::filesystem::rename(blob(), bak());
+      if (c.damaged_bak) {
+        auto bytes = testing::read_bytes(bak());
+        bytes[bytes.size() - 20] ^= 0x55;
+        testing::write_bytes(bak(), bytes);
+      }
+    }
+    if (c.part)
+      testing::write_bytes(blob_temp_path(blob()), std::string("age-encryption.org/v1\n-> X25519 "));
+    if (c.note)
+      testing::write_bytes(exit_failure_path(dir.path()), std::string("encrypt on\nthe disk was full"));
+    const auto before = folder_state(dir.path());
+
+    auto handle = prepare(dir.path(), resolver());
+    ASSERT_TRUE(handle.ok()) << handle.error().fmt();
+    EXPECT_EQ(handle->left_over, c.expected);
+    EXPECT_FALSE(path_exists(db())) << "no empty database made before the person chose";
+    auto after_prepare = folder_state(dir.path());
+    after_prepare.erase("vek.db.lock");
+    EXPECT_EQ(after_prepare, before);
+    if (c.note) {
+      EXPECT_EQ(peek_exit_failure(dir.path())->what, "the disk was full");
+    }
+
+    if (c.expected == Leftover::OnlyBackup) {
+      auto restored = restore_from_backup(*handle);
+      if (c.damaged_bak) {
+        ASSERT_FALSE(restored.ok());
+        EXPECT_TRUE(restored.error().is<DataError::EncryptedDbUnreadable>()) << restored.error().fmt();
+        EXPECT_NE(restored.error().fmt().find("the previous copy vek.db.age.bak does not open"),
+                  std::string::npos)
+            << restored.error().fmt();
+        after_prepare = folder_state(dir.path());
+        after_prepare.erase("vek.db.lock");
+        EXPECT_EQ(after_prepare, before);
+        continue;
+      }
+      ASSERT_TRUE(restored.ok()) << restored.error().fmt();
+      EXPECT_EQ(marker_of(db()), "previous generation");
+      const auto bak_before = testing::read_bytes(bak());
+      ASSERT_TRUE(finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({})).ok());
+      EXPECT_EQ(blob_marker(blob(), key, scratch), "previous generation");
+      EXPECT_EQ(testing::read_bytes(bak()), bak_before) << "the copy restored from stays as it was";
+      continue;
+    }
+    auto started = start_empty(*handle);
+    ASSERT_TRUE(started.ok()) << started.error().fmt();
+    EXPECT_EQ(started->has_value(), c.part);
+    if (c.part) {
+      EXPECT_TRUE((*started)->filename().string().starts_with("vek.db.age.tmp.kept-")) << **started;
+      EXPECT_EQ(testing::read_text(**started), before.at("vek.db.age.tmp"));
+    }
+    EXPECT_EQ(std::filesystem::file_size(db()), 0u);
+    make_db(db(), "started empty");
+    ASSERT_TRUE(finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({})).ok());
+    EXPECT_EQ(blob_marker(blob(), key, scratch), "started empty");
+    if (c.part) {
+      EXPECT_TRUE(path_exists(**started)) << "no exit removes the part kept aside";
+    }
+  }
+}
+
+// With encryption off the copies go only beside the database they would be made from.
+TEST_F(AtRestFixture, AnExitWithEncryptionOffKeepsTheCopiesWhenTheDatabaseIsGone) {
+  seed_blob("previous");
+  seed_next_blob("current");
+  make_db(db(), "working");
+  auto handle = prepare(dir.path(), resolver());
+  ASSERT_TRUE(handle.ok());
+  std::filesystem::remove(db());
+  auto out = finish_on_exit(std::move(handle).value(), nullptr, true, encryption_env("off"));
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(blob_marker(blob(), key, scratch), "current");
+  EXPECT_EQ(blob_marker(bak(), key, scratch), "previous");
 }
 
 TEST(AtRestPaths, NamesAndFolders) {

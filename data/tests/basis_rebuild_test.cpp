@@ -41,7 +41,7 @@ core::StatementHolding holding_with_cost(std::string account, std::string symbol
 constexpr auto Buy = TransactionKind::Buy;
 constexpr auto Sell = TransactionKind::Sell;
 
-TEST(BasisRebuild, AverageCostOfWhatRemains) {
+TEST(BasisRebuild, FirstInFirstOutCostOfWhatRemains) {
   // Signs as the reader gives them: buys positive, sells negative; the rebuild uses magnitudes.
   std::vector<core::StatementRow> rows = {
       trade(Buy, "10", "1000", jan(2)),
@@ -54,11 +54,58 @@ TEST(BasisRebuild, AverageCostOfWhatRemains) {
       holding_with_cost("A", "ABC"), holding_with_cost("A", "ABC", "42"), holding_with_cost("B", "ABC"),
       holding_with_cost("A", "XYZ")};
   rebuild_cost_basis(rows, holdings);
-  EXPECT_EQ(holdings[0].cost_basis, dec("1800"));
+  // The sale took 5 of the first lot: 5 at 100 and 10 at 140 remain.
+  EXPECT_EQ(holdings[0].cost_basis, dec("1900"));
+  EXPECT_TRUE(holdings[0].cost_from_rows);
+  EXPECT_EQ(holdings[0].shares_without_basis, dec("0"));
   EXPECT_EQ(holdings[1].cost_basis, dec("42"));  // the file's own cost basis stays
-  EXPECT_EQ(holdings[2].cost_basis, dec("0"));   // another account's buys do not count
+  EXPECT_FALSE(holdings[1].cost_from_rows);
+  EXPECT_EQ(holdings[2].cost_basis, dec("0"));  // another account's buys do not count
+  EXPECT_FALSE(holdings[2].cost_from_rows);
   EXPECT_EQ(holdings[3].cost_basis, dec("0"));
   EXPECT_EQ(holdings[0].quantity, dec("15"));
+}
+
+// A position holding more shares than its rows leave holds the rest at no known cost; one
+// holding fewer lost its oldest shares first; shares moved in carry the cost they state.
+TEST(BasisRebuild, ThePositionsSharesBesideWhatItsRowsLeave) {
+  struct Case {
+    const char* what;
+    std::vector<core::StatementRow> rows;
+    const char* held;
+    const char* cost;
+    const char* without;
+  };
+  const std::vector<Case> cases = {
+      {"more shares than the rows", {trade(Buy, "10", "500", jan(2))}, "100", "500", "90"},
+      {"fewer shares than the rows",
+       {trade(Buy, "10", "1000", jan(2)), trade(Buy, "10", "3000", jan(3))},
+       "15",
+       "3500",
+       "0"},
+      {"moved in with a cost and without",
+       {trade(Buy, "5", "2000", jan(2)), trade(TransactionKind::Transfer, "5", "0", jan(3)),
+        trade(TransactionKind::Transfer, "4", "-600", jan(3))},
+       "14",
+       "2600",
+       "5"},
+      {"moved out",
+       {trade(Buy, "10", "1000", jan(2)), trade(TransactionKind::Transfer, "-4", "0", jan(3))},
+       "6",
+       "600",
+       "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<core::StatementRow> rows = c.rows;
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].reference = std::to_string(i + 1);
+    std::vector<core::StatementHolding> holdings = {holding_with_cost("A", "ABC")};
+    holdings[0].quantity = dec(c.held);
+    rebuild_cost_basis(rows, holdings);
+    EXPECT_EQ(holdings[0].cost_basis, dec(c.cost));
+    EXPECT_EQ(holdings[0].shares_without_basis, dec(c.without));
+    EXPECT_TRUE(holdings[0].cost_from_rows);
+  }
 }
 
 TEST(BasisRebuild, SellBeforeAnyBuyIsLoggedAndPassedOver) {
@@ -88,19 +135,21 @@ TEST(BasisRebuild, OverSellingLeavesNothing) {
   EXPECT_EQ(holdings[0].cost_basis, dec("0"));
 }
 
-TEST(BasisRebuild, RowsApplyInDateOrderAndSameDayInFileOrder) {
-  // In file order the sell would come first and be passed over; by date it halves the cost.
+TEST(BasisRebuild, RowsApplyInDateOrderAndADaysBuysBeforeItsSells) {
+  // In file order the first sell would find nothing held; by date it halves the first lot.
   std::vector<core::StatementRow> rows = {
       trade(Sell, "5", "0", jan(9)),
       trade(Buy, "10", "1000", jan(2)),
-      // Same day in file order: the sell empties the position, then the buy starts it anew.
-      trade(Sell, "10", "0", jan(12)),
+      // Listed before the day's buy, the sell still comes after it, as the ledger stores them:
+      // it takes the 5 left of the first lot and 1 of the new one.
+      trade(Sell, "6", "0", jan(12)),
       trade(Buy, "4", "100", jan(12)),
   };
+  for (size_t i = 0; i < rows.size(); ++i) rows[i].reference = std::to_string(i + 1);
   std::vector<core::StatementHolding> holdings = {holding_with_cost("A", "ABC")};
   rebuild_cost_basis(rows, holdings);
-  // 1000 - 5 * 100 = 500 for 5 shares; selling 10 of 5 leaves nothing; then 4 for 100.
-  EXPECT_EQ(holdings[0].cost_basis, dec("100"));
+  EXPECT_EQ(holdings[0].cost_basis, dec("75"));
+  EXPECT_EQ(holdings[0].shares_without_basis, dec("12"));
 }
 
 TEST(BasisRebuild, PairLeavingTheDecimalRangeKeepsCostZeroAndOthersFill) {
@@ -111,9 +160,9 @@ TEST(BasisRebuild, PairLeavingTheDecimalRangeKeepsCostZeroAndOthersFill) {
       trade(Buy, "1", huge, jan(3), "A", "BIG"),  // the running cost overflows here
       trade(Buy, "1", "5", jan(4), "A", "BIG"),
       trade(Buy, "2", "300", jan(2), "A", "SMALL"),
-      // The average of a tiny quantity is beyond range: that pair is dropped too.
-      trade(Buy, "0.0000000000000000000000000001", huge, jan(2), "B", "TINY"),
-      trade(Sell, "0.0000000000000000000000000001", "1", jan(3), "B", "TINY"),
+      // Selling part of a lot of that cost takes a share beyond range: that pair is dropped too.
+      trade(Buy, "3", huge, jan(2), "B", "TINY"),
+      trade(Sell, "2", "1", jan(3), "B", "TINY"),
   };
   std::vector<core::StatementHolding> holdings = {
       holding_with_cost("A", "BIG"), holding_with_cost("A", "SMALL"), holding_with_cost("B", "TINY")};

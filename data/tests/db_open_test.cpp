@@ -2,10 +2,13 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "data/db/db.h"
 #include "data/db/migrations.h"
 #include "data/private_file.h"
+#include "data/tests/file_size_limit.h"
 #include "db_fixture.h"
 #include "log/log.h"
 
@@ -241,6 +244,43 @@ TEST(DbOpen, AnExistingDatabaseIsCopiedBeforeItsFirstPendingMigrationUntilItIsCu
   for (const auto& entry : std::filesystem::directory_iterator(dir.file("")))
     copies += entry.path().filename().string().find(".pre-v") != std::string::npos;
   EXPECT_EQ(copies, 1u);
+}
+
+// A full disk while the copy is written stops the opening before anything changed, and
+// leaves no part of the copy, nor the journal SQLite kept for it, behind.
+TEST(DbOpen, AFullDiskWhileTheCopyIsWrittenLeavesNoPartOfIt) {
+  DbDir dir;
+  const std::string path = dir.file("vek.db");
+  {
+    sql::Connection c = at_version(path, 10);
+    exec(c, "CREATE TABLE pad(x BLOB); INSERT INTO pad VALUES (randomblob(400000))");
+  }
+  auto copy_parts = [&] {
+    std::vector<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("")))
+      if (entry.path().filename().string().starts_with("vek.db.pre-v"))
+        out.push_back(entry.path().filename());
+    return out;
+  };
+  {
+    // Writes past 64 KiB fail with EFBIG while this scope lasts, as on a full disk.
+    const data::testing::FileSizeLimit limit(64 * 1024);
+    auto r = open(path, sql::OpenMode::ReadWriteCreate);
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(
+        r.error().fmt().starts_with("io error: cannot keep a copy of the database before migrating it"))
+        << r.error().fmt();
+  }
+  EXPECT_EQ(copy_parts(), std::vector<std::string>{});
+  sql::Connection c = connect(path);
+  EXPECT_EQ(scalar(c, "SELECT MAX(version) FROM schema_migrations"), 10);
+
+  // Parts a stopped attempt left are cleared by the next one, which then keeps its copy.
+  for (const char* part : {"vek.db.pre-v10.tmp", "vek.db.pre-v10.tmp-journal"})
+    ASSERT_TRUE(private_file::write_flushed(dir.file(part), {}).ok());
+  exec(c, "CREATE UNIQUE INDEX idx_transactions_signature ON transactions(id)");  // migration 18 fails
+  ASSERT_FALSE(open(path, sql::OpenMode::ReadWriteCreate).ok());
+  EXPECT_EQ(copy_parts(), std::vector<std::string>{"vek.db.pre-v10"});
 }
 
 TEST(DbOpen, MissingFileOpensOnlyWhenCreationIsAllowed) {

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/lots.h"
 #include "data/import_commit/commit.h"
 #include "data/import_commit/prepare.h"
 #include "data/import_csv/reader.h"
 #include "data/import_ofx/reader.h"
 #include "data/repo/holdings.h"
+#include "data/repo/ledger_positions.h"
+#include "data/repo/transactions.h"
 #include "import_commit_fixture.h"
 
 namespace vek::data::import_commit {
@@ -104,6 +107,72 @@ TEST_F(BasisTest, TheHoldingFollowsItsSharesWithoutCostThroughASale) {
       "2024-03-01,Sell,VTI,12,120,1440\n";
   import(import_csv::parse_statement({}, text, "moved.csv", std::string(64, 'b')));
   EXPECT_EQ(vti(), "13|0|13");
+}
+
+// A statement whose positions carry no cost beside the rows that built them: each stored
+// holding takes the cost and the shares without one that the account's lots give, and
+// keeps them when a later write follows the account's ledger again.
+TEST_F(BasisTest, ReportedPositionsTakeTheirLotsCost) {
+  const std::string rows =
+      "<TRANSFER><INVTRAN><FITID>T1<DTTRADE>20240110</INVTRAN><SECID><UNIQUEID>VTI</SECID>"
+      "<SUBACCTSEC>CASH<UNITS>20<TFERACTION>IN<POSTYPE>LONG<AVGCOSTBASIS>180<UNITPRICE>201.50</TRANSFER>"
+      "<SELLSTOCK><INVSELL><INVTRAN><FITID>S1<DTTRADE>20240115</INVTRAN><SECID><UNIQUEID>VTI</SECID>"
+      "<UNITS>-2<UNITPRICE>205<TOTAL>410</INVSELL><SELLTYPE>SELL</SELLSTOCK>"
+      "<TRANSFER><INVTRAN><FITID>T2<DTTRADE>20240110</INVTRAN><SECID><UNIQUEID>AAPL</SECID>"
+      "<SUBACCTSEC>CASH<UNITS>10<TFERACTION>IN<POSTYPE>LONG<UNITPRICE>150</TRANSFER>"
+      "<BUYSTOCK><INVBUY><INVTRAN><FITID>B1<DTTRADE>20240105</INVTRAN><SECID><UNIQUEID>MSFT</SECID>"
+      "<UNITS>5<UNITPRICE>400<TOTAL>-2000</INVBUY><BUYTYPE>BUY</BUYSTOCK>"
+      "<TRANSFER><INVTRAN><FITID>T3<DTTRADE>20240110</INVTRAN><SECID><UNIQUEID>MSFT</SECID>"
+      "<SUBACCTSEC>CASH<UNITS>5<TFERACTION>IN<POSTYPE>LONG</TRANSFER>"
+      "<BUYSTOCK><INVBUY><INVTRAN><FITID>B2<DTTRADE>20240105</INVTRAN><SECID><UNIQUEID>XOM</SECID>"
+      "<UNITS>10<UNITPRICE>50<TOTAL>-500</INVBUY><BUYTYPE>BUY</BUYSTOCK>";
+  auto position = [](const char* symbol, const char* units, const char* price) {
+    return std::string("<POSSTOCK><INVPOS><SECID><UNIQUEID>") + symbol +
+           "</SECID><HELDINACCT>CASH<POSTYPE>LONG<UNITS>" + units + "<UNITPRICE>" + price +
+           "<DTPRICEASOF>20240131</INVPOS></POSSTOCK>";
+  };
+  const std::string text =
+      "<OFX><INVSTMTRS><DTASOF>20240131<CURDEF>USD<INVACCTFROM><ACCTID>9001</INVACCTFROM><INVTRANLIST>" +
+      rows + "</INVTRANLIST><INVPOSLIST>" + position("VTI", "18", "210") + position("AAPL", "10", "160") +
+      position("MSFT", "10", "420") + position("XOM", "100", "55") + position("NVDA", "3", "600") +
+      "</INVPOSLIST></INVSTMTRS></OFX>";
+  auto read = import_ofx::parse_document(text, "moved.ofx", *core::start_of_day(day(2024, 2, 1)));
+  ASSERT_TRUE(read.ok()) << read.error().fmt();
+  import(*read);
+  EXPECT_EQ(
+      lines("SELECT security_id || '|' || quantity || '|' || json_extract(cost_basis, '$.amount') || '|' || "
+            "ifnull(shares_without_basis, 0) FROM holdings ORDER BY security_id"),
+      (std::vector<std::string>{"AAPL|10|1500|0", "MSFT|10|2000|5", "NVDA|3|0|3", "VTI|18|3240|0",
+                                "XOM|100|500|90"}));
+  // The lots of the stored rows say the same of the positions they explain.
+  auto stored = repo::whole_ledger(*repo);
+  ASSERT_TRUE(stored.ok());
+  for (const char* symbol : {"AAPL", "MSFT", "VTI"}) {
+    SCOPED_TRACE(symbol);
+    std::vector<core::Transaction> own;
+    for (const core::Transaction& t : **stored)
+      if (t.security_id.str() == symbol) own.push_back(t);
+    const core::LotBook book = core::lots::build_lots(own, core::LotMethod::Fifo, {});
+    core::Decimal cost;
+    for (const core::Lot& lot : book.lots) cost = cost + lot.cost_basis;
+    EXPECT_EQ(lines("SELECT json_extract(cost_basis, '$.amount') || '|' || ifnull(shares_without_basis, 0) "
+                    "FROM holdings WHERE security_id = ?",
+                    {std::string(symbol)}),
+              std::vector<std::string>{cost.to_string() + "|" + book.held_without_basis.to_string()});
+  }
+  // A later write that follows the account's ledger finds nothing to change in them.
+  const auto accounts = lines("SELECT id FROM accounts");
+  ASSERT_EQ(accounts.size(), 1u);
+  const core::AccountId account(accounts[0]);
+  write([&](sql::Connection& c) -> repo::RepoResult<vek::Unit> {
+    VEK_TRY(repo::follow_ledger_positions_on(c, {&account, 1}));
+    return vek::Unit{};
+  });
+  EXPECT_EQ(
+      lines("SELECT security_id || '|' || quantity || '|' || json_extract(cost_basis, '$.amount') || '|' || "
+            "ifnull(shares_without_basis, 0) FROM holdings WHERE security_id IN ('AAPL', 'MSFT', 'VTI') "
+            "ORDER BY security_id"),
+      (std::vector<std::string>{"AAPL|10|1500|0", "MSFT|10|2000|5", "VTI|18|3240|0"}));
 }
 
 }  // namespace

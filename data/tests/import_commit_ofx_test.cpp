@@ -9,6 +9,7 @@
 #include "data/import_commit/commit.h"
 #include "data/import_commit/prepare.h"
 #include "data/import_ofx/reader.h"
+#include "data/repo/prices.h"
 #include "data/repo/quotes.h"
 #include "data/repo/transaction_listing.h"
 #include "data/repo/transactions.h"
@@ -69,6 +70,7 @@ TEST_F(OfxImportTest, EachFileIntoAnEmptyDatabaseThenAgain) {
     SCOPED_TRACE(c.file);
     exec("DELETE FROM holdings");
     exec("DELETE FROM quotes_live");
+    exec("DELETE FROM prices");
     exec("DELETE FROM transactions");
     exec("DELETE FROM securities");
     exec("DELETE FROM accounts");
@@ -261,6 +263,50 @@ TEST_F(OfxImportTest, StatementPricesGiveWayToNewerQuotes) {
   quote("EXFAX", import_testing::day(2024, 7, 2), "460.00");
   EXPECT_EQ(lines("SELECT last, source FROM quotes_live WHERE security_id = 'EXFAX'"),
             (std::vector<std::string>{"460.00|yahoo"}));
+}
+
+// A statement's price dated after a security's last bar is that day's bar as well as its
+// quote, so the pages valuing it today and its history read one price; the market's own bar
+// of that day replaces it, and the next refresh goes on from the market's last bar. A
+// statement older than the market's last bar changes neither.
+TEST_F(OfxImportTest, AStatementsPriceAfterTheLastBarIsThatDaysBar) {
+  seed_security("INTC");
+  seed_security("EXFAX");
+  auto bar = [](const char* id, const char* ts, const char* close, const char* source) {
+    core::PriceBar b;
+    b.security_id = core::SecurityId(id);
+    b.ts = core::parse_rfc3339(ts).value();
+    b.open = b.high = b.low = b.close = dec(close);
+    b.volume = 100;
+    b.source = source;
+    return b;
+  };
+  const std::vector<core::PriceBar> market = {bar("INTC", "2024-06-27T20:00:00Z", "30.50", "yahoo"),
+                                              bar("EXFAX", "2024-06-29T20:00:00Z", "448.00", "yahoo")};
+  ASSERT_TRUE(repo::store_bars(*repo, market).ok());
+  import(read("sgml-cash-prices-names.ofx"));
+  EXPECT_EQ(lines("SELECT security_id, ts, close, source FROM prices WHERE security_id IN ('INTC', 'EXFAX') "
+                  "ORDER BY 1, 2"),
+            (std::vector<std::string>{"EXFAX|2024-06-29T20:00:00+00:00|448.00|yahoo",
+                                      "INTC|2024-06-27T20:00:00+00:00|30.50|yahoo",
+                                      "INTC|2024-06-28T20:00:00+00:00|31.25|statement"}));
+  EXPECT_EQ(lines("SELECT security_id, last, source FROM quotes_live WHERE security_id IN ('INTC', 'EXFAX') "
+                  "ORDER BY 1"),
+            (std::vector<std::string>{"INTC|31.25|statement"}));
+  auto newest = [&](const char* id) {
+    auto conn = repo->connection();
+    EXPECT_TRUE(conn.ok());
+    auto at = repo::newest_market_bar_ts(conn->conn(), core::SecurityId(id));
+    EXPECT_TRUE(at.ok());
+    return at.ok() && *at ? core::format_rfc3339_z(**at) : std::string("none");
+  };
+  EXPECT_EQ(newest("INTC"), "2024-06-27T20:00:00Z");
+  const std::vector<core::PriceBar> that_day = {bar("INTC", "2024-06-28T21:00:00Z", "31.10", "yahoo")};
+  ASSERT_TRUE(repo::store_bars(*repo, that_day).ok());
+  EXPECT_EQ(lines("SELECT ts, close, source FROM prices WHERE security_id = 'INTC' AND ts >= '2024-06-28' "
+                  "ORDER BY ts"),
+            (std::vector<std::string>{"2024-06-28T21:00:00+00:00|31.10|yahoo"}));
+  EXPECT_EQ(newest("INTC"), "2024-06-28T21:00:00Z");
 }
 
 // An account is known by its broker and its id: another broker's statement under the same

@@ -264,11 +264,11 @@ TEST(OfxReader, OwnXmlFileWithEveryRule) {
   EXPECT_EQ(s.rows[0].price.to_string(), "185.50");
   EXPECT_EQ(s.rows[3].price.to_string(), "0");
   EXPECT_EQ(s.rows[4].price.to_string(), "50");
-  EXPECT_EQ(holding_lines(s),
-            (std::vector<std::string>{
-                "111 AAPL -100 2355.00 2024-01-31T12:00:00 USD",  // cost rebuilt from the buys
-                "111 00206R102 3 0 2024-01-31T00:00:00 USD",
-            }));
+  EXPECT_EQ(holding_lines(s), (std::vector<std::string>{
+                                  // The rows' lots moved the bought shares out again: none has a known cost.
+                                  "111 AAPL -100 0 2024-01-31T12:00:00 USD",
+                                  "111 00206R102 3 0 2024-01-31T00:00:00 USD",
+                              }));
   EXPECT_EQ(s.accounts, (std::vector<std::string>{"111", "222"}));
   EXPECT_EQ(s.tickers, (std::vector<std::string>{"AAPL", "VTI"}));
   EXPECT_EQ(security_lines(s), (std::vector<std::string>{

@@ -295,6 +295,77 @@ TEST(BridgeUnreachable, SocketFilesThatDoNotAnswer) {
   }
 }
 
+// How a session ends. The host ending its input first is the normal end: what it sent is
+// delivered, and answers the application sends after it still reach the host. The
+// application ending the connection first (as at its session cap) is said on standard error
+// and fails the program, whatever the host had done.
+TEST(BridgeSession, AnswersAfterTheEndOfInputArriveAndALostConnectionIsSaid) {
+  using Serve = Listener::Serve;
+  const std::string request = R"({"jsonrpc":"2.0","id":1,"method":"tools/call"})"
+                              "\n";
+  const std::string answer = R"({"jsonrpc":"2.0","id":1,"result":{}})"
+                             "\n";
+  struct Case {
+    const char* name;
+    Serve serve;
+    bool hold_input;
+    int status;
+    std::string out;
+    bool said;
+  };
+  const std::vector<Case> cases = {
+      {"the input ends, the answer comes after it", Serve::AnswerAfterTheEnd, false, 0, answer, false},
+      {"the input ends, the application ends the session without an answer", Serve::ReadToEnd, false, 0, "",
+       false},
+      {"the application closes at once (the session cap), the input ended", Serve::CloseAtOnce, false, 1, "",
+       true},
+      {"the application closes at once, the input still open", Serve::CloseAtOnce, true, 1, "", true},
+      {"the application answers and closes while the input is open", Serve::AnswerThenClose, true, 1, answer,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    Listener app(tmp / "app.sock", c.serve, answer);
+    ASSERT_TRUE(app.ok());
+    ChildSpec spec;
+    spec.args = {"--socket", (tmp / "app.sock").string()};
+    spec.input = request;
+    spec.hold_input = c.hold_input;
+    ChildRun run = testing::run_program(kProgram, spec);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    if (c.said) {
+      EXPECT_TRUE(run.err.starts_with("vek-mcp: Vek ended the connection")) << run.err;
+      EXPECT_NE(run.err.find("as many agent sessions as it allows"), std::string::npos) << run.err;
+    } else {
+      EXPECT_EQ(run.err, "");
+    }
+    if (c.serve != Serve::CloseAtOnce) {
+      EXPECT_EQ(app.take(), request) << "delivered whole";
+    }
+  }
+}
+
+// Standard streams that are files, not pipes: the input is still delivered and the answers
+// still written.
+TEST(BridgeSession, InputAndOutputThatAreFiles) {
+  TempDir tmp;
+  const std::string request = "{\"id\":1}\n{\"id\":2}\n";
+  Listener app(tmp / "app.sock", Listener::Serve::AnswerAfterTheEnd, "{\"id\":1,\"result\":{}}\n");
+  ASSERT_TRUE(app.ok());
+  data::testing::write_bytes(tmp / "out.txt", "");
+  ChildSpec spec;
+  spec.args = {"--socket", (tmp / "app.sock").string()};
+  spec.input = request;
+  spec.stdout_file = tmp / "out.txt";
+  ChildRun run = testing::run_program(kProgram, spec);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(data::testing::read_text(tmp / "out.txt"), "{\"id\":1,\"result\":{}}\n");
+  EXPECT_EQ(app.take(), request);
+}
+
 TEST(BridgeSocketPath, LinuxAddressLimit) {
   TempDir tmp;
   // A 107-byte path fits the socket address with its NUL; one byte more must not be cut

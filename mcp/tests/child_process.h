@@ -1,7 +1,8 @@
 #pragma once
 // Runs vek-mcp as a child with an environment of the test's own, feeds its standard
 // input and collects what it writes; and a unix socket listener standing in for the
-// application. Waits are on the child's streams and exit, bounded by a generous deadline.
+// application, which serves what it is told on a thread of its own. Waits are on the
+// child's streams and exit, bounded by a generous deadline.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,12 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vek::mcp::testing {
@@ -35,6 +38,7 @@ struct ChildSpec {
   std::map<std::string, std::string> env;  // the whole environment
   std::filesystem::path cwd;
   std::string input;                                 // written to standard input, which is then closed
+  bool hold_input = false;                           // ... or kept open until the child ends
   std::optional<std::filesystem::path> stdout_file;  // instead of a pipe
 };
 
@@ -78,7 +82,11 @@ inline ChildRun run_program(const std::string& program, const ChildSpec& spec) {
   ChildRun run;
   size_t written = 0;
   int in_fd = in[1];
-  if (spec.input.empty()) {
+  int held_fd = -1;
+  if (spec.input.empty() && spec.hold_input) {
+    held_fd = in_fd;
+    in_fd = -1;
+  } else if (spec.input.empty()) {
     ::close(in_fd);
     in_fd = -1;
   } else {
@@ -110,12 +118,17 @@ inline ChildRun run_program(const std::string& program, const ChildSpec& spec) {
       ssize_t n = ::write(in_fd, spec.input.data() + written, spec.input.size() - written);
       if (n > 0) written += static_cast<size_t>(n);
       if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == spec.input.size()) {
-        ::close(in_fd);
+        if (spec.hold_input) {
+          held_fd = in_fd;
+        } else {
+          ::close(in_fd);
+        }
         in_fd = -1;
       }
     }
   }
   if (in_fd >= 0) ::close(in_fd);
+  if (held_fd >= 0) ::close(held_fd);
   for (int fd : fds)
     if (fd >= 0) ::close(fd);
   int wstatus = 0;
@@ -124,11 +137,21 @@ inline ChildRun run_program(const std::string& program, const ChildSpec& spec) {
   return run;
 }
 
-// A listening unix socket. Connections wait in its backlog until taken, so a test can
-// run the child to its end first and look at what reached the socket afterwards.
+// A listening unix socket standing in for the application: it takes one connection on a
+// thread of its own and meets it as told. By default it reads to the end of the input and
+// then ends the session, as the application does once it has answered.
 class Listener {
  public:
-  explicit Listener(const std::filesystem::path& path) : path_(path) {
+  enum class Serve {
+    ReadToEnd,          // read to the end of the input, then close
+    AnswerAfterTheEnd,  // the same, then write `answer` before closing
+    CloseAtOnce,        // close without reading, as at the session cap
+    AnswerThenClose,    // read the first line, write `answer`, close while the input stays open
+  };
+
+  explicit Listener(const std::filesystem::path& path, Serve serve = Serve::ReadToEnd,
+                    std::string answer = {})
+      : path_(path), serve_(serve), answer_(std::move(answer)) {
     fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
@@ -136,8 +159,10 @@ class Listener {
     if (p.size() >= sizeof addr.sun_path) return;
     std::memcpy(addr.sun_path, p.data(), p.size());
     ok_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 8) == 0;
+    if (ok_) thread_ = std::thread([this] { serve_one(); });
   }
   ~Listener() {
+    finish_serving();
     ::close(fd_);
     std::error_code ec;
     std::filesystem::remove(path_, ec);
@@ -147,37 +172,70 @@ class Listener {
 
   bool ok() const { return ok_; }
 
-  // What the waiting connection sent until it closed; none when nobody connected.
+  // What the connection sent until the listener closed it; none when nobody connected.
+  // The listener then waits for the next connection.
   std::optional<std::string> take() {
-    int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (c < 0) return std::nullopt;
-    std::string got;
-    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd p{c, POLLIN, 0};
-      ::poll(&p, 1, 1000);
-      char buf[65536];
-      ssize_t n = ::read(c, buf, sizeof buf);
-      if (n > 0) {
-        got.append(buf, static_cast<size_t>(n));
-      } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-        break;
-      }
-    }
-    ::close(c);
-    return got;
+    finish_serving();
+    std::optional<std::string> out;
+    if (connected_) out = std::move(got_);
+    connected_ = false;
+    got_.clear();
+    stop_ = false;
+    thread_ = std::thread([this] { serve_one(); });
+    return out;
   }
 
-  // Nobody waits in the backlog.
+  // Nobody connected since the last take.
   bool idle() {
-    pollfd p{fd_, POLLIN, 0};
-    return ::poll(&p, 1, 0) == 0;
+    finish_serving();
+    return !connected_;
   }
 
  private:
+  void finish_serving() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // Waits for the connection while the test runs the child; a test that asks for what came
+  // stops the wait for a connection that never comes.
+  void serve_one() {
+    int c = -1;
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (c < 0 && !stop_ && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 100) > 0) c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    if (c < 0) return;
+    connected_ = true;
+    if (serve_ != Serve::CloseAtOnce) {
+      char buf[65536];
+      for (;;) {
+        pollfd p{c, POLLIN, 0};
+        if (::poll(&p, 1, 1000) <= 0) {
+          if (std::chrono::steady_clock::now() > deadline) break;
+          continue;
+        }
+        ssize_t n = ::read(c, buf, sizeof buf);
+        if (n > 0) got_.append(buf, static_cast<size_t>(n));
+        if (n == 0 || (n < 0 && errno != EINTR)) break;
+        if (serve_ == Serve::AnswerThenClose && got_.find('\n') != std::string::npos) break;
+      }
+    }
+    if (serve_ == Serve::AnswerAfterTheEnd || serve_ == Serve::AnswerThenClose)
+      (void)!::write(c, answer_.data(), answer_.size());
+    ::close(c);
+  }
+
   std::filesystem::path path_;
+  Serve serve_;
+  std::string answer_;
   int fd_ = -1;
   bool ok_ = false;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> connected_{false};
+  std::string got_;
+  std::thread thread_;
 };
 
 }  // namespace vek::mcp::testing

@@ -179,10 +179,11 @@ export async function raw(lines, until, opts = {}) {
 }
 
 // Listens on a unix socket at `socketPath` and calls `onConnection(socket)` for each
-// connection; the test's cleanup closes the listener and every connection still open.
-export async function listenUnix(t, socketPath, onConnection) {
+// connection; the test's cleanup closes the listener and every connection still open. With
+// `allowHalfOpen` a connection whose peer ended its side stays open for writing.
+export async function listenUnix(t, socketPath, onConnection, { allowHalfOpen = false } = {}) {
   const open = new Set();
-  const server = net.createServer((socket) => {
+  const server = net.createServer({ allowHalfOpen }, (socket) => {
     open.add(socket);
     socket.on('close', () => open.delete(socket));
     socket.on('error', () => {});
@@ -200,8 +201,8 @@ export async function listenUnix(t, socketPath, onConnection) {
 }
 
 // A stand-in for the application's agent socket that hands out each accepted connection
-// with a collector for what it received.
-export async function fakeApp(t, socketPath) {
+// with a collector for what it received; `options` go to listenUnix.
+export async function fakeApp(t, socketPath, options = {}) {
   const pending = [];
   const waiting = [];
   await listenUnix(t, socketPath, (socket) => {
@@ -209,7 +210,7 @@ export async function fakeApp(t, socketPath) {
     const w = waiting.shift();
     if (w) w(conn);
     else pending.push(conn);
-  });
+  }, options);
   return {
     connection() {
       const ready = pending.shift();

@@ -1,5 +1,7 @@
 // vek-mcp between a host and a stand-in for the application's agent socket: bytes pass
-// unchanged both ways, and either side ending ends the program with status 0.
+// unchanged both ways. The host's input ending first ends the session (status 0) once the
+// application has answered and closed; the application ending it first is said on standard
+// error (status 1).
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
@@ -7,10 +9,10 @@ import { test } from 'node:test';
 
 import { deadline, fakeApp, startMcp, tempDir } from './helpers.mjs';
 
-async function relayed(t) {
+async function relayed(t, appOptions = {}) {
   const dataDir = await tempDir(t);
   await mkdir(path.join(dataDir, 'agent'));
-  const app = await fakeApp(t, path.join(dataDir, 'agent', 'agent.sock'));
+  const app = await fakeApp(t, path.join(dataDir, 'agent', 'agent.sock'), appOptions);
   const mcp = startMcp({ dataDir });
   t.after(() => mcp.child.kill('SIGKILL'));
   const conn = await app.connection();
@@ -64,13 +66,13 @@ test('a 2 MiB line passes both ways', async (t) => {
   assert.deepEqual(await deadline(mcp.exited, 'exit'), { code: 0, signal: null });
 });
 
-test('the application closing the socket ends the relay with status 0', async (t) => {
+test('the application closing the socket while the host still uses it ends the relay with status 1, said on standard error', async (t) => {
   const { mcp, conn } = await relayed(t);
   conn.socket.end('{"jsonrpc":"2.0","method":"bye"}\n');
   // Standard input stays open: the socket's end alone ends the program.
-  assert.deepEqual(await deadline(mcp.exited, 'exit'), { code: 0, signal: null });
+  assert.deepEqual(await deadline(mcp.exited, 'exit'), { code: 1, signal: null });
   assert.equal(mcp.out.text(), '{"jsonrpc":"2.0","method":"bye"}\n');
-  assert.equal(mcp.err.text(), '');
+  assert.match(mcp.err.text(), /^vek-mcp: Vek ended the connection while the agent host was still using it\./);
 });
 
 test('the host closing standard output ends the relay with status 0, not a signal', async (t) => {
@@ -82,7 +84,7 @@ test('the host closing standard output ends the relay with status 0, not a signa
   await conn.received.closed();
 });
 
-test('closing standard input ends the relay even while an answer is awaited', async (t) => {
+test('closing standard input shuts the socket for writing; the application ending the session then ends the relay with status 0', async (t) => {
   const { mcp, conn } = await relayed(t);
   const request = '{"jsonrpc":"2.0","id":4,"method":"tools/call"}\n';
   mcp.child.stdin.end(request);
@@ -90,4 +92,19 @@ test('closing standard input ends the relay even while an answer is awaited', as
   await conn.received.closed();
   assert.equal(conn.received.text(), request);
   assert.equal(mcp.out.text(), '');
+  assert.equal(mcp.err.text(), '');
+});
+
+test('an answer the application writes after the end of input still reaches the host', async (t) => {
+  const { mcp, conn } = await relayed(t, { allowHalfOpen: true });
+  const request = '{"jsonrpc":"2.0","id":5,"method":"tools/call"}\n';
+  const answer = '{"jsonrpc":"2.0","id":5,"result":{}}\n';
+  const ended = new Promise((resolve) => conn.socket.once('end', resolve));
+  mcp.child.stdin.end(request);
+  await deadline(ended, 'the end of the session at the socket');
+  assert.equal(conn.received.text(), request);
+  conn.socket.end(answer);
+  assert.deepEqual(await deadline(mcp.exited, 'exit'), { code: 0, signal: null });
+  assert.equal(mcp.out.text(), answer);
+  assert.equal(mcp.err.text(), '');
 });

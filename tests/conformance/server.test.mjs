@@ -136,16 +136,59 @@ test('access off stops the server and removes the socket; on serves again', asyn
   await assert.rejects(access(h.socketPath));
 });
 
-test('a client that never initializes is closed after the handshake window, and vek-mcp exits 0', async (t) => {
+test('a client that never initializes is closed after the handshake window, and vek-mcp says so and exits 1', async (t) => {
   const h = await startHarness(t);
   const mcp = startMcp({ dataDir: h.dataDir });
   t.after(() => mcp.child.kill('SIGKILL'));
   const started = Date.now();
-  assert.deepEqual(await deadline(mcp.exited, 'exit of vek-mcp'), { code: 0, signal: null });
+  assert.deepEqual(await deadline(mcp.exited, 'exit of vek-mcp'), { code: 1, signal: null });
   // The window is ten seconds; closing sooner would cut off slow hosts.
   assert.ok(Date.now() - started >= 9_500, `closed after ${Date.now() - started} ms`);
   assert.equal(mcp.out.text(), '');
+  assert.match(mcp.err.text(), /^vek-mcp: Vek ended the connection while the agent host was still using it\./);
   assert.equal(h.said.lines().filter((l) => l.startsWith('audit agent.connected')).length, 0);
+});
+
+test('at the session cap vek-mcp says why on standard error and exits 1, with or without its input open', async (t) => {
+  const h = await startHarness(t);
+  const open = [];
+  for (let i = 1; i <= 4; i++) open.push(await initialized(h.socketPath, i));
+  await h.saw('audit agent.connected raw-host', 4);
+  for (const closeInput of [false, true]) {
+    const mcp = startMcp({ dataDir: h.dataDir });
+    t.after(() => mcp.child.kill('SIGKILL'));
+    mcp.child.stdin.write(JSON.stringify(init(7)) + '\n');
+    if (closeInput) mcp.child.stdin.end();
+    assert.deepEqual(await deadline(mcp.exited, 'exit of vek-mcp'), { code: 1, signal: null }, `input closed: ${closeInput}`);
+    await mcp.err.closed();
+    assert.equal(mcp.out.text(), '');
+    assert.match(mcp.err.text(), /^vek-mcp: Vek ended the connection .*as many agent sessions as it allows\.\n$/);
+  }
+  for (const c of open) c.socket.destroy();
+});
+
+test('input closed right after a save_note: the note is stored and answered before vek-mcp exits 0', async (t) => {
+  const h = await startHarness(t, { args: ['--caps', 'notes,read_portfolio'] });
+  const mcp = startMcp({ dataDir: h.dataDir });
+  t.after(() => mcp.child.kill('SIGKILL'));
+  const lines = [
+    init(1),
+    { jsonrpc: '2.0', method: 'notifications/initialized' },
+    { jsonrpc: '2.0', id: 2, method: 'tools/call', params: { name: 'save_note', arguments: { title: 'Written as the input closed', body: 'kept' } } },
+  ];
+  mcp.child.stdin.end(lines.map((l) => JSON.stringify(l) + '\n').join(''));
+  assert.deepEqual(await deadline(mcp.exited, 'exit of vek-mcp'), { code: 0, signal: null }, mcp.err.text());
+  await mcp.out.closed();
+  const answers = new Map(mcp.out.lines().map((l) => JSON.parse(l)).map((m) => [m.id, m]));
+  assert.equal(answers.get(1).result.serverInfo.name, 'vek-agent');
+  const saved = answers.get(2).result;
+  assert.notEqual(saved.isError, true, JSON.stringify(saved));
+  assert.equal(saved.structuredContent.title, 'Written as the input closed');
+
+  const c = await client({ dataDir: h.dataDir });
+  t.after(() => c.close());
+  const listed = await c.callTool({ name: 'list_notes', arguments: {} });
+  assert.ok(listed.structuredContent.notes.some((n) => n.id === saved.structuredContent.id), JSON.stringify(listed.structuredContent));
 });
 
 test('a connection from another user is closed with nothing written', { skip: process.getuid?.() !== 0 && 'needs root to run the harness as another user' }, async (t) => {

@@ -91,7 +91,7 @@ bool restores_a_copy(const std::filesystem::path& dir) {
 // Says which part of the exit failed; the encryption is named only when that exit was to
 // encrypt.
 void show_exit_failure(Alerts& alerts, const std::filesystem::path& data_dir,
-                       const data::at_rest::ExitFailure& failed) {
+                       const data::at_rest::ExitFailure& failed, bool restored) {
   using data::at_rest::ExitStep;
   const std::string dir = data_dir.string();
   std::string title = "Vek could not encrypt your database when it last quit";
@@ -111,7 +111,81 @@ void show_exit_failure(Alerts& alerts, const std::filesystem::path& data_dir,
   if (failed.encrypting)
     after = "Your database was left unencrypted as vek.db in " + dir +
             ". Vek encrypts it again when it next quits normally.";
+  // vek.db was gone at this start: what opened is the encrypted copy.
+  if (restored)
+    after = "vek.db was not in " + dir + " at this start, so Vek opened the encrypted copy, vek.db.age.";
   alerts.error(title, lead + failed.what + "\n\n" + after);
+}
+
+// The start ends at the person's choice, with every file of the data folder as it was.
+void quit_leaving_everything(StartupContext& ctx) {
+  vek::log::info(kLogTarget, "the start ends; the files in the data folder stay as they are",
+                 {{"path", ctx.data_dir->string()}});
+  ctx.exit_status = 1;
+}
+
+// Neither vek.db nor vek.db.age, only what a quit that lost its way left: an empty database
+// is never sealed over it. The person picks; quitting changes nothing.
+void offer_what_is_left(StartupContext& ctx, const Platform& p) {
+  namespace ar = data::at_rest;
+  ar::AtRestHandle& h = *ctx.at_rest;
+  const std::string dir = ctx.data_dir->string();
+  const auto failed = ar::peek_exit_failure(*ctx.data_dir);
+  const std::string last_quit = failed ? "\n\nWhen Vek last quit: " + failed->what : "";
+  if (h.left_over == ar::Leftover::OnlyBackup) {
+    vek::log::warn(kLogTarget, "neither vek.db nor vek.db.age is in the data folder, only vek.db.age.bak",
+                   {{"path", dir}});
+    const std::string restore = "Restore the previous copy";
+    const std::string answer = p.alerts->ask(
+        "Vek found only the previous copy of your data",
+        "Neither your database (vek.db) nor its encrypted copy (vek.db.age) is in " + dir +
+            ", but the previous encrypted copy, vek.db.age.bak, is." + last_quit +
+            "\n\nRestore opens that copy; what was saved after it was made is not in it. Quit leaves every "
+            "file as it is, so that you can first put vek.db.age back from a backup.",
+        restore, "Quit");
+    if (answer != restore) return quit_leaving_everything(ctx);
+    auto restored = unlocking(ctx, p, true, [&] { return ar::restore_from_backup(h); });
+    if (!restored) {
+      vek::log::error(kLogTarget, "restoring the previous copy failed: " + restored.error().fmt());
+      p.alerts->error("Vek cannot restore your database",
+                      "The previous copy, vek.db.age.bak in " + dir + ", could not be restored:\n\n" +
+                          restored.error().fmt() +
+                          "\n\nNo data was changed and no new database was created. If you have a backup of "
+                          "vek.db.age, put it in that folder and start Vek again; to start with an empty "
+                          "database instead, first move vek.db.age.bak out of the folder.");
+      ctx.exit_status = 1;
+      return;
+    }
+    (void)ar::take_exit_failure(*ctx.data_dir);
+    vek::log::info(kLogTarget, "restored the database from the previous copy", {{"path", dir}});
+    return;
+  }
+  vek::log::warn(kLogTarget, "neither vek.db nor an encrypted copy is in the data folder", {{"path", dir}});
+  const bool part = ar::path_exists(ar::blob_temp_path(h.blob_path));
+  const std::string empty = "Start with an empty database";
+  const std::string answer = p.alerts->ask(
+      "Vek cannot find your database",
+      "Neither your database (vek.db) nor an encrypted copy of it (vek.db.age, vek.db.age.bak) is in " + dir +
+          "." + last_quit +
+          (part ? "\n\nA part of an encrypted copy that was being written, vek.db.age.tmp, is there; it "
+                  "cannot be opened as it is, and starting empty keeps it aside."
+                : "") +
+          "\n\nIf you have a backup, quit, put vek.db.age back into that folder and start Vek again. Quit "
+          "leaves every file as it is.",
+      empty, "Quit");
+  if (answer != empty) return quit_leaving_everything(ctx);
+  auto started = ar::start_empty(h);
+  if (!started) {
+    vek::log::error(kLogTarget, "could not set aside what the last quit left: " + started.error().fmt());
+    p.alerts->error("Vek cannot start with an empty database",
+                    "What the last quit left in " + dir + " could not be set aside:\n\n" +
+                        started.error().fmt() + "\n\nNo data was changed and no new database was created.");
+    ctx.exit_status = 1;
+    return;
+  }
+  (void)ar::take_exit_failure(*ctx.data_dir);
+  if (*started)
+    vek::log::info(kLogTarget, "kept a part of an encrypted copy aside", {{"path", (*started)->string()}});
 }
 }  // namespace
 
@@ -178,12 +252,15 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
   if (prepared) {
     ctx.at_rest = std::make_shared<ar::AtRestHandle>(std::move(*prepared));
     ctx.at_rest->seal_ahead = std::move(ahead);
+    if (ctx.at_rest->left_over == ar::Leftover::OnlyBackup ||
+        ctx.at_rest->left_over == ar::Leftover::OnlyTraces)
+      return offer_what_is_left(ctx, p);
     if (auto failed = ar::take_exit_failure(dir)) {
       vek::log::warn(kLogTarget,
                      std::string(failed->encrypting ? "the last exit left the database unencrypted: "
                                                     : "the last exit did not finish: ") +
                          failed->what);
-      show_exit_failure(*p.alerts, dir, *failed);
+      show_exit_failure(*p.alerts, dir, *failed, ctx.at_rest->decrypted_this_run);
     } else if (ctx.at_rest->left_over != ar::Leftover::None &&
                ar::env_encryption_override(p.env) != ar::EncryptionOverride::ForceOff) {
       // Kept and used as it is; said once, at this start, beside what this quit will do.

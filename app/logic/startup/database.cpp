@@ -98,11 +98,19 @@ OpenOutcome open_database(const data::RuntimeHandle& runtime, const std::filesys
     return {std::nullopt, 1};
   }
   vek::log::error(kLogTarget, "database open failed; continuing degraded: " + err.fmt());
+  std::string kept = "The database file was not modified.";
+  // A migration that failed may follow others of this start, which stay applied: the copy
+  // taken before them is the state to go back to, and the person needs its name and place.
+  if (const auto* failed = err.as<data::DataError::Migration>(); failed && failed->backup)
+    kept = "Before updating the database, Vek kept a copy of it as it was: " +
+           failed->backup->filename().string() + " in " + failed->backup->parent_path().string() +
+           ". Updates of this start before the one that failed, if any, stay in vek.db.";
   alerts.error(
       "Vek could not open its database",
       err.fmt() +
-          "\n\nVek will still open so Settings stay reachable, but holdings cannot be shown or synced until "
-          "this is resolved. The database file was not modified.");
+          "\n\nVek will still open so Settings stay reachable, but holdings cannot be shown or synced "
+          "until this is resolved. " +
+          kept);
   return {};
 }
 

@@ -339,34 +339,66 @@ TEST_F(AllocationSlices, CashReadsAlikeInEveryTableAndEachTableAddsUpToAHundred)
   }
 }
 
-// Every table writes each slice's own amount rounded once (three rows of x.006 read a cent
-// more than their total, and so be it); only the weights are spread to add up to 100.0%.
-TEST_F(AllocationSlices, EveryTablesValuesReadTheirOwnAmounts) {
-  std::vector<AllocationHolding> rows{cash("100.006", "a1"), row("AAPL", "200.006", 1, "a2"),
-                                      row("VT", "20306449.29366", 2, "a3")};
-  rows[1].currency = Currency::USD;
-  rows[2].currency = Currency::CAD;
-  rows[0].currency = Currency::EUR;
-  rows[2].account_type_key = "ira";
-  rows[2].account_type_label = "IRA";
-  const std::vector<std::pair<const char*, std::vector<AllocationSlice>>> tables = {
-      {"asset class", asset_class_slices(rows, {}, false, {}, Currency::EUR)},
-      {"sector", sector_slices(rows, {}, {}, false, Currency::EUR)},
-      {"region", region_slices(rows, {}, false, Currency::EUR)},
-      {"account type", grouped_slices(rows, {}, false, kSchemeAccountType, Currency::EUR)},
-      {"currency", grouped_slices(rows, {}, false, kSchemeCurrency, Currency::EUR)}};
-  for (const auto& [scheme, slices] : tables) {
-    SCOPED_TRACE(scheme);
-    core::Decimal weights;
-    for (const AllocationSlice& s : slices) {
-      EXPECT_EQ(s.value_text, (core::Money{s.value, Currency::EUR}.fmt())) << s.label;
-      weights += core::money_fmt::parse_number_text(s.weight_text);
+// Every table's values add up to their total as written, at every base currency: the units
+// of the currency spread as the weights' tenths are, the cash row settled on its own first so
+// it reads alike in every table. Rounded one by one, x.115 three times reads two cents over
+// the total of x.345; and cash of .3151 beside .1151 reads a cent over a total of .4302.
+TEST_F(AllocationSlices, EveryTablesValuesAddUpToTheirTotalAtEachBase) {
+  struct Case {
+    Currency base;
+    const char* cash;
+    const char* aapl;
+    const char* vt;
+    const char* total;  // as written
+    const char* shown;  // cash, AAPL and VT as the asset classes write them
+  };
+  const Case cases[] = {
+      {Currency::USD, "1.115", "2.115", "3.115", "6.34", "1.12|2.11|3.11"},
+      {Currency::EUR, "1.115", "2.115", "3.115", "6.34", "1.12|2.11|3.11"},
+      {Currency::CAD, "770805.3151", "47925144.1151", "1000", "48696949.43", "770805.32|47925144.11|1000"},
+      {Currency::JPY, "111.5", "211.5", "311.5", "634", "112|211|311"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(core::code(c.base)));
+    std::vector<AllocationHolding> rows{cash(c.cash, "a1"), row("AAPL", c.aapl, 1, "a2"),
+                                        row("VT", c.vt, 2, "a3")};
+    rows[2].account_type_key = "ira";
+    rows[2].account_type_label = "IRA";
+    const std::vector<std::pair<const char*, std::vector<AllocationSlice>>> tables = {
+        {"asset class", asset_class_slices(rows, {}, false, {}, c.base)},
+        {"sector", sector_slices(rows, {}, {}, false, c.base)},
+        {"region", region_slices(rows, {}, false, c.base)},
+        {"account type", grouped_slices(rows, {}, false, kSchemeAccountType, c.base)},
+        {"currency", grouped_slices(rows, {}, false, kSchemeCurrency, c.base)}};
+    const std::string total = core::Money{dec(c.total), c.base}.fmt();
+    const std::string cash_text =
+        core::Money{dec(std::string(c.shown).substr(0, std::string(c.shown).find('|'))), c.base}.fmt();
+    for (const auto& [scheme, slices] : tables) {
+      SCOPED_TRACE(scheme);
+      core::Decimal values, weights;
+      for (const AllocationSlice& s : slices) {
+        values += core::money_fmt::parse_number_text(s.value_text);
+        weights += core::money_fmt::parse_number_text(s.weight_text);
+        if (s.label == "Cash") {
+          EXPECT_EQ(s.value_text, cash_text);
+        }
+      }
+      EXPECT_EQ((core::Money{values, c.base}.fmt()), total);
+      EXPECT_EQ(weights, dec("100.0"));
     }
-    EXPECT_EQ(weights, dec("100.0"));
+    std::vector<std::string> texts;
+    for (const std::string& by_label : {std::string("Cash"), std::string("Equity"), std::string("ETF")})
+      for (const AllocationSlice& s : tables[0].second)
+        if (s.label == by_label) texts.push_back(std::to_string(texts.size()) + s.value_text);
+    std::vector<std::string> expected;
+    std::string rest = c.shown;
+    for (size_t i = 0; i < 3; ++i) {
+      const size_t bar = rest.find('|');
+      expected.push_back(std::to_string(i) + core::Money{dec(rest.substr(0, bar)), c.base}.fmt());
+      rest = bar == std::string::npos ? std::string() : rest.substr(bar + 1);
+    }
+    EXPECT_EQ(texts, expected);
   }
-  std::vector<std::string> texts;
-  for (const AllocationSlice& s : tables[4].second) texts.push_back(s.value_text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"€20,306,449.29", "€200.01", "€100.01"}));  // CAD, USD, EUR
 }
 
 // The members listed under a bucket (its expanded rows, the donut's and the treemap's

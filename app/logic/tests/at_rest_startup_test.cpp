@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include "app/logic/services/wiring/window_wiring.h"
@@ -559,6 +561,107 @@ TEST(DataAtRest, AnExitThatFailedIsToldAtTheNextStart) {
   startup::StartupContext third;
   EXPECT_EQ(startup::run(home.platform(), third), 0);
   EXPECT_EQ(home.alerts.errors.size(), 1u);  // told once
+}
+
+// The files of the data folder that hold the data or say what became of it.
+std::map<std::string, std::string> copies_in(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const auto name = e.path().filename().string();
+    if (name.starts_with("vek.db") && name != "vek.db.lock" && e.is_regular_file())
+      out[name] = read_bytes(e.path());
+  }
+  return out;
+}
+
+// A quit that lost its way left neither vek.db nor vek.db.age: the start never opens empty
+// and seals over what is left. It offers the previous copy, or an empty start when there is
+// none, names the folder and what the failed quit said, and quitting changes nothing.
+TEST(DataAtRest, AStartWithoutDatabaseOrCopyOffersWhatIsLeft) {
+  struct Case {
+    const char* name;
+    bool bak;
+    bool damaged;
+    std::string answer;
+    int status;
+    std::string asked;                  // the question's title
+    std::vector<std::string> accounts;  // what the run sees, when it runs
+  };
+  const std::string only_bak = "Vek found only the previous copy of your data";
+  const std::string nothing = "Vek cannot find your database";
+  const Case cases[] = {
+      {"the previous copy, restored", true, false, "Restore the previous copy", 0, only_bak, {"acc-1"}},
+      {"the previous copy, quit", true, false, "Quit", 1, only_bak, {}},
+      {"the previous copy, the question closed", true, false, "", 1, only_bak, {}},
+      {"a previous copy that does not open", true, true, "Restore the previous copy", 1, only_bak, {}},
+      {"no copy at all, started empty", false, false, "Start with an empty database", 0, nothing,
+       std::vector<std::string>{}},
+      {"no copy at all, quit", false, false, "Quit", 1, nothing, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home;
+    run_with_an_account(home);
+    {
+      startup::StartupContext again;  // its quit keeps the first copy as the .bak
+      ASSERT_EQ(startup::run(home.platform(), again), 0);
+    }
+    const auto dir = home.data_dir();
+    std::filesystem::remove(dir / "vek.db.age");
+    if (!c.bak) std::filesystem::remove(dir / "vek.db.age.bak");
+    if (c.damaged) {
+      auto bytes = data::testing::read_bytes(dir / "vek.db.age.bak");
+      bytes[bytes.size() - 20] ^= 0x55;
+      data::testing::write_bytes(dir / "vek.db.age.bak", bytes);
+    }
+    data::testing::write_bytes(data::at_rest::exit_failure_path(dir),
+                               std::string("encrypt on\nfailed to move blob into place"));
+    const auto before = copies_in(dir);
+
+    home.alerts.answer = c.answer;
+    std::optional<std::vector<std::string>> seen;
+    home.host.during_loop = [&seen](startup::StartupContext& ctx) {
+      auto conn = ctx.db_pool->acquire();
+      ASSERT_TRUE(conn.ok());
+      auto rows = (*conn)->query("SELECT id FROM accounts ORDER BY id");
+      ASSERT_TRUE(rows.ok());
+      seen.emplace();
+      for (const auto& r : *rows) seen->push_back(*r.at(0).text());
+    };
+    startup::StartupContext ctx;
+    EXPECT_EQ(startup::run(home.platform(), ctx), c.status);
+    ASSERT_EQ(home.alerts.questions.size(), 1u);
+    const auto& [title, body] = home.alerts.questions[0];
+    EXPECT_EQ(title, c.asked);
+    EXPECT_NE(body.find(dir.string()), std::string::npos) << body;
+    EXPECT_NE(body.find("When Vek last quit: failed to move blob into place"), std::string::npos) << body;
+    EXPECT_NE(body.find("Quit leaves every file as it is"), std::string::npos) << body;
+    if (c.bak) {
+      EXPECT_NE(body.find("vek.db.age.bak"), std::string::npos) << body;
+    }
+
+    if (c.status != 0) {
+      EXPECT_FALSE(seen.has_value()) << "the window did not open";
+      EXPECT_EQ(copies_in(dir), before) << "nothing in the folder changed";
+      if (c.damaged) {
+        ASSERT_EQ(home.alerts.errors.size(), 1u);
+        EXPECT_EQ(home.alerts.errors[0].first, "Vek cannot restore your database");
+        EXPECT_NE(home.alerts.errors[0].second.find("vek.db.age.bak does not open"), std::string::npos)
+            << home.alerts.errors[0].second;
+        EXPECT_NE(home.alerts.errors[0].second.find("first move vek.db.age.bak out of the folder"),
+                  std::string::npos);
+      }
+      continue;
+    }
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(*seen, c.accounts);
+    EXPECT_TRUE(home.alerts.errors.empty()) << home.alerts.errors[0].second;
+    EXPECT_FALSE(std::filesystem::exists(data::at_rest::exit_failure_path(dir))) << "told once, then gone";
+    EXPECT_EQ(accounts_in_copy(home, dir / "vek.db.age"), c.accounts);
+    if (c.bak) {
+      EXPECT_EQ(read_bytes(dir / "vek.db.age.bak"), before.at("vek.db.age.bak"));
+    }
+  }
 }
 
 // With encryption off, a checkpoint a reader keeps busy is what the next start names; it

@@ -14,6 +14,7 @@
 
 #include "app/logic/window/performance/flows.h"
 #include "app/logic/window/performance/series.h"
+#include "core/tests/time_helpers.h"
 
 namespace vek::app::performance {
 namespace {
@@ -235,6 +236,7 @@ TEST(PerformanceReport, AWindowUnderNinetyDaysIsNotAnnualized) {
 // Stored points that stop half a year before today: a 1Y window is still a year long, so its
 // return is annualised over the year, not as if the window were half a year.
 TEST(PerformanceReport, ARangeIsAnnualisedOverItsOwnLength) {
+  const core::time_testing::ZoneForTest utc("UTC");
   std::vector<double> index;
   for (int i = 0; i <= 220; ++i) index.push_back(1 + 0.0005 * i);
   Fixture f;  // today is day 400
@@ -243,7 +245,10 @@ TEST(PerformanceReport, ARangeIsAnnualisedOverItsOwnLength) {
   f.options.range = core::TimeRange{core::TimeRange::Kind::Year1};
   const PerformanceMetrics m = f.run().metrics;
   ASSERT_TRUE(m.total_return && m.annualized && m.start_time);
-  const double days = std::round((double(day(400)) - *m.start_time) / 86400);
+  // The year runs to the end of today, whatever the hour.
+  ASSERT_TRUE(m.range_end);
+  EXPECT_EQ(*m.range_end, double(day(401)));
+  const double days = std::round((*m.range_end - *m.start_time) / 86400);
   EXPECT_GT(days, 360);
   EXPECT_NEAR(*m.annualized, std::pow(1 + *m.total_return, 365.25 / days) - 1, 1e-12);
   EXPECT_LT(*m.annualized, *m.total_return * 1.01) << "about the year's own return";
@@ -264,6 +269,7 @@ TEST(PerformanceReport, ARangeIsAnnualisedOverItsOwnLength) {
 // The chart's time axis covers the range asked for, not only the stored points: 6M with
 // data that stop half a year ago is six months wide with the line at its left.
 TEST(PerformanceReport, ARangeAsksForItsWholeSpanWhereverTheStoredPointsEnd) {
+  const core::time_testing::ZoneForTest utc("UTC");
   std::vector<double> values;
   for (int i = 0; i <= 220; ++i) values.push_back(100 + i);
   struct Case {
@@ -272,11 +278,14 @@ TEST(PerformanceReport, ARangeAsksForItsWholeSpanWhereverTheStoredPointsEnd) {
     std::optional<std::pair<double, double>> span;
   };
   const double now = double(day(400));
+  const double today_end = double(day(401));  // a range runs to the end of today
   const std::vector<Case> cases = {
       {"6M", TimeRange{TimeRange::Kind::Month6},
-       std::pair{double(sys_seconds(sys_days(year{2024} / August / 4)).time_since_epoch().count()), now}},
+       std::pair{double(sys_seconds(sys_days(year{2024} / August / 4)).time_since_epoch().count()),
+                 today_end}},
       {"1Y", TimeRange{TimeRange::Kind::Year1},
-       std::pair{double(sys_seconds(sys_days(year{2024} / February / 4)).time_since_epoch().count()), now}},
+       std::pair{double(sys_seconds(sys_days(year{2024} / February / 4)).time_since_epoch().count()),
+                 today_end}},
       {"a custom range ends with its last day", TimeRange{TimeRange::Kind::Custom, date_of(10), date_of(30)},
        std::pair{double(day(10)), double(day(31))}},
       {"MAX fits the points", TimeRange{TimeRange::Kind::All}, std::nullopt},

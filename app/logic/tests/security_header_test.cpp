@@ -8,6 +8,7 @@
 
 #include "app/logic/pages/security/breadcrumb.h"
 #include "app/logic/pages/security/page_header.h"
+#include "app/logic/pages/security/period_returns.h"
 #include "app/logic/pages/security/position_strip.h"
 #include "app/logic/pages/security/snapshots.h"
 #include "app/logic/tests/ui_context_fixture.h"
@@ -256,11 +257,21 @@ TEST(SecurityPeriodReturns, StatesAndStartDates) {
     ASSERT_EQ(static_cast<int>(input.index()), c.state);
     if (const auto* ready = std::get_if<PeriodReturnsReady>(&input)) {
       EXPECT_EQ(ready->security, c.security);
+      EXPECT_EQ(ready->as_of, as_of);
       EXPECT_EQ(ready->symbol, "This");
       EXPECT_EQ(ready->comparison_symbol, "SPY");
     }
   }
   EXPECT_TRUE(std::holds_alternative<PeriodReturnsAbsent>(period_returns_input(nullptr, std::nullopt)));
+}
+
+// A tile names the day its span runs back from, the last price's, so its "1Y" is never read
+// as the chart's year back from today.
+TEST(SecurityPeriodReturns, ATileSaysTheDayItsReturnRunsTo) {
+  const core::Date last = year(2026) / 6 / 30;
+  EXPECT_EQ(period_return_title("1Y", last, last), "1Y Return");
+  EXPECT_EQ(period_return_title("1Y", last, year(2026) / 12 / 31), "1Y Return to Jun 30");
+  EXPECT_EQ(period_return_title("YTD", last, year(2027) / 1 / 2), "YTD Return to Jun 30, 2026");
 }
 
 TEST(SecurityPeriodReturns, ThreeYearReturnNeedsTheFirstPointOnOrBeforeItsStart) {

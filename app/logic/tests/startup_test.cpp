@@ -515,8 +515,9 @@ TEST(DatabaseOpening, ADatabaseThatWillNotOpenGivesTheDegradedStart) {
   EXPECT_EQ(home.host.runs, 1);  // the window still opens
 }
 
-TEST(DatabaseOpening, ADatabaseFromANewerBuildIsRefusedUnchanged) {
-  TempHome home;
+// A database a first start made, kept plain, then changed by `sql` as another build would
+// have left it.
+void change_the_plain_database(TempHome& home, const std::string& sql) {
   home.env.set("VEK_ENCRYPTION", "off");  // keeps vek.db plain between the runs
   {
     startup::StartupContext first;
@@ -524,16 +525,38 @@ TEST(DatabaseOpening, ADatabaseFromANewerBuildIsRefusedUnchanged) {
     ASSERT_NE(first.db_pool, nullptr);
     first.db_pool->close();
   }
-  {
-    auto c =
-        data::sql::Connection::open((home.data_dir() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
-    ASSERT_TRUE(c.ok());
-    ASSERT_TRUE(
-        c->execute("INSERT INTO schema_migrations (version, description, success, checksum, execution_time) "
-                   "VALUES (99, 'from the future', 1, x'00', 1)")
-            .ok());
-    ASSERT_TRUE(c->execute("PRAGMA wal_checkpoint(TRUNCATE)").ok());
-  }
+  auto c = data::sql::Connection::open((home.data_dir() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(c.ok());
+  ASSERT_TRUE(c->execute(sql).ok());
+  ASSERT_TRUE(c->execute("PRAGMA wal_checkpoint(TRUNCATE)").ok());
+}
+
+// A migration that fails after the copy was taken names that copy and its folder: the
+// updates of the start before it may stay in vek.db, so "not modified" would not hold.
+TEST(DatabaseOpening, AFailingMigrationNamesTheCopyItKept) {
+  TempHome home;
+  // As a build one migration older left it, with the column the next one adds already there.
+  change_the_plain_database(home, "DELETE FROM schema_migrations WHERE version = 61");
+  startup::StartupContext ctx;
+  EXPECT_EQ(startup::run(home.platform(), ctx), 0);
+  EXPECT_EQ(ctx.mode, startup::Mode::Degraded);
+  ASSERT_EQ(home.alerts.errors.size(), 1u);
+  const std::string& body = home.alerts.errors[0].second;
+  EXPECT_NE(body.find("migration error: while executing migration 61: duplicate column name"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find("Vek kept a copy of it as it was: vek.db.pre-v60 in " + home.data_dir().string() + "."),
+            std::string::npos)
+      << body;
+  EXPECT_EQ(body.find("was not modified"), std::string::npos) << body;
+  EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db.pre-v60"));
+}
+
+TEST(DatabaseOpening, ADatabaseFromANewerBuildIsRefusedUnchanged) {
+  TempHome home;
+  change_the_plain_database(home,
+                            "INSERT INTO schema_migrations (version, description, success, checksum, "
+                            "execution_time) VALUES (99, 'from the future', 1, x'00', 1)");
   std::string before = file_bytes(home.data_dir() / "vek.db");
   home.host.runs = 0;
   startup::StartupContext ctx;

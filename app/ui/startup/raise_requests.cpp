@@ -2,7 +2,10 @@
 
 #include <QFileSystemWatcher>
 #include <QString>
+#include <memory>
+#include <optional>
 
+#include "data/at_rest.h"
 #include "log/log.h"
 
 namespace vek::app::ui::startup {
@@ -16,15 +19,27 @@ std::unique_ptr<QObject> watch_raise_requests(QWidget& window, const std::filesy
                    {{"path", lock_file.string()}});
     return watcher;
   }
-  QObject::connect(watcher.get(), &QFileSystemWatcher::fileChanged, &window,
-                   [&window, w = watcher.get(), path] {
-                     // A file replaced under the watch leaves it: watch the name again.
-                     if (!w->files().contains(path)) w->addPath(path);
-                     if (window.isMinimized()) window.showNormal();
-                     window.raise();
-                     window.activateWindow();
-                     vek::log::info("vek::startup", "another start asked for this window");
-                   });
+  // The file watched: another one under its name (this one removed or replaced, while the
+  // run still holds it open) is watched instead and is no request; one removed is put back
+  // for later starts to touch.
+  auto watched =
+      std::make_shared<std::optional<data::at_rest::BlobIdentity>>(data::at_rest::file_identity(lock_file));
+  QObject::connect(
+      watcher.get(), &QFileSystemWatcher::fileChanged, &window,
+      [&window, w = watcher.get(), path, lock_file, watched] {
+        const auto now = data::at_rest::file_identity(lock_file);
+        if (!now || !*watched || now->device != (*watched)->device || now->inode != (*watched)->inode) {
+          w->removePath(path);
+          if (!now && !data::at_rest::put_back_lock_file(lock_file)) return;
+          w->addPath(path);
+          *watched = data::at_rest::file_identity(lock_file);
+          return;
+        }
+        if (window.isMinimized()) window.showNormal();
+        window.raise();
+        window.activateWindow();
+        vek::log::info("vek::startup", "another start asked for this window");
+      });
   return watcher;
 }
 

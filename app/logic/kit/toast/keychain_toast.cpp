@@ -44,7 +44,9 @@ KeychainNotice plaintext_left_notice(const std::filesystem::path& data_dir, data
               "Vek was stopped while it encrypted your data for the first time, so " + where +
                   " is still unencrypted and no encrypted copy was written." + then};
     case Leftover::None:
-    case Leftover::Session: break;
+    case Leftover::Session:
+    case Leftover::OnlyBackup:
+    case Leftover::OnlyTraces: break;
   }
   return {std::string(kPlaintextLeftTitle),
           "The last session ended before Vek re-encrypted your data (it was stopped or it crashed), so " +

@@ -8,6 +8,13 @@ namespace vek::app::security {
 using theme::Length;
 using theme::StyleRecord;
 
+std::string period_return_title(std::string_view label, core::Date as_of, core::Date today) {
+  std::string title = std::string(label) + " Return";
+  if (!as_of.ok() || as_of == today) return title;
+  return title + " to " +
+         (core::same_year(as_of, today) ? core::calendar_day_text(as_of) : core::calendar_date_text(as_of));
+}
+
 StyleRecord period_returns_row_style() {
   StyleRecord s;
   s.width = Length::percent(100);

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/logic/kit/theme/style_record.h"
+#include "core/datetime.h"
 #include "core/decimal.h"
 #include "core/returns.h"
 
@@ -23,6 +25,11 @@ inline constexpr std::array<ReturnPeriod, 4> kReturnPeriods = {{
     {"3Y", &core::PeriodReturns::three_year},
     {"5Y", &core::PeriodReturns::five_year},
 }};
+
+// A tile's title says the span it measures, which runs back from the security's last price,
+// not from today as a chart's range does: "1Y Return to Jun 30, 2025" ("to Jun 30" in the
+// year of `today`); the plain "1Y Return" while that price is today's.
+std::string period_return_title(std::string_view label, core::Date as_of, core::Date today);
 
 // Full width, wrapping, gaps 16, tiles at the top.
 theme::StyleRecord period_returns_row_style();

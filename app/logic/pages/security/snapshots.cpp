@@ -187,6 +187,7 @@ PeriodReturnsInput period_returns_input(const state::SecurityResearch* research,
   if (own.empty() && comparison.empty()) return PeriodReturnsEmpty{};
   const core::Date as_of = own.empty() ? comparison.back().first : own.back().first;
   PeriodReturnsReady ready;
+  ready.as_of = as_of;
   ready.security = core::returns::period_returns(own, as_of);
   ready.comparison = core::returns::period_returns(comparison, as_of);
   const core::PeriodReturns none;

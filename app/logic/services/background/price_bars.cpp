@@ -32,11 +32,11 @@ Turn refresh_one(LoopState& loop, const Cycle& cycle, const std::string& ticker,
   const core::Instant now = wall_now(loop);
   if (!cycle.prices_requested && cooling_down(loop, id, now)) return Turn::Skipped;
 
-  // An unreadable history is refetched like a missing one.
+  // An unreadable history is refetched like a missing one. A statement's bar stands for a
+  // day the market has not given yet: the refresh goes on from the market's own.
   std::optional<core::Instant> newest;
-  if (auto recent = data::repo::load_recent_prices(*loop.repo, core::SecurityId(id), 1);
-      recent && !recent->empty())
-    newest = recent->front().ts;
+  if (auto conn = loop.repo->connection())
+    if (auto market = data::repo::newest_market_bar_ts(conn->conn(), core::SecurityId(id))) newest = *market;
   // A manual refresh does not override this: the bars of the last half day are not final.
   if (newest && now - *newest < kBarsFresh) {
     mark_fetched(loop, id, now);

@@ -136,13 +136,14 @@ std::optional<size_t> cash_row(const std::vector<AllocationSlice>& slices) {
   return std::nullopt;
 }
 
-// The slices in order, their weights shared as one whole; `cash` settles the cash row's
-// weight first. Each value reads its own amount.
-std::vector<AllocationSlice> unwrap(std::vector<std::pair<Decimal, AllocationSlice>> made, bool cash) {
+// The slices in order, their weights and values shared as one whole; `cash` settles the
+// cash row's first.
+std::vector<AllocationSlice> unwrap(std::vector<std::pair<Decimal, AllocationSlice>> made, bool cash,
+                                    core::Currency base) {
   std::vector<AllocationSlice> out;
   out.reserve(made.size());
   for (auto& [total, slice] : made) out.push_back(std::move(slice));
-  share_one_whole(out, cash ? cash_row(out) : std::nullopt);
+  share_one_whole(out, base, cash ? cash_row(out) : std::nullopt);
   return out;
 }
 
@@ -286,6 +287,20 @@ void share_members(AllocationSlice& slice, int64_t shown) {
     if (std::optional<std::string> text = cut_text(Decimal((*tenths)[i]) / 10))
       slice.holdings[i].weight = std::move(*text);
 }
+// The slices' values written so that they add up to their total as written, the units of
+// the currency spread as the weights' tenths are; each written on its own when they cannot be.
+void share_values(std::vector<AllocationSlice>& slices, core::Currency base, std::optional<size_t> settled) {
+  std::vector<Decimal> values;
+  values.reserve(slices.size());
+  for (const AllocationSlice& s : slices) values.push_back(s.value);
+  const uint32_t places = core::decimals(base);
+  core::money_shares::Sharing sharing;
+  sharing.settled = settled;
+  std::optional<std::vector<Decimal>> shared = core::money_shares::shared_amounts(values, places, sharing);
+  if (!shared && settled) shared = core::money_shares::shared_amounts(values, places);
+  if (!shared) return;
+  for (size_t i = 0; i < slices.size(); ++i) slices[i].value_text = core::Money{(*shared)[i], base}.fmt();
+}
 }  // namespace
 
 std::string_view asset_class_label(AssetClass c) {
@@ -331,7 +346,9 @@ std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& pe
   return tenths ? texts_of(*tenths) : each_cut(percents);
 }
 
-void share_one_whole(std::vector<AllocationSlice>& slices, std::optional<size_t> settled) {
+void share_one_whole(std::vector<AllocationSlice>& slices, core::Currency base,
+                     std::optional<size_t> settled) {
+  share_values(slices, base, settled);
   std::vector<core::Decimal> percents;
   percents.reserve(slices.size());
   for (const AllocationSlice& s : slices) percents.push_back(s.weight);
@@ -387,7 +404,7 @@ std::vector<AllocationSlice> asset_class_slices(const std::vector<AllocationHold
     }
     out.push_back(std::move(*slice));
   }
-  share_one_whole(out, cash_row(out));
+  share_one_whole(out, base, cash_row(out));
   return out;
 }
 
@@ -436,7 +453,7 @@ std::vector<AllocationSlice> sector_slices(const std::vector<AllocationHolding>&
     made.emplace_back(buckets[i]->total, std::move(*slice));
   }
   sort_largest_first(made);
-  return unwrap(std::move(made), true);
+  return unwrap(std::move(made), true, base);
 }
 
 std::vector<AllocationSlice> region_slices(const std::vector<AllocationHolding>& holdings,
@@ -476,7 +493,7 @@ std::vector<AllocationSlice> region_slices(const std::vector<AllocationHolding>&
     made.emplace_back(bucket.total, std::move(*slice));
   }
   sort_largest_first(made);
-  return unwrap(std::move(made), true);
+  return unwrap(std::move(made), true, base);
 }
 
 std::vector<AllocationSlice> grouped_slices(const std::vector<AllocationHolding>& holdings,
@@ -508,7 +525,7 @@ std::vector<AllocationSlice> grouped_slices(const std::vector<AllocationHolding>
     made.emplace_back(g.bucket.total, std::move(*slice));
   }
   sort_largest_first(made);
-  return unwrap(std::move(made), false);
+  return unwrap(std::move(made), false, base);
 }
 
 AssetClassTargets asset_class_targets(const core::config::LayeredConfig& config) {

@@ -7,8 +7,9 @@
 //
 // Weights and drifts are shown as texts at one fraction digit, then "%". The slices of one
 // list are shares of one whole: their weights are rounded so that they add up to 100.0%
-// (largest remainder), the cash row first on its own so it reads alike in every scheme, and
-// the members of a slice add up to the slice's weight. A drift is cut (not rounded) and adds an explicit
+// (largest remainder), and their values so that they add up to the total as written, the
+// cash row first on its own so it reads alike in every scheme; the members of a slice add
+// up to the slice's weight. A drift is cut (not rounded) and adds an explicit
 // sign; "—" stands for no target. A fund's share that its sector or region profile leaves out counts as
 // "Unclassified" or "Unknown", so every scheme adds up to the same total. A slice's value,
 // weight and drift also travel as numbers, which sums and sizes read.
@@ -145,7 +146,11 @@ std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& pe
                                             std::optional<size_t> settled = std::nullopt);
 // The slices' weight texts from their weights, as whole_weight_texts writes them; then each
 // slice's members, as shares of the same whole, rounded together so that they add up to
-// their slice's weight text (each cut on its own when they cannot: a negative member).
-void share_one_whole(std::vector<AllocationSlice>& slices, std::optional<size_t> settled = std::nullopt);
+// their slice's weight text (each cut on its own when they cannot: a negative member). The
+// value texts likewise add up to the slices' total as the money formatter writes it
+// (core::money_shares::shared_amounts in the currency's smallest units), the settled share
+// keeping its own rounding.
+void share_one_whole(std::vector<AllocationSlice>& slices, core::Currency base,
+                     std::optional<size_t> settled = std::nullopt);
 
 }  // namespace vek::app::allocation

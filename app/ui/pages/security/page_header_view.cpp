@@ -14,6 +14,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/security/shared_widgets_view.h"
 #include "app/ui/window/customize/helpers_view.h"
+#include "data/clock.h"
 
 namespace vek::app::ui::security {
 
@@ -223,7 +224,9 @@ ui::toolkit::View* period_returns_card(const app::security::PeriodReturnsInput& 
     }
     ui::toolkit::View* tile = box(ui::toolkit::Axis::Column, app::security::period_return_tile_style);
     tile->setObjectName(QStringLiteral("return-tile"));
-    tile->add(ui::toolkit::label(std::string(p.label) + " Return", app::security::block_title_style));
+    tile->add(
+        ui::toolkit::label(app::security::period_return_title(p.label, ready->as_of, data::local_today()),
+                           app::security::block_title_style));
     tile->add(return_line(ready->symbol, false, ready->security.*p.field));
     tile->add(return_line(ready->comparison_symbol, true, ready->comparison.*p.field));
     row->add(tile);

@@ -1,0 +1,119 @@
+// The ledger cost the agent gives with a holding's lots against the lots the security page
+// lists and the cost Holdings shows, on the generated small and medium portfolios, in
+// dollars and in euros: for every held security, the agent's `computed_basis_at` is the sum
+// of each account's open lots, in the base currency at the latest rate, and so is the
+// stored holdings' cost the window shows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "agent/bridge/supervisor.h"
+#include "agent/tools/holdings.h"
+#include "bench/support/portfolio.h"
+#include "bench/support/store.h"
+#include "core/fx_rates.h"
+#include "core/lots.h"
+#include "data/repo/fx_rates.h"
+#include "data/repo/holdings.h"
+#include "data/repo/transactions.h"
+
+namespace vek::agent {
+namespace {
+
+using vek::core::Decimal;
+
+// The day after the generator's last bar, at noon.
+const vek::core::Instant kNow =
+    vek::core::Instant(std::chrono::sys_days(vek::bench::last_price_day())) + std::chrono::hours(36);
+
+// Every holding's entry, by ticker, through every page of the list.
+std::map<std::string, dto::CostBasisEntryDto> agent_entries(const tools::PortfolioSource& source) {
+  std::map<std::string, dto::CostBasisEntryDto> out;
+  tools::ListHoldingsParams params;
+  params.include_lots = true;
+  for (;;) {
+    auto got = tools::list_holdings_body(source, params);
+    EXPECT_TRUE(got) << got.error().message;
+    if (!got) return out;
+    for (const auto& h : got->holdings)
+      if (h.ticker && h.lots) out.insert_or_assign(*h.ticker, *h.lots);
+    if (!got->page.next_cursor) return out;
+    params.cursor = got->page.next_cursor;
+  }
+}
+
+void check_size(vek::bench::Size size) {
+  auto db = vek::bench::TempDatabase::built(size);
+  ASSERT_TRUE(db) << db.error().fmt();
+  auto pool = bridge::open_read_only_pool((*db)->folder() / "vek.db");
+  ASSERT_TRUE(pool);
+  auto ledger = vek::data::repo::whole_ledger((*db)->repo());
+  auto holdings = vek::data::repo::list_holdings((*db)->repo());
+  auto rows = vek::data::repo::load_fx_rates_since((*db)->repo(), std::nullopt);
+  ASSERT_TRUE(ledger && holdings && rows);
+  const vek::core::FxRates fx = vek::core::FxRates::from_rows(*rows);
+  const vek::core::Date today = vek::core::utc_date(kNow);
+
+  // The lots as the security page builds them: per account, first in first out, over the
+  // account's rows of the security, in the currency of their amounts.
+  std::map<std::pair<std::string, std::string>, std::vector<vek::core::Transaction>> positions;
+  for (const auto& t : **ledger)
+    if (t.trade_date <= today) positions[{t.security_id.str(), t.account_id.str()}].push_back(t);
+
+  for (const vek::core::Currency base : {vek::core::Currency::USD, vek::core::Currency::EUR}) {
+    SCOPED_TRACE(std::string(vek::bench::size_name(size)) + " in " + std::string(vek::core::code(base)));
+    std::filesystem::create_directories((*db)->folder() / "config");
+    std::ofstream((*db)->folder() / "config" / "user.toml")
+        << "[general]\nbase_currency = \"" << vek::core::code(base) << "\"\n";
+    const tools::PortfolioSource source{*pool, (*db)->folder() / "config", [] { return kNow; }, {}};
+    const auto entries = agent_entries(source);
+    ASSERT_FALSE(entries.empty());
+
+    std::map<std::string, Decimal> lots_cost, stored_cost;
+    for (const auto& [key, own] : positions) {
+      std::vector<const vek::core::Transaction*> order = vek::core::lots::transaction_order(own);
+      const auto currency = vek::core::lots::cost_currency(order);
+      if (!currency) continue;
+      Decimal cost;
+      for (const auto& lot : vek::core::lots::build_lots(own, vek::core::LotMethod::Fifo, {}).lots)
+        cost = cost + lot.cost_basis;
+      auto in_base = fx.convert(base, cost, *currency);
+      ASSERT_TRUE(in_base) << key.first;
+      lots_cost[key.first] = lots_cost[key.first] + *in_base;
+    }
+    for (const auto& h : *holdings) {
+      auto in_base = fx.convert(base, h.cost_basis.amount, h.cost_basis.currency);
+      ASSERT_TRUE(in_base) << h.id.str();
+      stored_cost[h.security_id.str()] = stored_cost[h.security_id.str()] + *in_base;
+    }
+    size_t checked = 0, differ_from_lots = 0, differ_from_stored = 0;
+    for (const auto& [ticker, entry] : entries) {
+      ASSERT_TRUE(entry.computed_basis_at) << ticker;
+      // The generator's tickers are the securities' ids.
+      const Decimal agent = entry.computed_basis_at->round_dp(2);
+      if (agent != lots_cost[ticker].round_dp(2)) ++differ_from_lots;
+      if (agent != stored_cost[ticker].round_dp(2)) ++differ_from_stored;
+      EXPECT_EQ(agent.to_string(), lots_cost[ticker].round_dp(2).to_string())
+          << ticker << " stored " << stored_cost[ticker].to_string();
+      ++checked;
+    }
+    EXPECT_EQ(checked, entries.size());
+    EXPECT_EQ(differ_from_lots, 0u);
+    EXPECT_EQ(differ_from_stored, 0u);
+  }
+}
+
+TEST(HoldingsBasisAtSizes, TheAgentsLedgerCostIsTheLotsAndTheHoldingsCostAtS) {
+  check_size(vek::bench::Size::S);
+}
+
+TEST(HoldingsBasisAtSizes, TheAgentsLedgerCostIsTheLotsAndTheHoldingsCostAtM) {
+  check_size(vek::bench::Size::M);
+}
+
+}  // namespace
+}  // namespace vek::agent
