@@ -110,9 +110,7 @@ void retire(QWidget* child, reactive::Scope scope) {
     w->setAttribute(Qt::WA_PendingMoveEvent, false);
     w->setAttribute(Qt::WA_PendingResizeEvent, false);
   }
-  // Deleted after the frame that shows what replaced it: the posted paint comes before the
-  // timer, so the frame does not wait for a body's teardown.
-  QTimer::singleShot(0, child, [child] { child->deleteLater(); });
+  child->deleteLater();
 }
 
 void dyn_child(View* host, std::function<QWidget*()> build) {
