@@ -90,13 +90,9 @@ std::string signed_pct_2dp(const Decimal& fraction) {
   return pct ? signed_percent(*pct, pct->scale()).text : "\u2014";
 }
 
-SignedPercent signed_percent(const Decimal& percent, uint32_t places, RoundingMode mode, RoundedZero zero) {
+SignedPercent signed_percent(const Decimal& percent, uint32_t places, RoundingMode mode) {
   const std::optional<Decimal> shown = percent.round_dp(places, mode).rescale(places);
   if (!shown) return {"\u2014", 0};
-  if (shown->is_zero() && zero == RoundedZero::SignOfValue) {
-    const int sign = percent.signum();
-    return {(sign < 0 ? "-" : "+") + shown->abs().to_string() + "%", sign};
-  }
   const int sign = shown->signum();
   return {(sign > 0 ? "+" : sign < 0 ? "-" : "") + shown->abs().to_string() + "%", sign};
 }
@@ -166,10 +162,10 @@ std::string format_money(const Decimal& amount, Currency currency) {
   return out;
 }
 
-std::string format_signed(const Decimal& amount, Currency currency, RoundedZero zero) {
+std::string format_signed(const Decimal& amount, Currency currency) {
   std::string text = Money{amount, currency}.fmt();
   // A change that reads zero is neither a gain nor a loss: "$0.00", never "+$0.00" or "-$0.00".
-  if (reads_zero(text) && zero == RoundedZero::Bare) {
+  if (reads_zero(text)) {
     if (text.starts_with('-')) text.erase(0, 1);
     return text;
   }

@@ -43,12 +43,8 @@ struct SignedPercent {
   int sign = 0;
   friend bool operator==(const SignedPercent&, const SignedPercent&) = default;
 };
-// How a change that rounds to zero reads: bare, or signed by the exact value as the tag
-// figures write it ("+0.00%" for zero, "-0.00%" for a loss too small to show, its sign -1).
-enum class RoundedZero : uint8_t { Bare, SignOfValue };
 SignedPercent signed_percent(const Decimal& percent, uint32_t places,
-                             RoundingMode mode = RoundingMode::HalfEven,
-                             RoundedZero zero = RoundedZero::Bare);
+                             RoundingMode mode = RoundingMode::HalfEven);
 SignedPercent signed_percent(double percent, uint32_t places);
 // A share in percent (11.106 gives "11.11%"), unsigned: rounded once
 // from the exact value, half away from zero, to exactly `places`; "—" beyond the decimal.
@@ -81,9 +77,8 @@ std::string compact_value(const std::optional<Decimal>& value);
 std::string format_money(const Decimal& amount, Currency currency);
 
 // The display text with "+" in front of positive amounts: +$1.00, -€3.00; an amount that
-// reads zero is bare, $0.00 and -0.001 alike, or with SignOfValue signed by the exact
-// amount as the tag figures write it: +$0.00 for zero, -$0.00 for -0.001.
-std::string format_signed(const Decimal& amount, Currency currency, RoundedZero zero = RoundedZero::Bare);
+// reads zero is bare, $0.00 and -0.001 alike.
+std::string format_signed(const Decimal& amount, Currency currency);
 
 // Display text of the double's exact binary value (2.675 shows $2.67); empty for NaN,
 // infinities and values beyond the decimal range. No four-decimal form for small values.

@@ -197,6 +197,17 @@ std::span<const TagColor> TagColor::all() { return records_detail::kAllTagColors
 
 std::string_view TagColor::key() const { return records_detail::kTagColorKeys[value]; }
 
+TagColor automatic_tag_color(std::string_view name) {
+  constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
+  constexpr uint64_t kFnvPrime = 0x100000001b3ull;
+  uint64_t hash = kFnvOffset;
+  for (unsigned char byte : unicode::to_lower(name)) {
+    hash ^= byte;
+    hash *= kFnvPrime;
+  }
+  return TagColor(static_cast<TagColor::Code>(hash % TagColor::kCount));
+}
+
 // ---------------------------------------------------------------- records
 
 AccountInput Account::new_imported(std::string_view name, Currency currency) {

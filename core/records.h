@@ -98,6 +98,10 @@ struct TagColor {
   friend constexpr auto operator<=>(TagColor a, TagColor b) { return a.value <=> b.value; }
 };
 
+// The colour of a tag without one of its own: 64-bit FNV-1a of the Unicode-lower-cased
+// name, modulo 8, as the colour's index. Stable across runs and machines.
+TagColor automatic_tag_color(std::string_view name);
+
 // ---------------------------------------------------------------- records
 
 struct AccountInput;

@@ -128,8 +128,9 @@ struct CompTableDto {
     v.field("rows", s.rows);
     v.field(
         "min", s.min,
-        "Column-wise summaries over every non-empty cell in the table; an amount\ncolumn sums up only the "
-        "companies in `summary_currency`.");
+        "Column-wise summaries over the peers' non-empty cells: the subject's own\nrow is left out (a "
+        "comparison without a subject sums up every row); an amount\ncolumn sums up only the companies in "
+        "`summary_currency`.");
     v.field("median", s.median);
     v.field("avg", s.avg);
     v.field("max", s.max);

@@ -293,9 +293,10 @@ TEST(CompareCompanies, RanksTiesSummarisesAndLeavesEmptyColumnsNull) {
   };
   // Rows: AAA (subject), BBB, CCC, DDD, EMPTY.
   EXPECT_EQ(column(trading, 1), (std::vector<std::string>{"30#1/4", "30#1/4", "10#3/4", "5#4/4", "-"}));
-  EXPECT_EQ(summary(trading, 1), (std::vector<std::string>{"5", "20", "18.75", "30"}));
-  // Four values 10, 4, 6, 1: the median is the mean of 4 and 6.
-  EXPECT_EQ(summary(trading, 4), (std::vector<std::string>{"1", "5", "5.25", "10"}));
+  // The summaries are the peers': the subject's 30 is left out.
+  EXPECT_EQ(summary(trading, 1), (std::vector<std::string>{"5", "10", "15", "30"}));
+  // The peers' 4, 6, 1 (the subject's 10 left out); the average alone is rounded, to four places.
+  EXPECT_EQ(summary(trading, 4), (std::vector<std::string>{"1", "4", "3.6667", "6"}));
   // Nobody has a forward P/E.
   EXPECT_EQ(column(trading, 2), (std::vector<std::string>(5, "-")));
   EXPECT_EQ(summary(trading, 2), (std::vector<std::string>(4, "null")));
@@ -303,18 +304,17 @@ TEST(CompareCompanies, RanksTiesSummarisesAndLeavesEmptyColumnsNull) {
             R"({"value":null,"rank":null,"rank_of":null,"derivation":null})");
   EXPECT_EQ(trading.rows[4].name, "EMPTY Corp");
 
-  // The average alone is rounded, to four places.
+  // Only one peer has a beta: its figure is every summary.
   const auto& leverage = out->tables[1];
   EXPECT_EQ(leverage.columns[2], "Beta");
-  EXPECT_EQ(summary(leverage, 2), (std::vector<std::string>{"1.1", "1.1672835", "1.1673", "1.234567"}));
+  EXPECT_EQ(summary(leverage, 2), (std::vector<std::string>{"1.1", "1.1", "1.1", "1.1"}));
 
-  // One company alone ranks first of one, each summary its own value.
+  // The subject alone ranks first of one and has no peers to sum up.
   auto alone = compare(
       bed, adjusted(tickers({}, "aaa"), [](auto& p) { p.templates = std::vector<std::string>{"leverage"}; }));
   ASSERT_TRUE(alone);
   EXPECT_EQ(column(alone->tables[0], 2), std::vector<std::string>{"1.234567#1/1"});
-  EXPECT_EQ(summary(alone->tables[0], 2),
-            (std::vector<std::string>{"1.234567", "1.234567", "1.2346", "1.234567"}));
+  EXPECT_EQ(summary(alone->tables[0], 2), (std::vector<std::string>(4, "null")));
 }
 
 TEST(CompareCompanies, TheScatterIsReadOnlyWhenAskedFor) {
@@ -419,14 +419,15 @@ TEST(CompareCompanies, TheCapSummariesTakeOneCurrencyAndSayHowManyWereLeftOut) {
       line += ((*row)[c] ? (*row)[c]->normalize().to_string() : "null") + " ";
     return line;
   };
-  // Caps AAA $3000, BBB £2000, CCC $1000, DDD $500: the pound cap is left out.
-  EXPECT_EQ(summary(0), "500 1000 1500 3000 ");
+  // Caps AAA $3000 (the subject, not summed), BBB £2000, CCC $1000, DDD $500: the pound cap
+  // is left out.
+  EXPECT_EQ(summary(0), "500 750 750 1000 ");
   EXPECT_EQ(t.summary_currency[0], std::optional<std::string>("USD"));
   EXPECT_EQ(t.summary_left_out[0], 1u);
   EXPECT_FALSE(t.rows[1].cells[0].rank);
   EXPECT_EQ(t.rows[1].cells[0].value, dec("2000"));  // its figure stays in its row
-  // A ratio sums up every company: P/E 30, 30, 10, 5.
-  EXPECT_EQ(summary(1), "5 20 18.75 30 ");
+  // A ratio sums up every peer: P/E 30, 10, 5.
+  EXPECT_EQ(summary(1), "5 10 15 30 ");
   EXPECT_EQ(t.summary_currency[1], std::nullopt);
   EXPECT_EQ(t.summary_left_out[1], 0u);
   const std::string text = compact(*out);

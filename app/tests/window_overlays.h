@@ -15,8 +15,8 @@ namespace vek::app::testing {
 // the pickers and the account and tracking dialogs.
 void close_overlays(Running& app);
 
-// Closes each shown toast by its close control: a toast stays its whole display time over
-// the top right of the page, over the cells a later step points at.
+// Closes each shown toast by its close control: a toast stays its whole display time, and a
+// notice above the page keeps the page below where a later step expects it.
 void close_toasts(Running& app);
 
 // Whether the window is active and which widget has the keyboard's focus: a closed popup or

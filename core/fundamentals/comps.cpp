@@ -234,13 +234,6 @@ CompTable build_table(std::string_view subject, std::span<const PeerCompany> pee
     if (const std::optional<Currency> in = table.rank_currency.back())
       std::erase_if(ranked, [&](const auto& e) { return table.rows[e.first].currency != *in; });
     table.left_out.push_back(all - ranked.size());
-    if (ranked.empty()) {
-      table.min.emplace_back();
-      table.median.emplace_back();
-      table.avg.emplace_back();
-      table.max.emplace_back();
-      continue;
-    }
 
     std::vector<Decimal> values;
     // Downloaded figures may sum beyond the decimal range: then there is no average.
@@ -248,18 +241,28 @@ CompTable build_table(std::string_view subject, std::span<const PeerCompany> pee
     const Decimal* lo = nullptr;
     const Decimal* hi = nullptr;
     for (const auto& [r, v] : ranked) {
+      // The summaries are the peers', which the subject is measured against: one median of
+      // the peers, as the valuation's gauges read it.
+      if (table.rows[r].is_subject) continue;
       values.push_back(v);
       if (sum) sum = sum->checked_add(v);
       if (!lo || v < *lo) lo = &v;
       if (!hi || v > *hi) hi = &v;
     }
-    table.min.push_back(*lo);
-    table.max.push_back(*hi);
-    table.median.push_back(stats::median(values));
-    if (sum)
-      table.avg.push_back((*sum / Decimal(static_cast<int64_t>(values.size()))).round_dp(4));
-    else
+    if (values.empty()) {
+      table.min.emplace_back();
+      table.median.emplace_back();
       table.avg.emplace_back();
+      table.max.emplace_back();
+    } else {
+      table.min.push_back(*lo);
+      table.max.push_back(*hi);
+      table.median.push_back(stats::median(values));
+      if (sum)
+        table.avg.push_back((*sum / Decimal(static_cast<int64_t>(values.size()))).round_dp(4));
+      else
+        table.avg.emplace_back();
+    }
 
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
@@ -331,6 +334,13 @@ void value_field(std::string& out, const std::optional<Decimal>& v) {
 }  // namespace comps_csv_detail
 }  // namespace
 
+std::array<std::string_view, 4> summary_labels(const CompTable& table) {
+  const bool subject =
+      std::any_of(table.rows.begin(), table.rows.end(), [](const CompRow& r) { return r.is_subject; });
+  if (subject) return {"Peer min", "Peer median", "Peer avg", "Peer max"};
+  return {"Min", "Median", "Avg", "Max"};
+}
+
 std::string table_csv(const CompTable& table) {
   namespace d = comps_csv_detail;
   std::string out = "Ticker,Name";
@@ -346,10 +356,12 @@ std::string table_csv(const CompTable& table) {
     for (const CompCell& cell : row.cells) d::value_field(out, cell.value);
     out += '\n';
   }
-  const std::pair<std::string_view, const std::vector<std::optional<Decimal>>*> summaries[] = {
-      {"Min", &table.min}, {"Median", &table.median}, {"Avg", &table.avg}, {"Max", &table.max}};
-  for (const auto& [label, values] : summaries) {
-    out += label;
+  const std::array<std::string_view, 4> labels = summary_labels(table);
+  const std::vector<std::optional<Decimal>>* summaries[] = {&table.min, &table.median, &table.avg,
+                                                            &table.max};
+  for (size_t s = 0; s < labels.size(); ++s) {
+    const std::vector<std::optional<Decimal>>* values = summaries[s];
+    out += labels[s];
     out += ',';
     for (size_t i = 0; i < table.columns.size(); ++i)
       d::value_field(out, i < values->size() ? (*values)[i] : std::nullopt);

@@ -2,6 +2,7 @@
 // A subject company beside its peers: comparison tables with ranks, summaries and the
 // provenance of every value, and the points of a valuation-versus-growth scatter.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -55,7 +56,9 @@ struct CompRow {
 struct CompTable {
   std::vector<std::string> columns;
   std::vector<CompRow> rows;
-  std::vector<std::optional<Decimal>> min, median, avg, max;  // one per column
+  // One per column, over the peers: the subject's own value is left out (a table without a
+  // subject summarises every row).
+  std::vector<std::optional<Decimal>> min, median, avg, max;
   // Per column, the currency an amount column ranks and sums up in (none for ratios): a row
   // whose amount is in another currency keeps its value but has no rank there and stays out
   // of the summaries.
@@ -117,8 +120,13 @@ CompTable build_table(std::string_view subject, std::span<const PeerCompany> pee
                       const std::map<std::string, Decimal>& rev_cagr, const CagrWindows& windows,
                       CompTemplate tmpl);
 
+// The labels of the Min, Median, Avg and Max rows: "Peer min" … "Peer max" beside a subject,
+// whose own value they leave out; "Min" … "Max" in a table without one.
+std::array<std::string_view, 4> summary_labels(const CompTable& table);
+
 // The table as CSV: "Ticker,Name" and the column headers, one line per row (cells as plain
-// decimals, empty when absent), then "Min", "Median", "Avg" and "Max" with an empty name.
+// decimals, empty when absent), then "Peer min", "Peer median", "Peer avg" and "Peer max" with
+// an empty name ("Min", "Median", "Avg" and "Max" in a table without a subject).
 // Every line ends with a line feed. Text fields come from market data: one holding a comma,
 // a double quote or a line break is quoted, and one a spreadsheet would run as a formula is
 // written after a single quote.

@@ -77,6 +77,10 @@ mods = ["meta"]
 action = "OpenView"
 action_arg = "Settings"
 [[bind]]
+key = "."
+mods = ["meta"]
+action = "RunToastAction"
+[[bind]]
 key = "Tab"
 mods = ["meta"]
 action = "NavigateBack"
@@ -112,6 +116,10 @@ action_arg = "Transactions"
 keys = [{ key = "g" }, { key = "n" }]
 action = "OpenView"
 action_arg = "Accounts"
+[[bind]]
+keys = [{ key = "g" }, { key = "m" }]
+action = "OpenView"
+action_arg = "Notes"
 [[bind]]
 keys = [{ key = "g" }, { key = "s" }]
 action = "OpenView"

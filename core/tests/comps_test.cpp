@@ -94,10 +94,12 @@ TEST(CompTable, SubjectFirstRanksSummariesAndProvenance) {
   // P/E 35.00, 35.0, 25, none: the two 35s tie.
   EXPECT_EQ(ranks(t, 1), "1/3 1/3 3/3 - ");
   EXPECT_EQ(t.rows[0].cells[1].value->to_string(), "35.00");  // stored exactly, never rounded
-  EXPECT_EQ(text(t.min[1]), "25");
-  EXPECT_EQ(text(t.max[1]), "35.00");
-  EXPECT_EQ(text(t.median[1]), "35.00");
-  EXPECT_EQ(text(t.avg[1]), "31.6667");
+  // The summaries are the peers' (35.0 and 25): the subject's own 35.00 is what they are
+  // read against.
+  EXPECT_EQ(t.min[1], dec("25"));
+  EXPECT_EQ(t.max[1], dec("35"));
+  EXPECT_EQ(t.median[1], dec("30"));
+  EXPECT_EQ(t.avg[1], dec("30"));
   // A column nobody has: no ranks and no summaries.
   EXPECT_EQ(ranks(t, 2), "- - - - ");
   EXPECT_FALSE(t.min[2] || t.median[2] || t.avg[2] || t.max[2]);
@@ -117,6 +119,32 @@ TEST(CompTable, SubjectFirstRanksSummariesAndProvenance) {
   EXPECT_EQ(t.rows[1].cells[1].derivation, plain);
   EXPECT_EQ(t.rows[0].cells[0].derivation->inputs[0].value, "3.5T");
   EXPECT_FALSE(t.rows[3].cells[1].derivation);  // an empty cell has no provenance
+}
+
+// A subject far from its peers leaves their median where the peers are, and the CSV says
+// whose summaries they are; a table of members alone (no subject) sums up every row.
+TEST(CompTable, SummariesAreThePeersAndSaySo) {
+  std::vector<PeerCompany> peers;
+  for (const auto& [ticker, pe] : std::vector<std::pair<const char*, const char*>>{
+           {"XAFY", "200"}, {"P1", "7"}, {"P2", "7.6"}, {"P3", "9"}}) {
+    CompanyOverview o = company(ticker);
+    o.pe_ratio = dec(pe);
+    peers.emplace_back(ticker, o);
+  }
+  const CompTable t = comps::build_table("XAFY", peers, {}, {}, CompTemplate::TradingMultiples);
+  EXPECT_EQ(t.median[1], dec("7.6"));
+  EXPECT_EQ(t.max[1], dec("9"));
+  EXPECT_EQ(ranks(t, 1), "1/4 4/4 3/4 2/4 ") << "the subject still ranks among them";
+  EXPECT_EQ(comps::summary_labels(t)[1], "Peer median");
+  EXPECT_NE(comps::table_csv(t).find("\nPeer median,,"), std::string::npos);
+
+  const CompTable members = comps::build_table("", peers, {}, {}, CompTemplate::TradingMultiples);
+  EXPECT_EQ(members.median[1], dec("8.3"));
+  EXPECT_EQ(comps::summary_labels(members)[1], "Median");
+  // A subject alone has no peers to sum up.
+  const CompTable alone =
+      comps::build_table("XAFY", std::span(peers).first(1), {}, {}, CompTemplate::TradingMultiples);
+  EXPECT_FALSE(alone.median[1] || alone.min[1] || alone.avg[1] || alone.max[1]);
 }
 
 TEST(CompTable, GrowthColumnAndPercentTexts) {
@@ -199,7 +227,7 @@ TEST(CompTable, MarketCapRanksOnlyAmountsInOneCurrency) {
         {"DDD", Currency::USD, "70"}},
        Currency::USD,
        "2/3 - 3/3 1/3 ",
-       "40 50 53.3333 70 ",
+       "40 55 55 70 ",  // the peers' $40B and $70B
        1},
       {"no subject: the currency most share",
        "",
@@ -230,7 +258,7 @@ TEST(CompTable, MarketCapRanksOnlyAmountsInOneCurrency) {
        {{"AAA", Currency::CHF, "5"}, {"BBB", Currency::CHF, "6"}},
        Currency::CHF,
        "2/2 1/2 ",
-       "5 5.5 5.5 6 ",
+       "6 6 6 6 ",
        0},
       {"nobody has a cap", "", {{"AAA", Currency::USD, nullptr}}, std::nullopt, "- ", "- - - - ", 0},
   };
@@ -275,7 +303,7 @@ TEST(CompTable, FiguresBeyondTheDecimalRange) {
   CompanyOverview b = company("B");
   b.market_cap = dec("50000000000000000000000000000");
   const std::vector<PeerCompany> peers = {{"A", a}, {"B", b}};
-  const CompTable t = comps::build_table("A", peers, {}, {}, CompTemplate::TradingMultiples);
+  const CompTable t = comps::build_table("", peers, {}, {}, CompTemplate::TradingMultiples);
   EXPECT_FALSE(t.avg[0]);
   EXPECT_EQ(t.median[0], dec("50000000000000000000000000000"));
   EXPECT_EQ(t.max[0], dec("50000000000000000000000000000"));

@@ -109,13 +109,6 @@ TEST(MoneyDisplay, SignedAndFloatingPointForms) {
   EXPECT_EQ(money_fmt::format_signed(dec("0.004"), Currency::EUR), "€0.00");
   EXPECT_EQ(money_fmt::format_signed(dec("-0.4"), Currency::JPY), "¥0");
   EXPECT_EQ(money_fmt::format_signed(dec("0.01"), Currency::USD), "+$0.01");
-  // Signed by the exact value, where a figure that reads zero still says which way it went.
-  constexpr auto by_value = money_fmt::RoundedZero::SignOfValue;
-  EXPECT_EQ(money_fmt::format_signed(dec("0"), Currency::USD, by_value), "+$0.00");
-  EXPECT_EQ(money_fmt::format_signed(dec("-0.001"), Currency::USD, by_value), "-$0.00");
-  EXPECT_EQ(money_fmt::format_signed(dec("0.004"), Currency::EUR, by_value), "+€0.00");
-  EXPECT_EQ(money_fmt::format_signed(dec("-0.4"), Currency::JPY, by_value), "-¥0");
-  EXPECT_EQ(money_fmt::format_signed(dec("-3"), Currency::EUR, by_value), "-€3.00");
 
   const double inf = std::numeric_limits<double>::infinity();
   struct F64Case {

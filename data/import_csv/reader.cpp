@@ -89,12 +89,21 @@ std::vector<std::string> cells_split_at(std::string_view line, char separator) {
   }
 }
 
-// The separator other than a comma at which `line` reads as a header.
-std::optional<char> other_separator(std::string_view line, const core::CsvColumnMap& map) {
+// The separator other than a comma at which the line `h` reads as a header. A header in
+// column names Vek does not know (another language's "Datum;Aktion;…") is found by its
+// shape: it and the line under it split at that character into the same cells, three or
+// more, and more of them than at commas.
+std::optional<char> other_separator(const std::vector<TextLine>& lines, size_t h, size_t end,
+                                    const core::CsvColumnMap& map) {
+  const std::string_view line = lines[h].text;
+  const std::string_view next = h + 1 < end ? lines[h + 1].text : std::string_view();
   for (const char separator : kOtherSeparators) {
     if (line.find(separator) == std::string_view::npos) continue;
     const std::vector<std::string> cells = cells_split_at(line, separator);
     if (cells.size() >= 2 && header_kind(layout::assign_columns(cells, map))) return separator;
+    if (cells.size() < 3 || next.empty() || cells_split_at(next, separator).size() != cells.size()) continue;
+    const auto at_commas = split_line(line);
+    if (!at_commas || at_commas->size() < cells.size()) return separator;
   }
   return std::nullopt;
 }
@@ -137,7 +146,7 @@ bool explain_unread_block(const std::vector<TextLine>& lines, size_t first, size
       draft.builder.push_warning("line " + std::to_string(lines[k].number) + ": not read, as " + why);
   };
   for (size_t h = first; h < end && h < first + kHeaderSearchLines; ++h) {
-    if (const auto separator = other_separator(lines[h].text, map)) {
+    if (const auto separator = other_separator(lines, h, end, map)) {
       not_read(h, "its columns are separated by " + separator_name(*separator) +
                       ", and Vek reads columns separated by commas");
       return true;

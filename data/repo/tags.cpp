@@ -219,7 +219,10 @@ RepoResult<vek::Unit> rename_tag(const SqliteRepository& repo, const core::TagId
   }
   VEK_TRY(auto old, stored_name(repo, id));
   if (!old) return Err(core::CoreError::invalid_input("unknown tag: " + id.str()));
-  VEK_TRY(pooled_execute(repo, "UPDATE tags SET name = ? WHERE id = ?", {name, id.str()}));
+  // A tag without a colour of its own shows the one its name gives: it keeps that colour.
+  const std::string shown(core::automatic_tag_color(*old).key());
+  VEK_TRY(pooled_execute(repo, "UPDATE tags SET name = ?, color = COALESCE(color, ?) WHERE id = ?",
+                         {name, shown, id.str()}));
   VEK_TRY(
       record_audit(repo, tag_action("tag.rename"), "renamed tag '#" + *old + "' to '#" + name + "'", actor));
   reindex_tag(repo, id);

@@ -98,6 +98,20 @@ TEST_F(TagsStore, RenameChecksOtherNamesBeforeTheId) {
   EXPECT_EQ(index->tags["t1"].first, "tech");
 }
 
+// A rename keeps the colour the tag showed: the one its old name gave, when it had none of
+// its own, is stored with the new name; a chosen colour stays as it was.
+TEST_F(TagsStore, RenameKeepsTheColourShown) {
+  create("t1", "Theme 1");
+  create("t2", "Theme 2");
+  ASSERT_TRUE(set_tag_color(*repo, core::TagId("t2"), core::TagColor::Teal, stored::AuditActor::User).ok());
+  ASSERT_NE(core::automatic_tag_color("Theme 1"), core::automatic_tag_color("Renamed theme"));
+  ASSERT_TRUE(rename_tag(*repo, core::TagId("t1"), "Renamed theme", stored::AuditActor::User).ok());
+  ASSERT_TRUE(rename_tag(*repo, core::TagId("t2"), "Other theme", stored::AuditActor::User).ok());
+  const std::string shown(core::automatic_tag_color("Theme 1").key());
+  EXPECT_EQ(lines("SELECT id, name, color FROM tags ORDER BY id"),
+            (std::vector<std::string>{"t1|Renamed theme|" + shown, "t2|Other theme|teal"}));
+}
+
 TEST_F(TagsStore, MembershipsAreAddedOnceAndLabelledByTicker) {
   create("t1", "Tech");
   add_security("sec-aapl", "AAPL");

@@ -58,7 +58,9 @@ test('compare_companies ranks a related peer set from storage, with every templa
   // The shell company has no figure at all.
   assert.ok(trading.rows[3].cells.every((x) => x.value === null && x.rank === null && x.derivation === null));
   assert.deepEqual(trading.min.map((v) => v === null || decimal.test(v)), [true, true, true, true, true]);
-  assert.equal(trading.median[2], '31.2');
+  // The peers' summaries: CRM's 38.5 and ADBE's 22.0 P/E; nobody but the subject has a forward P/E.
+  assert.equal(trading.median[1], '30.25');
+  assert.equal(trading.median[2], null);
   // A reported figure names the source and the time of the overview it came from.
   const pe = trading.rows[0].cells[1].derivation;
   assert.equal(pe.label, 'P/E');

@@ -150,8 +150,10 @@ void note_list_sheet(toolkit::View& page) {
       return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
     });
     if (loaded_rows.size() > 3) loaded_rows[3]->pin_states(toolkit::ViewStates{.hovered = true});
-    loaded_box->hide();
+    loaded_box->setAttribute(Qt::WA_DontShowOnScreen, false);
     row->add(captioned(QStringLiteral("loaded: seeded M, second row selected, fourth hovered"), loaded_box));
+    // Moved out of its own window, it is hidden until shown again, now inside the sheet.
+    loaded_box->show();
 
     Pane none = pane(m.notes, m);
     none.ctx.query.set("zqxv");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/toast/card_styles.h"
 #include "app/logic/kit/toast/stack.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toast/toast_stack.h"
@@ -74,7 +75,8 @@ const std::string& save_failure() {
 // What the editor shows once the save job answers with that failure.
 app::status::SaveStatus not_saved() { return {app::status::SaveStatus::Phase::NotSaved, save_failure(), {}}; }
 
-// The window's toast lane above the page after that save: the save job's title and its reason.
+// The command bar's toast slot after that save: the save job's title and its reason, at the
+// bar's right end.
 QWidget* failed_save_toast() {
   const reactive::Scope scope = reactive::Scope::current().child();
   app::toast::Toast t{"Note save failed", save_failure(), 1, app::toast::ToastAction::None,
@@ -82,7 +84,24 @@ QWidget* failed_save_toast() {
   app::toast::ToastEntry entry{std::move(t), std::make_shared<std::chrono::steady_clock::time_point>(),
                                std::make_shared<bool>(false),
                                scope.run([] { return reactive::create_signal(true); }), scope};
-  return notices::notice_strip(reactive::create_signal(std::vector<app::toast::ToastEntry>{entry}), nullptr);
+  auto* bar = new toolkit::View(toolkit::Axis::Row);
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.height = Length::px(48);
+  s.align_items = app::theme::AlignItems::Center;
+  s.justify_content = app::theme::JustifyContent::End;
+  s.padding.right = 12;
+  s.background = app::theme::color(core::theme::ThemeToken::BgSidebar);
+  bar->set_layer(0, s);
+  auto* box = new toolkit::View(toolkit::Axis::Row);
+  StyleRecord size;
+  size.width = Length::px(360);
+  size.height = Length::px(app::toast::kSlotCardHeight);
+  box->set_layer(0, size);
+  box->add(notices::slot_card(reactive::create_signal(std::vector<app::toast::ToastEntry>{entry}), entry,
+                              nullptr));
+  bar->add(box);
+  return bar;
 }
 
 toolkit::View* framed(QWidget* view, double width, double height, QWidget* above = nullptr) {

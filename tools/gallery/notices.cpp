@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/logic/kit/toast/card_styles.h"
 #include "app/logic/kit/toast/stack.h"
 #include "app/ui/kit/toast/toast_stack.h"
 #include "tools/gallery/sheet.h"
@@ -28,26 +29,33 @@ ToastEntry entry(uint64_t id, ToastKind kind, const char* title, std::optional<c
           std::make_shared<bool>(false), scope.run([] { return reactive::create_signal(true); }), scope};
 }
 
-// A box as wide as the layer is in a window of 400 or more, as tall as its stack needs at
-// that width (the sheet's wrapping rows ask only for natural sizes).
-class LayerWidthBox final : public toolkit::View {
- public:
-  LayerWidthBox() : toolkit::View(toolkit::Axis::Column) {
-    app::theme::StyleRecord s;
-    s.width = app::theme::Length::px(kWidth);
-    set_layer(0, s);
-  }
-  QSize sizeHint() const override { return {kWidth, layout() ? layout()->totalHeightForWidth(kWidth) : 0}; }
-  QSize minimumSizeHint() const override { return sizeHint(); }
-
- private:
-  static constexpr int kWidth = 380;
-};
-
+// The cards one below the other, each in a slot as the command bar of a 1280 wide window
+// leaves it (360 by 48): the card shows there one at a time.
 toolkit::View* stack_of(std::vector<ToastEntry> list,
                         std::shared_ptr<const app::toast::ActionHandler> handler) {
-  auto* holder = new LayerWidthBox;
-  holder->add(notices::toast_stack(reactive::create_signal(std::move(list)), std::move(handler)));
+  auto* holder = new toolkit::View(toolkit::Axis::Column);
+  app::theme::StyleRecord column;
+  column.row_gap = 8;
+  holder->set_layer(0, column);
+  const auto entries = reactive::create_signal(list);
+  for (const ToastEntry& e : list) {
+    auto* slot = new toolkit::View(toolkit::Axis::Row);
+    app::theme::StyleRecord room;
+    room.width = app::theme::Length::px(360);
+    room.height = app::theme::Length::px(48);
+    room.align_items = app::theme::AlignItems::Center;
+    room.padding.left = app::toast::kSlotGap;
+    slot->set_layer(0, room);
+    auto* card = notices::slot_card(entries, e, handler);
+    auto* box = new toolkit::View(toolkit::Axis::Row);
+    app::theme::StyleRecord fill;
+    fill.flex_grow = 1;
+    fill.height = app::theme::Length::px(app::toast::kSlotCardHeight);
+    box->set_layer(0, fill);
+    box->add(card);
+    slot->add(box);
+    holder->add(slot);
+  }
   return holder;
 }
 
@@ -61,7 +69,7 @@ void notices_sheet(toolkit::View& page) {
   auto* kinds = section(QStringLiteral("Toast kinds"));
   auto* kr = flow(30, 14, app::theme::AlignItems::Start);
   kr->add(captioned(
-      QStringLiteral("info, success, warning, error (oldest at the top)"),
+      QStringLiteral("info, success, warning, error (one at a time in the command bar's slot)"),
       stack_of(
           {entry(1, ToastKind::Info, "Copied to clipboard", std::nullopt),
            entry(2, ToastKind::Success, "Export complete", "Saved 214 transactions to transactions.csv"),

@@ -129,14 +129,14 @@ app::state::AppState sample_state(const char* selected) {
   for (const auto& [ticker, fraction] : std::vector<std::pair<std::string, const char*>>{{"NVDA", "0.0425"},
                                                                                          {"AMD", "-0.0124"},
                                                                                          {"TSM", "0.0069"},
-                                                                                         {"AVGO", "0.0027"},
+                                                                                         {"AVGO", "0"},
                                                                                          {"QCOM", "-0.0148"},
                                                                                          {"TXN", "-0.001"},
                                                                                          {"MU", "0.0325"},
                                                                                          {"ASML", "-0.0291"},
                                                                                          {"INTC", "0.0101"},
                                                                                          {"ARM", "-0.0212"},
-                                                                                         {"LRCX", "0.004"},
+                                                                                         {"LRCX", "0.00004"},
                                                                                          {"AMAT", "0.0155"}})
     snap.quote_rows.emplace(ticker, quote(ticker, fraction));
   s.portfolio.portfolio_snapshot.set(std::move(snap));

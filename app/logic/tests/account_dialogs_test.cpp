@@ -305,8 +305,12 @@ TEST(TrackingDialog, TheMessageCountsTransactionsInTheSingularAndPlural) {
   EXPECT_FALSE(message(0).warning);
   EXPECT_EQ(message(0).text, kTrackingReassurance);
   EXPECT_TRUE(message(1).warning);
-  EXPECT_EQ(message(1).text, "This account has 1 transaction; delete them or keep Ledger.");
-  EXPECT_EQ(message(3).text, "This account has 3 transactions; delete them or keep Ledger.");
+  EXPECT_EQ(message(1).text,
+            "This account has 1 transaction: only an account without any can switch to Snapshot. Keep "
+            "Ledger, or add another account for snapshots.");
+  EXPECT_EQ(message(3).text,
+            "This account has 3 transactions: only an account without any can switch to Snapshot. Keep "
+            "Ledger, or add another account for snapshots.");
   EXPECT_EQ(tracking_dialog_title({"a", "House fund", 0, false}), "Tracking for House fund");
 }
 

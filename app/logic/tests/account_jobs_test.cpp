@@ -199,7 +199,8 @@ TEST_F(AccountJobs, TrackingSwitches) {
     std::string failure;
     std::string audited;
   } cases[] = {
-      {"ledger-3", true, std::nullopt, "account has 3 transactions; delete them or keep Ledger", ""},
+      {"ledger-3", true, std::nullopt,
+       "account has 3 transactions; only an account without any can switch to Snapshot", ""},
       {"ledger-3", false, "Account switched to Ledger", "", ""},  // already: nothing written
       {"ledger-0", true, "Account switched to Snapshot", "", "account ledger-0 tracking ledger -> snapshot"},
       {"snap", false, "Account switched to Ledger", "", "account snap tracking snapshot -> ledger"},

@@ -110,7 +110,7 @@ TEST(ActionTitles, EveryActionHasItsTitleBesideItsFileName) {
       {plain(Kind::AddAccount), "AddAccount", {}, "Add account manually"},
       {plain(Kind::OpenWorkspace), "OpenWorkspace", {}, "Open Workspace"},
       {plain(Kind::NewWorkspace), "NewWorkspace", {}, "New Workspace"},
-      {plain(Kind::SaveWorkspace), "SaveWorkspace", {}, "Save Workspace"},
+      {plain(Kind::SaveWorkspace), "SaveWorkspace", {}, "Export Workspace"},
       {plain(Kind::ClearSessionFilter), "ClearSessionFilter", {}, "Clear Session Filter"},
       {plain(Kind::AllocationBreadcrumbBack), "AllocationBreadcrumbBack", {}, "Allocation: Breadcrumb Back"},
       {plain(Kind::ReplayOnboarding), "ReplayOnboarding", {}, "Replay Onboarding"},
@@ -142,6 +142,7 @@ TEST(ActionTitles, EveryActionHasItsTitleBesideItsFileName) {
       {plain(Kind::NotesSaveNow), "NotesSaveNow", {}, "Notes: Save Now"},
       {plain(Kind::NotesFocusProperties), "NotesFocusProperties", {}, "Notes: Focus Properties"},
       {plain(Kind::NotesAddLink), "NotesAddLink", {}, "Notes: Add Link"},
+      {plain(Kind::RunToastAction), "RunToastAction", {}, "Run Toast Action"},
       {text(Kind::Custom, "My macro"), "Custom", "My macro", "My macro"},
   };
   std::set<Kind> kinds;

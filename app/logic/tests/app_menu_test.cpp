@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/pages/palette/catalog.h"
 #include "app/logic/pages/settings/about.h"
 #include "app/logic/startup/page_actions.h"
@@ -15,7 +16,9 @@
 #include "app/logic/window/frame/app_menu.h"
 #include "app/logic/window/frame/command_bar.h"
 #include "app/logic/window/frame/window_state.h"
+#include "app/logic/window/keymap/view_lookups.h"
 #include "app/logic/window/state/app_state.h"
+#include "core/keymap/builtin.h"
 #include "data/net/environment.h"
 #include "reactive/reactive.h"
 
@@ -88,7 +91,7 @@ TEST(AppMenu, EnabledStatesFollowTheView) {
     bool overview, chart, transactions;
   };
   const Row rows[] = {
-      {{"File", "Save Workspace\u2026"}, false, true, false},
+      {{"File", "Export Workspace\u2026"}, false, true, false},
       {{"File", "Export", "Transactions to CSV\u2026"}, false, false, true},
       {{"File", "Export", "Chart Workspace\u2026"}, false, true, false},
       {{"File", "New Chart Workspace"}, true, true, true},
@@ -173,6 +176,80 @@ TEST(AppMenu, KeyEquivalentsComeFromTheLastGlobalOneChordControlBinding) {
   const std::vector<KeyBinding> taken = {am_bind(U'm', true, false, fresh)};
   EXPECT_EQ(am_item(app_menu(View::Overview, taken), {"Window", "Minimize"})->key,
             (KeyEquivalent{U'm', false, false, false}));
+}
+
+// A key the bar shows for an item runs that item's action on the page shown, as the window's
+// keys resolve it there: Ctrl+Tab is Back everywhere but on Charts, where it is the next chart
+// tab; every page of the Go menu has its sequence, Notes too.
+TEST(AppMenu, EveryKeyTheBarShowsRunsItsItemOnThePageShown) {
+  const auto parsed = core::keymap::parse_toml(*core::keymap::builtin_text("default"));
+  ASSERT_TRUE(parsed.ok());
+  const core::keymap::Keymap& keymap = parsed.value();
+  struct Item {
+    std::vector<std::string> path;
+    KeymapAction action;
+  };
+  std::vector<Item> items = {
+      {{"Go", "Back"}, KeymapAction::plain(Kind::NavigateBack)},
+      {{"Go", "Forward"}, KeymapAction::plain(Kind::NavigateForward)},
+      {{"View", "Command Palette\u2026"}, KeymapAction::plain(Kind::TogglePalette)},
+      {{"View", "Toggle Sidebar"}, KeymapAction::plain(Kind::ToggleSidebar)},
+      {{"View", "Customize Overview"}, KeymapAction::plain(Kind::CustomizeOverview)},
+      {{"File", "Export Workspace\u2026"}, KeymapAction::plain(Kind::SaveWorkspace)},
+      {{"File", "New Chart Workspace"}, KeymapAction::plain(Kind::NewWorkspace)},
+      {{"File", "Sync Now"}, KeymapAction::plain(Kind::SyncNow)},
+  };
+  for (const char* page : {"Overview", "Holdings", "Allocation", "Performance", "Charts", "Transactions",
+                           "Accounts", "Notes", "Tags", "Settings"})
+    items.push_back({{"Go", page}, KeymapAction::with_text(Kind::OpenView, page)});
+  // The text shown beside an item, whichever way the bar carries it.
+  const auto shown = [](const MenuItem& item) -> std::string {
+    if (!item.key) return item.key_hint;
+    KeyChord c{core::keymap::Key::character(item.key->key)};
+    c.meta = true;
+    c.shift = item.key->shift;
+    c.alt = item.key->alt;
+    return keymap::format_key_sequence(std::span<const KeyChord>(&c, 1));
+  };
+  // Whether a binding of the action written `text` runs it there, chord by chord.
+  const auto runs = [&](const KeymapAction& action, const std::string& text,
+                        core::keymap::KeyContext context) {
+    for (const KeyBinding& b : keymap.bindings) {
+      if (!(b.action == action) || keymap::format_key_sequence(b.keys) != text) continue;
+      std::vector<KeyChord> typed;
+      for (const KeyChord& c : b.keys) {
+        typed.push_back(c);
+        const auto m = keymap.match_sequence(typed, context);
+        if (typed.size() < b.keys.size()) {
+          if (m.kind == core::keymap::Keymap::SequenceMatch::Kind::Match) break;
+          continue;
+        }
+        if (m.kind == core::keymap::Keymap::SequenceMatch::Kind::Match && *m.action == action) return true;
+      }
+    }
+    return false;
+  };
+  for (const View view :
+       {View::Overview, View::Holdings, View::Allocation, View::Performance, View::Chart, View::Transactions,
+        View::Accounts, View::Notes, View::Tags, View::Settings, View::Security, View::Tag}) {
+    SCOPED_TRACE(std::string(state::view_name(view)));
+    const AppMenu menu = app_menu(view, keymap.bindings);
+    for (const Item& i : items) {
+      const MenuItem* item = am_item(menu, i.path);
+      ASSERT_NE(item, nullptr) << i.path.back();
+      const std::string text = shown(*item);
+      if (!text.empty()) {
+        EXPECT_TRUE(runs(i.action, text, keymap::view_key_context(view)))
+            << i.path.back() << " says " << text;
+      }
+      if (i.path.front() == "Go" && i.path.back() != "Back" && i.path.back() != "Forward") {
+        EXPECT_FALSE(text.empty()) << i.path.back() << " has no key";
+      }
+    }
+    const std::string back = shown(*am_item(menu, {"Go", "Back"}));
+    EXPECT_EQ(back, view == View::Chart ? "" : "Ctrl+Tab");
+  }
+  EXPECT_EQ(am_item(app_menu(View::Overview, keymap.bindings), {"Go", "Notes"})->key_hint, "G M");
 }
 
 // A window state and the follower over a fresh application state.

@@ -47,12 +47,35 @@ TEST(ChartHover, TheEarlierSeriesDecidesTheSnapTime) {
   chart.kind = ChartValueKind::plain();
   chart.series = {series("A", {2, 4}, kRed), series("B", {0, 4, 8}, kBlue), series("Gone", {0, 1}, kRed)};
   Scene scene;
-  // Day 3 lies as near to day 2 as to day 4: A takes day 2.
+  // Day 3 lies as near to day 2 as to day 4: A takes day 2. B has no day 2: it shows no
+  // value of another day under day 2's date, and the series that ended before has none.
   paint_hover_box(scene, scale(), chart, false, false, {px(3), 100}, test_look(), fake_measure());
-  EXPECT_EQ(texts_of(scene), (std::vector<std::string>{"Nov 16, 2023", "A", "20.00", "B", "0.00"}));
-  // Two markers; the series that ended more than a second before day 2 has none.
-  EXPECT_EQ(ops_of<Dot>(scene).size(), 2u);
+  EXPECT_EQ(texts_of(scene), (std::vector<std::string>{"Nov 16, 2023", "A", "20.00"}));
+  EXPECT_EQ(ops_of<Dot>(scene).size(), 1u);
   EXPECT_EQ(ops_of<Dot>(scene)[0].center, (Point{px(2), 160}));
+  // At day 4 both read their own day-4 values.
+  Scene both;
+  paint_hover_box(both, scale(), chart, false, false, {px(4.2), 100}, test_look(), fake_measure());
+  EXPECT_EQ(texts_of(both), (std::vector<std::string>{"Nov 18, 2023", "A", "40.00", "B", "40.00"}));
+}
+
+// A sub-pane's tooltip writes its rows as its label row does: one precision by the largest,
+// never money, so MACD 0.5285 reads "0.5285" and not "$0.53".
+TEST(ChartHover, LegendFiguresShareThePrecisionOfTheLargest) {
+  HoverChart chart;
+  chart.kind = ChartValueKind::money(core::Currency::USD);
+  chart.legend_figures = true;
+  HoverSeries macd{"MACD", {{1699920000 + 2 * kDay, 0.5285}}, kRed};
+  HoverSeries signal{"signal", {{1699920000 + 2 * kDay, -0.00001}}, kBlue};
+  chart.series = {macd, signal};
+  Scene scene;
+  paint_hover_box(scene, scale(), chart, false, false, {px(2), 100}, test_look(), fake_measure());
+  EXPECT_EQ(texts_of(scene),
+            (std::vector<std::string>{"Nov 16, 2023", "MACD", "0.5285", "signal", "0.0000"}));
+  chart.series[0].points[0].value = 1.75;
+  Scene larger;
+  paint_hover_box(larger, scale(), chart, false, false, {px(2), 100}, test_look(), fake_measure());
+  EXPECT_EQ(texts_of(larger), (std::vector<std::string>{"Nov 16, 2023", "MACD", "1.75", "signal", "0.00"}));
 }
 
 TEST(ChartHover, BarModeShowsThePricesFirstAndSkipsThePriceSeries) {

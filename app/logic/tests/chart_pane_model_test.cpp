@@ -214,6 +214,17 @@ TEST(PaneViewSizes, PlotHeightsWidthClassesAndViewCounts) {
     EXPECT_EQ(c, want) << w;
   }
   EXPECT_EQ(chart_pane::width_class(PaneWidthClass::Narrow, 700), PaneWidthClass::Wide);
+  // Once the presets and the date button are measured to take 392 px, a footer narrower than
+  // that switches to the one range button instead of cutting "YTD" and "MAX" short, and
+  // comes back only 20 px past it.
+  const std::vector<std::pair<double, PaneWidthClass>> measured{
+      {400, PaneWidthClass::Medium}, {392, PaneWidthClass::Medium}, {391, PaneWidthClass::Narrow},
+      {380, PaneWidthClass::Narrow}, {411, PaneWidthClass::Narrow}, {412, PaneWidthClass::Medium},
+      {700, PaneWidthClass::Wide},   {391, PaneWidthClass::Narrow}};
+  for (const auto& [w, want] : measured) {
+    c = chart_pane::width_class(c, w, 392);
+    EXPECT_EQ(c, want) << w;
+  }
 
   using L = core::LayoutPreset;
   EXPECT_EQ(chart_pane::pane_view_count(L::TwoByTwo, 3), 3u);
@@ -689,6 +700,35 @@ TEST(PaneViewReadout, ASubPaneLabelRowWritesItsFiguresAtOnePrecision) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(chart_pane::sub_pane_label_texts(c.labels, c.kind), c.want) << c.want[0];
+}
+
+// A crosshair reads one bar: the point nearest the pointer, and every series' value at that
+// bar, never the last bar before the pointer beside the nearest one after it.
+TEST(ChartPaneReadout, TheLegendReadsTheBarTheTooltipNames) {
+  const auto line = [](std::string key, std::vector<app::charts::Point> pts) {
+    app::charts::ChartSeries s;
+    s.key = std::move(key);
+    s.points = app::charts::share_points(std::move(pts));
+    return s;
+  };
+  const app::charts::ChartSpec spec = app::charts::ChartSpec::with_series(
+      {line("close", {{0, 10}, {10, 11}, {20, 12}}), line("upper", {{0, 15}, {10, 16}, {20, 17}}),
+       line("late", {{20, 30}})},
+      false);
+  struct Case {
+    double t;
+    std::map<std::string, double> want;
+  } cases[] = {{7, {{"close", 11}, {"upper", 16}}},  // nearer day 10 than day 0
+               {5, {{"close", 10}, {"upper", 15}}},  // a tie: the earlier day
+               {19, {{"close", 12}, {"upper", 17}, {"late", 30}}},
+               {-4, {{"close", 10}, {"upper", 15}}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(chart_pane::values_at_bar(spec, c.t), c.want) << c.t;
+    EXPECT_EQ(chart_pane::values_at_span(spec, {c.t, c.t}), c.want) << c.t;
+  }
+  // Over a span: as of its end, inside it.
+  EXPECT_EQ(chart_pane::values_at_span(spec, {5, 15}),
+            (std::map<std::string, double>{{"close", 11}, {"upper", 16}}));
 }
 
 }  // namespace chart_pane_view_test

@@ -8,10 +8,13 @@
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/security/drawer_sections.h"
+#include "app/logic/pages/security/research/financials.h"
 #include "app/logic/pages/tags/compare_legend.h"
 #include "app/logic/tests/chart_fixture.h"
 #include "core/tests/time_helpers.h"
+#include "data/themes/load.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security {
@@ -235,6 +238,27 @@ TEST(DrawerSectionKeys, BothColumnChartsWriteTheirAxisAsMoneyInTheSecuritysCurre
     EXPECT_FALSE(financials.empty()) << core::code(currency);
     EXPECT_EQ(money_texts(revenue_earnings_chart(overview)), financials) << core::code(currency);
   }
+}
+
+// Revenue and net income read in the Financials module's colours on both drawer charts, in
+// every built-in theme.
+TEST(DrawerSectionKeys, RevenueAndNetIncomeTakeTheFinancialsModulesColours) {
+  static auto shown =
+      reactive::Scope::root().run([] { return reactive::create_signal(core::theme::built_in_default()); });
+  theme::install_theme_signal(shown);
+  QuarterlyFinancialsKey key;
+  key.rows = {{"Revenue", {{ymd(2025, 3, 31), dec("20")}}}, {"Net Income", {{ymd(2025, 3, 31), dec("5")}}}};
+  core::CompanyOverview overview;
+  overview.earnings_history.push_back({"Mar 2025", {}, {}, dec("20"), dec("5")});
+  for (const core::theme::Theme& t : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(t.name);
+    shown.set(t);
+    const auto module = financials::metric_column_chart(key.rows, core::Currency::USD);
+    ASSERT_TRUE(module);
+    EXPECT_EQ(quarterly_financials_chart(key, latest_quarter_columns(key.rows)).colours, module->colours);
+    EXPECT_EQ(revenue_earnings_chart(overview).colours, module->colours);
+  }
+  shown.set(core::theme::built_in_default());
 }
 
 TEST(DrawerSectionKeys, EarningsDayBoundaries) {

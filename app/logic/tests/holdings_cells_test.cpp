@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/animation/flash.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/visibility/visibility.h"
@@ -218,9 +219,11 @@ TEST_F(RollingCell, AFallingValueRollsInTheRowsFormatFlashesTheLossColourAndEnds
   text.set("$1,050.00");
   EXPECT_EQ(active(), 2u) << "the roll and the flash hold one frame request each";
   ASSERT_TRUE(tinted());
-  theme::Color loss = theme::color(ThemeToken::BgLoss);
-  loss.a = static_cast<uint8_t>(std::round(loss.a * 0.18));
-  EXPECT_EQ(look.background, loss) << "18 % of the loss colour at the start";
+  const theme::Color loss = theme::color(ThemeToken::BgLoss);
+  EXPECT_EQ(look.background->r, loss.r) << "the loss colour";
+  const theme::Color page = theme::color(ThemeToken::BgPrimary);
+  EXPECT_GE(theme::contrast_ratio(theme::laid_over(*look.background, page), page), animation::kFlashContrast)
+      << "it shows at its start";
   ASSERT_TRUE(tick(100ms));
   EXPECT_EQ(shown.back(), "$1,100.00") << "three quarters of the way at half time, grouped like the rest";
   ASSERT_TRUE(tick(100ms));

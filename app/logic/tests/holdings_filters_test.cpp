@@ -216,7 +216,9 @@ TEST(HoldingsAccountFilter, SummaryAndActive) {
   }
   const auto options = account_filter_options(five);
   ASSERT_EQ(options.size(), 5u);
-  EXPECT_EQ(options[0], (components::SelectOption{"a1", "Roth IRA ****5678"}));
+  // By the name shown: "401(k)" first, "Roth IRA ****5678" last.
+  EXPECT_EQ(options[0], (components::SelectOption{"a4", "401(k)"}));
+  EXPECT_EQ(options[4], (components::SelectOption{"a1", "Roth IRA ****5678"}));
 }
 
 TEST(HoldingsDrillFilter, ChipTextSectorsAndTypeChoices) {

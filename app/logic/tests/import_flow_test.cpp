@@ -598,6 +598,16 @@ TEST_F(FlowFixture, RefusalsGiveTheirReason) {
        "2024-01-05;Dividend;MSFT;;;3,50\n",
        "semicolons.csv had no usable rows (line 2: not read, as its columns are separated by \";\", and Vek "
        "reads columns separated by commas). 4 rows were skipped; the Activity Log lists why."},
+      // Named whatever the header's language.
+      {"deutsch.csv",
+       "Datum;Aktion;Symbol;St\u00fcck;Kurs;Betrag\n2024-01-02;Kauf;AAPL;10;150,00;1500,00\n"
+       "2024-01-03;Kauf;MSFT;5;300,00;1500,00\n2024-01-04;Verkauf;AAPL;2;160,00;320,00\n"
+       "2024-01-05;Dividende;MSFT;;;3,50\n",
+       "deutsch.csv had no usable rows (line 2: not read, as its columns are separated by \";\", and Vek "
+       "reads columns separated by commas). 4 rows were skipped; the Activity Log lists why."},
+      {"pipes.txt", "Fecha|Acci\u00f3n|S\u00edmbolo|Cantidad\n2024-01-02|Compra|AAPL|10\n",
+       "pipes.txt had no usable rows (line 2: not read, as its columns are separated by \"|\", and Vek "
+       "reads columns separated by commas). 1 row was skipped; the Activity Log lists why."},
       {"tabs.txt", "Date\tAction\tSymbol\tQuantity\tAmount\n2024-01-02\tBuy\tAAPL\t10\t1500\n",
        "tabs.txt had no usable rows (line 2: not read, as its columns are separated by tabs, and Vek reads "
        "columns separated by commas). 1 row was skipped; the Activity Log lists why."},

@@ -127,6 +127,10 @@ struct KhWorld {
       note("range_changed:" + std::string(core::time_range::name(r.kind)));
     });
     p.replay_onboarding = kh_slot<void()>([note] { note("replay"); });
+    p.run_toast_action = kh_slot<bool()>([note, this] {
+      note("toast_action");
+      return toast_has_action;
+    });
     state::CallbackSlots& c = s.shared->callbacks;
     c.statement_file.import_statement = kh_slot<void()>([note] { note("import_statement"); });
     c.import.commit_import = kh_slot<void(const state::StagedImport&, const core::import::ImportDecisions&)>(
@@ -184,6 +188,7 @@ struct KhWorld {
   std::shared_ptr<KhTimedScheduler> timers = std::make_shared<KhTimedScheduler>(clock);
   KeyHandler h;
   std::vector<std::string> calls;
+  bool toast_has_action = true;  // what the toast slot answers
 };
 
 // One bought row of MSFT in a known account: it needs a decision about MSFT first.
@@ -708,6 +713,10 @@ TEST(KeyActions, EveryActionAgainstTheWindowState) {
          EXPECT_EQ(w.s.notes.editor_command.get_untracked(),
                    (state::NotesEditorCommand{state::NotesEditorCommand::Code::AddLink, 5}));
        }},
+      {"the shown toast's action", plain(Kind::RunToastAction), View::Chart, nothing, KeyResult::Consumed,
+       {"toast_action"}, nothing},
+      {"a toast without one", plain(Kind::RunToastAction), View::Overview,
+       [](W& w) { w.toast_has_action = false; }, KeyResult::Passed, {"toast_action"}, nothing},
       {"a custom action", text(Kind::Custom, "anything"), View::Overview, nothing, KeyResult::Passed, {}, nothing},
   };
   std::set<Kind> covered;

@@ -272,6 +272,23 @@ TEST(SeriesThinning, DownsampleAllReplacesOnlyLongLists) {
   EXPECT_NE(list[0].points, long_before);
   EXPECT_EQ(list[1].points, short_before);
   EXPECT_EQ(series::downsample_points(ramp(5), 10), ramp(5));
+
+  // A price and its bands, thinned together, keep the same days: a hovered point reads one
+  // bar's close and bands. A series of other days is thinned on its own.
+  PointList price = ramp(50);
+  for (size_t i = 0; i < price.size(); ++i) price[i].y = static_cast<double>((i * 7) % 11);
+  PointList upper = ramp(50);
+  for (size_t i = 0; i < upper.size(); ++i) upper[i].y = static_cast<double>((i * 5) % 13);
+  PointList other;
+  for (size_t i = 0; i < 50; ++i) other.push_back({static_cast<double>(i) + 0.5, static_cast<double>(i % 3)});
+  std::vector<ChartSeries> together = {series_of("price", price), series_of("upper", upper),
+                                       series_of("other", other)};
+  downsample_all(together, 10);
+  ASSERT_EQ(together[0].points->size(), 10u);
+  ASSERT_EQ(together[1].points->size(), 10u);
+  for (size_t i = 0; i < 10; ++i) EXPECT_EQ((*together[1].points)[i].x, (*together[0].points)[i].x) << i;
+  EXPECT_EQ(together[2].points->size(), 10u);
+  EXPECT_EQ(together[2].points->front().x, 0.5);
   EXPECT_TRUE(series::downsample_points({}, 10).empty());
 }
 

@@ -12,6 +12,7 @@
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/notes/body_editor.h"
+#include "app/logic/pages/notes/discard_question.h"
 #include "app/logic/pages/notes/editor/editor_styles.h"
 #include "app/logic/pages/notes/editor/editor_triggers.h"
 #include "app/logic/pages/notes/editor/note_editor.h"
@@ -280,6 +281,30 @@ TEST_F(NoteEditorTriggers, CommandsActOncePerSequence) {
   EXPECT_TRUE(st.link_picker_open.get_untracked());
   command.set(NoteEditorCommand{10, 9});  // unknown kinds do nothing
   EXPECT_EQ(saved.size(), 1u);
+}
+
+// What closing the dialog would drop: any field changed from what it opened with, a field
+// typed back to its first value dropping nothing; a second close request while asking keeps
+// the person editing.
+TEST_F(NoteEditorTriggers, EditedSinceOpenIsWhatAClosingWouldDrop) {
+  const NoteEditorState fresh = open(std::nullopt, /*compact=*/true);
+  EXPECT_FALSE(edited_since_open(fresh)) << "the links and date it opened with drop nothing";
+  fresh.save->title.set("Margin");
+  EXPECT_TRUE(edited_since_open(fresh));
+  fresh.save->title.set("");
+  EXPECT_FALSE(edited_since_open(fresh)) << "typed back to nothing";
+  fresh.save->color.set(uint8_t{2});
+  EXPECT_TRUE(edited_since_open(fresh));
+
+  const NoteEditorState stored = open(stored_note(), /*compact=*/true);
+  EXPECT_FALSE(edited_since_open(stored));
+  stored.save->body.set("Edited");
+  EXPECT_TRUE(edited_since_open(stored));
+
+  EXPECT_EQ(close_step(false, false), CloseStep::Close);
+  EXPECT_EQ(close_step(true, false), CloseStep::Ask);
+  EXPECT_EQ(close_step(true, true), CloseStep::KeepEditing);
+  EXPECT_EQ(close_step(false, true), CloseStep::KeepEditing) << "the question is answered, not skipped";
 }
 
 TEST_F(NoteEditorTriggers, CompactNeverSavesByItselfSaveAlwaysDoes) {

@@ -106,24 +106,25 @@ TEST(NoteListGroups, HeadingsAndOrderFollowTheNotesOwnDate) {
   struct Case {
     core::Instant edited;
     core::Date dated;
-    const char* heading;
+    const char* heading;  // its row key
   };
   const Case cases[] = {
-      {at(2025, 3, 20), year{2018} / 6 / 4, "JUNE 2018"},  // edited today, dated years back
-      {at(2024, 6, 1), year{2025} / 3 / 20, "TODAY"},      // edited long ago, dated today
-      {at(2025, 3, 20), year{2025} / 3 / 25, "TODAY"},     // dated ahead
-      {at(2025, 3, 1), year{2025} / 3 / 19, "YESTERDAY"},
-      {at(2025, 3, 20), year{2025} / 3 / 13, "LAST WEEK"},  // seven days back
-      {at(2025, 3, 20), year{2025} / 3 / 12, "MARCH"},      // eight
-      {at(2025, 3, 20), year{2024} / 12 / 20, "DECEMBER 2024"},
+      {at(2025, 3, 20), year{2018} / 6 / 4, "h:JUNE 2018"},  // edited today, dated years back
+      {at(2024, 6, 1), year{2025} / 3 / 20, "h:TODAY"},      // edited long ago, dated today
+      // Dated ahead: its month (and year when not this one), never TODAY.
+      {at(2025, 3, 20), year{2025} / 3 / 21, "h+:MARCH"},
+      {at(2025, 3, 20), year{2025} / 4 / 2, "h+:APRIL"},
+      {at(2025, 3, 20), year{2026} / 1 / 5, "h+:JANUARY 2026"},
+      {at(2025, 3, 1), year{2025} / 3 / 19, "h:YESTERDAY"},
+      {at(2025, 3, 20), year{2025} / 3 / 13, "h:LAST WEEK"},  // seven days back
+      {at(2025, 3, 20), year{2025} / 3 / 12, "h:MARCH"},      // eight
+      {at(2025, 3, 20), year{2024} / 12 / 20, "h:DECEMBER 2024"},
   };
   for (const Case& c : cases) {
     core::UserEvent n = note("n", "t", std::nullopt, {}, c.edited);
     n.event_date = c.dated;
     const std::vector<core::UserEvent> one{n};
-    EXPECT_EQ(keys(date_group_label(one, today)),
-              (std::vector<std::string>{std::string("h:") + c.heading, "n:n"}))
-        << c.heading;
+    EXPECT_EQ(keys(date_group_label(one, today)), (std::vector<std::string>{c.heading, "n:n"})) << c.heading;
   }
   // The list runs in note-date order, so each heading comes once; an edit does not move a note.
   std::vector<core::UserEvent> all;
@@ -137,6 +138,21 @@ TEST(NoteListGroups, HeadingsAndOrderFollowTheNotesOwnDate) {
   }
   EXPECT_EQ(keys(date_group_label(visible_notes(all, {}, ""), today)),
             (std::vector<std::string>{"h:TODAY", "n:today", "h:JUNE 2018", "n:june", "n:old"}));
+  // Notes dated ahead stand above TODAY under their month, apart from the month's past notes.
+  std::vector<core::UserEvent> ahead;
+  const std::pair<const char*, core::Date> ahead_dated[] = {{"past", year{2025} / 3 / 2},
+                                                            {"call", year{2025} / 3 / 27},
+                                                            {"now", year{2025} / 3 / 20},
+                                                            {"soon", year{2025} / 3 / 22},
+                                                            {"june", year{2025} / 6 / 24}};
+  for (const auto& [id, date] : ahead_dated) {
+    core::UserEvent n = note(id, id, std::nullopt, {}, at(2025, 3, 20));
+    n.event_date = date;
+    ahead.push_back(n);
+  }
+  EXPECT_EQ(keys(date_group_label(visible_notes(ahead, {}, ""), today)),
+            (std::vector<std::string>{"h+:JUNE", "n:june", "h+:MARCH", "n:call", "n:soon", "h:TODAY", "n:now",
+                                      "h:MARCH", "n:past"}));
   // Early January: last December carries its year.
   EXPECT_EQ(date_heading(year{2024} / 12 / 20, year{2025} / 1 / 3), "DECEMBER 2024");
   EXPECT_TRUE(date_group_label({}, today).empty());

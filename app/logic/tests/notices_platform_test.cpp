@@ -12,6 +12,7 @@
 #include "app/logic/kit/clipboard/copy_feedback.h"
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/csv_export/csv_export.h"
+#include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/kit/platform/opener.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/toast_fixture.h"
@@ -126,6 +127,27 @@ class FakeClipboard final : public platform::Clipboard {
   std::string contents = "before";
   int calls = 0;
 };
+
+// A dialog with no folder set opens in the home folder, never where the process started.
+TEST(FileDialogStart, TheHomeFolderStandsInForNoFolder) {
+  const std::optional<std::filesystem::path> home = std::filesystem::path("/home/ann");
+  const struct {
+    const char* folder;
+    const char* name;
+    std::optional<std::filesystem::path> home;
+    const char* want;
+  } cases[] = {
+      {"", "ws.toml", home, "/home/ann/ws.toml"},
+      {"", "", home, "/home/ann"},
+      {"exports", "ws.toml", home, "/home/ann/exports/ws.toml"},
+      {"/data/exports", "ws.toml", home, "/data/exports/ws.toml"},
+      {"/data/exports", "", home, "/data/exports"},
+      {"", "ws.toml", std::nullopt, "ws.toml"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::dialog_start(c.folder, c.name, c.home), std::filesystem::path(c.want))
+        << c.folder << " + " << c.name;
+}
 
 TEST(CopyFeedback, EachOutcomeTellsTheUser) {
   testing::drain_toasts();

@@ -425,6 +425,16 @@ TEST_F(OverlayFlow, ThePaletteHidesATourStepOnlyAndAModalHidesAnyPage) {
   settle();
   EXPECT_TRUE(c.open.get_untracked());
   EXPECT_EQ(c.page.get_untracked(), P::Connect);
+
+  // A statement picked from the setup step opens the import review after the card: the review
+  // is on top, alone, until it is left; then the card is back on its step.
+  s.nav.current_view.set(state::View::ImportReview);
+  settle();
+  EXPECT_FALSE(c.open.get_untracked()) << "the review, opened last, is the one shown";
+  s.nav.current_view.set(state::View::Holdings);
+  settle();
+  EXPECT_TRUE(c.open.get_untracked());
+  EXPECT_EQ(c.page.get_untracked(), P::Connect);
 }
 
 TEST(OverlayGeometry, TheCardFrameNeverNarrowsBelow240AndSitsInsideTheCorner) {

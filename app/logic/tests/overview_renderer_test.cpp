@@ -413,5 +413,33 @@ TEST(OverviewReadTexts, ReachFourAndAHalfToOneInEveryBuiltInTheme) {
   theme_signal.set(core::theme::built_in_default());
 }
 
+// Every kind's badge in recent activity, shares moved included, reads 4.5:1 on its own tone
+// in every built-in theme.
+TEST(OverviewActivityBadges, TextReadsOnEveryToneInEveryBuiltInTheme) {
+  auto theme_signal =
+      reactive::Scope::root().run([] { return reactive::create_signal(core::theme::built_in_default()); });
+  theme::install_theme_signal(theme_signal);
+  std::vector<state::TransactionRow> rows;
+  for (const core::TransactionKind kind : core::all_transaction_kinds()) {
+    state::TransactionRow row;
+    row.kind = kind;
+    rows.push_back(row);
+    row.moves_shares = true;
+    rows.push_back(row);
+  }
+  for (const core::theme::Theme& t : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(t.name);
+    theme_signal.set(t);
+    for (const state::TransactionRow& row : rows) {
+      const ActivityBadge badge = activity_badge(row);
+      const theme::StyleRecord s = activity_badge_style(badge.tone);
+      ASSERT_TRUE(s.color && s.background) << badge.text;
+      EXPECT_EQ(*s.background, theme::color(badge.tone)) << badge.text;
+      EXPECT_GE(theme::contrast_ratio(*s.color, *s.background), 4.5) << badge.text;
+    }
+  }
+  theme_signal.set(core::theme::built_in_default());
+}
+
 }  // namespace
 }  // namespace vek::app::overview_grid

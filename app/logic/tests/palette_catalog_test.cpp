@@ -54,7 +54,7 @@ PaletteContext pc_security_context(std::string symbol, std::optional<std::string
 
 TEST(PaletteCatalog, EmptyInputGivesTheFixedEntriesWithDistinctIds) {
   const std::vector<PaletteEntry> entries = catalog::build_entries({});
-  EXPECT_EQ(entries.size(), 194u);
+  EXPECT_EQ(entries.size(), 210u);
   std::set<std::string> ids;
   for (const PaletteEntry& e : entries) {
     EXPECT_TRUE(ids.insert(e.id).second) << e.id;
@@ -91,6 +91,13 @@ TEST(PaletteCatalog, EmptyInputGivesTheFixedEntriesWithDistinctIds) {
   const PaletteEntry* rename = pc_find(entries, "action.tag.rename");
   ASSERT_TRUE(rename && rename->flow);
   EXPECT_EQ(std::get<k::NotAvailable>(rename->command).label, "Rename Tag");
+
+  // A settings section opens under the label the settings page knows it by.
+  const PaletteEntry* agents = pc_find(entries, "action.open_settings.ai_agents");
+  ASSERT_NE(agents, nullptr);
+  EXPECT_EQ(agents->title, "Settings: AI Agents");
+  EXPECT_EQ(std::get<k::OpenSettingsSection>(agents->command).section, "AI Agents");
+  EXPECT_EQ(agents->shortcut_action, KeymapAction::with_text(Kind::OpenSettingsCategory, "AI Agents"));
 }
 
 TEST(PaletteCatalog, InputListsAddTheirEntriesInInputOrder) {
@@ -117,7 +124,7 @@ TEST(PaletteCatalog, InputListsAddTheirEntriesInInputOrder) {
   in.import_review_available = true;
   vek::log::Capture log;
   const std::vector<PaletteEntry> entries = catalog::build_entries(in);
-  EXPECT_EQ(entries.size(), 194u + 1 + 2 + 1 + 1);
+  EXPECT_EQ(entries.size(), 210u + 1 + 2 + 1 + 1);
   EXPECT_EQ(pc_index(entries, "action.open_import_review"), pc_index(entries, "action.import_csv") + 1);
 
   const size_t core_view = pc_index(entries, "action.recall_saved_view.v1");

@@ -136,7 +136,8 @@ struct PdWorld {
 };
 
 // The arms that reach a page hook or callback: the call with the hook in place, and what
-// happens without it (the chart page shown, or nothing).
+// happens without it (the chart page shown, or nothing). A chart command shows the chart
+// either way, so what it changed is in sight.
 TEST(PaletteDispatch, ArmsCallTheirHookOrFallBack) {
   const core::PaneSubject ticker{core::PaneSubject::Kind::Ticker, "AAPL"};
   struct Case {
@@ -147,8 +148,8 @@ TEST(PaletteDispatch, ArmsCallTheirHookOrFallBack) {
   };
   const std::vector<Case> cases = {
       {"set type", k::ChartSetType{}, {"set_type"}, View::Chart},
-      {"normalize", k::ChartCycleNormalize{}, {"normalize"}, View::Overview},
-      {"tab back", k::ChartCycleTab{CycleDirection::Previous}, {"tab:-"}, View::Overview},
+      {"normalize", k::ChartCycleNormalize{}, {"normalize"}, View::Chart},
+      {"tab back", k::ChartCycleTab{CycleDirection::Previous}, {"tab:-"}, View::Chart},
       {"marker", k::ChartToggleMarker{MarkerKind::Filings}, {"marker:5"}, View::Chart},
       {"pin", k::ChartPinNoteOnDate{}, {"pin"}, View::Chart},
       {"add symbol", k::ChartAddSymbol{ticker}, {"add:AAPL"}, View::Chart},
@@ -174,10 +175,41 @@ TEST(PaletteDispatch, ArmsCallTheirHookOrFallBack) {
   }
 }
 
-TEST(PaletteDispatch, ChartSetTypeWithTheHookStaysOnThePage) {
+// A marker toggle from the palette says what it did to the chart in front; a toggle that
+// changed nothing says nothing.
+TEST(PaletteDispatch, AMarkerToggleSaysWhatItDidToTheChart) {
+  PdWorld w;
+  const core::WorkspaceId id("w1");
+  core::ChartWorkspace ws;
+  ws.id = id;
+  ws.panes.push_back(core::Pane{});
+  w.s.chart.workspaces.set({{id, ws}});
+  w.s.chart.current_workspace.set(id);
+  // The chart's own switch, as the page installs it: the front pane's dividends flip.
+  w.s.shared->callbacks.pages.chart_toggle_event_layer =
+      pd_slot<void(state::ChartEventLayer)>([&w, id](state::ChartEventLayer) {
+        w.s.chart.workspaces.update([&](auto& all) { all[id].panes[0].events.dividends ^= true; });
+      });
+  w.run(k::ChartToggleMarker{MarkerKind::Dividends});
+  w.run(k::ChartToggleMarker{MarkerKind::Dividends});
+  std::vector<std::string> said;
+  for (const auto& t : app::testing::drain_toasts()) said.push_back(t.title);
+  EXPECT_EQ(said, (std::vector<std::string>{"Dividend markers hidden on the chart",
+                                            "Dividend markers shown on the chart"}));
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Chart) << "the chart is in view";
+
+  w.s.shared->callbacks.pages.chart_toggle_event_layer =
+      pd_slot<void(state::ChartEventLayer)>([](state::ChartEventLayer) {});
+  w.run(k::ChartToggleMarker{MarkerKind::Trades});
+  EXPECT_TRUE(app::testing::drain_toasts().empty());
+}
+
+// Run from another page, a chart command changes the chart in front and shows it.
+TEST(PaletteDispatch, AChartCommandFromAnotherPageShowsTheChartItChanged) {
   PdWorld w;
   w.run(k::ChartSetType{});
-  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Overview);
+  EXPECT_EQ(w.calls, std::vector<std::string>{"set_type"});
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Chart);
 }
 
 TEST(PaletteDispatch, OpenSecurityWritesItsSubjectBeforeThePage) {

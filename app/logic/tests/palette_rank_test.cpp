@@ -235,16 +235,24 @@ TEST(PaletteRank, ANamedEntryComesFirst) {
     const char* title;
     const char* text;
     NameMatch expected;
+    const char* keywords = "";
   };
-  for (const Named& n : std::initializer_list<Named>{{"Tags", "tags", NameMatch::Exact},
-                                                     {"Link Note to\u2026", "link note to", NameMatch::Exact},
-                                                     {"Tags: Settings", "TAGS", NameMatch::Prefix},
-                                                     {"Overview: Add Widget", "add", NameMatch::WordPrefix},
-                                                     {"Open #growth", "growth", NameMatch::WordPrefix},
-                                                     {"Transactions", "tags", NameMatch::Other},
-                                                     {"Headroom", "room", NameMatch::Other},
-                                                     {"\u00c9pargne", "\u00e9p", NameMatch::Prefix}})
-    EXPECT_EQ(name_match(n.title, n.text), n.expected) << n.title << " / " << n.text;
+  for (const Named& n : std::initializer_list<Named>{
+           {"Tags", "tags", NameMatch::Exact},
+           {"Link Note to\u2026", "link note to", NameMatch::Exact},
+           {"Tags: Settings", "TAGS", NameMatch::Prefix},
+           {"Overview: Add Widget", "add", NameMatch::WordPrefix},
+           {"Open #growth", "growth", NameMatch::WordPrefix},
+           {"Transactions", "tags", NameMatch::Other},
+           {"Headroom", "room", NameMatch::Other},
+           {"\u00c9pargne", "\u00e9p", NameMatch::Prefix},
+           // Words that start words of the keywords, in any order, rank above scattered letters.
+           {"Theme", "dark", NameMatch::Words, "theme color appearance dark light"},
+           {"Create Tag\u2026", "new tag", NameMatch::Words, "tag create new"},
+           {"Chart: Toggle Dividend Markers", "dark", NameMatch::Other,
+            "chart toggle marker badge visibility"},
+           {"Theme", "ark", NameMatch::Other, "theme color appearance dark light"}})
+    EXPECT_EQ(name_match(n.title, n.text, n.keywords), n.expected) << n.title << " / " << n.text;
 }
 
 // Enter runs the first row: a plain word finds the page, held security or command it names,
@@ -257,13 +265,20 @@ TEST(PaletteRank, APlainWordNeverChangesASettingItDoesNotName) {
     const char* first;  // "S:" a symbol row, else the entry id; null: any row but a setting
   };
   const Case cases[] = {
-      {"apple", "S:AAPL"},              // the held security by its name
-      {"Apple Inc", "S:AAPL"},          //
-      {"xabs holdings", "S:XABS"},      // a held name of two words
-      {"xabs", "S:XABS"},               // its ticker
-      {"holdings", "view.holdings"},    // the page, not the metric or the security
-      {"export", "action.import_csv"},  // a command its words name
-      {"undo", nullptr},                // nothing names it: no setting stands in
+      {"apple", "S:AAPL"},                  // the held security by its name
+      {"Apple Inc", "S:AAPL"},              //
+      {"xabs holdings", "S:XABS"},          // a held name of two words
+      {"xabs", "S:XABS"},                   // its ticker
+      {"holdings", "view.holdings"},        // the page, not the metric or the security
+      {"export", "action.save_workspace"},  // the command its title names, not the import
+      {"undo", nullptr},                    // nothing names it: no setting stands in
+      // A word that starts a word of the title or keywords, not letters scattered through
+      // another title ("Chart: Toggle Dividend Markers", "Chart: Toggle My Notes").
+      {"dark", "action.open_theme_picker"},
+      {"agent", "action.open_settings.ai_agents"},
+      {"new tag", "action.tag.create"},  // its keywords, in another order
+      {"shortcut", "action.open_settings.keyboard"},
+      {"convert", "action.refresh_fx_rates"},  // a setting's shared keyword names none of its values
       {"php", "action.set_base_currency.PHP"},
       {"base currency eur", "action.set_base_currency.EUR"},
       {"unrealized", "pref.overview.metrics.unrealized.toggle"},

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/logic/pages/security/research/valuation_row.h"
+#include "app/logic/pages/security/valuation/view_model.h"
 #include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/peers/comp_table.h"
@@ -208,7 +210,7 @@ TEST_F(PeerState, ExportsTheTableUnderTheSubjectAndTemplate) {
   EXPECT_EQ(file->text.substr(0, file->text.find('\n')), "Ticker,Name,Mkt Cap,Rev CAGR 3Y,52w Chg");
   // A company from market data never reaches a spreadsheet as a formula.
   EXPECT_NE(file->text.find("\n'=HACK,'=HACK Corp,1000000000,,\n"), std::string::npos) << file->text;
-  EXPECT_NE(file->text.find("\nAvg,,1000000000"), std::string::npos);
+  EXPECT_NE(file->text.find("\nPeer avg,,1000000000"), std::string::npos) << "the peer's, beside the subject";
   EXPECT_EQ(file->text.back(), '\n');
 }
 
@@ -272,6 +274,60 @@ TEST(PeerComparison, TheSubjectsMultiplesAreItsHeaders) {
   EXPECT_EQ(comparison_of(in).table->rows[0].cells[pe].value, dec("12.00"));
 }
 
+// One page, one median of the peers: the valuation's gauge line and the comparison table's
+// "Peer median" row read the same figure over the same peers (the set chosen for the security,
+// not its overview's related list), the security far above them left out; a peer whose cap is
+// in pounds is named as left out of the cap summaries.
+TEST(PeerMedians, TheGaugeAndTheTableReadOneMedianOfThePeers) {
+  auto overview = [](const char* symbol, const char* pe, const char* cap, core::Currency currency) {
+    core::CompanyOverview o = company(symbol, pe);
+    o.market_cap = dec(cap);
+    o.currency = currency;
+    return o;
+  };
+  std::map<std::string, core::CompanyOverview> overviews = {
+      {"XAFY", overview("XAFY", "200", "1000000000000", core::Currency::USD)},
+      {"P1", overview("P1", "7", "500000000000", core::Currency::USD)},
+      {"P2", overview("P2", "7.6", "900000000000", core::Currency::USD)},
+      {"P3", overview("P3", "9", "800000000000", core::Currency::GBP)},
+      {"R1", overview("R1", "50", "100000000000", core::Currency::USD)}};
+  overviews.at("XAFY").related = related_list({"R1"});
+  ComparisonInputs in;
+  in.selected = "XAFY";
+  in.sets = {{"XAFY", adhoc({"P1", "P2", "P3"})}};
+  in.overviews = std::make_shared<const std::map<std::string, core::CompanyOverview>>(overviews);
+  in.selections.tmpl = core::CompTemplate::TradingMultiples;
+
+  const PeersState st = comparison_of(in);
+  ASSERT_TRUE(st.table);
+  const components::MiniTable shown = comp_table(*st.table, true, {});
+  ASSERT_EQ(shown.rows.size(), 8u);
+  const components::MiniTableRow& median = shown.rows[5];
+  ASSERT_EQ(median.label, "Peer median");
+  const std::vector<std::string>& columns = st.table->columns;
+  const size_t pe = std::find(columns.begin(), columns.end(), "P/E") - columns.begin();
+  EXPECT_EQ(st.table->median[pe], dec("7.6")) << "not 8.3 with the security, nor R1's 50";
+  EXPECT_EQ(median.cells[0].text, "$700.00B") << "the two dollar caps";
+  EXPECT_EQ(median.cells[0].subtext, "excl. P3");
+
+  security::valuation::ValuationInputs gauge;
+  gauge.symbol = "XAFY";
+  gauge.overviews = &overviews;
+  gauge.multiple_key = "pe_ltm";
+  gauge.peers = peer_list(in);
+  const security::valuation::ValuationView view = security::valuation::build_view(gauge);
+  ASSERT_FALSE(view.stats.empty());
+  const security::valuation::MultipleHistoryRow& row = view.stats.front();
+  EXPECT_EQ(row.related_median, st.table->median[pe]);
+  const std::optional<std::string> line = security::research::related_median_text(row, 1);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(*line, "Peer median " + median.cells[pe].text);
+
+  // Without a list of its own the gauge reads the related companies, as before.
+  gauge.peers.reset();
+  EXPECT_EQ(security::valuation::build_view(gauge).stats.front().related_median, dec("50"));
+}
+
 TEST(CompCells, TextsFollowTheColumn) {
   struct Case {
     const char* column;
@@ -312,7 +368,7 @@ TEST(CompCells, OnlyPeerRowsOpenAndOnlyTheSubjectShowsRanks) {
   ASSERT_TRUE(t.rows[1].on_click);
   (*t.rows[1].on_click)();
   EXPECT_EQ(opened, Strings{"MSFT"});
-  const char* summary[] = {"Min", "Median", "Avg", "Max"};
+  const char* summary[] = {"Peer min", "Peer median", "Peer avg", "Peer max"};
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(t.rows[2 + i].label, summary[i]);
     EXPECT_EQ(t.rows[2 + i].kind, components::RowKind::Summary);
@@ -332,7 +388,7 @@ core::PeerCompany company(const char* ticker, core::Currency currency, const cha
   return {ticker, o};
 }
 
-// The cap summaries sum up only the caps in the subject's currency, and say how many others
+// The cap summaries sum up only the peers' caps in the subject's currency, and name the others
 // they leave out; raw caps in two currencies are no comparison.
 TEST(CompCells, EachMarketCapInItsCompanysCurrencyAndSummariesOverOneCurrency) {
   using C = core::Currency;
@@ -342,18 +398,21 @@ TEST(CompCells, EachMarketCapInItsCompanysCurrencyAndSummariesOverOneCurrency) {
     Strings caps;
     const char* summary_cap;  // Min, Median, Avg and Max alike when all read the same
     std::optional<std::string> remark;
+    std::optional<std::string> note;
   };
   const Case cases[] = {
       {"usd, gbp and eur",
        {company("XAAS", C::GBP, "55390000000", "12"), company("XAAB", C::USD, "3100000000000", "32.1"),
         company("XAAC", C::EUR, "8200000000", "20")},
        {"£55.39B", "$3.10T", "€8.20B"},
-       "£55.39B",
-       "Over the caps in GBP; 2 others left out."},
+       "—",  // no peer's cap is in pounds
+       "Over the caps in GBP; XAAB (USD), XAAC (EUR) left out.",
+       "excl. XAAB, XAAC"},
       {"all in pounds",
        {company("XAAS", C::GBP, "55390000000", "12"), company("XAAB", C::GBP, "55390000000", "14")},
        {"£55.39B", "£55.39B"},
        "£55.39B",
+       std::nullopt,
        std::nullopt},
   };
   for (const Case& c : cases) {
@@ -368,6 +427,7 @@ TEST(CompCells, EachMarketCapInItsCompanysCurrencyAndSummariesOverOneCurrency) {
       const components::MiniTableCell& cap = t.rows[r].cells[0];
       EXPECT_EQ(cap.text, c.summary_cap) << t.rows[r].label;
       EXPECT_EQ(cap.tooltip, c.remark) << t.rows[r].label;
+      EXPECT_EQ(cap.subtext, c.note) << t.rows[r].label;
       // Ratios have no currency: their summaries stand whatever the companies' currencies.
       EXPECT_NE(t.rows[r].cells[1].text, "—") << t.rows[r].label;
       EXPECT_FALSE(t.rows[r].cells[1].tooltip);
@@ -406,14 +466,16 @@ TEST(CompCells, TheCapRankLeavesOutCompaniesInAnotherCurrencyAndSaysSo) {
   for (const components::MiniTableRow& row : t.rows)
     EXPECT_EQ(remark(row.cells[1]), std::nullopt) << row.label;
 
-  // The cap summaries take the caps in USD only ($50B, $195B, $300B) and say so.
+  // The cap summaries take the peers' caps in USD only ($50B, $300B: the subject's $195B is what
+  // they are read against) and name the others.
   const components::MiniTable summed = comp_table(table, true, {});
   ASSERT_EQ(summed.rows.size(), 9u);
-  EXPECT_EQ(summed.rows[6].label, "Median");
-  EXPECT_EQ(summed.rows[6].cells[0].text, summed.rows[0].cells[0].text);
-  EXPECT_EQ(summed.rows[6].cells[0].tooltip, summary_left_out_text(C::USD, 2));
-  EXPECT_EQ(summary_left_out_text(C::USD, 2), "Over the caps in USD; 2 others left out.");
-  EXPECT_EQ(summed.rows[6].cells[1].tooltip, std::nullopt);  // the P/E sums up all five
+  EXPECT_EQ(summed.rows[6].label, "Peer median");
+  EXPECT_EQ(summed.rows[6].cells[0].text, "$175.00B");
+  EXPECT_EQ(summed.rows[6].cells[0].tooltip, "Over the caps in USD; XAAB (GBP), XAAD (EUR) left out.");
+  EXPECT_EQ(summed.rows[6].cells[0].subtext, "excl. XAAB, XAAD");
+  EXPECT_EQ(summed.rows[6].cells[1].tooltip, std::nullopt);  // the P/E sums up all four peers
+  EXPECT_EQ(summary_left_out_note({"A (GBP)", "B (EUR)", "C (CAD)"}), "excl. 3 in other currencies");
 
   // One currency: no remark at all.
   const std::vector<core::PeerCompany> dollars = {company("XAAS", C::USD, "195000000000", "30"),

@@ -238,7 +238,7 @@ TEST(PerformancePageControls, PickerSummaryAndOptions) {
   lists.snapshot_accounts = {{"c", "Gamma"}};
   const auto options = account_options(lists);
   ASSERT_EQ(options.size(), 5u);
-  EXPECT_EQ(options[2].label, "Gamma \u00B7 Snapshot");
+  EXPECT_EQ(options[4].label, "Gamma \u00B7 Snapshot");
   EXPECT_EQ(options[0].label, "Alpha");
 
   using V = std::vector<std::string>;

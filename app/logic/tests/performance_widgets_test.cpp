@@ -403,7 +403,7 @@ TEST(PerformanceWidgets, TradesTable) {
        core::theme::ThemeToken::TextNegative},
       {{row(T::Buy, day(2024, 3, 1), "100"), row(T::Sell, day(2024, 3, 2), "100")},
        "$0.00",
-       core::theme::ThemeToken::TextPositive},
+       core::theme::ThemeToken::TextSecondary},
       {{row(T::Buy, day(2024, 3, 1), "-100")}, "+$100.00", core::theme::ThemeToken::TextPositive},
   };
   for (const NetCase& c : nets) {
@@ -544,6 +544,21 @@ TEST(PerformanceWidgets, MoverTextsAndBars) {
   EXPECT_EQ(trade_date_text(day(2024, 3, 5)), "Mar 5, 2024");
   EXPECT_EQ(since_text(-0.04), "-4.0% since");
   EXPECT_EQ(since_text(0.0), "0.0% since");
+  // A return that reads zero has no sign and the neutral colour, whichever way it rounded.
+  const struct {
+    std::optional<double> since;
+    const char* text;
+    core::theme::ThemeToken tone;
+  } returns[] = {{0.0, "0.0% since", core::theme::ThemeToken::TextSecondary},
+                 {-0.0004, "0.0% since", core::theme::ThemeToken::TextSecondary},
+                 {0.0004, "0.0% since", core::theme::ThemeToken::TextSecondary},
+                 {0.0006, "+0.1% since", core::theme::ThemeToken::TextPositive},
+                 {-0.0006, "-0.1% since", core::theme::ThemeToken::TextNegative},
+                 {std::nullopt, "\u2014", core::theme::ThemeToken::TextTertiary}};
+  for (const auto& r : returns) {
+    EXPECT_EQ(since_text(r.since), r.text);
+    EXPECT_EQ(trade_since_style(r.since).color, theme::color(r.tone)) << r.text;
+  }
   EXPECT_EQ(trade_side_text(false), "SELL");
 }
 

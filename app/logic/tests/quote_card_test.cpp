@@ -4,6 +4,7 @@
 
 #include "app/logic/kit/components/quote_card.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
 #include "app/logic/pages/overview_grid/header.h"
 
 namespace vek::app {
@@ -46,6 +47,22 @@ TEST(QuoteCard, ChangeTextLosesItsParenthesesOnly) {
     EXPECT_EQ(components::quote_change_flat(text), flat) << text;
 }
 
+// A total too wide for the card is set at the largest whole size that fits, never cut; the
+// full size while the card is not measured, the least when nothing fits.
+TEST(QuoteCard, AFigureTooWideForTheCardShrinksToFit) {
+  // 0.6 px of width per pixel of size for 16 characters ("C$302,754,528.43").
+  const auto width_at = [](double size) { return 16 * 0.6 * size; };
+  struct Case {
+    double available;
+    double size;
+  } cases[] = {{0, 17}, {400, 17}, {163.2, 17}, {163.1, 16}, {150, 15}, {100, 10}, {40, 9}};
+  for (const Case& c : cases)
+    EXPECT_EQ(components::quote_fit_size(17, 9, c.available, width_at), c.size) << c.available;
+  // A half size starts at its own, then steps by whole pixels.
+  EXPECT_EQ(components::quote_fit_size(11.5, 8, 100, [](double s) { return 10 * s; }), 10);
+  EXPECT_EQ(components::quote_fit_size(11.5, 8, 115, [](double s) { return 10 * s; }), 11.5);
+}
+
 // A figure keeps its one line, squeezed or not; only a sentence in the change's place wraps.
 TEST(QuoteCard, OnlyASentenceInTheChangesPlaceWraps) {
   for (const auto& [text, sentence] : std::vector<std::pair<std::string, bool>>{
@@ -65,6 +82,11 @@ TEST(QuoteCard, OnlyASentenceInTheChangesPlaceWraps) {
   EXPECT_EQ(components::quote_change_style(true, true, true, 154).max_width, theme::Length::px(154));
   EXPECT_FALSE(components::quote_change_style(true, true, true, 0).max_width);
   EXPECT_FALSE(components::quote_change_style(true, false, false, 154).max_width);
+  // A sentence reads as a caption, so the card grows by as few lines as it can.
+  const auto notice = components::quote_change_style(true, true, true, 154);
+  EXPECT_EQ(notice.font_family, theme::ui_font_family());
+  EXPECT_EQ(notice.font_size, static_cast<float>(components::quote_caption_size()));
+  EXPECT_EQ(components::quote_change_style(true, false, false, 154).font_family, theme::mono_family());
 }
 
 TEST(QuoteCard, TodayIsHiddenOnlyWhenTheMeasuredRowIsTooNarrow) {

@@ -407,10 +407,10 @@ TEST(ReviewColumns, WidthModesColumnsAndMinimumWidths) {
   };
   EXPECT_EQ(ids(PanelWidthMode::Wide), "status date account* kind ticker* qty price amount ");
   EXPECT_EQ(ids(PanelWidthMode::Medium), "status date account* kind ticker* qty amount ");
-  EXPECT_EQ(ids(PanelWidthMode::Narrow), "status account* kind ticker* qty amount ");
+  EXPECT_EQ(ids(PanelWidthMode::Narrow), "status date account* kind ticker* qty amount ");
   EXPECT_EQ(table_min_width(PanelWidthMode::Wide), kWideFrom);
   EXPECT_EQ(table_min_width(PanelWidthMode::Medium), kMediumFrom);
-  EXPECT_EQ(table_min_width(PanelWidthMode::Narrow), 636);
+  EXPECT_EQ(table_min_width(PanelWidthMode::Narrow), 732);
   // The holdings' table heads its own columns, empty or not.
   auto titles = [](PanelWidthMode mode) {
     std::string out;
@@ -418,17 +418,17 @@ TEST(ReviewColumns, WidthModesColumnsAndMinimumWidths) {
     return out;
   };
   EXPECT_EQ(titles(PanelWidthMode::Wide), "Status|As of|Account|Symbol|Qty|Cost basis|");
-  EXPECT_EQ(titles(PanelWidthMode::Narrow), "Status|Account|Symbol|Qty|Cost basis|");
+  EXPECT_EQ(titles(PanelWidthMode::Narrow), "Status|As of|Account|Symbol|Qty|Cost basis|");
   EXPECT_EQ(table_min_width(PanelWidthMode::Wide, true), kWideFrom - 82 - 104);
   const auto narrow = review_columns(PanelWidthMode::Narrow);
   EXPECT_EQ(narrow[0].width, 120) << "\"needs account\" fits its pill";
-  EXPECT_EQ(narrow[5].width, 108);
+  EXPECT_EQ(narrow[6].width, 108);
   // The numbers do not sort: every pair compares equal.
   const ImportPlan plan = review_plan();
   const std::vector<ReviewRow> rows = review_rows(&plan, false);
-  EXPECT_FALSE(narrow[4].sortable);
-  EXPECT_TRUE(narrow[4].compare(rows[0], rows[1]) == 0);
-  EXPECT_TRUE(narrow[3].compare(rows[0], rows[1]) < 0) << "Symbol sorts by the key";
+  EXPECT_FALSE(narrow[5].sortable);
+  EXPECT_TRUE(narrow[5].compare(rows[0], rows[1]) == 0);
+  EXPECT_TRUE(narrow[4].compare(rows[0], rows[1]) < 0) << "Symbol sorts by the key";
 }
 
 // A long account name beside short symbols: the account takes the room the symbols leave,
@@ -522,9 +522,11 @@ TEST_F(ReviewDecisionsUi, TheRowMenuTogglesTheRowAndOpensTheDialogsForItsTargets
     EXPECT_EQ(s.assign_target.get_untracked(), std::optional<std::string>("X1")) << "keyed by the reference";
 
     row.status = ReviewStatus::Excluded;
-    row.symbol = "  ";
-    items = row_menu_items(s, row);
-    EXPECT_EQ(labels(items), "Include row|—|Assign account…|");
+    for (const char* none : {"  ", "CASH"}) {
+      row.symbol = none;
+      items = row_menu_items(s, row);
+      EXPECT_EQ(labels(items), "Include row|—|Assign account…|") << "no security to map: " << none;
+    }
     (*items[0].action)();
     EXPECT_TRUE(s.decisions.get_untracked().excluded_rows.empty());
 
@@ -536,6 +538,24 @@ TEST_F(ReviewDecisionsUi, TheRowMenuTogglesTheRowAndOpensTheDialogsForItsTargets
     EXPECT_FALSE(s.overlays.context_menu_position.get_untracked());
     EXPECT_TRUE(s.overlays.context_menu_items.get_untracked().empty());
   });
+}
+
+// Mapped by hand to another stored security, a row says where it goes from then on, and no
+// longer shows the file's name for the symbol; mapped back to the proposal, it reads as before.
+TEST(ReviewRows, AMappedRowNamesTheSecurityItGoesTo) {
+  ImportPlan plan = review_plan();
+  const auto line = [](const ImportPlan& p) { return symbol_line(review_rows(&p, false)[0]); };
+  EXPECT_EQ(line(plan), "AAPL");
+  core::import::ImportDecisions d = plan.decisions;
+  d.security_overrides.insert_or_assign("AAPL", SecurityChoice::existing(core::SecurityId("sec-msft")));
+  ImportPlan mapped = ImportPlan::build(plan, d);
+  EXPECT_EQ(line(mapped), "AAPL \u2192 sec-msft");
+  const ReviewRow row = review_rows(&mapped, false)[0];
+  EXPECT_NE(row.display_symbol, "Apple Inc.");
+  EXPECT_NE(row_fingerprint(row), row_fingerprint(review_rows(&plan, false)[0]));
+  EXPECT_EQ(symbol_line(review_rows(&mapped, true)[0]), "AAPL \u2192 sec-msft") << "a holding too";
+  d.security_overrides.insert_or_assign("AAPL", SecurityChoice::existing(core::SecurityId("sec-aapl")));
+  EXPECT_EQ(line(ImportPlan::build(plan, d)), "AAPL");
 }
 
 TEST_F(ReviewDecisionsUi, CellColoursFollowTheRowAndItsKind) {

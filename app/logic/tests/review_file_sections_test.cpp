@@ -519,6 +519,9 @@ TEST(SecurityRows, ValuesTextsAndGroups) {
 
   PlannedSecurity p = security("VFIAX", SecurityChoice::skip(), 1);
   EXPECT_EQ(security_identification(p), "no match");
+  PlannedSecurity found = p;
+  found.match_source = std::string("ticker");
+  EXPECT_EQ(security_identification(found), "stored security, matched by ticker");
   p.description = std::string("Vanguard 500");
   EXPECT_EQ(security_identification(p), "Vanguard 500");
   p.lookup_candidate =
@@ -559,6 +562,19 @@ TEST(SecurityRows, ValuesTextsAndGroups) {
             (std::vector<std::string>{"VFIAX \u2192 skipped", "NEW1 \u2192 mapped to sec-a",
                                       "NEW2 \u2192 created as ETF"}));
   EXPECT_EQ(securities_count_text(ImportPlan{}), "0 \u00b7 0 new");
+
+  // A matched symbol mapped elsewhere leaves the folded list for a row of its own that says
+  // where it goes; mapped back to its match, it folds again. It never counts as new.
+  plan.decisions.security_overrides.insert_or_assign("M3", SecurityChoice::existing(core::SecurityId("s7")));
+  const SecurityGroups moved = split_securities(plan);
+  EXPECT_EQ(moved.matched.size(), 11U);
+  ASSERT_FALSE(moved.fresh.empty());
+  EXPECT_EQ(moved.fresh.front().key, "M3");
+  EXPECT_EQ(security_status_text(&plan, moved.fresh.front()), "Mapped to s7");
+  EXPECT_EQ(securities_count_text(plan), "15 \u00b7 3 new");
+  EXPECT_EQ(read_only_security_lines(plan).front(), "M3 \u2192 mapped to s7");
+  plan.decisions.security_overrides.insert_or_assign("M3", SecurityChoice::existing(core::SecurityId("s3")));
+  EXPECT_EQ(split_securities(plan).matched.size(), 12U);
 }
 
 TEST(SkippedLines, WarningsLinkToTheirRowsLineWhileTheRawTextIsKept) {

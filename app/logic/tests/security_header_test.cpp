@@ -398,6 +398,14 @@ TEST_F(SecurityPositionStrip, TwoAccountsSumAndSortByValue) {
                                       "Gain=+$250.00 (+20.00%)", "Weight=16.80%",
                                       "Accounts=2 · Brokerage ($1,000.00) · IRA ($500.00)"}));
   EXPECT_EQ((*stats)[4].colour, ThemeToken::TextPositive);
+  // A gain that reads zero is neutral, a loss under half a cent too.
+  for (const char* cost : {"$1,000.00", "$1,000.004"}) {
+    const std::vector<state::PositionRow> one = {position_row("AAPL", "IRA", "10", "$1,000.00", cost, "")};
+    const auto flat = position_stats(one, "AAPL", core::Currency::USD);
+    ASSERT_TRUE(flat);
+    EXPECT_EQ((*flat)[4].text, "$0.00 (0.00%)") << cost;
+    EXPECT_EQ((*flat)[4].colour, ThemeToken::TextSecondary) << cost;
+  }
   EXPECT_EQ((*stats)[0].mask, StatMask::Whole);
   EXPECT_EQ((*stats)[5].mask, StatMask::None);
   EXPECT_FALSE(position_stats(rows, "aapl", core::Currency::USD));
@@ -413,7 +421,7 @@ TEST_F(SecurityPositionStrip, EdgeCases) {
       {"equal values keep snapshot order",
        {position_row("X", "Zed", "1", "$100.00", "$100.00", "1%"),
         position_row("X", "Alpha", "1", "$100.00", "$100.00", "1%")},
-       {"Held=2 sh", "Value=$200.00", "Avg cost=$100.00", "Cost=$200.00", "Gain=+$0.00 (+0.00%)",
+       {"Held=2 sh", "Value=$200.00", "Avg cost=$100.00", "Cost=$200.00", "Gain=$0.00 (0.00%)",
         "Weight=2.00%", "Accounts=2 · Zed ($100.00) · Alpha ($100.00)"}},
       {"no cost basis",
        {position_row("X", "A", "3", "$30.00", "", "")},
@@ -423,7 +431,7 @@ TEST_F(SecurityPositionStrip, EdgeCases) {
        {"Held=0 sh", "Value=$0.00", "Avg cost=—", "Cost=$5.00", "Gain=-$5.00 (-100.00%)", "Weight=0.00%"}},
       {"fractional shares read at the places they carry, the weight rounded once",
        {position_row("X", "A", "2.123456", "$1.00", "$1.00", "12.3456%")},
-       {"Held=2.123456 sh", "Value=$1.00", "Avg cost=$0.4709", "Cost=$1.00", "Gain=+$0.00 (+0.00%)",
+       {"Held=2.123456 sh", "Value=$1.00", "Avg cost=$0.4709", "Cost=$1.00", "Gain=$0.00 (0.00%)",
         "Weight=12.35%"}},
       {"whole shares read whole however the ledger stored them",
        {position_row("X", "A", "959.5000", "$95,000.00", "$90,000.00", "1.0%"),

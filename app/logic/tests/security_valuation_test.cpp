@@ -418,7 +418,7 @@ TEST(ValuationRow, ValueTextsPeerLineAndDot) {
   EXPECT_FALSE(dot_percent(row));
   EXPECT_FALSE(related_median_text(row, 1));
   row.related_median = dec("12.34");
-  EXPECT_EQ(related_median_text(row, 1), "12.3× vs related median");
+  EXPECT_EQ(related_median_text(row, 1), "Peer median 12.3×");
 }
 
 TEST(ValuationRow, TheListsMultiplesShareOnePrecision) {
@@ -432,11 +432,11 @@ TEST(ValuationRow, TheListsMultiplesShareOnePrecision) {
       {"a related median sets the places too",
        {{"6", "19.8"}, {"12", nullptr}, {"-3", nullptr}},
        {"6.0×", "12.0×", "n/m"},
-       {"19.8× vs related median", "", ""}},
+       {"Peer median 19.8×", "", ""}},
       {"whole values keep their place",
        {{"6", "14"}, {nullptr, "8.0"}},
        {"6.0×", "—"},
-       {"14.0× vs related median", "8.0× vs related median"}},
+       {"Peer median 14.0×", "Peer median 8.0×"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -269,6 +269,15 @@ TEST(AgentsActivityRow, TimesAreLocalAndDurationsInMilliseconds) {
          std::chrono::minutes{4} + std::chrono::seconds{5};
   EXPECT_EQ(settings::activity_row_texts(e),
             (settings::ActivityRowTexts{"10:04:05", "get_holdings", "error:capability_disabled", "42 ms"}));
+  // An error's outcome stands apart in the loss colour; an ok one stays secondary.
+  using T = core::theme::ThemeToken;
+  using C = settings::ActivityCell;
+  EXPECT_EQ(settings::activity_cell_tone(C::Outcome, "error:capability_disabled"), T::TextNegative);
+  EXPECT_EQ(settings::activity_cell_tone(C::Outcome, "error:timeout"), T::TextNegative);
+  EXPECT_EQ(settings::activity_cell_tone(C::Outcome, "ok"), T::TextSecondary);
+  EXPECT_EQ(settings::activity_cell_tone(C::Time, "error:timeout"), T::TextSecondary);
+  EXPECT_EQ(settings::activity_cell_tone(C::Tool, "error:timeout"), T::TextPrimary);
+  EXPECT_EQ(settings::activity_cell_tone(C::Duration, "ok"), T::TextTertiary);
   ::unsetenv("TZ");
   ::tzset();
 }

@@ -251,6 +251,19 @@ TEST_F(SharedStyles, ValueTextsChooseTheirColourByTheWholeText) {
   EXPECT_EQ(metric_value_style("4%", true, true).color, color(T::TextPositive));
   EXPECT_EQ(metric_value_style("-4%", true, false).color, color(T::TextNegative));
   EXPECT_EQ(metric_value_style("4", false, false).color, color(T::TextPrimary));
+  // A signed figure that reads zero is neither a gain nor a loss, whichever way it was rounded.
+  const struct {
+    const char* text;
+    bool gain;
+    T tone;
+  } zeros[] = {{"0.00%", true, T::TextSecondary},   {"0.0%", false, T::TextSecondary},
+               {"$0.00", true, T::TextSecondary},   {"\u00a50", false, T::TextSecondary},
+               {"+0.01%", true, T::TextPositive},   {"-$0.01", false, T::TextNegative},
+               {"0.10%/yr", true, T::TextPositive}, {"$10.00", false, T::TextNegative}};
+  for (const auto& z : zeros) {
+    EXPECT_EQ(figure_tone(z.text, z.gain), z.tone) << z.text;
+    EXPECT_EQ(metric_value_style(z.text, true, z.gain).color, color(z.tone)) << z.text;
+  }
   // No monospace family is installed here: the generic one.
   EXPECT_EQ(metric_value_style("4", false, false).font_family, "monospace");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -74,20 +75,39 @@ TEST(ContextMenu, ALayoutWithinHalfAPixelOfTheLastOneMovesNothing) {
   EXPECT_EQ(place_context_menu(placement, {200, 180}, {1270, 810}, {1280, 820}), (WindowPoint{1072, 630}));
 }
 
-// The row under the pointer stands out from the card in every built-in theme (a light
-// theme's raised card is mixed toward the theme's hover colour).
-TEST(ContextMenu, TheHoveredRowShowsOnTheCardInEveryTheme) {
+// Runs `check` with each built-in theme installed in turn, then puts the default back.
+void in_every_builtin_theme(const std::function<void()>& check) {
   static auto shown =
       reactive::Scope::root().run([] { return reactive::create_signal(core::theme::built_in_default()); });
   theme::install_theme_signal(shown);
   for (const core::theme::Theme& t : data::themes::load_all(std::nullopt)) {
     SCOPED_TRACE(t.name);
     shown.set(t);
+    check();
+  }
+  shown.set(core::theme::built_in_default());
+}
+
+// The row under the pointer stands out from the card in every built-in theme (a light
+// theme's raised card is mixed toward the theme's hover colour).
+TEST(ContextMenu, TheHoveredRowShowsOnTheCardInEveryTheme) {
+  in_every_builtin_theme([] {
     const theme::StyleRecord row = menu_row_style();
     ASSERT_TRUE(row.hover && row.hover->background);
     EXPECT_GE(theme::contrast_ratio(*row.hover->background, theme::elevated_background()), 1.08);
-  }
-  shown.set(core::theme::built_in_default());
+  });
+}
+
+// A colour's dot is ringed so that white on a light menu still shows: the ring stands 3:1 from
+// the menu's card in every built-in theme.
+TEST(ContextMenu, AColoursDotShowsOnTheCardInEveryTheme) {
+  in_every_builtin_theme([] {
+    const theme::StyleRecord dot = menu_swatch_style(core::theme::Color{0xE5, 0xE7, 0xEB, 255});
+    ASSERT_TRUE(dot.background);
+    ASSERT_TRUE(dot.border_top.color);
+    EXPECT_EQ(dot.border_top.width, 1);
+    EXPECT_GE(theme::contrast_ratio(*dot.border_top.color, theme::elevated_background()), 3.0);
+  });
 }
 
 TEST_F(ShellFixture, ARowRunsItsActionAndClosesTheMenuUnlessItKeepsItOpen) {
@@ -168,10 +188,11 @@ struct HotkeyFixture : ShellFixture {
 
 TEST_F(HotkeyFixture, RecordingKeepsTheFirstThreeChordsAndEnterEndsItThenSaves) {
   open();
+  EXPECT_EQ(recording_box_label(capture()), "Recording… press a key or sequence") << "it records at once";
   press({"g"});
-  EXPECT_TRUE(capture().chords.empty()) << "keys count only while recording";
+  EXPECT_EQ(capture().chords, std::vector<KeyChord>{chord(U'g')}) << "the first key lands";
   restart_recording(s.keys);
-  EXPECT_EQ(recording_box_label(capture()), "Recording… press a key or sequence");
+  EXPECT_TRUE(capture().chords.empty()) << "the box starts again";
   recorder_key(s.keys, named(RecorderKey::Kind::Enter));
   EXPECT_TRUE(capture().recording) << "Enter with nothing captured does nothing";
 
@@ -201,10 +222,32 @@ TEST_F(HotkeyFixture, EscapeClosesWhileRecordingAndStoresNothing) {
   EXPECT_FALSE(s.keys.hotkey_request.get_untracked());
   EXPECT_TRUE(applied.empty());
 
-  open();  // a new opening starts empty
-  EXPECT_EQ(recording_box_label(capture()), "Click to record a shortcut");
+  open();  // a new opening starts empty, recording
+  EXPECT_TRUE(capture().chords.empty());
+  EXPECT_EQ(recording_box_label(capture()), "Recording… press a key or sequence");
   EXPECT_EQ(hotkey_dialog_title(s.keys.hotkey_request.get_untracked()), "Set hotkey for Open Chart");
   EXPECT_EQ(hotkey_dialog_title(std::nullopt), "Set hotkey for command");
+}
+
+// A Save that cannot save is the faintest button of the row, yet reads, in every theme: its
+// text fainter than Clear's, its outline fainter, no weight of its own and no pointer.
+TEST(HotkeyDialog, ADisabledSaveLooksDisabledBesideClearInEveryTheme) {
+  in_every_builtin_theme([] {
+    const theme::StyleRecord off = dialog_save_button_style(false);
+    const theme::StyleRecord on = dialog_save_button_style(true);
+    const theme::StyleRecord clear = dialog_secondary_button_style();
+    ASSERT_TRUE(off.color && off.background && clear.color && clear.background);
+    const auto reads = [](const theme::StyleRecord& r) {
+      return theme::contrast_ratio(theme::laid_over(*r.color, *r.background), *r.background);
+    };
+    EXPECT_GE(reads(off), 4.5);
+    EXPECT_LT(reads(off), reads(clear));
+    ASSERT_TRUE(off.border_top.color && clear.border_top.color);
+    EXPECT_LT(off.border_top.color->a, clear.border_top.color->a);
+    EXPECT_LT(off.font_weight, on.font_weight);
+    EXPECT_EQ(off.cursor, theme::Cursor::Default);
+    EXPECT_FALSE(off.hover);
+  });
 }
 
 TEST_F(HotkeyFixture, ASequenceInUseIsNamedInTheDialogAndCannotBeSaved) {

@@ -233,23 +233,27 @@ TEST_F(TableStyles, ALineAmountStandsUnderItsColumn) {
             (std::vector<ColumnSpan>{{0, 33}, {33, 34}, {67, 33}}));
 }
 
+// A flash shows: at its start its tint stands out from the page and the card in every
+// built-in theme, never fainter than the token's own fill, and it fades with its strength.
 TEST_F(TableStyles, FlashTintsTheGainOrLossBackgroundByItsStrength) {
-  // BgGain carries alpha 28 in the built-in theme: 0.18 × 28 = 5.04.
-  ASSERT_EQ(token(T::BgGain).a, 28);
-  struct Case {
-    animation::FlashDirection direction;
-    double strength;
-    uint8_t alpha;
-  };
-  for (const Case c :
-       {Case{animation::FlashDirection::Up, 0.18, 5}, Case{animation::FlashDirection::Up, 0.125, 4},
-        Case{animation::FlashDirection::Down, 0.18, 5}}) {
-    const auto s = amount_flash_style(animation::FlashTint{c.direction, c.strength});
-    const T base = c.direction == animation::FlashDirection::Up ? T::BgGain : T::BgLoss;
-    ASSERT_TRUE(s.background);
-    EXPECT_EQ(s.background->r, token(base).r);
-    EXPECT_EQ(s.background->a, c.alpha) << c.strength;
+  for (const core::theme::Theme& t : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(t.name);
+    theme_signal().set(t);
+    for (const auto direction : {animation::FlashDirection::Up, animation::FlashDirection::Down}) {
+      const T base = direction == animation::FlashDirection::Up ? T::BgGain : T::BgLoss;
+      const auto start = amount_flash_style(animation::FlashTint{direction, 0.18});
+      const auto later = amount_flash_style(animation::FlashTint{direction, 0.045});
+      ASSERT_TRUE(start.background && later.background);
+      EXPECT_EQ(start.background->r, token(base).r);
+      EXPECT_GE(start.background->a, token(base).a);
+      for (const T ground : {T::BgPrimary, T::BgSurface})
+        EXPECT_GE(theme::contrast_ratio(theme::laid_over(*start.background, token(ground)), token(ground)),
+                  animation::kFlashContrast)
+            << core::theme::token_name(ground);
+      EXPECT_NEAR(later.background->a, start.background->a / 4.0, 0.5) << "a quarter of the way down";
+    }
   }
+  theme_signal().set(core::theme::built_in_default());
   EXPECT_EQ(amount_flash_style(std::nullopt).background->a, 0) << "no tint, no background";
 }
 

@@ -192,16 +192,16 @@ TEST(TagDetailTiles, ChangeTextToneAndStrength) {
     TileTone tone;
     float intensity;
   };
-  for (const Case& c : {Case{dec("0"), "+0.00%", TileTone::Neutral, 0.0F},
-                        Case{dec("-0.015"), "-1.50%", TileTone::Down, 0.5F},
-                        Case{dec("-0.04"), "-4.00%", TileTone::Down, 0.85F},
-                        Case{dec("0.0123"), "+1.23%", TileTone::Up, 0.41F},
-                        // Rounded as the member rows are, so "Best today +2.02%" and its tile agree.
-                        Case{dec("0.020199"), "+2.02%", TileTone::Up, 0.6733F},
-                        // A loss too small to show is still a loss.
-                        Case{dec("-0.0000499"), "-0.00%", TileTone::Down, 0.12F},
-                        Case{dec("0.0000499"), "+0.00%", TileTone::Up, 0.12F},
-                        Case{std::nullopt, "\u2014", TileTone::Neutral, 0.0F}}) {
+  for (const Case& c :
+       {Case{dec("0"), "0.00%", TileTone::Neutral, 0.0F}, Case{dec("-0.015"), "-1.50%", TileTone::Down, 0.5F},
+        Case{dec("-0.04"), "-4.00%", TileTone::Down, 0.85F},
+        Case{dec("0.0123"), "+1.23%", TileTone::Up, 0.41F},
+        // Rounded as the member rows are, so "Best today +2.02%" and its tile agree.
+        Case{dec("0.020199"), "+2.02%", TileTone::Up, 0.6733F},
+        // A move too small to show reads zero: unsigned and neutral either way.
+        Case{dec("-0.0000499"), "0.00%", TileTone::Neutral, 0.0F},
+        Case{dec("0.0000499"), "0.00%", TileTone::Neutral, 0.0F},
+        Case{std::nullopt, "\u2014", TileTone::Neutral, 0.0F}}) {
     const TileLook look = tile_look(c.change);
     EXPECT_EQ(look.change_text, c.text);
     EXPECT_EQ(look.tone, c.tone) << c.text;

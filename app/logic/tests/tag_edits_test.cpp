@@ -166,6 +166,8 @@ TEST(TagEdits, RenameRecolorAndDescribe) {
   ASSERT_TRUE(moved);
   EXPECT_EQ(names(moved->next), (std::vector<std::string>{"Automation", "Banks"}));
   EXPECT_EQ(moved->next.colors->at(TagId("t1")).name, "Automation");
+  // The colour the old name gave stays with the tag.
+  EXPECT_EQ(moved->next.colors->at(TagId("t1")).color, core::automatic_tag_color("Tech"));
   EXPECT_EQ(moved->next.symbol_tags, m.symbol_tags);
 
   auto teal = apply_tag_edit(m, edit::Recolor{TagId("t2"), core::TagColor::parse("teal")}, kNow);

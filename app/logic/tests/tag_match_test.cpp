@@ -66,6 +66,11 @@ TEST(TagMatch, EqualScoresOrderByLowerCasedNameThenListOrder) {
   EXPECT_EQ(texts(rows), (Names{"apple", "Banana", "cherry", "tech", "Tech"}));
   std::swap(tags[0], tags[2]);
   EXPECT_EQ(texts(match_tag_text(tags, "", {})), (Names{"apple", "Banana", "cherry", "Tech", "tech"}));
+  // Numbers in names read as numbers, typed text or none.
+  EXPECT_EQ(texts(match_tag_text(named({"Theme 10", "Theme 2", "Theme 15", "Theme 1", "theme 11"}), "", {})),
+            (Names{"Theme 1", "Theme 2", "Theme 10", "theme 11", "Theme 15"}));
+  EXPECT_EQ(texts(match_tag_text(named({"Theme 10", "Theme 2", "Theme 1"}), "Theme", {})),
+            (Names{"+Theme", "Theme 1", "Theme 2", "Theme 10"}));
   // Better matches first: a word start beats the middle of a word, whatever the names.
   EXPECT_EQ(texts(match_tag_text(named({"xtech", "zz tech"}), "tech", {})),
             (Names{"+tech", "zz tech", "xtech"}));

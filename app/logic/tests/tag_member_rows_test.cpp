@@ -92,11 +92,11 @@ TEST(TagMemberRows, PositionsOfOneSecurityMergeIntoOneRow) {
   EXPECT_EQ(r.day_change_pct, "-0.40%");
 }
 
-// A member's move reads rounded once, half away from zero; one too small to show keeps its
-// sign, and no move at all reads nothing.
-TEST(TagMemberRows, AMovesPercentKeepsItsSign) {
+// A member's move reads rounded once, half away from zero; one too small to show reads zero
+// without a sign, either way, and no move at all reads nothing.
+TEST(TagMemberRows, AMoveTooSmallToShowReadsZeroUnsigned) {
   const std::pair<const char*, const char*> cases[] = {
-      {"0", ""}, {"-0.004", "-0.00%"}, {"0.004", "+0.00%"}, {"-0.965", "-0.97%"}, {"1.005", "+1.01%"}};
+      {"0", ""}, {"-0.004", "0.00%"}, {"0.004", "0.00%"}, {"-0.965", "-0.97%"}, {"1.005", "+1.01%"}};
   for (const auto& [pct, text] : cases) {
     const auto rows = merge_rows_by_key(core::TagId("t"), members_of("t", {"A"}),
                                         {position("A", "1", "$100.00", "", "-$0.01", "", false, dec(pct))},
@@ -241,9 +241,9 @@ TEST(TagMemberSummary, SumsTheHeldMembersOnly) {
   EXPECT_EQ(s.day_change, "-$20.00");
   // -20 / 3020 = -0.6622…%.
   EXPECT_EQ(s.day_change_pct, "-0.66%");
-  // A loss whose percentage rounds to zero still reads as a loss beside its amount.
-  const std::vector<MemberRow> tiny = {held("A", "$100,000.00", "-$0.01", false, "-0.00%", "+1.00%")};
-  EXPECT_EQ(rows_summary(tiny, Currency::USD).day_change_pct, "-0.00%");
+  // A loss whose percentage rounds to zero: the amount says it, the percentage reads zero.
+  const std::vector<MemberRow> tiny = {held("A", "$100,000.00", "-$0.01", false, "0.00%", "+1.00%")};
+  EXPECT_EQ(rows_summary(tiny, Currency::USD).day_change_pct, "0.00%");
   EXPECT_EQ(rows_summary(tiny, Currency::USD).day_change, "-$0.01");
   EXPECT_EQ(s.weight, "61.25%");
   // The figures behind the texts are exact, uncut.
@@ -298,19 +298,19 @@ TEST(TagMemberSummary, EdgesOfTheSums) {
   const Case cases[] = {
       {"nothing held",
        {unheld},
-       {"$0.00", "+$0.00", "+0.00%", "0.00%", std::nullopt, std::nullopt, 1, 0, 1, true, true, Decimal{},
+       {"$0.00", "$0.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 1, 0, 1, true, true, Decimal{},
         Decimal{}}},
       {"previous value zero",
        {held("A", "$50.00", "$50.00", true, "")},
-       {"$50.00", "+$50.00", "+0.00%", "0.00%", std::nullopt, std::nullopt, 1, 1, 0, true, false, Decimal{},
+       {"$50.00", "+$50.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 1, 1, 0, true, false, Decimal{},
         Decimal{}}},
       {"equal moves keep the earlier row",
        {held("Abb", "$1.00", "", true, "+2.00%"), held("abc", "$1.00", "", true, "+2.00%")},
-       {"$2.00", "+$0.00", "+0.00%", "0.00%", MemberMove{"Abb", "+2.00%", core::dec("2")},
+       {"$2.00", "$0.00", "0.00%", "0.00%", MemberMove{"Abb", "+2.00%", core::dec("2")},
         MemberMove{"Abb", "+2.00%", core::dec("2")}, 2, 2, 0, true, true, Decimal{}, Decimal{}}},
       {"a value in parentheses is negative",
        {held("A", "(1,234.00)", "", true, ""), held("B", "$2,000.00", "", true, "")},
-       {"$766.00", "+$0.00", "+0.00%", "0.00%", std::nullopt, std::nullopt, 2, 2, 0, true, true, Decimal{},
+       {"$766.00", "$0.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 2, 2, 0, true, true, Decimal{},
         Decimal{}}},
   };
   for (const Case& c : cases) EXPECT_EQ(rows_summary(c.rows, Currency::USD), c.want) << c.what;
@@ -322,12 +322,12 @@ TEST(TagMemberSummary, AFigureOutOfRangeShowsADash) {
       rows_summary({held("A", huge, "", true, ""), held("B", huge, "", true, "")}, Currency::USD);
   EXPECT_EQ(s.market_value, kNoFigure);
   EXPECT_EQ(s.day_change_pct, kNoFigure);
-  EXPECT_EQ(s.day_change, "+$0.00");
+  EXPECT_EQ(s.day_change, "$0.00");
 }
 
 // The rows and the summary write every amount in the portfolio's base currency, as the
-// positions table wrote them; a day change that reads zero is signed by its exact value
-// in every currency, and only an exact zero is neutral.
+// positions table wrote them; a day change that reads zero has no sign and is neutral in
+// every currency, whichever way its exact value went.
 TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
   struct Case {
     Currency base;
@@ -369,44 +369,44 @@ TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
         position("B", "1", "\u20ac50.00", "", "-\u20ac5.00", "", false)},
        "\u20ac100.00",
        "\u20ac150.00",
-       "+\u20ac0.00",
-       "+0.00%",
+       "\u20ac0.00",
+       "0.00%",
        ThemeToken::TextSecondary},
       {Currency::USD,
        {position("A", "1", "$100.00", "", "+$5.00", "", true),
         position("B", "1", "$50.00", "", "-$5.00", "", false)},
        "$100.00",
        "$150.00",
-       "+$0.00",
-       "+0.00%",
+       "$0.00",
+       "0.00%",
        ThemeToken::TextSecondary},
-      // Under half a cent of loss still reads as a loss, with the sign of its percentage.
+      // Under half a cent of loss reads zero: no sign, neither a gain nor a loss.
       {Currency::USD,
        {position("A", "1", "$100.00", "", "+$0.003", "", true),
         position("B", "1", "$50.00", "", "-$0.007", "", false)},
        "$100.00",
        "$150.00",
-       "-$0.00",
-       "-0.00%",
-       ThemeToken::TextNegative},
-      // A loss too small a part to show in hundredths is still a loss beside its amount.
+       "$0.00",
+       "0.00%",
+       ThemeToken::TextSecondary},
+      // A loss too small a part to show in hundredths is still a loss by its amount.
       {Currency::USD,
        {position("A", "1", "$20,000,000.00", "", "-$559.53", "", false),
         position("B", "1", "$100.00", "", "", "", true)},
        "$20,000,000.00",
        "$20,000,100.00",
        "-$559.53",
-       "-0.00%",
+       "0.00%",
        ThemeToken::TextNegative},
-      // Less than half a yen reads zero, yet it is a move up.
+      // Less than half a yen reads zero, and so is neither way.
       {Currency::JPY,
        {position("A", "1", "\u00a5100,000", "", "+\u00a50.40", "", true),
         position("B", "1", "\u00a5100,000", "", "", "", true)},
        "\u00a5100,000",
        "\u00a5200,000",
-       "+\u00a50",
-       "+0.00%",
-       ThemeToken::TextPositive},
+       "\u00a50",
+       "0.00%",
+       ThemeToken::TextSecondary},
   };
   for (const Case& c : cases) {
     const std::string what = std::string(core::code(c.base)) + " " + c.change;

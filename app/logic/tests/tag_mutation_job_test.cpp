@@ -304,7 +304,9 @@ TEST_F(TagEditsAndSnapshots, ASnapshotReadBeforeTheWritesAreStoredLeavesTheEdits
   launch(edit::Recolor{core::TagId("tag-a"), core::TagColor::parse("teal")});
   launch(edit::ToggleMember{core::TagId("tag-a"), "VTI", "VTI"});
   launch(edit::Rename{core::TagId("tag-b"), "Payers"});
-  const std::vector<std::string> edited{"tag-a|Growth|teal|-", "tag-b|Payers|-|-", "tag-a|VTI"};
+  // The renamed tag keeps the colour its old name gave it, stored with the new name.
+  const std::string kept(core::automatic_tag_color("Income").key());
+  const std::vector<std::string> edited{"tag-a|Growth|teal|-", "tag-b|Payers|" + kept + "|-", "tag-a|VTI"};
   ASSERT_EQ(shown(), edited) << "the window shows the edits at once";
 
   // The quote cycle's snapshot, read while the writes wait, arrives before they land.
@@ -318,8 +320,8 @@ TEST_F(TagEditsAndSnapshots, ASnapshotReadBeforeTheWritesAreStoredLeavesTheEdits
   std::vector<state::PortfolioSnapshot> fresh = take_resynced();
   ASSERT_EQ(fresh.size(), 1u) << "the last write to land asks for the rows the window held back";
   apply(std::move(fresh.front()));
-  EXPECT_EQ(shown(),
-            (std::vector<std::string>{"tag-a|Growth|teal|-", "tag-b|Payers|-|From elsewhere", "tag-a|VTI"}));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"tag-a|Growth|teal|-",
+                                               "tag-b|Payers|" + kept + "|From elsewhere", "tag-a|VTI"}));
 }
 
 TEST_F(TagEditsAndSnapshots, ASnapshotReadAfterTheWritesAreStoredIsTaken) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/focus_ring.h"
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/read_in_place.h"
 #include "app/logic/kit/theme/startup_choice.h"
@@ -204,6 +205,18 @@ TEST(ThemeContrast, RepairKeepsAlphaAndStopsAtTheTarget) {
   Color dark = ensure_contrast(Color{200, 200, 200, 255}, Color{250, 250, 250, 255}, 4.5);
   EXPECT_GE(contrast_ratio(dark, Color{250, 250, 250, 255}), 4.5);
   EXPECT_LT(dark.r, 200);
+}
+
+// A focus ring is seen on a box filled near its own colour (a primary button) as on any other.
+TEST(ThemeContrast, TheFocusRingStandsOutOfAFillNearItsColour) {
+  const Color ring = color(T::BorderFocus);
+  StyleRecord filled;
+  filled.background = ring;
+  const StyleRecord on_fill = focus_ring(filled);
+  ASSERT_TRUE(on_fill.border_top.color);
+  EXPECT_GE(contrast_ratio(*on_fill.border_top.color, ring), 3.0);
+  EXPECT_EQ(on_fill.border_left.color, on_fill.border_top.color) << "one ring all round";
+  EXPECT_EQ(focus_ring(StyleRecord{}).border_top.color, ring) << "no fill: the theme's ring";
 }
 
 TEST(ThemeContrast, BisectionFindsTheLeastMixThatReaches) {

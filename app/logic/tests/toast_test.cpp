@@ -308,7 +308,9 @@ TEST_F(ToastStackTest, SixPushedAtOnceKeepFourShown) {
   EXPECT_EQ(list().front().toast.title, "t2");
 }
 
-TEST_F(ToastStackTest, EachKindStaysForItsDisplayTime) {
+// One toast shows at a time, the newest: the others wait with their time stopped, and each
+// shows for its kind's whole time once those after it have gone.
+TEST_F(ToastStackTest, EachKindStaysForItsDisplayTimeOnceShown) {
   const uint64_t info = push_one(ToastKind::Info);
   const uint64_t success = push_one(ToastKind::Success);
   const uint64_t warning = push_one(ToastKind::Warning);
@@ -316,23 +318,64 @@ TEST_F(ToastStackTest, EachKindStaysForItsDisplayTime) {
   struct Step {
     milliseconds at;
     std::vector<uint64_t> shown;
+    std::optional<uint64_t> front;
   };
   const Step steps[] = {
-      {4999ms, {info, success, warning, error}},
-      {5000ms, {warning, error}},
-      {7999ms, {warning, error}},
-      {8000ms, {error}},
-      {9999ms, {error}},
-      {10000ms, {}},
+      {4999ms, {info, success, warning, error}, error},
+      {9999ms, {info, success, warning, error}, error},
+      {10000ms, {info, success, warning}, warning},  // the error's 10 s
+      {17999ms, {info, success, warning}, warning},
+      {18000ms, {info, success}, success},  // the warning's 8 s
+      {22999ms, {info, success}, success},
+      {23000ms, {info}, info},  // 5 s
+      {27999ms, {info}, info},
+      {28000ms, {}, std::nullopt},
   };
   milliseconds now{0};
   for (const auto& s : steps) {
     scheduler->advance(s.at - now);
     now = s.at;
     EXPECT_EQ(shown_ids(), s.shown) << s.at.count();
+    const auto visible_front = [&]() -> std::optional<uint64_t> {
+      const auto id = front_toast(list());
+      for (const ToastEntry& e : list())
+        if (id && e.toast.id == *id && e.visible.get_untracked()) return id;
+      return std::nullopt;
+    };
+    EXPECT_EQ(visible_front(), s.front) << s.at.count();
   }
   scheduler->advance(240ms);
   EXPECT_TRUE(list().empty());
+}
+
+// The key that runs "the toast's action" runs the shown one's, and only when it has one: an
+// Undo behind a newer toast without an action is not reached, nor run twice.
+TEST_F(ToastStackTest, TheShownToastsActionRunsOnceAndOnlyWhenItHasOne) {
+  int undone = 0;
+  sink->push_undoable("Base currency set to EUR", "It was USD.",
+                      std::make_shared<const std::function<void()>>([&] { ++undone; }));
+  deliver();
+  const uint64_t undo = list().back().toast.id;
+  std::vector<ToastAction> ran;
+  const ActionHandler handler = [&](ToastAction a) { ran.push_back(a); };
+  EXPECT_TRUE(run_front_action(entries, &handler));
+  EXPECT_EQ(undone, 1);
+  EXPECT_TRUE(ran.empty()) << "an undo is the toast's own";
+  EXPECT_FALSE(is_shown(undo)) << "and closes it";
+  EXPECT_FALSE(run_front_action(entries, &handler)) << "nothing left to run";
+  EXPECT_EQ(undone, 1);
+
+  sink->push_undoable("Hidden metric", std::nullopt,
+                      std::make_shared<const std::function<void()>>([&] { ++undone; }));
+  deliver();
+  push_one(ToastKind::Info);
+  EXPECT_FALSE(run_front_action(entries, &handler)) << "the shown toast has no action";
+  EXPECT_EQ(undone, 1);
+  push_one(ToastKind::Success, ToastAction::OpenReview);
+  EXPECT_TRUE(run_front_action(entries, &handler));
+  EXPECT_EQ(ran, std::vector<ToastAction>{ToastAction::OpenReview});
+  push_one(ToastKind::Success, ToastAction::OpenReview);
+  EXPECT_FALSE(run_front_action(entries, nullptr)) << "without the window's handler nothing opens";
 }
 
 TEST_F(ToastStackTest, HoveringHoldsAToastWhichLeavesTwoAndAHalfSecondsAfterLeave) {

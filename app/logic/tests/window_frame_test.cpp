@@ -269,6 +269,16 @@ TEST_F(FrameFixture, TooltipsNameTheBoundShortcutAndFollowTheKeymap) {
   EXPECT_EQ(command_tooltip(kToggleSidebarLabel, core::keymap::KeymapAction::Kind::ToggleSidebar),
             "Toggle Sidebar   Ctrl+B");
 
+  // Told for the page shown, a key that runs another action there is not named: on Charts
+  // Ctrl+Tab is the next chart tab.
+  EXPECT_EQ(command_tooltip(kBackLabel, core::keymap::KeymapAction::Kind::NavigateBack, View::Overview),
+            std::string(kBackLabel) + "   Ctrl+Tab");
+  EXPECT_EQ(command_tooltip(kBackLabel, core::keymap::KeymapAction::Kind::NavigateBack, View::Chart),
+            std::string(kBackLabel));
+  EXPECT_EQ(
+      command_tooltip(kToggleSidebarLabel, core::keymap::KeymapAction::Kind::ToggleSidebar, View::Chart),
+      "Toggle Sidebar   Ctrl+B");
+
   keymap.set(std::make_shared<core::keymap::Keymap>());  // nothing bound
   EXPECT_EQ(command_tooltip(kToggleSidebarLabel, core::keymap::KeymapAction::Kind::ToggleSidebar),
             "Toggle Sidebar");

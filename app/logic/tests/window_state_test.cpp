@@ -130,6 +130,9 @@ TEST(WindowPlace, ASavedPlaceComesBackInsideTheScreensThereAreNow) {
        {{-5000, -4000, 800, 500}, false},
        {{0, 0, 800, 500}, false}},
       {"larger than any screen", {primary}, {{-50, -50, 4000, 3000}, false}, {{0, 0, 1920, 1050}, false}},
+      // Left at 1500 x 900 on a larger screen: the client fills the small one; its frame is
+      // fitted once the window manager has drawn it (the title bar case of fit_frame_inside).
+      {"from a larger screen", {{0, 0, 1280, 820}}, {{50, 50, 1500, 900}, false}, {{0, 0, 1280, 820}, false}},
       {"no screen known", {}, {{-5000, -4000, 800, 500}, false}, {{-5000, -4000, 800, 500}, false}},
   };
   for (const Case& c : cases) EXPECT_EQ(place_on_screens(c.saved, c.screens), c.placed) << c.what;

@@ -46,7 +46,7 @@ void close_toasts(Running& app) {
     QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
     if (!app.wait_until([&] { return toast_shown() != toast; })) break;
   }
-  // A closed card leaves the list only after its exit; until then the lane keeps its inset
+  // A closed notice leaves the list only after its exit; until then the strip keeps its inset
   // above the page, which would move the page of the next picture down.
   if (toast_shown()) return;
   (void)app.wait_until([&] {

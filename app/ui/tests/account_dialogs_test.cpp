@@ -218,7 +218,11 @@ TEST_F(AccountDialogsView, TheDialogOpensAboveTheFormAndEscapeClosesOnlyTheTopmo
   ASSERT_NE(host->topmost(), nullptr);
   EXPECT_EQ(host->topmost()->view, shown("tracking-dialog-backdrop"));
   EXPECT_EQ(card_of("tracking-dialog")->width(), 460);
-  EXPECT_EQ(dialog_labels(window, "This account has 3 transactions; delete them or keep Ledger.").size(), 1u);
+  EXPECT_EQ(dialog_labels(window,
+                          "This account has 3 transactions: only an account without any can switch to "
+                          "Snapshot. Keep Ledger, or add another account for snapshots.")
+                .size(),
+            1u);
 
   // Blocked: Snapshot stays disabled for an account with transactions.
   click(shown("tracking-card-snapshot"));

@@ -352,7 +352,10 @@ void each_colour_dot_reads_its_colour(Running& app) {
     for (QWidget* row : app.window().findChildren<QWidget*>(QStringLiteral("context-menu-row"))) {
       if (!row->isVisible()) continue;
       const auto labels = row->findChildren<TextLabel*>();
-      if (labels.size() >= 2 && labels[1]->text() == label) return labels[0]->painted_colour();
+      auto* dot = row->findChild<ui::toolkit::View*>(QStringLiteral("context-menu-swatch"));
+      if (labels.empty() || labels.back()->text() != label || !dot) continue;
+      const auto fill = dot->effective_style().background;
+      return fill ? QColor(fill->r, fill->g, fill->b) : QColor();
     }
     return {};
   };

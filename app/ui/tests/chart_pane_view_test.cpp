@@ -92,6 +92,31 @@ TEST_F(ChartPaneViews, BuildsThePresetsCountAndRebuildsOnlyOnLayoutOrPaneCount) 
   EXPECT_EQ(*ctx.built, 7u);
 }
 
+// At every width a pane's footer either shows the eight presets whole or the one range
+// button: never "YTD" or "MAX" cut to "Y…" or a bare "…". Wide, it shows the presets.
+TEST_F(ChartPaneViews, ThePresetsShowWholeOrGiveWayToTheRangeButton) {
+  page.workspace.set(workspace(1, core::LayoutPreset::Single));
+  bool presets_seen = false, button_seen = false;
+  for (const int width : {340, 370, 385, 400, 420, 450, 500, 700, 900}) {
+    cp::PaneModel v;
+    QWidget* pane = show(scope.run([&] { return chart::pane_view(0, 1, page, ctx, &v); }), {width, 420});
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    QWidget* button = pane->findChild<QWidget*>(QStringLiteral("range-button"));
+    const auto presets = pane->findChildren<toolkit::TextLabel*>(QStringLiteral("range-preset"));
+    if (button && button->isVisible()) {
+      button_seen = true;
+      EXPECT_TRUE(presets.empty()) << width;
+      continue;
+    }
+    ASSERT_EQ(presets.size(), 8) << width;
+    presets_seen = true;
+    for (toolkit::TextLabel* p : presets)
+      EXPECT_GE(p->width(), p->sizeHint().width()) << width << " " << p->text().toStdString();
+  }
+  EXPECT_TRUE(presets_seen);
+  EXPECT_TRUE(button_seen);
+}
+
 TEST_F(ChartPaneViews, ClickAndShiftClickRestyleTheFrames) {
   page.workspace.set(workspace(2, core::LayoutPreset::TwoHorizontal));
   QWidget* host = show(scope.run([&] { return chart::pane_views(page, ctx); }));

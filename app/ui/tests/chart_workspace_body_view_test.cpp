@@ -261,7 +261,7 @@ TEST_F(IndicatorPickerViews, OpeningPutsTheCursorInTheFilterAndEnterCommitsAPara
     return host->findChild<components::TextInput*>(QStringLiteral("indicator-field-window"));
   };
   ASSERT_TRUE(field());
-  field()->editor()->setFocus();
+  EXPECT_EQ(host->focusWidget(), field()->editor()) << "opened by its gear, the first field takes the keys";
   field()->editor()->selectAll();
   QTest::keyClicks(field()->editor(), QStringLiteral(" 50 "));
   QTest::keyClick(field()->editor(), Qt::Key_Return);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/animation/flash.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/tests/holding_row_fixture.h"
 #include "app/ui/kit/components/table/table_view.h"
@@ -183,13 +184,20 @@ TEST_F(HoldingsCellsTable, AnUpFlashPaintsTheGainColourBehindTheFigureAtItsStart
   const QColor idle = cell->grab().toImage().pixelColor(2, 2);
   set_rows({position("AAPL", "$11.00", "$100.00")});
   const QColor flashed = cell->grab().toImage().pixelColor(2, 2);
-  core::theme::Color gain = app::theme::color(ThemeToken::BgGain);
-  const double a = std::round(gain.a * 0.18) / 255.0;
+  const core::theme::Color gain =
+      app::animation::flash_background({app::animation::FlashDirection::Up, 0.18});
+  const double a = gain.a / 255.0;
   auto mix = [&](int over, int under) { return static_cast<int>(std::lround(over * a + under * (1 - a))); };
   EXPECT_NEAR(flashed.red(), mix(gain.r, idle.red()), 2);
   EXPECT_NEAR(flashed.green(), mix(gain.g, idle.green()), 2);
   EXPECT_NEAR(flashed.blue(), mix(gain.b, idle.blue()), 2);
   EXPECT_NE(flashed, idle);
+  // A flash a person sees: the painted cell stands apart from the idle one.
+  const auto opaque = [](const QColor& c) {
+    return core::theme::Color{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+                              static_cast<uint8_t>(c.blue()), 255};
+  };
+  EXPECT_GE(app::theme::contrast_ratio(opaque(flashed), opaque(idle)), 1.15);
   for (int i = 0; i < 100 && tick(); ++i) {}
 }
 

@@ -302,7 +302,7 @@ TEST_F(Window, TheMenuBarAndTheWidthFollowTheWindowState) {
     w.state().menu_model().set(window::app_menu(state::View::Chart, {}));
     QMenu* file = w.menuBar()->actions().at(1)->menu();
     EXPECT_EQ(file->title().toStdString(), "File");
-    EXPECT_EQ(file->actions().at(2)->text().toStdString(), "Save Workspace\u2026");
+    EXPECT_EQ(file->actions().at(2)->text().toStdString(), "Export Workspace\u2026");
     EXPECT_TRUE(file->actions().at(2)->isEnabled());
     EXPECT_EQ(w.menuBar()->actions().at(5)->menu()->actions().at(0)->shortcut().toString(), "Ctrl+M");
 
@@ -310,6 +310,33 @@ TEST_F(Window, TheMenuBarAndTheWidthFollowTheWindowState) {
     QApplication::processEvents();
     EXPECT_EQ(w.state().width().get_untracked(), 700);
     EXPECT_EQ(window::window_size().height.load(), 500);
+    QCoreApplication::quit();
+  };
+  host()->run(ctx, [] {});
+}
+
+// Escape in a menu opened from its title closes it and leaves the title unlit, the bar as it
+// was before the click.
+TEST_F(Window, EscapeClosesABarMenuAndLeavesItsTitleUnlit) {
+  app::startup::StartupContext ctx;
+  host()->on_shown = [&](MainWindow& w) {
+    w.state().menu_model().set(window::app_menu(state::View::Chart, {}));
+    QApplication::processEvents();
+    QMenuBar* bar = w.menuBar();
+    QAction* chart = nullptr;
+    for (QAction* a : bar->actions())
+      if (a->text() == QStringLiteral("Chart")) chart = a;
+    ASSERT_NE(chart, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(chart).center());
+    for (int i = 0; i < 50 && QApplication::activePopupWidget() != chart->menu(); ++i) QTest::qWait(20);
+    ASSERT_EQ(QApplication::activePopupWidget(), chart->menu());
+    EXPECT_EQ(bar->activeAction(), chart);
+    QTest::keyClick(chart->menu(), Qt::Key_Escape);
+    // Read before the next events: the offscreen window, never active, drops the bar's
+    // keyboard mode with the focus change that follows, where a desktop's window keeps it lit.
+    EXPECT_FALSE(chart->menu()->isVisible());
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    EXPECT_FALSE(bar->hasFocus());
     QCoreApplication::quit();
   };
   host()->run(ctx, [] {});

@@ -24,6 +24,7 @@
 #include "app/ui/pages/notes/quick_capture_view.h"
 #include "app/ui/pages/notes/reading_view.h"
 #include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/frame/modal_frames_view.h"
 
 namespace vek::app::ui::notes {
@@ -170,17 +171,47 @@ TEST_F(CaptureReadingTest, AltEnterOpensTheEditorRequestWithTheTypedFields) {
   EXPECT_TRUE(saved.empty());
 }
 
-TEST_F(CaptureReadingTest, EscapeDiscardsAndAReopenedDialogIsEmpty) {
+// Typed words are never dropped by a stray key: Escape and Cancel ask, the question takes
+// the next key on "Keep editing" (a space meant for the body keeps the text), and only
+// "Discard" closes; an empty dialog closes at once and opens again empty.
+TEST_F(CaptureReadingTest, EscapeOrCancelWithTypedTextAsksAndOnlyDiscardDropsIt) {
   install_dialog();
   open_dialog();
   QTest::keyClicks(title(), "Half a thought");
   QTest::keyClick(title(), Qt::Key_Escape);
   settle();
+  EXPECT_TRUE(request.get_untracked().has_value()) << "Escape asked instead";
+  ASSERT_NE(named("capture-discard-question"), nullptr);
+  EXPECT_EQ(named("capture-cancel"), nullptr) << "the question stands in the buttons' place";
+  QWidget* keep = named("capture-keep-editing");
+  ASSERT_NE(keep, nullptr);
+  EXPECT_TRUE(keep->hasFocus()) << "the next key goes to Keep editing";
+  QTest::keyClick(keep, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(named("capture-discard-question"), nullptr);
+  ASSERT_NE(title(), nullptr);
+  EXPECT_EQ(title()->text().toStdString(), "Half a thought");
+  EXPECT_TRUE(title()->hasFocus()) << "back where the person was typing";
+
+  // Cancel by a press asks the same; Discard closes without a save.
+  QWidget* cancel = named("capture-cancel");
+  ASSERT_NE(cancel, nullptr);
+  test_support::pointer_click(window, test_support::centre_in_window(cancel));
+  settle();
+  EXPECT_TRUE(request.get_untracked().has_value());
+  QWidget* discard = named("capture-discard");
+  ASSERT_NE(discard, nullptr);
+  test_support::pointer_click(window, test_support::centre_in_window(discard));
+  settle();
   EXPECT_FALSE(request.get_untracked().has_value());
   EXPECT_TRUE(saved.empty());
+
   open_dialog();
   ASSERT_NE(title(), nullptr);
   EXPECT_TRUE(title()->text().isEmpty());
+  QTest::keyClick(title(), Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(request.get_untracked().has_value()) << "nothing typed: closed at once";
 }
 
 TEST_F(CaptureReadingTest, ADoubleClickOnAnEmptyBodyCallsEdit) {

@@ -112,7 +112,9 @@ class NoteEditorViewTest : public ::testing::Test {
   int closed = 0;
 };
 
-TEST_F(NoteEditorViewTest, TitleEnterFocusesTheBodyEscapeCloses) {
+// Escape with a typed title asks first (the compact editor saves nothing by itself): only
+// "Discard" closes.
+TEST_F(NoteEditorViewTest, TitleEnterFocusesTheBodyEscapeAsksBeforeItDropsTheTitle) {
   show(props(true), {});
   auto* title = named<components::TextInput>("note-title-input");
   ASSERT_NE(title, nullptr);
@@ -128,6 +130,11 @@ TEST_F(NoteEditorViewTest, TitleEnterFocusesTheBodyEscapeCloses) {
 
   title->editor()->setFocus();
   QTest::keyClick(title->editor(), Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(closed, 0) << "typed work: asked instead";
+  EXPECT_NE(named("note-discard-question"), nullptr);
+  EXPECT_EQ(named("note-cancel"), nullptr) << "the question stands in the buttons' place";
+  click(named("note-discard"));
   settle();
   EXPECT_EQ(closed, 1);
   EXPECT_TRUE(saved.empty());  // compact: leaving the title saves nothing

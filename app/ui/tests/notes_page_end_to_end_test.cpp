@@ -624,5 +624,117 @@ TEST(NotesPage, AQuitMidTypingStoresWhatWasTyped) {
                   .clean());
 }
 
+// A note deleted in Vek with keys still unsaved, through the palette's "Delete Note…": the
+// note closes, its file and row go, nothing saves it back, and no outside-change question nor
+// kept copy is left. The file of another open note removed by another program still asks.
+TEST(NotesPage, ANoteDeletedInVekClosesAndAFileDeletedOutsideStillAsks) {
+  Harness harness(short_save_waits(Seed::S));
+  const std::filesystem::path vault = services::notes_vault_dir_in(harness.sandbox().data_dir());
+  EXPECT_TRUE(
+      harness
+          .run([&](Running& app) {
+            ASSERT_TRUE(app.wait_for_startup());
+            const state::AppState& s = app.state();
+            QWidget& window = app.window();
+            const OpenedNote opened = open_first_note(app);
+            ASSERT_NE(opened.body, nullptr);
+            const std::string id = opened.id;
+            const auto relative = app.repository().vault()->note_path_of(id);
+            ASSERT_TRUE(relative);
+            ASSERT_TRUE(std::filesystem::exists(vault / *relative));
+            QTest::mouseClick(opened.body->viewport(), Qt::LeftButton, {}, QPoint(20, 12));
+            QTest::keyClick(opened.body, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(opened.body, QStringLiteral(" typed, then deleted"));
+
+            QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+            QLineEdit* editor = nullptr;
+            ASSERT_TRUE(app.wait_until([&] {
+              editor = window.findChild<QLineEdit*>(QStringLiteral("palette-editor"));
+              return s.nav.palette_open.get_untracked() && editor && editor->hasFocus();
+            }));
+            QTest::keyClicks(editor, QStringLiteral("delete note"));
+            ASSERT_TRUE(app.wait_until([&] { return s.nav.palette_query.get_untracked() == "delete note"; }));
+            QTest::keyClick(editor, Qt::Key_Return);
+            // The open note is the one asked about: "Delete “…”" under "Cancel".
+            ui::toolkit::TextLabel* confirm = nullptr;
+            ASSERT_TRUE(app.wait_until([&] {
+              for (auto* w : window.findChildren<ui::toolkit::TextLabel*>())
+                if (w->isVisible() && w->text().startsWith(QString::fromUtf8("Delete \u201c"))) confirm = w;
+              return confirm != nullptr;
+            }));
+            QTest::mouseClick(confirm, Qt::LeftButton, {}, confirm->rect().center());
+
+            EXPECT_TRUE(app.wait_until([&] { return !stored_with_id(app, id); }));
+            EXPECT_TRUE(app.wait_until([&] { return !std::filesystem::exists(vault / *relative); }));
+            EXPECT_FALSE(s.notes.selected_note.get_untracked());
+            // Longer than the autosave and the retries: nothing writes the note back.
+            QTest::qWait(800);
+            EXPECT_FALSE(stored_with_id(app, id));
+            EXPECT_FALSE(std::filesystem::exists(vault / *relative));
+            EXPECT_FALSE(kept_copy(vault));
+            EXPECT_EQ(shown_named<QWidget>(window, "note-outside-edit"), nullptr);
+            EXPECT_FALSE(status_starts(window, QStringLiteral("Not saved")));
+            const std::vector<std::string> rows = visible_rows(window);
+            EXPECT_EQ(std::find(rows.begin(), rows.end(), id), rows.end());
+
+            // Another program removes the file of the note open now.
+            const OpenedNote other = open_first_note(app);
+            ASSERT_NE(other.body, nullptr);
+            ASSERT_NE(other.id, id);
+            const auto other_file = app.repository().vault()->note_path_of(other.id);
+            ASSERT_TRUE(other_file);
+            std::filesystem::remove(vault / *other_file);
+            EXPECT_TRUE(
+                app.wait_until([&] { return shown_named<QWidget>(window, "note-outside-edit") != nullptr; }));
+            EXPECT_TRUE(app.wait_until([&] {
+              return app.find_text(QString::fromUtf8(notes::kKeepAsNewLabel.data(),
+                                                     static_cast<int>(notes::kKeepAsNewLabel.size())));
+            }));
+          })
+          .clean());
+}
+
+// A narrow page hides the list under the open note; "Notes" in the breadcrumb and the
+// sidebar's Notes both bring it back, the note still open beside it.
+TEST(NotesPage, TheBreadcrumbAndTheSidebarLeadBackToTheList) {
+  Harness harness(Seed::S);
+  EXPECT_TRUE(harness
+                  .run([&](Running& app) {
+                    ASSERT_TRUE(app.wait_for_startup());
+                    const state::AppState& s = app.state();
+                    QWidget& window = app.window();
+                    window.resize(1100, 800);
+                    app.open(state::View::Notes);
+                    ASSERT_TRUE(app.wait_until([&] { return !visible_rows(window).empty(); }));
+                    const std::string id = visible_rows(window)[0];
+                    const auto open_note = [&] {
+                      QTest::mouseClick(shown_row(window, id), Qt::LeftButton);
+                      return app.wait_until([&] {
+                        return shown_named<ui::notes::MarkdownEditorView>(window, "note-body") != nullptr &&
+                               !s.notes.list_visible.get_untracked();
+                      });
+                    };
+                    auto* sidebar = shown_named<QWidget>(window, "sidebar-page-group");
+                    ASSERT_NE(sidebar, nullptr);
+                    QWidget* sidebar_notes = nullptr;
+                    for (auto* l : sidebar->findChildren<ui::toolkit::TextLabel*>())
+                      if (l->isVisible() && l->text() == QStringLiteral("Notes")) sidebar_notes = l;
+                    ASSERT_NE(sidebar_notes, nullptr);
+
+                    for (QWidget* door : {static_cast<QWidget*>(nullptr), sidebar_notes}) {
+                      ASSERT_TRUE(open_note()) << "the narrow page shows the note alone";
+                      if (!door) door = shown_named<QWidget>(window, "notes-header-section");
+                      ASSERT_NE(door, nullptr);
+                      QTest::mouseClick(door, Qt::LeftButton, {}, door->rect().center());
+                      EXPECT_TRUE(app.wait_until([&] { return shown_row(window, id) != nullptr; }))
+                          << door->objectName().toStdString();
+                      EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Notes);
+                      const auto selected = s.notes.selected_note.get_untracked();
+                      EXPECT_TRUE(selected && selected->str() == id);
+                    }
+                  })
+                  .clean());
+}
+
 }  // namespace
 }  // namespace vek::app::testing

@@ -1,6 +1,7 @@
-// The start-up notice about the key file in the real window at a small size: it stays where it
-// first showed on every page, covers none of a page's controls, is a line of the activity log,
-// and its × (a real press and release) closes it for the rest of the run.
+// The start-up notice about the key file and the passing toasts in the real window at a small
+// size: the notice stays where it first showed on every page, covers none of a page's controls,
+// is a line of the activity log, and its × (a real press and release) closes it for the rest of
+// the run; a passing toast covers and moves no control of any page.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,10 +54,8 @@ std::string described(const QWidget* w) {
 QWidget* notice_card(Running& app) {
   QWidget* strip = app.window().findChild<QWidget*>(QStringLiteral("notice-strip"));
   if (!strip || !strip->isVisible()) return nullptr;
-  // The passing toasts share the strip, in their lane.
-  const QWidget* lane = strip->findChild<QWidget*>(QStringLiteral("toast-lane"));
   for (QWidget* card : strip->findChildren<QWidget*>(QStringLiteral("toast-card")))
-    if (card->isVisible() && !(lane && lane->isAncestorOf(card))) return card;
+    if (card->isVisible()) return card;
   return nullptr;
 }
 
@@ -124,52 +124,94 @@ TEST(NoticesEndToEnd, TheKeyNoticeStaysPutCoversNoControlIsLoggedAndClosesForGoo
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
-// The shown cards of the toasts' lane.
-std::vector<QWidget*> passing_cards(Running& app) {
-  std::vector<QWidget*> out;
-  QWidget* lane = app.window().findChild<QWidget*>(QStringLiteral("toast-lane"));
-  if (!lane || !lane->isVisible()) return out;
-  for (QWidget* card : lane->findChildren<QWidget*>(QStringLiteral("toast-card")))
-    if (card->isVisible()) out.push_back(card);
+// The shown card of the passing toasts, over the command bar's slot; null when none shows.
+QWidget* slot_card(Running& app) {
+  QWidget* layer = app.window().findChild<QWidget*>(QStringLiteral("toast-slot-layer"));
+  if (!layer || !layer->isVisible()) return nullptr;
+  for (QWidget* card : layer->findChildren<QWidget*>(QStringLiteral("toast-card")))
+    if (card->isVisible()) return card;
+  return nullptr;
+}
+
+bool in_status_bar(const QWidget* w) {
+  for (const QWidget* p = w; p; p = p->parentWidget())
+    if (p->objectName() == QStringLiteral("status-bar")) return true;
+  return false;
+}
+
+// Where each shown control of the window lies, but a toast's own and the status bar's (whose
+// texts follow the sync and the activity, not the toasts).
+std::map<QWidget*, QRect> control_places(QWidget* window) {
+  std::map<QWidget*, QRect> out;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisible() || !is_control(w) || in_toast(w) || in_status_bar(w)) continue;
+    const QRect r = shown_rect(w, window);
+    if (!r.isEmpty()) out[w] = r;
+  }
   return out;
 }
 
-// Toasts take a lane that covers no control, on the pages where a floating one did: the
-// holdings table's header and first rows, the note editor's toolbar, the chart's and a tag
-// page's key notice (its ×) with the offline toast beside it.
-TEST(NoticesEndToEnd, AToastCoversNoControlOfAnyPage) {
+// Each control shown both times that moved.
+void expect_none_moved(const std::map<QWidget*, QRect>& before, const std::map<QWidget*, QRect>& after,
+                       const char* when) {
+  size_t compared = 0;
+  for (const auto& [w, at] : before) {
+    const auto now = after.find(w);
+    if (now == after.end()) continue;
+    ++compared;
+    if (now->second != at) ADD_FAILURE() << when << ": " << described(w) << " moved";
+  }
+  EXPECT_GT(compared, 5u) << when << ": the page shows its controls";
+}
+
+// Closes each shown passing toast by its ×, the next one behind it too, until none shows.
+void close_passing_toasts(Running& app, WindowWalk& walk) {
+  for (int i = 0; i < 12; ++i) {
+    QWidget* shown = slot_card(app);
+    if (!shown) return;
+    walk.click_on(shown->findChild<QWidget*>(QStringLiteral("toast-close")));
+    walk.settle(400);
+    (void)app.wait_until([&] { return slot_card(app) != shown; }, std::chrono::milliseconds(3000));
+  }
+}
+
+// A toast covers no control and moves none, on every page, while toasts come and go: the
+// passing ones show over the command bar's free room, beside the key notice in the flow above
+// the page (there since the start). Measured before a toast shows, while two show (the newest
+// on top, with its action and key) and after they are closed.
+TEST(NoticesEndToEnd, AToastNeitherCoversNorMovesAControlOnAnyPage) {
   const Ended end = run_with_the_key_notice([](Running& app, WindowWalk& walk, QWidget* window) {
     const state::AppState& s = app.state();
-    const auto check = [&](const char* where) {
-      SCOPED_TRACE(where);
-      walk.settle(500);
-      std::vector<QWidget*> cards = passing_cards(app);
-      ASSERT_FALSE(cards.empty()) << "a toast shows";
-      cards.push_back(notice_card(app));
-      for (QWidget* card : cards)
-        if (card) expect_covers_no_control(card, window);
-    };
-    app.open(state::View::Holdings);
-    toast::push(toast::ToastKind::Success, "Import complete", "2,000 transactions in 1 account",
-                toast::ToastAction::OpenReview);
-    check("the holdings table's header");
-
+    const auto tags = s.subject.tags.get_untracked();
     const auto notes = s.subject.notes.get_untracked();
     if (!notes.empty()) s.notes.selected_note.set(notes.front().id);
-    app.open(state::View::Notes);
-    toast::push(toast::ToastKind::Error, "Note save failed", "database is locked");
-    check("the note editor's toolbar");
-
-    app.open(state::View::Chart);
-    toast::push(toast::ToastKind::Warning, toast::offline_title(std::nullopt, seeded_today()));
-    check("the chart under the key notice");
-
-    const auto tags = s.subject.tags.get_untracked();
-    if (!tags.empty()) {
-      s.subject.selected_tag.set(tags.front().id);
-      app.open(state::View::Tag);
+    if (!tags.empty()) s.subject.selected_tag.set(tags.front().id);
+    for (const state::View view :
+         {state::View::Overview, state::View::Holdings, state::View::Allocation, state::View::Performance,
+          state::View::Chart, state::View::Transactions, state::View::Accounts, state::View::Notes,
+          state::View::Tags, state::View::Tag, state::View::Settings}) {
+      SCOPED_TRACE(std::string(state::view_name(view)));
+      app.open(view);
+      walk.settle(600);
+      // What the page raised itself as it opened (offline, a chart load) goes first.
+      close_passing_toasts(app, walk);
+      const std::map<QWidget*, QRect> before = control_places(window);
       toast::push(toast::ToastKind::Warning, toast::offline_title(std::nullopt, seeded_today()));
-      check("a tag page under the key notice");
+      toast::push(toast::ToastKind::Success, "Import complete", "2,000 transactions in 1 account",
+                  toast::ToastAction::OpenReview);
+      ASSERT_TRUE(app.wait_until([&] { return slot_card(app) != nullptr; }));
+      walk.settle(400);
+      QWidget* card = slot_card(app);
+      ASSERT_NE(card, nullptr);
+      expect_covers_no_control(card, window);
+      if (QWidget* notice = notice_card(app)) expect_covers_no_control(notice, window);
+      expect_none_moved(before, control_places(window), "while the toasts show");
+
+      // Closed by their × (a real press and release): the one behind shows, then none.
+      close_passing_toasts(app, walk);
+      ASSERT_EQ(slot_card(app), nullptr);
+      walk.settle(300);
+      expect_none_moved(before, control_places(window), "after they went");
     }
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;

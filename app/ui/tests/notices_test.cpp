@@ -20,6 +20,7 @@
 #include "app/ui/tests/real_pointer.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/window/frame/status_area.h"
+#include "core/keymap/builtin.h"
 #include "core/theme/theme.h"
 #include "log/log.h"
 
@@ -57,7 +58,7 @@ class Notices : public test_support::WidgetSuite {
     auto list = window_->findChildren<toolkit::View*>(QStringLiteral("toast-card"));
     std::vector<toolkit::View*> shown;
     for (auto* c : list)
-      if (c->parentWidget()->isVisible()) shown.push_back(c);
+      if (c->isVisible()) shown.push_back(c);
     return shown;
   }
   // Runs queued work and deletes what was replaced.
@@ -77,23 +78,58 @@ class Notices : public test_support::WidgetSuite {
   static bool contains(const std::vector<std::string>& list, const std::string& text) {
     return std::find(list.begin(), list.end(), text) != list.end();
   }
-  // The toasts' lane at the window's top and a page below it (an empty one when none given),
-  // as the window's frame stacks them.
+  // The window as the frame stacks it: a bar across the top (a 240 wide search box at its
+  // left, the toasts' slot filling the rest), the notices' strip, then a page (an empty one
+  // when none given), with the passing toasts' layer over the slot.
   toolkit::View* mount_strip(std::shared_ptr<const app::toast::ActionHandler> handler,
                              QWidget* page = nullptr) {
     toolkit::View* strip = nullptr;
-    scope.run([&] { strip = notices::notice_strip(entries, std::move(handler)); });
+    auto* bar = new toolkit::View(toolkit::Axis::Row);
+    app::theme::StyleRecord b;
+    b.width = app::theme::Length::percent(100);
+    b.height = app::theme::Length::px(48);
+    b.flex_shrink = 0;
+    bar->set_layer(0, b);
+    auto* search = new toolkit::View(toolkit::Axis::Row);
+    app::theme::StyleRecord box;
+    box.width = app::theme::Length::px(240);
+    box.height = app::theme::Length::px(28);
+    box.flex_shrink = 0;
+    search->set_layer(0, box);
+    bar->add(search);
+    slot_ = new toolkit::View(toolkit::Axis::Row);
+    app::theme::StyleRecord room;
+    room.flex_grow = 1;
+    room.min_width = app::theme::Length::px(0);
+    room.height = app::theme::Length::percent(100);
+    slot_->set_layer(0, room);
+    bar->add(slot_);
+    scope.run([&] { strip = notices::notice_strip(entries, handler); });
     auto* column = new QVBoxLayout(window_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->addWidget(bar);
     column->addWidget(strip);
     if (page)
       column->addWidget(page, 1);
     else
       column->addStretch(1);
     settle();
+    scope.run([&] { layer_ = notices::toast_slot_layer(window_, slot_, entries, std::move(handler), 1100); });
+    settle();
     return strip;
   }
+  // Lets every toast run its course: the clock moves on between rounds of the timers due, as
+  // a toast waiting behind the shown one starts its time only once it shows.
+  void play_out() {
+    for (int round = 0; round < 300 && !scheduler->pending.empty(); ++round) {
+      clock->advance(1s);
+      for (size_t n = scheduler->pending.size(); n > 0 && scheduler->fire(); --n) settle();
+    }
+    settle();
+  }
+  QRect slot_rect() const { return QRect(slot_->mapTo(window_, QPoint()), slot_->size()); }
+  static QRect rect_in(QWidget* w, QWidget* window) { return QRect(w->mapTo(window, QPoint()), w->size()); }
   static toolkit::TextLabel* label(QWidget* w, const QString& text) {
     for (auto* l : w->findChildren<toolkit::TextLabel*>())
       if (l->text() == text) return l;
@@ -101,56 +137,51 @@ class Notices : public test_support::WidgetSuite {
   }
 
   QWidget* window_ = nullptr;
+  toolkit::View* slot_ = nullptr;
+  toolkit::View* layer_ = nullptr;
   reactive::Signal<std::vector<app::toast::ToastEntry>> entries;
   std::shared_ptr<app::toast::ToastSink> sink = std::make_shared<app::toast::ToastSink>(nullptr, clock);
 };
 
-TEST_F(Notices, TheLaneKeepsCardsByIdAtThePagesTopRightWhileItHasToasts) {
-  toolkit::View* strip = mount_strip(nullptr);
-  EXPECT_FALSE(strip->isVisible()) << "no toast, no lane";
+// The passing toasts show one at a time, the newest, at the slot's right end: as wide as
+// the slot leaves (16 clear of what stands left of it, at most 480), centred in its height.
+// The one behind comes back when the newest goes; nothing shows without a toast.
+TEST_F(Notices, TheSlotShowsTheNewestToastAtItsRightEndAndTheNextWhenItGoes) {
+  mount_strip(nullptr);
+  EXPECT_FALSE(layer_->isVisible()) << "no toast, nothing over the slot";
+  const QRect slot = slot_rect();
 
   push(ToastKind::Info, "First");
   push(ToastKind::Success, "Second");
-  ASSERT_EQ(cards().size(), 2U);
-  QPointer<QWidget> first = cards()[0], second = cards()[1];
-  EXPECT_TRUE(strip->isVisible());
-  const QRect at(cards()[0]->mapTo(window_, QPoint()), cards()[0]->size());
-  EXPECT_EQ(at.right(), 600 - 16 - 1) << "16 from the right";
-  EXPECT_EQ(at.top(), 16);
-  EXPECT_EQ(at.width(), 380);
-  window_->resize(300, 400);
+  ASSERT_EQ(cards().size(), 1U) << "one at a time";
+  EXPECT_EQ(title_of(cards()[0]), QStringLiteral("Second")) << "the newest";
+  const QRect at = rect_in(cards()[0], window_);
+  EXPECT_EQ(at.right(), slot.right());
+  EXPECT_EQ(at.left(), slot.left() + 16) << "the slot is 600 - 240 = 360 wide";
+  EXPECT_EQ(at.height(), 44);
+  EXPECT_EQ(at.center().y(), slot.center().y());
+  EXPECT_EQ(slot_rect(), slot) << "the slot keeps its size";
+
+  window_->resize(1200, 400);
   settle();
-  EXPECT_EQ(cards()[0]->width(), 300 - 32) << "narrowed with the window";
+  EXPECT_EQ(rect_in(cards()[0], window_).width(), 480) << "at most 480";
+  EXPECT_EQ(rect_in(cards()[0], window_).right(), slot_rect().right());
 
-  push(ToastKind::Warning, "Third");
-  auto now = cards();
-  ASSERT_EQ(now.size(), 3U);
-  EXPECT_EQ(static_cast<QWidget*>(now[0]), first.data()) << "kept, not rebuilt";
-  EXPECT_EQ(static_cast<QWidget*>(now[1]), second.data());
-  EXPECT_EQ(title_of(now[2]), QStringLiteral("Third"));
-  EXPECT_LT(now[0]->mapTo(window_, QPoint()).y(), now[2]->mapTo(window_, QPoint()).y()) << "oldest on top";
-
-  // The middle one leaves: hidden once its exit has played, gone once removed.
-  const uint64_t middle = entries.get_untracked()[1].toast.id;
-  app::toast::dismiss(entries, middle);
-  QApplication::processEvents();
-  ASSERT_EQ(cards().size(), 2U);
-  app::toast::remove_entry(entries, middle);
-  QApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(second) << "its card is deleted";
-  EXPECT_EQ(static_cast<QWidget*>(cards()[0]), first.data());
-  EXPECT_EQ(title_of(cards()[1]), QStringLiteral("Third"));
-
-  entries.set({});
+  app::toast::dismiss(entries, entries.get_untracked()[1].toast.id);
   settle();
-  EXPECT_FALSE(strip->isVisible());
+  ASSERT_EQ(cards().size(), 1U);
+  EXPECT_EQ(title_of(cards()[0]), QStringLiteral("First")) << "the one behind shows";
+  app::toast::dismiss(entries, entries.get_untracked()[0].toast.id);
+  play_out();
+  settle();
+  EXPECT_TRUE(cards().empty());
+  EXPECT_FALSE(layer_->isVisible());
 }
 
-// A toast covers no control: over a page whose table header and toolbar hold their buttons at
-// the top right (where a floating toast would sit), the toasts' lane pushes the page down while
-// they show and gives the room back after, and every button stays clear and takes its click.
-TEST_F(Notices, ToastsTakeALaneAboveThePageAndCoverNoControl) {
+// A toast moves no control and covers none: over a page whose toolbar and table header hold
+// their buttons at the top right (where a floating toast once sat), while toasts come and go
+// every control keeps its place and takes its click, and the cards stay inside the slot.
+TEST_F(Notices, AToastNeitherMovesNorCoversAControl) {
   int clicks = 0;
   auto* page = new toolkit::View(toolkit::Axis::Column);
   app::theme::StyleRecord fill;
@@ -182,57 +213,62 @@ TEST_F(Notices, ToastsTakeALaneAboveThePageAndCoverNoControl) {
     }
     page->add(row);
   }
-  toolkit::View* strip = mount_strip(nullptr, page);
-  const QPoint page_at = page->mapTo(window_, QPoint());
-  push(ToastKind::Success, "Import complete");
-  push(ToastKind::Error, "Note save failed");
-  settle();
-  ASSERT_EQ(cards().size(), 2U);
-  EXPECT_TRUE(strip->isVisible());
-  EXPECT_GT(page->mapTo(window_, QPoint()).y(), page_at.y()) << "the page made room";
-  for (toolkit::View* card : cards()) {
-    const QRect at(card->mapTo(window_, QPoint()), card->size());
-    for (toolkit::View* control : controls) {
-      const QRect c(control->mapTo(window_, QPoint()), control->size());
-      EXPECT_FALSE(at.intersects(c)) << title_of(card).toStdString() << " covers a button of "
-                                     << control->parentWidget()->objectName().toStdString();
-    }
+  mount_strip(nullptr, page);
+  const auto places = [&] {
+    std::vector<QRect> out;
+    for (toolkit::View* c : controls) out.push_back(rect_in(c, window_));
+    return out;
+  };
+  const std::vector<QRect> before = places();
+  for (const char* title : {"Import complete", "Note save failed", "Copied"}) {
+    push(ToastKind::Success, title);
+    settle();
+    ASSERT_EQ(cards().size(), 1U);
+    EXPECT_EQ(places(), before) << title << ": a control moved";
+    const QRect at = rect_in(cards()[0], window_);
+    EXPECT_TRUE(slot_rect().contains(at)) << title;
+    for (toolkit::View* control : controls)
+      EXPECT_FALSE(at.intersects(rect_in(control, window_)))
+          << title << " covers a button of " << control->parentWidget()->objectName().toStdString();
   }
   for (toolkit::View* control : controls)
-    test_support::pointer_click(window_, QRect(control->mapTo(window_, QPoint()), control->size()).center());
-  EXPECT_EQ(clicks, 8) << "every button takes its click while the toasts show";
-  EXPECT_EQ(cards().size(), 2U);
+    test_support::pointer_click(window_, rect_in(control, window_).center());
+  EXPECT_EQ(clicks, 8) << "every button takes its click while a toast shows";
 
   entries.set({});
   settle();
-  EXPECT_EQ(page->mapTo(window_, QPoint()), page_at) << "the page takes its room back";
+  EXPECT_EQ(places(), before) << "and after the toasts went";
 }
 
 TEST_F(Notices, TheCardRunsItsActionTheCloseButtonOnlyClosesAndHoverHolds) {
   std::vector<ToastAction> ran;
   auto handler = std::make_shared<const app::toast::ActionHandler>([&](ToastAction a) { ran.push_back(a); });
   mount_strip(handler);
-  push(ToastKind::Success, "Import complete", ToastAction::OpenReview);
   push(ToastKind::Info, "Copied");
-  ASSERT_EQ(cards().size(), 2U);
+  push(ToastKind::Success, "Import complete", ToastAction::OpenReview);
+  ASSERT_EQ(cards().size(), 1U);
   toolkit::View* with_action = cards()[0];
   EXPECT_TRUE(label(with_action, QStringLiteral("Open review"))->isVisible());
   EXPECT_EQ(with_action->effective_style().cursor, app::theme::Cursor::Pointer);
-  EXPECT_FALSE(label(cards()[1], QString())->isVisible()) << "no action, no label";
 
   with_action->findChild<toolkit::View*>(QStringLiteral("toast-close"))->dispatch_click();
   EXPECT_TRUE(ran.empty()) << "closing runs no action";
-  EXPECT_FALSE(entries.get_untracked()[0].visible.get_untracked());
+  EXPECT_FALSE(entries.get_untracked()[1].visible.get_untracked());
+  settle();
 
+  ASSERT_EQ(cards().size(), 1U);
   toolkit::View* plain = cards().back();
+  EXPECT_FALSE(plain->findChild<toolkit::TextLabel*>(QStringLiteral("toast-action"))->isVisible())
+      << "no action, no label";
+  EXPECT_FALSE(plain->findChild<toolkit::TextLabel*>(QStringLiteral("toast-action-key"))->isVisible());
   QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
   QApplication::sendEvent(plain, &enter);
-  EXPECT_TRUE(*entries.get_untracked()[1].hovered);
+  EXPECT_TRUE(*entries.get_untracked()[0].hovered);
   clock->advance(60s);
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(plain, &leave);
-  EXPECT_FALSE(*entries.get_untracked()[1].hovered);
-  EXPECT_EQ(*entries.get_untracked()[1].deadline, clock->now() + 2500ms);
+  EXPECT_FALSE(*entries.get_untracked()[0].hovered);
+  EXPECT_EQ(*entries.get_untracked()[0].deadline, clock->now() + 2500ms);
 
   push(ToastKind::Success, "Import complete", ToastAction::OpenReview);
   cards().back()->dispatch_click();
@@ -244,6 +280,8 @@ TEST_F(Notices, TheCardRunsItsActionTheCloseButtonOnlyClosesAndHoverHolds) {
 // focus; Tab reaches it and Return, like a press on it (the real event path), runs the toast's
 // own undo, not the window's handler, once, and closes the card.
 TEST_F(Notices, AnUndoCardIsReachedByTabAndRunsItsOwnUndoOnce) {
+  install_keymap(std::make_shared<const core::keymap::Keymap>(
+      core::keymap::parse_toml(*core::keymap::builtin_text("default")).value()));
   std::vector<ToastAction> ran;
   auto handler = std::make_shared<const app::toast::ActionHandler>([&](ToastAction a) { ran.push_back(a); });
   mount_strip(handler);
@@ -261,6 +299,11 @@ TEST_F(Notices, AnUndoCardIsReachedByTabAndRunsItsOwnUndoOnce) {
   toolkit::TextLabel* undo = label(card, QStringLiteral("Undo"));
   ASSERT_NE(undo, nullptr);
   EXPECT_TRUE(undo->isVisible());
+  // The card says which key runs it from anywhere.
+  auto* key = card->findChild<toolkit::TextLabel*>(QStringLiteral("toast-action-key"));
+  ASSERT_NE(key, nullptr);
+  EXPECT_TRUE(key->isVisible());
+  EXPECT_EQ(key->text(), QStringLiteral("Ctrl+."));
 
   window_->activateWindow();
   ASSERT_TRUE(toolkit::move_tab_focus(window_, true));
@@ -282,7 +325,7 @@ TEST_F(Notices, AnUndoCardIsReachedByTabAndRunsItsOwnUndoOnce) {
 }
 
 // A notice that must be read stays through every timer and a storm of other toasts, across the
-// lane above the page, until its own close button is pressed.
+// strip above the page, until its own close button is pressed.
 TEST_F(Notices, ANoticeUntilDismissedOutlastsTimersAndOtherToastsUntilClosed) {
   toolkit::View* strip = mount_strip(nullptr);
   EXPECT_FALSE(strip->isVisible()) << "no notice, no strip";
@@ -292,13 +335,12 @@ TEST_F(Notices, ANoticeUntilDismissedOutlastsTimersAndOtherToastsUntilClosed) {
   app::toast::sync_queue(entries, *sink, scope);
   for (int i = 0; i < 6; ++i) push(ToastKind::Info, "Copied");
   clock->advance(600s);
-  while (scheduler->fire()) settle();
+  play_out();
   settle();
   ASSERT_EQ(cards().size(), 1U) << "the others went; the notice stays";
   toolkit::View* notice = cards()[0];
   EXPECT_TRUE(strip->isAncestorOf(notice)) << "in the page's flow";
-  EXPECT_FALSE(strip->findChild<QWidget*>(QStringLiteral("toast-lane"))->isVisible())
-      << "the passing toasts' column goes with the last of them";
+  EXPECT_FALSE(layer_->isVisible()) << "the passing toasts' card goes with the last of them";
   EXPECT_EQ(notice->width(), 600 - 32) << "across the page";
   EXPECT_EQ(title_of(notice), QStringLiteral("Your encryption key is stored in a file"));
   EXPECT_TRUE(contains(texts(notice), body)) << "read whole, not cut at the short limit";
@@ -306,7 +348,7 @@ TEST_F(Notices, ANoticeUntilDismissedOutlastsTimersAndOtherToastsUntilClosed) {
   auto* close = notice->findChild<toolkit::View*>(QStringLiteral("toast-close"));
   ASSERT_NE(close, nullptr);
   QTest::mouseClick(close, Qt::LeftButton, Qt::NoModifier, close->rect().center());
-  while (scheduler->fire()) settle();
+  play_out();
   settle();
   EXPECT_TRUE(cards().empty());
   EXPECT_FALSE(strip->isVisible()) << "the page takes its room back";

@@ -105,10 +105,28 @@ bool ofe_on_charts(Running& app) {
   });
 }
 
+// The focused control's name; empty with nothing focused.
+std::string ofe_focused_name(Running& app) {
+  QWidget* f = app.window().focusWidget();
+  return f ? f->objectName().toStdString() : std::string();
+}
+
+// A note dialog that holds typed work asks before Escape drops it: "Discard" by keys (the
+// question opens on Keep editing, Discard is the control before it).
+void ofe_discard_if_asked(Running& app) {
+  const std::string keep = ofe_focused_name(app);
+  if (!keep.ends_with("-keep-editing")) return;
+  ofe_key(app, Qt::Key_Tab, Qt::ShiftModifier);
+  if (ofe_focused_name(app).ends_with("-discard")) ofe_key(app, Qt::Key_Return);
+}
+
 // Escape until no overlay holds the focus; false when one stays.
 bool ofe_escape_all(Running& app) {
   for (int i = 0; i < 3 && ofe_overlay(app); ++i) {
     ofe_key(app, Qt::Key_Escape);
+    app.wait_until([&] { return !ofe_overlay(app) || ofe_focused_name(app).ends_with("-keep-editing"); },
+                   std::chrono::milliseconds(2000));
+    ofe_discard_if_asked(app);
     app.wait_until([&] { return !ofe_overlay(app); }, std::chrono::milliseconds(2000));
   }
   return ofe_overlay(app) == nullptr;
@@ -167,7 +185,11 @@ TEST(OverlayFocusEndToEnd, TheNewNoteFromThePaletteTakesWhatIsTypedNext) {
     EXPECT_EQ(s.chart.drawing_tool.get_untracked(), tool);
     EXPECT_EQ(ofe_page_fields(app), fields) << "a field under the dialog took keys";
 
+    // What was typed is not dropped by Escape: the dialog asks, and only Discard closes it.
     ofe_key(app, Qt::Key_Escape);
+    ASSERT_TRUE(app.wait_until([&] { return ofe_focused_name(app) == "note-keep-editing"; }));
+    EXPECT_TRUE(s.overlays.note_editor_request.get_untracked().has_value());
+    ofe_discard_if_asked(app);
     ASSERT_TRUE(app.wait_until([&] { return !s.overlays.note_editor_request.get_untracked(); }));
     EXPECT_TRUE(app.wait_until([&] { return before && ofe_focused(app) == before.data(); }))
         << "the focus is back on the control it left";

@@ -184,6 +184,11 @@ TEST(PaletteWindowEndToEnd, ConfigurePaneIndicatorOpensThatIndicatorsSettings) {
     };
     ASSERT_TRUE(app.wait_until([&] { return field() != nullptr; })) << "no indicator's settings opened";
     EXPECT_EQ(field()->editor()->text(), QStringLiteral("50")) << "the EMA's, not the SMA's";
+    // Its Window field has the caret: digits typed now go into it.
+    ASSERT_TRUE(app.wait_until([&] { return field() && field()->editor()->hasFocus(); }));
+    QTest::keyClick(app.window().windowHandle(), Qt::Key_End);
+    QTest::keyClick(app.window().windowHandle(), Qt::Key_5);
+    EXPECT_EQ(field()->editor()->text(), QStringLiteral("505"));
     EXPECT_EQ(s.chart.inspector_tab.get_untracked(), state::InspectorTab::Indicators);
     EXPECT_EQ(s.chart.indicator_edit_request.get_untracked(), std::nullopt);
   });

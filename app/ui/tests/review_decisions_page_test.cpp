@@ -361,7 +361,7 @@ TEST_F(ReviewDecisionsPage, ThePanelsWidthChoosesTheColumnsAndKeepsTheTab) {
   window->resize(1100, 820);
   settle();
   EXPECT_NE(shown(QStringLiteral("review-holdings-table")), nullptr) << "Holdings stays selected";
-  EXPECT_EQ(titles(), (std::vector<std::string>{"Status", "Account", "Symbol", "Qty", "Cost basis"}))
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Status", "As of", "Account", "Symbol", "Qty", "Cost basis"}))
       << "the holdings' own columns, narrow";
 }
 

@@ -247,6 +247,89 @@ TEST(ReviewRailImport, TheRowMenusDialogsMapASymbolAndAssignAnAccount) {
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
+// The shown row whose symbol cell reads `symbol`.
+QWidget* row_reading(Running& app, const QString& symbol) {
+  for (auto* row : app.window().findChildren<QWidget*>(QStringLiteral("table-row"))) {
+    if (!row->isVisible()) continue;
+    for (auto* l : row->findChildren<ui::toolkit::TextLabel*>(QStringLiteral("review-symbol")))
+      if (l->text() == symbol) return row;
+  }
+  return nullptr;
+}
+
+void right_click(QWidget* row) {
+  ASSERT_NE(row, nullptr);
+  QTest::mousePress(row, Qt::RightButton, {}, QPoint(40, row->height() / 2));
+  QTest::mouseRelease(row, Qt::RightButton, {}, QPoint(40, row->height() / 2));
+  settle();
+}
+
+// A matched row mapped to another held security says so before the commit, in its row and in
+// the rail; a deposit, which holds no security, offers nothing to map; the rows show their date.
+TEST(ReviewRailImport, AMappedRowShowsItsNewSecurityAndACashRowOffersNoMapping) {
+  auto file = std::make_shared<fs::path>();
+  Harness harness(options(file));
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const auto held = app.state().portfolio.holding_rows.get_untracked();
+    // Two held securities: the rows hold one per account, so the next one of another ticker.
+    const auto other = std::find_if(held.begin(), held.end(), [&](const state::HoldingRow& r) {
+      return r.ticker != held.front().ticker;
+    });
+    ASSERT_NE(other, held.end());
+    const QString from = QString::fromStdString(held.front().ticker);
+    const QString to = QString::fromStdString(other->ticker);
+    const QString to_id = QString::fromStdString(other->security_id);
+    *file = *app.context().data_dir / "held-symbol.csv";
+    std::ofstream(*file, std::ios::binary) << "Date,Account,Action,Symbol,Quantity,Price,Amount\n"
+                                              "2025-02-03,Z-900,Buy," +
+                                                  held.front().ticker +
+                                                  ",10,4.00,-40.00\n"
+                                                  "2025-02-04,Z-900,Deposit,,,,1000.00\n";
+    stage(app);
+    QWidget* table = shown(app, QStringLiteral("review-transactions-table"));
+    ASSERT_NE(table, nullptr);
+    bool dated = false;
+    for (auto* l : table->findChildren<ui::toolkit::TextLabel*>())
+      dated = dated || (l->isVisible() &&
+                        (l->text() == QStringLiteral("Date") || l->text() == QStringLiteral("Feb 3, 2025")));
+    EXPECT_TRUE(dated) << "the rows show their dates";
+
+    right_click(row_reading(app, from));
+    ASSERT_TRUE(app.click_text(QStringLiteral("Map ") + from + QString::fromUtf8("\u2026")));
+    ASSERT_TRUE(
+        app.wait_until([&] { return shown(app, QStringLiteral("stored-security-dialog")) != nullptr; }));
+    auto* search =
+        qobject_cast<ui::components::TextInput*>(shown(app, QStringLiteral("stored-security-search")));
+    ASSERT_NE(search, nullptr);
+    QTest::keyClicks(search->editor(), to);
+    settle();
+    ui::toolkit::TextLabel* pick = nullptr;
+    for (auto* l :
+         shown(app, QStringLiteral("stored-security-dialog"))->findChildren<ui::toolkit::TextLabel*>())
+      if (l->isVisible() && l->text() == to) pick = l;
+    click(pick);
+    const QString mapped = from + QString::fromUtf8(" \u2192 ") + to_id;
+    EXPECT_TRUE(app.wait_until([&] { return row_reading(app, mapped) != nullptr; }))
+        << "the row says where it goes";
+    bool rail_says = false;
+    for (auto* card : app.window().findChildren<QWidget*>(QStringLiteral("security-row"))) {
+      if (!card->isVisible()) continue;
+      auto* status = card->findChild<ui::toolkit::TextLabel*>(QStringLiteral("security-status"));
+      rail_says = rail_says ||
+                  (status && status->isVisible() && status->text() == QStringLiteral("Mapped to ") + to_id);
+    }
+    EXPECT_TRUE(rail_says) << "the rail names the security too";
+
+    right_click(row_reading(app, QStringLiteral("CASH")));
+    EXPECT_TRUE(app.find_text(QString::fromUtf8("Assign account\u2026")));
+    EXPECT_FALSE(app.find_text(QString::fromUtf8("Map CASH\u2026")));
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    settle();
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
 // A visible label of that text outside the page: an open select's option.
 QWidget* popup_option(Running& app, const QString& text) {
   QWidget* page = shown(app, QStringLiteral("import-review-page"));

@@ -38,6 +38,20 @@ void accounts_click(QWidget* w) {
   QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
+// Opens the base currency picker by a click, types the code and takes it with Enter.
+void pick_base_currency(Running& app, const QString& code) {
+  QWidget& window = app.window();
+  accounts_click(accounts_shown(window, "settings-base-currency-picker"));
+  QLineEdit* search = nullptr;
+  ASSERT_TRUE(app.wait_until([&] {
+    auto* host = ui::toolkit::OverlayHost::find(&window);
+    search = host && host->topmost() ? host->topmost()->view->findChild<QLineEdit*>() : nullptr;
+    return search != nullptr;
+  }));
+  QTest::keyClicks(search, code);
+  QTest::keyClick(search, Qt::Key_Return);
+}
+
 class ChosenVault final : public platform::FileChooser {
  public:
   explicit ChosenVault(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -55,6 +69,45 @@ size_t notes_in(const std::filesystem::path& folder) {
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
     if (it->path().extension() == ".md") ++n;
   return n;
+}
+
+// A base currency picked shows at once as a preview and says so; a tag clicked in the sidebar
+// asks before it leaves the page, and a quit keeps the currency the window showed applied.
+TEST(SettingsAccountsEndToEnd, ACurrencySeenAppliedIsNeverDroppedByLeavingOrQuitting) {
+  Harness harness(Seed::S);
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    QWidget& window = app.window();
+    window.resize(1280, 820);
+    s.nav.settings_section.set(std::string("Accounts"));
+    app.open(state::View::Settings);
+    ASSERT_TRUE(
+        app.wait_until([&] { return accounts_shown(window, "settings-base-currency-picker") != nullptr; }));
+    pick_base_currency(app, QStringLiteral("EUR"));
+    ASSERT_TRUE(
+        app.wait_until([&] { return s.portfolio.base_currency.get_untracked() == core::Currency::EUR; }));
+    EXPECT_TRUE(app.wait_until([&] {
+      return app.find_text(
+          QString::fromUtf8("Previewing unsaved changes \u2014 Save changes, or Discard to undo them"));
+    }));
+
+    QWidget* tag = accounts_shown(window, "sidebar-tag-entry");
+    ASSERT_NE(tag, nullptr) << "the seed pins a tag";
+    accounts_click(tag);
+    ASSERT_TRUE(app.wait_until([&] { return accounts_shown(window, "settings-unsaved-dialog") != nullptr; }));
+    EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Settings);
+    ASSERT_TRUE(app.click_text(QStringLiteral("Keep editing")));
+    ASSERT_TRUE(app.wait_until([&] { return accounts_shown(window, "settings-unsaved-dialog") == nullptr; }));
+    EXPECT_EQ(s.portfolio.base_currency.get_untracked(), core::Currency::EUR);
+    EXPECT_TRUE(s.nav.settings_dirty.get_untracked());
+    app.quit();
+  });
+  EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
+  std::ifstream in(harness.sandbox().config_dir() / "user.toml");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("base_currency = \"EUR\""), std::string::npos) << text.str();
 }
 
 TEST(SettingsAccountsEndToEnd, ARenameIsStoredAPickedCurrencyConvertsAndTheNotesMove) {
@@ -111,15 +164,7 @@ TEST(SettingsAccountsEndToEnd, ARenameIsStoredAPickedCurrencyConvertsAndTheNotes
     EXPECT_EQ(accounts_shown(window, "settings-account-name-input"), nullptr) << "Enter closed the editor";
 
     ASSERT_EQ(s.portfolio.base_currency.get_untracked(), core::Currency::USD);
-    accounts_click(accounts_shown(window, "settings-base-currency-picker"));
-    QLineEdit* search = nullptr;
-    ASSERT_TRUE(app.wait_until([&] {
-      auto* host = ui::toolkit::OverlayHost::find(&window);
-      search = host && host->topmost() ? host->topmost()->view->findChild<QLineEdit*>() : nullptr;
-      return search != nullptr;
-    }));
-    QTest::keyClicks(search, QStringLiteral("EUR"));
-    QTest::keyClick(search, Qt::Key_Return);
+    pick_base_currency(app, QStringLiteral("EUR"));
     ASSERT_TRUE(app.wait_until([&] {
       return s.portfolio.base_currency.get_untracked() == core::Currency::EUR;
     })) << "the portfolio converts before Save";

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/animation/flash.h"
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/components/table/row_keys.h"
 #include "app/logic/kit/keymap/shortcuts.h"
@@ -570,7 +571,12 @@ TEST_F(GroupedTable, ANewSumGlidesFromTheShownAmountAndFlashesGreen) {
   settle();
   amount = in_line(2, "table-sum-amount");
   EXPECT_EQ(amount->effective_style().background->r, app::theme::color(ThemeToken::BgGain).r);
-  EXPECT_EQ(amount->effective_style().background->a, 5) << "18 % of BgGain's alpha 28";
+  // At its start it stands out from the page, never fainter than BgGain's own fill.
+  const core::theme::Color tint = *amount->effective_style().background;
+  const core::theme::Color page = app::theme::color(ThemeToken::BgPrimary);
+  EXPECT_GE(tint.a, app::theme::color(ThemeToken::BgGain).a);
+  EXPECT_GE(app::theme::contrast_ratio(app::theme::laid_over(tint, page), page),
+            app::animation::kFlashContrast);
   EXPECT_EQ(amount->text(), QStringLiteral("$100")) << "the glide starts from what was shown";
 
   for (int i = 0; i < 40; ++i) tick();

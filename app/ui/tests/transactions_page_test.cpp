@@ -481,8 +481,9 @@ TEST(TransactionsPageEndToEnd, SearchesByTagThenFiltersExportsPagesNarrowsCopies
     ASSERT_TRUE(app.click_text("Copy row"));
     const QString copied = QGuiApplication::clipboard()->text();
     EXPECT_EQ(copied.split('\t').size(), 7) << copied.toStdString();
-    EXPECT_TRUE(app.wait_until([&] { return app.find_text("Copied to clipboard") != nullptr; }));
+    // Both notices show, one at a time: the newest first, then the copy's own.
     EXPECT_TRUE(app.wait_until([&] { return app.find_text("Copied") != nullptr; }));
+    EXPECT_TRUE(app.wait_until([&] { return app.find_text("Copied to clipboard") != nullptr; }));
 
     ASSERT_TRUE(menu_on_first_row());
     before = page.generation.get_untracked();

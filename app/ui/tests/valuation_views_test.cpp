@@ -258,7 +258,7 @@ TEST_F(PeersViews, APeerRowOpensThePeerAndTheOtherRowsAreInert) {
   show(peers_view(ctx, state));
   QWidget* table = named("peers-table");
   ASSERT_NE(table, nullptr);
-  for (const char* inert : {"AAPL", "Min", "Max"}) {
+  for (const char* inert : {"AAPL", "Peer min", "Peer max"}) {
     ui::toolkit::TextLabel* l = label_in(table, QString::fromLatin1(inert));
     ASSERT_NE(l, nullptr) << inert;
     QTest::mouseClick(l, Qt::LeftButton);

@@ -416,9 +416,9 @@ TEST_F(WindowFrame, TheHotkeyDialogTakesFocusAndEveryKeyWhileOpen) {
   auto* box = find<toolkit::TextLabel>("hotkey-recording-box");
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(QApplication::focusWidget(), box) << "focused without a click";
-  EXPECT_EQ(box->text(), QStringLiteral("Click to record a shortcut"));
+  EXPECT_EQ(box->text(), QStringLiteral("Recording\u2026 press a key or sequence")) << "recording at once";
 
-  box->dispatch_click();
+  // The first key is the shortcut's, no click first.
   for (Qt::Key k : {Qt::Key_G, Qt::Key_H, Qt::Key_J, Qt::Key_K}) QTest::keyClick(box, k);
   settle();
   EXPECT_EQ(box->text(), QStringLiteral("G H J …"));

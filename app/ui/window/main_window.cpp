@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -97,6 +98,18 @@ void MainWindow::show_placed() {
     start_maximized_ = false;
     showMaximized();
   });
+  // The frame's size may be known only after the events of the framing have passed (a window
+  // as large as the screen is neither moved nor resized by the manager again): asked again a
+  // few times, so the title bar still comes onto the screen.
+  auto* frame_wait = new QTimer(this);
+  frame_wait->setInterval(100);
+  auto tries = std::make_shared<int>(0);
+  connect(frame_wait, &QTimer::timeout, this, [this, frame_wait, tries] {
+    fit_frame_once();
+    maximize_once_framed();
+    if (frame_fitted_ || ++*tries >= 30) frame_wait->deleteLater();
+  });
+  frame_wait->start();
 }
 
 window::WindowPlace MainWindow::place() const {
@@ -156,6 +169,7 @@ void MainWindow::show_menu_bar(const window::AppMenu& model) {
   for (const window::Menu& menu : model) {
     QMenu* built = menu_bar::build_menu(context, menu.title, menu.entries);
     built->setParent(bar, built->windowFlags());
+    menu_bar::close_on_escape(built);
     bar->addMenu(built);
   }
   ++menu_bar_replacements_;

@@ -1,6 +1,7 @@
 #include "app/logic/kit/animation/flash.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -71,9 +72,21 @@ std::optional<FlashTint> flash_tint(FlashAnimation& cells) {
 }
 
 core::theme::Color flash_background(const FlashTint& tint) {
-  core::theme::Color c = theme::color(tint.direction == FlashDirection::Up ? core::theme::ThemeToken::BgGain
-                                                                           : core::theme::ThemeToken::BgLoss);
-  c.a = static_cast<uint8_t>(std::min(std::round(c.a * tint.strength), 255.0));
+  using core::theme::ThemeToken;
+  core::theme::Color c =
+      theme::color(tint.direction == FlashDirection::Up ? ThemeToken::BgGain : ThemeToken::BgLoss);
+  // The token's own alpha is a faint row fill; a flash that starts at a fifth of it shows
+  // nothing. It starts where it stands out from the page and the card, then fades out.
+  const std::array<core::theme::Color, 2> grounds = {theme::color(ThemeToken::BgPrimary),
+                                                     theme::color(ThemeToken::BgSurface)};
+  const auto shows = [&](uint8_t alpha) {
+    return std::all_of(grounds.begin(), grounds.end(), [&](core::theme::Color g) {
+      return theme::contrast_ratio(theme::laid_over({c.r, c.g, c.b, alpha}, g), g) >= kFlashContrast;
+    });
+  };
+  int start = c.a;
+  while (start < 255 && !shows(static_cast<uint8_t>(start))) ++start;
+  c.a = static_cast<uint8_t>(std::clamp(std::round(start * tint.strength / kStartStrength), 0.0, 255.0));
   return c;
 }
 

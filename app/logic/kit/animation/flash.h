@@ -53,7 +53,9 @@ reactive::Effect flash_on_known_change(std::function<std::optional<core::Decimal
 // flash is over or flashes are switched off, which also gives back its frame request.
 std::optional<FlashTint> flash_tint(FlashAnimation& cells);
 
-// The theme's gain or loss background with its alpha scaled by the strength.
+// The theme's gain or loss background, at the start of a flash at least as opaque as shows
+// kFlashContrast against the page and the card, its alpha then falling with the strength.
+inline constexpr double kFlashContrast = 1.2;
 core::theme::Color flash_background(const FlashTint& tint);
 
 }  // namespace vek::app::animation

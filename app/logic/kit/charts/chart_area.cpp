@@ -262,6 +262,7 @@ HoverChart hover_chart(const ChartSpec& spec) {
   chart.line_style = !is_bar_style(spec.style);
   chart.kind = spec.value_kind;
   chart.x_ticks_at_data = spec.x_ticks_at_data;
+  chart.legend_figures = spec.legend_figures;
   return chart;
 }
 

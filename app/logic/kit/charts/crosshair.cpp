@@ -90,18 +90,33 @@ std::vector<Rect> paint_hover_box(Scene& scene, const ChartScale& scale, const H
       }
     }
   }
+  std::vector<double> row_values;
   if (snap) {
     for (size_t i = first; i < chart.series.size(); ++i) {
       const HoverSeries& s = chart.series[i];
       if (s.points.empty() || *snap < s.points.front().time - 1 || *snap > s.points.back().time + 1) continue;
       const SeriesPoint& p = s.points[*nearest_index(s.points, *snap, point_time)];
+      // Only the snapped bar's own value: a series without a point there shows none rather
+      // than a neighbouring day's beside the header's date.
+      if (std::abs(p.time - *snap) > 1) continue;
       paint_hover_marker(scene, scale, s.color, p.time, p.value, look);
       if (rows.empty() && !bar_mode) {
         anchor = Point{x_of(scale, p.time), y_of(scale, p.value)};
         add_date_row(p.time);
       }
       rows.push_back({s.label, masked_value_text(chart.kind, p.value), primary, true, true, s.color});
+      row_values.push_back(p.value);
     }
+  }
+  if (chart.legend_figures && !row_values.empty()) {
+    double largest = 0;
+    for (const double v : row_values)
+      if (std::isfinite(v)) largest = std::max(largest, std::abs(v));
+    const int places = shared_places(largest);
+    // The series' rows are the last ones, after the date row the first of them may add.
+    const size_t from = rows.size() - row_values.size();
+    for (size_t k = 0; k < row_values.size(); ++k)
+      rows[from + k].value = fixed_figure_text(row_values[k], places);
   }
 
   if (show_crosshair) {

@@ -31,6 +31,7 @@ struct HoverChart {
   bool line_style = true;
   ChartValueKind kind;
   bool x_ticks_at_data = false;
+  bool legend_figures = false;  // rows at one precision by the largest, as a sub-pane's legend
 };
 
 // The index of the element nearest to `t` by `time_of`; of two equally near the earlier.

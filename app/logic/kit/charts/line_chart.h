@@ -103,6 +103,8 @@ struct ChartSpec {
   bool fib_extend_to_end = false;
   bool rebase_to_window = false;
   bool x_ticks_at_data = false;
+  // The tooltip writes its rows as a sub-pane's legend does (shared_places), not in the kind.
+  bool legend_figures = false;
   ChartStyle style = ChartStyle::Line;
   ChartValueKind value_kind = ChartValueKind::money(core::Currency::USD);
 

@@ -79,11 +79,29 @@ std::vector<Point> downsample_points(std::span<const Point> points, size_t max_c
 
 namespace vek::app::charts {
 
-void downsample_all(std::vector<ChartSeries>& series, size_t max_points) {
+void downsample_all(std::vector<ChartSeries>& series, size_t max_points, std::vector<double>& kept) {
   for (ChartSeries& s : series) {
-    if (s.points && s.points->size() > max_points)
-      s.points = share_points(downsample::lttb(*s.points, max_points));
+    if (!s.points || s.points->size() <= max_points) continue;
+    if (!kept.empty()) {
+      PointList same;
+      same.reserve(kept.size());
+      for (const Point& p : *s.points)
+        if (std::binary_search(kept.begin(), kept.end(), p.x)) same.push_back(p);
+      if (same.size() * 2 >= kept.size()) {
+        s.points = share_points(std::move(same));
+        continue;
+      }
+    }
+    PointList thinned = downsample::lttb(*s.points, max_points);
+    if (kept.empty())
+      for (const Point& p : thinned) kept.push_back(p.x);
+    s.points = share_points(std::move(thinned));
   }
+}
+
+void downsample_all(std::vector<ChartSeries>& series, size_t max_points) {
+  std::vector<double> kept;
+  downsample_all(series, max_points, kept);
 }
 
 }  // namespace vek::app::charts

@@ -133,4 +133,15 @@ std::string masked_value_text(const ChartValueKind& kind, double value) {
   return kind.masked_money() ? visibility::mask_amount(text) : text;
 }
 
+int shared_places(double largest) { return largest >= 1000 ? 0 : largest >= 1 ? 2 : 4; }
+
+std::string fixed_figure_text(double value, int places) {
+  if (!std::isfinite(value)) return "\u2014";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", places, value);
+  std::string text = buf;
+  if (text.find_first_of("123456789") == std::string::npos && text.starts_with('-')) text.erase(0, 1);
+  return text;
+}
+
 }  // namespace vek::app::charts

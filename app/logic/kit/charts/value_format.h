@@ -35,6 +35,11 @@ struct ChartValueKind {
 std::string format_value(const ChartValueKind& kind, double value);
 // format_value, with the person's money masked while amounts are hidden (a company's stays).
 std::string masked_value_text(const ChartValueKind& kind, double value);
+// A row of figures written at one precision chosen by its largest (none from 1,000, two from
+// 1, else four): "MACD 1.75" beside "hist 0.53", never "hist 0.5285". A hair below zero
+// reads unsigned; "—" for a value that is not finite.
+int shared_places(double largest);
+std::string fixed_figure_text(double value, int places);
 // The ticks of one value axis, written alike: one precision for all of them, the fewest
 // places (up to four) that write each tick exactly, so an axis reads "0%", "-10%", "-20%"
 // rather than "0.00%", "-10.0%". Compact ticks share the unit of the largest ("0",

@@ -75,6 +75,14 @@ std::optional<double> quote_width_update(double stored, double measured, bool po
   return measured;
 }
 
+double quote_fit_size(double full, double least, double available,
+                      const std::function<double(double)>& width_at) {
+  if (!(available > 0) || !width_at) return full;
+  for (double size = full; size > least; size = std::floor(size) == size ? size - 1 : std::floor(size))
+    if (width_at(size) <= available) return size;
+  return least;
+}
+
 theme::StyleRecord quote_card_style() {
   theme::StyleRecord s;
   s.margin = {2, 12, 6, 12};
@@ -90,10 +98,10 @@ theme::StyleRecord quote_card_style() {
   return animation::transition_style(std::move(s));
 }
 
-theme::StyleRecord quote_price_style() {
+theme::StyleRecord quote_price_style(double size) {
   theme::StyleRecord s;
   s.font_family = theme::mono_family();
-  s.font_size = 17.0F;
+  s.font_size = static_cast<float>(size);
   s.font_weight = theme::current().fonts.weight_strong;
   s.color = theme::color(core::theme::ThemeToken::TextPrimary);
   s.min_width = theme::Length::px(0);
@@ -119,10 +127,10 @@ theme::StyleRecord quote_arrow_style(bool up) {
   return s;
 }
 
-theme::StyleRecord quote_change_style(bool up, bool flat, bool sentence, double row_width) {
+theme::StyleRecord quote_change_style(bool up, bool flat, bool sentence, double row_width, double size) {
   theme::StyleRecord s;
   s.font_family = theme::mono_family();
-  s.font_size = 11.5F;
+  s.font_size = static_cast<float>(size);
   s.font_weight = theme::current().fonts.weight_emphasis;
   // The change line is masked while amounts are hidden; its colour must not tell the sign.
   s.color = theme::color(visibility::masked_tone(flat ? core::theme::ThemeToken::TextSecondary
@@ -132,9 +140,15 @@ theme::StyleRecord quote_change_style(bool up, bool flat, bool sentence, double 
   s.margin.left = 5;
   // A sentence is far wider than the card: it wraps between words rather than being cut, at
   // the row's width, so the box asks for the height of the lines it wraps to there.
+  // It is set as the caption beside a figure is, not as a figure, so it takes three lines of
+  // the sidebar rather than five and leaves the tags above the card their room.
   if (sentence) {
     s.text_overflow = theme::TextOverflow::Wrap;
     if (row_width > 0) s.max_width = theme::Length::px(row_width);
+    s.font_family = theme::ui_font_family();
+    s.font_size = static_cast<float>(quote_caption_size());
+    s.font_weight = theme::current().fonts.weight_normal;
+    s.margin.left = 0;
   }
   return s;
 }

@@ -3,6 +3,7 @@
 // "today", and a 30-day area sparkline, as texts, a series and styles the card view applies.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,13 +40,23 @@ bool quote_caption_hidden(double row_width, double change_width, double caption_
 // A stored width takes a new one past half a pixel (the caption's only when positive).
 std::optional<double> quote_width_update(double stored, double measured, bool positive_only);
 
+// The largest whole-pixel size from `full` down to `least` at which `width_at(size)` fits in
+// `available`, so a large total shrinks rather than being cut; `full` while the room is not
+// measured yet, `least` when even that does not fit.
+double quote_fit_size(double full, double least, double available,
+                      const std::function<double(double)>& width_at);
+inline constexpr double kQuotePriceSize = 17;
+inline constexpr double kQuoteChangeSize = 11.5;
+// The room the change line's arrow and its margin take beside it.
+inline constexpr double kQuoteArrowRoom = 12 + 5;
+
 theme::StyleRecord quote_card_style();
-theme::StyleRecord quote_price_style();
+theme::StyleRecord quote_price_style(double size = kQuotePriceSize);
 theme::StyleRecord quote_arrow_row_style();
 theme::StyleRecord quote_arrow_style(bool up);
 // A sentence wraps at the row's measured width (when known), so the card is as tall as its lines.
-theme::StyleRecord quote_change_style(bool up, bool flat = false, bool sentence = false,
-                                      double row_width = 0);
+theme::StyleRecord quote_change_style(bool up, bool flat = false, bool sentence = false, double row_width = 0,
+                                      double size = kQuoteChangeSize);
 theme::StyleRecord quote_caption_style(bool hidden);
 theme::StyleRecord quote_sparkline_box_style();
 

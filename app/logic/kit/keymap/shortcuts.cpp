@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "app/logic/support/config/config.h"
 #include "core/config/readers.h"
@@ -155,6 +156,39 @@ std::optional<std::string> shortcut_for_action(const core::keymap::KeymapAction&
   const core::keymap::KeyBinding* scoped = nullptr;
   for (const auto& b : bindings) {
     if (!(b.action == action) || b.keys.empty()) continue;
+    (b.context.kind == Kind::Global ? global : scoped) = &b;
+  }
+  const core::keymap::KeyBinding* chosen = global ? global : scoped;
+  if (!chosen) return std::nullopt;
+  return format_key_sequence(chosen->keys);
+}
+
+std::optional<std::string> shortcut_for_action_in(const core::keymap::KeymapAction& action,
+                                                  std::span<const core::keymap::KeyBinding> bindings,
+                                                  const core::keymap::KeyContext& context) {
+  using Kind = core::keymap::KeyContext::Kind;
+  core::keymap::Keymap keymap;
+  keymap.bindings.assign(bindings.begin(), bindings.end());
+  using Match = core::keymap::Keymap::SequenceMatch::Kind;
+  // As the keys are typed: no chord before the last ends the sequence on another action.
+  const auto runs_here = [&](const core::keymap::KeyBinding& b) {
+    if (b.context.kind != Kind::Global && !(b.context == context)) return false;
+    std::vector<core::keymap::KeyChord> typed;
+    for (size_t i = 0; i < b.keys.size(); ++i) {
+      typed.push_back(b.keys[i]);
+      const auto m = keymap.match_sequence(typed, context);
+      if (i + 1 < b.keys.size()) {
+        if (m.kind == Match::Match) return false;
+        continue;
+      }
+      return m.kind == Match::Match && m.action && *m.action == action;
+    }
+    return false;
+  };
+  const core::keymap::KeyBinding* global = nullptr;
+  const core::keymap::KeyBinding* scoped = nullptr;
+  for (const auto& b : bindings) {
+    if (!(b.action == action) || b.keys.empty() || !runs_here(b)) continue;
     (b.context.kind == Kind::Global ? global : scoped) = &b;
   }
   const core::keymap::KeyBinding* chosen = global ? global : scoped;

@@ -100,6 +100,13 @@ std::optional<core::keymap::KeymapAction> find_conflict(std::span<const core::ke
 std::optional<std::string> shortcut_for_action(const core::keymap::KeymapAction& action,
                                                std::span<const core::keymap::KeyBinding> bindings);
 
+// The same as the keys work where the person is (`context`, a page's): a binding whose
+// keys run another action there is not shown ("Ctrl+Tab" is Back everywhere but on Charts,
+// where it is the next chart tab), nor one of another context that does not apply there.
+std::optional<std::string> shortcut_for_action_in(const core::keymap::KeymapAction& action,
+                                                  std::span<const core::keymap::KeyBinding> bindings,
+                                                  const core::keymap::KeyContext& context);
+
 // The label, three spaces and the shortcut; the label alone when the action is unbound.
 std::string label_with_shortcut(std::string_view label, const core::keymap::KeymapAction& action,
                                 std::span<const core::keymap::KeyBinding> bindings);

@@ -20,9 +20,15 @@ struct FileFilter {
 struct FilePanel {
   std::string title;
   std::vector<FileFilter> filters;     // in the order offered, the first chosen; none: any file
-  std::filesystem::path start_folder;  // empty: the platform's default
+  std::filesystem::path start_folder;  // empty: the home folder
   std::string suggested_name;          // save dialogs only; empty: none
 };
+
+// Where a dialog opens: the start folder, else the home folder, and the suggested name in it;
+// never the folder the process happened to start in. Without a home a relative place stays.
+std::filesystem::path dialog_start(const std::filesystem::path& start_folder,
+                                   const std::string& suggested_name,
+                                   const std::optional<std::filesystem::path>& home);
 
 class FileChooser {
  public:

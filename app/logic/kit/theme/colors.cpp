@@ -9,6 +9,7 @@
 #include "app/logic/kit/theme/read_in_place.h"
 #include "app/logic/kit/theme/readable.h"
 #include "app/logic/kit/theme/store.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::theme {
 
@@ -157,6 +158,10 @@ Color change_color(uint8_t tone) {
 
 ThemeToken change_tone(int sign) {
   return sign > 0 ? T::TextPositive : sign < 0 ? T::TextNegative : T::TextSecondary;
+}
+
+ThemeToken figure_tone(std::string_view written, bool gain) {
+  return change_tone(core::money_fmt::reads_zero(written) ? 0 : gain ? 1 : -1);
 }
 
 Color tag_color(ThemeKind kind, core::TagColor tag) {

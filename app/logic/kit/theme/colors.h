@@ -41,6 +41,9 @@ Color change_color(uint8_t tone);
 // The colour of a change by the sign of its written value (core::money_fmt::SignedPercent):
 // the gain colour above zero, the loss colour below, secondary text for one that reads zero.
 ThemeToken change_tone(int sign);
+// A signed figure's colour by what it reads: neutral (secondary text) when its digits are
+// all zero ("0.0%", "$0.00"), else the gain colour for `gain` and the loss colour otherwise.
+ThemeToken figure_tone(std::string_view written, bool gain);
 
 // Eight fixed colours, one table for light themes and one for the others.
 Color tag_color(ThemeKind kind, core::TagColor tag);

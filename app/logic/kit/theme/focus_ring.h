@@ -1,6 +1,7 @@
 #pragma once
 // The ring a control reached by the keyboard wears: a text field's focus border, one pixel
-// in BorderFocus, laid over whatever box it marks.
+// in BorderFocus (moved toward white or black where the box's own fill is too near it to
+// tell apart), laid over whatever box it marks.
 
 #include "app/logic/kit/theme/style_record.h"
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/read_in_place.h"
 #include "app/logic/kit/theme/store.h"
@@ -330,7 +331,7 @@ StyleRecord metric_value_style(std::string_view value_text, bool is_signed, bool
   if (value_text == "—") {
     token = T::TextTertiary;
   } else if (is_signed) {
-    token = gain ? T::TextPositive : T::TextNegative;
+    token = figure_tone(value_text, gain);
   }
   StyleRecord s = text(Size::Small, Weight::Emphasis, color(t, token), t);
   s.font_family = resolve_font_family(t.fonts.mono, "monospace");

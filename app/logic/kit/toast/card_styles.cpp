@@ -147,6 +147,79 @@ StyleRecord action_style(bool shown, double presence) {
   return s;
 }
 
+SlotPlace slot_card_place(double x, double y, double width, double height) {
+  const double w = std::min(width - kSlotGap, kSlotCardMaxWidth);
+  const double h = std::min(height, kSlotCardHeight);
+  if (!(w > 0) || !(h > 0)) return {};
+  return {x + width - w, y + (height - h) / 2, w, h};
+}
+
+namespace {
+// One line of the slot card, cut with an ellipsis.
+StyleRecord slot_line(StyleRecord s) {
+  s.width = theme::Length::automatic();
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  s.flex_shrink = 1;
+  s.line_height = 1.3;
+  return s;
+}
+}  // namespace
+
+StyleRecord slot_card_style(double presence, bool action_shown) {
+  StyleRecord s = card_style(presence, action_shown);
+  s.height = theme::Length::percent(100);
+  s.set_padding(10, 2);
+  s.column_gap = 8;
+  s.row_gap = 0;
+  s.align_items = theme::AlignItems::Center;
+  s.radius = 8;
+  s.shadow.reset();
+  return s;
+}
+
+StyleRecord slot_badge_style(ToastKind kind, double presence) {
+  StyleRecord s = icon_badge_style(kind, presence);
+  s.width = theme::Length::px(22);
+  s.height = theme::Length::px(22);
+  s.radius = 6;
+  return s;
+}
+
+StyleRecord slot_title_style(double presence) {
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = slot_line(
+      card_text(t.fonts.size_caption + 1, t.fonts.weight_emphasis, ThemeToken::TextPrimary, presence));
+  s.flex_grow = 1;
+  return s;
+}
+
+StyleRecord slot_body_style(bool has_body, double presence) {
+  StyleRecord s = slot_line(
+      card_text(theme::current().fonts.size_caption, std::nullopt, ThemeToken::TextSecondary, presence));
+  s.width = theme::Length::percent(100);
+  // Its line's height is kept: the column stacks it under the title, never over it.
+  s.flex_shrink = 0;
+  if (!has_body) s.display = theme::Display::None;
+  return s;
+}
+
+StyleRecord slot_action_style(bool shown, double presence) {
+  const core::theme::Theme t = theme::current();
+  StyleRecord s =
+      slot_line(card_text(t.fonts.size_caption, t.fonts.weight_emphasis, ThemeToken::TextAccent, presence));
+  s.flex_shrink = 0;
+  if (!shown) s.display = theme::Display::None;
+  return s;
+}
+
+StyleRecord slot_key_style(bool shown, double presence) {
+  StyleRecord s = slot_line(
+      card_text(theme::current().fonts.size_caption, std::nullopt, ThemeToken::TextSecondary, presence));
+  s.flex_shrink = 0;
+  if (!shown) s.display = theme::Display::None;
+  return s;
+}
+
 StyleRecord close_button_style(double presence) {
   StyleRecord s;
   s.width = theme::Length::px(20);

@@ -39,10 +39,34 @@ theme::StyleRecord action_style(bool shown, double presence);
 inline constexpr double kCardTextContrast = 4.5;
 theme::StyleRecord close_button_style(double presence);
 
-// The lane's inset from the page's edges, and the width of its column of passing toasts:
-// 380, narrowed to 220 in a narrow window.
+// The strip's inset from the page's edges, where the notices that stay until closed show.
 inline constexpr double kStackInset = 16;
-inline constexpr double kStackMaxWidth = 380;
-inline constexpr double kStackMinWidth = 220;
+
+// The passing toast in the command bar's toast slot, the bar's free room between the search
+// field and the buttons at its right: one card at a time, 44 high, at the slot's right end,
+// as wide as the slot allows (at most 480), 16 clear of the search field. The slot holds no
+// control and keeps its size whatever shows in it, so a toast covers nothing and moves
+// nothing.
+inline constexpr double kSlotCardHeight = 44;
+inline constexpr double kSlotCardMaxWidth = 480;
+inline constexpr double kSlotGap = 16;
+struct SlotPlace {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  friend bool operator==(const SlotPlace&, const SlotPlace&) = default;
+};
+// The card within a slot at (x, y) of that size; an empty place when no room is left.
+SlotPlace slot_card_place(double x, double y, double width, double height);
+// The card and its parts: the title and the body on a line each (an ellipsis where one runs
+// past the card, the whole text when the pointer rests on it), the action beside the title
+// with the key that runs it from anywhere.
+theme::StyleRecord slot_card_style(double presence, bool action_shown);
+theme::StyleRecord slot_badge_style(ToastKind kind, double presence);
+theme::StyleRecord slot_title_style(double presence);
+theme::StyleRecord slot_body_style(bool has_body, double presence);
+theme::StyleRecord slot_action_style(bool shown, double presence);
+theme::StyleRecord slot_key_style(bool shown, double presence);
 
 }  // namespace vek::app::toast

@@ -62,7 +62,33 @@ std::optional<ToastEntry> lookup(const EntryList& entries, uint64_t id) {
 
 bool is_visible(const ToastEntry& entry) { return entry.visible.is_alive() && entry.visible.get_untracked(); }
 
+std::optional<uint64_t> front_of(const EntryList& entries) {
+  if (!entries.is_alive()) return std::nullopt;
+  return entries.with_untracked([](const std::vector<ToastEntry>& list) { return front_toast(list); });
+}
+
 }  // namespace
+
+std::optional<uint64_t> front_toast(const std::vector<ToastEntry>& list) {
+  std::optional<uint64_t> leaving;
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    if (it->toast.until_dismissed) continue;
+    if (is_visible(*it)) return it->toast.id;
+    if (!leaving) leaving = it->toast.id;
+  }
+  return leaving;
+}
+
+bool run_front_action(EntryList entries, const ActionHandler* handler) {
+  const std::optional<uint64_t> id = front_of(entries);
+  if (!id) return false;
+  const std::optional<ToastEntry> entry = lookup(entries, *id);
+  if (!entry || !is_visible(*entry)) return false;
+  const bool has_handler = handler && *handler;
+  if (!shows_action(entry->toast, has_handler)) return false;
+  on_card_click(entries, *entry, handler);
+  return true;
+}
 
 std::chrono::milliseconds exit_delay(double motion_scale) {
   const double scale = std::isnan(motion_scale) ? 1.0 : std::clamp(motion_scale, 0.0, 4.0);
@@ -106,8 +132,14 @@ reactive::Effect intake_effect(reactive::Trigger wake, std::shared_ptr<ToastSink
 void dismiss(EntryList entries, uint64_t id) {
   auto entry = lookup(entries, id);
   if (!entry || !is_visible(*entry)) return;
+  const bool was_front = front_of(entries) == id;
   entry->visible.set(false);
   schedule(exit_delay(motion_scale()), [entries, id] { remove_entry(entries, id); });
+  // The toast behind it shows from now, for its whole time.
+  if (!was_front) return;
+  if (const auto next = front_of(entries); next && *next != id)
+    if (auto shown = lookup(entries, *next); shown && is_visible(*shown))
+      *shown->deadline = now() + display_time(shown->toast);
 }
 
 void dismiss_check(EntryList entries, uint64_t id) {
@@ -118,6 +150,12 @@ void dismiss_check(EntryList entries, uint64_t id) {
     return;
   }
   const auto at = now();
+  if (!entry->toast.until_dismissed && front_of(entries) != id) {
+    // Not seen yet: its time starts once the toasts after it have gone.
+    *entry->deadline = at + display_time(entry->toast);
+    schedule(kHoverRecheck, [entries, id] { dismiss_check(entries, id); });
+    return;
+  }
   if (at < *entry->deadline) {
     // Rounded up, so the next check never lands just short of the deadline.
     const auto left = std::chrono::ceil<milliseconds>(*entry->deadline - at);

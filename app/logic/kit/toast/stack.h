@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/logic/kit/toast/toast.h"
@@ -38,10 +39,20 @@ void sync_queue(EntryList entries, ToastSink& sink, reactive::Scope owner);
 // it on the UI thread). Made in the scope that owns the entries.
 reactive::Effect intake_effect(reactive::Trigger wake, std::shared_ptr<ToastSink> sink, EntryList entries);
 
+// The passing toast the window shows: the newest one still shown, else (all leaving) the
+// newest leaving one; none without a passing toast. The others wait behind it, their time
+// not running, and each shows for its whole time once those after it have gone.
+std::optional<uint64_t> front_toast(const std::vector<ToastEntry>& list);
+
+// The shown toast's action, as a click on its card runs it: false when it has none (or no
+// toast shows).
+bool run_front_action(EntryList entries, const ActionHandler* handler);
+
 // Starts the exit of the toast and schedules its removal; does nothing for an unknown id
 // or a toast already leaving.
 void dismiss(EntryList entries, uint64_t id);
-// The dismiss timer's body: waits while hovered or early, else dismisses.
+// The dismiss timer's body: waits while hovered, waiting behind the shown toast or early,
+// else dismisses.
 void dismiss_check(EntryList entries, uint64_t id);
 // Takes the entry out of the list; its scope goes on the next timer turn.
 void remove_entry(EntryList entries, uint64_t id);

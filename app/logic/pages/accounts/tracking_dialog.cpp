@@ -37,7 +37,8 @@ TrackingMessage tracking_message(const state::TrackingDialogRequest& request) {
   if (request.transaction_count == 0) return {std::string(kTrackingReassurance), false};
   const char* plural = request.transaction_count == 1 ? "" : "s";
   return {"This account has " + std::to_string(request.transaction_count) + " transaction" + plural +
-              "; delete them or keep Ledger.",
+              ": only an account without any can switch to Snapshot. Keep Ledger, or add another "
+              "account for snapshots.",
           true};
 }
 

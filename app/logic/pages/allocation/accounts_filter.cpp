@@ -5,6 +5,7 @@
 #include "app/logic/kit/components/popovers.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/display/account_names.h"
+#include "app/logic/window/display/account_order.h"
 #include "app/logic/window/performance/account_scope.h"
 #include "core/money.h"
 
@@ -14,6 +15,7 @@ std::vector<components::SelectOption> account_options(const std::vector<AccountC
   std::vector<components::SelectOption> out;
   out.reserve(accounts.size());
   for (const AccountChoice& a : accounts) out.push_back({a.id, accounts::short_account_name(a.name)});
+  accounts::sort_account_options(out);
   return out;
 }
 

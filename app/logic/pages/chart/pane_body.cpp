@@ -201,8 +201,8 @@ charts::ChartSpec price_spec(const PaneBodyInputs& in, std::vector<charts::Chart
 
 // Each slot its sub-pane's chart, on the main chart's time span; the slots past them empty.
 void publish_sub_panes(const PaneBodyInputs& in, std::vector<SubPane> sub_panes, size_t limit,
-                       std::optional<core::Currency> currency, std::optional<charts::Range> span,
-                       bool show_grid) {
+                       std::vector<double> kept, std::optional<core::Currency> currency,
+                       std::optional<charts::Range> span, bool show_grid) {
   for (size_t i = 0; i < kSubPaneSlots; ++i) {
     const SubPaneSlot& slot = in.sub_panes[i];
     if (!slot.spec.is_alive()) continue;
@@ -212,9 +212,12 @@ void publish_sub_panes(const PaneBodyInputs& in, std::vector<SubPane> sub_panes,
       continue;
     }
     SubPane& sp = sub_panes[i];
-    charts::downsample_all(sp.lines, limit);
+    charts::downsample_all(sp.lines, limit, kept);
     charts::ChartSpec sub = charts::ChartSpec::with_series(std::move(sp.lines), false);
     sub.value_kind = value_kind(sp.look.format, currency);
+    // Its tooltip writes the figures as its label row does (MACD's in price units, unpriced).
+    using Type = charts::ChartValueKind::Type;
+    sub.legend_figures = sub.value_kind.type != Type::SignedPercent && sub.value_kind.type != Type::Compact;
     if (sp.look.range == KindLook::Range::Fixed)
       sub.y_rule = charts::YRangeRule{charts::YRangeRule::Kind::Fixed, sp.look.min, sp.look.max};
     else if (sp.look.range == KindLook::Range::Drawdown)
@@ -273,7 +276,9 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
 
   // The specifications, then the requests.
   const size_t limit = thinning_limit(in.pane_width.get());
-  charts::downsample_all(plot.entries, limit);
+  // The sub-panes keep the price's days, so each reads the bar the crosshair names.
+  std::vector<double> kept;
+  charts::downsample_all(plot.entries, limit, kept);
   std::vector<core::Drawing> drawings = with_edits(pane->drawings, in.drawing_edits.get());
   Pins pins = event_pins(in, *pane, key.subjects, loaded.data, known, span);
   charts::ChartSpec spec =
@@ -284,7 +289,8 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
   reactive::set_if_changed(in.legend, std::move(plot.legend));
   reactive::set_if_changed(in.data_extent, loaded.extent);
   reactive::set_if_changed(in.rebased, scale.rebase);
-  publish_sub_panes(in, std::move(indicators.sub_panes), limit, currency, span.range(), settings.show_grid);
+  publish_sub_panes(in, std::move(indicators.sub_panes), limit, std::move(kept), currency, span.range(),
+                    settings.show_grid);
   fetch_history(in, key.range.kind, std::move(loaded.requests), std::move(indicators.companion_requests),
                 now.instant);
   if (in.history_fetch)

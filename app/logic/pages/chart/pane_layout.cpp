@@ -160,17 +160,18 @@ PaneWidthClass initial_width_class(double w) {
   return PaneWidthClass::Medium;
 }
 
-PaneWidthClass width_class(PaneWidthClass previous, double w) {
+PaneWidthClass width_class(PaneWidthClass previous, double w, double medium_need) {
   using C = PaneWidthClass;
+  const double narrow_below = std::max(360.0, medium_need);
   switch (previous) {
     case C::Wide:
       if (w >= 640) return C::Wide;
-      return w < 360 ? C::Narrow : C::Medium;
+      return w < narrow_below ? C::Narrow : C::Medium;
     case C::Medium:
       if (w >= 660) return C::Wide;
-      return w < 360 ? C::Narrow : C::Medium;
+      return w < narrow_below ? C::Narrow : C::Medium;
     case C::Narrow:
-      if (w < 380) return C::Narrow;
+      if (w < narrow_below + 20) return C::Narrow;
       return w >= 660 ? C::Wide : C::Medium;
   }
   return initial_width_class(w);

@@ -75,8 +75,10 @@ double pane_host_least_height(core::LayoutPreset preset);
 
 enum class PaneWidthClass : uint8_t { Wide = 0, Medium = 1, Narrow = 2 };
 PaneWidthClass initial_width_class(double width);
-// With hysteresis: a class is kept through 20 px past its threshold.
-PaneWidthClass width_class(PaneWidthClass previous, double width);
+// With hysteresis: a class is kept through 20 px past its threshold. `medium_need` is the
+// width the medium footer (the presets and the start date's button) takes whole, as the view
+// measured it: narrower than that, the footer is the narrow one, never presets cut short.
+PaneWidthClass width_class(PaneWidthClass previous, double width, double medium_need = 0);
 
 // --- styles ----------------------------------------------------------------------------
 

@@ -110,6 +110,7 @@ PaneModel pane_signals(const chart::ChartPageState& page, PaneBodyInputs body, s
   v.main_plot_height = create_signal(main_plot_height(0, 0, v.sub_pane_height.get_untracked()));
   v.pane_width = create_signal(600.0);
   v.width_class = create_signal(initial_width_class(600.0));
+  v.medium_footer_need = create_signal(0.0);
   v.header_width = create_signal(std::optional<double>());
   v.hover_x = create_signal(std::optional<double>());
   v.hover_y = create_signal(std::optional<double>());
@@ -166,7 +167,8 @@ void follow_settings_and_sizes(const chart::ChartPageState& page, const PaneMode
   });
   create_effect([v, thinning = b.pane_width] {
     const double w = v.pane_width.get();
-    write_if_changed(v.width_class, width_class(v.width_class.get_untracked(), w));
+    write_if_changed(v.width_class,
+                     width_class(v.width_class.get_untracked(), w, v.medium_footer_need.get()));
     write_if_changed(thinning, std::optional<double>(w));
   });
 }

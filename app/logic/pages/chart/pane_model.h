@@ -75,6 +75,8 @@ struct PaneModel {
   state::Signal<double> main_plot_height;
   state::Signal<double> pane_width;
   state::Signal<PaneWidthClass> width_class;
+  // The footer width the medium footer takes whole, once the view measured it (0 before).
+  state::Signal<double> medium_footer_need;
   state::Signal<std::optional<double>> header_width;
   // The chart view's hover outputs (pixels over the plot) and the frame it last drew.
   state::Signal<std::optional<double>> hover_x;

@@ -142,6 +142,7 @@ std::map<std::string, double> values_at_span(const charts::ChartSpec& spec, std:
   std::map<std::string, double> out;
   const double from = std::min(span.first, span.second);
   const double to = std::max(span.first, span.second);
+  if (from == to) return values_at_bar(spec, to);
   for (const charts::ChartSeries& s : spec.series) {
     if (!s.points || s.points->empty()) continue;
     const charts::PointList& pts = *s.points;
@@ -152,6 +153,29 @@ std::map<std::string, double> values_at_span(const charts::ChartSpec& spec, std:
     // A crosshair at one time reads the value as of then; a span only inside it.
     if (from < to && it->x < from) continue;
     out[s.key] = it->y;
+  }
+  return out;
+}
+
+std::map<std::string, double> values_at_bar(const charts::ChartSpec& spec, double t) {
+  const auto time_of = [](const charts::Point& p) { return p.x; };
+  // The bar the tooltip snaps to: the point nearest `t`, the earlier series' on a tie.
+  std::optional<double> snap;
+  double best = 0;
+  for (const charts::ChartSeries& s : spec.series) {
+    if (!s.points || s.points->empty()) continue;
+    const double x = (*s.points)[*charts::nearest_index(*s.points, t, time_of)].x;
+    if (!snap || std::abs(x - t) < best) {
+      best = std::abs(x - t);
+      snap = x;
+    }
+  }
+  std::map<std::string, double> out;
+  if (!snap) return out;
+  for (const charts::ChartSeries& s : spec.series) {
+    if (!s.points || s.points->empty()) continue;
+    const charts::Point& p = (*s.points)[*charts::nearest_index(*s.points, *snap, time_of)];
+    if (std::abs(p.x - *snap) <= 1) out[s.key] = p.y;
   }
   return out;
 }
@@ -287,7 +311,7 @@ std::vector<std::string> sub_pane_label_texts(const std::vector<SubPaneLabel>& l
   double largest = 0;
   for (const SubPaneLabel& l : labels)
     if (std::isfinite(l.last)) largest = std::max(largest, std::abs(l.last));
-  const int places = largest >= 1000 ? 0 : largest >= 1 ? 2 : 4;
+  const int places = charts::shared_places(largest);
   double unit = 1;
   const char* suffix = "";
   if (kind.type == Type::Compact) {
@@ -301,7 +325,6 @@ std::vector<std::string> sub_pane_label_texts(const std::vector<SubPaneLabel>& l
   }
   std::vector<std::string> out;
   out.reserve(labels.size());
-  char buf[64];
   for (const SubPaneLabel& l : labels) {
     std::string value;
     if (!std::isfinite(l.last)) {
@@ -309,15 +332,10 @@ std::vector<std::string> sub_pane_label_texts(const std::vector<SubPaneLabel>& l
     } else if (kind.type == Type::SignedPercent) {
       value = core::money_fmt::signed_percent(l.last, 2).text;
     } else if (kind.type == Type::Compact) {
-      std::snprintf(buf, sizeof buf, "%.*f", unit > 1 ? 1 : 0, l.last / unit);
-      value = std::string(buf) + suffix;
+      value = charts::fixed_figure_text(l.last / unit, unit > 1 ? 1 : 0) + suffix;
     } else {
-      std::snprintf(buf, sizeof buf, "%.*f", places, l.last);
-      value = buf;
+      value = charts::fixed_figure_text(l.last, places);
     }
-    // A hair below zero is not written as a loss.
-    if (value.find_first_of("123456789") == std::string::npos && !value.empty() && value[0] == '-')
-      value.erase(0, 1);
     out.push_back(l.label + " " + value);
   }
   return out;

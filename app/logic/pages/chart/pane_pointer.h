@@ -90,9 +90,12 @@ void publish_pointer(const std::optional<PanePointer>& pointer, std::optional<Pa
                      size_t pane_index, const state::Signal<std::optional<chart::PointerMessage>>& channel,
                      const state::Signal<std::optional<std::pair<double, double>>>& page_span);
 
-// Each series' value as of the span's second time (the last point at or before it and not
-// before the first); by series key.
+// Each series' value over a span: as of its second time (the last point at or before it and
+// not before the first); at one time, the hovered bar's (values_at_bar); by series key.
 std::map<std::string, double> values_at_span(const charts::ChartSpec& spec, std::pair<double, double> span);
+// The values of the bar the tooltip names for time `t`: the point nearest it (the earlier
+// series' on a tie), and each series' value at that bar only, none for a series without it.
+std::map<std::string, double> values_at_bar(const charts::ChartSpec& spec, double t);
 
 // The crosshair overlay's paint over the drawings: nothing without a hover x or before the
 // plot's first layout (no frame); the price label only with a hover y; the value box gives

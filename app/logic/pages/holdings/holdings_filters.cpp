@@ -11,6 +11,7 @@
 #include "app/logic/pages/holdings/holdings_rows.h"
 #include "app/logic/window/allocation/slices.h"
 #include "app/logic/window/display/account_names.h"
+#include "app/logic/window/display/account_order.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/logic/window/tags/tag_state.h"
 #include "core/unicode.h"
@@ -64,6 +65,7 @@ std::vector<components::SelectOption> account_filter_options(
   out.reserve(accounts.size());
   for (const state::AccountSummary& a : accounts)
     out.push_back({a.account_id, accounts::short_account_name(a.display_name)});
+  accounts::sort_account_options(out);
   return out;
 }
 

@@ -154,6 +154,20 @@ std::optional<std::string> moved_shares_text(const core::StatementRow& row) {
   return "Cost " + core::Money{row.amount.abs(), row.currency}.fmt();
 }
 
+std::string mapped_security(const core::import::ImportPlan& plan, std::string_view symbol) {
+  const auto decided = plan.decisions.security_overrides.find(std::string(symbol));
+  if (decided == plan.decisions.security_overrides.end()) return {};
+  const auto* existing = decided->second.as<core::import::SecurityChoice::Existing>();
+  if (!existing) return {};
+  for (const core::import::PlannedSecurity& p : plan.securities)
+    if (p.key == symbol && p.default_choice == decided->second) return {};
+  return existing->id.str();
+}
+
+std::string symbol_line(const ReviewRow& row) {
+  return row.mapped_to.empty() ? row.symbol : row.symbol + " \u2192 " + row.mapped_to;
+}
+
 std::vector<ReviewRow> review_rows(const core::import::ImportPlan* plan, bool holdings) {
   std::vector<ReviewRow> out;
   if (!plan || !plan->statement) return out;
@@ -171,7 +185,9 @@ std::vector<ReviewRow> review_rows(const core::import::ImportPlan* plan, bool ho
     r.account_identity = std::move(label.identity);
     r.account_text = std::move(label.name);
     r.symbol = symbol;
-    r.display_symbol = security_display_name(names, symbol);
+    r.mapped_to = mapped_security(*plan, symbol);
+    // The file's name for the symbol is not the name of the security the person mapped it to.
+    if (r.mapped_to.empty()) r.display_symbol = security_display_name(names, symbol);
   };
   if (holdings) {
     out.reserve(st.holdings.size());
@@ -225,8 +241,8 @@ uint64_t row_fingerprint(const ReviewRow& row) {
   // place, so a row that kept its key but not its content must not keep its view.
   return components::table::hash_texts({status_text(row.status), row.date_text, row.account, row.account_text,
                                         row.account_color.value_or(std::string()), row.account_identity,
-                                        row.kind_text, row.symbol, row.display_symbol, row.memo,
-                                        row.quantity_text, row.price_text, row.amount_text});
+                                        row.kind_text, row.symbol, row.mapped_to, row.display_symbol,
+                                        row.memo, row.quantity_text, row.price_text, row.amount_text});
 }
 
 std::weak_ordering compare_status(const ReviewRow& a, const ReviewRow& b) {

@@ -84,6 +84,9 @@ struct ReviewRow {
   std::optional<core::TransactionKind> kind;  // none for a holding
   std::string kind_text;
   std::string symbol;  // the statement's symbol key
+  // The stored security the person mapped the symbol to, when that is not what the plan
+  // proposed; empty otherwise.
+  std::string mapped_to;
   // The second line under the symbol: the row's memo, else the symbol's name ("Cash" for cash).
   std::string display_symbol;
   std::string memo;  // what the statement says of the row; the symbol cell's tooltip
@@ -101,6 +104,12 @@ struct ReviewRow {
     return {holding ? core::import::RowKind::Position : core::import::RowKind::Transaction, index};
   }
 };
+
+// The id of the stored security the decisions map the symbol to, when that is not the plan's
+// own proposal; empty otherwise.
+std::string mapped_security(const core::import::ImportPlan& plan, std::string_view symbol);
+// The symbol cell's first line: "XAAA", or "XAAA → XAAB" for a row mapped elsewhere.
+std::string symbol_line(const ReviewRow& row);
 
 // The table's rows of the plan's transactions (or holdings), in statement order; none
 // without a plan.

@@ -38,7 +38,7 @@ struct Spec {
 // whatever width the table has beyond the fixed columns, first by what their texts need.
 constexpr Spec kSpecs[] = {
     {ReviewColumn::Status, "status", "Status", 120, 120, false, false, true},
-    {ReviewColumn::Date, "date", "Date", 104, 104, false, false, true},
+    {ReviewColumn::Date, "date", "Date", 96, 104, false, false, true},
     {ReviewColumn::Account, "account", "Account", 112, 150, true, false, true},
     {ReviewColumn::Kind, "kind", "Type", 72, 82, false, false, true},
     {ReviewColumn::Symbol, "ticker", "Symbol", 116, 170, true, false, true},
@@ -82,7 +82,7 @@ double account_want(const ReviewRow& row, const components::table::MeasureWidth&
 }
 
 double symbol_want(const ReviewRow& row, const components::table::MeasureWidth& measure) {
-  double widest = measure(row.symbol, cell_font());
+  double widest = measure(symbol_line(row), cell_font());
   if (!row.display_symbol.empty())
     widest = std::max(widest, measure(row.display_symbol, symbol_name_style(row)));
   return kCellSides + widest;
@@ -118,7 +118,10 @@ std::vector<ReviewColumn> shown_columns(PanelWidthMode mode, bool holdings) {
     case PanelWidthMode::Medium:
       out = {C::Status, C::Date, C::Account, C::Kind, C::Symbol, C::Qty, C::Amount};
       break;
-    case PanelWidthMode::Narrow: out = {C::Status, C::Account, C::Kind, C::Symbol, C::Qty, C::Amount}; break;
+    // The date stays: without it a row cannot be told from another alike.
+    case PanelWidthMode::Narrow:
+      out = {C::Status, C::Date, C::Account, C::Kind, C::Symbol, C::Qty, C::Amount};
+      break;
   }
   // A position has no type of its own and no price in the file.
   if (holdings) std::erase_if(out, [](C c) { return c == C::Kind || c == C::Price; });
@@ -265,7 +268,8 @@ std::vector<state::ContextMenuItem> row_menu_items(const ImportReviewState& s, c
       state::menu_entry(row.excluded() ? "Include row" : "Exclude row",
                         [decisions = s.decisions, ref = row.ref()] { toggle_excluded(decisions, ref); }));
   items.push_back(state::menu_divider());
-  if (!blank(row.symbol)) {
+  // A cash row (a deposit, a fee) names no security to map.
+  if (!blank(row.symbol) && row.symbol != "CASH") {
     items.push_back(state::menu_entry("Map " + row.symbol + "…",
                                       [target = s.map_target, symbol = row.symbol] { target.set(symbol); }));
   }

@@ -21,8 +21,8 @@
 
 namespace vek::app::import_review {
 
-// How wide the decisions panel is: every column from 970, no Price from 866, and no Date
-// below that, where the rest take their narrow widths.
+// How wide the decisions panel is: every column from 970, no Price below that, and below 866
+// the narrow widths.
 enum class PanelWidthMode : uint8_t { Wide = 0, Medium = 1, Narrow = 2 };
 inline constexpr double kWideFrom = 970;
 inline constexpr double kMediumFrom = 866;
@@ -44,7 +44,7 @@ std::vector<ReviewColumn> shown_columns(PanelWidthMode mode, bool holdings = fal
 // the three numbers); the holdings' date reads "As of" and their amount "Cost basis".
 std::vector<components::table::TableColumn<ReviewRow>> review_columns(PanelWidthMode mode,
                                                                       bool holdings = false);
-// The columns' widths plus the slack: 970, 866 and 636 for the transactions.
+// The columns' widths plus the slack: 970, 866 and 732 for the transactions.
 double table_min_width(PanelWidthMode mode, bool holdings = false);
 
 // How many rows the plan's table has: its transactions, or its holdings.
@@ -83,8 +83,9 @@ theme::StyleRecord rows_table_holder_style();
 // decisions' readers, so the plan is derived again. A disposed signal does nothing.
 void toggle_excluded(state::Signal<core::import::ImportDecisions> decisions, core::import::RowRef row);
 
-// "Exclude row" (or "Include row"), a divider, "Map {symbol}…" when the symbol is not blank,
-// and "Assign account…", which opens the assignment for the row's reference.
+// "Exclude row" (or "Include row"), a divider, "Map {symbol}…" when the row names a security
+// (its symbol neither blank nor cash), and "Assign account…", which opens the assignment for
+// the row's reference.
 std::vector<state::ContextMenuItem> row_menu_items(const ImportReviewState& s, const ReviewRow& row);
 // Opens the row's menu at the point; a read-only review has no row menu.
 bool open_row_menu(const ImportReviewState& s, bool read_only, const ReviewRow& row, state::WindowPoint at);

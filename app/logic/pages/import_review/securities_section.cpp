@@ -88,6 +88,8 @@ std::string security_identification(const core::import::PlannedSecurity& securit
     return text + " \u00b7 " + std::string(security_type_label(hit.kind));
   }
   if (security.description) return *security.description;
+  // A stored security the plan found: "no match" would say the opposite.
+  if (security.match_source) return "stored security, matched by " + *security.match_source;
   return "no match";
 }
 
@@ -105,14 +107,21 @@ std::string security_status_text(const core::import::ImportPlan* plan,
 SecurityGroups split_securities(const core::import::ImportPlan& plan) {
   SecurityGroups g;
   for (const core::import::PlannedSecurity& p : plan.securities) {
-    (p.default_choice.as<core::import::SecurityChoice::Existing>() ? g.matched : g.fresh).push_back(p);
+    const auto decided = plan.decisions.security_overrides.find(p.key);
+    const bool kept =
+        decided == plan.decisions.security_overrides.end() || decided->second == p.default_choice;
+    const bool matched = p.default_choice.as<core::import::SecurityChoice::Existing>() && kept;
+    (matched ? g.matched : g.fresh).push_back(p);
   }
   return g;
 }
 
 std::string securities_count_text(const core::import::ImportPlan& plan) {
-  const SecurityGroups g = split_securities(plan);
-  return std::to_string(plan.securities.size()) + " \u00b7 " + std::to_string(g.fresh.size()) + " new";
+  const auto fresh = std::count_if(plan.securities.begin(), plan.securities.end(),
+                                   [](const core::import::PlannedSecurity& p) {
+                                     return !p.default_choice.as<core::import::SecurityChoice::Existing>();
+                                   });
+  return std::to_string(plan.securities.size()) + " \u00b7 " + std::to_string(fresh) + " new";
 }
 
 std::string matched_label(bool open, size_t count) {

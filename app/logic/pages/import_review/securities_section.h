@@ -27,19 +27,21 @@ std::string security_choice_value(const core::import::SecurityChoice& choice);
 
 // "{n} row{s}".
 std::string security_row_count_text(uint64_t rows);
-// The look-up hit's name, detail and kind; else the file's description; else "no match".
+// The look-up hit's name, detail and kind; else the file's description; else, for one the plan
+// found stored, "stored security, matched by ticker" (or its other source); else "no match".
 std::string security_identification(const core::import::PlannedSecurity& security);
 // "Mapped to {id}", "{n} row{s} skipped", or empty (a new security, or no plan).
 std::string security_status_text(const core::import::ImportPlan* plan,
                                  const core::import::PlannedSecurity& security);
 
-// Matched: proposed as a stored security; new: every other, both in plan order.
+// Matched: proposed as a stored security and left so; the others (a proposal the person
+// changed among them) get a row each; both in plan order.
 struct SecurityGroups {
   std::vector<core::import::PlannedSecurity> matched;
   std::vector<core::import::PlannedSecurity> fresh;
 };
 SecurityGroups split_securities(const core::import::ImportPlan& plan);
-// "12 · 3 new", from the plan's proposals.
+// "12 · 3 new", from the plan's proposals (a matched one mapped elsewhere is not new).
 std::string securities_count_text(const core::import::ImportPlan& plan);
 // "5 matched ▸", "5 matched ▾".
 std::string matched_label(bool open, size_t count);

@@ -5,6 +5,8 @@
 #include <tuple>
 #include <utility>
 
+#include "app/logic/window/notes/deleted_here.h"
+
 namespace vek::app::notes {
 
 namespace {
@@ -116,7 +118,16 @@ void watch_open_note(const OpenNoteSignals& s) {
             s.reloads.set(s.reloads.get_untracked() + 1);
             break;
           case OpenNoteChange::Ask: s.outside.set(OutsideEdit{*selected, *listed}); break;
-          case OpenNoteChange::AskGone: s.outside.set(OutsideEdit{*selected, std::nullopt}); break;
+          case OpenNoteChange::AskGone:
+            if (s.deleted_here &&
+                s.deleted_here->with_untracked([&](const std::vector<core::UserEventId>& ids) {
+                  return deleted_here(ids, *selected);
+                })) {
+              s.selected.set(std::nullopt);
+              break;
+            }
+            s.outside.set(OutsideEdit{*selected, std::nullopt});
+            break;
         }
       });
     });

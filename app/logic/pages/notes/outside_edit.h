@@ -64,9 +64,12 @@ struct OpenNoteSignals {
   // Whether the note's last save was handed over and not stored yet; none counts as stored.
   std::function<bool(const core::UserEventId&)> save_unsettled;
   std::shared_ptr<const HandedSaves> handed;  // none: every change is taken as from elsewhere
+  // The notes deleted in this window: one of them gone from the list just closes.
+  std::optional<reactive::Signal<std::vector<core::UserEventId>>> deleted_here;
 };
 
-// Every later notes list: a reload, a close, or the question, as open_note_change says. While
+// Every later notes list: a reload, a close, or the question, as open_note_change says (a note
+// deleted in this window closes without one). While
 // a question is open only its "theirs" follows the list. A list that holds the open note as
 // the one before did changes nothing: it was read before the editor's save was stored.
 void watch_open_note(const OpenNoteSignals& s);

@@ -28,7 +28,18 @@ QuickCapture make_quick_capture(const std::vector<core::NoteLinkTarget>& links, 
   c.links = reactive::create_signal(
       links.empty() ? std::vector<core::NoteLinkTarget>{core::NoteLinkTarget::portfolio()} : links);
   c.error = reactive::create_signal(std::optional<std::string>());
+  c.asking_discard = reactive::create_signal(false);
+  c.opened_links = c.links.get_untracked();
+  c.opened_date_text = c.date_text.get_untracked();
   return c;
+}
+
+bool capture_edited(const QuickCapture& capture) {
+  const auto differs = [](const auto& signal, const auto& opened) {
+    return signal.is_alive() && signal.with_untracked([&](const auto& now) { return !(now == opened); });
+  };
+  return differs(capture.title, std::string()) || differs(capture.body, std::string()) ||
+         differs(capture.links, capture.opened_links) || differs(capture.date_text, capture.opened_date_text);
 }
 
 void close_quick_capture(const QuickCaptureHost& host) {

@@ -26,7 +26,14 @@ struct QuickCapture {
   reactive::Signal<std::string> date_text;  // "YYYY-MM-DD" at first
   reactive::Signal<std::vector<core::NoteLinkTarget>> links;
   reactive::Signal<std::optional<std::string>> error;
+  reactive::Signal<bool> asking_discard;  // the question before what was typed is dropped
+  // What the links and the date opened with.
+  std::vector<core::NoteLinkTarget> opened_links;
+  std::string opened_date_text;
 };
+
+// Whether anything was typed or changed since the dialog opened.
+bool capture_edited(const QuickCapture& capture);
 
 // What quick capture carries over to the full note editor.
 struct CaptureDraft {

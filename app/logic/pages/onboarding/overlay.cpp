@@ -168,13 +168,13 @@ void replay(reactive::Signal<OnboardingPage> page, reactive::Signal<bool> open) 
 
 OpenSurfaces open_surfaces(const state::AppState& s) {
   OpenSurfaces o;
-  o.modal = s.flows.account_form_request.get().has_value() ||
-            s.flows.tracking_dialog_request.get().has_value() ||
-            s.overlays.note_editor_request.get().has_value() ||
-            s.overlays.quick_capture_request.get().has_value() || s.keys.hotkey_dialog_open.get() ||
-            s.prefs.theme_picker_open.get() || s.nav.tag_picker_target.get().has_value() ||
-            s.nav.security_picker_target.get().has_value() ||
-            s.nav.delete_tag_confirmation.get().has_value() || s.holdings.save_view_dialog_open.get();
+  o.modal =
+      s.flows.account_form_request.get().has_value() || s.flows.tracking_dialog_request.get().has_value() ||
+      s.overlays.note_editor_request.get().has_value() ||
+      s.overlays.quick_capture_request.get().has_value() || s.keys.hotkey_dialog_open.get() ||
+      s.prefs.theme_picker_open.get() || s.nav.tag_picker_target.get().has_value() ||
+      s.nav.security_picker_target.get().has_value() || s.nav.delete_tag_confirmation.get().has_value() ||
+      s.holdings.save_view_dialog_open.get() || s.nav.current_view.get() == state::View::ImportReview;
   o.light = s.nav.palette_open.get() || s.nav.symbol_palette_open.get() || s.status.activity_log_open.get();
   return o;
 }

@@ -112,7 +112,9 @@ bool card_key(const OnboardingContext& c, CardKey key);
 void replay(reactive::Signal<OnboardingPage> page, reactive::Signal<bool> open);
 
 // The window's surfaces that take over from the overlay: modal ones hide it on any page,
-// light ones (the palettes, the activity log) only during a tour step.
+// light ones (the palettes, the activity log) only during a tour step. The import review
+// counts as modal: a statement picked from the setup step (or anywhere) opens it after the
+// card, and the review is what the person opened last; the card comes back once they leave it.
 struct OpenSurfaces {
   bool modal = false;
   bool light = false;

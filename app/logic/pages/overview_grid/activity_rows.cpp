@@ -41,11 +41,26 @@ void open_transactions_from_widget(const state::NavigationState& nav) {
   nav.current_view.set(state::View::Transactions);
 }
 
+namespace {
+constexpr double kBadgeTextContrast = 5.0;
+}  // namespace
+
 StyleRecord activity_badge_style(Token tone) {
   const core::theme::Theme t = theme::current();
   StyleRecord s = mono_text_style(8.5F, Token::TextInverse);
   s.font_weight = t.fonts.weight_strong;
-  s.background = theme::color(t, tone);
+  const core::theme::Color fill = theme::color(t, tone);
+  s.background = fill;
+  // A theme's tones are picked as text colours, not as grounds, and 8.5 px text loses about a
+  // tenth of its contrast to anti-aliasing: the inverse text only while it keeps a margin over
+  // 4.5:1 on its own tone, else black or white, whichever stands out more.
+  const core::theme::Color opaque{fill.r, fill.g, fill.b, 255};
+  const core::theme::Color inverse = theme::color(t, Token::TextInverse);
+  const core::theme::Color black{0, 0, 0, 255}, white{255, 255, 255, 255};
+  const core::theme::Color end =
+      theme::contrast_ratio(black, opaque) >= theme::contrast_ratio(white, opaque) ? black : white;
+  const double kept = theme::contrast_ratio(inverse, opaque);
+  s.color = kept >= kBadgeTextContrast || kept >= theme::contrast_ratio(end, opaque) ? inverse : end;
   s.padding.left = 4;
   s.padding.right = 4;
   s.height = theme::Length::px(15);

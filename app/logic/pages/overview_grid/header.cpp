@@ -203,7 +203,7 @@ StyleRecord mono_value_13_5_style(std::string_view text, std::optional<bool> gai
   else if (text.find(visibility::kMask) != std::string_view::npos)
     s.color = theme::color(t, visibility::masked_tone(ThemeToken::TextPrimary));
   else if (gain)
-    s.color = theme::color(t, *gain ? ThemeToken::TextPositive : ThemeToken::TextNegative);
+    s.color = theme::color(t, theme::figure_tone(text, *gain));
   else
     s.color = theme::direct_color(t, ThemeToken::TextPrimary);
   return s;

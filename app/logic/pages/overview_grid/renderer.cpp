@@ -101,7 +101,7 @@ MetricOptions metric_options(const WidgetOptions& options) {
 
 core::theme::ThemeToken metric_value_tone(std::string_view text, std::optional<bool> gain) {
   if (text == core::num_fmt::kNoFigure) return core::theme::ThemeToken::TextTertiary;
-  if (gain) return *gain ? core::theme::ThemeToken::TextPositive : core::theme::ThemeToken::TextNegative;
+  if (gain) return theme::figure_tone(text, *gain);
   return core::theme::ThemeToken::TextPrimary;
 }
 

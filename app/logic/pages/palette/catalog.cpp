@@ -64,7 +64,8 @@ void commands(std::vector<PaletteEntry>& out, bool import_review) {
   add(out, k::SyncNow{}, "action.sync_now", "Sync Now", plain(Kind::SyncNow),
       "refresh quotes prices update fetch", Icon::Chevron, Group::Data);
   add(out, k::ImportStatement{}, "action.import_csv", "Import statement (CSV or OFX)", plain(Kind::ImportCsv),
-      "csv ofx qfx import brokerage export upload file statement", Icon::Chevron, Group::Data);
+      // Not "export": an import is what the person asks for when they type it.
+      "csv ofx qfx import brokerage upload file statement", Icon::Chevron, Group::Data);
   if (import_review)
     add(out, k::OpenImportReview{}, "action.open_import_review", "Open import review", std::nullopt,
         "import review staged report last", Icon::Chevron, Group::Data);
@@ -87,7 +88,7 @@ void commands(std::vector<PaletteEntry>& out, bool import_review) {
       "workspace create blank new chart", Icon::Chevron, Group::Workspaces);
   add(out, k::OpenWorkspace{}, "action.open_workspace", "Open Workspace", plain(Kind::OpenWorkspace),
       "workspace import load file", Icon::Chevron, Group::Workspaces);
-  add(out, k::SaveWorkspace{}, "action.save_workspace", "Save Workspace", plain(Kind::SaveWorkspace),
+  add(out, k::SaveWorkspace{}, "action.save_workspace", "Export Workspace", plain(Kind::SaveWorkspace),
       "workspace export save file", Icon::Chevron, Group::Workspaces);
   add(out, k::CustomizeOverview{}, "action.customize_overview", "Customize Overview",
       plain(Kind::CustomizeOverview), "overview customize edit layout widgets grid rearrange", Icon::Chevron,
@@ -109,6 +110,42 @@ void commands(std::vector<PaletteEntry>& out, bool import_review) {
       "theme color appearance dark light", Icon::Chevron, Group::App);
   add(out, k::RefreshFxRates{}, "action.refresh_fx_rates", "Refresh FX Rates", std::nullopt,
       "fx currency exchange rate refresh convert", Icon::Chevron, Group::App);
+}
+
+// The settings sections the palette opens, by the label the settings page knows them by,
+// with the words a person looks for them with. Tags has its own entry ("Tags: Settings").
+struct SettingsRow {
+  std::string_view section;
+  std::string_view id;
+  std::string_view keywords;
+};
+constexpr SettingsRow kSettingsSections[] = {
+    {"Appearance", "appearance", "settings preferences appearance font size motion animation transitions"},
+    {"Notifications", "notifications", "settings preferences notifications toasts alerts"},
+    {"Notes", "notes", "settings preferences notes vault folder markdown attachments"},
+    {"Accounts", "accounts", "settings preferences accounts brokerage currency exchange rates"},
+    {"Keyboard", "keyboard",
+     "settings preferences keyboard shortcut shortcuts hotkey hotkeys keys keymap bindings rebind record "
+     "vim"},
+    {"Charts", "charts", "settings preferences charts default range benchmark workspaces"},
+    {"Holdings", "holdings", "settings preferences holdings columns sort lot method"},
+    {"Allocation", "allocation", "settings preferences allocation scheme drift threshold"},
+    {"Performance", "performance", "settings preferences performance risk free rate sharpe sortino"},
+    {"Privacy", "privacy", "settings preferences privacy encryption reset data"},
+    {"Usage", "usage", "settings preferences usage storage disk database size compact backups"},
+    {"Search", "search", "settings preferences search index cache"},
+    {"Network", "network", "settings preferences network proxy timeout interval"},
+    {"Sync", "sync", "settings preferences sync refresh prices last"},
+    {"AI Agents", "ai_agents", "settings preferences ai agent agents mcp claude skills"},
+    {"About", "about", "settings preferences about version update"},
+};
+
+void settings_sections(std::vector<PaletteEntry>& out) {
+  for (const SettingsRow& r : kSettingsSections)
+    add(out, k::OpenSettingsSection{std::string(r.section)}, "action.open_settings." + std::string(r.id),
+        "Settings: " + std::string(r.section),
+        KeymapAction::with_text(Kind::OpenSettingsCategory, std::string(r.section)), r.keywords, Icon::Gear,
+        Group::Preferences);
 }
 
 void currencies(std::vector<PaletteEntry>& out) {
@@ -445,6 +482,7 @@ std::vector<PaletteEntry> build_entries(const CatalogInput& input) {
   out.reserve(kReserved);
   pages(out);
   commands(out, input.import_review_available);
+  settings_sections(out);
   currencies(out);
   chart_commands(out);
   saved_views(out, input.saved_views);

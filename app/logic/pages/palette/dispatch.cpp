@@ -225,6 +225,30 @@ state::ChartEventLayer event_layer(MarkerKind kind) {
   return L::Trades;
 }
 
+// What a marker toggle did to the chart in front, told as it is done: a layer with nothing
+// to draw on the pane changes nothing the eye can see. Nothing when the chart is unchanged.
+void say_marker_change(MarkerKind kind, const std::optional<core::ChartWorkspace>& before,
+                       const std::optional<core::ChartWorkspace>& after) {
+  if (!before || !after || before->panes.size() != after->panes.size()) return;
+  bool core::EventVisibility::*field = nullptr;
+  std::string_view name;
+  switch (kind) {
+    case MarkerKind::Trades: field = &core::EventVisibility::trades, name = "Trade markers"; break;
+    case MarkerKind::Dividends: field = &core::EventVisibility::dividends, name = "Dividend markers"; break;
+    case MarkerKind::Earnings: field = &core::EventVisibility::earnings, name = "Earnings badges"; break;
+    case MarkerKind::Splits: field = &core::EventVisibility::splits, name = "Split badges"; break;
+    case MarkerKind::MyNotes: field = &core::EventVisibility::notes, name = "My notes"; break;
+    case MarkerKind::Filings: field = &core::EventVisibility::filings, name = "Filing badges"; break;
+  }
+  for (size_t i = 0; i < after->panes.size(); ++i) {
+    const bool was = before->panes[i].events.*field;
+    const bool now = after->panes[i].events.*field;
+    if (was == now) continue;
+    toast::info(std::string(name) + (now ? " shown" : " hidden") + " on the chart");
+    return;
+  }
+}
+
 core::keymap::CycleDirection key_direction(CycleDirection d) {
   return d == CycleDirection::Previous ? core::keymap::CycleDirection::Backward
                                        : core::keymap::CycleDirection::Forward;
@@ -454,17 +478,18 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
         else if constexpr (std::is_same_v<C, k::TogglePrivacy>)
           run_key_action(c, Kind::ToggleAmountVisibility);
         else if constexpr (std::is_same_v<C, k::ChartSetType>) {
-          if (installed(pages.chart_set_type))
-            (*pages.chart_set_type)(cmd.type);
-          else
-            window::switch_view(s.nav, View::Chart);
+          // The chart comes into view, so what changed shows.
+          show(s, View::Chart);
+          call(pages.chart_set_type, cmd.type);
         } else if constexpr (std::is_same_v<C, k::ChartToggleIndicatorPanel>)
           toggle_inspector(c, state::InspectorTab::Indicators);
-        else if constexpr (std::is_same_v<C, k::ChartCycleNormalize>)
+        else if constexpr (std::is_same_v<C, k::ChartCycleNormalize>) {
+          show(s, View::Chart);
           call(pages.chart_cycle_normalize);
-        else if constexpr (std::is_same_v<C, k::ChartCycleTab>)
+        } else if constexpr (std::is_same_v<C, k::ChartCycleTab>) {
+          show(s, View::Chart);
           call(pages.chart_cycle_tab, key_direction(cmd.direction));
-        else if constexpr (std::is_same_v<C, k::OpenWorkspace>)
+        } else if constexpr (std::is_same_v<C, k::OpenWorkspace>)
           run_key_action(c, Kind::OpenWorkspace);
         else if constexpr (std::is_same_v<C, k::NewWorkspace>)
           run_key_action(c, Kind::NewWorkspace);
@@ -486,6 +511,8 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
           (void)window::open_tag_picker(s);
         else if constexpr (std::is_same_v<C, k::OpenTagSettings>)
           run_key_action(c, KeymapAction::with_text(Kind::OpenSettingsCategory, "Tags"));
+        else if constexpr (std::is_same_v<C, k::OpenSettingsSection>)
+          run_key_action(c, KeymapAction::with_text(Kind::OpenSettingsCategory, cmd.section));
         else if constexpr (std::is_same_v<C, k::OpenThemePicker>)
           run_key_action(c, Kind::OpenThemePicker);
         else if constexpr (std::is_same_v<C, k::SetBaseCurrency>)
@@ -493,20 +520,20 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
         else if constexpr (std::is_same_v<C, k::RefreshFxRates>)
           refresh_fx(s);
         else if constexpr (std::is_same_v<C, k::ChartToggleMarker>) {
-          if (installed(pages.chart_toggle_event_layer))
+          show(s, View::Chart);
+          if (installed(pages.chart_toggle_event_layer)) {
+            const std::optional<core::ChartWorkspace> before = window::active_workspace(s);
             (*pages.chart_toggle_event_layer)(event_layer(cmd.kind));
-          else
-            window::switch_view(s.nav, View::Chart);
+            say_marker_change(cmd.kind, before, window::active_workspace(s));
+          }
         } else if constexpr (std::is_same_v<C, k::ChartOpenInspectorTab>)
           toggle_inspector(c, cmd.tab);
         else if constexpr (std::is_same_v<C, k::ChartToggleFocusMode>) {
           show(s, View::Chart);
           run_key_action(c, Kind::ChartToggleFocusMode);
         } else if constexpr (std::is_same_v<C, k::ChartPinNoteOnDate>) {
-          if (installed(pages.chart_pin_note_on_date))
-            (*pages.chart_pin_note_on_date)();
-          else
-            window::switch_view(s.nav, View::Chart);
+          show(s, View::Chart);
+          call(pages.chart_pin_note_on_date);
         } else if constexpr (std::is_same_v<C, k::OpenNote>)
           open_note(s, cmd.id);
         else if constexpr (std::is_same_v<C, k::ToggleUiPref>)

@@ -118,6 +118,10 @@ struct OpenTag {
 };
 struct OpenTagPicker {};
 struct OpenTagSettings {};
+// The settings page on the section of that label.
+struct OpenSettingsSection {
+  std::string section;
+};
 struct OpenThemePicker {};
 struct SetBaseCurrency {
   core::Currency currency = core::Currency::USD;
@@ -235,18 +239,18 @@ using PaletteCommand = std::variant<
     command::ChartCycleNormalize, command::ChartCycleTab, command::OpenWorkspace, command::NewWorkspace,
     command::SaveWorkspace, command::ReplayOnboarding, command::NavigateBack, command::NavigateForward,
     command::SwitchWorkspace, command::RecallSavedView, command::OpenTag, command::OpenTagPicker,
-    command::OpenTagSettings, command::OpenThemePicker, command::SetBaseCurrency, command::RefreshFxRates,
-    command::ChartToggleMarker, command::ChartOpenInspectorTab, command::ChartToggleFocusMode,
-    command::ChartPinNoteOnDate, command::OpenNote, command::ToggleUiPref, command::CustomizeOverview,
-    command::OverviewAddWidget, command::OverviewChooseMetrics, command::OverviewResetLayout,
-    command::ResetUiPrefs, command::OpenSecurity, command::AddSecurityToTag, command::RemoveSecurityFromTag,
-    command::CreateTag, command::RenameTag, command::SetTagColor, command::DeleteTag,
-    command::ChartAddIndicator, command::ChartRemoveIndicator, command::ChartOpenIndicators,
-    command::ChartDrawTool, command::ChartRemoveDrawing, command::ChartSelectDrawing,
-    command::ChartClearDrawings, command::ChartAddSymbol, command::ChartOpenInNewTab,
-    command::ChartAddNoteOnDate, command::QuickNote, command::NewNote, command::EditNote, command::LinkNote,
-    command::DeleteNote, command::Cancel, command::NotAvailable, command::CopyText,
-    command::ConfigurePaneIndicator>;
+    command::OpenTagSettings, command::OpenSettingsSection, command::OpenThemePicker,
+    command::SetBaseCurrency, command::RefreshFxRates, command::ChartToggleMarker,
+    command::ChartOpenInspectorTab, command::ChartToggleFocusMode, command::ChartPinNoteOnDate,
+    command::OpenNote, command::ToggleUiPref, command::CustomizeOverview, command::OverviewAddWidget,
+    command::OverviewChooseMetrics, command::OverviewResetLayout, command::ResetUiPrefs,
+    command::OpenSecurity, command::AddSecurityToTag, command::RemoveSecurityFromTag, command::CreateTag,
+    command::RenameTag, command::SetTagColor, command::DeleteTag, command::ChartAddIndicator,
+    command::ChartRemoveIndicator, command::ChartOpenIndicators, command::ChartDrawTool,
+    command::ChartRemoveDrawing, command::ChartSelectDrawing, command::ChartClearDrawings,
+    command::ChartAddSymbol, command::ChartOpenInNewTab, command::ChartAddNoteOnDate, command::QuickNote,
+    command::NewNote, command::EditNote, command::LinkNote, command::DeleteNote, command::Cancel,
+    command::NotAvailable, command::CopyText, command::ConfigurePaneIndicator>;
 
 // Inside a palette flow these keep the flow open for the next item.
 bool is_repeatable(const PaletteCommand& command);

@@ -196,6 +196,8 @@ std::optional<Hit> hit_of(const Candidate& c, size_t position, std::string_view 
       !names_words(c.entry.title, c.entry.keywords, text))
     return std::nullopt;
   auto m = score_entry(c.entry.title, c.entry.keywords, text);
+  // Words named in another order than the entry's ("new tag" for "tag create new") name it too.
+  if (!m && names_words(c.entry.title, c.entry.keywords, text)) m = EntryScore{0, {}, true};
   if (!m) return std::nullopt;
   // Keywords are a list of words: a few letters scattered across them ("agent" in "tag open
   // filter") name nothing, and a context entry's lead would put that first.
@@ -204,7 +206,12 @@ std::optional<Hit> hit_of(const Candidate& c, size_t position, std::string_view 
   if (!favorites.empty() && holds(favorites, c.entry.id)) total += 250;
   if (!recents.empty() && holds(recents, c.entry.id)) total += 150;
   if (c.contextual) total += 400;
-  return Hit{position, total, std::move(m->positions), c.entry.group, name_match(c.entry.title, text)};
+  NameMatch named = name_match(c.entry.title, text, c.entry.keywords);
+  // A setting's keywords are shared by all its values ("convert" is every base currency's):
+  // they name none of them in particular.
+  if (named == NameMatch::Words && changes_setting(c.entry.command) && !names_words(c.entry.title, {}, text))
+    named = NameMatch::Other;
+  return Hit{position, total, std::move(m->positions), c.entry.group, named};
 }
 
 // An id once, in its lowest section (the first of equals): a contextual entry replaces
@@ -240,7 +247,7 @@ struct Member {
 };
 }  // namespace
 
-NameMatch name_match(std::string_view title, std::string_view text) {
+NameMatch name_match(std::string_view title, std::string_view text, std::string_view keywords) {
   if (text.empty()) return NameMatch::Other;
   std::string name = folded(title);
   // A title that opens a flow ends in an ellipsis; the name is what comes before it.
@@ -250,6 +257,7 @@ NameMatch name_match(std::string_view title, std::string_view text) {
   if (name == q) return NameMatch::Exact;
   if (name.starts_with(q)) return NameMatch::Prefix;
   if (starts_later_word(name, q)) return NameMatch::WordPrefix;
+  if (names_words(title, keywords, text)) return NameMatch::Words;
   return NameMatch::Other;
 }
 

@@ -34,11 +34,14 @@ struct Candidate {
   bool contextual = false;
 };
 
-// How well the text names an entry's title (case folded, a trailing ellipsis dropped): the
-// whole title, its start, the start of a later word, or only fuzzily. A better name match
-// ranks first, whatever the boosts: "tags" finds the Tags page before a contextual tag action.
-enum class NameMatch : uint8_t { Other, WordPrefix, Prefix, Exact };
-NameMatch name_match(std::string_view title, std::string_view text);
+// How well the text names an entry (case folded, a trailing ellipsis dropped): its whole
+// title, the title's start, the start of a later word of the title, every word of the text
+// starting a word of the title or of its keywords ("dark" names "Theme", whose keywords hold
+// "dark"; "new tag" names "Create Tag…"), or only letters scattered through the title. A
+// better name match ranks first, whatever the boosts: "tags" finds the Tags page before a
+// contextual tag action, "dark" the theme before "Chart: Toggle Dividend Markers".
+enum class NameMatch : uint8_t { Other, Words, WordPrefix, Prefix, Exact };
+NameMatch name_match(std::string_view title, std::string_view text, std::string_view keywords = {});
 
 // Local rows first, then remote, a symbol (ASCII upper case) once, at most 8; none for a
 // blank query.

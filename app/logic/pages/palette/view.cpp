@@ -1,5 +1,7 @@
 #include "app/logic/pages/palette/view.h"
 
+#include "app/logic/window/keymap/view_lookups.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -410,9 +412,12 @@ std::string entry_title(const PaletteEntry& entry, bool amounts_hidden,
   return entry.title;
 }
 
-std::string shortcut_hint(const PaletteEntry& entry, std::span<const core::keymap::KeyBinding> bindings) {
+std::string shortcut_hint(const PaletteEntry& entry, std::span<const core::keymap::KeyBinding> bindings,
+                          std::optional<state::View> view) {
   if (!entry.shortcut_action) return {};
-  const auto bound = keymap::shortcut_for_action(*entry.shortcut_action, bindings);
+  const auto bound =
+      view ? keymap::shortcut_for_action_in(*entry.shortcut_action, bindings, keymap::view_key_context(*view))
+           : keymap::shortcut_for_action(*entry.shortcut_action, bindings);
   return bound.value_or(std::string());
 }
 

@@ -101,8 +101,10 @@ std::string entry_title(const PaletteEntry& entry, bool amounts_hidden,
                         const std::optional<state::SecurityTarget>& selected);
 // The page an entry opens, if its command opens one.
 std::optional<state::View> opened_view(const PaletteEntry& entry);
-// The entry's bound shortcut ("Ctrl+Shift+P"); empty when unbound.
-std::string shortcut_hint(const PaletteEntry& entry, std::span<const core::keymap::KeyBinding> bindings);
+// The entry's bound shortcut ("Ctrl+Shift+P"); empty when unbound. Given the page under the
+// palette, only a key that runs the entry's action there.
+std::string shortcut_hint(const PaletteEntry& entry, std::span<const core::keymap::KeyBinding> bindings,
+                          std::optional<state::View> view = std::nullopt);
 
 // Runs of a title, split where the matched characters begin and end.
 struct TitleRun {

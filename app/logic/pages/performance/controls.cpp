@@ -6,6 +6,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/window/display/account_names.h"
+#include "app/logic/window/display/account_order.h"
 #include "app/logic/window/performance/account_scope.h"
 
 namespace vek::app::performance {
@@ -22,6 +23,7 @@ std::vector<components::SelectOption> account_options(const AccountLists& lists)
     if (snapshot) label += kSnapshotSuffix;
     out.push_back({id, std::move(label)});
   }
+  accounts::sort_account_options(out);
   return out;
 }
 

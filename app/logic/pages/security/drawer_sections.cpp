@@ -31,11 +31,6 @@ const std::vector<core::FundamentalPeriod>* periods_of(const state::PeriodsCache
   return &it->second;
 }
 
-// The two series of the drawer's column charts.
-std::vector<core::theme::Color> two_series_colours() {
-  using T = core::theme::ThemeToken;
-  return {theme::color(T::ChartCategoryEquity), theme::color(T::TextAccent)};
-}
 }  // namespace
 
 bool symbols_match(std::string_view a, std::string_view b) {
@@ -182,8 +177,9 @@ charts::ColumnChart quarterly_financials_chart(const QuarterlyFinancialsKey& key
                                                const std::vector<QuarterColumn>& columns) {
   charts::ColumnChart chart;
   for (const auto& row : key.rows) chart.series.push_back(row.label);
-  chart.colours = two_series_colours();
-  chart.colours.resize(chart.series.size(), chart.colours.back());
+  // Revenue, then net income: the colours the Financials module gives its first two metrics,
+  // so one figure reads in one colour on both.
+  for (size_t i = 0; i < chart.series.size(); ++i) chart.colours.push_back(theme::series_color(i));
   chart.kind = charts::ChartValueKind::company_money(key.currency);
   for (const QuarterColumn& c : columns) {
     charts::ColumnGroup group{quarter_label(c.date), {}, {}};
@@ -197,7 +193,7 @@ charts::ColumnChart quarterly_financials_chart(const QuarterlyFinancialsKey& key
 charts::ColumnChart revenue_earnings_chart(const core::CompanyOverview& overview) {
   charts::ColumnChart chart;
   chart.series = {"Rev", "Earn"};
-  chart.colours = two_series_colours();
+  chart.colours = {theme::series_color(0), theme::series_color(1)};
   chart.kind = charts::ChartValueKind::company_money(overview.currency);
   auto value = [](const std::optional<core::Decimal>& v) {
     return v ? std::optional<double>(v->to_double()) : std::nullopt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/security/header_stats.h"
 #include "core/money_fmt.h"
@@ -31,15 +32,14 @@ std::string held_text(const std::optional<core::Decimal>& q) {
 std::string gain_text(const std::optional<core::Decimal>& g, const std::optional<core::Decimal>& c,
                       core::Currency base) {
   if (!g || !c) return std::string(core::num_fmt::kNoFigure);
-  // No gain is not a loss: "+$0.00 (+0.00%)", in the gain colour.
-  constexpr auto zero = core::money_fmt::RoundedZero::SignOfValue;
-  std::string out = core::money_fmt::format_signed(*g, base, zero);
+  // A gain that rounds to nothing reads "$0.00 (0.00%)", neither a gain nor a loss.
+  std::string out = core::money_fmt::format_signed(*g, base);
   if (c->is_zero()) return out;
   std::optional<core::Decimal> pct = g->checked_div(*c);
   if (pct) pct = pct->checked_mul(core::Decimal(100));
   if (!pct) return out;
   const core::money_fmt::SignedPercent shown =
-      core::money_fmt::signed_percent(*pct, 2, core::RoundingMode::HalfAwayFromZero, zero);
+      core::money_fmt::signed_percent(*pct, 2, core::RoundingMode::HalfAwayFromZero);
   if (shown.text == "\u2014") return out;
   return out + " (" + shown.text + ")";
 }
@@ -101,11 +101,9 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
   out.push_back({avg_label, money_or_dash(avg, base), ThemeToken::TextPrimary, StatMask::Amounts});
   out.push_back({"Cost", none_based ? std::string(state::kNoCostBasis) : money_or_dash(c.value, base),
                  ThemeToken::TextPrimary, StatMask::Amounts});
-  out.push_back({"Gain", gain_text(g, c.value, base),
-                 !g                 ? ThemeToken::TextPrimary
-                 : g->is_negative() ? ThemeToken::TextNegative
-                                    : ThemeToken::TextPositive,
-                 StatMask::Amounts});
+  std::string gain = gain_text(g, c.value, base);
+  const ThemeToken gain_tone = g ? theme::figure_tone(gain, !g->is_negative()) : ThemeToken::TextPrimary;
+  out.push_back({"Gain", std::move(gain), gain_tone, StatMask::Amounts});
   // Shares moved in without their cost: held, valued, and left out of the cost and the gain.
   if (unbased.value && unbased.value->is_positive() && !none_based)
     out.push_back({"No cost basis", held_text(unbased.value), ThemeToken::TextSecondary, StatMask::Whole});

@@ -182,6 +182,17 @@ ActivityRowTexts activity_row_texts(const agent::ActivityEvent& event) {
   return {std::string(buf, n), event.tool, event.outcome, std::to_string(event.duration_ms) + " ms"};
 }
 
+core::theme::ThemeToken activity_cell_tone(ActivityCell cell, std::string_view outcome) {
+  using T = core::theme::ThemeToken;
+  switch (cell) {
+    case ActivityCell::Time: return T::TextSecondary;
+    case ActivityCell::Tool: return T::TextPrimary;
+    case ActivityCell::Outcome: return outcome.starts_with("error") ? T::TextNegative : T::TextSecondary;
+    case ActivityCell::Duration: return T::TextTertiary;
+  }
+  return T::TextPrimary;
+}
+
 AgentsInputs run_agents_inputs(const state::AgentState& agent, const state::SharedHandles* shared) {
   AgentsInputs in;
   in.access = agent.enabled;

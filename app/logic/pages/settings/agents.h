@@ -26,6 +26,7 @@
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/shared_handles.h"
 #include "core/result.h"
+#include "core/theme/token.h"
 #include "data/private_file.h"
 #include "reactive/reactive.h"
 
@@ -140,6 +141,10 @@ struct ActivityRowTexts {
   friend bool operator==(const ActivityRowTexts&, const ActivityRowTexts&) = default;
 };
 ActivityRowTexts activity_row_texts(const agent::ActivityEvent& event);
+// Each cell's colour: the time secondary, the tool primary, the outcome secondary unless it
+// is an error ("error:…"), which takes the loss colour, the duration tertiary.
+enum class ActivityCell : uint8_t { Time, Tool, Outcome, Duration };
+core::theme::ThemeToken activity_cell_tone(ActivityCell cell, std::string_view outcome);
 
 // --- the page's inputs ------------------------------------------------------------------
 

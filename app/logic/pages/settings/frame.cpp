@@ -128,7 +128,7 @@ bool nothing_to_save(const SettingsFrameSignals& f) { return !has_unsaved_change
 
 std::string_view save_state_text(bool nothing_pending) {
   return nothing_pending ? "All changes saved \u2014 switches apply at once"
-                         : "Unsaved changes \u2014 Save changes to keep them";
+                         : "Previewing unsaved changes \u2014 Save changes, or Discard to undo them";
 }
 
 theme::StyleRecord save_state_style(bool nothing_pending) {
@@ -161,6 +161,11 @@ bool save_changes(const SettingsFrameSignals& f, const SaveActions& actions) {
 }
 
 void discard_changes(const SettingsFrameSignals& f) { discard(f.draft, f.config); }
+
+bool keep_pending_at_quit(const SettingsFrameSignals& f, const SaveActions& actions) {
+  if (!has_unsaved_changes(f.draft) || !actions.write) return true;
+  return actions.write(f.draft).empty();
+}
 
 void carry_out_pending(const SettingsFrameSignals& f) {
   const std::optional<PendingNavigation> pending = f.pending.get_untracked();

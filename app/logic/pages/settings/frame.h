@@ -122,9 +122,8 @@ void select_section(const SettingsFrameSignals& f, SettingsSection chosen);
 std::string section_title(const SettingsFrameSignals& f);
 // True while nothing differs from its saved value (tracked: the footer's buttons follow).
 bool nothing_to_save(const SettingsFrameSignals& f);
-// The footer's word on what is saved, beside its buttons: switches and pickers apply and are
-// stored as they change, so with no edit pending everything shown is saved; edits that wait
-// for Save are said to.
+// The footer's word on what is saved, beside its buttons: with no edit pending everything
+// shown is saved; an edit pending is already applied in the window as a preview, and says so.
 std::string_view save_state_text(bool nothing_pending);
 theme::StyleRecord save_state_style(bool nothing_pending);
 
@@ -149,6 +148,9 @@ inline constexpr std::string_view kSaveFailedToast = "Couldn't save settings";
 bool save_changes(const SettingsFrameSignals& f, const SaveActions& actions);
 // The saved values back into the controls and the live configuration.
 void discard_changes(const SettingsFrameSignals& f);
+// At quit: the edits still pending are written, as the window showed them applied (each
+// failure is logged: no window is left to tell). True when nothing was left unwritten.
+bool keep_pending_at_quit(const SettingsFrameSignals& f, const SaveActions& actions);
 
 // The dialog's buttons.
 void keep_editing(const SettingsFrameSignals& f);

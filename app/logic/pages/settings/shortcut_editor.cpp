@@ -59,7 +59,8 @@ std::vector<ShortcutCategory> build_categories() {
         view("import_review", plain(Kind::ImportCommit)), view("import_review", plain(Kind::ImportCancel))}});
   out.push_back({"Panels",
                  {global(plain(Kind::ToggleSidebar)), global(plain(Kind::CustomizeOverview)),
-                  global(plain(Kind::ToggleActivityLog)), global(plain(Kind::ToggleAmountVisibility))}});
+                  global(plain(Kind::ToggleActivityLog)), global(plain(Kind::ToggleAmountVisibility)),
+                  global(plain(Kind::RunToastAction))}});
 
   ShortcutCategory lists{"Lists", {global(plain(Kind::FilterFocus))}};
   for (Kind k : {Kind::ListRowUp, Kind::ListRowDown, Kind::ListRowTop, Kind::ListRowBottom, Kind::ListRowOpen,

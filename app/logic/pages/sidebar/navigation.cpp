@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/window/state/view_switch.h"
 #include "core/unicode.h"
 #include "data/clock.h"
 
@@ -71,7 +72,11 @@ void request_page(const Navigation& n, state::View target) {
     n.s.nav.view_request.set(target);
     return;
   }
-  if (n.s.nav.current_view.get_untracked() == target) return;
+  if (n.s.nav.current_view.get_untracked() == target) {
+    // Notes again, a note open: its list comes back (a narrow page hides it under the note).
+    if (target == View::Notes) n.s.notes.list_visible.set(true);
+    return;
+  }
   page_switch(n, target);
 }
 
@@ -123,7 +128,7 @@ void open_security(const Navigation& n, const state::RecentSecurity& target) {
       s.nav.security_history.set({});
       s.subject.security_tab.set(tab);
       s.subject.open_security.set(target);
-      s.nav.current_view.set(state::View::Security);
+      window::switch_view(s.nav, state::View::Security);
       s.nav.sidebar_selection.set(std::nullopt);
     });
   });

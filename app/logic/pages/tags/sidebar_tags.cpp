@@ -9,6 +9,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/tags/handlers.h"
 #include "app/logic/window/display/tag_helpers.h"
+#include "app/logic/window/state/view_switch.h"
 
 namespace vek::app::tags {
 
@@ -60,7 +61,7 @@ void click_pinned_tag(const SidebarTagsContext& c, const core::TagId& tag) {
     reactive::batch([&] {
       c.app.nav.previous_view.set(back);
       c.app.subject.selected_tag.set(tag);
-      c.app.nav.current_view.set(View::Tag);
+      window::switch_view(c.app.nav, View::Tag);
       c.pending_nav.set(std::nullopt);
     });
   });

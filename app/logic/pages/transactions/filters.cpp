@@ -8,6 +8,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/display/account_names.h"
+#include "app/logic/window/display/account_order.h"
 #include "core/unicode.h"
 
 namespace vek::app::transactions {
@@ -61,6 +62,7 @@ std::vector<components::SelectOption> account_options(const std::vector<core::Ac
   const auto names = window::distinct_account_names(accounts);
   for (const core::Account& a : accounts)
     out.push_back({a.id.str(), accounts::short_account_name(names.at(a.id.str()))});
+  accounts::sort_account_options(out);
   return out;
 }
 

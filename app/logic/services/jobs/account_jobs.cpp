@@ -71,7 +71,7 @@ state::Outcome<std::string> switch_tracking(const AccountJobEnv& env, const core
     if (!count) return Err(state::FlowError{count.error().fmt()});
     if (*count > 0)
       return Err(state::FlowError{"account has " + std::to_string(*count) +
-                                  " transactions; delete them or keep Ledger"});
+                                  " transactions; only an account without any can switch to Snapshot"});
   }
   auto stored = data::repo::set_account_tracking(
       repo, id, **text, snapshot ? core::Tracking::Snapshot : core::Tracking::Ledger);

@@ -10,6 +10,7 @@
 #include "app/logic/services/jobs/setting_jobs.h"
 #include "app/logic/services/launchers/key_strand.h"
 #include "app/logic/services/launchers/launcher.h"
+#include "app/logic/window/notes/deleted_here.h"
 #include "app/logic/window/state/app_state.h"
 
 namespace vek::app::services {
@@ -106,8 +107,8 @@ void install_setting_launchers(state::CallbackSlots& c, const JobLauncherInputs&
                  })});
 }
 
-void install_record_launchers(state::CallbackSlots& c, const data::RuntimeHandle& rt,
-                              const jobs::JobEnv& env) {
+void install_record_launchers(state::CallbackSlots& c, const data::RuntimeHandle& rt, const jobs::JobEnv& env,
+                              const state::NotesState& shown) {
   state::SavedViewSlots views;
   views.save_saved_view =
       launcher<void(const data::views::SavedView&)>([rt, env](const data::views::SavedView& v) {
@@ -144,7 +145,9 @@ void install_record_launchers(state::CallbackSlots& c, const data::RuntimeHandle
   j.discard_note_save = launcher<void(const core::UserEventId&)>([env](const core::UserEventId& id) {
     if (env.failed_notes) env.failed_notes->discard(id);
   });
-  j.delete_note = launcher<void(const core::UserEventId&)>([notes, env](const core::UserEventId& id) {
+  // Every door of the window deletes through here: the note closes where it is open first.
+  j.delete_note = launcher<void(const core::UserEventId&)>([notes, env, shown](const core::UserEventId& id) {
+    app::notes::close_deleted_note(shown, id);
     notes->post(id.str(), env.write([env, id] { jobs::note_delete_job(env, id); }));
   });
   state::install(c, std::move(j));
@@ -156,7 +159,7 @@ void install_job_launchers(const state::AppState& s, const JobLauncherInputs& in
   state::CallbackSlots& c = s.shared->callbacks;
   install_preference_savers(c, in.runtime, in.env);
   install_setting_launchers(c, in);
-  install_record_launchers(c, in.runtime, in.env);
+  install_record_launchers(c, in.runtime, in.env, s.notes);
 }
 
 std::function<void(core::Currency)> base_currency_snapshot_launcher(data::RuntimeHandle runtime,

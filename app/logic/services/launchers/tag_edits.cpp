@@ -138,6 +138,7 @@ struct Apply {
     TagEditOutcome out = copy();
     core::Tag* tag = find_id(out.next.tags, e.tag_id);
     if (!tag) return std::nullopt;
+    if (!tag->color) tag->color = core::automatic_tag_color(tag->name);
     tag->name = std::move(*name);
     resort(out);
     return out;

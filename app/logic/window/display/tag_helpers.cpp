@@ -8,9 +8,6 @@
 namespace vek::app::window {
 
 namespace {
-constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
-constexpr uint64_t kFnvPrime = 0x100000001b3ull;
-
 // Length in bytes of the UTF-8 sequence a lead byte starts; 1 for a stray byte.
 size_t sequence_length(unsigned char lead) {
   if (lead < 0x80) return 1;
@@ -74,15 +71,6 @@ bool natural_less(std::string_view a, std::string_view b) {
     ++j;
   }
   return a.size() - i < b.size() - j;
-}
-
-core::TagColor automatic_tag_color(std::string_view name) {
-  uint64_t hash = kFnvOffset;
-  for (unsigned char byte : core::unicode::to_lower(name)) {
-    hash ^= byte;
-    hash *= kFnvPrime;
-  }
-  return core::TagColor(static_cast<core::TagColor::Code>(hash % core::TagColor::kCount));
 }
 
 TagColorMap resolved_tag_colors(std::span<const core::Tag> tags) {

@@ -35,9 +35,7 @@ struct TagFilterQuery {
   friend bool operator==(const TagFilterQuery&, const TagFilterQuery&) = default;
 };
 
-// The colour of a tag without one of its own: 64-bit FNV-1a of the Unicode-lower-cased
-// name, modulo 8, as the colour's index. Stable across runs and machines.
-core::TagColor automatic_tag_color(std::string_view name);
+using core::automatic_tag_color;
 
 // Name and colour (stored, else automatic) per tag id; a repeated id takes the later row.
 TagColorMap resolved_tag_colors(std::span<const core::Tag> tags);

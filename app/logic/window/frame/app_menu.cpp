@@ -4,6 +4,7 @@
 
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/window/display/display_text.h"
+#include "app/logic/window/keymap/view_lookups.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/view_switch.h"
 #include "data/net/environment.h"
@@ -17,6 +18,16 @@ using Kind = core::keymap::KeymapAction::Kind;
 using state::View;
 namespace mc = menu_command;
 
+// The equivalent as the keymap's shortcuts are written ("Ctrl+Shift+N").
+std::string equivalent_text(const KeyEquivalent& key) {
+  core::keymap::KeyChord chord{core::keymap::Key::character(key.key)};
+  chord.meta = true;
+  chord.shift = key.shift;
+  chord.alt = key.alt;
+  chord.ctrl = key.ctrl;
+  return keymap::format_key_sequence(std::span<const core::keymap::KeyChord>(&chord, 1));
+}
+
 struct Builder {
   std::span<const core::keymap::KeyBinding> keymap;
   View view;
@@ -25,10 +36,15 @@ struct Builder {
                  bool enabled = true) const {
     std::optional<KeyEquivalent> equivalent;
     std::string hint;
-    if (key) {
+    // Only keys that run the item's action on this page are told: Ctrl+Tab is Back everywhere
+    // but on Charts, where it goes to the next chart tab.
+    const std::optional<std::string> here =
+        key ? keymap::shortcut_for_action_in(*key, keymap, keymap::view_key_context(view)) : std::nullopt;
+    if (here) {
       equivalent = menu_key_equivalent(*key, keymap);
+      if (equivalent && equivalent_text(*equivalent) != *here) equivalent.reset();
       // The same text the sidebar's tooltips and the palette show for the binding.
-      if (!equivalent) hint = keymap::shortcut_for_action(*key, keymap).value_or("");
+      if (!equivalent) hint = *here;
     }
     return MenuEntry{MenuItem{std::move(command), std::move(label), equivalent, enabled, std::move(hint)}};
   }
@@ -64,7 +80,7 @@ Menu file_menu(const Builder& b) {
       "File",
       {b.entry("action.new_workspace", "New Chart Workspace", plain(Kind::NewWorkspace)),
        b.entry("action.open_workspace", "Open Workspace\u2026", plain(Kind::OpenWorkspace)),
-       b.entry("action.save_workspace", "Save Workspace\u2026", plain(Kind::SaveWorkspace), chart),
+       b.entry("action.save_workspace", "Export Workspace\u2026", plain(Kind::SaveWorkspace), chart),
        separator(), b.entry("action.import_csv", "Import Statement\u2026", plain(Kind::ImportCsv)),
        MenuEntry{Submenu{"Export",
                          {b.item(::vek::app::window::menu_command::ExportTransactionsCsv{},

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/window/keymap/view_lookups.h"
 #include "app/logic/window/state/view_switch.h"
 #include "reactive/reactive.h"
 
@@ -54,9 +56,18 @@ void send_refresh_request(const std::optional<std::function<bool()>>& send) {
   if (send && *send) (void)(*send)();
 }
 
-std::string command_tooltip(std::string_view label, core::keymap::KeymapAction::Kind action) {
-  return *components::icon_button_tooltip_text(
-      std::nullopt, std::pair{std::string(label), core::keymap::KeymapAction::plain(action)});
+std::string command_tooltip(std::string_view label, core::keymap::KeymapAction::Kind action,
+                            std::optional<state::View> view) {
+  if (!view)
+    return *components::icon_button_tooltip_text(
+        std::nullopt, std::pair{std::string(label), core::keymap::KeymapAction::plain(action)});
+  std::string out(label);
+  const auto map = components::current_keymap();
+  if (!map) return out;
+  if (auto keys = keymap::shortcut_for_action_in(core::keymap::KeymapAction::plain(action), map->bindings,
+                                                 keymap::view_key_context(*view)))
+    out += "   " + *keys;
+  return out;
 }
 
 std::string refresh_tooltip(bool refreshing) {
@@ -99,6 +110,16 @@ theme::StyleRecord command_bar_group_style(bool right) {
   s.flex_basis = theme::Length::px(0);
   s.flex_grow = 1;
   s.flex_shrink = 0;
+  return s;
+}
+
+theme::StyleRecord toast_slot_style() {
+  StyleRecord s;
+  s.flex_grow = 1;
+  s.flex_shrink = 1;
+  s.flex_basis = theme::Length::px(0);
+  s.min_width = theme::Length::px(0);
+  s.height = theme::Length::percent(100);
   return s;
 }
 

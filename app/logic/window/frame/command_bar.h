@@ -29,8 +29,10 @@ bool history_step(const state::NavigationState& nav, HistoryDirection direction)
 // Sends one refresh request without waiting; a missing, full or closed channel drops it.
 void send_refresh_request(const std::optional<std::function<bool()>>& send);
 
-// A command's tooltip: the label, three spaces and its shortcut when the keymap binds it.
-std::string command_tooltip(std::string_view label, core::keymap::KeymapAction::Kind action);
+// A command's tooltip: the label, three spaces and its shortcut when the keymap binds it;
+// given the page shown, only a shortcut that runs the command there.
+std::string command_tooltip(std::string_view label, core::keymap::KeymapAction::Kind action,
+                            std::optional<state::View> view = std::nullopt);
 // While prices refresh the refresh tooltip says so, without a shortcut.
 std::string refresh_tooltip(bool refreshing);
 std::string amounts_tooltip(bool hidden);
@@ -54,6 +56,9 @@ std::string_view amounts_icon_svg(bool hidden);
 theme::StyleRecord command_bar_style();
 theme::StyleRecord command_bar_group_style(bool right);
 theme::StyleRecord command_bar_centre_style();
+// The right group's free room before its buttons, where the passing toasts show: it takes
+// what the buttons leave and never asks for room of its own.
+theme::StyleRecord toast_slot_style();
 theme::StyleRecord centring_wrapper_style();
 theme::StyleRecord shrinkable_centring_wrapper_style();
 

@@ -1,10 +1,12 @@
 #include "app/logic/window/frame/context_menu.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/readable.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/window/frame/overlay_layers.h"
 #include "reactive/reactive.h"
@@ -147,6 +149,22 @@ theme::StyleRecord menu_icon_style(std::optional<core::theme::Color> own) {
   s.width = theme::Length::px(14);
   s.font_size = theme::caption_size();
   s.color = own ? *own : theme::color(T::TextAccent);
+  return s;
+}
+
+theme::StyleRecord menu_swatch_style(core::theme::Color colour) {
+  StyleRecord s;
+  // As wide as an icon's 14 px, its margins inside that width: a 10 px dot.
+  s.width = theme::Length::px(14);
+  s.min_width = theme::Length::px(14);
+  s.height = theme::Length::px(10);
+  s.margin.left = 2;
+  s.margin.right = 2;
+  s.flex_shrink = 0;
+  s.radius = 5;
+  s.background = colour;
+  const std::array<theme::Color, 1> card = {theme::elevated_background()};
+  s.set_border(1, theme::readable_on(theme::color(T::BorderStrong), card, theme::kGlyphContrast));
   return s;
 }
 

@@ -63,6 +63,9 @@ theme::StyleRecord menu_rows_style(double window_height);
 theme::StyleRecord menu_column_style();
 theme::StyleRecord menu_row_style();
 theme::StyleRecord menu_icon_style(std::optional<core::theme::Color> own = std::nullopt);
+// A colour's dot in place of the icon: filled with it and ringed in the strong border, so a
+// colour near the menu's own (white on a light menu) still shows.
+theme::StyleRecord menu_swatch_style(core::theme::Color colour);
 theme::StyleRecord menu_label_style();
 theme::StyleRecord menu_detail_style();
 theme::StyleRecord menu_divider_style();

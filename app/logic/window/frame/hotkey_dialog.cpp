@@ -1,5 +1,6 @@
 #include "app/logic/window/frame/hotkey_dialog.h"
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -58,8 +59,9 @@ void open_hotkey_dialog(const state::KeymapState& keys, state::HotkeyRequest req
 }
 
 void install_capture_reset_effect(const state::KeymapState& keys) {
+  // Open, it records at once: the first key pressed is the shortcut's.
   reactive::create_effect([open = keys.hotkey_dialog_open, capture = keys.hotkey_capture] {
-    if (open.get()) capture.set(state::HotkeyCapture{});
+    if (open.get()) capture.set(state::HotkeyCapture{{}, {}, true});
   });
 }
 
@@ -238,14 +240,19 @@ theme::StyleRecord dialog_conflict_style(bool shown) {
 theme::StyleRecord dialog_save_button_style(bool can_save) {
   const theme::Theme t = theme::current();
   theme::StyleRecord s = button_base();
-  s.font_weight = t.fonts.weight_strong;
   if (can_save) {
+    s.font_weight = t.fonts.weight_strong;
     s.color = theme::color(t, T::TextPositive);
     s.background = theme::color(t, T::BgGain);
     s.cursor = theme::Cursor::Pointer;
   } else {
-    s.color = theme::color(t, T::TextTertiary);
-    s.background = theme::color(t, T::BgSurface);
+    // The kit's disabled look: fainter than the buttons beside it, text and outline faded as
+    // far as still reads, so Save does not pass for the live one.
+    const std::array<theme::Color, 1> fill = {theme::color(t, T::BgSurface)};
+    s.font_weight = t.fonts.weight_normal;
+    s.color = theme::disabled_color(theme::color(t, T::TextSecondary), fill, theme::kTextContrast);
+    s.background = fill[0];
+    s.set_border(1, theme::fade(theme::color(t, T::BorderSubtle), theme::kDisabledFade));
     s.cursor = theme::Cursor::Default;
   }
   return s;

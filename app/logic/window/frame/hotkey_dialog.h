@@ -20,7 +20,7 @@ namespace vek::app::shell {
 
 inline constexpr size_t kMaxChords = 3;
 inline constexpr std::string_view kHotkeyHint =
-    "Click the box, press a key or a sequence (e.g. G then H), then Save.";
+    "Press a key or a sequence (e.g. G then H), then Save. Click the box to start again.";
 
 // "Set hotkey for " and the request's label, or "command" without a request.
 std::string hotkey_dialog_title(const std::optional<state::HotkeyRequest>& request);
@@ -32,7 +32,7 @@ std::string held_modifiers_text(const state::HeldModifiers& held);
 
 // Opening: the request first, then the open flag.
 void open_hotkey_dialog(const state::KeymapState& keys, state::HotkeyRequest request);
-// Every opening starts from an empty capture that is not recording.
+// Every opening starts from an empty capture that records.
 void install_capture_reset_effect(const state::KeymapState& keys);
 
 // Field or Clear: recording afresh, nothing captured, nothing held.

@@ -71,12 +71,8 @@ bool overlay_open(const state::AppState& s) {
 }
 
 KeyContext context_of(const state::AppState& s) {
-  switch (s.nav.current_view.get_untracked()) {
-    case View::Chart: return KeyContext::in_chart();
-    case View::Allocation: return KeyContext::in_view("allocation");
-    case View::Security: return KeyContext::in_view("security");
-    default: break;
-  }
+  const KeyContext page = keymap::view_key_context(s.nav.current_view.get_untracked());
+  if (page.kind != KeyContext::Kind::Global && page.kind != KeyContext::Kind::InList) return page;
   return s.nav.list_navigator.get_untracked() ? KeyContext::in_list() : KeyContext::global();
 }
 
@@ -341,7 +337,7 @@ void open_tag_page(const state::AppState& s, const core::TagId& tag, state::View
   reactive::batch([&] {
     s.nav.previous_view.set(back);
     s.subject.selected_tag.set(tag);
-    s.nav.current_view.set(state::View::Tag);
+    switch_view(s.nav, state::View::Tag);
   });
 }
 
@@ -410,6 +406,7 @@ bool acts_over_overlay(const core::keymap::KeymapAction& action) {
     case Kind::ToggleSidebar:
     case Kind::ToggleActivityLog:
     case Kind::ToggleAmountVisibility:
+    case Kind::RunToastAction:
     case Kind::SyncNow: return true;
     default: return false;
   }
@@ -557,6 +554,10 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
       return KeyResult::Consumed;
     }
     case Kind::ReplayOnboarding: call(pages.replay_onboarding); return KeyResult::Consumed;
+    case Kind::RunToastAction: {
+      const auto& run = pages.run_toast_action;
+      return consumed_unless(!(run && *run && (*run)()));
+    }
     case Kind::OpenTagPicker: open_tag_picker(s); return KeyResult::Consumed;
     case Kind::OpenTag:
       reactive::batch([&] {

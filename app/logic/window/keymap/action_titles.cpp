@@ -60,7 +60,7 @@ constexpr std::array<std::string_view, core::keymap::KeymapAction::kCount> kTitl
     "Add account manually",
     "Open Workspace",
     "New Workspace",
-    "Save Workspace",
+    "Export Workspace",
     "Clear Session Filter",
     "Allocation: Breadcrumb Back",
     "Replay Onboarding",
@@ -85,6 +85,7 @@ constexpr std::array<std::string_view, core::keymap::KeymapAction::kCount> kTitl
     "Notes: Save Now",
     "Notes: Focus Properties",
     "Notes: Add Link",
+    "Run Toast Action",
     "",  // Custom: its text
 }};
 

@@ -9,12 +9,18 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/logic/kit/state/view.h"
 #include "core/keymap/keymap.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::keymap {
 
 inline constexpr std::string_view kImportReviewContext = "import_review";
+
+// The context the window's keys resolve in on the page, as far as the page decides it:
+// Charts in InChart, Allocation and the security page in their views, Notes (whose list
+// takes its keys) in InList, the rest Global. A label of a key shown for a page is true there.
+core::keymap::KeyContext view_key_context(state::View view);
 
 // The action bound to the chord on the import review page only; no other context counts.
 std::optional<core::keymap::KeymapAction> lookup_import_review(const core::keymap::Keymap& keymap,

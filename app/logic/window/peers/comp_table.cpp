@@ -117,9 +117,28 @@ std::string rank_among_text(uint32_t ranked, core::Currency currency, size_t lef
          "; " + std::to_string(left_out) + (left_out == 1 ? " other" : " others") + " left out.";
 }
 
-std::string summary_left_out_text(core::Currency currency, size_t left_out) {
-  return "Over the caps in " + std::string(core::code(currency)) + "; " + std::to_string(left_out) +
-         (left_out == 1 ? " other" : " others") + " left out.";
+std::vector<std::string> left_out_of_summaries(const core::CompTable& table, size_t column) {
+  std::vector<std::string> out;
+  if (column >= table.rank_currency.size() || !table.rank_currency[column]) return out;
+  for (const core::CompRow& row : table.rows)
+    if (column < row.cells.size() && row.cells[column].value && row.currency != *table.rank_currency[column])
+      out.push_back(row.ticker + " (" + std::string(core::code(row.currency)) + ")");
+  return out;
+}
+
+std::string summary_left_out_text(core::Currency currency, const std::vector<std::string>& left_out) {
+  std::string names;
+  for (const std::string& n : left_out) names += (names.empty() ? "" : ", ") + n;
+  return "Over the caps in " + std::string(core::code(currency)) + "; " + names + " left out.";
+}
+
+std::string summary_left_out_note(const std::vector<std::string>& left_out) {
+  constexpr size_t kNamed = 2;
+  if (left_out.size() > kNamed) return "excl. " + std::to_string(left_out.size()) + " in other currencies";
+  std::string out = "excl.";
+  for (size_t i = 0; i < left_out.size(); ++i)
+    out += (i ? ", " : " ") + left_out[i].substr(0, left_out[i].find(' '));
+  return out;
 }
 
 components::MiniTable comp_table(const core::CompTable& table, bool summaries, const OpenPeer& open) {
@@ -145,19 +164,24 @@ components::MiniTable comp_table(const core::CompTable& table, bool summaries, c
     out.rows.push_back(std::move(r));
   }
   if (!summaries) return out;
-  const std::pair<std::string_view, const std::vector<std::optional<core::Decimal>>*> lines[] = {
-      {"Min", &table.min}, {"Median", &table.median}, {"Avg", &table.avg}, {"Max", &table.max}};
-  for (const auto& [label, values] : lines) {
+  const std::array<std::string_view, 4> labels = core::comps::summary_labels(table);
+  const std::vector<std::optional<core::Decimal>>* lines[] = {&table.min, &table.median, &table.avg,
+                                                              &table.max};
+  for (size_t line = 0; line < labels.size(); ++line) {
+    const std::vector<std::optional<core::Decimal>>* values = lines[line];
     components::MiniTableRow r;
-    r.label = std::string(label);
+    r.label = std::string(labels[line]);
     r.kind = components::RowKind::Summary;
     const size_t n = std::min(table.columns.size(), values->size());
     for (size_t i = 0; i < n; ++i) {
       components::MiniTableCell c;
       const core::Currency currency = summary_currency(table, i);
       c.text = cell_text(table.columns[i], (*values)[i], currency, places[i]);
-      if (const size_t others = left_out_of_rank(table, i); others != 0)
+      // Said on the cell, not only under the pointer: a cap in another currency is no part of it.
+      if (const std::vector<std::string> others = left_out_of_summaries(table, i); !others.empty()) {
         c.tooltip = summary_left_out_text(currency, others);
+        c.subtext = summary_left_out_note(others);
+      }
       c.tone = components::CellTone::Muted;
       r.cells.push_back(std::move(c));
     }

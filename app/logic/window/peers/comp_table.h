@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/logic/kit/components/mini_table.h"
 #include "core/decimal.h"
@@ -27,8 +28,13 @@ inline constexpr float kValueColumnWidth = 72;
 // card writes its note on one line.
 std::string rank_left_out_text(core::Currency own, core::Currency ranked);
 std::string rank_among_text(uint32_t ranked, core::Currency currency, size_t left_out);
-// A summary's remark over caps in `currency` with `left_out` companies in other currencies.
-std::string summary_left_out_text(core::Currency currency, size_t left_out);
+// The companies a summary of the column leaves out, their caps being in another currency than
+// it sums up: "XAAB (GBP)", in table order.
+std::vector<std::string> left_out_of_summaries(const core::CompTable& table, size_t column);
+// A summary's remark over caps in `currency`: "Over the caps in USD; XAAB (GBP) left out.", and
+// the note beside its value: "excl. XAAB" (up to two named, else "excl. 3 in other currencies").
+std::string summary_left_out_text(core::Currency currency, const std::vector<std::string>& left_out);
+std::string summary_left_out_note(const std::vector<std::string>& left_out);
 
 using OpenPeer = std::function<void(const std::string&)>;
 

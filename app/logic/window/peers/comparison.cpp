@@ -177,6 +177,11 @@ PeersState comparison_state(const state::AppState& s, Selections selections) {
   return with_quotes(s, in, [](const ComparisonInputs& i) { return comparison_of(i); });
 }
 
+std::vector<std::string> peer_list_of(const state::AppState& s) {
+  ComparisonInputs in = read_inputs(s, {});
+  return with_quotes(s, in, [](const ComparisonInputs& i) { return peer_list(i); });
+}
+
 Selections selections_of(const reactive::Signal<core::CompTemplate>& tmpl, const state::AppState& s) {
   Selections out;
   if (tmpl.is_alive()) out.tmpl = tmpl.get();
@@ -214,10 +219,7 @@ reactive::Effect request_peer_fundamentals(const state::AppState& s) {
     const bool on_page =
         s.nav.current_view.get() == state::View::Security && s.subject.open_security.get().has_value();
     std::vector<std::string> peers;
-    if (on_page) {
-      ComparisonInputs in = read_inputs(s, {});
-      peers = with_quotes(s, in, [](const ComparisonInputs& i) { return peer_list(i); });
-    }
+    if (on_page) peers = peer_list_of(s);
     std::optional<std::vector<std::string>> ask = next_request(*memory, on_page, std::move(peers));
     if (!ask || !s.shared) return;
     if (const auto& hook = s.shared->callbacks.reads.request_fundamentals; hook && *hook) {

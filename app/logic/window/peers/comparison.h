@@ -88,6 +88,9 @@ PeersState comparison_of(const ComparisonInputs& in);
 // The window's inputs, read tracked: an effect that calls this follows every one of them
 // (the quotes only while the choice is a tag, the only kind that needs them).
 PeersState comparison_state(const state::AppState& s, Selections selections);
+// The open security's peer list from the window's inputs, read tracked the same way: the
+// companies its table and its valuation's peer medians are over.
+std::vector<std::string> peer_list_of(const state::AppState& s);
 // The page's template and the stored axes, read tracked.
 Selections selections_of(const reactive::Signal<core::CompTemplate>& tmpl, const state::AppState& s);
 

@@ -20,7 +20,7 @@ namespace {
 core::theme::Color value_colour(const core::theme::Theme& t, std::string_view text,
                                 std::optional<bool> gain) {
   if (text == core::num_fmt::kNoFigure) return theme::color(t, ThemeToken::TextTertiary);
-  if (gain) return theme::color(t, *gain ? ThemeToken::TextPositive : ThemeToken::TextNegative);
+  if (gain) return theme::color(t, theme::figure_tone(text, *gain));
   return theme::color(t, ThemeToken::TextPrimary);
 }
 }  // namespace

@@ -422,6 +422,7 @@ NotesState notes_state(Builder& b) {
   notes.new_note_links = b.signal("new_note_links", std::vector<core::NoteLinkTarget>());
   notes.query = b.signal("notes_query", std::string());
   notes.save_outcomes = b.signal("note_save_outcomes", std::vector<NoteSaveOutcome>());
+  notes.deleted_here = b.signal("notes_deleted_here", std::vector<core::UserEventId>());
   return notes;
 }
 // The handles other threads may share, as main hands them over.

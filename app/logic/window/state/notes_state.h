@@ -23,6 +23,9 @@ struct NotesState {
   Signal<std::vector<core::NoteLinkTarget>> new_note_links;        // the links a new note starts with
   Signal<std::string> query;                                       // the note list's search text
   Signal<std::vector<NoteSaveOutcome>> save_outcomes;              // the last delivery's, in order
+  // The notes the person deleted in this window, newest last: their files going is no
+  // change from outside, and nothing saves them again.
+  Signal<std::vector<core::UserEventId>> deleted_here;
 };
 
 }  // namespace vek::app::state

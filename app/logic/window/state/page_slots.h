@@ -71,6 +71,9 @@ struct PageSlots {
   PageSlot<void(uint32_t key, std::function<Rect()> window_rect)> register_tour_anchor;
   // The transactions page, while it is built: the export of its rows to a CSV file.
   PageSlot<void()> export_transactions_csv;
+  // The window's frame: runs the action of the toast it shows (an Undo), answering false
+  // when that toast has none or no toast shows.
+  PageSlot<bool()> run_toast_action;
 
   // Filled once when the window state is made, so the window's keys and menus name no page:
   // the keys' actions that belong to a page whether or not it shows (the chart inspector's

@@ -19,11 +19,9 @@ void add(Sum& sum, const Decimal& value) {
 }
 
 // A day's move as every percent reads: rounded once, half away from zero, to two places;
-// one that rounds to zero keeps its own sign, so a loss never reads as a bare "0.00%".
+// one that rounds to zero reads a bare "0.00%", neither a gain nor a loss.
 std::string signed_percent(const Decimal& value) {
-  return core::money_fmt::signed_percent(value, 2, core::RoundingMode::HalfAwayFromZero,
-                                         core::money_fmt::RoundedZero::SignOfValue)
-      .text;
+  return core::money_fmt::signed_percent(value, 2, core::RoundingMode::HalfAwayFromZero).text;
 }
 
 std::string money_text(const Sum& sum, core::Currency currency) {
@@ -187,10 +185,8 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
   if (worst) out.worst = MemberMove{worst->second->ticker, worst->second->day_change_pct, worst->first};
 
   out.market_value = money_text(value, base);
-  out.day_flat = change && change->is_zero();
-  out.day_change =
-      change ? core::money_fmt::format_signed(*change, base, core::money_fmt::RoundedZero::SignOfValue)
-             : std::string(kNoFigure);
+  out.day_change = change ? core::money_fmt::format_signed(*change, base) : std::string(kNoFigure);
+  out.day_flat = change && core::money_fmt::reads_zero(out.day_change);
   out.day_up = !change || !change->is_negative();
   std::optional<Decimal> pct;
   if (value && change) {

@@ -70,7 +70,7 @@ struct MemberSummary {
   uint64_t held_count = 0;
   uint64_t unheld_count = 0;  // watched, not held
   bool day_up = true;         // the total day change is not negative
-  bool day_flat = false;      // it is exactly zero: neither a gain nor a loss
+  bool day_flat = false;      // it reads zero: neither a gain nor a loss
   // The exact figures behind `day_change_pct` and `weight`, for sorts and bars.
   std::optional<core::Decimal> day_change_percent;
   std::optional<core::Decimal> weight_percent;
@@ -108,8 +108,8 @@ std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state:
                                          const PositionsBySecurity& positions, const QuoteRows& quotes,
                                          core::Currency base);
 
-// Amounts in the base currency. A total day change that rounds to zero is signed by its
-// exact value ("+€0.00", "-€0.00"), as its percentage is; only an exact zero is `day_flat`.
+// Amounts in the base currency. A total day change that rounds to zero reads "€0.00",
+// unsigned, and is `day_flat`, as a percentage that rounds to zero reads "0.00%".
 MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency base);
 
 // The colour of the summary's day change: neutral when flat, else gain or loss.

@@ -40,7 +40,7 @@ std::vector<TagPickerRow> match_tag_text(const std::vector<core::Tag>& tags, std
   }
   std::stable_sort(kept.begin(), kept.end(), [](const Scored& a, const Scored& b) {
     if (a.score != b.score) return a.score > b.score;
-    return a.lowered < b.lowered;
+    return window::natural_less(a.lowered, b.lowered);
   });
 
   std::vector<TagPickerRow> rows;

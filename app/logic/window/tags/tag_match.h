@@ -29,7 +29,8 @@ struct ExistingTagRow {
 using TagPickerRow = std::variant<CreateTagRow, ExistingTagRow>;
 
 // The text is trimmed and matched as typed (a "#" too) with smart case; an empty text
-// lists every tag. Equal scores order by lower-cased name, then by list order.
+// lists every tag. Equal scores order by lower-cased name as a person reads numbers in it
+// ("theme 2" before "theme 10"), then by list order.
 std::vector<TagPickerRow> match_tag_text(const std::vector<core::Tag>& tags, std::string_view text,
                                          const std::unordered_set<core::TagId>& member_of);
 

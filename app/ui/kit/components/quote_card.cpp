@@ -1,6 +1,11 @@
 #include "app/ui/kit/components/quote_card.h"
 
+#include <QApplication>
+#include <QFont>
+#include <QFontMetricsF>
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "app/logic/kit/components/icons.h"
 #include "app/logic/kit/visibility/visibility.h"
@@ -26,6 +31,15 @@ void measure_into(toolkit::View* view, reactive::Signal<double> width, bool posi
     const double inner = w > 0 ? std::max(w - m.left.value_or(0) - m.right.value_or(0), 0.0) : w;
     if (auto next = lc::quote_width_update(width.get_untracked(), inner, positive_only)) width.set(*next);
   });
+}
+
+// The one-line width of `text` in the font a style sets, at `size` pixels (as a label rounds it).
+double text_width(const app::theme::StyleRecord& s, double size, const std::string& text) {
+  QFont f = QApplication::font();
+  if (s.font_family) f.setFamilies({QString::fromStdString(*s.font_family)});
+  if (s.font_weight) f.setWeight(static_cast<QFont::Weight>(*s.font_weight));
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+  return QFontMetricsF(f).horizontalAdvance(QString::fromStdString(text));
 }
 
 // One of the two arrows, shown while the flag matches it; placed in the row first, so the
@@ -58,7 +72,14 @@ toolkit::View* quote_card(reactive::Signal<bool> dismiss, reactive::Signal<std::
     spark = reactive::create_signal(lc::AreaSparklineData{});
   });
 
-  auto* price_label = toolkit::label("", [] { return lc::quote_price_style(); });
+  // A total too wide for the card at full size is set smaller, never cut.
+  auto* price_label = toolkit::label("", [price, row_width] {
+    const std::string text = visibility::mask_amount(price.get());
+    const double size = lc::quote_fit_size(lc::kQuotePriceSize, 9, row_width.get(), [&](double at) {
+      return text_width(lc::quote_price_style(at), at, text);
+    });
+    return lc::quote_price_style(size);
+  });
   toolkit::bind_text(price_label, [price] { return visibility::mask_amount(price.get()); });
   card->add(price_label);
 
@@ -73,8 +94,15 @@ toolkit::View* quote_card(reactive::Signal<bool> dismiss, reactive::Signal<std::
   auto* change_label = toolkit::label("", [up, change, row_width] {
     const std::string& line = change.get();
     const bool sentence = lc::quote_change_is_sentence(line);
-    return lc::quote_change_style(up.get(), lc::quote_change_flat(line), sentence,
-                                  sentence ? row_width.get() : 0);
+    const bool flat = lc::quote_change_flat(line);
+    // A figure fits beside its arrow at a smaller size rather than being cut; a sentence wraps.
+    const std::string text = lc::quote_change_text(line);
+    const double room = row_width.get() - (flat ? 5 : lc::kQuoteArrowRoom);
+    const double size =
+        sentence ? lc::kQuoteChangeSize : lc::quote_fit_size(lc::kQuoteChangeSize, 8, room, [&](double at) {
+          return text_width(lc::quote_change_style(up.get(), flat, false, 0, at), at, text);
+        });
+    return lc::quote_change_style(up.get(), flat, sentence, sentence ? row_width.get() : 0, size);
   });
   toolkit::bind_text(change_label, [change] { return lc::quote_change_text(change.get()); });
   row->add(change_label);

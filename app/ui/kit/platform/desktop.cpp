@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "app/ui/kit/theme/native_look.h"
+#include "data/dirs.h"
 
 namespace vek::app::ui::platform {
 
@@ -84,6 +85,10 @@ std::optional<std::filesystem::path> run_dialog(QWidget* parent, QFileDialog::Fi
   return std::filesystem::path(chosen.front().toStdString());
 }
 
+QString start_of(const std::filesystem::path& folder, const std::string& name) {
+  return QString::fromStdString(logic::dialog_start(folder, name, data::paths::home_dir()).string());
+}
+
 // "CSV (*.csv);;OFX / QFX (*.ofx *.qfx)"; empty for no file type.
 QString name_filter(const logic::FilePanel& panel) {
   std::string out;
@@ -99,25 +104,23 @@ QString name_filter(const logic::FilePanel& panel) {
 }  // namespace
 
 std::optional<std::filesystem::path> DialogFileChooser::save_file(const std::string& default_name) {
-  return run_dialog(parent_, QFileDialog::AnyFile, true, QStringLiteral("Save"),
-                    QString::fromStdString(default_name), QString());
+  return run_dialog(parent_, QFileDialog::AnyFile, true, QStringLiteral("Save"), start_of({}, default_name),
+                    QString());
 }
 
 std::optional<std::filesystem::path> DialogFileChooser::save_panel(const logic::FilePanel& panel) {
-  std::filesystem::path start = panel.start_folder;
-  if (!panel.suggested_name.empty()) start /= panel.suggested_name;
   return run_dialog(parent_, QFileDialog::AnyFile, true, QString::fromStdString(panel.title),
-                    QString::fromStdString(start.string()), name_filter(panel));
+                    start_of(panel.start_folder, panel.suggested_name), name_filter(panel));
 }
 
 std::optional<std::filesystem::path> DialogFileChooser::open_panel(const logic::FilePanel& panel) {
   return run_dialog(parent_, QFileDialog::ExistingFile, false, QString::fromStdString(panel.title),
-                    QString::fromStdString(panel.start_folder.string()), name_filter(panel));
+                    start_of(panel.start_folder, {}), name_filter(panel));
 }
 
 std::optional<std::filesystem::path> DialogFileChooser::folder_panel(const logic::FilePanel& panel) {
   return run_dialog(parent_, QFileDialog::Directory, false, QString::fromStdString(panel.title),
-                    QString::fromStdString(panel.start_folder.string()), QString());
+                    start_of(panel.start_folder, {}), QString());
 }
 
 logic::ClipboardOutcome SystemClipboard::set_text(const std::string& text) {

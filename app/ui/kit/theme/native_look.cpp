@@ -58,15 +58,16 @@ QString menu_style_sheet(const core::theme::Theme& t) {
              "QMenuBar { background: %1; color: %2; border-bottom: 1px solid %3; }"
              "QMenuBar::item { background: transparent; padding: 3px 8px; border-radius: 4px; }"
              "QMenuBar::item:selected, QMenuBar::item:pressed { background: %4; }"
-             "QMenu { background: %5; color: %2; border: 1px solid %6; padding: 4px; }"
+             "QMenu { background: %5; color: %2; border: 1px solid %3; padding: 4px; }"
              "QMenu::item { padding: 4px 24px 4px 10px; border-radius: 4px; }"
-             "QMenu::item:selected { background: %7; }"
-             "QMenu::item:disabled { color: %8; }"
-             "QMenu::separator { height: 1px; background: %6; margin: 4px 6px; }")
+             "QMenu::item:selected { background: %6; }"
+             "QMenu::item:disabled { color: %7; }"
+             "QMenu::separator { height: 1px; background: %3; margin: 4px 6px; }")
+      // Outlined and divided as the window's own menus are: the subtle border is the raised
+      // panel's own colour in a light theme.
       .arg(css(t, ThemeToken::BgSidebar), css(t, ThemeToken::TextPrimary), css(t, ThemeToken::BorderDefault),
            css(t, ThemeToken::BgHover), toolkit::css_colour(app::theme::elevated_background(t)),
-           css(t, ThemeToken::BorderSubtle), css(t, ThemeToken::BgSelected),
-           css(t, ThemeToken::TextTertiary));
+           css(t, ThemeToken::BgSelected), css(t, ThemeToken::TextTertiary));
 }
 
 QString alert_style_sheet(const core::theme::Theme& t) {

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "app/logic/kit/animation/presence.h"
+#include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/toast/card_styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
@@ -119,6 +122,60 @@ bool same_sample(const app::animation::PresenceSample& a, const app::animation::
   return a.value == b.value && a.present == b.present;
 }
 
+// One presence per card; every style of the card reads it, so its parts fade as one.
+reactive::Memo<app::animation::PresenceSample> card_presence(const reactive::Scope& scope,
+                                                             reactive::Signal<bool> visible) {
+  auto state = std::make_shared<app::animation::PresenceState>();
+  return scope.run([&] {
+    app::animation::presence_effect(visible, app::animation::MotionKind::Quad180,
+                                    app::animation::Follow::Enabled, state);
+    return reactive::create_memo<app::animation::PresenceSample>(
+        [visible, state]() -> app::animation::PresenceSample {
+          if (!visible.is_alive()) return {};
+          return app::animation::presence_value(visible, app::animation::Follow::Enabled, *state);
+        },
+        same_sample);
+  });
+}
+
+using Fade = std::function<double()>;
+
+// The kind's icon on its tinted badge, in `badge_style`.
+toolkit::View* kind_badge(toast::ToastKind kind, const Fade& value,
+                          StyleRecord (*badge_style)(toast::ToastKind, double)) {
+  auto* badge = new toolkit::View(toolkit::Axis::Row);
+  toolkit::bind(badge, [value, kind, badge_style] { return badge_style(kind, value()); });
+  auto* icon = new toolkit::SvgIcon(svg(toast::kind_icon_svg(kind)));
+  toolkit::bind(icon, [value, kind] { return toast::kind_icon_style(kind, value()); });
+  badge->add(icon);
+  return badge;
+}
+
+// The card's ×, which only closes it; a click elsewhere on the card runs its action first.
+void add_close_and_clicks(toolkit::View* card, toast::EntryList entries, const toast::ToastEntry& entry,
+                          std::shared_ptr<const toast::ActionHandler> handler, const Fade& value,
+                          std::shared_ptr<double> measured) {
+  auto* close = new toolkit::View(toolkit::Axis::Row);
+  close->setObjectName(QStringLiteral("toast-close"));
+  toolkit::bind(close, [value] { return toast::close_button_style(value()); });
+  auto* cross = new toolkit::SvgIcon(svg(toast::close_icon_svg()));
+  StyleRecord cross_size;
+  cross_size.width = app::theme::Length::px(11);
+  cross_size.height = app::theme::Length::px(11);
+  cross->set_layer(0, cross_size);
+  close->add(cross);
+  card->add(close);
+  close->set_on_click([entries, id = entry.toast.id] {
+    toast::on_close_click(entries, id);
+    return EventFlow::Stop;
+  });
+  card->set_on_click([entries, entry, handler] {
+    toast::on_card_click(entries, entry, handler.get());
+    return EventFlow::Stop;
+  });
+  new CardWatcher(card, entry, std::move(measured));
+}
+
 }  // namespace
 
 QWidget* toast_card(toast::EntryList entries, const toast::ToastEntry& entry,
@@ -132,22 +189,10 @@ QWidget* toast_card(toast::EntryList entries, const toast::ToastEntry& entry,
   card->setObjectName(QStringLiteral("toast-card"));
   auto* box = new SlideBox(card);
   const reactive::Scope scope = toolkit::scope_of(box);
-  auto state = std::make_shared<app::animation::PresenceState>();
   auto measured = std::make_shared<double>(0);
   const reactive::Signal<bool> visible = entry.visible;
-
-  // One presence per card; every style below reads it, so they fade as one.
-  auto presence = scope.run([&] {
-    app::animation::presence_effect(visible, app::animation::MotionKind::Quad180,
-                                    app::animation::Follow::Enabled, state);
-    return reactive::create_memo<app::animation::PresenceSample>(
-        [visible, state]() -> app::animation::PresenceSample {
-          if (!visible.is_alive()) return {};
-          return app::animation::presence_value(visible, app::animation::Follow::Enabled, *state);
-        },
-        same_sample);
-  });
-  auto value = [presence] { return presence.is_alive() ? presence.get().value : 0.0; };
+  const auto presence = card_presence(scope, visible);
+  const Fade value = [presence] { return presence.is_alive() ? presence.get().value : 0.0; };
 
   QPointer<SlideBox> guard(box);
   scope.run([&] {
@@ -161,13 +206,7 @@ QWidget* toast_card(toast::EntryList entries, const toast::ToastEntry& entry,
   });
 
   toolkit::bind(card, [value, action_shown] { return toast::card_style(value(), action_shown); });
-
-  auto* badge = new toolkit::View(toolkit::Axis::Row);
-  toolkit::bind(badge, [value, kind] { return toast::icon_badge_style(kind, value()); });
-  auto* icon = new toolkit::SvgIcon(svg(toast::kind_icon_svg(kind)));
-  toolkit::bind(icon, [value, kind] { return toast::kind_icon_style(kind, value()); });
-  badge->add(icon);
-  card->add(badge);
+  card->add(kind_badge(kind, value, toast::icon_badge_style));
 
   auto* text = new toolkit::View(toolkit::Axis::Column);
   StyleRecord column;
@@ -184,28 +223,7 @@ QWidget* toast_card(toast::EntryList entries, const toast::ToastEntry& entry,
   toolkit::bind(action, [value, action_shown] { return toast::action_style(action_shown, value()); });
   text->add(action);
   card->add(text);
-
-  auto* close = new toolkit::View(toolkit::Axis::Row);
-  close->setObjectName(QStringLiteral("toast-close"));
-  toolkit::bind(close, [value] { return toast::close_button_style(value()); });
-  auto* cross = new toolkit::SvgIcon(svg(toast::close_icon_svg()));
-  StyleRecord cross_size;
-  cross_size.width = app::theme::Length::px(11);
-  cross_size.height = app::theme::Length::px(11);
-  cross->set_layer(0, cross_size);
-  close->add(cross);
-  card->add(close);
-
-  const uint64_t id = t.id;
-  close->set_on_click([entries, id] {
-    toast::on_close_click(entries, id);
-    return EventFlow::Stop;
-  });
-  card->set_on_click([entries, entry, handler] {
-    toast::on_card_click(entries, entry, handler.get());
-    return EventFlow::Stop;
-  });
-  new CardWatcher(card, entry, measured);
+  add_close_and_clicks(card, entries, entry, std::move(handler), value, measured);
   return box;
 }
 
@@ -261,25 +279,151 @@ toolkit::View* notice_strip(toast::EntryList entries, std::shared_ptr<const toas
   // The cards' own gap below them closes the strip.
   s.padding = {toast::kStackInset, toast::kStackInset, 0, toast::kStackInset};
   strip->set_layer(0, s);
-  strip->add(toast_stack(entries, handler, CardSet::Staying));
-  // The passing toasts keep their column at the right, as wide as the window allows.
-  auto* lane = new toolkit::View(toolkit::Axis::Row);
-  lane->setObjectName(QStringLiteral("toast-lane"));
-  StyleRecord row;
-  row.width = app::theme::Length::percent(100);
-  row.justify_content = app::theme::JustifyContent::End;
-  lane->set_layer(0, row);
-  auto* passing = toast_stack(entries, std::move(handler), CardSet::Passing);
+  strip->add(toast_stack(entries, std::move(handler), CardSet::Staying));
+  toolkit::show_when(strip, [entries] { return any_in(entries, CardSet::Staying); });
+  return strip;
+}
+
+namespace {
+
+// The text of the key that runs the shown toast's action, as the keymap binds it.
+std::string action_key_text() {
+  const auto map = app::components::current_keymap();
+  if (!map) return {};
+  return keymap::shortcut_for_action(
+             core::keymap::KeymapAction::plain(core::keymap::KeymapAction::Kind::RunToastAction),
+             map->bindings)
+      .value_or(std::string());
+}
+
+// Keeps the layer over the card's place in the slot whenever the slot or the window changes.
+class SlotPlacer final : public QObject {
+ public:
+  SlotPlacer(QWidget* window, QWidget* slot, QWidget* layer)
+      : QObject(layer), window_(window), slot_(slot), layer_(layer) {
+    window->installEventFilter(this);
+    slot->installEventFilter(this);
+    layer->installEventFilter(this);
+  }
+
+  void place() {
+    if (!window_ || !slot_ || !layer_) return;
+    const QRect r(slot_->mapTo(window_, QPoint(0, 0)), slot_->size());
+    const toast::SlotPlace p = toast::slot_card_place(r.x(), r.y(), r.width(), r.height());
+    const QRect at(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)),
+                   static_cast<int>(std::lround(p.width)), static_cast<int>(std::lround(p.height)));
+    if (layer_->geometry() != at) layer_->setGeometry(at);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const auto type = event->type();
+    if ((watched == window_ && type == QEvent::Resize) ||
+        (watched == slot_ && (type == QEvent::Resize || type == QEvent::Move)) ||
+        (watched == layer_ && type == QEvent::Show))
+      place();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<QWidget> window_;
+  QPointer<QWidget> slot_;
+  QPointer<QWidget> layer_;
+};
+
+}  // namespace
+
+QWidget* slot_card(toast::EntryList entries, const toast::ToastEntry& entry,
+                   std::shared_ptr<const toast::ActionHandler> handler) {
+  const toast::Toast& t = entry.toast;
+  const toast::ToastKind kind = t.kind;
+  const bool action_shown = toast::shows_action(t, handler && *handler);
+  const bool has_body = t.body.has_value();
+
+  auto* card = new toolkit::View(toolkit::Axis::Row);
+  card->setObjectName(QStringLiteral("toast-card"));
+  const auto presence = card_presence(card->scope(), entry.visible);
+  const Fade value = [presence] { return presence.is_alive() ? presence.get().value : 0.0; };
+  toolkit::bind(card, [value, action_shown] { return toast::slot_card_style(value(), action_shown); });
+  card->add(kind_badge(kind, value, toast::slot_badge_style));
+
+  auto* text = new toolkit::View(toolkit::Axis::Column);
   StyleRecord column;
   column.flex_grow = 1;
-  column.max_width = app::theme::Length::px(toast::kStackMaxWidth);
-  column.min_width = app::theme::Length::px(toast::kStackMinWidth);
-  passing->set_layer(1, column);
-  lane->add(passing);
-  strip->add(lane);
-  toolkit::show_when(lane, [entries] { return any_in(entries, CardSet::Passing); });
-  toolkit::show_when(strip, [entries] { return any_in(entries, CardSet::All); });
-  return strip;
+  column.min_width = app::theme::Length::px(1);
+  column.justify_content = app::theme::JustifyContent::Center;
+  text->set_layer(0, column);
+  auto* head = new toolkit::View(toolkit::Axis::Row);
+  StyleRecord head_row;
+  head_row.width = app::theme::Length::percent(100);
+  head_row.column_gap = 8;
+  head_row.flex_shrink = 0;
+  head_row.align_items = app::theme::AlignItems::Center;
+  head->set_layer(0, head_row);
+  auto* title = new toolkit::TextLabel(toolkit::text_of(t.title));
+  title->set_max_lines(1);
+  toolkit::bind(title, [value] { return toast::slot_title_style(value()); });
+  head->add(title);
+  auto* action = new toolkit::TextLabel(toolkit::text_of(toast::action_label(t.action)));
+  action->setObjectName(QStringLiteral("toast-action"));
+  toolkit::bind(action, [value, action_shown] { return toast::slot_action_style(action_shown, value()); });
+  head->add(action);
+  // The key that runs the action from wherever the focus is.
+  auto* key = new toolkit::TextLabel;
+  key->setObjectName(QStringLiteral("toast-action-key"));
+  toolkit::bind_text(key, [] { return action_key_text(); });
+  toolkit::bind(key, [value, action_shown] { return toast::slot_key_style(action_shown, value()); });
+  head->add(key);
+  text->add(head);
+  auto* body = new toolkit::TextLabel(has_body ? toolkit::text_of(*t.body) : QString());
+  body->set_max_lines(1);
+  toolkit::bind(body, [value, has_body] { return toast::slot_body_style(has_body, value()); });
+  text->add(body);
+  card->add(text);
+
+  add_close_and_clicks(card, entries, entry, std::move(handler), value, std::make_shared<double>(0));
+  return card;
+}
+
+toolkit::View* toast_slot_layer(QWidget* window, QWidget* slot, toast::EntryList entries,
+                                std::shared_ptr<const toast::ActionHandler> handler, int z) {
+  auto* layer = new toolkit::View(toolkit::Axis::Row);
+  layer->setObjectName(QStringLiteral("toast-slot-layer"));
+  StyleRecord fill;
+  fill.width = app::theme::Length::percent(100);
+  fill.height = app::theme::Length::percent(100);
+  layer->set_layer(0, fill);
+  // Neither keys nor presses beside the card are the layer's: it holds no focus.
+  toolkit::OverlaySpec spec;
+  spec.z = z;
+  toolkit::OverlayHost::of(window)->add(layer, std::move(spec));
+  auto* placer = new SlotPlacer(window, slot, layer);
+  const auto front = layer->scope().run([&] {
+    return reactive::create_memo<std::optional<uint64_t>>([entries]() -> std::optional<uint64_t> {
+      if (!entries.is_alive()) return std::nullopt;
+      return entries.with([](const std::vector<toast::ToastEntry>& list) {
+        // A dismissal changes the entry's flag, not the list: the front follows both.
+        for (const toast::ToastEntry& e : list) e.visible.try_get();
+        return toast::front_toast(list);
+      });
+    });
+  });
+  toolkit::dyn_child(layer, [entries, handler, front]() -> QWidget* {
+    const std::optional<uint64_t> id = front.get();
+    if (!id) return nullptr;
+    return reactive::untrack([&]() -> QWidget* {
+      const std::optional<toast::ToastEntry> entry = entries.with_untracked(
+          [&](const std::vector<toast::ToastEntry>& list) -> std::optional<toast::ToastEntry> {
+            for (const toast::ToastEntry& e : list)
+              if (e.toast.id == *id) return e;
+            return std::nullopt;
+          });
+      return entry ? slot_card(entries, *entry, handler) : nullptr;
+    });
+  });
+  toolkit::show_when(layer, [front] { return front.get().has_value(); });
+  placer->place();
+  return layer;
 }
 
 }  // namespace vek::app::ui::notices

@@ -1,8 +1,9 @@
 #pragma once
-// The toasts: one card per shown toast (kind icon, title, body, action, close button),
-// stacked oldest first at the top right of the page, in a lane of the window's flow. Cards
-// fade and slide in, hold while the pointer rests on them, and fade out while collapsing so
-// the cards below, and the page, move up. The timers and the list belong to app/logic/toast.
+// The toasts: one card per shown toast (kind icon, title, body, action, close button). The
+// passing ones show one at a time in a slot of free room over the window; the notices that
+// stay until closed, in a strip above the page. Cards fade in and out and hold while the
+// pointer rests on them or the keyboard's focus is on them. The timers and the list belong
+// to app/logic/toast.
 
 #include <QWidget>
 #include <cstdint>
@@ -26,9 +27,20 @@ enum class CardSet : uint8_t { All, Passing, Staying };
 toolkit::View* toast_stack(toast::EntryList entries, std::shared_ptr<const toast::ActionHandler> handler,
                            CardSet set = CardSet::All);
 
-// The toasts' lane in the window's flow above the page: the notices that stay until closed
-// across it, the passing toasts in a column at its right (220..380 wide). The page makes room
-// for them, so a toast covers no control of any page. Hidden while there is none.
+// The notices that stay until closed, in the window's flow above the page, across it; hidden
+// while there is none.
 toolkit::View* notice_strip(toast::EntryList entries, std::shared_ptr<const toast::ActionHandler> handler);
+
+// The compact card of a passing toast: title and body on a line each, the action and the
+// key that runs it beside the title, the close button.
+QWidget* slot_card(toast::EntryList entries, const toast::ToastEntry& entry,
+                   std::shared_ptr<const toast::ActionHandler> handler);
+
+// The passing toasts over `slot`, free room of the window that no control occupies and whose
+// size no toast changes (the command bar's): an overlay of `window` at `z` holding the front
+// toast's card (toast::front_toast), placed by toast::slot_card_place, hidden while there is
+// none. It takes no focus and no press beside the card.
+toolkit::View* toast_slot_layer(QWidget* window, QWidget* slot, toast::EntryList entries,
+                                std::shared_ptr<const toast::ActionHandler> handler, int z);
 
 }  // namespace vek::app::ui::notices

@@ -77,10 +77,12 @@ class TabFocus final : public QObject {
 };
 
 // Where Tab may go: shown, enabled, taking Tab, and not handing its focus on to another.
-// A scroll area is passed by: it wears no ring, and the focus scrolls it to its controls.
+// A scroll area is passed by (it wears no ring, and the focus scrolls it to its controls),
+// unless it is a text area one types into.
 bool is_tab_stop(const QWidget* w) {
   if (!w->isVisible() || !w->isEnabled() || w->focusProxy()) return false;
-  if (qobject_cast<const QAbstractScrollArea*>(w)) return false;
+  if (qobject_cast<const QAbstractScrollArea*>(w) && !w->testAttribute(Qt::WA_InputMethodEnabled))
+    return false;
   if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) return false;
   const auto* view = qobject_cast<const View*>(w);
   return !view || !view->states().disabled;

@@ -1,6 +1,7 @@
 #include "app/ui/pages/chart/pane_footer_view.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,13 +95,20 @@ QWidget* pane_footer(const FooterContext& ctx, app::chart_pane::PaneWidthClass w
       row->add(spacer());
       break;
     }
-    case cp::PaneWidthClass::Medium:
+    case cp::PaneWidthClass::Medium: {
       row->add(spacer());
       row->add(range_preset_row(ctx));
       row->add(date_field(ctx.date_row.calendar_target, app::date_range_inputs::RangeBound::Start,
                           {ctx.date_row.calendar_first_day, ctx.date_row.first_day}));
       row->add(spacer());
+      // The width this row takes whole, with the footer's padding (8 each side): a narrower
+      // pane takes the range button. Told after the build, which it may replace.
+      QPointer<toolkit::View> measured(row);
+      QTimer::singleShot(0, row, [measured, need = ctx.v.medium_footer_need] {
+        if (measured && need.is_alive()) cp::track_size(need, measured->sizeHint().width() + 16.0);
+      });
       break;
+    }
     case cp::PaneWidthClass::Narrow:
       row->add(spacer());
       row->add(range_button(ctx));

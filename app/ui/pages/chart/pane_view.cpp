@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/chart/legend.h"
 #include "app/logic/pages/chart/pane_footer.h"
+#include "app/logic/pages/chart/pane_pointer.h"
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/charts/chart_widget.h"
 #include "app/ui/kit/components/empty_state.h"
@@ -420,6 +422,11 @@ QWidget* empty_layer(const cp::PaneModel& v, const PaneViewContext& ctx) {
   return layer;
 }
 
+struct Hover {
+  reactive::Signal<std::optional<double>> x;
+  reactive::Signal<std::optional<app::charts::ChartScale>> scale;
+};
+
 QWidget* sub_pane_entry(const cp::PaneModel& v, size_t k) {
   auto* entry = toolkit::box(toolkit::Axis::Column, [v, k] {
     return cp::sub_pane_entry_style(k, v.body.sub_pane_count.get(), v.sub_pane_height.get(),
@@ -429,18 +436,44 @@ QWidget* sub_pane_entry(const cp::PaneModel& v, size_t k) {
   // The label row's least form until the inspector's lands: each label and its last value.
   auto* labels = toolkit::box(toolkit::Axis::Row, [] {
     StyleRecord s;
+    s.width = app::theme::Length::percent(100);
     s.column_gap = 10;
     s.set_padding(8, 2);
     s.flex_shrink = 0;
     return s;
   });
-  toolkit::dyn_child(labels, [slot = v.body.sub_panes[k]]() -> QWidget* {
-    auto* row = toolkit::box(toolkit::Axis::Row, [] {
+  const auto span = v.crosshair_span;
+  const auto active = v.crosshair_active;
+  // The panel's own pointer, in its plot's pixels and scale.
+  Hover own;
+  entry->scope().run([&] {
+    own.x = reactive::create_signal(std::optional<double>());
+    own.scale = reactive::create_signal(std::optional<app::charts::ChartScale>());
+  });
+  toolkit::dyn_child(labels, [slot = v.body.sub_panes[k], span, active, own]() -> QWidget* {
+    // A narrow panel wraps its lines' figures rather than cutting them.
+    auto* row = toolkit::box(toolkit::Axis::Flow, [] {
       StyleRecord s;
+      s.width = app::theme::Length::percent(100);
       s.column_gap = 10;
+      s.row_gap = 2;
       return s;
     });
-    const std::vector<cp::SubPaneLabel> labels = slot.labels.get();
+    std::vector<cp::SubPaneLabel> labels = slot.labels.get();
+    // Under the pointer, here or over the prices, each line reads the hovered bar's value, as
+    // the price legend and the tooltip do.
+    std::optional<std::pair<double, double>> at;
+    if (const auto x = own.x.get(); x && own.scale.get())
+      at = std::pair{app::charts::t_of(*own.scale.get_untracked(), *x),
+                     app::charts::t_of(*own.scale.get_untracked(), *x)};
+    else if (active.get())
+      at = span.get();
+    if (at)
+      slot.spec.with_untracked([&](const app::charts::ChartSpec& s) {
+        const std::map<std::string, double> values = cp::values_at_span(s, *at);
+        for (size_t i = 0; i < labels.size() && i < s.series.size(); ++i)
+          if (auto it = values.find(s.series[i].key); it != values.end()) labels[i].last = it->second;
+      });
     // The spec is published with its labels; its kind says how the figures read.
     const std::vector<std::string> texts = cp::sub_pane_label_texts(
         labels, slot.spec.with_untracked([](const app::charts::ChartSpec& s) { return s.value_kind; }));
@@ -475,7 +508,10 @@ QWidget* sub_pane_entry(const cp::PaneModel& v, size_t k) {
     return row;
   });
   entry->add(labels);
-  auto* chart = new charts::ChartArea(v.sub_specs[k], {});
+  charts::ChartAreaSignals hover;
+  hover.shared_hover = own.x;
+  hover.scale_out = own.scale;
+  auto* chart = new charts::ChartArea(v.sub_specs[k], hover);
   chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   chart->setMinimumHeight(0);
   entry->add(chart);
@@ -495,11 +531,12 @@ QWidget* readout_row(const std::vector<cp::ReadoutEntry>& entries,
     s.row_gap = 4;
     return s;
   });
-  auto* row = toolkit::box(toolkit::Axis::Row, [] {
+  // A narrow pane wraps its figures onto another line rather than cutting them.
+  auto* row = toolkit::box(toolkit::Axis::Flow, [] {
     StyleRecord s;
     s.width = app::theme::Length::percent(100);
     s.align_items = app::theme::AlignItems::Center;
-    s.row_gap = 12;
+    s.row_gap = 2;
     s.column_gap = 12;
     s.set_padding(8, 2);
     s.padding.top = 2;
@@ -543,7 +580,6 @@ QWidget* readout_row(const std::vector<cp::ReadoutEntry>& entries,
     item->add(value);
     row->add(item);
   }
-  row->add(toolkit::grow_spacer());
   outer->add(row);
   return outer;
 }

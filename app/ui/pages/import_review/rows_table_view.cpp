@@ -88,7 +88,8 @@ QWidget* symbol_cell(const t::ColumnLook& look, const ReviewRow& row) {
   auto* box = cell_box(look, toolkit::Axis::Column);
   auto* inner = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(inner, logic::symbol_cell_style);
-  auto* ticker = new toolkit::TextLabel(QString::fromStdString(row.symbol));
+  auto* ticker = new toolkit::TextLabel(QString::fromStdString(logic::symbol_line(row)));
+  ticker->setObjectName(QStringLiteral("review-symbol"));
   ticker->set_max_lines(1);
   toolkit::bind(ticker, [token = logic::text_token(row)] {
     app::theme::StyleRecord s;

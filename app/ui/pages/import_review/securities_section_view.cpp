@@ -126,16 +126,44 @@ toolkit::View* security_row(const logic::ImportReviewState& s, const core::impor
 
 QWidget* securities_section(const logic::ImportReviewState& s, const core::import::ImportPlan& plan,
                             bool read_only) {
-  const logic::SecurityGroups groups = logic::split_securities(plan);
   auto* body = box(toolkit::Axis::Column, logic::full_width_style);
   if (read_only) {
+    const logic::SecurityGroups groups = logic::split_securities(plan);
     if (!groups.fresh.empty()) body->add(text_lines(logic::read_only_security_lines(plan)));
-  } else if (!groups.fresh.empty()) {
-    auto* rows = box(toolkit::Axis::Column, logic::rail_rows_style);
-    for (const core::import::PlannedSecurity& p : groups.fresh) rows->add(security_row(s, plan, p));
-    body->add(rows);
+    body->add(matched_group(groups));
+  } else {
+    // A matched symbol the person maps elsewhere leaves the folded list for a row of its own:
+    // the rows follow the grouping of the newest plan, and only its changes rebuild them.
+    const auto fresh = body->scope().run([&] {
+      return reactive::create_memo<std::vector<std::string>>([plan = s.plan] {
+        return plan.with([](const logic::SharedPlan& p) {
+          std::vector<std::string> keys;
+          if (p)
+            for (const core::import::PlannedSecurity& f : logic::split_securities(*p).fresh)
+              keys.push_back(f.key);
+          return keys;
+        });
+      });
+    });
+    auto* groups_host = box(toolkit::Axis::Column, logic::full_width_style);
+    toolkit::dyn_child(groups_host, [s, fresh]() -> QWidget* {
+      (void)fresh.get();
+      return reactive::untrack([&]() -> QWidget* {
+        auto* column = box(toolkit::Axis::Column, logic::full_width_style);
+        const logic::SharedPlan now = s.plan.get_untracked();
+        if (!now) return column;
+        const logic::SecurityGroups groups = logic::split_securities(*now);
+        if (!groups.fresh.empty()) {
+          auto* rows = box(toolkit::Axis::Column, logic::rail_rows_style);
+          for (const core::import::PlannedSecurity& p : groups.fresh) rows->add(security_row(s, *now, p));
+          column->add(rows);
+        }
+        column->add(matched_group(groups));
+        return column;
+      });
+    });
+    body->add(groups_host);
   }
-  body->add(matched_group(groups));
   toolkit::View* section = rail_section(logic::kSecuritiesSection, logic::securities_count_text(plan), body);
   section->setObjectName(QStringLiteral("securities-section"));
   return section;

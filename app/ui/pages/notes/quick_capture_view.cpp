@@ -12,13 +12,16 @@
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/pages/notes/body_editor_keys.h"
 #include "app/logic/pages/notes/capture_styles.h"
+#include "app/logic/pages/notes/discard_question.h"
 #include "app/logic/pages/notes/editor/editor_styles.h"
 #include "app/logic/pages/notes/editor/properties.h"
 #include "app/logic/pages/notes/link_chips.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/dismiss_guard.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/qss.h"
+#include "app/ui/pages/notes/discard_question_view.h"
 #include "app/ui/pages/notes/editor/anchor_watch.h"
 #include "app/ui/pages/notes/editor/property_rows_view.h"
 #include "app/ui/pages/notes/markdown_editor_view.h"
@@ -70,7 +73,8 @@ class BodyEnter final : public QObject {
 };
 
 components::TextInput* title_field(const logic::QuickCapture& c, const logic::QuickCaptureHost& host,
-                                   std::shared_ptr<QPointer<QWidget>> next_field) {
+                                   std::shared_ptr<QPointer<QWidget>> next_field,
+                                   std::function<void()> cancel) {
   auto* input = components::text_input(c.title);
   input->setObjectName(QStringLiteral("capture-title"));
   input->set_placeholder(QStringLiteral("Note title"));
@@ -87,12 +91,12 @@ components::TextInput* title_field(const logic::QuickCapture& c, const logic::Qu
       editor->setFont(f);
     });
   });
-  input->set_on_key([c, host, next_field](const QKeyEvent& e) {
+  input->set_on_key([c, host, next_field, cancel](const QKeyEvent& e) {
     const keymap::KeyPress press = toolkit::to_key_press(e);
     const auto chord = keymap::chord_from_key_event(press);
     if (!chord) return EventFlow::Continue;
     switch (logic::capture_field_key(chord->key, held(press))) {
-      case logic::CaptureFieldKey::Close: logic::close_quick_capture(host); return EventFlow::Stop;
+      case logic::CaptureFieldKey::Close: cancel(); return EventFlow::Stop;
       case logic::CaptureFieldKey::OpenInEditor:
         logic::open_capture_in_editor(c, host);
         return EventFlow::Stop;
@@ -106,14 +110,15 @@ components::TextInput* title_field(const logic::QuickCapture& c, const logic::Qu
   return input;
 }
 
-MarkdownEditorView* body_field(const logic::QuickCapture& c, const logic::QuickCaptureHost& host) {
+MarkdownEditorView* body_field(const logic::QuickCapture& c, const logic::QuickCaptureHost& host,
+                               std::function<void()> cancel) {
   EditorOptions options;
   options.compact = true;
   options.markdown = false;
   options.placeholder = "Add detail\u2026";
   options.min_box_height = 64;
   options.max_box_height = 120;
-  options.on_escape = [host] { logic::close_quick_capture(host); };
+  options.on_escape = std::move(cancel);
   options.on_change = [body = c.body](const std::string& text) { body.try_set(text); };
   auto* view = new MarkdownEditorView(std::string(), std::move(options));
   view->setObjectName(QStringLiteral("capture-body"));
@@ -156,13 +161,14 @@ toolkit::View* links_row(const logic::QuickCapture& c, const QuickCaptureProps& 
   return row;
 }
 
-toolkit::View* button_row(const logic::QuickCapture& c, const logic::QuickCaptureHost& host) {
+toolkit::View* button_row(const logic::QuickCapture& c, const logic::QuickCaptureHost& host,
+                          std::function<void()> on_cancel) {
   auto* row = toolkit::box(toolkit::Axis::Row, logic::capture_buttons_style);
   row->add(toolkit::grow_spacer());
   auto* cancel = toolkit::label("Cancel", logic::cancel_button_style);
   cancel->setObjectName(QStringLiteral("capture-cancel"));
-  cancel->set_on_click([host] {
-    logic::close_quick_capture(host);
+  cancel->set_on_click([on_cancel] {
+    on_cancel();
     return EventFlow::Stop;
   });
   row->add(cancel);
@@ -186,23 +192,31 @@ QuickCaptureView quick_capture_view(QuickCaptureProps props) {
     const logic::QuickCapture c = logic::make_quick_capture(props.links, props.date);
     out.state = c;
     const logic::QuickCaptureHost& host = props.host;
+    // What was typed is dropped only when the person says so.
+    DiscardQuestion question = discard_question(
+        "capture", logic::kDiscardNewNoteQuestion, c.asking_discard, [c] { return logic::capture_edited(c); },
+        [host] { logic::close_quick_capture(host); });
+    toolkit::guard_dismissal(root, question.may_close);
     // The body is made first: Enter in the title moves into it.
     auto next_field = std::make_shared<QPointer<QWidget>>();
-    MarkdownEditorView* body = body_field(c, host);
+    MarkdownEditorView* body = body_field(c, host, question.cancel);
     *next_field = body;
-    auto* title = title_field(c, host, next_field);
+    auto* title = title_field(c, host, next_field, question.cancel);
     root->add(title);
     root->add(property_row(logic::body_icon_svg(), "Body", body));
     root->add(property_row(logic::links_icon_svg(), "Links", links_row(c, props, root)));
-    root->add(property_row(app::components::calendar_icon_svg(), "Date",
-                           date_field(c.date_text, [host] { logic::close_quick_capture(host); })));
+    root->add(
+        property_row(app::components::calendar_icon_svg(), "Date", date_field(c.date_text, question.cancel)));
     auto* error = toolkit::label("", logic::error_line_style);
     error->setObjectName(QStringLiteral("capture-error"));
     toolkit::bind_text(error,
                        [e = c.error] { return e.try_get().value_or(std::nullopt).value_or(std::string()); });
     toolkit::show_when(error, [e = c.error] { return e.try_get().value_or(std::nullopt).has_value(); });
     root->add(error);
-    root->add(button_row(c, host));
+    toolkit::View* buttons = button_row(c, host, question.cancel);
+    question.hide_while_asking(buttons);
+    root->add(buttons);
+    root->add(question.view);
     if (props.focus_title) {
       QPointer<QLineEdit> editor(title->editor());
       QTimer::singleShot(0, root, [editor] {

@@ -310,15 +310,17 @@ QWidget* item_row(const Host& h, const logic::row::Item& item, const Live& live,
   frame->add(toolkit::grow_spacer());
   auto* hint = label("", logic::shortcut_chip_style);
   hint->setObjectName(QStringLiteral("palette-shortcut"));
-  toolkit::bind_text(hint, [entry] {
+  // The key as it works on the page under the palette.
+  const auto view = h->app.nav.current_view;
+  toolkit::bind_text(hint, [entry, view] {
     const auto map = app::components::current_keymap();
-    return map ? logic::shortcut_hint(entry, map->bindings) : std::string();
+    return map ? logic::shortcut_hint(entry, map->bindings, view.get()) : std::string();
   });
   frame->add(hint);
   // After adding, which shows the child.
-  toolkit::show_when(hint, [entry] {
+  toolkit::show_when(hint, [entry, view] {
     const auto map = app::components::current_keymap();
-    return map && !logic::shortcut_hint(entry, map->bindings).empty();
+    return map && !logic::shortcut_hint(entry, map->bindings, view.get()).empty();
   });
   auto* star = icon(logic::star_svg(), logic::star_style);
   star->setObjectName(QStringLiteral("palette-star"));

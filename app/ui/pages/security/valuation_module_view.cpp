@@ -8,6 +8,7 @@
 #include "app/logic/kit/security/styles.h"
 #include "app/logic/pages/security/header_block.h"
 #include "app/logic/pages/security/valuation/panel.h"
+#include "app/logic/window/peers/comparison.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/components/mini_table_view.h"
@@ -171,6 +172,8 @@ app::security::valuation::ValuationView view_of(const state::AppState& s) {
   if (filings) in.cik = app::security::cik_for_symbol(*filings, symbol);
   in.window = core::ValuationWindow(static_cast<core::ValuationWindow::Kind>(std::min<uint8_t>(window, 4)));
   in.annual = freq == static_cast<uint8_t>(core::Cadence::Annual);
+  // The medians of the peers the page's comparison table lists, not of another set.
+  in.peers = app::peers::peer_list_of(s);
   return app::security::valuation::build_view(in);
 }
 

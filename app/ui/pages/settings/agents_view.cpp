@@ -1,6 +1,7 @@
 #include "app/ui/pages/settings/agents_view.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "app/logic/kit/clipboard/copy_feedback.h"
@@ -275,9 +276,11 @@ toolkit::View* activity_list(const std::vector<agent::ActivityEvent>& events) {
     list->add(none);
     return list;
   }
-  auto cell = [](std::string_view text, double width) {
-    return toolkit::label(text, [width] {
+  // The header row keeps the primary colour; an event's cells take their own.
+  auto cell = [](std::string_view text, double width, std::optional<T> tone) {
+    return toolkit::label(text, [width, tone] {
       StyleRecord s = app::theme::caption_primary_style();
+      if (tone) s.color = app::theme::color(*tone);
       if (width > 0) {
         s.width = Length::px(width);
         s.flex_shrink = 0;
@@ -290,7 +293,10 @@ toolkit::View* activity_list(const std::vector<agent::ActivityEvent>& events) {
     });
   };
   auto row_of = [&](std::string_view time, std::string_view tool, std::string_view outcome,
-                    std::string_view duration) {
+                    std::string_view duration, bool event) {
+    const auto tone = [&](logic::ActivityCell c) {
+      return event ? std::optional<T>(logic::activity_cell_tone(c, outcome)) : std::nullopt;
+    };
     auto* row = toolkit::box(toolkit::Axis::Row, [] {
       StyleRecord s = agents_column(12);
       s.padding.top = 6;
@@ -298,16 +304,16 @@ toolkit::View* activity_list(const std::vector<agent::ActivityEvent>& events) {
       s.border_bottom = {1, app::theme::color(T::BorderSubtle)};
       return s;
     });
-    row->add(cell(time, 72));
-    row->add(cell(tool, 160));
-    row->add(cell(outcome, 0));
-    row->add(cell(duration, 64));
+    row->add(cell(time, 72, tone(logic::ActivityCell::Time)));
+    row->add(cell(tool, 160, tone(logic::ActivityCell::Tool)));
+    row->add(cell(outcome, 0, tone(logic::ActivityCell::Outcome)));
+    row->add(cell(duration, 64, tone(logic::ActivityCell::Duration)));
     return row;
   };
-  list->add(row_of("Time", "Tool", "Outcome", "Duration"));
+  list->add(row_of("Time", "Tool", "Outcome", "Duration", false));
   for (const agent::ActivityEvent& event : events) {
     const logic::ActivityRowTexts texts = logic::activity_row_texts(event);
-    auto* row = row_of(texts.time, texts.tool, texts.outcome, texts.duration);
+    auto* row = row_of(texts.time, texts.tool, texts.outcome, texts.duration, true);
     row->setObjectName(QStringLiteral("settings-agents-activity-row"));
     list->add(row);
   }

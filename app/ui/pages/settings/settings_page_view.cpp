@@ -19,6 +19,7 @@
 #include "app/ui/kit/components/toggle_switch.h"
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/width_watch.h"
@@ -120,6 +121,9 @@ QWidget* settings_page(const state::AppState& s) {
   page->scope().run([&] {
     app::settings::install_frame_effects(in.frame, s.keys.keymap, app::settings::run_keymap_loader());
   });
+  // A quit keeps what the window shows applied, as it keeps a note's last keys.
+  toolkit::before_quit(page,
+                       [f = in.frame, save = in.save] { app::settings::keep_pending_at_quit(f, save); });
   // The page's width is kept for the next build of the page.
   toolkit::watch_width(page, [kept = s.nav.settings_width](double w) {
     if (kept.is_alive() && app::settings::width_moved(kept.get_untracked(), w)) kept.set(w);

@@ -245,10 +245,9 @@ ui::toolkit::View* tag_card_member_row(const app::tags::MemberRow& member, const
   row->add(mark);
   row->add(toolkit::label(member.ticker, app::theme::small_emphasis_primary_style));
   row->add(toolkit::grow_spacer());
-  row->add(toolkit::label(app::tags::member_change_text(member), [up = member.day_up] {
-    using core::theme::ThemeToken;
-    return app::tags::coloured_small_text_style(
-        app::theme::color(up ? ThemeToken::TextPositive : ThemeToken::TextNegative));
+  const std::string change = app::tags::member_change_text(member);
+  row->add(toolkit::label(change, [change, up = member.day_up] {
+    return app::tags::coloured_small_text_style(app::theme::color(app::theme::figure_tone(change, up)));
   }));
   return row;
 }

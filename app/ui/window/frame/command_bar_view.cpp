@@ -101,20 +101,26 @@ toolkit::View* command_bar(const state::AppState& s, CommandBarInputs in) {
     b->setObjectName(QString::fromStdString(name));
     return b;
   };
-  left->add(toggle("toggle-sidebar",
-                   {std::nullopt, std::nullopt, icon(window::sidebar_icon_svg()),
-                    action([v = nav.sidebar_visible] { v.set(!v.get_untracked()); }), tooltip([] {
-                      return window::command_tooltip(window::kToggleSidebarLabel, Kind::ToggleSidebar);
-                    })}));
-  left->add(toggle(
-      "back", {back_enabled, std::nullopt, icon(window::back_icon_svg()),
-               action([nav] { window::history_step(nav, window::HistoryDirection::Back); }),
-               tooltip([] { return window::command_tooltip(window::kBackLabel, Kind::NavigateBack); })}));
-  left->add(toggle(
-      "forward",
-      {forward_enabled, std::nullopt, icon(window::forward_icon_svg()),
-       action([nav] { window::history_step(nav, window::HistoryDirection::Forward); }),
-       tooltip([] { return window::command_tooltip(window::kForwardLabel, Kind::NavigateForward); })}));
+  left->add(toggle("toggle-sidebar", {std::nullopt, std::nullopt, icon(window::sidebar_icon_svg()),
+                                      action([v = nav.sidebar_visible] { v.set(!v.get_untracked()); }),
+                                      tooltip([view = nav.current_view] {
+                                        return window::command_tooltip(window::kToggleSidebarLabel,
+                                                                       Kind::ToggleSidebar,
+                                                                       view.get_untracked());
+                                      })}));
+  left->add(toggle("back", {back_enabled, std::nullopt, icon(window::back_icon_svg()),
+                            action([nav] { window::history_step(nav, window::HistoryDirection::Back); }),
+                            tooltip([view = nav.current_view] {
+                              return window::command_tooltip(window::kBackLabel, Kind::NavigateBack,
+                                                             view.get_untracked());
+                            })}));
+  left->add(toggle("forward", {forward_enabled, std::nullopt, icon(window::forward_icon_svg()), action([nav] {
+                                 window::history_step(nav, window::HistoryDirection::Forward);
+                               }),
+                               tooltip([view = nav.current_view] {
+                                 return window::command_tooltip(window::kForwardLabel, Kind::NavigateForward,
+                                                                view.get_untracked());
+                               })}));
   bar->add(left);
 
   auto* centre = new toolkit::View(toolkit::Axis::Row);
@@ -126,6 +132,12 @@ toolkit::View* command_bar(const state::AppState& s, CommandBarInputs in) {
   bar->add(centre);
 
   auto* right = group(true);
+  // The free room between the search box and the buttons, kept whatever shows there: the
+  // passing toasts' slot.
+  auto* slot = new toolkit::View(toolkit::Axis::Row);
+  slot->setObjectName(QStringLiteral("toast-slot"));
+  toolkit::bind(slot, window::toast_slot_style);
+  right->add(slot);
   right->add(
       toggle("refresh-prices",
              {refresh_enabled, std::nullopt, icon(window::refresh_icon_svg()),

@@ -1,6 +1,7 @@
 #pragma once
 // The command bar across the top of the window: Toggle Sidebar, Back and Forward on the
-// left, the palette's search box in the middle, Refresh Prices and Hide Amounts on the
+// left, the palette's search box in the middle, the toasts' slot ("toast-slot", the room
+// left free between the box and the buttons) then Refresh Prices and Hide Amounts on the
 // right. Each button's tooltip names its shortcut from the current keymap.
 
 #include <QWidget>

@@ -69,9 +69,16 @@ QWidget* menu_row(const state::ContextMenuItem& item,
   auto* row = new toolkit::View(toolkit::Axis::Row);
   row->setObjectName(QStringLiteral("context-menu-row"));
   toolkit::bind(row, shell::menu_row_style);
-  auto* icon = new toolkit::TextLabel(QString::fromStdString(item.icon.value_or(std::string())));
-  toolkit::bind(icon, [own = item.icon_color] { return shell::menu_icon_style(own); });
-  row->add(icon);
+  if (item.icon_color) {
+    auto* swatch = new toolkit::View;
+    swatch->setObjectName(QStringLiteral("context-menu-swatch"));
+    toolkit::bind(swatch, [own = *item.icon_color] { return shell::menu_swatch_style(own); });
+    row->add(swatch);
+  } else {
+    auto* icon = new toolkit::TextLabel(QString::fromStdString(item.icon.value_or(std::string())));
+    toolkit::bind(icon, [] { return shell::menu_icon_style(); });
+    row->add(icon);
+  }
   auto* label = new toolkit::TextLabel(QString::fromStdString(item.label));
   toolkit::bind(label, shell::menu_label_style);
   row->add(label);

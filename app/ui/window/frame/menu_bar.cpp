@@ -1,6 +1,8 @@
 #include "app/ui/window/frame/menu_bar.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QVariant>
 #include <atomic>
@@ -20,7 +22,22 @@ void stamp(QObject* object) {
 }
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
+
+class EscapeCloses final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+      return false;
+    static_cast<QMenu*>(watched)->close();
+    return true;
+  }
+};
 }  // namespace
+
+void close_on_escape(QMenu* menu) { menu->installEventFilter(new EscapeCloses(menu)); }
 
 uint64_t menu_id(const QObject* object) {
   const QVariant v = object->property(kIdProperty);

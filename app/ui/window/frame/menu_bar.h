@@ -30,4 +30,8 @@ QKeySequence key_sequence(const window::KeyEquivalent& key);
 QMenu* build_menu(const MenuContext& context, const std::string& title,
                   std::span<const window::MenuEntry> entries);
 
+// Escape in the bar's menu closes it and leaves the bar as before it opened: the toolkit's own
+// Escape keeps the menu's title lit, the bar waiting for arrow keys the window never asked for.
+void close_on_escape(QMenu* menu);
+
 }  // namespace vek::app::ui::menu_bar

@@ -5,6 +5,7 @@
 // open.
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/window/frame/overlay_layers.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/dismiss_guard.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/window/frame/layer.h"
 #include "reactive/reactive.h"
@@ -63,23 +65,31 @@ ModalFrames install_modal_frames(QWidget* window, const state::AppState& s,
                                  state::Signal<double> window_width, ModalContents contents);
 
 // A modal on its backdrop (z 1000): shown while the request holds a value, closed by a
-// click on the backdrop or by Escape. The card in the middle, in `card_style` (followed in a
-// binding: the modal card at some width), swallows clicks, and holds what `content` builds,
-// afresh for each request.
+// click on the backdrop or by Escape unless what the card holds keeps it open (a guard of
+// toolkit/dismiss_guard.h: typed work asks first). The card in the middle, in `card_style`
+// (followed in a binding: the modal card at some width), swallows clicks, and holds what
+// `content` builds, afresh for each request.
 template <class T>
 toolkit::View* modal_frame(QWidget* window, state::Signal<std::optional<T>> request,
                            std::function<app::theme::StyleRecord()> card_style,
                            std::function<QWidget*(const T&)> content) {
+  auto* card = new toolkit::View(toolkit::Axis::Column);
+  QPointer<toolkit::View> held(card);
+  const auto kept_open = [held] { return held && !toolkit::may_dismiss(held); };
   toolkit::OverlaySpec spec;
   spec.z = window::kModalBackdropZ;
-  spec.on_key = [request](const QKeyEvent& e) {
-    return window::close_modal_on_escape(e.key() == Qt::Key_Escape, request);
+  spec.on_key = [request, kept_open](const QKeyEvent& e) {
+    const bool escape = e.key() == Qt::Key_Escape;
+    if (escape && request.get_untracked() && kept_open()) return app::components::EventFlow::Stop;
+    return window::close_modal_on_escape(escape, request);
   };
   toolkit::View* backdrop = add_layer(
       window, toolkit::Axis::Column,
       [request] { return app::theme::modal_backdrop_style(request.get().has_value()); }, std::move(spec));
-  backdrop->set_on_click([request] { return window::close_modal_on_click(request); });
-  auto* card = new toolkit::View(toolkit::Axis::Column);
+  backdrop->set_on_click([request, kept_open] {
+    if (kept_open()) return app::components::EventFlow::Stop;
+    return window::close_modal_on_click(request);
+  });
   toolkit::bind(card, std::move(card_style));
   card->set_on_click([] { return app::components::EventFlow::Stop; });
   toolkit::dyn_child(card, [request, content = std::move(content)]() -> QWidget* {

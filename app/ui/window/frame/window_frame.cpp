@@ -17,6 +17,7 @@
 #include "app/logic/window/frame/banners.h"
 #include "app/logic/window/frame/hotkey_dialog.h"
 #include "app/logic/window/frame/layout_switchers.h"
+#include "app/logic/window/frame/overlay_layers.h"
 #include "app/logic/window/frame/root_bindings.h"
 #include "app/logic/window/frame/window_publish.h"
 #include "app/logic/window/state/app_state.h"
@@ -135,11 +136,12 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   }
   std::function<void()> update_restart = in.update.restart;
   main_column->add(version_banner_slot(s, std::move(in.update)));
-  // The toasts' lane above the page: the page makes room for it and the sidebar stays put.
+  // The notices that stay until closed, above the page; the passing toasts have the command
+  // bar's slot (below).
   if (!in.toasts.is_alive()) in.toasts = reactive::create_signal(std::vector<toast::ToastEntry>{});
   QWidget* strip = notices::notice_strip(in.toasts, in.toast_action);
   main_column->add(strip);
-  // Tab reaches a toast right after the command bar's buttons, as the eye finds it, not after
+  // Tab reaches a notice right after the command bar's buttons, as the eye finds it, not after
   // every row of the sidebar.
   toolkit::read_after(strip, bar);
   auto* pages = new toolkit::View(toolkit::Axis::Column);
@@ -216,6 +218,18 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   f.modals = install_modal_frames(window, s, f.root_width, std::move(in.modals));
   install_hotkey_dialog(window, s.keys);
   if (in.parts.calendar_layer) in.parts.calendar_layer(window, s);
+  // The passing toasts over the command bar's free room, which holds no control and keeps its
+  // size whatever shows there: a toast covers nothing and moves nothing, on every page. Tab
+  // reaches one right after the bar's buttons; its key runs its action from anywhere.
+  if (QWidget* slot = bar->findChild<QWidget*>(QStringLiteral("toast-slot"))) {
+    toolkit::View* toasts =
+        notices::toast_slot_layer(window, slot, in.toasts, in.toast_action, window::kToastLayerZ);
+    toolkit::read_after(toasts, bar);
+  }
+  s.shared->callbacks.pages.run_toast_action =
+      std::make_shared<const std::function<bool()>>([entries = in.toasts, handler = in.toast_action] {
+        return toast::run_front_action(entries, handler.get());
+      });
 
   // The root's effects and bindings.
   new RootResize(root, f.root_width);

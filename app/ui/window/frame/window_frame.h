@@ -1,8 +1,9 @@
 #pragma once
 // The main window's frame, assembled in one place: the command bar across the top, the
-// sidebar and the main column (version banner, the toasts' lane, page area, status bar) below
-// it, and the layers over them: side drawers, context menu, modal dialogs, the hotkey dialog and the
-// palette and picker layers. The root view's effects and bindings are installed with it.
+// sidebar and the main column (version banner, the notices that stay, page area, status bar)
+// below it, and the layers over them: side drawers, context menu, modal dialogs, the hotkey
+// dialog, the passing toasts over the command bar's free room, and the palette and picker
+// layers. The root view's effects and bindings are installed with it.
 // Start-up calls this once, inside the window's reactive scope, and places the root.
 
 #include <QWidget>

@@ -96,7 +96,21 @@ NoteEditorState make_editor_state(const EditorSetup& setup, const NoteEditorHost
   st.compact = setup.compact;
   st.autosave = host.autosave && !setup.compact;
   st.unsaved_copy = create_signal(std::optional<std::filesystem::path>());
+  st.initial = f;
+  st.asking_discard = create_signal(false);
   return st;
+}
+
+bool edited_since_open(const NoteEditorState& state) {
+  const NoteSaveContext& c = *state.save;
+  const InitialFields& f = state.initial;
+  // A field already gone holds nothing to lose.
+  const auto same = [](const auto& signal, const auto& opened) {
+    return !signal.is_alive() || signal.with_untracked([&](const auto& now) { return now == opened; });
+  };
+  return !(same(c.title, f.title) && same(c.body, f.body) && same(c.date_text, f.date_text) &&
+           same(c.end_date_text, f.end_date_text) && same(c.has_end_date, f.has_end_date) &&
+           same(c.color, f.color) && same(c.links, f.links) && same(c.attachments, f.attachments));
 }
 
 void watch_outside_edit(const NoteEditorState& state, const NoteEditorHost& host) {

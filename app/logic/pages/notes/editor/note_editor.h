@@ -97,7 +97,12 @@ struct NoteEditorState {
   bool compact = false;
   bool autosave = false;  // the host asked for it and the layout is the full one
   reactive::Signal<std::optional<std::filesystem::path>> unsaved_copy;  // while a question is open
+  InitialFields initial;                                                // what the fields opened with
+  reactive::Signal<bool> asking_discard;  // the question before typed work is dropped
 };
+
+// Whether a field differs from what it opened with: what closing without a save would drop.
+bool edited_since_open(const NoteEditorState& state);
 
 struct EditorSetup {
   std::optional<core::UserEvent> note;

@@ -51,9 +51,10 @@ std::optional<size_t> index_of(std::span<const core::UserEvent> visible,
 
 std::string date_heading(core::Date date, core::Date today) {
   const auto days = (std::chrono::sys_days(today) - std::chrono::sys_days(date)).count();
-  if (days <= 0) return "TODAY";
+  if (days == 0) return "TODAY";
   if (days == 1) return "YESTERDAY";
-  if (days <= 7) return "LAST WEEK";
+  // A note dated ahead (a call, a reminder) is headed by its month like any other.
+  if (days > 1 && days <= 7) return "LAST WEEK";
   std::string label(kMonths[static_cast<unsigned>(date.month()) - 1]);
   if (date.year() != today.year()) label += " " + std::to_string(static_cast<int>(date.year()));
   return label;
@@ -62,12 +63,12 @@ std::string date_heading(core::Date date, core::Date today) {
 std::vector<NoteListItem> date_group_label(std::span<const core::UserEvent> visible, core::Date today) {
   std::vector<NoteListItem> out;
   out.reserve(visible.size() + 8);
-  std::string previous;
+  std::optional<NoteListHeader> previous;
   for (const core::UserEvent& note : visible) {
-    std::string label = date_heading(note.event_date, today);
-    if (out.empty() || label != previous) {
-      previous = label;
-      out.emplace_back(NoteListHeader{std::move(label)});
+    NoteListHeader header{date_heading(note.event_date, today), note.event_date > today};
+    if (!previous || header != *previous) {
+      previous = header;
+      out.emplace_back(std::move(header));
     }
     out.emplace_back(note);
   }
@@ -75,7 +76,7 @@ std::vector<NoteListItem> date_group_label(std::span<const core::UserEvent> visi
 }
 
 std::string list_row_key(const NoteListItem& item) {
-  if (const auto* h = std::get_if<NoteListHeader>(&item)) return "h:" + h->label;
+  if (const auto* h = std::get_if<NoteListHeader>(&item)) return (h->ahead ? "h+:" : "h:") + h->label;
   return "n:" + std::get<core::UserEvent>(item).id.str();
 }
 

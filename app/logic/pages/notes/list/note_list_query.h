@@ -13,9 +13,11 @@
 
 namespace vek::app::notes {
 
-// A date heading of the list ("TODAY", "MARCH 2024").
+// A date heading of the list ("TODAY", "MARCH 2024"). A month dated after today is a heading
+// of its own above TODAY, apart from the same month's heading below it.
 struct NoteListHeader {
   std::string label;
+  bool ahead = false;
   friend bool operator==(const NoteListHeader&, const NoteListHeader&) = default;
 };
 // One item of the list: a heading or a note.
@@ -41,7 +43,7 @@ std::string date_heading(core::Date date, core::Date today);
 // row shows), never its last edit.
 std::vector<NoteListItem> date_group_label(std::span<const core::UserEvent> visible, core::Date today);
 
-// "h:" and the heading, or "n:" and the note id.
+// "h:" and the heading ("h+:" for one dated after today), or "n:" and the note id.
 std::string list_row_key(const NoteListItem& item);
 
 // What the list says when it shows no note; empty while it shows some.

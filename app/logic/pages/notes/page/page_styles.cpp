@@ -140,6 +140,15 @@ theme::StyleRecord header_toggle_style(bool shown) {
 
 theme::StyleRecord header_caption_style(bool shown) { return shown_or_not(caption(T::TextSecondary), shown); }
 
+theme::StyleRecord header_section_style() {
+  StyleRecord s = caption(T::TextSecondary);
+  s.cursor = theme::Cursor::Pointer;
+  StyleRecord h;
+  h.color = theme::color(T::TextPrimary);
+  s.hover = h;
+  return s;
+}
+
 theme::StyleRecord header_title_style(bool shown) {
   StyleRecord s;
   s.font_size = theme::caption_size();

@@ -18,6 +18,8 @@ theme::StyleRecord centre_style();
 theme::StyleRecord page_header_style();
 theme::StyleRecord header_toggle_style(bool shown);
 theme::StyleRecord header_caption_style(bool shown);
+// The breadcrumb's "Notes": the caption's look, a link to the list.
+theme::StyleRecord header_section_style();
 theme::StyleRecord header_title_style(bool shown);
 theme::StyleRecord header_path_style(bool shown);
 theme::StyleRecord header_spacer_style();

@@ -58,8 +58,9 @@ StyleRecord fixed_width(StyleRecord s, double width) {
 }
 
 Tile net_tile(const core::Decimal& net, core::Currency currency, bool hidden) {
-  return {"Net", money_text(net, true, hidden, currency),
-          net.signum() < 0 ? ThemeToken::TextNegative : ThemeToken::TextPositive};
+  std::string text = money_text(net, true, hidden, currency);
+  const ThemeToken tone = theme::figure_tone(text, net.signum() >= 0);
+  return {"Net", std::move(text), tone};
 }
 
 // One group per month: [inflow, −outflow] under the two series names.
@@ -417,8 +418,9 @@ StyleRecord trade_amount_style() {
 }
 
 StyleRecord trade_since_style(const std::optional<double>& since) {
-  const ThemeToken token =
-      !since ? ThemeToken::TextTertiary : (*since >= 0 ? ThemeToken::TextPositive : ThemeToken::TextNegative);
+  // Coloured by the figure it writes: a return that reads "0.0%" is neither way.
+  const ThemeToken token = !since ? ThemeToken::TextTertiary
+                                  : theme::change_tone(core::money_fmt::signed_percent(*since * 100, 1).sign);
   StyleRecord s = mono_caption(theme::color(token));
   s.justify_content = theme::JustifyContent::End;
   return fixed_width(std::move(s), 96);

@@ -61,14 +61,14 @@ StyleRecord yoy_date_style() {
   return s;
 }
 
-StyleRecord yoy_value_style(const std::optional<core::Decimal>& change) {
+StyleRecord yoy_value_style(std::string_view value, const std::optional<core::Decimal>& change) {
   const auto& t = theme::current();
   StyleRecord s;
   s.min_width = Length::px(0);
   s.text_overflow = theme::TextOverflow::Clip;
   s.font_size = theme::scaled_size(t, t.fonts.size_caption);
   s.color =
-      theme::color(change && change->is_negative() ? ThemeToken::TextNegative : ThemeToken::TextPositive);
+      theme::color(change ? theme::figure_tone(value, !change->is_negative()) : ThemeToken::TextTertiary);
   return s;
 }
 

@@ -3,6 +3,7 @@
 // style follows a theme switch in place.
 
 #include <optional>
+#include <string_view>
 
 #include "app/logic/kit/theme/style_record.h"
 #include "core/decimal.h"
@@ -21,9 +22,9 @@ theme::StyleRecord caption_10_style();
 // A cell's date: the same, never wider than its cell, so the strip drawn before its width
 // is known does not push the card wider.
 theme::StyleRecord yoy_date_style();
-// A change: never wider than its cell; caption size, TextPositive from zero up and for a missing one,
-// TextNegative below zero.
-theme::StyleRecord yoy_value_style(const std::optional<core::Decimal>& change);
+// A change: never wider than its cell; caption size, coloured by the figure written (one that
+// reads zero neutral), a missing one faint.
+theme::StyleRecord yoy_value_style(std::string_view value, const std::optional<core::Decimal>& change);
 // A cell: centred, gaps 2, basis 0, grow 1, minimum width 0.
 theme::StyleRecord yoy_cell_style();
 // The cells' row: full width, minimum width 0, gaps 10.

@@ -26,7 +26,7 @@ std::string history_value_text(const valuation::MultipleHistoryRow& row, std::st
 
 std::optional<std::string> related_median_text(const valuation::MultipleHistoryRow& row, uint32_t places) {
   if (!row.related_median) return std::nullopt;
-  return core::money_fmt::multiple_text(*row.related_median, places) + " vs related median";
+  return "Peer median " + core::money_fmt::multiple_text(*row.related_median, places);
 }
 
 std::optional<double> dot_percent(const valuation::MultipleHistoryRow& row) {

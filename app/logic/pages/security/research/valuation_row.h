@@ -21,7 +21,8 @@ uint32_t history_places(std::span<const valuation::MultipleHistoryRow> rows);
 // "—" without a current value; "23.4×"; with a rank "23.4× · 62nd pct of 5Y".
 std::string history_value_text(const valuation::MultipleHistoryRow& row, std::string_view window_label,
                                uint32_t places);
-// "12.3× vs related median"; none without a related median.
+// "Peer median 12.3×": whose figure it is, beside the security's own above it (the peers are
+// those of the page's comparison, the security left out); none without one.
 std::optional<std::string> related_median_text(const valuation::MultipleHistoryRow& row, uint32_t places);
 // The dot's centre in percent of the bar's width; none hides the dot.
 std::optional<double> dot_percent(const valuation::MultipleHistoryRow& row);

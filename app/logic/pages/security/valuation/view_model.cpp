@@ -63,12 +63,12 @@ Points defined_points(core::MultipleKind kind, std::span<const core::PriceBar> b
 // Each related company's value per multiple: the overview's own figures where
 // it reports them, else computed from its trailing fundamentals at the
 // overview's date.
-std::map<core::MultipleKind::Kind, std::vector<Decimal>> related_values(const core::CompanyOverview& subject,
+std::map<core::MultipleKind::Kind, std::vector<Decimal>> related_values(std::span<const std::string> peers,
                                                                         const OverviewsBySymbol& overviews,
                                                                         const PeriodsBySymbol* periods) {
   std::map<core::MultipleKind::Kind, std::vector<Decimal>> out;
-  for (const core::RelatedSecurity& r : subject.related) {
-    const std::string symbol = core::unicode::ascii_upper(r.symbol);
+  for (const std::string& peer : peers) {
+    const std::string symbol = core::unicode::ascii_upper(peer);
     auto o = overviews.find(symbol);
     if (o == overviews.end()) continue;
     const core::CompanyOverview& other = o->second;
@@ -236,8 +236,16 @@ ValuationView build_view(const ValuationInputs& in) {
   view.quartiles = core::multiples::quartiles(view.history);
 
   std::map<core::MultipleKind::Kind, std::vector<core::Decimal>> related;
-  if (overview && in.overviews && !in.overviews->empty())
-    related = related_values(*overview, *in.overviews, in.periods);
+  if (overview && in.overviews && !in.overviews->empty()) {
+    std::vector<std::string> peers;
+    if (in.peers)
+      peers = *in.peers;
+    else
+      for (const core::RelatedSecurity& r : overview->related) peers.push_back(r.symbol);
+    // The security is never its own peer.
+    std::erase_if(peers, [&](const std::string& p) { return core::unicode::ascii_upper(p) == symbol; });
+    related = related_values(peers, *in.overviews, in.periods);
+  }
   view.window_label = std::string(window_label(in.window));
   // The current P/E is the one the page's header and every other page read, the overview's
   // where it states one; its history stays the statements'.

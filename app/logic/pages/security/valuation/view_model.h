@@ -46,8 +46,8 @@ struct MultipleHistoryRow {
   std::optional<core::Decimal> current;
   std::optional<uint32_t> percentile_rank;  // among the earlier points; two points at least
   std::optional<core::Quartiles> quartiles;
-  std::optional<core::Decimal> related_median;
-  std::optional<core::Decimal> vs_related;  // current ÷ related median
+  std::optional<core::Decimal> related_median;  // the peers' (the security's own left out)
+  std::optional<core::Decimal> vs_related;      // current ÷ related median
   std::optional<core::Derivation> derivation;
   friend bool operator==(const MultipleHistoryRow&, const MultipleHistoryRow&) = default;
 };
@@ -93,6 +93,9 @@ struct ValuationInputs {
   std::optional<uint64_t> cik;
   core::ValuationWindow window;
   bool annual = true;  // else quarterly rows
+  // The peers the page compares the security with (its peer comparison's list), whose median
+  // each multiple's row reads; none: the overview's related companies.
+  std::optional<std::vector<std::string>> peers;
 };
 
 ValuationView build_view(const ValuationInputs& in);

@@ -45,9 +45,9 @@ TileLook tile_look(const std::optional<core::Decimal>& day_change) {
     return look;
   }
   // Written as the member rows and the best and worst of the day are, so a tile reads the
-  // same figure as the summary beside it: a loss too small to show reads "-0.00%", a loss.
-  const core::money_fmt::SignedPercent shown = core::money_fmt::signed_percent(
-      *pct, 2, core::RoundingMode::HalfAwayFromZero, core::money_fmt::RoundedZero::SignOfValue);
+  // same figure as the summary beside it: a move too small to show reads "0.00%", flat.
+  const core::money_fmt::SignedPercent shown =
+      core::money_fmt::signed_percent(*pct, 2, core::RoundingMode::HalfAwayFromZero);
   look.change_text = shown.text;
   if (shown.sign == 0) return look;
   look.tone = shown.sign > 0 ? TileTone::Up : TileTone::Down;

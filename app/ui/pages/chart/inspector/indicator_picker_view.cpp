@@ -63,7 +63,7 @@ void set_editor_font(components::TextInput* field, double px) {
 }
 
 QWidget* parameter_fields(std::span<const ins::IndicatorParamSpec> specs, const ins::Params& params,
-                          Signal<Indicators> pane_indicators, size_t position) {
+                          Signal<Indicators> pane_indicators, size_t position, bool take_focus) {
   auto* column = toolkit::box(Axis::Column, ins::fields_style);
   column->setObjectName(QStringLiteral("indicator-fields-%1").arg(position));
   auto* rows = toolkit::box(Axis::Column, ins::field_rows_style);
@@ -84,6 +84,8 @@ QWidget* parameter_fields(std::span<const ins::IndicatorParamSpec> specs, const 
       return EventFlow::Stop;
     });
     new CommitOnFocusOut(field->editor(), commit);
+    // Opened by the person: the first field takes what they type next.
+    if (take_focus && &spec == &specs.front()) toolkit::request_focus(field->editor());
     row->add(field);
     rows->add(row);
   }
@@ -186,6 +188,9 @@ struct RowContext {
   Signal<Indicators> pane_indicators;
   Signal<std::optional<size_t>> highlighted_row;
   Signal<ins::ParamRows> expanded_row;
+  // Set as a gear or a request opens a row's settings, taken by the fields it builds; a
+  // rebuild after an edit leaves the focus where the person put it.
+  std::shared_ptr<bool> focus_fields = std::make_shared<bool>(false);
 };
 
 QWidget* picker_indicator_row(const RowContext& c, const core::IndicatorInstance& instance, size_t index,
@@ -205,7 +210,10 @@ QWidget* picker_indicator_row(const RowContext& c, const core::IndicatorInstance
   if (!specs.empty()) {
     auto* gear = toolkit::label("\u2699", ins::gear_style);
     gear->setObjectName(QStringLiteral("indicator-gear-%1").arg(index));
-    gear->set_on_click([rows = c.expanded_row, index] { return ins::toggle_param_row(rows, index); });
+    gear->set_on_click([rows = c.expanded_row, index, focus = c.focus_fields] {
+      *focus = true;
+      return ins::toggle_param_row(rows, index);
+    });
     header->add(gear);
   } else {
     header->add(new toolkit::View);
@@ -232,7 +240,9 @@ QWidget* picker_indicator_row(const RowContext& c, const core::IndicatorInstance
   auto* fields_slot = toolkit::box(Axis::Column, ins::full_width_style);
   toolkit::dyn_child(fields_slot, [c, index, specs, params = instance.params]() -> QWidget* {
     if (ins::open_param_row(c.expanded_row.get()) != index) return new toolkit::View;
-    return reactive::untrack([&] { return parameter_fields(specs, params, c.pane_indicators, index); });
+    const bool take_focus = std::exchange(*c.focus_fields, false);
+    return reactive::untrack(
+        [&] { return parameter_fields(specs, params, c.pane_indicators, index, take_focus); });
   });
   stack->add(fields_slot);
   if (correlation)
@@ -333,13 +343,16 @@ QWidget* indicator_picker(const PickerArgs& args) {
 
   // A request from elsewhere (the palette's "Configure Pane Indicator…") opens that row's
   // settings as its gear would.
+  const RowContext rows{args.pane_indicators, highlighted_row, expanded_row};
   if (args.edit_request)
     picker->scope().run([&] {
-      reactive::create_effect([request = *args.edit_request, expanded_row, list = args.pane_indicators] {
+      reactive::create_effect([request = *args.edit_request, expanded_row, list = args.pane_indicators,
+                               focus = rows.focus_fields] {
         const std::optional<size_t> wanted = request.get();
         // The list may reach a tab built just now a moment later: the request waits for it.
         if (!wanted || *wanted >= list.get().size()) return;
         reactive::untrack([&] {
+          *focus = true;
           expanded_row.set(ins::ParamRows{true, *wanted});
           request.set(std::nullopt);
         });
@@ -358,7 +371,6 @@ QWidget* indicator_picker(const PickerArgs& args) {
 
   auto* lists = toolkit::box(Axis::Column, ins::picker_lists_style);
   auto* active_slot = toolkit::box(Axis::Column, ins::full_width_style);
-  const RowContext rows{args.pane_indicators, highlighted_row, expanded_row};
   toolkit::dyn_child(active_slot, [args, rows]() -> QWidget* {
     const ins::PickerInputs in =
         ins::picker_inputs(args.pane_indicators, args.companion_labels, args.benchmark_symbol);

@@ -11,6 +11,7 @@
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/notes/body_editor.h"
+#include "app/logic/pages/notes/discard_question.h"
 #include "app/logic/pages/notes/editor/editor_styles.h"
 #include "app/logic/pages/notes/editor/editor_triggers.h"
 #include "app/logic/pages/notes/editor/properties.h"
@@ -19,11 +20,14 @@
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/components/toggle_switch.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/dismiss_guard.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/qss.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/pages/notes/body_editor_view.h"
+#include "app/ui/pages/notes/discard_question_view.h"
 #include "app/ui/pages/notes/editor/anchor_watch.h"
 #include "app/ui/pages/notes/editor/properties_panel_view.h"
 #include "app/ui/pages/notes/editor/property_rows_view.h"
@@ -69,6 +73,9 @@ struct Built {
   const logic::NoteEditorHost& host;
   const logic::NoteEditorState& st;
   std::shared_ptr<const std::function<void()>> focus_body;
+  // "Cancel", and Escape in the title and the date fields: through the question when there
+  // is typed work.
+  std::function<void()> cancel;
 };
 
 components::TextInput* title_input(const Built& b) {
@@ -91,7 +98,7 @@ components::TextInput* title_input(const Built& b) {
       editor->setFont(f);
     });
   });
-  auto keys = logic::escape_enter_keys(b.props.on_close, [focus = b.focus_body] {
+  auto keys = logic::escape_enter_keys(b.cancel, [focus = b.focus_body] {
     if (focus && *focus) (*focus)();
   });
   input->set_on_key([keys](const QKeyEvent& e) {
@@ -159,12 +166,12 @@ toolkit::View* compact_properties(const Built& b, toolkit::View* owner) {
   auto* column = toolkit::box(toolkit::Axis::Column, logic::compact_properties_style);
 
   auto* dates = toolkit::box(toolkit::Axis::Row, logic::compact_dates_row_style);
-  dates->add(labeled_field("Date", date_field(c.date_text, b.props.on_close)));
+  dates->add(labeled_field("Date", date_field(c.date_text, b.cancel)));
   auto* range = toolkit::box(toolkit::Axis::Column, logic::range_group_style);
   range->add(toolkit::label("Range", app::theme::small_secondary_text_style));
   range->add(components::toggle_switch(c.has_end_date));
   dates->add(range);
-  dates->add(end_date_property(c.has_end_date, c.end_date_text, b.props.on_close));
+  dates->add(end_date_property(c.has_end_date, c.end_date_text, b.cancel));
   column->add(dates);
 
   auto* links = toolkit::box(toolkit::Axis::Column, logic::compact_block_style);
@@ -240,7 +247,7 @@ toolkit::View* full_properties(const Built& b) {
   a.date_text = c.date_text;
   a.end_date_text = c.end_date_text;
   a.has_end_date = c.has_end_date;
-  a.on_date_escape = b.props.on_close;
+  a.on_date_escape = b.cancel;
   a.links = c.links;
   a.tags = b.props.tags;
   a.accounts = b.props.accounts;
@@ -344,7 +351,7 @@ toolkit::View* footer(const Built& b) {
   row->add(toolkit::grow_spacer());
   auto* cancel = toolkit::label("Cancel", logic::cancel_button_style);
   cancel->setObjectName(QStringLiteral("note-cancel"));
-  cancel->set_on_click([close = b.props.on_close] {
+  cancel->set_on_click([close = b.cancel] {
     if (close) close();
     return EventFlow::Stop;
   });
@@ -392,7 +399,18 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
     if (props.initial_caret) body.view->set_selection(*props.initial_caret, *props.initial_caret);
     new FocusLoss(body.view, [st] { logic::body_focus_lost(st); });
 
-    const Built b{props, host, st, body.focus};
+    // A dialog without autosave holds typed work until "Save": closing it asks first.
+    std::optional<DiscardQuestion> question;
+    std::function<void()> cancel = props.on_close;
+    if (!st.autosave) {
+      question = discard_question(
+          "note", logic::discard_question(st.save->existing), st.asking_discard,
+          [st] { return logic::edited_since_open(st); }, props.on_close);
+      cancel = question->cancel;
+      toolkit::guard_dismissal(root, question->may_close);
+    }
+
+    const Built b{props, host, st, body.focus, cancel};
     auto* title = title_input(b);
     auto* properties = properties_box(b, root);
     auto* error = error_line(st);
@@ -429,7 +447,16 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
       // The panel going away saves an edit (under autosave only).
       reactive::on_cleanup(logic::autosave_hook(st.save, st.autosave));
     }
-    if (!st.autosave) root->add(footer(b));
+    if (!st.autosave) {
+      // The question before typed work is dropped stands in the buttons' place.
+      toolkit::View* buttons = footer(b);
+      question->hide_while_asking(buttons);
+      root->add(buttons);
+      root->add(question->view);
+    }
+    // What is typed comes right after the title: the body is the second Tab stop, before the
+    // properties and the buttons that read above and below it.
+    toolkit::read_after(area, title);
     logic::install_save_triggers(st, host);
     logic::watch_outside_edit(st, host);
     logic::watch_save_outcomes(st.save);

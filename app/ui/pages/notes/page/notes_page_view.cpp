@@ -26,6 +26,7 @@
 #include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/services/workers/window_threads.h"
 #include "app/logic/support/config/preferences.h"
+#include "app/logic/window/notes/deleted_here.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/animation/qt_scheduler.h"
 #include "app/ui/kit/components/text_input.h"
@@ -118,7 +119,8 @@ logic::OpenNoteSignals open_note_signals(const state::AppState& s, const Page& p
           p.outside,
           p.reloads,
           [wait = p.save_wait](const core::UserEventId& id) { return wait->id == id && !wait->stored; },
-          p.handed};
+          p.handed,
+          s.notes.deleted_here};
 }
 
 void install_bindings(const state::AppState& s, const Page& p, const logic::SettingWriter& write) {
@@ -177,7 +179,14 @@ toolkit::View* header(const state::AppState& s, const Page& p) {
     return EventFlow::Stop;
   });
   row->add(toggle);
-  row->add(toolkit::label("Notes", [] { return logic::header_caption_style(true); }));
+  auto* section = toolkit::label("Notes", logic::header_section_style);
+  section->setObjectName(QStringLiteral("notes-header-section"));
+  // The list beside (or, narrow, over) the open note: nothing of it closes.
+  section->set_on_click([visible = s.notes.list_visible] {
+    visible.set(true);
+    return EventFlow::Stop;
+  });
+  row->add(section);
   row->add(toolkit::label("\u203a", [has = p.has_note] { return logic::header_caption_style(has.get()); }));
   auto* title = toolkit::label("", [has = p.has_note] { return logic::header_title_style(has.get()); });
   title->setObjectName(QStringLiteral("notes-header-title"));
@@ -379,7 +388,12 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
       e.date = ui_context::today();
       e.on_save = [shared = s.shared, snapshot = p.note_snapshot, loaded = p.loaded,
                    new_note = s.notes.new_note, selected = s.notes.selected_note, handed = p.handed,
-                   place](core::UserEvent saved) {
+                   deleted = s.notes.deleted_here, place](core::UserEvent saved) {
+        // The editor of a note just deleted, saving as it goes: nothing brings the note back.
+        if (deleted.with_untracked([&](const std::vector<core::UserEventId>& ids) {
+              return logic::deleted_here(ids, saved.id);
+            }))
+          return;
         logic::note_handed(*handed, saved);
         snapshot.set(saved);
         loaded.set(saved);

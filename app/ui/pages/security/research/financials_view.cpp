@@ -62,8 +62,9 @@ View* strip_cells(const app::security::financials::YoyStrip& strip) {
   for (const app::security::financials::YoyCell& c : strip.cells) {
     View* cell = ui::toolkit::box(Axis::Column, app::security::financials::yoy_cell_style);
     cell->add(ui::toolkit::label(c.date, app::security::financials::yoy_date_style));
-    cell->add(ui::toolkit::label(
-        c.value, [change = c.change] { return app::security::financials::yoy_value_style(change); }));
+    cell->add(ui::toolkit::label(c.value, [value = c.value, change = c.change] {
+      return app::security::financials::yoy_value_style(value, change);
+    }));
     row->add(cell);
   }
   column->add(row);

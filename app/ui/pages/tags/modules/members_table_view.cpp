@@ -118,13 +118,14 @@ ui::toolkit::View* members_table_row(const app::tags::MemberStats& stats, const 
   const app::tags::MemberCellTexts texts = app::tags::member_cell_texts(row, visibility::amounts_hidden());
   const core::theme::Color primary = app::theme::color(T::TextPrimary);
   const core::theme::Color secondary = app::theme::color(T::TextSecondary);
-  const core::theme::Color day = app::theme::color(row.day_up ? T::TextPositive : T::TextNegative);
   line->add(members_value_cell(texts.last, primary, 3, fit));
-  // A masked or missing day change keeps no gain or loss colour.
-  const bool no_move = texts.day_change == visibility::kMask || texts.day_change == core::num_fmt::kNoFigure;
-  line->add(members_value_cell(texts.day_change, no_move ? secondary : day, 4, fit));
-  const bool no_percent = texts.day_change_pct == core::num_fmt::kNoFigure;
-  line->add(members_value_cell(texts.day_change_pct, no_percent ? secondary : day, 5, fit));
+  // A masked, missing or zero day change keeps no gain or loss colour.
+  const auto day = [&](const std::string& text) {
+    const bool no_move = text == visibility::kMask || text == core::num_fmt::kNoFigure;
+    return no_move ? secondary : app::theme::color(app::theme::figure_tone(text, row.day_up));
+  };
+  line->add(members_value_cell(texts.day_change, day(texts.day_change), 4, fit));
+  line->add(members_value_cell(texts.day_change_pct, day(texts.day_change_pct), 5, fit));
   line->add(members_value_cell(stats.pe_text, secondary, 6, fit));
   line->add(members_value_cell(stats.market_cap_text, secondary, 7, fit));
   line->add(members_value_cell(stats.yield_text, secondary, 8, fit));
