@@ -56,7 +56,7 @@ TEST(AccountValidate, RulesInOrder) {
       // What the list would show empty or reversed.
       {zwsp + zwsp + zwsp, "", std::nullopt, "account name has no visible characters"},
       {zwsp + " \u2060\ufeff", "", std::nullopt, "account name has no visible characters"},
-      {"Roth" + zwsp + "IRA", "", std::nullopt, "<ok>"},
+      {"Roth" + zwsp + "IRA", "", std::nullopt, "account name contains invisible characters (U+200B)"},
       {rlo + "ARI htoR", "", std::nullopt, "account name contains characters that reverse the text"},
       {"Roth \u2066IRA\u2069", "", std::nullopt, "account name contains characters that reverse the text"},
       {"\u05e8\u05d5\u05ea", "", std::nullopt, "<ok>"},  // a right-to-left script is a name
