@@ -10,6 +10,7 @@
 #include "data/repo/holdings.h"
 #include "data/repo/log_target.h"
 #include "data/repo/row_reader.h"
+#include "data/repo/settings.h"
 #include "data/repo/transactions.h"
 #include "data/stored/audit.h"
 #include "log/log.h"
@@ -65,6 +66,10 @@ struct Scope {
   std::set<std::string> written;   // holding ids
   std::span<const core::SecurityId> removed;
   core::Instant now;
+  // Only mends what differs: a row that holds its position keeps its writer and date, and a
+  // row the ledger did not write keeps its shares when the ledger gives others.
+  bool mend_only = false;
+  bool count_only = false;  // counts what it would change and writes nothing
 };
 
 // The account's holding rows it wrote or removed.
@@ -100,7 +105,7 @@ RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::Accou
   for (const core::Holding& h : holdings) {
     if (h.source == "ledger") followed.insert(h.security_id.str());
     // Dated positions are no longer this account's positions once it tracks its ledger.
-    if (h.source == "snapshot" && !followed.count(h.security_id.str())) {
+    if (h.source == "snapshot" && !followed.count(h.security_id.str()) && !scope.mend_only) {
       VEK_TRY(drop_holding(conn, h, "the account tracks its ledger"));
       ++out.changed;
     }
@@ -122,9 +127,16 @@ RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::Accou
                 {{"account", account.str()}, {"security", security}});
       continue;
     }
+    if (scope.mend_only && stored && stored->source != "ledger" && stored->quantity != position.quantity) {
+      log::info(kLogTarget, "position left as stored: its writer holds other shares than the ledger gives",
+                {{"account", account.str()}, {"security", security}, {"source", stored->source}});
+      continue;
+    }
     if (!position.quantity.is_positive()) {
       if (stored) {
-        VEK_TRY(drop_holding(conn, *stored, "closed in the ledger"));
+        if (!scope.count_only) {
+          VEK_TRY(drop_holding(conn, *stored, "closed in the ledger"));
+        }
         count(stored->security_id);
       }
       continue;
@@ -144,10 +156,12 @@ RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::Accou
     const bool same = stored && stored->quantity == h.quantity && stored->cost_basis.currency == currency &&
                       stored->cost_basis.amount == h.cost_basis.amount &&
                       stored->shares_without_basis == h.shares_without_basis;
-    if (same && stored->source == "ledger") continue;
-    VEK_TRY(upsert_holding_on(conn, h));
-    // The upsert keeps a row's writer; this row is the ledger's from now on.
-    VEK_TRY(conn.execute("UPDATE holdings SET source = 'ledger' WHERE id = ?", {h.id.str()}));
+    if (same && (stored->source == "ledger" || scope.mend_only)) continue;
+    if (!scope.count_only) {
+      VEK_TRY(upsert_holding_on(conn, h));
+      // The upsert keeps a row's writer; this row is the ledger's from now on.
+      VEK_TRY(conn.execute("UPDATE holdings SET source = 'ledger' WHERE id = ?", {h.id.str()}));
+    }
     // A row only taken over by the ledger holds the same position: no change to count.
     if (!same) count(h.security_id);
   }
@@ -218,6 +232,47 @@ RepoResult<LedgerFollow> follow_ledger_positions_on(sql::Connection& conn,
     out.corrected += n.corrected;
   }
   return out;
+}
+
+RepoResult<std::optional<LedgerFollow>> mend_ledger_positions_once(const SqliteRepository& repo) {
+  namespace d = ledger_positions_detail;
+  std::vector<core::AccountId> accounts;
+  {
+    VEK_TRY(auto conn, repo.connection());
+    VEK_TRY(const auto marker, get_setting_on(*conn, kLedgerMendMarker));
+    if (marker) return std::optional<LedgerFollow>{};
+    VEK_TRY(const auto rows, conn->query("SELECT id FROM accounts ORDER BY id"));
+    for (const sql::Row& r : rows) {
+      VEK_TRY(std::string id, r.get<std::string>("id"));
+      accounts.emplace_back(std::move(id));
+    }
+  }
+  const auto follow = [&](sql::Connection& conn, const core::AccountId& account,
+                          bool count_only) -> RepoResult<LedgerFollow> {
+    d::Scope scope;
+    VEK_TRY(scope.cash, d::cash_security_ids(conn));
+    scope.now = core::now_utc();
+    scope.mend_only = true;
+    scope.count_only = count_only;
+    return d::follow_account(conn, account, scope);
+  };
+  // An account at a time, read first without the write lock: most have nothing to mend, and
+  // no other writer waits on the whole portfolio. One done again after a stop finds nothing.
+  LedgerFollow out;
+  for (const core::AccountId& account : accounts) {
+    {
+      VEK_TRY(auto conn, repo.connection());
+      VEK_TRY(const LedgerFollow seen, follow(*conn, account, true));
+      if (seen.changed == 0) continue;
+    }
+    VEK_TRY(const LedgerFollow n,
+            repo.with_transaction([&](sql::Connection& tx) { return follow(tx, account, false); }));
+    out.changed += n.changed;
+    out.corrected += n.corrected;
+  }
+  VEK_TRY(auto conn, repo.connection());
+  VEK_TRY(set_setting_on(*conn, kLedgerMendMarker, "mended " + std::to_string(out.corrected) + " holdings"));
+  return std::optional<LedgerFollow>{out};
 }
 
 }  // namespace vek::data::repo

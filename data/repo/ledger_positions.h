@@ -15,7 +15,9 @@
 // start from zero (a sell of more shares than it holds: an older part is missing).
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/decimal.h"
@@ -64,5 +66,16 @@ RepoResult<LedgerFollow> follow_ledger_positions_on(sql::Connection& conn,
                                                     std::span<const core::SecurityId> removed = {},
                                                     std::span<const core::HoldingId> reported = {},
                                                     std::span<const core::HoldingId> written = {});
+
+// Once per database, on a worker: every account's positions mended where what is stored
+// differs from what its transactions derive (an older import kept shares moved in with a cost
+// at none, and counted a gain on shares of no known cost), as a follow writes them, each
+// account in a transaction of its own with its audit rows. Only what differs is written: a
+// row that holds its position keeps its writer and date, and one the ledger did not write
+// keeps its shares where the ledger gives others (a statement's position beside a partial
+// history); rows left by snapshot tracking stay. Every change counts as corrected. The
+// marker row goes in once every account is done; none when it was there.
+inline constexpr std::string_view kLedgerMendMarker = "ledger.positions_mended";
+RepoResult<std::optional<LedgerFollow>> mend_ledger_positions_once(const SqliteRepository& repo);
 
 }  // namespace vek::data::repo

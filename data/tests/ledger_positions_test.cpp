@@ -257,5 +257,101 @@ TEST_F(LedgerFollowTest, ATrackingChangeTakesTheLedgerOrTheDatedPositions) {
             std::vector<std::string>{"S-XABS|1|snapshot"});
 }
 
+// A database as an older import left it: shares moved in with a cost stored at none, and a
+// gain counted on shares of no known cost. The mend brings what differs to the lots once,
+// and leaves what the ledger does not own or does not tell.
+TEST_F(LedgerFollowTest, AnOlderImportsHoldingsAreMendedOnce) {
+  using K = TransactionKind;
+  seed_account("O");
+  seed_account("B", [](core::Account& a) { a.linked_via = core::LinkSource::SnapTrade; });
+  for (const char* s : {"VTI", "AAPL", "XOM", "KO"}) seed_security(s);
+  auto moved = [](const char* id, const char* quantity, const char* amount, const char* price,
+                  const std::string& account, const std::string& security) {
+    core::Transaction t = txn(id, K::Transfer, quantity, amount, day(2024, 1, 10), account, security);
+    t.price = {dec(price), Currency::USD};
+    return t;
+  };
+  for (const core::Transaction& t : {
+           moved("t1", "20", "-3600", "180", "O", "VTI"),
+           txn("s9", K::Sell, "2", "-410", day(2024, 1, 15), "O", "VTI"),
+           moved("t2", "10", "-1500", "150", "O", "AAPL"),
+           txn("b9", K::Buy, "5", "2000", day(2024, 1, 5), "O", "MSFT"),
+           moved("t3", "5", "0", "0", "O", "MSFT"),
+           txn("x1", K::Buy, "10", "500", day(2024, 1, 5), "O", "XOM"),
+           txn("k1", K::Buy, "4", "800", day(2024, 1, 5), "O", "KO"),
+           moved("t4", "20", "-3600", "180", "B", "VTI"),
+       })
+    seed_transaction(t, t.id.str());
+  // The rows as that import wrote them, with no count of shares without a cost.
+  auto stored = [&](const char* id, const char* source, const char* quantity, const char* cost) {
+    const std::string account(id, 1), security(id + 2);
+    seed_holding(account, security, source);
+    exec("UPDATE holdings SET quantity = ?, cost_basis = json_set(cost_basis, '$.amount', ?) WHERE id = ?",
+         {std::string(quantity), std::string(cost), std::string(id)});
+  };
+  stored("O-VTI", "upload", "18", "0");
+  stored("O-AAPL", "upload", "10", "0");
+  stored("O-MSFT", "upload", "10", "2000");
+  stored("O-XOM", "upload", "100", "500");  // the statement's position beside a partial history
+  stored("O-KO", "manual", "4", "800");     // already its lots'
+  stored("B-VTI", "upload", "20", "0");     // the broker's account: its positions prevail
+
+  auto rows = [&] {
+    return lines(
+        "SELECT id || '|' || quantity || '|' || json_extract(cost_basis, '$.amount') || '|' || "
+        "ifnull(shares_without_basis, '-') || '|' || source || '|' || as_of FROM holdings ORDER BY id");
+  };
+  auto audit = [&] {
+    return lines("SELECT detail FROM audit_log WHERE detail LIKE '%holding%' ORDER BY id");
+  };
+  const auto audit_before = audit();
+  auto mended = mend_ledger_positions_once(*repo);
+  ASSERT_TRUE(mended.ok()) << mended.error().fmt();
+  ASSERT_TRUE(mended->has_value());
+  // VTI, AAPL and MSFT as the new import stores them, and XABS's hand-written cost of 10.
+  EXPECT_EQ((*mended)->corrected, 4u);
+  const auto after = rows();
+  std::vector<std::string> figures;
+  for (const std::string& r : after) figures.push_back(r.substr(0, r.rfind('|')));
+  EXPECT_EQ(figures, (std::vector<std::string>{"B-VTI|20|0|-|upload", "L-IBM|1|10|-|upload",
+                                               "L-MSFT|1|10|-|snaptrade", "L-XABS|538|54800|-|ledger",
+                                               "O-AAPL|10|1500|-|ledger", "O-KO|4|800|-|manual",
+                                               "O-MSFT|10|2000|5|ledger", "O-VTI|18|3240|-|ledger",
+                                               "O-XOM|100|500|-|upload", "S-XABS|1|10|-|snapshot"}));
+  EXPECT_EQ(after[5], "O-KO|4|800|-|manual|2024-01-02T00:00:00+00:00") << "left as it was, date and writer";
+  auto added = audit();
+  added.erase(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(audit_before.size()));
+  EXPECT_EQ(added, (std::vector<std::string>{"upserted holding L-XABS", "upserted holding O-AAPL",
+                                             "upserted holding O-MSFT", "upserted holding O-VTI"}));
+  EXPECT_EQ(lines("SELECT value FROM settings WHERE key = ?", {std::string(kLedgerMendMarker)}),
+            std::vector<std::string>{"mended 4 holdings"});
+
+  // Once: a second start finds the marker and writes nothing, though a row differs again.
+  exec("UPDATE holdings SET cost_basis = json_set(cost_basis, '$.amount', '0') WHERE id = 'O-AAPL'");
+  const auto again_before = rows();
+  auto again = mend_ledger_positions_once(*repo);
+  ASSERT_TRUE(again.ok()) << again.error().fmt();
+  EXPECT_FALSE(again->has_value());
+  EXPECT_EQ(rows(), again_before);
+  EXPECT_EQ(audit().size(), audit_before.size() + 4);
+}
+
+// A failing account stops the mend without its marker: the next start tries it all again.
+TEST_F(LedgerFollowTest, AMendThatFailsIsTriedAgain) {
+  exec(
+      "CREATE TRIGGER fail_position BEFORE UPDATE ON holdings WHEN NEW.source = 'ledger' "
+      "BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  const auto before = holdings();
+  auto failed = mend_ledger_positions_once(*repo);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(holdings(), before);
+  EXPECT_TRUE(lines("SELECT value FROM settings WHERE key = ?", {std::string(kLedgerMendMarker)}).empty());
+  exec("DROP TRIGGER fail_position");
+  auto mended = mend_ledger_positions_once(*repo);
+  ASSERT_TRUE(mended.ok()) << mended.error().fmt();
+  ASSERT_TRUE(mended->has_value());
+  EXPECT_EQ((*mended)->corrected, 1u);
+}
+
 }  // namespace
 }  // namespace vek::data::repo

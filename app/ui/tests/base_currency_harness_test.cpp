@@ -15,7 +15,9 @@
 #include "app/ui/window/main_window.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
+#include "data/repo/ledger_positions.h"
 #include "data/repo/repository.h"
+#include "data/repo/settings.h"
 
 namespace vek::app::testing {
 namespace {
@@ -92,6 +94,9 @@ TEST(BaseCurrencyEndToEnd, WithNoStoredRateTheTotalSaysItWaitsForRatesAndShowsNo
                               "(SELECT id FROM securities WHERE currency != 'USD')",
                               {})
                     .ok());
+    // Only dollars held though the ledger trades more: the start's one-time mend of holdings
+    // that differ from their transactions counts as done, so it puts none back.
+    ASSERT_TRUE(data::repo::set_setting(repo, data::repo::kLedgerMendMarker, "done").ok());
   }));
   const std::string wait = "No USD\u2192EUR rate stored yet; figures show once rates arrive";
   const Ended run = harness.run([&](Running& app) {

@@ -386,7 +386,7 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
     setup.clock = props.clock;
     const logic::NoteEditorState st = logic::make_editor_state(setup, host);
     if (host.flush) {
-      *host.flush = logic::autosave_hook(st.save, st.autosave);
+      *host.flush = logic::leaving_hook(st.save, st.autosave);
       // The host keeps the slot; what it holds of this editor goes with the editor.
       reactive::on_cleanup([flush = std::weak_ptr(host.flush)] {
         if (const auto f = flush.lock()) *f = nullptr;
