@@ -2,6 +2,7 @@
 // seeded data folder, and a restart on the same folders.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -9,11 +10,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/logic/kit/toast/toast.h"
+#include "app/logic/pages/palette/rows.h"
 #include "app/logic/startup/test_hooks.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/pages/palette/view_view.h"
 #include "app/ui/window/main_window.h"
 #include "bench/support/portfolio.h"
 #include "data/repo/settings.h"
@@ -153,6 +157,57 @@ TEST(Harness, ASettingWrittenInOneRunIsReadByTheNext) {
   // Every thread the runs started has ended (a detached one may take a moment).
   EXPECT_TRUE(QTest::qWaitFor([] { return threads_but_qt_pool() == 1; }, 10'000))
       << ::testing::PrintToString(threads_but_qt_pool_named());
+}
+
+// A security opened from the palette by keys just before the quit is among the next run's
+// recent securities: the window leaves the write of user.toml to a worker, and the quit waits
+// for it.
+TEST(Harness, ASecurityOpenedJustBeforeTheQuitIsRecentInTheNextRun) {
+  Harness harness(Seed::S);
+  std::string ticker;
+  const Ended first = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    for (const state::HoldingRow& row : s.portfolio.holding_rows.get_untracked())
+      if (!row.ticker.empty()) {
+        ticker = row.ticker;
+        break;
+      }
+    ASSERT_FALSE(ticker.empty());
+    app.window().activateWindow();
+    QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      editor = app.window().findChild<QLineEdit*>(QStringLiteral("palette-editor"));
+      return s.nav.palette_open.get_untracked() && editor && editor->hasFocus();
+    }));
+    QTest::keyClicks(editor, QString::fromStdString(ticker));
+    const palette::PaletteSession* session = ui::palette::find_palette(&app.window()).session();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto results = session->results.get_untracked();
+      if (!results) return false;
+      for (const palette::PaletteRow& r : results->rows)
+        if (const auto* sym = std::get_if<palette::row::Symbol>(&r); sym && sym->symbol.symbol == ticker)
+          return true;
+      return false;
+    })) << ticker;
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto open = s.subject.open_security.get_untracked();
+      return open && open->symbol == ticker;
+    }));
+    app.quit();
+  });
+  ASSERT_TRUE(first.clean()) << first.error << " status " << first.status;
+
+  const Ended second = harness.run([&](Running& app) {
+    std::vector<std::string> recent;
+    for (const state::RecentSecurity& r : app.state().prefs.recent_securities.get_untracked())
+      recent.push_back(r.symbol);
+    EXPECT_EQ(recent, std::vector<std::string>{ticker});
+  });
+  EXPECT_TRUE(second.clean()) << second.error << " status " << second.status;
 }
 
 }  // namespace
