@@ -90,7 +90,7 @@ struct StatementAccount {
 
 // A security name of the statement the name rule made another (see
 // with_names_cleaned): what the file said, what is kept (none: nothing that shows was left),
-// and why, in the rule's words ("it contains characters that reverse the text").
+// and why, in the rule's words ("it contains text direction characters (U+202E)").
 struct RenamedSecurity {
   std::string symbol;
   std::string given;

@@ -220,10 +220,11 @@ Result<Unit, CoreError> check_text(std::string_view text, std::string_view what,
   if (unicode::count_scalars(text) > max_chars)
     return refused(what, " is longer than " + std::to_string(max_chars) + " characters");
   const Scalars cs = scalars_of(text);
+  // Named by code: the person cannot see which character it is.
   for (int32_t c : cs)
-    if (is_control(c)) return refused(what, " contains control characters");
+    if (is_control(c)) return refused(what, " contains control characters (" + code_of(c) + ")");
   for (int32_t c : cs)
-    if (is_reversing(c)) return refused(what, " contains characters that reverse the text");
+    if (is_reversing(c)) return refused(what, " contains text direction characters (" + code_of(c) + ")");
   return Unit{};
 }
 

@@ -168,7 +168,7 @@ TEST_F(TagsTools, SaveTagRefusesBadInputBeforeItsWrite) {
       {"a name that is only '#'", save_tag_params([](auto& p) { p.name = " # "; }),
        "tag name must not be empty"},
       {"another letter case of a stored name", save_tag_params([](auto& p) { p.name = "growth"; }),
-       "a tag named 'growth' already exists", ErrorCode::Conflict},
+       "a tag named 'Growth' already exists", ErrorCode::Conflict},
       {"red with a capital", save_tag_params([](auto& p) {
          p.name = "New";
          p.color = "Red";

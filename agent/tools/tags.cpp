@@ -43,8 +43,9 @@ AgentResult<Unit> ensure_unique_name(const readonly::ReadOnlyPool& pool, const s
   const std::string wanted = core::name_rule::key(name);
   for (const auto& tag : tags) {
     if (own_id && tag.id == *own_id) continue;
+    // Named as stored: "THEME 1" is refused because "Theme 1" is there.
     if (core::name_rule::key(tag.name) == wanted)
-      return Err(AgentError{"a tag named '" + name + "' already exists", false, ErrorCode::Conflict});
+      return Err(AgentError{"a tag named '" + tag.name + "' already exists", false, ErrorCode::Conflict});
   }
   return Unit{};
 }

@@ -118,9 +118,9 @@ TEST(NameRule, ShownWritesWhatDoesNotShowByItsCode) {
 TEST(NameRule, OtherFieldsTakeOnlyTheLengthControlAndDirectionChecks) {
   EXPECT_TRUE(name_rule::check_text("Ta\u200Bg", "institution", 120).ok());
   EXPECT_EQ(name_rule::check_text("Bank\a", "institution", 120).error().fmt(),
-            "institution contains control characters");
+            "institution contains control characters (U+0007)");
   EXPECT_EQ(name_rule::check_text("12\u202E34", "account number", 34).error().fmt(),
-            "account number contains characters that reverse the text");
+            "account number contains text direction characters (U+202E)");
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(NoteDates, FieldsToNoteTable) {
       {"end after start", f("2024-03-04", "2024-03-05", true), std::nullopt, d0304, kToday},
       {"blank title", blank_title, std::string("event title must not be empty"), {}, {}},
       {"only zero-width", hidden_title, std::string("note title has no visible characters"), {}, {}},
-      {"a bell", bell_title, std::string("note title contains control characters"), {}, {}},
+      {"a bell", bell_title, std::string("note title contains control characters (U+0007)"), {}, {}},
       {"date error before title error", both_bad, date_msg, {}, {}},
   };
   for (const Case& c : cases) {
@@ -315,14 +315,15 @@ TEST_F(NoteEditorSave, LeavingKeepsWhatARefusalWouldDrop) {
     std::string told;
   } cases[] = {
       {"a direction mark", false, "Plan\u200E", "body", "2024-03-05", "Plan", kToday,
-       "note title contains characters that reverse the text"},
+       "note title contains text direction characters (U+200E)"},
       {"nothing that shows", false, "\u200B\u200B", "# First line\nmore", "2024-03-05", "First line", kToday,
        "note title has no visible characters"},
       {"nothing that shows, no body line", false, "\u200B", "  ", "2024-03-05", "Untitled", kToday,
        "note title has no visible characters"},
       {"a bell and a bad date", true, "Ring\aBell", "kept", "2024-02-30", "RingBell",
        core::Date{year{2024}, month{2}, day{20}},
-       "note title contains control characters; date must be YYYY-MM-DD or 'today'; its dates are kept as "
+       "note title contains control characters (U+0007); date must be YYYY-MM-DD or 'today'; its dates are "
+       "kept as "
        "they "
        "were"},
   };

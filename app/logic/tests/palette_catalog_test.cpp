@@ -450,7 +450,7 @@ TEST(PaletteFlows, TagNamesNeedOneCharacterBesidesTheHash) {
   EXPECT_EQ(catalog::validate_tag_name("Ta\u200Bg"),
             std::optional<std::string>("tag name contains invisible characters (U+200B)"));
   EXPECT_EQ(catalog::validate_tag_name("#Tag\u202Eevil"),
-            std::optional<std::string>("tag name contains characters that reverse the text"));
+            std::optional<std::string>("tag name contains text direction characters (U+202E)"));
 }
 
 // --- favourites, recents, the row menu and hotkeys -------------------------------------------

@@ -582,7 +582,7 @@ TEST(SecurityRows, ValuesTextsAndGroups) {
 TEST(SecurityRows, ANameTheRuleChangedIsSaid) {
   auto st = std::make_shared<core::ParsedStatement>();
   st->renamed_securities = {
-      {"EVIL", "Evil\u202EproC", "EvilproC", "it contains characters that reverse the text"},
+      {"EVIL", "Evil\u202EproC", "EvilproC", "it contains text direction characters (U+202E)"},
       {"ZW", "\u200B\u200B", std::nullopt, "it has no visible characters"},
       {"LONG", std::string(10000, 'E'), std::string(119, 'E') + "\u2026", "it is longer than 120 characters"},
   };
@@ -593,7 +593,7 @@ TEST(SecurityRows, ANameTheRuleChangedIsSaid) {
                      security("OK", SecurityChoice::create({}))};
   EXPECT_EQ(
       security_name_change_text(&plan, "EVIL"),
-      "Name changed from the file's \"Evil<U+202E>proC\": it contains characters that reverse the text");
+      "Name changed from the file's \"Evil<U+202E>proC\": it contains text direction characters (U+202E)");
   EXPECT_EQ(security_name_change_text(&plan, "ZW"),
             "The file's name \"<U+200B><U+200B>\" is not used: it has no visible characters");
   EXPECT_EQ(security_name_change_text(&plan, "LONG"), "Name changed from the file's \"" +

@@ -68,8 +68,8 @@ TEST_F(SettingsTagsTest, CreateSendsTheNormalisedNameAndEmptiesTheField) {
       {"Growth", false, false},
       // What the account form refuses, a tag name refuses, and says why.
       {"\u200b\u200b", true, false, "", "tag name has no visible characters"},
-      {"Tag\u202eevil", true, false, "", "tag name contains characters that reverse the text"},
-      {"ring\a", true, false, "", "tag name contains control characters"},
+      {"Tag\u202eevil", true, false, "", "tag name contains text direction characters (U+202E)"},
+      {"ring\a", true, false, "", "tag name contains control characters (U+0007)"},
       {std::string(10000, 'x'), true, false, "", "tag name is longer than 120 characters"},
   };
   for (const Case& c : cases) {

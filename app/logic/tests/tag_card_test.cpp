@@ -425,7 +425,7 @@ TEST_F(TagDialogSave, FormBecomesEdits) {
 TEST_F(TagDialogSave, ARefusedNameIsToldAndTheDialogStays) {
   for (const auto& [typed, told] :
        {std::pair{"Ta\u200Bg", "tag name contains invisible characters (U+200B)"},
-        std::pair{"Tag\u202Eevil", "tag name contains characters that reverse the text"},
+        std::pair{"Tag\u202Eevil", "tag name contains text direction characters (U+202E)"},
         std::pair{" # ", "tag name must not be empty"}}) {
     sent.clear();
     (void)app::testing::drain_toasts();

@@ -377,7 +377,7 @@ TEST(OneNameRule, ANewNoteWhoseTitleIsRefusedIsKeptThroughASwitchAndAQuit) {
 
     begin_new_note(app, "Plan\u200E", QStringLiteral("kept through a switch"));
     EXPECT_TRUE(app.wait_until([&] {
-      return label_text(window, "note-error") == "note title contains characters that reverse the text";
+      return label_text(window, "note-error") == "note title contains text direction characters (U+200E)";
     }));
     EXPECT_FALSE(stored_note(app, "Plan\u200E"));
     EXPECT_TRUE(app.save_png("name-rule-refused-title.png"));
@@ -390,7 +390,7 @@ TEST(OneNameRule, ANewNoteWhoseTitleIsRefusedIsKeptThroughASwitchAndAQuit) {
     EXPECT_EQ(stored_note(app, "Plan")->body, std::optional<std::string>("kept through a switch"));
     EXPECT_TRUE(
         app.wait_until([&] { return app.find_text(QStringLiteral("Note saved as \u201cPlan\u201d")); }));
-    EXPECT_TRUE(app.find_text(QStringLiteral("note title contains characters that reverse the text")));
+    EXPECT_TRUE(app.find_text(QStringLiteral("note title contains text direction characters (U+200E)")));
     EXPECT_TRUE(app.wait_until([&] { return fs::exists(vault / "Plan.md"); }));
 
     begin_new_note(app, "\u200B\u200B", QStringLiteral("kept at the quit"));

@@ -31,7 +31,7 @@ std::string security_row_count_text(uint64_t rows);
 // found stored, "stored security, matched by ticker" (or its other source); else "no match".
 std::string security_identification(const core::import::PlannedSecurity& security);
 // What the name rule made of the file's name for the symbol: "Name changed from the file's
-// "Evil<U+202E>proC": it contains characters that reverse the text", or "The file's name
+// "Evil<U+202E>proC": it contains text direction characters (U+202E)", or "The file's name
 // "<U+200B><U+200B>" is not used: it has no visible characters"; empty when it kept the name.
 std::string security_name_change_text(const core::import::ImportPlan* plan, std::string_view symbol);
 // "Mapped to {id}", "{n} row{s} skipped", or empty (a new security, or no plan).

@@ -265,7 +265,7 @@ StepKind date_step(std::span<const StepValue> values, const PaletteContext& cont
                    const data::Clock& clock);
 
 // Why the text is no tag name, in the name rule's words ("tag name must not be empty", "tag
-// name contains characters that reverse the text"); none when it is one.
+// name contains text direction characters (U+202E)"); none when it is one.
 std::optional<std::string> validate_tag_name(std::string_view text);
 
 // The identifier, else the symbol with a to z upper-cased.
