@@ -113,7 +113,8 @@ TEST_F(ConfigFolder, WritesFromTwoThreadsAtOnceKeepEachOthersKeys) {
   constexpr int kEach = 40;
   auto writer = [this](const char* table) {
     for (int i = 0; i < kEach; ++i)
-      EXPECT_TRUE(set_user_value(dir_, std::string(table) + ".k" + std::to_string(i), ConfigValue(int64_t{i})));
+      EXPECT_TRUE(
+          set_user_value(dir_, std::string(table) + ".k" + std::to_string(i), ConfigValue(int64_t{i})));
   };
   std::thread a(writer, "a"), b(writer, "b");
   a.join();

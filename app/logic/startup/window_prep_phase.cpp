@@ -85,14 +85,15 @@ void wire_history(StartupContext& ctx, services::WindowWiring& w) {
 std::function<void(std::function<void()>)> config_write_poster(const StartupContext& ctx) {
   const data::RuntimeHandle rt = ctx.runtime_handle;
   if (!rt.valid()) return {};
-  auto strands =
-      std::make_shared<services::KeyStrands>([rt](services::KeyStrands::Work work) { rt.spawn(std::move(work)); });
+  auto strands = std::make_shared<services::KeyStrands>(
+      [rt](services::KeyStrands::Work work) { rt.spawn(std::move(work)); });
   return [rt, strands, writes = ctx.window->writes](std::function<void()> write) {
     if (rt.stopped()) {
       write();
       return;
     }
-    strands->post(std::string(data::config::kUserConfigFile), services::counted_write(writes, std::move(write)));
+    strands->post(std::string(data::config::kUserConfigFile),
+                  services::counted_write(writes, std::move(write)));
   };
 }
 }  // namespace
