@@ -10,14 +10,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/pages/palette/rows.h"
 #include "app/logic/startup/test_hooks.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/pages/palette/view_view.h"
+#include "app/ui/tests/palette_keys.h"
 #include "app/ui/window/main_window.h"
 #include "bench/support/portfolio.h"
 #include "data/repo/settings.h"
@@ -174,24 +172,8 @@ TEST(Harness, ASecurityOpenedJustBeforeTheQuitIsRecentInTheNextRun) {
         break;
       }
     ASSERT_FALSE(ticker.empty());
-    app.window().activateWindow();
-    QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
-    QLineEdit* editor = nullptr;
-    ASSERT_TRUE(app.wait_until([&] {
-      editor = app.window().findChild<QLineEdit*>(QStringLiteral("palette-editor"));
-      return s.nav.palette_open.get_untracked() && editor && editor->hasFocus();
-    }));
-    QTest::keyClicks(editor, QString::fromStdString(ticker));
-    const palette::PaletteSession* session = ui::palette::find_palette(&app.window()).session();
-    ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(app.wait_until([&] {
-      const auto results = session->results.get_untracked();
-      if (!results) return false;
-      for (const palette::PaletteRow& r : results->rows)
-        if (const auto* sym = std::get_if<palette::row::Symbol>(&r); sym && sym->symbol.symbol == ticker)
-          return true;
-      return false;
-    })) << ticker;
+    QLineEdit* editor = palette_listing(app, ticker);
+    ASSERT_NE(editor, nullptr) << ticker << " is on the palette's list";
     QTest::keyClick(editor, Qt::Key_Return);
     ASSERT_TRUE(app.wait_until([&] {
       const auto open = s.subject.open_security.get_untracked();
