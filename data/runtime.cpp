@@ -6,6 +6,7 @@
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 
@@ -110,6 +111,12 @@ std::shared_ptr<const Clock> SystemClock::shared() {
 
 namespace {
 
+// Jobs that wait out the network's pace sleep on a worker: the sync cycle, the overview
+// sweep, the history fetches. On two processors two such jobs held every worker for seconds
+// at each start, and the window's reads and the agent's calls queued behind them; sleeping
+// workers cost no processor time.
+constexpr size_t kLeastWorkers = 8;
+
 // The processors this process may run on: pinned to two of fifteen, fifteen workers only
 // queue on those two.
 size_t available_processors() {
@@ -125,7 +132,7 @@ size_t available_processors() {
 
 vek::Result<std::unique_ptr<Runtime>, DataError> Runtime::create(RuntimeOptions options) {
   std::unique_ptr<Runtime> rt(new Runtime());
-  size_t n = options.workers ? options.workers : available_processors();
+  size_t n = options.workers ? options.workers : std::max(available_processors(), kLeastWorkers);
   rt->clock_ = options.clock ? options.clock : SystemClock::shared();
   try {
     rt->io_ = std::make_shared<RuntimeIo>(static_cast<int>(n));

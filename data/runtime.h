@@ -101,7 +101,7 @@ class RuntimeHandle {
 const CancelToken* worker_quit_token();
 
 struct RuntimeOptions {
-  size_t workers = 0;                  // 0: one per available processor
+  size_t workers = 0;                  // 0: one per available processor, and at least eight
   std::shared_ptr<const Clock> clock;  // null: the system clock
   // Told about an exception that escaped a job; the worker then goes on with the next job.
   // Null: the exception ends the process.

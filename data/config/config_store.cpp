@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -254,8 +255,12 @@ std::optional<std::string> edited_in_place(std::string_view text, const ConfigTa
 
 // Reads user.toml of the folder, applies the edit and, when the edit reports a change,
 // writes it back: edited in place where its layout allows, else whole in the pretty form.
+// One rewrite at a time in the process: the window's thread and a worker each writing a
+// key of their own would otherwise read the same text and the later rename lose the other.
 template <class Edit>
 Result<Unit, DataError> rewrite_user_toml(const fs::path& folder, Edit&& edit) {
+  static std::mutex rewriting;
+  std::lock_guard lock(rewriting);
   std::error_code ec;
   if (!folder.empty()) {
     fs::create_directories(folder, ec);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <thread>
 
 #include "core/config/readers.h"
 #include "core/config/sections.h"
@@ -104,6 +106,26 @@ TEST_F(ConfigFolder, SetUserValueKeys) {
   EXPECT_EQ(empty.error().fmt(), "empty config path: ..");
   put("user.toml", "x = [\n");
   EXPECT_TRUE(set_user_value(dir_, "a", ConfigValue(1)).error().fmt().starts_with("toml parse error: "));
+}
+
+// The window's thread and a worker each writing keys of their own at once lose none of them.
+TEST_F(ConfigFolder, WritesFromTwoThreadsAtOnceKeepEachOthersKeys) {
+  constexpr int kEach = 40;
+  auto writer = [this](const char* table) {
+    for (int i = 0; i < kEach; ++i)
+      EXPECT_TRUE(
+          set_user_value(dir_, std::string(table) + ".k" + std::to_string(i), ConfigValue(int64_t{i})));
+  };
+  std::thread a(writer, "a"), b(writer, "b");
+  a.join();
+  b.join();
+  auto layers = read_layers(dir_);
+  ASSERT_TRUE(layers.ok());
+  for (const char* table : {"a", "b"})
+    for (int i = 0; i < kEach; ++i)
+      EXPECT_EQ(core::config::get_u64(*layers, std::string(table) + ".k" + std::to_string(i)).value_or(999),
+                static_cast<uint64_t>(i))
+          << table << i;
 }
 
 TEST_F(ConfigFolder, RemoveUserValueKeys) {

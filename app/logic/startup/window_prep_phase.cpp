@@ -17,8 +17,10 @@
 #include "app/logic/pages/holdings/saved_view_tracking.h"
 #include "app/logic/services/agent_bridge/agent_bridge.h"
 #include "app/logic/services/launchers/job_launchers.h"
+#include "app/logic/services/launchers/key_strand.h"
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/services/workers/classifications_watch.h"
+#include "app/logic/services/workers/pending_writes.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/startup/chart_workspaces.h"
 #include "app/logic/startup/preference_restore.h"
@@ -76,6 +78,23 @@ void wire_history(StartupContext& ctx, services::WindowWiring& w) {
       });
   slots.history_stale_refresh = std::make_shared<const std::function<Fetch>>(w.history.stale_refresh);
   state::install(w.state->shared->callbacks, std::move(slots));
+}
+
+// The window's writes of user.toml on the runtime, one after another, counted with its
+// other writes so that a quit waits for them; once the runtime stops, on the caller's thread.
+std::function<void(std::function<void()>)> config_write_poster(const StartupContext& ctx) {
+  const data::RuntimeHandle rt = ctx.runtime_handle;
+  if (!rt.valid()) return {};
+  auto strands = std::make_shared<services::KeyStrands>(
+      [rt](services::KeyStrands::Work work) { rt.spawn(std::move(work)); });
+  return [rt, strands, writes = ctx.window->writes](std::function<void()> write) {
+    if (rt.stopped()) {
+      write();
+      return;
+    }
+    strands->post(std::string(data::config::kUserConfigFile),
+                  services::counted_write(writes, std::move(write)));
+  };
 }
 }  // namespace
 
@@ -167,7 +186,7 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
   w.in_scope([&] {
     w.mailbox_wake = reactive::create_trigger();
     window::RootEffectsInput in;
-    in.config_writes = {data::config::config_folder(), nullptr};
+    in.config_writes = {data::config::config_folder(), nullptr, config_write_poster(ctx)};
     in.loaded = window::loaded_preferences(s.prefs.config.get_untracked());
     in.followers.base_currency = std::make_shared<window::BaseCurrencyCell>();
     {

@@ -230,6 +230,32 @@ TEST_F(PreferenceFixture, OpeningSecuritiesKeepsTheFiveLatestOnceEach) {
   EXPECT_EQ(sidebar.recent_securities.back(), (core::config::RecentSecurityConfig{"META", "META Inc"}));
 }
 
+// With a poster the window's thread only queues: each queued write takes the table as it is
+// when it runs, so quick opens in a row are one write of the newest list.
+TEST_F(PreferenceFixture, PostedWritesLeaveTheCallerAndQuickChangesMakeOneWrite) {
+  std::vector<std::function<void()>> queued;
+  ConfigWriteTarget posting = target();
+  posting.post = [&](std::function<void()> write) { queued.push_back(std::move(write)); };
+  scope.run([&] { install_preference_effects(s, posting, {}); });
+  for (const char* symbol : {"AAPL", "MSFT", "NVDA"})
+    s.subject.open_security.set(RecentSecurity{symbol, symbol, {}});
+  s.prefs.hide_amounts.set(true);
+  EXPECT_FALSE(written()) << "nothing is written on the caller's thread";
+  ASSERT_EQ(queued.size(), 4u);
+
+  queued.front()();
+  ASSERT_TRUE(written());
+  const auto sidebar = config::sidebar_config_from_config(last);
+  ASSERT_EQ(sidebar.recent_securities.size(), 3u) << "the first write takes the newest list";
+  EXPECT_EQ(sidebar.recent_securities.back().symbol, "NVDA");
+  queued[1]();
+  queued[2]();
+  EXPECT_FALSE(written()) << "the writes queued behind it have nothing left to write";
+  queued[3]();
+  ASSERT_TRUE(written());
+  EXPECT_TRUE(config::ui_config_from_config(last).hide_amounts);
+}
+
 TEST_F(PreferenceFixture, ALoadedProfileNamesEntriesSavedWithoutOne) {
   s.prefs.recent_securities.set({{"AAPL", "", {}}, {"aapl", "AAPL", {}}, {"MSFT", "Microsoft", {}}});
   install({.sidebar = {{}, {{"AAPL", ""}, {"aapl", "AAPL"}, {"MSFT", "Microsoft"}}}});

@@ -2,6 +2,7 @@
 // seeded data folder, and a restart on the same folders.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/startup/test_hooks.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/tests/palette_keys.h"
 #include "app/ui/window/main_window.h"
 #include "bench/support/portfolio.h"
 #include "data/repo/settings.h"
@@ -153,6 +155,41 @@ TEST(Harness, ASettingWrittenInOneRunIsReadByTheNext) {
   // Every thread the runs started has ended (a detached one may take a moment).
   EXPECT_TRUE(QTest::qWaitFor([] { return threads_but_qt_pool() == 1; }, 10'000))
       << ::testing::PrintToString(threads_but_qt_pool_named());
+}
+
+// A security opened from the palette by keys just before the quit is among the next run's
+// recent securities: the window leaves the write of user.toml to a worker, and the quit waits
+// for it.
+TEST(Harness, ASecurityOpenedJustBeforeTheQuitIsRecentInTheNextRun) {
+  Harness harness(Seed::S);
+  std::string ticker;
+  const Ended first = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    for (const state::HoldingRow& row : s.portfolio.holding_rows.get_untracked())
+      if (!row.ticker.empty()) {
+        ticker = row.ticker;
+        break;
+      }
+    ASSERT_FALSE(ticker.empty());
+    QLineEdit* editor = palette_listing(app, ticker);
+    ASSERT_NE(editor, nullptr) << ticker << " is on the palette's list";
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto open = s.subject.open_security.get_untracked();
+      return open && open->symbol == ticker;
+    }));
+    app.quit();
+  });
+  ASSERT_TRUE(first.clean()) << first.error << " status " << first.status;
+
+  const Ended second = harness.run([&](Running& app) {
+    std::vector<std::string> recent;
+    for (const state::RecentSecurity& r : app.state().prefs.recent_securities.get_untracked())
+      recent.push_back(r.symbol);
+    EXPECT_EQ(recent, std::vector<std::string>{ticker});
+  });
+  EXPECT_TRUE(second.clean()) << second.error << " status " << second.status;
 }
 
 }  // namespace

@@ -43,6 +43,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/palette/view_view.h"
+#include "app/ui/tests/palette_keys.h"
 #include "app/ui/tests/window_checks.h"
 #include "app/ui/window/main_window.h"
 #include "bench/support/portfolio.h"
@@ -652,25 +653,8 @@ void open_from_palette(Running& app, const std::string& symbol, QScrollArea** ar
                        const std::function<void()>& before_return = {}, bool from_holdings = true) {
   const state::AppState& s = app.state();
   if (from_holdings) app.open(state::View::Holdings);
-  app.window().activateWindow();
-  QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
-  QLineEdit* editor = nullptr;
-  ASSERT_TRUE(app.wait_until([&] {
-    editor = app.window().findChild<QLineEdit*>(QStringLiteral("palette-editor"));
-    return s.nav.palette_open.get_untracked() && editor && editor->hasFocus();
-  }));
-  QTest::keyClicks(editor, QString::fromStdString(symbol));
-  const palette::PaletteSession* session = ui::palette::find_palette(&app.window()).session();
-  ASSERT_NE(session, nullptr);
-  ASSERT_TRUE(app.wait_until([&] {
-    const auto results = session->results.get_untracked();
-    if (!results) return false;
-    for (const palette::PaletteRow& r : results->rows)
-      if (const auto* sym = std::get_if<palette::row::Symbol>(&r); sym && sym->symbol.symbol == symbol)
-        return true;
-    return false;
-  })) << symbol
-      << " is on the palette's list";
+  QLineEdit* editor = palette_listing(app, symbol);
+  ASSERT_NE(editor, nullptr) << symbol << " is on the palette's list";
   if (before_return) before_return();
   QTest::keyClick(editor, Qt::Key_Return);
   ASSERT_TRUE(app.wait_until([&] {

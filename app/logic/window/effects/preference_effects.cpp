@@ -50,23 +50,40 @@ void write_table(const ConfigWriteTarget& target, std::string_view name, std::st
   if (toast_on_failure) raise_write_toast(target);
 }
 
+// Runs `write` where the target says: on its poster, else now.
+void post_write(const ConfigWriteTarget& target, std::function<void()> write) {
+  if (target.post)
+    target.post(std::move(write));
+  else
+    write();
+}
+
 // The compare-and-write shape shared by the table effects: the copy's lock is held only
-// for the comparison and the copy, never across the write.
+// for the comparison and the copy, never across the write. The write takes the copy as it
+// is when it runs and skips when an earlier one took it already.
 template <class Table, class Value>
-void table_effect(std::shared_ptr<Persisted<Table>> copy, std::function<Value()> read,
-                  std::function<bool(const Table&, const Value&)> same,
+void table_effect(const ConfigWriteTarget& target, std::shared_ptr<Persisted<Table>> copy,
+                  std::function<Value()> read, std::function<bool(const Table&, const Value&)> same,
                   std::function<void(Table&, Value)> store, std::function<void(const Table&)> write) {
-  reactive::create_effect([copy = std::move(copy), read = std::move(read), same = std::move(same),
+  reactive::create_effect([target, copy = std::move(copy), read = std::move(read), same = std::move(same),
                            store = std::move(store), write = std::move(write)] {
     Value value = read();
-    std::optional<Table> snapshot;
     {
       std::lock_guard lock(copy->mu);
       if (same(copy->value, value)) return;
       store(copy->value, std::move(value));
-      snapshot = copy->value;
+      ++copy->changes;
     }
-    write(*snapshot);
+    post_write(target, [copy, write] {
+      std::optional<Table> snapshot;
+      {
+        std::lock_guard lock(copy->mu);
+        if (copy->written == copy->changes) return;
+        copy->written = copy->changes;
+        snapshot = copy->value;
+      }
+      write(*snapshot);
+    });
   });
 }
 
@@ -76,7 +93,7 @@ void ui_field_effect(const std::shared_ptr<Persisted<core::config::UiConfig>>& c
                      const ConfigWriteTarget& target, state::Signal<T> signal,
                      T core::config::UiConfig::*field) {
   table_effect<core::config::UiConfig, T>(
-      copy, [signal] { return signal.get(); },
+      target, copy, [signal] { return signal.get(); },
       [field](const core::config::UiConfig& ui, const T& v) { return ui.*field == v; },
       [field](core::config::UiConfig& ui, T v) { ui.*field = std::move(v); },
       [target](const core::config::UiConfig& ui) { persist_ui_config(target, ui); });
@@ -91,7 +108,7 @@ void install_ui_effects(const AppState& s, const ConfigWriteTarget& target,
   auto theme = s.prefs.theme;
   auto picker_open = s.prefs.theme_picker_open;
   table_effect<UiConfig, std::optional<std::string>>(
-      copy,
+      target, copy,
       [theme, picker_open]() -> std::optional<std::string> {
         bool open = picker_open.get();
         std::string name = theme.with([](const core::theme::Theme& t) { return t.name; });
@@ -118,7 +135,7 @@ void install_palette_effects(const AppState& s, const ConfigWriteTarget& target,
   for (auto [signal, field] : {std::pair{s.prefs.palette_favorites, &PaletteConfig::favorites},
                                std::pair{s.prefs.palette_recents, &PaletteConfig::recents}}) {
     table_effect<PaletteConfig, Texts>(
-        copy, [signal = signal] { return signal.get(); },
+        target, copy, [signal = signal] { return signal.get(); },
         [field = field](const PaletteConfig& p, const Texts& v) { return p.*field == v; },
         [field = field](PaletteConfig& p, Texts v) { p.*field = std::move(v); }, write);
   }
@@ -146,7 +163,7 @@ void install_sidebar_effect(const AppState& s, const ConfigWriteTarget& target,
   auto recents = s.prefs.recent_securities;
   auto pins = s.prefs.sidebar_pins;
   table_effect<SidebarConfig, SidebarLists>(
-      copy,
+      target, copy,
       [recents, pins] {
         return SidebarLists{recents.get(), pins.get()};
       },
@@ -217,7 +234,7 @@ void install_motion_effect(const AppState& s, const ConfigWriteTarget& target,
   auto copy = std::make_shared<Persisted<MotionConfig>>(loaded);
   auto motion = s.prefs.motion;
   table_effect<MotionConfig, MotionConfig>(
-      copy, [motion] { return motion.get(); },
+      target, copy, [motion] { return motion.get(); },
       [](const MotionConfig& a, const MotionConfig& b) {
         // Scales that differ only by rounding count as equal.
         return a.enabled == b.enabled && std::fabs(a.scale - b.scale) < 2.220446049250313e-16 &&
@@ -251,7 +268,7 @@ void install_search_effect(const AppState& s, const ConfigWriteTarget& target,
   auto favorites = s.prefs.search_favorites;
   auto config = s.prefs.config;
   table_effect<SearchConfig, Texts>(
-      copy, [favorites] { return favorites.get(); },
+      target, copy, [favorites] { return favorites.get(); },
       [](const SearchConfig& c, const Texts& v) { return c.favorites == v; },
       [config](SearchConfig& c, Texts v) {
         c.favorites = std::move(v);
@@ -273,11 +290,12 @@ void install_session_filter_effect(const AppState& s, const ConfigWriteTarget& t
     bool persist = config.with([](const core::config::LayeredConfig& layers) {
       return core::config::get_allocation(layers).value_or({}).session_filter_persist;
     });
-    if (*remembered && **remembered != text && persist) {
-      auto written = data::config::set_user_value(target.folder, "allocation.last_session_filter", text);
-      if (!written)
-        vek::log::warn(kPreferencesLogTarget, "failed to persist session filter: " + written.error().fmt());
-    }
+    if (*remembered && **remembered != text && persist)
+      post_write(target, [folder = target.folder, text] {
+        auto written = data::config::set_user_value(folder, "allocation.last_session_filter", text);
+        if (!written)
+          vek::log::warn(kPreferencesLogTarget, "failed to persist session filter: " + written.error().fmt());
+      });
     *remembered = std::move(text);
   });
 }

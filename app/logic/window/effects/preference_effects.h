@@ -5,7 +5,9 @@
 // page's research controls as one settings row.
 //
 // A table written whole is compared with its last-written copy first, so only a real
-// change writes, and a change writes the whole table from the copy.
+// change writes, and a change writes the whole table from the copy. With a poster the
+// writes leave the window's thread: each takes the copy as it is when it runs, so quick
+// changes in a row make one write.
 
 #include <filesystem>
 #include <functional>
@@ -37,14 +39,20 @@ inline constexpr uint64_t kConfigWriteToastSeconds = 10;
 struct ConfigWriteTarget {
   std::filesystem::path folder;              // the configuration folder
   std::shared_ptr<toast::ToastSink> toasts;  // null: the process-wide sink
+  // Runs each write away from the window's thread, one after another in the order posted,
+  // and a quit waits for them; null: a write runs at once on the caller's thread.
+  std::function<void(std::function<void()>)> post = nullptr;
 };
 
-// A table as last written (or as loaded), shared by the effects that write it.
+// A table as last changed (or as loaded), shared by the effects that write it; `changes`
+// counts its changes, `written` the count its last write took.
 template <class T>
 struct Persisted {
   explicit Persisted(T v) : value(std::move(v)) {}
   std::mutex mu;
   T value;
+  uint64_t changes = 0;
+  uint64_t written = 0;
 };
 
 // The tables as start-up loaded them.
