@@ -299,19 +299,19 @@ TEST(TagMemberSummary, EdgesOfTheSums) {
       {"nothing held",
        {unheld},
        {"$0.00", "$0.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 1, 0, 1, true, true, Decimal{},
-        Decimal{}}},
+        Decimal{}, std::nullopt}},
       {"previous value zero",
        {held("A", "$50.00", "$50.00", true, "")},
        {"$50.00", "+$50.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 1, 1, 0, true, false, Decimal{},
-        Decimal{}}},
+        Decimal{}, std::nullopt}},
       {"equal moves keep the earlier row",
        {held("Abb", "$1.00", "", true, "+2.00%"), held("abc", "$1.00", "", true, "+2.00%")},
        {"$2.00", "$0.00", "0.00%", "0.00%", MemberMove{"Abb", "+2.00%", core::dec("2")},
-        MemberMove{"Abb", "+2.00%", core::dec("2")}, 2, 2, 0, true, true, Decimal{}, Decimal{}}},
+        MemberMove{"Abb", "+2.00%", core::dec("2")}, 2, 2, 0, true, true, Decimal{}, Decimal{}, std::nullopt}},
       {"a value in parentheses is negative",
        {held("A", "(1,234.00)", "", true, ""), held("B", "$2,000.00", "", true, "")},
        {"$766.00", "$0.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 2, 2, 0, true, true, Decimal{},
-        Decimal{}}},
+        Decimal{}, std::nullopt}},
   };
   for (const Case& c : cases) EXPECT_EQ(rows_summary(c.rows, Currency::USD), c.want) << c.what;
 }
