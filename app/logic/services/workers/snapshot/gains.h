@@ -44,6 +44,8 @@ RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledg
 struct AnnualIncome {
   core::Decimal income;
   std::vector<std::string> excluded_ids;  // dividends without a rate on their date
+  std::vector<core::Currency> excluded_in;  // their currencies, in table order
+  bool converted = false;                   // a dividend of the window converted
   core::Date from{};                      // the window's first day
   core::Date to{};                        // today
 };
