@@ -45,7 +45,7 @@ configure-release: setup
 	@cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEK_SANITIZE=OFF -DVEK_TESTS=OFF >/dev/null
 
 build-release: configure-release
-	@cmake --build $(RELEASE_BUILD) -j $(JOBS) --target vek
+	@cmake --build $(RELEASE_BUILD) -j $(JOBS) --target vek vek-mcp
 
 run: build-release
 	@if [[ -n "$$DISPLAY" || -n "$$WAYLAND_DISPLAY" ]]; then \

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <set>
 
+#include "core/name_rule.h"
 #include "core/unicode.h"
 
 namespace vek::core::import {
@@ -300,6 +302,23 @@ ParsedStatement without_faulty_accounts(ParsedStatement st, const AccountFault& 
   std::erase_if(st.accounts, [&](const std::string& key) { return refused.contains(key); });
   std::erase_if(st.account_details, [&](const StatementAccount& a) { return refused.contains(a.key); });
   if (st.unnamed_account && refused.contains(*st.unnamed_account)) st.unnamed_account.reset();
+  return st;
+}
+
+ParsedStatement with_names_cleaned(ParsedStatement st) {
+  for (StatementSecurity& s : st.securities) {
+    if (!s.name) continue;
+    auto checked = name_rule::check(*s.name, "it");
+    if (checked) continue;
+    RenamedSecurity renamed{s.symbol, *s.name, name_rule::clean(*s.name), checked.error().fmt()};
+    s.name = renamed.kept;
+    st.renamed_securities.push_back(std::move(renamed));
+  }
+  for (StatementRow& r : st.rows) {
+    if (name_rule::shown(r.memo) == r.memo) continue;
+    r.memo = name_rule::clean(r.memo, std::numeric_limits<size_t>::max()).value_or(std::string());
+    ++st.memos_cleaned;
+  }
   return st;
 }
 

@@ -88,6 +88,18 @@ struct StatementAccount {
   friend bool operator==(const StatementAccount&, const StatementAccount&) = default;
 };
 
+// A security name of the statement the name rule made another (see
+// with_names_cleaned): what the file said, what is kept (none: nothing that shows was left),
+// and why, in the rule's words ("it contains text direction characters (U+202E)").
+struct RenamedSecurity {
+  std::string symbol;
+  std::string given;
+  std::optional<std::string> kept;
+  std::string reason;
+
+  friend bool operator==(const RenamedSecurity&, const RenamedSecurity&) = default;
+};
+
 struct StatementHeader {
   std::vector<std::string> columns;
   std::vector<std::optional<std::string>> fields;  // the field key of each column
@@ -125,6 +137,10 @@ struct ParsedStatement {
   // Row number (as warnings quote it) to the 1-based file line where that row's record
   // starts, so a warning can point into the file; filled by the CSV readers only.
   std::map<uint64_t, uint64_t> row_lines;
+  // The security names the name rule changed, in the order of `securities`.
+  std::vector<RenamedSecurity> renamed_securities;
+  // Row memos that held what does not show or reverses the text, cleaned as names are.
+  uint64_t memos_cleaned = 0;
 
   friend bool operator==(const ParsedStatement&, const ParsedStatement&) = default;
 };
@@ -317,6 +333,13 @@ ParsedStatement without_bad_tickers(ParsedStatement statement);
 // warning that says why and counted as skipped, so the other accounts still import.
 using AccountFault = std::function<std::optional<std::string>(const std::string& key)>;
 ParsedStatement without_faulty_accounts(ParsedStatement statement, const AccountFault& fault);
+
+// The statement with each security name the name rule refuses cleaned where that keeps its
+// meaning (core::name_rule::clean) or dropped, so the security is named by its ticker or a
+// look-up; each change is listed in `renamed_securities`. A row's memo that holds what does
+// not show or reverses the text is cleaned the same way, at any length (it is shown under
+// the symbol, and a CSV file's memo is the description that names it).
+ParsedStatement with_names_cleaned(ParsedStatement statement);
 
 }  // namespace import
 }  // namespace vek::core

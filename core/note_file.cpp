@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <limits>
+#include <optional>
 #include <utility>
 
+#include "core/name_rule.h"
 #include "core/unicode.h"
 
 namespace vek::core {
@@ -493,7 +496,12 @@ string serialize(const NoteFile& note) {
   return out;
 }
 
-string file_name_for_title(string_view title) {
+string file_name_for_title(string_view typed) {
+  // The title's own rule first, so the name reads as the title does; then what a file
+  // system cannot hold.
+  const std::optional<string> named = name_rule::clean(typed, std::numeric_limits<size_t>::max());
+  if (!named) return "Untitled";
+  const string_view title = *named;
   string cleaned;
   cleaned.reserve(title.size());
   bool in_space = false;

@@ -41,62 +41,6 @@ constexpr std::string_view kCsvMapFields[] = {"ticker",  "kind",        "quantit
 // the first eleven.
 constexpr size_t kCsvMapFieldsBeforeMemo = 10;
 
-// C0 and C1 controls, read from UTF-8 (C1 is 0xC2 followed by 0x80..0x9F).
-bool has_control_chars(std::string_view s) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x20 || b == 0x7F) return true;
-    if (b == 0xC2 && i + 1 < s.size()) {
-      const auto n = static_cast<unsigned char>(s[i + 1]);
-      if (n >= 0x80 && n <= 0x9F) return true;
-    }
-  }
-  return false;
-}
-
-// Characters that reorder the text around them (embeddings, overrides, isolates, and the
-// invisible direction marks that turn the neutrals beside them): a name holding one shows
-// reversed or out of place.
-bool is_bidi_control(int32_t c) {
-  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-         (c >= 0x2066 && c <= 0x2069);
-}
-
-// Characters that take no room: zero-width spaces and joiners, word joiners, marks, the
-// byte-order mark and the soft hyphen.
-bool is_invisible(int32_t c) {
-  return c == 0x00AD || c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x2060 && c <= 0x2064) ||
-         c == 0xFEFF;
-}
-
-bool has_bidi_controls(std::string_view s) {
-  for (size_t i = 0; i < s.size();)
-    if (is_bidi_control(unicode::next_scalar(s, i))) return true;
-  return false;
-}
-
-// Whether anything would show: a scalar that is neither white space nor invisible.
-bool has_visible_chars(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    const int32_t c = unicode::next_scalar(s, i);
-    if (c < 0 || !(unicode::is_white_space(static_cast<char32_t>(c)) || is_invisible(c))) return true;
-  }
-  return false;
-}
-
-// The rules a free text field of an account shares: a length in scalars, no control
-// characters, nothing that reorders what it shows.
-Result<Unit, CoreError> check_account_text(std::string_view text, std::string_view field, size_t max_chars) {
-  const std::string what(field);
-  if (unicode::count_scalars(text) > max_chars)
-    return Err(
-        CoreError::invalid_input(what + " is longer than " + std::to_string(max_chars) + " characters"));
-  if (has_control_chars(text)) return Err(CoreError::invalid_input(what + " contains control characters"));
-  if (has_bidi_controls(text))
-    return Err(CoreError::invalid_input(what + " contains characters that reverse the text"));
-  return Unit{};
-}
-
 // The value times 100, rounded half-even to a whole number, written from the text of the
 // value rounded to cents so that no multiplication can leave the decimal range.
 std::string cents_text(const Decimal& value) {
@@ -275,19 +219,6 @@ json::JResult<CsvColumnMap> read_csv_column_map(const json::Value& v) {
 
 // ---------------------------------------------------------------- rules
 
-namespace name_rule {
-
-Result<Unit, CoreError> check(std::string_view name, std::string_view what, size_t max_chars) {
-  name = unicode::trim(name);
-  if (name.empty()) return Unit{};
-  VEK_TRY(records_detail::check_account_text(name, what, max_chars));
-  if (!records_detail::has_visible_chars(name))
-    return Err(CoreError::invalid_input(std::string(what) + " has no visible characters"));
-  return Unit{};
-}
-
-}  // namespace name_rule
-
 namespace account {
 
 Result<Unit, CoreError> check_name(std::string_view name) {
@@ -298,11 +229,10 @@ Result<Unit, CoreError> check_name(std::string_view name) {
 
 Result<Unit, CoreError> validate(const AccountInput& input) {
   VEK_TRY(check_name(input.name));
-  VEK_TRY(records_detail::check_account_text(unicode::trim(input.institution), "institution",
-                                             kMaxInstitutionChars));
+  VEK_TRY(name_rule::check_text(unicode::trim(input.institution), "institution", kMaxInstitutionChars));
   if (input.account_number)
-    VEK_TRY(records_detail::check_account_text(unicode::trim(*input.account_number), "account number",
-                                               kMaxAccountNumberChars));
+    VEK_TRY(name_rule::check_text(unicode::trim(*input.account_number), "account number",
+                                  kMaxAccountNumberChars));
   if (input.color && !TagColor::parse(*input.color))
     return Err(CoreError::invalid_input("unknown color key: " + *input.color));
   return Unit{};

@@ -19,6 +19,7 @@
 #include "core/ids.h"
 #include "core/json.h"
 #include "core/money.h"
+#include "core/name_rule.h"
 #include "core/optional_text.h"
 #include "core/result.h"
 
@@ -297,16 +298,6 @@ void write_csv_column_map(json::Writer& w, const CsvColumnMap& map);
 json::JResult<CsvColumnMap> read_csv_column_map(const json::Value& v);
 
 // ---------------------------------------------------------------- rules
-
-namespace name_rule {
-inline constexpr size_t kMaxChars = 120;
-// The rule for every name a person types (accounts, tags, workspaces, saved views, note
-// titles), checked on the trimmed text: at most `max_chars` characters, no control
-// characters, nothing that reverses the text, and something that shows (not only zero-width
-// characters). Each message begins with `what` ("tag name contains control characters"). An
-// empty name passes: each kind says that in words of its own.
-Result<Unit, CoreError> check(std::string_view name, std::string_view what, size_t max_chars = kMaxChars);
-}  // namespace name_rule
 
 namespace account {
 inline constexpr size_t kMaxNameChars = 120;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include "core/checked_math.h"
 #include "core/day_count.h"
@@ -45,8 +46,8 @@ struct Cashflows {
     }
     return sum;
   }
-  double derivative(double r) const {
-    discount(r);
+  // The NPV's derivative at the rate the last `npv` call discounted at, from its factors.
+  double derivative_at_last(double r) const {
     double sum = 0;
     for (size_t i = 0; i < amounts.size(); ++i) {
       const double f = factors[day_of[i]];
@@ -59,15 +60,22 @@ struct Cashflows {
 
 std::optional<double> newton(const Cashflows& cf) {
   double r = 0.1;
+  // The two rates before this one: a step that lands on either starts a cycle the remaining
+  // iterations would only repeat, never nearer the tolerance (NPVs in the millions seldom
+  // reach it in doubles), so the answer is known then.
+  double before = std::numeric_limits<double>::quiet_NaN(), two_before = before;
   for (int i = 0; i < kMaxIterations; ++i) {
     const double v = cf.npv(r);
     if (std::abs(v) < kTolerance) {
       if (std::isfinite(r)) return r;
       return std::nullopt;
     }
-    const double d = cf.derivative(r);
+    const double d = cf.derivative_at_last(r);
     if (std::abs(d) < kEpsilon) return std::nullopt;
+    two_before = std::exchange(before, r);
     r -= v / d;
+    // Past infinity or NaN it never comes back to a finite rate the tolerance accepts.
+    if (r == before || r == two_before || !std::isfinite(r)) return std::nullopt;
   }
   return std::nullopt;
 }

@@ -16,6 +16,14 @@ int32_t next_scalar(std::string_view s, size_t& i) {
   return c;
 }
 
+void append_scalar(std::string& out, char32_t c) {
+  uint8_t buf[4];
+  int32_t n = 0;
+  UBool error = false;
+  U8_APPEND(buf, n, 4, static_cast<UChar32>(c), error);
+  if (!error) out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
+}
+
 bool is_valid_utf8(std::string_view text) {
   for (size_t i = 0; i < text.size();)
     if (next_scalar(text, i) < 0) return false;

@@ -33,6 +33,8 @@ std::string to_valid_utf8(std::string_view text);
 // The scalar at byte offset `i`, moving `i` past it; an ill-formed byte gives a negative
 // value and one byte of progress.
 int32_t next_scalar(std::string_view text, size_t& i);
+// Appends the scalar as UTF-8; a surrogate or a value past U+10FFFF appends nothing.
+void append_scalar(std::string& out, char32_t c);
 // The first `n` scalar values of the text.
 std::string_view take_scalars(std::string_view text, size_t n);
 

@@ -2,11 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -24,6 +24,8 @@ namespace {
 namespace encrypt_detail {
 
 constexpr std::string_view kLogTarget = "vek_data::at_rest";
+// Ten steps lower: about a tenth of a core's share against a busy thread.
+constexpr int kSealAheadNice = 10;
 
 DataError msg(std::string_view prefix, std::string_view detail) {
   return DataError::other(std::string(prefix) + std::string(detail));
@@ -69,21 +71,6 @@ class ExclusiveFileLock {
  private:
   UniqueFd fd_;
 };
-
-constexpr int kCalibrationRuns = 5;
-
-// A few timed scrypt runs at N = 2^10: one run on a loaded machine can be several times
-// slower than the next, so the work factor follows their median.
-std::vector<std::chrono::nanoseconds> time_scrypt_at_2_10() {
-  using clock = std::chrono::steady_clock;
-  std::vector<std::chrono::nanoseconds> runs;
-  for (int i = 0; i < kCalibrationRuns; ++i) {
-    const auto start = clock::now();
-    if (!age::scrypt_once("vek calibration", 10).ok()) return {};
-    runs.push_back(clock::now() - start);
-  }
-  return runs;
-}
 
 std::atomic<int>& pinned_work_factor() {
   static std::atomic<int> pinned{0};
@@ -192,29 +179,13 @@ Result<Secret, DataError> keychain_get(keychain::KeyStore* store, std::string_vi
   return Err(msg("keyring get error: ", got.error().message));
 }
 
-int work_factor_for(std::span<const std::chrono::nanoseconds> runs_at_2_10) {
-  if (runs_at_2_10.empty()) return 18;
-  std::vector<std::chrono::nanoseconds> sorted(runs_at_2_10.begin(), runs_at_2_10.end());
-  std::sort(sorted.begin(), sorted.end());
-  auto took = sorted[sorted.size() / 2];
-  if (took <= std::chrono::nanoseconds::zero()) return 18;
-  int log_n = 10;
-  while (took < std::chrono::seconds(1) && log_n < 63) {
-    took *= 2;
-    ++log_n;
-  }
-  // Never write a file our own reader would refuse.
-  return std::min(log_n, age::kMaxScryptLogN);
-}
-
 int scrypt_work_factor() {
   if (const int pinned = encrypt_detail::pinned_work_factor().load()) return pinned;
-  static const int log_n = work_factor_for(encrypt_detail::time_scrypt_at_2_10());
-  return log_n;
+  return kScryptWriteLogN;
 }
 
 void pin_scrypt_work_factor(int log_n) {
-  encrypt_detail::pinned_work_factor().store(std::clamp(log_n, 1, age::kMaxScryptLogN));
+  encrypt_detail::pinned_work_factor().store(log_n <= 0 ? 0 : std::min(log_n, age::kMaxScryptLogN));
 }
 
 Result<std::vector<uint8_t>, DataError> encrypt_with_passphrase(std::span<const uint8_t> plaintext,
@@ -301,12 +272,15 @@ void SealAhead::start(const AtRestKey& key, std::function<void()> before) {
   // Read here, so the wrap is made at the work factor of the moment it was asked for.
   const int log_n = scrypt_work_factor();
   log::info(encrypt_detail::kLogTarget, "preparing the next seal's key");
-  // At the thread's own priority: the first snapshot waits for it, so that the derivation's
-  // memory is given back before the portfolio's working set is built.
+  // Nothing waits for it but a quit: below the window's and the loaders' priority, it takes
+  // only a core they leave idle.
   worker_ = std::thread([this, log_n, passphrase = p->passphrase.clone(), before = std::move(before)] {
+    (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), encrypt_detail::kSealAheadNice);
     if (before) before();
     auto wrap = age::derive_passphrase_wrap(passphrase.view(), log_n);
-    if (!wrap)
+    if (wrap)
+      log::info(encrypt_detail::kLogTarget, "the next seal's key is ready");
+    else
       log::warn(encrypt_detail::kLogTarget, "could not prepare the next seal: " + wrap.error().message);
     std::lock_guard done(mu_);
     if (wrap) ready_ = std::move(wrap).value();

@@ -3,7 +3,6 @@
 // from the environment or an X25519 identity kept in the keychain; and the four age file
 // operations on it. Failures are DataError texts the callers show as they are.
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -76,23 +75,21 @@ Result<AtRestKey, DataError> load_or_create_key(const KeySource& source);
 Result<Secret, DataError> keychain_get(keychain::KeyStore* store, std::string_view service,
                                        std::string_view account);
 
-// log2 of scrypt's N for new passphrase files: about one second on this machine, measured
-// once per process (the median of several timed runs, so one slow run does not swing it),
-// at most age::kMaxScryptLogN.
+// log2 of scrypt's N for new passphrase files: 2^18 blocks, 256 MiB a derivation. Fixed, so
+// a start's memory never follows how busy the machine was when it was measured.
+inline constexpr int kScryptWriteLogN = 18;
+// The work factor new passphrase files are written with: kScryptWriteLogN unless pinned.
 int scrypt_work_factor();
-// The work factor for timed scrypt runs at N = 2^10: their median, doubled until it
-// reaches one second; 18 when there is no usable time.
-int work_factor_for(std::span<const std::chrono::nanoseconds> runs_at_2_10);
-// Uses this work factor for the rest of the process instead of measuring one (tests pick a
-// cheap one).
+// Uses this work factor for the rest of the process instead (tests pick a cheap one); 0 or
+// less goes back to kScryptWriteLogN.
 void pin_scrypt_work_factor(int log_n);
 
 Result<std::vector<uint8_t>, DataError> encrypt_with_passphrase(std::span<const uint8_t> plaintext,
                                                                 std::string_view passphrase);
 Result<std::vector<uint8_t>, DataError> encrypt_to_identity(std::span<const uint8_t> plaintext,
                                                             std::string_view identity);
-// Accepts every work factor up to age::kMaxScryptLogN, whatever this machine calibrates:
-// our own files were written with at most that.
+// Accepts every work factor up to age::kMaxScryptLogN: files from earlier versions, which
+// timed the machine, carry up to that.
 Result<Secret, DataError> decrypt_with_passphrase(std::span<const uint8_t> file, std::string_view passphrase);
 Result<Secret, DataError> decrypt_with_identity(std::span<const uint8_t> file, std::string_view identity);
 

@@ -1,6 +1,7 @@
 #include "data/runtime.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
@@ -107,9 +108,24 @@ std::shared_ptr<const Clock> SystemClock::shared() {
   return clock;
 }
 
+namespace {
+
+// The processors this process may run on: pinned to two of fifteen, fifteen workers only
+// queue on those two.
+size_t available_processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof(set), &set) == 0) {
+    if (const int n = CPU_COUNT(&set); n > 0) return static_cast<size_t>(n);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
 vek::Result<std::unique_ptr<Runtime>, DataError> Runtime::create(RuntimeOptions options) {
   std::unique_ptr<Runtime> rt(new Runtime());
-  size_t n = options.workers ? options.workers : std::max(1u, std::thread::hardware_concurrency());
+  size_t n = options.workers ? options.workers : available_processors();
   rt->clock_ = options.clock ? options.clock : SystemClock::shared();
   try {
     rt->io_ = std::make_shared<RuntimeIo>(static_cast<int>(n));

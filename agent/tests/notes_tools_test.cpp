@@ -12,6 +12,7 @@
 #include "agent/tests/readonly_fixture.h"
 #include "agent/tests/stored_rows.h"
 #include "agent/tools/notes.h"
+#include "core/tests/hostile_names.h"
 
 namespace vek::agent::testing {
 namespace {
@@ -132,7 +133,7 @@ TEST_F(NotesTools, SaveNoteChecksEverythingBeforeItWrites) {
       {"120 characters", p([&](auto& s) { s.title = t120; }), ""},
       {"121 characters trimmed to 120", p([&](auto& s) { s.title = " " + t120; }), ""},
       {"121 characters", p([&](auto& s) { s.title = t120 + "y"; }),
-       "event title must be at most 120 characters"},
+       "note title is longer than 120 characters"},
       {"an unknown note", p([](auto& s) { s.note_id = ""; }), "no note with id ''", ErrorCode::NotFound},
       {"a bad date", p([](auto& s) {
          s.title = "t";
@@ -218,6 +219,50 @@ TEST_F(NotesTools, SaveNoteChecksEverythingBeforeItWrites) {
     EXPECT_FALSE(r.error().retryable);
     EXPECT_TRUE(writer->saved.empty());
   }
+}
+
+// A title the window's form refuses is refused here with the same words, before anything is
+// written; one it takes is stored as sent.
+TEST_F(NotesTools, SaveNoteTitlesTakeTheRuleOfATypedTitle) {
+  for (const vek::core::testing::HostileName& h : vek::core::testing::hostile_names()) {
+    SCOPED_TRACE(h.label);
+    writer->saved.clear();
+    SaveNoteParams create;
+    create.title = h.name;
+    SaveNoteParams rename;
+    rename.note_id = "n-sec";
+    rename.title = h.name;
+    for (const SaveNoteParams& p : {create, rename}) {
+      auto r = save(p);
+      if (!h.refusal) {
+        ASSERT_TRUE(r.ok()) << r.error().message;
+        EXPECT_EQ(writer->saved.back().title, h.name);
+        continue;
+      }
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error().message, std::string("note title") + h.refusal);
+      EXPECT_EQ(r.error().code, ErrorCode::InvalidParams);
+    }
+    if (h.refusal) {
+      EXPECT_TRUE(writer->saved.empty());
+    }
+  }
+  // A stored title is not checked again when the call leaves it alone.
+  db.exec("UPDATE user_events SET title = 'Old\u200bname' WHERE id = 'n-sec'");
+  SaveNoteParams body_only;
+  body_only.note_id = "n-sec";
+  body_only.body = "new body";
+  EXPECT_TRUE(save(body_only).ok());
+}
+
+TEST_F(NotesTools, ATagLinkFindsTheTagWhoseNameReadsAlike) {
+  SaveNoteParams p;
+  p.title = "t";
+  p.links = links({{"tag", "\uFF27\uFF32\uFF2F\uFF37\uFF34\uFF28"}});  // full-width GROWTH
+  auto r = save(p);
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  ASSERT_EQ(writer->saved.size(), 1u);
+  EXPECT_EQ(writer->saved[0].links, (std::vector{vek::core::NoteLinkTarget::tag(vek::core::TagId("tag-g"))}));
 }
 
 TEST_F(NotesTools, ThirtyThreeDistinctLinksFailAfterEveryOneResolved) {

@@ -9,6 +9,7 @@
 
 #include "agent/tests/readonly_fixture.h"
 #include "agent/tools/tags.h"
+#include "core/tests/hostile_names.h"
 
 namespace vek::agent::testing {
 namespace {
@@ -167,7 +168,7 @@ TEST_F(TagsTools, SaveTagRefusesBadInputBeforeItsWrite) {
       {"a name that is only '#'", save_tag_params([](auto& p) { p.name = " # "; }),
        "tag name must not be empty"},
       {"another letter case of a stored name", save_tag_params([](auto& p) { p.name = "growth"; }),
-       "a tag named 'growth' already exists", ErrorCode::Conflict},
+       "a tag named 'Growth' already exists", ErrorCode::Conflict},
       {"red with a capital", save_tag_params([](auto& p) {
          p.name = "New";
          p.color = "Red";
@@ -206,6 +207,36 @@ TEST_F(TagsTools, SaveTagRefusesBadInputBeforeItsWrite) {
     EXPECT_EQ(r.error().message, c.error);
     EXPECT_EQ(r.error().code, c.code);
     EXPECT_FALSE(r.error().retryable);
+    EXPECT_TRUE(writer->calls.empty());
+  }
+}
+
+// A name the window's forms refuse is refused on create and on rename with the same words,
+// and nothing is written; a name that reads like a stored one is that tag's.
+TEST_F(TagsTools, SaveTagNamesTakeTheRuleOfATypedName) {
+  for (const vek::core::testing::HostileName& h : vek::core::testing::hostile_names()) {
+    SCOPED_TRACE(h.label);
+    for (const bool create : {true, false}) {
+      writer->calls.clear();
+      auto r = save(save_tag_params([&](auto& p) {
+        if (!create) p.tag_id = "tag-g";
+        p.name = h.name;
+      }));
+      if (!h.refusal) {
+        EXPECT_TRUE(r.ok()) << r.error().message;
+        continue;
+      }
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error().message, std::string("tag name") + h.refusal);
+      EXPECT_EQ(r.error().code, ErrorCode::InvalidParams);
+      EXPECT_TRUE(writer->calls.empty());
+    }
+  }
+  for (const std::string alike : {"GROWTH", "\uFF27rowth", " growth ", "Gro\uFF57th"}) {
+    writer->calls.clear();
+    auto r = save(save_tag_params([&](auto& p) { p.name = alike; }));
+    ASSERT_FALSE(r.ok()) << alike;
+    EXPECT_EQ(r.error().code, ErrorCode::Conflict) << alike;
     EXPECT_TRUE(writer->calls.empty());
   }
 }

@@ -11,7 +11,7 @@
 #include "agent/cursor/cursor.h"
 #include "agent/log_text.h"
 #include "agent/readonly/reference.h"
-#include "core/ascii.h"
+#include "core/name_rule.h"
 #include "core/unicode.h"
 
 namespace vek::agent::tools {
@@ -68,7 +68,7 @@ AgentResult<core::NoteLinkTarget> resolve_link(const readonly::ReadOnlyPool& poo
     VEK_TRY(auto tags, readonly::list_tags(pool));
     const std::string_view wanted = unicode::trim(id);
     for (const auto& tag : tags)
-      if (core::ascii::equal_ignoring_case(tag.name, wanted)) return core::NoteLinkTarget::tag(tag.id);
+      if (core::name_rule::same(tag.name, wanted)) return core::NoteLinkTarget::tag(tag.id);
     return Err(AgentError::not_found("no tag named '" + log_text(id) + "'"));
   }
   VEK_TRY(auto account, alias::resolve_account(pool, id));
@@ -127,6 +127,10 @@ AgentResult<core::UserEvent> build_note(const NotesScope& scope, const SaveNoteP
   const core::UserEventId id = stored ? stored->id : core::UserEventId::mint();
   const core::Instant created_at = stored && stored->created_at != core::Instant{} ? stored->created_at : now;
 
+  // The rule of a title typed in the window, so the vault's file name reads as the title does.
+  if (params.title)
+    if (auto named = core::name_rule::check(title, "note title", core::UserEvent::kMaxTitleChars); !named)
+      return Err(AgentError::from_core(std::move(named).error()));
   VEK_TRY(auto note, from_core(core::UserEvent::create(id, note_scope, *date, end_date, title, std::nullopt,
                                                        color, created_at, now)));
   if (stored) note.attachments = stored->attachments;

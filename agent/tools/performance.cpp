@@ -98,6 +98,15 @@ struct Call {
   vek::core::Instant now;
 };
 
+// The window's metrics over `range` from the metric start the figures below take.
+perf::WindowMetrics metrics_over(const Call& c, const vek::core::TimeRange& range) {
+  const Measured& m = c.measured;
+  static const DatedSeries no_benchmark;
+  const std::optional<double> from =
+      m.history ? perf::metric_start(m.accounts, m.history->accounts, m.history->first) : std::nullopt;
+  return perf::window_metrics(m.whole, from, range, c.now, c.fx.base, {}, no_benchmark);
+}
+
 // The window's figures over `range`, as the Performance page works them out for the same
 // accounts; a security's by the same rules over its replay, its own trades as its money.
 perf::WindowFigures figures_over(const Call& c, const vek::core::TimeRange& range) {
@@ -108,7 +117,7 @@ perf::WindowFigures figures_over(const Call& c, const vek::core::TimeRange& rang
                                 m.history->flow_rows, no_benchmark};
     return perf::window_figures(in, m.accounts, range, c.now, c.fx.base, {}, &m.whole);
   }
-  perf::WindowMetrics w = perf::window_metrics(m.whole, std::nullopt, range, c.now, c.fx.base, {}, {});
+  perf::WindowMetrics w = metrics_over(c, range);
   perf::WindowFigures out;
   out.metrics = std::move(w.metrics);
   out.value = std::move(w.value);
@@ -137,9 +146,11 @@ AgentResult<dto::ReturnsDto> returns_view(const Call& c, const perf::WindowFigur
   dto::ReturnsDto out;
   out.twr_pct = float_text(w.metrics.total_return.value_or(0) * 100);
   out.mwr_pct = pct_text(w.metrics.xirr);
-  // The trailing returns are the time-weighted returns of those ranges, as the page gives them.
+  // The trailing returns are the time-weighted returns of those ranges, as the page gives them:
+  // the window's metrics alone, without the flows and the money-weighted return its figures
+  // add, which a trailing return never reads.
   auto trailing = [&](vek::core::TimeRange::Kind kind) {
-    const perf::WindowFigures t = figures_over(c, vek::core::TimeRange{kind});
+    const perf::WindowMetrics t = metrics_over(c, vek::core::TimeRange{kind});
     return t.growth.size() < 2 ? std::nullopt : pct_text(t.metrics.total_return);
   };
   using Kind = vek::core::TimeRange::Kind;

@@ -5,6 +5,7 @@
 #include "agent/log_text.h"
 #include "agent/readonly/reference.h"
 #include "agent/tools/member_symbols.h"
+#include "core/name_rule.h"
 #include "core/unicode.h"
 
 namespace vek::agent::tools {
@@ -35,15 +36,16 @@ AgentResult<std::string> normalize_tag_name(const std::string& name) {
   return std::move(normalized).value();
 }
 
-// Another tag (not `own_id`) with the name in any letter case is a conflict.
+// Another tag (not `own_id`) whose name reads like this one (in any letter case) is a conflict.
 AgentResult<Unit> ensure_unique_name(const readonly::ReadOnlyPool& pool, const std::string& name,
                                      const std::optional<core::TagId>& own_id) {
   VEK_TRY(const auto tags, readonly::list_tags(pool));
-  const std::string wanted = unicode::to_lower(name);
+  const std::string wanted = core::name_rule::key(name);
   for (const auto& tag : tags) {
     if (own_id && tag.id == *own_id) continue;
-    if (unicode::to_lower(tag.name) == wanted)
-      return Err(AgentError{"a tag named '" + name + "' already exists", false, ErrorCode::Conflict});
+    // Named as stored: "THEME 1" is refused because "Theme 1" is there.
+    if (core::name_rule::key(tag.name) == wanted)
+      return Err(AgentError{"a tag named '" + tag.name + "' already exists", false, ErrorCode::Conflict});
   }
   return Unit{};
 }

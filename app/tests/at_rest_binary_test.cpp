@@ -223,18 +223,20 @@ TEST(BinaryAtRest, TheUnlockingWindowIsUpWhileTheCopyIsDecrypted) {
   }
 }
 
-// Under a passphrase the window shows while the next seal's key is still being derived,
-// and a quit then waits for that key and seals everything written meanwhile.
-TEST(BinaryAtRest, TheWindowShowsWhileTheNextSealsKeyDerivesAndAQuitThenSealsEveryWrite) {
+// Under a passphrase the window and its data show while the next seal's key is still being
+// derived, and a quit then waits for that key and seals everything written meanwhile.
+TEST(BinaryAtRest, TheDataShowsWhileTheNextSealsKeyDerivesAndAQuitThenSealsEveryWrite) {
   Sandbox box;
   const auto dir = box.data_dir();
   expect_ran_to_the_window(run_vek(box, {.env = {kPassphrase}}));
   VekProcess vek = VekProcess::start(
       box, {.env = {kPassphrase}, .quit_when_shown = false, .hold_before = "next seal's key"});
   ASSERT_TRUE(vek.wait_for_stderr("test hold: next seal's key")) << vek.err();
-  // Well inside the hold's own bound of a minute; the start's tasks still wait for the key.
+  // Well inside the hold's own bound of a minute: the first snapshot and the start's tasks
+  // never wait for the key.
   ASSERT_TRUE(vek.wait_for_stderr(kWindowShown, std::chrono::seconds(30))) << vek.err();
-  EXPECT_EQ(vek.err().find("deferred startup complete"), std::string::npos) << vek.err();
+  ASSERT_TRUE(vek.wait_for_stderr("deferred startup complete", std::chrono::seconds(30))) << vek.err();
+  EXPECT_EQ(vek.err().find("next seal's key is ready"), std::string::npos) << vek.err();
   {
     // A write of the session, landing while the key is still held.
     auto c = data::sql::Connection::open((dir / "vek.db").string(), data::sql::OpenMode::ReadWrite);

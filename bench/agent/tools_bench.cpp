@@ -768,6 +768,13 @@ void timed_at_size(benchmark::State& state, const std::string& tool, const std::
   state.SetLabel(vek::bench::size_name(size_of(state)));
 }
 
+// The slowest get_performance call the agent may meet, its first and those during the start's
+// work among them: 20 ms at S, 50 at M, 200 at L (against the run's p99_ms).
+void performance_goal(benchmark::State& state) {
+  static constexpr double kGoalMs[] = {20, 50, 200};
+  state.counters["goal_p99_ms"] = kGoalMs[std::min<size_t>(static_cast<size_t>(state.range(0)), 2)];
+}
+
 // Every view over the last year, over the value history of the whole span; the series of
 // every day of the whole span would pass the result cap at M.
 const char* const kEveryViewOfAYear =
@@ -779,6 +786,7 @@ void BM_SizedPerformanceDuringWarmUp(benchmark::State& state) {
   Server& s = server_at_size(state);
   timed_call(state, "get_performance", kEveryViewOfAYear, s);
   state.counters["warm_up_ms"] = s.warmed.get();
+  performance_goal(state);
   state.SetLabel(vek::bench::size_name(size_of(state)));
 }
 BENCHMARK(BM_SizedPerformanceDuringWarmUp)
@@ -853,6 +861,7 @@ BENCHMARK(BM_SizedListTransactionsFiltered)
 
 void BM_SizedGetPerformance(benchmark::State& state) {
   timed_at_size(state, "get_performance", kEveryViewOfAYear, FirstCall::AfterWarmUp);
+  performance_goal(state);
 }
 BENCHMARK(BM_SizedGetPerformance)
     ->DenseRange(0, 1)
@@ -877,6 +886,7 @@ void BM_SizedGetPerformanceAfterAQuote(benchmark::State& state) {
     q.source = "bench";
     if (!vek::data::repo::upsert_quote(s.db->repo(), q)) std::abort();
   });
+  performance_goal(state);
   state.SetLabel(vek::bench::size_name(size_of(state)));
 }
 BENCHMARK(BM_SizedGetPerformanceAfterAQuote)
@@ -936,6 +946,7 @@ void BM_SizedCallDuringWarmUp(benchmark::State& state) {
   });
   if (warming.joinable()) warming.join();
   state.counters["warm_up_ms"] = percentile(warm_ms, 0.5);
+  if (std::string_view(call.tool) == "get_performance") performance_goal(state);
   state.SetLabel(std::string(vek::bench::size_name(size_of(state))) + " " + call.name);
 }
 BENCHMARK(BM_SizedCallDuringWarmUp)
@@ -972,6 +983,7 @@ void BM_SizedGetPerformanceAfterTheWindowsBars(benchmark::State& state) {
     if (!repo.read_cache().price_series(repo, ids, window_bars)) std::abort();
   });
   state.counters["series_reads"] = static_cast<double>(repo.read_cache().reads().series - series_reads);
+  performance_goal(state);
   state.SetLabel(vek::bench::size_name(size_of(state)));
 }
 BENCHMARK(BM_SizedGetPerformanceAfterTheWindowsBars)

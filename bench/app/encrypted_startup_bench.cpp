@@ -8,12 +8,15 @@
 // anonymous and file-backed parts) and at its peak. The process is then asked to quit and
 // encrypts the database again: the quit is timed from the signal to the process's end.
 // The same start with VEK_ENCRYPTION_PASSPHRASE at S, M and L, whose key derivation runs
-// behind the "Unlocking…" window: timed to that window and to the main one. Last, the
-// resident memory a minute after the start, the portfolio idle.
+// behind the "Unlocking…" window: timed to that window and to the main one, with the most
+// any run took to its data and held at its peak against the goals at L (3 s, 600 MB), and the
+// work factor the quit wrote. Last, the resident memory a minute after the start, the
+// portfolio idle.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -126,6 +129,21 @@ Run run_once(const Sandbox& box, bool passphrase = false,
 
 using vek::bench::Size;
 
+// The scrypt work factor in a passphrase file's header ("-> scrypt <salt> <log N>"); 0 when
+// it has none.
+double scrypt_work_factor_of(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string head(4096, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  const size_t at = head.find("-> scrypt ");
+  if (at == std::string::npos) return 0;
+  const size_t line_end = head.find('\n', at);
+  const size_t last = head.rfind(' ', line_end);
+  if (line_end == std::string::npos || last == std::string::npos || last < at) return 0;
+  return std::strtod(head.c_str() + last + 1, nullptr);
+}
+
 // The portfolio of `size` with the benchmark's bars, written once a size for its sandboxes.
 const vek::bench::TempDatabase& written(Size size) {
   static std::array<std::unique_ptr<vek::bench::TempDatabase>, 3> each;
@@ -220,9 +238,20 @@ void BM_StartWithPassphrase(benchmark::State& state) {
   const auto size = static_cast<Size>(state.range(0));
   Sandbox& box = passphrase_sandbox(size);
   Run r;
+  double most_data_s = 0, most_peak_mb = 0;
   for (auto _ : state) {
     r = run_once(box, true);
     state.SetIterationTime(r.unlocking_s);
+    most_data_s = std::max(most_data_s, r.data_shown_s);
+    most_peak_mb = std::max(most_peak_mb, r.peak_mb);
+  }
+  state.counters["max_data_shown_s"] = most_data_s;
+  state.counters["max_peak_rss_MB"] = most_peak_mb;
+  state.counters["written_log_n"] = scrypt_work_factor_of(box.data_dir() / "vek.db.age");
+  if (size == Size::L) {
+    // The start's goals at L: data within 3 s, and at most 600 MB at its peak.
+    state.counters["goal_data_shown_s"] = 3;
+    state.counters["goal_peak_rss_MB"] = 600;
   }
   state.counters["unlocking_s"] = r.unlocking_s;
   state.counters["unlocked_s"] = r.unlocked_s;

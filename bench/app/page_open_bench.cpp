@@ -9,14 +9,19 @@
 // for 300 ms; the wall time to it and the thread's processor time over it are reported, with
 // the turns that did work. A control's colour fading on the frame clock after that (the
 // command bar's Back button fades in with the first switch, for 120 ms) is motion, not work:
-// its turns are counted apart, and the wall until they end too. Background cycles are off, so
-// only the action's own work and what it asked of the workers arrive.
+// its turns are counted apart, and the wall until they end too. The start's background work
+// runs as a person meets it (the quote and history cycles failing offline and retrying, their
+// toasts), so its turns may land among the action's: each action's headline time is until
+// what it shows is on screen (the page's content, the security's first screen, the cards in
+// view), its longest turn and its time to idle beside it, against its goal (50 ms at M, 100 at
+// L).
 //
 // For a profile of the actions alone: VEK_PERF_CTL and VEK_PERF_ACK name the control and
 // acknowledgement fifos of `perf record -D -1 --control fifo:CTL,ACK`, and the benchmark
 // enables the events from each input to the end of its run to idle. VEK_BENCH_THREADS=1
 // prints, per action, every thread's time on and waiting for a processor up to the
-// action's last turn of work (read from the scheduler's statistics at each such turn).
+// action's last turn of work (read from the scheduler's statistics at each such turn);
+// VEK_BENCH_TURNS=1 prints each turn of the loop an action took, with its length.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -35,6 +40,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,10 +51,12 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/tags/tag_list.h"
 #include "app/logic/window/frame/key_handler.h"
+#include "app/logic/window/performance/derivation_runs.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/window/main_window.h"
+#include "data/net/environment.h"
 
 namespace {
 
@@ -67,7 +75,11 @@ testing::Harness& page_open_harness(testing::Seed seed) {
     testing::HarnessOptions options;
     options.seed = seed;
     options.env = {{"VEK_LOG", "off"}};
-    options.platform = [](vek::app::startup::Platform& p) { p.run_background = false; };
+    // The background cycles run as in a person's window, every request failing at the pace
+    // and with the retries the production hosts take (the sandbox's proxy leads nowhere).
+    options.platform = [](vek::app::startup::Platform& p) {
+      p.net_environment = [] { return vek::data::net::NetEnvironment::production(); };
+    };
     h = std::make_unique<testing::Harness>(std::move(options));
     const testing::Ended first = h->run([](testing::Running& app) { (void)app.wait_for_startup(); });
     if (!first.clean())
@@ -135,6 +147,10 @@ const bool threads_asked = [] {
   const char* v = std::getenv("VEK_BENCH_THREADS");
   return v && std::string(v) != "0";
 }();
+const bool turns_asked = [] {
+  const char* v = std::getenv("VEK_BENCH_TURNS");
+  return v && std::string(v) != "0";
+}();
 
 // The threads' times between two readings, summed by name (the workers apart), on stderr.
 void print_thread_times(const char* action, const ThreadTimes& before, const ThreadTimes& after,
@@ -159,9 +175,11 @@ void print_thread_times(const char* action, const ThreadTimes& before, const Thr
 }
 
 struct Busy {
-  double wall_ms = 0;   // to the end of the action's last turn of work
-  double cpu_ms = 0;    // over the same
-  double still_ms = 0;  // to the end of the last turn of any kind, motion included
+  double ready_ms = -1;  // to the end of the turn that left what the action shows on screen; -1: never
+  double wall_ms = 0;    // to the end of the action's last turn of work
+  double turn_ms = 0;    // the longest turn of work, the input's own handling among them
+  double cpu_ms = 0;     // over the same
+  double still_ms = 0;   // to the end of the last turn of any kind, motion included
   int turns = 0;
   int motion_turns = 0;
   bool settled = true;
@@ -217,10 +235,20 @@ ClockState clock_state() {
 // the last turn that did the action's work. A turn that only ticked the frame clock is
 // motion, and so is a turn that only painted when the last other turn was such a tick.
 // Sleeping between empty turns keeps the polling off the CPU figure.
-Busy run_to_idle(Clock::time_point wall0, double cpu0, bool read_threads = false) {
+Busy run_to_idle(Clock::time_point wall0, double cpu0, bool read_threads = false,
+                 const std::function<bool()>& ready = {}) {
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   TurnEvents events;
   Busy b;
+  b.turn_ms = std::chrono::duration<double, std::milli>(Clock::now() - wall0).count();
+  if (turns_asked) std::fprintf(stderr, "  input %.1f ms\n", b.turn_ms);
+  auto check_ready = [&] {
+    if (ready && b.ready_ms < 0 && ready()) {
+      b.ready_ms = std::chrono::duration<double, std::milli>(Clock::now() - wall0).count();
+      if (turns_asked) std::fprintf(stderr, "  shown at %.1f ms\n", b.ready_ms);
+    }
+  };
+  check_ready();
   Clock::time_point last = Clock::now(), last_work = last;
   double last_cpu = thread_cpu_ms();
   bool after_tick = false;  // the last turn that did more than paint only ticked the clock
@@ -231,19 +259,27 @@ Busy run_to_idle(Clock::time_point wall0, double cpu0, bool read_threads = false
     }
     const ClockState before = clock_state();
     events.clear();
+    const auto turn0 = Clock::now();
     if (dispatcher->processEvents(QEventLoop::AllEvents)) {
       last = Clock::now();
+      const double took = std::chrono::duration<double, std::milli>(last - turn0).count();
       const bool paint = events.only_paint();
       const bool motion = paint ? after_tick : events.only_tick() && clock_state() != before;
+      if (turns_asked)
+        std::fprintf(stderr, "  turn at %7.1f ms: %6.1f ms%s%s\n",
+                     std::chrono::duration<double, std::milli>(turn0 - wall0).count(), took,
+                     paint ? " paint" : "", motion ? " motion" : "");
       if (motion) {
         ++b.motion_turns;
       } else {
+        b.turn_ms = std::max(b.turn_ms, took);
         last_work = last;
         last_cpu = thread_cpu_ms();
         if (read_threads) b.threads = thread_times();
         ++b.turns;
       }
       if (!paint) after_tick = motion;
+      check_ready();
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -256,27 +292,31 @@ Busy run_to_idle(Clock::time_point wall0, double cpu0, bool read_threads = false
 
 void settle() { (void)run_to_idle(Clock::now(), thread_cpu_ms()); }
 
-// `input` and the window's work it causes, to idle: the profile's events on meanwhile.
+// `input` and the window's work it causes, to idle: the profile's events on meanwhile. With
+// `ready`, also the time until it first holds after a turn: what the action shows is there.
 template <class Input>
-Busy act(const char* action, Input&& input) {
+Busy act(const char* action, Input&& input, const std::function<bool()>& ready = {}) {
   const bool threads = threads_asked;
   const ThreadTimes threads0 = threads ? thread_times() : ThreadTimes{};
   perf_control.enable();
   const auto wall0 = Clock::now();
   const double cpu0 = thread_cpu_ms();
   input();
-  Busy b = run_to_idle(wall0, cpu0, threads);
+  Busy b = run_to_idle(wall0, cpu0, threads, ready);
   perf_control.disable();
   if (threads) print_thread_times(action, threads0, b.threads, b.wall_ms);
   return b;
 }
 
 struct Totals {
-  double cpu = 0, longest_cpu = 0, still = 0;
+  double cpu = 0, longest_cpu = 0, still = 0, longest_turn = 0, idle = 0, longest_ready = 0;
   int turns = 0, motion_turns = 0, runs = 0;
   void add(const Busy& b) {
+    idle += b.wall_ms;
+    longest_ready = std::max(longest_ready, b.ready_ms);
     cpu += b.cpu_ms;
     longest_cpu = std::max(longest_cpu, b.cpu_ms);
+    longest_turn = std::max(longest_turn, b.turn_ms);
     still += b.still_ms;
     turns += b.turns;
     motion_turns += b.motion_turns;
@@ -286,11 +326,22 @@ struct Totals {
     const double n = std::max(runs, 1);
     state.counters["thread_cpu_ms"] = cpu / n;
     state.counters["max_thread_cpu_ms"] = longest_cpu;
+    state.counters["max_turn_ms"] = longest_turn;
+    state.counters["idle_ms"] = idle / n;
+    if (longest_ready > 0) state.counters["max_ready_ms"] = longest_ready;
     state.counters["busy_turns"] = turns / n;
     state.counters["motion_turns"] = motion_turns / n;
     state.counters["still_ms"] = still / n;
   }
 };
+
+// What a person waits for: until what the action shows is on screen, else until idle.
+double shown_s(const Busy& b) { return (b.ready_ms >= 0 ? b.ready_ms : b.wall_ms) / 1e3; }
+
+// The longest a window action may take at the size: 50 ms at M, 100 ms at L.
+void report_goal(benchmark::State& state, testing::Seed seed) {
+  state.counters["goal_ms"] = seed == testing::Seed::L ? 100 : 50;
+}
 
 template <class Body>
 void in_window(benchmark::State& state, testing::Seed seed, Body&& body) {
@@ -352,10 +403,17 @@ void BM_FirstTagsToIdle(benchmark::State& state, testing::Seed seed) {
       settle();
       if (app.window().findChild<QWidget*>(QStringLiteral("tags-page"))) ++built_ahead;
       const uint64_t cards0 = vek::app::tags::tag_cards_computed();
-      b = act("g t", [&] {
-        QTest::keyClick(&app.window(), Qt::Key_G);
-        QTest::keyClick(&app.window(), Qt::Key_T);
-      });
+      b = act(
+          "g t",
+          [&] {
+            QTest::keyClick(&app.window(), Qt::Key_G);
+            QTest::keyClick(&app.window(), Qt::Key_T);
+          },
+          [&] {
+            if (s.nav.current_view.get_untracked() != state::View::Tags) return false;
+            const CardsInView now = cards_in_view(app);
+            return now.shown > 0 && now.waiting == 0;
+          });
       computed += vek::app::tags::tag_cards_computed() - cards0;
       cards = cards_in_view(app);
       if (!b.settled || s.nav.current_view.get_untracked() != state::View::Tags || cards.shown == 0 ||
@@ -372,11 +430,12 @@ void BM_FirstTagsToIdle(benchmark::State& state, testing::Seed seed) {
       state.SkipWithError(failed.empty() ? "the run did not end cleanly" : failed.c_str());
       return;
     }
-    state.SetIterationTime(b.wall_ms / 1e3);
+    state.SetIterationTime(shown_s(b));
     totals.add(b);
     in_view += cards.shown;
   }
   totals.report(state);
+  report_goal(state, seed);
   state.counters["cards_in_view"] = in_view / std::max(totals.runs, 1);
   state.counters["built_ahead"] = built_ahead;
   state.counters["cards_computed"] = static_cast<double>(computed) / std::max(totals.runs, 1);
@@ -417,8 +476,27 @@ void BM_TagCardClickToIdle(benchmark::State& state, testing::Seed seed) {
       totals.add(b);
     }
     totals.report(state);
+    report_goal(state, seed);
     state.counters["cards_computed"] = static_cast<double>(computed_cards) / std::max<double>(totals.runs, 1);
   });
+}
+
+// The security's page showing `ticker` with its first screen built: its research in, and no
+// card in the scroll area's view still holding a placeholder for its body.
+bool security_shown(testing::Running& app, const std::string& ticker) {
+  const state::AppState& s = app.state();
+  const auto open = s.subject.open_security.get_untracked();
+  if (s.nav.current_view.get_untracked() != state::View::Security || !open || open->symbol != ticker ||
+      s.loaded.security_research_awaited.get_untracked())
+    return false;
+  auto* area = app.window().findChild<QScrollArea*>(QStringLiteral("security-scroll"));
+  if (!area || !area->isVisible()) return false;
+  for (QWidget* w : area->findChildren<QWidget*>(QStringLiteral("module-placeholder"))) {
+    if (!w->isVisible()) continue;
+    const QRect place(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+    if (place.intersects(area->viewport()->rect())) return false;
+  }
+  return true;
 }
 
 QLineEdit* palette_editor(testing::Running& app) {
@@ -452,8 +530,9 @@ void BM_PaletteSecurityToIdle(benchmark::State& state, testing::Seed seed) {
       }
       QTest::keyClicks(palette_editor(app), QString::fromStdString(ticker));
       settle();
-      const Busy b =
-          act("Return in the palette", [&] { QTest::keyClick(palette_editor(app), Qt::Key_Return); });
+      const Busy b = act(
+          "Return in the palette", [&] { QTest::keyClick(palette_editor(app), Qt::Key_Return); },
+          [&] { return security_shown(app, ticker); });
       if (threads_asked) {
         int tables = 0, builds = 0;
         for (QWidget* w : app.window().findChildren<QWidget*>()) {
@@ -473,10 +552,11 @@ void BM_PaletteSecurityToIdle(benchmark::State& state, testing::Seed seed) {
         state.SkipWithError("Return did not settle on the security's page");
         return;
       }
-      state.SetIterationTime(b.wall_ms / 1e3);
+      state.SetIterationTime(shown_s(b));
       totals.add(b);
     }
     totals.report(state);
+    report_goal(state, seed);
   });
 }
 
@@ -523,7 +603,12 @@ bool on_overview_at_rest(testing::Running& app) {
 
 // `g <key>` to idle; false when it did not settle on the page.
 bool switch_to(benchmark::State& state, testing::Running& app, PageKey to, Busy& b) {
-  b = act("a page switch", [&] { chord(app, Qt::Key_G, to.key); });
+  b = act(
+      "a page switch", [&] { chord(app, Qt::Key_G, to.key); },
+      [&] {
+        return app.state().nav.current_view.get_untracked() == to.view &&
+               vek::app::performance::derivations_in_flight() == 0;
+      });
   const state::View now = app.state().nav.current_view.get_untracked();
   if (b.settled && now == to.view) return true;
   std::fprintf(stderr, "page open bench: g to %s, settled %d, on %s\n",
@@ -543,7 +628,7 @@ void BM_FirstSwitchToIdle(benchmark::State& state, testing::Seed seed, PageKey t
       Busy b;
       if (!switch_to(state, app, to, b)) return;
       ok = true;
-      state.SetIterationTime(b.wall_ms / 1e3);
+      state.SetIterationTime(shown_s(b));
       totals.add(b);
     });
     if (!end.clean() || !ok) {
@@ -553,6 +638,7 @@ void BM_FirstSwitchToIdle(benchmark::State& state, testing::Seed seed, PageKey t
     }
   }
   totals.report(state);
+  report_goal(state, seed);
 }
 
 // One window: the page shown once, then each iteration back to the Overview and to it again.
@@ -571,10 +657,11 @@ void BM_SwitchAgainToIdle(benchmark::State& state, testing::Seed seed, PageKey t
       chord(app, Qt::Key_G, Qt::Key_O);
       settle_after_chord(at);
       if (!switch_to(state, app, to, b)) return;
-      state.SetIterationTime(b.wall_ms / 1e3);
+      state.SetIterationTime(shown_s(b));
       totals.add(b);
     }
     totals.report(state);
+    report_goal(state, seed);
   });
 }
 
@@ -627,6 +714,7 @@ void BM_NotesSearchKeysToIdle(benchmark::State& state, testing::Seed seed) {
       settle();
     }
     totals.report(state);
+    report_goal(state, seed);
     state.counters["max_key_wall_ms"] = longest_wall;
   });
 }

@@ -1,4 +1,5 @@
 #include "core/note_file.h"
+#include "core/tests/hostile_names.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +292,31 @@ TEST(NoteFileName, StemsFromTitles) {
   };
   for (const auto& [title, stem] : cases) EXPECT_EQ(note_file::file_name_for_title(title), stem) << title;
   EXPECT_EQ(note_file::truncate_chars("漢字かな", 2), "漢字");
+}
+
+// A file name reads as the title does: what would hide in it or turn it round is gone before
+// the file system's own rules apply.
+TEST(NoteFileName, AStemFromAHostileTitleIsVisibleAndReadsAsTyped) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Tag \u202Eevil", "Tag evil"},
+      {"\u200B\u200B", "Untitled"},
+      {"\u200B.\u200B", "Untitled"},
+      {"Ta\u200Bg", "Tag"},
+      {"Plan\u200E", "Plan"},
+      {"\u2066Evil Corp\u2069", "Evil Corp"},
+      {"Evil\aCorp", "EvilCorp"},
+      {"x\u0085y", "x y"},
+      {"Fund \U0001F468\u200D\U0001F469\u200D\U0001F467", "Fund \U0001F468\u200D\U0001F469\u200D\U0001F467"},
+      {"\u200Bcon", "con_"},
+  };
+  for (const auto& [title, stem] : cases) EXPECT_EQ(note_file::file_name_for_title(title), stem) << title;
+  for (const testing::HostileName& h : testing::hostile_names()) {
+    const std::string stem = note_file::file_name_for_title(h.name);
+    EXPECT_TRUE(name_rule::check(stem, "file name").ok()) << h.label << ": " << stem;
+    if (unicode::count_scalars(h.name) <= note_file::kMaxStemChars) {
+      EXPECT_EQ(stem, note_file::file_name_for_title(h.cleaned.value_or(""))) << h.label;
+    }
+  }
   EXPECT_EQ(note_file::truncate_chars("ab", 5), "ab");
 }
 

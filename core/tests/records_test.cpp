@@ -38,13 +38,13 @@ TEST(AccountValidate, RulesInOrder) {
       {a120 + "a", "", std::nullopt, "account name is longer than 120 characters"},
       {"   ", "", std::nullopt, "account name is required"},
       {"", "", std::nullopt, "account name is required"},
-      {"my\taccount", "", std::nullopt, "account name contains control characters"},
+      {"my\taccount", "", std::nullopt, "account name contains control characters (U+0009)"},
       {"my\x7F"
        "acct",
-       "", std::nullopt, "account name contains control characters"},
+       "", std::nullopt, "account name contains control characters (U+007F)"},
       {"my\xC2\x85"
        "acct",
-       "", std::nullopt, "account name contains control characters"},  // U+0085
+       "", std::nullopt, "account name contains control characters (U+0085)"},  // U+0085
       {"caf\xC3\xA9", "", std::nullopt, "<ok>"},
       // Length is checked before control characters.
       {a120 + "\t" + "b", "", std::nullopt, "account name is longer than 120 characters"},
@@ -56,20 +56,21 @@ TEST(AccountValidate, RulesInOrder) {
       // What the list would show empty or reversed.
       {zwsp + zwsp + zwsp, "", std::nullopt, "account name has no visible characters"},
       {zwsp + " \u2060\ufeff", "", std::nullopt, "account name has no visible characters"},
-      {"Roth" + zwsp + "IRA", "", std::nullopt, "<ok>"},
-      {rlo + "ARI htoR", "", std::nullopt, "account name contains characters that reverse the text"},
-      {"Roth \u2066IRA\u2069", "", std::nullopt, "account name contains characters that reverse the text"},
+      {"Roth" + zwsp + "IRA", "", std::nullopt, "account name contains invisible characters (U+200B)"},
+      {rlo + "ARI htoR", "", std::nullopt, "account name contains text direction characters (U+202E)"},
+      {"Roth \u2066IRA\u2069", "", std::nullopt, "account name contains text direction characters (U+2066)"},
       {"\u05e8\u05d5\u05ea", "", std::nullopt, "<ok>"},  // a right-to-left script is a name
       // Institution and account number: no control characters, nothing reversed, no absurd length.
-      {"ok", "Fidelity\x07", std::nullopt, "institution contains control characters"},
-      {"ok", rlo + "ytiledif", std::nullopt, "institution contains characters that reverse the text"},
+      {"ok", "Fidelity\x07", std::nullopt, "institution contains control characters (U+0007)"},
+      {"ok", rlo + "ytiledif", std::nullopt, "institution contains text direction characters (U+202E)"},
       {"ok", std::string(5000, '9'), std::nullopt, "institution is longer than 120 characters"},
       {"ok", "", std::nullopt, "<ok>", std::string("DE89 3704 0044 0532 0130 00")},
       {"ok", "", std::nullopt, "<ok>", std::string(34, '1')},
       {"ok", "", std::nullopt, "account number is longer than 34 characters", std::string(35, '1')},
       {"ok", "", std::nullopt, "account number is longer than 34 characters", std::string(5000, '9')},
-      {"ok", "", std::nullopt, "account number contains control characters", std::string("1234\n5678")},
-      {"ok", "", std::nullopt, "account number contains characters that reverse the text", rlo + "4321"},
+      {"ok", "", std::nullopt, "account number contains control characters (U+000A)",
+       std::string("1234\n5678")},
+      {"ok", "", std::nullopt, "account number contains text direction characters (U+202E)", rlo + "4321"},
   };
   for (const Case& c : cases) {
     AccountInput in = named(c.name);
@@ -131,12 +132,12 @@ TEST(NameRule, EveryKindOfNameRefusesWhatTheAccountFormRefuses) {
       {"Caf\u00e9 \u65e5\u672c", nullptr},
       {std::string(120, 'a'), nullptr},
       {"\u200b\u200b", " has no visible characters"},
-      {"Tag\u202eevil", " contains characters that reverse the text"},
-      {"Tag\u2067evil", " contains characters that reverse the text"},
-      {"Tag\u200fevil", " contains characters that reverse the text"},
-      {"\u200e(1-2)", " contains characters that reverse the text"},
-      {"ring\a", " contains control characters"},
-      {"two\nlines", " contains control characters"},
+      {"Tag\u202eevil", " contains text direction characters (U+202E)"},
+      {"Tag\u2067evil", " contains text direction characters (U+2067)"},
+      {"Tag\u200fevil", " contains text direction characters (U+200F)"},
+      {"\u200e(1-2)", " contains text direction characters (U+200E)"},
+      {"ring\a", " contains control characters (U+0007)"},
+      {"two\nlines", " contains control characters (U+000A)"},
       {ten_thousand, " is longer than 120 characters"},
       {std::string(121, 'a'), " is longer than 120 characters"},
   };

@@ -335,12 +335,4 @@ AgeResult<Unit> check_passphrase(std::span<const uint8_t> file_start, std::strin
   return check_header(file_start, ScryptUnwrapper(passphrase, max_log_n));
 }
 
-AgeResult<Unit> scrypt_once(std::string_view passphrase, int log_n) {
-  const std::array<uint8_t, 16> salt{};
-  Key32 out;
-  if (!scrypt_age(passphrase, salt, log_n, out.b))
-    return Err(age_error(Error::Kind::Encrypt, "scrypt failed"));
-  return Unit{};
-}
-
 }  // namespace vek::data::age

@@ -75,7 +75,4 @@ AgeResult<Unit> check_identity(std::span<const uint8_t> file_start, std::string_
 AgeResult<Unit> check_passphrase(std::span<const uint8_t> file_start, std::string_view passphrase,
                                  int max_log_n);
 
-// One scrypt derivation with the age salt label, for timing the work factor.
-AgeResult<Unit> scrypt_once(std::string_view passphrase, int log_n);
-
 }  // namespace vek::data::age

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "core/ascii.h"
+#include "core/name_rule.h"
 #include "core/unicode.h"
 #include "data/import/account_label.h"
 #include "data/import/security_lookup.h"
@@ -131,10 +132,11 @@ void plan_securities(ImportPlan& plan, const core::ParsedStatement& st,
       const std::string_view query = core::unicode::trim(c.symbol);
       if (search && online && !query.empty()) {
         if (auto hit = look_up(*search, query)) {
-          const std::string_view hit_name = core::unicode::trim(hit->name);
+          // A search's name is a name from outside too.
+          const std::optional<std::string> hit_name = core::name_rule::clean(hit->name);
           core::SecurityType type =
               yahoo::security_type_from_quote_type(hit->quote_type).value_or(core::SecurityType::Stock);
-          std::string name(hit_name.empty() ? c.symbol : hit_name);
+          std::string name = hit_name.value_or(c.symbol);
           ps.lookup_candidate = core::import::LookupCandidate{
               name, hit->exchange.empty() ? std::nullopt : std::optional<std::string>(hit->exchange), type};
           // What the statement says of its own security comes before a search's plain
@@ -224,7 +226,9 @@ repo::RepoResult<core::import::ImportPlan> prepare_plan(
     auto kept = core::import::without_bad_tickers(*statement);
     kept = core::import::without_faulty_accounts(
         std::move(kept), [&](const std::string& key) { return planned_account_fault(*statement, key); });
-    if (kept.skipped != statement->skipped)
+    // A name from the file goes through the rule of every name before anything shows it.
+    kept = core::import::with_names_cleaned(std::move(kept));
+    if (kept.skipped != statement->skipped || !kept.renamed_securities.empty() || kept.memos_cleaned != 0)
       statement = std::make_shared<const core::ParsedStatement>(std::move(kept));
   }
   const core::ParsedStatement& st = statement ? *statement : kEmpty;

@@ -79,8 +79,8 @@ void read_holdings(const ReaderOptions& options, const TableText& table, const C
     }
     if (!symbol) {
       if (symbol_text.empty() || names_no_position(symbol_text) || names_no_position(description)) continue;
-      draft.builder.push_warning("holdings row " + std::to_string(number) + ": \"" +
-                                 std::string(symbol_text) + "\" is not a symbol");
+      draft.builder.push_warning("holdings row " + std::to_string(number) + ": " +
+                                 import::quoted_value(symbol_text) + " is not a symbol");
       continue;
     }
     // Said before the quantity is read: a shifted row may well lose it, and a position
@@ -94,8 +94,9 @@ void read_holdings(const ReaderOptions& options, const TableText& table, const C
       if (cells.size() <= header_cells && !names_no_position(symbol_text) && !names_no_position(description))
         draft.builder.push_warning("holdings row " + std::to_string(number) + ": " + *symbol +
                                    (unstated ? " has no quantity"
-                                             : " has an unreadable quantity \"" + std::string(quantity_text) +
-                                                   "\"" + refusal_clause(quantity_text)));
+                                             : " has an unreadable quantity " +
+                                                   import::quoted_value(quantity_text) +
+                                                   refusal_clause(quantity_text)));
       continue;
     }
     if (quantity->is_zero()) continue;

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/unicode.h"
+#include "data/import/figures.h"
 #include "data/import_csv/actions.h"
 #include "data/import_csv/cells.h"
 #include "data/import_csv/csv_record.h"
@@ -38,7 +39,7 @@ std::string_view kind_word(core::TransactionKind kind) {
   }
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) { return import::quoted_value(text); }
 
 // The amount of a row whose amount cell does not read: none means the row is refused. Shares
 // moved in or out carry the cost the file gives them, as the lots read it from the amount:

@@ -86,7 +86,7 @@ class DecimalFields {
     } else if (!has_element(block_, name)) {
       return std::nullopt;
     }
-    if (!unreadable_) unreadable_ = std::string(name) + " \"" + value.value_or("") + "\"";
+    if (!unreadable_) unreadable_ = std::string(name) + " " + import::quoted_value(value.value_or(""));
     return std::nullopt;
   }
 
@@ -312,7 +312,7 @@ class Reader {
     const auto trade_at = traded ? parse_ofx_date(*traded) : std::nullopt;
     if (!trade_at) {
       warn("ofx: skipping FITID " + *fitid + " (" + std::string(aggregate) + ") with " +
-           (traded ? "an unreadable " + std::string(date_field) + " \"" + *traded + "\""
+           (traded ? "an unreadable " + std::string(date_field) + " " + import::quoted_value(*traded)
                    : std::string("no date")));
       return;
     }
@@ -527,7 +527,7 @@ class Reader {
   // What the position is valued by once a figure of it does not read.
   static std::string unreadable_position_figures(const std::string& symbol, const StatedFigure& price,
                                                  const StatedFigure& value) {
-    const auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+    const auto quoted = [](const std::string& text) { return import::quoted_value(text); };
     if (price.unreadable && value.unreadable)
       return "Unit price " + quoted(*price.unreadable) + " and market value " + quoted(*value.unreadable) +
              " of " + symbol + " unreadable \u2014 its price is not changed";

@@ -1,6 +1,8 @@
 #include "data/import_ofx/scan.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "core/unicode.h"
@@ -11,8 +13,37 @@ namespace {
 
 std::string open_tag(std::string_view name) { return "<" + std::string(name) + ">"; }
 
-// XML files escape these five in text; SGML files write the characters bare, and an
-// ampersand not starting one of them stays as it is.
+// A numeric character reference at the start of `text` ("&#7;", "&#x202E;"): the character
+// and the reference's length. A reference to no character (a surrogate, past U+10FFFF, NUL)
+// or one without its ";" is none, and stays as written.
+std::optional<std::pair<char32_t, size_t>> numeric_reference(std::string_view text) {
+  if (!text.starts_with("&#")) return std::nullopt;
+  size_t i = 2;
+  const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+  if (hex) ++i;
+  const size_t digits = i;
+  uint32_t value = 0;
+  for (; i < text.size() && i - digits < 8; ++i) {
+    const char c = text[i];
+    uint32_t d = 0;
+    if (c >= '0' && c <= '9')
+      d = static_cast<uint32_t>(c - '0');
+    else if (hex && c >= 'a' && c <= 'f')
+      d = static_cast<uint32_t>(c - 'a' + 10);
+    else if (hex && c >= 'A' && c <= 'F')
+      d = static_cast<uint32_t>(c - 'A' + 10);
+    else
+      break;
+    value = value * (hex ? 16 : 10) + d;
+  }
+  if (i == digits || i >= text.size() || text[i] != ';') return std::nullopt;
+  if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+  return std::pair{static_cast<char32_t>(value), i + 1};
+}
+
+// XML files escape the five named entities and may write any character as a numeric
+// reference; SGML files write the characters bare, and an ampersand starting neither stays
+// as it is. Each reference is read once: "&amp;#7;" is the text "&#7;".
 std::string decode_entities(std::string_view value) {
   static constexpr std::array<std::pair<std::string_view, char>, 5> kEntities = {{
       {"&amp;", '&'},
@@ -26,8 +57,14 @@ std::string decode_entities(std::string_view value) {
   for (size_t i = 0; i < value.size();) {
     bool decoded = false;
     if (value[i] == '&') {
+      const std::string_view rest = value.substr(i);
+      if (const auto ref = numeric_reference(rest)) {
+        core::unicode::append_scalar(out, ref->first);
+        i += ref->second;
+        continue;
+      }
       for (const auto& [entity, ch] : kEntities) {
-        if (value.substr(i).starts_with(entity)) {
+        if (rest.starts_with(entity)) {
           out.push_back(ch);
           i += entity.size();
           decoded = true;

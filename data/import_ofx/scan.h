@@ -23,7 +23,8 @@ bool every_element_closes(std::string_view text, std::string_view name);
 bool has_element(std::string_view text, std::string_view name);
 
 // The first value of a leaf: the text after "<NAME>" up to the next "<" (else the next
-// line feed, else the end), trimmed, with the five XML entities decoded; none when empty.
+// line feed, else the end), trimmed, with the five XML entities and numeric character
+// references decoded; none when empty.
 std::optional<std::string> element_value(std::string_view text, std::string_view name);
 
 }  // namespace vek::data::import_ofx

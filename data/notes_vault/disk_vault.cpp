@@ -11,6 +11,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/name_rule.h"
 #include "core/note_file.h"
 #include "core/unicode.h"
 #include "data/notes_vault/log_target.h"
@@ -263,8 +264,10 @@ vek::Result<fs::path, DataError> DiskVault::write_note_file(const core::UserEven
   if (current && fs::exists(fs::status(root() / *current, ec))) {
     const std::string current_stem = file_stem(*current);
     // Only a name derived from the previous title follows the title: a suffixed or
-    // hand-chosen name stays.
-    if (current_stem != new_stem && old_stem && *old_stem == current_stem) {
+    // hand-chosen name stays, unless something in it does not show.
+    const bool derived = old_stem && *old_stem == current_stem;
+    const bool hidden = core::name_rule::shown(current_stem) != current_stem;
+    if (current_stem != new_stem && (derived || hidden)) {
       folder = parent_folder(*current);
       target = unique_note_path(root(), folder, new_stem, current);
     } else {

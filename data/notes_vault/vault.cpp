@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/name_rule.h"
 #include "core/unicode.h"
 
 namespace vek::data::notes_vault {
@@ -85,13 +86,13 @@ std::optional<std::string> name_by_id(const std::map<std::string, std::string>& 
 
 TagMap tag_map(std::span<const core::Tag> tags) {
   TagMap map;
-  for (const core::Tag& tag : tags) map[core::unicode::to_lower(tag.name)] = tag.id.str();
+  for (const core::Tag& tag : tags) map[core::name_rule::key(tag.name)] = tag.id.str();
   return map;
 }
 
 std::optional<std::string> tag_id_by_name(const TagMap& map, std::string_view name) {
   if (map.empty()) return std::nullopt;
-  auto it = map.find(core::unicode::to_lower(name));
+  auto it = map.find(core::name_rule::key(name));
   if (it == map.end()) return std::nullopt;
   return it->second;
 }

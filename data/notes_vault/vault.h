@@ -37,11 +37,11 @@ std::optional<std::string> unique_note_path(const std::filesystem::path& vault_r
 // The name stored for the id, or none.
 std::optional<std::string> name_by_id(const std::map<std::string, std::string>& names, std::string_view id);
 
-// Tag ids by their name lower-cased with the full Unicode mapping.
+// Tag ids by the form names are compared in (core::name_rule::key).
 using TagMap = std::unordered_map<std::string, std::string>;
-// From the tag listing in its order; of two names equal once lower-cased the later wins.
+// From the tag listing in its order; of two names that read alike the later wins.
 TagMap tag_map(std::span<const core::Tag> tags);
-// The id of the tag with that name, whatever its letter case, or none.
+// The id of the tag whose name reads like this one (letter case aside), or none.
 std::optional<std::string> tag_id_by_name(const TagMap& map, std::string_view name);
 
 // Advances `position` past the next attachment whose target is not blank (Unicode white

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <utility>
 
-#include "core/unicode.h"
+#include "core/name_rule.h"
 #include "data/notes_vault/notes_vault.h"
 #include "data/repo/log_target.h"
 #include "data/repo/pooled_statement.h"
@@ -30,6 +30,22 @@ RepoResult<std::optional<std::string>> name_on(sql::Connection& conn, const core
   if (!row) return std::optional<std::string>();
   VEK_TRY(auto name, row->get<std::string>("name"));
   return std::optional<std::string>(std::move(name));
+}
+
+// Another tag (not `except`) whose name reads like `name` takes it: letter case, width and
+// what does not show make no second tag.
+RepoResult<vek::Unit> ensure_no_alike(sql::Connection& conn, const std::string& name,
+                                      const std::optional<core::TagId>& except) {
+  VEK_TRY(auto rows, conn.query("SELECT id, name FROM tags"));
+  const std::string wanted = core::name_rule::key(name);
+  for (const sql::Row& row : rows) {
+    VEK_TRY(auto other_id, row.get<std::string>("id"));
+    VEK_TRY(auto other, row.get<std::string>("name"));
+    if (except && other_id == except->str()) continue;
+    if (core::name_rule::key(other) == wanted)
+      return Err(core::CoreError::invalid_input("a tag named '" + name + "' already exists"));
+  }
+  return vek::Unit{};
 }
 
 RepoResult<std::optional<std::string>> stored_name(const SqliteRepository& repo, const core::TagId& id) {
@@ -70,7 +86,7 @@ RepoResult<vek::Unit> unlink_notes_from_tag(sql::Connection& conn, const core::T
   return vek::Unit{};
 }
 
-// Rewrites the tag lists of the vault's note files that name `old_name` (ASCII letter
+// Rewrites the tag lists of the vault's note files that name `old_name` (read alike: letter
 // case aside); without a new name (a deleted tag) the name leaves the list. With
 // `drop_repeats` (a merge into a tag the file may list already) the new name is listed
 // once, where it first stands. Stops at the first failed write; the change in the
@@ -79,7 +95,7 @@ void rewrite_note_files(notes_vault::NotesVault& vault, std::string_view old_nam
                         std::optional<std::string_view> new_name, bool drop_repeats = false) {
   namespace fs = std::filesystem;
   const core::Date today = core::utc_date(core::now_utc());
-  const std::string old_lower = core::unicode::ascii_lower(old_name);
+  const std::string old_key = core::name_rule::key(old_name);
   std::vector<fs::path> files;
   notes_vault::collect_markdown_files(vault.root(), 0, files);
   size_t written = 0;
@@ -96,7 +112,7 @@ void rewrite_note_files(notes_vault::NotesVault& vault, std::string_view old_nam
     if (!tags) continue;
     bool matched = false;
     for (std::string& tag : *tags) {
-      if (core::unicode::ascii_lower(tag) == old_lower) {
+      if (core::name_rule::key(tag) == old_key) {
         tag = std::string(new_name.value_or(std::string_view()));
         matched = true;
       }
@@ -104,10 +120,10 @@ void rewrite_note_files(notes_vault::NotesVault& vault, std::string_view old_nam
     if (!matched) continue;
     if (!new_name) std::erase_if(*tags, [](const std::string& tag) { return tag.empty(); });
     if (drop_repeats && new_name) {
-      const std::string new_lower = core::unicode::ascii_lower(*new_name);
+      const std::string new_key = core::name_rule::key(*new_name);
       bool seen = false;
       std::erase_if(*tags, [&](const std::string& tag) {
-        if (core::unicode::ascii_lower(tag) != new_lower) return false;
+        if (core::name_rule::key(tag) != new_key) return false;
         return std::exchange(seen, true);
       });
     }
@@ -189,6 +205,7 @@ RepoResult<std::vector<SecurityTagMembership>> list_security_tag_memberships(con
 RepoResult<vek::Unit> create_tag_on(const SqliteRepository& repo, sql::Connection& conn, const core::Tag& tag,
                                     stored::AuditActor actor) {
   VEK_TRY(auto name, core::tag::normalize_name(tag.name));
+  VEK_TRY(ensure_no_alike(conn, name, std::nullopt));
   std::optional<std::string> color;
   if (tag.color) color = std::string(tag.color->key());
   std::optional<int64_t> order;
@@ -214,8 +231,7 @@ RepoResult<vek::Unit> rename_tag(const SqliteRepository& repo, const core::TagId
   VEK_TRY(auto name, core::tag::normalize_name(new_name));
   {
     VEK_TRY(auto conn, repo.connection());
-    VEK_TRY(auto other, conn->query_row("SELECT id FROM tags WHERE name = ? AND id != ?", {name, id.str()}));
-    if (other) return Err(core::CoreError::invalid_input("a tag named '" + name + "' already exists"));
+    VEK_TRY(ensure_no_alike(*conn, name, id));
   }
   VEK_TRY(auto old, stored_name(repo, id));
   if (!old) return Err(core::CoreError::invalid_input("unknown tag: " + id.str()));
@@ -226,7 +242,7 @@ RepoResult<vek::Unit> rename_tag(const SqliteRepository& repo, const core::TagId
   VEK_TRY(
       record_audit(repo, tag_action("tag.rename"), "renamed tag '#" + *old + "' to '#" + name + "'", actor));
   reindex_tag(repo, id);
-  if (core::unicode::ascii_lower(*old) != core::unicode::ascii_lower(name))
+  if (!core::name_rule::same(*old, name))
     if (auto vault = repo.vault()) rewrite_note_files(*vault, *old, name);
   return vek::Unit{};
 }

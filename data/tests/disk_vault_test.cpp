@@ -274,6 +274,32 @@ TEST(DiskVaultWriter, LongWideTitlesStillGetAFile) {
   EXPECT_EQ(written->stem().string().size(), 240u);  // 80 whole characters of 3 bytes
 }
 
+// A note stored before titles took the rule may have one that does not show; its file is
+// named from what shows, and a file already named with what does not show follows the title.
+TEST(DiskVaultWriter, FileNamesShowWhatTheTitleSays) {
+  TempDir dir;
+  auto vault = open_at(dir.path());
+  const std::pair<const char*, const char*> cases[] = {
+      {"\u200B\u200B", "Untitled.md"},
+      {"Tag \u202Eevil", "Tag evil.md"},
+      {"Plan\u200E", "Plan.md"},
+      {"Ring\aBell", "RingBell.md"},
+  };
+  int n = 0;
+  for (const auto& [title, file] : cases) {
+    auto written = vault->write_note_file(make_note("ue-h" + std::to_string(++n), title), kNoTags, true);
+    ASSERT_TRUE(written.ok()) << written.error().fmt();
+    EXPECT_EQ(written->filename().string(), file);
+  }
+
+  const std::string hidden = "Old\u200Bname.md";
+  write_bytes(dir / hidden, "---\nvek_id: ue-old\ntitle: Other title\n---\nbody\n");
+  vault->record_file("ue-old", hidden, "x");
+  ASSERT_TRUE(vault->write_note_file(make_note("ue-old", "Old name"), kNoTags, false).ok());
+  EXPECT_EQ(vault->note_path_of("ue-old"), "Old name.md");
+  EXPECT_FALSE(fs::exists(dir / hidden));
+}
+
 TEST(DiskVaultTags, RenameGoesThroughTheNoteFormat) {
   TempDir dir;
   auto vault = open_at(dir.path());

@@ -156,29 +156,36 @@ TEST(AtRestKey, DecryptionFailuresCarryTheirPrefixes) {
                   .starts_with("identity parse error: "));
 }
 
-TEST(AtRestKey, PassphraseFilesUseTheCalibratedWorkFactor) {
-  const int log_n = scrypt_work_factor();
-  EXPECT_GE(log_n, 10);
-  EXPECT_LE(log_n, age::kMaxScryptLogN);
+TEST(AtRestKey, PassphraseFilesAreWrittenAtOneWorkFactorAndReadUpToTheCap) {
+  // 2^18 whatever the machine's load: a start's memory never doubles with timing noise.
+  pin_scrypt_work_factor(0);
+  EXPECT_EQ(scrypt_work_factor(), 18);
   auto file = encrypt_with_passphrase(bytes_of("at rest"), "pass phrase");
   ASSERT_TRUE(file.ok());
   const std::string text(file->begin(), file->end());
-  EXPECT_NE(text.find(" " + std::to_string(log_n) + "\n"), std::string::npos);
+  EXPECT_NE(text.find(" 18\n"), std::string::npos);
   EXPECT_EQ(decrypt_with_passphrase(*file, "pass phrase").value().view(), "at rest");
+  pin_scrypt_work_factor(10);
 
-  // A stanza above the highest work factor we ever write is refused before any scrypt work.
+  // A stanza above the highest work factor an earlier version wrote is refused before any
+  // scrypt work, so a forged header cannot ask for more memory than that.
   const auto cheap = age::encrypt_with_passphrase(bytes_of("x"), "pw", 10).value();
-  std::string raised(cheap.begin(), cheap.end());
-  raised.replace(raised.find(" 10\n"), 4, " " + std::to_string(age::kMaxScryptLogN + 1) + "\n");
-  auto r = decrypt_with_passphrase(bytes_of(raised), "pw");
-  ASSERT_FALSE(r.ok());
-  EXPECT_TRUE(r.error().fmt().starts_with("decryption error: scrypt work factor too large"))
-      << r.error().fmt();
+  for (const int above : {age::kMaxScryptLogN + 1, 40, 62}) {
+    SCOPED_TRACE(above);
+    std::string raised(cheap.begin(), cheap.end());
+    raised.replace(raised.find(" 10\n"), 4, " " + std::to_string(above) + "\n");
+    auto opened = decrypt_with_passphrase(bytes_of(raised), "pw");
+    auto checked = check_key(bytes_of(raised), AtRestKey{PassphraseKey{Secret("pw")}});
+    ASSERT_FALSE(opened.ok());
+    ASSERT_FALSE(checked.ok());
+    for (const std::string& e : {opened.error().fmt(), checked.error().fmt()})
+      EXPECT_TRUE(e.starts_with("decryption error: scrypt work factor too large")) << e;
+  }
 }
 
-TEST(AtRestKey, AFileWrittenAtAHigherWorkFactorOpensWhateverThisRunCalibrates) {
-  // A loaded machine once measured 13 where an earlier run had written 18; the reader
-  // accepts every work factor we may have written, not the calibration plus a margin.
+TEST(AtRestKey, AFileWrittenAtAHigherWorkFactorOpensWhateverThisRunWrites) {
+  // Earlier versions timed the machine and wrote up to the cap; the reader takes every
+  // factor up to it, not the one this run writes.
   pin_scrypt_work_factor(10);
   const auto file = read_bytes(std::string(VEK_TEST_DATA_DIR) + "/passphrase.age");  // work factor 18
   auto plain = decrypt_with_passphrase(file, "correct horse battery staple");
@@ -267,31 +274,6 @@ TEST(SealAhead, NothingStartedOrAnIdentityKeySealsAsBefore) {
   for_identity.start(identity);
   EXPECT_FALSE(for_identity.take("", 10).has_value());
   EXPECT_EQ(decrypt(seal("b", identity, &for_identity), identity).value().view(), "b");
-}
-
-TEST(AtRestKey, CalibrationFollowsTheMedianRun) {
-  using std::chrono::microseconds;
-  using std::chrono::milliseconds;
-  struct Case {
-    const char* name;
-    std::vector<std::chrono::nanoseconds> runs;
-    int log_n;
-  };
-  const Case cases[] = {
-      {"1 ms a run: 2^20 takes about a second", {milliseconds(1), milliseconds(1), milliseconds(1)}, 20},
-      {"one slow run among steady ones",
-       {milliseconds(8), milliseconds(1), milliseconds(1), milliseconds(1), milliseconds(1)},
-       20},
-      {"one fast run among slow ones", {microseconds(100), milliseconds(8), milliseconds(8)}, 17},
-      {"a run of a second or more", {std::chrono::seconds(2)}, 10},
-      {"so fast it would pass the cap", {std::chrono::nanoseconds(1)}, age::kMaxScryptLogN},
-      {"no usable time", {}, 18},
-      {"a clock that did not move", {std::chrono::nanoseconds(0)}, 18},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(work_factor_for(c.runs), c.log_n);
-  }
 }
 
 // Resolves a key with core dumps on and answers whether they are off afterwards.

@@ -220,12 +220,12 @@ TEST_F(CommitTest, AStatementAccountTheRulesRefuseLeavesItsRowsOut) {
     std::string why;
   };
   const std::vector<Case> cases = {
-      {"a bell", "Main\x07", "account name contains control characters"},
-      {"an escape sequence", "Joint\x1b[31m", "account name contains control characters"},
+      {"a bell", "Main\x07", "account name contains control characters (U+0007)"},
+      {"an escape sequence", "Joint\x1b[31m", "account name contains control characters (U+001B)"},
       {"a right-to-left override",
        "Main \xE2\x80\xAE"
        "kcab",
-       "account name contains characters that reverse the text"},
+       "account name contains text direction characters (U+202E)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

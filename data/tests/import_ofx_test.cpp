@@ -95,6 +95,32 @@ TEST(OfxScan, LeafValuesReadAlikeInEveryForm) {
   for (const Case& c : cases) EXPECT_EQ(element_value(c.text, "TOTAL"), c.expected) << c.text;
 }
 
+// Numeric references are read once, like the five named ones; what refers to no character,
+// or lacks its ";", stays as the file wrote it.
+TEST(OfxScan, CharacterReferencesAreDecoded) {
+  const struct {
+    std::string text;
+    std::string value;
+  } cases[] = {
+      {"Evil&#7;Corp", "Evil\aCorp"},
+      {"Evil&#x202E;proC", "Evil\u202EproC"},
+      {"Evil&#X202e;proC", "Evil\u202EproC"},
+      {"Caf&#233; &#x1F600;", "Caf\u00E9 \U0001F600"},
+      {"&#065;&#x42;C", "ABC"},
+      {"AT&amp;#7;T", "AT&#7;T"},  // an escaped ampersand starts no reference
+      {"&#7", "&#7"},
+      {"&#;x", "&#;x"},
+      {"&#x;x", "&#x;x"},
+      {"&#0;x", "&#0;x"},
+      {"&#xD800;x", "&#xD800;x"},
+      {"&#x110000;x", "&#x110000;x"},
+      {"&#99999999999;x", "&#99999999999;x"},
+      {"&#12a;", "&#12a;"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(element_value("<SECNAME>" + c.text + "</SECNAME>", "SECNAME"), c.value) << c.text;
+}
+
 TEST(OfxScan, AggregatesEndAtTheirClosingTagAndAnUnclosedOneStopsTheList) {
   const std::string text = "<B>one</B> x <B>two<C>2</C></B><B>three";
   const auto found = elements(text, "B");

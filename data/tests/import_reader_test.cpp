@@ -551,6 +551,22 @@ TEST(TransactionRows, AnUnreadableNumberRefusesItsRow) {
   EXPECT_EQ(s.skipped, 6u);
 }
 
+// A refusal quotes the cell as the file holds it: a character that does not show is written
+// as its code, never left out so that another number seems refused.
+TEST(TransactionRows, ARefusalShowsWhatDoesNotShowByItsCode) {
+  const std::string text =
+      "Date,Action,Symbol,Quantity,Price,Amount\n"
+      "01/02/2024,Buy,MSFT,1\a0,16.00,160.00\n"
+      "01/03/2024,Buy,MSFT,10,1\u200B6.00,160.00\n"
+      "01/04/2024\u202E,Buy,MSFT,10,16.00,160.00\n";
+  const core::ParsedStatement s = parse(text);
+  ASSERT_EQ(s.warnings.size(), 3u);
+  EXPECT_EQ(s.warnings[0], "row 1: unreadable quantity \"1<U+0007>0\" (line 2)");
+  EXPECT_TRUE(s.warnings[1].starts_with("row 2: unreadable price \"1<U+200B>6.00\" (line 3)"))
+      << s.warnings[1];
+  EXPECT_EQ(s.warnings[2], "row 3: unparseable date \"01/04/2024<U+202E>\"");
+}
+
 // Columns the review leaves at "Ignore" are read for nothing: a memo column names no
 // security, and a column the map does not name is not found by its header either.
 TEST(TransactionRows, ColumnsAReviewedMapIgnoresAreNotRead) {

@@ -285,9 +285,10 @@ TEST_F(RepoFixture, BusyConstraintAndFullDiskStayApart) {
   exec(**c,
        "INSERT INTO tags (id, name, pinned, created_at) VALUES ('t1', 'Tech', 0, "
        "'2025-01-01T00:00:00+00:00')");
+  // A taken id: a name that reads like a stored one is refused before the table sees it.
   core::Tag twin;
-  twin.id = core::TagId("t2");
-  twin.name = "tech";
+  twin.id = core::TagId("t1");
+  twin.name = "Other";
   twin.created_at = core::now_utc();
   auto clash = create_tag(*repo, twin, stored::AuditActor::User);
   ASSERT_FALSE(clash.ok());

@@ -92,6 +92,13 @@ TEST_F(TagsStore, RenameChecksOtherNamesBeforeTheId) {
             "tag name must not be empty");
   EXPECT_EQ(audit().size(), 2u);  // the two creations only
 
+  // A name that reads like another's is that name, whatever hides in it or how wide it is.
+  EXPECT_EQ(error_of(rename_tag(*repo, core::TagId("t2"), "\uFF34ech", stored::AuditActor::User)),
+            "a tag named '\uFF34ech' already exists");
+  EXPECT_EQ(error_of(create_tag(*repo, make_tag("t3", "\uFF34ECH"), stored::AuditActor::User)),
+            "a tag named '\uFF34ECH' already exists");
+  EXPECT_EQ(audit().size(), 2u);
+
   // A change of letter case alone is a rename of its own.
   ASSERT_TRUE(rename_tag(*repo, core::TagId("t1"), "tech", stored::AuditActor::Agent).ok());
   EXPECT_EQ(audit().back(), "custom:tag.rename|renamed tag '#Tech' to '#tech'|agent");

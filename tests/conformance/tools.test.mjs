@@ -421,7 +421,7 @@ test('save_tag creates a tag with its members and delete_tag removes it', async 
   assert.deepEqual(r.added, ['AAPL', 'NVDA']);
 
   const conflict = refusal(await c.callTool({ name: 'save_tag', arguments: { name: 'conformance' } }));
-  assert.deepEqual(conflict, { code: 'conflict', message: "a tag named 'conformance' already exists", retryable: false });
+  assert.deepEqual(conflict, { code: 'conflict', message: "a tag named 'Conformance' already exists", retryable: false });
 
   const deleted = await c.callTool({ name: 'delete_tag', arguments: { tag_id: r.tag.id } });
   assert.deepEqual(deleted.structuredContent, { id: r.tag.id, deleted: true });

@@ -226,9 +226,9 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
   data::at_rest::KeySource source = key_source(ctx, p);
   auto created = ar::create_data_dir(dir);
   // Under a passphrase the next seal's derivation goes beside the rest of the decrypt, once
-  // the unlock's own derivation has given its memory back: the first snapshot, which waits
-  // for it, then seldom waits at all. A secrets file derives its own key before the window
-  // shows; the seal's then begins after it, beside the window.
+  // the unlock's own derivation has given its memory back; it mostly ends before the
+  // decrypt does, and nothing waits for it. A secrets file derives its own key before the
+  // window shows; the seal's then begins once the window has taken the first snapshot.
   auto ahead = std::make_shared<ar::SealAhead>();
   const bool seals = ar::env_encryption_override(p.env) != ar::EncryptionOverride::ForceOff &&
                      !ar::path_exists(dir / kSecretsFile);
@@ -392,15 +392,6 @@ void open_secrets_store(StartupContext& ctx, const Platform& p) {
   if (!opened) vek::log::error(kLogTarget, "secrets store unavailable: " + opened.error().fmt());
 }
 
-void start_seal_ahead(StartupContext& ctx, const Platform& p) {
-  namespace ar = data::at_rest;
-  if (!ctx.at_rest || ar::env_encryption_override(p.env) == ar::EncryptionOverride::ForceOff) return;
-  const ar::AtRestKey* key = ctx.at_rest->key ? &*ctx.at_rest->key : ctx.secrets_key.get();
-  // Started once the unlock's own derivation has given its memory back, and before the
-  // portfolio is read: the two never hold their memory at once.
-  if (key && key->is_passphrase()) ctx.at_rest->seal_ahead->start(*key, hold_seal_ahead);
-}
-
 }  // namespace steps_impl
 
 std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHandle> handle,
@@ -428,9 +419,14 @@ std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHand
   };
 }
 
-std::function<void()> seal_ahead_waiter(const StartupContext& ctx) {
-  if (!ctx.at_rest) return {};
-  return [ahead = ctx.at_rest->seal_ahead] { ahead->wait(); };
+std::function<void()> seal_ahead_starter(const StartupContext& ctx, const Platform& p) {
+  namespace ar = data::at_rest;
+  if (!ctx.at_rest || ar::env_encryption_override(p.env) == ar::EncryptionOverride::ForceOff) return {};
+  const ar::AtRestKey* key = ctx.at_rest->key ? &*ctx.at_rest->key : ctx.secrets_key.get();
+  if (!key || !key->is_passphrase()) return {};
+  return [ahead = ctx.at_rest->seal_ahead, key = std::make_shared<const ar::AtRestKey>(key->clone())] {
+    ahead->start(*key, hold_seal_ahead);
+  };
 }
 
 void end_start_early(StartupContext& ctx) {

@@ -72,7 +72,6 @@ const std::vector<Step>& steps() {
       {"recovery prompt", A::WithDataDir, steps_impl::recovery_prompt},
       {"resolve the secrets key", A::WithDataDir, steps_impl::resolve_secrets_key},
       {"open the secrets store", A::WithDataDir, steps_impl::open_secrets_store},
-      {"prepare the next seal's key", A::WithDataDir, steps_impl::start_seal_ahead},
       // Database and network.
       {"open the database", A::WithDataDir, steps_impl::open_database},
       {"degraded start", A::DegradedOnly, steps_impl::degraded_start},

@@ -227,8 +227,10 @@ struct StartupContext {
   // The pending exit job of the data at rest; made from `at_rest` when the window opens.
   std::function<void()> at_rest_exit_job;
   std::unique_ptr<ShutdownHolder> shutdown_holder;
-  OnceCallback agent_stop;                           // does nothing until the agent server runs
-  OnceCallback keep_unsaved_notes;                   // does nothing until the window's jobs exist
+  OnceCallback agent_stop;          // does nothing until the agent server runs
+  OnceCallback keep_unsaved_notes;  // does nothing until the window's jobs exist
+  // What the window's views keep of typed work as a quit begins; set while the window runs.
+  OnceCallback keep_typed_work;
   std::shared_ptr<agent_bridge::AgentWiring> agent;  // the agent server's channels; null without one
   // The window state and what start-up wired to it; both starts build it.
   std::shared_ptr<services::WindowWiring> window;
@@ -270,9 +272,9 @@ void end_start_early(StartupContext& ctx);
 std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHandle> handle,
                                        std::shared_ptr<data::sql::Pool> pool, bool startup_encryption,
                                        std::shared_ptr<services::PendingWrites> writes = nullptr);
-// Waits for the scrypt work of the exit's seal that the start began; none without data at
-// rest.
-std::function<void()> seal_ahead_waiter(const StartupContext& ctx);
+// Under a passphrase, begins the exit seal's key derivation on a thread of its own unless it
+// began beside the decrypt; returns at once. None without data at rest or a seal to make.
+std::function<void()> seal_ahead_starter(const StartupContext& ctx, const Platform& platform);
 
 // The platform's key source, made on first use.
 const data::at_rest::KeySource& key_source(StartupContext& ctx, const Platform& platform);
@@ -307,8 +309,6 @@ void prepare_at_rest(StartupContext&, const Platform&);
 void recovery_prompt(StartupContext&, const Platform&);
 void resolve_secrets_key(StartupContext&, const Platform&);
 void open_secrets_store(StartupContext&, const Platform&);
-// Under a passphrase, begins the exit seal's key derivation on a thread of its own.
-void start_seal_ahead(StartupContext&, const Platform&);
 void open_database(StartupContext&, const Platform&);
 void degraded_start(StartupContext&, const Platform&);
 void release_runtime(StartupContext&, const Platform&);

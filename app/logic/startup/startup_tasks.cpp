@@ -28,7 +28,7 @@ startup::StartupInputs startup_task_inputs(const services::StartupTaskContext& t
   if (task.start_gate)
     in.ready = std::make_shared<startup::ReadyNotifier>([gate = task.start_gate] { gate->signal(); });
   in.overview_clients = startup::yahoo_overview_clients(task.net);
-  in.before_first_snapshot = task.before_first_snapshot;
+  in.after_first_snapshot = task.after_first_snapshot;
   in.window_turn_wait = startup::kWindowTurnWait;
   return in;
 }

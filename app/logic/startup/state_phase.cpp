@@ -229,7 +229,7 @@ void start_startup_tasks(StartupContext& ctx, const Platform& p) {
   task.sparkline_cache = ctx.sparkline_cache;
   if (w.state) task.tag_writes = w.state->shared->tag_writes;
   task.net = net_environment(p);
-  task.before_first_snapshot = seal_ahead_waiter(ctx);
+  task.after_first_snapshot = seal_ahead_starter(ctx, p);
 
   // The reload action runs the same tasks again from its own start instant.
   std::function<void(std::chrono::steady_clock::time_point)> reload;
@@ -249,6 +249,7 @@ void start_startup_tasks(StartupContext& ctx, const Platform& p) {
   services::install_loader_launchers(*w.state, loaders);
 
   if (!p.startup_tasks) {
+    if (task.after_first_snapshot) task.after_first_snapshot();
     // Nothing else would ever let the loop's first cycle start.
     if (w.start_gate) w.start_gate->signal();
     return;

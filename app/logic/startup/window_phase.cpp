@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/startup/quit_signals.h"
@@ -13,6 +14,8 @@ namespace vek::app::startup {
 namespace {
 // The run whose event loop is going on; null outside it.
 std::atomic<StartupContext*> running{nullptr};
+// The thread of that event loop, whose views hold the typed work.
+std::thread::id loop_thread;
 
 // The pending exit job of the data at rest, made once from what start-up prepared.
 void prepare_shutdown(StartupContext& ctx) {
@@ -42,6 +45,8 @@ void on_exit_during_event_loop() {
         "the GUI toolkit is ending the process (usually a lost display connection); running the shutdown "
         "steps first");
   }
+  // The views are still there when the display went from under them on their own thread.
+  if (std::this_thread::get_id() == loop_thread) ctx->keep_typed_work();
   run_shutdown_steps(ctx->agent_stop, ctx->keep_unsaved_notes, ctx->shutdown_holder.get());
   std::fflush(nullptr);
   // What is left of exit() would tear down objects other threads still use.
@@ -55,6 +60,7 @@ void open_window_and_run(StartupContext& ctx, const Platform& p) {
   prepare_shutdown(ctx);
   static const bool registered = std::atexit(on_exit_during_event_loop) == 0;
   (void)registered;
+  loop_thread = std::this_thread::get_id();
   running.store(&ctx);
   ctx.window_opened = true;
   p.host->run(ctx, [&ctx, &p] {

@@ -103,7 +103,7 @@ TEST_F(AccountFormSubmit, TrimsChecksAndHandsOverTheRecord) {
        },
        "institution is longer than 120 characters"},
       {"a tab inside the name", [](const auto& f) { f.name.set("Joint\tAccount"); },
-       "account name contains control characters"},
+       "account name contains control characters (U+0009)"},
       {"custom blank is Other",
        [](const auto& f) {
          f.name.set("Pension");
@@ -176,7 +176,7 @@ TEST_F(AccountFormSubmit, AnErrorThenASuccessClearsTheLineAndTheLineShowsTheOwnE
   submit_account_form(fields, create, write_error);
   write_error.set(std::string("Could not write"));
   EXPECT_EQ(form_error_text(fields.error.get_untracked(), write_error.get_untracked()),
-            "account name contains control characters");
+            "account name contains control characters (U+0009)");
   fields.name.set("Joint Account");
   submit_account_form(fields, create, write_error);
   EXPECT_EQ(form_error_text(fields.error.get_untracked(), write_error.get_untracked()), std::nullopt);

@@ -105,7 +105,7 @@ TEST_F(AccountJobs, DisplayUpdateFailuresToastAndChangeNothing) {
   EXPECT_EQ(shown[0].body, "unknown account color key: Red");
   EXPECT_EQ(shown[1].body, "no account with id acc-none");
   EXPECT_EQ(shown[2].body, "account name has no visible characters");
-  EXPECT_EQ(shown[3].body, "account name contains characters that reverse the text");
+  EXPECT_EQ(shown[3].body, "account name contains text direction characters (U+202E)");
   EXPECT_EQ(logged.count("account display update failed: "), 4u);
   EXPECT_TRUE(audit().empty());
   EXPECT_FALSE(refreshed());
@@ -173,7 +173,7 @@ TEST_F(AccountJobs, ManualAccountFailuresArePostedAndLogged) {
   } cases[] = {
       {{.name = "  "}, "account name is required"},
       {{.name = std::string(121, 'a')}, "account name is longer than 120 characters"},
-      {{.name = "a\tb"}, "account name contains control characters"},
+      {{.name = "a\tb"}, "account name contains control characters (U+0009)"},
       {{.name = "ok", .color = "Red"}, "unknown color key: Red"},
   };
   for (const auto& c : cases) {

@@ -301,10 +301,9 @@ TEST(DataAtRest, APassphraseIsDerivedOffTheWindowsThreadAfterTheUnlockingWindowS
   }
 }
 
-// Under a passphrase the next seal's key is derived beside the decrypt of the copy, so the
-// first snapshot, which waits for it, finds it made; with a secrets file, whose own key is
-// derived before the window shows, it begins after that one; a stored key, or encryption
-// turned off for this run, derives none.
+// Under a passphrase the next seal's key is derived beside the decrypt of the copy; with a
+// secrets file, whose own key is derived before the window shows, it begins once the window
+// has the first snapshot; a stored key, or encryption turned off for this run, derives none.
 TEST(DataAtRest, TheNextSealsKeyIsDerivedWhileTheCopyIsDecrypted) {
   struct Case {
     const char* name;

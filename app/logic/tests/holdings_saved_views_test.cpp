@@ -181,7 +181,7 @@ TEST_F(SavedViews, TheNameFormStoresANewViewOrARenameAndNothingOnEscape) {
   EXPECT_TRUE(form.open.get_untracked());
   EXPECT_TRUE(upserts.empty());
   EXPECT_EQ(s.holdings.saved_view_notice.get_untracked(),
-            std::optional<std::string>("View name contains characters that reverse the text"));
+            std::optional<std::string>("View name contains text direction characters (U+202E)"));
 
   form.name.set(" Two accounts ");
   submit_view_name(s.prefs, s.holdings, s.shared, form, kNow);

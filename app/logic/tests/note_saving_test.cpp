@@ -74,7 +74,7 @@ TEST(NoteDates, FieldsToNoteTable) {
       {"end after start", f("2024-03-04", "2024-03-05", true), std::nullopt, d0304, kToday},
       {"blank title", blank_title, std::string("event title must not be empty"), {}, {}},
       {"only zero-width", hidden_title, std::string("note title has no visible characters"), {}, {}},
-      {"a bell", bell_title, std::string("note title contains control characters"), {}, {}},
+      {"a bell", bell_title, std::string("note title contains control characters (U+0007)"), {}, {}},
       {"date error before title error", both_bad, date_msg, {}, {}},
   };
   for (const Case& c : cases) {
@@ -301,6 +301,65 @@ TEST_F(NoteEditorSave, AFailedSaveSaysNotSavedKeepsTheTextAndTriesAgain) {
   deliver({{&saved[2], std::nullopt}, {&saved[3], std::nullopt}});
   EXPECT_EQ(phase(), Phase::Saved);
   EXPECT_TRUE(scheduler->pending.empty());
+}
+
+// An editor going away takes nothing typed with it: a title the rule refuses gives way to
+// one it takes, a date that does not read to the note's own, and the person is told.
+TEST_F(NoteEditorSave, LeavingKeepsWhatARefusalWouldDrop) {
+  const struct {
+    const char* name;
+    bool existing;
+    std::string title, body, date;
+    std::string stored_title;
+    core::Date stored_date;
+    std::string told;
+  } cases[] = {
+      {"a direction mark", false, "Plan\u200E", "body", "2024-03-05", "Plan", kToday,
+       "note title contains text direction characters (U+200E)"},
+      {"nothing that shows", false, "\u200B\u200B", "# First line\nmore", "2024-03-05", "First line", kToday,
+       "note title has no visible characters"},
+      {"nothing that shows, no body line", false, "\u200B", "  ", "2024-03-05", "Untitled", kToday,
+       "note title has no visible characters"},
+      {"a bell and a bad date", true, "Ring\aBell", "kept", "2024-02-30", "RingBell",
+       core::Date{year{2024}, month{2}, day{20}},
+       "note title contains control characters (U+0007); date must be YYYY-MM-DD or 'today'; its dates are "
+       "kept as "
+       "they "
+       "were"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    saved.clear();
+    (void)testing::drain_toasts();
+    ctx.existing = c.existing;
+    ctx.stored = c.existing ? std::optional(stored_note()) : std::nullopt;
+    if (ctx.stored) ctx.stored->event_date = core::Date{year{2024}, month{2}, day{20}};
+    ctx.title.set(c.title);
+    ctx.body.set(c.body);
+    ctx.date_text.set(c.date);
+    ctx.dirty.set(true);
+    // While the person is at the note the refusal shows and nothing is stored.
+    save_from_editor(ctx, false);
+    EXPECT_TRUE(saved.empty());
+    EXPECT_TRUE(ctx.error.get_untracked().has_value());
+
+    save_from_editor(ctx, false, SaveCause::Leaving);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].title, c.stored_title);
+    EXPECT_EQ(saved[0].event_date, c.stored_date);
+    const auto toasts = testing::drain_toasts();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].title, saved_as_title(c.stored_title));
+    EXPECT_EQ(toasts[0].body, std::optional<std::string>(c.told));
+  }
+  // A title the rule takes leaves nothing to tell.
+  saved.clear();
+  ctx.title.set("Fine");
+  ctx.date_text.set("2024-03-05");
+  ctx.dirty.set(true);
+  save_from_editor(ctx, false, SaveCause::Leaving);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_TRUE(testing::drain_toasts().empty());
 }
 
 TEST_F(NoteEditorSave, AutosaveHookRunsOnlyWhenOn) {

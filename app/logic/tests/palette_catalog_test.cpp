@@ -446,6 +446,11 @@ TEST(PaletteFlows, TagNamesNeedOneCharacterBesidesTheHash) {
         << bad;
   for (std::string_view good : {"#a", " Growth ", "##"})
     EXPECT_FALSE(catalog::validate_tag_name(good)) << good;
+  // A name that is there but refused says the rule's own reason.
+  EXPECT_EQ(catalog::validate_tag_name("Ta\u200Bg"),
+            std::optional<std::string>("tag name contains invisible characters (U+200B)"));
+  EXPECT_EQ(catalog::validate_tag_name("#Tag\u202Eevil"),
+            std::optional<std::string>("tag name contains text direction characters (U+202E)"));
 }
 
 // --- favourites, recents, the row menu and hotkeys -------------------------------------------

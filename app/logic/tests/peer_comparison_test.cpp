@@ -11,6 +11,7 @@
 #include "app/logic/pages/security/research/valuation_row.h"
 #include "app/logic/pages/security/valuation/view_model.h"
 #include "app/logic/services/launchers/tag_edits.h"
+#include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/peers/comp_table.h"
 #include "app/logic/window/peers/comparison.h"
@@ -648,6 +649,18 @@ class SaveAsTag : public testing::UiContextTest {
   SaveContext ctx;
   std::vector<state::TagMutation> sent;
 };
+
+TEST_F(SaveAsTag, ARefusedNameIsToldAndStaysToBeMended) {
+  (void)app::testing::drain_toasts();
+  save({"MSFT"}, "Big\u2060tech");
+  EXPECT_TRUE(naming.get_untracked());
+  EXPECT_EQ(name.get_untracked(), "Big\u2060tech");
+  EXPECT_TRUE(sent.empty());
+  const auto toasts = app::testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].title, "Tag not created");
+  EXPECT_EQ(toasts[0].body, std::optional<std::string>("tag name contains invisible characters (U+2060)"));
+}
 
 TEST_F(SaveAsTag, CreatesTheTagAndSwitchesThePeerSet) {
   save({"MSFT", "GOOG"}, "  Big tech  ");

@@ -413,5 +413,30 @@ TEST_F(RecordJobs, AnEmptiedFileLeavesTheFailedSaveWaiting) {
   EXPECT_EQ(testing::read_text(file), "");
 }
 
+// A note stored in the quit's last seconds has its file recorded before the process goes:
+// the next start finds the file as written, not as an edit made outside.
+TEST_F(RecordJobs, TheQuitRecordsTheFilesOfTheLastSaves) {
+  const auto folder = dir.path() / "vault";
+  {
+    auto vault = data::notes_vault::DiskVault::open(folder);
+    ASSERT_TRUE(vault.ok());
+    repo->set_vault(*vault);
+    core::UserEvent note = this->note("ue-last");
+    note.body = "typed just before the quit";
+    note_save_job(env, note);
+    ASSERT_TRUE((*vault)->note_path_of("ue-last"));
+    keep_failed_notes_at_quit(env);
+    repo->set_vault(nullptr);
+  }
+  auto next = data::notes_vault::DiskVault::open(folder);
+  ASSERT_TRUE(next.ok());
+  const auto relative = (*next)->note_path_of("ue-last");
+  ASSERT_TRUE(relative) << "the file of the last save went unrecorded";
+  const auto pass = data::notes_vault::reconcile_paths({(*next)->root() / *relative}, **next, *repo);
+  ASSERT_TRUE(pass.ok());
+  EXPECT_EQ(pass->imported, 0u);
+  EXPECT_EQ(pass->skipped, 1u);
+}
+
 }  // namespace
 }  // namespace vek::app::jobs

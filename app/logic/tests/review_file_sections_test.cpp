@@ -577,6 +577,37 @@ TEST(SecurityRows, ValuesTextsAndGroups) {
   EXPECT_EQ(split_securities(plan).matched.size(), 12U);
 }
 
+// The review says which of the file's names the rule changed, quoting each with what does
+// not show by its code, a long one by its start.
+TEST(SecurityRows, ANameTheRuleChangedIsSaid) {
+  auto st = std::make_shared<core::ParsedStatement>();
+  st->renamed_securities = {
+      {"EVIL", "Evil\u202EproC", "EvilproC", "it contains text direction characters (U+202E)"},
+      {"ZW", "\u200B\u200B", std::nullopt, "it has no visible characters"},
+      {"LONG", std::string(10000, 'E'), std::string(119, 'E') + "\u2026", "it is longer than 120 characters"},
+  };
+  ImportPlan plan;
+  plan.statement = st;
+  plan.securities = {security("EVIL", SecurityChoice::create({})), security("ZW", SecurityChoice::create({})),
+                     security("LONG", SecurityChoice::create({})),
+                     security("OK", SecurityChoice::create({}))};
+  EXPECT_EQ(
+      security_name_change_text(&plan, "EVIL"),
+      "Name changed from the file's \"Evil<U+202E>proC\": it contains text direction characters (U+202E)");
+  EXPECT_EQ(security_name_change_text(&plan, "ZW"),
+            "The file's name \"<U+200B><U+200B>\" is not used: it has no visible characters");
+  EXPECT_EQ(security_name_change_text(&plan, "LONG"), "Name changed from the file's \"" +
+                                                          std::string(40, 'E') +
+                                                          "\u2026\": it is longer than 120 characters");
+  EXPECT_EQ(security_name_change_text(&plan, "OK"), "");
+  EXPECT_EQ(security_name_change_text(nullptr, "EVIL"), "");
+  const auto lines = read_only_security_lines(plan);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "EVIL \u2192 created as Stock");
+  EXPECT_EQ(lines[1], security_name_change_text(&plan, "EVIL"));
+  EXPECT_EQ(lines[6], "OK \u2192 created as Stock");
+}
+
 TEST(SkippedLines, WarningsLinkToTheirRowsLineWhileTheRawTextIsKept) {
   EXPECT_EQ(warning_row("row 12: malformed line (x)"), 12U);
   EXPECT_EQ(warning_row("holdings row 12: malformed line (x)"), std::nullopt);

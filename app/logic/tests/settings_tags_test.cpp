@@ -10,6 +10,7 @@
 #include "app/logic/pages/settings/tags.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "core/keymap/keymap.h"
+#include "core/tests/hostile_names.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::settings {
@@ -67,8 +68,8 @@ TEST_F(SettingsTagsTest, CreateSendsTheNormalisedNameAndEmptiesTheField) {
       {"Growth", false, false},
       // What the account form refuses, a tag name refuses, and says why.
       {"\u200b\u200b", true, false, "", "tag name has no visible characters"},
-      {"Tag\u202eevil", true, false, "", "tag name contains characters that reverse the text"},
-      {"ring\a", true, false, "", "tag name contains control characters"},
+      {"Tag\u202eevil", true, false, "", "tag name contains text direction characters (U+202E)"},
+      {"ring\a", true, false, "", "tag name contains control characters (U+0007)"},
       {std::string(10000, 'x'), true, false, "", "tag name is longer than 120 characters"},
   };
   for (const Case& c : cases) {
@@ -149,6 +150,34 @@ TEST_F(SettingsTagsTest, RenameSendsOrAsksToMergeAndCommitsAtMostOnce) {
       EXPECT_FALSE(page.merge.get_untracked().has_value());
     }
   }
+}
+
+// A name the rule refuses is told in the rule's words and stays in the field to be mended;
+// one that reads like another tag's (width, what does not show) is that tag.
+TEST_F(SettingsTagsTest, ARefusedRenameIsToldAndKeptAndAReadAlikeNameMerges) {
+  for (const core::testing::HostileName& h : core::testing::hostile_names()) {
+    if (!h.refusal) continue;
+    SCOPED_TRACE(h.label);
+    sent->clear();
+    (void)app::testing::drain_toasts();
+    start_rename(page, tags[0]);
+    page.rename_text.set(h.name);
+    commit_tag_rename(page, tags[0], tags, launcher);
+    const auto toasts = app::testing::drain_toasts();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].title, "Tag not renamed");
+    EXPECT_EQ(toasts[0].body, std::optional<std::string>(std::string("tag name") + h.refusal));
+    EXPECT_EQ(page.rename_target.get_untracked(), std::optional<TagId>(tags[0].id));
+    EXPECT_EQ(page.rename_text.get_untracked(), h.name);
+    EXPECT_TRUE(sent->empty());
+    cancel_rename(page);
+  }
+  page.merge.set(std::nullopt);
+  start_rename(page, tags[0]);
+  page.rename_text.set("\uFF21\uFF29");  // full-width AI
+  commit_tag_rename(page, tags[0], tags, launcher);
+  ASSERT_TRUE(page.merge.get_untracked().has_value());
+  EXPECT_EQ(page.merge.get_untracked()->target_id, TagId("t2"));
 }
 
 TEST_F(SettingsTagsTest, EscapeEndsRenameModeAndTheLaterFocusOutSendsNothing) {

@@ -138,10 +138,10 @@ TEST_F(SequenceTest, PostsReachTheMailboxInOrderAndTheRunIsRecorded) {
   shared->set_vault(*vault);
   StartupInputs in = inputs();
   auto ready = in.ready;
-  // The wait before the first snapshot comes before it is read and before anything is sent.
+  // What runs after the first snapshot (the next seal's key) comes once the window has it.
   std::vector<std::string> order;
-  in.before_first_snapshot = [&] {
-    order.push_back("wait, having sent " + std::to_string(waker->wakes().size()));
+  in.after_first_snapshot = [&] {
+    order.push_back("after, having sent " + std::to_string(waker->wakes().size()));
   };
   in.rebuild_snapshot = [&order, rebuild = in.rebuild_snapshot](const data::SqliteRepository& repo,
                                                                 core::Currency base) {
@@ -150,7 +150,7 @@ TEST_F(SequenceTest, PostsReachTheMailboxInOrderAndTheRunIsRecorded) {
   };
   log::Capture logs;
   run(std::move(in));
-  EXPECT_EQ(order, (std::vector<std::string>{"wait, having sent 0", "snapshot"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"snapshot", "after, having sent 1"}));
 
   EXPECT_EQ(waker->wakes(), (std::vector<std::string>{
                                 "snapshot unavailable:AWAY start:AWAY@1969-12-31T23:59:59Z state:complete",

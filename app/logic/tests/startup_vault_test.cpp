@@ -445,5 +445,56 @@ TEST_F(VaultTasksTest, TheCopiesKeptAtTheQuitSayWhatFailed) {
   }
 }
 
+// The notes a quit stored from an open dialog are named once at the next start, each as the
+// store and the vault hold it: not one whose save never arrived, nor one edited since.
+TEST_F(VaultTasksTest, TheNotesAQuitStoredAreNamedOnceAtTheNextStart) {
+  repo->set_vault(open_vault(root));
+  (void)context();
+  const auto note = [](const std::string& id, const std::string& title, const char* at) {
+    auto n = core::UserEvent::create(core::UserEventId(id), core::NoteScope::portfolio(),
+                                     std::chrono::year{2024} / 3 / 5, std::nullopt, title,
+                                     std::string("typed at the quit\n"), std::nullopt,
+                                     *core::parse_rfc3339("2024-03-05T08:00:00Z"), *core::parse_rfc3339(at));
+    EXPECT_TRUE(n);
+    return *n;
+  };
+  // A start that read the file in again holds the stamp to the second, as the file has it.
+  const core::UserEvent plan = note("ue-plan", "Plan", "2024-03-05T09:00:00.123456789Z");
+  const core::UserEvent rates = note("ue-rates", "Rates", "2024-03-05T09:00:01Z");
+  const core::UserEvent lost = note("ue-lost", "Lost", "2024-03-05T09:00:02Z");
+  const core::UserEvent older = note("ue-older", "Older", "2024-03-05T09:00:03Z");
+  const core::UserEvent edited = note("ue-edited", "Edited", "2024-03-05T09:00:04Z");
+  for (const core::UserEvent& n : {plan, rates, edited}) {
+    remember_saved_at_quit(n);
+    ASSERT_TRUE(data::repo::save_note_task(*repo, n)) << n.title;
+  }
+  ASSERT_TRUE(data::repo::save_note_task(*repo, note("ue-plan", "Plan", "2024-03-05T09:00:00Z")));
+  remember_saved_at_quit(lost);  // its save never arrived
+  // Stored before, but the quit's copy never arrived.
+  ASSERT_TRUE(data::repo::save_note_task(*repo, note("ue-older", "Older", "2024-03-05T08:30:00Z")));
+  remember_saved_at_quit(older);
+  // Edited since (in its file, read in by the next start's pass).
+  ASSERT_TRUE(data::repo::save_note_task(*repo, note("ue-edited", "Edited later", "2024-03-06T10:00:00Z")));
+  remember_saved_at_quit(plan);  // kept twice, named once
+  write_bytes(root / ".vek" / "saved-at-quit",
+              read_text(root / ".vek" / "saved-at-quit") + "no tab here\nue-rates\tsoon\n");
+
+  const std::vector<SavedAtQuit> saved = take_saved_at_quit(*shared->vault(), *repo);
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved[0], (SavedAtQuit{"ue-plan", "Plan", shared->vault()->note_path_of("ue-plan")}));
+  EXPECT_EQ(saved[1], (SavedAtQuit{"ue-rates", "Rates", shared->vault()->note_path_of("ue-rates")}));
+  ASSERT_TRUE(saved[0].file.has_value());
+  EXPECT_TRUE(fs::exists(root / *saved[0].file));
+  EXPECT_TRUE(take_saved_at_quit(*shared->vault(), *repo).empty()) << "told once";
+  EXPECT_FALSE(fs::exists(root / ".vek" / "saved-at-quit"));
+
+  const SavedAtQuitNotice one = saved_at_quit_notice({saved[0]});
+  EXPECT_EQ(one.title, "Kept the note you were writing when Vek quit: \u201cPlan\u201d");
+  EXPECT_EQ(one.body, "It is in Notes, saved as \u201c" + *saved[0].file + "\u201d in the notes folder.");
+  const SavedAtQuitNotice two = saved_at_quit_notice(saved);
+  EXPECT_EQ(two.title, "Kept the 2 notes you were writing when Vek quit");
+  EXPECT_EQ(two.body, "\u201cPlan\u201d and \u201cRates\u201d are in Notes.");
+}
+
 }  // namespace
 }  // namespace vek::app::startup

@@ -12,6 +12,7 @@
 #include "app/logic/pages/tags/tag_card.h"
 #include "app/logic/pages/tags/tag_dialog.h"
 #include "app/logic/pages/tags/tag_list.h"
+#include "app/logic/tests/toast_fixture.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::tags {
@@ -417,6 +418,26 @@ TEST_F(TagDialogSave, FormBecomesEdits) {
     EXPECT_EQ(page.dialog_open.get_untracked(), !c.closes) << c.what;
     ASSERT_EQ(sent.size(), c.want.size()) << c.what;
     for (size_t i = 0; i < sent.size(); ++i) EXPECT_TRUE(same(sent[i], c.want[i])) << c.what << " #" << i;
+  }
+}
+
+// A name the rule refuses keeps the dialog open with what was typed, and says why.
+TEST_F(TagDialogSave, ARefusedNameIsToldAndTheDialogStays) {
+  for (const auto& [typed, told] :
+       {std::pair{"Ta\u200Bg", "tag name contains invisible characters (U+200B)"},
+        std::pair{"Tag\u202Eevil", "tag name contains text direction characters (U+202E)"},
+        std::pair{" # ", "tag name must not be empty"}}) {
+    sent.clear();
+    (void)app::testing::drain_toasts();
+    open(stored("tech", std::nullopt), typed, std::nullopt);
+    EXPECT_FALSE(save_tag_dialog(page, edit)) << typed;
+    EXPECT_TRUE(page.dialog_open.get_untracked());
+    EXPECT_EQ(page.dialog_name.get_untracked(), typed);
+    EXPECT_TRUE(sent.empty());
+    const auto toasts = app::testing::drain_toasts();
+    ASSERT_EQ(toasts.size(), 1u) << typed;
+    EXPECT_EQ(toasts[0].title, "Tag not saved");
+    EXPECT_EQ(toasts[0].body, std::optional<std::string>(told));
   }
 }
 

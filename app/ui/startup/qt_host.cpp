@@ -329,12 +329,13 @@ void QtHost::run(app::startup::StartupContext& ctx, const std::function<void()>&
 
   // The application of the process, which another host may have made (a test process
   // opens many windows on one).
+  ctx.keep_typed_work.reset([] { toolkit::run_before_quit(); });
   QMetaObject::Connection terminate_conn = QObject::connect(
       QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
-      [&will_terminate, &window, &saved_place, keep = ctx.window != nullptr] {
+      [&will_terminate, &window, &saved_place, &ctx, keep = ctx.window != nullptr] {
         // Written while the window still has its place, for the next start.
         if (keep) window::save_window_place(data::config::config_folder(), window.place(), saved_place);
-        toolkit::run_before_quit();
+        ctx.keep_typed_work();
         will_terminate();
       });
 
@@ -364,6 +365,7 @@ void QtHost::run(app::startup::StartupContext& ctx, const std::function<void()>&
   });
   QApplication::exec();
   toolkit::end_input_session();
+  ctx.keep_typed_work.reset(nullptr);
   QObject::disconnect(terminate_conn);
   toast::release(toasts);
 }

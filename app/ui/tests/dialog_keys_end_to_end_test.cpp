@@ -2,20 +2,27 @@
 // portfolio, every key sent to the window's QWindow so Qt itself finds the focused widget:
 // the note dialog's body is the second Tab stop and its typed work is never dropped by a
 // stray Escape, Space on Cancel or click beside it; the shown toast's action has one key that
-// works wherever the focus is; the hotkey capture takes the first key and gives the focus back.
+// works wherever the focus is; the hotkey capture takes the first key and gives the focus back;
+// a quit, however it comes, stores what the note dialogs hold and the next start says so.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
+#include <csignal>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/logic/services/vault/notes_vault.h"
+#include "app/logic/services/vault/vault_tasks.h"
+#include "app/logic/startup/quit_signals.h"
 #include "app/logic/window/frame/key_handler.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
@@ -267,6 +274,127 @@ TEST(DialogKeysEndToEnd, TheHotkeyCaptureTakesTheFirstKeyAndGivesTheFocusBackToR
     EXPECT_TRUE(app.wait_until([&] { return !s.keys.hotkey_dialog_open.get_untracked(); }));
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+std::optional<core::UserEvent> dke_stored_titled(Running& app, const std::string& title) {
+  const auto notes = data::repo::list_user_events(app.repository());
+  if (!notes) return std::nullopt;
+  for (const core::UserEvent& n : *notes)
+    if (n.title == title) return n;
+  return std::nullopt;
+}
+
+// Every door out of the window with a note dialog holding typed work: Ctrl+Q pressed in its
+// body, the window manager's close, and the request a SIGTERM handler records. None asks; each
+// stores the note through the dialog's own save (a title the rule refuses gives way to the
+// body's first line), and the next start names it once. A dialog nobody typed in quits without
+// a note or a word.
+TEST(DialogKeysEndToEnd, AQuitStoresWhatANoteDialogHoldsAndTheNextStartSaysSo) {
+  Harness harness(Seed::S);
+  const std::filesystem::path told =
+      services::notes_vault_dir_in(harness.sandbox().data_dir()) / ".vek" / "saved-at-quit";
+  const auto notice = [](const std::string& title) {
+    return QString::fromStdString(startup::saved_at_quit_notice({{"", title, std::nullopt}}).title);
+  };
+  const auto open_and_type = [](Running& app, const QString& words, const char* title_field,
+                                const QString& title, const QString& body) {
+    ASSERT_TRUE(dke_run_in_palette(app, words));
+    ASSERT_TRUE(app.wait_until([&] {
+      auto* t = dke_shown<ui::components::TextInput>(app, title_field);
+      return t && t->editor()->hasFocus();
+    }));
+    dke_settle();
+    dke_type(app, title);
+    dke_key(app, Qt::Key_Tab);
+    dke_type(app, body);
+  };
+  size_t notes_at_start = 0;
+
+  // Nothing typed: no note, nothing to tell.
+  EXPECT_TRUE(harness
+                  .run([&](Running& app) {
+                    ASSERT_TRUE(dke_started(app));
+                    notes_at_start = dke_stored_notes(app);
+                    app.open(state::View::Chart);
+                    ASSERT_TRUE(dke_run_in_palette(app, QStringLiteral("new note")));
+                    ASSERT_TRUE(
+                        app.wait_until([&] { return dke_shown(app, "note-title-input") != nullptr; }));
+                    dke_settle();
+                    dke_key(app, Qt::Key_Q, Qt::ControlModifier);
+                  })
+                  .clean());
+  EXPECT_FALSE(std::filesystem::exists(told));
+
+  // Ctrl+Q with the caret in the note dialog's body, over the Charts page.
+  EXPECT_TRUE(harness
+                  .run([&](Running& app) {
+                    ASSERT_TRUE(dke_started(app));
+                    EXPECT_EQ(dke_stored_notes(app), notes_at_start) << "the empty dialog made a note";
+                    app.open(state::View::Chart);
+                    open_and_type(app, QStringLiteral("new note"), "note-title-input",
+                                  QStringLiteral("Margin idea"), QStringLiteral("watch the spread"));
+                    ASSERT_EQ(dke_focused(app), "note-body");
+                    dke_key(app, Qt::Key_Q, Qt::ControlModifier);
+                  })
+                  .clean());
+  EXPECT_TRUE(std::filesystem::exists(told));
+
+  // Told at the next start; then quick capture and the window manager's close.
+  EXPECT_TRUE(harness
+                  .run([&](Running& app) {
+                    ASSERT_TRUE(dke_started(app));
+                    const auto kept = dke_stored_titled(app, "Margin idea");
+                    ASSERT_TRUE(kept.has_value());
+                    EXPECT_EQ(kept->body, std::optional<std::string>("watch the spread"));
+                    EXPECT_TRUE(
+                        app.wait_until([&] { return app.find_text(notice("Margin idea")) != nullptr; }));
+                    open_and_type(app, QStringLiteral("quick note"), "capture-title", QStringLiteral("Rates"),
+                                  QStringLiteral("cut in June?"));
+                    QCloseEvent close;
+                    QCoreApplication::sendEvent(app.window().windowHandle(), &close);
+                    EXPECT_TRUE(app.wait_until([&] { return !app.window().isVisible(); }));
+                  })
+                  .clean());
+
+  // A signal's quit, with a title the name rule refuses.
+  EXPECT_TRUE(harness
+                  .run([&](Running& app) {
+                    ASSERT_TRUE(dke_started(app));
+                    const auto kept = dke_stored_titled(app, "Rates");
+                    ASSERT_TRUE(kept.has_value());
+                    EXPECT_EQ(kept->body, std::optional<std::string>("cut in June?"));
+                    EXPECT_TRUE(app.wait_until([&] { return app.find_text(notice("Rates")) != nullptr; }));
+                    EXPECT_EQ(app.find_text(notice("Margin idea")), nullptr) << "told once";
+                    open_and_type(app, QStringLiteral("new note"), "note-title-input", QStringLiteral("Plan"),
+                                  QStringLiteral("hedge the euro"));
+                    // Back in the title by a press, a direction mark typed at its end, which the name
+                    // rule refuses.
+                    auto* title = dke_shown<ui::components::TextInput>(app, "note-title-input");
+                    ASSERT_NE(title, nullptr);
+                    ui::test_support::pointer_click(&app.window(), ui::test_support::centre_in_window(title));
+                    ASSERT_TRUE(app.wait_until([&] { return title->editor()->hasFocus(); }))
+                        << dke_focused(app);
+                    dke_key(app, Qt::Key_End);
+                    QTest::sendKeyEvent(QTest::Click, app.window().windowHandle(), Qt::Key_unknown,
+                                        QStringLiteral("\u202E"), Qt::NoModifier);
+                    ASSERT_EQ(title->editor()->text(), QStringLiteral("Plan\u202E"));
+                    startup::quit_signals::request(SIGTERM);
+                    EXPECT_TRUE(app.wait_until([&] { return !app.window().isVisible(); }))
+                        << "the signal's quit closes the window";
+                  })
+                  .clean());
+
+  EXPECT_TRUE(harness
+                  .run([&](Running& app) {
+                    ASSERT_TRUE(dke_started(app));
+                    const auto kept = dke_stored_titled(app, "hedge the euro");
+                    ASSERT_TRUE(kept.has_value()) << "kept under the body's first line";
+                    EXPECT_TRUE(
+                        app.wait_until([&] { return app.find_text(notice("hedge the euro")) != nullptr; }));
+                    EXPECT_EQ(dke_stored_notes(app), notes_at_start + 3);
+                  })
+                  .clean());
+  EXPECT_FALSE(std::filesystem::exists(told));
 }
 
 }  // namespace

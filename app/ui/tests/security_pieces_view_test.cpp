@@ -22,6 +22,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/security/table_cells_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/pages/security/lots_view.h"
 #include "app/ui/pages/security/page_header_view.h"
 #include "app/ui/pages/security/page_view.h"
@@ -424,7 +425,13 @@ TEST_F(SecurityPieces, ModuleBodiesWaitForTheOpenSecuritysResearchAndAreBuiltOnc
     s.loaded.security_research.set(research("BETA"));
     s.loaded.security_research_awaited.set(std::nullopt);
   });
-  ui::test_support::settle_views();
+  // The turn the research lands in builds the first cards' bodies, the others come a turn
+  // at a time after it.
+  const uint64_t with_the_research = app::modules::module_bodies_built() - before;
+  EXPECT_GE(with_the_research, 1u);
+  EXPECT_LE(with_the_research, 2u);
+  for (int i = 0; i < 3 || (i < 64 && ui::toolkit::later_turns_pending() > 0); ++i)
+    ui::test_support::settle_views();
   EXPECT_EQ(app::modules::module_bodies_built() - before, waiting.size()) << "each waiting body built once";
   EXPECT_EQ(shown("module-body"), bodies);
   EXPECT_TRUE(shown("module-placeholder").empty());

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
@@ -215,7 +216,11 @@ TEST(TabFocusHarness, TabWalksTheCompactDropDownsInReadingOrderAndSpaceOpensOne)
 // Each page's clickable views are reached by Tab: the overview's cards, chips and rows,
 // the holdings' bar and table heads, the accounts page's buttons.
 TEST(TabFocusHarness, TabReachesWhatAPersonCanClickOnEachPage) {
-  Harness harness(Seed::S);
+  // No background cycles: a quote retry a second after the start's failed refresh would
+  // disable the refresh button while Tab goes past it.
+  HarnessOptions options;
+  options.platform = [](startup::Platform& p) { p.run_background = false; };
+  Harness harness(std::move(options));
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     QWidget* window = &app.window();

@@ -6,6 +6,8 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/import_review/choices.h"
 #include "app/logic/pages/import_review/review_cards.h"
+#include "core/name_rule.h"
+#include "core/unicode.h"
 
 namespace vek::app::import_review {
 
@@ -93,6 +95,20 @@ std::string security_identification(const core::import::PlannedSecurity& securit
   return "no match";
 }
 
+std::string security_name_change_text(const core::import::ImportPlan* plan, std::string_view symbol) {
+  if (!plan || !plan->statement) return {};
+  for (const core::RenamedSecurity& r : plan->statement->renamed_securities) {
+    if (r.symbol != symbol) continue;
+    // A name of thousands of characters is quoted by its start.
+    constexpr size_t kQuoted = 40;
+    std::string given = core::name_rule::shown(core::unicode::take_scalars(r.given, kQuoted));
+    if (core::unicode::count_scalars(r.given) > kQuoted) given += "\u2026";
+    if (r.kept) return "Name changed from the file's \"" + given + "\": " + r.reason;
+    return "The file's name \"" + given + "\" is not used: " + r.reason;
+  }
+  return {};
+}
+
 std::string security_status_text(const core::import::ImportPlan* plan,
                                  const core::import::PlannedSecurity& security) {
   using core::import::SecurityChoice;
@@ -137,8 +153,11 @@ std::vector<std::pair<std::string, std::string>> matched_pairs(const SecurityGro
 
 std::vector<std::string> read_only_security_lines(const core::import::ImportPlan& plan) {
   std::vector<std::string> lines;
-  for (const core::import::PlannedSecurity& p : split_securities(plan).fresh)
+  for (const core::import::PlannedSecurity& p : split_securities(plan).fresh) {
     lines.push_back(p.key + " \u2192 " + read_only_target(plan, p.key));
+    if (std::string changed = security_name_change_text(&plan, p.key); !changed.empty())
+      lines.push_back(std::move(changed));
+  }
   return lines;
 }
 
@@ -182,6 +201,12 @@ theme::StyleRecord security_status_style(bool shown) {
   StyleRecord s = theme::caption_secondary_style();
   s.width = Length::percent(100);
   if (!shown) s.display = theme::Display::None;
+  return s;
+}
+
+theme::StyleRecord security_name_change_style() {
+  StyleRecord s = security_status_style(true);
+  s.text_overflow = theme::TextOverflow::Wrap;
   return s;
 }
 

@@ -30,6 +30,10 @@ std::string security_row_count_text(uint64_t rows);
 // The look-up hit's name, detail and kind; else the file's description; else, for one the plan
 // found stored, "stored security, matched by ticker" (or its other source); else "no match".
 std::string security_identification(const core::import::PlannedSecurity& security);
+// What the name rule made of the file's name for the symbol: "Name changed from the file's
+// "Evil<U+202E>proC": it contains text direction characters (U+202E)", or "The file's name
+// "<U+200B><U+200B>" is not used: it has no visible characters"; empty when it kept the name.
+std::string security_name_change_text(const core::import::ImportPlan* plan, std::string_view symbol);
 // "Mapped to {id}", "{n} row{s} skipped", or empty (a new security, or no plan).
 std::string security_status_text(const core::import::ImportPlan* plan,
                                  const core::import::PlannedSecurity& security);
@@ -59,6 +63,8 @@ theme::StyleRecord security_count_style();
 theme::StyleRecord security_identification_style();
 // Not shown while the status says nothing, so the card keeps no empty line.
 theme::StyleRecord security_status_style(bool shown);
+// The status look, wrapped: the line quotes the file's name and the rule's reason whole.
+theme::StyleRecord security_name_change_style();
 theme::StyleRecord matched_group_style();
 theme::StyleRecord pair_key_style();
 theme::StyleRecord pair_detail_style();

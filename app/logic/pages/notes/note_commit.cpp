@@ -7,6 +7,7 @@
 #include "app/logic/kit/notes/note_text.h"
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/pages/notes/note_dates.h"
+#include "core/name_rule.h"
 #include "core/note_file.h"
 #include "core/records.h"
 #include "core/unicode.h"
@@ -33,6 +34,10 @@ std::atomic<std::chrono::milliseconds>& pinned_autosave() {
 std::atomic<std::chrono::milliseconds>& pinned_retry() {
   static std::atomic<std::chrono::milliseconds> wait{kSaveRetryDelay};
   return wait;
+}
+
+bool is_date_message(std::string_view message) {
+  return message == kDateMessage || message == kEndDateMessage || message == kEndBeforeStartMessage;
 }
 
 std::optional<std::string> color_key(std::optional<uint8_t> index) {
@@ -67,13 +72,24 @@ std::string title_to_store(std::string_view title, std::string_view body) {
   return std::string(kUntitled);
 }
 
+std::string accepted_title(std::string_view title, std::string_view body) {
+  if (auto cleaned = core::name_rule::clean(title, core::UserEvent::kMaxTitleChars)) return *cleaned;
+  if (auto from_body = core::name_rule::clean(title_to_store("", body), core::UserEvent::kMaxTitleChars))
+    return *from_body;
+  return std::string(kUntitled);
+}
+
+std::string saved_as_title(std::string_view title) {
+  return "Note saved as \u201c" + std::string(title) + "\u201d";
+}
+
 void stamp_message(const reactive::Signal<status::SaveStatus>& status, std::string text,
                    const data::Clock& clock) {
   const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
   status.try_set({status::SaveStatus::Phase::Saved, std::move(text), now});
 }
 
-void save_from_editor(const NoteSaveContext& ctx, bool force) {
+void save_from_editor(const NoteSaveContext& ctx, bool force, SaveCause cause) {
   if (!force && !read_or(ctx.dirty, false)) return;
   if (ctx.outside) {
     const auto open = ctx.outside->try_get().value_or(std::nullopt);
@@ -101,8 +117,32 @@ void save_from_editor(const NoteSaveContext& ctx, bool force) {
 
   const std::shared_ptr<const data::Clock> clock = ctx.clock ? ctx.clock : data::SystemClock::shared();
   const auto wall = clock->wall();
-  auto built = parse_date_range(fields, ctx.stored, data::local_calendar_date(wall),
-                                std::chrono::time_point_cast<std::chrono::nanoseconds>(wall));
+  const core::Date today = data::local_calendar_date(wall);
+  const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(wall);
+  auto built = parse_date_range(fields, ctx.stored, today, now);
+  if (!built && cause == SaveCause::Leaving) {
+    // The editor goes and its text with it unless it is stored: what was refused gives way,
+    // and the person is told under which title and why.
+    std::vector<std::string> why;
+    if (auto named = core::name_rule::check(fields.title, "note title", core::UserEvent::kMaxTitleChars);
+        !named) {
+      fields.title = accepted_title(fields.title, fields.body);
+      why.push_back(named.error().fmt());
+      built = parse_date_range(fields, ctx.stored, today, now);
+    }
+    if (!built && is_date_message(built.error().fmt())) {
+      why.push_back(built.error().fmt() + "; its dates are kept as they were");
+      fields.date_text = ctx.stored ? core::format_date(ctx.stored->event_date) : std::string("today");
+      fields.has_end_date = ctx.stored && ctx.stored->end_date;
+      fields.end_date_text = fields.has_end_date ? core::format_date(*ctx.stored->end_date) : std::string();
+      built = parse_date_range(fields, ctx.stored, today, now);
+    }
+    if (built && !why.empty()) {
+      std::string body;
+      for (const std::string& w : why) body += (body.empty() ? "" : "; ") + w;
+      toast::push(toast::ToastKind::Warning, saved_as_title(built->title), body);
+    }
+  }
   if (!built) {
     ctx.error.try_set(built.error().fmt());
     return;
@@ -178,6 +218,12 @@ void watch_save_outcomes(std::shared_ptr<const NoteSaveContext> ctx) {
 std::function<void()> autosave_hook(std::shared_ptr<const NoteSaveContext> ctx, bool enabled) {
   return [ctx = std::move(ctx), enabled] {
     if (enabled && ctx) save_from_editor(*ctx, false);
+  };
+}
+
+std::function<void()> leaving_hook(std::shared_ptr<const NoteSaveContext> ctx, bool enabled) {
+  return [ctx = std::move(ctx), enabled] {
+    if (enabled && ctx) save_from_editor(*ctx, false, SaveCause::Leaving);
   };
 }
 

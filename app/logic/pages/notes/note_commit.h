@@ -51,6 +51,8 @@ struct SaveWait {
 };
 inline constexpr std::string_view kNoteNotSavedTitle = "Note not saved";
 inline constexpr std::string_view kNoDataDirBody = "No data directory is available yet.";
+// "Note saved as “Plan”", when leaving kept the note under another title.
+std::string saved_as_title(std::string_view title);
 
 // One open note's editing state, shared by every trigger of its editor.
 struct NoteSaveContext {
@@ -87,10 +89,20 @@ std::string title_to_store(std::string_view title, std::string_view body);
 void stamp_message(const reactive::Signal<status::SaveStatus>& status, std::string text,
                    const data::Clock& clock);
 
+// Why a save runs: the person is at the note, or its editor is going away (another note,
+// another page, a quit) and takes nothing typed with it.
+enum class SaveCause : uint8_t { Editing, Leaving };
+
+// The title a note whose typed title the name rule refuses is kept under: the typed title
+// cleaned (core::name_rule::clean), else the title from the body, else "Untitled".
+std::string accepted_title(std::string_view title, std::string_view body);
+
 // Builds the note and hands it to `on_save`. Without `force` only a dirty editor saves; a new
 // note with blank title and body is never stored; a message goes to the error line and
 // leaves the editor dirty. Nothing saves while an outside change waits for the person.
-void save_from_editor(const NoteSaveContext& ctx, bool force);
+// Leaving, a refused title gives way to the accepted one, and a date that does not read to
+// the note's stored dates (today for a new note), so the text is kept; a toast says so.
+void save_from_editor(const NoteSaveContext& ctx, bool force, SaveCause cause = SaveCause::Editing);
 
 // Each new outcome of this editor's last save: a failure sets "Not saved · why", marks the
 // editor dirty and schedules a save; a success after the save's 220 ms sets "Saved".
@@ -98,6 +110,8 @@ void watch_save_outcomes(std::shared_ptr<const NoteSaveContext> ctx);
 
 // The automatic trigger's callback: an unforced save while `enabled`, else nothing.
 std::function<void()> autosave_hook(std::shared_ptr<const NoteSaveContext> ctx, bool enabled);
+// The same for an editor going away: the save as it leaves (SaveCause::Leaving).
+std::function<void()> leaving_hook(std::shared_ptr<const NoteSaveContext> ctx, bool enabled);
 
 // Hands a built note to the background save and returns at once; without a saver (no data
 // directory yet) raises "Note not saved" instead and answers false.

@@ -592,8 +592,9 @@ StepKind date_step(std::span<const StepValue>, const PaletteContext& context, co
 }
 
 std::optional<std::string> validate_tag_name(std::string_view text) {
-  if (core::tag::normalize_name(text).ok()) return std::nullopt;
-  return std::string("tag name must not be empty");
+  auto name = core::tag::normalize_name(text);
+  if (name.ok()) return std::nullopt;
+  return name.error().fmt();
 }
 
 std::string security_text(const StepValue::Security& security) {

@@ -264,7 +264,8 @@ StepKind object_target_step(std::span<const StepValue> values, const PaletteCont
 StepKind date_step(std::span<const StepValue> values, const PaletteContext& context,
                    const data::Clock& clock);
 
-// "tag name must not be empty" when the text is no tag name.
+// Why the text is no tag name, in the name rule's words ("tag name must not be empty", "tag
+// name contains text direction characters (U+202E)"); none when it is one.
 std::optional<std::string> validate_tag_name(std::string_view text);
 
 // The identifier, else the symbol with a to z upper-cased.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "app/logic/kit/charts/chart_dates.h"
@@ -10,6 +12,7 @@
 #include "app/logic/kit/charts/ticks.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/support/perf/perf.h"
 #include "app/logic/window/performance/flows.h"
 #include "app/logic/window/performance/settings.h"
 #include "core/siphash.h"
@@ -195,6 +198,14 @@ bool same_spec(const charts::ChartSpec& a, const charts::ChartSpec& b) {
 
 void publish_load(const PerformancePageState& page, LoadResult result) {
   if (!page.chart_spec.is_alive()) return;
+  // The figures' arrival after a switch to the page, once a switch: what a visit waits for.
+  static std::optional<std::chrono::steady_clock::time_point> timed_switch;
+  if (const auto switched = perf::page_switch_instant();
+      switched && switched != timed_switch && page.page_active.get_untracked()) {
+    timed_switch = switched;
+    perf::record(perf::timer("Performance figures after the switch"),
+                 perf::elapsed_ms(*switched, std::chrono::steady_clock::now()));
+  }
   page.headline.set(std::move(result.headline));
   page.metrics.set(std::move(result.metrics));
   const bool same = page.chart_spec.with_untracked(

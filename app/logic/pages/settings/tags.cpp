@@ -7,10 +7,10 @@
 #include "app/logic/kit/theme/scaled_text.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/kit/toast/toast.h"
 #include "app/logic/pages/settings/accounts.h"
 #include "app/logic/window/display/tag_helpers.h"
-#include "core/unicode.h"
+#include "app/logic/window/tags/tag_state.h"
+#include "core/name_rule.h"
 
 namespace vek::app::settings {
 
@@ -88,17 +88,9 @@ core::TagColor effective_tag_color(const core::Tag& tag) {
   return tag.color ? *tag.color : window::automatic_tag_color(tag.name);
 }
 
-namespace {
-// A typed name the name rule refuses is told; a blank one is only nothing to do.
-void tell_refused(std::string_view title, const Result<std::string, core::CoreError>& name) {
-  if (name || name.error() == core::tag::normalize_name("").error()) return;
-  toast::push(toast::ToastKind::Error, title, name.error().fmt());
-}
-}  // namespace
-
 void create_tag(const TagsPageState& page, const TagEditAction& edit) {
   auto name = core::tag::normalize_name(page.new_text.get_untracked());
-  tell_refused("Tag not created", name);
+  tags::tell_refused_tag_name("Tag not created", name);
   if (!name || !edit) return;
   (*edit)(state::tag_edit::Create{std::move(*name), std::nullopt, {}});
   page.new_text.set(std::string());
@@ -118,12 +110,12 @@ void commit_tag_rename(const TagsPageState& page, const core::Tag& tag, const st
                        const TagEditAction& edit) {
   if (page.rename_target.get_untracked() != std::optional<core::TagId>(tag.id)) return;
   const auto name = core::tag::normalize_name(page.rename_text.get_untracked());
+  // A refused name stays in the field to be mended; a blank one ends the rename.
+  if (tags::tell_refused_tag_name("Tag not renamed", name)) return;
   page.rename_target.set(std::nullopt);
-  tell_refused("Tag not renamed", name);
   if (!name) return;
-  const std::string lowered = core::unicode::to_lower(*name);
   for (const core::Tag& other : tags) {
-    if (other.id == tag.id || core::unicode::to_lower(other.name) != lowered) continue;
+    if (other.id == tag.id || !core::name_rule::same(other.name, *name)) continue;
     page.merge.set(MergeRequest{tag.id, tag.name, other.id, other.name});
     return;
   }

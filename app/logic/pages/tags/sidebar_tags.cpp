@@ -10,6 +10,7 @@
 #include "app/logic/pages/tags/handlers.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/logic/window/state/view_switch.h"
+#include "app/logic/window/tags/tag_state.h"
 
 namespace vek::app::tags {
 
@@ -116,6 +117,8 @@ void begin_rename(const SidebarTagsContext& c, const core::Tag& tag) {
 void commit_rename(const SidebarTagsContext& c, const core::TagId& tag) {
   if (c.renaming.get_untracked() != tag) return;
   auto name = core::tag::normalize_name(c.rename_text.get_untracked());
+  // A refused name stays in the field to be mended; a blank one ends the rename.
+  if (tell_refused_tag_name("Tag not renamed", name)) return;
   c.renaming.set(std::nullopt);
   if (name.ok()) send(c, state::tag_edit::Rename{tag, std::move(name.value())});
 }

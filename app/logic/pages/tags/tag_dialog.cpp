@@ -3,7 +3,8 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "core/unicode.h"
+#include "app/logic/kit/toast/toast.h"
+#include "core/name_rule.h"
 
 namespace vek::app::tags {
 
@@ -14,14 +15,19 @@ std::string_view tag_dialog_title(const std::optional<core::Tag>& editing) {
 bool save_tag_dialog(const TagsPageState& page, const TagEditLauncher& edit) {
   namespace e = state::tag_edit;
   auto name = core::tag::normalize_name(page.dialog_name.get_untracked());
-  if (!name) return false;
+  if (!name) {
+    // The dialog stays open with what was typed.
+    toast::push(toast::ToastKind::Error,
+                page.dialog_editing.get_untracked() ? "Tag not saved" : "Tag not created",
+                name.error().fmt());
+    return false;
+  }
   const std::optional<core::TagColor> color = page.dialog_color.get_untracked();
   if (edit) {
     if (const std::optional<core::Tag> tag = page.dialog_editing.get_untracked(); !tag) {
       (*edit)(e::Create{*name, color, {}});
     } else {
-      if (core::unicode::to_lower(tag->name) != core::unicode::to_lower(*name))
-        (*edit)(e::Rename{tag->id, *name});
+      if (!core::name_rule::same(tag->name, *name)) (*edit)(e::Rename{tag->id, *name});
       if (tag->color != color) (*edit)(e::Recolor{tag->id, color});
     }
   }

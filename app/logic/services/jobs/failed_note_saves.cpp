@@ -88,10 +88,9 @@ bool file_edited_outside(const JobEnv& env, const core::UserEvent& note) {
   return before && data::notes_vault::file_changed_since(*vault, note.id, *before);
 }
 
-void keep_failed_notes_at_quit(const JobEnv& env) {
-  if (!env.failed_notes || !env.repo) return;
-  // A save still queued may fail too.
-  if (env.writes) (void)env.writes->wait_idle(services::kPendingWritesLimit);
+namespace {
+// Each note whose save failed: a last try, else its text beside its file, for the next start to name.
+void keep_failed_copies(const JobEnv& env) {
   for (const core::UserEvent& note : env.failed_notes->failed_copies()) {
     // Settled here either way: no retry of it keeps the quit waiting.
     const bool outside = file_edited_outside(env, note);
@@ -117,6 +116,17 @@ void keep_failed_notes_at_quit(const JobEnv& env) {
         {{"note", note.id.str()}, {"error", why}, {"copy", copy ? copy->string() : std::string("nowhere")}});
     if (copy) startup::remember_kept_at_quit(*copy, why);
   }
+}
+}  // namespace
+
+void keep_failed_notes_at_quit(const JobEnv& env) {
+  if (!env.repo) return;
+  // A save still queued may fail too.
+  if (env.writes) (void)env.writes->wait_idle(services::kPendingWritesLimit);
+  if (env.failed_notes) keep_failed_copies(env);
+  // The vault records the files it wrote a few seconds at a time: those of the last seconds
+  // would read as edited outside at the next start, and be taken in again.
+  if (auto disk = std::dynamic_pointer_cast<data::notes_vault::DiskVault>(env.repo->vault())) disk->flush();
 }
 
 }  // namespace vek::app::jobs

@@ -69,6 +69,7 @@ class FailedNoteSaves {
 // The quit's turn: each note whose save still fails is tried once more (within the
 // database's busy wait); a note that still is not stored, or whose file was edited outside
 // meanwhile, has its text written beside its file, and the path kept for the next start.
+// Then the vault's record of the files it wrote is saved.
 void keep_failed_notes_at_quit(const JobEnv& env);
 
 // Whether saving `note` would write over an edit made to its file outside: since its first

@@ -5,7 +5,7 @@
 
 #include "app/logic/window/effects/notes_refresh.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
-#include "core/unicode.h"
+#include "core/name_rule.h"
 #include "data/repo/tags.h"
 #include "log/log.h"
 
@@ -91,12 +91,11 @@ struct Run {
       log::warn(kLogTarget, "tag create-and-tag invalid name: " + name.error().fmt());
       return false;
     }
-    const std::string lowered = core::unicode::to_lower(*name);
     std::optional<core::TagId> tag_id;
     // A failed listing makes a new tag rather than none.
     if (auto tags = data::repo::list_tags(*env.repo)) {
       for (const core::Tag& t : *tags)
-        if (core::unicode::to_lower(t.name) == lowered) {
+        if (core::name_rule::same(t.name, *name)) {
           tag_id = t.id;
           break;
         }

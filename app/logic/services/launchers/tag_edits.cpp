@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/logic/window/display/tag_helpers.h"
-#include "core/unicode.h"
+#include "core/name_rule.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::services {
@@ -50,10 +50,12 @@ bool holds(const state::SymbolTagMap& map, const core::SecurityId& security, con
          std::find(it->second->begin(), it->second->end(), tag) != it->second->end();
 }
 
-const core::Tag* find_named(const std::vector<core::Tag>& tags, const std::string& lowered,
+// The tag (not `except`) whose name reads like `name`.
+const core::Tag* find_named(const std::vector<core::Tag>& tags, std::string_view name,
                             const core::TagId* except = nullptr) {
+  const std::string wanted = core::name_rule::key(name);
   for (const core::Tag& t : tags)
-    if ((!except || t.id != *except) && core::unicode::to_lower(t.name) == lowered) return &t;
+    if ((!except || t.id != *except) && core::name_rule::key(t.name) == wanted) return &t;
   return nullptr;
 }
 
@@ -84,10 +86,10 @@ struct Apply {
     out.next.tag_members = std::make_shared<const MemberMap>(std::move(members));
   }
 
-  // The normalised name, when no tag other than `except` has it in any letter case.
+  // The normalised name, when no tag other than `except` has one that reads like it.
   std::optional<std::string> free_name(std::string_view typed, const core::TagId* except) const {
     auto name = core::tag::normalize_name(typed);
-    if (!name || find_named(before.tags, core::unicode::to_lower(*name), except)) return std::nullopt;
+    if (!name || find_named(before.tags, *name, except)) return std::nullopt;
     return std::move(*name);
   }
 
@@ -121,7 +123,7 @@ struct Apply {
     auto name = core::tag::normalize_name(e.name);
     if (!name) return std::nullopt;
     const core::SecurityId security(e.security_id);
-    if (const core::Tag* existing = find_named(before.tags, core::unicode::to_lower(*name))) {
+    if (const core::Tag* existing = find_named(before.tags, *name)) {
       if (holds(before.symbol_tags, security, existing->id)) return std::nullopt;
       TagEditOutcome out = copy();
       set_member(out, security, existing->id, true);

@@ -1,9 +1,12 @@
 #include "app/logic/services/vault/vault_tasks.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -16,6 +19,7 @@
 #include "data/notes_vault/disk_vault.h"
 #include "data/notes_vault/reconcile.h"
 #include "data/private_file.h"
+#include "data/repo/notes.h"
 #include "log/log.h"
 
 namespace vek::app::startup {
@@ -137,23 +141,47 @@ std::optional<std::filesystem::path> keep_unsaved_copy(data::notes_vault::NotesV
 
 namespace {
 fs::path kept_at_quit_list(const fs::path& root) { return root / ".vek" / "kept-at-quit"; }
+fs::path saved_at_quit_list(const fs::path& root) { return root / ".vek" / "saved-at-quit"; }
+
+// “a”, “a” and “b”, “a”, “b” and “c”.
+std::string quoted_list(const std::vector<std::string>& names) {
+  std::string listed;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) listed += i + 1 == names.size() ? " and " : ", ";
+    listed += "\u201c" + names[i] + "\u201d";
+  }
+  return listed;
+}
+
+// A list's field holds no tab or line break.
+std::string one_field(std::string_view text) {
+  std::string out(text);
+  std::replace_if(
+      out.begin(), out.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+  return out;
+}
+
+std::string read_whole(const fs::path& file) {
+  std::string text;
+  if (std::ifstream in(file, std::ios::binary); in)
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return text;
+}
+
+void append_line(const fs::path& list, const std::string& line) {
+  const std::string text = read_whole(list) + line + "\n";
+  if (auto w = data::private_file::replace(list, list.string() + ".tmp", std::string_view(text)); !w)
+    log::warn(kLogTarget, "could not remember a note for the next start: " + w.error().message);
+}
 }  // namespace
 
 void remember_kept_at_quit(const fs::path& copy, std::string_view why) {
   const auto root = current_vault_folder();
   if (!root) return;
-  const fs::path list = kept_at_quit_list(*root);
-  std::string text;
-  if (std::ifstream in(list, std::ios::binary); in)
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   // One line a copy: its path, a tab, the cause; the cause holds no tab or line break, so
   // the last tab of the line ends the path.
-  std::string cause(why);
-  std::replace_if(
-      cause.begin(), cause.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-  text += copy.lexically_relative(*root).generic_string() + "\t" + cause + "\n";
-  if (auto w = data::private_file::replace(list, list.string() + ".tmp", std::string_view(text)); !w)
-    log::warn(kLogTarget, "could not remember the note copy for the next start: " + w.error().message);
+  append_line(kept_at_quit_list(*root),
+              copy.lexically_relative(*root).generic_string() + "\t" + one_field(why));
 }
 
 std::vector<KeptAtQuit> take_kept_at_quit(const data::notes_vault::NotesVault& vault) {
@@ -186,15 +214,74 @@ std::string kept_at_quit_text(const std::vector<KeptAtQuit>& copies) {
     it->second.push_back(k.copy);
   }
   std::string text;
-  for (const auto& [cause, names] : by_cause) {
-    std::string listed;
-    for (size_t i = 0; i < names.size(); ++i) {
-      if (i) listed += i + 1 == names.size() ? " and " : ", ";
-      listed += "\u201c" + names[i] + "\u201d";
-    }
-    text += cause + ", so the unsaved text is kept in " + listed + " in the notes folder. ";
-  }
+  for (const auto& [cause, names] : by_cause)
+    text += cause + ", so the unsaved text is kept in " + quoted_list(names) + " in the notes folder. ";
   return text + "Copy it back into the note, then delete the file.";
+}
+
+void remember_saved_at_quit(const core::UserEvent& note) {
+  const auto root = current_vault_folder();
+  if (!root) return;
+  // One line a note: its id and the stamp of the copy stored; the title is read from the
+  // store at the next start.
+  append_line(saved_at_quit_list(*root),
+              note.id.str() + "\t" + std::to_string(note.updated_at.time_since_epoch().count()));
+}
+
+std::vector<SavedAtQuit> take_saved_at_quit(data::notes_vault::NotesVault& vault,
+                                            const data::SqliteRepository& repo) {
+  const fs::path list = saved_at_quit_list(vault.root());
+  const std::string text = read_whole(list);
+  if (text.empty()) return {};
+  std::error_code ec;
+  fs::remove(list, ec);
+  auto stored = data::repo::list_user_events(repo);
+  if (!stored) {
+    log::warn(kLogTarget, "could not read the notes a quit kept: " + stored.error().fmt());
+    return {};
+  }
+  std::vector<SavedAtQuit> out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    const std::string id = line.substr(0, tab);
+    int64_t stamp = 0;
+    const char* from = line.data() + tab + 1;
+    const char* to = from + std::strcspn(from, "\t");
+    if (const auto read = std::from_chars(from, to, stamp); read.ec != std::errc() || read.ptr != to)
+      continue;
+    const auto it = std::find_if(stored->begin(), stored->end(),
+                                 [&](const core::UserEvent& n) { return n.id.str() == id; });
+    // Only the copy the quit stored: an older one means its save did not arrive (the copy
+    // kept beside the note tells of it), a newer one an edit since, which the person made.
+    // To the second, as the note's file carries it: a start that read the file in again
+    // holds the same copy.
+    using std::chrono::floor;
+    using std::chrono::seconds;
+    if (it == stored->end() ||
+        floor<seconds>(it->updated_at) != floor<seconds>(core::Instant(std::chrono::nanoseconds(stamp))))
+      continue;
+    if (std::any_of(out.begin(), out.end(), [&](const SavedAtQuit& s) { return s.id == id; })) continue;
+    out.push_back({id, it->title, vault.note_path_of(id)});
+  }
+  return out;
+}
+
+SavedAtQuitNotice saved_at_quit_notice(const std::vector<SavedAtQuit>& notes) {
+  SavedAtQuitNotice n;
+  if (notes.size() == 1) {
+    n.title = "Kept the note you were writing when Vek quit: \u201c" + notes[0].title + "\u201d";
+    n.body = notes[0].file
+                 ? "It is in Notes, saved as \u201c" + *notes[0].file + "\u201d in the notes folder."
+                 : std::string("It is in Notes.");
+    return n;
+  }
+  std::vector<std::string> titles;
+  for (const SavedAtQuit& s : notes) titles.push_back(s.title);
+  n.title = "Kept the " + std::to_string(notes.size()) + " notes you were writing when Vek quit";
+  n.body = quoted_list(titles) + " are in Notes.";
+  return n;
 }
 
 bool note_cut_in_database(const core::UserEvent& note) {

@@ -66,6 +66,26 @@ std::vector<KeptAtQuit> take_kept_at_quit(const data::notes_vault::NotesVault& v
 // per cause.
 inline constexpr std::string_view kKeptAtQuitTitle = "A note was not saved when Vek last quit";
 std::string kept_at_quit_text(const std::vector<KeptAtQuit>& copies);
+// A note a quit stored from a dialog that held it (the note dialog, quick capture), for the
+// next start to name; kept beside the copies above.
+void remember_saved_at_quit(const core::UserEvent& note);
+// Those notes as the store holds them now, then forgotten: a note whose save did not arrive
+// (the copy above tells of it) or that was edited since is left out. Its id, title and file
+// in the vault.
+struct SavedAtQuit {
+  std::string id;
+  std::string title;
+  std::optional<std::string> file;  // vault-relative
+  friend bool operator==(const SavedAtQuit&, const SavedAtQuit&) = default;
+};
+std::vector<SavedAtQuit> take_saved_at_quit(data::notes_vault::NotesVault& vault,
+                                            const data::SqliteRepository& repo);
+// "Kept the note you were writing when Vek quit: “Plan”" and where it is, for the start's notice.
+struct SavedAtQuitNotice {
+  std::string title;
+  std::string body;
+};
+SavedAtQuitNotice saved_at_quit_notice(const std::vector<SavedAtQuit>& notes);
 // Whether the note's file in the vault in use holds a longer body than the stored, cut one.
 bool note_cut_in_database(const core::UserEvent& note);
 // Grows by one with every watcher started in the process.

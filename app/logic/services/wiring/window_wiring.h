@@ -138,8 +138,8 @@ struct StartupTaskContext {
   std::shared_ptr<const state::TagWrites> tag_writes;  // the window's; null: not counted
   // Where the overview sweep's clients go.
   data::net::NetEnvironment net = data::net::NetEnvironment::production();
-  // Before the first snapshot is read; it may wait. None: nothing.
-  std::function<void()> before_first_snapshot;
+  // Once the window has taken the first snapshot; it must not wait. None: nothing.
+  std::function<void()> after_first_snapshot;
 };
 
 // What the release check and the update installation are started with.

@@ -142,22 +142,19 @@ void run(StartupInputs in) {
     return;
   }
 
-  // 2. What must end before the portfolio's working set is built (a derivation's memory).
-  if (in.before_first_snapshot) in.before_first_snapshot();
-
-  // 3. The first snapshot.
+  // 2. The first snapshot.
   const core::Currency base = in.base_currency ? in.base_currency() : config::load_base_currency();
   std::optional<state::PortfolioSnapshot> snapshot =
       in.rebuild_snapshot ? in.rebuild_snapshot(repo, base) : std::nullopt;
 
-  // 4. Quote markers; held securities get another chance at their history.
+  // 3. Quote markers; held securities get another chance at their history.
   static const std::vector<state::PositionRow> kNoRows;
   const std::vector<state::PositionRow>& rows = snapshot ? snapshot->positions : kNoRows;
   Markers markers = load_markers(repo);
   const TickerList held = held_list(rows, tickers_of(repo, rows));
   clear_stale_markers(repo, held, markers);
 
-  // 5. What the window can show now.
+  // 4. What the window can show now.
   const bool seeding = in.search_index != nullptr;
   const bool posted = snapshot.has_value();
   in.mailbox.write([&](window::UiMailbox& m) {
@@ -170,6 +167,7 @@ void run(StartupInputs in) {
   });
   if (posted && in.window_turn_wait.count() > 0)
     wait_for_window_turn(in.mailbox, in.runtime, in.window_turn_wait);
+  if (in.after_first_snapshot) in.after_first_snapshot();
 
   // Holdings an older build stored apart from their transactions, mended once per database
   // once the first data shows, so the first picture never waits for the pass.
@@ -194,7 +192,7 @@ void run(StartupInputs in) {
       });
   }
 
-  // 6. What the vault's pass found, then the notes context, and the watcher unless one
+  // 5. What the vault's pass found, then the notes context, and the watcher unless one
   // runs already: a watcher's batch never meets the start's pass.
   const auto notes_context =
       std::make_shared<const NotesWatchContext>(NotesWatchContext{in.runtime, in.repo, in.mailbox});
@@ -208,17 +206,23 @@ void run(StartupInputs in) {
     }
     // Read after the pass, this list replaces the snapshot's whichever the window takes first.
     if (pass.notes_changed) reload_notes(*notes_context);
+    // After the pass, which reads in what was edited outside since the quit.
+    if (auto saved = take_saved_at_quit(*vault, *in.repo); !saved.empty())
+      in.mailbox.write([notice = saved_at_quit_notice(saved)](window::UiMailbox& m) {
+        m.finished_work.push_back(
+            [notice] { toast::push_until_dismissed(toast::ToastKind::Info, notice.title, notice.body); });
+      });
   }
   publish_notes_context(notes_context);
   if (!vault_watcher_running()) start_vault_watcher(published_notes_context());
 
-  // 7. The first price-history requests.
+  // 6. The first price-history requests.
   const TickerList to_fetch = to_fetch_list(repo, held);
   if (in.history_queue)
     enqueue_backfill(*in.history_queue, in.history_generation, to_fetch, markers.history_starts,
                      wall_now(clock));
 
-  // 8. The overview sweep, once per process.
+  // 7. The overview sweep, once per process.
   auto sweep_flag = in.sweep_started ? in.sweep_started : process_sweep_flag();
   if (!sweep_flag->exchange(true)) {
     std::vector<std::string> tickers;
@@ -229,13 +233,13 @@ void run(StartupInputs in) {
   // 9.
   if (in.ready) in.ready->notify();
 
-  // 10. Brokerage connections.
+  // 8. Brokerage connections.
   if (in.load_connections) {
     in.load_connections(repo);
     in.mailbox.wake();
   }
 
-  // 11. The deferred symbol index seed, off the runtime's workers.
+  // 9. The deferred symbol index seed, off the runtime's workers.
   if (in.search_index) {
     auto securities = data::repo::list_securities(repo);
     auto accounts = data::repo::list_accounts(repo);

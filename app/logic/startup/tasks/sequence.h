@@ -73,9 +73,11 @@ struct StartupInputs {
   // The overview sweep's clients and its once-per-process flag (the process's own when unset).
   OverviewClients overview_clients;
   std::shared_ptr<std::atomic<bool>> sweep_started;
-  // Runs before the first snapshot and the vault's pass begin, and may wait: what needs
-  // memory of its own ends before the portfolio's working set is built.
-  std::function<void()> before_first_snapshot;
+  // Runs once the window has taken the first snapshot (at once when there is none), before
+  // the work after it begins: what needs memory of its own for a moment (the next seal's
+  // key) then delays no data and meets neither the snapshot's build nor the history reads.
+  // It must return at once.
+  std::function<void()> after_first_snapshot;
   // The longest the work after the first snapshot (the history reads, the notes reload, the
   // overview sweep, the background loop's first cycle, the index seed) waits for the window
   // to have taken the snapshot and ended the turn that showed it, so none of it competes

@@ -14,6 +14,7 @@
 #include "app/logic/window/state/view_switch.h"
 #include "core/chart/time_range.h"
 #include "core/fundamentals/fundamentals.h"
+#include "core/name_rule.h"
 #include "core/unicode.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
@@ -74,18 +75,18 @@ Refusal show_security(const state::AppState& s, const agent::ShowSecurity& r) {
   return std::nullopt;
 }
 
-// The tag page of the tag with that name in any letter case (as saving a tag treats it),
+// The tag page of the tag whose name reads like that one (as saving a tag treats it),
 // the exact spelling first; the page shown now is its way back.
 Refusal show_tag(const state::AppState& s, const agent::ShowTag& r) {
   std::optional<core::TagId> id;
   s.subject.tags.with_untracked([&](const std::vector<core::Tag>& tags) {
-    const std::string wanted = core::unicode::to_lower(r.tag);
+    const std::string wanted = core::name_rule::key(r.tag);
     for (const core::Tag& t : tags) {
       if (t.name == r.tag) {
         id = t.id;
         return;
       }
-      if (!id && core::unicode::to_lower(t.name) == wanted) id = t.id;
+      if (!id && core::name_rule::key(t.name) == wanted) id = t.id;
     }
   });
   if (!id) return "no tag named '" + r.tag + "'";

@@ -5,7 +5,9 @@
 #include <utility>
 #include <variant>
 
+#include "app/logic/window/tags/tag_state.h"
 #include "core/ascii.h"
+#include "core/name_rule.h"
 #include "core/unicode.h"
 
 namespace vek::app::peers {
@@ -80,14 +82,15 @@ void save_peer_set_as_tag(const std::string& subject, std::span<const std::strin
                           const reactive::Signal<std::string>& name, const SaveContext& ctx,
                           const reactive::Signal<bool>& naming) {
   const std::string trimmed(core::unicode::trim(name.is_alive() ? name.get_untracked() : std::string()));
+  // A refused name stays in the field to be mended, with the rule's reason.
+  if (tags::tell_refused_tag_name("Tag not created", core::tag::normalize_name(trimmed))) return;
   if (ctx.mutate && !peers.empty() && !trimmed.empty()) {
     const std::string first = core::unicode::to_upper(peers.front());
     ctx.mutate(state::tag_edit::CreateAndTag{trimmed, first, peers.front(), {}});
-    const std::string lowered = core::unicode::to_lower(trimmed);
     std::optional<core::TagId> found;
     if (ctx.tags.is_alive())
       for (const core::Tag& t : ctx.tags.get_untracked())
-        if (core::unicode::to_lower(t.name) == lowered) {
+        if (core::name_rule::same(t.name, trimmed)) {
           found = t.id;
           break;
         }

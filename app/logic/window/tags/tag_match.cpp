@@ -5,6 +5,7 @@
 
 #include "app/logic/window/display/tag_helpers.h"
 #include "core/fuzzy.h"
+#include "core/name_rule.h"
 #include "core/unicode.h"
 
 namespace vek::app::tags {
@@ -46,10 +47,8 @@ std::vector<TagPickerRow> match_tag_text(const std::vector<core::Tag>& tags, std
   std::vector<TagPickerRow> rows;
   rows.reserve(kept.size() + 1);
   if (auto name = core::tag::normalize_name(query)) {
-    const std::string lowered = core::unicode::to_lower(*name);
-    const bool taken = std::any_of(tags.begin(), tags.end(), [&](const core::Tag& t) {
-      return core::unicode::to_lower(t.name) == lowered;
-    });
+    const bool taken = std::any_of(tags.begin(), tags.end(),
+                                   [&](const core::Tag& t) { return core::name_rule::same(t.name, *name); });
     if (!taken) rows.push_back(CreateTagRow{*name});
   }
   for (const Scored& s : kept) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <variant>
 
+#include "app/logic/kit/toast/toast.h"
 #include "core/unicode.h"
 
 namespace vek::app::tags {
@@ -23,6 +24,12 @@ std::string squeezed_name(std::string_view name) {
   return out;
 }
 }  // namespace
+
+bool tell_refused_tag_name(std::string_view title, const Result<std::string, core::CoreError>& name) {
+  if (name || name.error() == core::tag::normalize_name("").error()) return false;
+  toast::push(toast::ToastKind::Error, title, name.error().fmt());
+  return true;
+}
 
 TagsPageState make_tags_page_state() {
   return {reactive::create_signal(false),

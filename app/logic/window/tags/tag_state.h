@@ -40,6 +40,11 @@ TagsPageState make_tags_page_state();
 bool matches_tag_terms(const core::SecurityId& security, const std::vector<std::string>& terms,
                        const state::SymbolTagMap& symbol_tags, const state::TagColorMap& colors);
 
+// A typed tag name the rule refuses is told in an error toast titled `title` with the rule's
+// reason, and true is returned: the door keeps the typed text. A blank name is only nothing
+// to do: nothing is told and false is returned, as for a name the rule takes.
+bool tell_refused_tag_name(std::string_view title, const Result<std::string, core::CoreError>& name);
+
 // A number that moves when what `track` reads changes, but only while `page` is the current
 // view: a change while the page is hidden waits, and the next switch to it moves the number
 // once. A tag page or the tags list built ahead or left behind builds nothing meanwhile.

@@ -213,6 +213,10 @@ void before_quit(QObject* owner, std::function<void()> work) {
 }
 
 void run_before_quit() {
+  // A quit leaves the field being typed in, as a click elsewhere or a closing window does:
+  // a field that keeps its text when the focus leaves it keeps it now, before the views'
+  // own work reads what the fields hold.
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
   const auto all = std::exchange(quit_work(), {});
   for (const auto& [owner, work] : all)
     if (owner) work();

@@ -66,7 +66,9 @@ void end_input_session();
 void request_quit();
 bool quit_requested();
 // Work a view does as the quit begins, before the shutdown steps (an editor stores the keys
-// typed since its last save); it runs once, and only while `owner` lives.
+// typed since its last save); it runs once, and only while `owner` lives. Running it takes
+// the focus out of the focused field first, so what keeps its text on losing the focus
+// keeps it at every quit.
 void before_quit(QObject* owner, std::function<void()> work);
 void run_before_quit();
 

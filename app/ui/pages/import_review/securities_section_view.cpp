@@ -92,6 +92,11 @@ toolkit::View* security_row(const logic::ImportReviewState& s, const core::impor
   auto* ident = label(logic::security_identification(security), logic::security_identification_style);
   ident->set_max_lines(1);
   column->add(ident);
+  if (std::string changed = logic::security_name_change_text(&plan, security.key); !changed.empty()) {
+    auto* line = label(changed, logic::security_name_change_style);
+    line->setObjectName(QStringLiteral("security-name-change"));
+    column->add(line);
+  }
 
   const std::optional<core::import::SecurityChoice> choice = plan.security_choice(security.key);
   const std::string initial = logic::security_choice_value(choice.value_or(security.default_choice));

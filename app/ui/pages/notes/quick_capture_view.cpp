@@ -15,7 +15,9 @@
 #include "app/logic/pages/notes/discard_question.h"
 #include "app/logic/pages/notes/editor/editor_styles.h"
 #include "app/logic/pages/notes/editor/properties.h"
+#include "app/logic/pages/notes/keep_at_quit.h"
 #include "app/logic/pages/notes/link_chips.h"
+#include "app/logic/services/vault/vault_tasks.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/dismiss_guard.h"
@@ -197,6 +199,11 @@ QuickCaptureView quick_capture_view(QuickCaptureProps props) {
         "capture", logic::kDiscardNewNoteQuestion, c.asking_discard, [c] { return logic::capture_edited(c); },
         [host] { logic::close_quick_capture(host); });
     toolkit::guard_dismissal(root, question.may_close);
+    // A quit asks nothing and drops nothing: the typed note is stored, and the next start
+    // names it.
+    toolkit::before_quit(root, [c, host] {
+      logic::keep_capture_at_quit(c, host, ::vek::app::startup::remember_saved_at_quit);
+    });
     // The body is made first: Enter in the title moves into it.
     auto next_field = std::make_shared<QPointer<QWidget>>();
     MarkdownEditorView* body = body_field(c, host, question.cancel);

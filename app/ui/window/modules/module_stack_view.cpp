@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -193,6 +195,44 @@ class BandRow final : public toolkit::View {
   }
 };
 
+// One more body let out at each turn while `run` is the newest release.
+void release_next(reactive::Signal<size_t> released, QPointer<QObject> guard, size_t total,
+                  std::shared_ptr<const uint64_t> runs, uint64_t run) {
+  if (!guard || !released.is_alive() || *runs != run || released.get_untracked() == kEveryBody) return;
+  const size_t next = released.get_untracked() + 1;
+  released.set(next >= total ? kEveryBody : next);
+  if (next < total)
+    toolkit::on_later_turn(
+        guard, [released, guard, total, runs, run] { release_next(released, guard, total, runs, run); });
+}
+
+// How far the bodies whose data has come are let out, in card order: every one until data
+// some waited for comes, then `first` at once and one more at each later turn, so the turn
+// the data lands in builds the first screen's bodies, not the whole page's.
+reactive::Signal<size_t> release_after_waits(size_t first, const Specs& specs, QObject* owner) {
+  const auto released = reactive::create_signal(kEveryBody);
+  if (first == kEveryBody || first == kBodiesInView || first >= specs->size()) return released;
+  auto any_waits = [specs] {
+    return std::any_of(specs->begin(), specs->end(),
+                       [](const ModuleSpec& s) { return s.waits && s.waits(); });
+  };
+  auto waited = std::make_shared<bool>(false);
+  auto runs = std::make_shared<uint64_t>(0);
+  QPointer<QObject> guard(owner);
+  const size_t total = specs->size();
+  reactive::create_effect([released, any_waits, waited, runs, guard, first, total] {
+    const bool now = any_waits();
+    const bool came = *waited && !now;
+    *waited = now;
+    if (!came || !guard) return;
+    const uint64_t run = ++*runs;
+    reactive::untrack([&] { released.set(first); });
+    toolkit::on_later_turn(guard, [released, guard, total, runs = std::shared_ptr<const uint64_t>(runs),
+                                   run] { release_next(released, guard, total, runs, run); });
+  });
+  return released;
+}
+
 // How many cards have their bodies built: `first` with the stack, the rest together at the
 // next turn of the event loop, so the page is laid out and painted once for all of them.
 reactive::Signal<size_t> body_budget(size_t first, size_t total, QObject* owner) {
@@ -204,7 +244,8 @@ reactive::Signal<size_t> body_budget(size_t first, size_t total, QObject* owner)
 
 toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const Specs& specs,
                     const std::vector<lm::ModuleSlot>& slots, const lm::VisibleModules& visible,
-                    const reactive::Signal<size_t>& budget, bool in_view) {
+                    const reactive::Signal<size_t>& budget, const reactive::Signal<size_t>& released,
+                    bool in_view) {
   auto* out = toolkit::box(toolkit::Axis::Column, [] { return full_width_column(12); });
   size_t order = 0;
   for (const lm::GridBand& band : lm::module_grid(visible, slots)) {
@@ -228,8 +269,13 @@ toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const
         if (budget.get_untracked() != kEveryBody)
           due = out->scope().run(
               [&] { return reactive::create_memo<bool>([budget, order] { return budget.get() > order; }); });
+        std::optional<reactive::Memo<bool>> let_out;
+        if (spec.waits)
+          let_out = out->scope().run([&] {
+            return reactive::create_memo<bool>([released, order] { return released.get() > order; });
+          });
         ++order;
-        col->add(module_card(key, ctx, spec, due, in_view));
+        col->add(module_card(key, ctx, spec, due, in_view, let_out));
       }
       share_column_height(col, std::move(stretching), lm::stack_layout(ctx));
       row->add(col);
@@ -264,7 +310,8 @@ void scroll_into_view(QWidget* widget) {
 }
 
 toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx, const ModuleSpec& spec,
-                           std::optional<reactive::Memo<bool>> due, bool in_view) {
+                           std::optional<reactive::Memo<bool>> due, bool in_view,
+                           std::optional<reactive::Memo<bool>> released) {
   namespace lm = app::modules;
   auto* card = new ModuleCardView(ctx, spec.id, spec.least_width);
   card->setObjectName(QStringLiteral("module-card"));
@@ -330,12 +377,13 @@ toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx
   toolkit::dyn_child(
       body_slot,
       [builder = spec.body, collapsed, stretch, due, placeholder = spec.body_height, waits_for = spec.waits,
-       slot = QPointer<QWidget>(body_slot)]() -> QWidget* {
+       released, slot = QPointer<QWidget>(body_slot)]() -> QWidget* {
         if (collapsed.get()) return nullptr;
         const bool unseen = due && !due->get();
         if (unseen && placeholder <= 0) return nullptr;
-        // Waiting for its data, the body's place keeps the height it has.
-        const bool pending = !unseen && waits_for && waits_for();
+        // Waiting for its data, or for its turn once the data came, the body's place keeps the
+        // height it has.
+        const bool pending = !unseen && ((waits_for && waits_for()) || (released && !released->get()));
         const double held = pending && slot ? slot->height() : 0;
         return reactive::untrack([&]() -> QWidget* {
           auto* body = toolkit::box(toolkit::Axis::Column,
@@ -391,25 +439,29 @@ toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector
   reactive::Signal<double> width;
   reactive::Memo<lm::VisibleModules> key_memo;
   reactive::Signal<size_t> budget;
+  reactive::Signal<size_t> released;
   reactive::Memo<bool> measured;
   outer->scope().run([&] {
     width = reactive::create_signal(known_width);
     measured = reactive::create_memo<bool>([width] { return !(width.get() < 0); });
     key_memo = lm::visible_key(shared_slots, lm::stack_layout(ctx), width);
     budget = body_budget(bodies_at_once, specs->size(), outer);
+    // Made before the cards, so the data's arrival sets it before any body sees the data.
+    released = release_after_waits(bodies_at_once, specs, outer);
   });
   const bool in_view = bodies_at_once == kBodiesInView;
   toolkit::watch_width(outer, [width](double w) { lm::store_width(width, w); });
 
   auto* host = toolkit::box(toolkit::Axis::Column, [] { return full_width_column(0); });
-  toolkit::dyn_child(
-      host,
-      [key = std::move(key), ctx, specs, shared_slots, key_memo, budget, in_view, measured]() -> QWidget* {
-        if (!measured.get()) return nullptr;
-        const lm::VisibleModules visible = key_memo.get();
-        return reactive::untrack(
-            [&]() -> QWidget* { return grid(key, ctx, specs, *shared_slots, visible, budget, in_view); });
-      });
+  toolkit::dyn_child(host,
+                     [key = std::move(key), ctx, specs, shared_slots, key_memo, budget, released, in_view,
+                      measured]() -> QWidget* {
+                       if (!measured.get()) return nullptr;
+                       const lm::VisibleModules visible = key_memo.get();
+                       return reactive::untrack([&]() -> QWidget* {
+                         return grid(key, ctx, specs, *shared_slots, visible, budget, released, in_view);
+                       });
+                     });
   outer->add(host);
   // Free height around the stack stays below it: cards keep their own heights.
   if (auto* box = qobject_cast<QBoxLayout*>(outer->layout())) box->addStretch(1);

@@ -83,7 +83,7 @@ void save_on_leaving_notes(const NoteEditorState& state, const reactive::Signal<
     if (!now) return;
     const bool left = *previous == state::View::Notes && *now != state::View::Notes;
     *previous = *now;
-    if (left) reactive::untrack([&] { save_from_editor(*ctx, false); });
+    if (left) reactive::untrack([&] { save_from_editor(*ctx, false, SaveCause::Leaving); });
   });
 }
 

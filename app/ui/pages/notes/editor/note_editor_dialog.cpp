@@ -60,10 +60,12 @@ NoteEditorDialog note_editor_dialog(const state::PortfolioState& portfolio,
       p.date = (*draft)->date;
       draft->reset();
     }
-    p.on_save = [store = app::notes::note_editor_save(shared), close_later](core::UserEvent saved) {
+    const auto store = app::notes::note_editor_save(shared);
+    p.on_save = [store, close_later](core::UserEvent saved) {
       store(std::move(saved));
       close_later();
     };
+    p.on_quit_save = store;
     p.on_close = close;
     p.on_delete = std::make_shared<const std::function<void(const std::string&)>>(
         [shared, close_later](const std::string& id) {
@@ -79,7 +81,8 @@ InlineNoteEditing inline_note_editing(const state::PortfolioState& portfolio,
                                       std::shared_ptr<state::SharedHandles> shared) {
   InlineNoteEditing out;
   out.editor = [base = window_editor_props(portfolio, subject, shared), tags = subject.tags,
-                accounts = portfolio.accounts](const InlineNoteEditorSpec& spec) -> QWidget* {
+                accounts = portfolio.accounts,
+                store = app::notes::note_editor_save(shared)](const InlineNoteEditorSpec& spec) -> QWidget* {
     NoteEditorProps p = base();
     p.note = spec.note;
     if (!spec.note) p.initial_links = spec.links;
@@ -94,6 +97,7 @@ InlineNoteEditing inline_note_editing(const state::PortfolioState& portfolio,
       QTimer::singleShot(0, [save, note = std::move(note)]() mutable { save(std::move(note)); });
     };
     p.on_close = [cancel = spec.cancel] { QTimer::singleShot(0, cancel); };
+    p.on_quit_save = store;
     if (spec.remove)
       p.on_delete = std::make_shared<const std::function<void(const std::string&)>>(
           [remove = spec.remove](const std::string& id) {

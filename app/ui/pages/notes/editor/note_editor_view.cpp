@@ -15,8 +15,10 @@
 #include "app/logic/pages/notes/editor/editor_styles.h"
 #include "app/logic/pages/notes/editor/editor_triggers.h"
 #include "app/logic/pages/notes/editor/properties.h"
+#include "app/logic/pages/notes/keep_at_quit.h"
 #include "app/logic/pages/notes/link_styles.h"
 #include "app/logic/pages/notes/note_handlers.h"
+#include "app/logic/services/vault/vault_tasks.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/components/toggle_switch.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -384,7 +386,7 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
     setup.clock = props.clock;
     const logic::NoteEditorState st = logic::make_editor_state(setup, host);
     if (host.flush) {
-      *host.flush = logic::autosave_hook(st.save, st.autosave);
+      *host.flush = logic::leaving_hook(st.save, st.autosave);
       // The host keeps the slot; what it holds of this editor goes with the editor.
       reactive::on_cleanup([flush = std::weak_ptr(host.flush)] {
         if (const auto f = flush.lock()) *f = nullptr;
@@ -408,6 +410,12 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
           [st] { return logic::edited_since_open(st); }, props.on_close);
       cancel = question->cancel;
       toolkit::guard_dismissal(root, question->may_close);
+      // A quit asks nothing and drops nothing: the typed note is stored, and the next start
+      // names it.
+      if (props.on_quit_save)
+        toolkit::before_quit(root, [st, store = props.on_quit_save] {
+          logic::keep_editor_at_quit(st, store, ::vek::app::startup::remember_saved_at_quit);
+        });
     }
 
     const Built b{props, host, st, body.focus, cancel};

@@ -31,6 +31,9 @@ struct NoteEditorProps {
   std::optional<std::string> initial_title;
   std::optional<std::string> initial_body;
   std::function<void(core::UserEvent)> on_save;
+  // Stores the note a quit keeps, at once (no turn of the event loop follows); none: the
+  // editor saves automatically, or nothing is kept.
+  std::function<void(core::UserEvent)> on_quit_save;
   std::function<void()> on_close;  // "Cancel", Escape in the title and the date fields
   std::shared_ptr<const std::function<void()>> body_action;
   DeleteNote on_delete;  // none: no delete control
