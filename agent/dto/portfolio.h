@@ -130,10 +130,11 @@ struct AllocationDto {
     v.field("fx_missing", s.fx_missing,
             "Held currencies with no stored FX rate against `base_currency`; their\namounts are in no slice "
             "rather than counted as zero.");
-    v.field("values_unknown", s.values_unknown,
-            "Present while nothing held converts into `base_currency`: then there is\nno slice, and this says "
-            "why (the window's words). The values are unknown,\nnot zero.",
-            record::Absent::Omit);
+    v.field(
+        "values_unknown", s.values_unknown,
+        "Present while nothing held converts into `base_currency`: then there is\nno slice, and this says "
+        "why (the window's words). The values are unknown,\nnot zero.",
+        record::Absent::Omit);
     v.field("as_of", s.as_of);
   }
 };

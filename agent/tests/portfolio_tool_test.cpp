@@ -366,12 +366,27 @@ TEST(GetPortfolio, AmountsNoRateConvertsAreUnknownInEveryToolNotZero) {
   };
   const std::string no_gbp_eur = "No GBP\u2192EUR rate stored yet; figures show once rates arrive";
   const std::vector<Case> cases = {
-      {"NoRateIntoYen", "JPY", {}, "No USD\u2192JPY or GBP\u2192JPY rate stored yet; figures show once rates arrive",
-       "No GBP\u2192JPY rate stored yet; figures show once rates arrive", {"USD", "GBP"}, std::nullopt},
-      {"PoundsMissingInEuros", "EUR", {latest_rate("EUR", "1.25")}, std::nullopt, no_gbp_eur, {"GBP"},
+      {"NoRateIntoYen",
+       "JPY",
+       {},
+       "No USD\u2192JPY or GBP\u2192JPY rate stored yet; figures show once rates arrive",
+       "No GBP\u2192JPY rate stored yet; figures show once rates arrive",
+       {"USD", "GBP"},
+       std::nullopt},
+      {"PoundsMissingInEuros",
+       "EUR",
+       {latest_rate("EUR", "1.25")},
+       std::nullopt,
+       no_gbp_eur,
+       {"GBP"},
        dec("560")},
-      {"EveryRateInEuros", "EUR", {latest_rate("EUR", "1.25"), latest_rate("GBP", "1.5")}, std::nullopt,
-       std::nullopt, {}, dec("584")},
+      {"EveryRateInEuros",
+       "EUR",
+       {latest_rate("EUR", "1.25"), latest_rate("GBP", "1.5")},
+       std::nullopt,
+       std::nullopt,
+       {},
+       dec("584")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -412,8 +427,8 @@ TEST(GetPortfolio, AmountsNoRateConvertsAreUnknownInEveryToolNotZero) {
       p.id = std::move(id);
       return tools::get_performance_body(source, "SPY", p);
     };
-    for (const auto& [scope, id, reason] :
-         std::vector<std::tuple<std::optional<std::string>, std::optional<std::string>, std::optional<std::string>>>{
+    for (const auto& [scope, id, reason] : std::vector<
+             std::tuple<std::optional<std::string>, std::optional<std::string>, std::optional<std::string>>>{
              {std::nullopt, std::nullopt, c.whole},
              {"account", alias::account_alias("uk"), c.uk},
              {"security", "VOD", c.uk}}) {

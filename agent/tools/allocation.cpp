@@ -241,7 +241,8 @@ AgentResult<Slices> region_slices(const PortfolioBook& book) {
 }
 
 AgentError unknown_dimension(std::string_view dimension) {
-  return AgentError::invalid_params("unknown allocation dimension '" + log_text(std::string(dimension)) + "'");
+  return AgentError::invalid_params("unknown allocation dimension '" + log_text(std::string(dimension)) +
+                                    "'");
 }
 
 bool known_dimension(std::string_view dimension) {
@@ -299,7 +300,8 @@ std::optional<vek::core::Decimal> priced_value(const PortfolioBook& book, const 
 Convertible convertible(const PortfolioBook& book, std::span<const std::string> account_ids) {
   namespace allocation = vek::core::allocation;
   auto in_scope = [&](const vek::core::AccountId& id) {
-    return account_ids.empty() || std::find(account_ids.begin(), account_ids.end(), id.str()) != account_ids.end();
+    return account_ids.empty() ||
+           std::find(account_ids.begin(), account_ids.end(), id.str()) != account_ids.end();
   };
   std::set<vek::core::Currency> left_out;
   Convertible out;
@@ -316,7 +318,8 @@ Convertible convertible(const PortfolioBook& book, std::span<const std::string> 
     const vek::core::Quote* q = quote == book.quotes_by_id.end() ? nullptr : quote->second;
     const bool cash_like = s && vek::core::sweep::is_cash_like_security(*s);
     // Without a price (or of no amount) it has no value to convert, as in the window.
-    if (cash_like ? h.cost_basis.amount.is_zero() : (!q || q->last.is_zero() || h.quantity.is_zero())) continue;
+    if (cash_like ? h.cost_basis.amount.is_zero() : (!q || q->last.is_zero() || h.quantity.is_zero()))
+      continue;
     take(allocation::holding_value(h, s, q, book.fx.rates, book.fx.base));
   }
   for (const auto& a : book.accounts)
@@ -326,7 +329,8 @@ Convertible convertible(const PortfolioBook& book, std::span<const std::string> 
   return out;
 }
 
-std::optional<std::string> values_unknown(const PortfolioBook& book, std::span<const std::string> account_ids) {
+std::optional<std::string> values_unknown(const PortfolioBook& book,
+                                          std::span<const std::string> account_ids) {
   const Convertible c = convertible(book, account_ids);
   return vek::core::fx::unknown_reason(c.left_out, c.any, book.fx.base);
 }

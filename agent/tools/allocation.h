@@ -70,7 +70,8 @@ struct Convertible {
 Convertible convertible(const PortfolioBook& book, std::span<const std::string> account_ids = {});
 // Why their figures are unknown, not zero, in the window's words ("No USD→JPY rate stored
 // yet; figures show once rates arrive"): none while anything converts.
-std::optional<std::string> values_unknown(const PortfolioBook& book, std::span<const std::string> account_ids = {});
+std::optional<std::string> values_unknown(const PortfolioBook& book,
+                                          std::span<const std::string> account_ids = {});
 // The codes of `left_out`, for the answers' `fx_missing`.
 std::vector<std::string> currency_codes(std::span<const vek::core::Currency> currencies);
 

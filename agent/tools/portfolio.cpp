@@ -101,8 +101,8 @@ AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source
     out.as_of = source.now();
     // Nothing held converts: the totals are unknown, not zero, and say why.
     if ((out.values_unknown = values_unknown(book)))
-      out.total_value = out.day_change = out.day_change_pct = out.cash = out.cost_basis = out.unrealized_gain =
-          std::nullopt;
+      out.total_value = out.day_change = out.day_change_pct = out.cash = out.cost_basis =
+          out.unrealized_gain = std::nullopt;
     return out;
   } catch (const checked::Overflow&) {
     return Err(value_out_of_range("totals"));

@@ -33,7 +33,9 @@ using namespace std::chrono;
 Decimal dec(const char* s) { return Decimal::parse(s).value(); }
 
 constexpr int64_t kDaySeconds = 86400;
-int64_t day(int64_t n) { return (sys_days(year{2026} / January / 1).time_since_epoch().count() + n) * kDaySeconds; }
+int64_t day(int64_t n) {
+  return (sys_days(year{2026} / January / 1).time_since_epoch().count() + n) * kDaySeconds;
+}
 
 core::Holding holding(const char* account, const char* security, const char* quantity, const char* cost,
                       Currency currency) {
@@ -137,9 +139,9 @@ state::TagMemberMap members_of(const std::vector<std::string>& ids) {
 }
 
 tags::MemberSummary tag_summary(const state::PortfolioSnapshot& s, const std::vector<std::string>& ids) {
-  return tags::rows_summary(tags::merge_rows_by_key(core::TagId("t"), members_of(ids), s.positions, {},
-                                                    s.base_currency),
-                            s.base_currency);
+  return tags::rows_summary(
+      tags::merge_rows_by_key(core::TagId("t"), members_of(ids), s.positions, {}, s.base_currency),
+      s.base_currency);
 }
 
 // A text that reads as a zero amount in the base currency or a zero share, standing alone.
@@ -152,25 +154,42 @@ struct Case {
   const char* name;
   Currency base;
   std::map<Currency, const char*> rates;
-  std::optional<std::string> whole;     // the portfolio's reason, none while it is known
-  std::optional<std::string> us, uk;    // each account's
-  std::optional<std::string> uk_tag;    // a tag of VOD alone
-  const char* total_text;               // the Overview's total
+  std::optional<std::string> whole;   // the portfolio's reason, none while it is known
+  std::optional<std::string> us, uk;  // each account's
+  std::optional<std::string> uk_tag;  // a tag of VOD alone
+  const char* total_text;             // the Overview's total
 };
 
 TEST(UnknownFigures, EveryPageSaysWhatNoRateConvertsAndReadsNoZero) {
-  const std::string no_rate_yen = "No USD\u2192JPY or GBP\u2192JPY rate stored yet; figures show once rates arrive";
+  const std::string no_rate_yen =
+      "No USD\u2192JPY or GBP\u2192JPY rate stored yet; figures show once rates arrive";
   const std::string no_gbp_eur = "No GBP\u2192EUR rate stored yet; figures show once rates arrive";
   const std::vector<Case> cases = {
-      {"NoRateIntoYen", Currency::JPY, {}, no_rate_yen,
+      {"NoRateIntoYen",
+       Currency::JPY,
+       {},
+       no_rate_yen,
        "No USD\u2192JPY rate stored yet; figures show once rates arrive",
        "No GBP\u2192JPY rate stored yet; figures show once rates arrive",
-       "No GBP\u2192JPY rate stored yet; figures show once rates arrive", "—"},
+       "No GBP\u2192JPY rate stored yet; figures show once rates arrive",
+       "—"},
       // Dollars convert into euros, pounds do not: the figures are the dollars'.
-      {"PoundsMissingInEuros", Currency::EUR, {{Currency::EUR, "1.25"}}, std::nullopt, std::nullopt, no_gbp_eur,
-       no_gbp_eur, "€560.00"},
-      {"EveryRateInEuros", Currency::EUR, {{Currency::EUR, "1.25"}, {Currency::GBP, "1.5"}}, std::nullopt,
-       std::nullopt, std::nullopt, std::nullopt, "€584.00"},
+      {"PoundsMissingInEuros",
+       Currency::EUR,
+       {{Currency::EUR, "1.25"}},
+       std::nullopt,
+       std::nullopt,
+       no_gbp_eur,
+       no_gbp_eur,
+       "€560.00"},
+      {"EveryRateInEuros",
+       Currency::EUR,
+       {{Currency::EUR, "1.25"}, {Currency::GBP, "1.5"}},
+       std::nullopt,
+       std::nullopt,
+       std::nullopt,
+       std::nullopt,
+       "€584.00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,9 +226,9 @@ TEST(UnknownFigures, EveryPageSaysWhatNoRateConvertsAndReadsNoZero) {
     }
 
     // Allocation: no slice of an unknown amount, and the slices add up to the known total.
-    const auto inputs = services::snapshot::allocation_inputs(
-        book.holdings, book.by_account(), book.by_security(), book.by_quote(), fx, c.base, {},
-        data::regions::dataset());
+    const auto inputs =
+        services::snapshot::allocation_inputs(book.holdings, book.by_account(), book.by_security(),
+                                              book.by_quote(), fx, c.base, {}, data::regions::dataset());
     for (const auto scheme : {allocation::kSchemeAccountType, allocation::kSchemeCurrency}) {
       const auto slices = allocation::grouped_slices(inputs, {}, false, scheme, c.base);
       const auto classes = allocation::asset_class_slices(inputs, {}, false, {}, c.base);

@@ -195,7 +195,8 @@ TEST(BaseCurrencyEndToEnd, WithNoRateIntoYenEveryPageSaysWhyAndReadsNoZero) {
         std::string where;
         for (const QWidget* w = label; w; w = w->parentWidget())
           if (!w->objectName().isEmpty()) where += " < " + w->objectName().toStdString();
-        EXPECT_FALSE(std::regex_search(label->text().toStdString(), zero)) << label->text().toStdString() << where;
+        EXPECT_FALSE(std::regex_search(label->text().toStdString(), zero))
+            << label->text().toStdString() << where;
       }
     }
   });

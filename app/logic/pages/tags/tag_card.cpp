@@ -18,7 +18,8 @@ using core::theme::ThemeToken;
 std::string member_count_text(const MemberSummary& s) {
   std::string text = std::to_string(s.member_count) + (s.member_count == 1 ? " member" : " members") +
                      " \u00b7 " + std::to_string(s.held_count) + " held";
-  if (s.held_count != 0 && !s.weight.empty() && !s.rates_wait) text += " \u00b7 " + s.weight + " of portfolio";
+  if (s.held_count != 0 && !s.weight.empty() && !s.rates_wait)
+    text += " \u00b7 " + s.weight + " of portfolio";
   return text;
 }
 

@@ -8,7 +8,6 @@
 
 namespace vek::app::window {
 
-
 std::optional<std::string> rates_wait(const state::PortfolioSnapshot& snapshot) {
   if (snapshot.totals.known) return std::nullopt;
   return snapshot.texts.totals_wait;

@@ -261,7 +261,8 @@ std::optional<double> cached_earliest_time(const state::SeriesCache& cache, std:
   return earliest(cached(cache, state::SeriesKind::Named, std::string(account_id)));
 }
 
-std::optional<std::string> scope_rates_wait(const state::PortfolioSnapshot& snapshot, const AccountScope& scope) {
+std::optional<std::string> scope_rates_wait(const state::PortfolioSnapshot& snapshot,
+                                            const AccountScope& scope) {
   if (scope.kind == AccountScope::Kind::All) return window::rates_wait(snapshot);
   return window::accounts_rates_wait(snapshot, scope.ids);
 }

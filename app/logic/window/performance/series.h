@@ -102,7 +102,8 @@ std::optional<double> cached_earliest_time(const state::SeriesCache& cache, std:
 
 // The scope's reason to wait for an exchange rate: the whole portfolio's for every account,
 // else its accounts'.
-std::optional<std::string> scope_rates_wait(const state::PortfolioSnapshot& snapshot, const AccountScope& scope);
+std::optional<std::string> scope_rates_wait(const state::PortfolioSnapshot& snapshot,
+                                            const AccountScope& scope);
 
 // Colours come from the theme's chart palette (its accent when the palette is empty);
 // `now` anchors the ranges that count back from today. With the rows the flows read, the

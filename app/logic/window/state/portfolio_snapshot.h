@@ -207,7 +207,7 @@ struct AllocationInput {
   std::string account_type_key;
   std::string account_type_label;
   core::Currency currency = core::Currency::USD;
-  core::Decimal value;  // zero when it could not be converted
+  core::Decimal value;    // zero when it could not be converted
   bool converted = true;  // false when no rate converts it: left out of every slice
   uint8_t asset_class_code = 4;
   std::optional<std::string> region_label;

@@ -182,7 +182,8 @@ AnnualIncome annual_income(std::span<const core::Transaction> transactions, cons
       converted = amount.checked_mul(*rate);
     if (!converted) {
       out.excluded_ids.push_back(t.id.str());
-      if (std::find(out.excluded_in.begin(), out.excluded_in.end(), t.amount.currency) == out.excluded_in.end())
+      if (std::find(out.excluded_in.begin(), out.excluded_in.end(), t.amount.currency) ==
+          out.excluded_in.end())
         out.excluded_in.push_back(t.amount.currency);
       continue;
     }
