@@ -171,14 +171,16 @@ PositionValue holding_value(const Holding& holding, const Security* security, co
     out.currency = quote && quote->currency ? *quote->currency : security ? security->currency : base;
     amount = quote ? holding.quantity.checked_mul(quote->last).value_or(Decimal()) : Decimal();
   }
-  out.value = rates.convert(base, amount, out.currency).value_or(Decimal());
+  const std::optional<Decimal> value = rates.convert(base, amount, out.currency);
+  out.value = value.value_or(Decimal());
+  out.converted = value.has_value();
   return out;
 }
 
 std::optional<PositionValue> cash_value(const Account& account, const FxRates& rates, Currency base) {
   if (!account.cash_balance.is_positive()) return std::nullopt;
-  return PositionValue{AssetClass::Cash, account.cash_currency,
-                       rates.convert(base, account.cash_balance, account.cash_currency).value_or(Decimal())};
+  const std::optional<Decimal> value = rates.convert(base, account.cash_balance, account.cash_currency);
+  return PositionValue{AssetClass::Cash, account.cash_currency, value.value_or(Decimal()), value.has_value()};
 }
 
 }  // namespace vek::core::allocation

@@ -42,6 +42,7 @@ struct PositionValue {
   AssetClass asset_class = AssetClass::Other;
   Currency currency = Currency::USD;  // the currency the value is converted from
   Decimal value;                      // zero when no rate converts it
+  bool converted = true;              // false when no rate converts it: its value is unknown
   friend bool operator==(const PositionValue&, const PositionValue&) = default;
 };
 // A holding: a cash-like security's at its cost basis, in the basis's currency, and in

@@ -5,6 +5,21 @@
 
 namespace vek::core {
 
+std::string fx::no_rate_text(std::span<const Currency> unconverted, Currency base) {
+  std::string pairs;
+  for (size_t i = 0; i < unconverted.size(); ++i) {
+    if (i != 0) pairs += i + 1 == unconverted.size() ? " or " : ", ";
+    pairs += std::string(code(unconverted[i])) + "\u2192" + std::string(code(base));
+  }
+  return "No " + pairs + " rate stored yet; figures show once rates arrive";
+}
+
+std::optional<std::string> fx::unknown_reason(std::span<const Currency> unconverted, bool any_converted,
+                                              Currency base) {
+  if (any_converted || unconverted.empty()) return std::nullopt;
+  return no_rate_text(unconverted, base);
+}
+
 std::vector<Currency> fx::required_currencies(std::span<const Currency> currencies, Currency base) {
   std::array<bool, kCurrencyCount> need{};
   auto add = [&](Currency c) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,17 @@ namespace fx {
 // The currencies a view needs rates for: the given ones and the base, USD left out,
 // GBX as GBP, each once, in table order.
 std::vector<Currency> required_currencies(std::span<const Currency> currencies, Currency base);
+
+// What a figure reads while no stored rate brings what it is made of into `base`, naming
+// each currency left out in the order given: "No USD→EUR rate stored yet; figures show once
+// rates arrive", "No USD→JPY, EUR→JPY or GBP→JPY rate …". The window and the agent say it alike.
+std::string no_rate_text(std::span<const Currency> unconverted, Currency base);
+
+// Why a figure made of amounts is unknown rather than zero: some of them no stored rate
+// brings into `base` and none of them converts. None while anything converts (the figure
+// is what could be valued) or nothing is left out.
+std::optional<std::string> unknown_reason(std::span<const Currency> unconverted, bool any_converted,
+                                          Currency base);
 }  // namespace fx
 
 // Dated US-dollar rates by currency. Immutable once built; share freely across threads.

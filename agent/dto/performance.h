@@ -191,6 +191,8 @@ struct PerformanceDto {
   std::optional<ValuationSeriesDto> valuation_series;
   std::optional<BenchmarkCompareDto> benchmark;
   std::string base_currency;
+  std::vector<std::string> fx_missing;
+  std::optional<std::string> values_unknown;
   std::vector<selectors::SectionStatusDto> include;
   vek::core::Instant as_of{};
 
@@ -210,6 +212,15 @@ struct PerformanceDto {
     v.field("base_currency", s.base_currency,
             "ISO 4217 code the reconstructed valuation series (and therefore\n`valuation_series` and "
             "`returns`) is expressed in.");
+    v.field("fx_missing", s.fx_missing,
+            "Currencies held in the scope with no stored FX rate against\n`base_currency`; their amounts are "
+            "left out of every figure rather than\ncounted as zero.");
+    v.field(
+        "values_unknown", s.values_unknown,
+        "Present while nothing the scope holds converts into `base_currency`:\nthen no view is given (each "
+        "`include` entry is an error saying so) and\nthis says why, in the window's words. The figures are "
+        "unknown, not zero.",
+        record::Absent::Omit);
     v.field("include", s.include, "Per-view outcome, in the registry's declaration order.");
     v.field("as_of", s.as_of);
   }

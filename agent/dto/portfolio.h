@@ -21,14 +21,16 @@ inline constexpr std::array<std::string_view, 5> kAllocationDimensionWords = {
     "security", "account", "asset_class", "sector", "region"};
 
 struct PortfolioSummaryDto {
-  vek::core::Decimal total_value;
-  vek::core::Decimal day_change;
-  vek::core::Decimal day_change_pct;
-  vek::core::Decimal cash;
-  vek::core::Decimal cost_basis;
-  vek::core::Decimal unrealized_gain;
+  // Null while `values_unknown` says why: an amount no rate converts is unknown, not zero.
+  std::optional<vek::core::Decimal> total_value;
+  std::optional<vek::core::Decimal> day_change;
+  std::optional<vek::core::Decimal> day_change_pct;
+  std::optional<vek::core::Decimal> cash;
+  std::optional<vek::core::Decimal> cost_basis;
+  std::optional<vek::core::Decimal> unrealized_gain;
   std::string base_currency;
   std::vector<std::string> fx_missing;
+  std::optional<std::string> values_unknown;
   vek::core::Instant as_of{};
 
   static constexpr record::RecordInfo kRecord{
@@ -48,6 +50,10 @@ struct PortfolioSummaryDto {
     v.field("fx_missing", s.fx_missing,
             "Held currencies with no stored FX rate against `base_currency`; the\ntotals above exclude them "
             "rather than reporting a false 1:1 value.");
+    v.field("values_unknown", s.values_unknown,
+            "Present while nothing held converts into `base_currency`: then every\namount above is null, "
+            "unknown rather than zero, and this says why (the\nwindow's words).",
+            record::Absent::Omit);
     v.field("as_of", s.as_of);
   }
 };
@@ -109,6 +115,8 @@ struct AllocationDto {
   record::OneOf<kAllocationDimensionWords> dimension;
   std::vector<AllocationSliceDto> slices;
   std::string base_currency;
+  std::vector<std::string> fx_missing;
+  std::optional<std::string> values_unknown;
   vek::core::Instant as_of{};
 
   static constexpr record::RecordInfo kRecord{
@@ -119,6 +127,14 @@ struct AllocationDto {
     v.field("dimension", s.dimension);
     v.field("slices", s.slices);
     v.field("base_currency", s.base_currency, "ISO 4217 code every slice's `value` is denominated in.");
+    v.field("fx_missing", s.fx_missing,
+            "Held currencies with no stored FX rate against `base_currency`; their\namounts are in no slice "
+            "rather than counted as zero.");
+    v.field(
+        "values_unknown", s.values_unknown,
+        "Present while nothing held converts into `base_currency`: then there is\nno slice, and this says "
+        "why (the window's words). The values are unknown,\nnot zero.",
+        record::Absent::Omit);
     v.field("as_of", s.as_of);
   }
 };

@@ -141,7 +141,9 @@ struct KeptValueHistory : ::testing::Test {
 
 TEST_F(KeptValueHistory, AStartAfterNoChangeTakesTheKeptHistoryWithoutReadingTheLedgerOrBars) {
   const std::string first = after_a_start();
-  const std::map<std::string, int> once = {{"agent_lots:USD", 1}, {"agent_value_history:USD", 1}};
+  // The accounts' cash too: the performance asks whether what is held converts.
+  const std::map<std::string, int> once = {
+      {"agent_accounts_with_cash", 1}, {"agent_lots:USD", 1}, {"agent_value_history:USD", 1}};
   ASSERT_EQ(kept, once);
   // A setting changes nothing either is built from, but commits.
   db.exec("INSERT INTO settings (key, value) VALUES ('ui.theme', 'dark')");

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "agent/alias/alias.h"
 #include "agent/tests/readonly_fixture.h"
 #include "agent/tests/stored_rows.h"
 #include "agent/tools/holdings.h"
+#include "agent/tools/performance.h"
 #include "agent/tools/portfolio.h"
 #include "agent/tools/reconstruction.h"
 #include "agent/tools/record.h"
@@ -350,6 +353,100 @@ TEST(GetPortfolio, SummaryValuesInTheBaseCurrencyAndNamesWhatCannotConvert) {
   EXPECT_EQ(got->fx_missing, (std::vector<std::string>{"CHF"}));
 }
 
+// A book no stored rate converts, in part or whole: every tool says an unknown is unknown,
+// in the window's words, and never reads it as zero; what converts is all there.
+TEST(GetPortfolio, AmountsNoRateConvertsAreUnknownInEveryToolNotZero) {
+  struct Case {
+    const char* name;
+    const char* base;
+    std::vector<std::string> rates;
+    std::optional<std::string> whole, uk;  // the reasons, none while known
+    std::vector<std::string> fx_missing;
+    std::optional<Decimal> total;
+  };
+  const std::string no_gbp_eur = "No GBP\u2192EUR rate stored yet; figures show once rates arrive";
+  const std::vector<Case> cases = {
+      {"NoRateIntoYen",
+       "JPY",
+       {},
+       "No USD\u2192JPY or GBP\u2192JPY rate stored yet; figures show once rates arrive",
+       "No GBP\u2192JPY rate stored yet; figures show once rates arrive",
+       {"USD", "GBP"},
+       std::nullopt},
+      {"PoundsMissingInEuros",
+       "EUR",
+       {latest_rate("EUR", "1.25")},
+       std::nullopt,
+       no_gbp_eur,
+       {"GBP"},
+       dec("560")},
+      {"EveryRateInEuros",
+       "EUR",
+       {latest_rate("EUR", "1.25"), latest_rate("GBP", "1.5")},
+       std::nullopt,
+       std::nullopt,
+       {},
+       dec("584")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadOnlyDb db;
+    // "us": 3 AAPL at $200 and $100 cash; "uk": 10 VOD at £2.
+    db.exec_all({account_with_cash("us", "Taxable", "100"), account_with_cash("uk", "Abroad", "0"),
+                 listed_security("AAPL", "stock", "USD"), listed_security("VOD", "stock", "GBP"),
+                 holding_at_cost("us", "AAPL", "3", "450"), holding_at_cost("uk", "VOD", "10", "15", "GBP"),
+                 quote_row("AAPL", "200", "1"), quote_row("VOD", "2", "0.1")});
+    db.exec_all(c.rates);
+    vek::data::testing::write_bytes(db.folder() / "user.toml",
+                                    std::string("[general]\nbase_currency = \"") + c.base + "\"\n");
+    const tools::PortfolioSource source = portfolio_source(db);
+
+    auto portfolio = tools::get_portfolio_body(source, {});
+    ASSERT_TRUE(portfolio) << portfolio.error().message;
+    const auto& s = *portfolio->summary;
+    EXPECT_EQ(s.values_unknown, c.whole);
+    EXPECT_EQ(s.total_value, c.total);
+    if (c.whole) {
+      EXPECT_FALSE(s.day_change || s.cash || s.cost_basis || s.unrealized_gain || s.day_change_pct);
+    }
+
+    for (const char* dimension : {"asset_class", "account", "security", "sector", "region"}) {
+      SCOPED_TRACE(dimension);
+      auto got = tools::compute_allocation(source, dimension);
+      if (!c.whole && std::string_view(dimension) == "sector") continue;  // no profiles: a failure of its own
+      ASSERT_TRUE(got) << got.error().message;
+      EXPECT_EQ(got->values_unknown, c.whole);
+      EXPECT_EQ(got->fx_missing, c.fx_missing);
+      EXPECT_EQ(got->slices.empty(), c.whole.has_value());
+      for (const auto& slice : got->slices) EXPECT_FALSE(slice.value.is_zero()) << slice.key;
+    }
+
+    auto performance = [&](std::optional<std::string> scope, std::optional<std::string> id) {
+      tools::GetPerformanceParams p;
+      p.scope = std::move(scope);
+      p.id = std::move(id);
+      return tools::get_performance_body(source, "SPY", p);
+    };
+    for (const auto& [scope, id, reason] : std::vector<
+             std::tuple<std::optional<std::string>, std::optional<std::string>, std::optional<std::string>>>{
+             {std::nullopt, std::nullopt, c.whole},
+             {"account", alias::account_alias("uk"), c.uk},
+             {"security", "VOD", c.uk}}) {
+      SCOPED_TRACE(id.value_or("portfolio"));
+      auto got = performance(scope, id);
+      ASSERT_TRUE(got) << got.error().message;
+      EXPECT_EQ(got->values_unknown, reason);
+      if (!reason) continue;
+      EXPECT_FALSE(got->returns || got->metrics || got->valuation_series);
+      ASSERT_FALSE(got->include.empty());
+      for (const auto& view : got->include) {
+        EXPECT_EQ(view.status, selectors::SectionOutcome::Error) << view.section;
+        EXPECT_EQ(view.message, reason);
+      }
+    }
+  }
+}
+
 // Shares moved in without their cost count in the value and not in the gain, as the
 // window counts them, and the holding says how many there are.
 TEST(GetPortfolio, SharesWithoutACostAreLeftOutOfTheGain) {
@@ -357,7 +454,7 @@ TEST(GetPortfolio, SharesWithoutACostAreLeftOutOfTheGain) {
   db.exec_all(small_book());
   auto got = tools::get_portfolio_body(portfolio_source(db), {});
   ASSERT_TRUE(got && got->summary);
-  const Decimal before = got->summary->unrealized_gain;
+  const Decimal before = got->summary->unrealized_gain.value();
   // 20 of 21 MOVED shares came in without a cost: the one with a cost is worth 50, cost 40.
   db.exec_all({listed_security("MOVED", "stock", "USD"), holding_at_cost("a2", "MOVED", "21", "40"),
                "UPDATE holdings SET shares_without_basis = '20' WHERE security_id = 'MOVED'",

@@ -1,7 +1,9 @@
 #include "agent/tools/allocation.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "agent/alias/alias.h"
@@ -12,6 +14,7 @@
 #include "agent/tools/reconstruction.h"
 #include "core/account_labels.h"
 #include "core/checked_math.h"
+#include "core/fx_rates.h"
 #include "core/region.h"
 #include "core/sector_profile.h"
 #include "core/unicode.h"
@@ -129,6 +132,9 @@ AgentResult<Slices> account_slices(const PortfolioBook& book) {
   Slices out;
   for (size_t i = 0; i < book.accounts.size(); ++i) {
     const auto& a = book.accounts[i];
+    // Holding only what no rate converts, its value is unknown: it is no 0 % slice.
+    const std::string id = a.id.str();
+    if (const Convertible c = convertible(book, std::span(&id, 1)); !c.any && !c.left_out.empty()) continue;
     out.push_back(
         {alias::account_alias(a.id.str()), names.at(a.id.str()), percent(values[i], total), values[i]});
   }
@@ -141,6 +147,8 @@ AgentResult<Slices> asset_class_slices(const PortfolioBook& book) {
   namespace allocation = vek::core::allocation;
   std::array<std::optional<Decimal>, kAssetClassWords.size()> sums;
   auto add_to = [&](const allocation::PositionValue& v) {
+    // No rate converts it: its share is unknown, not nothing, and no slice takes it.
+    if (!v.converted) return;
     auto& sum = sums[static_cast<size_t>(v.asset_class)];
     sum = checked::add(sum.value_or(Decimal()), v.value);
   };
@@ -232,6 +240,16 @@ AgentResult<Slices> region_slices(const PortfolioBook& book) {
   return out;
 }
 
+AgentError unknown_dimension(std::string_view dimension) {
+  return AgentError::invalid_params("unknown allocation dimension '" + log_text(std::string(dimension)) +
+                                    "'");
+}
+
+bool known_dimension(std::string_view dimension) {
+  return std::find(dto::kAllocationDimensionWords.begin(), dto::kAllocationDimensionWords.end(), dimension) !=
+         dto::kAllocationDimensionWords.end();
+}
+
 AgentResult<Slices> slices_of(const PortfolioSource& source, const PortfolioBook& book,
                               std::string_view dimension) {
   if (dimension == "security") return security_slices(book);
@@ -239,8 +257,7 @@ AgentResult<Slices> slices_of(const PortfolioSource& source, const PortfolioBook
   if (dimension == "asset_class") return asset_class_slices(book);
   if (dimension == "sector") return sector_slices(source, book);
   if (dimension == "region") return region_slices(book);
-  return Err(
-      AgentError::invalid_params("unknown allocation dimension '" + log_text(std::string(dimension)) + "'"));
+  return Err(unknown_dimension(dimension));
 }
 
 }  // namespace allocation_detail
@@ -280,6 +297,51 @@ std::optional<vek::core::Decimal> priced_value(const PortfolioBook& book, const 
   return in_base(book.fx, vek::core::checked::mul(holding.quantity, quote->second->last), currency);
 }
 
+Convertible convertible(const PortfolioBook& book, std::span<const std::string> account_ids) {
+  namespace allocation = vek::core::allocation;
+  auto in_scope = [&](const vek::core::AccountId& id) {
+    return account_ids.empty() ||
+           std::find(account_ids.begin(), account_ids.end(), id.str()) != account_ids.end();
+  };
+  std::set<vek::core::Currency> left_out;
+  Convertible out;
+  auto take = [&](const allocation::PositionValue& v) {
+    if (v.converted)
+      out.any = true;
+    else
+      left_out.insert(v.currency);
+  };
+  for (const auto& h : book.holdings) {
+    if (!in_scope(h.account_id)) continue;
+    const auto* s = allocation_detail::stored(book, h.security_id);
+    const auto quote = book.quotes_by_id.find(h.security_id);
+    const vek::core::Quote* q = quote == book.quotes_by_id.end() ? nullptr : quote->second;
+    const bool cash_like = s && vek::core::sweep::is_cash_like_security(*s);
+    // Without a price (or of no amount) it has no value to convert, as in the window.
+    if (cash_like ? h.cost_basis.amount.is_zero() : (!q || q->last.is_zero() || h.quantity.is_zero()))
+      continue;
+    take(allocation::holding_value(h, s, q, book.fx.rates, book.fx.base));
+  }
+  for (const auto& a : book.accounts)
+    if (in_scope(a.id))
+      if (const auto cash = allocation::cash_value(a, book.fx.rates, book.fx.base)) take(*cash);
+  out.left_out.assign(left_out.begin(), left_out.end());
+  return out;
+}
+
+std::optional<std::string> values_unknown(const PortfolioBook& book,
+                                          std::span<const std::string> account_ids) {
+  const Convertible c = convertible(book, account_ids);
+  return vek::core::fx::unknown_reason(c.left_out, c.any, book.fx.base);
+}
+
+std::vector<std::string> currency_codes(std::span<const vek::core::Currency> currencies) {
+  std::vector<std::string> out;
+  out.reserve(currencies.size());
+  for (const vek::core::Currency c : currencies) out.emplace_back(vek::core::code(c));
+  return out;
+}
+
 std::map<std::string, std::string> account_names(std::span<const vek::core::Account> accounts) {
   auto names = vek::core::distinct_account_names(accounts);
   for (auto& [id, name] : names) name = mask::mask_digit_runs(name);
@@ -302,6 +364,18 @@ std::string region_slug(std::string_view label) {
 AgentResult<dto::AllocationDto> compute_allocation(const PortfolioSource& source,
                                                    std::string_view dimension) {
   VEK_TRY(const PortfolioBook book, load_book(source));
+  dto::AllocationDto out;
+  out.dimension.text = std::string(dimension);
+  out.base_currency = std::string(vek::core::code(book.fx.base));
+  out.as_of = source.now();
+  const Convertible convert = convertible(book);
+  out.fx_missing = currency_codes(convert.left_out);
+  // Nothing held converts: every share is unknown, not a zero total.
+  if ((out.values_unknown = vek::core::fx::unknown_reason(convert.left_out, convert.any, book.fx.base))) {
+    if (!allocation_detail::known_dimension(dimension))
+      return Err(allocation_detail::unknown_dimension(dimension));
+    return out;
+  }
   auto run = [&]() -> AgentResult<allocation_detail::Slices> {
     try {
       return allocation_detail::slices_of(source, book, dimension);
@@ -309,12 +383,7 @@ AgentResult<dto::AllocationDto> compute_allocation(const PortfolioSource& source
       return Err(value_out_of_range("allocation"));
     }
   };
-  VEK_TRY(auto slices, run());
-  dto::AllocationDto out;
-  out.dimension.text = std::string(dimension);
-  out.slices = std::move(slices);
-  out.base_currency = std::string(vek::core::code(book.fx.base));
-  out.as_of = source.now();
+  VEK_TRY(out.slices, run());
   return out;
 }
 

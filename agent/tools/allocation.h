@@ -60,6 +60,21 @@ std::optional<vek::core::Decimal> priced_value(const PortfolioBook& book, const 
 std::optional<vek::core::Decimal> in_base(const readonly::FxContext& fx, const vek::core::Decimal& amount,
                                           vek::core::Currency from);
 
+// What no stored rate brings into the base currency, valued as the window values it: the
+// currencies of the amounts held in the accounts named (every account when none is named)
+// that do not convert, in table order, and whether any amount does.
+struct Convertible {
+  std::vector<vek::core::Currency> left_out;
+  bool any = false;
+};
+Convertible convertible(const PortfolioBook& book, std::span<const std::string> account_ids = {});
+// Why their figures are unknown, not zero, in the window's words ("No USD→JPY rate stored
+// yet; figures show once rates arrive"): none while anything converts.
+std::optional<std::string> values_unknown(const PortfolioBook& book,
+                                          std::span<const std::string> account_ids = {});
+// The codes of `left_out`, for the answers' `fx_missing`.
+std::vector<std::string> currency_codes(std::span<const vek::core::Currency> currencies);
+
 // Each account's name by its id as the window shows it (tells alike accounts apart),
 // digit runs masked.
 std::map<std::string, std::string> account_names(std::span<const vek::core::Account> accounts);
@@ -70,7 +85,9 @@ std::string region_slug(std::string_view label);
 
 // Blocks its thread on the read-only pool. An unknown dimension (compared exactly), a
 // holding without a quote (except by account), a zero total or a value beyond the decimal
-// range fails this dimension alone.
+// range fails this dimension alone. While nothing held converts into the base currency it
+// has no slice and says why in `values_unknown`; amounts that do not convert are in no
+// slice, their currencies named in `fx_missing`.
 AgentResult<dto::AllocationDto> compute_allocation(const PortfolioSource& source, std::string_view dimension);
 
 }  // namespace vek::agent::tools

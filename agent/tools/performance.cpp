@@ -16,6 +16,7 @@
 #include "agent/vocabulary.h"
 #include "core/checked_math.h"
 #include "core/cost_basis.h"
+#include "core/fx_rates.h"
 #include "core/perf_flows.h"
 #include "core/valuation.h"
 #include "data/clock.h"
@@ -349,6 +350,18 @@ AgentResult<PerformanceScope> resolve_scope(const PortfolioSource& source,
   return PerformanceScope{PerformanceScope::Kind::Security, found->id.str(), {}};
 }
 
+// What of the scope converts: an account scope's accounts, a security's own currency, the
+// whole book for the portfolio.
+Convertible scope_convertible(const PortfolioBook& book, const PerformanceScope& scope) {
+  if (scope.kind == PerformanceScope::Kind::Account) return convertible(book, scope.account_ids);
+  if (scope.kind == PerformanceScope::Kind::Portfolio) return convertible(book);
+  const auto security = book.securities_by_id.find(vek::core::SecurityId(scope.id));
+  if (security == book.securities_by_id.end()) return {};
+  const vek::core::Currency currency = security->second.currency;
+  if (in_base(book.fx, Decimal(1), currency)) return {{}, true};
+  return {{currency}, false};
+}
+
 perf::AccountScope accounts_of(const PerformanceScope& scope) {
   using Kind = perf::AccountScope::Kind;
   if (scope.kind != PerformanceScope::Kind::Account) return {};
@@ -375,6 +388,17 @@ AgentResult<dto::PerformanceDto> get_performance_body(const PortfolioSource& sou
   out.range = std::string(range_label(range));
   out.base_currency = std::string(vek::core::code(fx.base));
   out.as_of = source.now();
+  // Nothing the scope holds converts into the base currency: its line would count each
+  // unknown amount as zero, so no view is given and the answer says why, as the window does.
+  VEK_TRY(const PortfolioBook book, load_book(source));
+  const Convertible convert = scope_convertible(book, scope);
+  out.fx_missing = currency_codes(convert.left_out);
+  if ((out.values_unknown = vek::core::fx::unknown_reason(convert.left_out, convert.any, fx.base))) {
+    for (std::string_view view : views)
+      out.include.push_back(
+          selectors::SectionStatusDto::failed(std::string(view), AgentError::not_found(*out.values_unknown)));
+    return out;
+  }
   const vek::core::Date today = vek::data::local_calendar_date(
       std::chrono::time_point_cast<std::chrono::system_clock::duration>(out.as_of));
   VEK_TRY(const uint32_t bars, history_bars(source.pool, today));

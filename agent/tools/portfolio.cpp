@@ -91,7 +91,7 @@ AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source
     dto::PortfolioSummaryDto out;
     out.total_value = checked::add(market_value, cash);
     out.day_change = day_change;
-    const Decimal before = checked::sub(out.total_value, day_change);
+    const Decimal before = checked::sub(*out.total_value, day_change);
     out.day_change_pct = before.is_zero() ? Decimal() : checked::div(day_change, before);
     out.cash = cash;
     out.cost_basis = cost_basis;
@@ -99,6 +99,10 @@ AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source
     out.base_currency = std::string(vek::core::code(book.fx.base));
     out.fx_missing = fx_missing(book);
     out.as_of = source.now();
+    // Nothing held converts: the totals are unknown, not zero, and say why.
+    if ((out.values_unknown = values_unknown(book)))
+      out.total_value = out.day_change = out.day_change_pct = out.cash = out.cost_basis =
+          out.unrealized_gain = std::nullopt;
     return out;
   } catch (const checked::Overflow&) {
     return Err(value_out_of_range("totals"));

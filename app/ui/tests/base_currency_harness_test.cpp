@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -137,6 +139,64 @@ TEST(BaseCurrencyEndToEnd, WithNoStoredRateTheTotalSaysItWaitsForRatesAndShowsNo
     for (const state::AccountSummary& a : accounts) {
       if (a.cash_text) {
         EXPECT_EQ(a.cash_text->rfind("$", 0), 0u) << *a.cash_text;
+      }
+    }
+  });
+  ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
+}
+
+// Yen as the base and no rate stored: the Overview, and Performance and Allocation opened
+// from the sidebar with the pointer, read no yen zero and say why, in the Overview's words.
+TEST(BaseCurrencyEndToEnd, WithNoRateIntoYenEveryPageSaysWhyAndReadsNoZero) {
+  Harness harness(HarnessOptions{.seed = Seed::S, .user_toml = "[general]\nbase_currency = \"JPY\"\n"});
+  ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
+    auto conn = repo.connection();
+    ASSERT_TRUE(conn.ok());
+    ASSERT_TRUE((*conn)->execute("DELETE FROM fx_rates", {}).ok());
+  }));
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    const std::optional<std::string> wait = s.portfolio.portfolio_snapshot.with_untracked(
+        [](const state::PortfolioSnapshot& p) { return p.texts.totals_wait; });
+    ASSERT_TRUE(wait);
+    EXPECT_EQ(wait->rfind("No USD\u2192JPY", 0), 0u) << *wait;
+    QWidget* sidebar = app.window().findChild<QWidget*>(QStringLiteral("main-sidebar"));
+    ASSERT_NE(sidebar, nullptr);
+    const std::vector<std::pair<const char*, state::View>> pages = {{"Overview", state::View::Overview},
+                                                                    {"Performance", state::View::Performance},
+                                                                    {"Allocation", state::View::Allocation}};
+    for (const auto& [page, view] : pages) {
+      SCOPED_TRACE(page);
+      // The sidebar's entry, pressed where it is shown.
+      ui::toolkit::TextLabel* entry = nullptr;
+      for (auto* label : sidebar->findChildren<ui::toolkit::TextLabel*>())
+        if (label->isVisible() && label->text() == QString::fromUtf8(page)) entry = label;
+      // The window opens on the Overview.
+      if (s.nav.current_view.get_untracked() != view) {
+        ASSERT_NE(entry, nullptr);
+        QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+      }
+      ASSERT_TRUE(app.wait_until([&, view = view] { return s.nav.current_view.get_untracked() == view; }));
+      // The Overview's total and Allocation's summary say it on the page itself (Performance
+      // paints it in its chart); the sidebar's card says it everywhere.
+      if (view != state::View::Performance) {
+        EXPECT_TRUE(app.wait_until([&] {
+          for (auto* label : app.window().findChildren<ui::toolkit::TextLabel*>())
+            if (label->isVisible() && !sidebar->isAncestorOf(label) && label->text().toStdString() == *wait)
+              return true;
+          return false;
+        })) << "the page says why it has no figures";
+      }
+      // "¥0" or a share of "0.0%" / "0.00%" standing alone.
+      static const std::regex zero("\u00a50($|[^0-9,])|(^|[^0-9.,])0\\.0+ ?%");
+      for (auto* label : app.window().findChildren<ui::toolkit::TextLabel*>()) {
+        if (!label->isVisible() || in_activity(label)) continue;
+        std::string where;
+        for (const QWidget* w = label; w; w = w->parentWidget())
+          if (!w->objectName().isEmpty()) where += " < " + w->objectName().toStdString();
+        EXPECT_FALSE(std::regex_search(label->text().toStdString(), zero))
+            << label->text().toStdString() << where;
       }
     }
   });

@@ -12,4 +12,7 @@ namespace vek::app::allocation {
 // more, any other fills the switch (grows, may shrink to no height, full width).
 theme::StyleRecord switch_panel_style(size_t selected, size_t panel, bool keep_size);
 
+// Selects no panel: every one is hidden.
+inline constexpr size_t kNoPanel = static_cast<size_t>(-1);
+
 }  // namespace vek::app::allocation

@@ -85,7 +85,7 @@ std::vector<AllocationSlice> account_slices(const AllocationSources& sources,
     for (const state::AllocationInput& in : sources.inputs) {
       if (!accounts.empty() && !accounts.contains(in.account_id)) continue;
       if (exclude_cash && in.asset_class_code == 0) continue;
-      if (!in.value.is_positive()) continue;
+      if (!in.converted || !in.value.is_positive()) continue;
       Decimal& sum = sums[in.account_id];
       sum = core::checked::add(sum, in.value);
     }

@@ -229,9 +229,11 @@ void chart_data_effect(const OverviewCtx& ctx, ChartInputs chart, ChartOutputs o
         [source = computations_of(source), r = std::move(r), options, offline, out] {
           performance::OverviewWindowSummary summary = timed(
               source, [&] { return source.period_stats(*r.inputs, r.history, options, r.theme, r.now); });
-          auto spec = std::make_shared<const charts::ChartSpec>(performance_chart_spec(
-              std::move(summary.series), options.percent, options.base, summary.time_span, options.range.kind,
-              offline, state::has_history(r.inputs->series)));
+          charts::ChartSpec made = performance_chart_spec(std::move(summary.series), options.percent,
+                                                          options.base, summary.time_span, options.range.kind,
+                                                          offline, state::has_history(r.inputs->series));
+          if (summary.rates_wait) made.empty_text = *summary.rates_wait;
+          auto spec = std::make_shared<const charts::ChartSpec>(std::move(made));
           return std::function<void()>([out, spec = std::move(spec), stats = std::move(summary.metrics)] {
             if (out.spec.is_alive()) out.spec.set(spec);
             publish_stats(out.stats, stats);

@@ -102,9 +102,12 @@ void brush_effect(const PerformancePageState& page, const state::HistoryState& h
       const AccountScope scope = page.selected_accounts.with([&](const std::vector<std::string>& selected) {
         return resolve_account_scope(selected, snapshot.series_accounts, page.compare.get());
       });
-      return brush_models(scope, cache, range,
-                          events ? std::span(*events) : std::span<const events_store::EventMarker>(),
-                          inputs->first, snapshot.series_accounts, core::utc_date(core::now_utc()));
+      auto made = brush_models(scope, cache, range,
+                               events ? std::span(*events) : std::span<const events_store::EventMarker>(),
+                               inputs->first, snapshot.series_accounts, core::utc_date(core::now_utc()));
+      // As the chart above it: no line of amounts no rate converts.
+      if (scope_rates_wait(snapshot, scope)) made.first.points.clear();
+      return made;
     });
     // A series the models do not read (a security's history arriving) leaves them as they
     // are: the strip and the ribbon are not painted again for it.

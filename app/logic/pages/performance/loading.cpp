@@ -185,7 +185,7 @@ LoadResult compute_load(const LoadRequest& r) {
     spec.ref_lines = account_markers(o.scope, in.series.series_accounts, in.first, start, r.theme);
     if (!spec.ref_lines.empty()) spec.content_hash += markers_hash(spec.ref_lines);
   } else {
-    spec.empty_text = empty_text(r.fetch_status, report.range_label);
+    spec.empty_text = report.rates_wait ? *report.rates_wait : empty_text(r.fetch_status, report.range_label);
   }
   out.spec = std::move(spec);
   return out;

@@ -18,8 +18,14 @@ using core::theme::ThemeToken;
 std::string member_count_text(const MemberSummary& s) {
   std::string text = std::to_string(s.member_count) + (s.member_count == 1 ? " member" : " members") +
                      " \u00b7 " + std::to_string(s.held_count) + " held";
-  if (s.held_count != 0 && !s.weight.empty()) text += " \u00b7 " + s.weight + " of portfolio";
+  if (s.held_count != 0 && !s.weight.empty() && !s.rates_wait)
+    text += " \u00b7 " + s.weight + " of portfolio";
   return text;
+}
+
+std::string card_change_text(const MemberSummary& s) {
+  if (s.rates_wait) return *s.rates_wait;
+  return s.day_change + "  " + s.day_change_pct;
 }
 
 std::optional<ChipText> mover_chip(const MemberSummary& s) {

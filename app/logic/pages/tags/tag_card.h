@@ -17,8 +17,12 @@
 namespace vek::app::tags {
 
 // "5 members · 3 held · 12.40% of portfolio"; the portfolio part only with held members and
-// a weight; "1 member · 0 held".
+// a weight that is known; "1 member · 0 held".
 std::string member_count_text(const MemberSummary& summary);
+
+// The line under the card's value: the day change and its percent ("+$12.00  +0.40%"), or
+// why its figures wait for an exchange rate.
+std::string card_change_text(const MemberSummary& summary);
 
 struct ChipText {
   std::string text;

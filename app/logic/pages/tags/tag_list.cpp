@@ -129,12 +129,13 @@ CachedCard computed_card(const core::Tag& tag, const std::vector<core::SecurityI
 }  // namespace
 
 CardPositionInputs card_position_inputs(const state::PositionRow& row) {
-  return {row.value, row.weight_pct, row.day_change, row.day_change_pct, row.symbol};
+  return {row.value, row.weight_pct, row.day_change, row.day_change_pct, row.symbol, row.not_converted};
 }
 
 bool reads_the_same(const CardPositionInputs& read, const state::PositionRow& row) {
   return read.value == row.value && read.weight_pct == row.weight_pct && read.day_change == row.day_change &&
-         read.day_change_pct == row.day_change_pct && read.symbol == row.symbol;
+         read.day_change_pct == row.day_change_pct && read.symbol == row.symbol &&
+         read.not_converted == row.not_converted;
 }
 
 uint64_t tag_cards_computed() { return g_cards_computed.load(); }

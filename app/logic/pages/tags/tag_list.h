@@ -56,6 +56,7 @@ struct CardPositionInputs {
   std::optional<core::Decimal> day_change;
   std::optional<core::Decimal> day_change_pct;
   std::string symbol;
+  bool not_converted = false;
   friend bool operator==(const CardPositionInputs&, const CardPositionInputs&) = default;
 };
 CardPositionInputs card_position_inputs(const state::PositionRow& row);

@@ -57,6 +57,8 @@ bool add(Bucket& bucket, const AllocationHolding& row, const Decimal& amount) {
 }
 
 bool selected(const AllocationHolding& row, const AccountFilter& accounts, bool exclude_cash) {
+  // No rate converts it: its share is unknown, not nothing, and no slice takes it.
+  if (!row.converted) return false;
   if (!accounts.empty() && !accounts.contains(row.account_id)) return false;
   return !(exclude_cash && asset_class_of(row.asset_class_code) == AssetClass::Cash);
 }

@@ -87,6 +87,10 @@ state::PortfolioSnapshot series_part(const state::PortfolioSnapshot& snapshot) {
   out.benchmark_series = snapshot.benchmark_series;
   out.series_fingerprint = snapshot.series_fingerprint;
   out.outside_money = snapshot.outside_money;
+  // What tells whether a scope waits for an exchange rate (window::rates_wait).
+  out.totals = snapshot.totals;
+  out.texts.totals_wait = snapshot.texts.totals_wait;
+  out.accounts = snapshot.accounts;
   return out;
 }
 
@@ -115,7 +119,8 @@ InputsBuild& newest_build() {
 
 bool same_series(const state::PortfolioSnapshot& a, const state::PortfolioSnapshot& b) {
   return a.series_fingerprint == b.series_fingerprint && a.base_currency == b.base_currency &&
-         a.benchmark_symbol == b.benchmark_symbol && a.outside_money == b.outside_money;
+         a.benchmark_symbol == b.benchmark_symbol && a.outside_money == b.outside_money &&
+         a.totals == b.totals && a.accounts == b.accounts;
 }
 
 // Hands `deliver` the inputs of this version: at once when built, after the running build

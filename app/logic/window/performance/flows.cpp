@@ -28,11 +28,12 @@ OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& sn
   all.scope = {};
   PerformanceReport report = compute_report(snapshot, history, all, first, theme, now, &rows);
   OverviewWindowSummary s;
+  s.rates_wait = std::move(report.rates_wait);
   s.series = std::move(report.series);
   s.time_span = report.time_span;
   s.metrics = std::move(report.metrics);
   s.flows_computed = s.metrics.start_time.has_value() && s.metrics.end_time.has_value();
-  if (!s.metrics.net_contributions) s.metrics.net_contributions = core::Decimal();
+  if (!s.metrics.net_contributions && !s.rates_wait) s.metrics.net_contributions = core::Decimal();
   return s;
 }
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "app/logic/window/performance/series.h"
@@ -34,6 +35,7 @@ FirstActivityDates first_activity_dates(std::span<const state::TransactionRow> r
 // The report's figures completed with the window's money: net contributions (0 without
 // flows), total gain, dividends and the money-weighted return.
 struct OverviewWindowSummary {
+  std::optional<std::string> rates_wait;  // as the report's: then no line and no figure
   std::vector<charts::ChartSeries> series;
   std::optional<charts::Range> time_span;  // as the report's
   PerformanceMetrics metrics;

@@ -11,7 +11,9 @@
 #include "app/logic/kit/charts/frame.h"
 #include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/window/display/rates_wait.h"
 #include "core/money_fmt.h"
+#include "core/num_fmt.h"
 #include "core/perf_metrics.h"
 #include "core/valuation.h"
 #include "data/repo/prices.h"
@@ -259,6 +261,12 @@ std::optional<double> cached_earliest_time(const state::SeriesCache& cache, std:
   return earliest(cached(cache, state::SeriesKind::Named, std::string(account_id)));
 }
 
+std::optional<std::string> scope_rates_wait(const state::PortfolioSnapshot& snapshot,
+                                            const AccountScope& scope) {
+  if (scope.kind == AccountScope::Kind::All) return window::rates_wait(snapshot);
+  return window::accounts_rates_wait(snapshot, scope.ids);
+}
+
 PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const CacheHandle& history,
                                  const ReportOptions& options, const FirstActivityDates& first,
                                  const core::theme::Theme& theme, core::Instant now,
@@ -282,6 +290,13 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
 
   PerformanceReport report;
   report.range_label = charts::range_label(options.range.kind);
+  // Amounts no rate converts count nothing in the series: a line of them would draw an
+  // unknown as a real zero.
+  if ((report.rates_wait = scope_rates_wait(snapshot, scope))) {
+    report.headline.label = growth ? "Time-weighted return" : "Value Change";
+    report.headline.text = std::string(core::num_fmt::kNoFigure);
+    return report;
+  }
   // The lists are taken before the lines: an aggregate's line is its list of the mode whole.
   const perf::ScopeSeries whole = perf::scope_series(snapshot.series, first, scope);
   scope_lines(c, scope, scope_style, all_first, chart_points(growth ? whole.growth : whole.value),

@@ -64,6 +64,9 @@ struct PerformanceHeadline {
 };
 
 struct PerformanceReport {
+  // Why the scope has no figures: nothing of it converts into the base currency (see
+  // window::rates_wait). Then no line, no metric and a "—" headline.
+  std::optional<std::string> rates_wait;
   PerformanceMetrics metrics;
   std::vector<charts::ChartSeries> series;  // the scope's lines, then the benchmark's
   PerformanceHeadline headline;
@@ -96,6 +99,11 @@ PointList clip_cached_points_from(const state::PackedPoints& points, bool clip, 
 
 // The earliest time of the account's growth index in the cache.
 std::optional<double> cached_earliest_time(const state::SeriesCache& cache, std::string_view account_id);
+
+// The scope's reason to wait for an exchange rate: the whole portfolio's for every account,
+// else its accounts'.
+std::optional<std::string> scope_rates_wait(const state::PortfolioSnapshot& snapshot,
+                                            const AccountScope& scope);
 
 // Colours come from the theme's chart palette (its accent when the palette is empty);
 // `now` anchors the ranges that count back from today. With the rows the flows read, the

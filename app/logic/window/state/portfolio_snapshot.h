@@ -135,6 +135,10 @@ struct AccountSummary {
   core::Decimal cash;
   std::string value_text;
   std::optional<std::string> cash_text;  // only when the cash is above zero
+  // The currencies of what it holds that no rate converts, in order, and whether anything
+  // of it converted: holding only the former, its `value` is unknown rather than zero.
+  std::vector<core::Currency> unconverted_in;
+  bool valued = false;
   friend bool operator==(const AccountSummary&, const AccountSummary&) = default;
 };
 
@@ -152,7 +156,9 @@ struct SnapshotTotals {
   bool day_change_non_negative = true;
   bool gain_non_negative = true;
   uint64_t unpriced_positions = 0;  // without a price: no value, no gain
-  bool known = true;                // false while nothing held converts into the base currency
+  // The currencies of amounts held that no rate converts, in order: left out of every sum.
+  std::vector<core::Currency> unconverted_in;
+  bool known = true;  // false while nothing held converts into the base currency
   friend bool operator==(const SnapshotTotals&, const SnapshotTotals&) = default;
 };
 
@@ -201,7 +207,8 @@ struct AllocationInput {
   std::string account_type_key;
   std::string account_type_label;
   core::Currency currency = core::Currency::USD;
-  core::Decimal value;  // zero when it could not be converted
+  core::Decimal value;    // zero when it could not be converted
+  bool converted = true;  // false when no rate converts it: left out of every slice
   uint8_t asset_class_code = 4;
   std::optional<std::string> region_label;
   std::optional<std::vector<core::RegionWeight>> region_weights;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/fx_rates.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
 #include "core/unicode.h"
@@ -31,6 +32,8 @@ std::string money_text(const Sum& sum, core::Currency currency) {
 struct Accumulator {
   std::string ticker, name, last, day_change_pct;
   Sum quantity = Decimal{}, market_value = Decimal{}, weight = Decimal{};
+  bool converted = false;  // some position converts into the base currency
+  std::optional<core::Currency> currency;
   std::optional<Sum> day_change;  // none until a position has a day change
   std::optional<Decimal> day_change_percent;
 };
@@ -39,11 +42,15 @@ struct Accumulator {
 // CardPositionInputs): a field a card's figures come to read belongs there too.
 void take(Accumulator& a, const state::PositionRow& p) {
   add(a.quantity, p.quantity);
-  add(a.market_value, p.value);
-  if (p.weight_pct) add(a.weight, *p.weight_pct);
+  if (!a.currency) a.currency = p.price_currency;
   if (a.ticker.empty()) a.ticker = p.symbol;
   if (a.name.empty()) a.name = p.name;
   if (a.last.empty()) a.last = p.price_text;
+  // No rate converts it: its value is unknown, not nothing, and it adds to no sum.
+  if (p.not_converted) return;
+  a.converted = true;
+  add(a.market_value, p.value);
+  if (p.weight_pct) add(a.weight, *p.weight_pct);
   if (!p.day_change) return;
   // The move is the security's, one for all its positions; the amount sums over
   // them.
@@ -71,6 +78,13 @@ MemberRow held_row(const std::string& id, const Accumulator& a, core::Currency b
   r.last = a.last;
   r.day_change_pct = a.day_change_pct;
   r.held = true;
+  r.currency = a.currency.value_or(base);
+  if (!a.converted) {
+    r.not_converted = true;
+    r.quantity = held_figure(a.quantity, core::money_fmt::quantity_text);
+    r.market_value = r.weight = r.day_change = std::string(kNoFigure);
+    return r;
+  }
   if (a.day_change) {
     r.day_change =
         *a.day_change ? core::money_fmt::format_signed(**a.day_change, base) : std::string(kNoFigure);
@@ -166,9 +180,17 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
   std::optional<std::pair<Decimal, const MemberRow*>> best, worst;
   MemberSummary out;
   out.member_count = rows.size();
+  std::vector<core::Currency> unconverted;
+  bool converted = false;
   for (const MemberRow& r : rows) {
     if (!r.held) continue;
     ++out.held_count;
+    if (r.not_converted) {
+      if (std::find(unconverted.begin(), unconverted.end(), r.currency) == unconverted.end())
+        unconverted.push_back(r.currency);
+      continue;
+    }
+    converted = true;
     if (r.market_value_amount)
       add(value, *r.market_value_amount);
     else
@@ -203,6 +225,13 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
     out.day_change_pct = std::string(kNoFigure);
   }
   out.weight = weight ? core::money_fmt::share_percent(*weight, 2) : std::string(kNoFigure);
+  std::sort(unconverted.begin(), unconverted.end());
+  if ((out.rates_wait = core::fx::unknown_reason(unconverted, converted, base))) {
+    out.market_value = out.day_change = out.day_change_pct = out.weight = std::string(kNoFigure);
+    out.day_change_percent = out.weight_percent = std::nullopt;
+    out.day_up = true;
+    out.day_flat = true;
+  }
   return out;
 }
 

@@ -47,6 +47,10 @@ struct MemberRow {
   std::optional<core::Decimal> market_value_amount;
   std::optional<core::Decimal> day_change_amount;
   std::optional<core::Decimal> day_change_percent;
+  // Held, and no rate converts any of its positions into the base currency: its figures
+  // are unknown ("—"), and the sums leave it out. `currency` is what it is priced in.
+  bool not_converted = false;
+  core::Currency currency = core::Currency::USD;
   friend bool operator==(const MemberRow&, const MemberRow&) = default;
 };
 
@@ -74,6 +78,9 @@ struct MemberSummary {
   // The exact figures behind `day_change_pct` and `weight`, for sorts and bars.
   std::optional<core::Decimal> day_change_percent;
   std::optional<core::Decimal> weight_percent;
+  // While no held member converts into the base currency: why its figures read "—" (the
+  // Overview's words); members that convert make the sums of what could be valued.
+  std::optional<std::string> rates_wait;
   friend bool operator==(const MemberSummary&, const MemberSummary&) = default;
 };
 
@@ -109,7 +116,8 @@ std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state:
                                          core::Currency base);
 
 // Amounts in the base currency. A total day change that rounds to zero reads "€0.00",
-// unsigned, and is `day_flat`, as a percentage that rounds to zero reads "0.00%".
+// unsigned, and is `day_flat`, as a percentage that rounds to zero reads "0.00%". Members no
+// rate converts are left out of every sum; with only those held, every figure reads "—".
 MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency base);
 
 // The colour of the summary's day change: neutral when flat, else gain or loss.

@@ -12,6 +12,7 @@
 #include "app/logic/pages/allocation/page_styles.h"
 #include "app/logic/pages/allocation/panel_switch.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/display/rates_wait.h"
 #include "app/ui/kit/components/empty_state.h"
 #include "app/ui/kit/components/popup_toggle.h"
 #include "app/ui/kit/components/toggle_switch.h"
@@ -167,7 +168,7 @@ QWidget* header(const PageInputs& in, const PageState& st) {
   return row;
 }
 
-QWidget* summary(const PageState& st) {
+QWidget* summary(const PageInputs& in, const PageState& st) {
   auto* host = new toolkit::View(Axis::Column);
   host->setObjectName(QStringLiteral("allocation-summary"));
   toolkit::dyn_child(host, [st] {
@@ -184,6 +185,18 @@ QWidget* summary(const PageState& st) {
       return row;
     });
   });
+  // While no rate converts what is held, the total says why, as the Overview's does.
+  auto* wait = new toolkit::View(Axis::Column);
+  toolkit::dyn_child(wait, [reason = in.rates_wait]() -> QWidget* {
+    std::optional<std::string> text = reason.get();
+    if (!text) return new toolkit::View;
+    return reactive::untrack([&] {
+      auto* line = label(*text, app::theme::body_secondary_style);
+      line->setObjectName(QStringLiteral("allocation-rates-wait"));
+      return line;
+    });
+  });
+  host->add(wait);
   return host;
 }
 
@@ -265,7 +278,7 @@ QWidget* page(const PageInputs& in) {
     return reactive::untrack([&] { return accounts_filter(st.selected_accounts, std::move(accounts)); });
   });
   content->add(filter);
-  content->add(summary(st));
+  content->add(summary(in, st));
 
   const PanelInputs panels{{in.holdings, in.account_filter, in.exclude_cash, in.sector_profiles, in.settings},
                            st.comparing,
@@ -275,8 +288,10 @@ QWidget* page(const PageInputs& in) {
                                                      lc::kSchemeRegion,     lc::kSchemeAccountType,
                                                      lc::kSchemeCustom,     lc::kSchemeCurrency};
   for (lc::AllocationScheme scheme : order) {
-    auto* wrapper = box(Axis::Column, [selected = st.scheme, scheme] {
-      return lc::switch_panel_style(selected.get(), scheme, false);
+    // Waiting for a rate, no breakdown shows: every slice of it would read zero.
+    auto* wrapper = box(Axis::Column, [selected = st.scheme, scheme, wait = in.rates_wait] {
+      const bool waiting = wait.with([](const std::optional<std::string>& w) { return w.has_value(); });
+      return lc::switch_panel_style(waiting ? lc::kNoPanel : selected.get(), scheme, false);
     });
     wrapper->setObjectName(QStringLiteral("allocation-section-%1").arg(int(scheme)));
     if (scheme == lc::kSchemeAssetClass) {
@@ -358,6 +373,11 @@ QWidget* route_allocation_page(const state::AppState& s) {
           return known ? std::optional<core::Decimal>(snap.totals.value) : std::nullopt;
         });
         if (value.get_untracked() != next) value.set(std::move(next));
+      });
+      in.rates_wait = reactive::create_signal(std::optional<std::string>());
+      reactive::create_effect([snapshot = s.portfolio.portfolio_snapshot, wait = in.rates_wait] {
+        std::optional<std::string> next = snapshot.with(window::rates_wait);
+        if (wait.get_untracked() != next) wait.set(std::move(next));
       });
       in.exclude_cash = s.prefs.allocation_exclude_cash;
       in.asset_class_chart_kind = kind;

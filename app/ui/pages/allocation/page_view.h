@@ -22,6 +22,8 @@ struct PageInputs {
   reactive::Signal<std::vector<lc::AccountChoice>> accounts;
   reactive::Signal<std::string> portfolio_value_text;
   reactive::Signal<std::optional<core::Decimal>> portfolio_value;  // none while unknown
+  // Why nothing can be broken down yet: no stored rate converts what is held.
+  reactive::Signal<std::optional<std::string>> rates_wait;
   reactive::Signal<bool> exclude_cash;
   reactive::Signal<size_t> asset_class_chart_kind;
   lc::DrillPath asset_class_drill_path;

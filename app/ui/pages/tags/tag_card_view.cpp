@@ -202,8 +202,7 @@ toolkit::View* card_body(const core::TagId& id, CardData data,
         app::theme::color(app::tags::day_change_tone(data.get()->summary)));
   });
   toolkit::bind_text(change, [data] {
-    const app::tags::MemberSummary& m = data.get()->summary;
-    return visibility::redact_amounts(m.day_change + "  " + m.day_change_pct);
+    return visibility::redact_amounts(app::tags::card_change_text(data.get()->summary));
   });
   change->setObjectName(QStringLiteral("tag-card-change"));
   body->add(change);

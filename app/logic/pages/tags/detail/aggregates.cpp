@@ -80,7 +80,9 @@ std::vector<ExposureShare> exposure_shares(const std::vector<MemberRow>& rows) {
 }
 
 std::vector<SummaryFigure> summary_figures(const MemberSummary& summary) {
-  const std::string day = visibility::redact_amounts(summary.day_change) + "  " + summary.day_change_pct;
+  const std::string day =
+      summary.rates_wait ? std::string(kNoFigure)
+                         : visibility::redact_amounts(summary.day_change) + "  " + summary.day_change_pct;
   return {
       {"Members", std::to_string(summary.member_count), ThemeToken::TextPrimary},
       {"Held",

@@ -42,6 +42,7 @@ std::vector<state::AllocationInput> allocation_inputs(
         core::allocation::holding_value(h, security, quote, fx, base);
     in.currency = valued.currency;
     in.value = valued.value;
+    in.converted = valued.converted;
     in.asset_class_code = static_cast<uint8_t>(valued.asset_class);
     if (security) {
       auto placed = data::classifications::assign(rules, dataset, *security);
@@ -63,6 +64,7 @@ std::vector<state::AllocationInput> allocation_inputs(
     set_account(in, id, accounts);
     in.currency = cash->currency;
     in.value = cash->value;
+    in.converted = cash->converted;
     in.asset_class_code = static_cast<uint8_t>(cash->asset_class);
     out.push_back(std::move(in));
   }

@@ -1,5 +1,6 @@
 #include "app/logic/services/workers/snapshot/gains.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -7,7 +8,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/fx_rates.h"
 #include "core/money.h"
+#include "core/num_fmt.h"
 #include "core/unicode.h"
 #include "log/log.h"
 
@@ -179,8 +182,12 @@ AnnualIncome annual_income(std::span<const core::Transaction> transactions, cons
       converted = amount.checked_mul(*rate);
     if (!converted) {
       out.excluded_ids.push_back(t.id.str());
+      if (std::find(out.excluded_in.begin(), out.excluded_in.end(), t.amount.currency) ==
+          out.excluded_in.end())
+        out.excluded_in.push_back(t.amount.currency);
       continue;
     }
+    out.converted = true;
     if (auto sum = out.income.checked_add(*converted)) out.income = *sum;
   }
   if (!out.excluded_ids.empty())
@@ -210,6 +217,12 @@ state::RealizedAndIncome realized_and_income(const RealizedGain& realized, const
   out.annual_income = income.income;
   out.annual_income_text = core::Money{income.income, base}.fmt();
   out.annual_income_window = annual_income_window_text(income);
+  // Every dividend of the window waits for a rate: the income is unknown, not zero.
+  std::sort(income.excluded_in.begin(), income.excluded_in.end());
+  if (auto reason = core::fx::unknown_reason(income.excluded_in, income.converted, base)) {
+    out.annual_income_text = std::string(core::num_fmt::kNoFigure);
+    out.annual_income_window = std::move(*reason);
+  }
   out.income_excluded_count = income.excluded_ids.size();
   out.income_excluded_ids = std::move(income.excluded_ids);
   return out;

@@ -43,9 +43,11 @@ RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledg
 
 struct AnnualIncome {
   core::Decimal income;
-  std::vector<std::string> excluded_ids;  // dividends without a rate on their date
-  core::Date from{};                      // the window's first day
-  core::Date to{};                        // today
+  std::vector<std::string> excluded_ids;    // dividends without a rate on their date
+  std::vector<core::Currency> excluded_in;  // their currencies, in table order
+  bool converted = false;                   // a dividend of the window converted
+  core::Date from{};                        // the window's first day
+  core::Date to{};                          // today
 };
 
 // The absolute amounts of the dividends dated from 365 days before `today` on, each at

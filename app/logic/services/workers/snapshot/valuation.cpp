@@ -100,19 +100,6 @@ std::string amount_and_percent(const Decimal& amount, const Decimal& percent, Cu
   return (gain ? "+" : "") + money_text(amount, base) + " (" + signed_percent_text(percent) + ")";
 }
 
-// "No USD→EUR rate stored yet; figures show once rates arrive", naming each currency held
-// that no rate converts.
-std::string totals_wait_text(const std::set<Currency>& unconverted, Currency base) {
-  std::string pairs;
-  size_t i = 0;
-  for (const Currency c : unconverted) {
-    if (i != 0) pairs += i + 1 == unconverted.size() ? " or " : ", ";
-    pairs += std::string(core::code(c)) + "\u2192" + std::string(core::code(base));
-    ++i;
-  }
-  return "No " + pairs + " rate stored yet; figures show once rates arrive";
-}
-
 }  // namespace
 
 std::string signed_percent_text(const core::Decimal& percent) {
@@ -136,7 +123,6 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   state::SnapshotTotals& totals = out.totals;
   std::map<std::string, Decimal> account_cash, account_value;
   // Amounts held that no rate brings into the base currency, and whether any amount did.
-  size_t unconverted = 0;
   bool converted = false;
   std::set<Currency> unconverted_in;
   bool cash_unconverted = false;  // cash held that no rate converts: its total is not zero
@@ -153,7 +139,6 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     out.currencies_in_use.insert(account->cash_currency);
     auto cash = convert(fx, account->cash_balance, account->cash_currency, base);
     if (!cash) {
-      ++unconverted;
       unconverted_in.insert(account->cash_currency);
       cash_unconverted = true;
       add_to(account_local[id][account->cash_currency], account->cash_balance);
@@ -189,7 +174,6 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     }
     auto value = convert(fx, local_value, valued_in, base);
     if (!value && !local_value.is_zero()) {
-      ++unconverted;
       unconverted_in.insert(valued_in);
       add_to(account_local[account_id][valued_in], local_value);
     }
@@ -297,6 +281,9 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     summary.cash = account_cash.contains(id) ? account_cash[id] : Decimal();
     summary.value_text = money_text(summary.value, base);
     if (summary.cash.is_positive()) summary.cash_text = money_text(summary.cash, base);
+    summary.valued = account_value.contains(id);
+    if (const auto local = account_local.find(id); local != account_local.end())
+      for (const auto& [currency, amount] : local->second) summary.unconverted_in.push_back(currency);
     // Nothing of it converts and it holds one currency: its value needs no rate.
     if (const auto local = account_local.find(id);
         local != account_local.end() && local->second.size() == 1 && !account_value.contains(id)) {
@@ -348,10 +335,11 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   }
   // Nothing held converts (no rate into the base currency yet): the totals are unknown, not
   // zero, and say so.
-  if (unconverted != 0 && !converted) totals.known = false;
-  if (!totals.known) {
+  totals.unconverted_in.assign(unconverted_in.begin(), unconverted_in.end());
+  if (auto reason = core::fx::unknown_reason(totals.unconverted_in, converted, base)) {
+    totals.known = false;
     t.total_value = t.day_change = t.day_change_pct = t.cash = t.cost = t.unrealized_gain = t.gain_pct = "—";
-    t.totals_wait = totals_wait_text(unconverted_in, base);
+    t.totals_wait = std::move(reason);
   }
   return out;
 }

@@ -259,6 +259,12 @@ QWidget* members_body(const state::AppState& s, const app::tags::DetailData& dat
   body->setObjectName(QStringLiteral("tag-detail-body"));
   body->add(detail_toolbar(s, data));
   body->add(summary_strip(app::tags::summary_figures(data.summary)));
+  // Its figures wait for an exchange rate: the page says why, as the Overview does.
+  if (data.summary.rates_wait) {
+    auto* wait = toolkit::label(*data.summary.rates_wait, app::theme::caption_secondary_style);
+    wait->setObjectName(QStringLiteral("tag-rates-wait"));
+    body->add(wait);
+  }
   // The frame holds the cards' placeholders; each body comes when its card is in view.
   if (stack)
     body->add(ui::modules::module_stack("tag_detail.modules", *stack, module_specs(s, data, page), 0,
