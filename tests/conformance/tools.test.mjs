@@ -122,7 +122,10 @@ test('get_portfolio assembles the parts asked for and fails a dimension alone', 
   assert.doesNotMatch(JSON.stringify(p.accounts), /\d{5}/);
   assert.deepEqual(p.tags.map((x) => [x.name, x.members]), [['core', ['AAPL']], ['income', ['VOD.L']], ['Software', ['CRM', 'ADBE', 'SHLL']], ['Watching', []]]);
   assert.deepEqual(p.allocation.map((a) => a.dimension), ['account']);
-  assert.deepEqual(p.allocation[0].slices.map((s) => s.key), ['acct-taxable', 'acct-ira', 'acct-pension'].map(alias));
+  // The pension holds Swiss francs, which no stored rate converts, and an unquoted fund: no
+  // slice of a value that is unknown, and the currency named instead.
+  assert.deepEqual(p.allocation[0].slices.map((s) => s.key), ['acct-taxable', 'acct-ira'].map(alias));
+  assert.deepEqual(p.allocation[0].fx_missing, ['CHF']);
 
   const refused = refusal(await c.callTool({ name: 'get_portfolio', arguments: { include: ['Summary'] } }));
   assert.equal(refused.message, "unknown include value 'Summary'; accepted: summary, accounts, tags");
@@ -174,7 +177,7 @@ test('get_performance serves its default views and the benchmark, and refuses a 
   const plain = await c.callTool({ name: 'get_performance', arguments: {} });
   assert.notEqual(plain.isError, true, JSON.stringify(plain));
   const p = plain.structuredContent;
-  assert.deepEqual(Object.keys(p).sort(), ['as_of', 'base_currency', 'id', 'include', 'metrics', 'range', 'returns', 'scope']);
+  assert.deepEqual(Object.keys(p).sort(), ['as_of', 'base_currency', 'fx_missing', 'id', 'include', 'metrics', 'range', 'returns', 'scope']);
   assert.equal(p.scope, 'portfolio');
   assert.equal(p.id, null);
   assert.equal(p.range, '1Y');

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/components/sparkline_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/main_window.h"
 #include "core/money.h"
@@ -116,6 +117,21 @@ TEST(BaseCurrencyEndToEnd, WithNoStoredRateTheTotalSaysItWaitsForRatesAndShowsNo
     // rather than ending in an ellipsis.
     QWidget* sidebar = app.window().findChild<QWidget*>(QStringLiteral("main-sidebar"));
     ASSERT_NE(sidebar, nullptr);
+    // The sidebar card draws no line of an unknown total: its sparkline is one colour.
+    QWidget* card = sidebar->findChild<QWidget*>(QStringLiteral("sidebar-portfolio-card"));
+    ASSERT_NE(card, nullptr);
+    auto* spark = card->findChild<ui::components::AreaSparklineView*>();
+    ASSERT_NE(spark, nullptr);
+    ASSERT_TRUE(app.wait_until([&] {
+      const state::SeriesCache cache = s.history.series.get_untracked();
+      return cache && cache->contains(state::SeriesKey{state::SeriesKind::Total, {}});
+    }));
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    const QImage drawn = spark->grab().toImage();
+    ASSERT_FALSE(drawn.isNull());
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x)
+        ASSERT_EQ(drawn.pixel(x, y), drawn.pixel(0, 0)) << "a line at (" << x << "," << y << ")";
     size_t in_sidebar = 0;
     for (auto* label : sidebar->findChildren<ui::toolkit::TextLabel*>()) {
       if (!label->isVisible() || label->text().toStdString() != wait) continue;
