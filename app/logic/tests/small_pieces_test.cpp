@@ -178,9 +178,26 @@ TEST(ExchangeRateNotice, FollowsThePortfoliosCoverage) {
     bool refreshing;
     bool shown;
     std::string text;
+    Currency base = Currency::USD;
   };
   const Case cases[] = {
       {"one currency", {Currency::USD}, {}, false, false, ""},
+      // Rates are kept against the dollar: without the euro's, the dollars held are what is
+      // left out, and the base is never named as missing.
+      {"no rate at all in euros",
+       {Currency::USD, Currency::EUR, Currency::GBP},
+       {{Currency::EUR, Currency::GBP}, std::nullopt},
+       false,
+       true,
+       "● FX missing: USD, GBP",
+       Currency::EUR},
+      {"only the pound's rate missing in euros",
+       {Currency::USD, Currency::EUR, Currency::GBP},
+       {{Currency::GBP}, friday},
+       false,
+       true,
+       "● FX missing: GBP",
+       Currency::EUR},
       {"a rate missing",
        {Currency::USD, Currency::EUR, Currency::CAD},
        {{Currency::CAD}, friday},
@@ -197,7 +214,7 @@ TEST(ExchangeRateNotice, FollowsThePortfoliosCoverage) {
   };
   for (const Case& c : cases) {
     const auto notice =
-        status::fx_notice(status::fx_status(c.in_use, c.coverage, Currency::USD, c.refreshing), today);
+        status::fx_notice(status::fx_status(c.in_use, c.coverage, c.base, c.refreshing), today);
     EXPECT_EQ(notice.shown, c.shown) << c.what;
     if (c.shown) {
       EXPECT_EQ(notice.text, c.text) << c.what;

@@ -1,5 +1,6 @@
 #include "app/logic/kit/status/status_text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vek::app::status {
@@ -57,7 +58,20 @@ bool saving_indicator_shown(state::View current, const SaveStatus& status) {
 
 FxStatus fx_status(const std::vector<core::Currency>& in_use, const core::FxCoverage& coverage,
                    core::Currency base, bool refreshing) {
-  return {in_use, coverage.missing, coverage.as_of, refreshing, base};
+  // Rates are kept against the dollar: without the base's own, nothing held in another
+  // currency converts, the dollar among them. The list names what is left out, never the base.
+  const core::Currency base_rate = base == core::Currency::GBX ? core::Currency::GBP : base;
+  const bool base_missing =
+      std::find(coverage.missing.begin(), coverage.missing.end(), base_rate) != coverage.missing.end();
+  std::vector<core::Currency> left_out;
+  for (core::Currency c : in_use) {
+    if (c == base) continue;
+    const core::Currency rate = c == core::Currency::GBX ? core::Currency::GBP : c;
+    if (base_missing ||
+        std::find(coverage.missing.begin(), coverage.missing.end(), rate) != coverage.missing.end())
+      left_out.push_back(c);
+  }
+  return {in_use, std::move(left_out), coverage.as_of, refreshing, base};
 }
 
 FxNotice fx_notice(const FxStatus& fx, std::chrono::year_month_day today) {

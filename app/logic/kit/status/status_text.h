@@ -37,7 +37,7 @@ bool saving_indicator_shown(state::View current, const SaveStatus& status);
 // Exchange-rate coverage of the portfolio.
 struct FxStatus {
   std::vector<core::Currency> currencies;            // distinct holding currencies, enumeration order
-  std::vector<core::Currency> missing;               // non-base currencies with no rate at all
+  std::vector<core::Currency> missing;               // held currencies no rate converts into the base
   std::optional<std::chrono::year_month_day> as_of;  // every one of them has a rate up to here
   bool refreshing = false;
   std::optional<core::Currency> base;
