@@ -138,7 +138,10 @@ std::vector<std::string> unreached(QWidget* root, const std::set<QWidget*>& reac
 }
 
 TEST(TabFocusHarness, TabWalksTheCompactDropDownsInReadingOrderAndSpaceOpensOne) {
-  Harness harness(Seed::S);
+  // No background cycles: a quote retry disables the refresh button while Tab goes past it.
+  HarnessOptions options;
+  options.platform = [](startup::Platform& p) { p.run_background = false; };
+  Harness harness(std::move(options));
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     QWidget* window = &app.window();
@@ -154,9 +157,10 @@ TEST(TabFocusHarness, TabWalksTheCompactDropDownsInReadingOrderAndSpaceOpensOne)
       if (w->isVisible()) page = w;
     ASSERT_NE(page, nullptr);
 
-    std::set<QWidget*> stops;
+    // Guarded: a view rebuilt while Tab goes round is gone, and its successor is checked below.
+    std::vector<QPointer<QWidget>> stops;
     for (QWidget* w : window->findChildren<QWidget*>())
-      if (takes_tab(w)) stops.insert(w);
+      if (takes_tab(w)) stops.emplace_back(w);
     const std::vector<ui::toolkit::View*> triggers = compact_triggers(window);
 
     // One round: every control once, each ringed while it holds the focus (tab_round), the
@@ -164,9 +168,11 @@ TEST(TabFocusHarness, TabWalksTheCompactDropDownsInReadingOrderAndSpaceOpensOne)
     // right); whatever turns the pointer into a hand is among them, or inside one of them.
     const std::vector<QPointer<QWidget>> walk = tab_round(window, kMostControls);
     const std::set<QWidget*> seen = alive(walk);
-    for (QWidget* w : stops)
+    for (const QPointer<QWidget>& w : stops) {
+      if (!w) continue;
       EXPECT_TRUE(seen.contains(w)) << "Tab never reaches " << w->metaObject()->className() << " "
                                     << w->objectName().toStdString();
+    }
     for (const std::string& missed : unreached(window, seen)) ADD_FAILURE() << "Tab never reaches " << missed;
     std::map<QWidget*, QRect> placed;
     for (QWidget* w : seen) placed[w] = place_of(w);
