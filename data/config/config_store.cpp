@@ -257,10 +257,14 @@ std::optional<std::string> edited_in_place(std::string_view text, const ConfigTa
 // writes it back: edited in place where its layout allows, else whole in the pretty form.
 // One rewrite at a time in the process: the window's thread and a worker each writing a
 // key of their own would otherwise read the same text and the later rename lose the other.
+// The lock is one for every edit: a static inside this template would be one per kind of edit.
+namespace {
+std::mutex user_toml_rewriting;
+}  // namespace
+
 template <class Edit>
 Result<Unit, DataError> rewrite_user_toml(const fs::path& folder, Edit&& edit) {
-  static std::mutex rewriting;
-  std::lock_guard lock(rewriting);
+  std::lock_guard lock(user_toml_rewriting);
   std::error_code ec;
   if (!folder.empty()) {
     fs::create_directories(folder, ec);

@@ -108,24 +108,34 @@ TEST_F(ConfigFolder, SetUserValueKeys) {
   EXPECT_TRUE(set_user_value(dir_, "a", ConfigValue(1)).error().fmt().starts_with("toml parse error: "));
 }
 
-// The window's thread and a worker each writing keys of their own at once lose none of them.
+// The window's thread and a worker each writing keys of their own at once lose none of them,
+// whichever kind of write each makes (a dotted key, a whole table, a removal).
 TEST_F(ConfigFolder, WritesFromTwoThreadsAtOnceKeepEachOthersKeys) {
   constexpr int kEach = 40;
-  auto writer = [this](const char* table) {
+  auto by_key = [this] {
     for (int i = 0; i < kEach; ++i)
-      EXPECT_TRUE(
-          set_user_value(dir_, std::string(table) + ".k" + std::to_string(i), ConfigValue(int64_t{i})));
+      EXPECT_TRUE(set_user_value(dir_, "a.k" + std::to_string(i), ConfigValue(int64_t{i})));
   };
-  std::thread a(writer, "a"), b(writer, "b");
+  auto by_table = [this] {
+    for (int i = 0; i < kEach; ++i) {
+      EXPECT_TRUE(write_user_value(dir_, "b" + std::to_string(i), ConfigValue(int64_t{i})));
+      EXPECT_TRUE(write_user_value(dir_, "gone", ConfigValue(int64_t{i})));
+      EXPECT_TRUE(remove_user_value(dir_, "gone"));
+    }
+  };
+  std::thread a(by_key), b(by_table);
   a.join();
   b.join();
   auto layers = read_layers(dir_);
   ASSERT_TRUE(layers.ok());
-  for (const char* table : {"a", "b"})
-    for (int i = 0; i < kEach; ++i)
-      EXPECT_EQ(core::config::get_u64(*layers, std::string(table) + ".k" + std::to_string(i)).value_or(999),
-                static_cast<uint64_t>(i))
-          << table << i;
+  for (int i = 0; i < kEach; ++i) {
+    EXPECT_EQ(core::config::get_u64(*layers, "a.k" + std::to_string(i)).value_or(999),
+              static_cast<uint64_t>(i))
+        << "a.k" << i;
+    EXPECT_EQ(core::config::get_u64(*layers, "b" + std::to_string(i)).value_or(999), static_cast<uint64_t>(i))
+        << "b" << i;
+  }
+  EXPECT_EQ(core::config::get_u64(*layers, "gone").value_or(999), 999u) << "removed";
 }
 
 TEST_F(ConfigFolder, RemoveUserValueKeys) {
