@@ -330,7 +330,7 @@ AgentResult<PerformanceScope> resolve_scope(const PortfolioSource& source,
                                           "', expected 'portfolio', 'account', or 'security'"));
   if (!params.id) return Err(AgentError::invalid_params("scope '" + log_text(word) + "' requires 'id'"));
   if (word == "account") {
-    PerformanceScope scope{PerformanceScope::Kind::Account, {}, {}};
+    PerformanceScope scope{PerformanceScope::Kind::Account, {}, {}, {}};
     std::string_view rest = *params.id;
     for (;;) {
       const size_t comma = rest.find(',');
@@ -347,19 +347,30 @@ AgentResult<PerformanceScope> resolve_scope(const PortfolioSource& source,
   VEK_TRY(const auto securities, readonly::list_securities(source.pool));
   auto found = readonly::find_security_by_ticker(securities, *params.id);
   if (!found) return Err(AgentError::not_found("no security with ticker '" + log_text(*params.id) + "'"));
-  return PerformanceScope{PerformanceScope::Kind::Security, found->id.str(), {}};
+  return PerformanceScope{PerformanceScope::Kind::Security, found->id.str(), {}, found->currency};
 }
 
-// What of the scope converts: an account scope's accounts, a security's own currency, the
-// whole book for the portfolio.
-Convertible scope_convertible(const PortfolioBook& book, const PerformanceScope& scope) {
-  if (scope.kind == PerformanceScope::Kind::Account) return convertible(book, scope.account_ids);
-  if (scope.kind == PerformanceScope::Kind::Portfolio) return convertible(book);
-  const auto security = book.securities_by_id.find(vek::core::SecurityId(scope.id));
-  if (security == book.securities_by_id.end()) return {};
-  const vek::core::Currency currency = security->second.currency;
-  if (in_base(book.fx, Decimal(1), currency)) return {{}, true};
-  return {{currency}, false};
+// The rates the answer is made with and what of the scope converts: an account scope's
+// accounts, the whole book for the portfolio (whose rates are the book's), a security's own
+// currency (which needs no book).
+struct ScopeRates {
+  readonly::FxContext fx;
+  Convertible convert;
+};
+AgentResult<ScopeRates> scope_rates(const PortfolioSource& source, const PerformanceScope& scope) {
+  if (scope.kind == PerformanceScope::Kind::Security) {
+    VEK_TRY(auto fx, readonly::load_fx(source.pool, source.config_folder));
+    Convertible convert;
+    if (in_base(fx, Decimal(1), scope.currency))
+      convert.any = true;
+    else
+      convert.left_out = {scope.currency};
+    return ScopeRates{std::move(fx), std::move(convert)};
+  }
+  VEK_TRY(PortfolioBook book, load_book(source));
+  Convertible convert = scope.kind == PerformanceScope::Kind::Account ? convertible(book, scope.account_ids)
+                                                                      : convertible(book);
+  return ScopeRates{std::move(book.fx), std::move(convert)};
 }
 
 perf::AccountScope accounts_of(const PerformanceScope& scope) {
@@ -381,7 +392,9 @@ AgentResult<dto::PerformanceDto> get_performance_body(const PortfolioSource& sou
   if (!row) return Err(AgentError::invalid_params("get_performance has no view list"));
   VEK_TRY(const auto views, selectors::resolve(*row, params.include));
 
-  VEK_TRY(const auto fx, readonly::load_fx(source.pool, source.config_folder));
+  VEK_TRY(const ScopeRates rates, scope_rates(source, scope));
+  const readonly::FxContext& fx = rates.fx;
+  const Convertible& convert = rates.convert;
   dto::PerformanceDto out;
   out.scope.text = std::string(dto::kScopeWords[static_cast<size_t>(scope.kind)]);
   out.id = params.id;
@@ -390,8 +403,6 @@ AgentResult<dto::PerformanceDto> get_performance_body(const PortfolioSource& sou
   out.as_of = source.now();
   // Nothing the scope holds converts into the base currency: its line would count each
   // unknown amount as zero, so no view is given and the answer says why, as the window does.
-  VEK_TRY(const PortfolioBook book, load_book(source));
-  const Convertible convert = scope_convertible(book, scope);
   out.fx_missing = currency_codes(convert.left_out);
   if ((out.values_unknown = vek::core::fx::unknown_reason(convert.left_out, convert.any, fx.base))) {
     for (std::string_view view : views)

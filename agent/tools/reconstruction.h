@@ -28,7 +28,8 @@ struct PerformanceScope {
   enum class Kind { Portfolio, Account, Security };
   Kind kind = Kind::Portfolio;
   std::string id;  // the stored security id, or the first account's; empty for the portfolio
-  std::vector<std::string> account_ids;  // an account scope's, one or more
+  std::vector<std::string> account_ids;                     // an account scope's, one or more
+  vek::core::Currency currency = vek::core::Currency::USD;  // a security scope's security's
 };
 
 // How many of each security's newest bars the history reads on `today`: those from the

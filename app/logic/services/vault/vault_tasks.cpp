@@ -161,11 +161,9 @@ std::string one_field(std::string_view text) {
   return out;
 }
 
+// Empty when the list is not there.
 std::string read_whole(const fs::path& file) {
-  std::string text;
-  if (std::ifstream in(file, std::ios::binary); in)
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return text;
+  return data::private_file::read_all(file).value_or(std::string());
 }
 
 void append_line(const fs::path& list, const std::string& line) {

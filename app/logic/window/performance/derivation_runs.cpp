@@ -1,5 +1,6 @@
 #include "app/logic/window/performance/derivation_runs.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -87,11 +88,28 @@ state::PortfolioSnapshot series_part(const state::PortfolioSnapshot& snapshot) {
   out.benchmark_series = snapshot.benchmark_series;
   out.series_fingerprint = snapshot.series_fingerprint;
   out.outside_money = snapshot.outside_money;
-  // What tells whether a scope waits for an exchange rate (window::rates_wait).
-  out.totals = snapshot.totals;
+  // What tells whether a scope waits for an exchange rate (window::rates_wait), and no more:
+  // the values and their texts change with every quote, the series do not.
+  out.totals.known = snapshot.totals.known;
   out.texts.totals_wait = snapshot.texts.totals_wait;
-  out.accounts = snapshot.accounts;
+  for (const state::AccountSummary& a : snapshot.accounts) {
+    state::AccountSummary& kept = out.accounts.emplace_back();
+    kept.account_id = a.account_id;
+    kept.unconverted_in = a.unconverted_in;
+    kept.valued = a.valued;
+  }
   return out;
+}
+
+bool same_rates_wait(const state::PortfolioSnapshot& a, const state::PortfolioSnapshot& b) {
+  if (a.totals.known != b.totals.known || a.texts.totals_wait != b.texts.totals_wait ||
+      a.accounts.size() != b.accounts.size())
+    return false;
+  return std::equal(a.accounts.begin(), a.accounts.end(), b.accounts.begin(),
+                    [](const state::AccountSummary& x, const state::AccountSummary& y) {
+                      return x.account_id == y.account_id && x.valued == y.valued &&
+                             x.unconverted_in == y.unconverted_in;
+                    });
 }
 
 void fill_from_rows(DerivationInputs& in, std::span<const state::TransactionRow> rows) {
@@ -120,7 +138,7 @@ InputsBuild& newest_build() {
 bool same_series(const state::PortfolioSnapshot& a, const state::PortfolioSnapshot& b) {
   return a.series_fingerprint == b.series_fingerprint && a.base_currency == b.base_currency &&
          a.benchmark_symbol == b.benchmark_symbol && a.outside_money == b.outside_money &&
-         a.totals == b.totals && a.accounts == b.accounts;
+         same_rates_wait(a, b);
 }
 
 // Hands `deliver` the inputs of this version: at once when built, after the running build

@@ -450,7 +450,32 @@ QWidget* sub_pane_entry(const cp::PaneModel& v, size_t k) {
     own.x = reactive::create_signal(std::optional<double>());
     own.scale = reactive::create_signal(std::optional<app::charts::ChartScale>());
   });
-  toolkit::dyn_child(labels, [slot = v.body.sub_panes[k], span, active, own]() -> QWidget* {
+  // Under the pointer, here or over the prices, each line reads the hovered bar's value, as
+  // the price legend and the tooltip do. The figures follow the pointer; the row is built
+  // again only when its lines change.
+  const auto slot = v.body.sub_panes[k];
+  const auto texts = entry->scope().run([&] {
+    return reactive::create_memo<std::vector<std::string>>([slot, span, active, own] {
+      std::vector<cp::SubPaneLabel> labels = slot.labels.get();
+      std::optional<std::pair<double, double>> at;
+      if (const auto x = own.x.get(); x && own.scale.get()) {
+        const double t = app::charts::t_of(*own.scale.get_untracked(), *x);
+        at = std::pair{t, t};
+      } else if (active.get()) {
+        at = span.get();
+      }
+      if (at)
+        slot.spec.with_untracked([&](const app::charts::ChartSpec& s) {
+          const std::map<std::string, double> values = cp::values_at_span(s, *at);
+          for (size_t i = 0; i < labels.size() && i < s.series.size(); ++i)
+            if (auto it = values.find(s.series[i].key); it != values.end()) labels[i].last = it->second;
+        });
+      // The spec is published with its labels; its kind says how the figures read.
+      return cp::sub_pane_label_texts(
+          labels, slot.spec.with_untracked([](const app::charts::ChartSpec& s) { return s.value_kind; }));
+    });
+  });
+  toolkit::dyn_child(labels, [slot, texts]() -> QWidget* {
     // A narrow panel wraps its lines' figures rather than cutting them.
     auto* row = toolkit::box(toolkit::Axis::Flow, [] {
       StyleRecord s;
@@ -459,24 +484,7 @@ QWidget* sub_pane_entry(const cp::PaneModel& v, size_t k) {
       s.row_gap = 2;
       return s;
     });
-    std::vector<cp::SubPaneLabel> labels = slot.labels.get();
-    // Under the pointer, here or over the prices, each line reads the hovered bar's value, as
-    // the price legend and the tooltip do.
-    std::optional<std::pair<double, double>> at;
-    if (const auto x = own.x.get(); x && own.scale.get())
-      at = std::pair{app::charts::t_of(*own.scale.get_untracked(), *x),
-                     app::charts::t_of(*own.scale.get_untracked(), *x)};
-    else if (active.get())
-      at = span.get();
-    if (at)
-      slot.spec.with_untracked([&](const app::charts::ChartSpec& s) {
-        const std::map<std::string, double> values = cp::values_at_span(s, *at);
-        for (size_t i = 0; i < labels.size() && i < s.series.size(); ++i)
-          if (auto it = values.find(s.series[i].key); it != values.end()) labels[i].last = it->second;
-      });
-    // The spec is published with its labels; its kind says how the figures read.
-    const std::vector<std::string> texts = cp::sub_pane_label_texts(
-        labels, slot.spec.with_untracked([](const app::charts::ChartSpec& s) { return s.value_kind; }));
+    const std::vector<cp::SubPaneLabel> labels = slot.labels.get();
     for (size_t i = 0; i < labels.size(); ++i) {
       const cp::SubPaneLabel& l = labels[i];
       // The line's colour goes to a swatch: as the text's colour a light series read at
@@ -497,12 +505,17 @@ QWidget* sub_pane_entry(const cp::PaneModel& v, size_t k) {
         s.background = c;
         return s;
       }));
-      item->add(toolkit::label(texts[i], [] {
+      auto* text = toolkit::label("", [] {
         StyleRecord s;
         s.font_size = 10;
         s.color = app::theme::color(core::theme::ThemeToken::TextSecondary);
         return s;
-      }));
+      });
+      toolkit::bind_text(text, [texts, i] {
+        const std::vector<std::string> shown = texts.get();
+        return i < shown.size() ? shown[i] : std::string();
+      });
+      item->add(text);
       row->add(item);
     }
     return row;

@@ -503,12 +503,14 @@ toolkit::View* portfolio_card(const state::AppState& s) {
   toolkit::View* card = host->scope().run([&] {
     auto dismiss = reactive::create_signal(false);
     auto points = reactive::create_signal(std::vector<app::components::QuotePoint>{});
-    reactive::create_effect([series = s.history.series, snapshot = s.portfolio.portfolio_snapshot, points] {
+    // While no rate converts what is held the total is unknown: its line would draw zeros.
+    const auto known = reactive::create_memo<bool>([snapshot = s.portfolio.portfolio_snapshot] {
+      return snapshot.with([](const state::PortfolioSnapshot& p) { return p.totals.known; });
+    });
+    reactive::create_effect([series = s.history.series, known, points] {
       std::vector<app::components::QuotePoint> out;
       const state::SeriesCache cache = series.get();
-      // While no rate converts what is held the total is unknown: its line would draw zeros.
-      const bool known = snapshot.with([](const state::PortfolioSnapshot& p) { return p.totals.known; });
-      if (cache && known) {
+      if (cache && known.get()) {
         auto it = cache->find(state::SeriesKey{state::SeriesKind::Total, {}});
         if (it != cache->end())
           for (const auto& p : it->second->points) out.emplace_back(static_cast<double>(p.time), p.value);
