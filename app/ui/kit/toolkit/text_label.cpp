@@ -230,15 +230,39 @@ void TextLabel::paintEvent(QPaintEvent* event) {
   painted_colour_ =
       text_.contains(mask) ? to_qcolor(visibility::painted_color(visibility::kMask, {})) : text_colour();
   p.setPen(painted_colour_);
-  const QStringList lines = laid.lines;
-  shown_ = lines;
+  shown_ = laid.lines;
   cut_ = laid.cut;
+  if (laid.shaped.size() != static_cast<size_t>(laid.lines.size())) {
+    laid.shaped.clear();
+    for (const QString& line : laid.lines) {
+      QStaticText shaped(line);
+      shaped.setTextFormat(Qt::PlainText);
+      shaped.prepare(QTransform(), font());
+      laid.shaped.push_back(std::move(shaped));
+    }
+  }
+  const QFontMetricsF fm(font());
+  const double text_height = fm.ascent() + fm.descent();
   const double lh = line_height();
-  const double total = lh * lines.size();
+  const double total = lh * laid.lines.size();
   double y = area.top();
   if (alignment_ & Qt::AlignVCenter) y += (area.height() - total) / 2;
-  for (const QString& line : lines) {
-    p.drawText(QRectF(area.left(), y, area.width(), lh), static_cast<int>(across | Qt::AlignVCenter), line);
+  for (const QStaticText& line : laid.shaped) {
+    // Where a text drawn into the line's box with the alignment would stand, and cut at the
+    // box as such a text is when it runs past it.
+    const QRectF box(area.left(), y, area.width(), lh);
+    const double width = line.size().width();
+    double x = box.left();
+    if (across & Qt::AlignRight) x = box.right() - width;
+    if (across & Qt::AlignHCenter) x = box.left() + (box.width() - width) / 2;
+    const QPointF at(x, y + (lh - text_height) / 2);
+    const bool runs_past = width > box.width() || text_height > lh;
+    if (runs_past) {
+      p.save();
+      p.setClipRect(box, Qt::IntersectClip);
+    }
+    p.drawStaticText(at, line);
+    if (runs_past) p.restore();
     y += lh;
   }
 }

@@ -8,11 +8,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStaticText>
 #include <QString>
 #include <QStringList>
 #include <QTextLayout>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "app/ui/kit/toolkit/view.h"
 
@@ -57,6 +59,9 @@ class TextLabel : public View {
   struct Laid {
     QStringList lines;
     bool cut = false;  // shortened, with an ellipsis at its end
+    // The lines shaped for painting, made at the first paint: a repaint (a hover, a scroll,
+    // the frame clock) then draws the glyphs it has instead of shaping every line again.
+    mutable std::vector<QStaticText> shaped;
   };
   // Lines as laid out in `width`; the last one ends in an ellipsis where the text runs
   // past the box or the line limit.
