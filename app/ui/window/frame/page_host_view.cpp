@@ -129,7 +129,19 @@ QWidget* placeholder_page(state::View page) {
 toolkit::View* page_host(const window::PageHostInputs& in, state::View page, PageBuilder builder) {
   auto* host = new toolkit::View(toolkit::Axis::Column);
   host->setObjectName(QString::fromUtf8("page-") + text_of(state::view_name(page)));
-  toolkit::bind(host, [current = in.current_view, page] { return window::page_style(current, page); });
+  // The host shows the page its content was last brought up to date for: a switch to it first
+  // runs the changes that waited while it was hidden, then shows it once, rather than showing
+  // the old content, taking it down and laying out each rebuilt part on screen.
+  const auto shown =
+      host->scope().run([&] { return reactive::create_signal(in.current_view.get_untracked()); });
+  toolkit::bind(host, [shown, page] { return window::page_style(shown, page); });
+  // Made after the content's effects, so it runs after those a switch releases.
+  const auto follow_current = [shown, current = in.current_view] {
+    reactive::create_effect([shown, current] {
+      const state::View now = current.get();
+      if (shown.is_alive() && shown.get_untracked() != now) shown.set(now);
+    });
+  };
 
   // Built and pending as one key: the content is rebuilt only when the pair changes.
   const auto key = host->scope().run([&] {
@@ -159,30 +171,36 @@ toolkit::View* page_host(const window::PageHostInputs& in, state::View page, Pag
   auto* body = host->scope().run([] { return new toolkit::View(toolkit::Axis::Column); });
   body->setObjectName(QStringLiteral("page-body"));
   host->add(toolkit::page_scroll_area(body));
-  toolkit::dyn_child(body, [key, in, page, log = in.log, builder = std::move(builder)]() -> QWidget* {
-    const auto [built, pending] = key.get();
-    const window::PageContent content = window::page_content(built, pending, false);
-    if (content == window::PageContent::Empty) return new toolkit::View;
-    if (content == window::PageContent::Page) {
-      return reactive::untrack([&] {
-        // A page built ahead or left behind does no work for changes while hidden: its
-        // effects wait and catch up once when it shows again.
-        const reactive::Scope body = reactive::Scope::current().child();
-        QWidget* built = body.run([&] { return window::timed_page_build(page, log, builder); });
-        reactive::create_effect(
-            [current = in.current_view, page, body] { reactive::hold(body, current.get() != page); });
-        return built;
+  toolkit::dyn_child(
+      body, [key, in, page, log = in.log, follow_current, builder = std::move(builder)]() -> QWidget* {
+        const auto [built, pending] = key.get();
+        const window::PageContent content = window::page_content(built, pending, false);
+        return reactive::untrack([&]() -> QWidget* {
+          if (content == window::PageContent::Empty) {
+            follow_current();
+            return new toolkit::View;
+          }
+          if (content == window::PageContent::Page) {
+            // A page built ahead or left behind does no work for changes while hidden: its
+            // effects wait and catch up once when it shows again.
+            const reactive::Scope body = reactive::Scope::current().child();
+            QWidget* built = body.run([&] { return window::timed_page_build(page, log, builder); });
+            reactive::create_effect(
+                [current = in.current_view, page, body] { reactive::hold(body, current.get() != page); });
+            follow_current();
+            return built;
+          }
+          // Waiting for the portfolio: the panel follows the load error.
+          auto* waiting = new toolkit::View(toolkit::Axis::Column);
+          toolkit::bind(waiting, window::fill_style);
+          toolkit::dyn_child(waiting, [error = in.portfolio_load_error, retry = in.retry]() -> QWidget* {
+            const std::optional<std::string> message = error.get();
+            return message ? failure_panel(*message, retry) : loading_panel();
+          });
+          follow_current();
+          return waiting;
+        });
       });
-    }
-    // Waiting for the portfolio: the panel follows the load error.
-    auto* waiting = new toolkit::View(toolkit::Axis::Column);
-    toolkit::bind(waiting, window::fill_style);
-    toolkit::dyn_child(waiting, [error = in.portfolio_load_error, retry = in.retry]() -> QWidget* {
-      const std::optional<std::string> message = error.get();
-      return message ? failure_panel(*message, retry) : loading_panel();
-    });
-    return waiting;
-  });
   return host;
 }
 
