@@ -229,6 +229,7 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
   first.symbol = upper;
   first.overview = stored;
   first.prices = stored_prices;
+  first.splits = services::read_splits(*env.repo, symbol);
   first.quote = services::read_live_quote(*env.repo, symbol);
   first.benchmark_prices = services::read_price_history(*env.repo, bench_symbol);
   first.benchmark_symbol = bench_symbol;
@@ -257,6 +258,7 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
   state::SecurityResearch complete;
   complete.symbol = upper;
   complete.overview = std::move(overview);
+  complete.splits = first.splits;
   if (env.market) {
     perf::round_trips(perf::RoundTrip::PriceHistory).add();
     const core::Instant now = env.now_utc();
