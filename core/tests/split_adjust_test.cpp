@@ -120,7 +120,7 @@ TEST(SplitAdjust, PriceReturnsRunAcrossTheSplitToTheNewestBar) {
   EXPECT_EQ(r->to, 2026y / 6 / 30d);
   EXPECT_TRUE(r->split_adjusted);
   ASSERT_TRUE(r->returns.ytd && r->returns.one_year);
-  EXPECT_EQ(r->returns.ytd->round_dp(4).to_string(), "20.5652");  // 277.3 / 230 − 1
+  EXPECT_EQ(r->returns.ytd->round_dp(4).to_string(), "20.5652");       // 277.3 / 230 − 1
   EXPECT_EQ(r->returns.one_year->round_dp(4).to_string(), "38.6500");  // 277.3 / 200 − 1
   EXPECT_FALSE(r->returns.three_year);
 

@@ -110,7 +110,8 @@ TEST_F(SplitAdjustedPrices, TilesDrawerAndChartsReadTheClosesAcrossTheSplit) {
 
 TEST_F(SplitAdjustedPrices, TheSourcesAdjustedClosesAndRatiosAsWritten) {
   // Bars a source adjusted keep its closes on the chart and its adjusted closes in the returns.
-  std::vector<core::PriceBar> adjusted = {bar(ymd(2025, 12, 31), "230", "228"), bar(ymd(2026, 3, 18), "276.85", "275"),
+  std::vector<core::PriceBar> adjusted = {bar(ymd(2025, 12, 31), "230", "228"),
+                                          bar(ymd(2026, 3, 18), "276.85", "275"),
                                           bar(ymd(2026, 3, 19), "274.25", "274.25")};
   EXPECT_EQ(range_points(adjusted, kSplits, std::nullopt).front().y, 230.0);
   EXPECT_EQ(split_note(adjusted, kSplits, std::nullopt), std::nullopt);

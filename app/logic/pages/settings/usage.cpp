@@ -224,7 +224,8 @@ std::string counters_footnote(core::Instant finished_at, std::chrono::nanosecond
 }
 
 UsageInputs run_usage_inputs(const state::StatusState& status, const state::LoadedState& loaded,
-                             const state::FlowState& flows, const state::SharedHandles& shared) {
+                             const state::PortfolioState& portfolio, const state::FlowState& flows,
+                             const state::SharedHandles& shared) {
   UsageInputs in;
   in.report = flows.usage_report;
   in.busy = flows.maintenance_running;
@@ -234,8 +235,9 @@ UsageInputs run_usage_inputs(const state::StatusState& status, const state::Load
   in.actions = {present(jobs.settings.measure_usage), present(jobs.storage.compact_database),
                 present(jobs.storage.prune_orphans)};
   in.last_startup = status.startup_time_line;
-  in.caches = [loaded = loaded] {
+  in.caches = [loaded = loaded, holdings = portfolio.holding_rows] {
     CacheCounts c;
+    c.holdings_rows = holdings.with_untracked([](const state::HoldingRows& rows) { return rows.size(); });
     if (const auto periods = loaded.fundamentals_periods.get_untracked()) {
       c.fundamentals_symbols = periods->size();
       for (const auto& [symbol, list] : *periods) c.periods += list.size();
