@@ -180,7 +180,8 @@ TEST(UsageMemory, UnavailableFiguresAndCacheCounts) {
   EXPECT_EQ(rows[4], (UsageValueRow{"Holdings rows", "4,321"}));
 }
 
-// The section counts the rows the Holdings page is built from, whatever else is loaded.
+// The section counts the rows the Holdings page is built from and the bars of the security
+// page's two series, whatever else is loaded.
 TEST(UsageMemory, HoldingsRowsAreTheLoadedRows) {
   reactive::Scope scope = reactive::Scope::root().child();
   scope.run([&] {
@@ -188,8 +189,14 @@ TEST(UsageMemory, HoldingsRowsAreTheLoadedRows) {
     const UsageInputs none = run_usage_inputs(s.status, s.loaded, s.portfolio, s.flows, *s.shared);
     EXPECT_EQ(none.caches().holdings_rows, 0u);
     s.portfolio.holding_rows.set(std::vector<state::HoldingRow>(3));
+    auto research = std::make_shared<state::SecurityResearch>();
+    research->prices.resize(1200);
+    research->benchmark_prices.resize(1100);
+    s.loaded.security_research.set(research);
     const UsageInputs three = run_usage_inputs(s.status, s.loaded, s.portfolio, s.flows, *s.shared);
-    EXPECT_EQ(cache_rows(three.caches())[4], (UsageValueRow{"Holdings rows", "3"}));
+    const auto rows = cache_rows(three.caches());
+    EXPECT_EQ(rows[4], (UsageValueRow{"Holdings rows", "3"}));
+    EXPECT_EQ(rows[5], (UsageValueRow{"Security detail bars", "2,300"})) << "the security page's two series";
   });
   scope.dispose();
 }

@@ -248,7 +248,9 @@ UsageInputs run_usage_inputs(const state::StatusState& status, const state::Load
     if (const auto quotes = loaded.market_snapshots.get_untracked()) c.live_quotes = quotes->size();
     if (const auto events = loaded.market_events.get_untracked())
       for (const auto& [symbol, entry] : *events) c.market_events += entry.events.size();
-    if (const auto bars = loaded.price_bars.get_untracked()) c.detail_bars = bars->bars.size();
+    // The security page's own two series, not a chart's request.
+    if (const auto research = loaded.security_research.get_untracked())
+      c.detail_bars = research->prices.size() + research->benchmark_prices.size();
     return c;
   };
   return in;
