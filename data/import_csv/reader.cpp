@@ -183,28 +183,28 @@ std::string unread_header_text(uint64_t line, const ColumnAssignment& columns,
                                                                     {CsvField::Symbol, "a symbol"}})
     if (std::string one = named(field, what); !one.empty()) found.push_back(std::move(one));
   std::vector<std::string> missing;
-  if (!columns.has(CsvField::Date)) missing.emplace_back("date");
+  if (!columns.has(CsvField::Date)) missing.emplace_back("a date");
   if (!columns.has(CsvField::Action) && !columns.has(CsvField::Description))
-    missing.emplace_back("action or description");
+    missing.emplace_back("an action or a description");
   if (!columns.has(CsvField::Quantity) && !columns.has(CsvField::Amount))
-    missing.emplace_back("quantity or amount");
-  const auto listed = [](const std::vector<std::string>& items) {
+    missing.emplace_back("a quantity or an amount");
+  const auto listed = [](const std::vector<std::string>& items, std::string_view last) {
     std::string text;
     for (size_t i = 0; i < items.size(); ++i)
-      text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+      text += (i == 0 ? "" : i + 1 == items.size() ? std::string(last) : ", ") + items[i];
     return text;
   };
-  std::string text = "line " + std::to_string(line) +
-                     ": Vek reads no table under this header: transactions need a date, an action or a "
-                     "description, and a quantity or an amount, and positions a symbol and a quantity; ";
+  const std::string at = "line " + std::to_string(line) + ": ";
   if (found.empty()) {
     std::vector<std::string> names;
     for (size_t i = 0; i < cells.size() && i < 8; ++i) names.push_back("\"" + cells[i] + "\"");
-    text += "it has none of these among its columns " + listed(names) + (cells.size() > 8 ? " and more" : "");
-  } else {
-    text += "it has " + listed(found) + ", but no " + listed(missing);
+    return at +
+           "no column of this header is one Vek reads: a table of transactions needs a date, an action or a "
+           "description, and a quantity or an amount; this one has " +
+           listed(names, " and ") + (cells.size() > 8 ? " and more" : "");
   }
-  return text + "; map its columns under File";
+  return at + "this header has no column Vek reads as " + listed(missing, " and none as ") +
+         ", which a table of transactions needs; it has " + listed(found, " and ");
 }
 
 }  // namespace

@@ -166,15 +166,13 @@ TEST(StatementFiles, AHeaderWithoutATableSaysWhatItLacks) {
       "MSFT,1,16,16\n");
   EXPECT_TRUE(german.rows.empty());
   EXPECT_EQ(german.skipped, 2u);
-  EXPECT_EQ(
-      german.warnings,
-      (std::vector<std::string>{
-          "line 1: Vek reads no table under this header: transactions need a date, an action or a "
-          "description, and a quantity or an amount, and positions a symbol and a quantity; it has none "
-          "of these among its columns \"Datum\", \"Aktion\", \"Wertpapier\", \"St\u00fcck\", \"Kurs\" and "
-          "\"Betrag\"; map its columns under File",
-          "line 2: not read, as its header on line 1 names no table Vek reads",
-          "line 3: not read, as its header on line 1 names no table Vek reads"}));
+  EXPECT_EQ(german.warnings,
+            (std::vector<std::string>{
+                "line 1: no column of this header is one Vek reads: a table of transactions needs a date, an "
+                "action or a description, and a quantity or an amount; this one has \"Datum\", \"Aktion\", "
+                "\"Wertpapier\", \"St\u00fcck\", \"Kurs\" and \"Betrag\"",
+                "line 2: not read, as its header on line 1 names no table Vek reads",
+                "line 3: not read, as its header on line 1 names no table Vek reads"}));
 }
 
 // A record with more cells than its header (an unquoted comma in a name shifts the cells

@@ -380,15 +380,13 @@ TEST(ColumnMapping, AMappingThatReadsNothingKeepsTheColumnsAndCountsTheRows) {
       data::import_csv::parse_statement(options, text, "test.csv", std::string(64, '0')));
   EXPECT_TRUE(parsed->rows.empty());
   EXPECT_EQ(rows_fact_text(*parsed), "0 read \u00b7 2 skipped");
-  EXPECT_EQ(
-      parsed->warnings,
-      (std::vector<std::string>{
-          "line 1: Vek reads no table under this header: transactions need a date, an action or a "
-          "description, and a quantity or an amount, and positions a symbol and a quantity; it has a "
-          "date (\"Date\"), a quantity (\"Quantity\"), an amount (\"Amount\") and a symbol (\"Ticker\"), "
-          "but no action or description; map its columns under File",
-          "line 2: not read, as its header on line 1 names no table Vek reads",
-          "line 3: not read, as its header on line 1 names no table Vek reads"}));
+  EXPECT_EQ(parsed->warnings,
+            (std::vector<std::string>{
+                "line 1: this header has no column Vek reads as an action or a description, which a table of "
+                "transactions needs; it has a date (\"Date\"), a quantity (\"Quantity\"), an amount "
+                "(\"Amount\") and a symbol (\"Ticker\")",
+                "line 2: not read, as its header on line 1 names no table Vek reads",
+                "line 3: not read, as its header on line 1 names no table Vek reads"}));
 
   ImportPlan plan;
   plan.statement = parsed;
