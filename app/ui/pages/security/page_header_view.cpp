@@ -226,8 +226,9 @@ View* return_tile(const ReturnsMemo& input, const app::security::ReturnPeriod& p
   ui::toolkit::bind_text(title, [input, label = period.label] {
     return input.with([&](const auto& now) {
       const auto* ready = ready_of(now);
+      // No day yet: the title without one.
       return ready ? app::security::period_return_title(label, ready->as_of, data::local_today())
-                   : std::string(label) + " Return";
+                   : app::security::period_return_title(label, core::Date{}, core::Date{});
     });
   });
   tile->add(title);
