@@ -131,9 +131,9 @@ TextLabel::Laid TextLabel::lay_out(int width) const {
     if (width > 0 && one_line_width() > width) {
       QString shown = fm.elidedText(text_, Qt::ElideRight, width);
       const bool cut = shown != text_;
-      return {{std::move(shown)}, cut};
+      return {{std::move(shown)}, cut, {}};
     }
-    return {{text_}, false};
+    return {{text_}, false, {}};
   }
   QStringList out;
   // Lines break between words; only a word longer than the whole line breaks where the
@@ -161,7 +161,7 @@ TextLabel::Laid TextLabel::lay_out(int width) const {
     out << fm.elidedText(rest, Qt::ElideRight, width);
     cut = true;
   }
-  return {out, cut};
+  return {out, cut, {}};
 }
 
 QSize TextLabel::content_size_hint() const {
