@@ -300,8 +300,8 @@ class HeldWork {
   bool holding_ = true;
 };
 
-// A page switch has the page's frame built before any of the work behind its figures is
-// asked for and shown while the key is handled, and its figures once that work's answer is in.
+// A page switch shows the page's frame while the key is handled, before any of the work
+// behind its figures is asked for, and its figures once that work's answer is in.
 TEST(PageSwitchEndToEnd, APageShowsItsFrameByTheKeyAndItsFiguresOnceTheWorkersAnswer) {
   Harness harness(Seed::S);
   const Ended end = harness.run([](Running& app) {
@@ -310,10 +310,6 @@ TEST(PageSwitchEndToEnd, APageShowsItsFrameByTheKeyAndItsFiguresOnceTheWorkersAn
     // The page is built ahead and hidden: the switch is the person's first visit.
     ASSERT_TRUE(app.wait_until([&] { return s.nav.warmup_done.get_untracked(); }));
     const auto frame_shown = [&] { return shown_in(app, "", "performance-chart-header") != nullptr; };
-    // The switch brings the hidden page up to date before it shows it.
-    const auto frame_built = [&] {
-      return app.window().findChild<QWidget*>(QStringLiteral("performance-chart-header")) != nullptr;
-    };
     // The headline's figure; empty while it reads the no-figure placeholder.
     const auto figure = [&] {
       auto* value = qobject_cast<ui::toolkit::TextLabel*>(shown_in(app, "", "performance-headline-value"));
@@ -325,7 +321,7 @@ TEST(PageSwitchEndToEnd, APageShowsItsFrameByTheKeyAndItsFiguresOnceTheWorkersAn
     std::vector<std::string> order;
     HeldWork held(s, [&] {
       if (s.nav.current_view.get_untracked() != state::View::Performance || !order.empty()) return;
-      order.push_back(frame_built() ? "frame" : "no frame");
+      order.push_back(frame_shown() ? "frame" : "no frame");
       order.push_back(figure().isEmpty() ? "work asked" : "figures before the work");
     });
     WindowWalk walk(app, 0);

@@ -114,6 +114,11 @@ PageBuilder PageBuilders::get(state::View page) const {
   return [page] { return placeholder_page(page); };
 }
 
+PageShow PageBuilders::show(state::View page) const {
+  const auto it = shows_.find(page);
+  return it == shows_.end() ? PageShow::AtOnce : it->second;
+}
+
 QObject* log_first_paint(QWidget* host, state::View page, window::PerfLog log) {
   return new FirstPaintLine(host, page, std::move(log));
 }
@@ -126,17 +131,20 @@ QWidget* placeholder_page(state::View page) {
   return p;
 }
 
-toolkit::View* page_host(const window::PageHostInputs& in, state::View page, PageBuilder builder) {
+toolkit::View* page_host(const window::PageHostInputs& in, state::View page, PageBuilder builder,
+                         PageShow show) {
   auto* host = new toolkit::View(toolkit::Axis::Column);
   host->setObjectName(QString::fromUtf8("page-") + text_of(state::view_name(page)));
-  // The host shows the page its content was last brought up to date for: a switch to it first
-  // runs the changes that waited while it was hidden, then shows it once, rather than showing
-  // the old content, taking it down and laying out each rebuilt part on screen.
-  const auto shown =
-      host->scope().run([&] { return reactive::create_signal(in.current_view.get_untracked()); });
+  // Up to date, the host shows the page its content was last brought up to date for: a switch
+  // to it first runs the changes that waited while it was hidden, then shows it once.
+  const bool up_to_date = show == PageShow::UpToDate;
+  const state::Signal<state::View> shown =
+      up_to_date ? host->scope().run([&] { return reactive::create_signal(in.current_view.get_untracked()); })
+                 : in.current_view;
   toolkit::bind(host, [shown, page] { return window::page_style(shown, page); });
   // Made after the content's effects, so it runs after those a switch releases.
-  const auto follow_current = [shown, current = in.current_view] {
+  const auto follow_current = [shown, current = in.current_view, up_to_date] {
+    if (!up_to_date) return;
     reactive::create_effect([shown, current] {
       const state::View now = current.get();
       if (shown.is_alive() && shown.get_untracked() != now) shown.set(now);
@@ -206,7 +214,7 @@ toolkit::View* page_host(const window::PageHostInputs& in, state::View page, Pag
 
 toolkit::View* page_area(const window::PageHostInputs& in, const PageBuilders& builders) {
   std::map<state::View, toolkit::View*> hosts;
-  for (state::View v : kCreationOrder) hosts[v] = page_host(in, v, builders.get(v));
+  for (state::View v : kCreationOrder) hosts[v] = page_host(in, v, builders.get(v), builders.show(v));
   auto* area = new toolkit::View(toolkit::Axis::Column);
   area->setObjectName(QStringLiteral("page-area"));
   toolkit::bind(area, window::fill_style);
