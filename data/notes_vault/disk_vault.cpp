@@ -14,6 +14,7 @@
 #include "core/name_rule.h"
 #include "core/note_file.h"
 #include "core/unicode.h"
+#include "data/held_folder.h"
 #include "data/notes_vault/log_target.h"
 #include "data/notes_vault/vault.h"
 #include "log/log.h"
@@ -166,8 +167,9 @@ vek::Result<std::shared_ptr<DiskVault>, DataError> DiskVault::open(const fs::pat
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return Err(DataError::io("cannot create " + folder.string() + ": " + ec.message()));
-  fs::path root = fs::canonical(folder, ec);
-  if (ec) root = folder;
+  // A folder reached through the held data folder stays so: resolved, it would name the
+  // place the data folder had at this moment.
+  const fs::path root = held_folder::resolved(folder);
   for (const char* sub : {"attachments", ".vek", ".trash"}) {
     fs::create_directories(root / sub, ec);
     if (ec) return Err(DataError::io("cannot create " + (root / sub).string() + ": " + ec.message()));

@@ -1058,22 +1058,31 @@ TEST_F(AtRestFixture, ALockFileThatCannotBeOpenedDoesNotStopAStart) {
 
 // A folder moved away while Vek runs takes the run's files with it: the exit touches
 // nothing in the folder that now has the name.
-TEST_F(AtRestFixture, AFolderMovedAwayWhileVekRunsIsNotSealedIntoTheNewOne) {
+// The run's files are reached through the folder it opened: moved away, with another one put
+// at its path, the folder still takes the run's writes and its seal, and the new one nothing.
+TEST_F(AtRestFixture, AFolderMovedAwayWhileVekRunsIsSealedWhereItWent) {
   const auto moved = scratch / "moved";
   seed_blob("sealed");
   auto first = prepare(dir.path(), resolver());
   ASSERT_TRUE(first.ok()) << first.error().fmt();
+  ASSERT_TRUE(first->held);
   std::filesystem::rename(dir.path(), moved);
   std::filesystem::create_directory(dir.path());
   make_db(db(), "another folder");
   const auto before = folder_state(dir.path());
+  EXPECT_FALSE(first->held->at_its_path());
+  EXPECT_EQ(first->held->where_now(), moved);
+  // A write of the run after the move.
+  Sqlite(first->db_path).exec("UPDATE settings SET value = 'written after the move' WHERE key = 'marker'");
 
   auto out = finish_on_exit(std::move(first).value(), nullptr, true, fake_env({}));
-  ASSERT_FALSE(out.ok());
-  EXPECT_NE(out.error().fmt().find("was moved or replaced while Vek ran"), std::string::npos)
-      << out.error().fmt();
+  ASSERT_TRUE(out.ok()) << out.error().fmt();
+  EXPECT_EQ(*out, std::optional<ExitOutcome>(ExitOutcome::EncryptedAtRest));
   EXPECT_EQ(folder_state(dir.path()), before);
-  EXPECT_EQ(marker_of(moved / "vek.db"), "sealed") << "the run's working copy stays with its folder";
+  EXPECT_EQ(blob_marker(moved / "vek.db.age", key, scratch), "written after the move");
+  EXPECT_EQ(blob_marker(moved / "vek.db.age.bak", key, scratch), "sealed");
+  EXPECT_FALSE(path_exists(moved / "vek.db"));
+  EXPECT_FALSE(path_exists(moved / "vek.db-wal"));
 }
 
 // ---- the seal against another process in the folder ----

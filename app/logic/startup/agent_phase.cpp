@@ -33,7 +33,7 @@ void start_agent_server(StartupContext& ctx, const Platform& p) {
     }
     return std::move(built).value();
   };
-  agent_bridge::AgentInputs in{*ctx.data_dir,         ctx.runtime_handle, ctx.db_pool,   benchmark,
+  agent_bridge::AgentInputs in{data_root(ctx),        ctx.runtime_handle, ctx.db_pool,   benchmark,
                                window::refresh_notes, std::move(rebuild), ctx.repository};
   // The window's effects keep it in step with the connection state from here on.
   if (ctx.window && ctx.window->state)

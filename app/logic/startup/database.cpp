@@ -53,9 +53,7 @@ void attach_index_and_vault(OpenDatabase& db, const data::RuntimeHandle& runtime
     db.index_seed_pending = true;
     return;
   }
-  // Seeding adds documents without replacing: an index kept from the last run is emptied
-  // first, or every start would add each security and account once more.
-  if (!index->created) db.symbol_index->clear();
+  // The seed empties an index kept from the last run first, and keeps its marker.
   data::search::seed_from_repository(*db.repository, runtime, *db.symbol_index);
 }
 
@@ -121,7 +119,7 @@ namespace vek::app::startup::steps_impl {
 void open_database(StartupContext& ctx, const Platform& p) {
   const data::net::NetEnvironment net =
       p.net_environment ? p.net_environment() : data::net::NetEnvironment::production();
-  OpenOutcome out = startup::open_database(ctx.runtime_handle, *ctx.data_dir, ctx.startup.defer_index_seed,
+  OpenOutcome out = startup::open_database(ctx.runtime_handle, data_root(ctx), ctx.startup.defer_index_seed,
                                            key_source(ctx, p).store.get(), *p.alerts, net);
   if (out.exit_status) {
     ctx.exit_status = out.exit_status;

@@ -192,6 +192,7 @@ void release_client_and_staging(StartupContext& ctx, const Platform& p) {
     state::declare_absent(w.state->shared->callbacks, state::Provider::SelfUpdate, "no data folder");
     return;
   }
+  // Unpacked by another program, which reaches no folder through this run's descriptors.
   const auto staging = update_staging_dir(*ctx.data_dir);
   clean_update_staging(staging);
   {

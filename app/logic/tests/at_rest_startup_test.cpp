@@ -13,6 +13,7 @@
 #include "app/logic/tests/startup_fakes.h"
 #include "data/at_rest.h"
 #include "data/encrypt.h"
+#include "data/held_folder.h"
 #include "data/secrets.h"
 #include "data/sql.h"
 #include "data/tests/temp_dir.h"
@@ -270,7 +271,10 @@ TEST(DataAtRest, APassphraseKeyLeavesTheKeychainAlone) {
   EXPECT_EQ(startup::run(home.platform(), ctx), 0);
   EXPECT_EQ(home.keystore->size(), 0u);
   EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db.age"));
-  EXPECT_EQ(home.secrets_opened, (std::vector<std::filesystem::path>{home.data_dir() / "secrets.age"}));
+  // Reached through the data folder the run holds.
+  ASSERT_EQ(home.secrets_opened.size(), 1u);
+  EXPECT_EQ(home.secrets_opened[0], startup::data_root(ctx) / "secrets.age");
+  EXPECT_EQ(data::held_folder::shown(home.secrets_opened[0]), (home.data_dir() / "secrets.age").string());
 }
 
 // The passphrase's scrypt runs off the window's thread, after the window shows that it is
