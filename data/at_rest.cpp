@@ -744,10 +744,9 @@ std::filesystem::path unopened_blob_path(const std::filesystem::path& blob,
 }
 
 Result<std::filesystem::path, DataError> use_other_copy(AtRestHandle& h, OtherCopy copy,
-                                                        const RestoreHook& hook) {
+                                                        const std::filesystem::path& target, const RestoreHook& hook) {
   using namespace at_rest_detail;  // NOLINT: function scope
   if (copy == OtherCopy::None) return Err(text_error("no other copy was chosen"));
-  const auto target = unopened_blob_path(h.blob_path, std::chrono::system_clock::now());
   if (copy == OtherCopy::Backup) {
     if (path_exists(h.db_path))
       return Err(text_error("the previous copy is restored only where no vek.db is"));

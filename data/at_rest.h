@@ -160,9 +160,10 @@ Result<OtherCopy, DataError> other_copy(AtRestHandle& handle, const DataError& f
 std::filesystem::path unopened_blob_path(const std::filesystem::path& blob,
                                          std::chrono::system_clock::time_point now);
 // Uses the chosen copy: the .bak is restored into the working database first; then the blob
-// goes aside, and the exit seals a new one. Gives where the blob went; a failure leaves the
-// files as they were.
+// goes aside under `target` (or the next free name after it), and the exit seals a new one.
+// Gives where the blob went; a failure leaves the files as they were.
 Result<std::filesystem::path, DataError> use_other_copy(AtRestHandle& handle, OtherCopy copy,
+                                                        const std::filesystem::path& target,
                                                         const RestoreHook& hook = {});
 
 // `OnlyBackup`: restores the working database from the .bak, which stays as it is (the exit

@@ -14,12 +14,6 @@ namespace vek::mcp {
 namespace {
 namespace answer_detail {
 
-constexpr const char* kUnreachableMessage =
-    "Vek is not running or AI agent access is disabled. Open Vek and enable Settings -> AI Agents.";
-constexpr const char* kSocketMissingMessage =
-    "Vek is running on this data folder, but its agent socket is missing: something removed it while Vek "
-    "ran. Vek makes it again within a few seconds while AI agent access is on; try again, or turn AI agent "
-    "access off and on in Settings -> AI Agents.";
 
 nlohmann::json request_id(std::string_view line) {
   if (!is_valid_utf8(line)) return nullptr;
@@ -75,7 +69,7 @@ FirstLine read_first_line(int fd) {
   return out;
 }
 
-std::string unreachable_answer(const FirstLine& line, Unreachable why) {
+std::string unreachable_answer(const FirstLine& line, std::string_view message) {
   nlohmann::json id = line.error ? nlohmann::json(nullptr) : answer_detail::request_id(line.bytes);
   // nlohmann::json keeps object members sorted by key, which is the order the answer is
   // written in (the id's own members included).
@@ -83,8 +77,7 @@ std::string unreachable_answer(const FirstLine& line, Unreachable why) {
       {"error",
        {{"code", -32000},
         {"data", {{"code", "app_unreachable"}}},
-        {"message", why == Unreachable::SocketMissing ? answer_detail::kSocketMissingMessage
-                                                      : answer_detail::kUnreachableMessage}}},
+        {"message", message}}},
       {"id", std::move(id)},
       {"jsonrpc", "2.0"},
   };

@@ -4,12 +4,41 @@
 #include <sys/sysmacros.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
-#include <string>
+#include <system_error>
 
 namespace vek::mcp {
+
+namespace {
+namespace holder_detail {
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A folder's path as the application compares two: absolute, lexically normal, without a
+// trailing separator.
+std::filesystem::path normal(const std::filesystem::path& path) {
+  std::error_code ec;
+  auto out = std::filesystem::absolute(path, ec).lexically_normal();
+  if (ec) out = path.lexically_normal();
+  if (!out.has_filename() && out.has_parent_path() && out != out.root_path()) out = out.parent_path();
+  return out;
+}
+
+bool locked(std::string_view locks, const std::filesystem::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && lock_listed(locks, st.st_dev, st.st_ino);
+}
+
+}  // namespace holder_detail
+}  // namespace
 
 std::filesystem::path data_folder_of(const std::filesystem::path& socket_path) {
   return socket_path.parent_path().parent_path();
@@ -33,15 +62,50 @@ bool lock_listed(std::string_view locks, unsigned long long device, unsigned lon
   return false;
 }
 
-bool socket_missing_under_running_vek(const std::filesystem::path& socket_path) {
+std::optional<std::filesystem::path> moved_folder_of_running_vek(const std::filesystem::path& notes_dir,
+                                                                 const std::filesystem::path& folder,
+                                                                 std::string_view locks) {
+  std::error_code ec;
+  const auto wanted = holder_detail::normal(folder);
+  for (std::filesystem::directory_iterator it(notes_dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() != ".json") continue;
+    const auto note = nlohmann::json::parse(holder_detail::read_file(it->path()), nullptr, false);
+    if (!note.is_object() || !note.contains("path") || !note["path"].is_string() || !note.contains("moved_to") ||
+        !note["moved_to"].is_string())
+      continue;
+    if (holder_detail::normal(note["path"].get<std::string>()) != wanted) continue;
+    if (!holder_detail::locked(locks, it->path())) continue;
+    return std::filesystem::path(note["moved_to"].get<std::string>());
+  }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> folder_notes_dir() {
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
+    return std::filesystem::path(state) / "vek" / "folders";
+  if (const char* home = std::getenv("HOME"); home && home[0] != '\0')
+    return std::filesystem::path(home) / ".local" / "state" / "vek" / "folders";
+  return std::nullopt;
+}
+
+std::optional<std::string> why_unreachable(const std::filesystem::path& socket_path) {
   struct stat st {};
-  if (::lstat(socket_path.c_str(), &st) == 0) return false;
+  if (::lstat(socket_path.c_str(), &st) == 0) return std::nullopt;
+  const std::string locks = holder_detail::read_file("/proc/locks");
+  if (locks.empty()) return std::nullopt;
   const std::filesystem::path folder = data_folder_of(socket_path);
-  if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  std::ifstream in("/proc/locks");
-  if (!in) return false;
-  const std::string locks((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return lock_listed(locks, st.st_dev, st.st_ino);
+  if (holder_detail::locked(locks, folder.empty() ? std::filesystem::path(".") : folder))
+    return "Vek is running on this data folder, but its agent socket is missing: something removed it while "
+           "Vek ran. Vek makes it again within a few seconds while AI agent access is on; try again, or turn "
+           "AI agent access off and on in Settings -> AI Agents.";
+  const auto notes = folder_notes_dir();
+  if (!notes) return std::nullopt;
+  const auto moved = moved_folder_of_running_vek(*notes, folder, locks);
+  if (!moved) return std::nullopt;
+  const std::string was = holder_detail::normal(folder).string();
+  return "Vek is running on your data folder, but it was moved from " + was + " to " + moved->string() +
+         " while Vek ran, so no agent socket is at " + socket_path.string() + ". Start vek-mcp with --socket " +
+         (*moved / "agent" / "agent.sock").string() + ", or quit Vek and move the folder back to " + was + ".";
 }
 
 }  // namespace vek::mcp

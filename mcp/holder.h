@@ -1,10 +1,13 @@
 #pragma once
-// Whether a running Vek holds the data folder an agent socket path belongs to: the
-// application locks its data folder for its whole run. Read from the system's list of
-// file locks, never by taking the lock: a lock taken here, even for a moment, could refuse
-// a Vek starting at that moment.
+// What a running Vek says about the data folder an agent socket path belongs to, when the
+// socket cannot be reached: the application locks its data folder for its whole run, and
+// keeps a note of where that folder went when it was moved from its path. Both are read
+// without taking a lock: a lock taken here, even for a moment, could refuse a Vek starting
+// at that moment.
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace vek::mcp {
@@ -13,10 +16,22 @@ namespace vek::mcp {
 std::filesystem::path data_folder_of(const std::filesystem::path& socket_path);
 
 // True when the system's lock list (the text of /proc/locks) holds an exclusive whole-file
-// lock on the folder of that device and inode.
+// lock on the file of that device and inode.
 bool lock_listed(std::string_view locks, unsigned long long device, unsigned long long inode);
 
-// A running Vek holds the folder, and no socket file is at the path: something removed it.
-bool socket_missing_under_running_vek(const std::filesystem::path& socket_path);
+// Where a running Vek holds the folder that was at `folder`, once it was moved from there:
+// the notes folder holds one small JSON file per data folder path, {"path": …,
+// "moved_to": …}, locked while its Vek runs.
+std::optional<std::filesystem::path> moved_folder_of_running_vek(const std::filesystem::path& notes_dir,
+                                                                 const std::filesystem::path& folder,
+                                                                 std::string_view locks);
+
+// Where those notes are: "vek/folders" in $XDG_STATE_HOME, else in ~/.local/state.
+std::optional<std::filesystem::path> folder_notes_dir();
+
+// Why the socket at the path cannot be reached when a running Vek is behind it: its socket
+// file removed under it, or its folder moved from the path. None when no running Vek holds
+// the folder: it is not running, or its agent access is off.
+std::optional<std::string> why_unreachable(const std::filesystem::path& socket_path);
 
 }  // namespace vek::mcp

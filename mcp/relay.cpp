@@ -225,9 +225,9 @@ Outcome relay(asio::io_context& io, const std::string& path, std::chrono::millis
   auto connected = connect_to_app(path);
   if (std::holds_alternative<ConnectError>(connected)) {
     // The host is told by the answer; a host gone already leaves nobody to tell.
-    const Unreachable why =
-        socket_missing_under_running_vek(path) ? Unreachable::SocketMissing : Unreachable::NotServing;
-    (void)write_all(STDOUT_FILENO, unreachable_answer(read_first_line(STDIN_FILENO), why));
+    const auto why = why_unreachable(path);
+    (void)write_all(STDOUT_FILENO,
+                    unreachable_answer(read_first_line(STDIN_FILENO), why ? *why : kNotServingMessage));
     return Outcome::Answered;
   }
   auto& fd = std::get<UniqueFd>(connected);

@@ -325,8 +325,7 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
     const std::string named = held->named().string();
     if (held->at_its_path()) {
       vek::log::info(kLogTarget, "the data folder is back at its path", {{"path", named}});
-      toast::push_until_dismissed(toast::ToastKind::Info, "Your data folder is back",
-                                  "Vek goes on with it at " + named + ".");
+      toast::push(toast::ToastKind::Info, "Your data folder is back", "Vek goes on with it at " + named + ".");
       return;
     }
     const auto now = held->where_now();
@@ -394,8 +393,8 @@ bool use_another_copy(StartupContext& ctx, const Platform& p, data::at_rest::AtR
   if (*other == ar::OtherCopy::None) return false;
   const std::string dir = ctx.data_dir->string();
   const auto failed = ar::peek_exit_failure(data_root(ctx));
-  const std::string aside =
-      ar::unopened_blob_path(std::filesystem::path("vek.db.age"), std::chrono::system_clock::now()).string();
+  const auto target = ar::unopened_blob_path(h.blob_path, std::chrono::system_clock::now());
+  const std::string aside = target.filename().string();
   const std::string lead = "The encrypted copy of your database, vek.db.age in " + dir +
                            ", does not open: " + std::string(unopened_reason(why->why)) + "\n\n" +
                            data::held_folder::shown_text(err.fmt()) + "\n\n";
@@ -421,7 +420,7 @@ bool use_another_copy(StartupContext& ctx, const Platform& p, data::at_rest::AtR
     quit_leaving_everything(ctx);
     return false;
   }
-  auto used = unlocking(ctx, p, !plain, [&] { return ar::use_other_copy(h, *other, hook); });
+  auto used = unlocking(ctx, p, !plain, [&] { return ar::use_other_copy(h, *other, target, hook); });
   if (!used) {
     vek::log::error(kLogTarget, "could not use the other copy: " + used.error().fmt());
     p.alerts->error("Vek cannot open that copy",
