@@ -550,7 +550,7 @@ void note_exit_failure(const std::filesystem::path& data_dir, const ExitFailure&
   const auto path = exit_failure_path(data_dir);
   // Read by a later start, which knows nothing of this run's descriptors.
   const std::string text = std::string(step_word(failure.step)) + (failure.encrypting ? " on\n" : " off\n") +
-                           held_folder::shown_text(failure.what);
+                           held_folder::text_as_shown(failure.what);
   auto w = private_file::replace(path, path.string() + ".tmp", text);
   if (!w) log::warn(kLogTarget, "could not note the failed exit for the next start: " + w.error().message);
 }
@@ -744,7 +744,8 @@ std::filesystem::path unopened_blob_path(const std::filesystem::path& blob,
 }
 
 Result<std::filesystem::path, DataError> use_other_copy(AtRestHandle& h, OtherCopy copy,
-                                                        const std::filesystem::path& target, const RestoreHook& hook) {
+                                                        const std::filesystem::path& target,
+                                                        const RestoreHook& hook) {
   using namespace at_rest_detail;  // NOLINT: function scope
   if (copy == OtherCopy::None) return Err(text_error("no other copy was chosen"));
   if (copy == OtherCopy::Backup) {

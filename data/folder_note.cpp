@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "data/private_file.h"
 #include "data/sha256.h"
@@ -35,7 +36,8 @@ std::string encode(const Note& note) {
   nlohmann::json j = {{"path", note.named.string()},
                       {"device", note.folder.device},
                       {"inode", note.folder.inode},
-                      {"sealed", note.sealed}};
+                      {"sealed", note.sealed},
+                      {"agent_serving", note.agent_serving}};
   if (note.moved_to) j["moved_to"] = note.moved_to->string();
   return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
@@ -56,6 +58,8 @@ std::optional<Note> decode(const std::string& text) {
     note.moved_to = std::filesystem::path(moved->get<std::string>());
   if (const auto sealed = j.find("sealed"); sealed != j.end() && sealed->is_boolean())
     note.sealed = sealed->get<bool>();
+  if (const auto serving = j.find("agent_serving"); serving != j.end() && serving->is_boolean())
+    note.agent_serving = serving->get<bool>();
   return note;
 }
 
@@ -94,7 +98,8 @@ void remove(const std::filesystem::path& notes_dir, const std::filesystem::path&
 Result<std::shared_ptr<Keeper>, DataError> Keeper::take(const std::filesystem::path& notes_dir,
                                                         const held_folder::HeldFolder& folder) {
   using namespace folder_note_detail;  // NOLINT: function scope
-  if (auto made = private_file::create_dirs(notes_dir); !made) return Err(DataError::io(made.error().message));
+  if (auto made = private_file::create_dirs(notes_dir); !made)
+    return Err(DataError::io(made.error().message));
   std::shared_ptr<Keeper> keeper(new Keeper());
   keeper->file_ = note_file(notes_dir, folder.named());
   keeper->fd_.reset(::open(keeper->file_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -114,18 +119,25 @@ Result<std::shared_ptr<Keeper>, DataError> Keeper::take(const std::filesystem::p
   return keeper;
 }
 
-bool Keeper::follow(const held_folder::HeldFolder& folder) {
+Keeper::Change Keeper::follow(const held_folder::HeldFolder& folder) {
   std::lock_guard lock(mu_);
   std::optional<std::filesystem::path> now;
   if (!folder.at_its_path()) {
-    // A folder removed keeps the place it was last seen at.
     now = folder.where_now();
-    if (!now) return false;
+    if (!now) return std::exchange(removal_said_, true) ? Change::None : Change::Removed;
   }
-  if (now == note_.moved_to) return false;
+  removal_said_ = false;
+  if (now == note_.moved_to) return Change::None;
   note_.moved_to = now;
   write_locked();
-  return true;
+  return now ? Change::Moved : Change::Back;
+}
+
+void Keeper::agent_serving(bool serving) {
+  std::lock_guard lock(mu_);
+  if (!fd_.is_open() || note_.agent_serving == serving) return;
+  note_.agent_serving = serving;
+  write_locked();
 }
 
 void Keeper::finish(const held_folder::HeldFolder& folder, bool sealed) {
@@ -138,6 +150,7 @@ void Keeper::finish(const held_folder::HeldFolder& folder, bool sealed) {
   }
   if (auto now = folder.where_now()) note_.moved_to = *now;
   note_.sealed = sealed;
+  note_.agent_serving = false;
   write_locked();
   fd_.reset();
 }

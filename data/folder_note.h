@@ -22,6 +22,7 @@ struct Note {
   held_folder::FolderIdentity folder;             // the folder it found there
   std::optional<std::filesystem::path> moved_to;  // where it was last seen, once moved from the path
   bool sealed = false;                            // the run ended with the data encrypted there
+  bool agent_serving = false;                     // its agent server listens (the socket belongs there)
   bool held = false;                              // a running instance holds it now (read, never written)
   friend bool operator==(const Note&, const Note&) = default;
 };
@@ -42,8 +43,14 @@ class Keeper {
   static Result<std::shared_ptr<Keeper>, DataError> take(const std::filesystem::path& notes_dir,
                                                          const held_folder::HeldFolder& folder);
 
-  // Notes where the folder is now when that changed since the last call; true when it did.
-  bool follow(const held_folder::HeldFolder& folder);
+  // What changed of the folder's place since the last call.
+  enum class Change { None, Moved, Back, Removed };
+  // Notes where the folder is now; a folder removed keeps the place it was last seen at, and
+  // is said once.
+  Change follow(const held_folder::HeldFolder& folder);
+  // Notes whether the agent server listens, so a bridge that finds no socket can tell a
+  // removed one from access switched off.
+  void agent_serving(bool serving);
   // The run ends: a folder at its path leaves no note; one moved away leaves where it is and
   // whether the data was sealed there.
   void finish(const held_folder::HeldFolder& folder, bool sealed);
@@ -59,6 +66,7 @@ class Keeper {
   UniqueFd fd_;
   std::filesystem::path file_;
   Note note_;
+  bool removal_said_ = false;
 };
 
 }  // namespace vek::data::folder_note

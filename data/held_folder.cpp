@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <mutex>
+#include <system_error>
 #include <utility>
 #include <vector>
-#include <system_error>
 
 #include "data/private_file.h"
 
@@ -79,7 +79,8 @@ std::optional<FolderIdentity> identity_at(const std::filesystem::path& path) {
   return FolderIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
-Result<std::shared_ptr<const HeldFolder>, DataError> HeldFolder::open(int dir_fd, std::filesystem::path named) {
+Result<std::shared_ptr<const HeldFolder>, DataError> HeldFolder::open(int dir_fd,
+                                                                      std::filesystem::path named) {
   using namespace held_detail;  // NOLINT: function scope
   const auto identity = identity_of(dir_fd);
   if (!identity) return Err(DataError::io(private_file::os_error(errno)));
@@ -103,7 +104,7 @@ bool through_held(std::string_view path) {
   return prefix && (prefix->first == path.size() || path[prefix->first] == '/');
 }
 
-std::string shown_text(std::string_view text) {
+std::string text_as_shown(std::string_view text) {
   using namespace held_detail;  // NOLINT: function scope
   std::string out;
   size_t at = 0;
@@ -124,7 +125,7 @@ std::string shown_text(std::string_view text) {
   return out;
 }
 
-std::string shown(const std::filesystem::path& path) { return shown_text(path.native()); }
+std::string shown(const std::filesystem::path& path) { return text_as_shown(path.native()); }
 
 std::filesystem::path resolved(const std::filesystem::path& path) {
   if (through_held(path.native())) return path.lexically_normal();

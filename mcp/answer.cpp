@@ -14,7 +14,6 @@ namespace vek::mcp {
 namespace {
 namespace answer_detail {
 
-
 nlohmann::json request_id(std::string_view line) {
   if (!is_valid_utf8(line)) return nullptr;
   // The JSON reader would skip a byte-order mark; the host's line must be JSON alone.
@@ -74,10 +73,7 @@ std::string unreachable_answer(const FirstLine& line, std::string_view message) 
   // nlohmann::json keeps object members sorted by key, which is the order the answer is
   // written in (the id's own members included).
   nlohmann::json answer = {
-      {"error",
-       {{"code", -32000},
-        {"data", {{"code", "app_unreachable"}}},
-        {"message", message}}},
+      {"error", {{"code", -32000}, {"data", {{"code", "app_unreachable"}}}, {"message", message}}},
       {"id", std::move(id)},
       {"jsonrpc", "2.0"},
   };

@@ -62,20 +62,22 @@ bool lock_listed(std::string_view locks, unsigned long long device, unsigned lon
   return false;
 }
 
-std::optional<std::filesystem::path> moved_folder_of_running_vek(const std::filesystem::path& notes_dir,
-                                                                 const std::filesystem::path& folder,
-                                                                 std::string_view locks) {
+std::optional<RunningNote> running_note_of(const std::filesystem::path& notes_dir,
+                                           const std::filesystem::path& folder, std::string_view locks) {
   std::error_code ec;
   const auto wanted = holder_detail::normal(folder);
   for (std::filesystem::directory_iterator it(notes_dir, ec), end; !ec && it != end; it.increment(ec)) {
     if (it->path().extension() != ".json") continue;
     const auto note = nlohmann::json::parse(holder_detail::read_file(it->path()), nullptr, false);
-    if (!note.is_object() || !note.contains("path") || !note["path"].is_string() || !note.contains("moved_to") ||
-        !note["moved_to"].is_string())
-      continue;
+    if (!note.is_object() || !note.contains("path") || !note["path"].is_string()) continue;
     if (holder_detail::normal(note["path"].get<std::string>()) != wanted) continue;
     if (!holder_detail::locked(locks, it->path())) continue;
-    return std::filesystem::path(note["moved_to"].get<std::string>());
+    RunningNote out;
+    if (note.contains("moved_to") && note["moved_to"].is_string())
+      out.moved_to = std::filesystem::path(note["moved_to"].get<std::string>());
+    out.agent_serving = note.contains("agent_serving") && note["agent_serving"].is_boolean() &&
+                        note["agent_serving"].get<bool>();
+    return out;
   }
   return std::nullopt;
 }
@@ -94,18 +96,27 @@ std::optional<std::string> why_unreachable(const std::filesystem::path& socket_p
   const std::string locks = holder_detail::read_file("/proc/locks");
   if (locks.empty()) return std::nullopt;
   const std::filesystem::path folder = data_folder_of(socket_path);
-  if (holder_detail::locked(locks, folder.empty() ? std::filesystem::path(".") : folder))
-    return "Vek is running on this data folder, but its agent socket is missing: something removed it while "
-           "Vek ran. Vek makes it again within a few seconds while AI agent access is on; try again, or turn "
-           "AI agent access off and on in Settings -> AI Agents.";
   const auto notes = folder_notes_dir();
-  if (!notes) return std::nullopt;
-  const auto moved = moved_folder_of_running_vek(*notes, folder, locks);
-  if (!moved) return std::nullopt;
+  const auto note = notes ? running_note_of(*notes, folder, locks) : std::nullopt;
+  if (holder_detail::locked(locks, folder.empty() ? std::filesystem::path(".") : folder)) {
+    // Without its note nothing tells a socket removed from agent access switched off.
+    if (!note) return std::nullopt;
+    if (!note->agent_serving)
+      return std::string(
+          "Vek is running on this data folder, but AI agent access is switched off. Enable it in Settings -> "
+          "AI Agents.");
+    return std::string(
+        "Vek is running on this data folder, but its agent socket is missing: something removed it while Vek "
+        "ran. Vek makes it again within a few seconds; try again, or turn AI agent access off and on in "
+        "Settings -> AI Agents.");
+  }
+  if (!note || !note->moved_to) return std::nullopt;
   const std::string was = holder_detail::normal(folder).string();
-  return "Vek is running on your data folder, but it was moved from " + was + " to " + moved->string() +
-         " while Vek ran, so no agent socket is at " + socket_path.string() + ". Start vek-mcp with --socket " +
-         (*moved / "agent" / "agent.sock").string() + ", or quit Vek and move the folder back to " + was + ".";
+  const std::filesystem::path& moved = *note->moved_to;
+  return "Vek is running on your data folder, but it was moved from " + was + " to " + moved.string() +
+         " while Vek ran, so no agent socket is at " + socket_path.string() +
+         ". Start vek-mcp with --socket " + (moved / "agent" / "agent.sock").string() +
+         ", or quit Vek and move the folder back to " + was + ".";
 }
 
 }  // namespace vek::mcp

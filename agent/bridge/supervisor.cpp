@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "agent/bridge/agent_dir.h"
+#include "data/held_folder.h"
 #include "data/sql.h"
 #include "log/log.h"
 
@@ -50,7 +51,8 @@ bool answers_on(const std::filesystem::path& path, std::chrono::milliseconds tim
 }
 
 std::string bind_error(const std::string& path, int err) {
-  return "failed to bind agent socket at " + path + ": " + os_error(err);
+  return "failed to bind agent socket at " + vek::data::held_folder::text_as_shown(path) + ": " +
+         os_error(err);
 }
 
 // The listening socket on the path, owner-only; the error is the spawn failure's text.
@@ -105,7 +107,7 @@ void serve_listener(const SupervisorInputs& in, AgentServerHandle& handle, int l
 // A failure is told once until a bind works again.
 void keep_socket(const SupervisorInputs& in, AgentServerHandle& handle) {
   if (handle.bound && socket_file_at(handle.socket_path) == handle.bound) return;
-  const std::string path = handle.socket_path.string();
+  const std::string path = vek::data::held_folder::shown(handle.socket_path);
   if (!handle.loss_told)
     log::warn(kLogTarget, "the agent socket was removed while the server ran; binding it again",
               {{"path", path}});
@@ -195,6 +197,7 @@ void start_server(const SupervisorInputs& in) {
     end_server(*refused);
     return;
   }
+  if (in.on_serving) in.on_serving(true);
   if (in.user_audit) in.user_audit("agent.enabled", "agent socket started");
 }
 
@@ -207,6 +210,7 @@ void stop_server(const SupervisorInputs& in) {
   handle->completion.wait_for(in.options.session_wait);
   end_server(*handle);
   handle.reset();
+  if (in.on_serving) in.on_serving(false);
   if (in.user_audit) in.user_audit("agent.disabled", "toggle disabled");
 }
 

@@ -123,6 +123,8 @@ struct SupervisorInputs {
   // Tells the person that agents cannot reach the server any more, and why; empty: the log
   // alone says it.
   std::function<void(const std::string& why)> tell_unreachable;
+  // Told when the server starts listening (true) and when it stops (false); empty: nobody.
+  std::function<void(bool serving)> on_serving;
   SupervisorOptions options;
 };
 

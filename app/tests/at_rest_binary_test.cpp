@@ -323,7 +323,8 @@ TEST(BinaryAtRest, AFolderMovedWhileVekRunsIsSealedWhereItWentAndLaterStartsSayW
   first.send(SIGTERM);
   const Exit exit = first.wait();
   EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << first.err();
-  EXPECT_NE(first.err().find("encryption at rest on exit: EncryptedAtRest"), std::string::npos) << first.err();
+  EXPECT_NE(first.err().find("encryption at rest on exit: EncryptedAtRest"), std::string::npos)
+      << first.err();
   EXPECT_TRUE(fs::is_empty(box.data_dir())) << "nothing reached the folder put at the path";
   EXPECT_FALSE(fs::exists(moved / "vek.db"));
   const std::string blob = data::testing::read_text(moved / "vek.db.age");

@@ -153,8 +153,8 @@ vek::Result<Placed, DataError> rename_no_replace(const fs::path& from, const fs:
   }
   if (err == EEXIST) return Placed::Taken;
   if (err == EXDEV) return Placed::OtherVolume;
-  return Err(
-      DataError::io("cannot move " + held_folder::shown(from) + " to " + held_folder::shown(to) + ": " + std::strerror(err)));
+  return Err(DataError::io("cannot move " + held_folder::shown(from) + " to " + held_folder::shown(to) +
+                           ": " + std::strerror(err)));
 }
 
 }  // namespace
@@ -172,7 +172,8 @@ vek::Result<std::shared_ptr<DiskVault>, DataError> DiskVault::open(const fs::pat
   const fs::path root = held_folder::resolved(folder);
   for (const char* sub : {"attachments", ".vek", ".trash"}) {
     fs::create_directories(root / sub, ec);
-    if (ec) return Err(DataError::io("cannot create " + held_folder::shown(root / sub) + ": " + ec.message()));
+    if (ec)
+      return Err(DataError::io("cannot create " + held_folder::shown(root / sub) + ": " + ec.message()));
   }
 
   VaultMeta meta;
@@ -367,7 +368,8 @@ vek::Result<vek::Unit, DataError> DiskVault::move_to_trash(const core::UserEvent
     // Another volume: copy (never over an existing file), then remove the original.
     fs::copy_file(source, dest, fs::copy_options::none, ec);
     if (ec == std::errc::file_exists) continue;
-    if (ec) return Err(DataError::io("cannot copy " + held_folder::shown(source) + " to .trash: " + ec.message()));
+    if (ec)
+      return Err(DataError::io("cannot copy " + held_folder::shown(source) + " to .trash: " + ec.message()));
     fs::remove(source, ec);
     if (ec) return Err(DataError::io("cannot remove " + held_folder::shown(source) + ": " + ec.message()));
     return vek::Unit{};

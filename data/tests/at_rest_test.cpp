@@ -1444,13 +1444,14 @@ TEST_F(AtRestFixture, EachCopyThatDoesNotOpenIsNamedAndTheCopyThatOpensIsOffered
          testing::write_bytes(p, bytes);
        },
        &right, Why::Damaged},
-      {"a work factor over the limit", [](const std::filesystem::path& p) { raise_work_factor(p, 30); }, &right,
-       Why::TooMuchWork},
+      {"a work factor over the limit", [](const std::filesystem::path& p) { raise_work_factor(p, 30); },
+       &right, Why::TooMuchWork},
   };
   for (const Case& c : cases) {
     for (const bool with_bak : {true, false}) {
       SCOPED_TRACE(std::string(c.what) + (with_bak ? ", with the previous copy" : ", without it"));
-      for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
+      for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        std::filesystem::remove_all(e.path());
       if (with_bak) {
         seed_blob_under("previous", right);
         std::filesystem::rename(blob(), bak());
@@ -1482,7 +1483,8 @@ TEST_F(AtRestFixture, EachCopyThatDoesNotOpenIsNamedAndTheCopyThatOpensIsOffered
       EXPECT_EQ(after, before) << "nothing changes before the person chooses";
       if (!offered) continue;
 
-      auto aside = use_other_copy(*held, *other, unopened_blob_path(blob(), std::chrono::system_clock::now()));
+      auto aside =
+          use_other_copy(*held, *other, unopened_blob_path(blob(), std::chrono::system_clock::now()));
       ASSERT_TRUE(aside.ok()) << aside.error().fmt();
       EXPECT_TRUE(aside->filename().string().starts_with("vek.db.age.unopened-")) << *aside;
       EXPECT_EQ(testing::read_text(*aside), before.at("vek.db.age")) << "the copy that does not open is kept";
@@ -1516,7 +1518,8 @@ TEST_F(AtRestFixture, APlainDatabaseBesideAForeignCopyIsOfferedOnlyToTheUsersKey
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      std::filesystem::remove_all(e.path());
     if (c.bak) {
       seed_blob_under("previous", right);
       std::filesystem::rename(blob(), bak());

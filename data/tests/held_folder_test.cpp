@@ -26,18 +26,29 @@ std::shared_ptr<const HeldFolder> hold_at(const fs::path& dir) {
   return held ? *held : nullptr;
 }
 
-TEST(HeldFolder, PathsThroughItFollowTheFolderAndShowWhereItIs) {
+// A data folder held at its path, and where a test moves it.
+struct HeldBed : ::testing::Test {
   TempDir tmp;
-  const fs::path named = tmp / "data";
-  const fs::path moved = tmp / "moved";
-  fs::create_directory(named);
-  const auto held = hold_at(named);
-  ASSERT_NE(held, nullptr);
+  fs::path named = tmp / "data";
+  fs::path moved = tmp / "moved";
+  std::shared_ptr<const HeldFolder> held;
+  void SetUp() override {
+    fs::create_directory(named);
+    held = hold_at(named);
+    ASSERT_NE(held, nullptr);
+  }
+  // Moved away, another folder put at its path.
+  void move_away() {
+    fs::rename(named, moved);
+    fs::create_directory(named);
+  }
+};
+
+TEST_F(HeldBed, PathsThroughItFollowTheFolderAndShowWhereItIs) {
   ASSERT_TRUE(through_held(held->root().native())) << held->root();
   EXPECT_TRUE(held->at_its_path());
 
-  fs::rename(named, moved);
-  fs::create_directory(named);
+  move_away();
   EXPECT_FALSE(held->at_its_path());
   EXPECT_EQ(held->where_now(), moved);
   testing::write_bytes(held->root() / "written.txt", "after the move");
@@ -45,9 +56,9 @@ TEST(HeldFolder, PathsThroughItFollowTheFolderAndShowWhereItIs) {
   EXPECT_TRUE(fs::is_empty(named));
   // What a person reads names the place, inside any text.
   EXPECT_EQ(shown(held->root() / "vek.db"), (moved / "vek.db").string());
-  EXPECT_EQ(shown_text("cannot write " + (held->root() / "a").string() + ": full"),
+  EXPECT_EQ(text_as_shown("cannot write " + (held->root() / "a").string() + ": full"),
             "cannot write " + (moved / "a").string() + ": full");
-  EXPECT_EQ(shown_text("/proc/self/fd/x and /tmp/y"), "/proc/self/fd/x and /tmp/y");
+  EXPECT_EQ(text_as_shown("/proc/self/fd/x and /tmp/y"), "/proc/self/fd/x and /tmp/y");
   // Kept as it is: resolved, it would name the place of this moment.
   EXPECT_EQ(resolved(held->root() / "notes"), held->root() / "notes");
 
@@ -61,19 +72,13 @@ TEST(HeldFolder, PathsThroughItFollowTheFolderAndShowWhereItIs) {
 // SQLite takes a path through a held folder as it is given: resolved at the open, its log
 // would be removed at the last close under the folder's old path, in the folder put there
 // since, where another database's log may be.
-TEST(HeldFolder, TheDatabaseAndItsLogStayInTheHeldFolder) {
-  TempDir tmp;
-  const fs::path named = tmp / "data";
-  const fs::path moved = tmp / "moved";
-  fs::create_directory(named);
-  const auto held = hold_at(named);
-  ASSERT_NE(held, nullptr);
+TEST_F(HeldBed, TheDatabaseAndItsLogStayInTheHeldFolder) {
   {
     auto c = sql::Connection::open((held->root() / "vek.db").string(), sql::OpenMode::ReadWriteCreate);
     ASSERT_TRUE(c.ok()) << c.error().message;
-    ASSERT_TRUE(c->execute_batch("PRAGMA journal_mode=WAL; CREATE TABLE t(x); INSERT INTO t VALUES (1);").ok());
-    fs::rename(named, moved);
-    fs::create_directory(named);
+    ASSERT_TRUE(
+        c->execute_batch("PRAGMA journal_mode=WAL; CREATE TABLE t(x); INSERT INTO t VALUES (1);").ok());
+    move_away();
     testing::write_bytes(named / "vek.db-wal", "another database's log");
     ASSERT_TRUE(c->execute_batch("INSERT INTO t VALUES (2);").ok());
     auto other = sql::Connection::open((held->root() / "vek.db").string(), sql::OpenMode::ReadWrite);

@@ -220,17 +220,20 @@ bool is_damage(data::DataError::Unopened why) {
 }
 
 void show_damaged_copy(Alerts& alerts, const std::filesystem::path& dir,
-                       const data::DataError::EncryptedDbUnreadable& failed, const std::string& error_text) {
+                       const data::DataError::EncryptedDbUnreadable& failed, const std::string& error_text,
+                       bool bak_present) {
   using Why = data::DataError::Unopened;
   const std::string title = failed.why == Why::Damaged      ? "Your encrypted database is damaged"
                             : failed.why == Why::Unreadable ? "Vek cannot read your encrypted database"
                                                             : "Vek did not unlock your encrypted database";
-  alerts.error(title, "The encrypted copy of your database, vek.db.age in " + dir.string() +
-                          ", does not open: " + std::string(unopened_reason(failed.why)) + "\n\n" +
-                          error_text +
-                          "\n\nNo other copy in that folder opens with this key. Restore vek.db.age (or the "
-                          "previous generation, vek.db.age.bak) from a backup, then relaunch. No data was "
-                          "changed and no new database was created.");
+  alerts.error(title,
+               "The encrypted copy of your database, vek.db.age in " + dir.string() + ", does not open: " +
+                   std::string(unopened_reason(failed.why)) + "\n\n" + error_text + "\n\n" +
+                   (bak_present ? "The previous copy beside it, vek.db.age.bak, does not open with this key "
+                                  "either. "
+                                : "There is no previous copy (vek.db.age.bak) beside it. ") +
+                   "Restore vek.db.age (or the previous generation, vek.db.age.bak) from a backup, then "
+                   "relaunch. No data was changed and no new database was created.");
 }
 
 // A plain database beside a copy the key does not open, when nothing proves the key is the
@@ -244,7 +247,7 @@ std::string plain_copy_beside(StartupContext& ctx, const data::DataError& err) {
     return {};
   const auto failed = ar::peek_exit_failure(root);
   return "The plain database beside it, vek.db, holds what was saved last" +
-         (failed ? " (when Vek last quit: " + data::held_folder::shown_text(failed->what) + ")"
+         (failed ? " (when Vek last quit: " + data::held_folder::text_as_shown(failed->what) + ")"
                  : std::string()) +
          ". Vek opens it only with a key that opens one of your encrypted copies, so that it is never "
          "encrypted under a mistyped passphrase. If vek.db.age was replaced by a copy made elsewhere with "
@@ -321,15 +324,27 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
   ctx.folder_keeper = *kept;
   if (!ctx.runtime_handle.valid()) return;
   ctx.runtime_handle.run_every(kFolderWatchPeriod, [keeper = ctx.folder_keeper, held = ctx.held_folder] {
-    if (!keeper->follow(*held)) return;
+    using Change = data::folder_note::Keeper::Change;
+    const Change change = keeper->follow(*held);
     const std::string named = held->named().string();
-    if (held->at_its_path()) {
-      vek::log::info(kLogTarget, "the data folder is back at its path", {{"path", named}});
-      toast::push(toast::ToastKind::Info, "Your data folder is back", "Vek goes on with it at " + named + ".");
-      return;
+    switch (change) {
+      case Change::None: return;
+      case Change::Back:
+        vek::log::info(kLogTarget, "the data folder is back at its path", {{"path", named}});
+        toast::push(toast::ToastKind::Info, "Your data folder is back",
+                    "Vek goes on with it at " + named + ".");
+        return;
+      case Change::Removed:
+        vek::log::error(kLogTarget, "the data folder was removed while Vek runs", {{"path", named}});
+        toast::push_until_dismissed(
+            toast::ToastKind::Error, "Your data folder was removed",
+            "Something removed " + named +
+                " while Vek runs: what you do from now on cannot be kept. Quit Vek, and put the folder back "
+                "from a backup.");
+        return;
+      case Change::Moved: break;
     }
-    const auto now = held->where_now();
-    const std::string where = now ? now->string() : std::string("a place Vek cannot name");
+    const std::string where = held->where_now().value_or(std::filesystem::path()).string();
     vek::log::warn(kLogTarget, "the data folder was moved while Vek runs; Vek goes on with it where it is",
                    {{"path", named}, {"now", where}});
     toast::push_until_dismissed(toast::ToastKind::Warning, "Your data folder was moved",
@@ -357,7 +372,7 @@ void refuse_start(StartupContext& ctx, const Platform& p, const data::DataError&
     return;
   }
   const bool blob_present = ar::path_exists(data_root(ctx) / "vek.db.age");
-  const std::string text = data::held_folder::shown_text(err.fmt());
+  const std::string text = data::held_folder::text_as_shown(err.fmt());
   if (err.is<data::DataError::EncryptedDbUnreadable>()) {
     vek::log::error(kLogTarget, text);
   } else if (blob_present) {
@@ -372,7 +387,8 @@ void refuse_start(StartupContext& ctx, const Platform& p, const data::DataError&
     show_restore_failure(*p.alerts, text);
   else if (const auto* why = err.as<data::DataError::EncryptedDbUnreadable>();
            why && is_damage(why->why) && blob_present)
-    show_damaged_copy(*p.alerts, dir, *why, text);
+    show_damaged_copy(*p.alerts, dir, *why, text,
+                      ar::path_exists(ar::backup_path(data_root(ctx) / "vek.db.age")));
   else
     show_unlock_failure(*p.alerts, text, key, plain_copy_beside(ctx, err));
   ctx.exit_status = 1;
@@ -397,15 +413,15 @@ bool use_another_copy(StartupContext& ctx, const Platform& p, data::at_rest::AtR
   const std::string aside = target.filename().string();
   const std::string lead = "The encrypted copy of your database, vek.db.age in " + dir +
                            ", does not open: " + std::string(unopened_reason(why->why)) + "\n\n" +
-                           data::held_folder::shown_text(err.fmt()) + "\n\n";
+                           data::held_folder::text_as_shown(err.fmt()) + "\n\n";
   const std::string last_quit =
-      failed ? "When Vek last quit: " + data::held_folder::shown_text(failed->what) + "\n\n" : "";
+      failed ? "When Vek last quit: " + data::held_folder::text_as_shown(failed->what) + "\n\n" : "";
   const bool plain = *other == ar::OtherCopy::Plain;
   const std::string confirm = plain ? "Use the plain copy" : "Open the previous copy";
   vek::log::warn(kLogTarget,
                  std::string("the encrypted copy does not open; offering ") +
                      (plain ? "the plain database beside it" : "the previous copy"),
-                 {{"path", dir}, {"error", data::held_folder::shown_text(err.fmt())}});
+                 {{"path", dir}, {"error", data::held_folder::text_as_shown(err.fmt())}});
   const std::string answer = p.alerts->ask(
       plain ? "Your latest data is in the plain copy" : "Vek can open the previous copy of your data",
       lead +
@@ -424,7 +440,7 @@ bool use_another_copy(StartupContext& ctx, const Platform& p, data::at_rest::AtR
   if (!used) {
     vek::log::error(kLogTarget, "could not use the other copy: " + used.error().fmt());
     p.alerts->error("Vek cannot open that copy",
-                    data::held_folder::shown_text(used.error().fmt()) +
+                    data::held_folder::text_as_shown(used.error().fmt()) +
                         "\n\nNo data was changed and no new database was created.");
     ctx.exit_status = 1;
     return false;

@@ -842,8 +842,18 @@ TEST(DataAtRest, EncryptionForcedOffMakesNoKeyUntilACredentialIsSealed) {
 std::map<std::string, std::string> folder_bytes(const std::filesystem::path& dir) {
   std::map<std::string, std::string> out;
   for (const auto& e : std::filesystem::directory_iterator(dir))
-    if (e.is_regular_file() && e.path().filename() != "vek.db.lock") out[e.path().filename().string()] = read_bytes(e.path());
+    if (e.is_regular_file() && e.path().filename() != "vek.db.lock")
+      out[e.path().filename().string()] = read_bytes(e.path());
   return out;
+}
+
+// A book with an account sealed twice under the passphrase: its copy and the previous one.
+void sealed_twice_under(TempHome& home, const std::string& passphrase) {
+  home.env.set("VEK_ENCRYPTION_PASSPHRASE", passphrase);
+  run_with_an_account(home);
+  startup::StartupContext again;
+  ASSERT_EQ(startup::run(home.platform(), again), 0);
+  ASSERT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db.age.bak"));
 }
 
 // Each way the copy fails to open reads as what it is: only a passphrase that opens no copy
@@ -860,7 +870,8 @@ TEST(DataAtRest, EachUnlockFailureNamesItsCauseAndOffersThePreviousCopy) {
   };
   const Case cases[] = {
       {"a wrong passphrase", [](std::string&) {}, "wrong", "Vek cannot unlock your database"},
-      {"cut to one byte", [](std::string& b) { b.resize(1); }, "right", "Vek cannot read your encrypted database"},
+      {"cut to one byte", [](std::string& b) { b.resize(1); }, "right",
+       "Vek cannot read your encrypted database"},
       {"cut to half", cut_to_half, "right", "Your encrypted database is damaged"},
       {"a bit flipped", [](std::string& b) { b[b.size() * 3 / 4] ^= 0x20; }, "right",
        "Your encrypted database is damaged"},
@@ -877,12 +888,7 @@ TEST(DataAtRest, EachUnlockFailureNamesItsCauseAndOffersThePreviousCopy) {
     for (const bool with_bak : {true, false}) {
       SCOPED_TRACE(std::string(c.what) + (with_bak ? ", with the previous copy" : ", alone"));
       TempHome home;
-      home.env.set("VEK_ENCRYPTION_PASSPHRASE", "right");
-      run_with_an_account(home);
-      {
-        startup::StartupContext again;
-        ASSERT_EQ(startup::run(home.platform(), again), 0);
-      }
+      sealed_twice_under(home, "right");
       const auto blob = home.data_dir() / "vek.db.age";
       if (!with_bak) std::filesystem::remove(home.data_dir() / "vek.db.age.bak");
       std::string bytes = read_bytes(blob);
@@ -912,12 +918,7 @@ TEST(DataAtRest, EachUnlockFailureNamesItsCauseAndOffersThePreviousCopy) {
   }
   // Taken, the previous copy opens and the next quit seals it again; the damaged one stays.
   TempHome home;
-  home.env.set("VEK_ENCRYPTION_PASSPHRASE", "right");
-  run_with_an_account(home);
-  {
-    startup::StartupContext again;
-    ASSERT_EQ(startup::run(home.platform(), again), 0);
-  }
+  sealed_twice_under(home, "right");
   const auto blob = home.data_dir() / "vek.db.age";
   const std::string damaged = read_bytes(blob).substr(0, 1000);
   data::testing::write_bytes(blob, damaged);

@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/logic/kit/toast/toast.h"
@@ -62,13 +64,15 @@ std::vector<std::string> note_titles_of(const fs::path& db) {
 }
 
 // The note titles of an encrypted copy, opened by the age tool with the identity.
-std::vector<std::string> titles_sealed(const fs::path& copy, const std::string& identity, const fs::path& scratch) {
+std::vector<std::string> titles_sealed(const fs::path& copy, const std::string& identity,
+                                       const fs::path& scratch) {
   const auto key_file = scratch / "identity.txt";
   data::testing::write_bytes(key_file, identity + "\n");
   const auto out = scratch / "opened-by-the-tool.db";
   fs::remove(out);
   const std::string cmd = "age -d -i " + data::testing::shell_quote(key_file) + " -o " +
-                          data::testing::shell_quote(out) + " " + data::testing::shell_quote(copy) + " 2>/dev/null";
+                          data::testing::shell_quote(out) + " " + data::testing::shell_quote(copy) +
+                          " 2>/dev/null";
   if (std::system(cmd.c_str()) != 0) return {"<the age tool does not open " + copy.filename().string() + ">"};
   return note_titles_of(out);
 }
@@ -80,9 +84,9 @@ std::string identity_of(TempHome& home) {
 
 core::UserEvent note(const std::string& id, const std::string& title) {
   const core::Instant at = core::now_utc();
-  return core::UserEvent::create(core::UserEventId(id), core::NoteScope::portfolio(), std::chrono::year{2026} / 3 / 14,
-                                 std::nullopt, title, std::string("written after the change"), std::nullopt,
-                                 at, at)
+  return core::UserEvent::create(core::UserEventId(id), core::NoteScope::portfolio(),
+                                 std::chrono::year{2026} / 3 / 14, std::nullopt, title,
+                                 std::string("written after the change"), std::nullopt, at, at)
       .value();
 }
 
@@ -92,12 +96,11 @@ std::string save_note_line(const std::string& title) {
 }
 
 bool served(const std::string& answer) {
-  return answer.find(R"("result")") != std::string::npos && answer.find(R"("isError":true)") == std::string::npos;
+  return answer.find(R"("result")") != std::string::npos &&
+         answer.find(R"("isError":true)") == std::string::npos;
 }
 
-bool has_file(const fs::path& folder, const std::string& name) {
-  return fs::exists(folder / "notes" / name);
-}
+bool has_file(const fs::path& folder, const std::string& name) { return fs::exists(folder / "notes" / name); }
 
 // A book sealed twice, so its copy has a previous generation, with agent access stored on.
 void seal_a_book(TempHome& home) {
@@ -119,9 +122,9 @@ TEST(HeldDataFolder, WhatAnotherProcessDoesToTheFolderLosesNoWriteAndTheNextStar
     const char* what;
     // Done while the window runs; gives the folder the person is told their data is in.
     std::function<fs::path(TempHome&, startup::StartupContext&)> act;
-    bool moved;                  // the data stays where the folder went
-    bool sealed;                 // the quit encrypted it (else it is the plain vek.db, with the exit's note)
-    std::string next_question;   // what the next start on the path asks; empty: nothing
+    bool moved;                 // the data stays where the folder went
+    bool sealed;                // the quit encrypted it (else it is the plain vek.db, with the exit's note)
+    std::string next_question;  // what the next start on the path asks; empty: nothing
     std::string next_answer;
   };
   const auto moved_dir = [](TempHome& h) { return h.home() / "moved-away"; };
@@ -131,8 +134,8 @@ TEST(HeldDataFolder, WhatAnotherProcessDoesToTheFolderLosesNoWriteAndTheNextStar
          fs::rename(h.data_dir(), moved_dir(h));
          fs::create_directory(h.data_dir());
          // The run notes within seconds where its folder went, for a start on the path.
-         const auto note = data::folder_note::note_file(*startup::folder_notes_dir(data::Env::process()),
-                                                        h.data_dir());
+         const auto note =
+             data::folder_note::note_file(*startup::folder_notes_dir(data::Env::process()), h.data_dir());
          EXPECT_TRUE(comes_true_in_time([&] {
            std::ifstream in(note);
            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -152,7 +155,8 @@ TEST(HeldDataFolder, WhatAnotherProcessDoesToTheFolderLosesNoWriteAndTheNextStar
        [](TempHome& h, startup::StartupContext&) {
          const auto src = h.home() / "another.db";
          data::testing::write_bytes(src, std::string("another machine's database"));
-         const data::at_rest::AtRestKey other{data::at_rest::IdentityKey{data::age::generate_identity().value()}};
+         const data::at_rest::AtRestKey other{
+             data::at_rest::IdentityKey{data::age::generate_identity().value()}};
          EXPECT_TRUE(data::at_rest::write_blob(h.home() / "another.age", src, other).ok());
          fs::rename(h.home() / "another.age", h.data_dir() / "vek.db.age");
          return h.data_dir();
@@ -162,7 +166,8 @@ TEST(HeldDataFolder, WhatAnotherProcessDoesToTheFolderLosesNoWriteAndTheNextStar
        [](TempHome& h, startup::StartupContext&) {
          const auto socket = h.data_dir() / "agent" / "agent.sock";
          fs::remove(socket);
-         EXPECT_TRUE(comes_true_in_time([&] { return fs::exists(socket); })) << "the socket was not bound again";
+         EXPECT_TRUE(comes_true_in_time([&] { return fs::exists(socket); }))
+             << "the socket was not bound again";
          return h.data_dir();
        },
        false, true, "", ""},
@@ -242,6 +247,25 @@ TEST(HeldDataFolder, WhatAnotherProcessDoesToTheFolderLosesNoWriteAndTheNextStar
   }
 }
 
+// The note another Vek keeps of the folder it opened at `named`, since moved to `moved`;
+// a null keeper, with the failure reported, when it could not be made.
+std::pair<std::shared_ptr<const data::held_folder::HeldFolder>, std::shared_ptr<data::folder_note::Keeper>>
+note_of_a_moved_folder(const fs::path& moved, const fs::path& named, const fs::path& notes) {
+  const data::UniqueFd fd(::open(moved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  auto held = data::held_folder::HeldFolder::open(fd.get(), named);
+  if (!held) {
+    ADD_FAILURE() << held.error().fmt();
+    return {};
+  }
+  auto kept = data::folder_note::Keeper::take(notes, **held);
+  if (!kept) {
+    ADD_FAILURE() << kept.error().fmt();
+    return {};
+  }
+  EXPECT_EQ((*kept)->follow(**held), data::folder_note::Keeper::Change::Moved);
+  return {*held, *kept};
+}
+
 // The note a running Vek keeps of its folder: a start on the path while that Vek holds the
 // folder elsewhere refuses and says where it is now; once it quit there, the start asks
 // before it opens the folder now at the path; a folder put back is opened without a word.
@@ -257,18 +281,8 @@ TEST(HeldDataFolder, AStartReadsTheNoteOfTheFolderThatWasAtItsPath) {
   const auto notes = startup::folder_notes_dir(data::Env::process());
   ASSERT_TRUE(notes);
   // Another Vek holds the moved folder, opened at the path before it moved.
-  std::shared_ptr<data::folder_note::Keeper> keeper;
-  std::shared_ptr<const data::held_folder::HeldFolder> held;
-  {
-    const data::UniqueFd fd(::open(moved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    auto opened = data::held_folder::HeldFolder::open(fd.get(), home.data_dir());
-    ASSERT_TRUE(opened.ok());
-    held = *opened;
-    auto kept = data::folder_note::Keeper::take(*notes, *held);
-    ASSERT_TRUE(kept.ok()) << kept.error().fmt();
-    keeper = *kept;
-  }
-  ASSERT_TRUE(keeper->follow(*held));
+  auto [held, keeper] = note_of_a_moved_folder(moved, home.data_dir(), *notes);
+  ASSERT_NE(keeper, nullptr);
   const int runs = home.host.runs;
   {
     startup::StartupContext second;
@@ -276,7 +290,8 @@ TEST(HeldDataFolder, AStartReadsTheNoteOfTheFolderThatWasAtItsPath) {
   }
   ASSERT_EQ(home.alerts.notices.size(), 1u);
   EXPECT_EQ(home.alerts.notices[0].first, "Vek is already running");
-  EXPECT_NE(home.alerts.notices[0].second.find(moved.string()), std::string::npos) << home.alerts.notices[0].second;
+  EXPECT_NE(home.alerts.notices[0].second.find(moved.string()), std::string::npos)
+      << home.alerts.notices[0].second;
   EXPECT_EQ(home.host.runs, runs);
   EXPECT_TRUE(fs::is_empty(home.data_dir()));
 
@@ -309,16 +324,8 @@ TEST(HeldDataFolder, AStartReadsTheNoteOfTheFolderThatWasAtItsPath) {
 
   // A folder put back before the next start is opened as it is.
   fs::remove_all(home.data_dir());
-  {
-    const data::UniqueFd fd(::open(moved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    auto opened = data::held_folder::HeldFolder::open(fd.get(), home.data_dir());
-    ASSERT_TRUE(opened.ok());
-    held = *opened;
-    auto kept = data::folder_note::Keeper::take(*notes, *held);
-    ASSERT_TRUE(kept.ok()) << kept.error().fmt();
-    keeper = *kept;
-  }
-  ASSERT_TRUE(keeper->follow(*held));
+  std::tie(held, keeper) = note_of_a_moved_folder(moved, home.data_dir(), *notes);
+  ASSERT_NE(keeper, nullptr);
   keeper->finish(*held, true);
   fs::rename(moved, home.data_dir());
   startup::StartupContext back;

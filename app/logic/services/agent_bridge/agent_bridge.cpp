@@ -105,6 +105,7 @@ std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
     return agent::tools::build_tool_router(context);
   };
   in.warm_up = &agent::tools::warm_read_cache;
+  in.on_serving = inputs.serving;
   in.tell_unreachable = [](const std::string& why) {
     toast::push_until_dismissed(toast::ToastKind::Warning, "AI agent access stopped", why);
   };
