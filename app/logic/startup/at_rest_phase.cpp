@@ -290,15 +290,19 @@ bool check_folder_note(StartupContext& ctx, const Platform& p, const std::filesy
     ctx.exit_status = 0;
     return false;
   }
+  // A run that ended before it saw its folder go leaves nothing to tell: the folder at the
+  // path may as well be one the person put back from a backup.
+  if (!moved_to) {
+    note::remove(notes, dir);
+    return true;
+  }
   vek::log::warn(kLogTarget, "the data folder of the last run is not the one at this path",
-                 {{"path", here}, {"then", moved_to ? moved_to->string() : std::string("(unknown)")}});
+                 {{"path", here}, {"then", moved_to->string()}});
   const std::string kept = found->sealed ? ", and Vek encrypted your data there when it quit (vek.db.age)"
                                          : ", and Vek left your data there when it ended";
-  const std::string gone = moved_to && !there ? " It is no longer at " + moved_to->string() + "." : "";
-  const std::string back =
-      moved_to ? "To go on with your data, quit, move " + moved_to->string() + " back to " + here +
-                     " (or start Vek with VEK_DATA_DIR set to it), and start Vek again. "
-               : "To go on with your data, quit and put that folder back at " + here + ". ";
+  const std::string gone = there ? "" : " It is no longer at " + moved_to->string() + ".";
+  const std::string back = "To go on with your data, quit, move " + moved_to->string() + " back to " + here +
+                           " (or start Vek with VEK_DATA_DIR set to it), and start Vek again. ";
   const std::string start = "Start with this folder";
   const std::string answer = p.alerts->ask(
       "Your data is in another folder",
@@ -697,10 +701,11 @@ void end_folder_hold(StartupContext& ctx, Alerts* alerts) {
   else if (sealed)
     kept = "Vek kept working in it there, and encrypted your data there as it quit: vek.db.age in " + where +
            ".";
+  else if (ar::path_exists(root / "vek.db") && failed)
+    kept = "Vek kept working in it there and left your data there as vek.db, not encrypted (" + failed->what +
+           "). Vek encrypts it when it next quits there.";
   else if (ar::path_exists(root / "vek.db"))
-    kept = "Vek kept working in it there and left your data there as vek.db, not encrypted" +
-           (failed ? " (" + failed->what + ")." : std::string(".")) +
-           " Vek encrypts it when it next quits there.";
+    kept = "Vek kept working in it there and left your data there as vek.db, as encryption at rest is off.";
   else
     kept = "Vek kept working in it there.";
   vek::log::warn(

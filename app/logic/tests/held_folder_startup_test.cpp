@@ -332,6 +332,20 @@ TEST(HeldDataFolder, AStartReadsTheNoteOfTheFolderThatWasAtItsPath) {
   EXPECT_EQ(startup::run(home.platform(), back), 0);
   EXPECT_TRUE(home.alerts.questions.empty());
   EXPECT_FALSE(fs::exists(data::folder_note::note_file(*notes, home.data_dir())));
+
+  // A run that ended before it saw its folder go (a kill) names no place: the folder found at
+  // the path, maybe one put back from a backup, is opened without a word.
+  {
+    const data::UniqueFd fd(::open(home.data_dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    auto killed = data::held_folder::HeldFolder::open(fd.get(), home.data_dir());
+    ASSERT_TRUE(killed.ok());
+    ASSERT_TRUE(data::folder_note::Keeper::take(*notes, **killed).ok());
+  }
+  fs::rename(home.data_dir(), moved);
+  fs::create_directory(home.data_dir());
+  startup::StartupContext restored;
+  EXPECT_EQ(startup::run(home.platform(), restored), 0);
+  EXPECT_TRUE(home.alerts.questions.empty());
 }
 
 }  // namespace
