@@ -24,11 +24,6 @@ constexpr std::string_view kLogTarget = "vek_core::cost_basis";
 namespace cost_basis_detail {
 namespace {
 
-struct Walked {
-  History history;
-  PositionCosts costs;
-};
-
 // Whether the transaction opens a lot with the cost it carries.
 bool opens_lot(const Transaction& t) {
   return (t.kind == TransactionKind::Buy ||
@@ -36,8 +31,9 @@ bool opens_lot(const Transaction& t) {
          !t.amount.amount.is_zero();
 }
 
-Walked walk(std::span<const Transaction> transactions, const FxRates& fx, Currency base, bool with_costs) {
-  Walked out;
+LedgerBasis walk(std::span<const Transaction> transactions, const FxRates& fx, Currency base,
+                 bool with_costs) {
+  LedgerBasis out;
   History& history = out.history;
   const std::vector<const Transaction*> order = lots::transaction_order(transactions);
   // Each account's position keeps its own lots, its cost in its own currency; a position in
@@ -126,7 +122,8 @@ Walked walk(std::span<const Transaction> transactions, const FxRates& fx, Curren
       for (const Lot& lot : p.lots.book().lots)
         if (!fx.rated_on(p.currency, lot.trade_date) || !fx.rated_on(base, lot.trade_date))
           c.before_rates = true;
-    out.costs.insert_or_assign({AccountId(std::string(key.first)), SecurityId(std::string(key.second))}, c);
+    out.positions.insert_or_assign({AccountId(std::string(key.first)), SecurityId(std::string(key.second))},
+                                   c);
   }
   return out;
 }
@@ -139,7 +136,11 @@ History position_lots(std::span<const Transaction> transactions, const FxRates& 
 }
 
 PositionCosts position_costs(std::span<const Transaction> transactions, const FxRates& fx, Currency base) {
-  return cost_basis_detail::walk(transactions, fx, base, true).costs;
+  return cost_basis_detail::walk(transactions, fx, base, true).positions;
+}
+
+LedgerBasis ledger_basis(std::span<const Transaction> transactions, const FxRates& fx, Currency base) {
+  return cost_basis_detail::walk(transactions, fx, base, true);
 }
 
 std::optional<BaseCost> base_cost(const AccountId& account_id, const SecurityId& security_id,

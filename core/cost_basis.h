@@ -87,6 +87,15 @@ History position_lots(std::span<const Transaction> transactions, const FxRates& 
 // Each account's position as the same walk leaves it, open lots or not; the same ones left out.
 PositionCosts position_costs(std::span<const Transaction> transactions, const FxRates& fx, Currency base);
 
+// Both from one walk.
+struct LedgerBasis {
+  History history;
+  PositionCosts positions;
+
+  friend bool operator==(const LedgerBasis&, const LedgerBasis&) = default;
+};
+LedgerBasis ledger_basis(std::span<const Transaction> transactions, const FxRates& fx, Currency base);
+
 // A holding's stored cost in the base currency. In its own currency: itself. Else its
 // position's lots give the base amount paid: their own when the stored cost is theirs, else
 // the stored cost at their blend of trade-date rates (a broker's figure for the same lots).
