@@ -93,6 +93,7 @@ struct CompRowDto {
   std::string ticker;
   std::string name;
   bool is_subject = false;
+  std::string currency;
   std::vector<CompCellDto> cells;
 
   static constexpr record::RecordInfo kRecord{"CompRowDto", "vek_agent::dto::financials::CompRowDto",
@@ -102,6 +103,8 @@ struct CompRowDto {
     v.field("ticker", s.ticker);
     v.field("name", s.name);
     v.field("is_subject", s.is_subject, "True for the ticker the comparison is centered on.");
+    v.field("currency", s.currency,
+            "ISO 4217 code of this company's amount cells (Mkt Cap): its own; ratios have none.");
     v.field("cells", s.cells, "One cell per column, in `columns` order.");
   }
 };

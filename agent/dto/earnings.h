@@ -57,6 +57,7 @@ struct EarningsQuarterDto {
 struct EarningsEntryDto {
   std::string ticker;
   std::string name;
+  std::string currency;
   std::optional<EarningsSummaryDto> earnings;
   std::optional<std::string> next_earnings_date;
   std::vector<EarningsQuarterDto> earnings_history;
@@ -69,6 +70,9 @@ struct EarningsEntryDto {
   static void fields(Self& s, V& v) {
     v.field("ticker", s.ticker);
     v.field("name", s.name);
+    v.field("currency", s.currency,
+            "ISO 4217 code every EPS, revenue and earnings amount of this entry is in: the\n"
+            "company's own, as its overview gives it.");
     v.field("earnings", s.earnings, "Most recent reported (or next upcoming) figures.");
     v.field("next_earnings_date", s.next_earnings_date,
             "Next scheduled report date, when Yahoo publishes one.");

@@ -208,6 +208,7 @@ struct MultiplesViewDto {
 
 struct FinancialsDto {
   std::string ticker;
+  std::string currency;
   record::OneOf<kCadenceWords> freq;
   uint32_t periods_returned = 0;
   std::optional<std::vector<PeriodDto>> statements;
@@ -226,6 +227,9 @@ struct FinancialsDto {
   static void fields(Self& s, V& v) {
     using record::Absent;
     v.field("ticker", s.ticker);
+    v.field("currency", s.currency,
+            "ISO 4217 code every amount in this answer is in (statement lines, EPS, the TEV\n"
+            "bridge): the company's reporting currency as its stored overview gives it, else USD.");
     v.field("freq", s.freq, "Cadence served: `annual`, `quarterly`, or `ttm`.");
     v.field("periods_returned", s.periods_returned, "How many periods this response actually carries.");
     v.field("statements", s.statements, "", Absent::Omit);
