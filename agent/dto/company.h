@@ -125,8 +125,9 @@ struct HolderRowDto {
   std::optional<std::string> report_date;
   std::optional<std::string> pct_change;
 
-  static constexpr record::RecordInfo kRecord{"HolderRowDto", "vek_agent::dto::company::HolderRowDto",
-                                              "One institutional or fund holder position."};
+  static constexpr record::RecordInfo kRecord{
+      "HolderRowDto", "vek_agent::dto::company::HolderRowDto",
+      "One institutional or fund holder position; `value` in the company's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("holder", s.holder);
@@ -165,9 +166,9 @@ struct InsiderTransactionDto {
   CompanyDecimal value;
   std::optional<vek::core::Date> date;
 
-  static constexpr record::RecordInfo kRecord{"InsiderTransactionDto",
-                                              "vek_agent::dto::company::InsiderTransactionDto",
-                                              "One reported insider transaction."};
+  static constexpr record::RecordInfo kRecord{
+      "InsiderTransactionDto", "vek_agent::dto::company::InsiderTransactionDto",
+      "One reported insider transaction; `value` in the company's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("insider", s.insider);

@@ -39,7 +39,8 @@ struct DerivationInputDto {
 
   static constexpr record::RecordInfo kRecord{"DerivationInputDto",
                                               "vek_agent::dto::financials::DerivationInputDto",
-                                              "One named input behind a derived value."};
+                                              "One named input behind a derived value: `value` as the window "
+                                              "shows it, an\namount in its row's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("name", s.name);
@@ -74,8 +75,9 @@ struct CompCellDto {
   std::optional<uint32_t> rank_of;
   std::optional<DerivationDto> derivation;
 
-  static constexpr record::RecordInfo kRecord{"CompCellDto", "vek_agent::dto::financials::CompCellDto",
-                                              "One comp-table cell."};
+  static constexpr record::RecordInfo kRecord{
+      "CompCellDto", "vek_agent::dto::financials::CompCellDto",
+      "One comp-table cell: an amount column's `value` is in its row's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("value", s.value);

@@ -22,7 +22,8 @@ struct EarningsSummaryDto {
 
   static constexpr record::RecordInfo kRecord{
       "EarningsSummaryDto", "vek_agent::dto::EarningsSummaryDto",
-      "Most recent (or upcoming) earnings figures, mirroring\n`vek_core::EarningsSummary`."};
+      "Most recent (or upcoming) earnings figures, mirroring\n`vek_core::EarningsSummary`; "
+      "amounts in the entry's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("period", s.period);
@@ -43,7 +44,8 @@ struct EarningsQuarterDto {
 
   static constexpr record::RecordInfo kRecord{
       "EarningsQuarterDto", "vek_agent::dto::EarningsQuarterDto",
-      "One quarter of reported earnings, mirroring `vek_core::EarningsQuarter`."};
+      "One quarter of reported earnings, mirroring `vek_core::EarningsQuarter`; amounts in\n"
+      "the entry's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("period", s.period);

@@ -50,7 +50,7 @@ struct PeriodDto {
       "PeriodDto", "vek_agent::dto::financials::PeriodDto",
       "One reported statement period, with the provenance an agent needs to\ncite it: which source reported "
       "it, and \u2014 for EDGAR-sourced periods \u2014 the\naccession number and the filing's SEC index "
-      "page."};
+      "page. Amounts are in the answer's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("period_end", s.period_end, "Fiscal period end (statement date, not filing date), YYYY-MM-DD.");
@@ -85,8 +85,10 @@ struct MetricPointDto {
   vek::core::Date date{};
   vek::core::Decimal value;
 
-  static constexpr record::RecordInfo kRecord{"MetricPointDto", "vek_agent::dto::financials::MetricPointDto",
-                                              "One `(date, value)` point of a fundamentals-derived series."};
+  static constexpr record::RecordInfo kRecord{
+      "MetricPointDto", "vek_agent::dto::financials::MetricPointDto",
+      "One `(date, value)` point of a fundamentals-derived series: an amount in the\n"
+      "answer's `currency`, a ratio as a fraction."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("date", s.date, "Period end the point is dated at, YYYY-MM-DD.");
@@ -179,7 +181,8 @@ struct TevBridgeDto {
 
   static constexpr record::RecordInfo kRecord{
       "TevBridgeDto", "vek_agent::dto::financials::TevBridgeDto",
-      "The market-cap-to-enterprise-value bridge at the latest close."};
+      "The market-cap-to-enterprise-value bridge at the latest close; amounts in the\n"
+      "answer's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("price", s.price);

@@ -110,7 +110,7 @@ struct AllocationSliceDto {
   static constexpr record::RecordInfo kRecord{
       "AllocationSliceDto", "vek_agent::dto::AllocationSliceDto",
       "One slice of an allocation breakdown under some dimension (security,\naccount, asset_class, sector, "
-      "region)."};
+      "region); `value` in the answer's `base_currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("key", s.key);
