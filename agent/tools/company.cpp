@@ -17,6 +17,7 @@
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
 #include "agent/selectors/resolve.h"
+#include "agent/tools/current_multiples.h"
 #include "agent/tools/research_fetch.h"
 #include "agent/vocabulary.h"
 #include "core/earnings_listing.h"
@@ -80,6 +81,7 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
 
   VEK_TRY(const auto holdings, readonly::list_holdings(pool));
   dto::InPortfolioDto out;
+  out.currency = std::string(vek::core::code(security->currency));
   for (const auto& h : holdings) {
     if (h.security_id != security->id) continue;
     auto quantity = out.quantity.checked_add(h.quantity);
@@ -127,6 +129,7 @@ AgentResult<dto::CompanyDto> assemble_company(const ResearchScope& scope, std::s
   const AgentError* overview_error = nullptr;
   if (fetched && *fetched) {
     overview = &(*fetched)->overview;
+    out.currency = std::string(vek::core::code(overview->currency));
     out.fetched_at = overview->fetched_at;
     out.stale = (*fetched)->stale;
   } else if (fetched) {
@@ -147,7 +150,8 @@ AgentResult<dto::CompanyDto> assemble_company(const ResearchScope& scope, std::s
       continue;
     } else if (section == "profile") {
       VEK_TRY(auto weights, sector_weights(scope.pool, out.ticker));
-      out.profile = dto::CompanyProfileDto::from_overview(*overview, std::move(weights));
+      VEK_TRY(const auto current, with_current_multiples(scope.pool, out.ticker, *overview));
+      out.profile = dto::CompanyProfileDto::from_overview(current, std::move(weights));
     } else if (section == "estimates") {
       if (!overview->estimates) {
         out.sections.push_back(SectionStatusDto::failed(
