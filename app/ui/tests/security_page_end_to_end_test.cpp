@@ -785,6 +785,32 @@ bool scroll_to(QScrollArea* area, QWidget* target) {
   return false;
 }
 
+// The header's title as the page's host comes on screen: what a person sees first of it.
+class TitleAtShow final : public QObject {
+ public:
+  explicit TitleAtShow(QWidget* host) : host_(host) {
+    if (host) host->installEventFilter(this);
+  }
+  ~TitleAtShow() override {
+    if (host_) host_->removeEventFilter(this);
+  }
+  TitleAtShow(const TitleAtShow&) = delete;
+  TitleAtShow& operator=(const TitleAtShow&) = delete;
+  std::optional<std::string> title;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == host_ && event->type() == QEvent::Show && !title) {
+      auto* label = host_->findChild<TextLabel*>(QStringLiteral("header-title"));
+      title = label ? label->text().toStdString() : std::string();
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> host_;
+};
+
 // Another holding opened from the palette, on the page itself and from Holdings, is shown by the
 // page's widgets bound to it: its header and period returns read its figures and none of the
 // first's, and a folded card below the first screen, scrolled to and opened by a press, builds
@@ -837,7 +863,14 @@ TEST(SecurityPageEndToEnd, AnotherHoldingFromThePaletteShowsItsFiguresAndNoneOfT
         << second.name << "'s profile";
     EXPECT_FALSE(reads(profile, first.name));
 
-    open_from_palette(app, first.symbol, &area);
+    // From Holdings the page comes on screen with the holding's header, not the last one's.
+    std::optional<TitleAtShow> at_show;
+    open_from_palette(app, first.symbol, &area, [&] {
+      at_show.emplace(app.window().findChild<QWidget*>(QStringLiteral("page-security")));
+    });
+    ASSERT_TRUE(at_show && at_show->title) << "the page came on screen";
+    EXPECT_EQ(*at_show->title, first.name) << "the page came on screen with another header";
+    at_show.reset();
     check_shows(first, second, "opened from Holdings");
     ASSERT_TRUE(app.wait_until([&] {
       profile = module_card(app, "about")->findChild<QWidget*>(QStringLiteral("about-module"));
