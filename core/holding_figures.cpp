@@ -63,7 +63,8 @@ void add_holding(PortfolioTotals& totals, const HoldingFigures& f) {
   if (!f.priced) ++totals.unpriced_positions;
   if (f.shares_without_basis.is_positive()) ++totals.positions_without_basis;
   if (f.priced && f.value && f.basis_value)
-    if (auto unknown = f.value->checked_sub(*f.basis_value)) add(totals, totals.value_without_basis, *unknown);
+    if (auto unknown = f.value->checked_sub(*f.basis_value))
+      add(totals, totals.value_without_basis, *unknown);
 }
 
 void add_cash(PortfolioTotals& totals, const Decimal& cash) {

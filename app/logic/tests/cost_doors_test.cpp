@@ -40,37 +40,45 @@ struct CostDoors : data::store_testing::StoreFixture {
     for (const char* table : {"holdings", "transactions", "securities", "accounts"})
       exec(std::string("DELETE FROM ") + table);
     const auto account = [&](const std::string& id, const std::string& cash, const std::string& currency) {
-      exec("INSERT INTO accounts (id, institution, account_type, nickname, linked_via, created_at, cash_balance, "
-           "cash_currency, source, display_name, color, tracking, account_number) VALUES (" +
-           q(id) + ", 'Bank', 'brokerage', NULL, 'manual', '2024-01-02T10:00:00Z', " + q(cash) + ", " +
-           q(currency) + ", 'manual', NULL, NULL, 'ledger', NULL)");
+      exec(
+          "INSERT INTO accounts (id, institution, account_type, nickname, linked_via, created_at, "
+          "cash_balance, "
+          "cash_currency, source, display_name, color, tracking, account_number) VALUES (" +
+          q(id) + ", 'Bank', 'brokerage', NULL, 'manual', '2024-01-02T10:00:00Z', " + q(cash) + ", " +
+          q(currency) + ", 'manual', NULL, NULL, 'ledger', NULL)");
     };
     const auto security = [&](const std::string& id, const std::string& currency, const std::string& name) {
-      exec("INSERT INTO securities (id, ticker, cusip, name, security_type, currency, source, kind, region) "
-           "VALUES (" +
-           q(id) + ", " + q(id) + ", NULL, " + q(name) + ", 'stock', " + q(currency) + ", 'manual', 'held', NULL)");
+      exec(
+          "INSERT INTO securities (id, ticker, cusip, name, security_type, currency, source, kind, region) "
+          "VALUES (" +
+          q(id) + ", " + q(id) + ", NULL, " + q(name) + ", 'stock', " + q(currency) +
+          ", 'manual', 'held', NULL)");
     };
     const auto holding = [&](const std::string& account, const std::string& id, const std::string& quantity,
                              const std::string& cost, const std::string& currency,
                              const std::string& reported = "NULL") {
-      exec("INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source, "
-           "basis_reported) VALUES (" +
-           q(account + "-" + id) + ", " + q(account) + ", " + q(id) + ", " + q(quantity) + ", " +
-           money(cost, currency) + ", '2026-06-29T21:00:00Z', 'manual', " + reported + ")");
+      exec(
+          "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source, "
+          "basis_reported) VALUES (" +
+          q(account + "-" + id) + ", " + q(account) + ", " + q(id) + ", " + q(quantity) + ", " +
+          money(cost, currency) + ", '2026-06-29T21:00:00Z', 'manual', " + reported + ")");
     };
     const auto quote = [&](const std::string& id, const std::string& last) {
-      exec("INSERT INTO quotes_live (security_id, ts, last, bid, ask, day_change, source, previous_close) "
-           "VALUES (" +
-           q(id) + ", '2026-06-29T21:00:00Z', " + q(last) + ", NULL, NULL, '0', 'yahoo', NULL)");
+      exec(
+          "INSERT INTO quotes_live (security_id, ts, last, bid, ask, day_change, source, previous_close) "
+          "VALUES (" +
+          q(id) + ", '2026-06-29T21:00:00Z', " + q(last) + ", NULL, NULL, '0', 'yahoo', NULL)");
     };
     int n = 0;
     const auto trade = [&](const std::string& id, const std::string& kind, const std::string& day,
-                           const std::string& quantity, const std::string& amount, const std::string& currency) {
-      exec("INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
-           "settle_date, source, fees, subtype, iso_currency_code) VALUES (" +
-           q("t" + std::to_string(++n)) + ", 'a1', " + q(id) + ", " + q(kind) + ", " + q(quantity) + ", " +
-           money("1", currency) + ", " + money(amount, currency) + ", " + q(day) + ", NULL, 'manual', NULL, NULL, " +
-           q(currency) + ")");
+                           const std::string& quantity, const std::string& amount,
+                           const std::string& currency) {
+      exec(
+          "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+          "settle_date, source, fees, subtype, iso_currency_code) VALUES (" +
+          q("t" + std::to_string(++n)) + ", 'a1', " + q(id) + ", " + q(kind) + ", " + q(quantity) + ", " +
+          money("1", currency) + ", " + money(amount, currency) + ", " + q(day) +
+          ", NULL, 'manual', NULL, NULL, " + q(currency) + ")");
     };
     const auto rate = [&](const std::string& currency, const std::string& day, const std::string& usd) {
       exec("INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES (" + q(currency) + ", " +
