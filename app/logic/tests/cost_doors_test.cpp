@@ -14,6 +14,7 @@
 #include "agent/tools/holdings.h"
 #include "agent/tools/portfolio.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
+#include "data/tests/book_rows.h"
 #include "data/tests/fake_env.h"
 #include "data/tests/store_fixture.h"
 #include "data/tests/temp_dir.h"
@@ -26,11 +27,6 @@ using core::Currency;
 using core::dec;
 using core::Decimal;
 
-std::string q(const std::string& text) { return "'" + text + "'"; }
-std::string money(const std::string& amount, const std::string& currency) {
-  return "'{\"amount\":\"" + amount + "\",\"currency\":\"" + currency + "\"}'";
-}
-
 struct CostDoors : data::store_testing::StoreFixture {
   data::testing::TempDir config;
   data::history::SparklineCache cache;
@@ -39,83 +35,42 @@ struct CostDoors : data::store_testing::StoreFixture {
     StoreFixture::SetUp();
     for (const char* table : {"holdings", "transactions", "securities", "accounts"})
       exec(std::string("DELETE FROM ") + table);
-    const auto account = [&](const std::string& id, const std::string& cash, const std::string& currency) {
-      exec(
-          "INSERT INTO accounts (id, institution, account_type, nickname, linked_via, created_at, "
-          "cash_balance, "
-          "cash_currency, source, display_name, color, tracking, account_number) VALUES (" +
-          q(id) + ", 'Bank', 'brokerage', NULL, 'manual', '2024-01-02T10:00:00Z', " + q(cash) + ", " +
-          q(currency) + ", 'manual', NULL, NULL, 'ledger', NULL)");
-    };
-    const auto security = [&](const std::string& id, const std::string& currency, const std::string& name) {
-      exec(
-          "INSERT INTO securities (id, ticker, cusip, name, security_type, currency, source, kind, region) "
-          "VALUES (" +
-          q(id) + ", " + q(id) + ", NULL, " + q(name) + ", 'stock', " + q(currency) +
-          ", 'manual', 'held', NULL)");
-    };
-    const auto holding = [&](const std::string& account, const std::string& id, const std::string& quantity,
-                             const std::string& cost, const std::string& currency,
-                             const std::string& reported = "NULL") {
-      exec(
-          "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source, "
-          "basis_reported) VALUES (" +
-          q(account + "-" + id) + ", " + q(account) + ", " + q(id) + ", " + q(quantity) + ", " +
-          money(cost, currency) + ", '2026-06-29T21:00:00Z', 'manual', " + reported + ")");
-    };
-    const auto quote = [&](const std::string& id, const std::string& last) {
-      exec(
-          "INSERT INTO quotes_live (security_id, ts, last, bid, ask, day_change, source, previous_close) "
-          "VALUES (" +
-          q(id) + ", '2026-06-29T21:00:00Z', " + q(last) + ", NULL, NULL, '0', 'yahoo', NULL)");
-    };
-    int n = 0;
-    const auto trade = [&](const std::string& id, const std::string& kind, const std::string& day,
-                           const std::string& quantity, const std::string& amount,
-                           const std::string& currency) {
-      exec(
-          "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
-          "settle_date, source, fees, subtype, iso_currency_code) VALUES (" +
-          q("t" + std::to_string(++n)) + ", 'a1', " + q(id) + ", " + q(kind) + ", " + q(quantity) + ", " +
-          money("1", currency) + ", " + money(amount, currency) + ", " + q(day) +
-          ", NULL, 'manual', NULL, NULL, " + q(currency) + ")");
-    };
-    const auto rate = [&](const std::string& currency, const std::string& day, const std::string& usd) {
-      exec("INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES (" + q(currency) + ", " +
-           q(day) + ", " + q(usd) + ", '2026-06-29T21:00:00Z')");
-    };
-    account("a1", "1000", "USD");
-    account("a2", "100", "GBP");
-    security("VOD", "GBP", "Vodafone");
-    security("AAPL", "USD", "Apple");
-    security("BRK", "USD", "Berkshire");
-    security("MMF", "USD", "Treasury Money Market Fund");
-    security("NOQ", "USD", "Unquoted");
-    security("ZERO", "USD", "Priced at zero");
+    namespace rows = data::book_rows;
     // Pounds bought at 1.20 and 1.50 dollars (euro at 1.00), 5 sold at 1.40: 5 left of the
     // first lot (600 USD) and the second whole (1,500 USD).
-    rate("GBP", "2025-01-01", "1.20");
-    rate("GBP", "2025-02-01", "1.50");
-    rate("GBP", "2025-03-01", "1.40");
-    rate("GBP", "2026-06-01", "1.30");
-    rate("EUR", "2025-01-01", "1.00");
-    rate("EUR", "2026-06-01", "1.10");
-    trade("VOD", "buy", "2025-01-02", "10", "1000", "GBP");
-    trade("VOD", "buy", "2025-02-03", "10", "1000", "GBP");
-    trade("VOD", "sell", "2025-03-03", "5", "700", "GBP");
-    trade("AAPL", "buy", "2025-01-02", "10", "1000", "USD");
-    trade("BRK", "buy", "2025-01-02", "2", "300", "USD");
-    holding("a1", "VOD", "15", "1500", "GBP");
-    holding("a1", "AAPL", "10", "1000", "USD");
-    holding("a1", "BRK", "2", "300", "USD", money("360", "USD"));  // the broker's figure
-    holding("a1", "MMF", "500", "500", "USD");
-    holding("a1", "NOQ", "1", "50", "USD");
-    holding("a1", "ZERO", "3", "30", "USD");
-    quote("VOD", "110");
-    quote("AAPL", "150");
-    quote("BRK", "200");
-    quote("MMF", "1");
-    quote("ZERO", "0");
+    for (const std::string& sql : {
+             rows::account("a1", "1000", "USD"),
+             rows::account("a2", "100", "GBP"),
+             rows::security("VOD", "GBP", "Vodafone"),
+             rows::security("AAPL", "USD", "Apple"),
+             rows::security("BRK", "USD", "Berkshire"),
+             rows::security("MMF", "USD", "Treasury Money Market Fund"),
+             rows::security("NOQ", "USD", "Unquoted"),
+             rows::security("ZERO", "USD", "Priced at zero"),
+             rows::rate("GBP", "2025-01-01", "1.20"),
+             rows::rate("GBP", "2025-02-01", "1.50"),
+             rows::rate("GBP", "2025-03-01", "1.40"),
+             rows::rate("GBP", "2026-06-01", "1.30"),
+             rows::rate("EUR", "2025-01-01", "1.00"),
+             rows::rate("EUR", "2026-06-01", "1.10"),
+             rows::trade("t1", "a1", "VOD", "buy", "2025-01-02", "10", "1000", "GBP"),
+             rows::trade("t2", "a1", "VOD", "buy", "2025-02-03", "10", "1000", "GBP"),
+             rows::trade("t3", "a1", "VOD", "sell", "2025-03-03", "5", "700", "GBP"),
+             rows::trade("t4", "a1", "AAPL", "buy", "2025-01-02", "10", "1000", "USD"),
+             rows::trade("t5", "a1", "BRK", "buy", "2025-01-02", "2", "300", "USD"),
+             rows::holding("a1", "VOD", "15", "1500", "GBP"),
+             rows::holding("a1", "AAPL", "10", "1000", "USD"),
+             rows::holding("a1", "BRK", "2", "300", "USD", rows::money("360", "USD")),  // the broker's figure
+             rows::holding("a1", "MMF", "500", "500", "USD"),
+             rows::holding("a1", "NOQ", "1", "50", "USD"),
+             rows::holding("a1", "ZERO", "3", "30", "USD"),
+             rows::quote("VOD", "110"),
+             rows::quote("AAPL", "150"),
+             rows::quote("BRK", "200"),
+             rows::quote("MMF", "1"),
+             rows::quote("ZERO", "0"),
+         })
+      exec(sql);
   }
 
   state::PortfolioSnapshot window(Currency base) {

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "data/repo/ledger_positions.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"
+#include "data/tests/book_rows.h"
 
 namespace vek::app::testing {
 namespace {
@@ -33,15 +33,11 @@ using core::dec;
 using core::Decimal;
 using nlohmann::json;
 
-std::string q(const std::string& text) { return "'" + text + "'"; }
-std::string money(const std::string& amount, const std::string& currency) {
-  return "'{\"amount\":\"" + amount + "\",\"currency\":\"" + currency + "\"}'";
-}
-
 // The seeded book replaced by a small one. Rates in dollars: the pound 1.20, 1.50, 1.40 on
-// the buys' and the sales' days and 1.30 today; the euro 1.00, 1.20, 1.25 and 1.10 today. Pounds: 10 for 1,000 and 10 for 1,000, 15 sold for 2,250. Dollars: AAPL
-// 10 for 1,000 and 5 for 600, 6 sold for 960; BRK 2 for 300 with a broker's basis of 360; a
-// money-market fund of 500; NOQ, never quoted. Cash: 1,000 USD and 100 GBP.
+// the buys' and the sales' days and 1.30 today; the euro 1.00, 1.20, 1.25 and 1.10 today.
+// Pounds: 10 for 1,000 and 10 for 1,000, 15 sold for 2,250. Dollars: AAPL 10 for 1,000 and
+// 5 for 600, 6 sold for 960; BRK 2 for 300 with a broker's basis of 360; a money-market fund
+// of 500; NOQ, never quoted. Cash: 1,000 USD and 100 GBP.
 void store_book(data::SqliteRepository& repo) {
   auto conn = repo.connection();
   ASSERT_TRUE(conn.ok());
@@ -52,77 +48,48 @@ void store_book(data::SqliteRepository& repo) {
   for (const char* table : {"lot_disposals", "holding_snapshots", "holdings", "transactions", "quotes_live",
                             "fx_rates", "accounts"})
     exec(std::string("DELETE FROM ") + table);
-  const auto account = [&](const std::string& id, const std::string& cash, const std::string& currency) {
-    exec("INSERT INTO accounts (id, institution, account_type, nickname, linked_via, created_at, cash_balance, "
-         "cash_currency, source, display_name, color, tracking, account_number) VALUES (" +
-         q(id) + ", 'Bank', 'brokerage', NULL, 'manual', '2024-01-02T10:00:00Z', " + q(cash) + ", " +
-         q(currency) + ", 'manual', NULL, NULL, 'ledger', NULL)");
-  };
-  const auto security = [&](const std::string& id, const std::string& currency, const std::string& name) {
-    exec("INSERT INTO securities (id, ticker, cusip, name, security_type, currency, source, kind, region) VALUES (" +
-         q(id) + ", " + q(id) + ", NULL, " + q(name) + ", 'stock', " + q(currency) + ", 'manual', 'held', NULL)");
-  };
-  const auto holding = [&](const std::string& id, const std::string& quantity, const std::string& cost,
-                           const std::string& currency, const std::string& reported = "NULL") {
-    exec("INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source, basis_reported) "
-         "VALUES (" +
-         q("a1-" + id) + ", 'a1', " + q(id) + ", " + q(quantity) + ", " + money(cost, currency) +
-         ", '2026-06-29T21:00:00Z', 'manual', " + reported + ")");
-  };
-  const auto quote = [&](const std::string& id, const std::string& last) {
-    exec("INSERT INTO quotes_live (security_id, ts, last, bid, ask, day_change, source, previous_close) VALUES (" +
-         q(id) + ", '2026-06-29T21:00:00Z', " + q(last) + ", NULL, NULL, '0', 'yahoo', NULL)");
-  };
-  int n = 0;
-  const auto trade = [&](const std::string& id, const std::string& kind, const std::string& day,
-                         const std::string& quantity, const std::string& amount, const std::string& currency) {
-    exec("INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
-         "settle_date, source, fees, subtype, iso_currency_code) VALUES (" +
-         q("fx-t" + std::to_string(++n)) + ", 'a1', " + q(id) + ", " + q(kind) + ", " + q(quantity) + ", " +
-         money("1", currency) + ", " + money(amount, currency) + ", " + q(day) + ", NULL, 'manual', NULL, NULL, " +
-         q(currency) + ")");
-  };
-  const auto rate = [&](const std::string& currency, const std::string& day, const std::string& usd) {
-    exec("INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES (" + q(currency) + ", " + q(day) +
-         ", " + q(usd) + ", '2026-06-29T21:00:00Z')");
-  };
-  account("a1", "1000", "USD");
-  account("a2", "100", "GBP");
-  for (const auto& [id, currency, name] : {std::tuple{"FXVOD", "GBP", "Pound Telecom"},
-                                           {"FXAAPL", "USD", "Dollar Devices"},
-                                           {"FXBRK", "USD", "Reported Holdings"},
-                                           {"FXMMF", "USD", "Treasury Money Market Fund"},
-                                           {"FXNOQ", "USD", "Never Quoted"}})
-    security(id, currency, name);
-  rate("GBP", "2025-01-01", "1.20");
-  rate("GBP", "2025-02-01", "1.50");
-  rate("GBP", "2025-03-01", "1.40");
-  rate("GBP", "2026-06-01", "1.30");
-  rate("EUR", "2025-01-01", "1.00");
-  rate("EUR", "2025-02-01", "1.20");
-  rate("EUR", "2025-03-01", "1.25");
-  rate("EUR", "2026-06-01", "1.10");
-  trade("FXVOD", "buy", "2025-01-02", "10", "1000", "GBP");
-  trade("FXVOD", "buy", "2025-02-03", "10", "1000", "GBP");
-  trade("FXVOD", "sell", "2025-03-03", "15", "2250", "GBP");
-  trade("FXAAPL", "buy", "2025-01-02", "10", "1000", "USD");
-  trade("FXAAPL", "buy", "2025-02-03", "5", "600", "USD");
-  trade("FXAAPL", "sell", "2025-03-03", "6", "960", "USD");
-  trade("FXBRK", "buy", "2025-01-02", "2", "300", "USD");
-  holding("FXVOD", "5", "500", "GBP");
-  holding("FXAAPL", "9", "1000", "USD");
-  holding("FXBRK", "2", "300", "USD", money("360", "USD"));
-  holding("FXMMF", "500", "500", "USD");
-  holding("FXNOQ", "1", "50", "USD");
-  quote("FXVOD", "110");
-  quote("FXAAPL", "150");
-  quote("FXBRK", "200");
-  quote("FXMMF", "1");
+  namespace rows = data::book_rows;
+  for (const std::string& sql : {
+           rows::account("a1", "1000", "USD"),
+           rows::account("a2", "100", "GBP"),
+           rows::security("FXVOD", "GBP", "Pound Telecom"),
+           rows::security("FXAAPL", "USD", "Dollar Devices"),
+           rows::security("FXBRK", "USD", "Reported Holdings"),
+           rows::security("FXMMF", "USD", "Treasury Money Market Fund"),
+           rows::security("FXNOQ", "USD", "Never Quoted"),
+           rows::rate("GBP", "2025-01-01", "1.20"),
+           rows::rate("GBP", "2025-02-01", "1.50"),
+           rows::rate("GBP", "2025-03-01", "1.40"),
+           rows::rate("GBP", "2026-06-01", "1.30"),
+           rows::rate("EUR", "2025-01-01", "1.00"),
+           rows::rate("EUR", "2025-02-01", "1.20"),
+           rows::rate("EUR", "2025-03-01", "1.25"),
+           rows::rate("EUR", "2026-06-01", "1.10"),
+           rows::trade("fx-t1", "a1", "FXVOD", "buy", "2025-01-02", "10", "1000", "GBP"),
+           rows::trade("fx-t2", "a1", "FXVOD", "buy", "2025-02-03", "10", "1000", "GBP"),
+           rows::trade("fx-t3", "a1", "FXVOD", "sell", "2025-03-03", "15", "2250", "GBP"),
+           rows::trade("fx-t4", "a1", "FXAAPL", "buy", "2025-01-02", "10", "1000", "USD"),
+           rows::trade("fx-t5", "a1", "FXAAPL", "buy", "2025-02-03", "5", "600", "USD"),
+           rows::trade("fx-t6", "a1", "FXAAPL", "sell", "2025-03-03", "6", "960", "USD"),
+           rows::trade("fx-t7", "a1", "FXBRK", "buy", "2025-01-02", "2", "300", "USD"),
+           rows::holding("a1", "FXVOD", "5", "500", "GBP"),
+           rows::holding("a1", "FXAAPL", "9", "1000", "USD"),
+           rows::holding("a1", "FXBRK", "2", "300", "USD", rows::money("360", "USD")),
+           rows::holding("a1", "FXMMF", "500", "500", "USD"),
+           rows::holding("a1", "FXNOQ", "1", "50", "USD"),
+           rows::quote("FXVOD", "110"),
+           rows::quote("FXAAPL", "150"),
+           rows::quote("FXBRK", "200"),
+           rows::quote("FXMMF", "1"),
+       })
+    exec(sql);
   // The holdings are the ledger's: the start's one-time mend has nothing to put back.
   ASSERT_TRUE(data::repo::set_setting(repo, data::repo::kLedgerMendMarker, "done").ok());
   // The Overview's header shows the four figures compared.
-  const std::vector<data::config::MetricPref> header = {
-      {"cash", true, false}, {"unrealized", true, false}, {"realized_gl", true, false}, {"cost_basis", true, false}};
+  const std::vector<data::config::MetricPref> header = {{"cash", true, false},
+                                                        {"unrealized", true, false},
+                                                        {"realized_gl", true, false},
+                                                        {"cost_basis", true, false}};
   ASSERT_TRUE(data::repo::set_setting(repo, data::config::kOverviewMetricPrefsKey,
                                       data::config::MetricPref::write_list(header))
                   .ok());
@@ -131,7 +98,8 @@ void store_book(data::SqliteRepository& repo) {
 // The value shown on the Overview header's tile `id`; empty while it is not built.
 std::string tile_value(Running& app, const std::string& id) {
   auto* tile = app.window().findChild<QWidget*>(QString::fromStdString("overview-metric-" + id));
-  auto* value = tile ? tile->findChild<ui::toolkit::TextLabel*>(QStringLiteral("overview-metric-value")) : nullptr;
+  auto* value =
+      tile ? tile->findChild<ui::toolkit::TextLabel*>(QStringLiteral("overview-metric-value")) : nullptr;
   return value && value->isVisible() ? value->text().toStdString() : std::string();
 }
 
@@ -150,27 +118,31 @@ TEST(OverviewForeignGainsEndToEnd, TheOverviewAndTheAgentReadTheReplaysCostGainA
   // 6 took 6 of the first 10, 600: 360. Open: 5 pounds at 1.50 (750), AAPL 4 x 100 and 5 x 120
   // (1,000), BRK's reported 360, NOQ unpriced and left out: cost 2,110 for a value of
   // 5 x 110 x 1.30 + 1,350 + 400 = 2,465. Cash: 1,000, 130 of pounds and the fund's 500.
-  // Last in, first out the sales take the second lot and half the first, 1,500 + 600 (3,150 -
+  // Last in, first out, the sales take the second lot and half the first, 1,500 + 600 (3,150 -
   // 2,100 = 1,050), and the 5 at 120 and one at 100 (960 - 700 = 260); the stored cost of
   // what is held stays as it is.
   // In euro each amount in dollars is over the euro of its day: the pounds' lots 1,200 and
   // 1,250, their sale 2,520 (2,520 - 1,825 = 695); AAPL's lots 1,000 and 500, its sale 768 (768 -
   // 600 = 168). Open: 625 of pounds, AAPL 400 + 500, BRK's 360 over its lot's 300 at 1.00.
   const Case cases[] = {
-      {"dollars, first in first out", Currency::USD, "fifo", dec("1560"), dec("2110"), dec("355"), dec("1630")},
+      {"dollars, first in first out", Currency::USD, "fifo", dec("1560"), dec("2110"), dec("355"),
+       dec("1630")},
       {"euro, first in first out", Currency::EUR, "fifo", dec("863"), dec("1885"),
        dec("2465") / dec("1.1") - dec("1885"), dec("1630") / dec("1.1")},
-      {"dollars, last in first out", Currency::USD, "lifo", dec("1310"), dec("2110"), dec("355"), dec("1630")},
+      {"dollars, last in first out", Currency::USD, "lifo", dec("1310"), dec("2110"), dec("355"),
+       dec("1630")},
   };
   Harness harness(Seed::S);
   ASSERT_TRUE(harness.with_repository(store_book));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::ofstream(harness.sandbox().config_dir() / "user.toml")
-        << "[general]\nbase_currency = \"" << core::code(c.base) << "\"\n\n[holdings.drawer]\ndefault_lot_method = \""
-        << c.lot_method << "\"\n";
+        << "[general]\nbase_currency = \"" << core::code(c.base)
+        << "\"\n\n[holdings.drawer]\ndefault_lot_method = \"" << c.lot_method << "\"\n";
     const auto shown = [&](const Decimal& amount) { return core::money_fmt::format_money(amount, c.base); };
-    const auto signed_shown = [&](const Decimal& amount) { return core::money_fmt::format_signed(amount, c.base); };
+    const auto signed_shown = [&](const Decimal& amount) {
+      return core::money_fmt::format_signed(amount, c.base);
+    };
     const Ended end = harness.run([&](Running& app) {
       ASSERT_TRUE(app.wait_for_startup());
       app.open(state::View::Overview);
@@ -185,14 +157,17 @@ TEST(OverviewForeignGainsEndToEnd, TheOverviewAndTheAgentReadTheReplaysCostGainA
       const state::AppState& s = app.state();
       s.agent.enabled.set(true);
       s.agent.cap_read_portfolio.set(true);
-      ASSERT_TRUE(app.wait_until([&] { return fs::exists(harness.sandbox().data_dir() / "agent" / "agent.sock"); }));
+      ASSERT_TRUE(
+          app.wait_until([&] { return fs::exists(harness.sandbox().data_dir() / "agent" / "agent.sock"); }));
       OfficialClient agent;
       ASSERT_TRUE(agent.start(app, harness.sandbox().data_dir())) << agent.failure;
-      const json summary = served(agent.call(app, "get_portfolio", {{"include", {"summary"}}})).value("summary", json());
+      const json summary =
+          served(agent.call(app, "get_portfolio", {{"include", {"summary"}}})).value("summary", json());
       ASSERT_TRUE(summary.is_object());
       EXPECT_EQ(summary.value("base_currency", ""), core::code(c.base));
       EXPECT_EQ(summary.value("unpriced_holdings", -1), 1);
-      for (const auto& [field, want] : {std::pair{"cost_basis", c.cost}, {"unrealized_gain", c.unrealized}, {"cash", c.cash}}) {
+      for (const auto& [field, want] :
+           {std::pair{"cost_basis", c.cost}, {"unrealized_gain", c.unrealized}, {"cash", c.cash}}) {
         SCOPED_TRACE(field);
         ASSERT_TRUE(summary[field].is_string()) << summary.dump();
         EXPECT_EQ(dec(summary[field].get<std::string>()).round_dp(10), want.round_dp(10));
