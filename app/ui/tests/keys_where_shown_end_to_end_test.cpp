@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/logic/kit/platform/file_chooser.h"
@@ -57,6 +59,14 @@ class TestChooser final : public platform::FileChooser {
   fs::path file_;
   std::vector<std::string> saves;
 };
+
+// A start on `seed` whose file chooser is `chooser`.
+HarnessOptions with_chooser(Seed seed, const std::shared_ptr<TestChooser>& chooser) {
+  HarnessOptions o;
+  o.seed = seed;
+  o.platform = [chooser](startup::Platform& p) { p.file_chooser = chooser; };
+  return o;
+}
 
 // The window system's pointer put at a point of the window and left there: Qt tells what
 // comes under it later that it rests there, with no motion.
@@ -164,11 +174,8 @@ TEST(KeysWhereShownEndToEnd, ListsAndPopoversOpenedUnderThePointerKeepWhatTheKey
 }
 
 TEST(KeysWhereShownEndToEnd, OpenedEntriesAndDialogsHandTheKeysOnAndShownKeysAct) {
-  HarnessOptions o;
-  o.seed = Seed::S;
   auto chooser = std::make_shared<TestChooser>(kImportFiles / "cr-line-ends.csv");
-  o.platform = [chooser](startup::Platform& p) { p.file_chooser = chooser; };
-  Harness harness(o);
+  Harness harness(with_chooser(Seed::S, chooser));
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     const state::AppState& s = app.state();
@@ -178,7 +185,8 @@ TEST(KeysWhereShownEndToEnd, OpenedEntriesAndDialogsHandTheKeysOnAndShownKeysAct
     // "+ URL" opened by the pointer, then keys alone: the address field takes the typing, Enter
     // adds the address and the keys go on from "+ URL".
     const auto add_address = [&](const QString& address) {
-      ASSERT_TRUE(app.wait_until([&] { return shown(app, "note-properties-toggle") || shown(app, "note-add-url"); }));
+      ASSERT_TRUE(
+          app.wait_until([&] { return shown(app, "note-properties-toggle") || shown(app, "note-add-url"); }));
       if (!shown(app, "note-add-url")) {
         ASSERT_TRUE(click_named(app, "note-properties-toggle")) << "the properties";
       }
@@ -186,7 +194,8 @@ TEST(KeysWhereShownEndToEnd, OpenedEntriesAndDialogsHandTheKeysOnAndShownKeysAct
       ASSERT_TRUE(app.wait_until([&] {
         auto* input = dynamic_cast<ui::components::TextInput*>(shown(app, "note-url-input"));
         return input && focused() == input->editor();
-      })) << "the entry has the focus, not " << (focused() ? focused()->metaObject()->className() : "nothing");
+      })) << "the entry has the focus, not "
+          << (focused() ? focused()->metaObject()->className() : "nothing");
       QTest::keyClicks(focused(), address);
       key(app, Qt::Key_Return);
       EXPECT_TRUE(app.wait_until([&] {
@@ -234,11 +243,13 @@ TEST(KeysWhereShownEndToEnd, OpenedEntriesAndDialogsHandTheKeysOnAndShownKeysAct
       ASSERT_TRUE(app.wait_until([&] { return !s.keys.hotkey_dialog_open.get_untracked(); }));
       EXPECT_TRUE(app.wait_until([&] { return focused() == record; }));
       key(app, Qt::Key_Return);
-      EXPECT_TRUE(app.wait_until([&] { return s.keys.hotkey_dialog_open.get_untracked(); })) << "Return on Record";
+      EXPECT_TRUE(app.wait_until([&] { return s.keys.hotkey_dialog_open.get_untracked(); }))
+          << "Return on Record";
       key(app, Qt::Key_Escape);
       ASSERT_TRUE(app.wait_until([&] { return !s.keys.hotkey_dialog_open.get_untracked(); }));
       key(app, Qt::Key_Space);
-      EXPECT_TRUE(app.wait_until([&] { return s.keys.hotkey_dialog_open.get_untracked(); })) << "Space on Record";
+      EXPECT_TRUE(app.wait_until([&] { return s.keys.hotkey_dialog_open.get_untracked(); }))
+          << "Space on Record";
       key(app, Qt::Key_Escape);
     }
     {
@@ -255,11 +266,8 @@ TEST(KeysWhereShownEndToEnd, OpenedEntriesAndDialogsHandTheKeysOnAndShownKeysAct
 }
 
 TEST(KeysWhereShownEndToEnd, TheImportReviewsKeysActThereAndItsTabWalkStaysOnScreen) {
-  HarnessOptions o;
-  o.seed = Seed::M;
   auto chooser = std::make_shared<TestChooser>(kImportFiles / "cr-line-ends.csv");
-  o.platform = [chooser](startup::Platform& p) { p.file_chooser = chooser; };
-  Harness harness(o);
+  Harness harness(with_chooser(Seed::M, chooser));
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     const state::AppState& s = app.state();
@@ -277,7 +285,8 @@ TEST(KeysWhereShownEndToEnd, TheImportReviewsKeysActThereAndItsTabWalkStaysOnScr
       SCOPED_TRACE("Escape cancels an untouched review");
       ASSERT_TRUE(review());
       key(app, Qt::Key_Escape);
-      EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() != state::View::ImportReview; }));
+      EXPECT_TRUE(
+          app.wait_until([&] { return s.nav.current_view.get_untracked() != state::View::ImportReview; }));
       EXPECT_FALSE(s.flows.staged_import.get_untracked());
     }
     {
@@ -366,11 +375,14 @@ TEST(KeysWhereShownEndToEnd, OnAFreshFolderTheFirstGrantTurnsOnWhatReadsAndAnAdd
       SCOPED_TRACE("Settings › AI Agents: the first grant, then one switch a click");
       s.nav.settings_section.set(std::string("AI Agents"));
       app.open(state::View::Settings);
-      const auto click = [&](const char* name) { ASSERT_TRUE(click_named(app, QString::fromLatin1(name))) << name; };
+      const auto click = [&](const char* name) {
+        ASSERT_TRUE(click_named(app, QString::fromLatin1(name))) << name;
+      };
       const auto caps = [&] {
         const auto& a = s.agent;
         return std::vector<bool>{a.cap_read_portfolio.get_untracked(), a.cap_research.get_untracked(),
-                                 a.cap_notes.get_untracked(), a.cap_tags.get_untracked(), a.cap_app.get_untracked()};
+                                 a.cap_notes.get_untracked(), a.cap_tags.get_untracked(),
+                                 a.cap_app.get_untracked()};
       };
       click("settings-agents-access-switch");
       ASSERT_TRUE(app.wait_until([&] { return s.agent.enabled.get_untracked(); }));
@@ -384,12 +396,10 @@ TEST(KeysWhereShownEndToEnd, OnAFreshFolderTheFirstGrantTurnsOnWhatReadsAndAnAdd
     }
   });
   EXPECT_TRUE(end.clean()) << end.error;
-  EXPECT_EQ(stored(harness, "agent.enabled"), "true");
-  EXPECT_EQ(stored(harness, "agent.cap.read_portfolio"), "false");
-  EXPECT_EQ(stored(harness, "agent.cap.research"), "true");
-  EXPECT_EQ(stored(harness, "agent.cap.notes"), "true");
-  EXPECT_EQ(stored(harness, "agent.cap.tags"), "false");
-  EXPECT_EQ(stored(harness, "agent.cap.app"), "false");
+  const std::pair<std::string_view, std::string_view> rows[] = {
+      {"agent.enabled", "true"},   {"agent.cap.read_portfolio", "false"}, {"agent.cap.research", "true"},
+      {"agent.cap.notes", "true"}, {"agent.cap.tags", "false"},           {"agent.cap.app", "false"}};
+  for (const auto& [key, value] : rows) EXPECT_EQ(stored(harness, key), std::string(value)) << key;
 }
 
 }  // namespace keys_where_shown_tests

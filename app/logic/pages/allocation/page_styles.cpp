@@ -116,19 +116,6 @@ StyleRecord summary_value_style() {
   return s;
 }
 
-StyleRecord summary_line_style() {
-  StyleRecord s = full_width();
-  s.align_items = AlignItems::Center;
-  return s;
-}
-
-StyleRecord summary_total_style() {
-  StyleRecord s;
-  s.flex_grow = 1;
-  s.min_width = Length::px(0);
-  return s;
-}
-
 StyleRecord drift_row_style() {
   StyleRecord s;
   s.align_items = AlignItems::Center;

@@ -20,9 +20,6 @@ theme::StyleRecord cash_group_style();
 theme::StyleRecord cash_label_style();
 theme::StyleRecord summary_row_style();
 theme::StyleRecord summary_value_style();
-// The summary's line: the total growing from the left, the total drift at its end.
-theme::StyleRecord summary_line_style();
-theme::StyleRecord summary_total_style();
 theme::StyleRecord drift_row_style();
 theme::StyleRecord drift_icon_style(bool over);
 theme::StyleRecord drift_text_style(bool over);

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "app/logic/kit/theme/layout_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/allocation/memos.h"
@@ -167,8 +168,8 @@ QWidget* summary(const PageInputs& in, const PageState& st) {
   host->setObjectName(QStringLiteral("allocation-summary"));
   // The total drift at the line's end, known only once the page is shown: beside the tabs it
   // pushed them aside under the pointer; here it moves nothing.
-  auto* line = box(Axis::Row, lc::summary_line_style);
-  auto* total = box(Axis::Column, lc::summary_total_style);
+  auto* line = box(Axis::Row, app::theme::full_centered_style);
+  auto* total = box(Axis::Column, app::theme::shrinkable_grow_style);
   line->add(total);
   auto* drift = new toolkit::View(Axis::Row);
   toolkit::dyn_child(drift, [d = st.total_drift] {

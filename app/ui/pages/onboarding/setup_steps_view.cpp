@@ -131,12 +131,13 @@ QWidget* sources_step(const logic::OnboardingContext& c) {
   };
   auto* status = toolkit::label("", [label] {
     const auto l = label();
-    return logic::status_line_style(l.has_value(), l && l->error);
+    return logic::status_line_style(l && l->error);
   });
   status->setObjectName(QStringLiteral("onboarding-status-line"));
+  // A space holds the line's height while there is nothing to say.
   toolkit::bind_text(status, [label] {
     const auto l = label();
-    return l ? l->text : std::string();
+    return l ? l->text : std::string(" ");
   });
   col->add(status);
   toolkit::View* foot = footer(c, logic::OnboardingPage::Connect, "Continue", nullptr);

@@ -202,7 +202,6 @@ toolkit::View* compact_properties(const Built& b, toolkit::View* owner) {
   files->add(toolkit::label("Attachments", app::theme::small_secondary_text_style));
   files->add(attachment_rows(c.attachments, b.props.open_attachment));
   toolkit::View* url = url_opener(st.url_entry_open, logic::pill_style);
-  files->add(url_entry_slot(UrlEntry{st.url_text, st.url_entry_open, c.attachments, c.error, url}));
   auto* buttons = toolkit::box(toolkit::Axis::Row, logic::pill_row_style);
   buttons->add(url);
   buttons->add(add_file_button(
@@ -210,6 +209,8 @@ toolkit::View* compact_properties(const Built& b, toolkit::View* owner) {
       b.props.file_chooser, b.props.vault));
   buttons->add(toolkit::grow_spacer());
   files->add(buttons);
+  // Below the buttons: opening it moves neither "+ URL" nor "+ File" from under the pointer.
+  files->add(url_entry_slot(UrlEntry{st.url_text, st.url_entry_open, c.attachments, c.error, url}));
   column->add(files);
 
   auto* swatches = toolkit::box(toolkit::Axis::Flow, logic::compact_swatch_row_style);
