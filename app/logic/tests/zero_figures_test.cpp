@@ -53,7 +53,8 @@ Shown transaction_amount(core::TransactionKind kind, double stored) {
   t.quantity = core::dec("0");
   t.amount = core::Money{*core::Decimal::from_double_exact(stored), core::Currency::USD};
   t.trade_date = core::Date{std::chrono::year{2024}, std::chrono::month{3}, std::chrono::day{7}};
-  const state::TransactionRow row = window::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD);
+  const state::TransactionRow row =
+      window::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD);
   const ThemeToken tone = row.direction > 0   ? ThemeToken::TextPositive
                           : row.direction < 0 ? ThemeToken::TextNegative
                                               : ThemeToken::TextSecondary;
@@ -91,7 +92,8 @@ TEST(ZeroFigures, ReadBareAndNeutralOnEveryPage) {
       {"margin history change",
        [](double tiny) {
          core::growth::Series points = {
-             {core::Date{std::chrono::year{2023}, std::chrono::month{12}, std::chrono::day{31}}, core::dec("0.3")},
+             {core::Date{std::chrono::year{2023}, std::chrono::month{12}, std::chrono::day{31}},
+              core::dec("0.3")},
              {core::Date{std::chrono::year{2024}, std::chrono::month{12}, std::chrono::day{31}},
               *core::dec("0.3").checked_add(core::Decimal::from_double_exact(tiny / 100)->round_dp(12))}};
          const security::research::MarginRow row = security::research::margin_row("Net Margin", points, {});
@@ -118,8 +120,10 @@ TEST(ZeroFigures, ReadBareAndNeutralOnEveryPage) {
          const performance::widgets::Tile t = performance::widgets::flows_tiles(data).at(2);
          return Shown{t.value, t.colour};
        }},
-      {"transaction dividend", [](double tiny) { return transaction_amount(core::TransactionKind::Dividend, -tiny); }},
-      {"transaction transfer", [](double tiny) { return transaction_amount(core::TransactionKind::Transfer, tiny); }},
+      {"transaction dividend",
+       [](double tiny) { return transaction_amount(core::TransactionKind::Dividend, -tiny); }},
+      {"transaction transfer",
+       [](double tiny) { return transaction_amount(core::TransactionKind::Transfer, tiny); }},
   };
   for (const double tiny : {0.001, -0.001, 0.004, -0.004, 0.0, -0.0}) {
     for (const Page& page : pages) {

@@ -219,7 +219,9 @@ theme::StyleRecord tracking_cell_style() {
 }
 
 theme::StyleRecord update_actions_style() {
-  StyleRecord s = fixed_column(kActionsColumn);
+  StyleRecord s;
+  s.flex_shrink = 0;
+  s.max_width = Length::px(kActionsColumn);
   s.justify_content = theme::JustifyContent::End;
   return s;
 }
