@@ -226,5 +226,31 @@ TEST_F(ChartHoverMasking, MoneyReadOutsAreMasked) {
   EXPECT_TRUE(has_text(scene, "\u2022\u2022\u2022\u2022\u2022"));
 }
 
+// A log scale writes its ticks as bare numbers ("1000000"): of the person's money they tell
+// the amount as well as "$1M" would, so they mask too; a company's and a plain axis stay.
+TEST_F(ChartHoverMasking, ALogMoneyAxisIsMaskedLikeALinearOne) {
+  ChartScale log = scale();
+  log.y_min = 1e5;
+  log.y_max = 1e7;
+  log.log = true;
+  for (const bool on_log : {true, false}) {
+    const ChartScale at = on_log ? log : scale();
+    TickSet set;
+    for (double v : value_axis_ticks(at, set)) set.entries.push_back({v, 1, 1});
+    ASSERT_FALSE(set.entries.empty());
+    hidden.set(true);
+    for (const auto& [kind, masked] : {std::pair{ChartValueKind::money(core::Currency::USD), true},
+                                       std::pair{ChartValueKind::company_money(core::Currency::USD), false},
+                                       std::pair{ChartValueKind::plain(), false}}) {
+      SCOPED_TRACE(std::string(on_log ? "log " : "linear ") + (masked ? "money" : "other"));
+      Scene scene;
+      paint_value_axis(scene, at, set, kind, false, test_look(), fake_measure());
+      for (const std::string& t : texts_of(scene))
+        EXPECT_EQ(t == "\u2022\u2022\u2022\u2022\u2022", masked) << t;
+    }
+    hidden.set(false);
+  }
+}
+
 }  // namespace
 }  // namespace vek::app::charts

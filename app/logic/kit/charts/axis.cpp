@@ -137,7 +137,8 @@ double value_axis_width(const ChartScale& scale, const TickSet& set, const Chart
   const bool log = is_log(scale);
   double widest = 0;
   for (std::string& text : value_labels(set, kind, log, scale)) {
-    if (!log && kind.masked_money()) text = visibility::mask_amount(text);
+    // A log tick's bare number tells the amount as well: it masks too.
+    if (kind.masked_money()) text = visibility::mask_amount(text);
     widest = std::max(widest, measure(text, style).width);
   }
   return widest + 6 + 4;
@@ -157,7 +158,7 @@ void paint_value_axis(Scene& scene, const ChartScale& scale, const TickSet& set,
           {scale.left, y}, {scale.right, y}, scale_alpha(token_color(look, ThemeToken::ChartGrid), a), 0.5});
     }
     std::string text = std::move(labels[i]);
-    if (!log && kind.masked_money()) text = visibility::mask_amount(text);
+    if (kind.masked_money()) text = visibility::mask_amount(text);
     const TextSize size = measure(text, style);
     scene.push_back(DrawText{std::move(text),
                              {scale.right + 6, y - size.height / 2},
