@@ -81,7 +81,8 @@ std::vector<Badge> every_badge() {
   activity(moved.text, moved.tone);
 
   for (const bool snapshot : {false, true}) {
-    out.push_back({"tracking", std::string(snapshot ? app::accounts::kSnapshotBadge : app::accounts::kLedgerBadge),
+    out.push_back({"tracking",
+                   std::string(snapshot ? app::accounts::kSnapshotBadge : app::accounts::kLedgerBadge),
                    [snapshot] { return app::accounts::tracking_badge_style(snapshot); }, Ground::Surface});
   }
   out.push_back({"holdings FX", "FX",
@@ -90,8 +91,8 @@ std::vector<Badge> every_badge() {
                        app::holdings::holdings_column_spec(config::HoldingsColumn::MarketValue));
                  },
                  Ground::Page});
-  out.push_back({"table group", "Brokerage", [] { return app::components::table::group_badge_style(); },
-                 Ground::Page});
+  out.push_back(
+      {"table group", "Brokerage", [] { return app::components::table::group_badge_style(); }, Ground::Page});
   out.push_back({"tag member held", "HELD", [] { return app::tags::held_badge_style(); }, Ground::Surface});
   out.push_back({"tag picker new", "new", [] { return app::tags::new_badge_style(); }, Ground::Raised});
   for (const bool added : {false, true}) {
@@ -108,8 +109,8 @@ std::vector<Badge> every_badge() {
   }
   for (const char* change : {"0.0312", "-0.0208", "0.00001"}) {
     const core::Decimal c = core::dec(change);
-    out.push_back({"security change", change, [c] { return app::security::change_badge_style(c); },
-                   Ground::Page});
+    out.push_back(
+        {"security change", change, [c] { return app::security::change_badge_style(c); }, Ground::Page});
   }
   for (const Ground g : {Ground::Page, Ground::Surface, Ground::Raised}) {
     out.push_back({"sector chip", "Technology",

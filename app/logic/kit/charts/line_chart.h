@@ -151,7 +151,7 @@ Range value_range(const std::optional<YRangeRule>& rule, double min, double max,
 
 // The value range stretched upwards so that its old top sits `inset` px below the top of a
 // plot `height` tall (in log space on a log axis with positive bounds); unchanged for no
-// inset or a plot under three insets tall.
+// inset or a plot under two insets tall.
 Range clear_of_top(Range values, double inset, double height, bool log);
 
 // The value of a sorted point list at time `t`: the first value before it, the last after
