@@ -903,14 +903,16 @@ TEST_F(PaneBody, PricesReadInTheirSecuritysOwnCurrency) {
     }
   }
 
-  // MACD's panel is in price units, so in the security's currency.
+  // MACD's panel is in price units but no amount: its axis writes bare numbers, as its label
+  // row does, never "£5" beside "MACD 5.00".
   show({ticker("XGBP")}, {TK::Month6}, [](core::Pane& p) {
     p.indicators = {indicator(core::IndicatorKind::Macd, {}, core::IndicatorTarget::Separate)};
   });
   run();
   ASSERT_EQ(in.sub_pane_count.get_untracked(), 1u);
   const std::vector<std::string> macd = axis_of(in.sub_panes[0].spec.get_untracked());
-  EXPECT_TRUE(all_carry(macd, "\u00a3")) << ::testing::PrintToString(macd);
+  ASSERT_FALSE(macd.empty());
+  EXPECT_TRUE(none_carry(macd)) << ::testing::PrintToString(macd);
 }
 
 TEST_F(PaneBody, CorrelationAsksForItsCompanionInUpperCase) {
