@@ -4,11 +4,11 @@
 // workspace is refused where it was asked for and opens nothing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <memory>
 #include <string>
 
@@ -40,8 +40,8 @@ TEST(ChartWorkspaceImportEndToEnd, AnOpenedFileShowsAsTheCurrentTabAtOnce) {
   std::ofstream(good) << core::workspace_toml::write(workspace_named("Imported pair")).value();
   std::ofstream(bad) << "panes = [";
   auto file = std::make_shared<std::filesystem::path>(bad);
-  auto chooser = std::make_shared<ui::test_support::OneFileChooser>(
-      std::shared_ptr<const std::filesystem::path>(file));
+  auto chooser =
+      std::make_shared<ui::test_support::OneFileChooser>(std::shared_ptr<const std::filesystem::path>(file));
   HarnessOptions options;
   options.seed = Seed::S;
   options.platform = [chooser](startup::Platform& p) { p.file_chooser = chooser; };
@@ -64,7 +64,8 @@ TEST(ChartWorkspaceImportEndToEnd, AnOpenedFileShowsAsTheCurrentTabAtOnce) {
 
     *file = good;
     QTest::keyClick(&app.window(), Qt::Key_O, Qt::ControlModifier);
-    ASSERT_TRUE(app.wait_until([&] { return listed("Imported pair (copy)") || listed("Imported pair"); }, std::chrono::seconds(20)))
+    ASSERT_TRUE(app.wait_until([&] { return listed("Imported pair (copy)") || listed("Imported pair"); },
+                               std::chrono::seconds(20)))
         << "the stored copy was never listed";
     ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Chart; }));
     const auto current = s.chart.current_workspace.get_untracked();
