@@ -376,12 +376,15 @@ TEST_F(OverlayTest, HandleGrabAtEightPixels) {
   EXPECT_EQ(find(pane(0).drawings, "a").from.price, core::dec("360"));
   EXPECT_EQ(find(pane(0).drawings, "a").to.ts, at_s(200));
 
+  // On the line, just past the handle's reach: the line moves.
   select({did("a")});
   const auto now = find(pane(0).drawings, "a");
-  drawing_overlay::press(o, at(60 + 8.01, 40));
+  const double along = 8.5 / std::hypot(140.0, 160.0);
+  const double x = 60 + 140 * along, y = 40 + 160 * along;
+  drawing_overlay::press(o, at(x, y));
   ASSERT_TRUE(o.s.drag.get_untracked());
   EXPECT_EQ(o.s.drag.get_untracked()->mode, DragMode::Move);
-  drawing_overlay::release(o, at(68.01, 40));
+  drawing_overlay::release(o, at(x, y));
   EXPECT_EQ(find(pane(0).drawings, "a").from, now.from);
 }
 

@@ -203,14 +203,34 @@ TEST(ChartAxis, MoneyTicksThatWouldRepeatTakeMoreDigits) {
       {core::Currency::USD, {0, 20e6, 40e6}, {"$0", "$20M", "$40M"}},
       {core::Currency::USD, {500, 1000}, {"$500", "$1,000"}},
   };
+  // A plot tall enough that no two of these labels lie on each other.
+  ChartScale tall = scale();
+  tall.bottom = 5000;
   for (const Case& c : cases) {
     TickSet set;
     for (double v : c.ticks) set.entries.push_back({v, 1, 1});
     Scene scene;
-    paint_value_axis(scene, scale(), set, ChartValueKind::money(c.currency), false, test_look(),
-                     fake_measure());
+    paint_value_axis(scene, tall, set, ChartValueKind::money(c.currency), false, test_look(), fake_measure());
     EXPECT_EQ(texts_of(scene), c.labels) << c.labels.front();
   }
+}
+
+// A plot too short for its ticks' labels (a squeezed sub-pane) writes those that fit: the
+// later of two that would lie on each other gives way; every grid line stays.
+TEST(ChartAxis, LabelsOnAShortPlotNeverLieOnEachOther) {
+  ChartScale low = scale();
+  low.top = 0;
+  low.bottom = 16;
+  TickSet set;
+  set.entries = {{0, 1, 1}, {50, 1, 1}, {100, 1, 1}};
+  Scene scene;
+  paint_value_axis(scene, low, set, ChartValueKind::plain(), true, test_look(), fake_measure());
+  EXPECT_EQ(ops_of<StrokeLine>(scene).size(), 3u);
+  const auto labels = ops_of<DrawText>(scene);
+  ASSERT_FALSE(labels.empty());
+  EXPECT_LT(labels.size(), 3u);
+  for (size_t i = 1; i < labels.size(); ++i)
+    EXPECT_GE(std::abs(labels[i].top_left.y - labels[i - 1].top_left.y), 12.5) << labels[i].text;
 }
 
 class ChartHoverMasking : public testing::UiContextTest {};
