@@ -180,9 +180,9 @@ TEST(PaneViewSizes, PlotHeightsWidthClassesAndViewCounts) {
   EXPECT_EQ(chart_pane::sub_pane_column_height(1, 20), 80);
 
   // Sub-panes share what the pane has: each takes the setting while the main plot keeps
-  // min(180, 55 %) of the pane, else an equal part of the rest, never under 40; together
+  // min(180, half) of the pane, else an equal part of the rest, never under 40; together
   // they always fit the pane. A short pane's prices keep the larger part (two sub-panes in
-  // 300 px leave them 166 px, not 120).
+  // 300 px leave them 150 px, not 120).
   struct Share {
     double pane;
     size_t n;
@@ -192,7 +192,7 @@ TEST(PaneViewSizes, PlotHeightsWidthClassesAndViewCounts) {
                                                      {600, 5, 140, 82},
                                                      {520, 5, 140, 66},
                                                      {300, 5, 140, 40},
-                                                     {300, 2, 140, 65},
+                                                     {300, 2, 140, 73},
                                                      {900, 5, 500, 142},
                                                      {0, 5, 140, 140},
                                                      {600, 1, 20, 80}}) {
@@ -204,7 +204,7 @@ TEST(PaneViewSizes, PlotHeightsWidthClassesAndViewCounts) {
         << c.pane << " / " << c.n << " overflows";
   }
   EXPECT_EQ(chart_pane::sub_pane_entry_style(4, 5, 140, 520).height, theme::Length::px(66));
-  EXPECT_EQ(chart_pane::main_plot_height(300, 2, 140), 166);
+  EXPECT_EQ(chart_pane::main_plot_height(300, 2, 140), 150);
 
   PaneWidthClass c = chart_pane::initial_width_class(600);
   EXPECT_EQ(c, PaneWidthClass::Medium);

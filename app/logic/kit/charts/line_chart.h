@@ -92,7 +92,7 @@ struct ChartSpec {
   uint64_t content_hash = 0;
   double drawing_text_size = 12.0;
   // Pixels under the plot's top the data keeps clear of (a legend drawn over the plot): the
-  // value range reaches that much higher. Ignored on a plot under three times as tall.
+  // value range reaches that much higher. Ignored on a plot under twice as tall.
   double top_inset = 0;
   // That box itself, in the chart's pixels: a value axis label it would cover gives way.
   std::optional<Rect> top_box;
