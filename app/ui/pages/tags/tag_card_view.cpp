@@ -214,6 +214,7 @@ toolkit::View* card_body(const core::TagId& id, CardData data,
     toolkit::bind_text(label, [part] { return visibility::redact_amounts(part().text); });
     change->add(label);
   }
+  change->add(toolkit::grow_spacer());  // the two figures side by side, as one line
   body->add(change);
   body->add(toolkit::grow_spacer());
   body->add(rebuilt_part<ChipsLook>([data] { return chips_look(*data.get()); }, chip_row));

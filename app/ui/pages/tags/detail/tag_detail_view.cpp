@@ -307,6 +307,7 @@ ui::toolkit::View* stat_tile(const app::tags::SummaryFigure& figure) {
   auto* row = toolkit::box(Axis::Row, app::tags::summary_figure_row_style);
   row->add(figure_label(figure.value, figure.tone));
   row->add(figure_label(figure.detail, figure.detail_tone));
+  row->add(toolkit::grow_spacer());
   tile->add(row);
   return tile;
 }
