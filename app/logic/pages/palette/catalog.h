@@ -236,6 +236,8 @@ struct CatalogInput {
   std::span<const data::config::MetricPref> security_modules;
   std::span<const data::config::MetricPref> tag_detail_modules;
   bool import_review_available = false;
+  // The page the palette opened over: a menu item that acts on that page only is offered there.
+  std::optional<state::View> view;
   // Today's date for the note-on-date flow; null: the system's.
   std::shared_ptr<const data::Clock> clock;
 };
@@ -243,7 +245,8 @@ struct CatalogInput {
 namespace catalog {
 
 // The catalog in its order: pages, data and app commands, base currencies, chart
-// commands, saved views, tags, notes, preference toggles, navigation, the flows.
+// commands, saved views, tags, notes, preference toggles, navigation, the flows, then the
+// menu bar's own items (About to Quit, the window's, the web site's).
 std::vector<PaletteEntry> build_entries(const CatalogInput& input);
 
 // The flow of a catalog entry id (`action.tag.rename`, `action.note.link` …); none for an
