@@ -481,7 +481,8 @@ TEST_F(CommitTest, TheSecondOfTwoCommitsOfOnePlanIsStaleAndWritesNothing) {
     SCOPED_TRACE(c.name);
     for (const char* table : {"holdings", "transactions", "accounts", "securities", "audit_log"})
       exec(std::string("DELETE FROM ") + table);
-    seed_account("A");
+    // A number of its own: A waits for no statement, so U9999999 gets an account made for it.
+    seed_account("A", [](core::Account& a) { a.account_number = "A-000111"; });
     FakeSymbolSearch search;
     search.answers["NEWCO"] = {{"NEWCO", "New Co", "NMS", "EQUITY"}};
     auto prepared = prepare_plan(c.statement, *repo, &search, true);
