@@ -38,6 +38,7 @@
 #include "data/net/environment.h"
 #include "data/repo/notes.h"
 #include "data/repo/securities.h"
+#include "data/repo/tags.h"
 #include "data/tests/fake_http_server.h"
 #include "data/tests/hostile_statements.h"
 
@@ -175,7 +176,12 @@ void sidebar_rename_door(Running& app) {
     if (!enter_into(field, h.name)) continue;
     ++reached;
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_TRUE(raised(raised_toasts(), "Tag not renamed", refusal("tag name", h)));
+    // Said on the editor's own line, not far off in a toast.
+    EXPECT_TRUE(app.wait_until([&] {
+      return label_text(window, "sidebar-tag-rename-refusal") ==
+             core::unicode::capitalize_first(refusal("tag name", h)) + ".";
+    })) << label_text(window, "sidebar-tag-rename-refusal");
+    EXPECT_TRUE(raised_toasts().empty());
     ASSERT_TRUE(shown_named(window, "sidebar-tag-rename")) << "the typed name stays to be mended";
     EXPECT_EQ(field->text().toStdString(), h.name);
   }
@@ -336,6 +342,192 @@ TEST(OneNameRule, EveryDoorGivesEachHostileNameTheTablesVerdict) {
     app.open(state::View::Holdings);
     statement_door(app, chosen, dir / "hostile.csv", data::testing::hostile_csv("HC"), "HC",
                    &data::testing::fits_a_record);
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+size_t stored_tag_count(Running& app) {
+  auto tags = data::repo::list_tags(app.repository());
+  return tags ? tags->size() : 0;
+}
+
+bool stored_tag_named(Running& app, const std::string& name) {
+  auto tags = data::repo::list_tags(app.repository());
+  return tags && std::any_of(tags->begin(), tags->end(), [&](const core::Tag& t) { return t.name == name; });
+}
+
+// A name that reads like a stored tag's ("THEME 1", in full width, for "Theme 1") at every
+// door that makes or renames a tag: each refuses it where it was typed, says which tag has
+// it on the line the person is looking at, and keeps what was typed; no tag is made or
+// renamed. Then a refused workspace name keeps its field too.
+TEST(OneNameRule, ATwinOfAStoredTagIsRefusedWhereItWasTypedAndKept) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    QWidget& window = app.window();
+    window.resize(1440, 900);
+    ASSERT_TRUE(stored_tag_named(app, "Theme 1"));
+    ASSERT_TRUE(stored_tag_named(app, "Watching"));
+    const size_t tags_before = stored_tag_count(app);
+    const std::string upper = "THEME 1";
+    const std::string wide = "\uFF34\uFF48\uFF45\uFF4D\uFF45 1";
+    const std::string said = "a tag named 'Theme 1' already exists";
+    const std::string line = "A tag named 'Theme 1' already exists.";
+    (void)raised_toasts();
+
+    {
+      SCOPED_TRACE("the palette's Create Tag");
+      QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+      QLineEdit* editor = nullptr;
+      ASSERT_TRUE(app.wait_until([&] {
+        editor = window.findChild<QLineEdit*>(QStringLiteral("palette-editor"));
+        return editor && editor->hasFocus();
+      }));
+      QTest::keyClicks(editor, QStringLiteral("Create Tag"));
+      QTest::keyClick(editor, Qt::Key_Return);
+      ASSERT_TRUE(app.wait_until([&] { return app.find_text("Type a name, then press Enter.") != nullptr; }));
+      for (const std::string& typed : {upper, wide}) {
+        ASSERT_TRUE(enter_into(editor, typed));
+        EXPECT_TRUE(app.wait_until([&] { return app.find_text(QString::fromStdString(said)) != nullptr; }));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(app.state().nav.palette_open.get_untracked()) << "the palette stays open";
+        EXPECT_EQ(editor->text().toStdString(), typed);
+      }
+      EXPECT_TRUE(app.save_png("tag-twin-palette.png"));
+      QTest::keyClick(editor, Qt::Key_Escape);
+      QTest::keyClick(editor, Qt::Key_Escape);
+      ASSERT_TRUE(app.wait_until([&] { return !app.state().nav.palette_open.get_untracked(); }));
+    }
+    {
+      SCOPED_TRACE("the palette's Rename Tag");
+      QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+      QLineEdit* editor = nullptr;
+      ASSERT_TRUE(app.wait_until([&] {
+        editor = window.findChild<QLineEdit*>(QStringLiteral("palette-editor"));
+        return editor && editor->hasFocus();
+      }));
+      QTest::keyClicks(editor, QStringLiteral("Rename Tag"));
+      QTest::keyClick(editor, Qt::Key_Return);
+      ASSERT_TRUE(app.wait_until([&] { return editor->text().isEmpty(); }));
+      QTest::keyClicks(editor, QStringLiteral("Watching"));
+      ASSERT_TRUE(app.wait_until([&] { return app.find_text("#Watching") != nullptr; }));
+      QTest::keyClick(editor, Qt::Key_Return);
+      ASSERT_TRUE(app.wait_until([&] { return app.find_text("Type a name, then press Enter.") != nullptr; }));
+      ASSERT_TRUE(enter_into(editor, wide));
+      EXPECT_TRUE(app.wait_until([&] { return app.find_text(QString::fromStdString(said)) != nullptr; }));
+      QTest::keyClick(editor, Qt::Key_Return);
+      EXPECT_TRUE(app.state().nav.palette_open.get_untracked());
+      EXPECT_EQ(editor->text().toStdString(), wide);
+      for (int i = 0; i < 4 && app.state().nav.palette_open.get_untracked(); ++i) {
+        QTest::keyClick(editor, Qt::Key_Escape);
+        (void)app.wait_until([&] { return !app.state().nav.palette_open.get_untracked(); },
+                             std::chrono::milliseconds(300));
+      }
+      ASSERT_TRUE(app.wait_until([&] { return !app.state().nav.palette_open.get_untracked(); }));
+    }
+    {
+      SCOPED_TRACE("the tag dialog");
+      app.open(state::View::Tags);
+      ASSERT_TRUE(app.wait_until([&] { return shown_named(window, "tags-new-tag") != nullptr; }));
+      QTest::mouseClick(shown_named(window, "tags-new-tag"), Qt::LeftButton);
+      ui::components::TextInput* name = nullptr;
+      ASSERT_TRUE(app.wait_until([&] {
+        return (name = shown_named<ui::components::TextInput>(window, "tag-dialog-name")) != nullptr;
+      }));
+      ASSERT_TRUE(enter_into(name->editor(), upper));
+      QTest::keyClick(name->editor(), Qt::Key_Return);
+      EXPECT_TRUE(app.wait_until([&] { return label_text(window, "tag-dialog-refusal") == line; }));
+      ASSERT_TRUE(enter_into(name->editor(), wide));
+      EXPECT_TRUE(label_text(window, "tag-dialog-refusal").empty()) << "an edit clears the line";
+      QWidget* save = shown_named(window, "tag-dialog-save");
+      ASSERT_NE(save, nullptr);
+      QTest::mouseClick(save, Qt::LeftButton, {}, QPoint(save->width() / 2, save->height() / 2));
+      EXPECT_TRUE(app.wait_until([&] { return label_text(window, "tag-dialog-refusal") == line; }));
+      EXPECT_TRUE(shown_named(window, "tag-dialog")) << "the dialog stays open";
+      EXPECT_EQ(name->editor()->text().toStdString(), wide);
+      EXPECT_TRUE(app.save_png("tag-twin-dialog.png"));
+      QWidget* cancel = shown_named(window, "tag-dialog-cancel");
+      ASSERT_NE(cancel, nullptr);
+      QTest::mouseClick(cancel, Qt::LeftButton, {}, QPoint(cancel->width() / 2, cancel->height() / 2));
+      ASSERT_TRUE(app.wait_until([&] { return !shown_named(window, "tag-dialog"); }));
+    }
+    {
+      SCOPED_TRACE("Settings \u203a Tags");
+      app.state().nav.settings_section.set(std::string("Tags"));
+      app.open(state::View::Settings);
+      ui::components::TextInput* field = nullptr;
+      ASSERT_TRUE(app.wait_until([&] {
+        return (field = shown_named<ui::components::TextInput>(window, "settings-new-tag")) != nullptr;
+      }));
+      ASSERT_TRUE(enter_into(field->editor(), upper));
+      QWidget* create = shown_named(window, "settings-create-tag");
+      ASSERT_NE(create, nullptr);
+      QTest::mouseClick(create, Qt::LeftButton, {}, QPoint(create->width() / 2, create->height() / 2));
+      EXPECT_TRUE(app.wait_until([&] { return label_text(window, "settings-new-tag-refusal") == line; }));
+      EXPECT_EQ(field->editor()->text().toStdString(), upper) << "the field keeps what was typed";
+      EXPECT_TRUE(app.save_png("tag-twin-settings.png"));
+    }
+    {
+      SCOPED_TRACE("the sidebar's tag rename");
+      app.open(state::View::Overview);  // no page's own Rename in sight
+      QWidget* row = nullptr;
+      ASSERT_TRUE(
+          app.wait_until([&] { return (row = shown_named(window, "sidebar-tag-entry")) != nullptr; }));
+      // The first pinned tag, renamed onto another's name: Theme 1's, or Watching's for Theme 1.
+      const bool theme =
+          !row->findChildren<ui::toolkit::TextLabel*>().empty() &&
+          row->findChildren<ui::toolkit::TextLabel*>().front()->text() == QStringLiteral("Theme 1");
+      const std::string twin = theme ? "\uFF37ATCHING" : wide;
+      const std::string twin_line = theme ? std::string("A tag named 'Watching' already exists.") : line;
+      QTest::mouseClick(row, Qt::RightButton, {}, QPoint(30, row->height() / 2));
+      ASSERT_TRUE(app.wait_until([&] { return app.find_text("Rename") != nullptr; }));
+      ASSERT_TRUE(app.click_text("Rename"));
+      QLineEdit* field = nullptr;
+      ASSERT_TRUE(app.wait_until([&] {
+        auto* rename = shown_named(window, "sidebar-tag-rename");
+        field = rename ? rename->findChild<QLineEdit*>() : nullptr;
+        return field && field->hasFocus();
+      }));
+      ASSERT_TRUE(enter_into(field, twin));
+      QTest::keyClick(field, Qt::Key_Return);
+      EXPECT_TRUE(app.wait_until([&] {
+        return label_text(window, "sidebar-tag-rename-refusal") == twin_line;
+      })) << label_text(window, "sidebar-tag-rename-refusal");
+      ASSERT_TRUE(shown_named(window, "sidebar-tag-rename")) << "the editor stays";
+      EXPECT_EQ(field->text().toStdString(), twin);
+      EXPECT_TRUE(app.save_png("tag-twin-sidebar.png"));
+      QTest::keyClick(field, Qt::Key_Escape);
+      ASSERT_TRUE(app.wait_until([&] { return !shown_named(window, "sidebar-tag-rename"); }));
+    }
+    EXPECT_TRUE(raised_toasts().empty()) << "every refusal was told where it was typed";
+    EXPECT_EQ(stored_tag_count(app), tags_before);
+    EXPECT_TRUE(stored_tag_named(app, "Watching")) << "nothing renamed";
+
+    {
+      SCOPED_TRACE("the sidebar's workspace rename");
+      app.open(state::View::Overview);
+      QWidget* row = nullptr;
+      ASSERT_TRUE(
+          app.wait_until([&] { return (row = shown_named(window, "sidebar-workspace-row")) != nullptr; }));
+      QTest::mouseClick(row, Qt::RightButton, {}, QPoint(30, row->height() / 2));
+      ASSERT_TRUE(app.wait_until([&] { return app.find_text("Rename") != nullptr; }));
+      ASSERT_TRUE(app.click_text("Rename"));
+      QLineEdit* field = nullptr;
+      ASSERT_TRUE(app.wait_until([&] {
+        field = shown_named<QLineEdit>(window, "sidebar-rename-field");
+        return field && field->hasFocus();
+      }));
+      const std::string hostile = "Evil\u202EproC";
+      ASSERT_TRUE(enter_into(field, hostile));
+      QTest::keyClick(field, Qt::Key_Return);
+      EXPECT_TRUE(raised(raised_toasts(), "Workspace not renamed",
+                         "workspace name contains text direction characters (U+202E)"));
+      ASSERT_TRUE(shown_named<QLineEdit>(window, "sidebar-rename-field")) << "the field stays";
+      EXPECT_EQ(field->text().toStdString(), hostile);
+      ASSERT_TRUE(enter_into(field, "Growth ideas"));
+      QTest::keyClick(field, Qt::Key_Return);
+      EXPECT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Growth ideas")) != nullptr; }));
+    }
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }

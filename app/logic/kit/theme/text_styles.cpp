@@ -129,6 +129,14 @@ StyleRecord caption_negative_note_style() {
   return s;
 }
 
+StyleRecord refusal_line_style() {
+  StyleRecord s = text(Size::Caption, Weight::Normal, T::TextNegative);
+  s.width = Length::percent(100);
+  s.padding.top = 4;
+  s.text_overflow = TextOverflow::Wrap;
+  return s;
+}
+
 StyleRecord caption_secondary_top8_style() {
   StyleRecord s = text(Size::Caption, Weight::Normal, T::TextSecondary);
   s.padding.top = 8;

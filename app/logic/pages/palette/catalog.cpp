@@ -8,6 +8,7 @@
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/frame/app_menu.h"
 #include "app/logic/window/keymap/action_titles.h"
+#include "app/logic/window/tags/tag_state.h"
 #include "core/currency.h"
 #include "core/money_fmt.h"
 #include "core/unicode.h"
@@ -634,10 +635,11 @@ StepKind date_step(std::span<const StepValue>, const PaletteContext& context, co
       StepKind::PickDate{context.crosshair_date.value_or(data::local_calendar_date(clock.wall()))}};
 }
 
-std::optional<std::string> validate_tag_name(std::string_view text) {
-  auto name = core::tag::normalize_name(text);
-  if (name.ok()) return std::nullopt;
-  return name.error().fmt();
+std::optional<std::string> validate_tag_name(std::string_view text, const TextCheck& check) {
+  std::optional<core::TagId> renamed;
+  for (const StepValue& v : check.choices)
+    if (const auto* tag = std::get_if<StepValue::Tag>(&v.v)) renamed = tag->id;
+  return tags::tag_name_refusal(text, check.tags, renamed);
 }
 
 std::string security_text(const StepValue::Security& security) {

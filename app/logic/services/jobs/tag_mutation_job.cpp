@@ -23,10 +23,15 @@ struct Run {
 
   // Each edit answers whether the stored tags now differ from the window's.
   bool failed(std::string_view title, std::string_view label, const data::stored::Error& error) const {
+    // A name the database refused (another process took it since the window looked) is the
+    // person's to mend: the toast says which.
+    std::optional<std::string> reason;
+    if (error.kind == data::stored::Error::Kind::Domain && error.error.is<core::CoreError::InvalidInput>())
+      reason = error.fmt();
     if (env.toasts)
-      toast::report_tag_change_failure(*env.toasts, title, label, error.fmt());
+      toast::report_tag_change_failure(*env.toasts, title, label, error.fmt(), reason);
     else
-      toast::report_tag_change_failure(title, label, error.fmt());
+      toast::report_tag_change_failure(title, label, error.fmt(), reason);
     return true;
   }
 
@@ -69,10 +74,8 @@ struct Run {
     }
     if (auto r =
             data::repo::create_tag(*env.repo, new_tag(std::move(*name), e.color, e.id), AuditActor::User);
-        !r) {
-      log::warn(kLogTarget, "tag create failed: " + r.error().fmt());
-      return true;
-    }
+        !r)
+      return failed("Couldn't create tag", "create", r.error());
     return false;
   }
 

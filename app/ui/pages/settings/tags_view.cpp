@@ -132,7 +132,10 @@ toolkit::View* tags_section(const TagsInputs& in) {
     page->add(wrapped(logic::kTagsIntro, logic::tags_intro_style));
 
     auto* create_row = toolkit::box(toolkit::Axis::Row, logic::create_row_style);
-    auto create = [state, edit = in.edit] { logic::create_tag(state, edit); };
+    auto create = [state, tags = in.tags, edit = in.edit] {
+      if (tags.is_alive())
+        tags.with_untracked([&](const std::vector<core::Tag>& all) { logic::create_tag(state, all, edit); });
+    };
     auto* field = components::form_field(state.new_text, toolkit::text_of(logic::kNewTagPlaceholder),
                                          [create](const app::keymap::KeyPress& press) {
                                            return app::components::enter_escape_key(press, create, {});
@@ -144,6 +147,17 @@ toolkit::View* tags_section(const TagsInputs& in) {
         tag_button(logic::kCreateTagButton, QStringLiteral("settings-create-tag"), false, create));
     create_row->add(toolkit::grow_spacer());
     page->add(create_row);
+    // Why the name was refused, below its field, until the field is edited.
+    auto* refusal = toolkit::label("", app::theme::refusal_line_style);
+    refusal->setObjectName(QStringLiteral("settings-new-tag-refusal"));
+    toolkit::bind_text(refusal, [state] { return state.create_refusal.get().value_or(std::string()); });
+    toolkit::show_when(refusal, [state] { return state.create_refusal.get().has_value(); });
+    page->add(refusal);
+    reactive::create_effect([state, first = std::make_shared<bool>(true)] {
+      state.new_text.track();
+      if (std::exchange(*first, false)) return;
+      reactive::untrack([&] { logic::new_tag_text_edited(state); });
+    });
     page->add(tag_rows(in, state));
 
     reactive::create_effect(

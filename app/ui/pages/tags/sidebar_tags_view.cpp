@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
@@ -39,6 +41,11 @@ class FocusOutCommit final : public QObject {
 };
 
 QWidget* rename_row(const app::tags::SidebarTagsContext& c, const core::TagId& id) {
+  auto* block = toolkit::box(toolkit::Axis::Column, [] {
+    app::theme::StyleRecord s;
+    s.width = app::theme::Length::percent(100);
+    return s;
+  });
   auto* row = toolkit::box(toolkit::Axis::Row, app::tags::rename_row_style);
   row->setObjectName(QStringLiteral("sidebar-tag-rename"));
   auto* field = ui::components::text_input(c.rename_text);
@@ -62,7 +69,21 @@ QWidget* rename_row(const app::tags::SidebarTagsContext& c, const core::TagId& i
     editor->selectAll();
   });
   row->add(field);
-  return row;
+  block->add(row);
+  // Why the name was refused, below the editor, until the name is edited.
+  auto* refusal = toolkit::label("", app::tags::rename_refusal_style);
+  refusal->setObjectName(QStringLiteral("sidebar-tag-rename-refusal"));
+  toolkit::bind_text(refusal, [c] { return c.rename_refusal.get().value_or(std::string()); });
+  toolkit::show_when(refusal, [c] { return c.rename_refusal.get().has_value(); });
+  block->add(refusal);
+  block->scope().run([&] {
+    reactive::create_effect([c, first = std::make_shared<bool>(true)] {
+      c.rename_text.track();
+      if (std::exchange(*first, false)) return;
+      reactive::untrack([&] { app::tags::rename_text_edited(c); });
+    });
+  });
+  return block;
 }
 
 QWidget* entry(const app::tags::SidebarTagsContext& c, const core::Tag& tag, core::theme::Color dot,

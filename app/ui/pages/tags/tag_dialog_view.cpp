@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/tags/tag_dialog.h"
@@ -54,7 +56,9 @@ toolkit::View* color_row(const app::tags::TagsPageState& page) {
 }
 }  // namespace
 
-ui::toolkit::View* tag_dialog(const app::tags::TagsPageState& page, const app::tags::TagEditLauncher& edit) {
+ui::toolkit::View* tag_dialog(const app::tags::TagsPageState& page,
+                              state::Signal<std::vector<core::Tag>> tags,
+                              const app::tags::TagEditLauncher& edit) {
   auto* form = toolkit::box(toolkit::Axis::Column, app::tags::tag_dialog_form_style);
   form->setObjectName(QStringLiteral("tag-dialog"));
 
@@ -69,13 +73,31 @@ ui::toolkit::View* tag_dialog(const app::tags::TagsPageState& page, const app::t
   name->setObjectName(QStringLiteral("tag-dialog-name"));
   name->set_placeholder(QString::fromUtf8(app::tags::kNamePlaceholder.data()));
   toolkit::bind(name, app::tags::tag_dialog_input_style, 1);
-  name->set_on_key([page, edit](const QKeyEvent& e) {
+  const auto save_now = [page, tags, edit] {
+    if (tags.is_alive())
+      tags.with_untracked(
+          [&](const std::vector<core::Tag>& all) { app::tags::save_tag_dialog(page, all, edit); });
+  };
+  name->set_on_key([save_now](const QKeyEvent& e) {
     if (e.key() != Qt::Key_Return && e.key() != Qt::Key_Enter) return app::components::EventFlow::Continue;
-    app::tags::save_tag_dialog(page, edit);
+    save_now();
     return app::components::EventFlow::Stop;
   });
   form->add(name);
   toolkit::request_focus(name->editor());
+  // Why the name was refused, below it, until the name is edited.
+  auto* refusal = toolkit::label("", app::theme::refusal_line_style);
+  refusal->setObjectName(QStringLiteral("tag-dialog-refusal"));
+  toolkit::bind_text(refusal, [page] { return page.dialog_refusal.get().value_or(std::string()); });
+  toolkit::show_when(refusal, [page] { return page.dialog_refusal.get().has_value(); });
+  form->add(refusal);
+  form->scope().run([&] {
+    reactive::create_effect([page, first = std::make_shared<bool>(true)] {
+      page.dialog_name.track();
+      if (std::exchange(*first, false)) return;
+      reactive::untrack([&] { app::tags::tag_dialog_name_edited(page); });
+    });
+  });
 
   form->add(toolkit::label(app::tags::kColorLabel, app::tags::tag_dialog_label_style));
   form->add(color_row(page));
@@ -91,7 +113,7 @@ ui::toolkit::View* tag_dialog(const app::tags::TagsPageState& page, const app::t
   buttons->add(cancel_button);
   uic::ButtonSpec save;
   save.label = std::string("Save");
-  save.on_click = action([page, edit] { app::tags::save_tag_dialog(page, edit); });
+  save.on_click = action(save_now);
   toolkit::View* save_button = uic::button(std::move(save));
   save_button->setObjectName(QStringLiteral("tag-dialog-save"));
   buttons->add(save_button);
