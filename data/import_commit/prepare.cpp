@@ -72,19 +72,20 @@ repo::RepoResult<std::set<std::string>> accounts_with_records(const SqliteReposi
 }
 
 // An account added by hand that no statement has filled yet: no transaction or holding, no
-// number or broker a statement gave it, kept by its transactions, not linked to a brokerage.
+// number or broker a statement gave it, not linked to a brokerage.
 bool waits_for_statement(const core::Account& a, const std::set<std::string>& with_records,
                          const std::map<std::string, std::string>& brokers) {
   return !with_records.contains(a.id.str()) && !brokers.contains(a.id.str()) &&
          core::unicode::trim(a.account_number.value_or(std::string())).empty() &&
-         a.linked_via == core::LinkSource::Manual && a.tracking == core::Tracking::Ledger;
+         a.linked_via == core::LinkSource::Manual;
 }
 
 // The statement's one account that no rule matched goes to the one stored account still
-// waiting for its first statement, when that account is in the currency the import would
-// give a new one and of the type the statement names (any, when it names none): a newcomer
-// who adds an account and then imports its statement gets no second account. Two accounts
-// unmatched, or two waiting, give no proposal: a guess could put rows in the wrong one.
+// waiting for its first statement that can take what it brings (an account kept by
+// snapshots takes positions, not transactions), in the currency the import would give a new
+// one and of the type the statement names (any, when it names none): a newcomer who adds an
+// account and then imports its statement gets no second account. Two accounts unmatched, or
+// two waiting, give no proposal: a guess could put rows in the wrong one.
 void propose_waiting_account(ImportPlan& plan, const core::ParsedStatement& st,
                              std::span<const core::Account> stored,
                              const std::map<std::string, std::string>& brokers,
@@ -109,6 +110,7 @@ void propose_waiting_account(ImportPlan& plan, const core::ParsedStatement& st,
        accounts_of_broker(stored, brokers, facts ? facts->broker_id : std::nullopt)) {
     if (taken.contains(a.id.str()) || !waits_for_statement(a, with_records, brokers)) continue;
     if (a.cash_currency != fresh->account.cash_currency || (stated && *stated != a.account_type)) continue;
+    if (a.tracking == core::Tracking::Snapshot && unmatched->transactions > 0) continue;
     if (found) return;
     found = a.id;
   }

@@ -123,7 +123,8 @@ TEST_F(PrepareTest, AnUnmatchedStatementAccountGoesToTheOneAccountWaitingForItsF
     std::function<void(PrepareTest&)> more;  // records or brokers of the stored accounts
     std::vector<std::string> statement_accounts;
     std::optional<core::AccountType> stated_type;
-    const char* want;  // the account the first statement account goes to; null: a new one
+    const char* want;        // the account the first statement account goes to; null: a new one
+    bool positions = false;  // the statement holds positions, not transactions
   };
   const Case cases[] = {
       {"the one account added by hand", {{"mine", {}}}, {}, {"X-98765"}, {}, "mine"},
@@ -183,12 +184,20 @@ TEST_F(PrepareTest, AnUnmatchedStatementAccountGoesToTheOneAccountWaitingForItsF
        {"X-98765"},
        {},
        nullptr},
-      {"kept by snapshots",
+      // An account kept by snapshots takes a statement's positions, not its transactions.
+      {"kept by snapshots, for transactions",
        {{"mine", [](core::Account& a) { a.tracking = core::Tracking::Snapshot; }}},
        {},
        {"X-98765"},
        {},
        nullptr},
+      {"kept by snapshots, for positions alone",
+       {{"mine", [](core::Account& a) { a.tracking = core::Tracking::Snapshot; }}},
+       {},
+       {"X-98765"},
+       {},
+       "mine",
+       true},
       {"linked to a brokerage",
        {{"mine", [](core::Account& a) { a.linked_via = core::LinkSource::SnapTrade; }}},
        {},
@@ -203,8 +212,14 @@ TEST_F(PrepareTest, AnUnmatchedStatementAccountGoesToTheOneAccountWaitingForItsF
     for (const auto& [id, edit] : c.accounts) seed_account(id, edit);
     if (c.more) c.more(*this);
     std::vector<core::StatementRow> rows;
-    for (const std::string& key : c.statement_accounts) rows.push_back(row(key, "AAPL", "1", "10"));
-    auto st = std::make_shared<core::ParsedStatement>(*statement(rows));
+    std::vector<core::StatementHolding> positions;
+    for (const std::string& key : c.statement_accounts) {
+      if (c.positions)
+        positions.push_back(holding(key, "AAPL", "3"));
+      else
+        rows.push_back(row(key, "AAPL", "1", "10"));
+    }
+    auto st = std::make_shared<core::ParsedStatement>(*statement(rows, positions));
     if (c.stated_type) {
       core::StatementAccount stated;
       stated.key = c.statement_accounts.back();

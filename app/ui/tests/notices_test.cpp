@@ -212,6 +212,16 @@ TEST_F(Notices, ALongToastShowsItsWholeText) {
   ASSERT_EQ(cards().size(), 1U);
   EXPECT_EQ(rect_in(cards()[0], window_).height(), 44);
   EXPECT_EQ(rect_in(cards()[0], window_).center().y(), slot.center().y());
+
+  // A passing note covers nothing however long: a line each, the whole text on hover.
+  sink->push(ToastKind::Success, "Import complete",
+             "Imported 214 new transactions and 12 holdings from "
+             "statement-2025-12-brokerage-individual.csv");
+  app::toast::sync_queue(entries, *sink, scope);
+  settle();
+  ASSERT_EQ(cards().size(), 1U);
+  EXPECT_EQ(rect_in(cards()[0], window_).height(), 44);
+  EXPECT_TRUE(slot_rect().contains(rect_in(cards()[0], window_)));
 }
 
 // A toast moves no control and covers none: over a page whose toolbar and table header hold

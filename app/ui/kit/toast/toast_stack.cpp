@@ -365,9 +365,11 @@ QWidget* slot_card(toast::EntryList entries, const toast::ToastEntry& entry,
   head_row.flex_shrink = 0;
   head_row.align_items = app::theme::AlignItems::Center;
   head->set_layer(0, head_row);
+  const bool wraps = toast::slot_card_wraps(kind);
   auto* title = new toolkit::TextLabel(toolkit::text_of(t.title));
   title->setObjectName(QStringLiteral("toast-title"));
-  toolkit::bind(title, [value] { return toast::slot_title_style(value()); });
+  if (!wraps) title->set_max_lines(1);
+  toolkit::bind(title, [value, wraps] { return toast::slot_title_style(value(), wraps); });
   head->add(title);
   auto* action = new toolkit::TextLabel(toolkit::text_of(toast::action_label(t.action)));
   action->setObjectName(QStringLiteral("toast-action"));
@@ -382,7 +384,8 @@ QWidget* slot_card(toast::EntryList entries, const toast::ToastEntry& entry,
   text->add(head);
   auto* body = new toolkit::TextLabel(has_body ? toolkit::text_of(*t.body) : QString());
   body->setObjectName(QStringLiteral("toast-body"));
-  toolkit::bind(body, [value, has_body] { return toast::slot_body_style(has_body, value()); });
+  if (!wraps) body->set_max_lines(1);
+  toolkit::bind(body, [value, has_body, wraps] { return toast::slot_body_style(has_body, value(), wraps); });
   text->add(body);
   card->add(text);
 

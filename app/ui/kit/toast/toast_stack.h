@@ -31,8 +31,9 @@ toolkit::View* toast_stack(toast::EntryList entries, std::shared_ptr<const toast
 // while there is none.
 toolkit::View* notice_strip(toast::EntryList entries, std::shared_ptr<const toast::ActionHandler> handler);
 
-// The compact card of a passing toast: title and body, each on as many lines as it takes,
-// the action and the key that runs it beside the title, the close button.
+// The compact card of a passing toast: title and body (a warning's or an error's on as many
+// lines as they take, a note's on a line each), the action and the key that runs it beside
+// the title, the close button.
 QWidget* slot_card(toast::EntryList entries, const toast::ToastEntry& entry,
                    std::shared_ptr<const toast::ActionHandler> handler);
 
