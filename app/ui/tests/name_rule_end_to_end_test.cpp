@@ -441,8 +441,10 @@ TEST(OneNameRule, ATwinOfAStoredTagIsRefusedWhereItWasTypedAndKept) {
       EXPECT_TRUE(label_text(window, "tag-dialog-refusal").empty()) << "an edit clears the line";
       QWidget* save = shown_named(window, "tag-dialog-save");
       ASSERT_NE(save, nullptr);
+      const QPoint save_at = save->mapTo(&window, QPoint());
       QTest::mouseClick(save, Qt::LeftButton, {}, QPoint(save->width() / 2, save->height() / 2));
       EXPECT_TRUE(app.wait_until([&] { return label_text(window, "tag-dialog-refusal") == line; }));
+      EXPECT_EQ(save->mapTo(&window, QPoint()), save_at) << "the refusal moves no button under the pointer";
       EXPECT_TRUE(shown_named(window, "tag-dialog")) << "the dialog stays open";
       EXPECT_EQ(name->editor()->text().toStdString(), wide);
       EXPECT_TRUE(app.save_png("tag-twin-dialog.png"));

@@ -85,11 +85,10 @@ ui::toolkit::View* tag_dialog(const app::tags::TagsPageState& page,
   });
   form->add(name);
   toolkit::request_focus(name->editor());
-  // Why the name was refused, below it, until the name is edited.
-  auto* refusal = toolkit::label("", app::theme::refusal_line_style);
+  // Why the name was refused, below it, until the name is edited; its room is kept.
+  auto* refusal = toolkit::label("", app::tags::tag_dialog_refusal_style);
   refusal->setObjectName(QStringLiteral("tag-dialog-refusal"));
   toolkit::bind_text(refusal, [page] { return page.dialog_refusal.get().value_or(std::string()); });
-  toolkit::show_when(refusal, [page] { return page.dialog_refusal.get().has_value(); });
   form->add(refusal);
   form->scope().run([&] {
     reactive::create_effect([page, first = std::make_shared<bool>(true)] {
