@@ -104,17 +104,7 @@ TEST_F(PrepareTest, AccountsMatchedOrDrafted) {
 TEST_F(PrepareTest, AnUnmatchedStatementAccountGoesToTheOneAccountWaitingForItsFirst) {
   seed_security("AAPL");
   const auto txn = [](const char* account) {
-    core::Transaction t;
-    t.id = core::TransactionId(std::string("t-") + account);
-    t.account_id = core::AccountId(account);
-    t.security_id = core::SecurityId("AAPL");
-    t.kind = core::TransactionKind::Buy;
-    t.quantity = dec("1");
-    t.price = {dec("10"), Currency::USD};
-    t.amount = {dec("10"), Currency::USD};
-    t.trade_date = day(2024, 2, 1);
-    t.source = "manual";
-    return t;
+    return stored_buy(std::string("t-") + account, account, "manual");
   };
   using Edit = std::function<void(core::Account&)>;
   struct Case {
@@ -327,18 +317,8 @@ TEST_F(PrepareTest, StoredRowsForDuplicatesAndCash) {
     s.security_type = core::SecurityType::Cash;
     s.currency = Currency::EUR;
   });
-  auto txn = [](const char* id, const char* account, const char* source) {
-    core::Transaction t;
-    t.id = core::TransactionId(id);
-    t.account_id = core::AccountId(account);
-    t.security_id = core::SecurityId("AAPL");
-    t.kind = core::TransactionKind::Buy;
-    t.quantity = dec("2");
-    t.price = {dec("10"), Currency::USD};
-    t.amount = {dec("20"), Currency::USD};
-    t.trade_date = day(2024, 2, 1);
-    t.source = source;
-    return t;
+  const auto txn = [](const char* id, const char* account, const char* source) {
+    return stored_buy(id, account, source);
   };
   // The sync's row counts by the signature its values give, not by the column.
   seed_transaction(txn("s1", "A", "snaptrade"), "snaptrade:s1");

@@ -98,16 +98,7 @@ TEST_F(CommitTest, StoredQuantitiesFollowOneRule) {
 TEST_F(CommitTest, SyncedRowAbsorbsOneStatementRow) {
   seed_account("A");
   seed_security("AAPL");
-  core::Transaction t;
-  t.id = core::TransactionId("st-1");
-  t.account_id = core::AccountId("A");
-  t.security_id = core::SecurityId("AAPL");
-  t.kind = core::TransactionKind::Buy;
-  t.quantity = dec("1");
-  t.price = {dec("10"), Currency::USD};
-  t.amount = {dec("10"), Currency::USD};
-  t.trade_date = day(2024, 3, 1);
-  t.source = "snaptrade";
+  const core::Transaction t = stored_buy("st-1", "A", "snaptrade", "1", "10", day(2024, 3, 1));
   seed_transaction(t, "snaptrade:st-1");
   auto st =
       statement({row("A", "AAPL", "1", "10"), row("A", "AAPL", "1", "10"), row("A", "AAPL", "1", "10")});

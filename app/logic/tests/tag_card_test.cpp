@@ -422,8 +422,7 @@ TEST_F(TagDialogSave, FormBecomesEdits) {
 }
 
 // A name the rule refuses, or one that reads like another tag's, keeps the dialog open with
-// what was typed and says why on the field's line, for a new tag and an edited one alike;
-// editing the name clears the line.
+// what was typed and says why on the field's line, for a new tag and an edited one alike.
 TEST_F(TagDialogSave, ARefusedNameIsToldOnItsLineAndTheDialogStays) {
   core::Tag theme = stored("Theme 1", std::nullopt);
   theme.id = core::TagId("t2");
@@ -445,8 +444,6 @@ TEST_F(TagDialogSave, ARefusedNameIsToldOnItsLineAndTheDialogStays) {
       EXPECT_TRUE(sent.empty());
       EXPECT_EQ(page.dialog_refusal.get_untracked(), std::optional<std::string>(told)) << typed;
       EXPECT_TRUE(app::testing::drain_toasts().empty()) << "told where it was typed, not in a toast";
-      tag_dialog_name_edited(page);
-      EXPECT_EQ(page.dialog_refusal.get_untracked(), std::nullopt);
     }
   // The tag being edited is no twin of itself: a change of letter case saves.
   open(theme, "THEME 1", std::nullopt);

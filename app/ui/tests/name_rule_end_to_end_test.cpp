@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,6 +116,56 @@ std::vector<std::string> shown_review_lines(QWidget& window) {
   return out;
 }
 
+// A right press on the sidebar's row, then its menu's Rename: the rename field `found`
+// finds, once it has the focus; null when it never did.
+QLineEdit* rename_from_menu(Running& app, QWidget* row, const std::function<QLineEdit*()>& found) {
+  QTest::mouseClick(row, Qt::RightButton, {}, QPoint(30, row->height() / 2));
+  if (!app.wait_until([&] { return app.find_text("Rename") != nullptr; }) || !app.click_text("Rename"))
+    return nullptr;
+  QLineEdit* field = nullptr;
+  const bool focused = app.wait_until([&] {
+    field = found();
+    return field && field->hasFocus();
+  });
+  return focused ? field : nullptr;
+}
+
+// The sidebar's tag rename field.
+QLineEdit* tag_rename_field(QWidget& window) {
+  auto* rename = shown_named(window, "sidebar-tag-rename");
+  return rename ? rename->findChild<QLineEdit*>() : nullptr;
+}
+
+// The shown text input of that name once there is one; null when none came.
+ui::components::TextInput* shown_input(Running& app, const char* name) {
+  ui::components::TextInput* input = nullptr;
+  (void)app.wait_until(
+      [&] { return (input = shown_named<ui::components::TextInput>(app.window(), name)) != nullptr; });
+  return input;
+}
+
+// Ctrl+K, and the palette's field once it has the focus; null when it never did.
+QLineEdit* open_palette(Running& app) {
+  QWidget& window = app.window();
+  QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+  QLineEdit* editor = nullptr;
+  const bool focused = app.wait_until([&] {
+    editor = window.findChild<QLineEdit*>(QStringLiteral("palette-editor"));
+    return editor && editor->hasFocus();
+  });
+  return focused ? editor : nullptr;
+}
+
+// Each Escape steps back; the last closes the palette. False when it stayed open.
+bool close_palette(Running& app, QLineEdit* editor) {
+  for (int i = 0; i < 4 && app.state().nav.palette_open.get_untracked(); ++i) {
+    QTest::keyClick(editor, Qt::Key_Escape);
+    (void)app.wait_until([&] { return !app.state().nav.palette_open.get_untracked(); },
+                         std::chrono::milliseconds(300));
+  }
+  return app.wait_until([&] { return !app.state().nav.palette_open.get_untracked(); });
+}
+
 void note_title_door(Running& app) {
   SCOPED_TRACE("the note editor's title");
   const state::AppState& s = app.state();
@@ -159,15 +210,8 @@ void sidebar_rename_door(Running& app) {
   QWidget& window = app.window();
   QWidget* row = nullptr;
   ASSERT_TRUE(app.wait_until([&] { return (row = shown_named(window, "sidebar-tag-entry")) != nullptr; }));
-  QTest::mouseClick(row, Qt::RightButton, {}, QPoint(30, row->height() / 2));
-  ASSERT_TRUE(app.wait_until([&] { return app.find_text("Rename") != nullptr; }));
-  ASSERT_TRUE(app.click_text("Rename"));
-  QLineEdit* field = nullptr;
-  ASSERT_TRUE(app.wait_until([&] {
-    auto* rename = shown_named(window, "sidebar-tag-rename");
-    field = rename ? rename->findChild<QLineEdit*>() : nullptr;
-    return field && field->hasFocus();
-  }));
+  QLineEdit* field = rename_from_menu(app, row, [&] { return tag_rename_field(window); });
+  ASSERT_NE(field, nullptr);
   (void)raised_toasts();
   size_t reached = 0;
   for (const HostileName& h : hostile_names()) {
@@ -194,13 +238,8 @@ void sidebar_rename_door(Running& app) {
 
 void palette_rename_door(Running& app) {
   SCOPED_TRACE("the palette's Rename Tag");
-  QWidget& window = app.window();
-  QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
-  QLineEdit* editor = nullptr;
-  ASSERT_TRUE(app.wait_until([&] {
-    editor = window.findChild<QLineEdit*>(QStringLiteral("palette-editor"));
-    return editor && editor->hasFocus();
-  }));
+  QLineEdit* editor = open_palette(app);
+  ASSERT_NE(editor, nullptr);
   QTest::keyClicks(editor, QStringLiteral("Rename Tag"));
   QTest::keyClick(editor, Qt::Key_Return);  // the command
   ASSERT_TRUE(app.wait_until([&] { return editor->text().isEmpty(); }));
@@ -219,13 +258,7 @@ void palette_rename_door(Running& app) {
     }
   }
   EXPECT_GE(reached, hostile_names().size() - 2);
-  // Each Escape steps back; the last closes the palette.
-  for (int i = 0; i < 4 && app.state().nav.palette_open.get_untracked(); ++i) {
-    QTest::keyClick(editor, Qt::Key_Escape);
-    (void)app.wait_until([&] { return !app.state().nav.palette_open.get_untracked(); },
-                         std::chrono::milliseconds(300));
-  }
-  EXPECT_TRUE(app.wait_until([&] { return !app.state().nav.palette_open.get_untracked(); }));
+  EXPECT_TRUE(close_palette(app, editor));
 }
 
 void agent_doors(Running& app, Harness& harness) {
@@ -377,12 +410,8 @@ TEST(OneNameRule, ATwinOfAStoredTagIsRefusedWhereItWasTypedAndKept) {
 
     {
       SCOPED_TRACE("the palette's Create Tag");
-      QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
-      QLineEdit* editor = nullptr;
-      ASSERT_TRUE(app.wait_until([&] {
-        editor = window.findChild<QLineEdit*>(QStringLiteral("palette-editor"));
-        return editor && editor->hasFocus();
-      }));
+      QLineEdit* editor = open_palette(app);
+      ASSERT_NE(editor, nullptr);
       QTest::keyClicks(editor, QStringLiteral("Create Tag"));
       QTest::keyClick(editor, Qt::Key_Return);
       ASSERT_TRUE(app.wait_until([&] { return app.find_text("Type a name, then press Enter.") != nullptr; }));
@@ -394,18 +423,12 @@ TEST(OneNameRule, ATwinOfAStoredTagIsRefusedWhereItWasTypedAndKept) {
         EXPECT_EQ(editor->text().toStdString(), typed);
       }
       EXPECT_TRUE(app.save_png("tag-twin-palette.png"));
-      QTest::keyClick(editor, Qt::Key_Escape);
-      QTest::keyClick(editor, Qt::Key_Escape);
-      ASSERT_TRUE(app.wait_until([&] { return !app.state().nav.palette_open.get_untracked(); }));
+      ASSERT_TRUE(close_palette(app, editor));
     }
     {
       SCOPED_TRACE("the palette's Rename Tag");
-      QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
-      QLineEdit* editor = nullptr;
-      ASSERT_TRUE(app.wait_until([&] {
-        editor = window.findChild<QLineEdit*>(QStringLiteral("palette-editor"));
-        return editor && editor->hasFocus();
-      }));
+      QLineEdit* editor = open_palette(app);
+      ASSERT_NE(editor, nullptr);
       QTest::keyClicks(editor, QStringLiteral("Rename Tag"));
       QTest::keyClick(editor, Qt::Key_Return);
       ASSERT_TRUE(app.wait_until([&] { return editor->text().isEmpty(); }));
@@ -418,22 +441,15 @@ TEST(OneNameRule, ATwinOfAStoredTagIsRefusedWhereItWasTypedAndKept) {
       QTest::keyClick(editor, Qt::Key_Return);
       EXPECT_TRUE(app.state().nav.palette_open.get_untracked());
       EXPECT_EQ(editor->text().toStdString(), wide);
-      for (int i = 0; i < 4 && app.state().nav.palette_open.get_untracked(); ++i) {
-        QTest::keyClick(editor, Qt::Key_Escape);
-        (void)app.wait_until([&] { return !app.state().nav.palette_open.get_untracked(); },
-                             std::chrono::milliseconds(300));
-      }
-      ASSERT_TRUE(app.wait_until([&] { return !app.state().nav.palette_open.get_untracked(); }));
+      ASSERT_TRUE(close_palette(app, editor));
     }
     {
       SCOPED_TRACE("the tag dialog");
       app.open(state::View::Tags);
       ASSERT_TRUE(app.wait_until([&] { return shown_named(window, "tags-new-tag") != nullptr; }));
       QTest::mouseClick(shown_named(window, "tags-new-tag"), Qt::LeftButton);
-      ui::components::TextInput* name = nullptr;
-      ASSERT_TRUE(app.wait_until([&] {
-        return (name = shown_named<ui::components::TextInput>(window, "tag-dialog-name")) != nullptr;
-      }));
+      ui::components::TextInput* name = shown_input(app, "tag-dialog-name");
+      ASSERT_NE(name, nullptr);
       ASSERT_TRUE(enter_into(name->editor(), upper));
       QTest::keyClick(name->editor(), Qt::Key_Return);
       EXPECT_TRUE(app.wait_until([&] { return label_text(window, "tag-dialog-refusal") == line; }));
@@ -457,10 +473,8 @@ TEST(OneNameRule, ATwinOfAStoredTagIsRefusedWhereItWasTypedAndKept) {
       SCOPED_TRACE("Settings \u203a Tags");
       app.state().nav.settings_section.set(std::string("Tags"));
       app.open(state::View::Settings);
-      ui::components::TextInput* field = nullptr;
-      ASSERT_TRUE(app.wait_until([&] {
-        return (field = shown_named<ui::components::TextInput>(window, "settings-new-tag")) != nullptr;
-      }));
+      ui::components::TextInput* field = shown_input(app, "settings-new-tag");
+      ASSERT_NE(field, nullptr);
       ASSERT_TRUE(enter_into(field->editor(), upper));
       QWidget* create = shown_named(window, "settings-create-tag");
       ASSERT_NE(create, nullptr);
@@ -481,15 +495,8 @@ TEST(OneNameRule, ATwinOfAStoredTagIsRefusedWhereItWasTypedAndKept) {
           row->findChildren<ui::toolkit::TextLabel*>().front()->text() == QStringLiteral("Theme 1");
       const std::string twin = theme ? "\uFF37ATCHING" : wide;
       const std::string twin_line = theme ? std::string("A tag named 'Watching' already exists.") : line;
-      QTest::mouseClick(row, Qt::RightButton, {}, QPoint(30, row->height() / 2));
-      ASSERT_TRUE(app.wait_until([&] { return app.find_text("Rename") != nullptr; }));
-      ASSERT_TRUE(app.click_text("Rename"));
-      QLineEdit* field = nullptr;
-      ASSERT_TRUE(app.wait_until([&] {
-        auto* rename = shown_named(window, "sidebar-tag-rename");
-        field = rename ? rename->findChild<QLineEdit*>() : nullptr;
-        return field && field->hasFocus();
-      }));
+      QLineEdit* field = rename_from_menu(app, row, [&] { return tag_rename_field(window); });
+      ASSERT_NE(field, nullptr);
       ASSERT_TRUE(enter_into(field, twin));
       QTest::keyClick(field, Qt::Key_Return);
       EXPECT_TRUE(app.wait_until([&] {
@@ -511,14 +518,9 @@ TEST(OneNameRule, ATwinOfAStoredTagIsRefusedWhereItWasTypedAndKept) {
       QWidget* row = nullptr;
       ASSERT_TRUE(
           app.wait_until([&] { return (row = shown_named(window, "sidebar-workspace-row")) != nullptr; }));
-      QTest::mouseClick(row, Qt::RightButton, {}, QPoint(30, row->height() / 2));
-      ASSERT_TRUE(app.wait_until([&] { return app.find_text("Rename") != nullptr; }));
-      ASSERT_TRUE(app.click_text("Rename"));
-      QLineEdit* field = nullptr;
-      ASSERT_TRUE(app.wait_until([&] {
-        field = shown_named<QLineEdit>(window, "sidebar-rename-field");
-        return field && field->hasFocus();
-      }));
+      QLineEdit* field =
+          rename_from_menu(app, row, [&] { return shown_named<QLineEdit>(window, "sidebar-rename-field"); });
+      ASSERT_NE(field, nullptr);
       const std::string hostile = "Evil\u202EproC";
       ASSERT_TRUE(enter_into(field, hostile));
       QTest::keyClick(field, Qt::Key_Return);
@@ -542,10 +544,8 @@ void begin_new_note(Running& app, const std::string& title, const QString& body)
   if (!shown_named(window, "note-list-new")) s.notes.list_visible.set(true);
   ASSERT_TRUE(app.wait_until([&] { return shown_named(window, "note-list-new") != nullptr; }));
   QTest::mouseClick(shown_named(window, "note-list-new"), Qt::LeftButton);
-  ui::components::TextInput* input = nullptr;
-  ASSERT_TRUE(app.wait_until([&] {
-    return (input = shown_named<ui::components::TextInput>(window, "note-title-input")) != nullptr;
-  }));
+  ui::components::TextInput* input = shown_input(app, "note-title-input");
+  ASSERT_NE(input, nullptr);
   ASSERT_TRUE(enter_into(input->editor(), title));
   QTest::keyClick(input->editor(), Qt::Key_Return);
   ui::notes::MarkdownEditorView* editor = nullptr;

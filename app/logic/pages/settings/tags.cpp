@@ -103,10 +103,6 @@ void create_tag(const TagsPageState& page, std::span<const core::Tag> tags, cons
   page.new_text.set(std::string());
 }
 
-void new_tag_text_edited(const TagsPageState& page) {
-  if (page.create_refusal.get_untracked()) page.create_refusal.set(std::nullopt);
-}
-
 void start_rename(const TagsPageState& page, const core::Tag& tag) {
   reactive::batch([&] {
     page.rename_text.set(tag.name);

@@ -87,8 +87,6 @@ core::TagColor effective_tag_color(const core::Tag& tag);
 // (the field keeps its text); a name the rule refuses or another of `tags` has keeps the
 // text and says why (`create_refusal`); else the normalised name goes and the field empties.
 void create_tag(const TagsPageState& page, std::span<const core::Tag> tags, const TagEditAction& edit);
-// The new tag's field changed: its refusal is for a text no longer there.
-void new_tag_text_edited(const TagsPageState& page);
 
 // "Rename": the field starts on the name, this tag in rename mode, any palette closed.
 void start_rename(const TagsPageState& page, const core::Tag& tag);

@@ -145,10 +145,6 @@ void cancel_rename(const SidebarTagsContext& c, const core::TagId& tag) {
   });
 }
 
-void rename_text_edited(const SidebarTagsContext& c) {
-  if (c.rename_refusal.get_untracked()) c.rename_refusal.set(std::nullopt);
-}
-
 theme::StyleRecord no_pinned_tags_style() {
   const theme::Theme t = theme::current();
   theme::StyleRecord s;

@@ -61,8 +61,6 @@ std::optional<std::vector<core::TagId>> moved_order(const std::vector<core::TagI
 void begin_rename(const SidebarTagsContext& c, const core::Tag& tag);
 void commit_rename(const SidebarTagsContext& c, const core::TagId& tag);
 void cancel_rename(const SidebarTagsContext& c, const core::TagId& tag);
-// The editor's text changed: its refusal is for a text no longer there.
-void rename_text_edited(const SidebarTagsContext& c);
 
 theme::StyleRecord no_pinned_tags_style();
 theme::StyleRecord rename_row_style();

@@ -40,10 +40,6 @@ bool save_tag_dialog(const TagsPageState& page, std::span<const core::Tag> tags,
   return true;
 }
 
-void tag_dialog_name_edited(const TagsPageState& page) {
-  if (page.dialog_refusal.get_untracked()) page.dialog_refusal.set(std::nullopt);
-}
-
 namespace {
 using core::theme::ThemeToken;
 using theme::Length;

@@ -21,8 +21,6 @@ std::string_view tag_dialog_title(const std::optional<core::Tag>& editing);
 // recolour (when the colour choice differs from the stored one). Without a launcher the
 // dialog only closes. True when the dialog closed.
 bool save_tag_dialog(const TagsPageState& page, std::span<const core::Tag> tags, const TagEditLauncher& edit);
-// The name field changed: its refusal is for a text no longer there.
-void tag_dialog_name_edited(const TagsPageState& page);
 
 inline constexpr double kTagDialogWidth = 420;
 inline constexpr std::string_view kNameLabel = "Name";

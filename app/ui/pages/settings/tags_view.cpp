@@ -10,6 +10,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/settings/live_sync.h"
+#include "app/ui/kit/components/refusal_line.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -147,17 +148,11 @@ toolkit::View* tags_section(const TagsInputs& in) {
         tag_button(logic::kCreateTagButton, QStringLiteral("settings-create-tag"), false, create));
     create_row->add(toolkit::grow_spacer());
     page->add(create_row);
-    // Why the name was refused, below its field, until the field is edited.
-    auto* refusal = toolkit::label("", app::theme::refusal_line_style);
+    // Why the name was refused, below its field.
+    auto* refusal =
+        components::refusal_line(state.create_refusal, state.new_text, app::theme::refusal_line_style);
     refusal->setObjectName(QStringLiteral("settings-new-tag-refusal"));
-    toolkit::bind_text(refusal, [state] { return state.create_refusal.get().value_or(std::string()); });
-    toolkit::show_when(refusal, [state] { return state.create_refusal.get().has_value(); });
     page->add(refusal);
-    reactive::create_effect([state, first = std::make_shared<bool>(true)] {
-      state.new_text.track();
-      if (std::exchange(*first, false)) return;
-      reactive::untrack([&] { logic::new_tag_text_edited(state); });
-    });
     page->add(tag_rows(in, state));
 
     reactive::create_effect(

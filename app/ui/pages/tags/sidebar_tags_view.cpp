@@ -11,6 +11,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/surface_styles.h"
+#include "app/ui/kit/components/refusal_line.h"
 #include "app/ui/kit/components/sidebar_section.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -70,19 +71,11 @@ QWidget* rename_row(const app::tags::SidebarTagsContext& c, const core::TagId& i
   });
   row->add(field);
   block->add(row);
-  // Why the name was refused, below the editor, until the name is edited.
-  auto* refusal = toolkit::label("", app::tags::rename_refusal_style);
+  // Why the name was refused, below the editor.
+  auto* refusal =
+      ui::components::refusal_line(c.rename_refusal, c.rename_text, app::tags::rename_refusal_style);
   refusal->setObjectName(QStringLiteral("sidebar-tag-rename-refusal"));
-  toolkit::bind_text(refusal, [c] { return c.rename_refusal.get().value_or(std::string()); });
-  toolkit::show_when(refusal, [c] { return c.rename_refusal.get().has_value(); });
   block->add(refusal);
-  block->scope().run([&] {
-    reactive::create_effect([c, first = std::make_shared<bool>(true)] {
-      c.rename_text.track();
-      if (std::exchange(*first, false)) return;
-      reactive::untrack([&] { app::tags::rename_text_edited(c); });
-    });
-  });
   return block;
 }
 

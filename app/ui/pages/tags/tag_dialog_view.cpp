@@ -11,6 +11,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/tags/tag_dialog.h"
 #include "app/ui/kit/components/button.h"
+#include "app/ui/kit/components/refusal_line.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -85,18 +86,11 @@ ui::toolkit::View* tag_dialog(const app::tags::TagsPageState& page,
   });
   form->add(name);
   toolkit::request_focus(name->editor());
-  // Why the name was refused, below it, until the name is edited; its room is kept.
-  auto* refusal = toolkit::label("", app::tags::tag_dialog_refusal_style);
+  // Why the name was refused, below it; its room is kept.
+  auto* refusal =
+      uic::refusal_line(page.dialog_refusal, page.dialog_name, app::tags::tag_dialog_refusal_style, true);
   refusal->setObjectName(QStringLiteral("tag-dialog-refusal"));
-  toolkit::bind_text(refusal, [page] { return page.dialog_refusal.get().value_or(std::string()); });
   form->add(refusal);
-  form->scope().run([&] {
-    reactive::create_effect([page, first = std::make_shared<bool>(true)] {
-      page.dialog_name.track();
-      if (std::exchange(*first, false)) return;
-      reactive::untrack([&] { app::tags::tag_dialog_name_edited(page); });
-    });
-  });
 
   form->add(toolkit::label(app::tags::kColorLabel, app::tags::tag_dialog_label_style));
   form->add(color_row(page));
