@@ -21,16 +21,31 @@ constexpr std::string_view kLogTarget = "vek_core::cost_basis";
 }  // namespace
 }  // namespace cost_basis_detail
 
-History position_lots(std::span<const Transaction> transactions, const FxRates& fx, Currency base) {
-  History history;
+namespace cost_basis_detail {
+namespace {
+
+// Whether the transaction opens a lot with the cost it carries.
+bool opens_lot(const Transaction& t) {
+  return (t.kind == TransactionKind::Buy ||
+          (t.kind == TransactionKind::Transfer && t.quantity.is_positive())) &&
+         !t.amount.amount.is_zero();
+}
+
+LedgerBasis walk(std::span<const Transaction> transactions, const FxRates& fx, Currency base,
+                 bool with_costs) {
+  LedgerBasis out;
+  History& history = out.history;
   const std::vector<const Transaction*> order = lots::transaction_order(transactions);
-  // Each account's position keeps its own lots, its cost in its own currency, valued in
-  // the base at the latest rate as the holdings' cost is; one without a rate is left out.
+  // Each account's position keeps its own lots, its cost in its own currency; a position in
+  // another currency keeps the same lots a second time with each cost at its trade date's
+  // rate, so a later rate never moves what was paid. One without any rate is left out.
   struct Position {
     lots::LotRunner lots{LotMethod::Fifo, {}};
-    std::optional<Decimal> rate;  // none: the base's own currency
-    Decimal cost, held;           // as last counted, the cost in the base
-    bool beyond = false;          // its sums left the decimal range: it takes no further part
+    lots::LotRunner dated{LotMethod::Fifo, {}};  // in the base; used only when `foreign`
+    Currency currency = Currency::USD;
+    bool foreign = false;
+    Decimal cost, held;   // as last counted, the cost in the base
+    bool beyond = false;  // its sums left the decimal range: it takes no further part
   };
   std::unordered_map<PositionKey, std::vector<const Transaction*>, PositionKeyHash> rows;
   for (const Transaction* t : order)
@@ -39,9 +54,10 @@ History position_lots(std::span<const Transaction> transactions, const FxRates& 
   for (const auto& [key, own] : rows) {
     const std::optional<Currency> currency = lots::cost_currency(own);
     Position p;
+    p.currency = currency.value_or(base);
     if (currency && *currency != base) {
-      p.rate = fx.cross_rate(*currency, base);
-      if (!p.rate) continue;
+      if (!fx.cross_rate(*currency, base)) continue;
+      p.foreign = true;
     }
     positions.emplace(key, std::move(p));
   }
@@ -60,7 +76,25 @@ History position_lots(std::span<const Transaction> transactions, const FxRates& 
         p.beyond = true;
         throw checked::Overflow{};
       }
-      const Decimal cost = p.rate ? checked::mul(*own_cost, *p.rate) : *own_cost;
+      Decimal cost = *own_cost;
+      if (p.foreign) {
+        bool applied = false;
+        if (opens_lot(*t)) {
+          const std::optional<Decimal> rate = fx.cross_rate_on(p.currency, base, t->trade_date);
+          if (!rate) throw checked::Overflow{};
+          Transaction paid = *t;
+          paid.amount.amount = checked::mul(t->amount.amount, *rate);
+          applied = p.dated.apply(paid);
+        } else {
+          applied = p.dated.apply(*t);
+        }
+        const std::optional<Decimal> dated_cost = applied ? p.dated.open_cost() : std::nullopt;
+        if (!dated_cost) {
+          p.beyond = true;
+          throw checked::Overflow{};
+        }
+        cost = *dated_cost;
+      }
       if (cost == p.cost && *held == p.held) continue;
       PositionBasis& s = running[t->security_id];
       const PositionBasis next{checked::add(checked::sub(s.cost_basis, p.cost), cost),
@@ -75,10 +109,56 @@ History position_lots(std::span<const Transaction> transactions, const FxRates& 
   }
   // Once per computation: a ledger of such rows would otherwise log a line per row per call.
   if (left_out > 0)
-    log::warn(cost_basis_detail::kLogTarget,
-              "transactions left out of the cost basis: beyond the decimal range",
+    log::warn(kLogTarget, "transactions left out of the cost basis: beyond the decimal range",
               {{"count", std::to_string(left_out)}, {"first", first_left_out->id.str()}});
-  return history;
+  if (!with_costs) return out;
+  for (const auto& [key, p] : positions) {
+    if (p.beyond) continue;
+    PositionCost c;
+    c.currency = p.currency;
+    c.own = p.lots.open_cost().value_or(Decimal());
+    c.base = p.cost;
+    if (p.foreign)
+      for (const Lot& lot : p.lots.book().lots)
+        if (!fx.rated_on(p.currency, lot.trade_date) || !fx.rated_on(base, lot.trade_date))
+          c.before_rates = true;
+    out.positions.insert_or_assign({AccountId(std::string(key.first)), SecurityId(std::string(key.second))},
+                                   c);
+  }
+  return out;
+}
+
+}  // namespace
+}  // namespace cost_basis_detail
+
+History position_lots(std::span<const Transaction> transactions, const FxRates& fx, Currency base) {
+  return cost_basis_detail::walk(transactions, fx, base, false).history;
+}
+
+PositionCosts position_costs(std::span<const Transaction> transactions, const FxRates& fx, Currency base) {
+  return cost_basis_detail::walk(transactions, fx, base, true).positions;
+}
+
+LedgerBasis ledger_basis(std::span<const Transaction> transactions, const FxRates& fx, Currency base) {
+  return cost_basis_detail::walk(transactions, fx, base, true);
+}
+
+std::optional<BaseCost> base_cost(const AccountId& account_id, const SecurityId& security_id,
+                                  const Money& cost, const PositionCosts& positions, const FxRates& fx,
+                                  Currency base) {
+  if (cost.currency == base || cost.amount.is_zero()) return BaseCost{cost.amount, CostRate::TradeDate};
+  const auto it = positions.find({account_id, security_id});
+  if (it != positions.end() && it->second.currency == cost.currency && !it->second.own.is_zero()) {
+    const PositionCost& p = it->second;
+    const CostRate rate = p.before_rates ? CostRate::EarliestRate : CostRate::TradeDate;
+    if (p.own == cost.amount) return BaseCost{p.base, rate};
+    const std::optional<Decimal> scaled = cost.amount.checked_mul(p.base);
+    if (const auto blended = scaled ? scaled->checked_div(p.own) : std::nullopt)
+      return BaseCost{*blended, rate};
+  }
+  const std::optional<Decimal> today = fx.convert(base, cost.amount, cost.currency);
+  if (!today) return std::nullopt;
+  return BaseCost{*today, CostRate::Today};
 }
 
 namespace cost_basis_detail {

@@ -2,11 +2,15 @@
 // The ledger cost basis of positions in the base currency: each account's position keeps
 // the tax lots of core/lots (first in, first out; shares moved in at the cost they carry,
 // none when it is unknown; shares moved out leave the lots as sold ones do), so the cost is
-// the one the holdings and the lots show, converted at the latest rate as theirs is.
+// the one the holdings and the lots show, each lot converted at its trade date's rate: what
+// was paid in the base currency, whatever the rate does since.
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/fx_rates.h"
@@ -41,9 +45,37 @@ struct QuantityMismatch {
   friend bool operator==(const QuantityMismatch&, const QuantityMismatch&) = default;
 };
 
+// How a cost came into the base currency.
+enum class CostRate : uint8_t {
+  TradeDate,     // each lot at its trade date's rate (the nearest earlier one), or held in the base
+  EarliestRate,  // so, but some lot predates every stored rate: that lot at the earliest one
+  Today,         // no lot gives a trade date (no transactions behind it): at the latest rate
+};
+
+// One account's position at the end of its ledger: its open lots' cost.
+struct PositionCost {
+  Currency currency = Currency::USD;  // the lots' cost currency
+  Decimal own;                        // their cost in it
+  Decimal base;                       // each lot's cost at its trade date's rate into the base
+  bool before_rates = false;          // some open lot predates every stored rate
+
+  friend bool operator==(const PositionCost&, const PositionCost&) = default;
+};
+
+// A holding's cost in the base currency and how it was converted.
+struct BaseCost {
+  Decimal amount;
+  CostRate rate = CostRate::TradeDate;
+
+  friend bool operator==(const BaseCost&, const BaseCost&) = default;
+};
+
 namespace cost_basis {
 
 using History = std::unordered_map<SecurityId, std::vector<BasisPoint>>;
+
+// By account, then security id.
+using PositionCosts = std::map<std::pair<AccountId, SecurityId>, PositionCost>;
 
 // Points per security id over every account's position in it (pass one account's
 // transactions for that account's figures): a point on each transaction that changes the
@@ -51,6 +83,26 @@ using History = std::unordered_map<SecurityId, std::vector<BasisPoint>>;
 // into the base, or a transaction whose arithmetic would leave the decimal range, leaves
 // no trace; the latter are logged once a call with their count.
 History position_lots(std::span<const Transaction> transactions, const FxRates& fx, Currency base);
+
+// Each account's position as the same walk leaves it, open lots or not; the same ones left out.
+PositionCosts position_costs(std::span<const Transaction> transactions, const FxRates& fx, Currency base);
+
+// Both from one walk.
+struct LedgerBasis {
+  History history;
+  PositionCosts positions;
+
+  friend bool operator==(const LedgerBasis&, const LedgerBasis&) = default;
+};
+LedgerBasis ledger_basis(std::span<const Transaction> transactions, const FxRates& fx, Currency base);
+
+// A holding's stored cost in the base currency. In its own currency: itself. Else its
+// position's lots give the base amount paid: their own when the stored cost is theirs, else
+// the stored cost at their blend of trade-date rates (a broker's figure for the same lots).
+// Without such lots it is converted at the latest rate; none without any rate.
+std::optional<BaseCost> base_cost(const AccountId& account_id, const SecurityId& security_id,
+                                  const Money& cost, const PositionCosts& positions, const FxRates& fx,
+                                  Currency base);
 
 // The last point of one (account, security) position, or none.
 std::optional<PositionBasis> lots_for_position(const AccountId& account_id, const SecurityId& security_id,

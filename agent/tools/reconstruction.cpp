@@ -77,7 +77,7 @@ struct KeptLots {
   std::optional<std::string> stamp;  // the file's change stamp read before the ledger
   std::weak_ptr<const vek::data::repo::Ledger> ledger;
   vek::core::FxRates rates;
-  std::shared_ptr<const vek::core::cost_basis::History> lots;
+  std::shared_ptr<const vek::core::cost_basis::LedgerBasis> lots;
 };
 
 AgentResult<std::shared_ptr<const vek::core::valuation::SeriesMap>> bars_of(
@@ -309,37 +309,67 @@ AgentResult<std::shared_ptr<const PerformanceHistory>> kept_performance_history(
   return *kept;
 }
 
-AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_lots(
-    const readonly::ReadOnlyPool& pool, vek::core::Currency base, const KeepAnswerHook& keep) {
-  using namespace reconstruction_detail;
+namespace {
+namespace reconstruction_detail {
+
+using Basis = std::shared_ptr<const vek::core::cost_basis::LedgerBasis>;
+
+// The whole ledger's history and positions, kept together: one walk gives both.
+AgentResult<Basis> kept_basis(const readonly::ReadOnlyPool& pool, vek::core::Currency base,
+                              const KeepAnswerHook& keep) {
   const auto repo = readonly::repository_over(pool);
   auto& cache = repo.read_cache();
   const std::string key = "agent_lots:" + std::string(vek::core::code(base));
-  using Kept = std::shared_ptr<const vek::core::cost_basis::History>;
-  VEK_TRY(const auto kept, cache.get<Kept>(key, [&]() -> AgentResult<Kept> {
+  VEK_TRY(const auto kept, cache.get<Basis>(key, [&]() -> AgentResult<Basis> {
     const auto stamp = lots_stamp(repo);
     auto was = cache.remembered<KeptLots>(key);
     if (stamp && was && was->stamp == stamp) return was->lots;
     if (auto lots = stored(repo, key, stamp, decode_lots)) {
-      auto shared = std::make_shared<const vek::core::cost_basis::History>(std::move(*lots));
+      auto shared = std::make_shared<const vek::core::cost_basis::LedgerBasis>(std::move(*lots));
       cache.remember(key, std::make_shared<const KeptLots>(KeptLots{stamp, {}, {}, shared}));
       return shared;
     }
     VEK_TRY(auto ledger, readonly::whole_ledger(pool));
     VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
-    Kept lots;
+    Basis lots;
     if (was && was->ledger.lock() == ledger && was->rates == *rates) {
       if (was->stamp == stamp) return was->lots;
       lots = was->lots;
     } else {
-      lots = std::make_shared<const vek::core::cost_basis::History>(
-          vek::core::cost_basis::position_lots(*ledger, *rates, base));
+      lots = std::make_shared<const vek::core::cost_basis::LedgerBasis>(
+          vek::core::cost_basis::ledger_basis(*ledger, *rates, base));
     }
     cache.remember(key, std::make_shared<const KeptLots>(KeptLots{stamp, ledger, *rates, lots}));
     if (stamp && keep) keep(key, *stamp, encode_lots(*lots));
     return lots;
   }));
   return *kept;
+}
+
+// The listed securities' part, from their own rows while the whole ledger is not at hand.
+AgentResult<Basis> basis_of_securities(const readonly::ReadOnlyPool& pool, vek::core::Currency base,
+                                       std::span<const vek::core::SecurityId> security_ids,
+                                       const KeepAnswerHook& keep) {
+  if (readonly::repository_over(pool).read_cache().current_ledger()) return kept_basis(pool, base, keep);
+  VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
+  VEK_TRY(const auto rows, readonly::transactions_of_securities(pool, security_ids));
+  return Basis(std::make_shared<const vek::core::cost_basis::LedgerBasis>(
+      vek::core::cost_basis::ledger_basis(rows, *rates, base)));
+}
+
+}  // namespace reconstruction_detail
+}  // namespace
+
+AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_lots(
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base, const KeepAnswerHook& keep) {
+  VEK_TRY(const auto basis, reconstruction_detail::kept_basis(pool, base, keep));
+  return std::shared_ptr<const vek::core::cost_basis::History>(basis, &basis->history);
+}
+
+AgentResult<std::shared_ptr<const vek::core::cost_basis::PositionCosts>> kept_position_costs(
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base, const KeepAnswerHook& keep) {
+  VEK_TRY(const auto basis, reconstruction_detail::kept_basis(pool, base, keep));
+  return std::shared_ptr<const vek::core::cost_basis::PositionCosts>(basis, &basis->positions);
 }
 
 AgentResult<std::vector<vek::core::Account>> kept_accounts_with_cash(const readonly::ReadOnlyPool& pool,
@@ -390,11 +420,15 @@ AgentResult<std::vector<vek::core::Account>> kept_accounts_with_cash(const reado
 AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> lots_of_securities(
     const readonly::ReadOnlyPool& pool, vek::core::Currency base,
     std::span<const vek::core::SecurityId> security_ids, const KeepAnswerHook& keep) {
-  if (readonly::repository_over(pool).read_cache().current_ledger()) return kept_lots(pool, base, keep);
-  VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
-  VEK_TRY(const auto rows, readonly::transactions_of_securities(pool, security_ids));
-  return std::make_shared<const vek::core::cost_basis::History>(
-      vek::core::cost_basis::position_lots(rows, *rates, base));
+  VEK_TRY(const auto basis, reconstruction_detail::basis_of_securities(pool, base, security_ids, keep));
+  return std::shared_ptr<const vek::core::cost_basis::History>(basis, &basis->history);
+}
+
+AgentResult<std::shared_ptr<const vek::core::cost_basis::PositionCosts>> position_costs_of_securities(
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base,
+    std::span<const vek::core::SecurityId> security_ids, const KeepAnswerHook& keep) {
+  VEK_TRY(const auto basis, reconstruction_detail::basis_of_securities(pool, base, security_ids, keep));
+  return std::shared_ptr<const vek::core::cost_basis::PositionCosts>(basis, &basis->positions);
 }
 
 }  // namespace vek::agent::tools
