@@ -478,8 +478,12 @@ TEST(OneNameRule, ATwinOfAStoredTagIsRefusedWhereItWasTypedAndKept) {
       ASSERT_TRUE(enter_into(field->editor(), upper));
       QWidget* create = shown_named(window, "settings-create-tag");
       ASSERT_NE(create, nullptr);
+      QWidget* row = shown_named(window, "settings-tag-rows");
+      ASSERT_NE(row, nullptr);
+      const QPoint row_at = row->mapTo(&window, QPoint());
       QTest::mouseClick(create, Qt::LeftButton, {}, QPoint(create->width() / 2, create->height() / 2));
       EXPECT_TRUE(app.wait_until([&] { return label_text(window, "settings-new-tag-refusal") == line; }));
+      EXPECT_EQ(row->mapTo(&window, QPoint()), row_at) << "the refusal moves no tag row under the pointer";
       EXPECT_EQ(field->editor()->text().toStdString(), upper) << "the field keeps what was typed";
       EXPECT_TRUE(app.save_png("tag-twin-settings.png"));
     }

@@ -32,7 +32,7 @@ using UndoAction = std::shared_ptr<const std::function<void()>>;
 
 struct Toast {
   std::string title;                // clipped to 64 characters
-  std::optional<std::string> body;  // clipped to 180 characters, a warning's or an error's to 480
+  std::optional<std::string> body;  // clipped to 180 characters, a warning's or an error's to 960
   uint64_t id = 0;                  // unique within a run
   ToastAction action = ToastAction::None;
   ToastKind kind = ToastKind::Info;
@@ -47,8 +47,9 @@ struct Toast {
 inline constexpr size_t kTitleChars = 64;
 inline constexpr size_t kBodyChars = 180;
 // A notice that stays until dismissed, and a warning's or an error's reason, are read whole:
-// a folder path does not fit in 180.
-inline constexpr size_t kLongBodyChars = 480;
+// a folder path does not fit in 180, nor a statement's unread header with its column names
+// in 480. The bound only keeps a runaway text from filling the window.
+inline constexpr size_t kLongBodyChars = 960;
 
 // White space runs become one space; a text longer than `max_chars` characters is cut at
 // its last space past half the limit (else at the limit) and ends in "…".

@@ -1,7 +1,5 @@
 #include "app/logic/pages/tags/tag_dialog.h"
 
-#include <cmath>
-
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
@@ -54,13 +52,6 @@ StyleRecord gapped_row(double gap) {
   return s;
 }
 }  // namespace
-
-theme::StyleRecord tag_dialog_refusal_style() {
-  theme::StyleRecord s = theme::refusal_line_style();
-  s.line_height = 1.4;
-  s.min_height = theme::Length::px(std::ceil(s.font_size.value_or(12.0F) * 1.4) + s.padding.top.value_or(0));
-  return s;
-}
 
 theme::StyleRecord tag_dialog_form_style() {
   theme::StyleRecord s;

@@ -33,10 +33,6 @@ inline constexpr core::TagColor kSwatchColors[] = {
     core::TagColor::Red,  core::TagColor::Orange, core::TagColor::Yellow, core::TagColor::Green,
     core::TagColor::Teal, core::TagColor::Blue,   core::TagColor::Purple, core::TagColor::Pink};
 
-// The line under the name field that says why a name was refused: a line's room kept while
-// it is empty, so a refusal moves neither the swatches nor the buttons under the pointer.
-theme::StyleRecord tag_dialog_refusal_style();
-
 // The form: full width, 12 px between its lines.
 theme::StyleRecord tag_dialog_form_style();
 // "Name" and "Color": caption size, emphasis, tertiary.

@@ -148,9 +148,10 @@ toolkit::View* tags_section(const TagsInputs& in) {
         tag_button(logic::kCreateTagButton, QStringLiteral("settings-create-tag"), false, create));
     create_row->add(toolkit::grow_spacer());
     page->add(create_row);
-    // Why the name was refused, below its field.
-    auto* refusal =
-        components::refusal_line(state.create_refusal, state.new_text, app::theme::refusal_line_style);
+    // Why the name was refused, below its field; its line is kept, so a refusal moves no
+    // row's buttons under the pointer.
+    auto* refusal = components::refusal_line(state.create_refusal, state.new_text,
+                                             app::theme::refusal_line_room_style, true);
     refusal->setObjectName(QStringLiteral("settings-new-tag-refusal"));
     page->add(refusal);
     page->add(tag_rows(in, state));

@@ -88,7 +88,7 @@ ui::toolkit::View* tag_dialog(const app::tags::TagsPageState& page,
   toolkit::request_focus(name->editor());
   // Why the name was refused, below it; its room is kept.
   auto* refusal =
-      uic::refusal_line(page.dialog_refusal, page.dialog_name, app::tags::tag_dialog_refusal_style, true);
+      uic::refusal_line(page.dialog_refusal, page.dialog_name, app::theme::refusal_line_room_style, true);
   refusal->setObjectName(QStringLiteral("tag-dialog-refusal"));
   form->add(refusal);
 
