@@ -409,7 +409,9 @@ TEST(StatementImport, AFailedImportsToastSaysItsWholeReason) {
     // a line wraps inside itself).
     const std::string text = body->text().toStdString();
     const auto letters = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
-    EXPECT_EQ(letters(body->shown_text()), letters(body->text())) << body->shown_text().toStdString();
+    // Once the card is laid out; a loaded machine lays it out after it shows.
+    EXPECT_TRUE(app.wait_until([&] { return letters(body->shown_text()) == letters(body->text()); }))
+        << body->shown_text().toStdString();
     EXPECT_FALSE(body->is_cut()) << text;
     EXPECT_GT(text.size(), 480U) << "longer than a reason was once cut at";
     EXPECT_EQ(text.find("\u2026"), std::string::npos) << text;
