@@ -183,6 +183,38 @@ CardsById cached_cards(TagCardCache& cache, uint64_t generation, const std::vect
   return out;
 }
 
+std::shared_ptr<const CardPortfolio> card_portfolio(const state::PortfolioSnapshot& snapshot) {
+  auto out = std::make_shared<CardPortfolio>();
+  out->positions.reserve(snapshot.positions.size());
+  for (const state::PositionRow& p : snapshot.positions) {
+    state::PositionRow& kept = out->positions.emplace_back();
+    kept.security_id = p.security_id;
+    kept.symbol = p.symbol;
+    kept.name = p.name;
+    kept.price_text = p.price_text;
+    kept.price_currency = p.price_currency;
+    kept.quantity = p.quantity;
+    kept.value = p.value;
+    kept.weight_pct = p.weight_pct;
+    kept.day_change = p.day_change;
+    kept.day_change_pct = p.day_change_pct;
+    kept.not_converted = p.not_converted;
+  }
+  out->quotes = snapshot.quote_rows;
+  return out;
+}
+
+CardsById compute_cards(TagCardCache& cache, const CardRequest& request) {
+  static const CompanyOverviews kNoOverviews;
+  static const CardPortfolio kNothing;
+  const CardPortfolio& portfolio = request.portfolio ? *request.portfolio : kNothing;
+  const PositionsBySecurity positions = positions_by_security(portfolio.positions);
+  const TagListSource source{request.members,  positions,
+                             portfolio.quotes, request.overviews ? *request.overviews : kNoOverviews,
+                             request.base,     request.today};
+  return cached_cards(cache, request.generation, request.tags, request.wanted, source);
+}
+
 std::vector<MemberRow> card_member_rows(const core::TagId& tag, const TagListSource& source) {
   return card_member_order(rows_of(tag, source));
 }

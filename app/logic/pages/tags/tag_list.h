@@ -109,6 +109,29 @@ std::optional<CardsById> cards_in_cache(const TagCardCache& cache, uint64_t gene
 CardsById cached_cards(TagCardCache& cache, uint64_t generation, const std::vector<core::Tag>& tags,
                        const std::set<std::string>& wanted, const TagListSource& source);
 
+// What the cards read of the portfolio, owned, so that a worker reads it while the window
+// goes on: the positions in their order with only what a card's figures read of them (see
+// `merge_rows_by_key`), and the quotes.
+struct CardPortfolio {
+  std::vector<state::PositionRow> positions;
+  QuoteRows quotes;
+};
+std::shared_ptr<const CardPortfolio> card_portfolio(const state::PortfolioSnapshot& snapshot);
+
+// One computation of the cards asked for, as `cached_cards` makes them, over inputs it owns
+// or shares read-only: it runs on a worker, one at a time over one cache.
+struct CardRequest {
+  uint64_t generation = 0;
+  std::vector<core::Tag> tags;
+  std::set<std::string> wanted;
+  state::TagMemberMap members;
+  std::shared_ptr<const CompanyOverviews> overviews;  // null: none loaded
+  std::shared_ptr<const CardPortfolio> portfolio;     // null: nothing held
+  core::Currency base = core::Currency::USD;
+  core::Date today{};
+};
+CardsById compute_cards(TagCardCache& cache, const CardRequest& request);
+
 inline constexpr std::string_view kPinnedTitle = "PINNED";
 inline constexpr std::string_view kAllTagsTitle = "ALL TAGS";
 inline constexpr std::string_view kEmptyTitle = "No tags yet.";
