@@ -54,7 +54,8 @@ PortfolioSnapshot filled() {
   row.id = "x1";
   row.amount = dec("-10.00");
   s.transaction_rows = TransactionRows(std::vector<TransactionRow>{row});
-  s.quote_rows["AAA"] = QuoteRow{"AAA", "AAA", "Alpha", "$10.00", std::nullopt, std::nullopt, true, std::nullopt};
+  s.quote_rows["AAA"] =
+      QuoteRow{"AAA", "AAA", "Alpha", "$10.00", std::nullopt, std::nullopt, true, std::nullopt};
   return s;
 }
 
@@ -81,24 +82,28 @@ TEST(SnapshotDigest, EveryChangeMovesTheWholeDigestAndWhatTheWindowKeepsMovesThe
       {"a summary text", [](auto& s) { s.texts.day_change = "+$1.00"; }, true, false},
       {"an allocation input", [](auto& s) { s.allocation[0].converted = false; }, true, false},
       {"the series", [](auto& s) { s.series_fingerprint = 43; }, true, false},
-      {"a sparkline", [](auto& s) {
+      {"a sparkline",
+       [](auto& s) {
          s.sparklines = std::make_shared<const SparklineMap>(SparklineMap{{"AAA", {{1, 1.5}}}});
-       }, true, false},
+       },
+       true, false},
       {"a quote", [](auto& s) { s.quote_rows["AAA"].price_text = "$10.01"; }, true, false},
       {"the quotes' time", [](auto& s) { s.quotes_as_of = core::Instant{}; }, true, false},
       {"the base currency", [](auto& s) { s.base_currency = core::Currency::EUR; }, true, false},
       {"the money from outside", [](auto& s) { s.outside_money.accounts.insert("a1"); }, true, false},
       {"a note's title", [](auto& s) { s.notes[0].title = "Guidance"; }, false, false},
-      {"a note's link", [](auto& s) {
-         s.notes[0].links = {core::NoteLinkTarget::security(core::SecurityId("AAA"))};
-       }, false, false},
+      {"a note's link",
+       [](auto& s) { s.notes[0].links = {core::NoteLinkTarget::security(core::SecurityId("AAA"))}; }, false,
+       false},
       {"an account record", [](auto& s) { s.account_records[0].nickname = "Main"; }, false, false},
       {"a security record", [](auto& s) { s.security_records[0].name = "Alpha Inc"; }, false, false},
-      {"a transaction row", [](auto& s) {
+      {"a transaction row",
+       [](auto& s) {
          std::vector<TransactionRow> rows = s.transaction_rows.rows();
          rows[0].memo = "Opening deposit";
          s.transaction_rows = TransactionRows(std::move(rows));
-       }, false, false},
+       },
+       false, false},
   };
   for (const Change& c : changes) {
     PortfolioSnapshot s = filled();

@@ -49,6 +49,18 @@ std::vector<events_store::EventMarker> event_pins_in_window(std::span<const even
                                                             std::optional<double> start,
                                                             std::optional<double> end);
 
+// The pins of the events `event_pins_in_window` passes, thinned to what the plot's pixels
+// can show: from `domain`'s first day, columns of as many whole days as `columns` across the
+// domain need (one at least, so a short window keeps a pin per day), and one pin for the
+// events of one series (the account's, else the first) in one column. A pin of more than one
+// event keeps how many of each kind it stands for and the first of them (`charts::PinGroup`)
+// and sits where the first of its most frequent kind does; every other pin is its event's.
+std::vector<charts::EventPin> thinned_pins(std::span<const events_store::EventMarker> events,
+                                           const AccountScope& scope, std::optional<double> start,
+                                           std::optional<double> end,
+                                           std::span<const charts::ChartSeries> series, charts::Range domain,
+                                           size_t columns);
+
 // An account's opening on the chart: its label, date text, time and colour.
 using AccountMarker = charts::ReferenceLine;
 // "Opened: {name}" at 00:00 UTC of the account's first activity ("Mar 05, 2024"); none

@@ -72,7 +72,7 @@ template <class K, class V>
 void feed(SipHash13& h, const std::unordered_map<K, V>& map);
 
 template <class T>
-  requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+requires std::is_arithmetic_v<T> || std::is_enum_v<T>
 void feed(SipHash13& h, T v) {
   if constexpr (std::is_enum_v<T>) {
     h.feed_u64(static_cast<uint64_t>(v));
@@ -248,10 +248,10 @@ void feed(SipHash13& h, const data::repo::HoldingSnapshot& s) {
 void feed(SipHash13& h, const PositionRow& r) {
   const auto& [security_id, account_id, symbol, name, account_name, account_color, source, price_currency,
                security_type, asset_class_code, value, priced, not_converted, gain_non_negative,
-               day_change_non_negative, gain_direction, day_direction, day_change_pct, cost, day_change, gain_pct,
-               gain, shares_without_basis, basis_value, quantity, price, local_value, quantity_text, price_text,
-               value_text, local_value_text, cost_text, day_change_text, day_change_pct_text, gain_text,
-               gain_pct_text, weight_text, weight_pct] = r;
+               day_change_non_negative, gain_direction, day_direction, day_change_pct, cost, day_change,
+               gain_pct, gain, shares_without_basis, basis_value, quantity, price, local_value, quantity_text,
+               price_text, value_text, local_value_text, cost_text, day_change_text, day_change_pct_text,
+               gain_text, gain_pct_text, weight_text, weight_pct] = r;
   feed_all(h, security_id, account_id, symbol, name, account_name, account_color, source, price_currency,
            security_type, asset_class_code, value, priced, not_converted, gain_non_negative,
            day_change_non_negative, gain_direction, day_direction, day_change_pct, cost, day_change, gain_pct,
@@ -260,8 +260,8 @@ void feed(SipHash13& h, const PositionRow& r) {
            gain_pct_text, weight_text, weight_pct);
 }
 void feed(SipHash13& h, const AccountSummary& a) {
-  const auto& [account_id, display_name, kind_label, color, value, cash, value_text, cash_text, unconverted_in,
-               valued] = a;
+  const auto& [account_id, display_name, kind_label, color, value, cash, value_text, cash_text,
+               unconverted_in, valued] = a;
   feed_all(h, account_id, display_name, kind_label, color, value, cash, value_text, cash_text, unconverted_in,
            valued);
 }
@@ -269,11 +269,13 @@ void feed(SipHash13& h, const SnapshotTotals& t) {
   const auto& [value, cash, day_change, cost_basis, unrealized_gain, value_without_basis,
                positions_without_basis, day_change_pct, day_change_non_negative, gain_non_negative,
                unpriced_positions, unconverted_in, known] = t;
-  feed_all(h, value, cash, day_change, cost_basis, unrealized_gain, value_without_basis, positions_without_basis,
-           day_change_pct, day_change_non_negative, gain_non_negative, unpriced_positions, unconverted_in, known);
+  feed_all(h, value, cash, day_change, cost_basis, unrealized_gain, value_without_basis,
+           positions_without_basis, day_change_pct, day_change_non_negative, gain_non_negative,
+           unpriced_positions, unconverted_in, known);
 }
 void feed(SipHash13& h, const SummaryTexts& t) {
-  const auto& [total_value, day_change, day_change_pct, cash, cost, unrealized_gain, gain_pct, totals_wait] = t;
+  const auto& [total_value, day_change, day_change_pct, cash, cost, unrealized_gain, gain_pct, totals_wait] =
+      t;
   feed_all(h, total_value, day_change, day_change_pct, cash, cost, unrealized_gain, gain_pct, totals_wait);
 }
 void feed(SipHash13& h, const RealizedAndIncome& r) {
@@ -281,8 +283,8 @@ void feed(SipHash13& h, const RealizedAndIncome& r) {
                total_gain_non_negative, annual_income, annual_income_text, annual_income_window,
                income_excluded_ids, income_excluded_count] = r;
   feed_all(h, realized_gain, realized_gain_text, realized_gain_non_negative, total_gain, total_gain_text,
-           total_gain_non_negative, annual_income, annual_income_text, annual_income_window, income_excluded_ids,
-           income_excluded_count);
+           total_gain_non_negative, annual_income, annual_income_text, annual_income_window,
+           income_excluded_ids, income_excluded_count);
 }
 void feed(SipHash13& h, const CustomGroupRef& g) {
   const auto& [id, label] = g;
@@ -302,8 +304,8 @@ void feed(SipHash13& h, const QuoteRow& q) {
 }
 void feed(SipHash13& h, const TransactionRow& r) {
   const auto& [id, account_id, account_label, date_text, kind_label, security_id, symbol, security_name, memo,
-               quantity_text, price_text, amount_text, source, subtype, quantity, price, amount, amount_in_base,
-               moved_value_in_base, trade_date, kind, currency, direction, moves_shares] = r;
+               quantity_text, price_text, amount_text, source, subtype, quantity, price, amount,
+               amount_in_base, moved_value_in_base, trade_date, kind, currency, direction, moves_shares] = r;
   feed_all(h, id, account_id, account_label, date_text, kind_label, security_id, symbol, security_name, memo,
            quantity_text, price_text, amount_text, source, subtype, quantity, price, amount, amount_in_base,
            moved_value_in_base, trade_date, kind, currency, direction, moves_shares);
@@ -336,10 +338,11 @@ uint64_t rows_digest(const TransactionRows& rows) {
 SnapshotDigests snapshot_digests(const PortfolioSnapshot& snapshot) {
   using namespace digest_detail;
   const auto& [base_currency, benchmark_symbol, tags, tag_memberships, notes, agent_note_ids, note_provenance,
-               sector_profiles, holding_snapshots, account_records, security_records, positions, accounts, totals,
-               texts, realized, currencies_in_use, fx_coverage, allocation, series, series_accounts,
-               outside_money, benchmark_series, series_fingerprint, history_start, sparklines, transaction_rows,
-               quote_rows, quotes_as_of, tag_writes_stored, notes_read_at, digests] = snapshot;
+               sector_profiles, holding_snapshots, account_records, security_records, positions, accounts,
+               totals, texts, realized, currencies_in_use, fx_coverage, allocation, series, series_accounts,
+               outside_money, benchmark_series, series_fingerprint, history_start, sparklines,
+               transaction_rows, quote_rows, quotes_as_of, tag_writes_stored, notes_read_at, digests] =
+      snapshot;
   // When the build began, not what it holds; the digests are made from the rest.
   (void)tag_writes_stored;
   (void)notes_read_at;
