@@ -747,8 +747,12 @@ void BM_PerformanceEventsToIdle(benchmark::State& state, testing::Seed seed) {
         "the Events chip", [&] { QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center()); },
         [] { return vek::app::performance::derivations_in_flight() == 0; });
     settle();
-    if (chip) {
-      state.SkipWithError("the Events chip did not turn the events on");  // it is built again when it does
+    // The chip is built again when it turns the events on: the one shown is another.
+    QWidget* shown = nullptr;
+    for (auto* w : app.window().findChildren<QWidget*>(QStringLiteral("performance-events-chip")))
+      if (w->isVisible()) shown = w;
+    if (!shown || shown == chip.data()) {
+      state.SkipWithError("the Events chip did not turn the events on");
       return;
     }
     Totals opens, moves;

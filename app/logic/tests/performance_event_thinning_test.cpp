@@ -85,8 +85,9 @@ std::array<uint32_t, 8> kinds_of(const std::vector<charts::EventPin>& pins) {
   return out;
 }
 
-std::array<uint32_t, 8> kinds_in(const std::vector<events_store::EventMarker>& events, const AccountScope& scope,
-                                 std::optional<double> start, std::optional<double> end) {
+std::array<uint32_t, 8> kinds_in(const std::vector<events_store::EventMarker>& events,
+                                 const AccountScope& scope, std::optional<double> start,
+                                 std::optional<double> end) {
   std::array<uint32_t, 8> out{};
   for (const auto& e : event_pins_in_window(events, scope, start, end)) ++out[static_cast<size_t>(e.kind)];
   return out;
@@ -153,7 +154,8 @@ TEST(PerformanceEventThinning, EachSeriesKeepsItsOwnPinsAndAPinSitsAsMostOfItsEv
   EXPECT_FALSE(separate[1].group) << "a pin of one event is that event's";
 
   // With one line for the whole, both accounts' events sit on it together.
-  const auto whole = thinned_pins(events, {}, std::nullopt, std::nullopt, series_of({std::nullopt}), span, 500);
+  const auto whole =
+      thinned_pins(events, {}, std::nullopt, std::nullopt, series_of({std::nullopt}), span, 500);
   ASSERT_EQ(whole.size(), 1u);
   EXPECT_EQ(whole[0].group->count, 4u);
 }
@@ -176,7 +178,7 @@ TEST(PerformanceEventThinning, AThinnedPinsBoxCountsEveryEventAndListsTheFirst) 
 
 TEST(PerformanceEventThinning, StripTicksKeepEachKindOfAColumnInTimeOrder) {
   const std::vector<events_store::EventMarker> events{
-      event(K::Buy, 0, "a", "b0"),  event(K::Sell, 1, "a", "s1"), event(K::Buy, 2, "a", "b2"),
+      event(K::Buy, 0, "a", "b0"), event(K::Sell, 1, "a", "s1"), event(K::Buy, 2, "a", "b2"),
       event(K::Buy, 10, "a", "b10"), event(K::Dividend, 40, "a", "late")};
   // Two columns over 20 days: days 0 to 9, then 10 to 19; day 40 is outside.
   const auto ticks = strip_ticks(events, static_cast<double>(day(0)), static_cast<double>(day(20)), 2);
