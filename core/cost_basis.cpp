@@ -1,6 +1,8 @@
 #include "core/cost_basis.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -21,20 +23,22 @@ constexpr std::string_view kLogTarget = "vek_core::cost_basis";
 }  // namespace
 }  // namespace cost_basis_detail
 
-History position_lots(std::span<const Transaction> transactions, const FxRates& fx, Currency base) {
-  History history;
+PositionChanges position_changes(std::span<const Transaction> transactions, const FxRates& fx,
+                                 Currency base) {
+  PositionChanges out;
   const std::vector<const Transaction*> order = lots::transaction_order(transactions);
   // Each account's position keeps its own lots, its cost in its own currency, valued in
   // the base at the latest rate as the holdings' cost is; one without a rate is left out.
   struct Position {
     lots::LotRunner lots{LotMethod::Fifo, {}};
     std::optional<Decimal> rate;  // none: the base's own currency
-    Decimal cost, held;           // as last counted, the cost in the base
-    bool beyond = false;          // its sums left the decimal range: it takes no further part
+    uint32_t account = 0;
+    bool beyond = false;  // its lots left the decimal range: it takes no further part
   };
   std::unordered_map<PositionKey, std::vector<const Transaction*>, PositionKeyHash> rows;
   for (const Transaction* t : order)
     if (lots::moves_shares(*t)) rows[position_key(t->account_id, t->security_id)].push_back(t);
+  std::unordered_map<AccountId, uint32_t> account_index;
   std::unordered_map<PositionKey, Position, PositionKeyHash> positions;
   for (const auto& [key, own] : rows) {
     const std::optional<Currency> currency = lots::cost_currency(own);
@@ -43,15 +47,17 @@ History position_lots(std::span<const Transaction> transactions, const FxRates& 
       p.rate = fx.cross_rate(*currency, base);
       if (!p.rate) continue;
     }
+    const AccountId& account = own.front()->account_id;
+    auto [at, added] = account_index.try_emplace(account, static_cast<uint32_t>(out.accounts.size()));
+    if (added) out.accounts.push_back(account);
+    p.account = at->second;
     positions.emplace(key, std::move(p));
   }
-  std::unordered_map<SecurityId, PositionBasis> running;
-  size_t left_out = 0;
-  const Transaction* first_left_out = nullptr;
   for (const Transaction* t : order) {
     auto found = positions.find(position_key(t->account_id, t->security_id));
     if (found == positions.end()) continue;
     Position& p = found->second;
+    const auto row = static_cast<uint32_t>(t - transactions.data());
     try {
       if (p.beyond || !p.lots.apply(*t)) throw checked::Overflow{};
       const std::optional<Decimal> own_cost = p.lots.open_cost();
@@ -61,24 +67,54 @@ History position_lots(std::span<const Transaction> transactions, const FxRates& 
         throw checked::Overflow{};
       }
       const Decimal cost = p.rate ? checked::mul(*own_cost, *p.rate) : *own_cost;
-      if (cost == p.cost && *held == p.held) continue;
-      PositionBasis& s = running[t->security_id];
-      const PositionBasis next{checked::add(checked::sub(s.cost_basis, p.cost), cost),
-                               checked::add(checked::sub(s.quantity, p.held), *held)};
-      s = next;
-      p.cost = cost;
-      p.held = *held;
-      history[t->security_id].push_back({t->trade_date, s.cost_basis, s.quantity});
+      out.changes.push_back({cost, *held, t->security_id, t->trade_date, p.account, row});
     } catch (const checked::Overflow&) {
-      if (left_out++ == 0) first_left_out = t;
+      if (out.left_out++ == 0) out.first_left_out = row;
     }
   }
+  return out;
+}
+
+SummedPositions sum_positions(const PositionChanges& changes, std::span<const AccountId> accounts) {
+  SummedPositions out;
+  std::vector<bool> in_scope(changes.accounts.size(), accounts.empty());
+  for (size_t i = 0; i < changes.accounts.size(); ++i)
+    if (std::find(accounts.begin(), accounts.end(), changes.accounts[i]) != accounts.end())
+      in_scope[i] = true;
+  // Each position as it was last counted into its security's sums: a change the sums could
+  // not take leaves it as it was, so the next change is counted against what they hold.
+  std::unordered_map<PositionKey, PositionBasis, PositionKeyHash> counted;
+  std::unordered_map<SecurityId, PositionBasis> running;
+  for (const PositionChange& c : changes.changes) {
+    if (!in_scope[c.account]) continue;
+    PositionBasis& p = counted[position_key(changes.accounts[c.account], c.security_id)];
+    if (c.cost == p.cost_basis && c.held == p.quantity) continue;
+    try {
+      PositionBasis& s = running[c.security_id];
+      const PositionBasis next{checked::add(checked::sub(s.cost_basis, p.cost_basis), c.cost),
+                               checked::add(checked::sub(s.quantity, p.quantity), c.held)};
+      s = next;
+      p = {c.cost, c.held};
+      out.history[c.security_id].push_back({c.trade_date, s.cost_basis, s.quantity});
+    } catch (const checked::Overflow&) {
+      if (out.left_out++ == 0) out.first_left_out = c.row;
+    }
+  }
+  return out;
+}
+
+History position_lots(std::span<const Transaction> transactions, const FxRates& fx, Currency base) {
+  const PositionChanges changes = position_changes(transactions, fx, base);
+  SummedPositions summed = sum_positions(changes);
   // Once per computation: a ledger of such rows would otherwise log a line per row per call.
-  if (left_out > 0)
+  if (const size_t left_out = changes.left_out + summed.left_out; left_out > 0) {
+    const uint32_t first =
+        std::min(changes.first_left_out.value_or(UINT32_MAX), summed.first_left_out.value_or(UINT32_MAX));
     log::warn(cost_basis_detail::kLogTarget,
               "transactions left out of the cost basis: beyond the decimal range",
-              {{"count", std::to_string(left_out)}, {"first", first_left_out->id.str()}});
-  return history;
+              {{"count", std::to_string(left_out)}, {"first", transactions[first].id.str()}});
+  }
+  return std::move(summed.history);
 }
 
 namespace cost_basis_detail {

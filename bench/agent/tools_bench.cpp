@@ -900,6 +900,36 @@ BENCHMARK(BM_SizedGetPerformanceAfterAQuote)
     ->UseManualTime()
     ->Iterations(10);
 
+// One account's every view over the last year, as an agent asks after the window opened: a
+// quote written before each call (the window's refresh), the ledger unchanged. Its cost basis
+// comes from the derivation the portfolio's comes from, read no more for each call.
+void BM_SizedGetPerformanceOfAnAccount(benchmark::State& state) {
+  SizedServer& sized = sized_server(size_of(state));
+  Server& s = *sized.server;
+  sized.just_started = false;
+  state.counters["warm_up_ms"] = s.warmed.get();
+  auto first = vek::data::repo::list_holdings(s.db->repo());
+  if (!first || first->empty()) std::abort();
+  int n = 0;
+  const std::string arguments = R"({"scope":"account","id":")" + sized.account_aliases.front() + R"(",)" +
+                                std::string(kEveryViewOfAYear).substr(1);
+  timed_call(state, "get_performance", arguments, s, {}, [&] {
+    vek::core::Quote q;
+    q.security_id = first->front().security_id;
+    q.ts = vek::core::now_utc();
+    q.last = vek::core::Decimal(100 + n++ % 7);
+    q.source = "bench";
+    if (!vek::data::repo::upsert_quote(s.db->repo(), q)) std::abort();
+  });
+  performance_goal(state);
+  state.SetLabel(vek::bench::size_name(size_of(state)));
+}
+BENCHMARK(BM_SizedGetPerformanceOfAnAccount)
+    ->DenseRange(1, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+
 // Each kind of call sent 20 ms into a warm-up of an emptied read cache, as an agent meets
 // the server that connects right after the window has opened: the calls that need no bars
 // should not wait for them. Each iteration empties the cache and warms it again.
