@@ -305,19 +305,62 @@ ParsedStatement without_faulty_accounts(ParsedStatement st, const AccountFault& 
   return st;
 }
 
+namespace {
+
+// Where the reader found bytes, or a character reference, that read as no character.
+constexpr std::string_view kUnreadable = "\uFFFD";
+constexpr std::string_view kUnreadableReason = "it contains bytes or character references that are not text";
+
+std::string without_unreadable(std::string_view text) {
+  std::string out(text);
+  for (size_t at = out.find(kUnreadable); at != std::string::npos; at = out.find(kUnreadable, at))
+    out.erase(at, kUnreadable.size());
+  return out;
+}
+
+std::optional<std::string> joined_reasons(bool unreadable, std::optional<std::string> other) {
+  if (!unreadable) return other;
+  if (!other) return std::string(kUnreadableReason);
+  return std::string(kUnreadableReason) + ", and " + *other;
+}
+
+// What the name rule says against a security name from the file; none when it passes.
+std::optional<std::string> name_fault(std::string_view name) {
+  const std::string rest = without_unreadable(name);
+  auto checked = name_rule::check(rest, "it");
+  return joined_reasons(rest.size() != name.size(),
+                        checked ? std::nullopt : std::optional(checked.error().fmt()));
+}
+
+// A memo answers to less than a name: only what does not show or reverses the text.
+std::optional<std::string> memo_fault(std::string_view memo) {
+  const std::string rest = without_unreadable(memo);
+  std::optional<std::string> hidden;
+  if (name_rule::shown(rest) != rest) {
+    auto checked = name_rule::check(rest, "it", std::numeric_limits<size_t>::max());
+    hidden = checked ? std::string("it contains characters that do not show") : checked.error().fmt();
+  }
+  return joined_reasons(rest.size() != memo.size(), std::move(hidden));
+}
+
+}  // namespace
+
 ParsedStatement with_names_cleaned(ParsedStatement st) {
   for (StatementSecurity& s : st.securities) {
     if (!s.name) continue;
-    auto checked = name_rule::check(*s.name, "it");
-    if (checked) continue;
-    RenamedSecurity renamed{s.symbol, *s.name, name_rule::clean(*s.name), checked.error().fmt()};
+    auto fault = name_fault(*s.name);
+    if (!fault) continue;
+    RenamedSecurity renamed{s.symbol, *s.name, name_rule::clean(without_unreadable(*s.name)),
+                            std::move(*fault)};
     s.name = renamed.kept;
     st.renamed_securities.push_back(std::move(renamed));
   }
   for (StatementRow& r : st.rows) {
-    if (name_rule::shown(r.memo) == r.memo) continue;
-    r.memo = name_rule::clean(r.memo, std::numeric_limits<size_t>::max()).value_or(std::string());
-    ++st.memos_cleaned;
+    auto fault = memo_fault(r.memo);
+    if (!fault) continue;
+    r.memo = name_rule::clean(without_unreadable(r.memo), std::numeric_limits<size_t>::max())
+                 .value_or(std::string());
+    st.cleaned_memos.push_back(CleanedMemo{r.reference, std::move(*fault)});
   }
   return st;
 }

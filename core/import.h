@@ -100,6 +100,18 @@ struct RenamedSecurity {
   friend bool operator==(const RenamedSecurity&, const RenamedSecurity&) = default;
 };
 
+// A row memo the name rule cleaned (see with_names_cleaned): the row's reference and why,
+// in the rule's words.
+struct CleanedMemo {
+  std::string reference;
+  std::string reason;
+
+  friend bool operator==(const CleanedMemo&, const CleanedMemo&) = default;
+};
+
+// How the reader read the file's bytes as text.
+enum class StatementEncoding : uint8_t { Utf8, Utf16, Windows1252 };
+
 struct StatementHeader {
   std::vector<std::string> columns;
   std::vector<std::optional<std::string>> fields;  // the field key of each column
@@ -140,7 +152,11 @@ struct ParsedStatement {
   // The security names the name rule changed, in the order of `securities`.
   std::vector<RenamedSecurity> renamed_securities;
   // Row memos that held what does not show or reverses the text, cleaned as names are.
-  uint64_t memos_cleaned = 0;
+  std::vector<CleanedMemo> cleaned_memos;
+  StatementEncoding encoding = StatementEncoding::Utf8;
+  // Bytes of the file that read as no character; each stood as U+FFFD in the text read, and
+  // the names and memos holding one were cleaned.
+  uint64_t bytes_not_text = 0;
 
   friend bool operator==(const ParsedStatement&, const ParsedStatement&) = default;
 };
@@ -338,7 +354,9 @@ ParsedStatement without_faulty_accounts(ParsedStatement statement, const Account
 // meaning (core::name_rule::clean) or dropped, so the security is named by its ticker or a
 // look-up; each change is listed in `renamed_securities`. A row's memo that holds what does
 // not show or reverses the text is cleaned the same way, at any length (it is shown under
-// the symbol, and a CSV file's memo is the description that names it).
+// the symbol, and a CSV file's memo is the description that names it), and listed in
+// `cleaned_memos`. U+FFFD, where the reader found bytes or a character reference that read
+// as no character, goes too.
 ParsedStatement with_names_cleaned(ParsedStatement statement);
 
 }  // namespace import

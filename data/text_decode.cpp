@@ -53,12 +53,38 @@ std::string decode_windows_1252(std::string_view bytes) {
   return out;
 }
 
-std::string decode_utf8_or_windows_1252(std::string_view bytes) {
-  if (core::unicode::is_valid_utf8(bytes)) return std::string(bytes);
-  return decode_windows_1252(bytes);
+DecodedText decode_utf8_or_windows_1252(std::string_view bytes) {
+  if (core::unicode::is_valid_utf8(bytes)) return {std::string(bytes), core::StatementEncoding::Utf8, 0};
+  DecodedText utf8{std::string(), core::StatementEncoding::Utf8, 0};
+  utf8.text.reserve(bytes.size() + 8);
+  bool multi_byte = false;
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t start = i;
+    if (core::unicode::next_scalar(bytes, i) < 0) {
+      utf8.text += "\uFFFD";
+      utf8.bytes_not_text += i - start;
+    } else {
+      multi_byte = multi_byte || i - start > 1;
+      utf8.text.append(bytes, start, i - start);
+    }
+  }
+  if (multi_byte) return utf8;
+  DecodedText cp1252{decode_windows_1252(bytes), core::StatementEncoding::Windows1252, 0};
+  for (char ch : bytes) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (b >= 0x80 && b <= 0x9F && kHighControls[b - 0x80] == kReplacement) ++cp1252.bytes_not_text;
+  }
+  return cp1252;
 }
 
-std::optional<std::string> decode_utf16_with_bom(std::string_view bytes) {
+namespace {
+
+struct Utf16Read {
+  std::string text;
+  uint64_t units_not_text = 0;
+};
+
+std::optional<Utf16Read> read_utf16_with_bom(std::string_view bytes) {
   if (bytes.size() < 2) return std::nullopt;
   const auto b0 = static_cast<uint8_t>(bytes[0]), b1 = static_cast<uint8_t>(bytes[1]);
   const bool little = b0 == 0xFF && b1 == 0xFE;
@@ -68,7 +94,8 @@ std::optional<std::string> decode_utf16_with_bom(std::string_view bytes) {
     const auto hi = static_cast<uint8_t>(bytes[little ? i + 1 : i]);
     return static_cast<char16_t>((hi << 8) | lo);
   };
-  std::string out;
+  Utf16Read read;
+  std::string& out = read.text;
   out.reserve(bytes.size() / 2);
   size_t i = 2;
   for (; i + 1 < bytes.size(); i += 2) {
@@ -81,14 +108,28 @@ std::optional<std::string> decode_utf16_with_bom(std::string_view bytes) {
         continue;
       }
     }
-    append_utf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
+    const bool unpaired = unit >= 0xD800 && unit <= 0xDFFF;
+    read.units_not_text += unpaired ? 2 : 0;
+    append_utf8(out, unpaired ? kReplacement : unit);
   }
-  if (i < bytes.size()) append_utf8(out, kReplacement);
-  return out;
+  if (i < bytes.size()) {
+    append_utf8(out, kReplacement);
+    ++read.units_not_text;
+  }
+  return read;
 }
 
-std::string decode_statement_text(std::string_view bytes) {
-  if (auto utf16 = decode_utf16_with_bom(bytes)) return std::move(*utf16);
+}  // namespace
+
+std::optional<std::string> decode_utf16_with_bom(std::string_view bytes) {
+  auto read = read_utf16_with_bom(bytes);
+  if (!read) return std::nullopt;
+  return std::move(read->text);
+}
+
+DecodedText decode_statement_text(std::string_view bytes) {
+  if (auto utf16 = read_utf16_with_bom(bytes))
+    return {std::move(utf16->text), core::StatementEncoding::Utf16, utf16->units_not_text};
   return decode_utf8_or_windows_1252(bytes);
 }
 

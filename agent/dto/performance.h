@@ -46,15 +46,47 @@ struct PeriodReturnsDto {
 
   static constexpr record::RecordInfo kRecord{
       "PeriodReturnsDto", "vek_agent::dto::PeriodReturnsDto",
-      "Trailing time-weighted returns over standard windows, each a percentage\nstring (e.g. \"12.5\" for "
-      "+12.5%): the `twr_pct` a call with that range\n(\"ytd\", \"1y\", \"3y\", \"5y\") gives for the same "
-      "scope, as the Performance page\nshows it. Null where that range holds fewer than two points."};
+      "The scope's time-weighted returns over the ranges running back from today,\neach a percentage string "
+      "(e.g. \"12.5\" for +12.5%): the `twr_pct` a call with\nthat range (\"ytd\", \"1y\", \"3y\", \"5y\") "
+      "gives for the same scope, as the\nPerformance page shows it. For a security this is the holding's "
+      "return,\nwhich its buys and sells shape; the price returns its page's tiles show\nare "
+      "`PerformanceDto::price_returns`. Null where that range holds fewer\nthan two points."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
-    v.field("ytd", s.ytd);
-    v.field("one_year", s.one_year);
-    v.field("three_year", s.three_year);
-    v.field("five_year", s.five_year);
+    v.field("ytd", s.ytd, "Time-weighted return from the start of this calendar year to today.");
+    v.field("one_year", s.one_year, "Time-weighted return over the year to today (range \"1y\").");
+    v.field("three_year", s.three_year, "Time-weighted return over the three years to today.");
+    v.field("five_year", s.five_year, "Time-weighted return over the five years to today.");
+  }
+};
+
+struct PriceReturnsDto {
+  std::string to_date;
+  std::optional<std::string> ytd;
+  std::optional<std::string> one_year;
+  std::optional<std::string> three_year;
+  std::optional<std::string> five_year;
+  bool split_adjusted = false;
+
+  static constexpr record::RecordInfo kRecord{
+      "PriceReturnsDto", "vek_agent::dto::PriceReturnsDto",
+      "A security's trailing price returns to its newest stored bar, each a\npercentage string (e.g. "
+      "\"12.5\" "
+      "for +12.5%): (price at `to_date` / price\nat the window's start - 1) x 100, the figures its page's "
+      "tiles show\n(\"1Y Price Return to Jun 30, 2026\"). A bar's price is its adjusted close,\nelse its "
+      "close "
+      "read across the splits the ledger holds. They do not depend\non what was held or when; null where "
+      "the bars do not reach back that far."};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("to_date", s.to_date, "The newest bar's day, YYYY-MM-DD: every window ends here, not today.");
+    v.field("ytd", s.ytd, "Since the last close of the calendar year before `to_date`.");
+    v.field("one_year", s.one_year, "Over the 12 months to `to_date`.");
+    v.field("three_year", s.three_year, "Over the 36 months to `to_date`.");
+    v.field("five_year", s.five_year, "Over the 60 months to `to_date`.");
+    v.field("split_adjusted", s.split_adjusted,
+            "True when closes before a split the ledger holds were divided by its\nratio because their bars "
+            "carry no adjusted close.");
   }
 };
 
@@ -69,8 +101,11 @@ struct ReturnsDto {
 
   static constexpr record::RecordInfo kRecord{
       "ReturnsDto", "vek_agent::dto::ReturnsDto",
-      "Portfolio or account return summary, the figures the Performance page shows\nfor the same range, "
-      "accounts and base currency. `twr_pct` (time-weighted) and\n`mwr_pct` (money-weighted, a yearly rate) "
+      "Portfolio, account or holding return summary: for the portfolio and its\naccounts the figures the "
+      "Performance page shows for the same range,\naccounts and base currency; for a security the return of "
+      "the holding (what\nwas held of it, valued daily), not its price return. `twr_pct`\n(time-weighted) "
+      "and "
+      "`mwr_pct` (money-weighted, a yearly rate) "
       "are pre-multiplied by 100 for\ndirect display, matching every other `_pct` field in this module "
       "except\n"
       "`PortfolioSummaryDto::day_change_pct`, which predates this convention."};
@@ -190,6 +225,7 @@ struct PerformanceDto {
   std::optional<PerfMetricsDto> metrics;
   std::optional<ValuationSeriesDto> valuation_series;
   std::optional<BenchmarkCompareDto> benchmark;
+  std::optional<PriceReturnsDto> price_returns;
   std::string base_currency;
   std::vector<std::string> fx_missing;
   std::optional<std::string> values_unknown;
@@ -209,6 +245,11 @@ struct PerformanceDto {
     v.field("metrics", s.metrics, "", record::Absent::Omit);
     v.field("valuation_series", s.valuation_series, "", record::Absent::Omit);
     v.field("benchmark", s.benchmark, "", record::Absent::Omit);
+    v.field(
+        "price_returns", s.price_returns,
+        "Scope `security` only, whatever `include` asks: the security's price\nreturns to its newest bar, "
+        "as its page's tiles show them. Not the holding's\nreturn over `range`, which `returns` gives.",
+        record::Absent::Omit);
     v.field("base_currency", s.base_currency,
             "ISO 4217 code the reconstructed valuation series (and therefore\n`valuation_series` and "
             "`returns`) is expressed in.");

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "agent/tests/company_research.h"
 #include "agent/tests/readonly_fixture.h"
+#include "agent/tools/current_multiples.h"
 #include "agent/tools/financials.h"
 #include "core/datetime.h"
 
@@ -209,6 +211,37 @@ TEST(GetFinancials, MultiplesCarryTheirBandRankAndTheBridge) {
   EXPECT_EQ(vek::core::format_date(bridge.as_of), "2024-04-15");
   EXPECT_FALSE(out->statements.has_value());
   EXPECT_EQ(out->periods_returned, 0u);
+}
+
+// The current P/E is the one the security page and get_company give: the overview's where it
+// states one (its history stays the statements'), the statements' where it states none.
+TEST(GetFinancials, TheCurrentPeIsTheOneEveryViewGives) {
+  for (const std::optional<const char*> stated :
+       {std::optional<const char*>("2.40"), std::optional<const char*>()}) {
+    SCOPED_TRACE(stated.value_or("none stated"));
+    ReadOnlyDb db;
+    db.exec_all(priced_company());
+    vek::core::CompanyOverview o;
+    o.symbol = "ACME";
+    o.name = "Acme";
+    o.fetched_at = kNow;
+    if (stated) o.pe_ratio = vek::core::dec(*stated);
+    db.exec(overview_row(o));
+
+    auto current = tools::with_current_multiples(db.pool(), "ACME", o);
+    ASSERT_TRUE(current) << current.error().message;
+    ASSERT_TRUE(current->pe_ratio);
+    EXPECT_EQ(current->pe_ratio->to_string(), stated.value_or("2.49"));
+
+    auto out = tools::get_financials_body(
+        db.pool(), financials_params("ACME", [](auto& p) { p.view = std::vector<std::string>{"multiples"}; }),
+        kNow);
+    ASSERT_TRUE(out.ok()) << out.error().message;
+    const auto& pe = out->multiples->multiples.at(0);
+    EXPECT_EQ(pe.current, current->pe_ratio);
+    EXPECT_EQ(pe.series.back().value, *current->pe_ratio);
+    EXPECT_EQ(pe.series.at(3).value.to_string(), "4") << "the history stays the statements'";
+  }
 }
 
 TEST(GetFinancials, AFailingViewLeavesTheOthersAndLinksNeedTheCik) {

@@ -15,6 +15,7 @@
 #include "agent/tests/readonly_fixture.h"
 #include "agent/tests/stored_rows.h"
 #include "agent/tools/performance.h"
+#include "agent/tools/schema.h"
 #include "core/cost_basis.h"
 #include "core/decimal.h"
 #include "core/tests/time_helpers.h"
@@ -441,6 +442,48 @@ TEST(PerformanceReconstruction, ASecuritySoldOutIsMeasuredWhileItWasHeld) {
   ASSERT_TRUE(got->returns) << performance_sections(*got).at(0);
   EXPECT_NEAR(number(got->returns->twr_pct), 10, 1e-9);
   EXPECT_EQ(got->returns->first_date, "2024-01-02");
+}
+
+// A security's answer carries the price returns its page's tiles show, to its newest bar and
+// across a split its bars were stored through as traded, beside the holding's own return; the
+// schema names each for what it is.
+TEST(PerformanceViews, ASecuritysPriceReturnsAreItsPagesBesideTheHoldingsReturn) {
+  ReadOnlyDb db;
+  db.exec_all({account_row("a1"), stock_row("X"), holding_row("a1", "X", "30"),
+               price_row("X", "2024-12-31", "600"), price_row("X", "2025-06-30", "690"),
+               price_row("X", "2025-10-31", "830.55"), price_row("X", "2025-11-03", "274.25"),
+               price_row("X", "2025-12-31", "277.3"),
+               trade_row("b1", "a1", "X", "buy", "10", "6900", "2025-06-30"),
+               trade_row("s1", "a1", "X", "split", "3", "0", "2025-11-03")});
+  auto got = performance_of(db, performance_params([](auto& p) {
+                              p.scope = "security";
+                              p.id = "X";
+                              p.include = std::vector<std::string>{"returns"};
+                            }));
+  ASSERT_TRUE(got) << got.error().message;
+  ASSERT_TRUE(got->price_returns);
+  const dto::PriceReturnsDto& price = *got->price_returns;
+  EXPECT_EQ(price.to_date, "2025-12-31");
+  EXPECT_TRUE(price.split_adjusted);
+  ASSERT_TRUE(price.ytd && price.one_year);
+  EXPECT_NEAR(number(*price.ytd), 38.65, 1e-9) << "277.3 against 600 / 3";
+  EXPECT_EQ(*price.ytd, *price.one_year);
+  EXPECT_FALSE(price.three_year);
+  // The holding's return runs from its buy at 690 in the old shares: 277.3 × 3 / 690 − 1.
+  ASSERT_TRUE(got->returns) << performance_sections(*got).at(0);
+  EXPECT_NEAR(number(got->returns->twr_pct), (277.3 * 3 / 690 - 1) * 100, 1e-6);
+
+  auto whole = performance_of(db, {});
+  ASSERT_TRUE(whole) << whole.error().message;
+  EXPECT_FALSE(whole->price_returns) << "the portfolio has no price";
+
+  const std::string schema = to_json_text(*schema::output_schema<dto::PerformanceDto>());
+  for (const char* piece :
+       {R"("price_returns":{"anyOf":[{"$ref":"#/$defs/PriceReturnsDto"})",
+        R"(the figures its page's tiles show\n(\"1Y Price Return to Jun 30, 2026\"))",
+        R"(For a security this is the holding's return)",
+        R"("one_year":{"description":"Time-weighted return over the year to today (range \"1y\").")"})
+    EXPECT_NE(schema.find(piece), std::string::npos) << piece << "\n" << schema;
 }
 
 // A year back is a day in the person's calendar: asked at any hour of one day, before or

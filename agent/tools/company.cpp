@@ -17,6 +17,7 @@
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
 #include "agent/selectors/resolve.h"
+#include "agent/tools/current_multiples.h"
 #include "agent/tools/research_fetch.h"
 #include "agent/vocabulary.h"
 #include "core/earnings_listing.h"
@@ -147,7 +148,8 @@ AgentResult<dto::CompanyDto> assemble_company(const ResearchScope& scope, std::s
       continue;
     } else if (section == "profile") {
       VEK_TRY(auto weights, sector_weights(scope.pool, out.ticker));
-      out.profile = dto::CompanyProfileDto::from_overview(*overview, std::move(weights));
+      VEK_TRY(const auto current, with_current_multiples(scope.pool, out.ticker, *overview));
+      out.profile = dto::CompanyProfileDto::from_overview(current, std::move(weights));
     } else if (section == "estimates") {
       if (!overview->estimates) {
         out.sections.push_back(SectionStatusDto::failed(

@@ -9,6 +9,7 @@
 #include "agent/log_text.h"
 #include "agent/readonly/market.h"
 #include "agent/selectors/resolve.h"
+#include "agent/tools/current_multiples.h"
 #include "agent/tools/financials.h"
 #include "agent/tools/research_fetch.h"
 #include "agent/vocabulary.h"
@@ -96,6 +97,11 @@ class CompareRun : public std::enable_shared_from_this<CompareRun> {
       }
       VEK_TRY(auto stored, readonly::all_fundamental_periods(scope_.pool, o.ticker));
       auto overview = vek::core::fundamentals::fill_latest_quarter(std::move(o.result->overview), stored);
+      // The subject's multiples are the ones its page shows; a peer's stand as its provider gives them,
+      // as in the window's comparison.
+      if (o.ticker == out_.subject) {
+        VEK_TRY(overview, with_current_multiples(scope_.pool, o.ticker, std::move(overview)));
+      }
       periods.emplace(o.ticker, std::move(stored));
       resolved.emplace_back(std::move(o.ticker), std::move(overview));
     }

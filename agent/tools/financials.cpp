@@ -79,18 +79,23 @@ AgentError no_prices(const std::string& ticker) {
 
 dto::MultipleDto multiple_dto(vek::core::MultipleKind kind, std::span<const vek::core::PriceBar> bars,
                               std::span<const FundamentalPeriod> by_end,
-                              std::span<const vek::core::Date> samples) {
+                              std::span<const vek::core::Date> samples,
+                              const vek::core::CompanyOverview* overview) {
   dto::MultipleDto d;
   d.multiple.text = std::string(kind.id());
   d.label = std::string(kind.agent_label());
   const auto values = vek::core::multiples::multiple_series(kind, bars, by_end, samples);
   std::vector<std::pair<vek::core::Date, Decimal>> defined;
+  for (size_t i = 0; i < samples.size() && i < values.size(); ++i)
+    if (values[i]) defined.emplace_back(samples[i], *values[i]);
+  // The current P/E is the one the security page and `get_company` give.
+  if (kind == vek::core::MultipleKind::PeLtm)
+    vek::core::fundamentals::pin_current_pe(defined, overview,
+                                            samples.empty() ? std::nullopt : std::optional(samples.back()));
   std::vector<Decimal> levels;
-  for (size_t i = 0; i < samples.size() && i < values.size(); ++i) {
-    if (!values[i]) continue;
-    defined.emplace_back(samples[i], *values[i]);
-    levels.push_back(*values[i]);
-    d.series.push_back({samples[i], *values[i]});
+  for (const auto& [day, value] : defined) {
+    levels.push_back(value);
+    d.series.push_back({day, value});
   }
   if (defined.empty()) return d;
   d.current = levels.back();
@@ -118,8 +123,10 @@ AgentResult<dto::MultiplesViewDto> multiples_view(const readonly::ReadOnlyPool& 
   std::stable_sort(by_end.begin(), by_end.end(), [](const FundamentalPeriod& a, const FundamentalPeriod& b) {
     return a.period_end < b.period_end;
   });
+  VEK_TRY(const auto overview, readonly::get_overview(pool, ticker));
   dto::MultiplesViewDto view;
-  for (const auto kind : kMultiples) view.multiples.push_back(multiple_dto(kind, bars, by_end, samples));
+  for (const auto kind : kMultiples)
+    view.multiples.push_back(multiple_dto(kind, bars, by_end, samples, overview ? &*overview : nullptr));
 
   const FundamentalPeriod* bridge_period = nullptr;
   for (const auto& p : periods)

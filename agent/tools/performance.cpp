@@ -18,9 +18,11 @@
 #include "core/cost_basis.h"
 #include "core/fx_rates.h"
 #include "core/perf_flows.h"
+#include "core/split_adjust.h"
 #include "core/valuation.h"
 #include "data/clock.h"
 #include "data/repo/prices.h"
+#include "data/repo/quotes.h"
 
 namespace vek::agent::tools {
 
@@ -366,6 +368,27 @@ AgentResult<ScopeRates> scope_rates(const PortfolioSource& source, const Perform
   return ScopeRates{std::move(book.fx), std::move(convert)};
 }
 
+// As many bars as the security page reads, so that both reach back as far.
+constexpr uint32_t kPriceReturnBars = 4200;
+
+// A security's price returns to its newest bar: the derivation its page's tiles read.
+AgentResult<std::optional<dto::PriceReturnsDto>> price_returns_of(const readonly::ReadOnlyPool& pool,
+                                                                  const PerformanceScope& scope) {
+  VEK_TRY(auto bars, readonly::price_bars(pool, scope.id, kPriceReturnBars));
+  std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
+  VEK_TRY(auto days, readonly::to_agent(vek::data::repo::list_split_days(readonly::repository_over(pool))));
+  const auto splits = days.find(vek::core::SecurityId(scope.id));
+  const auto r = vek::core::split_adjust::price_returns(
+      bars, splits == days.end() ? vek::core::split_adjust::Splits{} : splits->second);
+  if (!r) return std::optional<dto::PriceReturnsDto>();
+  const auto text = [](const std::optional<Decimal>& pct) {
+    return pct ? std::optional(record::decimal_text(*pct)) : std::nullopt;
+  };
+  return std::optional(dto::PriceReturnsDto{record::date_text(r->to), text(r->returns.ytd),
+                                            text(r->returns.one_year), text(r->returns.three_year),
+                                            text(r->returns.five_year), r->split_adjusted});
+}
+
 perf::AccountScope accounts_of(const PerformanceScope& scope) {
   using Kind = perf::AccountScope::Kind;
   if (scope.kind != PerformanceScope::Kind::Account) return {};
@@ -394,6 +417,10 @@ AgentResult<dto::PerformanceDto> get_performance_body(const PortfolioSource& sou
   out.range = std::string(range_label(range));
   out.base_currency = std::string(vek::core::code(fx.base));
   out.as_of = source.now();
+  // In the security's own currency: no rate is needed.
+  if (scope.kind == PerformanceScope::Kind::Security) {
+    VEK_TRY(out.price_returns, price_returns_of(source.pool, scope));
+  }
   // Nothing the scope holds converts into the base currency: its line would count each
   // unknown amount as zero, so no view is given and the answer says why, as the window does.
   out.fx_missing = currency_codes(convert.left_out);

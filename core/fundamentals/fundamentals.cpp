@@ -88,6 +88,13 @@ CompanyOverview with_current_multiples(CompanyOverview overview, std::span<const
   return overview;
 }
 
+void pin_current_pe(std::vector<std::pair<Date, Decimal>>& points, const CompanyOverview* overview,
+                    std::optional<Date> last) {
+  if (!overview || !overview->pe_ratio || !last) return;
+  if (!points.empty() && points.back().first == *last) points.pop_back();
+  points.emplace_back(*last, *overview->pe_ratio);
+}
+
 void sort_periods(std::vector<FundamentalPeriod>& periods) {
   std::stable_sort(periods.begin(), periods.end(),
                    [](const FundamentalPeriod& a, const FundamentalPeriod& b) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/datetime.h"
@@ -49,6 +50,13 @@ CompanyOverview fill_latest_quarter(CompanyOverview overview, std::span<const Fu
 // by. Every view of a security's multiples reads it, so one figure shows for each.
 CompanyOverview with_current_multiples(CompanyOverview overview, std::span<const PriceBar> bars,
                                        std::span<const FundamentalPeriod> periods);
+
+// The P/E history with its point on the last sample day (`last`) the P/E the overview
+// states, the one `with_current_multiples` keeps: a valuation gauge's current value and its
+// percentile then read the figure every other view shows. Without a stated P/E the
+// statements' point stands, which is that figure too.
+void pin_current_pe(std::vector<std::pair<Date, Decimal>>& points, const CompanyOverview* overview,
+                    std::optional<Date> last);
 
 // Stable: annual before quarterly, then period_end ascending.
 void sort_periods(std::vector<FundamentalPeriod>& periods);

@@ -228,7 +228,7 @@ repo::RepoResult<core::import::ImportPlan> prepare_plan(
         std::move(kept), [&](const std::string& key) { return planned_account_fault(*statement, key); });
     // A name from the file goes through the rule of every name before anything shows it.
     kept = core::import::with_names_cleaned(std::move(kept));
-    if (kept.skipped != statement->skipped || !kept.renamed_securities.empty() || kept.memos_cleaned != 0)
+    if (kept.skipped != statement->skipped || !kept.renamed_securities.empty() || !kept.cleaned_memos.empty())
       statement = std::make_shared<const core::ParsedStatement>(std::move(kept));
   }
   const core::ParsedStatement& st = statement ? *statement : kEmpty;

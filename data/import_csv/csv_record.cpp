@@ -1,5 +1,7 @@
 #include "data/import_csv/csv_record.h"
 
+#include <algorithm>
+
 namespace vek::data::import_csv {
 
 namespace {
@@ -12,7 +14,15 @@ std::string_view record_trim(std::string_view s) {
   return s;
 }
 
-// Reads the record that `line` holds (no line break inside).
+bool line_break(char c) { return c == '\r' || c == '\n'; }
+
+// Past the line break at `i`: CRLF is one, a lone CR or LF is one too.
+size_t past_break(std::string_view text, size_t i) {
+  if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') return i + 2;
+  return i + 1;
+}
+
+// Reads the record that `line` holds (line breaks only inside quoted fields).
 vek::Result<std::vector<std::string>, CsvRecordError> read_one(std::string_view line) {
   std::vector<std::string> cells;
   size_t i = 0;
@@ -23,7 +33,11 @@ vek::Result<std::vector<std::string>, CsvRecordError> read_one(std::string_view 
       const size_t opened = i++;
       bool closed = false;
       while (i < line.size()) {
-        if (line[i] != '"') {
+        if (line_break(line[i])) {
+          // A description written over several lines is one text.
+          if (!cell.empty() && cell.back() != ' ') cell.push_back(' ');
+          i = past_break(line, i);
+        } else if (line[i] != '"') {
           cell.push_back(line[i++]);
         } else if (i + 1 < line.size() && line[i + 1] == '"') {
           cell.push_back('"');
@@ -59,29 +73,54 @@ vek::Result<std::vector<std::string>, CsvRecordError> read_one(std::string_view 
 
 }  // namespace
 
+RecordSpan record_span(std::string_view text, size_t pos) {
+  // The first line alone, for a quote that never closes.
+  const auto first_line = [&] {
+    const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+    return RecordSpan{end, end < text.size() ? past_break(text, end) : end, 1};
+  };
+  bool field_start = true, quoted = false;
+  uint64_t lines = 1;
+  for (size_t i = pos; i < text.size();) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"') {
+        const bool doubled = i + 1 < text.size() && text[i + 1] == '"';
+        quoted = doubled;
+        i += doubled ? 2 : 1;
+      } else if (line_break(c)) {
+        if (++lines > kMaxRecordLines) return first_line();
+        i = past_break(text, i);
+      } else {
+        ++i;
+      }
+      continue;
+    }
+    if (line_break(c)) return RecordSpan{i, past_break(text, i), lines};
+    if (field_start && record_blank(c)) {
+      ++i;
+      continue;
+    }
+    if (field_start && c == '"') quoted = true;
+    field_start = c == ',';
+    ++i;
+  }
+  if (quoted) return first_line();
+  return RecordSpan{text.size(), text.size(), lines};
+}
+
 vek::Result<std::vector<std::string>, CsvRecordError> split_line(std::string_view line) {
-  const size_t end = line.find_first_of("\r\n");
-  return read_one(line.substr(0, end));
+  return read_one(line.substr(0, record_span(line, 0).end));
 }
 
 std::vector<CsvRecord> read_records(std::string_view text) {
   std::vector<CsvRecord> records;
   uint64_t line_number = 1;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(pos, end - pos);
-    if (!line.empty()) records.push_back(CsvRecord{line_number, read_one(line)});
-    // CRLF is one terminator; a lone CR or LF is one too.
-    pos = end;
-    if (pos < text.size() && text[pos] == '\r') {
-      ++pos;
-      if (pos < text.size() && text[pos] == '\n') ++pos;
-    } else if (pos < text.size()) {
-      ++pos;
-    }
-    ++line_number;
+  for (size_t pos = 0; pos < text.size();) {
+    const RecordSpan span = record_span(text, pos);
+    if (span.end > pos) records.push_back(CsvRecord{line_number, read_one(text.substr(pos, span.end - pos))});
+    pos = span.next;
+    line_number += span.lines;
   }
   return records;
 }

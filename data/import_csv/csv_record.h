@@ -1,9 +1,10 @@
 #pragma once
 // The CSV record reader of statement files: "," between fields, a field may be quoted with
 // '"' (a doubled quote inside stands for one), no escape character and no comment lines.
-// A record ends at a line feed, a carriage return or both, quoted or not. White space
-// around every field is trimmed, a delimiter at the end of a line opens no field, and
-// records may differ in their number of fields.
+// A record ends at a line feed, a carriage return or both, outside quotes: a quoted field
+// holds line breaks, as spreadsheets write a description of several lines, and reads with
+// each one as a space. White space around every field is trimmed, a delimiter at the end of
+// a line opens no field, and records may differ in their number of fields.
 
 #include <cstdint>
 #include <string>
@@ -26,7 +27,20 @@ struct CsvRecord {
   vek::Result<std::vector<std::string>, CsvRecordError> cells = std::vector<std::string>{};
 };
 
-// One line read as a single record (a line break in it ends the record there).
+// A quoted field that has not closed within this many lines is taken for a stray quote: its
+// record is then its first line alone, which reads as not closed.
+inline constexpr uint64_t kMaxRecordLines = 100;
+
+// The record that starts at `pos`: where its text ends, where the next one starts (past the
+// line break that ends it) and how many lines it spans.
+struct RecordSpan {
+  size_t end = 0;
+  size_t next = 0;
+  uint64_t lines = 1;
+};
+RecordSpan record_span(std::string_view text, size_t pos);
+
+// The record at the start of the text (a line break outside quotes ends it there).
 vek::Result<std::vector<std::string>, CsvRecordError> split_line(std::string_view line);
 
 // Every record of the text in order; lines with nothing on them give no record.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/currency.h"
@@ -32,21 +34,21 @@ struct TextLine {
   uint64_t number = 1;    // 1-based
 };
 
-// Lines cut at line feeds, carriage returns followed by a feed, and lone carriage returns
-// (as older spreadsheet programs end lines), the way the record reader counts them.
+// Records cut at line feeds, carriage returns followed by a feed, and lone carriage returns
+// (as older spreadsheet programs end lines) outside quotes, the way the record reader cuts
+// them; each numbered by the line it starts on.
 std::vector<TextLine> reader_lines(std::string_view text) {
   std::vector<TextLine> lines;
   size_t pos = 0;
   uint64_t number = 1;
   while (pos <= text.size()) {
-    size_t end = text.find_first_of("\r\n", pos);
-    const bool last = end == std::string_view::npos;
-    if (last) end = text.size();
-    const std::string_view line = text.substr(pos, end - pos);
+    const RecordSpan span = record_span(text, pos);
+    const bool last = span.next == span.end;
+    const std::string_view line = text.substr(pos, span.end - pos);
     if (!(last && line.empty() && pos == text.size() && pos != 0)) lines.push_back({line, pos, number});
     if (last) break;
-    pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    ++number;
+    pos = span.next;
+    number += span.lines;
   }
   return lines;
 }
@@ -160,6 +162,49 @@ bool explain_unread_block(const std::vector<TextLine>& lines, size_t first, size
     return true;
   }
   return false;
+}
+
+// What keeps a header from being read, in the person's words: what a table needs, what this
+// one has by the names it gives it, and what it lacks.
+std::string unread_header_text(uint64_t line, const ColumnAssignment& columns,
+                               const std::vector<std::string>& cells) {
+  const auto named = [&](CsvField field, std::string_view what) -> std::string {
+    const auto column = columns[field];
+    if (!column || *column >= cells.size()) return {};
+    return std::string(what) + " (\"" + cells[*column] + "\")";
+  };
+  std::vector<std::string> found;
+  for (const auto& [field, what] :
+       std::initializer_list<std::pair<CsvField, std::string_view>>{{CsvField::Date, "a date"},
+                                                                    {CsvField::Action, "an action"},
+                                                                    {CsvField::Description, "a description"},
+                                                                    {CsvField::Quantity, "a quantity"},
+                                                                    {CsvField::Amount, "an amount"},
+                                                                    {CsvField::Symbol, "a symbol"}})
+    if (std::string one = named(field, what); !one.empty()) found.push_back(std::move(one));
+  std::vector<std::string> missing;
+  if (!columns.has(CsvField::Date)) missing.emplace_back("a date");
+  if (!columns.has(CsvField::Action) && !columns.has(CsvField::Description))
+    missing.emplace_back("an action or a description");
+  if (!columns.has(CsvField::Quantity) && !columns.has(CsvField::Amount))
+    missing.emplace_back("a quantity or an amount");
+  const auto listed = [](const std::vector<std::string>& items, std::string_view last) {
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i)
+      text += (i == 0 ? "" : i + 1 == items.size() ? std::string(last) : ", ") + items[i];
+    return text;
+  };
+  const std::string at = "line " + std::to_string(line) + ": ";
+  if (found.empty()) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < cells.size() && i < 8; ++i) names.push_back("\"" + cells[i] + "\"");
+    return at +
+           "no column of this header is one Vek reads: a table of transactions needs a date, an action or a "
+           "description, and a quantity or an amount; this one has " +
+           listed(names, " and ") + (cells.size() > 8 ? " and more" : "");
+  }
+  return at + "this header has no column Vek reads as " + listed(missing, " and none as ") +
+         ", which a table of transactions needs; it has " + listed(found, " and ");
 }
 
 }  // namespace
@@ -292,11 +337,13 @@ core::ParsedStatement parse_statement(const ReaderOptions& given, std::string_vi
       if (blank_line(lines[head].text)) continue;
       const auto cells = split_line(lines[head].text);
       if (!cells || cells->size() < 2) continue;
-      draft.builder.record_header(
-          layout::describe_header(layout::assign_columns(*cells, options.column_map), *cells));
+      const ColumnAssignment columns = layout::assign_columns(*cells, options.column_map);
+      draft.builder.record_header(layout::describe_header(columns, *cells));
+      draft.builder.push_note(unread_header_text(lines[head].number, columns, *cells));
       for (size_t k = head + 1; k < lines.size() && !blank_line(lines[k].text); ++k)
         draft.builder.push_warning("line " + std::to_string(lines[k].number) +
-                                   ": not read, as no column is a date with a kind and a quantity or amount");
+                                   ": not read, as its header on line " + std::to_string(lines[head].number) +
+                                   " names no table Vek reads");
     }
   }
 

@@ -60,6 +60,10 @@ void StatementBuilder::push_unreadable_figure(const std::string& account, std::s
 
 void StatementBuilder::push_warning(std::string text) {
   ++statement_.skipped;
+  push_note(std::move(text));
+}
+
+void StatementBuilder::push_note(std::string text) {
   if (statement_.warnings.size() < kMaxWarnings)
     statement_.warnings.push_back(std::move(text));
   else

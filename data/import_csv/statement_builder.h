@@ -31,6 +31,8 @@ class StatementBuilder {
   void push_unreadable_figure(const std::string& account, std::string text);
   // One skipped row: always counted, its text kept while fewer than 25 are kept.
   void push_warning(std::string text);
+  // A warning that stands for no row of its own (what keeps a header from being read).
+  void push_note(std::string text);
   // Keeps the header only when none was recorded yet; true when this one was kept.
   bool record_header(core::StatementHeader header);
   bool has_header() const { return statement_.header.has_value(); }

@@ -586,7 +586,8 @@ class Reader {
 
 Result<core::ParsedStatement, core::CoreError> parse_document(std::string_view bytes, std::string source_name,
                                                               core::LocalDateTime now) {
-  const std::string document = decode_statement_text(bytes);
+  const DecodedText decoded = decode_statement_text(bytes);
+  const std::string& document = decoded.text;
   const bool has_ofx = has_element(document, "OFX");
   if (!has_ofx && !has_element(document, "INVSTMTRS"))
     return Err(core::CoreError::invalid_input(
@@ -601,6 +602,8 @@ Result<core::ParsedStatement, core::CoreError> parse_document(std::string_view b
   out.layout = "ofx";
   out.file_sha256 = sha256_hex(bytes);
   out.source_name = std::move(source_name);
+  out.encoding = decoded.encoding;
+  out.bytes_not_text = decoded.bytes_not_text;
   Reader(document, now).read(out);
   return out;
 }

@@ -14,8 +14,9 @@ namespace {
 std::string open_tag(std::string_view name) { return "<" + std::string(name) + ">"; }
 
 // A numeric character reference at the start of `text` ("&#7;", "&#x202E;"): the character
-// and the reference's length. A reference to no character (a surrogate, past U+10FFFF, NUL)
-// or one without its ";" is none, and stays as written.
+// and the reference's length; one without its ";" is none, and stays as written. A
+// reference to no character (a surrogate, past U+10FFFF) stands as U+FFFD and "&#0;" as
+// U+0000, so the name rule drops them and says so, as it does a control.
 std::optional<std::pair<char32_t, size_t>> numeric_reference(std::string_view text) {
   if (!text.starts_with("&#")) return std::nullopt;
   size_t i = 2;
@@ -23,7 +24,7 @@ std::optional<std::pair<char32_t, size_t>> numeric_reference(std::string_view te
   if (hex) ++i;
   const size_t digits = i;
   uint32_t value = 0;
-  for (; i < text.size() && i - digits < 8; ++i) {
+  for (; i < text.size(); ++i) {
     const char c = text[i];
     uint32_t d = 0;
     if (c >= '0' && c <= '9')
@@ -34,10 +35,11 @@ std::optional<std::pair<char32_t, size_t>> numeric_reference(std::string_view te
       d = static_cast<uint32_t>(c - 'A' + 10);
     else
       break;
-    value = value * (hex ? 16 : 10) + d;
+    // Past the last code point it stays past it, however many digits follow.
+    value = value > 0x10FFFF ? value : value * (hex ? 16 : 10) + d;
   }
   if (i == digits || i >= text.size() || text[i] != ';') return std::nullopt;
-  if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+  if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::pair{char32_t{0xFFFD}, i + 1};
   return std::pair{static_cast<char32_t>(value), i + 1};
 }
 

@@ -41,6 +41,8 @@ struct ClientState {
 namespace {
 namespace transport_detail {
 
+thread_local uint64_t answered_here = 0;
+
 constexpr std::string_view kLogTarget = "vek_data::net::transport";
 
 struct TransportUrlFree {
@@ -358,6 +360,7 @@ vek::Result<Answer, HttpError> exchange(ClientState& st, Target& target, Method 
   }
 
   CURLcode rc = curl_easy_perform(c);
+  if (tr.status_line) ++answered_here;
   if (rc != CURLE_OK) {
     std::string detail = error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(rc));
     if (tr.cancelled) return vek::Err(HttpError::of(HttpError::Kind::Cancelled));
@@ -413,6 +416,8 @@ std::optional<Clock::TimePoint> earlier(std::optional<Clock::TimePoint> a,
 
 }  // namespace transport_detail
 }  // namespace
+
+uint64_t answered_on_this_thread() { return transport_detail::answered_here; }
 
 const ClientSettings& HttpClient::settings() const { return state_->settings; }
 const Allowlist& HttpClient::allowlist() const { return state_->allowlist; }

@@ -80,6 +80,10 @@ vek::Result<Response, HttpError> send(const HttpClient& client, const Request& r
                                       const CancelToken* cancel = nullptr,
                                       std::optional<Clock::TimePoint> deadline = std::nullopt);
 
+// The requests this thread has sent that a server answered (a status line arrived, whatever
+// the status): read before and after a call, whether the call reached a server.
+uint64_t answered_on_this_thread();
+
 // A cheap shared handle: copies send through the same connections and cookie jar, from any
 // thread.
 class HttpClient {

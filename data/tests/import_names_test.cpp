@@ -110,5 +110,70 @@ TEST_F(ImportNames, AnOfxCharacterReferenceIsReadBeforeTheRule) {
             (std::vector<std::string>{"EVL|EvilCorp & Sons", "RLO|EvilproC"}));
 }
 
+// Bytes and references that read as no character: a stray byte among UTF-8 text spoils only
+// its own field, a Windows-1252 file reads whole, a reference to no character goes as a
+// control does; each change is named where the review shows it.
+TEST_F(ImportNames, BytesAndReferencesThatAreNotText) {
+  constexpr std::string_view kNotText = "it contains bytes or character references that are not text";
+  struct Case {
+    std::string label;
+    std::string secname;  // as written in the file
+    std::string memo;
+    std::string stored_name;
+    std::string stored_memo;
+    std::string name_reason;  // "" where the name is kept
+    std::string memo_reason;
+    core::StatementEncoding encoding = core::StatementEncoding::Utf8;
+    uint64_t not_text = 0;
+  };
+  const std::string cafe = "Caf\xC3\xA9 Soci\xC3\xA9t\xC3\xA9";
+  const std::vector<Case> cases = {
+      {"stray byte beside UTF-8", "Bad\xFFName", cafe, "BadName", cafe, std::string(kNotText), ""},
+      {"undefined byte in a memo", cafe, "Paid\x81 in", cafe, "Paid in", "", std::string(kNotText)},
+      {"Windows-1252 file", "Caf\xE9 Soci\xE9t\xE9", "Caf\xE9", cafe, "Caf\xC3\xA9", "", "",
+       core::StatementEncoding::Windows1252},
+      {"surrogate reference", "Evil&#xD800;Corp", "Memo&#xDFFF;x", "EvilCorp", "Memox", std::string(kNotText),
+       std::string(kNotText)},
+      {"past the last code point", "Evil&#x110000;Corp", "Memo&#99999999999;x", "EvilCorp", "Memox",
+       std::string(kNotText), std::string(kNotText)},
+      {"NUL reference", "Evil&#0;Corp", "Memo&#x0;x", "EvilCorp", "Memox",
+       "it contains control characters (U+0000)", "it contains control characters (U+0000)"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string id = "NT" + std::to_string(++n);
+    const std::string doc =
+        "<OFX><INVSTMTRS><CURDEF>USD</CURDEF><INVACCTFROM><ACCTID>A" + id +
+        "</ACCTID></INVACCTFROM><INVTRANLIST><BUYSTOCK><INVBUY><INVTRAN><FITID>" + id +
+        "</FITID><DTTRADE>20240301</DTTRADE><MEMO>" + c.memo + "</MEMO></INVTRAN><SECID><UNIQUEID>" + id +
+        "</UNIQUEID></SECID><UNITS>1</UNITS><UNITPRICE>10</UNITPRICE><TOTAL>-10</TOTAL></INVBUY></BUYSTOCK>"
+        "</INVTRANLIST></INVSTMTRS><SECLIST><STOCKINFO><SECINFO><SECID><UNIQUEID>" +
+        id + "</UNIQUEID></SECID><SECNAME>" + c.secname + "</SECNAME><TICKER>" + id +
+        "</TICKER></SECINFO></STOCKINFO></SECLIST></OFX>";
+    auto read = import_ofx::parse_document(doc, "bytes.ofx", *core::start_of_day(day(2024, 3, 2)));
+    ASSERT_TRUE(read.ok()) << c.label << ": " << read.error().fmt();
+    EXPECT_EQ(read->encoding, c.encoding) << c.label;
+    auto plan = prepare_plan(std::make_shared<const core::ParsedStatement>(*read), *repo, nullptr, false);
+    ASSERT_TRUE(plan.ok()) << c.label;
+    const core::ParsedStatement& st = *plan->statement;
+    std::vector<std::string> name_reasons, memo_reasons;
+    for (const core::RenamedSecurity& r : st.renamed_securities) name_reasons.push_back(r.reason);
+    for (const core::CleanedMemo& m : st.cleaned_memos) memo_reasons.push_back(m.reference + "|" + m.reason);
+    EXPECT_EQ(name_reasons,
+              c.name_reason.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.name_reason})
+        << c.label;
+    EXPECT_EQ(memo_reasons, c.memo_reason.empty() ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{id + "|" + c.memo_reason})
+        << c.label;
+    ASSERT_TRUE(commit_import(*repo, *plan, {}, {}).ok()) << c.label;
+    EXPECT_EQ(lines("SELECT name FROM securities WHERE id = '" + id + "'"),
+              std::vector<std::string>{c.stored_name})
+        << c.label;
+    EXPECT_EQ(lines("SELECT memo FROM transactions WHERE security_id = '" + id + "'"),
+              std::vector<std::string>{c.stored_memo})
+        << c.label;
+  }
+}
+
 }  // namespace
 }  // namespace vek::data::import_commit

@@ -111,10 +111,11 @@ TEST(OfxScan, CharacterReferencesAreDecoded) {
       {"&#7", "&#7"},
       {"&#;x", "&#;x"},
       {"&#x;x", "&#x;x"},
-      {"&#0;x", "&#0;x"},
-      {"&#xD800;x", "&#xD800;x"},
-      {"&#x110000;x", "&#x110000;x"},
-      {"&#99999999999;x", "&#99999999999;x"},
+      // A reference to no character is read as one the name rule drops and names.
+      {"&#0;x", std::string("\0x", 2)},
+      {"&#xD800;x", "\uFFFDx"},
+      {"&#x110000;x", "\uFFFDx"},
+      {"&#99999999999;x", "\uFFFDx"},
       {"&#12a;", "&#12a;"},
   };
   for (const auto& c : cases)
@@ -230,8 +231,41 @@ TEST(TextDecode, Windows1252) {
   EXPECT_EQ(decode_windows_1252("\x96\x99"), "\xE2\x80\x93\xE2\x84\xA2");
   for (const char* undefined : {"\x81", "\x8D", "\x8F", "\x90", "\x9D"})
     EXPECT_EQ(decode_windows_1252(undefined), "\xEF\xBF\xBD");
-  EXPECT_EQ(decode_utf8_or_windows_1252("caf\xC3\xA9"), "caf\xC3\xA9");  // valid UTF-8 stays
-  EXPECT_EQ(decode_utf8_or_windows_1252("\xC3\xA9\xE9"), "\xC3\x83\xC2\xA9\xC3\xA9");
+}
+
+// A stray byte among UTF-8 text is that byte's fault: only it becomes U+FFFD. A file with
+// no UTF-8 sequence at all was written in the Windows code page.
+TEST(TextDecode, Utf8WithStrayBytesOrWindows1252) {
+  using core::StatementEncoding;
+  struct Case {
+    std::string bytes;
+    std::string text;
+    StatementEncoding encoding;
+    uint64_t not_text;
+  };
+  const std::vector<Case> cases = {
+      {"caf\xC3\xA9", "caf\xC3\xA9", StatementEncoding::Utf8, 0},
+      {"plain", "plain", StatementEncoding::Utf8, 0},
+      {"Caf\xC3\xA9 Soci\xC3\xA9t\xC3\xA9 | Bad\xFFName", "Caf\xC3\xA9 Soci\xC3\xA9t\xC3\xA9 | Bad\uFFFDName",
+       StatementEncoding::Utf8, 1},
+      {"\xC3\xA9\xE9", "\xC3\xA9\uFFFD", StatementEncoding::Utf8, 1},
+      {"\xC3\xA9 \x81 \xC3", "\xC3\xA9 \uFFFD \uFFFD", StatementEncoding::Utf8, 2},
+      // A cut-off sequence is one fault however long the start was.
+      {"\xE2\x82 \xC3\xA9", "\uFFFD \xC3\xA9", StatementEncoding::Utf8, 2},
+      {"caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC", StatementEncoding::Windows1252, 0},
+      {"caf\xE9 \x81\x9D", "caf\xC3\xA9 \uFFFD\uFFFD", StatementEncoding::Windows1252, 2},
+      {std::string("\xFF\xFE"
+                   "a\0\x00\xD8"
+                   "b\0",
+                   8),
+       "a\uFFFDb", StatementEncoding::Utf16, 2},
+  };
+  for (const Case& c : cases) {
+    const DecodedText got = decode_statement_text(c.bytes);
+    EXPECT_EQ(got.text, c.text) << c.bytes;
+    EXPECT_EQ(got.encoding, c.encoding) << c.bytes;
+    EXPECT_EQ(got.bytes_not_text, c.not_text) << c.bytes;
+  }
 }
 
 // ------------------------------------------------------------------ the reader
@@ -836,6 +870,7 @@ TEST(OfxReader, NotUtf8ReadsAsWindows1252AndTheFingerprintCoversTheBytes) {
   const auto s = parse(bytes);
   ASSERT_EQ(s.securities.size(), 1u);
   EXPECT_EQ(s.securities[0].name, std::optional<std::string>("Fonds \xE2\x82\xAC caf\xC3\xA9"));
+  EXPECT_EQ(s.encoding, core::StatementEncoding::Windows1252);
   EXPECT_EQ(s.file_sha256.size(), 64u);
   EXPECT_EQ(parse(bytes).file_sha256, s.file_sha256);
   EXPECT_NE(parse(bytes + " ").file_sha256, s.file_sha256);

@@ -139,6 +139,42 @@ TEST(StatementFiles, CarriageReturnLineEndsReadLikeLineFeeds) {
   EXPECT_EQ(holding_lines(two), (std::vector<std::string>{"AAA 1 0 default", "BBB 2 0 default"}));
 }
 
+// Spreadsheet exports quote a description of several lines: the row is read whole, with its
+// description on one line, and the rows and warnings after it keep their file lines.
+TEST(StatementFiles, AQuotedDescriptionOverSeveralLinesIsOneRow) {
+  for (const std::string& end : {std::string("\n"), std::string("\r\n")}) {
+    const std::string text = "Date,Action,Symbol,Description,Quantity,Price,Amount" + end +
+                             "2024-01-02,Buy,AAPL,Apple,10,185.50,-1855.00" + end +
+                             "2024-01-03,Buy,MSFT,\"Microsoft Corp" + end + "bought on margin\",5,370,-1850" +
+                             end + "2024-01-04,Sell,AAPL,Apple,x,185,1850" + end;
+    const core::ParsedStatement s = parse(text);
+    EXPECT_EQ(row_lines(s),
+              (std::vector<std::string>{"1 Buy AAPL 10 1855.00 default", "2 Buy MSFT 5 1850 default"}));
+    ASSERT_EQ(s.rows.size(), 2u);
+    EXPECT_EQ(s.rows[1].memo, "Microsoft Corp bought on margin");
+    EXPECT_EQ(s.row_lines, (std::map<uint64_t, uint64_t>{{1, 2}, {2, 3}, {3, 5}}));
+    ASSERT_EQ(s.warnings.size(), 1u);
+    EXPECT_TRUE(s.warnings[0].starts_with("row 3: ")) << s.warnings[0];
+  }
+}
+
+// A header in names Vek does not know is named as the fault, with what it looks for and
+// what it finds; the lines under it are not read because of it.
+TEST(StatementFiles, AHeaderWithoutATableSaysWhatItLacks) {
+  const core::ParsedStatement german = parse(
+      "Datum,Aktion,Wertpapier,St\u00fcck,Kurs,Betrag\n2024-01-02,Kauf,AAPL,10,150,1500\n2024-01-03,Kauf,"
+      "MSFT,1,16,16\n");
+  EXPECT_TRUE(german.rows.empty());
+  EXPECT_EQ(german.skipped, 2u);
+  EXPECT_EQ(german.warnings,
+            (std::vector<std::string>{
+                "line 1: no column of this header is one Vek reads: a table of transactions needs a date, an "
+                "action or a description, and a quantity or an amount; this one has \"Datum\", \"Aktion\", "
+                "\"Wertpapier\", \"St\u00fcck\", \"Kurs\" and \"Betrag\"",
+                "line 2: not read, as its header on line 1 names no table Vek reads",
+                "line 3: not read, as its header on line 1 names no table Vek reads"}));
+}
+
 // A record with more cells than its header (an unquoted comma in a name shifts the cells
 // after it) is still read by position, and the statement says which line it was.
 TEST(StatementFiles, LongerRecordsThanTheirHeaderAreReadWithAWarning) {

@@ -87,6 +87,31 @@ TEST(NetTransport, AnswersComeBackWithStatusHeadersAndBody) {
   EXPECT_EQ(server.requests()[1].header("User-Agent"), "");
 }
 
+// A request counts as answered when a server sent its status line, a failing status too; one
+// that reached no server (nothing listening) does not.
+TEST(NetTransport, OnlyAnsweredRequestsCountAsReachingAServer) {
+  uint16_t gone_port = 0;
+  {
+    FakeHttpServer gone;
+    gone_port = gone.port();
+  }
+  FakeHttpServer server;
+  FakeAnswer missing = answer_text("no");
+  missing.status = 404;
+  server.on("/missing", missing);
+  server.on("/ok", answer_text("yes"));
+  const HttpClient live = client_for(unpaced(server.port()));
+  const uint64_t before = answered_on_this_thread();
+  ASSERT_TRUE(get(live, server.url("/ok")).ok());
+  ASSERT_TRUE(get(live, server.url("/missing")).ok());
+  EXPECT_EQ(answered_on_this_thread(), before + 2);
+
+  auto refused = get(client_for(unpaced(gone_port)), "http://127.0.0.1:" + std::to_string(gone_port) + "/ok");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().kind, HttpError::Kind::Send) << refused.error().debug();
+  EXPECT_EQ(answered_on_this_thread(), before + 2);
+}
+
 TEST(NetTransport, SendsMethodsHeadersAndBodies) {
   FakeHttpServer server;
   server.otherwise([](const SeenRequest& r) { return answer_text(r.method + " " + r.body); });

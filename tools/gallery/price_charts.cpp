@@ -1,5 +1,6 @@
 // The price history charts on the seeded M portfolio's largest holding: the security page's
-// module at 1M, 1Y and MAX with its trades pinned, with Events off, loading, offline and
+// module at 1M, 1Y and MAX with its trades pinned, at MAX from bars stored as traded across
+// a split, with the note under it, with Events off, loading, offline and
 // without history; the drawer's chart at 5Y; the drawer's headline flashing up and down
 // (on the frozen clock, values at rest), with a currency pill, and its placeholder; 52-week
 // bars at 0, 50 and 100 %; and both charts narrow.
@@ -7,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
@@ -15,6 +18,7 @@
 #include "app/ui/pages/security/drawer_price_view.h"
 #include "app/ui/pages/security/price_chart_view.h"
 #include "bench/app/logic/drawer_fixture.h"
+#include "core/split_adjust.h"
 #include "core/unicode.h"
 #include "tools/gallery/sheet.h"
 
@@ -73,7 +77,21 @@ struct PageCase {
   bool markers = true;
   uint8_t network = 0;
   double width = 560;
+  bool splits = false;  // bars stored as traded across a split the ledger holds
 };
+
+// The fixture's bars as a source without adjusted closes stores them across a 3:1 split in
+// their middle, with the split the ledger holds.
+std::pair<std::vector<core::PriceBar>, core::split_adjust::Splits> as_traded_across_a_split() {
+  std::vector<core::PriceBar> bars = fixture().detail.bars;
+  if (bars.empty()) return {};
+  const core::Date day = core::utc_date(bars[bars.size() / 2].ts);
+  for (core::PriceBar& b : bars) {
+    b.adjclose.reset();
+    if (core::utc_date(b.ts) < day) b.close = b.close * core::Decimal(3);
+  }
+  return {std::move(bars), {{day, core::Decimal(3)}}};
+}
 
 QWidget* page_chart(toolkit::View& page, const PageCase& c) {
   const bench::DrawerFixture& f = fixture();
@@ -85,6 +103,7 @@ QWidget* page_chart(toolkit::View& page, const PageCase& c) {
       if (auto it = f.overviews->find(core::unicode::ascii_upper(f.detail.ticker)); it != f.overviews->end())
         research->overview = it->second;
       if (c.detail == Detail::Loaded) research->prices = f.detail.bars;
+      if (c.splits) std::tie(research->prices, research->splits) = as_traded_across_a_split();
       research->prices_pending = c.detail == Detail::Loading;
     }
     in.detail = reactive::create_signal(std::shared_ptr<const state::SecurityResearch>(research));
@@ -155,6 +174,8 @@ void price_charts_sheet(toolkit::View& page) {
   charts->add(captioned(QStringLiteral("1Y with pins"), d::page_chart(page, {})));
   charts->add(
       captioned(QStringLiteral("MAX with pins"), d::page_chart(page, {.range = PriceChartRange::Max})));
+  charts->add(captioned(QStringLiteral("MAX, bars stored as traded across a 3:1 split"),
+                        d::page_chart(page, {.range = PriceChartRange::Max, .splits = true})));
   charts->add(captioned(QStringLiteral("Events off"), d::page_chart(page, {.markers = false})));
   charts->add(captioned(QStringLiteral("loading"), d::page_chart(page, {.detail = Detail::Loading})));
   charts->add(captioned(QStringLiteral("offline, nothing loaded"),

@@ -7,6 +7,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/allocation/memos.h"
+#include "app/logic/pages/allocation/page_state.h"
 #include "app/logic/pages/allocation/table.h"
 #include "app/logic/window/allocation/slices.h"
 #include "core/config/config.h"
@@ -556,8 +557,8 @@ TEST_F(AllocationSlices, TotalDriftSumsTheSlicesDrifts) {
   EXPECT_EQ(
       total_drift(layers_of("[allocation]\ntarget_drift_threshold = 0.2\n"), with_drifts({"10", "-10"})),
       (TotalDrift{TotalDrift::State::Within, 10.0}));
-  // The figures count, not their cut texts: 2.56 and -2.56 points make 2.56, not 2.5.
-  EXPECT_DOUBLE_EQ(total_drift(defaults, with_drifts({"2.56", "-2.56"})).total, 2.56);
+  // The rows read +2.5% and -2.5%: the total is 2.5, not the 2.56 no row shows.
+  EXPECT_DOUBLE_EQ(total_drift(defaults, with_drifts({"2.56", "-2.56"})).total, 2.5);
   EXPECT_EQ(total_drift(defaults, with_drifts({std::nullopt})), TotalDrift{});
 
   // Targets for classes with nothing in them count whole: all in equity against 55 %, with
@@ -573,6 +574,52 @@ TEST_F(AllocationSlices, TotalDriftSumsTheSlicesDrifts) {
   EXPECT_EQ(whole.state, TotalDrift::State::Within);
   EXPECT_NEAR(whole.total, 45.0, 1e-9);
   EXPECT_EQ(total_drift(targeted, {}), TotalDrift{}) << "nothing held, nothing to drift from";
+}
+
+// The header's total is what its rows show: half the drifts as written, at its one digit,
+// and the threshold is read against that figure.
+TEST_F(AllocationSlices, TheTotalDriftAgreesWithTheRowsAsRead) {
+  struct Case {
+    const char* what;
+    std::vector<AllocationHolding> rows;
+    const char* targets;
+    std::vector<std::string> drifts;  // the rows, in slice order
+    const char* header;
+    bool over;
+  };
+  const Case cases[] = {
+      {"95/5 against 98.3945/1.6055: rows +3.3/-3.3, not a total of 3.4",
+       {row("AAPL", "983945"), row("BND", "16055", 3)},
+       "equity = 0.95\nfixed_income = 0.05\n",
+       {"+3.3%", "-3.3%"},
+       "Total drift: 3.3%",
+       true},
+      {"three rows whose drifts as written sum to an odd tenth: half of 2.2 + 1.1 + 1.0 is 2.15",
+       {row("AAPL", "622000"), row("BND", "289500", 3), row("SPY", "88500", 2)},
+       "equity = 0.6\nfixed_income = 0.3\netf = 0.1\n",
+       {"+2.2%", "-1.1%", "-1.0%"},
+       "Total drift: 2.2%",
+       true},
+      {"on the threshold as read is within: 2.0 against 2 %",
+       {row("AAPL", "620400"), row("BND", "379600", 3)},
+       "equity = 0.6\nfixed_income = 0.4\n",
+       {"+2.0%", "-2.0%"},
+       "Total drift: 2.0%",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto config = layers_of(std::string("[allocation.targets]\n") + c.targets);
+    const auto slices = asset_class_slices(c.rows, {}, false, asset_class_targets(config), Currency::USD);
+    std::vector<std::string> drifts;
+    for (const auto& sl : slices) drifts.push_back(sl.drift_text);
+    EXPECT_EQ(drifts, c.drifts);
+    const TotalDrift total = total_drift(config, slices);
+    const auto line = drift_line(total);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text, c.header);
+    EXPECT_EQ(line->over, c.over);
+  }
 }
 
 TEST_F(AllocationSlices, AmountsBeyondTheDecimalRangeGiveNoSlices) {

@@ -113,10 +113,11 @@ TEST(DrawerSectionKeys, TrailingReturnsOnAdjustedClosesAndNoneForAYoungSecurity)
   const auto plain = trailing_returns_key(holding("AAPL", ymd(2024, 1, 2), 36));
   const auto adjusted = trailing_returns_key(holding("AAPL", ymd(2024, 1, 2), 36, true));
   ASSERT_TRUE(plain && adjusted);
-  ASSERT_TRUE(plain->one_year && adjusted->one_year);
+  ASSERT_TRUE(plain->returns.one_year && adjusted->returns.one_year);
   // The same rise of 12 is a larger share of the lower adjusted closes.
-  EXPECT_GT(*adjusted->one_year, *plain->one_year);
-  EXPECT_FALSE(plain->five_year);
+  EXPECT_GT(*adjusted->returns.one_year, *plain->returns.one_year);
+  EXPECT_FALSE(plain->returns.five_year);
+  EXPECT_EQ(plain->to, core::utc_date(holding("AAPL", ymd(2024, 1, 2), 36).bars.back().ts));
 }
 
 core::FundamentalPeriod quarter(core::Date end, std::optional<Decimal> revenue, std::optional<Decimal> net) {

@@ -75,13 +75,15 @@ TEST(StatementKindDetection, HeadMarkersCommasAndExtensions) {
 
 TEST(StatementText, ByteOrderMarkUtf8AndWindows1252) {
   EXPECT_EQ(decode_csv_text("\xEF\xBB\xBF"
-                            "a,b"),
+                            "a,b")
+                .text,
             "a,b");
-  EXPECT_EQ(decode_csv_text("caf\xE9"), "caf\xC3\xA9");
-  EXPECT_EQ(decode_csv_text("\x80"), "\xE2\x82\xAC");
-  EXPECT_EQ(decode_csv_text("\x81"), "\xEF\xBF\xBD");
+  EXPECT_EQ(decode_csv_text("caf\xE9").text, "caf\xC3\xA9");
+  EXPECT_EQ(decode_csv_text("\x80").text, "\xE2\x82\xAC");
+  EXPECT_EQ(decode_csv_text("\x81").text, "\xEF\xBF\xBD");
   EXPECT_EQ(decode_csv_text("\xEF\xBB\xBF"
-                            "caf\xE9"),
+                            "caf\xE9")
+                .text,
             "caf\xC3\xA9");
 }
 

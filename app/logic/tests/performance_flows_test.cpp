@@ -305,11 +305,19 @@ TEST(PerformanceFlows, TheWindowsFiguresAddUp) {
     const char* net;
     const char* gain;
     const char* headline;
+    std::string_view label = "Value Change";
     double start_fraction = 0;  // added to the values at the window's ends
     double end_fraction = 0;
   };
   const std::vector<Case> cases = {
-      {"MAX from nothing", {core::TimeRange::Kind::All}, 0, "1500", "500", "+€2,000.00"},
+      // The whole value over a line that starts at €990: the label says from when.
+      {"MAX from nothing",
+       {core::TimeRange::Kind::All},
+       0,
+       "1500",
+       "500",
+       "+€2,000.00",
+       "Value Change Since First Deposit"},
       {"1Y inside the data, the withdrawal held in its start",
        {core::TimeRange::Kind::Year1},
        1700,
@@ -319,7 +327,7 @@ TEST(PerformanceFlows, TheWindowsFiguresAddUp) {
       {"a window with a withdrawal", custom(50, 300), 2100, "-500", "100", "-€400.00"},
       {"a window with no flows", custom(300, 500), 1900, "0", "100", "+€100.00"},
       // 1900.004 and 2000.006 read €1,900.00 and €2,000.01: the change is their difference.
-      {"ends between cents", custom(300, 500), 1900, "0", "100.01", "+€100.01", 0.004, 0.006},
+      {"ends between cents", custom(300, 500), 1900, "0", "100.01", "+€100.01", "Value Change", 0.004, 0.006},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -344,6 +352,7 @@ TEST(PerformanceFlows, TheWindowsFiguresAddUp) {
     EXPECT_EQ(*Decimal::from_double_exact(*m.start_value) + flows.net_contributions + *gain,
               *Decimal::from_double_exact(*m.end_value));
     EXPECT_EQ(report.headline.text, c.headline) << "the headline is the period change";
+    EXPECT_EQ(report.headline.label, c.label);
   }
 }
 

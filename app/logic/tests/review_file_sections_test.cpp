@@ -61,6 +61,40 @@ TEST(FileSectionTexts, LayoutsRowsAndCurrency) {
   EXPECT_EQ(currency_fact_text(plan), "GBX (from file)");
 }
 
+// How the bytes were read is said only when it is not plain UTF-8, and each memo the rule
+// changed is named by its row.
+TEST(ReviewFileFacts, TheTextLineAndTheMemosChanged) {
+  using core::StatementEncoding;
+  struct Case {
+    StatementEncoding encoding;
+    uint64_t not_text;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {StatementEncoding::Utf8, 0, ""},
+      {StatementEncoding::Utf16, 0, ""},
+      {StatementEncoding::Utf8, 1, "UTF-8 \u00b7 1 byte that is not text dropped"},
+      {StatementEncoding::Utf16, 4, "UTF-16 \u00b7 4 bytes that are not text dropped"},
+      {StatementEncoding::Windows1252, 0, "Windows-1252 (the file is not UTF-8)"},
+      {StatementEncoding::Windows1252, 2,
+       "Windows-1252 (the file is not UTF-8) \u00b7 2 bytes that are not text dropped"},
+  };
+  for (const Case& c : cases) {
+    core::ParsedStatement st;
+    st.encoding = c.encoding;
+    st.bytes_not_text = c.not_text;
+    EXPECT_EQ(text_fact_text(st), c.text) << c.text;
+  }
+  core::ParsedStatement st;
+  EXPECT_TRUE(cleaned_memo_lines(st).empty());
+  for (int i = 1; i <= 7; ++i)
+    st.cleaned_memos.push_back({std::to_string(i), "it contains control characters (U+0007)"});
+  const std::vector<std::string> lines = cleaned_memo_lines(st);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines.front(), "Memo of row 1 changed: it contains control characters (U+0007)");
+  EXPECT_EQ(lines.back(), "and 2 more memos changed");
+}
+
 TEST(ReviewFileFacts, TheCurrencySaysFromFileOnlyWhenTheFileNamesOne) {
   const auto with = [](std::string format, std::string layout,
                        std::vector<std::optional<std::string>> fields) {
@@ -348,8 +382,11 @@ TEST(ColumnMapping, AMappingThatReadsNothingKeepsTheColumnsAndCountsTheRows) {
   EXPECT_EQ(rows_fact_text(*parsed), "0 read \u00b7 2 skipped");
   EXPECT_EQ(parsed->warnings,
             (std::vector<std::string>{
-                "line 2: not read, as no column is a date with a kind and a quantity or amount",
-                "line 3: not read, as no column is a date with a kind and a quantity or amount"}));
+                "line 1: this header has no column Vek reads as an action or a description, which a table of "
+                "transactions needs; it has a date (\"Date\"), a quantity (\"Quantity\"), an amount "
+                "(\"Amount\") and a symbol (\"Ticker\")",
+                "line 2: not read, as its header on line 1 names no table Vek reads",
+                "line 3: not read, as its header on line 1 names no table Vek reads"}));
 
   ImportPlan plan;
   plan.statement = parsed;
@@ -540,7 +577,8 @@ TEST(SecurityRows, ValuesTextsAndGroups) {
   plan.securities.push_back(security("NEW1", SecurityChoice::create({}), 3));
   plan.securities.push_back(
       security("NEW2", SecurityChoice::create({std::nullopt, core::SecurityType::Etf, core::Currency::USD})));
-  EXPECT_EQ(securities_count_text(plan), "15 \u00b7 3 new");
+  // New: what the commit would create; the skipped VFIAX is none.
+  EXPECT_EQ(securities_count_text(plan), "15 \u00b7 2 new");
   EXPECT_EQ(matched_label(false, 12), "12 matched \u25b8");
   EXPECT_EQ(matched_label(true, 12), "12 matched \u25be");
   const SecurityGroups g = split_securities(plan);
@@ -553,7 +591,7 @@ TEST(SecurityRows, ValuesTextsAndGroups) {
   plan.decisions.security_overrides.insert_or_assign("NEW1",
                                                      SecurityChoice::existing(core::SecurityId("sec-a")));
   plan.decisions.security_overrides.insert_or_assign("NEW2", SecurityChoice::skip());
-  EXPECT_EQ(securities_count_text(plan), "15 \u00b7 3 new");
+  EXPECT_EQ(securities_count_text(plan), "15 \u00b7 0 new");
   EXPECT_EQ(security_status_text(&plan, plan.securities[13]), "Mapped to sec-a");
   EXPECT_EQ(security_status_text(&plan, plan.securities[14]), "1 row skipped");
   plan.decisions.security_overrides.insert_or_assign(
@@ -571,7 +609,7 @@ TEST(SecurityRows, ValuesTextsAndGroups) {
   ASSERT_FALSE(moved.fresh.empty());
   EXPECT_EQ(moved.fresh.front().key, "M3");
   EXPECT_EQ(security_status_text(&plan, moved.fresh.front()), "Mapped to s7");
-  EXPECT_EQ(securities_count_text(plan), "15 \u00b7 3 new");
+  EXPECT_EQ(securities_count_text(plan), "15 \u00b7 1 new");
   EXPECT_EQ(read_only_security_lines(plan).front(), "M3 \u2192 mapped to s7");
   plan.decisions.security_overrides.insert_or_assign("M3", SecurityChoice::existing(core::SecurityId("s3")));
   EXPECT_EQ(split_securities(plan).matched.size(), 12U);

@@ -265,13 +265,14 @@ TEST(SecurityPeriodReturns, StatesAndStartDates) {
   EXPECT_TRUE(std::holds_alternative<PeriodReturnsAbsent>(period_returns_input(nullptr, std::nullopt)));
 }
 
-// A tile names the day its span runs back from, the last price's, so its "1Y" is never read
-// as the chart's year back from today.
+// A tile names what it measures and the day its span runs back from, the last price's, so its
+// "1Y" is never read as the chart's year back from today or as the holding's return.
 TEST(SecurityPeriodReturns, ATileSaysTheDayItsReturnRunsTo) {
   const core::Date last = year(2026) / 6 / 30;
-  EXPECT_EQ(period_return_title("1Y", last, last), "1Y Return");
-  EXPECT_EQ(period_return_title("1Y", last, year(2026) / 12 / 31), "1Y Return to Jun 30");
-  EXPECT_EQ(period_return_title("YTD", last, year(2027) / 1 / 2), "YTD Return to Jun 30, 2026");
+  EXPECT_EQ(period_return_title("1Y", last, last), "1Y Price Return");
+  EXPECT_EQ(period_return_title("1Y", last, year(2026) / 12 / 31), "1Y Price Return to Jun 30");
+  EXPECT_EQ(period_return_title("YTD", last, year(2027) / 1 / 2), "YTD Price Return to Jun 30, 2026");
+  EXPECT_EQ(price_returns_heading(last, year(2027) / 1 / 2), "Price returns to Jun 30, 2026");
 }
 
 TEST(SecurityPeriodReturns, ThreeYearReturnNeedsTheFirstPointOnOrBeforeItsStart) {

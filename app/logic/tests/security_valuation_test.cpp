@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/security/drawer_sections.h"
 #include "app/logic/pages/security/header_stats.h"
 #include "app/logic/pages/security/key_stats.h"
 #include "app/logic/pages/security/research/ev_bridge.h"
@@ -197,6 +198,19 @@ TEST(ValuationView, TheHeaderKeyStatsAndModuleShowOneFigureForEachMultiple) {
     ASSERT_FALSE(sections.empty());
     EXPECT_EQ(sections[0].rows[1], (std::pair<std::string, std::string>{"P/E", c.pe}));
     EXPECT_EQ(sections[0].rows[3], (std::pair<std::string, std::string>{"P/S", "6.9\u00d7"}));
+
+    // The drawer's metrics and its valuation gauge read the same P/E.
+    state::PositionDetail held;
+    held.security_id = "sec-ACME";
+    held.ticker = "ACME";
+    held.bars = f.bars;
+    const auto metrics = company_overview_key(held, &*research.overview, periods);
+    ASSERT_TRUE(metrics);
+    EXPECT_EQ(metrics->pe_ratio, current.pe_ratio);
+    const auto gauge = valuation_history_key(held, &*research.overview, periods);
+    ASSERT_TRUE(gauge);
+    EXPECT_EQ(gauge->histories.at(0).label, "P/E");
+    EXPECT_EQ(gauge->histories.at(0).current, current.pe_ratio);
   }
 
   // Without statements, or with statements that cannot price it, the provider's figure stands.

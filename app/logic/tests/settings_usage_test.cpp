@@ -5,6 +5,10 @@
 
 #include "app/logic/pages/settings/usage.h"
 #include "app/logic/support/perf/perf.h"
+#include "app/logic/window/state/app_state.h"
+#include "data/net/transport.h"
+#include "data/tests/fake_http_server.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::settings {
 namespace {
@@ -174,6 +178,61 @@ TEST(UsageMemory, UnavailableFiguresAndCacheCounts) {
   ASSERT_EQ(rows.size(), 6U);
   EXPECT_EQ(rows[0], (UsageValueRow{"Fundamentals", "12 symbols, 480 periods, 1,250 filings"}));
   EXPECT_EQ(rows[4], (UsageValueRow{"Holdings rows", "4,321"}));
+}
+
+// The section counts the rows the Holdings page is built from and the bars of the security
+// page's two series, whatever else is loaded.
+TEST(UsageMemory, HoldingsRowsAreTheLoadedRows) {
+  reactive::Scope scope = reactive::Scope::root().child();
+  scope.run([&] {
+    state::AppState s = state::AppState::create_empty();
+    const UsageInputs none = run_usage_inputs(s.status, s.loaded, s.portfolio, s.flows, *s.shared);
+    EXPECT_EQ(none.caches().holdings_rows, 0u);
+    s.portfolio.holding_rows.set(std::vector<state::HoldingRow>(3));
+    auto research = std::make_shared<state::SecurityResearch>();
+    research->prices.resize(1200);
+    research->benchmark_prices.resize(1100);
+    s.loaded.security_research.set(research);
+    const UsageInputs three = run_usage_inputs(s.status, s.loaded, s.portfolio, s.flows, *s.shared);
+    const auto rows = cache_rows(three.caches());
+    EXPECT_EQ(rows[4], (UsageValueRow{"Holdings rows", "3"}));
+    EXPECT_EQ(rows[5], (UsageValueRow{"Security detail bars", "2,300"})) << "the security page's two series";
+  });
+  scope.dispose();
+}
+
+// A round trip is a request a server answered, a failing status too; one that reached no
+// server (nothing listening, as offline) is not counted.
+TEST(UsageSessionCounters, ARoundTripIsARequestAServerAnswered) {
+  uint16_t gone_port = 0;
+  {
+    data::testing::FakeHttpServer gone;
+    gone_port = gone.port();
+  }
+  data::testing::FakeHttpServer server;
+  data::testing::FakeAnswer missing = data::testing::answer_text("no");
+  missing.status = 404;
+  server.on("/x", missing);
+  const auto send_to = [](uint16_t port, const std::string& url) {
+    data::net::NetEnvironment env = data::net::NetEnvironment::loopback(port);
+    data::net::ClientSettings settings;
+    settings.name = "test";
+    auto client = data::net::build_client(env, settings);
+    EXPECT_TRUE(client.ok());
+    data::net::Request r;
+    r.url = url;
+    return data::net::send(*client, r).ok();
+  };
+  perf::RequestCounter& trips = perf::round_trips(perf::RoundTrip::PriceHistory);
+  const uint64_t before = trips.count();
+  EXPECT_FALSE(perf::count_round_trip(perf::RoundTrip::PriceHistory, [&] {
+    return send_to(gone_port, "http://127.0.0.1:" + std::to_string(gone_port) + "/x");
+  }));
+  EXPECT_EQ(trips.count(), before) << "nothing answered";
+  EXPECT_TRUE(perf::count_round_trip(perf::RoundTrip::PriceHistory,
+                                     [&] { return send_to(server.port(), server.url("/x")); }));
+  EXPECT_EQ(trips.count(), before + 1) << "a 404 is an answer";
+  EXPECT_EQ(round_trip_rows()[1].value, std::to_string(before + 1));
 }
 
 TEST(UsageSessionCounters, StagesRoundTripsAndTheFootnote) {

@@ -15,6 +15,7 @@
 
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/pages/import_review/review_rail_view.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/tests/review_page_suite.h"
 
 namespace vek::app::ui {
@@ -204,6 +205,44 @@ TEST_F(ReviewRailPage, TheStoredSecuritySearchFocusesNarrowsAndPicks) {
   EXPECT_EQ(s.flows.decisions.get_untracked().security_overrides.at("XYZ"),
             SecurityChoice::existing(core::SecurityId("sec-amzn")));
   EXPECT_EQ(shown(QStringLiteral("stored-security-dialog")), nullptr);
+}
+
+// A symbol mapped from a row's menu: the rail's choice and count say what the commit will do.
+TEST_F(ReviewRailPage, AMappingFromARowShowsInTheRailsChoiceAndCount) {
+  QWidget* rail_section = shown(QStringLiteral("securities-section"));
+  ASSERT_NE(rail_section, nullptr);
+  QWidget* choice = shown(QStringLiteral("security-choice"));
+  ASSERT_NE(choice, nullptr);
+  EXPECT_TRUE(text(QStringLiteral("Create as Stock"), choice));
+  EXPECT_TRUE(text(QString::fromUtf8("2 \u00b7 1 new"), rail_section));
+
+  QWidget* table = shown(QStringLiteral("review-transactions-table"));
+  ASSERT_NE(table, nullptr);
+  QWidget* xyz = nullptr;
+  for (auto* r : table->findChildren<QWidget*>(QStringLiteral("table-row")))
+    if (r->isVisible() && text(QStringLiteral("XYZ"), r)) xyz = r;
+  ASSERT_NE(xyz, nullptr);
+  const QPoint at = xyz->mapTo(window, QPoint(40, xyz->height() / 2));
+  test_support::pointer_click(window, at, Qt::RightButton);
+  settle();
+  QWidget* map = test_support::shown_menu_row(window, QString::fromUtf8("Map XYZ\u2026"));
+  ASSERT_NE(map, nullptr);
+  test_support::pointer_click(window, test_support::centre_in_window(map));
+  settle();
+  ASSERT_NE(shown(QStringLiteral("stored-security-dialog")), nullptr);
+  toolkit::TextLabel* amzn = text(QStringLiteral("AMZN"), shown(QStringLiteral("stored-security-dialog")));
+  ASSERT_NE(amzn, nullptr);
+  test_support::pointer_click(window, test_support::centre_in_window(amzn));
+  settle();
+  ASSERT_EQ(s.flows.decisions.get_untracked().security_overrides.at("XYZ"),
+            SecurityChoice::existing(core::SecurityId("sec-amzn")));
+
+  choice = shown(QStringLiteral("security-choice"));
+  ASSERT_NE(choice, nullptr);
+  EXPECT_TRUE(text(QString::fromUtf8("Map to existing\u2026"), choice)) << "the choice follows the mapping";
+  EXPECT_FALSE(text(QStringLiteral("Create as Stock"), choice));
+  EXPECT_TRUE(text(QStringLiteral("Mapped to sec-amzn")));
+  EXPECT_TRUE(text(QString::fromUtf8("2 \u00b7 0 new"), shown(QStringLiteral("securities-section"))));
 }
 
 TEST_F(ReviewRailPage, EscapeClosesTheSearchBeforeTheAssignment) {

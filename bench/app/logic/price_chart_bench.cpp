@@ -1,6 +1,7 @@
 // The security page's price chart refresh on 20 years of daily bars with the security's
-// 8,000 buys, sells and dividends pinned (one run per range change, at MAX), and one frame
-// of the drawer's headline while its price glides and flashes.
+// 8,000 buys, sells and dividends pinned (one run per range change, at MAX), also with its
+// first ten years stored as traded before a split, and one frame of the drawer's headline
+// while its price glides and flashes.
 
 #include <benchmark/benchmark.h>
 
@@ -63,14 +64,23 @@ std::vector<state::TransactionRow> trades() {
   return out;
 }
 
-void BM_SecurityPriceChartRefresh(benchmark::State& state) {
+// `split`: the bars of the first ten years stored as traded before a 3:1 split the ledger
+// holds, every one of them divided on each run, and the note under the chart.
+void price_chart_refresh(benchmark::State& state, bool split) {
   vek::app::panic_hook::set_main_thread();
   reactive::Scope scope = reactive::Scope::root().child();
   security::PriceChartInputs in;
   security::SpecSignal spec;
+  security::NoteSignal note;
   scope.run([&] {
     auto research = std::make_shared<state::SecurityResearch>();
     research->prices = bars();
+    if (split) {
+      const vek::core::Date day(sys_days(kFirst) + days(kBarDays / 2));
+      for (vek::core::PriceBar& b : research->prices)
+        if (vek::core::utc_date(b.ts) < day) b.close = b.close * Decimal(3);
+      research->splits = {{day, Decimal(3)}};
+    }
     in.detail = reactive::create_signal(std::shared_ptr<const state::SecurityResearch>(research));
     in.range = reactive::create_signal(security::PriceChartRange::Max);
     in.selected = reactive::create_signal(
@@ -80,15 +90,21 @@ void BM_SecurityPriceChartRefresh(benchmark::State& state) {
     in.trade_markers = reactive::create_signal(true);
     in.network_state = reactive::create_signal(uint8_t{1});
     spec = reactive::create_signal(std::make_shared<const vek::app::charts::ChartSpec>());
-    security::price_chart_refresh(in, spec);
+    note = reactive::create_signal<std::optional<std::string>>(std::nullopt);
+    security::price_chart_refresh(in, spec, note);
   });
   for (auto _ : state) {
     in.range.set(security::PriceChartRange::Max);
     benchmark::DoNotOptimize(spec.get_untracked()->pins.size());
   }
+  if (split && !note.get_untracked()) state.SkipWithError("no split note");
   scope.dispose();
 }
+
+void BM_SecurityPriceChartRefresh(benchmark::State& state) { price_chart_refresh(state, false); }
 BENCHMARK(BM_SecurityPriceChartRefresh)->Unit(benchmark::kMillisecond);
+void BM_SecurityPriceChartRefreshAcrossASplit(benchmark::State& state) { price_chart_refresh(state, true); }
+BENCHMARK(BM_SecurityPriceChartRefreshAcrossASplit)->Unit(benchmark::kMillisecond);
 
 class NoTicks final : public vek::app::animation::Scheduler {
  public:

@@ -74,7 +74,7 @@ StatementKind detect_kind(std::string_view head, const std::filesystem::path& pa
   return StatementKind::Csv;
 }
 
-std::string decode_csv_text(std::string_view bytes) {
+data::DecodedText decode_csv_text(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   return data::decode_statement_text(bytes);
 }
@@ -91,7 +91,8 @@ Result<StatementFile, core::CoreError> read_statement(const data::SqliteReposito
 
   VEK_TRY(const std::string bytes, data::import::read_statement_bytes(path));
   const std::string fingerprint = data::sha256_hex(bytes);
-  auto text = std::make_shared<const std::string>(decode_csv_text(bytes));
+  data::DecodedText decoded = decode_csv_text(bytes);
+  auto text = std::make_shared<const std::string>(std::move(decoded.text));
   // Read as a table, binary bytes give rows of noise, each skipped as unreadable.
   if (data::import::holds_binary(*text))
     return Err(core::CoreError::invalid_input(std::string(data::import::kNotText)));
@@ -111,6 +112,8 @@ Result<StatementFile, core::CoreError> read_statement(const data::SqliteReposito
   // empty statement.
   if (!statement.header && statement.rows.empty() && statement.holdings.empty() && statement.skipped == 0)
     return Err(core::CoreError::invalid_input(std::string(kNoStatement)));
+  statement.encoding = decoded.encoding;
+  statement.bytes_not_text = decoded.bytes_not_text;
   return StatementFile{std::move(statement), std::move(text), file_size};
 }
 

@@ -14,6 +14,7 @@
 #include "core/import.h"
 #include "core/result.h"
 #include "data/repo/repository.h"
+#include "data/text_decode.h"
 
 namespace vek::app::import_flow {
 
@@ -32,8 +33,8 @@ struct StatementFile {
 StatementKind detect_kind(std::string_view head, const std::filesystem::path& path);
 
 // The file as text: UTF-16 by its byte-order mark; else a leading UTF-8 mark dropped, then
-// UTF-8, else Windows-1252.
-std::string decode_csv_text(std::string_view bytes);
+// read as data::decode_utf8_or_windows_1252 reads it.
+data::DecodedText decode_csv_text(std::string_view bytes);
 
 // Blocks the calling thread for the whole read. `base_currency` is the configured base
 // currency, given to rows whose file names none. Errors are plain messages the caller puts

@@ -23,8 +23,14 @@ void apply_column_map(const ImportContext& ctx, const state::ColumnMapRequest& r
   const core::CsvColumnMap map = request.column_map.value_or(core::CsvColumnMap::defaults());
   const data::import_csv::ReaderOptions options{map, data::import_csv::unnamed_account_key(source),
                                                 config::base_currency(ctx.config())};
-  auto statement = std::make_shared<const core::ParsedStatement>(data::import_csv::parse_statement(
-      options, *request.raw_text, source, old ? old->file_sha256 : std::string()));
+  core::ParsedStatement read = data::import_csv::parse_statement(options, *request.raw_text, source,
+                                                                 old ? old->file_sha256 : std::string());
+  // The raw text is the decoded one: how its bytes read stays what the first reading found.
+  if (old) {
+    read.encoding = old->encoding;
+    read.bytes_not_text = old->bytes_not_text;
+  }
+  auto statement = std::make_shared<const core::ParsedStatement>(std::move(read));
 
   // Under the header the new reading found: the one the next file with it will show. A
   // mapping that reads nothing is not one to meet again.

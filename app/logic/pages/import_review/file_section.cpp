@@ -62,6 +62,34 @@ std::string rows_fact_text(const core::ParsedStatement& statement) {
   return text;
 }
 
+std::string text_fact_text(const core::ParsedStatement& statement) {
+  std::string text;
+  switch (statement.encoding) {
+    case core::StatementEncoding::Utf8: text = "UTF-8"; break;
+    case core::StatementEncoding::Utf16: text = "UTF-16"; break;
+    case core::StatementEncoding::Windows1252: text = "Windows-1252 (the file is not UTF-8)"; break;
+  }
+  const uint64_t dropped = statement.bytes_not_text;
+  if (dropped > 0)
+    text += " \u00b7 " + std::to_string(dropped) + (dropped == 1 ? " byte" : " bytes") + " that " +
+            (dropped == 1 ? "is" : "are") + " not text dropped";
+  else if (statement.encoding != core::StatementEncoding::Windows1252)
+    return {};
+  return text;
+}
+
+std::vector<std::string> cleaned_memo_lines(const core::ParsedStatement& statement) {
+  constexpr size_t kShown = 5;
+  std::vector<std::string> lines;
+  for (const core::CleanedMemo& memo : statement.cleaned_memos) {
+    if (lines.size() == kShown) break;
+    lines.push_back("Memo of row " + memo.reference + " changed: " + memo.reason);
+  }
+  if (const size_t more = statement.cleaned_memos.size() - lines.size(); more > 0)
+    lines.push_back("and " + std::to_string(more) + (more == 1 ? " more memo" : " more memos") + " changed");
+  return lines;
+}
+
 bool currency_from_file(const core::import::ImportPlan& plan) {
   const core::ParsedStatement* st = plan.statement.get();
   // OFX names its currency, Interactive Brokers its account's; a table names it in a column.

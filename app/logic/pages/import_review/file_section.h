@@ -40,6 +40,12 @@ bool layout_is_generic(std::string_view layout);
 std::vector<components::SelectOption> layout_options(std::string_view layout);
 // "42 read · 3 skipped", or "42 read" with nothing skipped: rows and holdings read.
 std::string rows_fact_text(const core::ParsedStatement& statement);
+// How the file's bytes were read, when that is worth saying: "Windows-1252 (the file is not
+// UTF-8)", "UTF-8 · 2 bytes that are not text dropped"; empty for clean UTF-8.
+std::string text_fact_text(const core::ParsedStatement& statement);
+// The memos the name rule changed, one line each ("Memo of row 4 changed: it contains …"),
+// the first five, then "and {n} more memos changed".
+std::vector<std::string> cleaned_memo_lines(const core::ParsedStatement& statement);
 // Whether the statement says its currency: an OFX or Interactive Brokers file, a table
 // with a currency column, or one whose figures are all written in dollars. Any other table
 // is read in the base currency.

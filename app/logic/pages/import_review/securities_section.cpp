@@ -134,8 +134,9 @@ SecurityGroups split_securities(const core::import::ImportPlan& plan) {
 
 std::string securities_count_text(const core::import::ImportPlan& plan) {
   const auto fresh = std::count_if(plan.securities.begin(), plan.securities.end(),
-                                   [](const core::import::PlannedSecurity& p) {
-                                     return !p.default_choice.as<core::import::SecurityChoice::Existing>();
+                                   [&](const core::import::PlannedSecurity& p) {
+                                     const auto choice = plan.security_choice(p.key);
+                                     return choice && choice->as<core::import::SecurityChoice::New>();
                                    });
   return std::to_string(plan.securities.size()) + " \u00b7 " + std::to_string(fresh) + " new";
 }

@@ -45,7 +45,8 @@ struct SecurityGroups {
   std::vector<core::import::PlannedSecurity> fresh;
 };
 SecurityGroups split_securities(const core::import::ImportPlan& plan);
-// "12 · 3 new", from the plan's proposals (a matched one mapped elsewhere is not new).
+// "12 · 3 new": the securities, and those the commit will create under the decisions as
+// they stand (one mapped to a stored security or skipped is not new).
 std::string securities_count_text(const core::import::ImportPlan& plan);
 // "5 matched ▸", "5 matched ▾".
 std::string matched_label(bool open, size_t count);

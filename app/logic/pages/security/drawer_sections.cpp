@@ -13,6 +13,7 @@
 #include "core/fundamentals/multiples.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
+#include "core/split_adjust.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 
@@ -95,14 +96,11 @@ std::optional<Week52Key> week52_range_key(const DrawerHolding& holding,
   return Week52Key{*o->week52_low, *o->week52_high, holding->bars.back().close, o->currency};
 }
 
-std::optional<core::PeriodReturns> trailing_returns_key(const DrawerHolding& holding) {
-  if (!holding || holding->bars.empty()) return std::nullopt;
-  std::vector<core::returns::PricePoint> points;
-  points.reserve(holding->bars.size());
-  for (const core::PriceBar& bar : holding->bars)
-    points.emplace_back(core::utc_date(bar.ts), bar.adjclose.value_or(bar.close));
-  core::PeriodReturns r = core::returns::period_returns(points, points.back().first);
-  if (!r.ytd && !r.one_year && !r.five_year) return std::nullopt;
+std::optional<core::split_adjust::PriceReturns> trailing_returns_key(const DrawerHolding& holding) {
+  if (!holding) return std::nullopt;
+  std::optional<core::split_adjust::PriceReturns> r =
+      core::split_adjust::price_returns(holding->bars, holding->splits);
+  if (!r || (!r->returns.ytd && !r->returns.one_year && !r->returns.five_year)) return std::nullopt;
   return r;
 }
 
@@ -229,9 +227,12 @@ std::optional<ValuationKey> valuation_history_key(const DrawerHolding& holding,
     series.emplace_back(kind, std::move(points));
   }
   if (!any) return std::nullopt;
+  const core::CompanyOverview* o = matched(holding, overview);
+  // The gauge's current P/E is the one the drawer's metrics and the page show.
+  core::fundamentals::pin_current_pe(series.front().second, o, samples.back());
   ValuationKey key;
   key.histories = valuation::multiple_stats(series, {}, kValuationWindowLabel, samples.back());
-  if (const core::CompanyOverview* o = matched(holding, overview)) key.fetched_at = o->fetched_at;
+  if (o) key.fetched_at = o->fetched_at;
   return key;
 }
 

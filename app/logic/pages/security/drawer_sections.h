@@ -22,6 +22,7 @@
 #include "core/fundamentals/growth.h"
 #include "core/overview.h"
 #include "core/returns.h"
+#include "core/split_adjust.h"
 
 namespace vek::app::security {
 
@@ -73,9 +74,9 @@ struct Week52Key {
 std::optional<Week52Key> week52_range_key(const DrawerHolding& holding,
                                           const core::CompanyOverview* overview);
 
-// Trailing returns on the adjusted closes where bars carry them, as of the last bar; none
-// when YTD, 1Y and 5Y are all missing.
-std::optional<core::PeriodReturns> trailing_returns_key(const DrawerHolding& holding);
+// The trailing price returns the security page's tiles show, to the last bar; none when
+// YTD, 1Y and 5Y are all missing.
+std::optional<core::split_adjust::PriceReturns> trailing_returns_key(const DrawerHolding& holding);
 
 struct OwnershipKey {
   std::string line;  // "Inst 61.2% · Insiders 0.1% · Short 0.8% float"

@@ -8,11 +8,21 @@ namespace vek::app::security {
 using theme::Length;
 using theme::StyleRecord;
 
-std::string period_return_title(std::string_view label, core::Date as_of, core::Date today) {
-  std::string title = std::string(label) + " Return";
-  if (!as_of.ok() || as_of == today) return title;
-  return title + " to " +
+namespace {
+// " to Jun 30, 2025"; nothing while the day is today.
+std::string up_to(core::Date as_of, core::Date today) {
+  if (!as_of.ok() || as_of == today) return {};
+  return " to " +
          (core::same_year(as_of, today) ? core::calendar_day_text(as_of) : core::calendar_date_text(as_of));
+}
+}  // namespace
+
+std::string period_return_title(std::string_view label, core::Date as_of, core::Date today) {
+  return std::string(label) + " Price Return" + up_to(as_of, today);
+}
+
+std::string price_returns_heading(core::Date as_of, core::Date today) {
+  return "Price returns" + up_to(as_of, today);
 }
 
 StyleRecord period_returns_row_style() {

@@ -9,6 +9,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/security/snapshots.h"
 #include "app/logic/window/charts/events_store.h"
+#include "core/datetime.h"
 #include "core/unicode.h"
 
 namespace vek::app::security {
@@ -33,6 +34,12 @@ void store(const SpecSignal& spec, charts::ChartSpec value) {
   spec.set(std::make_shared<const charts::ChartSpec>(std::move(value)));
 }
 
+// A caller without a note passes none.
+void store_note(const NoteSignal& note, std::optional<std::string> value) {
+  const auto now = reactive::untrack([&] { return note.try_get(); });
+  if (now && *now != value) note.set(std::move(value));
+}
+
 // The accent is read without subscribing: a theme switch shows at the next run.
 core::theme::Color accent() {
   return reactive::untrack([] { return theme::color(core::theme::ThemeToken::TextAccent); });
@@ -50,6 +57,19 @@ std::shared_ptr<const state::SecurityResearch> matching_detail(const PriceChartI
     return selected && core::unicode::ascii_upper(selected->symbol) == detail->symbol ? detail : nullptr;
   if (!detail->overview) return detail;
   return overview_matches(selected, *detail->overview) ? detail : nullptr;
+}
+// "3:1", "3:2", "1:10": the new shares for the old, in whole numbers where the ratio allows.
+std::string split_ratio_text(const core::Decimal& ratio) {
+  if (!ratio.is_positive()) return ratio.normalize().to_string() + ":1";
+  const bool reverse = ratio < core::Decimal(1);
+  const core::Decimal whole = reverse ? core::Decimal(1).checked_div(ratio).value_or(ratio) : ratio;
+  for (int64_t of = 1; of <= 10; ++of)
+    if (const auto scaled = whole.checked_mul(core::Decimal(of)); scaled && scaled->is_integer()) {
+      const std::string a = scaled->normalize().to_string(), b = std::to_string(of);
+      return reverse ? b + ":" + a : a + ":" + b;
+    }
+  return reverse ? "1:" + whole.round_dp(4).normalize().to_string()
+                 : whole.round_dp(4).normalize().to_string() + ":1";
 }
 }  // namespace
 
@@ -75,15 +95,35 @@ std::optional<int64_t> range_cutoff(std::span<const core::PriceBar> bars, PriceC
   return bar_seconds(bars.back()) - *back;
 }
 
-charts::PointList range_points(std::span<const core::PriceBar> bars, std::optional<int64_t> cutoff) {
+charts::PointList range_points(std::span<const core::PriceBar> bars, const core::split_adjust::Splits& splits,
+                               std::optional<int64_t> cutoff) {
+  const core::split_adjust::Prices prices = core::split_adjust::adjust(bars, splits);
   charts::PointList points;
   points.reserve(bars.size());
-  for (const core::PriceBar& bar : bars) {
-    const int64_t t = bar_seconds(bar);
+  for (size_t i = 0; i < bars.size(); ++i) {
+    const int64_t t = bar_seconds(bars[i]);
     if (cutoff && t < *cutoff) continue;
-    points.push_back({static_cast<double>(t), bar.close.to_double()});
+    points.push_back({static_cast<double>(t), prices.close[i].to_double()});
   }
   return points;
+}
+
+std::optional<std::string> split_note(std::span<const core::PriceBar> bars,
+                                      const core::split_adjust::Splits& splits,
+                                      std::optional<int64_t> cutoff) {
+  const auto first = std::find_if(bars.begin(), bars.end(), [&](const core::PriceBar& b) {
+    return !cutoff || bar_seconds(b) >= *cutoff;
+  });
+  if (first == bars.end()) return std::nullopt;
+  const core::Date from = core::utc_date(first->ts);
+  std::vector<std::string> parts;
+  for (const auto& [day, ratio] : core::split_adjust::shown_splits(bars, splits))
+    if (day > from) parts.push_back(split_ratio_text(ratio) + " on " + core::calendar_date_text(day));
+  if (parts.empty()) return std::nullopt;
+  if (parts.size() > 2) parts.erase(parts.begin(), parts.end() - 2);
+  std::string note = "Split-adjusted: " + parts.front();
+  if (parts.size() > 1) note += "; " + parts.back();
+  return note;
 }
 
 std::string_view empty_history_text(uint8_t network_state) {
@@ -163,14 +203,18 @@ charts::ChartSpec price_spec(charts::PointList points, const PriceSeriesLabels& 
   return spec;
 }
 
-reactive::Effect price_chart_refresh(const PriceChartInputs& in, SpecSignal spec) {
-  return reactive::create_effect([in, spec] {
+reactive::Effect price_chart_refresh(const PriceChartInputs& in, SpecSignal spec, NoteSignal note) {
+  return reactive::create_effect([in, spec, note] {
     const std::shared_ptr<const state::SecurityResearch> detail = matching_detail(in);
-    if (!detail) return store(spec, price_history_placeholder(in.network_state.get()));
-    if (detail->prices_pending) return store(spec, text_spec(kLoadingPriceHistory));
+    const auto placeholder = [&](charts::ChartSpec value) {
+      store_note(note, std::nullopt);
+      store(spec, std::move(value));
+    };
+    if (!detail) return placeholder(price_history_placeholder(in.network_state.get()));
+    if (detail->prices_pending) return placeholder(text_spec(kLoadingPriceHistory));
     const std::optional<int64_t> cutoff = range_cutoff(detail->prices, in.range.get());
-    charts::PointList points = range_points(detail->prices, cutoff);
-    if (points.size() < 2) return store(spec, price_history_placeholder(in.network_state.get()));
+    charts::PointList points = range_points(detail->prices, detail->splits, cutoff);
+    if (points.size() < 2) return placeholder(price_history_placeholder(in.network_state.get()));
 
     const std::optional<SecurityRef> ref = security_ref_of(in.selected.get());
     PriceSeriesLabels labels{ref ? ref->symbol : std::string(), ref ? ref->security_id : std::nullopt,
@@ -183,27 +227,32 @@ reactive::Effect price_chart_refresh(const PriceChartInputs& in, SpecSignal spec
         });
     }
     const core::Currency currency = detail->overview ? detail->overview->currency : core::Currency::USD;
+    store_note(note, split_note(detail->prices, detail->splits, cutoff));
     store(spec, price_spec(std::move(points), labels, std::move(pins), currency, accent()));
   });
 }
 
 reactive::Effect drawer_price_history_refresh(reactive::Signal<uint8_t> network_state,
                                               reactive::Signal<std::optional<state::PositionDetail>> data,
-                                              SpecSignal spec, reactive::Signal<PriceChartRange> range) {
-  return reactive::create_effect([network_state, data, spec, range] {
+                                              SpecSignal spec, reactive::Signal<PriceChartRange> range,
+                                              NoteSignal note) {
+  return reactive::create_effect([network_state, data, spec, range, note] {
+    std::optional<std::string> shown_note;
     std::optional<charts::ChartSpec> built =
         data.with([&](const std::optional<state::PositionDetail>& record) {
           std::optional<charts::ChartSpec> out;
           if (!record) return out;
           const std::optional<int64_t> cutoff = range_cutoff(record->bars, range.get());
-          charts::PointList points = range_points(record->bars, cutoff);
+          charts::PointList points = range_points(record->bars, record->splits, cutoff);
           if (points.size() < 2) return out;
           PriceSeriesLabels labels{record->ticker, record->security_id, std::nullopt};
           if (!record->accounts.empty()) labels.account = record->accounts.front().label;
+          shown_note = split_note(record->bars, record->splits, cutoff);
           out = price_spec(std::move(points), labels, drawer_trade_pins(*record, cutoff), record->currency,
                            accent());
           return out;
         });
+    store_note(note, std::move(shown_note));
     store(spec, built ? std::move(*built) : price_history_placeholder(network_state.get()));
   });
 }

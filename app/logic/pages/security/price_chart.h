@@ -1,8 +1,8 @@
 #pragma once
 // The price history charts of the security page and of the drawers: the range chips, the
-// points of a lookback counted back from the newest bar, the trade pins, the empty texts
-// and the two effects that keep a chart specification in step with their signals. Also
-// the 52-week range bar's fill.
+// points of a lookback counted back from the newest bar, the trade pins, the empty texts,
+// the note of the splits the closes are read across and the two effects that keep a chart
+// specification in step with their signals. Also the 52-week range bar's fill.
 
 #include <array>
 #include <cstdint>
@@ -22,6 +22,7 @@
 #include "core/currency.h"
 #include "core/decimal.h"
 #include "core/records.h"
+#include "core/split_adjust.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security {
@@ -29,6 +30,7 @@ namespace vek::app::security {
 // One range type for the page and the drawers.
 using PriceChartRange = state::DrawerRange;
 using SpecSignal = reactive::Signal<std::shared_ptr<const charts::ChartSpec>>;
+using NoteSignal = reactive::Signal<std::optional<std::string>>;
 
 inline constexpr std::array<PriceChartRange, 6> kPriceChartRanges = {
     PriceChartRange::OneMonth, PriceChartRange::ThreeMonths, PriceChartRange::SixMonths,
@@ -49,8 +51,15 @@ std::optional<int64_t> lookback_seconds(PriceChartRange range);
 int64_t bar_seconds(const core::PriceBar& bar);
 // The newest bar's time less the lookback; none without bars or a lookback.
 std::optional<int64_t> range_cutoff(std::span<const core::PriceBar> bars, PriceChartRange range);
-// (time, close) of every bar at or after the cutoff (every bar without one).
-charts::PointList range_points(std::span<const core::PriceBar> bars, std::optional<int64_t> cutoff);
+// (time, close) of every bar at or after the cutoff (every bar without one), each close in
+// the shares of the newest bar across the splits (core/split_adjust.h).
+charts::PointList range_points(std::span<const core::PriceBar> bars, const core::split_adjust::Splits& splits,
+                               std::optional<int64_t> cutoff);
+// The note under a chart whose drawn closes a split divided: "Split-adjusted: 3:1 on Mar 19,
+// 2026", the two newest such splits of the range; none when no drawn close was divided.
+std::optional<std::string> split_note(std::span<const core::PriceBar> bars,
+                                      const core::split_adjust::Splits& splits,
+                                      std::optional<int64_t> cutoff);
 
 // "Price history unavailable offline" while offline, else "No price history".
 std::string_view empty_history_text(uint8_t network_state);
@@ -95,12 +104,14 @@ struct PriceChartInputs {
 // needs (the network state only for a placeholder, the range only for loaded prices, the
 // markers flag only with a chart to draw, the id and the transactions only while the flag
 // is on). Research whose overview names another security than the selection counts as
-// none, so the selection is read whenever the research has an overview.
-reactive::Effect price_chart_refresh(const PriceChartInputs& in, SpecSignal spec);
+// none, so the selection is read whenever the research has an overview. `note` takes the
+// chart's split note (`split_note`), written when it changes.
+reactive::Effect price_chart_refresh(const PriceChartInputs& in, SpecSignal spec, NoteSignal note = {});
 // The drawer's chart over its record: no loading text, pins always on.
 reactive::Effect drawer_price_history_refresh(reactive::Signal<uint8_t> network_state,
                                               reactive::Signal<std::optional<state::PositionDetail>> data,
-                                              SpecSignal spec, reactive::Signal<PriceChartRange> range);
+                                              SpecSignal spec, reactive::Signal<PriceChartRange> range,
+                                              NoteSignal note = {});
 
 // Where the last price lies between the 52-week low and high: 0 to 1, clamped.
 double week52_fraction(const core::Decimal& low, const core::Decimal& high, const core::Decimal& last);

@@ -2,6 +2,7 @@
 
 #include "core/fundamentals/fundamentals.h"
 #include "core/money_fmt.h"
+#include "core/split_adjust.h"
 #include "core/unicode.h"
 
 namespace vek::app::security {
@@ -172,23 +173,19 @@ KeyStatsSnapshot key_stats_snapshot(const std::optional<SecurityRef>& selected,
   return out;
 }
 
-std::vector<core::returns::PricePoint> return_points(std::span<const core::PriceBar> bars) {
-  std::vector<core::returns::PricePoint> out;
-  out.reserve(bars.size());
-  for (const core::PriceBar& b : bars) out.emplace_back(core::utc_date(b.ts), b.price());
-  return out;
-}
-
 PeriodReturnsInput period_returns_input(const state::SecurityResearch* research,
                                         const std::optional<SecurityRef>& selected) {
   if (!research) return PeriodReturnsAbsent{};
-  const auto own = return_points(research->prices);
-  const auto comparison = return_points(research->benchmark_prices);
-  if (own.empty() && comparison.empty()) return PeriodReturnsEmpty{};
-  const core::Date as_of = own.empty() ? comparison.back().first : own.back().first;
+  // The security's returns are the ones the agent answers for it; the comparison runs to
+  // the same day.
+  const std::optional<core::split_adjust::PriceReturns> own =
+      core::split_adjust::price_returns(research->prices, research->splits);
+  const auto comparison = core::split_adjust::return_points(research->benchmark_prices, {});
+  if (!own && comparison.empty()) return PeriodReturnsEmpty{};
+  const core::Date as_of = own ? own->to : comparison.back().first;
   PeriodReturnsReady ready;
   ready.as_of = as_of;
-  ready.security = core::returns::period_returns(own, as_of);
+  if (own) ready.security = own->returns;
   ready.comparison = core::returns::period_returns(comparison, as_of);
   const core::PeriodReturns none;
   if (ready.security == none && ready.comparison == none) return PeriodReturnsEmpty{};

@@ -110,7 +110,4 @@ KeyStatsSnapshot key_stats_snapshot(const std::optional<SecurityRef>& selected,
 PeriodReturnsInput period_returns_input(const state::SecurityResearch* research,
                                         const std::optional<SecurityRef>& selected);
 
-// (date, price) of each bar in series order: the adjusted close when present, else the close.
-std::vector<core::returns::PricePoint> return_points(std::span<const core::PriceBar> bars);
-
 }  // namespace vek::app::security

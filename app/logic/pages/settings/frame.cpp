@@ -75,7 +75,7 @@ SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals
   ctx.agents = run_agents_inputs(s.agent, s.shared.get());
   ctx.sync = run_sync_inputs(s.status, s.flows, s.shared.get());
   ctx.about = run_about_inputs(s.status, s.flows, s.update_check_request, s.update_install_request);
-  ctx.usage = run_usage_inputs(s.status, s.loaded, s.flows, *s.shared);
+  ctx.usage = run_usage_inputs(s.status, s.loaded, s.portfolio, s.flows, *s.shared);
   ctx.keys = s.keys;
   ctx.workspace_list = s.chart.workspace_list;
   return ctx;

@@ -224,7 +224,8 @@ std::string counters_footnote(core::Instant finished_at, std::chrono::nanosecond
 }
 
 UsageInputs run_usage_inputs(const state::StatusState& status, const state::LoadedState& loaded,
-                             const state::FlowState& flows, const state::SharedHandles& shared) {
+                             const state::PortfolioState& portfolio, const state::FlowState& flows,
+                             const state::SharedHandles& shared) {
   UsageInputs in;
   in.report = flows.usage_report;
   in.busy = flows.maintenance_running;
@@ -234,8 +235,9 @@ UsageInputs run_usage_inputs(const state::StatusState& status, const state::Load
   in.actions = {present(jobs.settings.measure_usage), present(jobs.storage.compact_database),
                 present(jobs.storage.prune_orphans)};
   in.last_startup = status.startup_time_line;
-  in.caches = [loaded = loaded] {
+  in.caches = [loaded = loaded, holdings = portfolio.holding_rows] {
     CacheCounts c;
+    c.holdings_rows = holdings.with_untracked([](const state::HoldingRows& rows) { return rows.size(); });
     if (const auto periods = loaded.fundamentals_periods.get_untracked()) {
       c.fundamentals_symbols = periods->size();
       for (const auto& [symbol, list] : *periods) c.periods += list.size();
@@ -246,7 +248,9 @@ UsageInputs run_usage_inputs(const state::StatusState& status, const state::Load
     if (const auto quotes = loaded.market_snapshots.get_untracked()) c.live_quotes = quotes->size();
     if (const auto events = loaded.market_events.get_untracked())
       for (const auto& [symbol, entry] : *events) c.market_events += entry.events.size();
-    if (const auto bars = loaded.price_bars.get_untracked()) c.detail_bars = bars->bars.size();
+    // The security page's own two series, not a chart's request.
+    if (const auto research = loaded.security_research.get_untracked())
+      c.detail_bars = research->prices.size() + research->benchmark_prices.size();
     return c;
   };
   return in;

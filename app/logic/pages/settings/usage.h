@@ -22,6 +22,7 @@
 #include "app/logic/window/state/flow_state.h"
 #include "app/logic/window/state/loaded_state.h"
 #include "app/logic/window/state/maintenance.h"
+#include "app/logic/window/state/portfolio_state.h"
 #include "app/logic/window/state/shared_handles.h"
 #include "app/logic/window/state/status_state.h"
 #include "core/datetime.h"
@@ -150,9 +151,10 @@ struct UsageInputs {
 };
 
 // The window's: its measurement, busy flag and outcome, the usage launchers, the start-up
-// line and the counts of its caches.
+// line and the counts of its caches, the Holdings rows among them.
 UsageInputs run_usage_inputs(const state::StatusState& status, const state::LoadedState& loaded,
-                             const state::FlowState& flows, const state::SharedHandles& shared);
+                             const state::PortfolioState& portfolio, const state::FlowState& flows,
+                             const state::SharedHandles& shared);
 
 // Runs `start` unless an action is already running, marking the section busy first; two
 // quick clicks start one job. The job's finish clears the flag.

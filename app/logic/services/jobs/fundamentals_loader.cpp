@@ -136,9 +136,10 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
         deferred.push_back(symbol);
       } else if (env.fundamentals && loader.throttle->try_begin("periods:" + symbol, clock.now())) {
         ++started;
-        perf::round_trips(perf::RoundTrip::FundamentalsRefresh).add();
         const auto fetch_start = clock.now();
-        auto synced = data::sync_fundamentals::refresh_symbol(*env.repo, *env.fundamentals, symbol);
+        auto synced = perf::count_round_trip(perf::RoundTrip::FundamentalsRefresh, [&] {
+          return data::sync_fundamentals::refresh_symbol(*env.repo, *env.fundamentals, symbol);
+        });
         if (!synced) {
           log::debug(kLogTarget, "fundamentals periods fetch failed: " + synced.error().fmt(),
                      {{"symbol", symbol}});
@@ -156,8 +157,9 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
         if (deferred.empty() || deferred.back() != symbol) deferred.push_back(symbol);
       } else if (env.overview && loader.throttle->try_begin("overview:" + symbol, clock.now())) {
         ++started;
-        perf::round_trips(perf::RoundTrip::CompanyOverview).add();
-        auto fetched = data::yahoo_overview::fetch_overview(*env.overview, symbol);
+        auto fetched = perf::count_round_trip(perf::RoundTrip::CompanyOverview, [&] {
+          return data::yahoo_overview::fetch_overview(*env.overview, symbol);
+        });
         if (!fetched) {
           log::debug(kLogTarget, "fundamentals overview fetch failed: " + fetched.error().fmt(),
                      {{"symbol", symbol}});

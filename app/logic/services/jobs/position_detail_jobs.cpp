@@ -34,6 +34,8 @@ state::PositionDetail read_position_detail(const data::SqliteRepository& repo, c
     out.bars = std::move(*bars);
     std::reverse(out.bars.begin(), out.bars.end());
   }
+  if (auto days = data::repo::list_split_days(repo))
+    if (auto it = days->find(sid); it != days->end()) out.splits = std::move(it->second);
   if (auto quotes = data::repo::list_live_quotes(repo)) {
     const auto it = std::find_if(quotes->begin(), quotes->end(),
                                  [&](const core::Quote& q) { return q.security_id == sid; });

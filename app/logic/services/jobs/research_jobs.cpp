@@ -229,6 +229,7 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
   first.symbol = upper;
   first.overview = stored;
   first.prices = stored_prices;
+  first.splits = services::read_splits(*env.repo, symbol);
   first.quote = services::read_live_quote(*env.repo, symbol);
   first.benchmark_prices = services::read_price_history(*env.repo, bench_symbol);
   first.benchmark_symbol = bench_symbol;
@@ -241,8 +242,10 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
 
   std::optional<core::CompanyOverview> overview = stored;
   if (!stored_fresh && env.overview) {
-    perf::round_trips(perf::RoundTrip::CompanyOverview).add();
-    if (auto fetched = fetch_and_store(env, symbol, "overview fetch failed: ")) overview = std::move(fetched);
+    if (auto fetched = perf::count_round_trip(perf::RoundTrip::CompanyOverview, [&] {
+          return fetch_and_store(env, symbol, "overview fetch failed: ");
+        }))
+      overview = std::move(fetched);
   }
   if (!overview) {
     // The fetch found nothing: no prices are on their way any more.
@@ -257,11 +260,13 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
   state::SecurityResearch complete;
   complete.symbol = upper;
   complete.overview = std::move(overview);
+  complete.splits = first.splits;
   if (env.market) {
-    perf::round_trips(perf::RoundTrip::PriceHistory).add();
     const core::Instant now = env.now_utc();
-    auto bars =
-        env.market->fetch_bars(symbol, "1d", unix_seconds(now - kResearchPriceWindow), unix_seconds(now));
+    auto bars = perf::count_round_trip(perf::RoundTrip::PriceHistory, [&] {
+      return env.market->fetch_bars(symbol, "1d", unix_seconds(now - kResearchPriceWindow),
+                                    unix_seconds(now));
+    });
     if (bars) complete.prices = std::move(*bars);
   }
   // Offline the fetch fails: the stored prices the first record showed stay on the chart

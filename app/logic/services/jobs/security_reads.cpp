@@ -75,4 +75,13 @@ std::optional<core::Quote> read_live_quote(const data::SqliteRepository& repo, s
   return std::nullopt;
 }
 
+core::split_adjust::Splits read_splits(const data::SqliteRepository& repo, std::string_view symbol) {
+  const std::optional<core::SecurityId> id = security_of(repo, symbol);
+  if (!id) return {};
+  auto days = data::repo::list_split_days(repo);
+  if (!days) return {};
+  auto it = days->find(*id);
+  return it == days->end() ? core::split_adjust::Splits{} : std::move(it->second);
+}
+
 }  // namespace vek::app::services

@@ -1,7 +1,7 @@
 #pragma once
 // The stored rows the security page's loaders start from: a symbol's fundamental periods
-// in one dated list, its stored daily history and live quote; and the subject of a ticker the database
-// does not know. The reads never fail: what cannot be read is left out.
+// in one dated list, its stored daily history, live quote and splits; and the subject of a ticker the
+// database does not know. The reads never fail: what cannot be read is left out.
 
 #include <optional>
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "core/fundamentals/period.h"
 #include "core/records.h"
+#include "core/split_adjust.h"
 #include "data/repo/repository.h"
 
 namespace vek::app::services {
@@ -27,6 +28,9 @@ inline constexpr uint32_t kPriceHistoryLimit = 4200;
 std::vector<core::PriceBar> read_price_history(const data::SqliteRepository& repo, std::string_view symbol);
 // The stored live quote of that same security; none without a match, a quote or a read.
 std::optional<core::Quote> read_live_quote(const data::SqliteRepository& repo, std::string_view symbol);
+// The ledger's splits of that same security, which its history's returns and chart read
+// across; none without a match or a read.
+core::split_adjust::Splits read_splits(const data::SqliteRepository& repo, std::string_view symbol);
 
 // The security a page is asked to show.
 struct SecuritySubject {

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include "data/net/transport.h"
+
 namespace vek::app::perf {
 
 void PerfMetric::add(uint64_t ms) {
@@ -64,6 +66,8 @@ std::string_view round_trip_label(RoundTrip trip) {
 }
 
 RequestCounter& round_trips(RoundTrip trip) { return requests(round_trip_label(trip)); }
+
+uint64_t answered_requests_here() { return data::net::answered_on_this_thread(); }
 
 bool tracing_enabled(std::optional<std::string_view> value) { return value && *value != "0"; }
 

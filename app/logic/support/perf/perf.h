@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vek::app::perf {
 
@@ -80,6 +81,17 @@ inline constexpr std::array<RoundTrip, 3> kRoundTrips = {RoundTrip::CompanyOverv
                                                          RoundTrip::FundamentalsRefresh};
 std::string_view round_trip_label(RoundTrip trip);  // "Company overview fetches" …
 RequestCounter& round_trips(RoundTrip trip);
+// The requests this thread has sent that a server answered (data/net/transport.h).
+uint64_t answered_requests_here();
+// Runs `call` and gives its result, counting one round trip of `trip` when a request it sent
+// on this thread was answered by a server: one that reached none (offline, refused) is none.
+template <class F>
+auto count_round_trip(RoundTrip trip, F&& call) {
+  const uint64_t before = answered_requests_here();
+  auto out = std::forward<F>(call)();
+  if (answered_requests_here() != before) round_trips(trip).add();
+  return out;
+}
 
 // Tracing is on for any value but "0"; an empty value counts as on.
 bool tracing_enabled(std::optional<std::string_view> value);

@@ -547,12 +547,16 @@ AssetClassTargets asset_class_targets(const core::config::LayeredConfig& config)
 TotalDrift total_drift(const core::config::LayeredConfig& config,
                        const std::vector<AllocationSlice>& slices) {
   const double threshold = core::config::get_allocation(config).value_or({}).target_drift_threshold;
-  double sum = 0;
+  // Each drift as its row shows it, cut to one digit, so the total is what the rows read.
+  const auto shown = [](const Decimal& points) {
+    return points.round_dp(1, core::RoundingMode::TowardZero).abs();
+  };
+  Decimal sum;
   bool any = false;
   for (const AllocationSlice& s : slices) {
     if (!s.drift) continue;
     any = true;
-    sum += std::abs(s.drift->to_double());
+    sum = sum.checked_add(shown(*s.drift)).value_or(sum);
   }
   // A class with a target and nothing in it misses its whole target: without it a portfolio
   // all in equity against 55 % would read half its drift. Nothing held drifts from nothing.
@@ -562,10 +566,13 @@ TotalDrift total_drift(const core::config::LayeredConfig& config,
     if (std::any_of(slices.begin(), slices.end(), [&](const AllocationSlice& s) { return s.label == label; }))
       continue;
     any = true;
-    sum += std::abs(target.to_double()) * 100;
+    if (const auto points = target.checked_mul(Decimal(100)))
+      sum = sum.checked_add(shown(*points)).value_or(sum);
   }
   if (!any) return {};
-  const double total = 0.5 * sum;
+  // Half the sum, at the one digit the header writes; the threshold is read against that.
+  const Decimal half = sum.checked_div(Decimal(2)).value_or(Decimal()).round_dp(1);
+  const double total = half.to_double();
   return {total / 100 > threshold ? TotalDrift::State::Over : TotalDrift::State::Within, total};
 }
 

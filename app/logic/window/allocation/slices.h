@@ -82,7 +82,7 @@ using AssetClassTargets = std::map<AssetClass, core::Decimal>;      // fractions
 struct TotalDrift {
   enum class State : uint8_t { None, Within, Over };
   State state = State::None;
-  double total = 0;  // percentage points
+  double total = 0;  // percentage points, at one digit
   friend bool operator==(const TotalDrift&, const TotalDrift&) = default;
 };
 
@@ -115,9 +115,9 @@ std::vector<AllocationSlice> grouped_slices(const std::vector<AllocationHolding>
 // number as typed). Missing, non-finite and out-of-range values give no target.
 AssetClassTargets asset_class_targets(const core::config::LayeredConfig& config);
 
-// Half the sum of the slices' absolute drifts, a targeted class without a slice counting
-// its whole target, against the threshold
-// `allocation.target_drift_threshold` (a fraction).
+// Half the sum of the slices' absolute drifts as their rows show them (cut to one digit), a
+// targeted class without a slice counting its whole target, rounded to the one digit the
+// header shows, against the threshold `allocation.target_drift_threshold` (a fraction).
 TotalDrift total_drift(const core::config::LayeredConfig& config, const std::vector<AllocationSlice>& slices);
 
 // The Holdings filter of one bucket. Sector labels map to their keys; a sector label that

@@ -224,10 +224,12 @@ PerformanceHeadline growth_headline(const core::DatedSeries& growth) {
   return h;
 }
 
-// The headline in value mode: the period change, the same figure as its card.
+// The headline in value mode: the period change, the same figure as its card. A window that
+// starts with the history counts from nothing, so the change is the whole value and says so:
+// the line it sits over starts at the first value, not at zero.
 PerformanceHeadline value_headline(const PerformanceMetrics& m, core::Currency base) {
   PerformanceHeadline h;
-  h.label = "Value Change";
+  h.label = m.flows_from && std::isinf(*m.flows_from) ? kValueChangeFromNothing : "Value Change";
   if (!m.period_change) return h;
   const auto amount = core::Decimal::from_double_exact(*m.period_change);
   if (!amount) return h;

@@ -56,9 +56,12 @@ using core::performance::kShortestAnnualDays;
 using core::performance::PerformanceMetrics;
 using core::performance::RiskSettings;
 
+// The value mode's headline over a window that starts with the history, from nothing.
+inline constexpr std::string_view kValueChangeFromNothing = "Value Change Since First Deposit";
+
 struct PerformanceHeadline {
   std::string text = "--";
-  std::string_view label = "Value Change";  // or "Time-weighted return"
+  std::string_view label = "Value Change";  // or kValueChangeFromNothing, or "Time-weighted return"
   int sign = 0;  // of the figure as written: a change that reads zero is neither gain nor loss
   friend bool operator==(const PerformanceHeadline&, const PerformanceHeadline&) = default;
 };

@@ -17,6 +17,7 @@
 #include "core/fundamentals/period.h"
 #include "core/overview.h"
 #include "core/records.h"
+#include "core/split_adjust.h"
 #include "data/repo/fundamentals.h"
 
 namespace vek::app::state {
@@ -36,7 +37,8 @@ struct SecurityResearch {
   std::string symbol;  // upper case: the security it is about, also without an overview
   std::optional<core::CompanyOverview> overview;
   std::vector<core::PriceBar> prices;
-  std::optional<core::Quote> quote;  // stored live; the header weighs it against the last bar
+  core::split_adjust::Splits splits;  // the ledger's, which returns and the chart read the prices across
+  std::optional<core::Quote> quote;   // stored live; the header weighs it against the last bar
   std::vector<core::PriceBar> benchmark_prices;
   std::string benchmark_symbol;
   std::vector<std::pair<core::Date, uint64_t>> short_interest;  // oldest first

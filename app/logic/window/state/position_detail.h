@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "core/split_adjust.h"
 
 namespace vek::app::state {
 
@@ -22,9 +23,10 @@ struct PositionAccount {
 
 struct PositionDetail {
   std::string security_id;
-  std::string ticker{};                // the security id when there is none
-  std::string name{};                  // empty for an unknown security
-  std::vector<core::PriceBar> bars{};  // the newest daily bars, oldest first
+  std::string ticker{};                 // the security id when there is none
+  std::string name{};                   // empty for an unknown security
+  std::vector<core::PriceBar> bars{};   // the newest daily bars, oldest first
+  core::split_adjust::Splits splits{};  // the ledger's, which returns and the chart read the bars across
   std::vector<PositionAccount> accounts{};
   core::Currency currency = core::Currency::USD;
   // The stored live quote's price, the one the holdings table values the position at; none

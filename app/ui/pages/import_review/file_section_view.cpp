@@ -188,6 +188,12 @@ QWidget* file_section(const logic::ImportReviewState& s, const logic::SharedPlan
   column->add(layout_line(layout, read_only, choice, map_columns));
   if (plan->statement) column->add(field_row("Rows", logic::rows_fact_text(*plan->statement)));
   column->add(field_row("Currency", logic::currency_fact_text(*plan)));
+  if (plan->statement) {
+    if (std::string text = logic::text_fact_text(*plan->statement); !text.empty())
+      column->add(field_row("Text", std::move(text)));
+    for (std::string& line : logic::cleaned_memo_lines(*plan->statement))
+      column->add(label(std::move(line), [] { return logic::wrapped_caption_style(true); }));
+  }
   column->add(import_options(ctx));
   toolkit::View* card = review_card(column);
   card->setObjectName(QStringLiteral("file-card"));

@@ -111,6 +111,20 @@ toolkit::View* rail_section(std::string_view title, std::string count, QWidget* 
   return section;
 }
 
+toolkit::View* rail_section(std::string_view title, std::function<std::string()> count, QWidget* body) {
+  auto* section = box(toolkit::Axis::Column, logic::rail_section_style);
+  section->setObjectName(QStringLiteral("rail-section"));
+  auto* header = box(toolkit::Axis::Row, logic::rail_header_style);
+  header->add(label(title, app::theme::caption_strong_secondary_style));
+  auto* counted = new toolkit::TextLabel;
+  toolkit::bind(counted, app::theme::caption_secondary_style);
+  toolkit::bind_text(counted, std::move(count));
+  header->add(counted);
+  section->add(header);
+  section->add(body);
+  return section;
+}
+
 toolkit::View* text_lines(const std::vector<std::string>& lines) {
   auto* column = box(toolkit::Axis::Column, [] {
     app::theme::StyleRecord s;

@@ -19,6 +19,8 @@ namespace vek::app::ui::import_review {
 
 toolkit::View* review_rail(const app::import_review::ImportReviewState& s, bool read_only);
 toolkit::View* rail_section(std::string_view title, std::string count, QWidget* body);
+// A section whose count follows what it reads (bound in the current scope).
+toolkit::View* rail_section(std::string_view title, std::function<std::string()> count, QWidget* body);
 toolkit::View* text_lines(const std::vector<std::string>& lines);
 // The ACCOUNTS section; its cards past the first frame's are built over the frames after.
 QWidget* accounts_section(const app::import_review::ImportReviewState& s,

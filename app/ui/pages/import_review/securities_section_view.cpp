@@ -101,6 +101,17 @@ toolkit::View* security_row(const logic::ImportReviewState& s, const core::impor
   const std::optional<core::import::SecurityChoice> choice = plan.security_choice(security.key);
   const std::string initial = logic::security_choice_value(choice.value_or(security.default_choice));
   const auto value = card->scope().run([&] { return reactive::create_signal(initial); });
+  // The choice shows the decision the commit will make, also one made elsewhere (a row's
+  // "Map to existing…"); while this row's picker is open, its "Map to existing…" stays.
+  card->scope().run([&] {
+    reactive::create_effect([value, plan = s.plan, picker = s.map_target, key = security.key,
+                             proposed = security.default_choice] {
+      const logic::SharedPlan now = plan.get();
+      if (!now || picker.get() == key) return;
+      const std::string decided = logic::security_choice_value(now->security_choice(key).value_or(proposed));
+      if (value.get_untracked() != decided) value.set(decided);
+    });
+  });
   const logic::RowContext row{security.key, security.description, plan.currency, s.decisions, s.map_target};
   components::SelectSpec select;
   select.options = logic::security_choice_options();
@@ -169,7 +180,17 @@ QWidget* securities_section(const logic::ImportReviewState& s, const core::impor
     });
     body->add(groups_host);
   }
-  toolkit::View* section = rail_section(logic::kSecuritiesSection, logic::securities_count_text(plan), body);
+  toolkit::View* section =
+      read_only ? rail_section(logic::kSecuritiesSection, logic::securities_count_text(plan), body)
+                : body->scope().run([&] {
+                    return rail_section(
+                        logic::kSecuritiesSection,
+                        [plan = s.plan]() -> std::string {
+                          const logic::SharedPlan now = plan.get();
+                          return now ? logic::securities_count_text(*now) : std::string();
+                        },
+                        body);
+                  });
   section->setObjectName(QStringLiteral("securities-section"));
   return section;
 }

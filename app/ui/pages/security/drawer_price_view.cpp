@@ -11,6 +11,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/pages/security/drawer_sections_view.h"
+#include "app/ui/pages/security/price_chart_view.h"
 #include "core/money_fmt.h"
 
 namespace vek::app::ui::security {
@@ -98,10 +99,12 @@ ui::toolkit::View* drawer_price_chart(reactive::Signal<app::security::DrawerHold
   View* box = ui::toolkit::box(Axis::Column, app::security::price_history_chart_style);
   box->setObjectName(QStringLiteral("drawer-price-chart"));
   app::security::SpecSignal spec;
+  app::security::NoteSignal note;
   box->scope().run([&] {
     spec = reactive::create_signal(std::make_shared<const app::charts::ChartSpec>(
         app::security::text_spec(app::security::kNoPriceHistory)));
-    app::security::drawer_price_history_refresh(network_state, holding, spec, range);
+    note = reactive::create_signal<std::optional<std::string>>(std::nullopt);
+    app::security::drawer_price_history_refresh(network_state, holding, spec, range, note);
   });
   ui::charts::ChartAreaSignals signals;
   signals.instant_first_data = true;
@@ -109,6 +112,7 @@ ui::toolkit::View* drawer_price_chart(reactive::Signal<app::security::DrawerHold
   chart->setObjectName(QStringLiteral("drawer-price-chart-area"));
   chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   box->add(chart);
+  box->add(split_note_line(note));
   return box;
 }
 

@@ -9,6 +9,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/security/drawer_bodies.h"
+#include "app/logic/pages/security/period_returns.h"
 #include "app/logic/window/frame/drawers.h"
 #include "app/logic/window/frame/key_handler.h"
 #include "app/ui/kit/charts/column_chart_view.h"
@@ -22,6 +23,7 @@
 #include "app/ui/window/security/shared_views_view.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
+#include "data/clock.h"
 
 namespace vek::app::ui::security {
 
@@ -208,13 +210,14 @@ View* company_card(const state::AppState& s, const DrawerInputs& in) {
   return card;
 }
 
-QWidget* return_chips(const std::optional<core::PeriodReturns>& returns) {
+QWidget* return_chips(const std::optional<core::split_adjust::PriceReturns>& returns) {
   if (!returns) return nullptr;
   View* row = ui::toolkit::box(Axis::Row, [] { return app::security::drawer_wrap_row_style(8); });
-  row->setObjectName(QStringLiteral("drawer-returns"));
-  for (const auto& [label, value] : app::security::return_chip_entries(*returns))
+  for (const auto& [label, value] : app::security::return_chip_entries(returns->returns))
     row->add(return_tile(label, value));
-  return row;
+  View* block = titled_block(app::security::price_returns_heading(returns->to, data::local_today()), row);
+  block->setObjectName(QStringLiteral("drawer-returns"));
+  return block;
 }
 
 QWidget* quarterly_financials_section(const std::optional<app::security::QuarterlyFinancialsKey>& key) {
@@ -340,7 +343,7 @@ void add_drawer_sections(View* body, const state::AppState& s, const DrawerInput
         });
       },
       quarterly_financials_section));
-  body->add(section_host<std::optional<core::PeriodReturns>>(
+  body->add(section_host<std::optional<core::split_adjust::PriceReturns>>(
       [holding] { return holding.with(app::security::trailing_returns_key); }, return_chips));
   body->add(section_host<std::optional<core::CompanyOverview>>(overview_key(app::security::matching_overview),
                                                                revenue_vs_earnings_section));

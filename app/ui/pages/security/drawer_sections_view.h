@@ -60,7 +60,7 @@ ui::toolkit::View* company_card(const state::AppState& s, const DrawerInputs& in
 // Profile and metrics tiles and the description; null without an overview.
 QWidget* company_profile_body(const std::optional<core::CompanyOverview>& overview);
 // The YTD, 1Y and 5Y tiles; null without returns.
-QWidget* return_chips(const std::optional<core::PeriodReturns>& returns);
+QWidget* return_chips(const std::optional<core::split_adjust::PriceReturns>& returns);
 // The quarterly "Financials" chart, or its empty message; null without a key.
 QWidget* quarterly_financials_section(const std::optional<app::security::QuarterlyFinancialsKey>& key);
 // "Revenue vs Earnings" of the overview's quarters; null without any.

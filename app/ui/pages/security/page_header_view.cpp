@@ -93,7 +93,9 @@ View* meta_row(const app::security::HeaderSnapshot& snap, const HeaderContext& c
 View* skeleton_tile(std::string_view period) {
   ui::toolkit::View* tile = box(Axis::Column, app::security::period_return_tile_style);
   tile->setObjectName(QStringLiteral("return-skeleton"));
-  tile->add(ui::toolkit::label(std::string(period) + " Return", app::security::block_title_style));
+  // No day yet: the title without one.
+  tile->add(ui::toolkit::label(app::security::period_return_title(period, core::Date{}, core::Date{}),
+                               app::security::block_title_style));
   tile->add(ui::customize::skeleton_bar(16));
   tile->add(ui::customize::skeleton_bar(16));
   return tile;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/charts/toggle_chip_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -66,16 +67,30 @@ ui::toolkit::View* price_chart_body(const app::security::PriceChartInputs& input
   View* box = ui::toolkit::box(Axis::Column, body_style);
   box->setObjectName(QStringLiteral("price-chart"));
   app::security::SpecSignal spec;
+  app::security::NoteSignal note;
   box->scope().run([&] {
     spec = reactive::create_signal(std::make_shared<const app::charts::ChartSpec>(
         app::security::text_spec(app::security::kNoPriceHistory)));
-    app::security::price_chart_refresh(inputs, spec);
+    note = reactive::create_signal<std::optional<std::string>>(std::nullopt);
+    app::security::price_chart_refresh(inputs, spec, note);
   });
   auto* chart = new ui::charts::ChartArea(spec, {});
   chart->setObjectName(QStringLiteral("price-chart-area"));
   chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   box->add(chart);
+  box->add(split_note_line(note));
   return box;
+}
+
+ui::toolkit::View* split_note_line(app::security::NoteSignal note) {
+  auto* host = new View(Axis::Row);
+  host->setObjectName(QStringLiteral("price-chart-split-note"));
+  ui::toolkit::dyn_child(host, [note]() -> QWidget* {
+    const std::optional<std::string> text = note.get();
+    if (!text) return nullptr;
+    return ui::toolkit::label(*text, app::theme::caption_secondary_style);
+  });
+  return host;
 }
 
 }  // namespace vek::app::ui::security

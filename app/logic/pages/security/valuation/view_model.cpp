@@ -247,14 +247,12 @@ ValuationView build_view(const ValuationInputs& in) {
     related = related_values(peers, *in.overviews, in.periods);
   }
   view.window_label = std::string(window_label(in.window));
-  // The current P/E is the one the page's header and every other page read, the overview's
-  // where it states one; its history stays the statements'.
-  if (overview && overview->pe_ratio && !samples.empty())
-    for (auto& [kind, points] : series)
-      if (kind == core::MultipleKind::PeLtm) {
-        if (!points.empty() && points.back().first == samples.back()) points.pop_back();
-        points.emplace_back(samples.back(), *overview->pe_ratio);
-      }
+  // The current P/E is the one the page's header and every other page read; its history
+  // stays the statements'.
+  for (auto& [kind, points] : series)
+    if (kind == core::MultipleKind::PeLtm)
+      core::fundamentals::pin_current_pe(points, overview,
+                                         samples.empty() ? std::nullopt : std::optional(samples.back()));
   view.stats = multiple_stats(series, related, view.window_label,
                               samples.empty() ? std::nullopt : std::optional<core::Date>(samples.back()));
 

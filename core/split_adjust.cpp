@@ -1,0 +1,85 @@
+#include "core/split_adjust.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace vek::core::split_adjust {
+
+namespace {
+
+// Whether the closes on both sides of a split's day are the split apart: their ratio is
+// nearer the split's than 1, on a log scale (above √3 for 3:1, below √0.1 for 1:10).
+bool bars_show(const Decimal& before, const Decimal& after, const Decimal& ratio) {
+  const double b = before.to_double(), a = after.to_double(), r = ratio.to_double();
+  if (!(b > 0) || !(a > 0) || !(r > 0) || r == 1) return false;
+  const double moved = std::log(b / a), split = std::log(r);
+  return std::abs(moved - split) < std::abs(moved);
+}
+
+std::vector<returns::PricePoint> points_of(std::span<const PriceBar> bars, std::vector<Decimal> prices) {
+  std::vector<returns::PricePoint> out;
+  out.reserve(bars.size());
+  for (size_t i = 0; i < bars.size(); ++i) out.emplace_back(utc_date(bars[i].ts), std::move(prices[i]));
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::pair<Date, Decimal>> shown_splits(std::span<const PriceBar> bars, const Splits& splits) {
+  std::vector<std::pair<Date, Decimal>> out;
+  const auto before_day = [](const PriceBar& b, Date day) { return utc_date(b.ts) < day; };
+  for (const auto& [day, ratio] : splits) {
+    const auto first = std::lower_bound(bars.begin(), bars.end(), day, before_day);
+    if (first == bars.begin() || first == bars.end()) continue;
+    const PriceBar& before = *std::prev(first);
+    if (!before.adjclose && bars_show(before.close, first->close, ratio)) out.emplace_back(day, ratio);
+  }
+  return out;
+}
+
+Prices adjust(std::span<const PriceBar> bars, const Splits& splits) {
+  Prices out;
+  out.close.reserve(bars.size());
+  out.price.reserve(bars.size());
+  const std::vector<std::pair<Date, Decimal>> shown = shown_splits(bars, splits);
+  // From the newest bar back, each split multiplies the divisor of the bars before its day.
+  std::vector<Decimal> divisor(bars.size(), Decimal(1));
+  Decimal running(1);
+  auto next = shown.rbegin();
+  for (size_t i = bars.size(); i-- > 0;) {
+    const Date day = utc_date(bars[i].ts);
+    for (; next != shown.rend() && next->first > day; ++next)
+      running = running.checked_mul(next->second).value_or(running);
+    divisor[i] = running;
+  }
+  for (size_t i = 0; i < bars.size(); ++i) {
+    const PriceBar& b = bars[i];
+    Decimal close = b.close;
+    if (!b.adjclose && divisor[i] != Decimal(1))
+      if (const std::optional<Decimal> q = b.close.checked_div(divisor[i])) {
+        close = *q;
+        out.adjusted = true;
+      }
+    out.price.push_back(b.adjclose ? *b.adjclose : close);
+    out.close.push_back(std::move(close));
+  }
+  return out;
+}
+
+std::vector<returns::PricePoint> return_points(std::span<const PriceBar> bars, const Splits& splits) {
+  return points_of(bars, adjust(bars, splits).price);
+}
+
+std::optional<PriceReturns> price_returns(std::span<const PriceBar> bars, const Splits& splits) {
+  if (bars.empty()) return std::nullopt;
+  Prices prices = adjust(bars, splits);
+  const std::vector<returns::PricePoint> points = points_of(bars, std::move(prices.price));
+  PriceReturns out;
+  out.to = points.back().first;
+  out.returns = returns::period_returns(points, out.to);
+  out.split_adjusted = prices.adjusted;
+  return out;
+}
+
+}  // namespace vek::core::split_adjust

@@ -1,0 +1,48 @@
+#pragma once
+// Daily prices read across the splits the ledger holds. A bar with an adjusted close carries
+// its source's own adjustment; one without (seeded, or a statement's price) is in the shares
+// of its day, so a 3:1 split would read as a fall of two thirds. Returns and price charts
+// read the bars through here; values (quantity × close) read them as stored.
+
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/records.h"
+#include "core/returns.h"
+
+namespace vek::core::split_adjust {
+
+// One security's splits: the day each takes effect and its ratio (3 for 3:1), as
+// `split_day::split_days` gives them.
+using Splits = std::map<Date, Decimal>;
+
+// The splits the bars show, in day order: each with a bar on either side of its day, the last
+// before it without an adjusted close, and the closes on either side nearer the ratio apart
+// than level. Bars already in later shares show none.
+std::vector<std::pair<Date, Decimal>> shown_splits(std::span<const PriceBar> bars, const Splits& splits);
+
+struct Prices {
+  std::vector<Decimal> close;  // each bar's close in the shares of the newest bar's day
+  std::vector<Decimal> price;  // what a return reads: the adjusted close, else `close`
+  bool adjusted = false;       // some bar's close was divided by a split
+};
+
+// A bar without an adjusted close dated before a split the bars show is divided by its ratio.
+Prices adjust(std::span<const PriceBar> bars, const Splits& splits);
+
+// (date, price) of every bar, the prices of `adjust`.
+std::vector<returns::PricePoint> return_points(std::span<const PriceBar> bars, const Splits& splits);
+
+// A security's trailing price returns, to the day of its newest bar.
+struct PriceReturns {
+  Date to{};
+  PeriodReturns returns;
+  bool split_adjusted = false;
+  friend bool operator==(const PriceReturns&, const PriceReturns&) = default;
+};
+// None without bars.
+std::optional<PriceReturns> price_returns(std::span<const PriceBar> bars, const Splits& splits);
+
+}  // namespace vek::core::split_adjust
