@@ -89,7 +89,8 @@ std::array<uint32_t, 8> kinds_in(const std::vector<events_store::EventMarker>& e
                                  const AccountScope& scope, std::optional<double> start,
                                  std::optional<double> end) {
   std::array<uint32_t, 8> out{};
-  for (const auto& e : event_pins_in_window(events, scope, start, end)) ++out[static_cast<size_t>(e.kind)];
+  for (const auto& e : events)
+    if (pinned_event(e, scope, start, end)) ++out[static_cast<size_t>(e.kind)];
   return out;
 }
 
@@ -121,7 +122,8 @@ TEST(PerformanceEventThinning, PinsAtLongAndShortRangesStandForTheSameEvents) {
   const auto short_pins = thinned_pins(events, {}, start, std::nullopt, total, month, 800);
   EXPECT_EQ(kinds_of(short_pins), kinds_in(events, {}, start, std::nullopt));
   std::map<std::pair<core::Date, K>, uint32_t> expected;
-  for (const auto& e : event_pins_in_window(events, {}, start, std::nullopt)) ++expected[{e.date, e.kind}];
+  for (const auto& e : events)
+    if (pinned_event(e, {}, start, std::nullopt)) ++expected[{e.date, e.kind}];
   EXPECT_EQ(counted(short_pins), expected) << "each day's events under that day's pin";
   for (const charts::EventPin& p : short_pins) {
     if (p.group) {

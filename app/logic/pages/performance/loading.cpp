@@ -83,25 +83,13 @@ bool scope_accepts(const AccountScope& scope, const std::optional<std::string>& 
   return account && in_scope(scope, *account);
 }
 
-namespace {
-bool pinned(const events_store::EventMarker& e, const AccountScope& scope, std::optional<double> start,
-            std::optional<double> end) {
+bool pinned_event(const events_store::EventMarker& e, const AccountScope& scope, std::optional<double> start,
+                  std::optional<double> end) {
   using Kind = events_store::EventMarkerKind;
   if (e.kind != Kind::Buy && e.kind != Kind::Sell && e.kind != Kind::Dividend) return false;
   if (!scope_accepts(scope, e.account)) return false;
   const double t = static_cast<double>(e.ts);
   return !(start && t < *start) && !(end && t > *end);
-}
-}  // namespace
-
-std::vector<events_store::EventMarker> event_pins_in_window(std::span<const events_store::EventMarker> events,
-                                                            const AccountScope& scope,
-                                                            std::optional<double> start,
-                                                            std::optional<double> end) {
-  std::vector<events_store::EventMarker> out;
-  for (const events_store::EventMarker& e : events)
-    if (pinned(e, scope, start, end)) out.push_back(e);
-  return out;
 }
 
 namespace {
@@ -163,7 +151,7 @@ std::vector<charts::EventPin> thinned_pins(std::span<const events_store::EventMa
   };
   for (size_t i = 0; i < events.size(); ++i) {
     const events_store::EventMarker& e = events[i];
-    if (!pinned(e, scope, start, end)) continue;
+    if (!pinned_event(e, scope, start, end)) continue;
     const int64_t day = day_number(e.ts) - first_day;
     const int64_t at = day >= 0 ? day / per_column : -((-day + per_column - 1) / per_column);
     if (column != at) {

@@ -140,20 +140,6 @@ bool reads_the_same(const CardPositionInputs& read, const state::PositionRow& ro
 
 uint64_t tag_cards_computed() { return g_cards_computed.load(); }
 
-std::optional<CardsById> cards_in_cache(const TagCardCache& cache, uint64_t generation,
-                                        const std::vector<core::Tag>& tags,
-                                        const std::set<std::string>& wanted) {
-  if (cache.generation != generation) return std::nullopt;
-  CardsById out;
-  for (const core::Tag& t : tags) {
-    if (!wanted.contains(t.id.str())) continue;
-    auto it = cache.by_id.find(t.id.str());
-    if (it == cache.by_id.end() || it->second.checked != generation) return std::nullopt;
-    out.emplace(t.id.str(), it->second.data);
-  }
-  return out;
-}
-
 CardsById cached_cards(TagCardCache& cache, uint64_t generation, const std::vector<core::Tag>& tags,
                        const std::set<std::string>& wanted, const TagListSource& source) {
   if (cache.generation != generation) {

@@ -98,11 +98,6 @@ struct TagCardCache {
 // next is the same record.
 using CardsById = std::unordered_map<std::string, std::shared_ptr<const TagCardData>>;
 
-// The cards of those `tags` whose ids are in `wanted`, when every one of them is in the
-// cache for this generation, so the caller need not gather a source; else none.
-std::optional<CardsById> cards_in_cache(const TagCardCache& cache, uint64_t generation,
-                                        const std::vector<core::Tag>& tags,
-                                        const std::set<std::string>& wanted);
 // The cards of those `tags` whose ids are in `wanted`; no other card is computed or kept.
 // Within one `generation` a card is computed once; in a new one a card is computed again
 // only when its tag, its members or what they read changed.
