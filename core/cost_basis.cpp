@@ -23,71 +23,116 @@ constexpr std::string_view kLogTarget = "vek_core::cost_basis";
 }  // namespace
 }  // namespace cost_basis_detail
 
+namespace cost_basis_detail {
+namespace {
+
+// Whether the transaction opens a lot with the cost it carries.
+bool opens_lot(const Transaction& t) {
+  return (t.kind == TransactionKind::Buy ||
+          (t.kind == TransactionKind::Transfer && t.quantity.is_positive())) &&
+         !t.amount.amount.is_zero();
+}
+
+}  // namespace
+}  // namespace cost_basis_detail
+
 PositionChanges position_changes(std::span<const Transaction> transactions, const FxRates& fx,
                                  Currency base) {
+  using cost_basis_detail::opens_lot;
   PositionChanges out;
   const std::vector<const Transaction*> order = lots::transaction_order(transactions);
-  // Each account's position keeps its own lots, its cost in its own currency, valued in
-  // the base at the latest rate as the holdings' cost is; one without a rate is left out.
+  // Each account's position keeps its own lots, its cost in its own currency; a position in
+  // another currency keeps the same lots a second time with each cost at its trade date's
+  // rate, so a later rate never moves what was paid. One without any rate is left out.
   struct Position {
     lots::LotRunner lots{LotMethod::Fifo, {}};
-    std::optional<Decimal> rate;  // none: the base's own currency
-    uint32_t account = 0;
-    bool beyond = false;  // its lots left the decimal range: it takes no further part
+    lots::LotRunner dated{LotMethod::Fifo, {}};  // in the base; used only when `foreign`
+    bool foreign = false;
+    uint32_t index = 0;  // into out.positions
   };
   std::unordered_map<PositionKey, std::vector<const Transaction*>, PositionKeyHash> rows;
   for (const Transaction* t : order)
     if (lots::moves_shares(*t)) rows[position_key(t->account_id, t->security_id)].push_back(t);
-  std::unordered_map<AccountId, uint32_t> account_index;
   std::unordered_map<PositionKey, Position, PositionKeyHash> positions;
   for (const auto& [key, own] : rows) {
     const std::optional<Currency> currency = lots::cost_currency(own);
     Position p;
+    WalkedPosition walked;
+    walked.account_id = own.front()->account_id;
+    walked.security_id = own.front()->security_id;
+    walked.currency = currency.value_or(base);
     if (currency && *currency != base) {
-      p.rate = fx.cross_rate(*currency, base);
-      if (!p.rate) continue;
+      if (!fx.cross_rate(*currency, base)) continue;
+      p.foreign = true;
     }
-    const AccountId& account = own.front()->account_id;
-    auto [at, added] = account_index.try_emplace(account, static_cast<uint32_t>(out.accounts.size()));
-    if (added) out.accounts.push_back(account);
-    p.account = at->second;
+    p.index = static_cast<uint32_t>(out.positions.size());
+    out.positions.push_back(std::move(walked));
     positions.emplace(key, std::move(p));
   }
   for (const Transaction* t : order) {
     auto found = positions.find(position_key(t->account_id, t->security_id));
     if (found == positions.end()) continue;
     Position& p = found->second;
+    WalkedPosition& walked = out.positions[p.index];
     const auto row = static_cast<uint32_t>(t - transactions.data());
     try {
-      if (p.beyond || !p.lots.apply(*t)) throw checked::Overflow{};
+      if (walked.beyond || !p.lots.apply(*t)) throw checked::Overflow{};
       const std::optional<Decimal> own_cost = p.lots.open_cost();
       const std::optional<Decimal> held = p.lots.held();
       if (!own_cost || !held) {
-        p.beyond = true;
+        walked.beyond = true;
         throw checked::Overflow{};
       }
-      const Decimal cost = p.rate ? checked::mul(*own_cost, *p.rate) : *own_cost;
-      out.changes.push_back({cost, *held, t->security_id, t->trade_date, p.account, row});
+      Decimal cost = *own_cost;
+      if (p.foreign) {
+        bool applied = false;
+        if (opens_lot(*t)) {
+          const std::optional<Decimal> rate = fx.cross_rate_on(walked.currency, base, t->trade_date);
+          if (!rate) throw checked::Overflow{};
+          Transaction paid = *t;
+          paid.amount.amount = checked::mul(t->amount.amount, *rate);
+          applied = p.dated.apply(paid);
+        } else {
+          applied = p.dated.apply(*t);
+        }
+        const std::optional<Decimal> dated_cost = applied ? p.dated.open_cost() : std::nullopt;
+        if (!dated_cost) {
+          walked.beyond = true;
+          throw checked::Overflow{};
+        }
+        cost = *dated_cost;
+      }
+      out.changes.push_back({cost, *held, t->security_id, t->trade_date, p.index, row});
     } catch (const checked::Overflow&) {
       if (out.left_out++ == 0) out.first_left_out = row;
     }
   }
+  for (const auto& [key, p] : positions) {
+    WalkedPosition& walked = out.positions[p.index];
+    if (walked.beyond) continue;
+    walked.own = p.lots.open_cost().value_or(Decimal());
+    if (p.foreign)
+      for (const Lot& lot : p.lots.book().lots)
+        if (!fx.rated_on(walked.currency, lot.trade_date) || !fx.rated_on(base, lot.trade_date))
+          walked.before_rates = true;
+  }
   return out;
 }
 
-SummedPositions sum_positions(const PositionChanges& changes, std::span<const AccountId> accounts) {
+SummedPositions sum_positions(const PositionChanges& changes, std::span<const AccountId> accounts,
+                              bool with_costs) {
   SummedPositions out;
-  std::vector<bool> in_scope(changes.accounts.size(), accounts.empty());
-  for (size_t i = 0; i < changes.accounts.size(); ++i)
-    if (std::find(accounts.begin(), accounts.end(), changes.accounts[i]) != accounts.end())
+  std::vector<bool> in_scope(changes.positions.size(), accounts.empty());
+  for (size_t i = 0; i < changes.positions.size(); ++i)
+    if (std::find(accounts.begin(), accounts.end(), changes.positions[i].account_id) != accounts.end())
       in_scope[i] = true;
   // Each position as it was last counted into its security's sums: a change the sums could
   // not take leaves it as it was, so the next change is counted against what they hold.
-  std::unordered_map<PositionKey, PositionBasis, PositionKeyHash> counted;
+  std::vector<PositionBasis> counted(changes.positions.size());
   std::unordered_map<SecurityId, PositionBasis> running;
   for (const PositionChange& c : changes.changes) {
-    if (!in_scope[c.account]) continue;
-    PositionBasis& p = counted[position_key(changes.accounts[c.account], c.security_id)];
+    if (!in_scope[c.position]) continue;
+    PositionBasis& p = counted[c.position];
     if (c.cost == p.cost_basis && c.held == p.quantity) continue;
     try {
       PositionBasis& s = running[c.security_id];
@@ -95,26 +140,70 @@ SummedPositions sum_positions(const PositionChanges& changes, std::span<const Ac
                                checked::add(checked::sub(s.quantity, p.quantity), c.held)};
       s = next;
       p = {c.cost, c.held};
-      out.history[c.security_id].push_back({c.trade_date, s.cost_basis, s.quantity});
+      out.basis.history[c.security_id].push_back({c.trade_date, s.cost_basis, s.quantity});
     } catch (const checked::Overflow&) {
       if (out.left_out++ == 0) out.first_left_out = c.row;
     }
   }
+  if (!with_costs) return out;
+  for (size_t i = 0; i < changes.positions.size(); ++i) {
+    const WalkedPosition& w = changes.positions[i];
+    if (!in_scope[i] || w.beyond) continue;
+    out.basis.positions.insert_or_assign(
+        {w.account_id, w.security_id},
+        PositionCost{w.currency, w.own, counted[i].cost_basis, w.before_rates});
+  }
   return out;
 }
 
-History position_lots(std::span<const Transaction> transactions, const FxRates& fx, Currency base) {
+namespace cost_basis_detail {
+namespace {
+
+LedgerBasis walk(std::span<const Transaction> transactions, const FxRates& fx, Currency base,
+                 bool with_costs) {
   const PositionChanges changes = position_changes(transactions, fx, base);
-  SummedPositions summed = sum_positions(changes);
+  SummedPositions summed = sum_positions(changes, {}, with_costs);
   // Once per computation: a ledger of such rows would otherwise log a line per row per call.
   if (const size_t left_out = changes.left_out + summed.left_out; left_out > 0) {
     const uint32_t first =
         std::min(changes.first_left_out.value_or(UINT32_MAX), summed.first_left_out.value_or(UINT32_MAX));
-    log::warn(cost_basis_detail::kLogTarget,
-              "transactions left out of the cost basis: beyond the decimal range",
+    log::warn(kLogTarget, "transactions left out of the cost basis: beyond the decimal range",
               {{"count", std::to_string(left_out)}, {"first", transactions[first].id.str()}});
   }
-  return std::move(summed.history);
+  return std::move(summed.basis);
+}
+
+}  // namespace
+}  // namespace cost_basis_detail
+
+History position_lots(std::span<const Transaction> transactions, const FxRates& fx, Currency base) {
+  return cost_basis_detail::walk(transactions, fx, base, false).history;
+}
+
+PositionCosts position_costs(std::span<const Transaction> transactions, const FxRates& fx, Currency base) {
+  return cost_basis_detail::walk(transactions, fx, base, true).positions;
+}
+
+LedgerBasis ledger_basis(std::span<const Transaction> transactions, const FxRates& fx, Currency base) {
+  return cost_basis_detail::walk(transactions, fx, base, true);
+}
+
+std::optional<BaseCost> base_cost(const AccountId& account_id, const SecurityId& security_id,
+                                  const Money& cost, const PositionCosts& positions, const FxRates& fx,
+                                  Currency base) {
+  if (cost.currency == base || cost.amount.is_zero()) return BaseCost{cost.amount, CostRate::TradeDate};
+  const auto it = positions.find({account_id, security_id});
+  if (it != positions.end() && it->second.currency == cost.currency && !it->second.own.is_zero()) {
+    const PositionCost& p = it->second;
+    const CostRate rate = p.before_rates ? CostRate::EarliestRate : CostRate::TradeDate;
+    if (p.own == cost.amount) return BaseCost{p.base, rate};
+    const std::optional<Decimal> scaled = cost.amount.checked_mul(p.base);
+    if (const auto blended = scaled ? scaled->checked_div(p.own) : std::nullopt)
+      return BaseCost{*blended, rate};
+  }
+  const std::optional<Decimal> today = fx.convert(base, cost.amount, cost.currency);
+  if (!today) return std::nullopt;
+  return BaseCost{*today, CostRate::Today};
 }
 
 namespace cost_basis_detail {

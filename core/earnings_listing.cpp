@@ -23,6 +23,7 @@ void write_entry(json::Writer& w, const EarningsEntryDto& e) {
   w.begin_object();
   w.key("ticker").string(e.ticker);
   w.key("name").string(e.name);
+  w.key("currency").string(e.currency);
   w.key("earnings");
   if (e.earnings) {
     const EarningsSummaryDto& s = *e.earnings;
@@ -65,6 +66,7 @@ EarningsEntryDto EarningsEntryDto::from_overview(std::string ticker, const Compa
   EarningsEntryDto e;
   e.ticker = std::move(ticker);
   e.name = o.name;
+  e.currency = std::string(code(o.currency));
   if (o.earnings) {
     const EarningsSummary& s = *o.earnings;
     EarningsSummaryDto dto{s.period,

@@ -42,6 +42,7 @@ struct EarningsQuarterDto {
 struct EarningsEntryDto {
   std::string ticker;
   std::string name;
+  std::string currency;  // of the EPS, revenue and earnings: the company's own
   std::optional<EarningsSummaryDto> earnings;
   std::optional<std::string> next_earnings_date;
   std::vector<EarningsQuarterDto> earnings_history;

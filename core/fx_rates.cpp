@@ -75,6 +75,13 @@ std::optional<Decimal> FxRates::usd_per_unit_on(Currency c, Date d) const {
   return std::prev(it)->second;
 }
 
+bool FxRates::rated_on(Currency c, Date d) const {
+  if (c == Currency::USD) return true;
+  if (c == Currency::GBX) c = Currency::GBP;
+  const auto* l = list(c);
+  return l && !(d < l->front().first);
+}
+
 namespace {
 std::optional<Decimal> fx_factor(const std::optional<Decimal>& from, const std::optional<Decimal>& to) {
   if (!from || !to || to->is_zero()) return std::nullopt;

@@ -59,6 +59,8 @@ class FxRates {
   std::optional<Decimal> usd_per_unit(Currency c) const;
   // The rate in force on a date; a date before the first rate uses the first rate.
   std::optional<Decimal> usd_per_unit_on(Currency c, Date d) const;
+  // Whether a stored rate on or before the date prices `c` (USD always).
+  bool rated_on(Currency c, Date d) const;
   // Factor from `from` to `to` (target amount = source amount × factor); exactly 1 for
   // the same currency; none when a rate is missing or the target's rate is zero.
   std::optional<Decimal> cross_rate(Currency from, Currency to) const;

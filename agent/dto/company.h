@@ -125,8 +125,9 @@ struct HolderRowDto {
   std::optional<std::string> report_date;
   std::optional<std::string> pct_change;
 
-  static constexpr record::RecordInfo kRecord{"HolderRowDto", "vek_agent::dto::company::HolderRowDto",
-                                              "One institutional or fund holder position."};
+  static constexpr record::RecordInfo kRecord{
+      "HolderRowDto", "vek_agent::dto::company::HolderRowDto",
+      "One institutional or fund holder position; `value` in the company's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("holder", s.holder);
@@ -165,9 +166,9 @@ struct InsiderTransactionDto {
   CompanyDecimal value;
   std::optional<vek::core::Date> date;
 
-  static constexpr record::RecordInfo kRecord{"InsiderTransactionDto",
-                                              "vek_agent::dto::company::InsiderTransactionDto",
-                                              "One reported insider transaction."};
+  static constexpr record::RecordInfo kRecord{
+      "InsiderTransactionDto", "vek_agent::dto::company::InsiderTransactionDto",
+      "One reported insider transaction; `value` in the company's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("insider", s.insider);
@@ -253,6 +254,7 @@ struct CompanyOwnershipDto {
 
 struct InPortfolioDto {
   bool held = false;
+  std::string currency;
   vek::core::Decimal quantity;
   CompanyDecimal market_value;
   vek::core::Decimal cost_basis;
@@ -270,9 +272,12 @@ struct InPortfolioDto {
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("held", s.held, "True when at least one account holds a nonzero position.");
+    v.field("currency", s.currency,
+            "ISO 4217 code `market_value`, `cost_basis` and `unrealized_gain` are in: the\n"
+            "security's own, without conversion into the base currency.");
     v.field("quantity", s.quantity, "Total shares across every account.");
     v.field("market_value", s.market_value, "Market value at the latest cached quote, when one exists.");
-    v.field("cost_basis", s.cost_basis);
+    v.field("cost_basis", s.cost_basis, "The holdings' stored cost bases added up.");
     v.field("unrealized_gain", s.unrealized_gain, "Market value less cost basis, when a quote is available.");
     v.field("account_ids", s.account_ids, "Opaque account aliases holding this security.");
     v.field("tags", s.tags);
@@ -282,6 +287,7 @@ struct InPortfolioDto {
 
 struct CompanyDto {
   std::string ticker;
+  std::optional<std::string> currency;
   std::optional<CompanyProfileDto> profile;
   std::optional<CompanyEstimatesDto> estimates;
   std::optional<CompanyOwnershipDto> ownership;
@@ -298,6 +304,11 @@ struct CompanyDto {
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("ticker", s.ticker);
+    v.field("currency", s.currency,
+            "ISO 4217 code every amount of `profile`, `estimates` and `ownership` is in: the\n"
+            "company's own, as its overview gives it (each related security names its own, and\n"
+            "`in_portfolio` its own). Absent without an overview.",
+            record::Absent::Omit);
     v.field("profile", s.profile, "", record::Absent::Omit);
     v.field("estimates", s.estimates, "", record::Absent::Omit);
     v.field("ownership", s.ownership, "", record::Absent::Omit);

@@ -49,8 +49,9 @@ struct EstimateRowDto {
   std::optional<std::string> growth;
   friend bool operator==(const EstimateRowDto&, const EstimateRowDto&) = default;
 
-  static constexpr record::RecordInfo kRecord{"EstimateRowDto", "vek_agent::dto::company::EstimateRowDto",
-                                              "One forward period's consensus estimate row."};
+  static constexpr record::RecordInfo kRecord{
+      "EstimateRowDto", "vek_agent::dto::company::EstimateRowDto",
+      "One forward period's consensus estimate row; amounts in the company's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("period", s.period, "Yahoo's period key, e.g. `0q` (current quarter) or `+1y`.");
@@ -79,7 +80,8 @@ struct CompanyEstimatesDto {
 
   static constexpr record::RecordInfo kRecord{
       "CompanyEstimatesDto", "vek_agent::dto::company::CompanyEstimatesDto",
-      "`estimates`: analyst targets, consensus recommendation, and the forward\nestimate trend."};
+      "`estimates`: analyst targets, consensus recommendation, and the forward\nestimate trend; "
+      "amounts in the company's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("target_low", s.target_low);

@@ -28,6 +28,7 @@ CompTableDto CompTableDto::from_table(vek::core::CompTemplate tmpl, vek::core::C
     r.ticker = std::move(row.ticker);
     r.name = std::move(row.name);
     r.is_subject = row.is_subject;
+    r.currency = std::string(vek::core::code(row.currency));
     r.cells.reserve(row.cells.size());
     for (auto& cell : row.cells) {
       CompCellDto c;

@@ -39,7 +39,8 @@ struct DerivationInputDto {
 
   static constexpr record::RecordInfo kRecord{"DerivationInputDto",
                                               "vek_agent::dto::financials::DerivationInputDto",
-                                              "One named input behind a derived value."};
+                                              "One named input behind a derived value: `value` as the window "
+                                              "shows it, an\namount in its row's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("name", s.name);
@@ -74,8 +75,9 @@ struct CompCellDto {
   std::optional<uint32_t> rank_of;
   std::optional<DerivationDto> derivation;
 
-  static constexpr record::RecordInfo kRecord{"CompCellDto", "vek_agent::dto::financials::CompCellDto",
-                                              "One comp-table cell."};
+  static constexpr record::RecordInfo kRecord{
+      "CompCellDto", "vek_agent::dto::financials::CompCellDto",
+      "One comp-table cell: an amount column's `value` is in its row's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("value", s.value);
@@ -93,6 +95,7 @@ struct CompRowDto {
   std::string ticker;
   std::string name;
   bool is_subject = false;
+  std::string currency;
   std::vector<CompCellDto> cells;
 
   static constexpr record::RecordInfo kRecord{"CompRowDto", "vek_agent::dto::financials::CompRowDto",
@@ -102,6 +105,8 @@ struct CompRowDto {
     v.field("ticker", s.ticker);
     v.field("name", s.name);
     v.field("is_subject", s.is_subject, "True for the ticker the comparison is centered on.");
+    v.field("currency", s.currency,
+            "ISO 4217 code of this company's amount cells (Mkt Cap): its own; ratios have none.");
     v.field("cells", s.cells, "One cell per column, in `columns` order.");
   }
 };

@@ -11,6 +11,7 @@ EarningsEntryDto entry_of(vek::core::EarningsEntryDto e) {
   EarningsEntryDto out;
   out.ticker = std::move(e.ticker);
   out.name = std::move(e.name);
+  out.currency = std::move(e.currency);
   if (e.earnings) {
     auto& s = *e.earnings;
     out.earnings = EarningsSummaryDto{std::move(s.period),          std::move(s.eps_actual),

@@ -22,7 +22,8 @@ struct EarningsSummaryDto {
 
   static constexpr record::RecordInfo kRecord{
       "EarningsSummaryDto", "vek_agent::dto::EarningsSummaryDto",
-      "Most recent (or upcoming) earnings figures, mirroring\n`vek_core::EarningsSummary`."};
+      "Most recent (or upcoming) earnings figures, mirroring\n`vek_core::EarningsSummary`; "
+      "amounts in the entry's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("period", s.period);
@@ -43,7 +44,8 @@ struct EarningsQuarterDto {
 
   static constexpr record::RecordInfo kRecord{
       "EarningsQuarterDto", "vek_agent::dto::EarningsQuarterDto",
-      "One quarter of reported earnings, mirroring `vek_core::EarningsQuarter`."};
+      "One quarter of reported earnings, mirroring `vek_core::EarningsQuarter`; amounts in\n"
+      "the entry's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("period", s.period);
@@ -57,6 +59,7 @@ struct EarningsQuarterDto {
 struct EarningsEntryDto {
   std::string ticker;
   std::string name;
+  std::string currency;
   std::optional<EarningsSummaryDto> earnings;
   std::optional<std::string> next_earnings_date;
   std::vector<EarningsQuarterDto> earnings_history;
@@ -69,6 +72,9 @@ struct EarningsEntryDto {
   static void fields(Self& s, V& v) {
     v.field("ticker", s.ticker);
     v.field("name", s.name);
+    v.field("currency", s.currency,
+            "ISO 4217 code every EPS, revenue and earnings amount of this entry is in: the\n"
+            "company's own, as its overview gives it.");
     v.field("earnings", s.earnings, "Most recent reported (or next upcoming) figures.");
     v.field("next_earnings_date", s.next_earnings_date,
             "Next scheduled report date, when Yahoo publishes one.");

@@ -50,7 +50,7 @@ struct PeriodDto {
       "PeriodDto", "vek_agent::dto::financials::PeriodDto",
       "One reported statement period, with the provenance an agent needs to\ncite it: which source reported "
       "it, and \u2014 for EDGAR-sourced periods \u2014 the\naccession number and the filing's SEC index "
-      "page."};
+      "page. Amounts are in the answer's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("period_end", s.period_end, "Fiscal period end (statement date, not filing date), YYYY-MM-DD.");
@@ -85,8 +85,10 @@ struct MetricPointDto {
   vek::core::Date date{};
   vek::core::Decimal value;
 
-  static constexpr record::RecordInfo kRecord{"MetricPointDto", "vek_agent::dto::financials::MetricPointDto",
-                                              "One `(date, value)` point of a fundamentals-derived series."};
+  static constexpr record::RecordInfo kRecord{
+      "MetricPointDto", "vek_agent::dto::financials::MetricPointDto",
+      "One `(date, value)` point of a fundamentals-derived series: an amount in the\n"
+      "answer's `currency`, a ratio as a fraction."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("date", s.date, "Period end the point is dated at, YYYY-MM-DD.");
@@ -179,7 +181,8 @@ struct TevBridgeDto {
 
   static constexpr record::RecordInfo kRecord{
       "TevBridgeDto", "vek_agent::dto::financials::TevBridgeDto",
-      "The market-cap-to-enterprise-value bridge at the latest close."};
+      "The market-cap-to-enterprise-value bridge at the latest close; amounts in the\n"
+      "answer's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("price", s.price);
@@ -208,6 +211,7 @@ struct MultiplesViewDto {
 
 struct FinancialsDto {
   std::string ticker;
+  std::string currency;
   record::OneOf<kCadenceWords> freq;
   uint32_t periods_returned = 0;
   std::optional<std::vector<PeriodDto>> statements;
@@ -226,6 +230,9 @@ struct FinancialsDto {
   static void fields(Self& s, V& v) {
     using record::Absent;
     v.field("ticker", s.ticker);
+    v.field("currency", s.currency,
+            "ISO 4217 code every amount in this answer is in (statement lines, EPS, the TEV\n"
+            "bridge): the company's reporting currency as its stored overview gives it, else USD.");
     v.field("freq", s.freq, "Cadence served: `annual`, `quarterly`, or `ttm`.");
     v.field("periods_returned", s.periods_returned, "How many periods this response actually carries.");
     v.field("statements", s.statements, "", Absent::Omit);

@@ -2,8 +2,10 @@
 // The records of list_holdings: positions with their quote data in the position's own
 // currency and in the base currency, and the per-security cost-basis entry.
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "agent/cursor/cursor.h"
@@ -13,12 +15,17 @@
 
 namespace vek::agent::dto {
 
+// How `cost_basis_base` came into the base currency, in core::CostRate's order.
+inline constexpr std::array<std::string_view, 3> kCostRateWords = {"trade_date", "earliest_rate", "today"};
+
 struct CostBasisEntryDto {
   std::string ticker;
   vek::core::Decimal quantity;
   vek::core::Decimal cost_basis;
   std::optional<vek::core::Decimal> basis_reported;
+  std::string currency;
   std::optional<vek::core::Decimal> computed_basis_at;
+  std::string base_currency;
 
   friend bool operator==(const CostBasisEntryDto&, const CostBasisEntryDto&) = default;
 
@@ -32,14 +39,18 @@ struct CostBasisEntryDto {
     v.field("ticker", s.ticker, "The security's ticker, else its id.");
     v.field("quantity", s.quantity, "The quantity held across all accounts.");
     v.field("cost_basis", s.cost_basis,
-            "The stored cost bases of those holdings added up, as plain numbers\n"
-            "without currency conversion.");
+            "The stored cost bases of those holdings added up, in `currency`\n"
+            "without conversion.");
     v.field("basis_reported", s.basis_reported,
-            "The brokers' reported cost bases of those holdings added up; null\n"
-            "when none reports one.");
+            "The brokers' reported cost bases of those holdings added up, in\n"
+            "`currency`; null when none reports one.");
+    v.field("currency", s.currency,
+            "ISO 4217 code `cost_basis` and `basis_reported` are in: the holdings' own.");
     v.field("computed_basis_at", s.computed_basis_at,
-            "The cost basis the ledger's lots give today across all accounts; null\n"
+            "The cost basis the ledger's lots give today across all accounts, in\n"
+            "`base_currency`: each lot at its trade date's rate, what was paid; null\n"
             "when the ledger gives none.");
+    v.field("base_currency", s.base_currency, "ISO 4217 code `computed_basis_at` is in.");
   }
 };
 
@@ -52,6 +63,7 @@ struct HoldingDto {
   vek::core::Decimal quantity;
   vek::core::Decimal cost_basis;
   std::optional<vek::core::Decimal> cost_basis_base;
+  std::optional<record::OneOf<kCostRateWords>> cost_basis_base_rate;
   std::optional<vek::core::Decimal> shares_without_basis;
   std::optional<vek::core::Decimal> last_price;
   std::optional<vek::core::Decimal> market_value;
@@ -67,8 +79,8 @@ struct HoldingDto {
       "cost-basis detail.\n\n`quantity`, `cost_basis`, `last_price`, `market_value`, and `day_change`\nare "
       "in `currency` (the security's native currency, as traded). The\n`_base` siblings restate "
       "`cost_basis`/`market_value`/`day_change` in the\nportfolio's base currency (see "
-      "`HoldingListDto::base_currency`) at the\nmost recent stored FX rate; a `None` `_base` field means the "
-      "native\ncurrency has no stored rate yet."};
+      "`HoldingListDto::base_currency`): the cost at\nits lots' trade-date rates, the others at the most "
+      "recent stored FX rate;\na `None` `_base` field means the native currency has no stored rate yet."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("account_id", s.account_id);
@@ -78,7 +90,16 @@ struct HoldingDto {
     v.field("currency", s.currency, "ISO 4217 code the security trades in.");
     v.field("quantity", s.quantity);
     v.field("cost_basis", s.cost_basis);
-    v.field("cost_basis_base", s.cost_basis_base);
+    v.field("cost_basis_base", s.cost_basis_base,
+            "`cost_basis` in the base currency as paid: each lot at its trade date's rate (the\n"
+            "nearest earlier stored one); null without any rate. `market_value_base` is at the\n"
+            "latest rate, so the gain between them takes in the currency's move.");
+    v.field("cost_basis_base_rate", s.cost_basis_base_rate,
+            "How `cost_basis_base` was converted: `trade_date` (each lot at its trade date's rate, or\n"
+            "no conversion), `earliest_rate` (so, but some lot predates every stored rate and is at\n"
+            "the earliest), `today` (no transactions give its trade dates: at the latest rate).\n"
+            "Absent with `cost_basis_base`.",
+            record::Absent::Omit);
     v.field("shares_without_basis", s.shares_without_basis,
             "Of `quantity`, the shares whose cost is not known (moved in without one); `cost_basis` is the "
             "other shares' alone. Absent when every share has its cost.");

@@ -33,8 +33,9 @@ struct SeriesPointDto {
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("date", s.date);
-    v.field("value", s.value);
-    v.field("basis", s.basis);
+    v.field("value", s.value, "In the answer's `base_currency`, as every amount of the series.");
+    v.field("basis", s.basis,
+            "In the answer's `base_currency`: each lot at its trade date's rate, what was paid.");
   }
 };
 

@@ -31,6 +31,7 @@ struct PortfolioSummaryDto {
   std::string base_currency;
   std::vector<std::string> fx_missing;
   std::optional<std::string> values_unknown;
+  std::optional<std::string> cash_unknown;
   vek::core::Instant as_of{};
 
   static constexpr record::RecordInfo kRecord{
@@ -43,9 +44,12 @@ struct PortfolioSummaryDto {
     v.field("total_value", s.total_value);
     v.field("day_change", s.day_change);
     v.field("day_change_pct", s.day_change_pct);
-    v.field("cash", s.cash);
-    v.field("cost_basis", s.cost_basis);
-    v.field("unrealized_gain", s.unrealized_gain);
+    v.field("cash", s.cash, "Null while `cash_unknown` or `values_unknown` says why.");
+    v.field("cost_basis", s.cost_basis,
+            "What was paid for the holdings, each lot at its trade date's rate (a holding\n"
+            "with no transactions behind it at the latest rate).");
+    v.field("unrealized_gain", s.unrealized_gain,
+            "The value at the latest rate less `cost_basis`: it takes in the currencies' moves.");
     v.field("base_currency", s.base_currency, "ISO 4217 code every amount above is denominated in.");
     v.field("fx_missing", s.fx_missing,
             "Held currencies with no stored FX rate against `base_currency`; the\ntotals above exclude them "
@@ -53,6 +57,11 @@ struct PortfolioSummaryDto {
     v.field("values_unknown", s.values_unknown,
             "Present while nothing held converts into `base_currency`: then every\namount above is null, "
             "unknown rather than zero, and this says why (the\nwindow's words).",
+            record::Absent::Omit);
+    v.field("cash_unknown", s.cash_unknown,
+            "Present while cash is held that no rate converts into `base_currency` and\nnone "
+            "that does: then `cash` is null, unknown rather than zero, and this says\nwhy (the "
+            "window's words).",
             record::Absent::Omit);
     v.field("as_of", s.as_of);
   }
@@ -101,7 +110,7 @@ struct AllocationSliceDto {
   static constexpr record::RecordInfo kRecord{
       "AllocationSliceDto", "vek_agent::dto::AllocationSliceDto",
       "One slice of an allocation breakdown under some dimension (security,\naccount, asset_class, sector, "
-      "region)."};
+      "region); `value` in the answer's `base_currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("key", s.key);

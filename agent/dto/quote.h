@@ -74,8 +74,9 @@ struct PriceBarDto {
   static PriceBarDto from_bar(const vek::core::PriceBar& bar);
   friend bool operator==(const PriceBarDto&, const PriceBarDto&) = default;
 
-  static constexpr record::RecordInfo kRecord{"PriceBarDto", "vek_agent::dto::PriceBarDto",
-                                              "Price bar (OHLCV) data transfer object."};
+  static constexpr record::RecordInfo kRecord{
+      "PriceBarDto", "vek_agent::dto::PriceBarDto",
+      "Price bar (OHLCV) data transfer object; prices in the history's `currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("ts", s.ts);

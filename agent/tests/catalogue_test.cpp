@@ -455,3 +455,129 @@ TEST(Catalogue, AWindowToolWithoutTheWindowSaysSo) {
 
 }  // namespace
 }  // namespace vek::agent
+
+namespace vek::agent {
+namespace {
+
+// Where an amount's currency is said: a currency member of its own object, the `_base`
+// suffix (the answer's `base_currency`), or its description naming the currency it is in.
+struct AmountWalk {
+  const JsonValue* defs = nullptr;
+  std::set<std::string> seen;
+  std::vector<std::string> unlabelled;
+
+  // A text that refers to a currency member: `currency`, `base_currency`, `cash_currency`.
+  static bool refers_to_currency(const JsonValue* doc) {
+    return doc && doc->text.find("currency`") != std::string::npos;
+  }
+  static bool names_currency(const JsonValue& object) {
+    if (refers_to_currency(object.find("description"))) return true;
+    const JsonValue* properties = object.find("properties");
+    if (!properties) return false;
+    for (const auto& m : properties->members)
+      if (m.key.find("currency") != std::string::npos) return true;
+    return false;
+  }
+  static bool is_amount(std::string_view name) {
+    static const std::set<std::string_view> kAmounts = {"amount",
+                                                        "fees",
+                                                        "price",
+                                                        "last",
+                                                        "previous_close",
+                                                        "bid",
+                                                        "ask",
+                                                        "open",
+                                                        "high",
+                                                        "low",
+                                                        "close",
+                                                        "adj_close",
+                                                        "value",
+                                                        "market_value",
+                                                        "cost_basis",
+                                                        "basis",
+                                                        "basis_reported",
+                                                        "computed_basis_at",
+                                                        "cash",
+                                                        "cash_balance",
+                                                        "total_value",
+                                                        "day_change",
+                                                        "unrealized_gain",
+                                                        "net_contributions",
+                                                        "value_change",
+                                                        "revenue",
+                                                        "earnings",
+                                                        "eps",
+                                                        "eps_actual",
+                                                        "eps_estimate",
+                                                        "eps_avg",
+                                                        "eps_low",
+                                                        "eps_high",
+                                                        "revenue_avg",
+                                                        "market_cap",
+                                                        "total_debt",
+                                                        "cash_and_equivalents",
+                                                        "target_low",
+                                                        "target_mean",
+                                                        "target_high",
+                                                        "current_price",
+                                                        "gross_profit",
+                                                        "operating_income",
+                                                        "net_income",
+                                                        "ebitda",
+                                                        "fcf",
+                                                        "tev",
+                                                        "week52_high",
+                                                        "week52_low",
+                                                        "prev_close",
+                                                        "day_high",
+                                                        "day_low"};
+    return kAmounts.contains(name);
+  }
+  void object(const JsonValue& schema, const std::string& where) {
+    if (const JsonValue* ref = schema.find("$ref")) {
+      const std::string name = ref->text.substr(ref->text.rfind('/') + 1);
+      if (!seen.insert(name).second || !defs) return;
+      if (const JsonValue* def = defs->find(name)) object(*def, name);
+      return;
+    }
+    for (const char* nest : {"items", "additionalProperties"})
+      if (const JsonValue* inner = schema.find(nest); inner && inner->kind == JsonValue::Kind::Object)
+        object(*inner, where);
+    for (const char* alternatives : {"anyOf", "oneOf", "allOf"})
+      if (const JsonValue* list = schema.find(alternatives))
+        for (const auto& a : list->items) object(a, where);
+    const JsonValue* properties = schema.find("properties");
+    if (!properties) return;
+    const bool labelled = names_currency(schema);
+    // A `_base` amount is in its answer's `base_currency`, by the schema's own convention.
+    for (const auto& m : properties->members) {
+      if (is_amount(m.key) && !labelled && !refers_to_currency(m.value.find("description")))
+        unlabelled.push_back(where + "." + m.key);
+      object(m.value, where + "." + m.key);
+    }
+  }
+};
+
+// An amount an agent reads without its currency is read in the wrong one: every amount of
+// every answer says which it is in.
+TEST(Catalogue, EveryAmountOfEveryAnswerNamesItsCurrency) {
+  CatalogueBed bed;
+  RpcAnswer a = bed.ask("tools/list", "{}");
+  ASSERT_TRUE(a);
+  JsonValue list = *testing::parse_json(a.value().text);
+  size_t records_walked = 0;
+  for (const auto& t : list.find("tools")->items) {
+    const std::string name = t.find("name")->text;
+    const JsonValue* schema = t.find("outputSchema");
+    ASSERT_NE(schema, nullptr) << name;
+    AmountWalk walk;
+    walk.defs = schema->find("$defs");
+    walk.object(*schema, name);
+    EXPECT_TRUE(walk.unlabelled.empty()) << ::testing::PrintToString(walk.unlabelled);
+    records_walked += walk.seen.size();
+  }
+  EXPECT_GT(records_walked, 0u);
+}
+
+}  // namespace
+}  // namespace vek::agent

@@ -319,13 +319,14 @@ TEST(GetCompany, ThePositionSumsEveryAccountAndNeedsReadPortfolio) {
 
   auto flat = company(bed, "aapl", only);
   ASSERT_TRUE(flat) << flat.error().message;
-  EXPECT_EQ(compact(*flat),
-            R"({"ticker":"AAPL","in_portfolio":{"held":false,"quantity":"0","market_value":null,)"
-            R"("cost_basis":"100.00","unrealized_gain":null,"account_ids":[")" +
-                std::min(alias::account_alias("a1"), alias::account_alias("a2")) + R"(",")" +
-                std::max(alias::account_alias("a1"), alias::account_alias("a2")) +
-                R"("],"tags":[],"note_count":0},"sections":[{"section":"in_portfolio","status":"ok"}],)"
-                R"("fetched_at":null,"stale":false})");
+  EXPECT_EQ(
+      compact(*flat),
+      R"({"ticker":"AAPL","in_portfolio":{"held":false,"currency":"USD","quantity":"0","market_value":null,)"
+      R"("cost_basis":"100.00","unrealized_gain":null,"account_ids":[")" +
+          std::min(alias::account_alias("a1"), alias::account_alias("a2")) + R"(",")" +
+          std::max(alias::account_alias("a1"), alias::account_alias("a2")) +
+          R"("],"tags":[],"note_count":0},"sections":[{"section":"in_portfolio","status":"ok"}],)"
+          R"("fetched_at":null,"stale":false})");
 
   auto msft = company(bed, "MSFT", only);
   ASSERT_TRUE(msft);
@@ -429,9 +430,10 @@ TEST(GetEarnings, TickerFormAnswersInRequestOrderWithFailuresInside) {
   ASSERT_TRUE(out) << out.error().message;
   EXPECT_EQ(earnings_tickers(out->entries), (std::vector<std::string>{"MSFT", "AAPL"}));
   EXPECT_TRUE(out->upcoming.empty() && out->recently_reported.empty() && out->no_data.empty());
-  EXPECT_EQ(compact(out->entries[0]),
-            R"({"ticker":"MSFT","name":"MSFT Corp","earnings":null,"next_earnings_date":null,)"
-            R"("earnings_history":[],"fetched_at":"2026-06-01T12:00:00+00:00","stale":false})");
+  EXPECT_EQ(
+      compact(out->entries[0]),
+      R"({"ticker":"MSFT","name":"MSFT Corp","currency":"USD","earnings":null,"next_earnings_date":null,)"
+      R"("earnings_history":[],"fetched_at":"2026-06-01T12:00:00+00:00","stale":false})");
   EXPECT_EQ(out->entries[1].next_earnings_date, "2026-06-04");
   EXPECT_TRUE(out->entries[1].earnings_history.empty());
   ASSERT_EQ(out->errors.size(), 1u);

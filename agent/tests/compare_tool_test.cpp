@@ -444,12 +444,13 @@ TEST(CompareCompanies, TheRecordWritesEveryKeyButAnAbsentScatter) {
   ASSERT_TRUE(out);
   const std::string text = compact(*out);
   EXPECT_EQ(
-      text.rfind(R"({"subject":"","peer_source":"tag","peers":["CCC","BBB"],"tables":[{"template":)"
-                 R"("trading_multiples","columns":["Mkt Cap","P/E","Fwd P/E","EV/EBITDA","P/S"],"rows":[)"
-                 R"({"ticker":"CCC","name":"CCC Corp","is_subject":false,"cells":[{"value":"1000","rank":2,)"
-                 R"("rank_of":2,"derivation":{"label":"Mkt Cap","formula":"Yahoo quoteSummary reported )"
-                 R"(value","inputs":[{"name":"Mkt Cap","value":)",
-                 0),
+      text.rfind(
+          R"({"subject":"","peer_source":"tag","peers":["CCC","BBB"],"tables":[{"template":)"
+          R"("trading_multiples","columns":["Mkt Cap","P/E","Fwd P/E","EV/EBITDA","P/S"],"rows":[)"
+          R"({"ticker":"CCC","name":"CCC Corp","is_subject":false,"currency":"USD","cells":[{"value":"1000","rank":2,)"
+          R"("rank_of":2,"derivation":{"label":"Mkt Cap","formula":"Yahoo quoteSummary reported )"
+          R"(value","inputs":[{"name":"Mkt Cap","value":)",
+          0),
       0u)
       << text;
   EXPECT_NE(text.find(R"("min":["1000","10",null,"15","4"],"median":["1500","20",null,"15","5"],)"),

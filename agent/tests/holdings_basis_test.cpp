@@ -1,8 +1,8 @@
 // The ledger cost the agent gives with a holding's lots against the lots the security page
 // lists and the cost Holdings shows, on the generated small and medium portfolios, in
 // dollars and in euros: for every held security, the agent's `computed_basis_at` is the sum
-// of each account's open lots, in the base currency at the latest rate, and so is the
-// stored holdings' cost the window shows.
+// of each account's open lots, each in the base currency at its trade date's rate (what was
+// paid), and so is the holdings' `cost_basis_base`.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,17 +30,16 @@ using vek::core::Decimal;
 const vek::core::Instant kNow =
     vek::core::Instant(std::chrono::sys_days(vek::bench::last_price_day())) + std::chrono::hours(36);
 
-// Every holding's entry, by ticker, through every page of the list.
-std::map<std::string, dto::CostBasisEntryDto> agent_entries(const tools::PortfolioSource& source) {
-  std::map<std::string, dto::CostBasisEntryDto> out;
+// Every holding, through every page of the list.
+std::vector<dto::HoldingDto> agent_holdings(const tools::PortfolioSource& source) {
+  std::vector<dto::HoldingDto> out;
   tools::ListHoldingsParams params;
   params.include_lots = true;
   for (;;) {
     auto got = tools::list_holdings_body(source, params);
     EXPECT_TRUE(got) << got.error().message;
     if (!got) return out;
-    for (const auto& h : got->holdings)
-      if (h.ticker && h.lots) out.insert_or_assign(*h.ticker, *h.lots);
+    out.insert(out.end(), got->holdings.begin(), got->holdings.end());
     if (!got->page.next_cursor) return out;
     params.cursor = got->page.next_cursor;
   }
@@ -70,40 +69,52 @@ void check_size(vek::bench::Size size) {
     std::ofstream((*db)->folder() / "config" / "user.toml")
         << "[general]\nbase_currency = \"" << vek::core::code(base) << "\"\n";
     const tools::PortfolioSource source{*pool, (*db)->folder() / "config", [] { return kNow; }, {}};
-    const auto entries = agent_entries(source);
+    const auto held = agent_holdings(source);
+    std::map<std::string, dto::CostBasisEntryDto> entries;
+    std::map<std::string, Decimal> agent_cost;
+    for (const auto& h : held) {
+      if (h.ticker && h.lots) entries.insert_or_assign(*h.ticker, *h.lots);
+      ASSERT_TRUE(h.cost_basis_base) << h.security_id;
+      agent_cost[h.security_id] = agent_cost[h.security_id] + *h.cost_basis_base;
+    }
     ASSERT_FALSE(entries.empty());
 
-    std::map<std::string, Decimal> lots_cost, stored_cost;
+    // The replay: each open lot at the rate of its trade date.
+    std::map<std::string, Decimal> lots_cost, at_latest;
     for (const auto& [key, own] : positions) {
       std::vector<const vek::core::Transaction*> order = vek::core::lots::transaction_order(own);
       const auto currency = vek::core::lots::cost_currency(order);
       if (!currency) continue;
-      Decimal cost;
-      for (const auto& lot : vek::core::lots::build_lots(own, vek::core::LotMethod::Fifo, {}).lots)
-        cost = cost + lot.cost_basis;
-      auto in_base = fx.convert(base, cost, *currency);
-      ASSERT_TRUE(in_base) << key.first;
-      lots_cost[key.first] = lots_cost[key.first] + *in_base;
+      Decimal cost, own_cost;
+      for (const auto& lot : vek::core::lots::build_lots(own, vek::core::LotMethod::Fifo, {}).lots) {
+        const auto rate = fx.cross_rate_on(*currency, base, lot.trade_date);
+        ASSERT_TRUE(rate) << key.first;
+        cost = cost + lot.cost_basis * *rate;
+        own_cost = own_cost + lot.cost_basis;
+      }
+      lots_cost[key.first] = lots_cost[key.first] + cost;
+      at_latest[key.first] = at_latest[key.first] + *fx.convert(base, own_cost, *currency);
     }
-    for (const auto& h : *holdings) {
-      auto in_base = fx.convert(base, h.cost_basis.amount, h.cost_basis.currency);
-      ASSERT_TRUE(in_base) << h.id.str();
-      stored_cost[h.security_id.str()] = stored_cost[h.security_id.str()] + *in_base;
-    }
-    size_t checked = 0, differ_from_lots = 0, differ_from_stored = 0;
+    size_t checked = 0, differ_from_lots = 0, differ_from_holdings = 0, moved_by_rates = 0;
     for (const auto& [ticker, entry] : entries) {
       ASSERT_TRUE(entry.computed_basis_at) << ticker;
+      EXPECT_EQ(entry.base_currency, vek::core::code(base));
       // The generator's tickers are the securities' ids.
       const Decimal agent = entry.computed_basis_at->round_dp(2);
-      if (agent != lots_cost[ticker].round_dp(2)) ++differ_from_lots;
-      if (agent != stored_cost[ticker].round_dp(2)) ++differ_from_stored;
-      EXPECT_EQ(agent.to_string(), lots_cost[ticker].round_dp(2).to_string())
-          << ticker << " stored " << stored_cost[ticker].to_string();
+      const Decimal replay = lots_cost[ticker].round_dp(2);
+      if (agent != replay) ++differ_from_lots;
+      if (agent_cost[ticker].round_dp(2) != replay) ++differ_from_holdings;
+      if (at_latest[ticker].round_dp(2) != replay) ++moved_by_rates;
+      EXPECT_EQ(agent.to_string(), replay.to_string()) << ticker;
+      EXPECT_EQ(agent_cost[ticker].round_dp(2).to_string(), replay.to_string()) << ticker;
       ++checked;
     }
     EXPECT_EQ(checked, entries.size());
     EXPECT_EQ(differ_from_lots, 0u);
-    EXPECT_EQ(differ_from_stored, 0u);
+    EXPECT_EQ(differ_from_holdings, 0u);
+    // The book holds foreign securities whose rates moved since they were bought: the
+    // comparison is no latest-rate figure by another name.
+    EXPECT_GT(moved_by_rates, 0u);
   }
 }
 

@@ -220,7 +220,11 @@ TEST_F(KeptValueHistory, AKeptAnswerThatDoesNotDecodeIsWorkedOutAgain) {
       ASSERT_TRUE(lots);
       const auto fresh = tools::kept_lots(db.pool(), vek::core::Currency::USD);
       ASSERT_TRUE(fresh.ok());
-      EXPECT_EQ(*lots, **fresh);
+      EXPECT_EQ(lots->history, **fresh);
+      const auto positions = tools::kept_position_costs(db.pool(), vek::core::Currency::USD);
+      ASSERT_TRUE(positions.ok());
+      EXPECT_FALSE(lots->positions.empty());
+      EXPECT_EQ(lots->positions, **positions);
       for (size_t cut = 0; cut < bytes.size(); cut += 5)
         EXPECT_FALSE(tools::decode_lots(std::span(bytes).first(cut))) << cut;
     }

@@ -363,8 +363,12 @@ TEST(GetPortfolio, AmountsNoRateConvertsAreUnknownInEveryToolNotZero) {
     std::optional<std::string> whole, uk;  // the reasons, none while known
     std::vector<std::string> fx_missing;
     std::optional<Decimal> total;
+    std::optional<Decimal> cash;
+    std::optional<std::string> cash_unknown;
+    std::vector<std::string> more = {};  // rows beside the book's
   };
   const std::string no_gbp_eur = "No GBP\u2192EUR rate stored yet; figures show once rates arrive";
+  const std::string no_usd_eur = "No USD\u2192EUR rate stored yet; figures show once rates arrive";
   const std::vector<Case> cases = {
       {"NoRateIntoYen",
        "JPY",
@@ -372,21 +376,39 @@ TEST(GetPortfolio, AmountsNoRateConvertsAreUnknownInEveryToolNotZero) {
        "No USD\u2192JPY or GBP\u2192JPY rate stored yet; figures show once rates arrive",
        "No GBP\u2192JPY rate stored yet; figures show once rates arrive",
        {"USD", "GBP"},
-       std::nullopt},
+       std::nullopt,
+       std::nullopt,
+       "No USD\u2192JPY rate stored yet; figures show once rates arrive"},
+      // A euro holding needs no rate; the dollars held beside it do: the cash is unknown, not 0.
+      {"NoRateIntoEurosBesideAEuroHolding",
+       "EUR",
+       {},
+       std::nullopt,
+       no_gbp_eur,
+       {"USD", "GBP"},
+       dec("120"),
+       std::nullopt,
+       no_usd_eur,
+       {listed_security("SAP", "stock", "EUR"), holding_at_cost("us", "SAP", "1", "100", "EUR"),
+        quote_row("SAP", "120", "1")}},
       {"PoundsMissingInEuros",
        "EUR",
        {latest_rate("EUR", "1.25")},
        std::nullopt,
        no_gbp_eur,
        {"GBP"},
-       dec("560")},
+       dec("560"),
+       dec("80"),
+       std::nullopt},
       {"EveryRateInEuros",
        "EUR",
        {latest_rate("EUR", "1.25"), latest_rate("GBP", "1.5")},
        std::nullopt,
        std::nullopt,
        {},
-       dec("584")},
+       dec("584"),
+       dec("80"),
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -397,6 +419,7 @@ TEST(GetPortfolio, AmountsNoRateConvertsAreUnknownInEveryToolNotZero) {
                  holding_at_cost("us", "AAPL", "3", "450"), holding_at_cost("uk", "VOD", "10", "15", "GBP"),
                  quote_row("AAPL", "200", "1"), quote_row("VOD", "2", "0.1")});
     db.exec_all(c.rates);
+    db.exec_all(c.more);
     vek::data::testing::write_bytes(db.folder() / "user.toml",
                                     std::string("[general]\nbase_currency = \"") + c.base + "\"\n");
     const tools::PortfolioSource source = portfolio_source(db);
@@ -406,6 +429,11 @@ TEST(GetPortfolio, AmountsNoRateConvertsAreUnknownInEveryToolNotZero) {
     const auto& s = *portfolio->summary;
     EXPECT_EQ(s.values_unknown, c.whole);
     EXPECT_EQ(s.total_value, c.total);
+    EXPECT_EQ(s.cash, c.cash);
+    EXPECT_EQ(s.cash_unknown, c.cash_unknown);
+    // The held currencies left out, as every other tool and the status bar name them: never the base.
+    EXPECT_EQ(s.fx_missing, c.fx_missing);
+    EXPECT_EQ(portfolio->fx_missing, c.fx_missing);
     if (c.whole) {
       EXPECT_FALSE(s.day_change || s.cash || s.cost_basis || s.unrealized_gain || s.day_change_pct);
     }
@@ -502,8 +530,8 @@ TEST(GetPortfolio, AccountsShowAliasesMaskedTextsAndSnapshotAccountsAreNamed) {
   // Only the snapshot account with rows; its label is masked like every account text.
   EXPECT_EQ(got->excluded_from_return,
             (std::vector<dto::AccountSummaryRef>{{alias::account_alias("snap"), "Pension ****4321"}}));
-  // EUR cash without a rate.
-  EXPECT_EQ(got->fx_missing, (std::vector<std::string>{"EUR"}));
+  // No euro is held (the pension's cash is nothing): no rate is missing for any amount.
+  EXPECT_TRUE(got->fx_missing.empty());
 }
 
 // An account reads as the window names it, in the accounts part, the account slices and
@@ -835,6 +863,21 @@ TEST(ListHoldings, LotsReadBeforeTheWholeLedgerAreTheOnesGivenAfter) {
   const auto aapl = tools::list_holdings_body(portfolio_source(db), with_lots(std::nullopt, "AAPL"));
   ASSERT_TRUE(aapl && !aapl->holdings.empty() && aapl->holdings.front().lots);
   EXPECT_EQ(aapl->holdings.front().lots->computed_basis_at, dec("132.67"));
+  // SAP's 300 euros were paid at 1.05, the rate in force on its trade day, not today's 1.10;
+  // each amount names its currency.
+  const auto sap = tools::list_holdings_body(portfolio_source(db), with_lots(std::nullopt, "SAP"));
+  ASSERT_TRUE(sap && sap->holdings.size() == 1u && sap->holdings.front().lots);
+  const auto& held = sap->holdings.front();
+  EXPECT_EQ(held.currency, "EUR");
+  EXPECT_EQ(held.cost_basis, dec("300"));
+  EXPECT_EQ(held.cost_basis_base, dec("315"));
+  ASSERT_TRUE(held.cost_basis_base_rate);
+  EXPECT_EQ(held.cost_basis_base_rate->text, "trade_date");
+  EXPECT_EQ(sap->base_currency, "USD");
+  EXPECT_EQ(held.lots->cost_basis, dec("300"));
+  EXPECT_EQ(held.lots->currency, "EUR");
+  EXPECT_EQ(held.lots->computed_basis_at, dec("315"));
+  EXPECT_EQ(held.lots->base_currency, "USD");
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
 
   VEK_TRY(const auto holdings, readonly::list_holdings(pool));
   dto::InPortfolioDto out;
+  out.currency = std::string(vek::core::code(security->currency));
   for (const auto& h : holdings) {
     if (h.security_id != security->id) continue;
     auto quantity = out.quantity.checked_add(h.quantity);
@@ -128,6 +129,7 @@ AgentResult<dto::CompanyDto> assemble_company(const ResearchScope& scope, std::s
   const AgentError* overview_error = nullptr;
   if (fetched && *fetched) {
     overview = &(*fetched)->overview;
+    out.currency = std::string(vek::core::code(overview->currency));
     out.fetched_at = overview->fetched_at;
     out.stale = (*fetched)->stale;
   } else if (fetched) {

@@ -279,6 +279,9 @@ AgentResult<dto::FinancialsDto> get_financials_body(const readonly::ReadOnlyPool
     const auto window = marker->coverage == "none" ? kNoneFreshFor : kFreshFor;
     out.stale = now - marker->fetched_at > window;
   }
+  // The window's reporting currency: the stored overview's, else the dollar.
+  VEK_TRY(const auto overview, readonly::get_overview(pool, out.ticker));
+  out.currency = std::string(vek::core::code(overview ? overview->currency : vek::core::Currency::USD));
   VEK_TRY(const auto filings, readonly::list_filings(pool, out.ticker));
   const uint64_t cik = filings.empty() ? 0 : filings.front().cik;
 

@@ -45,7 +45,8 @@ AgentResult<const vek::core::Tag*> find_tag(const std::vector<vek::core::Tag>& t
   return Err(AgentError::not_found("no tag named '" + log_text(name) + "'"));
 }
 
-dto::HoldingDto holding_dto(const PortfolioBook& book, const vek::core::Holding& h) {
+dto::HoldingDto holding_dto(const PortfolioBook& book, const vek::core::cost_basis::PositionCosts& lots,
+                            const vek::core::Holding& h) {
   const auto security = book.securities_by_id.find(h.security_id);
   const vek::core::Security* s = security == book.securities_by_id.end() ? nullptr : &security->second;
   dto::HoldingDto d;
@@ -61,7 +62,12 @@ dto::HoldingDto holding_dto(const PortfolioBook& book, const vek::core::Holding&
   d.currency = std::string(vek::core::code(currency));
   d.quantity = h.quantity;
   d.cost_basis = h.cost_basis.amount;
-  d.cost_basis_base = in_base(book.fx, h.cost_basis.amount, h.cost_basis.currency);
+  // What was paid in the base: each lot at its trade date's rate, as the window's cost.
+  if (const auto paid = vek::core::cost_basis::base_cost(h.account_id, h.security_id, h.cost_basis, lots,
+                                                         book.fx.rates, book.fx.base)) {
+    d.cost_basis_base = paid->amount;
+    d.cost_basis_base_rate = {std::string(dto::kCostRateWords[static_cast<size_t>(paid->rate)])};
+  }
   if (const auto unbased = vek::core::holding::shares_without_basis(h); unbased.is_positive())
     d.shares_without_basis = unbased;
   if (quoted) {
@@ -126,9 +132,11 @@ AgentResult<std::map<std::string, dto::CostBasisEntryDto>> cost_basis_entries(
       const auto& h = *held_row;
       e.quantity = checked::add(e.quantity, h.quantity);
       e.cost_basis = checked::add(e.cost_basis, h.cost_basis.amount);
+      if (e.currency.empty()) e.currency = std::string(vek::core::code(h.cost_basis.currency));
       if (h.basis_reported)
         e.basis_reported = checked::add(e.basis_reported.value_or(Decimal()), h.basis_reported->amount);
     }
+    e.base_currency = std::string(vek::core::code(fx.base));
     if (const auto points = history.find(id); points != history.end()) {
       for (const auto& p : points->second)
         if (p.trade_date <= today) e.computed_basis_at = p.cost_basis;
@@ -173,13 +181,24 @@ AgentResult<WholeList> whole_list(const PortfolioSource& source, const ListHoldi
       if (m.tag_id == tag->id.str()) members->insert(m.security_id);
   }
 
-  WholeList out;
+  std::vector<const vek::core::Holding*> listed_rows;
   for (const auto& h : book.holdings) {
     if (account && h.account_id != *account) continue;
     if (security && h.security_id != *security) continue;
     if (members && !members->count(h.security_id.str())) continue;
-    out.holdings.push_back(holding_dto(book, h));
+    listed_rows.push_back(&h);
   }
+  // The listed securities' positions: their own rows when they are few and the whole ledger
+  // is not at hand, as their cost-basis entries are read.
+  std::set<vek::core::SecurityId> held, listed_ids;
+  for (const auto& h : book.holdings) held.insert(h.security_id);
+  for (const auto* h : listed_rows) listed_ids.insert(h->security_id);
+  const std::vector<vek::core::SecurityId> ids(listed_ids.begin(), listed_ids.end());
+  VEK_TRY(const auto lots, ids.size() * 2 <= held.size()
+                               ? position_costs_of_securities(source.pool, book.fx.base, ids, source.keep)
+                               : kept_position_costs(source.pool, book.fx.base, source.keep));
+  WholeList out;
+  for (const auto* h : listed_rows) out.holdings.push_back(holding_dto(book, *lots, *h));
   if (params.include_lots.value_or(false)) {
     std::set<std::string> listed;
     for (const auto& d : out.holdings)

@@ -16,8 +16,9 @@ using vek::core::Decimal;
 constexpr uint32_t kFormat = 1;
 // The window's history's own: 1 was the replay of the holdings alone.
 constexpr uint32_t kHistoryFormat = 2;
-// The cost basis's own: 1 was an average cost over each security's rows of every account.
-constexpr uint32_t kLotsFormat = 2;
+// The cost basis's own: 1 was an average cost over each security's rows of every account, 2
+// each lot at the latest rate without the positions.
+constexpr uint32_t kLotsFormat = 3;
 
 struct Writer {
   std::vector<uint8_t> out;
@@ -178,12 +179,12 @@ std::optional<PerformanceHistory> decode_history(std::span<const uint8_t> bytes)
   return out;
 }
 
-std::vector<uint8_t> encode_lots(const vek::core::cost_basis::History& lots) {
+std::vector<uint8_t> encode_lots(const vek::core::cost_basis::LedgerBasis& lots) {
   using namespace kept_codec_detail;
   Writer w;
   w.u64(kLotsFormat);
-  w.u64(lots.size());
-  for (const auto& [id, points] : lots) {
+  w.u64(lots.history.size());
+  for (const auto& [id, points] : lots.history) {
     w.text(id.str());
     w.u64(points.size());
     for (const auto& p : points) {
@@ -192,16 +193,25 @@ std::vector<uint8_t> encode_lots(const vek::core::cost_basis::History& lots) {
       w.decimal(p.quantity);
     }
   }
+  w.u64(lots.positions.size());
+  for (const auto& [key, p] : lots.positions) {
+    w.text(key.first.str());
+    w.text(key.second.str());
+    w.text(vek::core::code(p.currency));
+    w.decimal(p.own);
+    w.decimal(p.base);
+    w.u8(p.before_rates ? 1 : 0);
+  }
   return std::move(w.out);
 }
 
-std::optional<vek::core::cost_basis::History> decode_lots(std::span<const uint8_t> bytes) {
+std::optional<vek::core::cost_basis::LedgerBasis> decode_lots(std::span<const uint8_t> bytes) {
   using namespace kept_codec_detail;
   Reader r{bytes};
   if (r.u64() != kLotsFormat) return std::nullopt;
-  vek::core::cost_basis::History out;
+  vek::core::cost_basis::LedgerBasis out;
   const size_t securities = r.count(16);
-  out.reserve(securities);
+  out.history.reserve(securities);
   for (size_t i = 0; i < securities && r.ok; ++i) {
     vek::core::SecurityId id(r.text());
     std::vector<vek::core::BasisPoint> points(r.count(10 + 2 * 18));
@@ -210,7 +220,22 @@ std::optional<vek::core::cost_basis::History> decode_lots(std::span<const uint8_
       p.cost_basis = r.decimal();
       p.quantity = r.decimal();
     }
-    if (!out.emplace(std::move(id), std::move(points)).second) return std::nullopt;
+    if (!out.history.emplace(std::move(id), std::move(points)).second) return std::nullopt;
+  }
+  const size_t positions = r.count(3 * 8 + 2 * 18 + 1);
+  for (size_t i = 0; i < positions && r.ok; ++i) {
+    vek::core::AccountId account(r.text());
+    vek::core::SecurityId security(r.text());
+    const auto currency = vek::core::parse_currency(r.text());
+    vek::core::PositionCost p;
+    p.own = r.decimal();
+    p.base = r.decimal();
+    const uint8_t before = r.u8();
+    if (!currency || before > 1) return std::nullopt;
+    p.currency = *currency;
+    p.before_rates = before == 1;
+    if (!out.positions.emplace(std::pair{std::move(account), std::move(security)}, p).second)
+      return std::nullopt;
   }
   if (!r.ok || r.at != bytes.size()) return std::nullopt;
   return out;

@@ -20,8 +20,8 @@ std::vector<uint8_t> encode_history(const PerformanceHistory& history);
 // None for bytes this build did not write (a cut or altered payload among them).
 std::optional<PerformanceHistory> decode_history(std::span<const uint8_t> bytes);
 
-std::vector<uint8_t> encode_lots(const vek::core::cost_basis::History& lots);
-std::optional<vek::core::cost_basis::History> decode_lots(std::span<const uint8_t> bytes);
+std::vector<uint8_t> encode_lots(const vek::core::cost_basis::LedgerBasis& lots);
+std::optional<vek::core::cost_basis::LedgerBasis> decode_lots(std::span<const uint8_t> bytes);
 
 // Account id to the cash its rows leave.
 std::vector<uint8_t> encode_account_cash(const std::map<std::string, vek::core::Decimal>& cash);

@@ -39,22 +39,15 @@ std::string_view longest_digit_run(std::string_view text) {
   return best;
 }
 
-// The held currencies' codes without any stored rate, the base's own included.
+// The held currencies no stored rate brings into the base, as the status bar, the
+// allocations and get_performance name them: never the base itself.
 std::vector<std::string> fx_missing(const PortfolioBook& book) {
-  std::set<vek::core::Currency> held;
-  for (const auto& h : book.holdings)
-    if (auto s = book.securities_by_id.find(h.security_id); s != book.securities_by_id.end())
-      held.insert(s->second.currency);
-  for (const auto& a : book.accounts) held.insert(a.cash_currency);
-  const std::vector<vek::core::Currency> currencies(held.begin(), held.end());
-  std::vector<std::string> out;
-  for (auto c : book.fx.rates.coverage(currencies, book.fx.base).missing)
-    out.emplace_back(vek::core::code(c));
-  return out;
+  return currency_codes(convertible(book).left_out);
 }
 
 AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source) {
   VEK_TRY(const PortfolioBook book, load_book(source));
+  VEK_TRY(const auto lots, kept_position_costs(source.pool, book.fx.base, source.keep));
   // `without_basis`: the value of shares no cost is known for, left out of the gain as the
   // window leaves it out.
   Decimal market_value, day_change, cost_basis, non_cash_value, non_cash_cost, without_basis, cash;
@@ -63,9 +56,11 @@ AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source
       const auto security = book.securities_by_id.find(h.security_id);
       const bool stored = security != book.securities_by_id.end();
       const bool cash_like = stored && vek::core::sweep::is_cash_like_security(security->second);
-      if (auto basis = in_base(book.fx, h.cost_basis.amount, h.cost_basis.currency)) {
-        cost_basis = checked::add(cost_basis, *basis);
-        if (!cash_like) non_cash_cost = checked::add(non_cash_cost, *basis);
+      // What was paid in the base, each lot at its trade date's rate, as the window's cost.
+      if (auto basis = vek::core::cost_basis::base_cost(h.account_id, h.security_id, h.cost_basis, *lots,
+                                                        book.fx.rates, book.fx.base)) {
+        cost_basis = checked::add(cost_basis, basis->amount);
+        if (!cash_like) non_cash_cost = checked::add(non_cash_cost, basis->amount);
       }
       const auto quote = book.quotes_by_id.find(h.security_id);
       if (quote == book.quotes_by_id.end()) continue;
@@ -85,15 +80,27 @@ AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source
       }
       day_change = checked::add(day_change, *change);
     }
-    for (const auto& a : book.accounts)
-      if (auto balance = in_base(book.fx, a.cash_balance, a.cash_currency))
+    // Cash no rate converts is unknown, not nothing: with none of it converted the total is.
+    std::set<vek::core::Currency> cash_left_out;
+    bool cash_converted = false;
+    for (const auto& a : book.accounts) {
+      if (!a.cash_balance.is_positive()) continue;
+      if (auto balance = in_base(book.fx, a.cash_balance, a.cash_currency)) {
         cash = checked::add(cash, *balance);
+        cash_converted = true;
+      } else {
+        cash_left_out.insert(a.cash_currency);
+      }
+    }
     dto::PortfolioSummaryDto out;
     out.total_value = checked::add(market_value, cash);
     out.day_change = day_change;
     const Decimal before = checked::sub(*out.total_value, day_change);
     out.day_change_pct = before.is_zero() ? Decimal() : checked::div(day_change, before);
     out.cash = cash;
+    const std::vector<vek::core::Currency> unconverted_cash(cash_left_out.begin(), cash_left_out.end());
+    if ((out.cash_unknown = vek::core::fx::unknown_reason(unconverted_cash, cash_converted, book.fx.base)))
+      out.cash = std::nullopt;
     out.cost_basis = cost_basis;
     out.unrealized_gain = checked::sub(checked::sub(non_cash_value, without_basis), non_cash_cost);
     out.base_currency = std::string(vek::core::code(book.fx.base));
@@ -192,13 +199,8 @@ AgentResult<dto::PortfolioDto> get_portfolio_body(const PortfolioSource& source,
   if (!row) return Err(AgentError::invalid_params("get_portfolio has no part list"));
   VEK_TRY(const auto parts, selectors::resolve(*row, params.include));
 
-  // The whole call stands on these four reads; the parts read again for themselves.
-  PortfolioBook book;
-  VEK_TRY(book.fx, readonly::load_fx(source.pool, source.config_folder));
-  VEK_TRY(book.accounts, readonly::list_accounts(source.pool));
-  VEK_TRY(book.holdings, readonly::list_holdings(source.pool));
-  VEK_TRY(book.securities, readonly::list_securities(source.pool));
-  for (const auto& s : book.securities) book.securities_by_id.insert_or_assign(s.id, s);
+  // The whole call stands on this book; the parts read again for themselves.
+  VEK_TRY(const PortfolioBook book, load_book(source));
 
   dto::PortfolioDto out;
   out.fx_missing = fx_missing(book);

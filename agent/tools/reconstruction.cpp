@@ -79,7 +79,7 @@ struct KeptLots {
   std::optional<std::string> stamp;  // the file's change stamp read before the ledger
   std::weak_ptr<const vek::data::repo::Ledger> ledger;
   vek::core::FxRates rates;
-  std::shared_ptr<const vek::core::cost_basis::History> lots;
+  std::shared_ptr<const vek::core::cost_basis::LedgerBasis> lots;
   // What they were summed from; none for lots taken from the file, which read no ledger.
   std::shared_ptr<const vek::core::cost_basis::PositionChanges> changes;
 };
@@ -90,7 +90,7 @@ struct KeptScopeLots {
   std::shared_ptr<const vek::core::cost_basis::History> lots;
 };
 
-// Once a computation, as position_lots says it.
+// Once a computation, as the whole ledger's walk says it.
 void log_left_out(size_t count, std::optional<uint32_t> first, const vek::data::repo::Ledger* ledger) {
   if (count == 0) return;
   constexpr std::string_view kText = "transactions left out of the cost basis: beyond the decimal range";
@@ -99,6 +99,25 @@ void log_left_out(size_t count, std::optional<uint32_t> first, const vek::data::
                    {{"count", std::to_string(count)}, {"first", (*ledger)[*first].id.str()}});
   else
     vek::log::warn("vek_core::cost_basis", kText, {{"count", std::to_string(count)}});
+}
+
+// The whole ledger's basis and the changes it is summed from, for the ledger and rates
+// given: the kept ones while those are what they came from, else worked out again.
+KeptLots walked_basis(const std::shared_ptr<const KeptLots>& was, const std::optional<std::string>& stamp,
+                      const std::shared_ptr<const vek::data::repo::Ledger>& ledger,
+                      const vek::core::FxRates& rates, vek::core::Currency base) {
+  if (was && was->changes && was->ledger.lock() == ledger && was->rates == rates)
+    return KeptLots{stamp, ledger, rates, was->lots, was->changes};
+  auto changes = std::make_shared<const vek::core::cost_basis::PositionChanges>(
+      vek::core::cost_basis::position_changes(*ledger, rates, base));
+  auto summed = vek::core::cost_basis::sum_positions(*changes);
+  log_left_out(
+      changes->left_out + summed.left_out,
+      std::min(changes->first_left_out.value_or(UINT32_MAX), summed.first_left_out.value_or(UINT32_MAX)),
+      ledger.get());
+  return KeptLots{stamp, ledger, rates,
+                  std::make_shared<const vek::core::cost_basis::LedgerBasis>(std::move(summed.basis)),
+                  changes};
 }
 
 AgentResult<std::shared_ptr<const vek::core::valuation::SeriesMap>> bars_of(
@@ -265,25 +284,6 @@ auto stored(const vek::data::SqliteRepository& repo, const std::string& key,
   return decode(**bytes);
 }
 
-// The lots and the changes they are summed from for the ledger and rates given: the kept
-// ones while those are the ones they came from, else worked out again (and logged once).
-AgentResult<KeptLots> position_changes_of(const std::shared_ptr<const KeptLots>& was,
-                                          const std::optional<std::string>& stamp,
-                                          const std::shared_ptr<const vek::data::repo::Ledger>& ledger,
-                                          const vek::core::FxRates& rates, vek::core::Currency base) {
-  if (was && was->changes && was->ledger.lock() == ledger && was->rates == rates)
-    return KeptLots{stamp, ledger, rates, was->lots, was->changes};
-  auto changes = std::make_shared<const vek::core::cost_basis::PositionChanges>(
-      vek::core::cost_basis::position_changes(*ledger, rates, base));
-  auto summed = vek::core::cost_basis::sum_positions(*changes);
-  log_left_out(
-      changes->left_out + summed.left_out,
-      std::min(changes->first_left_out.value_or(UINT32_MAX), summed.first_left_out.value_or(UINT32_MAX)),
-      ledger.get());
-  return KeptLots{stamp, ledger, rates,
-                  std::make_shared<const vek::core::cost_basis::History>(std::move(summed.history)), changes};
-}
-
 }  // namespace reconstruction_detail
 }  // namespace
 
@@ -349,30 +349,55 @@ AgentResult<std::shared_ptr<const PerformanceHistory>> kept_performance_history(
   return *kept;
 }
 
-AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_lots(
-    const readonly::ReadOnlyPool& pool, vek::core::Currency base, const KeepAnswerHook& keep) {
-  using namespace reconstruction_detail;
+namespace {
+namespace reconstruction_detail {
+
+using Basis = std::shared_ptr<const vek::core::cost_basis::LedgerBasis>;
+
+// The whole ledger's history and positions, kept together: one walk gives both.
+AgentResult<Basis> kept_basis(const readonly::ReadOnlyPool& pool, vek::core::Currency base,
+                              const KeepAnswerHook& keep) {
   const auto repo = readonly::repository_over(pool);
   auto& cache = repo.read_cache();
   const std::string key = "agent_lots:" + std::string(vek::core::code(base));
-  using Kept = std::shared_ptr<const vek::core::cost_basis::History>;
-  VEK_TRY(const auto kept, cache.get<Kept>(key, [&]() -> AgentResult<Kept> {
+  VEK_TRY(const auto kept, cache.get<Basis>(key, [&]() -> AgentResult<Basis> {
     const auto stamp = lots_stamp(repo);
     auto was = cache.remembered<KeptLots>(key);
     if (stamp && was && was->stamp == stamp) return was->lots;
     if (auto lots = stored(repo, key, stamp, decode_lots)) {
-      auto shared = std::make_shared<const vek::core::cost_basis::History>(std::move(*lots));
+      auto shared = std::make_shared<const vek::core::cost_basis::LedgerBasis>(std::move(*lots));
       cache.remember(key, std::make_shared<const KeptLots>(KeptLots{stamp, {}, {}, shared, nullptr}));
       return shared;
     }
     VEK_TRY(auto ledger, readonly::whole_ledger(pool));
     VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
-    VEK_TRY(const auto made, position_changes_of(was, stamp, ledger, *rates, base));
-    cache.remember(key, std::make_shared<const KeptLots>(made));
-    if (stamp && keep) keep(key, *stamp, encode_lots(*made.lots));
-    return made.lots;
+    KeptLots made = walked_basis(was, stamp, ledger, *rates, base);
+    const Basis lots = made.lots;
+    cache.remember(key, std::make_shared<const KeptLots>(std::move(made)));
+    if (stamp && keep) keep(key, *stamp, encode_lots(*lots));
+    return lots;
   }));
   return *kept;
+}
+
+// The listed securities' part, from their own rows while the whole ledger is not at hand.
+AgentResult<Basis> basis_of_securities(const readonly::ReadOnlyPool& pool, vek::core::Currency base,
+                                       std::span<const vek::core::SecurityId> security_ids,
+                                       const KeepAnswerHook& keep) {
+  if (readonly::repository_over(pool).read_cache().current_ledger()) return kept_basis(pool, base, keep);
+  VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
+  VEK_TRY(const auto rows, readonly::transactions_of_securities(pool, security_ids));
+  return Basis(std::make_shared<const vek::core::cost_basis::LedgerBasis>(
+      vek::core::cost_basis::ledger_basis(rows, *rates, base)));
+}
+
+}  // namespace reconstruction_detail
+}  // namespace
+
+AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_lots(
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base, const KeepAnswerHook& keep) {
+  VEK_TRY(const auto basis, reconstruction_detail::kept_basis(pool, base, keep));
+  return std::shared_ptr<const vek::core::cost_basis::History>(basis, &basis->history);
 }
 
 AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_account_lots(
@@ -392,7 +417,7 @@ AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_account_
     if (auto was = cache.remembered<KeptScopeLots>(key); stamp && was && was->stamp == stamp)
       return was->lots;
     // The portfolio's own changes while the ledger and the rates are those they came from;
-    // else worked out again, and kept for the portfolio's lots too.
+    // else worked out again, and kept for the portfolio's basis too.
     auto whole = cache.remembered<KeptLots>(lots_key);
     std::shared_ptr<const vek::core::cost_basis::PositionChanges> changes;
     std::shared_ptr<const vek::data::repo::Ledger> ledger;
@@ -402,20 +427,26 @@ AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_account_
     } else {
       VEK_TRY(ledger, readonly::whole_ledger(pool));
       VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
-      VEK_TRY(const auto made, position_changes_of(whole, stamp, ledger, *rates, base));
-      cache.remember(lots_key, std::make_shared<const KeptLots>(made));
+      KeptLots made = walked_basis(whole, stamp, ledger, *rates, base);
       changes = made.changes;
+      cache.remember(lots_key, std::make_shared<const KeptLots>(std::move(made)));
     }
     std::vector<vek::core::AccountId> ids;
     for (const auto& id : sorted) ids.emplace_back(id);
-    auto summed = vek::core::cost_basis::sum_positions(*changes, ids);
+    auto summed = vek::core::cost_basis::sum_positions(*changes, ids, false);
     log_left_out(changes->left_out, changes->first_left_out, ledger.get());
     log_left_out(summed.left_out, summed.first_left_out, ledger.get());
-    auto lots = std::make_shared<const vek::core::cost_basis::History>(std::move(summed.history));
+    auto lots = std::make_shared<const vek::core::cost_basis::History>(std::move(summed.basis.history));
     cache.remember(key, std::make_shared<const KeptScopeLots>(KeptScopeLots{stamp, lots}));
     return lots;
   }));
   return *kept;
+}
+
+AgentResult<std::shared_ptr<const vek::core::cost_basis::PositionCosts>> kept_position_costs(
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base, const KeepAnswerHook& keep) {
+  VEK_TRY(const auto basis, reconstruction_detail::kept_basis(pool, base, keep));
+  return std::shared_ptr<const vek::core::cost_basis::PositionCosts>(basis, &basis->positions);
 }
 
 AgentResult<std::vector<vek::core::Account>> kept_accounts_with_cash(const readonly::ReadOnlyPool& pool,
@@ -466,11 +497,15 @@ AgentResult<std::vector<vek::core::Account>> kept_accounts_with_cash(const reado
 AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> lots_of_securities(
     const readonly::ReadOnlyPool& pool, vek::core::Currency base,
     std::span<const vek::core::SecurityId> security_ids, const KeepAnswerHook& keep) {
-  if (readonly::repository_over(pool).read_cache().current_ledger()) return kept_lots(pool, base, keep);
-  VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
-  VEK_TRY(const auto rows, readonly::transactions_of_securities(pool, security_ids));
-  return std::make_shared<const vek::core::cost_basis::History>(
-      vek::core::cost_basis::position_lots(rows, *rates, base));
+  VEK_TRY(const auto basis, reconstruction_detail::basis_of_securities(pool, base, security_ids, keep));
+  return std::shared_ptr<const vek::core::cost_basis::History>(basis, &basis->history);
+}
+
+AgentResult<std::shared_ptr<const vek::core::cost_basis::PositionCosts>> position_costs_of_securities(
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base,
+    std::span<const vek::core::SecurityId> security_ids, const KeepAnswerHook& keep) {
+  VEK_TRY(const auto basis, reconstruction_detail::basis_of_securities(pool, base, security_ids, keep));
+  return std::shared_ptr<const vek::core::cost_basis::PositionCosts>(basis, &basis->positions);
 }
 
 }  // namespace vek::agent::tools

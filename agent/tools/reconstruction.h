@@ -82,11 +82,20 @@ AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_lots(
 AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_account_lots(
     const readonly::ReadOnlyPool& pool, vek::core::Currency base, std::span<const std::string> account_ids);
 
+// Each account's position in `base` as the whole ledger leaves it (position_costs): what a
+// holding's cost was paid in the base. Worked out, kept and stored with kept_lots.
+AgentResult<std::shared_ptr<const vek::core::cost_basis::PositionCosts>> kept_position_costs(
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base, const KeepAnswerHook& keep = {});
+
 // The points kept_lots has for the listed securities (and maybe others'): each security's
 // basis follows its own transactions alone. The kept history once the whole ledger is at
 // hand; before, those securities' rows read through their index, so that a call during
 // the warm-up's whole-ledger read does not wait for it.
 AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> lots_of_securities(
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base,
+    std::span<const vek::core::SecurityId> security_ids, const KeepAnswerHook& keep = {});
+// The same of kept_position_costs: every position in the listed securities, maybe others.
+AgentResult<std::shared_ptr<const vek::core::cost_basis::PositionCosts>> position_costs_of_securities(
     const readonly::ReadOnlyPool& pool, vek::core::Currency base,
     std::span<const vek::core::SecurityId> security_ids, const KeepAnswerHook& keep = {});
 

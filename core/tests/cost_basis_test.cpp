@@ -40,7 +40,7 @@ FxRates euro_rates() {
   return fx;
 }
 
-TEST(CostBasis, FirstInFirstOutHistoryInBaseAtTheLatestRate) {
+TEST(CostBasis, FirstInFirstOutHistoryInBaseAtEachTradeDatesRate) {
   FxRates fx = euro_rates();
   fx.insert(Currency::EUR, march_day(5), dec("1.6"));  // one US dollar buys 0.625 euro from then on
   const std::vector<Transaction> ts = {
@@ -52,9 +52,73 @@ TEST(CostBasis, FirstInFirstOutHistoryInBaseAtTheLatestRate) {
   };
   auto h = cost_basis::position_lots(ts, fx, Currency::EUR);
   ASSERT_EQ(h.size(), 1u);
-  // Every point at today's 0.625; the sale takes 5 of the first lot (500 USD), leaving 1900.
-  EXPECT_EQ(h[SecurityId("S")], (std::vector<BasisPoint>{pt(2, "625", "10"), pt(3, "1500", "20"),
-                                                         pt(6, "1187.5", "15"), pt(8, "1187.5", "45")}));
+  // Both buys at 0.8, paid before the rate moved: the later rate changes none of it. The sale
+  // takes half the first lot (400 EUR), leaving 1520.
+  EXPECT_EQ(h[SecurityId("S")], (std::vector<BasisPoint>{pt(2, "800", "10"), pt(3, "1920", "20"),
+                                                         pt(6, "1520", "15"), pt(8, "1520", "45")}));
+}
+
+// A holding's cost in the base is what its lots cost on their trade dates, valued apart from
+// the rates since; a position no lot stands behind keeps today's rate and says so.
+TEST(CostBasis, BaseCostOfLotsBoughtAtDifferentRates) {
+  FxRates fx;
+  fx.insert(Currency::EUR, march_day(1), dec("1.10"));
+  fx.insert(Currency::GBP, march_day(1), dec("1.20"));
+  fx.insert(Currency::GBP, march_day(3), dec("1.30"));
+  fx.insert(Currency::GBP, march_day(5), dec("1.40"));
+  // 10 bought at 1.20 (day 2, 1,200 USD), 10 at 1.30 (day 4, a day without a rate of its
+  // own: day 3's), then 5 of the first sold: 500 + 1,000 GBP left, paid 600 + 1,300 USD.
+  std::vector<Transaction> ts = {txn(TransactionKind::Buy, 2, "10", "1000", Currency::GBP),
+                                 txn(TransactionKind::Buy, 4, "10", "1000", Currency::GBP),
+                                 txn(TransactionKind::Sell, 6, "5", "700", Currency::GBP),
+                                 txn(TransactionKind::Buy, 0, "4", "400", Currency::GBP, "early")};
+  ts.back().id = TransactionId("t0");
+  const auto usd = cost_basis::position_costs(ts, fx, Currency::USD);
+  const auto eur = cost_basis::position_costs(ts, fx, Currency::EUR);
+  EXPECT_EQ(usd.at({AccountId("acc"), SecurityId("S")}),
+            (PositionCost{Currency::GBP, dec("1500"), dec("1900"), false}));
+  // The running history says the same of the security.
+  EXPECT_EQ(cost_basis::position_lots(ts, fx, Currency::USD).at(SecurityId("S")).back(), pt(6, "2380", "19"));
+
+  struct Case {
+    const char* what;
+    const char* account;
+    Money cost;
+    Currency base;
+    std::optional<BaseCost> want;
+  };
+  const Money gbp{dec("1500"), Currency::GBP};
+  const std::vector<Case> cases = {
+      {"the lots' own cost", "acc", gbp, Currency::USD, BaseCost{dec("1900"), CostRate::TradeDate}},
+      {"in euro: each lot at that day's pound-to-euro rate", "acc", gbp, Currency::EUR,
+       BaseCost{(dec("600") / dec("1.10")) + (dec("1300") / dec("1.10")), CostRate::TradeDate}},
+      {"a broker's figure for the same lots: at their blend of rates",
+       "acc",
+       {dec("1800"), Currency::GBP},
+       Currency::USD,
+       BaseCost{dec("2280"), CostRate::TradeDate}},
+      {"no transactions behind it: today's rate", "other", gbp, Currency::USD,
+       BaseCost{dec("2100"), CostRate::Today}},
+      {"a lot before the first stored rate: at the earliest, said so",
+       "early",
+       {dec("400"), Currency::GBP},
+       Currency::USD,
+       BaseCost{dec("480"), CostRate::EarliestRate}},
+      {"already in the base",
+       "acc",
+       {dec("1500"), Currency::USD},
+       Currency::USD,
+       BaseCost{dec("1500"), CostRate::TradeDate}},
+      {"no rate at all", "acc", {dec("1500"), Currency::JPY}, Currency::USD, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto& positions = c.base == Currency::USD ? usd : eur;
+    auto got = cost_basis::base_cost(AccountId(c.account), SecurityId("S"), c.cost, positions, fx, c.base);
+    if (got && c.want) got->amount = got->amount.round_dp(10);
+    auto want = c.want;
+    if (want) want->amount = want->amount.round_dp(10);
+    EXPECT_EQ(got, want) << c.what;
+  }
 }
 
 TEST(CostBasis, SellsWithoutStateAndSoldOut) {
@@ -164,6 +228,7 @@ TEST(CostBasis, SplitRowsOfSeveralAccountsMultiplyOnlyTheirOwnShares) {
 TEST(CostBasis, TheChangesSummedOverAccountsAreThoseAccountsOwnLots) {
   FxRates fx;
   fx.insert(Currency::EUR, march_day(1), dec("1.0837264519"));
+  fx.insert(Currency::EUR, march_day(5), dec("1.1290457"));  // a later lot at its own day's rate
   std::vector<Transaction> ts;
   auto add = [&](TransactionKind kind, int d, const char* q, const char* amount, Currency cur,
                  const char* acc, const char* sec) {
@@ -183,7 +248,7 @@ TEST(CostBasis, TheChangesSummedOverAccountsAreThoseAccountsOwnLots) {
   add(TransactionKind::Sell, 8, "3", "310", Currency::USD, "a", "S");
 
   const cost_basis::PositionChanges changes = cost_basis::position_changes(ts, fx, Currency::USD);
-  EXPECT_EQ(cost_basis::sum_positions(changes).history, cost_basis::position_lots(ts, fx, Currency::USD));
+  EXPECT_EQ(cost_basis::sum_positions(changes).basis, cost_basis::ledger_basis(ts, fx, Currency::USD));
   const std::vector<std::vector<std::string>> scopes = {{"a"},      {"b"},           {"c"},
                                                         {"a", "c"}, {"c", "b", "a"}, {"x"}};
   for (const auto& scope : scopes) {
@@ -192,8 +257,7 @@ TEST(CostBasis, TheChangesSummedOverAccountsAreThoseAccountsOwnLots) {
     for (const auto& id : scope) ids.emplace_back(id);
     for (const Transaction& t : ts)
       if (std::find(ids.begin(), ids.end(), t.account_id) != ids.end()) own.push_back(t);
-    EXPECT_EQ(cost_basis::sum_positions(changes, ids).history,
-              cost_basis::position_lots(own, fx, Currency::USD))
+    EXPECT_EQ(cost_basis::sum_positions(changes, ids).basis, cost_basis::ledger_basis(own, fx, Currency::USD))
         << scope.size() << " accounts from " << scope.front();
   }
 }

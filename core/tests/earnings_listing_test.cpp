@@ -62,10 +62,10 @@ TEST(EarningsListing, TickerScopeKeepsRequestOrderAndWritesEveryMember) {
   EXPECT_EQ(tickers(dto.entries), (std::vector<std::string>{"AAA", "CCC"}));
   EXPECT_EQ(
       dto.to_json(),
-      R"({"entries":[{"ticker":"AAA","name":"AAA Inc","earnings":{"period":"4Q2024","eps_actual":"2.40",)"
+      R"({"entries":[{"ticker":"AAA","name":"AAA Inc","currency":"USD","earnings":{"period":"4Q2024","eps_actual":"2.40",)"
       R"("eps_estimate":"2.35","revenue":"1500","revenue_yoy_pct":"12.5","next_earnings_date":"2025-04-30"},)"
       R"("next_earnings_date":"2025-04-30","earnings_history":[],"fetched_at":"2025-01-31T14:05:09+00:00","stale":false},)"
-      R"({"ticker":"CCC","name":"CCC Inc","earnings":null,"next_earnings_date":null,"earnings_history":[],)"
+      R"({"ticker":"CCC","name":"CCC Inc","currency":"USD","earnings":null,"next_earnings_date":null,"earnings_history":[],)"
       R"("fetched_at":"2025-01-31T14:05:09+00:00","stale":false}],"upcoming":[],"recently_reported":[],"no_data":[],)"
       R"("errors":[{"ticker":"BBB","code":"not_found","message":"no data for BBB"}],)"
       R"("as_of":"2025-01-31T14:05:09.120+00:00"})");

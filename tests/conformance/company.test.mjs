@@ -38,8 +38,9 @@ test('get_company serves each section from the stored or fetched overview and th
   const c = await listedClient(t, h);
 
   const plain = await served(c, 'get_company', { ticker: '  aapl ' });
-  assert.deepEqual(Object.keys(plain).sort(), ['fetched_at', 'profile', 'sections', 'stale', 'ticker']);
+  assert.deepEqual(Object.keys(plain).sort(), ['currency', 'fetched_at', 'profile', 'sections', 'stale', 'ticker']);
   assert.equal(plain.ticker, 'AAPL');
+  assert.equal(plain.currency, 'USD');
   assert.deepEqual(plain.sections, [{ section: 'profile', status: 'ok' }]);
   assert.equal(plain.profile.name, 'Apple Inc. (stored)');
   assert.equal(plain.profile.beta, null);
@@ -56,7 +57,7 @@ test('get_company serves each section from the stored or fetched overview and th
   assert.equal(all.ownership.short_interest, null);
   assert.deepEqual(all.related.map((r) => r.symbol), ['MSFT']);
   assert.deepEqual(all.in_portfolio, {
-    account_ids: [alias('acct-taxable')], cost_basis: '1500.00', held: true, market_value: '1901.20',
+    account_ids: [alias('acct-taxable')], cost_basis: '1500.00', currency: 'USD', held: true, market_value: '1901.20',
     note_count: 1, quantity: '10',
     tags: [{ color: 'blue', description: null, id: 'tag-core', members: null, name: 'core', pinned: false }],
     unrealized_gain: '401.20',
@@ -72,6 +73,8 @@ test('get_company serves each section from the stored or fetched overview and th
   const nesn = await served(c, 'get_company', { ticker: 'nesn', sections: ['profile', 'in_portfolio'] });
   assert.deepEqual(nesn.sections[0], { section: 'profile', status: 'error', code: 'invalid_params', message: 'yahoo overview empty for NESN' });
   assert.equal(nesn.in_portfolio.market_value, '1970.00');
+  assert.equal(nesn.in_portfolio.currency, 'CHF');
+  assert.equal(nesn.currency, undefined);
   assert.equal(nesn.fetched_at, null);
 
   const refreshed = await served(c, 'get_company', { ticker: 'AAPL', refresh: true });

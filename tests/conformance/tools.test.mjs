@@ -154,6 +154,12 @@ test('list_holdings filters by alias, tag and ticker and carries the cost basis 
   const vxus = all.holdings.find((x) => x.security_id === 'VXUS');
   assert.equal(vxus.last_price, null);
   assert.equal(vxus.cost_basis_base, '1800.00');
+  assert.equal(vxus.cost_basis_base_rate, 'trade_date');
+  // Bought before the first stored pound rate: at that rate, and said so.
+  assert.equal(Number(vod.cost_basis_base).toFixed(2), '1016.80');
+  assert.equal(vod.cost_basis_base_rate, 'earliest_rate');
+  assert.equal(nesn.cost_basis_base, null);
+  assert.ok(!('cost_basis_base_rate' in nesn));
 
   assert.deepEqual((await holdings({ account_id: alias('acct-ira') })).holdings.map((x) => x.security_id), ['VOD.L', 'SPAXX']);
   assert.deepEqual((await holdings({ tag: ' CORE ' })).holdings.map((x) => x.security_id), ['AAPL']);
@@ -164,6 +170,8 @@ test('list_holdings filters by alias, tag and ticker and carries the cost basis 
   assert.equal(aapl.lots.ticker, 'AAPL');
   assert.equal(aapl.lots.quantity, '10');
   assert.equal(typeof aapl.lots.computed_basis_at, 'string');
+  assert.equal(aapl.lots.currency, 'USD');
+  assert.equal(aapl.lots.base_currency, 'USD');
 
   const stored = refusal(await c.callTool({ name: 'list_holdings', arguments: { account_id: 'acct-ira' } }));
   assert.deepEqual(stored, { code: 'not_found', message: "no account with id 'acct-ira'", retryable: false });

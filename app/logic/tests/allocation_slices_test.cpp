@@ -82,16 +82,18 @@ class AllocationSlices : public ::testing::Test {
   reactive::Scope scope_;
 };
 
-TEST_F(AllocationSlices, TextsAreCutToOneDigitWithTheirSigns) {
+// A weight is cut to one digit (shares of one whole are settled elsewhere); a drift is rounded
+// once from the exact points, half to even, and reads zero without a sign.
+TEST_F(AllocationSlices, TextsHaveOneDigitAndTheirSigns) {
   struct Case {
     const char* percent;
     const char* weight;
     const char* drift;
   };
-  const Case cases[] = {{"12.96", "12.9%", "+12.9%"}, {"66.6666666", "66.6%", "+66.6%"},
-                        {"0", "0.0%", "0.0%"},        {"0.07", "0.0%", "0.0%"},
+  const Case cases[] = {{"12.96", "12.9%", "+13.0%"}, {"66.6666666", "66.6%", "+66.7%"},
+                        {"0", "0.0%", "0.0%"},        {"0.07", "0.0%", "+0.1%"},
                         {"-3.25", "-3.2%", "-3.2%"},  {"-0.04", "-0.0%", "0.0%"},
-                        {"100", "100.0%", "+100.0%"}};
+                        {"3.3945", "3.3%", "+3.4%"},  {"100", "100.0%", "+100.0%"}};
   for (const Case& c : cases) {
     EXPECT_EQ(weight_text(dec(c.percent)), c.weight) << c.percent;
     EXPECT_EQ(drift_text(dec(c.percent)), c.drift) << c.percent;
@@ -528,8 +530,8 @@ TEST_F(AllocationSlices, TargetsReadAsTypedSoAWeightOnTargetDriftsZero) {
   EXPECT_TRUE(slices[2].drift && slices[2].drift->is_zero());
   EXPECT_NEAR(total_drift(config, slices).total, 5.0, 1e-9);
 
-  // The drift is cut toward zero, so a target's binary neighbour would cost a tenth: all of
-  // the portfolio in equity against 55 % drifts +45.0, against 45 % +55.0.
+  // A target's binary neighbour costs no tenth: all of the portfolio in equity against 55 %
+  // drifts +45.0, against 45 % +55.0.
   for (const auto& [target, shown] : {std::pair{"0.55", "+45.0%"}, std::pair{"0.45", "+55.0%"}}) {
     const auto whole = asset_class_slices(
         {row("AAPL", "1000")}, {}, false,
@@ -557,8 +559,8 @@ TEST_F(AllocationSlices, TotalDriftSumsTheSlicesDrifts) {
   EXPECT_EQ(
       total_drift(layers_of("[allocation]\ntarget_drift_threshold = 0.2\n"), with_drifts({"10", "-10"})),
       (TotalDrift{TotalDrift::State::Within, 10.0}));
-  // The rows read +2.5% and -2.5%: the total is 2.5, not the 2.56 no row shows.
-  EXPECT_DOUBLE_EQ(total_drift(defaults, with_drifts({"2.56", "-2.56"})).total, 2.5);
+  // The rows read +2.6% and -2.6%: the total is 2.6, as they read.
+  EXPECT_DOUBLE_EQ(total_drift(defaults, with_drifts({"2.56", "-2.56"})).total, 2.6);
   EXPECT_EQ(total_drift(defaults, with_drifts({std::nullopt})), TotalDrift{});
 
   // Targets for classes with nothing in them count whole: all in equity against 55 %, with
@@ -588,16 +590,16 @@ TEST_F(AllocationSlices, TheTotalDriftAgreesWithTheRowsAsRead) {
     bool over;
   };
   const Case cases[] = {
-      {"95/5 against 98.3945/1.6055: rows +3.3/-3.3, not a total of 3.4",
+      {"95/5 against 98.3945/1.6055: rows +3.4/-3.4 and a total of 3.4",
        {row("AAPL", "983945"), row("BND", "16055", 3)},
        "equity = 0.95\nfixed_income = 0.05\n",
-       {"+3.3%", "-3.3%"},
-       "Total drift: 3.3%",
+       {"+3.4%", "-3.4%"},
+       "Total drift: 3.4%",
        true},
-      {"three rows whose drifts as written sum to an odd tenth: half of 2.2 + 1.1 + 1.0 is 2.15",
-       {row("AAPL", "622000"), row("BND", "289500", 3), row("SPY", "88500", 2)},
+      {"three rows whose drifts as written sum to an odd tenth: half of 2.2 + 1.0 + 1.1 is 2.15",
+       {row("AAPL", "621500"), row("BND", "289000", 3), row("SPY", "89500", 2)},
        "equity = 0.6\nfixed_income = 0.3\netf = 0.1\n",
-       {"+2.2%", "-1.1%", "-1.0%"},
+       {"+2.2%", "-1.0%", "-1.1%"},
        "Total drift: 2.2%",
        true},
       {"on the threshold as read is within: 2.0 against 2 %",

@@ -419,3 +419,39 @@ TEST_F(HoldingsAllocationCards, ValueChartInputsFollowTheirSourcesAndWriteOnlyCh
 
 }  // namespace
 }  // namespace vek::app::overview_grid
+
+namespace vek::app::overview_grid {
+namespace {
+
+// Holdings no rate converts are no empty portfolio: the card without a slice gives the rate
+// reason, for the accounts it reads, as the Allocation page does.
+TEST(AllocationCardEmpty, SaysWhyNoRateConvertsRatherThanNoHoldings) {
+  const std::string reason = "No USD\u2192EUR rate stored yet; figures show once rates arrive";
+  state::PortfolioSnapshot held;
+  held.base_currency = core::Currency::EUR;
+  held.totals.known = false;
+  held.texts.totals_wait = reason;
+  state::AccountSummary us, eu;
+  us.account_id = "us";
+  us.unconverted_in = {core::Currency::USD};
+  eu.account_id = "eu";
+  eu.valued = true;
+  held.accounts = {us, eu};
+  struct Case {
+    const char* what;
+    const state::PortfolioSnapshot* snapshot;
+    std::set<std::string> accounts;
+    std::string want;
+  };
+  const state::PortfolioSnapshot empty;
+  const Case cases[] = {
+      {"every account, nothing converts", &held, {}, reason},
+      {"an account whose dollars do not convert", &held, {"us"}, reason},
+      {"an account that converts", &held, {"eu"}, std::string(kNoHoldings)},
+      {"nothing held", &empty, {}, std::string(kNoHoldings)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(allocation_empty_text(*c.snapshot, c.accounts), c.want) << c.what;
+}
+
+}  // namespace
+}  // namespace vek::app::overview_grid

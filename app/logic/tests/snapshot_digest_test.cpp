@@ -75,6 +75,8 @@ TEST(SnapshotDigest, EveryChangeMovesTheWholeDigestAndWhatTheWindowKeepsMovesThe
       {"a position's text", [](auto& s) { s.positions[0].value_text = "$100.01"; }, true, true},
       {"a position's figure", [](auto& s) { s.positions[0].value = dec("100.01"); }, true, true},
       {"a missing figure", [](auto& s) { s.positions[0].gain = dec("0"); }, true, true},
+      {"how a cost came into the base", [](auto& s) { s.positions[0].cost_rate = core::CostRate::Today; },
+       true, true},
       {"the positions' order", [](auto& s) { std::swap(s.positions[0], s.positions[1]); }, true, true},
       {"a tag's name", [](auto& s) { s.tags[0].name = "Value"; }, true, false},
       {"a membership", [](auto& s) { s.tag_memberships.clear(); }, true, false},

@@ -6,6 +6,7 @@
 
 #include "app/logic/services/workers/snapshot/gains.h"
 #include "app/logic/services/workers/snapshot/valuation.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
 
 namespace vek::app::services::snapshot {
 namespace {
@@ -37,6 +38,7 @@ struct Book {
   std::vector<core::Security> securities;
   std::vector<core::Quote> quotes;
   core::FxRates fx;
+  std::vector<core::Transaction> ledger;
   Valuation value(const std::vector<core::Holding>& holdings, Currency base = Currency::USD) {
     AccountsById a;
     for (const auto& x : accounts) a[x.id.str()] = &x;
@@ -44,7 +46,7 @@ struct Book {
     for (const auto& x : securities) s[x.id.str()] = &x;
     QuotesById q;
     for (const auto& x : quotes) q[x.security_id.str()] = &x;
-    return value_portfolio(a, holdings, s, q, fx, base);
+    return value_portfolio(a, holdings, s, q, fx, base, core::cost_basis::position_costs(ledger, fx, base));
   }
 };
 
@@ -335,6 +337,85 @@ TEST(SnapshotValuation, EveryRowCarriesTheFiguresBehindItsTexts) {
   ASSERT_EQ(v.accounts.size(), 2u);
   EXPECT_EQ(v.accounts[0].account_id, "b-large");
   EXPECT_EQ(v.accounts[1].account_id, "a-small");
+}
+
+}  // namespace
+}  // namespace vek::app::services::snapshot
+
+namespace vek::app::services::snapshot {
+namespace {
+
+core::Transaction buy(const char* id, const char* account, core::Date day, const char* quantity,
+                      const char* amount) {
+  core::Transaction t;
+  t.id = core::TransactionId(id);
+  t.account_id = core::AccountId(account);
+  t.security_id = core::SecurityId("VOD.L");
+  t.kind = core::TransactionKind::Buy;
+  t.trade_date = day;
+  t.quantity = dec(quantity);
+  t.amount = core::Money{dec(amount), Currency::GBP};
+  return t;
+}
+
+// The cost of pounds bought at 1.20 and 1.50 dollars is what was paid in dollars, whatever
+// the pound does since: the gain is the value at today's rate less that, so it takes in the
+// pound's move. A position no trade stands behind is at today's rate and its cell says so.
+TEST(SnapshotValuation, ACostInTheBaseIsWhatItsLotsCostOnTheirTradeDates) {
+  using std::chrono::January;
+  const core::Date d1 = std::chrono::year(2025) / January / 2;
+  const core::Date d2 = std::chrono::year(2025) / std::chrono::February / 1;
+  const core::Date today = std::chrono::year(2025) / std::chrono::February / 11;
+  Book book;
+  for (const char* id : {"traded", "tracked"}) {
+    core::Account a;
+    a.id = core::AccountId(id);
+    book.accounts.push_back(a);
+  }
+  core::Security vod;
+  vod.id = core::SecurityId("VOD.L");
+  vod.ticker = "VOD.L";
+  vod.currency = Currency::GBP;
+  book.securities = {vod};
+  book.quotes = {quote("VOD.L", "12")};
+  book.quotes[0].currency = Currency::GBP;
+  book.fx.insert(Currency::EUR, d1, dec("1.00"));
+  book.fx.insert(Currency::EUR, d2, dec("1.25"));
+  book.fx.insert(Currency::EUR, today, dec("1.04"));
+  book.fx.insert(Currency::GBP, d1, dec("1.20"));
+  book.fx.insert(Currency::GBP, d2, dec("1.50"));
+  book.fx.insert(Currency::GBP, today, dec("1.30"));  // today's
+  book.ledger = {buy("b1", "traded", d1, "100", "1000"), buy("b2", "traded", d2, "100", "1000")};
+  const std::vector<core::Holding> held = {holding("traded", "VOD.L", "200", "2000", Currency::GBP),
+                                           holding("tracked", "VOD.L", "10", "100", Currency::GBP)};
+  struct Case {
+    Currency base;
+    const char* cost;          // 1,000 GBP at each buy's rate
+    const char* gain;          // 2,400 GBP at today's rate less the cost
+    const char* tracked_cost;  // 100 GBP at today's rate
+    const char* total_cost;
+    const char* total_gain;
+  };
+  // In euro each pound cost 1.20 on both days (1.20 / 1.00, 1.50 / 1.25) and is 1.25 today.
+  for (const Case& c : {Case{Currency::USD, "$2,700.00", "+$420.00", "$130.00", "2830", "446"},
+                        Case{Currency::EUR, "€2,400.00", "+€600.00", "€125.00", "2525", "625"}}) {
+    const Valuation v = book.value(held, c.base);
+    const auto row = [&](const char* account) {
+      return *std::find_if(v.positions.begin(), v.positions.end(),
+                           [&](const auto& r) { return r.account_id == account; });
+    };
+    const auto traded = row("traded");
+    EXPECT_EQ(traded.cost_text, c.cost);
+    EXPECT_EQ(traded.gain_text, c.gain);
+    EXPECT_EQ(traded.cost_rate, core::CostRate::TradeDate);
+    EXPECT_EQ(row("tracked").cost_text, c.tracked_cost);
+    EXPECT_EQ(row("tracked").cost_rate, core::CostRate::Today);
+    EXPECT_EQ(v.totals.cost_basis, dec(c.total_cost));
+    EXPECT_EQ(v.totals.unrealized_gain, dec(c.total_gain));
+    const auto rows = window::holding_rows(v.positions);
+    for (const auto& r : rows)
+      EXPECT_EQ(r.basis_note, r.account_id == "tracked" ? std::string(state::kCostAtTodaysRate) : "");
+  }
 }
 
 }  // namespace

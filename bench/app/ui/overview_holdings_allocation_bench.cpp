@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/pages/overview_grid/holdings_widget.h"
 #include "app/logic/pages/overview_grid/renderer.h"
 #include "app/logic/services/workers/snapshot/allocation.h"
 #include "app/logic/services/workers/snapshot/valuation.h"
@@ -167,7 +168,8 @@ void BM_AllocationBody(benchmark::State& state) {
           return logic::widget_slices(
               {p.allocation, p.accounts, &p.sector_profiles, vek::core::Currency::USD}, options);
         });
-    return ov::allocation_widget_body(s, options, WidgetSize::L, slices, logic::size_bucket(596, 333));
+    return ov::allocation_widget_body(s, options, WidgetSize::L, slices, logic::size_bucket(596, 333),
+                                      std::string(logic::kNoHoldings));
   });
   state.SetLabel(dim);
 }

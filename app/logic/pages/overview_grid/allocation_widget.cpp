@@ -5,7 +5,9 @@
 #include <map>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/overview_grid/holdings_widget.h"
 #include "app/logic/pages/overview_grid/renderer.h"
+#include "app/logic/window/display/rates_wait.h"
 #include "core/checked_math.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
@@ -128,6 +130,12 @@ std::vector<AllocationSlice> account_slices(const AllocationSources& sources,
               "allocation by account: an amount is beyond the decimal range; no slices");
     return {};
   }
+}
+
+std::string allocation_empty_text(const state::PortfolioSnapshot& snapshot,
+                                  const std::set<std::string>& accounts) {
+  const std::vector<std::string> named(accounts.begin(), accounts.end());
+  return window::accounts_rates_wait(snapshot, named).value_or(std::string(kNoHoldings));
 }
 
 std::vector<AllocationSlice> widget_slices(const AllocationSources& sources,

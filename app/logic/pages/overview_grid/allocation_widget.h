@@ -64,6 +64,11 @@ struct AllocationSources {
 // decimal range give no slice and one warning.
 std::vector<AllocationSlice> account_slices(const AllocationSources& sources,
                                             const allocation::AccountFilter& accounts, bool exclude_cash);
+// What the card says without a slice: while no rate converts what the accounts it reads hold,
+// why (the Allocation page's words); else "No holdings yet.".
+std::string allocation_empty_text(const state::PortfolioSnapshot& snapshot,
+                                  const std::set<std::string>& accounts);
+
 // The dimension's slices, without targets.
 std::vector<AllocationSlice> widget_slices(const AllocationSources& sources,
                                            const AllocationOptions& options);

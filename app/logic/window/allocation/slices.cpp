@@ -334,8 +334,8 @@ AssetClass asset_class_of(uint8_t code) {
 std::optional<std::string> weight_text(const core::Decimal& percent) { return cut_text(percent); }
 
 std::optional<std::string> drift_text(const core::Decimal& percent) {
-  const core::money_fmt::SignedPercent text =
-      core::money_fmt::signed_percent(percent, 1, core::RoundingMode::TowardZero);
+  // Rounded once from the exact drift, as every percent a person reads.
+  const core::money_fmt::SignedPercent text = core::money_fmt::signed_percent(percent, 1);
   if (text.text == "\u2014") return std::nullopt;
   return text.text;
 }
@@ -547,10 +547,8 @@ AssetClassTargets asset_class_targets(const core::config::LayeredConfig& config)
 TotalDrift total_drift(const core::config::LayeredConfig& config,
                        const std::vector<AllocationSlice>& slices) {
   const double threshold = core::config::get_allocation(config).value_or({}).target_drift_threshold;
-  // Each drift as its row shows it, cut to one digit, so the total is what the rows read.
-  const auto shown = [](const Decimal& points) {
-    return points.round_dp(1, core::RoundingMode::TowardZero).abs();
-  };
+  // Each drift as its row shows it, so the total is what the rows read.
+  const auto shown = [](const Decimal& points) { return points.round_dp(1).abs(); };
   Decimal sum;
   bool any = false;
   for (const AllocationSlice& s : slices) {

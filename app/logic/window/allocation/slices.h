@@ -115,7 +115,7 @@ std::vector<AllocationSlice> grouped_slices(const std::vector<AllocationHolding>
 // number as typed). Missing, non-finite and out-of-range values give no target.
 AssetClassTargets asset_class_targets(const core::config::LayeredConfig& config);
 
-// Half the sum of the slices' absolute drifts as their rows show them (cut to one digit), a
+// Half the sum of the slices' absolute drifts as their rows show them (at one digit), a
 // targeted class without a slice counting its whole target, rounded to the one digit the
 // header shows, against the threshold `allocation.target_drift_threshold` (a fraction).
 TotalDrift total_drift(const core::config::LayeredConfig& config, const std::vector<AllocationSlice>& slices);
@@ -128,8 +128,9 @@ DrillStep drill_step_for(AllocationScheme scheme, std::string_view label);
 // The key of a sector as the Holdings filter knows it ("financial_services").
 std::string_view sector_filter_key(core::Sector sector);
 
-// Texts: the percentage cut to one fraction digit ("-3.2%"), and a drift with its sign
-// unless it cuts to zero ("+2.5%", "0.0%"); none when the value cannot be written at one digit.
+// Texts: the percentage cut to one fraction digit ("-3.2%"), and a drift rounded to one
+// with its sign unless it reads zero ("+2.5%", "0.0%"); none when the value cannot be written
+// at one digit.
 std::optional<std::string> weight_text(const core::Decimal& percent);
 std::optional<std::string> drift_text(const core::Decimal& percent);
 

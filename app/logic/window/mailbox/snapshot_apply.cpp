@@ -106,6 +106,11 @@ state::HoldingRows holding_rows(const std::vector<state::PositionRow>& positions
       r.basis_note = core::money_fmt::quantity_text(p.shares_without_basis) +
                      " sh without a cost basis; the cost and the gain are of the other " +
                      core::money_fmt::quantity_text(p.quantity.abs() - p.shares_without_basis) + " sh";
+    if (p.cost && p.cost_rate != core::CostRate::TradeDate) {
+      if (!r.basis_note.empty()) r.basis_note += ". ";
+      r.basis_note +=
+          p.cost_rate == core::CostRate::Today ? state::kCostAtTodaysRate : state::kCostAtEarliestRate;
+    }
     r.day_change = p.day_change_text;
     r.gain_loss = p.gain_text;
     r.gain_loss_pct = p.gain_pct_text;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/logic/window/state/shared_rows.h"
+#include "core/cost_basis.h"
 #include "core/currency.h"
 #include "core/dated_series.h"
 #include "core/decimal.h"
@@ -76,6 +77,11 @@ enum class ChangeDirection : uint8_t { Down, Up, Flat, Unknown };
 // One non-cash holding, valued.
 // What a cost reads for shares whose cost is not known, here and on the import review.
 inline constexpr std::string_view kNoCostBasis = "No cost basis";
+// What a cost in the base says of a conversion other than each lot at its trade date's rate.
+inline constexpr std::string_view kCostAtTodaysRate =
+    "At today's rate: no transactions give this holding's trade dates";
+inline constexpr std::string_view kCostAtEarliestRate =
+    "Lots bought before the first stored rate are at that rate";
 
 struct PositionRow {
   std::string security_id;
@@ -101,6 +107,7 @@ struct PositionRow {
   // `gain_pct_text` (in percent): what sorts and sums read, never the texts. Each is there
   // when its text is.
   std::optional<core::Decimal> cost;
+  core::CostRate cost_rate = core::CostRate::TradeDate;  // how `cost` came into the base
   std::optional<core::Decimal> day_change;
   std::optional<core::Decimal> gain_pct;
   std::optional<core::Decimal> gain{};

@@ -53,8 +53,9 @@ struct HoldingRow {
   std::string market_value_native{};  // in the position's currency
   std::string cost_basis{};
   // "15 sh without a cost basis; the cost and the gain are of the other 2 sh": shares held
-  // whose cost is not known beside those `cost_basis` is of. The cost cell marks its amount
-  // and opens this over it. Empty when every share has its cost.
+  // whose cost is not known beside those `cost_basis` is of, and a cost not converted at its
+  // lots' trade dates' rates. The cost cell marks its amount and opens this over it. Empty
+  // when every share has its cost, each lot at its trade date's rate.
   std::string basis_note{};
   std::string day_change{};
   std::string gain_loss{};

@@ -248,16 +248,16 @@ void feed(SipHash13& h, const data::repo::HoldingSnapshot& s) {
 void feed(SipHash13& h, const PositionRow& r) {
   const auto& [security_id, account_id, symbol, name, account_name, account_color, source, price_currency,
                security_type, asset_class_code, value, priced, not_converted, gain_non_negative,
-               day_change_non_negative, gain_direction, day_direction, day_change_pct, cost, day_change,
-               gain_pct, gain, shares_without_basis, basis_value, quantity, price, local_value, quantity_text,
-               price_text, value_text, local_value_text, cost_text, day_change_text, day_change_pct_text,
-               gain_text, gain_pct_text, weight_text, weight_pct] = r;
+               day_change_non_negative, gain_direction, day_direction, day_change_pct, cost, cost_rate,
+               day_change, gain_pct, gain, shares_without_basis, basis_value, quantity, price, local_value,
+               quantity_text, price_text, value_text, local_value_text, cost_text, day_change_text,
+               day_change_pct_text, gain_text, gain_pct_text, weight_text, weight_pct] = r;
   feed_all(h, security_id, account_id, symbol, name, account_name, account_color, source, price_currency,
            security_type, asset_class_code, value, priced, not_converted, gain_non_negative,
-           day_change_non_negative, gain_direction, day_direction, day_change_pct, cost, day_change, gain_pct,
-           gain, shares_without_basis, basis_value, quantity, price, local_value, quantity_text, price_text,
-           value_text, local_value_text, cost_text, day_change_text, day_change_pct_text, gain_text,
-           gain_pct_text, weight_text, weight_pct);
+           day_change_non_negative, gain_direction, day_direction, day_change_pct, cost, cost_rate,
+           day_change, gain_pct, gain, shares_without_basis, basis_value, quantity, price, local_value,
+           quantity_text, price_text, value_text, local_value_text, cost_text, day_change_text,
+           day_change_pct_text, gain_text, gain_pct_text, weight_text, weight_pct);
 }
 void feed(SipHash13& h, const AccountSummary& a) {
   const auto& [account_id, display_name, kind_label, color, value, cash, value_text, cash_text,

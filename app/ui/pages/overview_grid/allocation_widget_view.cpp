@@ -1,5 +1,6 @@
 #include "app/ui/pages/overview_grid/allocation_widget_view.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -27,10 +28,10 @@ void opens_allocation(toolkit::View* v, const state::AppState& s) {
   v->set_on_click([s] { return logic::open_allocation_page(s); });
 }
 
-QWidget* empty_allocation_body() {
+QWidget* empty_allocation_body(const std::string& text) {
   auto* b = box(toolkit::Axis::Column, logic::full_width_box_style);
   b->setObjectName(QStringLiteral("overview-allocation-empty"));
-  b->add(widget_empty_label(std::string(logic::kNoHoldings)));
+  b->add(widget_empty_label(text));
   return b;
 }
 
@@ -205,9 +206,10 @@ std::vector<QWidget*> capped_rows(const state::AppState& s, const std::vector<lo
 
 QWidget* allocation_widget_body(const state::AppState& s, const logic::AllocationOptions& options,
                                 data::config::WidgetSize size,
-                                const std::vector<logic::AllocationSlice>& slices, logic::SizeBucket bucket) {
+                                const std::vector<logic::AllocationSlice>& slices, logic::SizeBucket bucket,
+                                const std::string& empty_text) {
   const std::vector<logic::AllocationItem> items = logic::allocation_items(slices);
-  if (items.empty()) return empty_allocation_body();
+  if (items.empty()) return empty_allocation_body(empty_text);
   const double width = double(bucket.width) * 4;
   const double height = double(bucket.height) * 4;
   switch (logic::allocation_presentation(options.chart, size)) {
@@ -237,18 +239,22 @@ WidgetBody allocation_widget(const app::overview_grid::OverviewCtx& ctx,
 
   // The slices are made once per change of what they read; the fingerprint decides a rebuild.
   auto slices = std::make_shared<std::vector<logic::AllocationSlice>>();
+  auto empty_text = std::make_shared<std::string>();
   auto key = reactive::create_signal<uint64_t>(0);
-  toolkit::derive<uint64_t>(body, key, [s, options, slices] {
+  toolkit::derive<uint64_t>(body, key, [s, options, slices, empty_text] {
     const core::Currency base = s.portfolio.base_currency.get();
-    *slices = s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& p) {
-      return logic::widget_slices({p.allocation, p.accounts, &p.sector_profiles, base}, options);
+    s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& p) {
+      *slices = logic::widget_slices({p.allocation, p.accounts, &p.sector_profiles, base}, options);
+      *empty_text = slices->empty() ? logic::allocation_empty_text(p, options.accounts) : std::string();
     });
-    return logic::allocation_fingerprint(*slices);
+    // A new reason without a slice is a change too.
+    return logic::allocation_fingerprint(*slices) ^ std::hash<std::string>{}(*empty_text);
   });
-  toolkit::dyn_child(body, [s, options, size, slices, key, bucket]() -> QWidget* {
+  toolkit::dyn_child(body, [s, options, size, slices, empty_text, key, bucket]() -> QWidget* {
     key.track();
     const logic::SizeBucket now = bucket.get();
-    return reactive::untrack([&] { return allocation_widget_body(s, options, size, *slices, now); });
+    return reactive::untrack(
+        [&] { return allocation_widget_body(s, options, size, *slices, now, *empty_text); });
   });
 
   const std::string subtitle = logic::allocation_subtitle(options.dim, options.accounts.size());

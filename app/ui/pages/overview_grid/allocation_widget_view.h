@@ -19,12 +19,13 @@ namespace vek::app::ui::overview_grid {
 WidgetBody allocation_widget(const app::overview_grid::OverviewCtx& ctx,
                              const data::config::WidgetPref& pref);
 
-// The body over the slices, in an area `bucket` × 4 px large.
+// The body over the slices, in an area `bucket` × 4 px large; `empty_text` without a slice
+// (allocation_empty_text).
 QWidget* allocation_widget_body(const state::AppState& s,
                                 const app::overview_grid::AllocationOptions& options,
                                 data::config::WidgetSize size,
                                 const std::vector<app::overview_grid::AllocationSlice>& slices,
-                                app::overview_grid::SizeBucket bucket);
+                                app::overview_grid::SizeBucket bucket, const std::string& empty_text);
 
 // A legend row's value column: weight, amount (masked in place) or both, by the mode.
 toolkit::View* allocation_value_cell(const app::overview_grid::AllocationItem& item, const std::string& mode);

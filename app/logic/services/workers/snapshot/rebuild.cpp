@@ -17,6 +17,7 @@
 #include "app/logic/window/state/notes_reads.h"
 #include "app/logic/window/state/snapshot_digest.h"
 #include "core/config/sections.h"
+#include "core/cost_basis.h"
 #include "data/classifications/rules.h"
 #include "data/clock.h"
 #include "data/config/config_store.h"
@@ -96,7 +97,10 @@ Result<state::PortfolioSnapshot, data::history::SnapshotBuildError> build_portfo
                                          holding_snapshots, env.today, ledger, bars, &cash.outside,
                                          ledger_origin.get()});
   });
-  Valuation valued = value_portfolio(accounts_by_id, holdings, securities_by_id, quotes_by_id, fx, base);
+  // Once per snapshot: each position's lots at their trade dates' rates, what its cost was paid at.
+  const core::cost_basis::PositionCosts lots = core::cost_basis::position_costs(transactions, fx, base);
+  Valuation valued =
+      value_portfolio(accounts_by_id, holdings, securities_by_id, quotes_by_id, fx, base, lots);
   const core::LotMethod method = configured_lot_method(env.env);
   const RealizedGain realized = realized_gain(ledger, method, disposals, fx, base, ledger_origin.get());
   AnnualIncome income = annual_income(transactions, fx, base, env.today);

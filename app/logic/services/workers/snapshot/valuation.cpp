@@ -8,6 +8,7 @@
 
 #include "app/logic/window/display/account_labels.h"
 #include "core/allocation.h"
+#include "core/cost_basis.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
 #include "core/num_fmt.h"
@@ -118,7 +119,7 @@ core::Currency price_currency(const core::Quote* quote, const core::Security* se
 
 Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Holding> holdings,
                           const SecuritiesById& securities, const QuotesById& quotes, const core::FxRates& fx,
-                          core::Currency base) {
+                          core::Currency base, const core::cost_basis::PositionCosts& lots) {
   Valuation out;
   state::SnapshotTotals& totals = out.totals;
   std::map<std::string, Decimal> account_cash, account_value;
@@ -205,7 +206,11 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
       const std::optional<Decimal> unknown = core::holding::value_without_basis(h, *value);
       basis_value = unknown ? value->checked_sub(*unknown) : std::nullopt;
     }
-    auto cost_base = no_basis ? std::optional(Decimal()) : convert(fx, cost.amount, cost.currency, base);
+    // What was paid in the base: each lot at its trade date's rate.
+    const std::optional<core::BaseCost> paid =
+        no_basis ? std::optional(core::BaseCost{})
+                 : core::cost_basis::base_cost(h.account_id, h.security_id, cost, lots, fx, base);
+    const std::optional<Decimal> cost_base = paid ? std::optional(paid->amount) : std::nullopt;
     // No price means no market value and no gain: its cost stays out of the gain's basis.
     if (cost_base && priced) add_to(totals.cost_basis, *cost_base);
     if (!priced) ++totals.unpriced_positions;
@@ -241,6 +246,7 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     row.day_direction = direction_of(day_change);
     row.day_change_pct = day_pct;
     row.cost = no_basis ? std::nullopt : cost_base;
+    if (paid && !no_basis) row.cost_rate = paid->rate;
     row.shares_without_basis = unbased;
     row.basis_value = basis_value;
     row.gain_pct = gain_pct;

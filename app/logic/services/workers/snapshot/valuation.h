@@ -13,6 +13,7 @@
 
 #include "app/logic/window/display/transaction_row.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
+#include "core/cost_basis.h"
 #include "core/fx_rates.h"
 #include "core/records.h"
 
@@ -39,8 +40,10 @@ uint8_t asset_class_code(const core::Security* security);
 // The currency a security is priced in: the quote's, else the security's, else the base.
 core::Currency price_currency(const core::Quote* quote, const core::Security* security, core::Currency base);
 
+// `lots`: the ledger's positions (core::cost_basis::position_costs), what each holding's
+// cost in the base was paid at; a holding without its position there is at today's rate.
 Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Holding> holdings,
                           const SecuritiesById& securities, const QuotesById& quotes, const core::FxRates& fx,
-                          core::Currency base);
+                          core::Currency base, const core::cost_basis::PositionCosts& lots = {});
 
 }  // namespace vek::app::services::snapshot
