@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/unicode.h"
+#include "data/held_folder.h"
 #include "data/private_file.h"
 #include "data/sql.h"
 #include "log/log.h"
@@ -34,6 +35,19 @@ constexpr size_t kHeaderReadLimit = 64 * 1024;
 DataError io_error(int err) { return DataError::io(private_file::os_error(err)); }
 
 DataError text_error(std::string text) { return DataError::other(std::move(text)); }
+
+// The unlock failure, keeping why the copy did not open.
+DataError unreadable(const DataError& e, std::string_view lead = {}) {
+  if (const auto* u = e.as<DataError::EncryptedDbUnreadable>())
+    return DataError::encrypted_db_unreadable(std::string(lead) + u->message, u->why);
+  return DataError::encrypted_db_unreadable(std::string(lead) + e.fmt());
+}
+
+// A failure to open a copy as the exit's note quotes it.
+std::string unopened_text(const DataError& e) {
+  if (const auto* u = e.as<DataError::EncryptedDbUnreadable>()) return u->message;
+  return e.fmt();
+}
 
 std::string url_for(const std::filesystem::path& db, std::string_view mode) {
   return "sqlite://" + db.string() + "?mode=" + std::string(mode);
@@ -82,10 +96,11 @@ void remove_stale_restore(const std::filesystem::path& db) {
   const auto tmp = restore_temp_path(db);
   if (!path_exists(tmp)) return;
   if (::unlink(tmp.c_str()) == 0)
-    log::info(kLogTarget, "removed a partial restore left by an interrupted start", {{"path", tmp.string()}});
+    log::info(kLogTarget, "removed a partial restore left by an interrupted start",
+              {{"path", held_folder::shown(tmp)}});
   else
     log::warn(kLogTarget, "could not remove a partial restore: " + private_file::os_error(errno),
-              {{"path", tmp.string()}});
+              {{"path", held_folder::shown(tmp)}});
 }
 
 // Narrows a file to its owner; says so when it was wider.
@@ -93,10 +108,11 @@ void make_owner_only(const std::filesystem::path& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 077) == 0) return;
   if (::chmod(path.c_str(), 0600) == 0)
-    log::info(kLogTarget, "made a database file readable by its owner only", {{"path", path.string()}});
+    log::info(kLogTarget, "made a database file readable by its owner only",
+              {{"path", held_folder::shown(path)}});
   else
     log::warn(kLogTarget, "could not make a database file private: " + private_file::os_error(errno),
-              {{"path", path.string()}});
+              {{"path", held_folder::shown(path)}});
 }
 
 // SQLite creates the database 0644 and gives its log and shared-memory files the
@@ -105,7 +121,7 @@ void make_working_db_private(const std::filesystem::path& db) {
   const UniqueFd created(::open(db.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!created.is_open() && errno != EEXIST)
     log::warn(kLogTarget, "could not create the working database: " + private_file::os_error(errno),
-              {{"path", db.string()}});
+              {{"path", held_folder::shown(db)}});
   for (std::string_view suffix : {"", "-wal", "-shm"}) make_owner_only(db.string() + std::string(suffix));
 }
 
@@ -153,7 +169,8 @@ Result<Unit, DataError> checkpoint(const std::filesystem::path& db_path, const C
 Result<const AtRestKey*, DataError> key_for_blob(AtRestHandle& h) {
   auto key = h.obtain_key();
   if (!key)
-    return Err(DataError::encrypted_db_unreadable("encryption key unavailable: " + key.error().fmt()));
+    return Err(DataError::encrypted_db_unreadable("encryption key unavailable: " + key.error().fmt(),
+                                                  DataError::Unopened::KeyUnavailable));
   return *key;
 }
 
@@ -169,7 +186,7 @@ Result<Unit, DataError> restore_if_missing(AtRestHandle& h, const RestoreHook& h
   if (!opened) {
     // A file operation that failed is said as it is; anything else is the unlock failure.
     if (opened.error().is<DataError::Io>()) return Err(std::move(opened).error());
-    return Err(DataError::encrypted_db_unreadable(opened.error().fmt()));
+    return Err(unreadable(opened.error()));
   }
   h.decrypted_this_run = true;
   h.key_opens = restored_from;
@@ -193,10 +210,11 @@ Result<Unit, DataError> check_leftover_against_blob(AtRestHandle& h) {
   if (!opens) {
     if (opens.error().is<DataError::Io>()) return Err(std::move(opens).error());
     if (against_bak)
-      return Err(DataError::encrypted_db_unreadable(
-          "vek.db.age is missing (the last quit was stopped while it encrypted) and its previous copy " +
-          bak.filename().string() + " does not open: " + opens.error().fmt()));
-    return Err(DataError::encrypted_db_unreadable(opens.error().fmt()));
+      return Err(unreadable(opens.error(),
+                            "vek.db.age is missing (the last quit was stopped while it encrypted) and its "
+                            "previous copy " +
+                                bak.filename().string() + " does not open: "));
+    return Err(unreadable(opens.error()));
   }
   if (blob) h.key_opens = checked;
   return Unit{};
@@ -219,9 +237,9 @@ Result<std::optional<BlobIdentity>, DataError> check_blob_before_replacing(AtRes
   if (!current || (h.key_opens && *h.key_opens == *current)) return current;
   auto opens = check_key_opens(h.blob_path, key);
   if (!opens)
-    return Err(
-        text_error("the encrypted copy " + h.blob_path.string() +
-                   " does not open with this run's key, so it was not replaced: " + opens.error().fmt()));
+    return Err(text_error(
+        "the encrypted copy " + held_folder::shown(h.blob_path) +
+        " does not open with this run's key, so it was not replaced: " + unopened_text(opens.error())));
   return current;
 }
 
@@ -232,18 +250,6 @@ Leftover traces_of(const AtRestHandle& h) {
   if (path_exists(blob_temp_path(h.blob_path)) || path_exists(exit_failure_path(h.db_path.parent_path())))
     return Leftover::OnlyTraces;
   return Leftover::None;
-}
-
-// The folder this run locked is still the one at its path: one moved away or replaced
-// meanwhile holds another's files there.
-bool still_the_locked_folder(const AtRestHandle& h) {
-  if (!h.folder_lock.is_open()) return true;
-  const auto dir = h.db_path.parent_path();
-  struct stat named {};
-  struct stat locked {};
-  if (::stat(dir.empty() ? "." : dir.c_str(), &named) != 0 || ::fstat(h.folder_lock.get(), &locked) != 0)
-    return false;
-  return named.st_dev == locked.st_dev && named.st_ino == locked.st_ino;
 }
 
 // Moves a file aside under `target`, or `target-2`, `target-3`, … when taken; never over
@@ -375,7 +381,7 @@ class WriterBehind {
 // is renamed, so no other seal takes it for a stopped part.
 Result<UniqueFd, DataError> claim_temp(const SealPlan& plan, const std::filesystem::path& tmp) {
   const auto busy = [&] {
-    return text_error("another process is writing an encrypted copy at " + tmp.string() +
+    return text_error("another process is writing an encrypted copy at " + held_folder::shown(tmp) +
                       ", so this one was not written");
   };
   struct stat st {};
@@ -385,7 +391,7 @@ Result<UniqueFd, DataError> claim_temp(const SealPlan& plan, const std::filesyst
       if (flock_retrying(part.get(), LOCK_EX | LOCK_NB) != 0) return Err(busy());
       if (names_file(tmp, part.get()) && ::unlink(tmp.c_str()) == 0)
         log::info(kLogTarget, "removed a part of an encrypted copy a stopped exit left",
-                  {{"path", tmp.string()}});
+                  {{"path", held_folder::shown(tmp)}});
     }
   }
   const auto bak = backup_path(plan.blob);
@@ -400,8 +406,8 @@ Result<UniqueFd, DataError> claim_temp(const SealPlan& plan, const std::filesyst
   if (out.is_open()) return out;
   out = private_file::create_new_private(tmp);
   if (!out.is_open())
-    return Err(
-        text_error("failed to create tmp blob " + tmp.string() + ": " + private_file::os_error(errno)));
+    return Err(text_error("failed to create tmp blob " + held_folder::shown(tmp) + ": " +
+                          private_file::os_error(errno)));
   if (flock_retrying(out.get(), LOCK_EX | LOCK_NB) != 0) return Err(busy());
   return out;
 }
@@ -412,16 +418,16 @@ Result<UniqueFd, DataError> claim_temp(const SealPlan& plan, const std::filesyst
 Result<Unit, DataError> place_copy(const SealPlan& plan, const std::filesystem::path& tmp, int ours) {
   const auto& blob = plan.blob;
   const auto move_failed = [&](int err) {
-    return text_error("failed to move blob into place at " + blob.string() + ": " +
+    return text_error("failed to move blob into place at " + held_folder::shown(blob) + ": " +
                       private_file::os_error(err));
   };
   const auto changed = [&] {
-    return text_error("the encrypted copy " + blob.string() +
+    return text_error("the encrypted copy " + held_folder::shown(blob) +
                       " changed while this one was written (another process wrote it), so it was not "
                       "replaced");
   };
   if (!names_file(tmp, ours))
-    return Err(text_error("the new encrypted copy " + tmp.string() +
+    return Err(text_error("the new encrypted copy " + held_folder::shown(tmp) +
                           " was moved or replaced by another process, so nothing was replaced"));
   if (!plan.replaces) {
     if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, blob.c_str(), RENAME_NOREPLACE) != 0) {
@@ -452,15 +458,15 @@ Result<Unit, DataError> place_copy(const SealPlan& plan, const std::filesystem::
     }
     if (plan.hook) plan.hook(SealPoint::Placed);
     if (keep ? ::rename(tmp.c_str(), bak.c_str()) != 0 : ::unlink(tmp.c_str()) != 0)
-      log::warn(kLogTarget, "could not keep the replaced encrypted copy as " + bak.string() + ": " +
-                                private_file::os_error(errno));
+      log::warn(kLogTarget, "could not keep the replaced encrypted copy as " + held_folder::shown(bak) +
+                                ": " + private_file::os_error(errno));
     return Unit{};
   }
   if (errno != EINVAL && errno != ENOSYS) return Err(move_failed(errno));
   // A file system without exchanging renames: the copy replaced steps back first, and a stop
   // between the two leaves the .bak beside the whole new copy, which the next exit seals again.
   if (keep && ::rename(blob.c_str(), bak.c_str()) != 0)
-    return Err(text_error("failed to keep the previous blob as " + bak.string() + ": " +
+    return Err(text_error("failed to keep the previous blob as " + held_folder::shown(bak) + ": " +
                           private_file::os_error(errno)));
   if (::rename(tmp.c_str(), blob.c_str()) != 0) return Err(move_failed(errno));
   if (plan.hook) plan.hook(SealPoint::Placed);
@@ -474,7 +480,7 @@ void remove_source_if_sealed(const std::filesystem::path& source, const std::opt
   const auto wal = file_identity(source.string() + "-wal");
   if (!sealed || file_identity(source) != sealed || (wal && wal->size > 0)) {
     log::warn(kLogTarget, "the working database changed while it was encrypted; it stays for the next start",
-              {{"path", source.string()}});
+              {{"path", held_folder::shown(source)}});
     return;
   }
   ::unlink(source.c_str());
@@ -497,7 +503,7 @@ Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on,
   if (handle.keep_blob != KeepBlob::No) {
     log::warn(kLogTarget,
               "encrypted copy left untouched at exit: " + std::string(keep_blob_reason(handle.keep_blob)),
-              {{"path", handle.db_path.string()}});
+              {{"path", held_folder::shown(handle.db_path)}});
     // What this run decrypted is still in the blob; a file this run found is kept.
     if (handle.decrypted_this_run) remove_working_files(handle.db_path);
     return ExitOutcome::BlobKept;
@@ -519,7 +525,7 @@ Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on,
 
   // The copies go only beside the database they would have been made from.
   if (!path_exists(handle.db_path))
-    return Err(text_error("vek.db is missing from " + handle.db_path.parent_path().string() +
+    return Err(text_error("vek.db is missing from " + held_folder::shown(handle.db_path.parent_path()) +
                           ", so the encrypted copies were kept"));
   for (const auto& p : {handle.blob_path, backup_path(handle.blob_path)}) {
     if (path_exists(p) && ::unlink(p.c_str()) != 0) return Err(io_error(errno));
@@ -542,8 +548,9 @@ constexpr std::string_view step_word(ExitStep step) {
 // and whether the exit was encrypting, then the failure as it was said.
 void note_exit_failure(const std::filesystem::path& data_dir, const ExitFailure& failure) {
   const auto path = exit_failure_path(data_dir);
-  const std::string text =
-      std::string(step_word(failure.step)) + (failure.encrypting ? " on\n" : " off\n") + failure.what;
+  // Read by a later start, which knows nothing of this run's descriptors.
+  const std::string text = std::string(step_word(failure.step)) + (failure.encrypting ? " on\n" : " off\n") +
+                           held_folder::text_as_shown(failure.what);
   auto w = private_file::replace(path, path.string() + ".tmp", text);
   if (!w) log::warn(kLogTarget, "could not note the failed exit for the next start: " + w.error().message);
 }
@@ -645,13 +652,9 @@ Result<Unit, DataError> create_data_dir(const std::filesystem::path& dir) {
   return Unit{};
 }
 
-Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, KeyResolver key_source,
-                                        const RestoreHook& hook) {
+Result<AtRestHandle, DataError> hold(const std::filesystem::path& data_dir, KeyResolver key_source) {
   using namespace at_rest_detail;  // NOLINT: function scope
   AtRestHandle h;
-  h.db_path = data_dir / "vek.db";
-  h.blob_path = data_dir / "vek.db.age";
-  h.lock_path = data_dir / "vek.db.lock";
   h.key_source = std::move(key_source);
 
   // One Vek per folder: the lock is taken exclusively in one step, so of two starts at the
@@ -663,6 +666,12 @@ Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, K
     if (errno == EWOULDBLOCK) return Err(DataError::in_use(data_dir.string()));
     return Err(io_error(errno));
   }
+  // Every later path goes through the folder locked here, wherever it is moved.
+  VEK_TRY(h.held, held_folder::HeldFolder::open(h.folder_lock.get(), data_dir));
+  const auto& root = h.held->root();
+  h.db_path = root / "vek.db";
+  h.blob_path = root / "vek.db.age";
+  h.lock_path = root / "vek.db.lock";
   // The lock file as well: an older build locks only that, and a refused start touches it to
   // bring the running window forward.
   h.lock.reset(::open(h.lock_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
@@ -670,24 +679,102 @@ Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, K
     // A lock file made read-only or replaced by a folder: the folder's lock alone keeps other
     // starts out, and a refused start cannot bring this window forward.
     log::warn(kLogTarget, "the lock file cannot be opened; the data folder's own lock keeps other starts out",
-              {{"path", h.lock_path.string()}, {"error", private_file::os_error(errno)}});
+              {{"path", held_folder::shown(h.lock_path)}, {"error", private_file::os_error(errno)}});
   } else if (flock_retrying(h.lock.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return Err(DataError::in_use(data_dir.string()));
     return Err(io_error(errno));
   }
   h.lock_exclusive = true;
+  return h;
+}
 
+Result<Unit, DataError> open_held(AtRestHandle& h, const RestoreHook& hook) {
+  using namespace at_rest_detail;  // NOLINT: function scope
   if (!path_exists(h.db_path) || path_exists(restore_temp_path(h.db_path)))
     VEK_TRY(restore_if_missing(h, hook));
   if (!path_exists(h.db_path) && !path_exists(h.blob_path)) {
     // An empty database made now would be sealed over what is left at the exit.
     h.left_over = traces_of(h);
-    if (h.left_over != Leftover::None) return h;
+    if (h.left_over != Leftover::None) return Unit{};
   }
   VEK_TRY(check_leftover_against_blob(h));
   h.left_over = leftover_of(h);
   make_working_db_private(h.db_path);
+  return Unit{};
+}
+
+Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, KeyResolver key_source,
+                                        const RestoreHook& hook) {
+  VEK_TRY(AtRestHandle h, hold(data_dir, std::move(key_source)));
+  VEK_TRY(open_held(h, hook));
   return h;
+}
+
+Result<OtherCopy, DataError> other_copy(AtRestHandle& h, const DataError& failure) {
+  using namespace at_rest_detail;  // NOLINT: function scope
+  using Why = DataError::Unopened;
+  const auto* why = failure.as<DataError::EncryptedDbUnreadable>();
+  if (!why || !path_exists(h.blob_path) || h.decrypted_this_run) return OtherCopy::None;
+  if (why->why == Why::KeyUnavailable || why->why == Why::Unknown) return OtherCopy::None;
+  const auto bak = backup_path(h.blob_path);
+  // The previous copy is checked once, and only where it decides something.
+  std::optional<bool> bak_opens;
+  const auto key_opens_bak = [&]() -> Result<bool, DataError> {
+    if (bak_opens) return *bak_opens;
+    if (!path_exists(bak)) return *(bak_opens = false);
+    VEK_TRY(const AtRestKey* key, key_for_blob(h));
+    auto opens = check_key_opens(bak, *key);
+    if (!opens && opens.error().is<DataError::Io>()) return Err(std::move(opens).error());
+    return *(bak_opens = opens.ok());
+  };
+  if (path_exists(h.db_path)) {
+    // The plain database is sealed under this key at the exit: only a key shown to be the
+    // user's may do that, never a mistyped passphrase.
+    if (why->why == Why::Damaged) return OtherCopy::Plain;
+    VEK_TRY(const bool proven, key_opens_bak());
+    return proven ? OtherCopy::Plain : OtherCopy::None;
+  }
+  VEK_TRY(const bool opens, key_opens_bak());
+  return opens ? OtherCopy::Backup : OtherCopy::None;
+}
+
+std::filesystem::path unopened_blob_path(const std::filesystem::path& blob,
+                                         std::chrono::system_clock::time_point now) {
+  return blob.string() + ".unopened-" + std::to_string(at_rest_detail::unix_seconds(now));
+}
+
+Result<std::filesystem::path, DataError> use_other_copy(AtRestHandle& h, OtherCopy copy,
+                                                        const std::filesystem::path& target,
+                                                        const RestoreHook& hook) {
+  using namespace at_rest_detail;  // NOLINT: function scope
+  if (copy == OtherCopy::None) return Err(text_error("no other copy was chosen"));
+  if (copy == OtherCopy::Backup) {
+    if (path_exists(h.db_path))
+      return Err(text_error("the previous copy is restored only where no vek.db is"));
+    VEK_TRY(const AtRestKey* key, key_for_blob(h));
+    auto opened = open_decrypted(backup_path(h.blob_path), h.db_path, *key, hook);
+    if (!opened) {
+      if (opened.error().is<DataError::Io>()) return Err(std::move(opened).error());
+      return Err(unreadable(opened.error(), "the previous copy vek.db.age.bak does not open: "));
+    }
+    h.decrypted_this_run = true;
+  }
+  auto moved = move_without_overwriting(h.blob_path, target);
+  if (!moved) {
+    // Nothing of the choice is left: the copy that does not open stays where it was.
+    if (copy == OtherCopy::Backup) {
+      remove_working_files(h.db_path);
+      h.decrypted_this_run = false;
+    }
+    return Err(io_error(moved.error()));
+  }
+  private_file::sync_dir(h.blob_path.parent_path());
+  h.key_opens.reset();
+  h.left_over = Leftover::None;
+  make_working_db_private(h.db_path);
+  log::info(kLogTarget, "the encrypted copy that does not open was kept aside",
+            {{"path", held_folder::shown(*moved)}});
+  return std::filesystem::path(held_folder::shown(*moved));
 }
 
 Result<Unit, DataError> restore_from_backup(AtRestHandle& handle) {
@@ -699,8 +786,8 @@ Result<Unit, DataError> restore_from_backup(AtRestHandle& handle) {
   auto opened = open_decrypted(bak, handle.db_path, *key);
   if (!opened) {
     if (opened.error().is<DataError::Io>()) return Err(std::move(opened).error());
-    return Err(DataError::encrypted_db_unreadable("the previous copy " + bak.filename().string() +
-                                                  " does not open: " + opened.error().fmt()));
+    return Err(
+        unreadable(opened.error(), "the previous copy " + bak.filename().string() + " does not open: "));
   }
   handle.decrypted_this_run = true;
   handle.left_over = Leftover::None;
@@ -718,7 +805,7 @@ Result<std::optional<std::filesystem::path>, DataError> start_empty(AtRestHandle
     auto moved = move_without_overwriting(part, base);
     if (!moved) return Err(io_error(moved.error()));
     private_file::sync_dir(part.parent_path());
-    kept = *moved;
+    kept = std::filesystem::path(held_folder::shown(*moved));
   }
   handle.left_over = Leftover::None;
   make_working_db_private(handle.db_path);
@@ -729,18 +816,18 @@ void ask_holder_to_show(const std::filesystem::path& data_dir) {
   const std::filesystem::path lock = data_dir / "vek.db.lock";
   if (::utimensat(AT_FDCWD, lock.c_str(), nullptr, 0) != 0)
     log::warn(at_rest_detail::kLogTarget, "could not ask the running instance to show its window",
-              {{"path", lock.string()}, {"error", private_file::os_error(errno)}});
+              {{"path", held_folder::shown(lock)}, {"error", private_file::os_error(errno)}});
 }
 
 bool put_back_lock_file(const std::filesystem::path& lock_file) {
   const UniqueFd fd(::open(lock_file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!fd.is_open()) {
     log::warn(at_rest_detail::kLogTarget, "could not put back the removed lock file",
-              {{"path", lock_file.string()}, {"error", private_file::os_error(errno)}});
+              {{"path", held_folder::shown(lock_file)}, {"error", private_file::os_error(errno)}});
     return false;
   }
   log::info(at_rest_detail::kLogTarget, "put back the lock file something removed",
-            {{"path", lock_file.string()}});
+            {{"path", held_folder::shown(lock_file)}});
   return true;
 }
 
@@ -754,11 +841,11 @@ Result<std::string, DataError> open_decrypted(const std::filesystem::path& blob,
   }
   const auto tmp = restore_temp_path(db);
   const auto read_failed = [&](int err) {
-    return DataError::io("failed to read encrypted file " + blob.string() + ": " +
+    return DataError::io("failed to read encrypted file " + held_folder::shown(blob) + ": " +
                          private_file::os_error(err));
   };
   const auto write_failed = [&](int err) {
-    return DataError::io("failed to write decrypted file " + db.string() + ": " +
+    return DataError::io("failed to write decrypted file " + held_folder::shown(db) + ": " +
                          private_file::os_error(err));
   };
   const UniqueFd in(::open(blob.c_str(), O_RDONLY | O_CLOEXEC));
@@ -793,7 +880,7 @@ Result<std::string, DataError> open_decrypted(const std::filesystem::path& blob,
     return Err(io ? *io : written.error());
   }
   private_file::sync_dir(db.parent_path());
-  log::info(kLogTarget, "decrypted the encrypted copy", {{"path", db.string()}});
+  log::info(kLogTarget, "decrypted the encrypted copy", {{"path", held_folder::shown(db)}});
   return url_for(db, "rwc");
 }
 
@@ -801,8 +888,8 @@ Result<Unit, DataError> check_key_opens(const std::filesystem::path& blob, const
   using namespace at_rest_detail;  // NOLINT: function scope
   auto start = private_file::read_prefix(blob, kHeaderReadLimit);
   if (!start)
-    return Err(
-        DataError::io("failed to read encrypted file " + blob.string() + ": " + start.error().message));
+    return Err(DataError::io("failed to read encrypted file " + held_folder::shown(blob) + ": " +
+                             start.error().message));
   return check_key(bytes_of(*start), key);
 }
 
@@ -844,10 +931,10 @@ Result<std::filesystem::path, DataError> recover_from_blob(AtRestHandle& handle)
   VEK_TRY(const AtRestKey* key, key_for_blob(handle));
   const auto restored_from = identity_of(handle.blob_path);
   auto opened = open_decrypted(handle.blob_path, handle.db_path, *key);
-  if (!opened) return Err(DataError::encrypted_db_unreadable(opened.error().fmt()));
+  if (!opened) return Err(unreadable(opened.error()));
   handle.decrypted_this_run = true;
   handle.key_opens = restored_from;
-  return damaged;
+  return std::filesystem::path(held_folder::shown(damaged));
 }
 
 std::filesystem::path declined_blob_path(const std::filesystem::path& blob,
@@ -865,7 +952,7 @@ Result<std::filesystem::path, DataError> set_aside_blob(AtRestHandle& handle,
   if (!moved) return Err(io_error(moved.error()));
   private_file::sync_dir(handle.blob_path.parent_path());
   handle.key_opens.reset();
-  return *moved;
+  return std::filesystem::path(held_folder::shown(*moved));
 }
 
 void discard_restored(AtRestHandle& handle) {
@@ -874,11 +961,11 @@ void discard_restored(AtRestHandle& handle) {
   auto exclusive = take_last_instance_lock(handle);
   if (!exclusive || !*exclusive) {
     log::info(kLogTarget, "decrypted database left for the instance still running",
-              {{"path", handle.db_path.string()}});
+              {{"path", held_folder::shown(handle.db_path)}});
   } else {
     remove_working_files(handle.db_path);
     log::info(kLogTarget, "removed the database decrypted for this start; the encrypted copy is unchanged",
-              {{"path", handle.db_path.string()}});
+              {{"path", held_folder::shown(handle.db_path)}});
   }
   // The start is over: the folder is free for the next one.
   handle.folder_lock.reset();
@@ -891,10 +978,12 @@ Result<Unit, DataError> seal_copy(const SealPlan& plan, const AtRestKey& key) {
   if (!path_exists(source)) return Unit{};
   const std::filesystem::path tmp = blob_temp_path(blob);
   const auto read_failed = [&](int err) {
-    return text_error("failed to read temp file " + source.string() + ": " + private_file::os_error(err));
+    return text_error("failed to read temp file " + held_folder::shown(source) + ": " +
+                      private_file::os_error(err));
   };
   const auto write_failed = [&](int err) {
-    return text_error("failed to write tmp blob " + tmp.string() + ": " + private_file::os_error(err));
+    return text_error("failed to write tmp blob " + held_folder::shown(tmp) + ": " +
+                      private_file::os_error(err));
   };
   // The plaintext is read and sealed a chunk at a time, so the database is never whole in
   // memory.
@@ -970,11 +1059,13 @@ Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle
                                     : "the database was still in use when Vek quit"});
     return std::optional<ExitOutcome>{};
   }
-  if (!still_the_locked_folder(handle)) {
-    // Its path now names another folder: nothing there is this run's to seal, nor to note.
-    log::warn(kLogTarget, "the data folder was moved or replaced while Vek ran; nothing in it was touched",
-              {{"path", data_dir.string()}});
-    return Err(text_error("the data folder " + data_dir.string() + " was moved or replaced while Vek ran"));
+  if (handle.held && !handle.held->at_its_path()) {
+    // The folder this run holds is sealed where it is now; the one at its path is not this
+    // run's and gets nothing.
+    const auto now = handle.held->where_now();
+    log::warn(
+        kLogTarget, "the data folder was moved while Vek ran; the exit step runs where it is now",
+        {{"path", handle.held->named().string()}, {"now", now ? now->string() : std::string("(removed)")}});
   }
   ExitStep at = ExitStep::Encrypt;
   auto outcome = finish_locked_part(handle, on, wait, at);

@@ -21,6 +21,7 @@
 #include "data/encrypt.h"
 #include "data/env.h"
 #include "data/error.h"
+#include "data/held_folder.h"
 #include "data/unique_fd.h"
 
 namespace vek::data::at_rest {
@@ -69,6 +70,9 @@ enum class SealPoint {
 using SealHook = std::function<void(SealPoint)>;
 
 struct AtRestHandle {
+  // The data directory as this run opened it: the paths below reach it through its
+  // descriptor, so they name the same files wherever the folder is moved.
+  std::shared_ptr<const held_folder::HeldFolder> held;
   std::filesystem::path db_path;    // <data dir>/vek.db
   std::filesystem::path blob_path;  // <data dir>/vek.db.age
   std::filesystem::path lock_path;  // <data dir>/vek.db.lock
@@ -135,6 +139,32 @@ using RestoreHook = std::function<void(RestorePoint)>;
 // user's alone.
 Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, KeyResolver key_source,
                                         const RestoreHook& hook = {});
+// The two halves of prepare: the folder taken (its locks, the paths through it), then the
+// files checked and restored. A start that finds the copy does not open still holds the
+// folder while it asks what to do.
+Result<AtRestHandle, DataError> hold(const std::filesystem::path& data_dir, KeyResolver key_source);
+Result<Unit, DataError> open_held(AtRestHandle& handle, const RestoreHook& hook = {});
+
+// Another copy that this run's key opens beside an encrypted copy that does not.
+enum class OtherCopy {
+  None,
+  Plain,   // the working database a session left, newer than any sealed copy
+  Backup,  // the previous copy, vek.db.age.bak
+};
+// What may stand in for the blob that failed to open (`failure`, from open_held): the
+// working database beside it, when the key is shown to be the user's (it opened the blob's
+// header, or it opens the .bak), else the .bak when the key opens it. Changes nothing.
+Result<OtherCopy, DataError> other_copy(AtRestHandle& handle, const DataError& failure);
+// The name the blob that does not open is kept under once the person chose another copy:
+// vek.db.age.unopened-<unix seconds> (with "-2", … when taken). No exit touches it.
+std::filesystem::path unopened_blob_path(const std::filesystem::path& blob,
+                                         std::chrono::system_clock::time_point now);
+// Uses the chosen copy: the .bak is restored into the working database first; then the blob
+// goes aside under `target` (or the next free name after it), and the exit seals a new one.
+// Gives where the blob went; a failure leaves the files as they were.
+Result<std::filesystem::path, DataError> use_other_copy(AtRestHandle& handle, OtherCopy copy,
+                                                        const std::filesystem::path& target,
+                                                        const RestoreHook& hook = {});
 
 // `OnlyBackup`: restores the working database from the .bak, which stays as it is (the exit
 // seals a new blob beside it). A .bak that does not open changes nothing.
@@ -142,6 +172,7 @@ Result<Unit, DataError> restore_from_backup(AtRestHandle& handle);
 
 // `OnlyTraces`: the person chose an empty database. A part of a copy is moved aside under
 // `vek.db.age.tmp.kept-<unix seconds>`, where no seal removes it; gives where, if it moved.
+// The paths these give back name the folder where it is now, for a person to read.
 Result<std::optional<std::filesystem::path>, DataError> start_empty(AtRestHandle& handle);
 
 // A start refused with `InUse` asks the running instance to show its window: the lock file's

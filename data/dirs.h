@@ -5,9 +5,11 @@
 // only reads the environment and the user database; callers create the folders.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "data/env.h"
+#include "data/held_folder.h"
 
 namespace vek::data::paths {
 
@@ -19,8 +21,30 @@ std::optional<std::filesystem::path> home_dir(const Env& env = Env::process());
 // ~/.config/vek). None when there is no home directory.
 std::optional<std::filesystem::path> platform_data_dir(const Env& env = Env::process());
 std::optional<std::filesystem::path> platform_config_dir(const Env& env = Env::process());
+// $XDG_STATE_HOME/vek (default ~/.local/state/vek): what the application keeps about its
+// folders outside them.
+std::optional<std::filesystem::path> platform_state_dir(const Env& env = Env::process());
 
-// `VEK_DATA_DIR` as given (even empty), else the platform data folder.
+// While a run holds its data folder, the data folder the environment names is reached
+// through it: data_dir and config_dir give paths through the held folder until the hold
+// ends, so a folder put at the path meanwhile is never written.
+class DataDirHold {
+ public:
+  DataDirHold() = default;
+  explicit DataDirHold(std::shared_ptr<const held_folder::HeldFolder> folder);
+  DataDirHold(DataDirHold&& other) noexcept;
+  DataDirHold& operator=(DataDirHold&& other) noexcept;
+  DataDirHold(const DataDirHold&) = delete;
+  DataDirHold& operator=(const DataDirHold&) = delete;
+  ~DataDirHold();
+
+ private:
+  void release();
+  std::shared_ptr<const held_folder::HeldFolder> folder_;
+};
+
+// `VEK_DATA_DIR` as given (even empty), else the platform data folder; through the held
+// folder while a hold of it lasts.
 std::optional<std::filesystem::path> data_dir(const Env& env = Env::process());
 
 // `VEK_CONFIG_DIR` when not empty, else `VEK_DATA_DIR`/config when that is not empty,

@@ -42,6 +42,28 @@ DataError from_age(const age::Error& e) {
   return msg("encryption error: ", e.message);
 }
 
+// A copy that does not open, with why: the start names the cause and offers what opens.
+DataError unopened(const age::Error& e) {
+  using Why = DataError::Unopened;
+  Why why = Why::Unknown;
+  switch (e.kind) {
+    case age::Error::Kind::IdentityParse: why = Why::KeyUnavailable; break;
+    case age::Error::Kind::Header: why = Why::Unreadable; break;
+    case age::Error::Kind::Payload: why = Why::Damaged; break;
+    case age::Error::Kind::Encrypt: why = Why::Unknown; break;
+    case age::Error::Kind::NoMatch:
+      switch (e.key) {
+        case age::Error::KeyCheck::Refused: why = Why::WrongKey; break;
+        case age::Error::KeyCheck::HeaderChanged: why = Why::Damaged; break;
+        case age::Error::KeyCheck::TooMuchWork: why = Why::TooMuchWork; break;
+        case age::Error::KeyCheck::Unknown: why = Why::Unreadable; break;
+      }
+      break;
+  }
+  const DataError text = from_age(e);
+  return DataError::encrypted_db_unreadable(text.fmt(), why);
+}
+
 struct CapturedPassphrase {
   std::mutex mu;
   bool captured = false;
@@ -311,7 +333,7 @@ int SealAhead::used() const {
 
 Result<Unit, DataError> decrypt(const age::Source& file, const AtRestKey& key, const age::Sink& plaintext) {
   auto opened = [](age::AgeResult<Unit> r) -> Result<Unit, DataError> {
-    if (!r) return Err(encrypt_detail::from_age(r.error()));
+    if (!r) return Err(encrypt_detail::unopened(r.error()));
     return Unit{};
   };
   if (auto* p = std::get_if<PassphraseKey>(&key.v))
@@ -325,7 +347,7 @@ Result<Unit, DataError> decrypt(const age::Source& file, const AtRestKey& key, c
 
 Result<Unit, DataError> check_key(std::span<const uint8_t> file_start, const AtRestKey& key) {
   auto checked = [](age::AgeResult<Unit> r) -> Result<Unit, DataError> {
-    if (!r) return Err(encrypt_detail::from_age(r.error()));
+    if (!r) return Err(encrypt_detail::unopened(r.error()));
     return Unit{};
   };
   if (auto* p = std::get_if<PassphraseKey>(&key.v))

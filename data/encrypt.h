@@ -136,6 +136,8 @@ class SealAhead {
   std::thread worker_;
 };
 
+// A copy that does not open fails as EncryptedDbUnreadable, saying why (a key that opens
+// nothing in it, damage, a header asking for too much work) beside the text.
 Result<Unit, DataError> decrypt(const age::Source& file, const AtRestKey& key, const age::Sink& plaintext);
 // Whether the key opens the file, from the start of it that holds the header; no payload is
 // decrypted. The failures are those of `decrypt`.

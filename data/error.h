@@ -76,8 +76,18 @@ struct DataError {
     std::string message;
     friend bool operator==(const SearchDir&, const SearchDir&) = default;
   };
+  // Why an encrypted copy did not open.
+  enum class Unopened : uint8_t {
+    Unknown,
+    KeyUnavailable,  // the key could not be had
+    WrongKey,        // the key opens nothing in the copy's header
+    Damaged,         // the key opened the header, but the header's MAC or a part of the rest fails
+    Unreadable,      // not a copy that can be read: no age file, or a header cut short or malformed
+    TooMuchWork,     // its header asks for more scrypt work than Vek allows
+  };
   struct EncryptedDbUnreadable {
     std::string message;
+    Unopened why = Unopened::Unknown;
     friend bool operator==(const EncryptedDbUnreadable&, const EncryptedDbUnreadable&) = default;
   };
   // Another running Vek holds the data folder's lock; the message names the folder.
@@ -120,7 +130,9 @@ struct DataError {
   static DataError notify(std::string m) { return {Notify{std::move(m)}}; }
   static DataError search(std::string m) { return {Search{std::move(m)}}; }
   static DataError search_dir(std::string m) { return {SearchDir{std::move(m)}}; }
-  static DataError encrypted_db_unreadable(std::string m) { return {EncryptedDbUnreadable{std::move(m)}}; }
+  static DataError encrypted_db_unreadable(std::string m, Unopened why = Unopened::Unknown) {
+    return {EncryptedDbUnreadable{std::move(m), why}};
+  }
   static DataError in_use(std::string m) { return {InUse{std::move(m)}}; }
   static DataError other(std::string m) { return {Other{std::move(m)}}; }
 

@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <list>
 #include <mutex>
 #include <unordered_map>
 
 #include "data/busy_wait.h"
+#include "data/held_folder.h"
 
 namespace vek::data::sql {
 
@@ -26,6 +28,44 @@ Error error_of(sqlite3* db, int rc) {
 }
 
 }  // namespace
+
+namespace sql_held_detail {
+namespace {
+
+// The system's file layer, except that a name through a held folder is used as it is given:
+// resolved, it would become the folder's path of that moment, and the log, the shared
+// memory and the removal of the log at the close would go to whatever folder is at that
+// path later.
+constexpr const char* kHeldVfs = "vek-held";
+
+sqlite3_vfs* system_vfs() {
+  static sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+  return base;
+}
+
+int held_full_pathname(sqlite3_vfs*, const char* name, int out_size, char* out) {
+  if (!held_folder::through_held(name)) return system_vfs()->xFullPathname(system_vfs(), name, out_size, out);
+  const size_t n = std::strlen(name);
+  if (n + 1 > static_cast<size_t>(out_size)) return SQLITE_CANTOPEN;
+  std::memcpy(out, name, n + 1);
+  return SQLITE_OK;
+}
+
+// The file layer a path opens with: the held one for a name through a held folder.
+const char* vfs_for(const std::string& path) {
+  if (!held_folder::through_held(path)) return nullptr;
+  static const bool registered = [] {
+    static sqlite3_vfs held = *system_vfs();
+    held.zName = kHeldVfs;
+    held.pNext = nullptr;
+    held.xFullPathname = held_full_pathname;
+    return sqlite3_vfs_register(&held, 0) == SQLITE_OK;
+  }();
+  return registered ? kHeldVfs : nullptr;
+}
+
+}  // namespace
+}  // namespace sql_held_detail
 
 int busy_timeout_ms() {
   const int pinned = pinned_busy_timeout().load();
@@ -297,7 +337,7 @@ SqlResult<Connection> Connection::open(const std::string& path, OpenMode mode) {
     case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
   }
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  const int rc = sqlite3_open_v2(path.c_str(), &db, flags, sql_held_detail::vfs_for(path));
   if (rc != SQLITE_OK) {
     Error e = error_of(db, rc);
     sqlite3_close_v2(db);

@@ -14,9 +14,6 @@ namespace vek::mcp {
 namespace {
 namespace answer_detail {
 
-constexpr const char* kUnreachableMessage =
-    "Vek is not running or AI agent access is disabled. Open Vek and enable Settings -> AI Agents.";
-
 nlohmann::json request_id(std::string_view line) {
   if (!is_valid_utf8(line)) return nullptr;
   // The JSON reader would skip a byte-order mark; the host's line must be JSON alone.
@@ -71,15 +68,12 @@ FirstLine read_first_line(int fd) {
   return out;
 }
 
-std::string unreachable_answer(const FirstLine& line) {
+std::string unreachable_answer(const FirstLine& line, std::string_view message) {
   nlohmann::json id = line.error ? nlohmann::json(nullptr) : answer_detail::request_id(line.bytes);
   // nlohmann::json keeps object members sorted by key, which is the order the answer is
   // written in (the id's own members included).
   nlohmann::json answer = {
-      {"error",
-       {{"code", -32000},
-        {"data", {{"code", "app_unreachable"}}},
-        {"message", answer_detail::kUnreachableMessage}}},
+      {"error", {{"code", -32000}, {"data", {{"code", "app_unreachable"}}}, {"message", message}}},
       {"id", std::move(id)},
       {"jsonrpc", "2.0"},
   };

@@ -31,8 +31,13 @@ struct FirstLine {
 // was left non-blocking by the host.
 FirstLine read_first_line(int fd);
 
+// The answer's message when nothing more is known: Vek is not running, or its agent access
+// is off.
+inline constexpr std::string_view kNotServingMessage =
+    "Vek is not running or AI agent access is disabled. Open Vek and enable Settings -> AI Agents.";
+
 // The answer line, line feed included, for a first line: its "id" member when the line
 // is one JSON object holding "id", else null.
-std::string unreachable_answer(const FirstLine& line);
+std::string unreachable_answer(const FirstLine& line, std::string_view message = kNotServingMessage);
 
 }  // namespace vek::mcp

@@ -20,6 +20,7 @@
 #include <variant>
 
 #include "mcp/answer.h"
+#include "mcp/holder.h"
 
 namespace vek::mcp {
 
@@ -224,7 +225,9 @@ Outcome relay(asio::io_context& io, const std::string& path, std::chrono::millis
   auto connected = connect_to_app(path);
   if (std::holds_alternative<ConnectError>(connected)) {
     // The host is told by the answer; a host gone already leaves nobody to tell.
-    (void)write_all(STDOUT_FILENO, unreachable_answer(read_first_line(STDIN_FILENO)));
+    const auto why = why_unreachable(path);
+    (void)write_all(STDOUT_FILENO,
+                    unreachable_answer(read_first_line(STDIN_FILENO), why ? *why : kNotServingMessage));
     return Outcome::Answered;
   }
   auto& fd = std::get<UniqueFd>(connected);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "agent/bridge/agent_dir.h"
+#include "data/held_folder.h"
 #include "data/sql.h"
 #include "log/log.h"
 
@@ -50,7 +51,8 @@ bool answers_on(const std::filesystem::path& path, std::chrono::milliseconds tim
 }
 
 std::string bind_error(const std::string& path, int err) {
-  return "failed to bind agent socket at " + path + ": " + os_error(err);
+  return "failed to bind agent socket at " + vek::data::held_folder::text_as_shown(path) + ": " +
+         os_error(err);
 }
 
 // The listening socket on the path, owner-only; the error is the spawn failure's text.
@@ -81,6 +83,49 @@ vek::Result<int, std::string> bind_agent_socket(const std::filesystem::path& pat
     return Err("failed to set agent socket permissions: " + os_error(err));
   }
   return fd;
+}
+
+// The socket file at the path; none when there is none.
+std::optional<std::pair<uint64_t, uint64_t>> socket_file_at(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return std::nullopt;
+  return std::pair<uint64_t, uint64_t>{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+// A loop accepting on a listener bound for the running server: its sessions count, show and
+// stop with the server's own.
+void serve_listener(const SupervisorInputs& in, AgentServerHandle& handle, int listener) {
+  socket::AcceptShared shared{handle.context, in.build_router,       in.presence,
+                              handle.counter, handle.cancel.child(), handle.completion.sender()};
+  socket::accept_loop(in.runtime, listener, std::move(shared), handle.accept_task.sender(),
+                      in.options.accept);
+  handle.bound = socket_file_at(handle.socket_path);
+}
+
+// The socket file of a running server removed or replaced (a clean-up of stale sockets, the
+// agent folder deleted): bound again, the folder made again first; the sessions open go on.
+// A failure is told once until a bind works again.
+void keep_socket(const SupervisorInputs& in, AgentServerHandle& handle) {
+  if (handle.bound && socket_file_at(handle.socket_path) == handle.bound) return;
+  const std::string path = vek::data::held_folder::shown(handle.socket_path);
+  if (!handle.loss_told)
+    log::warn(kLogTarget, "the agent socket was removed while the server ran; binding it again",
+              {{"path", path}});
+  auto folder = prepare_agent_dir(handle.socket_path.parent_path());
+  auto listener = folder ? bind_agent_socket(handle.socket_path)
+                         : vek::Result<int, std::string>(vek::Err(std::move(folder).error().message));
+  if (!listener) {
+    if (std::exchange(handle.loss_told, true)) return;
+    log::error(kLogTarget, "agent: the socket could not be bound again: " + listener.error());
+    if (in.tell_unreachable)
+      in.tell_unreachable("The agent socket " + path +
+                          " was removed while Vek ran, and it could not be made again: " + listener.error() +
+                          ". Turn AI agent access off and on in Settings, or restart Vek.");
+    return;
+  }
+  serve_listener(in, handle, *listener);
+  if (std::exchange(handle.loss_told, false))
+    log::info(kLogTarget, "agent socket bound again", {{"path", path}});
 }
 
 // Cancels what still runs, lets go of the database and removes the socket file.
@@ -138,14 +183,9 @@ void start_server(const SupervisorInputs& in) {
   }
   in.presence->start_listening();
   AgentServerHandle handle{path, CancelToken{}, CompletionReceiver{}, CompletionReceiver{}, *pool};
-  socket::AcceptShared shared{context,
-                              in.build_router,
-                              in.presence,
-                              std::make_shared<socket::SessionCounter>(0),
-                              handle.cancel.child(),
-                              handle.completion.sender()};
-  socket::accept_loop(in.runtime, *listener, std::move(shared), handle.accept_task.sender(),
-                      in.options.accept);
+  handle.context = context;
+  handle.counter = std::make_shared<socket::SessionCounter>(0);
+  serve_listener(in, handle, *listener);
   if (in.warm_up)
     in.runtime.spawn(
         [warm_up = in.warm_up, context, cancel = handle.cancel.child(), done = handle.completion.sender()] {
@@ -157,6 +197,7 @@ void start_server(const SupervisorInputs& in) {
     end_server(*refused);
     return;
   }
+  if (in.on_serving) in.on_serving(true);
   if (in.user_audit) in.user_audit("agent.enabled", "agent socket started");
 }
 
@@ -169,6 +210,7 @@ void stop_server(const SupervisorInputs& in) {
   handle->completion.wait_for(in.options.session_wait);
   end_server(*handle);
   handle.reset();
+  if (in.on_serving) in.on_serving(false);
   if (in.user_audit) in.user_audit("agent.disabled", "toggle disabled");
 }
 
@@ -205,6 +247,11 @@ std::optional<AgentServerHandle> AgentServerSlot::close() {
   return std::exchange(handle_, std::nullopt);
 }
 
+void AgentServerSlot::with_running(const std::function<void(AgentServerHandle&)>& f) {
+  std::lock_guard lock(mu_);
+  if (handle_ && !closed_) f(*handle_);
+}
+
 bool AgentServerSlot::closed() const {
   std::lock_guard lock(mu_);
   return closed_;
@@ -233,8 +280,12 @@ vek::Result<std::shared_ptr<vek::data::sql::Pool>, vek::data::DataError> open_re
 }
 
 std::thread start_agent_server(AgentAccessSwitch access, SupervisorInputs inputs) {
-  return std::thread([access = std::move(access), inputs = std::move(inputs)]() mutable {
-    supervisor_detail::supervise(std::move(access), inputs);
+  auto shared = std::make_shared<const SupervisorInputs>(std::move(inputs));
+  shared->runtime.run_every(shared->options.socket_check, [in = shared] {
+    in->slot->with_running([&](AgentServerHandle& handle) { supervisor_detail::keep_socket(*in, handle); });
+  });
+  return std::thread([access = std::move(access), in = shared]() mutable {
+    supervisor_detail::supervise(std::move(access), *in);
   });
 }
 

@@ -5,6 +5,7 @@
 // hook main calls at exit.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "agent/activity.h"
 #include "agent/cancel.h"
@@ -39,6 +41,13 @@ struct AgentServerHandle {
   // The read-only pool: closed at the stop so no connection of ours outlives the server
   // (one left open keeps the quit from folding the log and encrypting the database).
   std::shared_ptr<vek::data::sql::Pool> pool;
+  // What a listener bound again serves with, when something removed the socket file.
+  std::shared_ptr<const AgentContext> context{};
+  std::shared_ptr<socket::SessionCounter> counter{};
+  // The socket file bound last (device and inode); a file gone or another one under its
+  // name is bound again.
+  std::optional<std::pair<uint64_t, uint64_t>> bound{};
+  bool loss_told = false;  // a failure to bind again is told once
 };
 
 // The running server's handle; empty while none runs. The supervisor and the stop hook
@@ -49,6 +58,8 @@ class AgentServerSlot {
   // Keeps the handle; gives it back when the slot is closed.
   std::optional<AgentServerHandle> store(AgentServerHandle handle);
   std::optional<AgentServerHandle> take();
+  // Runs `f` on the running server's handle, under the slot's lock; nothing while none runs.
+  void with_running(const std::function<void(AgentServerHandle&)>& f);
   // Takes the handle and refuses every later one.
   std::optional<AgentServerHandle> close();
   bool running() const;
@@ -87,6 +98,8 @@ struct SupervisorOptions {
   std::chrono::milliseconds probe_timeout{300};
   // How long a stop waits for sessions to let go.
   std::chrono::milliseconds session_wait{2000};
+  // How often a running server looks whether its socket file is still there.
+  std::chrono::milliseconds socket_check{2000};
   socket::AcceptOptions accept;
 };
 
@@ -107,12 +120,18 @@ struct SupervisorInputs {
   AgentAuditHook user_audit;   // the server's own start and stop
   AgentAuditHook agent_audit;  // the sessions' connects and disconnects
   KeepAnswerHook keep;         // empty: nothing is kept across starts
+  // Tells the person that agents cannot reach the server any more, and why; empty: the log
+  // alone says it.
+  std::function<void(const std::string& why)> tell_unreachable;
+  // Told when the server starts listening (true) and when it stops (false); empty: nobody.
+  std::function<void(bool serving)> on_serving;
   SupervisorOptions options;
 };
 
 // Runs the supervisor on a thread of its own until the switch's publisher is gone; a
 // server running then keeps running. The switch is a blocking channel, so the supervisor
-// does not hold one of the runtime's workers while it waits.
+// does not hold one of the runtime's workers while it waits. Until the runtime stops, a
+// socket file removed under a running server (a clean-up of stale sockets) is bound again.
 std::thread start_agent_server(AgentAccessSwitch access, SupervisorInputs inputs);
 
 // The stop hook: closes the slot, cancels a running server, closes its idle database

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -81,6 +83,7 @@ class SupervisorBed {
     in.agent_audit = [this](const std::string& a, const std::string& d) {
       audits.add("agent " + a + " " + d);
     };
+    in.tell_unreachable = [this](const std::string& why) { told.add(why); };
     in.options = options;
     thread = bridge::start_agent_server(rx, std::move(in));
   }
@@ -113,6 +116,7 @@ class SupervisorBed {
   std::optional<AgentAccess::Sender> access;
   std::thread thread;
   Events audits;
+  Events told;  // what the window was told of agent access
 };
 
 bool serves(const fs::path& socket) {
@@ -366,6 +370,47 @@ TEST(Supervisor, TheQuitHookRemovesTheSocketAndRecordsNothing) {
   bed.access.reset();
   bed.thread.join();
   EXPECT_FALSE(fs::exists(bed.dir.socket));
+  EXPECT_EQ(bed.user_audits(), (std::vector<std::string>{kStarted}));
+}
+
+// A socket removed under a running server (a clean-up of stale sockets, the agent folder
+// deleted) is bound again while the open sessions go on; one that cannot be made again is
+// told once, and bound again once it can be.
+TEST(Supervisor, ASocketRemovedUnderARunningServerIsBoundAgain) {
+  SupervisorBed bed;
+  bed.options.socket_check = std::chrono::milliseconds(50);
+  bed.start();
+  bed.start_server();
+  auto open = connect_to(bed.dir.socket);
+  ASSERT_TRUE(open && open->send(initialize_line()) && open->read_line());
+  const auto until_served = [&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(fs::exists(bed.dir.socket) && serves(bed.dir.socket)))
+      if (std::chrono::steady_clock::now() > until) return false;
+    return true;
+  };
+  const std::pair<const char*, std::function<void()>> removals[] = {
+      {"the socket file", [&] { fs::remove(bed.dir.socket); }},
+      {"the agent folder", [&] { fs::remove_all(bed.dir.folder); }},
+  };
+  for (const auto& [what, remove] : removals) {
+    SCOPED_TRACE(what);
+    remove();
+    EXPECT_TRUE(until_served());
+    EXPECT_EQ(mode_of(bed.dir.folder) & 07777, 0700u);
+    EXPECT_EQ(mode_of(bed.dir.socket) & 07777, 0600u);
+  }
+  EXPECT_TRUE(open->send(initialize_line()) && open->read_line()) << "the session open before goes on";
+  EXPECT_TRUE(bed.told.all().empty());
+
+  // A file where the agent folder was: the socket cannot be made, and the window is told once.
+  fs::remove_all(bed.dir.folder);
+  std::ofstream(bed.dir.folder) << "not a folder";
+  ASSERT_TRUE(bed.told.wait_containing("could not be made again"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(bed.told.all().size(), 1u);
+  fs::remove(bed.dir.folder);
+  EXPECT_TRUE(until_served());
   EXPECT_EQ(bed.user_audits(), (std::vector<std::string>{kStarted}));
 }
 

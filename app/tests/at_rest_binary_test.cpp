@@ -297,6 +297,49 @@ TEST(BinaryAtRest, ASecondLaunchOnAFolderInUseIsToldAndChangesNothing) {
   EXPECT_FALSE(fs::exists(db));
 }
 
+// The data folder moved away while Vek runs, another put at its path: a second launch on the
+// path is refused and says where the folder went, the first seals its data there at its
+// quit, and a launch after that asks before it opens the folder now at the path. Nothing
+// reaches that folder.
+TEST(BinaryAtRest, AFolderMovedWhileVekRunsIsSealedWhereItWentAndLaterStartsSayWhere) {
+  Sandbox box;
+  expect_ran_to_the_window(run_vek(box, {.env = {kPassphrase}}));
+  const fs::path moved = box.root() / "moved away";
+  VekProcess first = VekProcess::start(box, {.env = {kPassphrase}, .quit_when_shown = false});
+  ASSERT_TRUE(first.wait_for_stderr(kWindowShown)) << first.err();
+  fs::rename(box.data_dir(), moved);
+  fs::create_directory(box.data_dir());
+  ASSERT_TRUE(first.wait_for_stderr("the data folder was moved while Vek runs")) << first.err();
+
+  Outcome second = run_vek(box, {.env = {kPassphrase}, .quit_when_shown = false});
+  EXPECT_EQ(second.exit, (Exit{0, 0})) << describe(second.exit) << "\n" << second.err;
+  EXPECT_NE(second.err.find("Vek is already open on your data folder, which was moved from " +
+                            box.data_dir().string() + " to " + moved.string()),
+            std::string::npos)
+      << second.err;
+  EXPECT_EQ(second.err.find(kWindowShown), std::string::npos);
+  EXPECT_TRUE(first.wait_for_stderr("another start asked for this window")) << first.err();
+
+  first.send(SIGTERM);
+  const Exit exit = first.wait();
+  EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << first.err();
+  EXPECT_NE(first.err().find("encryption at rest on exit: EncryptedAtRest"), std::string::npos)
+      << first.err();
+  EXPECT_TRUE(fs::is_empty(box.data_dir())) << "nothing reached the folder put at the path";
+  EXPECT_FALSE(fs::exists(moved / "vek.db"));
+  const std::string blob = data::testing::read_text(moved / "vek.db.age");
+  EXPECT_TRUE(data::at_rest::decrypt_with_passphrase(
+                  {reinterpret_cast<const uint8_t*>(blob.data()), blob.size()}, *kPassphrase.second)
+                  .ok());
+
+  // Without a display the question is declined: the start ends and changes nothing.
+  Outcome third = run_vek(box, {.env = {kPassphrase}});
+  EXPECT_EQ(third.exit, (Exit{1, 0})) << describe(third.exit) << "\n" << third.err;
+  EXPECT_NE(third.err.find("Your data is in another folder"), std::string::npos) << third.err;
+  EXPECT_NE(third.err.find(moved.string()), std::string::npos) << third.err;
+  EXPECT_TRUE(fs::is_empty(box.data_dir()));
+}
+
 // The lock file is only the door bell: a script that removes, moves or replaces it while
 // Vek runs does not let a second Vek in. The second is told and changes nothing; the first
 // still seals every write at its quit.

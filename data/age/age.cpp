@@ -92,7 +92,11 @@ std::optional<FileKey> unwrap_body(const Key32& wrap_key, const std::vector<uint
   return key;
 }
 
-Error no_match(std::string message) { return age_error(Error::Kind::NoMatch, std::move(message)); }
+Error no_match(std::string message, Error::KeyCheck key = Error::KeyCheck::Unknown) {
+  Error e = age_error(Error::Kind::NoMatch, std::move(message));
+  e.key = key;
+  return e;
+}
 
 // What one stanza gives: none when it is not of the key's type or does not open with it.
 using Unwrapped = AgeResult<std::optional<FileKey>>;
@@ -149,11 +153,12 @@ class ScryptUnwrapper {
       return Err(no_match("invalid scrypt work factor"));
     const int log_n = std::stoi(wf);
     if (log_n > cap_)
-      return Err(no_match("scrypt work factor too large: " + wf + " (at most " + std::to_string(cap_) + ")"));
+      return Err(no_match("scrypt work factor too large: " + wf + " (at most " + std::to_string(cap_) + ")",
+                          Error::KeyCheck::TooMuchWork));
     Key32 wrap_key;
     if (!scrypt_age(passphrase_, *salt, log_n, wrap_key.b)) return Err(no_match("scrypt failed"));
     auto key = unwrap_body(wrap_key, st.body);
-    if (!key) return Err(no_match("incorrect passphrase"));
+    if (!key) return Err(no_match("incorrect passphrase", Error::KeyCheck::Refused));
     return key;
   }
 
@@ -170,8 +175,9 @@ AgeResult<FileKey> unlock(std::span<const uint8_t> file, const Header& h, const 
     VEK_TRY(key, unwrap(st, h));
     if (key) break;
   }
-  if (!key) return Err(no_match("no identity matched any of the recipients"));
-  if (!header_mac_matches(file, h, *key)) return Err(no_match("bad header MAC"));
+  if (!key) return Err(no_match("no identity matched any of the recipients", Error::KeyCheck::Refused));
+  if (!header_mac_matches(file, h, *key))
+    return Err(no_match("bad header MAC", Error::KeyCheck::HeaderChanged));
   return std::move(*key);
 }
 

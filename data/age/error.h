@@ -15,8 +15,12 @@ struct Error {
     Payload,        // damaged or truncated payload
     Encrypt,        // setting up the encryption failed
   };
+  // What a NoMatch says of the key: it opened no stanza, it opened one but the header's
+  // MAC fails (the header was changed), or the header asks for more work than allowed.
+  enum class KeyCheck { Unknown, Refused, HeaderChanged, TooMuchWork };
   Kind kind;
   std::string message;
+  KeyCheck key = KeyCheck::Unknown;
 };
 
 template <class T>

@@ -14,6 +14,7 @@
 #include "core/name_rule.h"
 #include "core/note_file.h"
 #include "core/unicode.h"
+#include "data/held_folder.h"
 #include "data/notes_vault/log_target.h"
 #include "data/notes_vault/vault.h"
 #include "log/log.h"
@@ -152,8 +153,8 @@ vek::Result<Placed, DataError> rename_no_replace(const fs::path& from, const fs:
   }
   if (err == EEXIST) return Placed::Taken;
   if (err == EXDEV) return Placed::OtherVolume;
-  return Err(
-      DataError::io("cannot move " + from.string() + " to " + to.string() + ": " + std::strerror(err)));
+  return Err(DataError::io("cannot move " + held_folder::shown(from) + " to " + held_folder::shown(to) +
+                           ": " + std::strerror(err)));
 }
 
 }  // namespace
@@ -165,12 +166,14 @@ vek::Result<std::shared_ptr<DiskVault>, DataError> DiskVault::open(const fs::pat
                                                                    std::shared_ptr<const Clock> clock) {
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return Err(DataError::io("cannot create " + folder.string() + ": " + ec.message()));
-  fs::path root = fs::canonical(folder, ec);
-  if (ec) root = folder;
+  if (ec) return Err(DataError::io("cannot create " + held_folder::shown(folder) + ": " + ec.message()));
+  // A folder reached through the held data folder stays so: resolved, it would name the
+  // place the data folder had at this moment.
+  const fs::path root = held_folder::resolved(folder);
   for (const char* sub : {"attachments", ".vek", ".trash"}) {
     fs::create_directories(root / sub, ec);
-    if (ec) return Err(DataError::io("cannot create " + (root / sub).string() + ": " + ec.message()));
+    if (ec)
+      return Err(DataError::io("cannot create " + held_folder::shown(root / sub) + ": " + ec.message()));
   }
 
   VaultMeta meta;
@@ -179,7 +182,7 @@ vek::Result<std::shared_ptr<DiskVault>, DataError> DiskVault::open(const fs::pat
       meta = std::move(*decoded);
     } else {
       log::warn(kLogTarget, "unreadable vault.json; starting with an empty digest cache",
-                {{"path", meta_file(root).string()}, {"error", decoded.error().message}});
+                {{"path", held_folder::shown(meta_file(root))}, {"error", decoded.error().message}});
     }
   }
   meta.version = VaultMeta::kVersion;
@@ -216,7 +219,7 @@ void DiskVault::save_meta() {
   out.flush();
   if (!out) {
     log::warn(kLogTarget, "vault.json write failed",
-              {{"error", "cannot write " + meta_file(root()).string()}});
+              {{"error", "cannot write " + held_folder::shown(meta_file(root()))}});
     return;
   }
   meta().dirty = false;
@@ -312,7 +315,7 @@ vek::Result<std::string, DataError> DiskVault::place_new_file(const std::string&
       std::error_code ignored;
       fs::remove(tmp, ignored);
       if (!placed) return Err(std::move(placed).error());
-      return Err(DataError::io("cannot move " + tmp.string() + " into place"));
+      return Err(DataError::io("cannot move " + held_folder::shown(tmp) + " into place"));
     }
     // Taken since the look: the next " (n)" name.
     refused.push_back(candidate);
@@ -355,7 +358,7 @@ vek::Result<vek::Unit, DataError> DiskVault::move_to_trash(const core::UserEvent
   const fs::path trash = root() / ".trash";
   std::error_code ec;
   fs::create_directories(trash, ec);
-  if (ec) return Err(DataError::io("cannot create " + trash.string() + ": " + ec.message()));
+  if (ec) return Err(DataError::io("cannot create " + held_folder::shown(trash) + ": " + ec.message()));
   const std::string stem = file_stem(*relative);
   for (uint64_t n = 1;; ++n) {
     const fs::path dest = trash / (n == 1 ? stem + ".md" : stem + " (" + std::to_string(n) + ").md");
@@ -365,9 +368,10 @@ vek::Result<vek::Unit, DataError> DiskVault::move_to_trash(const core::UserEvent
     // Another volume: copy (never over an existing file), then remove the original.
     fs::copy_file(source, dest, fs::copy_options::none, ec);
     if (ec == std::errc::file_exists) continue;
-    if (ec) return Err(DataError::io("cannot copy " + source.string() + " to .trash: " + ec.message()));
+    if (ec)
+      return Err(DataError::io("cannot copy " + held_folder::shown(source) + " to .trash: " + ec.message()));
     fs::remove(source, ec);
-    if (ec) return Err(DataError::io("cannot remove " + source.string() + ": " + ec.message()));
+    if (ec) return Err(DataError::io("cannot remove " + held_folder::shown(source) + ": " + ec.message()));
     return vek::Unit{};
   }
 }

@@ -12,6 +12,7 @@
 
 #include "core/note_file.h"
 #include "core/unicode.h"
+#include "data/held_folder.h"
 #include "data/notes_vault/ingest.h"
 #include "data/notes_vault/log_target.h"
 #include "data/notes_vault/snapshot.h"
@@ -98,7 +99,7 @@ vek::Result<FileStep, DataError> settle_file(const fs::path& path, const VaultSn
   const std::optional<std::string> key = vault_key(vault.root(), path);
   if (!key || !vault.contains(path)) return FileStep{};
   const std::optional<std::string> bytes = reconcile_read(path);
-  if (!bytes) return Err(DataError::io("cannot read " + path.string()));
+  if (!bytes) return Err(DataError::io("cannot read " + held_folder::shown(path)));
   if (bytes->empty()) return FileStep{Outcome::Skipped, vault.note_id_for_path(*key)};
 
   const std::string text = core::unicode::to_valid_utf8(*bytes);
@@ -162,7 +163,7 @@ void settle_files(const std::vector<fs::path>& files, const VaultSnapshot& snap,
     }
     ++report.failed;
     log::warn(kLogTarget, "note file could not be reconciled",
-              {{"path", path.string()}, {"error", step.error().fmt()}});
+              {{"path", held_folder::shown(path)}, {"error", step.error().fmt()}});
     if (auto key = vault_key(vault.root(), path))
       if (auto id = vault.note_id_for_path(*key)) present.insert(*id);
   }
@@ -226,7 +227,7 @@ vek::Result<ReconcileReport, DataError> reconcile(DiskVault& vault, const Sqlite
     vault.save_meta();
   }
   log::info(kLogTarget, "notes vault reconciled",
-            {{"root", vault.root().string()},
+            {{"root", held_folder::shown(vault.root())},
              {"imported", std::to_string(report.imported)},
              {"exported", std::to_string(report.exported)},
              {"rewritten", std::to_string(report.rewritten)},

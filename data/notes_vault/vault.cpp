@@ -1,6 +1,7 @@
 #include "data/notes_vault/vault.h"
 
 #include <algorithm>
+#include <set>
 #include <system_error>
 
 #include "core/name_rule.h"
@@ -52,6 +53,12 @@ bool stays_under(const std::filesystem::path& root, const std::filesystem::path&
   return !rel.empty() && *rel.begin() != ".." && rel != ".";
 }
 
+// The last part of a vault-relative path.
+std::string file_name_of(std::string_view relative) {
+  const size_t slash = relative.rfind('/');
+  return std::string(slash == std::string_view::npos ? relative : relative.substr(slash + 1));
+}
+
 }  // namespace
 
 std::optional<std::string> unique_note_path(const std::filesystem::path& vault_root, std::string_view folder,
@@ -63,6 +70,20 @@ std::optional<std::string> unique_note_path(const std::filesystem::path& vault_r
   auto candidate_for = [&](const std::string& file_name) {
     return folder.empty() ? file_name : std::string(folder) + "/" + file_name;
   };
+  // The names in the folder as the name rule compares them: on a file system that folds
+  // letter case or normalises, a name that reads like another is that other file.
+  std::set<std::string> keys_taken;
+  {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(vault_root / std::string(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (current_path && candidate_for(name) == *current_path) continue;
+      keys_taken.insert(core::name_rule::key(name));
+    }
+  }
+  for (const std::string& refused : also_taken)
+    keys_taken.insert(core::name_rule::key(file_name_of(refused)));
   std::string candidate = candidate_for(safe + ".md");
   for (uint64_t n = 2;; ++n) {
     const std::filesystem::path full = vault_root / candidate;
@@ -70,10 +91,11 @@ std::optional<std::string> unique_note_path(const std::filesystem::path& vault_r
     // Any failure to read the entry's status, above all a missing file, means free.
     std::error_code ec;
     const auto st = std::filesystem::status(full, ec);
-    const bool taken = (!ec && std::filesystem::exists(st)) ||
-                       std::find(also_taken.begin(), also_taken.end(), candidate) != also_taken.end();
+    const bool refused = std::find(also_taken.begin(), also_taken.end(), candidate) != also_taken.end();
+    if (current_path && *current_path == candidate && !refused) return candidate;
+    const bool taken = (!ec && std::filesystem::exists(st)) || refused ||
+                       keys_taken.contains(core::name_rule::key(file_name_of(candidate)));
     if (!taken) return candidate;
-    if (current_path && *current_path == candidate) return candidate;
     candidate = candidate_for(safe + " (" + std::to_string(n) + ").md");
   }
 }

@@ -21,6 +21,10 @@ namespace vek::data::notes_vault {
 // The first of "<stem>.md", "<stem> (2).md", "<stem> (3).md", … inside `folder` (empty
 // for the vault's top level) that no entry of the vault occupies, or that equals
 // `current_path` exactly (the note's own file). Relative to the root, "/" between parts.
+// An entry occupies every name that reads like its own as the name rule compares names
+// (core::name_rule::key): "Café" with a combining accent or precomposed, "ﬁle" and "file",
+// fullwidth and plain letters, letter case; a file system that folds or normalises names
+// would take them for one file.
 //
 // Titles reach the stem, agents' titles included, so the stem is made safe first: path
 // separators and NUL are dropped, runs of dots become one dot, leading and trailing dots

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "core/datetime.h"
+#include "data/held_folder.h"
 #include "data/repo/prices.h"
 #include "data/repo/transactions.h"
 #include "data/sql.h"
@@ -43,9 +44,7 @@ Registry& registry() {
 
 std::string canonical(const std::string& path) {
   if (path.empty() || path == ":memory:" || path.starts_with("file:")) return {};
-  std::error_code ec;
-  auto c = std::filesystem::weakly_canonical(path, ec);
-  return ec ? path : c.string();
+  return held_folder::resolved(path).string();
 }
 
 // The stored text of a row, column by column with its storage class, as one number.

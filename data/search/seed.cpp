@@ -4,33 +4,58 @@
 
 #include "data/repo/accounts.h"
 #include "data/repo/securities.h"
+#include "data/repo/tags.h"
 #include "data/search/log_target.h"
 #include "log/log.h"
 
 namespace vek::data::search {
 
-void seed_symbol_index(const std::vector<core::Security>& securities,
-                       const std::vector<core::Account>& accounts, Index& index) {
-  for (const core::Security& s : securities) {
+vek::Result<vek::Unit, DataError> refill(Index& index, const SeedLists& lists) {
+  index.clear();
+  // Without the marker the next start would take the index for one of another schema and
+  // make it anew.
+  VEK_TRY(index.write_schema_version());
+  for (const core::Security& s : lists.securities) {
     const std::string& ticker = s.ticker ? *s.ticker : s.id.str();
     if (auto r = index.add_security_doc(s.id, ticker, s.name, s.kind); !r)
       log::debug(kLogTarget, "seed add_security failed for " + s.id.str() + ": " + r.error().fmt());
   }
-  for (const core::Account& a : accounts) {
+  for (const core::Account& a : lists.accounts) {
     const std::string& label = a.nickname ? *a.nickname : a.id.str();
     if (auto r = index.add_account_doc(a.id, label); !r)
       log::debug(kLogTarget, "seed add_account failed for " + a.id.str() + ": " + r.error().fmt());
   }
-  if (auto r = index.commit(); !r) log::warn(kLogTarget, "symbol index commit failed: " + r.error().fmt());
-  log::info(kLogTarget, "symbol index seeded (" + std::to_string(securities.size()) + " securities, " +
-                            std::to_string(accounts.size()) + " accounts)");
+  for (const TagDocument& t : lists.tags) {
+    if (auto r = index.upsert_tag(t.id, t.name, t.tickers); !r)
+      log::debug(kLogTarget, "seed add_tag failed for " + t.id.str() + ": " + r.error().fmt());
+  }
+  return index.commit();
+}
+
+void seed_symbol_index(const SeedLists& lists, Index& index) {
+  if (auto r = refill(index, lists); !r)
+    log::warn(kLogTarget, "symbol index commit failed: " + r.error().fmt());
+  log::info(kLogTarget, "symbol index seeded (" + std::to_string(lists.securities.size()) + " securities, " +
+                            std::to_string(lists.accounts.size()) + " accounts, " +
+                            std::to_string(lists.tags.size()) + " tags)");
+}
+
+SeedLists read_seed_lists(const SqliteRepository& repo) {
+  SeedLists lists;
+  if (auto s = repo::list_securities(repo)) lists.securities = std::move(*s);
+  if (auto a = repo::list_accounts(repo)) lists.accounts = std::move(*a);
+  if (auto tags = repo::list_tags(repo)) {
+    for (core::Tag& tag : *tags) {
+      auto tickers = repo::tag_member_tickers(repo, tag.id);
+      lists.tags.push_back(
+          {tag.id, std::move(tag.name), tickers ? std::move(*tickers) : std::vector<std::string>{}});
+    }
+  }
+  return lists;
 }
 
 void seed_from_repository(const SqliteRepository& repo, const RuntimeHandle& runtime, Index& index) {
-  auto securities = runtime.block_on([&] { return repo::list_securities(repo); });
-  auto accounts = runtime.block_on([&] { return repo::list_accounts(repo); });
-  seed_symbol_index(securities ? *securities : std::vector<core::Security>{},
-                    accounts ? *accounts : std::vector<core::Account>{}, index);
+  seed_symbol_index(runtime.block_on([&] { return read_seed_lists(repo); }), index);
 }
 
 }  // namespace vek::data::search

@@ -1,24 +1,48 @@
 #pragma once
-// Filling a new or rebuilt index at start-up: one document per security and per account,
-// then one commit. Blocking: run it off the window's thread and off the runtime's workers.
+// Filling the index from the database: at start-up and when the person asks for a rebuild,
+// every document goes and the schema marker, one document per security, account and tag,
+// then one commit. The marker stays, so the next start keeps the index instead of making a
+// new one. Blocking: run it off the window's thread and off the runtime's workers.
 
+#include <string>
 #include <vector>
 
+#include "core/ids.h"
 #include "core/records.h"
+#include "core/result.h"
+#include "data/error.h"
 #include "data/repo/repository.h"
 #include "data/runtime.h"
 #include "data/search/index.h"
 
 namespace vek::data::search {
 
-// Adds every security (its ticker, or its id without one) and every account (its
-// nickname, or its id), skipping a document that fails, then commits. Logs the counts it
-// was given, also after a failed commit.
-void seed_symbol_index(const std::vector<core::Security>& securities,
-                       const std::vector<core::Account>& accounts, Index& index);
+// A tag as the index holds it: its name and the tickers it marks.
+struct TagDocument {
+  core::TagId id;
+  std::string name;
+  std::vector<std::string> tickers;
+};
 
-// The seed job: reads the securities and accounts on the runtime (a failed read counts
-// as an empty list), then seeds. Never from a worker of `runtime`.
+// What the index is filled from.
+struct SeedLists {
+  std::vector<core::Security> securities;
+  std::vector<core::Account> accounts;
+  std::vector<TagDocument> tags;
+};
+
+// Empties the index, writes the schema marker and adds every security (its ticker, or its id
+// without one), account (its nickname, or its id) and tag, skipping a document that fails
+// (logged), then commits. The marker or the commit failing is the error.
+vek::Result<vek::Unit, DataError> refill(Index& index, const SeedLists& lists);
+
+// refill with a failure logged; logs the counts it was given, also after a failed commit.
+void seed_symbol_index(const SeedLists& lists, Index& index);
+
+// The lists as the repository holds them now; a failed read counts as an empty list.
+SeedLists read_seed_lists(const SqliteRepository& repo);
+
+// The seed job: reads the lists on the runtime, then seeds. Never from a worker of `runtime`.
 void seed_from_repository(const SqliteRepository& repo, const RuntimeHandle& runtime, Index& index);
 
 }  // namespace vek::data::search

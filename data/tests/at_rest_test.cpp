@@ -1058,22 +1058,31 @@ TEST_F(AtRestFixture, ALockFileThatCannotBeOpenedDoesNotStopAStart) {
 
 // A folder moved away while Vek runs takes the run's files with it: the exit touches
 // nothing in the folder that now has the name.
-TEST_F(AtRestFixture, AFolderMovedAwayWhileVekRunsIsNotSealedIntoTheNewOne) {
+// The run's files are reached through the folder it opened: moved away, with another one put
+// at its path, the folder still takes the run's writes and its seal, and the new one nothing.
+TEST_F(AtRestFixture, AFolderMovedAwayWhileVekRunsIsSealedWhereItWent) {
   const auto moved = scratch / "moved";
   seed_blob("sealed");
   auto first = prepare(dir.path(), resolver());
   ASSERT_TRUE(first.ok()) << first.error().fmt();
+  ASSERT_TRUE(first->held);
   std::filesystem::rename(dir.path(), moved);
   std::filesystem::create_directory(dir.path());
   make_db(db(), "another folder");
   const auto before = folder_state(dir.path());
+  EXPECT_FALSE(first->held->at_its_path());
+  EXPECT_EQ(first->held->where_now(), moved);
+  // A write of the run after the move.
+  Sqlite(first->db_path).exec("UPDATE settings SET value = 'written after the move' WHERE key = 'marker'");
 
   auto out = finish_on_exit(std::move(first).value(), nullptr, true, fake_env({}));
-  ASSERT_FALSE(out.ok());
-  EXPECT_NE(out.error().fmt().find("was moved or replaced while Vek ran"), std::string::npos)
-      << out.error().fmt();
+  ASSERT_TRUE(out.ok()) << out.error().fmt();
+  EXPECT_EQ(*out, std::optional<ExitOutcome>(ExitOutcome::EncryptedAtRest));
   EXPECT_EQ(folder_state(dir.path()), before);
-  EXPECT_EQ(marker_of(moved / "vek.db"), "sealed") << "the run's working copy stays with its folder";
+  EXPECT_EQ(blob_marker(moved / "vek.db.age", key, scratch), "written after the move");
+  EXPECT_EQ(blob_marker(moved / "vek.db.age.bak", key, scratch), "sealed");
+  EXPECT_FALSE(path_exists(moved / "vek.db"));
+  EXPECT_FALSE(path_exists(moved / "vek.db-wal"));
 }
 
 // ---- the seal against another process in the folder ----
@@ -1390,6 +1399,157 @@ TEST(AtRestPaths, NamesAndFolders) {
   EXPECT_FALSE(path_exists(dir / "nope"));
   auto url = open_decrypted(dir / "missing.age", dir / "vek.db", AtRestKey{PassphraseKey{Secret("x")}});
   EXPECT_EQ(url.value(), "sqlite://" + (dir / "vek.db").string() + "?mode=rwc");
+}
+
+// ---- a copy that does not open ----
+
+// The scrypt work factor of a passphrase copy raised to `log_n` in its header: a header that
+// asks for more memory than is allowed, refused before any work.
+void raise_work_factor(const std::filesystem::path& copy, int log_n) {
+  std::string bytes = testing::read_text(copy);
+  const size_t line = bytes.find("-> scrypt ");
+  ASSERT_NE(line, std::string::npos);
+  const size_t end = bytes.find('\n', line);
+  const size_t space = bytes.rfind(' ', end);
+  bytes.replace(space + 1, end - space - 1, std::to_string(log_n));
+  testing::write_bytes(copy, bytes);
+}
+
+// Each way a copy fails to open is named as it is, and the start is offered the copy beside
+// it that this key opens, the newest first: nothing changes until that is chosen.
+TEST_F(AtRestFixture, EachCopyThatDoesNotOpenIsNamedAndTheCopyThatOpensIsOffered) {
+  using Why = DataError::Unopened;
+  const AtRestKey right{PassphraseKey{Secret("right")}};
+  const AtRestKey typo{PassphraseKey{Secret("rihgt")}};
+  const auto cut_to = [](size_t keep) {
+    return [keep](const std::filesystem::path& p) {
+      testing::write_bytes(p, testing::read_text(p).substr(0, keep));
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> damage;
+    const AtRestKey* run_key;
+    Why why;
+  };
+  const Case cases[] = {
+      {"a wrong passphrase", [](const std::filesystem::path&) {}, &typo, Why::WrongKey},
+      {"cut to one byte", cut_to(1), &right, Why::Unreadable},
+      {"cut to half", [&](const std::filesystem::path& p) { cut_to(std::filesystem::file_size(p) / 2)(p); },
+       &right, Why::Damaged},
+      {"a bit flipped in the payload",
+       [](const std::filesystem::path& p) {
+         std::string bytes = testing::read_text(p);
+         bytes[bytes.size() * 3 / 4] ^= 0x10;
+         testing::write_bytes(p, bytes);
+       },
+       &right, Why::Damaged},
+      {"a work factor over the limit", [](const std::filesystem::path& p) { raise_work_factor(p, 30); },
+       &right, Why::TooMuchWork},
+  };
+  for (const Case& c : cases) {
+    for (const bool with_bak : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (with_bak ? ", with the previous copy" : ", without it"));
+      for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        std::filesystem::remove_all(e.path());
+      if (with_bak) {
+        seed_blob_under("previous", right);
+        std::filesystem::rename(blob(), bak());
+      }
+      {
+        // Large enough for several payload chunks.
+        const auto src = scratch / "seed.db";
+        std::filesystem::remove(src);
+        make_db(src, "current");
+        Sqlite(src).exec("CREATE TABLE pad(x BLOB); INSERT INTO pad VALUES (randomblob(300000))");
+        ASSERT_TRUE(write_blob(blob(), src, right).ok());
+      }
+      c.damage(blob());
+      const auto before = folder_state(dir.path());
+
+      auto held = hold(dir.path(), [&c]() -> Result<AtRestKey, DataError> { return c.run_key->clone(); });
+      ASSERT_TRUE(held.ok()) << held.error().fmt();
+      auto opened = open_held(*held);
+      ASSERT_FALSE(opened.ok());
+      const auto* unopened = opened.error().as<DataError::EncryptedDbUnreadable>();
+      ASSERT_NE(unopened, nullptr) << opened.error().debug();
+      EXPECT_EQ(unopened->why, c.why) << unopened->message;
+      auto other = other_copy(*held, opened.error());
+      ASSERT_TRUE(other.ok()) << other.error().fmt();
+      const bool offered = with_bak && c.run_key == &right;
+      EXPECT_EQ(*other, offered ? OtherCopy::Backup : OtherCopy::None);
+      auto after = folder_state(dir.path());
+      after.erase("vek.db.lock");
+      EXPECT_EQ(after, before) << "nothing changes before the person chooses";
+      if (!offered) continue;
+
+      auto aside =
+          use_other_copy(*held, *other, unopened_blob_path(blob(), std::chrono::system_clock::now()));
+      ASSERT_TRUE(aside.ok()) << aside.error().fmt();
+      EXPECT_TRUE(aside->filename().string().starts_with("vek.db.age.unopened-")) << *aside;
+      EXPECT_EQ(testing::read_text(*aside), before.at("vek.db.age")) << "the copy that does not open is kept";
+      EXPECT_EQ(marker_of(db()), "previous");
+      auto out = finish_on_exit(std::move(held).value(), nullptr, true, fake_env({}));
+      ASSERT_TRUE(out.ok()) << out.error().fmt();
+      EXPECT_EQ(blob_marker(blob(), right, scratch), "previous");
+      EXPECT_EQ(testing::read_text(bak()), before.at("vek.db.age.bak")) << "the copy restored from stays";
+      EXPECT_TRUE(path_exists(*aside));
+    }
+  }
+}
+
+// The copy replaced by one under another passphrase while a run had the plain database: the
+// newer plain copy is offered to the key that opens the user's previous copy, never to a
+// mistyped one, nor without a copy that shows the key is the user's.
+TEST_F(AtRestFixture, APlainDatabaseBesideAForeignCopyIsOfferedOnlyToTheUsersKey) {
+  const AtRestKey right{PassphraseKey{Secret("right")}};
+  const AtRestKey typo{PassphraseKey{Secret("rihgt")}};
+  const AtRestKey foreign{PassphraseKey{Secret("another machine")}};
+  struct Case {
+    const char* what;
+    bool bak;
+    const AtRestKey* run_key;
+    OtherCopy offered;
+  };
+  const Case cases[] = {
+      {"the user's passphrase, the previous copy there", true, &right, OtherCopy::Plain},
+      {"a typo, the previous copy there", true, &typo, OtherCopy::None},
+      {"the user's passphrase, no previous copy", false, &right, OtherCopy::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      std::filesystem::remove_all(e.path());
+    if (c.bak) {
+      seed_blob_under("previous", right);
+      std::filesystem::rename(blob(), bak());
+    }
+    seed_blob_under("from another machine", foreign);
+    make_db(db(), "latest");
+    const auto before = folder_state(dir.path());
+
+    auto held = hold(dir.path(), [&c]() -> Result<AtRestKey, DataError> { return c.run_key->clone(); });
+    ASSERT_TRUE(held.ok()) << held.error().fmt();
+    auto opened = open_held(*held);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().as<DataError::EncryptedDbUnreadable>()->why, DataError::Unopened::WrongKey);
+    auto other = other_copy(*held, opened.error());
+    ASSERT_TRUE(other.ok()) << other.error().fmt();
+    EXPECT_EQ(*other, c.offered);
+    auto after = folder_state(dir.path());
+    after.erase("vek.db.lock");
+    EXPECT_EQ(after, before);
+    if (c.offered == OtherCopy::None) continue;
+
+    auto aside = use_other_copy(*held, *other, unopened_blob_path(blob(), std::chrono::system_clock::now()));
+    ASSERT_TRUE(aside.ok()) << aside.error().fmt();
+    EXPECT_EQ(blob_marker(*aside, foreign, scratch), "from another machine");
+    auto out = finish_on_exit(std::move(held).value(), nullptr, true, fake_env({}));
+    ASSERT_TRUE(out.ok()) << out.error().fmt();
+    EXPECT_EQ(blob_marker(blob(), right, scratch), "latest");
+    EXPECT_EQ(blob_marker(bak(), right, scratch), "previous");
+    EXPECT_FALSE(path_exists(db()));
+  }
 }
 
 }  // namespace

@@ -274,6 +274,46 @@ TEST(DiskVaultWriter, LongWideTitlesStillGetAFile) {
   EXPECT_EQ(written->stem().string().size(), 240u);  // 80 whole characters of 3 bytes
 }
 
+// Two titles that read alike get two names that stay apart on a file system that folds case
+// or normalises: the second is numbered as an exact repeat would be, and a file already
+// there under a look-alike name, written by hand, counts as well.
+TEST(DiskVaultWriter, TitlesThatReadAlikeGetNumberedNames) {
+  struct Case {
+    const char* what;
+    std::string first;
+    std::string second;
+  };
+  const Case cases[] = {
+      {"an accent combined and precomposed", "Cafe\u0301", "Caf\u00E9"},
+      {"a ligature", "\uFB01le", "file"},
+      {"fullwidth letters", "\uFF34\uFF41\uFF47 \uFF26\uFF55\uFF4C\uFF4C", "Tag Full"},
+      {"letter case", "Plan", "PLAN"},
+      {"an exact repeat", "Plan", "Plan"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    auto vault = open_at(dir.path());
+    auto first = vault->write_note_file(make_note("ue-1", c.first), kNoTags, false);
+    ASSERT_TRUE(first.ok()) << first.error().fmt();
+    EXPECT_EQ(first->filename().string(), c.first + ".md");
+    auto second = vault->write_note_file(make_note("ue-2", c.second), kNoTags, false);
+    ASSERT_TRUE(second.ok()) << second.error().fmt();
+    EXPECT_EQ(second->filename().string(), c.second + " (2).md");
+    // Writing again keeps each note's own file.
+    ASSERT_TRUE(vault->write_note_file(make_note("ue-1", c.first, "Edited\n"), kNoTags, false).ok());
+    EXPECT_EQ(vault->note_path_of("ue-1"), c.first + ".md");
+    EXPECT_EQ(vault->note_path_of("ue-2"), c.second + " (2).md");
+  }
+  TempDir dir;
+  write_bytes(dir / "caf\u00E9.md", "by hand\n");
+  auto vault = open_at(dir.path());
+  auto written = vault->write_note_file(make_note("ue-1", "CAFE\u0301"), kNoTags, false);
+  ASSERT_TRUE(written.ok()) << written.error().fmt();
+  EXPECT_EQ(written->filename().string(), "CAFE\u0301 (2).md");
+  EXPECT_EQ(read_text(dir / "caf\u00E9.md"), "by hand\n");
+}
+
 // A note stored before titles took the rule may have one that does not show; its file is
 // named from what shows, and a file already named with what does not show follows the title.
 TEST(DiskVaultWriter, FileNamesShowWhatTheTitleSays) {

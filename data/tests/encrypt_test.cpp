@@ -178,8 +178,14 @@ TEST(AtRestKey, PassphraseFilesAreWrittenAtOneWorkFactorAndReadUpToTheCap) {
     auto checked = check_key(bytes_of(raised), AtRestKey{PassphraseKey{Secret("pw")}});
     ASSERT_FALSE(opened.ok());
     ASSERT_FALSE(checked.ok());
-    for (const std::string& e : {opened.error().fmt(), checked.error().fmt()})
-      EXPECT_TRUE(e.starts_with("decryption error: scrypt work factor too large")) << e;
+    EXPECT_TRUE(opened.error().fmt().starts_with("decryption error: scrypt work factor too large"))
+        << opened.error().fmt();
+    // The unlock names it apart from a wrong passphrase.
+    const auto* unopened = checked.error().as<DataError::EncryptedDbUnreadable>();
+    ASSERT_NE(unopened, nullptr) << checked.error().debug();
+    EXPECT_EQ(unopened->why, DataError::Unopened::TooMuchWork);
+    EXPECT_TRUE(unopened->message.starts_with("decryption error: scrypt work factor too large"))
+        << unopened->message;
   }
 }
 

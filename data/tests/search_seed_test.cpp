@@ -55,10 +55,13 @@ struct SearchSeed : ::testing::Test {
 TEST_F(SearchSeed, EverySecurityAndAccountGoesInUnderItsLabelAndTheCountsGivenAreLogged) {
   log::Capture logs;
   seed_symbol_index(
-      {security("AAPL", "AAPL", "Apple Inc."), security("XNOTICK", std::nullopt, "Private Fund"),
-       security("TSLA", "TSLA", "Tesla", core::SecurityKind::ChartOnly)},
-      {account("acc-1", "Main"), account("ACC-2", std::nullopt)}, *index);
-  EXPECT_EQ(logs.count("symbol index seeded (3 securities, 2 accounts)"), 1u);
+      {{security("AAPL", "AAPL", "Apple Inc."), security("XNOTICK", std::nullopt, "Private Fund"),
+        security("TSLA", "TSLA", "Tesla", core::SecurityKind::ChartOnly)},
+       {account("acc-1", "Main"), account("ACC-2", std::nullopt)},
+       {{core::TagId("tag-cloud"), "Cloud", {"AAPL"}}}},
+      *index);
+  EXPECT_EQ(logs.count("symbol index seeded (3 securities, 2 accounts, 1 tags)"), 1u);
+  EXPECT_EQ(find("cloud").size(), 1u);
   auto hits = find("xnotick");
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].ticker, "XNOTICK");
@@ -75,8 +78,8 @@ TEST_F(SearchSeed, EverySecurityAndAccountGoesInUnderItsLabelAndTheCountsGivenAr
 
 TEST_F(SearchSeed, NothingToSeedStillCommitsAndReportsZero) {
   log::Capture logs;
-  seed_symbol_index({}, {}, *index);
-  EXPECT_EQ(logs.count("symbol index seeded (0 securities, 0 accounts)"), 1u);
+  seed_symbol_index({}, *index);
+  EXPECT_EQ(logs.count("symbol index seeded (0 securities, 0 accounts, 0 tags)"), 1u);
   EXPECT_FALSE(index->dirty());
 }
 
@@ -85,9 +88,28 @@ TEST_F(SearchSeed, AFailedCommitIsLoggedAndTheCountsStillAre) {
   // The folder goes away under the writer: its commit cannot write the new revision.
   std::filesystem::rename(Index::folder(dir.path()), dir / "moved");
   std::ofstream(Index::folder(dir.path())) << "not a folder";
-  seed_symbol_index({security("AAPL", "AAPL", "Apple Inc.")}, {account("acc-1", "Main")}, *index);
+  seed_symbol_index({{security("AAPL", "AAPL", "Apple Inc.")}, {account("acc-1", "Main")}, {}}, *index);
   EXPECT_EQ(logs.count("symbol index commit failed: search index error: "), 1u);
-  EXPECT_EQ(logs.count("symbol index seeded (1 securities, 1 accounts)"), 1u);
+  EXPECT_EQ(logs.count("symbol index seeded (1 securities, 1 accounts, 0 tags)"), 1u);
+}
+
+// The seed leaves the schema marker, so the next open keeps the index and what it holds
+// instead of emptying the folder and starting anew.
+TEST_F(SearchSeed, TheNextOpenKeepsASeededIndex) {
+  seed_symbol_index({{security("AAPL", "AAPL", "Apple Inc.")}, {account("acc-1", "Main")}, {}}, *index);
+  index.reset();
+  const auto kept = Index::folder(dir.path()) / "kept-by-the-next-open";
+  std::ofstream(kept) << "x";
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    auto opened = Index::open(dir.path());
+    ASSERT_TRUE(opened.ok()) << opened.error().fmt();
+    EXPECT_FALSE(opened->created);
+    EXPECT_EQ(opened->index->search("apple", 10).size(), 1u);
+    seed_symbol_index({{security("AAPL", "AAPL", "Apple Inc.")}, {account("acc-1", "Main")}, {}},
+                      *opened->index);
+  }
+  EXPECT_TRUE(std::filesystem::exists(kept));
 }
 
 // A repository over a fresh database in the same data folder as the index.
@@ -125,7 +147,7 @@ TEST_F(SearchWithRepository, TheSeedJobReadsTheRepositoryAndAFailedReadCountsAsE
   {
     log::Capture logs;
     seed_from_repository(*repo, runtime->handle(), *index);
-    EXPECT_EQ(logs.count("symbol index seeded (1 securities, 1 accounts)"), 1u);
+    EXPECT_EQ(logs.count("symbol index seeded (1 securities, 1 accounts, 1 tags)"), 1u);
     EXPECT_EQ(find("apple").size(), 1u);
     EXPECT_EQ(find("main").size(), 1u);
   }
@@ -134,7 +156,7 @@ TEST_F(SearchWithRepository, TheSeedJobReadsTheRepositoryAndAFailedReadCountsAsE
   exec("ALTER TABLE accounts RENAME TO accounts_gone");
   log::Capture logs;
   seed_from_repository(*repo, runtime->handle(), *index);
-  EXPECT_EQ(logs.count("symbol index seeded (1 securities, 0 accounts)"), 1u);
+  EXPECT_EQ(logs.count("symbol index seeded (1 securities, 0 accounts, 1 tags)"), 1u);
   EXPECT_EQ(find("apple").size(), 1u);
   EXPECT_TRUE(find("main").empty());
 }

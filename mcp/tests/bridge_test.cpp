@@ -2,12 +2,15 @@
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "data/at_rest.h"
 #include "data/dirs.h"
 #include "data/env.h"
+#include "data/folder_note.h"
 #include "data/tests/temp_dir.h"
 #include "mcp/tests/child_process.h"
 
@@ -293,6 +296,58 @@ TEST(BridgeUnreachable, SocketFilesThatDoNotAnswer) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "");
   }
+}
+
+// A running Vek behind the path is said as it stands, instead of "not running": its socket
+// removed under it or its agent access off (its folder is locked, its note says which), or
+// its folder moved from the path while it ran (the note says where). The locks and notes
+// are the application's own.
+TEST(BridgeUnreachable, ARunningVekWithoutItsSocketAtThePathIsSaidSo) {
+  TempDir tmp;
+  const fs::path data_dir = tmp / "data";
+  const fs::path away = tmp / "moved away";
+  const fs::path home = tmp / "home";
+  fs::create_directories(data_dir / "agent");
+  const auto resolver = [] {
+    return vek::Result<data::at_rest::AtRestKey, data::DataError>(Err(data::DataError::other("none")));
+  };
+  const auto message_of = [&](const ChildRun& run) {
+    const auto j = nlohmann::json::parse(run.out, nullptr, false);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    if (!j.is_object() || !j.contains("error")) return std::string("<" + run.out + ">");
+    EXPECT_EQ(j["error"]["data"]["code"], "app_unreachable");
+    return j["error"]["message"].get<std::string>();
+  };
+  const auto ask = [&] {
+    ChildSpec spec;
+    spec.env = {{"HOME", home.string()}, {"VEK_DATA_DIR", data_dir.string()}};
+    spec.input = "{\"id\":1}\n";
+    return message_of(testing::run_program(kProgram, spec));
+  };
+  EXPECT_TRUE(ask().starts_with("Vek is not running or AI agent access is disabled"));
+  {
+    auto held = data::at_rest::hold(data_dir, resolver);
+    ASSERT_TRUE(held.ok()) << held.error().fmt();
+    // Held, without a note that tells access off from a socket removed.
+    EXPECT_TRUE(ask().starts_with("Vek is not running or AI agent access is disabled"));
+    auto kept = data::folder_note::Keeper::take(home / ".local" / "state" / "vek" / "folders", *held->held);
+    ASSERT_TRUE(kept.ok()) << kept.error().fmt();
+    EXPECT_TRUE(ask().starts_with("Vek is running on this data folder, but AI agent access is switched off"));
+    (*kept)->agent_serving(true);
+    EXPECT_TRUE(ask().starts_with("Vek is running on this data folder, but its agent socket is missing"));
+
+    fs::rename(data_dir, away);
+    fs::create_directory(data_dir);
+    ASSERT_EQ((*kept)->follow(*held->held), data::folder_note::Keeper::Change::Moved);
+    const std::string said = ask();
+    EXPECT_NE(said.find("was moved from " + data_dir.string() + " to " + away.string()), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("--socket " + (away / "agent" / "agent.sock").string()), std::string::npos) << said;
+    (*kept)->finish(*held->held, true);
+  }
+  // That Vek has quit: nothing runs behind the path.
+  EXPECT_TRUE(ask().starts_with("Vek is not running or AI agent access is disabled"));
 }
 
 // How a session ends. The host ending its input first is the normal end: what it sent is

@@ -8,6 +8,7 @@
 #include "app/logic/startup/startup.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/effects/notes_refresh.h"
+#include "data/folder_note.h"
 #include "log/log.h"
 
 namespace vek::app::startup::steps_impl {
@@ -33,7 +34,7 @@ void start_agent_server(StartupContext& ctx, const Platform& p) {
     }
     return std::move(built).value();
   };
-  agent_bridge::AgentInputs in{*ctx.data_dir,         ctx.runtime_handle, ctx.db_pool,   benchmark,
+  agent_bridge::AgentInputs in{data_root(ctx),        ctx.runtime_handle, ctx.db_pool,   benchmark,
                                window::refresh_notes, std::move(rebuild), ctx.repository};
   // The window's effects keep it in step with the connection state from here on.
   if (ctx.window && ctx.window->state)
@@ -42,6 +43,8 @@ void start_agent_server(StartupContext& ctx, const Platform& p) {
   in.research_net = p.net_environment ? p.net_environment() : data::net::NetEnvironment::production();
   in.market = ctx.yahoo_client;
   in.index = ctx.symbol_index;
+  // The folder's note says whether a socket belongs there, for a bridge that finds none.
+  if (ctx.folder_keeper) in.serving = [keeper = ctx.folder_keeper](bool on) { keeper->agent_serving(on); };
   std::shared_ptr<agent_bridge::AgentWiring> wiring = agent_bridge::start_agent(in);
   if (!wiring) return;
   // The window's settings effect publishes every later change of the switch.

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <utility>
 
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/services/workers/pending_writes.h"
 #include "app/logic/startup/startup.h"
@@ -12,6 +14,8 @@
 #include "data/at_rest.h"
 #include "data/dirs.h"
 #include "data/encrypt.h"
+#include "data/folder_note.h"
+#include "data/held_folder.h"
 #include "data/keychain.h"
 #include "data/private_file.h"
 #include "data/secrets.h"
@@ -130,7 +134,7 @@ void offer_what_is_left(StartupContext& ctx, const Platform& p) {
   namespace ar = data::at_rest;
   ar::AtRestHandle& h = *ctx.at_rest;
   const std::string dir = ctx.data_dir->string();
-  const auto failed = ar::peek_exit_failure(*ctx.data_dir);
+  const auto failed = ar::peek_exit_failure(data_root(ctx));
   const std::string last_quit = failed ? "\n\nWhen Vek last quit: " + failed->what : "";
   if (h.left_over == ar::Leftover::OnlyBackup) {
     vek::log::warn(kLogTarget, "neither vek.db nor vek.db.age is in the data folder, only vek.db.age.bak",
@@ -156,7 +160,7 @@ void offer_what_is_left(StartupContext& ctx, const Platform& p) {
       ctx.exit_status = 1;
       return;
     }
-    (void)ar::take_exit_failure(*ctx.data_dir);
+    (void)ar::take_exit_failure(data_root(ctx));
     vek::log::info(kLogTarget, "restored the database from the previous copy", {{"path", dir}});
     return;
   }
@@ -183,17 +187,281 @@ void offer_what_is_left(StartupContext& ctx, const Platform& p) {
     ctx.exit_status = 1;
     return;
   }
-  (void)ar::take_exit_failure(*ctx.data_dir);
+  (void)ar::take_exit_failure(data_root(ctx));
   if (*started)
     vek::log::info(kLogTarget, "kept a part of an encrypted copy aside", {{"path", (*started)->string()}});
 }
+// Why a copy did not open, in a sentence for the person.
+std::string_view unopened_reason(data::DataError::Unopened why) {
+  using Why = data::DataError::Unopened;
+  switch (why) {
+    case Why::WrongKey:
+      return "it was made with another passphrase or key than the one Vek was started with, while another "
+             "copy of yours opens with it. The encrypted copy was most likely replaced, for instance by "
+             "another machine's copy that a sync client brought.";
+    case Why::Damaged:
+      return "it opens with this key, but a part of it does not read back as it was written: it is damaged "
+             "(a failing disk, or a copy cut short).";
+    case Why::Unreadable: return "its header cannot be read: it is damaged, or it was not made by Vek.";
+    case Why::TooMuchWork:
+      return "it asks for more memory to unlock than Vek allows. Vek never makes such copies: it was not "
+             "made "
+             "by Vek, or it is damaged, so Vek did not try to unlock it.";
+    case Why::Unknown:
+    case Why::KeyUnavailable: break;
+  }
+  return "";
+}
+
+// A copy that no key would open: not a matter of the passphrase or the keychain.
+bool is_damage(data::DataError::Unopened why) {
+  using Why = data::DataError::Unopened;
+  return why == Why::Damaged || why == Why::Unreadable || why == Why::TooMuchWork;
+}
+
+void show_damaged_copy(Alerts& alerts, const std::filesystem::path& dir,
+                       const data::DataError::EncryptedDbUnreadable& failed, const std::string& error_text,
+                       bool bak_present) {
+  using Why = data::DataError::Unopened;
+  const std::string title = failed.why == Why::Damaged      ? "Your encrypted database is damaged"
+                            : failed.why == Why::Unreadable ? "Vek cannot read your encrypted database"
+                                                            : "Vek did not unlock your encrypted database";
+  alerts.error(title,
+               "The encrypted copy of your database, vek.db.age in " + dir.string() + ", does not open: " +
+                   std::string(unopened_reason(failed.why)) + "\n\n" + error_text + "\n\n" +
+                   (bak_present ? "The previous copy beside it, vek.db.age.bak, does not open with this key "
+                                  "either. "
+                                : "There is no previous copy (vek.db.age.bak) beside it. ") +
+                   "Restore vek.db.age (or the previous generation, vek.db.age.bak) from a backup, then "
+                   "relaunch. No data was changed and no new database was created.");
+}
+
+// A plain database beside a copy the key does not open, when nothing proves the key is the
+// user's: what it holds and how to go on with it, for the unlock alert.
+std::string plain_copy_beside(StartupContext& ctx, const data::DataError& err) {
+  namespace ar = data::at_rest;
+  const auto* why = err.as<data::DataError::EncryptedDbUnreadable>();
+  const auto root = data_root(ctx);
+  if (!why || why->why != data::DataError::Unopened::WrongKey || !ar::path_exists(root / "vek.db") ||
+      !ar::path_exists(root / "vek.db.age"))
+    return {};
+  const auto failed = ar::peek_exit_failure(root);
+  return "The plain database beside it, vek.db, holds what was saved last" +
+         (failed ? " (when Vek last quit: " + data::held_folder::text_as_shown(failed->what) + ")"
+                 : std::string()) +
+         ". Vek opens it only with a key that opens one of your encrypted copies, so that it is never "
+         "encrypted under a mistyped passphrase. If vek.db.age was replaced by a copy made elsewhere with "
+         "another passphrase, move that copy out of the folder and start Vek again to go on with vek.db.";
+}
+
+// How often a run looks whether its data folder is still at its path.
+constexpr std::chrono::seconds kFolderWatchPeriod{2};
+
+// What a note of the path says when the folder there is not the one it names: a running Vek
+// holds that folder elsewhere, or the last one left it elsewhere. False when the start ends.
+bool check_folder_note(StartupContext& ctx, const Platform& p, const std::filesystem::path& notes) {
+  namespace note = data::folder_note;
+  const auto& dir = *ctx.data_dir;
+  const auto found = note::read(notes, dir);
+  if (!found) return true;
+  if (data::held_folder::identity_at(dir) == found->folder) {
+    // Back at its path, or never moved: the folder's own lock decides.
+    if (!found->held) note::remove(notes, dir);
+    return true;
+  }
+  const std::string here = dir.string();
+  const auto moved_to = found->moved_to && !found->moved_to->empty() ? found->moved_to : std::nullopt;
+  const bool there = moved_to && data::held_folder::identity_at(*moved_to) == found->folder;
+  const std::string went =
+      moved_to ? "was moved from " + here + " to " + moved_to->string() : "was moved away from " + here;
+  const std::string now_at_path = data::at_rest::path_exists(dir)
+                                      ? "The folder now at " + here + " is another one"
+                                      : "There is no folder at " + here + " now";
+  if (found->held) {
+    vek::log::warn(kLogTarget,
+                   "a running Vek holds the data folder that was at this path; this start stops here",
+                   {{"path", here}, {"now", moved_to ? moved_to->string() : std::string("(unknown)")}});
+    if (moved_to) data::at_rest::ask_holder_to_show(*moved_to);
+    p.alerts->notice("Vek is already running",
+                     "Vek is already open on your data folder, which " + went + " while Vek ran. " +
+                         now_at_path +
+                         ", so this start changed nothing: switch to Vek's window. To use the folder at " +
+                         here + " instead, quit that Vek first.");
+    ctx.exit_status = 0;
+    return false;
+  }
+  // A run that ended before it saw its folder go leaves nothing to tell: the folder at the
+  // path may as well be one the person put back from a backup.
+  if (!moved_to) {
+    note::remove(notes, dir);
+    return true;
+  }
+  vek::log::warn(kLogTarget, "the data folder of the last run is not the one at this path",
+                 {{"path", here}, {"then", moved_to->string()}});
+  const std::string kept = found->sealed ? ", and Vek encrypted your data there when it quit (vek.db.age)"
+                                         : ", and Vek left your data there when it ended";
+  const std::string gone = there ? "" : " It is no longer at " + moved_to->string() + ".";
+  const std::string back = "To go on with your data, quit, move " + moved_to->string() + " back to " + here +
+                           " (or start Vek with VEK_DATA_DIR set to it), and start Vek again. ";
+  const std::string start = "Start with this folder";
+  const std::string answer = p.alerts->ask(
+      "Your data is in another folder",
+      "When Vek last ran, its data folder " + went + kept + "." + gone + "\n\n" + now_at_path + ". " + back +
+          start + " opens the folder at " + here + " as it is, and this notice is not shown again.",
+      start, "Quit");
+  if (answer != start) {
+    quit_leaving_everything(ctx);
+    return false;
+  }
+  note::remove(notes, dir);
+  return true;
+}
+
+// The note of the held folder follows it, and the window is told once it leaves its path and
+// once it comes back.
+void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) {
+  auto kept = data::folder_note::Keeper::take(notes, *ctx.held_folder);
+  if (!kept) {
+    vek::log::warn(kLogTarget, "the data folder's note could not be written: " + kept.error().fmt());
+    return;
+  }
+  ctx.folder_keeper = *kept;
+  if (!ctx.runtime_handle.valid()) return;
+  ctx.runtime_handle.run_every(kFolderWatchPeriod, [keeper = ctx.folder_keeper, held = ctx.held_folder] {
+    using Change = data::folder_note::Keeper::Change;
+    const Change change = keeper->follow(*held);
+    const std::string named = held->named().string();
+    switch (change) {
+      case Change::None: return;
+      case Change::Back:
+        vek::log::info(kLogTarget, "the data folder is back at its path", {{"path", named}});
+        toast::push(toast::ToastKind::Info, "Your data folder is back",
+                    "Vek goes on with it at " + named + ".");
+        return;
+      case Change::Removed:
+        vek::log::error(kLogTarget, "the data folder was removed while Vek runs", {{"path", named}});
+        toast::push_until_dismissed(
+            toast::ToastKind::Error, "Your data folder was removed",
+            "Something removed " + named +
+                " while Vek runs: what you do from now on cannot be kept. Quit Vek, and put the folder back "
+                "from a backup.");
+        return;
+      case Change::Moved: break;
+    }
+    const std::string where = held->where_now().value_or(std::filesystem::path()).string();
+    vek::log::warn(kLogTarget, "the data folder was moved while Vek runs; Vek goes on with it where it is",
+                   {{"path", named}, {"now", where}});
+    toast::push_until_dismissed(toast::ToastKind::Warning, "Your data folder was moved",
+                                "Vek goes on with it at " + where +
+                                    ": what you do is kept there, and Vek encrypts it there when it quits. "
+                                    "Nothing goes to a folder at " +
+                                    named + ". To go on at " + named +
+                                    ", quit Vek and move the folder back.");
+  });
+}
+
+// A start that cannot go on: a running instance on the folder is asked to show its window;
+// anything else is said with what would mend it. Neither touches a file.
+void refuse_start(StartupContext& ctx, const Platform& p, const data::DataError& err) {
+  namespace ar = data::at_rest;
+  const auto& dir = *ctx.data_dir;
+  if (err.is<data::DataError::InUse>()) {
+    // Two windows on one database would each seal it at their own quit.
+    vek::log::info(kLogTarget, "Vek already runs on this data folder; this start stops here",
+                   {{"path", dir.string()}});
+    ar::ask_holder_to_show(dir);
+    p.alerts->notice("Vek is already running", "Vek is already open on the data folder " + dir.string() +
+                                                   ". Switch to its window; this start changed nothing.");
+    ctx.exit_status = 0;
+    return;
+  }
+  const bool blob_present = ar::path_exists(data_root(ctx) / "vek.db.age");
+  const std::string text = data::held_folder::text_as_shown(err.fmt());
+  if (err.is<data::DataError::EncryptedDbUnreadable>()) {
+    vek::log::error(kLogTarget, text);
+  } else if (blob_present) {
+    vek::log::error(kLogTarget, "at-rest prepare failed with blob present: " + text);
+  } else {
+    vek::log::error(kLogTarget, "at-rest prepare failed: " + text);
+    return;
+  }
+  // Neither exit path touches vek.db, vek.db.age or vek.db.age.bak.
+  const auto key = key_location(key_source(ctx, p), data::paths::platform_data_dir(p.env));
+  if (err.is<data::DataError::Io>())
+    show_restore_failure(*p.alerts, text);
+  else if (const auto* why = err.as<data::DataError::EncryptedDbUnreadable>();
+           why && is_damage(why->why) && blob_present)
+    show_damaged_copy(*p.alerts, dir, *why, text,
+                      ar::path_exists(ar::backup_path(data_root(ctx) / "vek.db.age")));
+  else
+    show_unlock_failure(*p.alerts, text, key, plain_copy_beside(ctx, err));
+  ctx.exit_status = 1;
+}
+
+// The copy did not open: the other copy this key opens, when there is one, is offered in
+// its place, the newest first. True when the person took it and the start goes on with it.
+bool use_another_copy(StartupContext& ctx, const Platform& p, data::at_rest::AtRestHandle& h,
+                      const data::DataError& err, const data::at_rest::RestoreHook& hook) {
+  namespace ar = data::at_rest;
+  const auto* why = err.as<data::DataError::EncryptedDbUnreadable>();
+  if (!why) return false;
+  auto other = unlocking(ctx, p, true, [&] { return ar::other_copy(h, err); });
+  if (!other) {
+    vek::log::warn(kLogTarget, "could not look for another copy: " + other.error().fmt());
+    return false;
+  }
+  if (*other == ar::OtherCopy::None) return false;
+  const std::string dir = ctx.data_dir->string();
+  const auto failed = ar::peek_exit_failure(data_root(ctx));
+  const auto target = ar::unopened_blob_path(h.blob_path, std::chrono::system_clock::now());
+  const std::string aside = target.filename().string();
+  const std::string lead = "The encrypted copy of your database, vek.db.age in " + dir +
+                           ", does not open: " + std::string(unopened_reason(why->why)) + "\n\n" +
+                           data::held_folder::text_as_shown(err.fmt()) + "\n\n";
+  const std::string last_quit =
+      failed ? "When Vek last quit: " + data::held_folder::text_as_shown(failed->what) + "\n\n" : "";
+  const bool plain = *other == ar::OtherCopy::Plain;
+  const std::string confirm = plain ? "Use the plain copy" : "Open the previous copy";
+  vek::log::warn(kLogTarget,
+                 std::string("the encrypted copy does not open; offering ") +
+                     (plain ? "the plain database beside it" : "the previous copy"),
+                 {{"path", dir}, {"error", data::held_folder::text_as_shown(err.fmt())}});
+  const std::string answer = p.alerts->ask(
+      plain ? "Your latest data is in the plain copy" : "Vek can open the previous copy of your data",
+      lead +
+          (plain ? "The plain database beside it, vek.db, holds what was saved last; it opens as it is, and "
+                   "the next quit encrypts it again with this key.\n\n"
+                 : "The previous copy, vek.db.age.bak, opens with this key; what was saved after it was made "
+                   "is not in it.\n\n") +
+          last_quit + confirm + " keeps the copy that does not open as " + aside +
+          ", where no quit touches it. Quit leaves every file as it is.",
+      confirm, "Quit");
+  if (answer != confirm) {
+    quit_leaving_everything(ctx);
+    return false;
+  }
+  auto used = unlocking(ctx, p, !plain, [&] { return ar::use_other_copy(h, *other, target, hook); });
+  if (!used) {
+    vek::log::error(kLogTarget, "could not use the other copy: " + used.error().fmt());
+    p.alerts->error("Vek cannot open that copy",
+                    data::held_folder::text_as_shown(used.error().fmt()) +
+                        "\n\nNo data was changed and no new database was created.");
+    ctx.exit_status = 1;
+    return false;
+  }
+  (void)ar::take_exit_failure(data_root(ctx));
+  return true;
+}
+
 }  // namespace
 
-void show_unlock_failure(Alerts& alerts, const std::string& error_text, const KeyLocation& key) {
+void show_unlock_failure(Alerts& alerts, const std::string& error_text, const KeyLocation& key,
+                         const std::string& found) {
   using Place = state::EncryptionStatus::KeyPlace;
   std::string body = "Your database is encrypted, but it could not be unlocked.\n\n";
   if (is_refusal(error_text)) body += std::string(kRefusalAdvice) + "\n\n";
   body += error_text + "\n\n";
+  if (!found.empty()) body += found + "\n\n";
   constexpr std::string_view kCopies =
       "restore vek.db.age (or the previous generation, vek.db.age.bak) from a backup, then relaunch. No data "
       "was "
@@ -224,6 +492,8 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
   namespace ar = data::at_rest;
   const auto& dir = *ctx.data_dir;
   data::at_rest::KeySource source = key_source(ctx, p);
+  const auto notes = folder_notes_dir(p.env);
+  if (notes && !check_folder_note(ctx, p, *notes)) return;
   auto created = ar::create_data_dir(dir);
   // Under a passphrase the next seal's derivation goes beside the rest of the decrypt, once
   // the unlock's own derivation has given its memory back; it mostly ends before the
@@ -243,63 +513,41 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
       case ar::RestorePoint::Written: test_hooks::hold_before("restore: written"); return;
     }
   };
-  auto prepared = created ? unlocking(ctx, p, restores_a_copy(dir),
-                                      [&] {
-                                        return ar::prepare(
-                                            dir, [source] { return ar::resolve_key(source); }, hold);
-                                      })
-                          : vek::Result<ar::AtRestHandle, data::DataError>(vek::Err{created.error()});
-  if (prepared) {
-    ctx.at_rest = std::make_shared<ar::AtRestHandle>(std::move(*prepared));
-    ctx.at_rest->seal_ahead = std::move(ahead);
-    if (ctx.at_rest->left_over == ar::Leftover::OnlyBackup ||
-        ctx.at_rest->left_over == ar::Leftover::OnlyTraces)
-      return offer_what_is_left(ctx, p);
-    if (auto failed = ar::take_exit_failure(dir)) {
-      vek::log::warn(kLogTarget,
-                     std::string(failed->encrypting ? "the last exit left the database unencrypted: "
-                                                    : "the last exit did not finish: ") +
-                         failed->what);
-      show_exit_failure(*p.alerts, dir, *failed, ctx.at_rest->decrypted_this_run);
-    } else if (ctx.at_rest->left_over != ar::Leftover::None &&
-               ar::env_encryption_override(p.env) != ar::EncryptionOverride::ForceOff) {
-      // Kept and used as it is; said once, at this start, beside what this quit will do.
-      vek::log::warn(kLogTarget,
-                     ctx.at_rest->left_over == ar::Leftover::Session
-                         ? "the last session ended without re-encrypting the database"
-                         : "the last exit was stopped while it encrypted the database",
-                     {{"path", ctx.at_rest->db_path.string()}});
-      ctx.plaintext_notice = toast::plaintext_left_notice(dir, ctx.at_rest->left_over);
-      plaintext_notice().set(*ctx.plaintext_notice);
-    }
+  auto held = created ? ar::hold(dir, [source] { return ar::resolve_key(source); })
+                      : vek::Result<ar::AtRestHandle, data::DataError>(vek::Err{created.error()});
+  if (!held) return refuse_start(ctx, p, held.error());
+  ar::AtRestHandle& h = *held;
+  // From here on every path of the run goes through the folder it holds.
+  ctx.held_folder = h.held;
+  ctx.data_dir_hold = data::paths::DataDirHold(h.held);
+  if (notes) watch_held_folder(ctx, *notes);
+  auto opened = unlocking(ctx, p, restores_a_copy(dir), [&] { return ar::open_held(h, hold); });
+  if (!opened && !use_another_copy(ctx, p, h, opened.error(), hold)) {
+    if (!ctx.exit_status) refuse_start(ctx, p, opened.error());
     return;
   }
-  const data::DataError& err = prepared.error();
-  if (err.is<data::DataError::InUse>()) {
-    // Two windows on one database would each seal it at their own quit.
-    vek::log::info(kLogTarget, "Vek already runs on this data folder; this start stops here",
+  ctx.at_rest = std::make_shared<ar::AtRestHandle>(std::move(h));
+  ctx.at_rest->seal_ahead = std::move(ahead);
+  if (ctx.at_rest->left_over == ar::Leftover::OnlyBackup ||
+      ctx.at_rest->left_over == ar::Leftover::OnlyTraces)
+    return offer_what_is_left(ctx, p);
+  if (auto failed = ar::take_exit_failure(data_root(ctx))) {
+    vek::log::warn(kLogTarget,
+                   std::string(failed->encrypting ? "the last exit left the database unencrypted: "
+                                                  : "the last exit did not finish: ") +
+                       failed->what);
+    show_exit_failure(*p.alerts, dir, *failed, ctx.at_rest->decrypted_this_run);
+  } else if (ctx.at_rest->left_over != ar::Leftover::None &&
+             ar::env_encryption_override(p.env) != ar::EncryptionOverride::ForceOff) {
+    // Kept and used as it is; said once, at this start, beside what this quit will do.
+    vek::log::warn(kLogTarget,
+                   ctx.at_rest->left_over == ar::Leftover::Session
+                       ? "the last session ended without re-encrypting the database"
+                       : "the last exit was stopped while it encrypted the database",
                    {{"path", dir.string()}});
-    ar::ask_holder_to_show(dir);
-    p.alerts->notice("Vek is already running", "Vek is already open on the data folder " + dir.string() +
-                                                   ". Switch to its window; this start changed nothing.");
-    ctx.exit_status = 0;
-    return;
+    ctx.plaintext_notice = toast::plaintext_left_notice(dir, ctx.at_rest->left_over);
+    plaintext_notice().set(*ctx.plaintext_notice);
   }
-  const bool blob_present = ar::path_exists(dir / "vek.db.age");
-  if (err.is<data::DataError::EncryptedDbUnreadable>()) {
-    vek::log::error(kLogTarget, err.fmt());
-  } else if (blob_present) {
-    vek::log::error(kLogTarget, "at-rest prepare failed with blob present: " + err.fmt());
-  } else {
-    vek::log::error(kLogTarget, "at-rest prepare failed: " + err.fmt());
-    return;
-  }
-  // Neither exit path touches vek.db, vek.db.age or vek.db.age.bak.
-  if (err.is<data::DataError::Io>())
-    show_restore_failure(*p.alerts, err.fmt());
-  else
-    show_unlock_failure(*p.alerts, err.fmt(), key_location(source, data::paths::platform_data_dir(p.env)));
-  ctx.exit_status = 1;
 }
 
 void recovery_prompt(StartupContext& ctx, const Platform& p) {
@@ -317,7 +565,7 @@ void recovery_prompt(StartupContext& ctx, const Platform& p) {
                                      "the encrypted copy. The empty file is kept alongside it, so nothing is "
                                      "deleted either way.\n\nIf you keep "
                                      "the empty database, the encrypted copy is kept as " +
-                                         set_aside.string() + ".",
+                                         data::held_folder::shown(set_aside) + ".",
                                      "Recover my data", "Keep the empty database");
   if (answer != "Recover my data") {
     vek::log::warn(kLogTarget, "blob recovery declined; continuing with empty working database");
@@ -380,7 +628,7 @@ void open_secrets_store(StartupContext& ctx, const Platform& p) {
     };
   else
     make_key = [source] { return ar::resolve_key(source); };
-  auto path = *ctx.data_dir / kSecretsFile;
+  auto path = data_root(ctx) / kSecretsFile;
   auto store = source.store;
   // Only a file to read derives a key here, and it waits for a seal's derivation under way:
   // the two never hold their memory at once. Without one, the window need not wait.
@@ -427,6 +675,50 @@ std::function<void()> seal_ahead_starter(const StartupContext& ctx, const Platfo
   return [ahead = ctx.at_rest->seal_ahead, key = std::make_shared<const ar::AtRestKey>(key->clone())] {
     ahead->start(*key, hold_seal_ahead);
   };
+}
+
+std::optional<std::filesystem::path> folder_notes_dir(const data::Env& env) {
+  auto state = data::paths::platform_state_dir(env);
+  if (!state) return std::nullopt;
+  return *state / "folders";
+}
+
+void end_folder_hold(StartupContext& ctx, Alerts* alerts) {
+  namespace ar = data::at_rest;
+  if (!ctx.held_folder || std::exchange(ctx.folder_hold_ended, true)) return;
+  const auto& held = *ctx.held_folder;
+  const auto root = held.root();
+  const bool sealed = ar::path_exists(root / "vek.db.age") && !ar::path_exists(root / "vek.db");
+  if (auto keeper = std::exchange(ctx.folder_keeper, nullptr)) keeper->finish(held, sealed);
+  if (held.at_its_path()) return;
+  const std::string named = held.named().string();
+  const auto now = held.where_now();
+  const std::string where = now ? now->string() : std::string();
+  const auto failed = ar::peek_exit_failure(root);
+  std::string kept;
+  if (!now)
+    kept = "It was removed while Vek ran, so what was in it could not be kept there.";
+  else if (sealed)
+    kept = "Vek kept working in it there, and encrypted your data there as it quit: vek.db.age in " + where +
+           ".";
+  else if (ar::path_exists(root / "vek.db") && failed)
+    kept = "Vek kept working in it there and left your data there as vek.db, not encrypted (" + failed->what +
+           "). Vek encrypts it when it next quits there.";
+  else if (ar::path_exists(root / "vek.db"))
+    kept = "Vek kept working in it there and left your data there as vek.db, as encryption at rest is off.";
+  else
+    kept = "Vek kept working in it there.";
+  vek::log::warn(
+      kLogTarget, "the data folder was moved while Vek ran; the data stays where it went",
+      {{"path", named}, {"now", now ? where : std::string("(removed)")}, {"sealed", sealed ? "yes" : "no"}});
+  if (!alerts) return;
+  alerts->notice("Your data stays where its folder went",
+                 "Vek's data folder was moved " +
+                     (now ? "from " + named + " to " + where : "away from " + named) + " while Vek ran. " +
+                     kept + " Nothing was written to a folder at " + named + "." +
+                     (now ? " To go on with your data, move " + where + " back to " + named +
+                                ", or start Vek with VEK_DATA_DIR set to " + where + "."
+                          : std::string()));
 }
 
 void end_start_early(StartupContext& ctx) {

@@ -5,6 +5,7 @@
 #include "data/at_rest.h"
 #include "data/db/db.h"
 #include "data/encrypt.h"
+#include "data/held_folder.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/search/seed.h"
 #include "data/sync_fundamentals/fetch.h"
@@ -33,8 +34,9 @@ void attach_index_and_vault(OpenDatabase& db, const data::RuntimeHandle& runtime
                             const std::filesystem::path& data_dir, bool defer_index_seed) {
   auto index = data::search::Index::open(data_dir);
   if (!index) {
-    vek::log::warn("vek", "symbol index open failed at " + data::search::Index::folder(data_dir).string() +
-                              ": " + index.error().fmt());
+    vek::log::warn("vek", "symbol index open failed at " +
+                              data::held_folder::shown(data::search::Index::folder(data_dir)) + ": " +
+                              data::held_folder::text_as_shown(index.error().fmt()));
   }
   db.symbol_index = index ? index->index : nullptr;
   db.repository = std::make_shared<data::SqliteRepository>(db.pool, db.symbol_index);
@@ -43,8 +45,8 @@ void attach_index_and_vault(OpenDatabase& db, const data::RuntimeHandle& runtime
   if (auto vault = data::notes_vault::DiskVault::open(vault_dir, runtime.shared_clock())) {
     db.repository->set_vault(std::move(*vault));
   } else {
-    vek::log::warn("vek", "notes vault unavailable at " + vault_dir.string() + ": " + vault.error().fmt() +
-                              "; notes stay in the database only");
+    vek::log::warn("vek", "notes vault unavailable at " + data::held_folder::shown(vault_dir) + ": " +
+                              vault.error().fmt() + "; notes stay in the database only");
   }
   db.sparkline_cache = std::make_shared<data::history::SparklineCache>();
 
@@ -53,9 +55,7 @@ void attach_index_and_vault(OpenDatabase& db, const data::RuntimeHandle& runtime
     db.index_seed_pending = true;
     return;
   }
-  // Seeding adds documents without replacing: an index kept from the last run is emptied
-  // first, or every start would add each security and account once more.
-  if (!index->created) db.symbol_index->clear();
+  // The seed empties an index kept from the last run first, and keeps its marker.
   data::search::seed_from_repository(*db.repository, runtime, *db.symbol_index);
 }
 
@@ -103,11 +103,12 @@ OpenOutcome open_database(const data::RuntimeHandle& runtime, const std::filesys
   // taken before them is the state to go back to, and the person needs its name and place.
   if (const auto* failed = err.as<data::DataError::Migration>(); failed && failed->backup)
     kept = "Before updating the database, Vek kept a copy of it as it was: " +
-           failed->backup->filename().string() + " in " + failed->backup->parent_path().string() +
+           failed->backup->filename().string() + " in " +
+           data::held_folder::shown(failed->backup->parent_path()) +
            ". Updates of this start before the one that failed, if any, stay in vek.db.";
   alerts.error(
       "Vek could not open its database",
-      err.fmt() +
+      data::held_folder::text_as_shown(err.fmt()) +
           "\n\nVek will still open so Settings stay reachable, but holdings cannot be shown or synced "
           "until this is resolved. " +
           kept);
@@ -121,7 +122,7 @@ namespace vek::app::startup::steps_impl {
 void open_database(StartupContext& ctx, const Platform& p) {
   const data::net::NetEnvironment net =
       p.net_environment ? p.net_environment() : data::net::NetEnvironment::production();
-  OpenOutcome out = startup::open_database(ctx.runtime_handle, *ctx.data_dir, ctx.startup.defer_index_seed,
+  OpenOutcome out = startup::open_database(ctx.runtime_handle, data_root(ctx), ctx.startup.defer_index_seed,
                                            key_source(ctx, p).store.get(), *p.alerts, net);
   if (out.exit_status) {
     ctx.exit_status = out.exit_status;

@@ -47,6 +47,11 @@ const data::at_rest::KeySource& key_source(StartupContext& ctx, const Platform& 
 
 void WindowHost::while_unlocking(const std::function<void()>& work) { std::thread(work).join(); }
 
+std::filesystem::path data_root(const StartupContext& ctx) {
+  if (ctx.held_folder) return ctx.held_folder->root();
+  return ctx.data_dir.value_or(std::filesystem::path());
+}
+
 const std::vector<Step>& steps() {
   using A = Applies;
   namespace s = steps_impl;

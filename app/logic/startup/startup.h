@@ -24,6 +24,7 @@
 #include "core/result.h"
 #include "data/at_rest.h"
 #include "data/clock.h"
+#include "data/dirs.h"
 #include "data/env.h"
 #include "data/net/environment.h"
 #include "data/runtime.h"
@@ -45,6 +46,9 @@ class SqliteRepository;
 }  // namespace vek::data
 namespace vek::data::search {
 class Index;
+}
+namespace vek::data::folder_note {
+class Keeper;
 }
 namespace vek::data::history {
 class SparklineCache;
@@ -190,10 +194,17 @@ enum class Applies {
 
 // What the entry owns for the whole run.
 struct StartupContext {
+  // The data folder this run holds, and the hold that sends every later path to it. First,
+  // so they outlive whatever keeps a path through the folder.
+  std::shared_ptr<const data::held_folder::HeldFolder> held_folder;
+  data::paths::DataDirHold data_dir_hold;
+  // The note, outside the folder, of which folder this run holds and where it went.
+  std::shared_ptr<data::folder_note::Keeper> folder_keeper;
+  bool folder_hold_ended = false;
   std::chrono::steady_clock::time_point start;
   dotenv::Outcome dotenv;
   bool brokerage_credentials = false;
-  std::optional<std::filesystem::path> data_dir;
+  std::optional<std::filesystem::path> data_dir;  // as the environment names it, for what is shown
   std::unique_ptr<data::Runtime> runtime;
   data::RuntimeHandle runtime_handle;
   // The degraded start shuts the runtime down on this thread; the shutdown joins it.
@@ -251,6 +262,10 @@ struct Step {
   void (*run)(StartupContext&, const Platform&);
 };
 
+// Where the run reaches its data folder: through the held folder once it holds it, else
+// the data directory's path. Only with a data directory.
+std::filesystem::path data_root(const StartupContext& ctx);
+
 // Every step from the process entry to the exit, in order.
 const std::vector<Step>& steps();
 
@@ -261,10 +276,18 @@ int run(const Platform& platform, StartupContext& ctx);
 struct KeyLocation;
 // The unlock alert: an encrypted database that could not be unlocked, with advice for
 // where this run's key is.
-void show_unlock_failure(Alerts& alerts, const std::string& error_text, const KeyLocation& key);
+// `found` says what else the folder holds, in a paragraph of its own.
+void show_unlock_failure(Alerts& alerts, const std::string& error_text, const KeyLocation& key,
+                         const std::string& found = {});
 
 // A start-up that ends before the window: removes the plaintext this run decrypted.
 void end_start_early(StartupContext& ctx);
+
+// Where notes of the data folders are kept: `folders` in the platform's state folder.
+std::optional<std::filesystem::path> folder_notes_dir(const data::Env& env);
+// After the exit step: the note of the held folder says where the data stays, and with
+// `alerts`, a folder moved while the run went on is told to the person with where it is.
+void end_folder_hold(StartupContext& ctx, Alerts* alerts);
 
 // Waits for the window's writes still running (at most 5 s; null `writes`: none), checkpoints
 // and closes the pool, then encrypts the database again, leaves it plain, or leaves it to

@@ -7,6 +7,7 @@
 #include "app/logic/flows/brokerage/brokerage_launchers.h"
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/toast/notifications.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/pages/settings/about.h"
 #include "app/logic/services/agent_bridge/agent_bridge.h"
 #include "app/logic/services/background/market_data.h"
@@ -19,6 +20,7 @@
 #include "app/logic/startup/startup_state.h"
 #include "app/logic/startup/wiring.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/accounts/account_form.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/config/sections.h"
 #include "data/at_rest.h"
@@ -114,6 +116,13 @@ void build_empty_state(StartupContext& ctx, const Platform&) {
   w.in_scope([&] { w.state = state::AppState::create_empty(); });
   palette::install_page_actions(*w.state);
   settings::install_update_check(*w.state);
+  // Nothing can take a statement without the database: each door to the import (the menu,
+  // its key, the palette, the welcome page) says so, as the account form does.
+  state::StatementFileSlots statements;
+  statements.import_statement = std::make_shared<const std::function<void()>>([] {
+    toast::push(toast::ToastKind::Warning, "Statements cannot be imported", accounts::kNoStorageMessage);
+  });
+  state::install(w.state->shared->callbacks, std::move(statements));
 }
 
 void runtime_and_keymap(StartupContext& ctx, const Platform&) {
@@ -192,6 +201,7 @@ void release_client_and_staging(StartupContext& ctx, const Platform& p) {
     state::declare_absent(w.state->shared->callbacks, state::Provider::SelfUpdate, "no data folder");
     return;
   }
+  // Unpacked by another program, which reaches no folder through this run's descriptors.
   const auto staging = update_staging_dir(*ctx.data_dir);
   clean_update_staging(staging);
   {

@@ -48,6 +48,7 @@ void on_exit_during_event_loop() {
   // The views are still there when the display went from under them on their own thread.
   if (std::this_thread::get_id() == loop_thread) ctx->keep_typed_work();
   run_shutdown_steps(ctx->agent_stop, ctx->keep_unsaved_notes, ctx->shutdown_holder.get());
+  end_folder_hold(*ctx, nullptr);
   std::fflush(nullptr);
   // What is left of exit() would tear down objects other threads still use.
   std::_Exit(asked ? 0 : 1);
@@ -65,6 +66,8 @@ void open_window_and_run(StartupContext& ctx, const Platform& p) {
   ctx.window_opened = true;
   p.host->run(ctx, [&ctx, &p] {
     run_shutdown_steps(ctx.agent_stop, ctx.keep_unsaved_notes, ctx.shutdown_holder.get());
+    // A quit by signal may have nobody at the screen: the log says it then.
+    end_folder_hold(ctx, quit_signals::requested() != 0 ? nullptr : p.alerts);
     if (p.end_after_shutdown) p.end_after_shutdown();
   });
   running.store(nullptr);
@@ -75,6 +78,7 @@ void shutdown(StartupContext& ctx, const Platform&) {
   prepare_shutdown(ctx);
   // Finds both steps done when the will-terminate notice already ran them.
   run_shutdown_steps(ctx.agent_stop, ctx.keep_unsaved_notes, ctx.shutdown_holder.get());
+  end_folder_hold(ctx, nullptr);
   if (ctx.runtime_release.joinable()) ctx.runtime_release.join();
 }
 

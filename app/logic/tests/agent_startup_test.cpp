@@ -15,6 +15,7 @@
 #include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/startup/startup.h"
+#include "app/logic/tests/agent_socket_client.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"
@@ -24,6 +25,8 @@ namespace vek::app::services {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::answers_at;
+using testing::initialize_at;
 using testing::TempHome;
 constexpr auto kDeadline = std::chrono::seconds(30);
 
@@ -31,57 +34,6 @@ mode_t perms_of(const fs::path& p) {
   struct stat st {};
   EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
   return st.st_mode & 07777;
-}
-
-// The first line the server answers to an initialize; empty when it did not.
-std::string initialize_at(const fs::path& socket) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  const std::string p = socket.string();
-  std::copy(p.begin(), p.end(), addr.sun_path);
-  std::string got;
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
-    const std::string line =
-        R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-11-25",)"
-        R"("capabilities":{},"clientInfo":{"name":"startup-test","version":"1"}}})"
-        "\n";
-    if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size())) {
-      char c;
-      while (::recv(fd, &c, 1, 0) == 1 && c != '\n') got += c;
-    }
-  }
-  ::close(fd);
-  return got;
-}
-
-// The answer to each line after an initialize, in order; empty ones once the server stopped
-// answering.
-std::vector<std::string> answers_at(const fs::path& socket, const std::vector<std::string>& lines) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  const std::string p = socket.string();
-  std::copy(p.begin(), p.end(), addr.sun_path);
-  std::vector<std::string> out;
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
-    std::vector<std::string> all = {
-        R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-11-25",)"
-        R"("capabilities":{},"clientInfo":{"name":"startup-test","version":"1"}}})"};
-    all.insert(all.end(), lines.begin(), lines.end());
-    for (const std::string& l : all) {
-      const std::string line = l + "\n";
-      std::string got;
-      if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size())) {
-        char c;
-        while (::recv(fd, &c, 1, 0) == 1 && c != '\n') got += c;
-      }
-      out.push_back(std::move(got));
-    }
-    out.erase(out.begin());
-  }
-  ::close(fd);
-  return out;
 }
 
 // What the run logged, for a failure message: the cause of a server that never came up.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "app/logic/tests/startup_fakes.h"
 #include "data/at_rest.h"
 #include "data/encrypt.h"
+#include "data/held_folder.h"
 #include "data/secrets.h"
 #include "data/sql.h"
 #include "data/tests/temp_dir.h"
@@ -270,7 +272,10 @@ TEST(DataAtRest, APassphraseKeyLeavesTheKeychainAlone) {
   EXPECT_EQ(startup::run(home.platform(), ctx), 0);
   EXPECT_EQ(home.keystore->size(), 0u);
   EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db.age"));
-  EXPECT_EQ(home.secrets_opened, (std::vector<std::filesystem::path>{home.data_dir() / "secrets.age"}));
+  // Reached through the data folder the run holds.
+  ASSERT_EQ(home.secrets_opened.size(), 1u);
+  EXPECT_EQ(home.secrets_opened[0], startup::data_root(ctx) / "secrets.age");
+  EXPECT_EQ(data::held_folder::shown(home.secrets_opened[0]), (home.data_dir() / "secrets.age").string());
 }
 
 // The passphrase's scrypt runs off the window's thread, after the window shows that it is
@@ -831,6 +836,110 @@ TEST(DataAtRest, EncryptionForcedOffMakesNoKeyUntilACredentialIsSealed) {
   auto back = store->lookup(*ref);
   ASSERT_TRUE(back.has_value()) << "the next start opens the sealed credential";
   EXPECT_EQ(back->view(), "s3cret");
+}
+
+// Every file of the folder with its bytes, for "nothing changed".
+std::map<std::string, std::string> folder_bytes(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.is_regular_file() && e.path().filename() != "vek.db.lock")
+      out[e.path().filename().string()] = read_bytes(e.path());
+  return out;
+}
+
+// A book with an account sealed twice under the passphrase: its copy and the previous one.
+void sealed_twice_under(TempHome& home, const std::string& passphrase) {
+  home.env.set("VEK_ENCRYPTION_PASSPHRASE", passphrase);
+  run_with_an_account(home);
+  startup::StartupContext again;
+  ASSERT_EQ(startup::run(home.platform(), again), 0);
+  ASSERT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db.age.bak"));
+}
+
+// Each way the copy fails to open reads as what it is: only a passphrase that opens no copy
+// is told to try another passphrase; a damaged copy, or one asking for more work than Vek
+// allows, is named so, and the previous copy is offered when it opens. Nothing changes until
+// the person chooses.
+TEST(DataAtRest, EachUnlockFailureNamesItsCauseAndOffersThePreviousCopy) {
+  const auto cut_to_half = [](std::string& b) { b.resize(b.size() / 2); };
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    const char* passphrase;
+    std::string alone;  // the error's title without a previous copy
+  };
+  const Case cases[] = {
+      {"a wrong passphrase", [](std::string&) {}, "wrong", "Vek cannot unlock your database"},
+      {"cut to one byte", [](std::string& b) { b.resize(1); }, "right",
+       "Vek cannot read your encrypted database"},
+      {"cut to half", cut_to_half, "right", "Your encrypted database is damaged"},
+      {"a bit flipped", [](std::string& b) { b[b.size() * 3 / 4] ^= 0x20; }, "right",
+       "Your encrypted database is damaged"},
+      {"a work factor over the limit",
+       [](std::string& b) {
+         const size_t line = b.find("-> scrypt ");
+         const size_t end = b.find('\n', line);
+         b.replace(b.rfind(' ', end) + 1, end - b.rfind(' ', end) - 1, "30");
+       },
+       "right", "Vek did not unlock your encrypted database"},
+  };
+  data::at_rest::pin_scrypt_work_factor(10);
+  for (const Case& c : cases) {
+    for (const bool with_bak : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (with_bak ? ", with the previous copy" : ", alone"));
+      TempHome home;
+      sealed_twice_under(home, "right");
+      const auto blob = home.data_dir() / "vek.db.age";
+      if (!with_bak) std::filesystem::remove(home.data_dir() / "vek.db.age.bak");
+      std::string bytes = read_bytes(blob);
+      c.damage(bytes);
+      data::testing::write_bytes(blob, bytes);
+      const auto before = folder_bytes(home.data_dir());
+      home.env.set("VEK_ENCRYPTION_PASSPHRASE", c.passphrase);
+      const int runs = home.host.runs;
+      startup::StartupContext ctx;
+      EXPECT_EQ(startup::run(home.platform(), ctx), 1);
+      EXPECT_EQ(home.host.runs, runs);
+      EXPECT_EQ(folder_bytes(home.data_dir()), before);
+      const bool offered = with_bak && std::string(c.passphrase) == "right";
+      if (offered) {
+        ASSERT_EQ(home.alerts.questions.size(), 1u);
+        EXPECT_EQ(home.alerts.questions[0].first, "Vek can open the previous copy of your data");
+        EXPECT_TRUE(home.alerts.errors.empty()) << home.alerts.errors[0].second;
+        continue;
+      }
+      EXPECT_TRUE(home.alerts.questions.empty());
+      ASSERT_EQ(home.alerts.errors.size(), 1u);
+      const auto& [title, body] = home.alerts.errors[0];
+      EXPECT_EQ(title, c.alone);
+      const bool advice = body.find("Start Vek again with the passphrase") != std::string::npos;
+      EXPECT_EQ(advice, std::string(c.passphrase) == "wrong") << body;
+    }
+  }
+  // Taken, the previous copy opens and the next quit seals it again; the damaged one stays.
+  TempHome home;
+  sealed_twice_under(home, "right");
+  const auto blob = home.data_dir() / "vek.db.age";
+  const std::string damaged = read_bytes(blob).substr(0, 1000);
+  data::testing::write_bytes(blob, damaged);
+  home.alerts.answer = "Open the previous copy";
+  home.host.during_loop = [](startup::StartupContext& c) {
+    auto conn = c.db_pool->acquire();
+    ASSERT_TRUE(conn.ok());
+    auto row = (*conn)->query_row("SELECT id FROM accounts");
+    ASSERT_TRUE(row.ok() && row->has_value());
+  };
+  startup::StartupContext ctx;
+  EXPECT_EQ(startup::run(home.platform(), ctx), 0);
+  auto plain = data::at_rest::decrypt_with_passphrase(data::testing::read_bytes(blob), "right");
+  EXPECT_TRUE(plain.ok()) << plain.error().fmt();
+  size_t kept = 0;
+  for (const auto& e : std::filesystem::directory_iterator(home.data_dir()))
+    if (e.path().filename().string().starts_with("vek.db.age.unopened-")) {
+      EXPECT_EQ(read_bytes(e.path()), damaged);
+      ++kept;
+    }
+  EXPECT_EQ(kept, 1u);
 }
 
 // The unlock advice speaks of where this run's key is.

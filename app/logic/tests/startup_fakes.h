@@ -94,8 +94,8 @@ struct TempHome {
   TempHome() {
     std::filesystem::create_directories(work());
     env.set("HOME", tmp.path().string());
-    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "VEK_DATA_DIR", "VEK_CONFIG_DIR",
-                          "VEK_ENCRYPTION", "VEK_ENCRYPTION_PASSPHRASE", "VEK_LOG"})
+    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "VEK_DATA_DIR",
+                          "VEK_CONFIG_DIR", "VEK_ENCRYPTION", "VEK_ENCRYPTION_PASSPHRASE", "VEK_LOG"})
       env.set(v, std::nullopt);
   }
   std::filesystem::path home() const { return tmp.path(); }

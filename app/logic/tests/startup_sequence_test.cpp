@@ -322,6 +322,12 @@ TEST_F(SequenceTest, ADeferredSeedReportsDataLoadedThenCompleteAndNeverDoublesDo
   for (const auto& h : opened->index->search("ZZTOP", 20))
     if (h.ticker == "ZZTOP") ++hits;
   EXPECT_EQ(hits, 1u);
+  // The seed keeps the schema marker: the next start opens the same index.
+  opened->index.reset();
+  auto again = data::search::Index::open(folders.path());
+  ASSERT_TRUE(again) << again.error().fmt();
+  EXPECT_FALSE(again->created);
+  EXPECT_EQ(again->index->search("ZZTOP", 20).size(), 1u);
 }
 
 }  // namespace

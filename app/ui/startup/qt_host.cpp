@@ -406,6 +406,8 @@ void QtHost::alert(int icon, const std::string& title, const std::string& body) 
     return;
   }
   vek::log::info(app::startup::kLogTarget, "waiting for the alert to be dismissed", {{"title", title}});
+  // A quit under way drops the window's input; an alert it raises must still be answered.
+  toolkit::end_input_session();
   QMessageBox box(static_cast<QMessageBox::Icon>(icon), QString::fromStdString(title),
                   QString::fromStdString(body), QMessageBox::Ok);
   plain_buttons(box);

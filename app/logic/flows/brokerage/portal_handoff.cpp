@@ -13,6 +13,7 @@
 
 #include "app/logic/flows/brokerage/lifecycle.h"
 #include "data/dirs.h"
+#include "data/held_folder.h"
 #include "data/private_file.h"
 #include "data/secret.h"
 #include "data/secrets.h"
@@ -112,7 +113,9 @@ std::optional<std::filesystem::path> handoff_folder(const data::Env& env) {
   }
   auto data = data::paths::data_dir(env);
   if (!data || data->empty()) return std::nullopt;
-  fs::path dir = *data / "tmp";
+  // The browser opens the page: it reaches the folder by the place it is at, not through
+  // this run's descriptor.
+  fs::path dir = data::held_folder::shown(*data / "tmp");
   if (!data::private_file::create_dirs(dir)) return std::nullopt;
   return dir;
 }

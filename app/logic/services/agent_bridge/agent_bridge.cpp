@@ -7,6 +7,7 @@
 #include "agent/research/yahoo_source.h"
 #include "agent/tools/catalogue.h"
 #include "agent/tools/warm_up.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/services/agent_bridge/ui_bridge.h"
 #include "app/logic/support/config/config.h"
 #include "data/repo/repository.h"
@@ -104,6 +105,10 @@ std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
     return agent::tools::build_tool_router(context);
   };
   in.warm_up = &agent::tools::warm_read_cache;
+  in.on_serving = inputs.serving;
+  in.tell_unreachable = [](const std::string& why) {
+    toast::push_until_dismissed(toast::ToastKind::Warning, "AI agent access stopped", why);
+  };
   wiring->supervisor = agent::bridge::start_agent_server(access_rx, std::move(in));
   return wiring;
 }

@@ -99,6 +99,8 @@ struct AgentInputs {
   std::optional<data::net::NetEnvironment> research_net{};
   std::shared_ptr<const data::yahoo::YahooClient> market{};
   std::shared_ptr<const data::search::Index> index{};
+  // Told whether the server listens (empty: nobody).
+  std::function<void(bool serving)> serving{};
 };
 
 // Makes the agent folder ours and owner-only, then spawns the supervisor with the switch

@@ -12,6 +12,7 @@
 #include "data/repo/settings.h"
 #include "data/repo/snaptrade_rows.h"
 #include "data/repo/storage_stats.h"
+#include "data/search/seed.h"
 #include "data/text.h"
 #include "log/log.h"
 
@@ -201,22 +202,9 @@ std::string duration_text(std::chrono::nanoseconds d) {
 
 Result<uint64_t, data::DataError> rebuild_search_index(const data::SqliteRepository& repo,
                                                        data::search::Index& index) {
-  std::vector<core::Security> securities;
-  if (auto s = data::repo::list_securities(repo)) securities = std::move(*s);
-  std::vector<core::Account> accounts;
-  if (auto a = data::repo::list_accounts(repo)) accounts = std::move(*a);
+  const auto lists = data::search::read_seed_lists(repo);
   const auto start = std::chrono::steady_clock::now();
-  index.clear();
-  if (auto r = index.write_schema_version(); !r) return Err(std::move(r).error());
-  for (const core::Security& s : securities) {
-    const std::string& ticker = s.ticker ? *s.ticker : s.id.str();
-    if (auto r = index.add_security_doc(s.id, ticker, s.name, s.kind); !r) return Err(std::move(r).error());
-  }
-  for (const core::Account& a : accounts) {
-    const std::string& label = a.nickname ? *a.nickname : a.id.str();
-    if (auto r = index.add_account_doc(a.id, label); !r) return Err(std::move(r).error());
-  }
-  if (auto r = index.commit(); !r) return Err(std::move(r).error());
+  if (auto r = data::search::refill(index, lists); !r) return Err(std::move(r).error());
   uint64_t count = index.document_count();
   if (count > 0) --count;  // the marker
   data::stored::AuditEntry entry;

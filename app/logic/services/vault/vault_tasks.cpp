@@ -16,6 +16,7 @@
 #include "app/logic/services/vault/vault_watcher.h"
 #include "app/logic/window/effects/notes_refresh.h"
 #include "core/unicode.h"
+#include "data/held_folder.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/notes_vault/reconcile.h"
 #include "data/private_file.h"
@@ -404,10 +405,7 @@ void switch_notes_vault_to(const std::optional<fs::path>& configured) {
   NotesContext context = published_notes_context();
   if (!context || !configured) return;
   std::shared_ptr<data::notes_vault::NotesVault> current = context->repo->vault();
-  std::error_code ec;
-  fs::path canonical = fs::canonical(*configured, ec);
-  if (ec) canonical = *configured;
-  if (current && current->root() == canonical) return;
+  if (current && current->root() == data::held_folder::resolved(*configured)) return;
 
   auto opened = DiskVault::open(*configured, context->runtime.shared_clock());
   if (!opened) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "data/dirs.h"
+#include "data/held_folder.h"
 
 namespace vek::app::services {
 
@@ -39,6 +40,8 @@ void measure_usage(const UsageHandle& usage, const std::shared_ptr<platform::UiW
   if (!dir) {
     measured.data_dir = Err(UsageError{"no data directory"});
   } else if (auto scan = settings::scan_data_dir(*dir)) {
+    // Read through the folder the run holds; named where the person finds it.
+    scan->root = data::held_folder::shown(scan->root);
     measured.data_dir = std::move(*scan);
   } else {
     measured.data_dir = Err(UsageError{std::move(scan).error().message});

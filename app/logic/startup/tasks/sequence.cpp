@@ -241,14 +241,9 @@ void run(StartupInputs in) {
 
   // 9. The deferred symbol index seed, off the runtime's workers.
   if (in.search_index) {
-    auto securities = data::repo::list_securities(repo);
-    auto accounts = data::repo::list_accounts(repo);
-    auto seed = std::async(std::launch::async, [&] {
-      // Seeding only adds: a kept index would otherwise list everything twice.
-      in.search_index->clear();
-      data::search::seed_symbol_index(securities ? *securities : std::vector<core::Security>{},
-                                      accounts ? *accounts : std::vector<core::Account>{}, *in.search_index);
-    });
+    const auto lists = data::search::read_seed_lists(repo);
+    auto seed =
+        std::async(std::launch::async, [&] { data::search::seed_symbol_index(lists, *in.search_index); });
     try {
       seed.get();
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 
 #include "app/ui/kit/theme/native_look.h"
 #include "data/dirs.h"
+#include "data/held_folder.h"
 
 namespace vek::app::ui::platform {
 
@@ -19,15 +20,16 @@ namespace {
 constexpr int kHandOverMs = 30'000;
 constexpr int kBusCallMs = 3'000;
 
+// Another program reaches no folder through this run's descriptors: it gets the place.
 QUrl local_file(const std::filesystem::path& path) {
-  return QUrl::fromLocalFile(QString::fromStdString(path.string()));
+  return QUrl::fromLocalFile(QString::fromStdString(data::held_folder::shown(path)));
 }
 
 }  // namespace
 
 Result<Unit, logic::OpenError> DesktopOpener::open(const logic::OpenTarget& target) {
   const QUrl url = target.kind == logic::TargetKind::Path
-                       ? QUrl::fromLocalFile(QString::fromStdString(target.text))
+                       ? local_file(target.text)
                        : QUrl(QString::fromStdString(target.text), QUrl::TolerantMode);
   if (!url.isValid()) return Err(logic::OpenError{"not a valid link"});
   return run(url.toString(QUrl::FullyEncoded));

@@ -1,5 +1,7 @@
 #include "app/logic/pages/notes/page/page_texts.h"
 
+#include "data/held_folder.h"
+
 #include <chrono>
 
 #include "core/note_file.h"
@@ -28,7 +30,8 @@ std::string status_path_text(std::string_view title, const std::optional<std::fi
   if (blank_text(title)) return {};
   const std::string name = file_name(title);
   if (!vault) return name;
-  const std::string path = (*vault / name).string();
+  // The place the person finds it at, also when the data folder is held through its descriptor.
+  const std::string path = data::held_folder::shown(*vault / name);
   if (!home || home->empty()) return path;
   std::string_view prefix = *home;
   while (prefix.size() > 1 && prefix.back() == '/') prefix.remove_suffix(1);

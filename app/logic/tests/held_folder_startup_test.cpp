@@ -1,0 +1,352 @@
+// The data folder a running Vek holds, as another process meets it: moved away with another
+// put at its path, moved and put back, its encrypted copy swapped for one under another key,
+// its agent socket removed. After each, the agent's and the window's next write and a quit:
+// every acknowledged write is in a copy the person is told about, nothing reaches a folder
+// put at the path, and the next start says what it found.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "app/logic/kit/toast/toast.h"
+#include "app/logic/services/agent_bridge/agent_bridge.h"
+#include "app/logic/services/wiring/window_wiring.h"
+#include "app/logic/startup/startup.h"
+#include "app/logic/tests/agent_socket_client.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "data/age/age.h"
+#include "data/at_rest.h"
+#include "data/encrypt.h"
+#include "data/folder_note.h"
+#include "data/held_folder.h"
+#include "data/repo/notes.h"
+#include "data/repo/repository.h"
+#include "data/repo/settings.h"
+#include "data/search/index.h"
+#include "data/sql.h"
+#include "data/tests/temp_dir.h"
+#include "data/unique_fd.h"
+
+namespace vek::app::services {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::answers_at;
+using testing::TempHome;
+constexpr auto kDeadline = std::chrono::seconds(30);
+
+bool comes_true_in_time(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + kDeadline;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// The note titles of a database file, sorted; "<…>" when it does not open.
+std::vector<std::string> note_titles_of(const fs::path& db) {
+  auto c = data::sql::Connection::open(db.string(), data::sql::OpenMode::ReadOnly);
+  if (!c) return {"<" + c.error().message + ">"};
+  auto rows = c->query("SELECT title FROM user_events ORDER BY title");
+  if (!rows) return {"<" + rows.error().message + ">"};
+  std::vector<std::string> out;
+  for (const auto& r : *rows) out.push_back(r.at(0).text() ? *r.at(0).text() : "");
+  return out;
+}
+
+// The note titles of an encrypted copy, opened by the age tool with the identity.
+std::vector<std::string> titles_sealed(const fs::path& copy, const std::string& identity,
+                                       const fs::path& scratch) {
+  const auto key_file = scratch / "identity.txt";
+  data::testing::write_bytes(key_file, identity + "\n");
+  const auto out = scratch / "opened-by-the-tool.db";
+  fs::remove(out);
+  const std::string cmd = "age -d -i " + data::testing::shell_quote(key_file) + " -o " +
+                          data::testing::shell_quote(out) + " " + data::testing::shell_quote(copy) +
+                          " 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return {"<the age tool does not open " + copy.filename().string() + ">"};
+  return note_titles_of(out);
+}
+
+std::string identity_of(TempHome& home) {
+  auto identity = home.keystore->get(data::at_rest::kKeyService, data::at_rest::kKeyAccount);
+  return identity ? std::string(identity->view()) : std::string();
+}
+
+core::UserEvent note(const std::string& id, const std::string& title) {
+  const core::Instant at = core::now_utc();
+  return core::UserEvent::create(core::UserEventId(id), core::NoteScope::portfolio(),
+                                 std::chrono::year{2026} / 3 / 14, std::nullopt, title,
+                                 std::string("written after the change"), std::nullopt, at, at)
+      .value();
+}
+
+std::string save_note_line(const std::string& title) {
+  return R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"save_note","arguments":{"title":")" +
+         title + R"(","body":"from the agent"}}})";
+}
+
+bool served(const std::string& answer) {
+  return answer.find(R"("result")") != std::string::npos &&
+         answer.find(R"("isError":true)") == std::string::npos;
+}
+
+bool has_file(const fs::path& folder, const std::string& name) { return fs::exists(folder / "notes" / name); }
+
+// A book sealed twice, so its copy has a previous generation, with agent access stored on.
+void seal_a_book(TempHome& home) {
+  home.host.during_loop = [](startup::StartupContext& c) {
+    data::SqliteRepository repo(c.db_pool);
+    ASSERT_TRUE(data::repo::set_setting(repo, "agent.enabled", "true").ok());
+    ASSERT_TRUE(data::repo::set_setting(repo, "agent.cap.notes", "true").ok());
+  };
+  for (int run = 0; run < 2; ++run) {
+    startup::StartupContext ctx;
+    ASSERT_EQ(startup::run(home.platform(), ctx), 0);
+  }
+  home.host.during_loop = nullptr;
+  ASSERT_TRUE(fs::exists(home.data_dir() / "vek.db.age.bak"));
+}
+
+TEST(HeldDataFolder, WhatAnotherProcessDoesToTheFolderLosesNoWriteAndTheNextStartSaysWhatItFound) {
+  struct Case {
+    const char* what;
+    // Done while the window runs; gives the folder the person is told their data is in.
+    std::function<fs::path(TempHome&, startup::StartupContext&)> act;
+    bool moved;                 // the data stays where the folder went
+    bool sealed;                // the quit encrypted it (else it is the plain vek.db, with the exit's note)
+    std::string next_question;  // what the next start on the path asks; empty: nothing
+    std::string next_answer;
+  };
+  const auto moved_dir = [](TempHome& h) { return h.home() / "moved-away"; };
+  const Case cases[] = {
+      {"moved away, another folder put at its path",
+       [&](TempHome& h, startup::StartupContext&) {
+         fs::rename(h.data_dir(), moved_dir(h));
+         fs::create_directory(h.data_dir());
+         // The run notes within seconds where its folder went, for a start on the path.
+         const auto note =
+             data::folder_note::note_file(*startup::folder_notes_dir(data::Env::process()), h.data_dir());
+         EXPECT_TRUE(comes_true_in_time([&] {
+           std::ifstream in(note);
+           const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+           return text.find(moved_dir(h).string()) != std::string::npos;
+         }));
+         return moved_dir(h);
+       },
+       true, true, "Your data is in another folder", ""},
+      {"moved away and put back",
+       [&](TempHome& h, startup::StartupContext&) {
+         fs::rename(h.data_dir(), moved_dir(h));
+         fs::rename(moved_dir(h), h.data_dir());
+         return h.data_dir();
+       },
+       false, true, "", ""},
+      {"its encrypted copy swapped for one under another key",
+       [](TempHome& h, startup::StartupContext&) {
+         const auto src = h.home() / "another.db";
+         data::testing::write_bytes(src, std::string("another machine's database"));
+         const data::at_rest::AtRestKey other{
+             data::at_rest::IdentityKey{data::age::generate_identity().value()}};
+         EXPECT_TRUE(data::at_rest::write_blob(h.home() / "another.age", src, other).ok());
+         fs::rename(h.home() / "another.age", h.data_dir() / "vek.db.age");
+         return h.data_dir();
+       },
+       false, false, "Your latest data is in the plain copy", "Use the plain copy"},
+      {"its agent socket removed",
+       [](TempHome& h, startup::StartupContext&) {
+         const auto socket = h.data_dir() / "agent" / "agent.sock";
+         fs::remove(socket);
+         EXPECT_TRUE(comes_true_in_time([&] { return fs::exists(socket); }))
+             << "the socket was not bound again";
+         return h.data_dir();
+       },
+       false, true, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempHome home;
+    seal_a_book(home);
+    const std::string identity = identity_of(home);
+    fs::path told;
+    home.host.during_loop = [&](startup::StartupContext& ctx) {
+      ASSERT_NE(ctx.agent, nullptr);
+      ASSERT_TRUE(ctx.agent->presence->wait_for([](const auto& p) { return p.listening; }, kDeadline));
+      told = c.act(home, ctx);
+      const auto agent = answers_at(told / "agent" / "agent.sock", {save_note_line("Agent note")});
+      ASSERT_EQ(agent.size(), 1u);
+      EXPECT_TRUE(served(agent[0])) << agent[0];
+      EXPECT_TRUE(data::repo::save_note(*ctx.repository, note("ue-window", "Window note"),
+                                        data::stored::AuditActor::User, true)
+                      .ok());
+    };
+    {
+      startup::StartupContext ctx;
+      ASSERT_EQ(startup::run(home.platform(), ctx), 0);
+    }
+    const fs::path book = c.moved ? moved_dir(home) : home.data_dir();
+    ASSERT_EQ(told, book);
+    const std::vector<std::string> both = {"Agent note", "Window note"};
+    if (c.sealed) {
+      EXPECT_EQ(titles_sealed(book / "vek.db.age", identity, home.home()), both);
+      EXPECT_FALSE(fs::exists(book / "vek.db"));
+    } else {
+      EXPECT_EQ(note_titles_of(book / "vek.db"), both);
+      EXPECT_TRUE(fs::exists(book / "vek.db.exit-failed"));
+    }
+    EXPECT_TRUE(has_file(book, "Agent note.md"));
+    EXPECT_TRUE(has_file(book, "Window note.md"));
+    if (c.moved) {
+      EXPECT_TRUE(fs::is_empty(home.data_dir())) << "nothing reached the folder put at the path";
+      ASSERT_EQ(home.alerts.notices.size(), 1u);
+      EXPECT_EQ(home.alerts.notices[0].first, "Your data stays where its folder went");
+      EXPECT_NE(home.alerts.notices[0].second.find(book.string()), std::string::npos)
+          << home.alerts.notices[0].second;
+    } else {
+      EXPECT_TRUE(home.alerts.notices.empty()) << home.alerts.notices[0].first;
+    }
+
+    // The next start on the path.
+    home.host.during_loop = nullptr;
+    home.alerts.questions.clear();
+    home.alerts.answer = c.next_answer;
+    const int runs = home.host.runs;
+    startup::StartupContext next;
+    const int status = startup::run(home.platform(), next);
+    if (c.next_question.empty()) {
+      EXPECT_EQ(status, 0);
+      EXPECT_TRUE(home.alerts.questions.empty()) << home.alerts.questions[0].first;
+      continue;
+    }
+    ASSERT_EQ(home.alerts.questions.size(), 1u);
+    EXPECT_EQ(home.alerts.questions[0].first, c.next_question);
+    if (c.moved) {
+      EXPECT_NE(home.alerts.questions[0].second.find(book.string()), std::string::npos);
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(home.host.runs, runs) << "no window on the folder put at the path";
+      EXPECT_TRUE(fs::is_empty(home.data_dir()));
+      continue;
+    }
+    // The newer plain copy was taken; its quit encrypted it under the user's key.
+    EXPECT_NE(home.alerts.questions[0].second.find("does not open"), std::string::npos);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(titles_sealed(book / "vek.db.age", identity, home.home()), both);
+    size_t aside = 0;
+    for (const auto& e : fs::directory_iterator(book))
+      if (e.path().filename().string().starts_with("vek.db.age.unopened-")) ++aside;
+    EXPECT_EQ(aside, 1u);
+  }
+}
+
+// The note another Vek keeps of the folder it opened at `named`, since moved to `moved`;
+// a null keeper, with the failure reported, when it could not be made.
+std::pair<std::shared_ptr<const data::held_folder::HeldFolder>, std::shared_ptr<data::folder_note::Keeper>>
+note_of_a_moved_folder(const fs::path& moved, const fs::path& named, const fs::path& notes) {
+  const data::UniqueFd fd(::open(moved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  auto held = data::held_folder::HeldFolder::open(fd.get(), named);
+  if (!held) {
+    ADD_FAILURE() << held.error().fmt();
+    return {};
+  }
+  auto kept = data::folder_note::Keeper::take(notes, **held);
+  if (!kept) {
+    ADD_FAILURE() << kept.error().fmt();
+    return {};
+  }
+  EXPECT_EQ((*kept)->follow(**held), data::folder_note::Keeper::Change::Moved);
+  return {*held, *kept};
+}
+
+// The note a running Vek keeps of its folder: a start on the path while that Vek holds the
+// folder elsewhere refuses and says where it is now; once it quit there, the start asks
+// before it opens the folder now at the path; a folder put back is opened without a word.
+TEST(HeldDataFolder, AStartReadsTheNoteOfTheFolderThatWasAtItsPath) {
+  TempHome home;
+  {
+    startup::StartupContext first;
+    ASSERT_EQ(startup::run(home.platform(), first), 0);
+  }
+  const fs::path moved = home.home() / "moved-away";
+  fs::rename(home.data_dir(), moved);
+  fs::create_directory(home.data_dir());
+  const auto notes = startup::folder_notes_dir(data::Env::process());
+  ASSERT_TRUE(notes);
+  // Another Vek holds the moved folder, opened at the path before it moved.
+  auto [held, keeper] = note_of_a_moved_folder(moved, home.data_dir(), *notes);
+  ASSERT_NE(keeper, nullptr);
+  const int runs = home.host.runs;
+  {
+    startup::StartupContext second;
+    EXPECT_EQ(startup::run(home.platform(), second), 0);
+  }
+  ASSERT_EQ(home.alerts.notices.size(), 1u);
+  EXPECT_EQ(home.alerts.notices[0].first, "Vek is already running");
+  EXPECT_NE(home.alerts.notices[0].second.find(moved.string()), std::string::npos)
+      << home.alerts.notices[0].second;
+  EXPECT_EQ(home.host.runs, runs);
+  EXPECT_TRUE(fs::is_empty(home.data_dir()));
+
+  // That Vek quit with the data sealed where the folder went.
+  keeper->finish(*held, true);
+  for (const char* answer : {"", "Start with this folder"}) {
+    SCOPED_TRACE(answer);
+    home.alerts.questions.clear();
+    home.alerts.answer = answer;
+    startup::StartupContext next;
+    const int status = startup::run(home.platform(), next);
+    ASSERT_EQ(home.alerts.questions.size(), 1u);
+    EXPECT_EQ(home.alerts.questions[0].first, "Your data is in another folder");
+    EXPECT_NE(home.alerts.questions[0].second.find("encrypted your data there"), std::string::npos);
+    if (*answer == '\0') {
+      EXPECT_EQ(status, 1);
+      EXPECT_TRUE(fs::is_empty(home.data_dir()));
+      continue;
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(home.host.runs, runs + 1);
+  }
+  // Told once: the person chose the folder at the path.
+  home.alerts.questions.clear();
+  {
+    startup::StartupContext again;
+    EXPECT_EQ(startup::run(home.platform(), again), 0);
+  }
+  EXPECT_TRUE(home.alerts.questions.empty());
+
+  // A folder put back before the next start is opened as it is.
+  fs::remove_all(home.data_dir());
+  std::tie(held, keeper) = note_of_a_moved_folder(moved, home.data_dir(), *notes);
+  ASSERT_NE(keeper, nullptr);
+  keeper->finish(*held, true);
+  fs::rename(moved, home.data_dir());
+  startup::StartupContext back;
+  EXPECT_EQ(startup::run(home.platform(), back), 0);
+  EXPECT_TRUE(home.alerts.questions.empty());
+  EXPECT_FALSE(fs::exists(data::folder_note::note_file(*notes, home.data_dir())));
+
+  // A run that ended before it saw its folder go (a kill) names no place: the folder found at
+  // the path, maybe one put back from a backup, is opened without a word.
+  {
+    const data::UniqueFd fd(::open(home.data_dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    auto killed = data::held_folder::HeldFolder::open(fd.get(), home.data_dir());
+    ASSERT_TRUE(killed.ok());
+    ASSERT_TRUE(data::folder_note::Keeper::take(*notes, **killed).ok());
+  }
+  fs::rename(home.data_dir(), moved);
+  fs::create_directory(home.data_dir());
+  startup::StartupContext restored;
+  EXPECT_EQ(startup::run(home.platform(), restored), 0);
+  EXPECT_TRUE(home.alerts.questions.empty());
+}
+
+}  // namespace
+}  // namespace vek::app::services
