@@ -33,21 +33,58 @@ bool opens_lot(const Transaction& t) {
          !t.amount.amount.is_zero();
 }
 
+// A position's lots twice: in its own currency and, when that is not the base, with each
+// lot's cost and each sale's proceeds at its trade date's rate (the nearest earlier one), so
+// a later rate never moves what was paid or what a sale brought.
+class DatedLots {
+ public:
+  DatedLots(Currency currency, bool foreign, LotMethod method, std::span<const LotDisposal> disposals)
+      : currency_(currency), foreign_(foreign), own_(method, disposals), dated_(method, disposals) {}
+
+  enum class Applied : uint8_t {
+    Yes,
+    LeftOut,   // beyond the decimal range: both as they were before it
+    Diverged,  // the own lots took it, the dated ones could not: no further figure of theirs holds
+  };
+  Applied apply(const Transaction& t, const FxRates& fx, Currency base) {
+    if (!own_.apply(t)) return Applied::LeftOut;
+    if (!foreign_) return Applied::Yes;
+    bool applied = false;
+    if (opens_lot(t) || (t.kind == TransactionKind::Sell && !t.amount.amount.is_zero())) {
+      const std::optional<Decimal> rate = fx.cross_rate_on(currency_, base, t.trade_date);
+      const std::optional<Decimal> paid = rate ? t.amount.amount.checked_mul(*rate) : std::nullopt;
+      Transaction in_base = t;
+      if (paid) in_base.amount.amount = *paid;
+      applied = paid && dated_.apply(in_base);
+    } else {
+      applied = dated_.apply(t);
+    }
+    return applied ? Applied::Yes : Applied::Diverged;
+  }
+  const lots::LotRunner& own() const { return own_; }
+  const lots::LotRunner& in_base() const { return foreign_ ? dated_ : own_; }
+  Currency currency() const { return currency_; }
+  bool foreign() const { return foreign_; }
+
+ private:
+  Currency currency_;
+  bool foreign_;
+  lots::LotRunner own_, dated_;
+};
+
 }  // namespace
 }  // namespace cost_basis_detail
 
 PositionChanges position_changes(std::span<const Transaction> transactions, const FxRates& fx,
                                  Currency base) {
-  using cost_basis_detail::opens_lot;
+  using cost_basis_detail::DatedLots;
   PositionChanges out;
   const std::vector<const Transaction*> order = lots::transaction_order(transactions);
   // Each account's position keeps its own lots, its cost in its own currency; a position in
   // another currency keeps the same lots a second time with each cost at its trade date's
   // rate, so a later rate never moves what was paid. One without any rate is left out.
   struct Position {
-    lots::LotRunner lots{LotMethod::Fifo, {}};
-    lots::LotRunner dated{LotMethod::Fifo, {}};  // in the base; used only when `foreign`
-    bool foreign = false;
+    DatedLots lots;
     uint32_t index = 0;  // into out.positions
   };
   std::unordered_map<PositionKey, std::vector<const Transaction*>, PositionKeyHash> rows;
@@ -56,18 +93,15 @@ PositionChanges position_changes(std::span<const Transaction> transactions, cons
   std::unordered_map<PositionKey, Position, PositionKeyHash> positions;
   for (const auto& [key, own] : rows) {
     const std::optional<Currency> currency = lots::cost_currency(own);
-    Position p;
+    const bool foreign = currency && *currency != base;
+    if (foreign && !fx.cross_rate(*currency, base)) continue;
     WalkedPosition walked;
     walked.account_id = own.front()->account_id;
     walked.security_id = own.front()->security_id;
     walked.currency = currency.value_or(base);
-    if (currency && *currency != base) {
-      if (!fx.cross_rate(*currency, base)) continue;
-      p.foreign = true;
-    }
-    p.index = static_cast<uint32_t>(out.positions.size());
+    const auto index = static_cast<uint32_t>(out.positions.size());
     out.positions.push_back(std::move(walked));
-    positions.emplace(key, std::move(p));
+    positions.emplace(key, Position{DatedLots(currency.value_or(base), foreign, LotMethod::Fifo, {}), index});
   }
   for (const Transaction* t : order) {
     auto found = positions.find(position_key(t->account_id, t->security_id));
@@ -76,33 +110,17 @@ PositionChanges position_changes(std::span<const Transaction> transactions, cons
     WalkedPosition& walked = out.positions[p.index];
     const auto row = static_cast<uint32_t>(t - transactions.data());
     try {
-      if (walked.beyond || !p.lots.apply(*t)) throw checked::Overflow{};
-      const std::optional<Decimal> own_cost = p.lots.open_cost();
-      const std::optional<Decimal> held = p.lots.held();
-      if (!own_cost || !held) {
+      if (walked.beyond) throw checked::Overflow{};
+      const DatedLots::Applied applied = p.lots.apply(*t, fx, base);
+      if (applied == DatedLots::Applied::Diverged) walked.beyond = true;
+      if (applied != DatedLots::Applied::Yes) throw checked::Overflow{};
+      const std::optional<Decimal> dated_cost = p.lots.in_base().open_cost();
+      const std::optional<Decimal> held = p.lots.own().held();
+      if (!dated_cost || !held) {
         walked.beyond = true;
         throw checked::Overflow{};
       }
-      Decimal cost = *own_cost;
-      if (p.foreign) {
-        bool applied = false;
-        if (opens_lot(*t)) {
-          const std::optional<Decimal> rate = fx.cross_rate_on(walked.currency, base, t->trade_date);
-          if (!rate) throw checked::Overflow{};
-          Transaction paid = *t;
-          paid.amount.amount = checked::mul(t->amount.amount, *rate);
-          applied = p.dated.apply(paid);
-        } else {
-          applied = p.dated.apply(*t);
-        }
-        const std::optional<Decimal> dated_cost = applied ? p.dated.open_cost() : std::nullopt;
-        if (!dated_cost) {
-          walked.beyond = true;
-          throw checked::Overflow{};
-        }
-        cost = *dated_cost;
-      }
-      out.changes.push_back({cost, *held, t->security_id, t->trade_date, p.index, row});
+      out.changes.push_back({*dated_cost, *held, t->security_id, t->trade_date, p.index, row});
     } catch (const checked::Overflow&) {
       if (out.left_out++ == 0) out.first_left_out = row;
     }
@@ -110,9 +128,9 @@ PositionChanges position_changes(std::span<const Transaction> transactions, cons
   for (const auto& [key, p] : positions) {
     WalkedPosition& walked = out.positions[p.index];
     if (walked.beyond) continue;
-    walked.own = p.lots.open_cost().value_or(Decimal());
-    if (p.foreign)
-      for (const Lot& lot : p.lots.book().lots)
+    walked.own = p.lots.own().open_cost().value_or(Decimal());
+    if (p.lots.foreign())
+      for (const Lot& lot : p.lots.own().book().lots)
         if (!fx.rated_on(walked.currency, lot.trade_date) || !fx.rated_on(base, lot.trade_date))
           walked.before_rates = true;
   }
@@ -204,6 +222,35 @@ std::optional<BaseCost> base_cost(const AccountId& account_id, const SecurityId&
   const std::optional<Decimal> today = fx.convert(base, cost.amount, cost.currency);
   if (!today) return std::nullopt;
   return BaseCost{*today, CostRate::Today};
+}
+
+PositionGain realized_gain(std::span<const Transaction* const> rows, LotMethod method,
+                           std::span<const LotDisposal> disposals, const FxRates& fx, Currency base) {
+  using cost_basis_detail::DatedLots;
+  const std::vector<const Transaction*> order = lots::transaction_order(rows);
+  PositionGain out;
+  out.currency = lots::cost_currency(order).value_or(base);
+  const bool foreign = out.currency != base;
+  const bool rated = !foreign || fx.cross_rate(out.currency, base).has_value();
+  DatedLots lots(out.currency, foreign && rated, method, disposals);
+  bool diverged = false;
+  size_t left_out = 0;
+  const Transaction* first_left_out = nullptr;
+  for (const Transaction* t : order) {
+    const DatedLots::Applied applied = lots.apply(*t, fx, base);
+    if (applied == DatedLots::Applied::Yes) continue;
+    diverged = diverged || applied == DatedLots::Applied::Diverged;
+    if (left_out++ == 0) first_left_out = t;
+  }
+  if (left_out > 0)
+    log::warn(cost_basis_detail::kLogTarget,
+              "transactions left out of the realized gain: beyond the decimal range",
+              {{"count", std::to_string(left_out)}, {"first", first_left_out->id.str()}});
+  const LotBook own = lots.own().book();
+  out.own = own.realized_gain;
+  out.sold_without_basis = own.shares_without_basis.is_positive();
+  if (rated && !diverged) out.base = lots.in_base().book().realized_gain;
+  return out;
 }
 
 namespace cost_basis_detail {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/fx_rates.h"
+#include "core/lots.h"
 #include "core/money.h"
 #include "core/records.h"
 
@@ -60,6 +61,18 @@ struct PositionCost {
   bool before_rates = false;          // some open lot predates every stored rate
 
   friend bool operator==(const PositionCost&, const PositionCost&) = default;
+};
+
+// One position's realized gain: each sale's proceeds less the cost of the lots it took.
+struct PositionGain {
+  Currency currency = Currency::USD;  // the position's cost currency
+  Decimal own;                        // in it
+  // In the base: each sale's proceeds at its trade date's rate less each lot's cost at its
+  // own, what the sale brought over what was paid. None without any rate into the base.
+  std::optional<Decimal> base;
+  bool sold_without_basis = false;  // it sold shares no lot held: they are in no gain
+
+  friend bool operator==(const PositionGain&, const PositionGain&) = default;
 };
 
 // A holding's cost in the base currency and how it was converted.
@@ -146,6 +159,11 @@ SummedPositions sum_positions(const PositionChanges& changes, std::span<const Ac
 std::optional<BaseCost> base_cost(const AccountId& account_id, const SecurityId& security_id,
                                   const Money& cost, const PositionCosts& positions, const FxRates& fx,
                                   Currency base);
+
+// One position's rows (one account and one security, in any order) under `method` and the
+// account's lot choices: its realized gain, each lot converted as position_costs converts it.
+PositionGain realized_gain(std::span<const Transaction* const> rows, LotMethod method,
+                           std::span<const LotDisposal> disposals, const FxRates& fx, Currency base);
 
 // The last point of one (account, security) position, or none.
 std::optional<PositionBasis> lots_for_position(const AccountId& account_id, const SecurityId& security_id,

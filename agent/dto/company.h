@@ -277,8 +277,12 @@ struct InPortfolioDto {
             "security's own, without conversion into the base currency.");
     v.field("quantity", s.quantity, "Total shares across every account.");
     v.field("market_value", s.market_value, "Market value at the latest cached quote, when one exists.");
-    v.field("cost_basis", s.cost_basis, "The holdings' stored cost bases added up.");
-    v.field("unrealized_gain", s.unrealized_gain, "Market value less cost basis, when a quote is available.");
+    v.field("cost_basis", s.cost_basis,
+            "The holdings' costs added up: each the broker's reported basis when it reports one, else\n"
+            "the ledger's.");
+    v.field("unrealized_gain", s.unrealized_gain,
+            "Market value less cost basis, shares of no known cost left out of both, when a quote\n"
+            "is available.");
     v.field("account_ids", s.account_ids, "Opaque account aliases holding this security.");
     v.field("tags", s.tags);
     v.field("note_count", s.note_count, "How many notes link to this security.");

@@ -89,7 +89,9 @@ struct HoldingDto {
     v.field("name", s.name);
     v.field("currency", s.currency, "ISO 4217 code the security trades in.");
     v.field("quantity", s.quantity);
-    v.field("cost_basis", s.cost_basis);
+    v.field("cost_basis", s.cost_basis,
+            "The holding's cost, the Holdings page's: the broker's reported basis when it reports\n"
+            "one, else the ledger's (`lots` gives both apart).");
     v.field("cost_basis_base", s.cost_basis_base,
             "`cost_basis` in the base currency as paid: each lot at its trade date's rate (the\n"
             "nearest earlier stored one); null without any rate. `market_value_base` is at the\n"

@@ -3,6 +3,7 @@
 // that carries them with one outcome per part.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@ struct PortfolioSummaryDto {
   std::optional<vek::core::Decimal> cash;
   std::optional<vek::core::Decimal> cost_basis;
   std::optional<vek::core::Decimal> unrealized_gain;
+  uint64_t unpriced_holdings = 0;
   std::string base_currency;
   std::vector<std::string> fx_missing;
   std::optional<std::string> values_unknown;
@@ -44,12 +46,19 @@ struct PortfolioSummaryDto {
     v.field("total_value", s.total_value);
     v.field("day_change", s.day_change);
     v.field("day_change_pct", s.day_change_pct);
-    v.field("cash", s.cash, "Null while `cash_unknown` or `values_unknown` says why.");
+    v.field("cash", s.cash,
+            "The accounts' cash and the cash-like holdings (money-market funds) at their cost. Null\n"
+            "while `cash_unknown` or `values_unknown` says why.");
     v.field("cost_basis", s.cost_basis,
-            "What was paid for the holdings, each lot at its trade date's rate (a holding\n"
-            "with no transactions behind it at the latest rate).");
+            "What was paid for the priced holdings that are not cash-like, each lot at its trade\n"
+            "date's rate (a holding with no transactions behind it at the latest rate); a holding\n"
+            "the broker reports a basis for at that basis. The Overview's Cost Basis.");
     v.field("unrealized_gain", s.unrealized_gain,
-            "The value at the latest rate less `cost_basis`: it takes in the currencies' moves.");
+            "Those holdings' value at the latest rate less `cost_basis`, shares of no known cost\n"
+            "left out of both: it takes in the currencies' moves.");
+    v.field("unpriced_holdings", s.unpriced_holdings,
+            "Holdings without a price above zero: no value, and their cost is in neither\n"
+            "`cost_basis` nor `unrealized_gain`.");
     v.field("base_currency", s.base_currency, "ISO 4217 code every amount above is denominated in.");
     v.field("fx_missing", s.fx_missing,
             "Held currencies with no stored FX rate against `base_currency`; the\ntotals above exclude them "

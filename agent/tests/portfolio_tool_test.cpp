@@ -339,16 +339,18 @@ TEST(GetPortfolio, SummaryValuesInTheBaseCurrencyAndNamesWhatCannotConvert) {
   ASSERT_TRUE(got) << got.error().message;
   ASSERT_TRUE(got->summary);
   const auto& s = *got->summary;
-  // 400 in quoted holdings and 100 cash; NESN has no rate; NOQ has no quote but its cost.
+  // As the Overview counts them: 310 in quoted holdings, the fund's 90 at its cost and 100
+  // cash; NESN has no rate; NOQ has no price, so no value and its cost in no figure.
   EXPECT_EQ(s.total_value, dec("500"));
   // 10 × 0.5 − 100 pence × 0.012 + 10 × 0.2
   EXPECT_EQ(s.day_change, dec("5.8"));
   EXPECT_EQ(s.day_change_pct, dec("5.8") / dec("494.2"));
-  EXPECT_EQ(s.cash, dec("100"));
-  // 100 + 4000 pence + 90 + 80 + 25
-  EXPECT_EQ(s.cost_basis, dec("343"));
-  // The fund is cash-like: 310 − 253
-  EXPECT_EQ(s.unrealized_gain, dec("57"));
+  // The money-market fund is cash.
+  EXPECT_EQ(s.cash, dec("190"));
+  // 100 + 4000 pence + 80
+  EXPECT_EQ(s.cost_basis, dec("228"));
+  EXPECT_EQ(s.unrealized_gain, dec("82"));
+  EXPECT_EQ(s.unpriced_holdings, 1u);
   EXPECT_EQ(s.fx_missing, (std::vector<std::string>{"CHF"}));
   EXPECT_EQ(got->fx_missing, (std::vector<std::string>{"CHF"}));
 }

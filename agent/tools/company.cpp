@@ -21,6 +21,7 @@
 #include "agent/tools/research_fetch.h"
 #include "agent/vocabulary.h"
 #include "core/earnings_listing.h"
+#include "core/holding_figures.h"
 #include "core/unicode.h"
 
 namespace vek::agent::tools {
@@ -82,13 +83,17 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
   VEK_TRY(const auto holdings, readonly::list_holdings(pool));
   dto::InPortfolioDto out;
   out.currency = std::string(vek::core::code(security->currency));
+  // Shares no cost is known for are valued but in no gain, as on the security's page.
+  vek::core::Decimal without_basis;
   for (const auto& h : holdings) {
     if (h.security_id != security->id) continue;
     auto quantity = out.quantity.checked_add(h.quantity);
-    auto basis = out.cost_basis.checked_add(h.cost_basis.amount);
-    if (!quantity || !basis) return Err(out_of_range("the position"));
+    auto basis = out.cost_basis.checked_add(vek::core::holding::cost(h).amount);
+    auto unbased = without_basis.checked_add(vek::core::holding::shares_without_basis(h));
+    if (!quantity || !basis || !unbased) return Err(out_of_range("the position"));
     out.quantity = *quantity;
     out.cost_basis = *basis;
+    without_basis = *unbased;
     out.account_ids.push_back(alias::account_alias(h.account_id.str()));
   }
   out.held = out.quantity.signum() != 0;
@@ -98,7 +103,9 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
   VEK_TRY(const auto quote, readonly::live_quote(pool, security->id.str()));
   if (quote) {
     const auto value = quote->last.checked_mul(out.quantity);
-    const auto gain = value ? value->checked_sub(out.cost_basis) : std::nullopt;
+    const auto unbased = quote->last.checked_mul(without_basis);
+    const auto based = value && unbased ? value->checked_sub(*unbased) : std::nullopt;
+    const auto gain = based ? based->checked_sub(out.cost_basis) : std::nullopt;
     if (!gain) return Err(out_of_range("the market value"));
     out.market_value = *value;
     out.unrealized_gain = *gain;

@@ -22,6 +22,7 @@
 #include "core/checked_math.h"
 #include "core/cost_basis.h"
 #include "core/datetime.h"
+#include "core/holding_figures.h"
 #include "core/unicode.h"
 #include "data/repo/read_cache.h"
 
@@ -61,9 +62,11 @@ dto::HoldingDto holding_dto(const PortfolioBook& book, const vek::core::cost_bas
                                                           : vek::core::Currency::USD;
   d.currency = std::string(vek::core::code(currency));
   d.quantity = h.quantity;
-  d.cost_basis = h.cost_basis.amount;
-  // What was paid in the base: each lot at its trade date's rate, as the window's cost.
-  if (const auto paid = vek::core::cost_basis::base_cost(h.account_id, h.security_id, h.cost_basis, lots,
+  // The window's Cost: the broker's figure when one is reported, what was paid in the base
+  // each lot at its trade date's rate.
+  const vek::core::Money& cost = vek::core::holding::cost(h);
+  d.cost_basis = cost.amount;
+  if (const auto paid = vek::core::cost_basis::base_cost(h.account_id, h.security_id, cost, lots,
                                                          book.fx.rates, book.fx.base)) {
     d.cost_basis_base = paid->amount;
     d.cost_basis_base_rate = {std::string(dto::kCostRateWords[static_cast<size_t>(paid->rate)])};

@@ -11,6 +11,7 @@
 #include "agent/tools/reconstruction.h"
 #include "agent/vocabulary.h"
 #include "core/checked_math.h"
+#include "core/holding_figures.h"
 #include "data/repo/holding_snapshots.h"
 
 namespace vek::agent::tools {
@@ -48,61 +49,45 @@ std::vector<std::string> fx_missing(const PortfolioBook& book) {
 AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source) {
   VEK_TRY(const PortfolioBook book, load_book(source));
   VEK_TRY(const auto lots, kept_position_costs(source.pool, book.fx.base, source.keep));
-  // `without_basis`: the value of shares no cost is known for, left out of the gain as the
-  // window leaves it out.
-  Decimal market_value, day_change, cost_basis, non_cash_value, non_cash_cost, without_basis, cash;
+  // The window's totals from the same derivation: each holding's cost what was paid (the
+  // broker's figure when one is reported), the priced holdings' alone, and cash-like holdings
+  // counted as cash.
+  vek::core::PortfolioTotals totals;
+  // Cash no rate converts is unknown, not nothing: with none of it converted the total is.
+  std::set<vek::core::Currency> cash_left_out;
+  bool cash_converted = false;
+  for (const auto& a : book.accounts) {
+    if (!a.cash_balance.is_positive()) continue;
+    if (auto balance = book.fx.rates.convert(book.fx.base, a.cash_balance, a.cash_currency)) {
+      vek::core::holding::add_cash(totals, *balance);
+      cash_converted = true;
+    } else {
+      cash_left_out.insert(a.cash_currency);
+    }
+  }
+  for (const auto& h : book.holdings) {
+    const auto security = book.securities_by_id.find(h.security_id);
+    const auto quote = book.quotes_by_id.find(h.security_id);
+    const auto f = vek::core::holding::figures(
+        h, security == book.securities_by_id.end() ? nullptr : &security->second,
+        quote == book.quotes_by_id.end() ? nullptr : quote->second, *lots, book.fx.rates, book.fx.base);
+    vek::core::holding::add_holding(totals, f);
+    if (f.cash_like && f.value) cash_converted = true;
+  }
+  if (totals.beyond) return Err(value_out_of_range("totals"));
   try {
-    for (const auto& h : book.holdings) {
-      const auto security = book.securities_by_id.find(h.security_id);
-      const bool stored = security != book.securities_by_id.end();
-      const bool cash_like = stored && vek::core::sweep::is_cash_like_security(security->second);
-      // What was paid in the base, each lot at its trade date's rate, as the window's cost.
-      if (auto basis = vek::core::cost_basis::base_cost(h.account_id, h.security_id, h.cost_basis, *lots,
-                                                        book.fx.rates, book.fx.base)) {
-        cost_basis = checked::add(cost_basis, basis->amount);
-        if (!cash_like) non_cash_cost = checked::add(non_cash_cost, basis->amount);
-      }
-      const auto quote = book.quotes_by_id.find(h.security_id);
-      if (quote == book.quotes_by_id.end()) continue;
-      const auto& q = *quote->second;
-      const auto currency = q.currency ? *q.currency
-                            : stored   ? security->second.currency
-                                       : vek::core::Currency::USD;
-      const auto value = in_base(book.fx, checked::mul(q.last, h.quantity), currency);
-      const auto change = in_base(book.fx, checked::mul(q.day_change, h.quantity), currency);
-      if (!value || !change) continue;
-      market_value = checked::add(market_value, *value);
-      if (!cash_like) {
-        non_cash_value = checked::add(non_cash_value, *value);
-        const auto unknown = vek::core::holding::value_without_basis(h, *value);
-        if (!unknown) throw checked::Overflow{};
-        without_basis = checked::add(without_basis, *unknown);
-      }
-      day_change = checked::add(day_change, *change);
-    }
-    // Cash no rate converts is unknown, not nothing: with none of it converted the total is.
-    std::set<vek::core::Currency> cash_left_out;
-    bool cash_converted = false;
-    for (const auto& a : book.accounts) {
-      if (!a.cash_balance.is_positive()) continue;
-      if (auto balance = in_base(book.fx, a.cash_balance, a.cash_currency)) {
-        cash = checked::add(cash, *balance);
-        cash_converted = true;
-      } else {
-        cash_left_out.insert(a.cash_currency);
-      }
-    }
     dto::PortfolioSummaryDto out;
-    out.total_value = checked::add(market_value, cash);
-    out.day_change = day_change;
-    const Decimal before = checked::sub(*out.total_value, day_change);
-    out.day_change_pct = before.is_zero() ? Decimal() : checked::div(day_change, before);
-    out.cash = cash;
+    out.total_value = totals.value;
+    out.day_change = totals.day_change;
+    const Decimal before = checked::sub(totals.value, totals.day_change);
+    out.day_change_pct = before.is_zero() ? Decimal() : checked::div(totals.day_change, before);
+    out.cash = totals.cash;
     const std::vector<vek::core::Currency> unconverted_cash(cash_left_out.begin(), cash_left_out.end());
     if ((out.cash_unknown = vek::core::fx::unknown_reason(unconverted_cash, cash_converted, book.fx.base)))
       out.cash = std::nullopt;
-    out.cost_basis = cost_basis;
-    out.unrealized_gain = checked::sub(checked::sub(non_cash_value, without_basis), non_cash_cost);
+    out.cost_basis = totals.cost_basis;
+    out.unrealized_gain = vek::core::holding::unrealized_gain(totals);
+    out.unpriced_holdings = totals.unpriced_positions;
     out.base_currency = std::string(vek::core::code(book.fx.base));
     out.fx_missing = fx_missing(book);
     out.as_of = source.now();

@@ -368,6 +368,17 @@ key = "Backspace"
 context = "InView:allocation"
 action = "AllocationBreadcrumbBack"
 
+# ---- InView:import_review
+[[bind]]
+key = "Enter"
+mods = ["meta"]
+context = "InView:import_review"
+action = "ImportCommit"
+[[bind]]
+key = "Escape"
+context = "InView:import_review"
+action = "ImportCancel"
+
 # ---- InList
 [[bind]]
 key = "e"

@@ -121,6 +121,80 @@ TEST(CostBasis, BaseCostOfLotsBoughtAtDifferentRates) {
   }
 }
 
+// A realized gain in the base is what each sale brought at its day's rate less what its lots
+// were paid at theirs, whatever the rate is today. Pounds bought at 1.20 and 1.30 dollars and
+// sold at 1.40 and 1.50: the gain takes in the pound's rise while the shares were held.
+TEST(CostBasis, RealizedGainOfSalesAndLotsAtTheirTradeDatesRates) {
+  FxRates fx;
+  fx.insert(Currency::EUR, march_day(1), dec("1.10"));
+  fx.insert(Currency::EUR, march_day(7), dec("1.25"));
+  for (const auto& [day, rate] : {std::pair{1, "1.20"}, {3, "1.30"}, {5, "1.40"}, {7, "1.50"}, {9, "1.80"}})
+    fx.insert(Currency::GBP, march_day(day), dec(rate));
+  const auto gbp = [](TransactionKind kind, int d, const char* q, const char* amount) {
+    return txn(kind, d, q, amount, Currency::GBP);
+  };
+  // 10 for 1,000 (1,200 USD), 10 for 1,200 (1,560 USD), 5 sold for 700 (980 USD), a 2:1 split,
+  // 20 sold for 1,500 (2,250 USD), a dividend that moves no share.
+  const std::vector<Transaction> ledger = {
+      gbp(TransactionKind::Buy, 2, "10", "1000"),  gbp(TransactionKind::Buy, 4, "10", "1200"),
+      gbp(TransactionKind::Sell, 6, "5", "700"),   gbp(TransactionKind::Split, 7, "2", "0"),
+      gbp(TransactionKind::Sell, 8, "20", "1500"), gbp(TransactionKind::Dividend, 9, "0", "-40"),
+  };
+  std::vector<const Transaction*> rows;
+  for (const Transaction& t : ledger) rows.push_back(&t);
+  // The second sale takes 20 of the 30 split shares.
+  const std::vector<LotDisposal> chosen = {{TransactionId("t6"), LotId("t4"), dec("5")},
+                                           {TransactionId("t8"), LotId("t4"), dec("10")}};
+  struct Case {
+    const char* what;
+    LotMethod method;
+    Currency base;
+    const char* own;
+    Decimal base_gain;
+  };
+  const std::vector<Case> cases = {
+      // Half the first lot (500, 600 USD), then its other half and half the second
+      // (500 + 600 GBP, 600 + 780 USD): 200 + 400 GBP, 380 + 870 USD.
+      {"first in, first out", LotMethod::Fifo, Currency::USD, "600", dec("1250")},
+      // Half the second lot (600, 780 USD), then its other half and half the first.
+      {"last in, first out", LotMethod::Lifo, Currency::USD, "500", dec("1070")},
+      // Half the second lot, then its rest and half the first: as last in, first out.
+      {"the lots chosen", LotMethod::SpecificId, Currency::USD, "500", dec("1070")},
+      // In euro the dollar figures of the first three days are over 1.10; the last sale
+      // brought 2,250 USD at 1.25, 1,800 EUR.
+      {"in euro", LotMethod::Fifo, Currency::EUR, "600",
+       dec("1800") + (dec("980") - dec("600") - dec("1380")) / dec("1.1")},
+      {"in its own currency", LotMethod::Fifo, Currency::GBP, "600", dec("600")},
+  };
+  for (const Case& c : cases) {
+    const PositionGain got = cost_basis::realized_gain(rows, c.method, chosen, fx, c.base);
+    EXPECT_EQ(got.currency, Currency::GBP) << c.what;
+    EXPECT_EQ(got.own, dec(c.own)) << c.what;
+    ASSERT_TRUE(got.base) << c.what;
+    EXPECT_EQ(got.base->round_dp(10), c.base_gain.round_dp(10)) << c.what;
+    EXPECT_FALSE(got.sold_without_basis) << c.what;
+  }
+
+  // No rate brings yen into the base: the gain is unknown there, never the yen figure.
+  const std::vector<Transaction> yen = {txn(TransactionKind::Buy, 2, "1", "100", Currency::JPY),
+                                        txn(TransactionKind::Sell, 3, "1", "150", Currency::JPY)};
+  const std::vector<const Transaction*> yen_rows = {&yen[0], &yen[1]};
+  const PositionGain unrated = cost_basis::realized_gain(yen_rows, LotMethod::Fifo, {}, fx, Currency::USD);
+  EXPECT_EQ(unrated.own, dec("50"));
+  EXPECT_EQ(unrated.base, std::nullopt);
+
+  // Shares moved in without a cost and sold have no gain, and the position says it sold them;
+  // shares moved in with their cost are a lot at the move's rate.
+  const std::vector<Transaction> moved = {gbp(TransactionKind::Transfer, 2, "4", "0"),
+                                          gbp(TransactionKind::Transfer, 4, "2", "200"),
+                                          gbp(TransactionKind::Sell, 6, "6", "900")};
+  const std::vector<const Transaction*> moved_rows = {&moved[0], &moved[1], &moved[2]};
+  const PositionGain partly = cost_basis::realized_gain(moved_rows, LotMethod::Fifo, {}, fx, Currency::USD);
+  EXPECT_TRUE(partly.sold_without_basis);
+  EXPECT_EQ(partly.own, dec("100"));                             // 2 at 150 over 200
+  EXPECT_EQ(partly.base, dec("300") * dec("1.4") - dec("260"));  // 420 USD over 200 at 1.30
+}
+
 TEST(CostBasis, SellsWithoutStateAndSoldOut) {
   // Selling first: no state, no point.
   EXPECT_TRUE(

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/keymap/builtin.h"
 #include "core/keymap/keymap.h"
 
@@ -268,11 +270,11 @@ action = "ListRowTop"
 TEST(BuiltinKeymaps, CountsAndMerge) {
   Keymap def = builtin("default");
   Keymap vim = builtin("vim");
-  EXPECT_EQ(def.bindings.size(), 82u);
+  EXPECT_EQ(def.bindings.size(), 84u);
   EXPECT_EQ(vim.bindings.size(), 21u);
   Keymap merged = merge_layers({def, vim});
-  EXPECT_EQ(merged.bindings.size(), 98u);
-  EXPECT_EQ(merge_layers({def}).bindings.size(), 82u);
+  EXPECT_EQ(merged.bindings.size(), 100u);
+  EXPECT_EQ(merge_layers({def}).bindings.size(), 84u);
   EXPECT_EQ(merge_layers({}).bindings.size(), 0u);
   EXPECT_FALSE(builtin_text("user").has_value());
   EXPECT_FALSE(builtin_text("Default").has_value());

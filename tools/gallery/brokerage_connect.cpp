@@ -132,7 +132,7 @@ void brokerage_connect_sheet(toolkit::View& page) {
   const auto line =
       app::status::connect_progress_label(std::nullopt, false, progress, std::nullopt, false, true, true);
   auto* text = toolkit::label(line ? line->text : std::string(), [] {
-    app::theme::StyleRecord s = app::onboarding::status_line_style(true, false);
+    app::theme::StyleRecord s = app::onboarding::status_line_style(false);
     s.max_width = app::theme::Length::px(520);
     return s;
   });

@@ -204,8 +204,9 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
       in.followers.daily_resync = w.daily_sync;
       auto repo = std::const_pointer_cast<const data::SqliteRepository>(ctx.repository);
       in.audit = window::AuditWriter{ctx.runtime_handle, repo, nullptr};
-      in.agent_caps = window::AgentCapsDefaults{ctx.runtime_handle, repo, s.agent.enabled.get_untracked(),
-                                                w.agent_caps_armed};
+      in.agent_caps = window::AgentCapsDefaults{
+          [shared = s.shared] { return shared->callbacks.jobs.settings.persist_agent_setting; },
+          s.agent.enabled.get_untracked(), w.agent_caps_armed};
     }
     if (ctx.agent) {
       in.published.agent_access = ctx.agent->access;

@@ -119,6 +119,29 @@ TEST_F(FollowerFixture, TheBaseCurrencyFollowsOnlyARealChange) {
   EXPECT_EQ(rebuilt.size(), 2u);
 }
 
+// The realized gain is the lot method's: choosing another rebuilds the snapshot in the base
+// currency shown; saving the same one, or anything else, does not.
+TEST_F(FollowerFixture, AnotherLotMethodRebuildsTheSnapshot) {
+  s.prefs.config.set(layers_of("general.base_currency = \"EUR\""));
+  s.portfolio.base_currency.set(core::Currency::EUR);
+  ConfigFollowers f;
+  f.base_currency = std::make_shared<BaseCurrencyCell>();
+  std::vector<core::Currency> rebuilt;
+  f.rebuild_snapshot = [&](core::Currency c) { rebuilt.push_back(c); };
+  scope.run([&] { install_config_followers(s, f); });
+  EXPECT_TRUE(rebuilt.empty()) << "the snapshot was built under the loaded method";
+
+  const std::string euro = "general.base_currency = \"EUR\"\n";
+  s.prefs.config.set(layers_of(euro + "network.sync_interval_secs = 60"));
+  EXPECT_TRUE(rebuilt.empty()) << "another setting";
+  s.prefs.config.set(layers_of(euro + "holdings.drawer.default_lot_method = \"lifo\""));
+  EXPECT_EQ(rebuilt, std::vector<core::Currency>{core::Currency::EUR});
+  s.prefs.config.set(layers_of(euro + "holdings.drawer.default_lot_method = \"lifo\"\nother = 1"));
+  EXPECT_EQ(rebuilt.size(), 1u) << "the same method again";
+  s.prefs.config.set(layers_of(euro));
+  EXPECT_EQ(rebuilt.size(), 2u) << "back to the default, first in first out";
+}
+
 TEST_F(FollowerFixture, TheLoopAndResyncCellsFollowWithoutARestart) {
   ConfigFollowers f;
   f.base_currency = std::make_shared<BaseCurrencyCell>();

@@ -10,8 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/sortable/card_grid.h"
 #include "app/logic/kit/sortable/state.h"
+#include "app/logic/pages/palette/catalog.h"
+#include "app/logic/pages/palette/view.h"
 #include "app/logic/startup/page_actions.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
@@ -21,6 +24,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 #include "core/keymap/builtin.h"
+#include "core/unicode.h"
 #include "log/log.h"
 
 namespace vek::app::window {
@@ -1054,6 +1058,66 @@ TEST_F(KeySequences, KeysWithoutAChordAndKeyUpsPass) {
 }
 
 // --- Escape ------------------------------------------------------------------------------
+
+// The presses that make `chord`, as the window's key filter hands them over.
+std::optional<KeyPress> kh_press_of(const core::keymap::KeyChord& chord) {
+  KeyPress p;
+  p.control = chord.meta;
+  p.alt = chord.alt;
+  p.shift = chord.shift;
+  if (const auto* c = std::get_if<char32_t>(&chord.key.v)) {
+    std::string text;
+    core::unicode::append_scalar(text, *c);
+    p.key = std::move(text);
+  } else {
+    for (int k = 0; k < static_cast<int>(ToolkitKey::Other); ++k) {
+      p.key = static_cast<ToolkitKey>(k);
+      if (const auto made = keymap::chord_from_key_event(p); made && made->key == chord.key) break;
+    }
+  }
+  const auto made = keymap::chord_from_key_event(p);
+  if (!made || !(*made == chord)) return std::nullopt;
+  return p;
+}
+
+// Every key the palette shows beside a command, typed on the page where it shows it, runs
+// that command (Export Workspace's Ctrl+S on Holdings once ran the Notes page's save there).
+TEST(KeysShown, EveryPaletteShortcutRunsItsCommandOnThePageThatShowsIt) {
+  const auto def = std::make_shared<const core::keymap::Keymap>(
+      *core::keymap::parse_toml(*core::keymap::builtin_text("default")));
+  const std::vector<palette::PaletteEntry> entries = palette::catalog::build_entries({});
+  size_t pressed = 0;
+  for (const View view : {View::Overview, View::Holdings, View::Allocation, View::Performance, View::Chart,
+                          View::Transactions, View::Accounts, View::Notes, View::Tags, View::Tag,
+                          View::Security, View::Settings, View::ImportReview}) {
+    for (const bool list : {false, true}) {
+      for (const palette::PaletteEntry& entry : entries) {
+        const std::string hint = palette::shortcut_hint(entry, def->bindings, view);
+        if (hint.empty()) continue;
+        SCOPED_TRACE(std::string(state::view_name(view)) + (list ? " with a list: " : ": ") + entry.title +
+                     " " + hint);
+        KhWorld w;
+        w.s.keys.keymap.set(def);
+        w.s.nav.current_view.set(view);
+        if (list) w.list_on_screen();
+        const auto shown = std::find_if(def->bindings.begin(), def->bindings.end(), [&](const auto& b) {
+          return b.action == *entry.shortcut_action && keymap::format_key_sequence(b.keys) == hint;
+        });
+        ASSERT_NE(shown, def->bindings.end());
+        std::optional<KeymapAction> ran;
+        for (const auto& chord : shown->keys) {
+          const auto press = kh_press_of(chord);
+          ASSERT_TRUE(press) << "a key a keyboard types";
+          ran = read_key(w.h, *press).action;
+        }
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(*ran, *entry.shortcut_action) << core::keymap::action_kind_name(ran->kind);
+        ++pressed;
+      }
+    }
+  }
+  EXPECT_GT(pressed, 100u) << "the table is not empty";
+}
 
 TEST(KeyEscape, TheCascadeClosesOneLayerAtATime) {
   struct Layer {

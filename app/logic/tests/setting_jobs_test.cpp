@@ -139,15 +139,15 @@ TEST_F(SettingJobs, AgentAndOnboardingWritesLogTheirOwnFailures) {
   EXPECT_TRUE(toasts_shown().empty());
 }
 
-TEST_F(SettingJobs, EveryCapabilityIsWrittenPastOneThatFails) {
-  exec("INSERT INTO settings (key, value) VALUES ('agent.cap.notes', 'false')");
+TEST_F(SettingJobs, EveryCapabilityDefaultIsWrittenPastOneThatFails) {
+  exec("INSERT INTO settings (key, value) VALUES ('agent.cap.research', 'false')");
   exec(
-      "CREATE TRIGGER refuse_notes BEFORE UPDATE ON settings WHEN OLD.key = 'agent.cap.notes' "
+      "CREATE TRIGGER refuse_research BEFORE UPDATE ON settings WHEN OLD.key = 'agent.cap.research' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-  window::persist_agent_caps(*repo);
-  EXPECT_EQ(settings(), (std::vector<std::string>{"agent.cap.app|true", "agent.cap.notes|false",
-                                                  "agent.cap.read_portfolio|true", "agent.cap.research|true",
-                                                  "agent.cap.tags|true"}));
+  window::persist_agent_cap_defaults(*repo);
+  EXPECT_EQ(settings(), (std::vector<std::string>{"agent.cap.app|false", "agent.cap.notes|false",
+                                                  "agent.cap.read_portfolio|true", "agent.cap.research|false",
+                                                  "agent.cap.tags|false"}));
   EXPECT_TRUE(logged.records().empty());
 }
 

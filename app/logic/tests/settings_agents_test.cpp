@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "app/logic/pages/settings/agents.h"
 #include "app/logic/services/launchers/key_strand.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/window/effects/service_effects.h"
 #include "reactive/reactive.h"
 
 namespace vek::app {
@@ -132,6 +134,33 @@ TEST_F(AgentsSectionTest, ASwitchWritesOnlyItsChangesInOrderAndNothingWithoutAWr
   EXPECT_FALSE(settings::capability_toggle_enabled(true, false));
   EXPECT_FALSE(settings::capability_toggle_enabled(false, true));
   EXPECT_TRUE(settings::capability_toggle_enabled(true, true));
+}
+
+TEST(AgentsCapabilities, TheSummarySaysWhatIsOnInTheSwitchesOrder) {
+  const struct {
+    bool access;
+    std::array<bool, 5> on;
+    std::string_view said;
+  } cases[] = {
+      {false, {true, true, false, false, false}, "Access is off: no agent can connect."},
+      {true,
+       {true, true, false, false, false},
+       "On: Portfolio read and Market research. Off: Notes, Tags and App control."},
+      {true,
+       {false, false, true, false, false},
+       "On: Notes. Off: Portfolio read, Market research, Tags and App control."},
+      {true,
+       {true, true, true, true, true},
+       "On: Portfolio read, Market research, Notes, Tags and App control."},
+      {true,
+       {false, false, false, false, false},
+       "Every capability is off: a connected agent can use no tool."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(settings::capabilities_summary(c.access, c.on), c.said);
+
+  // The first grant's defaults name the page's switches in the page's order.
+  const auto specs = settings::capability_specs();
+  for (size_t i = 0; i < specs.size(); ++i) EXPECT_EQ(specs[i].key, window::kAgentCapabilityDefaults[i].key);
 }
 
 TEST(AgentsSkills, TheFileHasArgumentsOnlyWhenThereAreSomeAndEndsInALineFeed) {

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/pages/settings/shortcut_editor.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/window/frame/hotkey_dialog.h"
 #include "app/logic/window/keymap/action_titles.h"
+#include "core/keymap/builtin.h"
 #include "core/keymap/keymap.h"
 #include "data/keymap/keymap_store.h"
 
@@ -132,6 +134,26 @@ TEST(ShortcutCategories, TenCategoriesHoldTheHundredAndOneRowsOnceEach) {
   for (const auto& r : categories.back().rows) EXPECT_EQ(r.context, KeyContext::in_list());
   EXPECT_EQ(row_of(Kind::ImportCommit).context, KeyContext::in_view("import_review"));
   EXPECT_EQ(row_shortcut_text(row_of(Kind::SyncNow), Keymap{}), "\u2014") << "unbound";
+}
+
+// A shortcut the page lists is one that acts where its row says, in the built-in keymaps
+// (the import review's Commit and Cancel were listed but unbound there).
+TEST(ShortcutCategories, EveryListedShortcutActsInItsRowsContext) {
+  const Keymap def = *core::keymap::parse_toml(*core::keymap::builtin_text("default"));
+  const Keymap vim =
+      core::keymap::merge_layers({def, *core::keymap::parse_toml(*core::keymap::builtin_text("vim"))});
+  for (const Keymap* keymap : {&def, &vim}) {
+    for (const auto& c : shortcut_categories()) {
+      for (const auto& r : c.rows) {
+        const std::string text = row_shortcut_text(r, *keymap);
+        if (text == "\u2014") continue;
+        EXPECT_EQ(keymap::shortcut_for_action_in(r.action, keymap->bindings, r.context), text)
+            << row_key(r) << (keymap == &vim ? " (vim)" : "");
+      }
+    }
+  }
+  EXPECT_EQ(row_shortcut_text(row_of(Kind::ImportCommit), def), "Ctrl+Enter");
+  EXPECT_EQ(row_shortcut_text(row_of(Kind::ImportCancel), def), "Esc");
 }
 
 TEST_F(ShortcutEditorTest, TheCheckRefusesAClashInAnOverlappingContextAndNamesTheFirstOwner) {

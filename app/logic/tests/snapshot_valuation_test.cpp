@@ -420,3 +420,74 @@ TEST(SnapshotValuation, ACostInTheBaseIsWhatItsLotsCostOnTheirTradeDates) {
 
 }  // namespace
 }  // namespace vek::app::services::snapshot
+
+namespace vek::app::services::snapshot {
+namespace {
+
+// The Overview's realized gain in the base is what each sale brought at its day's rate less
+// what its lots were paid at theirs, the pound's move while held included; today's rate
+// moves none of it. The kept gains of the shared ledger follow the rates and the base.
+TEST(SnapshotGains, ARealizedGainIsWhatSalesBroughtOverWhatTheirLotsCostEachAtItsDaysRate) {
+  using std::chrono::January;
+  const auto day = [](int d) { return core::Date(std::chrono::year(2025) / January / d); };
+  const auto row = [&](const char* id, const char* account, core::TransactionKind kind, int d,
+                       const char* quantity, const char* amount, Currency currency) {
+    core::Transaction t;
+    t.id = core::TransactionId(id);
+    t.account_id = core::AccountId(account);
+    t.security_id = core::SecurityId(currency == Currency::GBP ? "VOD.L" : "VTI");
+    t.kind = kind;
+    t.trade_date = day(d);
+    t.quantity = dec(quantity);
+    t.amount = core::Money{dec(amount), currency};
+    return t;
+  };
+  using K = core::TransactionKind;
+  // Pounds: 10 for 1,000 at 1.20 and 10 for 1,000 at 1.50, 15 sold for 2,250 at 1.40 (3,150
+  // USD for 1,200 + 750 USD of lots). Dollars: 50 over cost.
+  auto ledger = std::make_shared<const data::repo::Ledger>(
+      data::repo::Ledger{row("b1", "a", K::Buy, 2, "10", "1000", Currency::GBP),
+                         row("b2", "a", K::Buy, 4, "10", "1000", Currency::GBP),
+                         row("s1", "a", K::Sell, 6, "15", "2250", Currency::GBP),
+                         row("d1", "a", K::Dividend, 6, "0", "-30", Currency::GBP),
+                         row("b3", "b", K::Buy, 2, "1", "100", Currency::USD),
+                         row("s2", "b", K::Sell, 6, "1", "150", Currency::USD)});
+  core::FxRates fx;
+  fx.insert(Currency::EUR, day(1), dec("1.00"));
+  fx.insert(Currency::EUR, day(5), dec("1.25"));
+  for (const auto& [d, rate] : {std::pair{1, "1.20"}, {3, "1.50"}, {5, "1.40"}, {8, "2.00"}})
+    fx.insert(Currency::GBP, day(d), dec(rate));
+  core::FxRates moved;  // the pound of the first buy at 1.30 instead
+  for (const auto& [d, rate] : {std::pair{1, "1.30"}, {3, "1.50"}, {5, "1.40"}, {8, "2.00"}})
+    moved.insert(Currency::GBP, day(d), dec(rate));
+  struct Case {
+    const char* what;
+    const core::FxRates* rates;
+    Currency base;
+    const char* gain;
+    const char* text;
+  };
+  // At today's 2.00 the pounds' 750 would read 1,500 USD. In euro the sale brought 3,150 /
+  // 1.25 for lots of 1,200 / 1.00 and 750 / 1.00, and the dollars 150 / 1.25 for 100 / 1.00.
+  const Case cases[] = {
+      {"dollars", &fx, Currency::USD, "1250", "+$1,250.00"},
+      {"euro", &fx, Currency::EUR, "590", "+€590.00"},
+      {"the first lot at another day's rate", &moved, Currency::USD, "1150", "+$1,150.00"},
+      {"the rates before them again", &fx, Currency::USD, "1250", "+$1,250.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RealizedGain whole = realized_gain(*ledger, core::LotMethod::Fifo, {}, *c.rates, c.base);
+    EXPECT_EQ(whole.gain, dec(c.gain));
+    // The shared ledger's kept gains say the same, whatever the call before them read.
+    const RealizedGain kept = realized_gain(ledger, core::LotMethod::Fifo, {}, *c.rates, c.base);
+    EXPECT_EQ(kept.gain, dec(c.gain));
+    EXPECT_EQ(realized_and_income(kept, Decimal(), {}, c.base).realized_gain_text, c.text);
+  }
+  // No rate into yen: the pound's gain is left out and counted, the yen figure never summed.
+  const RealizedGain yen = realized_gain(*ledger, core::LotMethod::Fifo, {}, fx, Currency::JPY);
+  EXPECT_EQ(yen.groups_without_rate, 2u);
+}
+
+}  // namespace
+}  // namespace vek::app::services::snapshot

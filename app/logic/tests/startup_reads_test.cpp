@@ -132,11 +132,11 @@ TEST_F(StartupReads, AgentSwitchesResolveWithTheirOneTimeWrites) {
     std::vector<std::string> after;
   } cases[] = {
       {"nothing stored", {}, {.defaults_pending = true}, {}},
-      {"access on, no capability",
+      {"access on, no capability: only what reads",
        {{"agent.enabled", "true"}},
-       {true, true, true, true, true, true, false},
-       {"agent.cap.app|true", "agent.cap.notes|true", "agent.cap.read_portfolio|true",
-        "agent.cap.research|true", "agent.cap.tags|true", "agent.enabled|true"}},
+       {.enabled = true, .read_portfolio = true, .research = true},
+       {"agent.cap.app|false", "agent.cap.notes|false", "agent.cap.read_portfolio|true",
+        "agent.cap.research|true", "agent.cap.tags|false", "agent.enabled|true"}},
       {"one capability stored",
        {{"agent.enabled", "true"}, {"agent.cap.notes", "false"}},
        {.enabled = true},

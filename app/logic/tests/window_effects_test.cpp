@@ -278,35 +278,54 @@ TEST_F(DatabaseFixture, SessionFilterChangesGoToTheAuditLog) {
   EXPECT_EQ(text(rows[0], "created_at"), "1970-01-01T00:00:00+00:00") << "stamped on the window's clock";
 }
 
-TEST_F(DatabaseFixture, AgentCapabilitiesAreSwitchedOnAndStoredOnlyTheFirstTime) {
+// The first grant of access switches on only what reads, and stores all five through the
+// writer that orders each key's writes; the person's own flips after it stand.
+TEST_F(WindowFixture, TheFirstGrantOfAgentAccessSwitchesOnOnlyWhatReads) {
   struct Case {
+    const char* what;
     bool access_at_startup;
     bool armed;
-    bool switched_on;
+    bool granted;
   };
-  for (const Case c : {Case{false, true, true}, Case{false, false, false}, Case{true, false, false}}) {
-    for (const auto& key : window::kAgentCapabilityKeys)
-      (void)query("DELETE FROM settings WHERE key = '" + std::string(key) + "'");
+  const std::vector<bool> none(5, false);
+  const std::vector<bool> reading = {true, true, false, false, false};
+  const std::vector<std::string> stored = {"agent.cap.read_portfolio|true", "agent.cap.research|true",
+                                           "agent.cap.notes|false", "agent.cap.tags|false",
+                                           "agent.cap.app|false"};
+  for (const Case c :
+       {Case{"nothing stored", false, true, true}, Case{"a switch stored", false, false, false},
+        Case{"on at start", true, false, false}}) {
+    SCOPED_TRACE(c.what);
     auto sub = scope.child();
     auto state = sub.run([] { return state::AppState::create_empty(); });
     state.agent.enabled.set(c.access_at_startup);
+    std::vector<std::string> writes;
+    const state::SettingSaver writer =
+        std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
+            [&writes](const std::string& key, const std::string& value) {
+              writes.push_back(key + "|" + value);
+            });
     sub.run([&] {
       window::install_agent_caps_default_effect(state.agent,
-                                                {runtime->handle(), repo, c.access_at_startup, c.armed});
+                                                {[writer] { return writer; }, c.access_at_startup, c.armed});
     });
+    const auto on = [&] {
+      std::vector<bool> out;
+      for (const auto& cap : window::agent_capability_signals(state.agent))
+        out.push_back(cap.get_untracked());
+      return out;
+    };
     state.agent.enabled.set(true);
-    flush();
-    EXPECT_EQ(state.agent.cap_notes.get_untracked(), c.switched_on);
-    for (const auto& key : window::kAgentCapabilityKeys) {
-      auto stored = data::repo::get_setting(*repo, key);
-      ASSERT_TRUE(stored.ok());
-      EXPECT_EQ(stored->value_or("none"), c.switched_on ? "true" : "none") << key;
-    }
-    // Off and on again changes nothing more.
-    state.agent.cap_notes.set(false);
+    EXPECT_EQ(on(), c.granted ? reading : none);
+    EXPECT_EQ(writes, c.granted ? stored : std::vector<std::string>{});
+
+    // Off and on again changes nothing more: the switches keep what the person set.
+    state.agent.cap_read_portfolio.set(false);
+    state.agent.cap_notes.set(true);
     state.agent.enabled.set(false);
     state.agent.enabled.set(true);
-    EXPECT_FALSE(state.agent.cap_notes.get_untracked());
+    EXPECT_EQ(on(), (std::vector<bool>{false, c.granted, true, false, false}));
+    EXPECT_EQ(writes.size(), c.granted ? stored.size() : 0u);
     sub.dispose();
   }
 }

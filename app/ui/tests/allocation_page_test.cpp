@@ -22,6 +22,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/allocation/page_view.h"
 #include "app/ui/tests/widget_suite.h"
+#include "core/config/config.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::ui {
@@ -252,6 +253,36 @@ TEST_F(AllocationPage, OneAccountsRingReadsWhatItHolds) {
 
 // Tab walks the page's controls, each wearing the focus ring (the text fields' BorderFocus
 // border) without moving; Space chooses a scheme and the focus stays on it.
+// The total drift, known once targets are read after the page shows, moves none of the
+// controls above the charts: the scheme tabs stay where the pointer aims (a click on Asset
+// Class once opened Region, the drift having pushed the tabs left).
+TEST_F(AllocationPage, TheTotalDriftShowingMovesNoControl) {
+  seed();
+  s.nav.current_view.set(state::View::Allocation);
+  show();
+  const auto places = [&] {
+    std::map<QString, QRect> out;
+    for (auto* l : window->findChildren<toolkit::TextLabel*>())
+      if (l->isVisible() &&
+          (l->text() == QStringLiteral("Asset Class") || l->text() == QStringLiteral("Region") ||
+           l->text() == QStringLiteral("Exclude cash")))
+        out[l->text()] = QRect(l->mapTo(window, QPoint(0, 0)), l->size());
+    if (auto* toggle = one(QStringLiteral("allocation-exclude-cash")))
+      out[QStringLiteral("switch")] = QRect(toggle->mapTo(window, QPoint(0, 0)), toggle->size());
+    return out;
+  };
+  const auto before = places();
+  ASSERT_EQ(before.size(), 4u);
+  ASSERT_EQ(one(QStringLiteral("allocation-drift-line")), nullptr) << "no targets, no drift";
+
+  core::config::LayeredConfig layers;
+  layers.user = *core::config::parse_toml("[allocation.targets]\nequity = 0.55\nfixed_income = 0.45\n");
+  s.prefs.config.set(layers);
+  settle();
+  ASSERT_NE(one(QStringLiteral("allocation-drift-line")), nullptr);
+  EXPECT_EQ(places(), before);
+}
+
 TEST_F(AllocationPage, TabReachesTheControlsWithTheFocusRingAndSpaceChoosesOne) {
   seed();
   s.nav.current_view.set(state::View::Allocation);

@@ -95,7 +95,7 @@ class SettingsAgentsSection : public test_support::WidgetSuite {
   QWidget* window = nullptr;
 };
 
-TEST_F(SettingsAgentsSection, FourteenPartsInOrderAndTheFieldsCopyWhatTheyShow) {
+TEST_F(SettingsAgentsSection, FifteenPartsInOrderAndTheFieldsCopyWhatTheyShow) {
   toolkit::View* page = build();
   std::vector<QString> names;
   for (QObject* child : page->children())
@@ -103,9 +103,9 @@ TEST_F(SettingsAgentsSection, FourteenPartsInOrderAndTheFieldsCopyWhatTheyShow) 
   const std::vector<QString> expected = {
       "settings-agents-heading",    "settings-agents-access",     "settings-agents-heading",
       "settings-agents-capability", "settings-agents-capability", "settings-agents-capability",
-      "settings-agents-capability", "settings-agents-capability", "settings-agents-heading",
-      "settings-agents-connect",    "settings-agents-heading",    "settings-agents-skills",
-      "settings-agents-heading",    "settings-agents-status"};
+      "settings-agents-capability", "settings-agents-capability", "settings-agents-summary",
+      "settings-agents-heading",    "settings-agents-connect",    "settings-agents-heading",
+      "settings-agents-skills",     "settings-agents-heading",    "settings-agents-status"};
   EXPECT_EQ(names, expected);
 
   EXPECT_EQ(text("settings-agents-bridge-path"), QStringLiteral("/opt/my apps/vek/bin/vek-mcp"));
@@ -131,6 +131,7 @@ TEST_F(SettingsAgentsSection, CapabilitiesFollowAccessAndWriteOnlyTheirFlips) {
   auto* cap = one<toolkit::View>(QStringLiteral("settings-agents-cap-agent.cap.notes"));
   ASSERT_NE(cap, nullptr);
   EXPECT_TRUE(cap->states().disabled) << "access off";
+  EXPECT_EQ(text("settings-agents-summary"), QStringLiteral("Access is off: no agent can connect."));
   click(cap);
   EXPECT_FALSE(in.capabilities[2].get_untracked()) << "a disabled switch ignores the click";
   EXPECT_TRUE(writes.empty()) << "building writes nothing";
@@ -138,7 +139,11 @@ TEST_F(SettingsAgentsSection, CapabilitiesFollowAccessAndWriteOnlyTheirFlips) {
   click(one(QStringLiteral("settings-agents-access-switch")));
   EXPECT_TRUE(in.access.get_untracked());
   EXPECT_FALSE(cap->states().disabled);
+  EXPECT_EQ(text("settings-agents-summary"),
+            QStringLiteral("Every capability is off: a connected agent can use no tool."));
   click(cap);
+  EXPECT_EQ(text("settings-agents-summary"),
+            QStringLiteral("On: Notes. Off: Portfolio read, Market research, Tags and App control."));
   click(cap);
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"agent.enabled", "true"}, {"agent.cap.notes", "true"}, {"agent.cap.notes", "false"}};

@@ -1,5 +1,5 @@
 // The AI Agents, Tags and Privacy settings sections as a new user meets them in the real
-// window on the seeded S portfolio, in one start: agent access switched on, one tool called
+// window on the seeded S portfolio, in one start: agent access and app control switched on, one tool called
 // through vek-mcp by the official client and listed after Refresh, the skills exported into
 // a folder (eight SKILL.md files); a tag created as "AI", another tag renamed to "ai" and
 // merged into it (one stored tag then holds both tags' members); and Reset All Data with
@@ -98,8 +98,11 @@ TEST(SettingsTagsPrivacyEndToEnd, AgentsTagsAndResetAsANewUserMeetsThem) {
     ASSERT_TRUE(app.wait_until([&] { return tp_shown(window, "settings-agents-access-switch") != nullptr; }));
     tp_click(tp_shown(window, "settings-agents-access-switch"));
     ASSERT_TRUE(app.wait_until([&] {
-      return s.agent.enabled.get_untracked() && s.agent.cap_app.get_untracked();
-    })) << "the first enabling switches every capability on";
+      return s.agent.enabled.get_untracked() && s.agent.cap_read_portfolio.get_untracked();
+    })) << "the first enabling switches what reads on";
+    EXPECT_FALSE(s.agent.cap_app.get_untracked()) << "app control waits for its own switch";
+    tp_click(tp_shown(window, "settings-agents-cap-agent.cap.app"));
+    ASSERT_TRUE(app.wait_until([&] { return s.agent.cap_app.get_untracked(); }));
     const std::filesystem::path socket = harness.sandbox().data_dir() / "agent" / "agent.sock";
     ASSERT_TRUE(app.wait_until([&] { return std::filesystem::exists(socket); })) << "no agent socket";
     if (official_client_available()) {

@@ -32,6 +32,7 @@
 #include "app/ui/kit/toolkit/card_frame.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/pointer_motion.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/tooltip.h"
@@ -1228,6 +1229,66 @@ TEST_F(Toolkit, ATextTooWideForItsBoxEndsInAnEllipsisAndOpensWhole) {
   test_support::pointer_move(window, test_support::centre_in_window(labels[2]));
   QTest::qWait(400);
   EXPECT_TRUE(tips().isEmpty()) << tips().join(", ").toStdString();
+}
+
+// Rows that come under a resting pointer (a list opening there by a key) are neither hovered
+// nor chosen by it until the pointer moves; a move onto another row hovers it at once.
+TEST_F(Toolkit, HoverFollowsThePointerOnlyWhenItMoves) {
+  auto* column = build([] { return new View(Axis::Column); });
+  QWidget* window = show(column, {320, 200});
+  // The window system's pointer (QCursor), which Qt reads to tell a still pointer what it
+  // rests on.
+  const auto move_to = [&](QPoint at) { QTest::mouseMove(window, at); };
+  move_to({60, 55});
+  std::vector<View*> rows;
+  std::vector<int> arrivals(3, 0);
+  auto* list = build([&] {
+    auto* box = new View(Axis::Column);
+    for (int i = 0; i < 3; ++i) {
+      auto* row = new View(Axis::Row);
+      row->set_layer(0, [] {
+        app::theme::StyleRecord s;
+        s.width = app::theme::Length::px(200);
+        s.height = app::theme::Length::px(30);
+        s.hover.edit().background = app::theme::color(ThemeToken::BgHover);
+        return s;
+      }());
+      on_pointer_arrival(row, [&arrivals, i] { ++arrivals[static_cast<size_t>(i)]; });
+      box->add(row);
+      rows.push_back(row);
+    }
+    return box;
+  });
+  list->setParent(window);
+  list->move(10, 10);
+  list->adjustSize();
+  const auto open_under_the_pointer = [&] {
+    list->show();
+    QCoreApplication::processEvents();
+  };
+  open_under_the_pointer();
+  ASSERT_TRUE(rows[1]->geometry().contains(list->mapFrom(window, QPoint(60, 55))));
+  ASSERT_TRUE(rows[1]->underMouse()) << "Qt told the row the pointer is on it";
+  EXPECT_FALSE(rows[1]->states().hovered);
+  EXPECT_EQ(arrivals, (std::vector<int>{0, 0, 0}));
+
+  move_to({62, 56});
+  EXPECT_TRUE(rows[1]->states().hovered) << "a move inside the row it rests on";
+  EXPECT_EQ(arrivals, (std::vector<int>{0, 1, 0}));
+
+  move_to({62, 25});
+  EXPECT_TRUE(rows[0]->states().hovered);
+  EXPECT_FALSE(rows[1]->states().hovered);
+  EXPECT_EQ(arrivals, (std::vector<int>{1, 1, 0}));
+
+  // Closed and opened again where the pointer rests: nothing is hovered again.
+  list->hide();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(rows[0]->states().hovered);
+  open_under_the_pointer();
+  ASSERT_TRUE(rows[0]->underMouse());
+  EXPECT_FALSE(rows[0]->states().hovered);
+  EXPECT_EQ(arrivals, (std::vector<int>{1, 1, 0}));
 }
 
 TEST_F(Toolkit, CardShadowIsRenderedOncePerSize) {

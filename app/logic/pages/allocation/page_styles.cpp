@@ -119,7 +119,6 @@ StyleRecord summary_value_style() {
 StyleRecord drift_row_style() {
   StyleRecord s;
   s.align_items = AlignItems::Center;
-  s.margin.right = 12;
   return s;
 }
 

@@ -140,13 +140,12 @@ app::theme::StyleRecord source_icon_tile_style() {
   return s;
 }
 
-app::theme::StyleRecord status_line_style(bool shown, bool error) {
+app::theme::StyleRecord status_line_style(bool error) {
   StyleRecord s = app::theme::scaled_text(app::theme::current().fonts.size_caption,
                                           error ? T::TextNegative : T::TextSecondary);
   s.margin.top = 10;
   s.max_width = Length::px(420);
   s.text_overflow = app::theme::TextOverflow::Wrap;
-  if (!shown) s.display = app::theme::Display::None;
   return s;
 }
 

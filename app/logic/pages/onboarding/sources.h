@@ -45,7 +45,8 @@ app::theme::StyleRecord source_title_style(bool enabled);
 app::theme::StyleRecord source_body_style();
 app::theme::StyleRecord source_badge_style(bool enabled);
 app::theme::StyleRecord source_icon_tile_style();
-// The status line; hidden when there is nothing to say.
-app::theme::StyleRecord status_line_style(bool shown, bool error);
+// The status line. Its line stays when there is nothing to say: "Account added" appearing
+// would push Continue down under the pointer that goes for it.
+app::theme::StyleRecord status_line_style(bool error);
 
 }  // namespace vek::app::onboarding

@@ -416,7 +416,8 @@ std::string shortcut_hint(const PaletteEntry& entry, std::span<const core::keyma
                           std::optional<state::View> view) {
   if (!entry.shortcut_action) return {};
   const auto bound =
-      view ? keymap::shortcut_for_action_in(*entry.shortcut_action, bindings, keymap::view_key_context(*view))
+      view ? keymap::shortcut_for_action_in(*entry.shortcut_action, keymap::page_bindings(bindings, *view),
+                                            keymap::view_key_context(*view))
            : keymap::shortcut_for_action(*entry.shortcut_action, bindings);
   return bound.value_or(std::string());
 }

@@ -66,6 +66,10 @@ struct CapabilitySpec {
 };
 // "Portfolio read", "Market research", "Notes", "Tags", "App control", in that order.
 std::span<const CapabilitySpec> capability_specs();
+// What an agent may use now, said under the switches: "On: Portfolio read and Market
+// research. Off: Notes, Tags and App control."; with access off, that no
+// agent can connect.
+std::string capabilities_summary(bool access, std::span<const bool> on);
 // A switch takes clicks only with a writer and while access is on.
 inline bool capability_toggle_enabled(bool has_writer, bool access_on) { return has_writer && access_on; }
 

@@ -160,8 +160,13 @@ AgentSwitches resolve_agent_switches(const data::RuntimeHandle& runtime, const d
   const bool none_stored =
       std::none_of(caps.begin(), caps.end(), [](const auto& c) { return c.has_value(); });
   if (out.enabled && none_stored) {
-    out.read_portfolio = out.research = out.notes = out.tags = out.app = true;
-    runtime.block_on([&repo] { window::persist_agent_caps(repo); });
+    const auto& d = window::kAgentCapabilityDefaults;
+    out.read_portfolio = d[0].on;
+    out.research = d[1].on;
+    out.notes = d[2].on;
+    out.tags = d[3].on;
+    out.app = d[4].on;
+    runtime.block_on([&repo] { window::persist_agent_cap_defaults(repo); });
     return out;
   }
   const auto on = [](const std::optional<std::string>& c) { return c == "true"; };

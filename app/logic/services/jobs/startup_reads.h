@@ -100,8 +100,8 @@ struct AgentSwitches {
 };
 
 // The switches from the stored texts. A missing app capability takes the old key's value,
-// which moves to the new key; with access on and no capability stored, every capability is
-// on and stored as "true". Writes wait for their end and their failures are ignored.
+// which moves to the new key; with access on and no capability stored, the defaults (the
+// reading capabilities on) are taken and stored. Writes wait for their end and their failures are ignored.
 AgentSwitches resolve_agent_switches(const data::RuntimeHandle& runtime, const data::SqliteRepository& repo,
                                      const AgentSettingValues& values);
 

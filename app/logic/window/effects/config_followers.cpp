@@ -6,6 +6,7 @@
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/config/readers.h"
+#include "core/config/sections.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 
@@ -20,6 +21,10 @@ bool round_the_clock_from_config(const core::config::LayeredConfig& layers) {
   // Hand-written values keep their padding; "24/7 ET" still means the regular session.
   std::string hours = core::config::get_string(layers, "network.market_hours").value_or("09:30-16:00 ET");
   return core::unicode::trim(hours) == "24/7";
+}
+
+std::string lot_method_from_config(const core::config::LayeredConfig& layers) {
+  return core::config::get_holdings(layers).value_or({}).drawer.default_lot_method;
 }
 
 bool daily_resync_from_config(const core::config::LayeredConfig& layers) {
@@ -62,6 +67,18 @@ void install_config_followers(const state::AppState& s, const ConfigFollowers& f
     if (listener) listener(next);
     if (rebuild) rebuild(next);
   });
+
+  // The realized gain takes the sales' lots by the lot method chosen: another one rebuilds
+  // the snapshot, in the base currency it is in.
+  if (f.rebuild_snapshot) {
+    auto seen = std::make_shared<std::string>(config.with_untracked(lot_method_from_config));
+    reactive::create_effect([config, base, seen, rebuild = f.rebuild_snapshot] {
+      std::string next = config.with(lot_method_from_config);
+      if (next == *seen) return;
+      *seen = std::move(next);
+      rebuild(base.get_untracked());
+    });
+  }
 
   if (f.sync_loop) {
     reactive::create_effect([config, cells = f.sync_loop] {

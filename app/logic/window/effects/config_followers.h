@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "app/logic/kit/state/view.h"
 #include "app/logic/window/state/navigation_state.h"
@@ -38,7 +39,7 @@ struct ConfigFollowers {
   std::shared_ptr<BaseCurrencyCell> base_currency;  // required
   // Told of a new base currency; stores it and passes it on to the background services.
   std::function<void(core::Currency)> base_currency_listener;
-  // Starts the portfolio snapshot rebuild for a new base currency.
+  // Starts the portfolio snapshot rebuild for a new base currency or lot method.
   std::function<void(core::Currency)> rebuild_snapshot;
   std::shared_ptr<SyncLoopCells> sync_loop;         // null: no background loop this run
   std::shared_ptr<std::atomic<bool>> daily_resync;  // null: no resync scheduler
@@ -48,6 +49,8 @@ struct ConfigFollowers {
 uint64_t sync_interval_from_config(const core::config::LayeredConfig& layers);
 // True for `network.market_hours` "24/7", surrounding spaces ignored.
 bool round_the_clock_from_config(const core::config::LayeredConfig& layers);
+// `holdings.drawer.default_lot_method` as written, "fifo" when missing or invalid.
+std::string lot_method_from_config(const core::config::LayeredConfig& layers);
 // `sync.snaptrade_auto_daily`; missing and invalid both mean on.
 bool daily_resync_from_config(const core::config::LayeredConfig& layers);
 
@@ -55,7 +58,7 @@ bool daily_resync_from_config(const core::config::LayeredConfig& layers);
 // Notes 12, Import review 13; 9 is never used.
 uint8_t crash_page_code(state::View view);
 
-// The base-currency, network and daily-resync followers, each run once now.
+// The base-currency, lot-method, network and daily-resync followers, each run once now.
 void install_config_followers(const state::AppState& s, const ConfigFollowers& followers);
 // Records the page shown now and on every switch.
 void install_crash_context_effect(const state::NavigationState& nav);

@@ -1,6 +1,7 @@
 #include "app/logic/window/effects/service_effects.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "app/logic/window/state/app_state.h"
@@ -11,8 +12,13 @@
 
 namespace vek::app::window {
 
-void persist_agent_caps(const data::SqliteRepository& repo) {
-  for (std::string_view key : kAgentCapabilityKeys) (void)data::repo::set_setting(repo, key, "true");
+void persist_agent_cap_defaults(const data::SqliteRepository& repo) {
+  for (const AgentCapDefault& cap : kAgentCapabilityDefaults)
+    (void)data::repo::set_setting(repo, cap.key, cap.on ? "true" : "false");
+}
+
+std::array<state::Signal<bool>, 5> agent_capability_signals(const state::AgentState& agent) {
+  return {agent.cap_read_portfolio, agent.cap_research, agent.cap_notes, agent.cap_tags, agent.cap_app};
 }
 
 void install_agent_caps_default_effect(const state::AgentState& agent, AgentCapsDefaults d) {
@@ -24,12 +30,16 @@ void install_agent_caps_default_effect(const state::AgentState& agent, AgentCaps
   reactive::create_effect([agent, d = std::move(d), memory] {
     const bool access = agent.enabled.get();
     if (access && !memory->access && memory->armed) {
+      // What reads turns on; nothing already on turns off.
+      const auto caps = agent_capability_signals(agent);
       reactive::batch([&] {
-        for (const auto& cap :
-             {agent.cap_read_portfolio, agent.cap_research, agent.cap_notes, agent.cap_tags, agent.cap_app})
-          cap.set(true);
+        for (size_t i = 0; i < caps.size(); ++i)
+          if (kAgentCapabilityDefaults[i].on) caps[i].set(true);
       });
-      if (d.repo) d.runtime.spawn([repo = d.repo] { persist_agent_caps(*repo); });
+      const state::SettingSaver writer = d.writer ? d.writer() : nullptr;
+      if (writer && *writer)
+        for (size_t i = 0; i < caps.size(); ++i)
+          (*writer)(std::string(kAgentCapabilityDefaults[i].key), caps[i].get_untracked() ? "true" : "false");
       memory->armed = false;
     }
     memory->access = access;

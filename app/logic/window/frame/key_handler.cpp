@@ -71,8 +71,10 @@ bool overlay_open(const state::AppState& s) {
 }
 
 KeyContext context_of(const state::AppState& s) {
+  // A page that takes its keys as a list (Notes) does so whether or not its list shows yet:
+  // the keys it shows are its own.
   const KeyContext page = keymap::view_key_context(s.nav.current_view.get_untracked());
-  if (page.kind != KeyContext::Kind::Global && page.kind != KeyContext::Kind::InList) return page;
+  if (page.kind != KeyContext::Kind::Global) return page;
   return s.nav.list_navigator.get_untracked() ? KeyContext::in_list() : KeyContext::global();
 }
 
@@ -380,22 +382,28 @@ KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
     }
   }
   if (developer_chord(h, press) == KeyResult::Consumed) return KeyResult::Consumed;
+  const KeyReading r = read_key(h, press);
+  if (!r.action) return r.otherwise;
+  if (press.over_overlay && r.action->kind == Kind::ClosePalette) return escape_cascade(h, true);
+  return run_action(h, *r.action);
+}
+
+KeyReading read_key(const KeyHandler& h, const keymap::KeyPress& press) {
+  if (press.kind != keymap::KeyEventKind::Down) return {};
+  const state::AppState& s = h.state;
   const std::optional<KeyChord> chord = keymap::chord_from_key_event(press);
-  if (!chord) return KeyResult::Passed;
-  // One keymap for the whole press, whatever an action does to the signal.
-  const std::shared_ptr<const Keymap> keymap = s.keys.keymap.get_untracked();
+  if (!chord) return {};
   if (keymap::is_palette_chord(*chord)) {
     clear_pending(h.sequence);
-    return run_action(h, KeymapAction::plain(Kind::TogglePalette));
+    return {KeymapAction::plain(Kind::TogglePalette)};
   }
-  if (!keymap) return KeyResult::Passed;
-  Resolved r = resolve(h, *keymap, *chord, press);
-  if (!r.action) return r.otherwise;
-  if (press.over_overlay) {
-    if (!acts_over_overlay(*r.action)) return KeyResult::Passed;
-    if (r.action->kind == Kind::ClosePalette) return escape_cascade(h, true);
-  }
-  return run_action(h, *r.action);
+  // One keymap for the whole press, whatever an action does to the signal.
+  const std::shared_ptr<const Keymap> keymap = s.keys.keymap.get_untracked();
+  if (!keymap) return {};
+  const Keymap here{keymap::page_bindings(keymap->bindings, s.nav.current_view.get_untracked())};
+  Resolved r = resolve(h, here, *chord, press);
+  if (r.action && press.over_overlay && !acts_over_overlay(*r.action)) return {};
+  return {std::move(r.action), r.otherwise};
 }
 
 bool acts_over_overlay(const core::keymap::KeymapAction& action) {

@@ -72,6 +72,14 @@ struct KeyHandler {
 
 // One key press, as the window's key filter hands it over.
 KeyResult key_down(const KeyHandler& handler, const keymap::KeyPress& press);
+// What a key press means on the page as the window is now, as the keymap reads it: the
+// action it runs, or, with none, whether the key is taken (a sequence's first key waits for
+// more) or passed. key_down runs what it reads; a shown shortcut is checked against it.
+struct KeyReading {
+  std::optional<core::keymap::KeymapAction> action;
+  KeyResult otherwise = KeyResult::Passed;
+};
+KeyReading read_key(const KeyHandler& handler, const keymap::KeyPress& press);
 
 // Empties the shown sequence when it is still the one of that generation (and what the next
 // chord extends, unless the window system stamps when keys go down).

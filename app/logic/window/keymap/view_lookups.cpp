@@ -14,6 +14,32 @@ core::keymap::KeyContext view_key_context(state::View view) {
   return KeyContext::global();
 }
 
+namespace {
+// The page an action belongs to alone, where it is bound in a context other pages share.
+std::optional<state::View> own_page(core::keymap::KeymapAction::Kind kind) {
+  using Kind = core::keymap::KeymapAction::Kind;
+  switch (kind) {
+    case Kind::NotesToggleReadingView:
+    case Kind::NotesToggleList:
+    case Kind::NotesSaveNow:
+    case Kind::NotesFocusProperties:
+    case Kind::NotesAddLink: return state::View::Notes;
+    default: return std::nullopt;
+  }
+}
+}  // namespace
+
+std::vector<core::keymap::KeyBinding> page_bindings(std::span<const core::keymap::KeyBinding> bindings,
+                                                    state::View view) {
+  std::vector<core::keymap::KeyBinding> out;
+  out.reserve(bindings.size());
+  for (const core::keymap::KeyBinding& b : bindings) {
+    const std::optional<state::View> page = own_page(b.action.kind);
+    if (!page || *page == view) out.push_back(b);
+  }
+  return out;
+}
+
 std::optional<core::keymap::KeymapAction> lookup_import_review(const core::keymap::Keymap& keymap,
                                                                const core::keymap::KeyChord& chord) {
   const auto* action =

@@ -5,9 +5,11 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "app/logic/kit/state/view.h"
 #include "core/keymap/keymap.h"
@@ -21,6 +23,13 @@ inline constexpr std::string_view kImportReviewContext = "import_review";
 // Charts in InChart, Allocation and the security page in their views, Notes (whose list
 // takes its keys) in InList, the rest Global. A label of a key shown for a page is true there.
 core::keymap::KeyContext view_key_context(state::View view);
+
+// The bindings that take part on `view`: those of another page's own actions are left out.
+// The Notes page takes its keys as a list, so its Ctrl+S (save now) is bound in every list;
+// on Holdings it would hide the Global Ctrl+S and do nothing there. The window's keys and
+// every shortcut a page shows read through it, so a key shown is the key that acts.
+std::vector<core::keymap::KeyBinding> page_bindings(std::span<const core::keymap::KeyBinding> bindings,
+                                                    state::View view);
 
 // The action bound to the chord on the import review page only; no other context counts.
 std::optional<core::keymap::KeymapAction> lookup_import_review(const core::keymap::Keymap& keymap,

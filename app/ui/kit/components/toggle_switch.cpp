@@ -18,7 +18,7 @@ toolkit::View* toggle_switch(reactive::Signal<bool> value) {
   toolkit::bind(track, [value] { return app::theme::switch_track_style(value.get()); });
   track->add(knob);
   track->set_on_click([value] { return app::components::toggle_switch_clicked(value); });
-  toolkit::take_tab_focus(track);
+  toolkit::take_tab_focus(track, toolkit::ClickKeys::SpaceOnly);
   return track;
 }
 

@@ -4,11 +4,14 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/tab_focus.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::toolkit {
 
@@ -42,6 +45,24 @@ Qt::FocusReason opening_reason() {
   return last_press_was_key() ? Qt::OtherFocusReason : Qt::MouseFocusReason;
 }
 
+// Held by a control whose overlays give the focus back elsewhere (see focus_back_to).
+class FocusBack final : public QObject {
+ public:
+  FocusBack(QWidget* control, std::function<QWidget*()> where) : QObject(control), where(std::move(where)) {
+    setObjectName(name());
+  }
+  static QString name() { return QStringLiteral("vek-focus-back"); }
+  std::function<QWidget*()> where;
+};
+
+// `back`, or where it sends the focus instead.
+QWidget* way_back(QWidget* back) {
+  if (!back) return nullptr;
+  const auto* redirect = back->findChild<FocusBack*>(FocusBack::name(), Qt::FindDirectChildrenOnly);
+  QWidget* there = redirect && redirect->where ? redirect->where() : nullptr;
+  return there ? there : back;
+}
+
 // Keeps which overlays hold the focus of one top-level window, and where each gives it back.
 class Keeper final : public QObject {
  public:
@@ -58,9 +79,14 @@ class Keeper final : public QObject {
     return new Keeper(window);
   }
 
-  // Where the focus is as `overlay` shows: where its closing gives it back.
+  // Where the focus is as `overlay` shows: where its closing gives it back. A control whose
+  // click opens it is that place, though a pointer's press left the focus elsewhere: the keys
+  // go on from the control the person used (Return on Record opens the recorder again).
   void opening(QWidget* overlay) {
     QWidget* focused = window_->focusWidget();
+    if (QWidget* clicked = View::clicking();
+        clicked && clicked->window() == window_ && !inside(overlay, clicked) && reached_by_tab(clicked))
+      focused = clicked;
     if (focused && (inside(overlay, focused) || !focused->isVisible())) focused = nullptr;
     std::erase_if(opening_, [overlay](const Held& h) { return !h.overlay || h.overlay == overlay; });
     opening_.push_back({overlay, focused});
@@ -135,14 +161,14 @@ class Keeper final : public QObject {
     QWidget* focused = window_->focusWidget();
     const bool lost = !focused || !focused->isVisible() || focused == window_ || in_closed(focused);
     if (!top) {
-      if (closing && lost && usable(back)) back->setFocus(opening_reason());
+      if (QWidget* to = way_back(back); closing && lost && usable(to)) focus_control(to, opening_reason());
       return;
     }
     // An overlay that put the focus somewhere of its own as it opened (an open list on itself)
     // keeps it there.
     if (!lost && inside(top, focused)) return;
-    if (opened != top && closing && usable(back) && inside(top, back)) {
-      back->setFocus(opening_reason());
+    if (QWidget* to = way_back(back); opened != top && closing && usable(to) && inside(top, to)) {
+      focus_control(to, opening_reason());
       return;
     }
     focus_into(top);
@@ -182,6 +208,12 @@ QWidget* focus_into(QWidget* overlay) {
 }
 
 void mark_default_control(QWidget* control) { control->setProperty(kDefaultControl, true); }
+
+void focus_back_to(QWidget* control, std::function<QWidget*()> where) {
+  for (QObject* old : control->findChildren<QObject*>(FocusBack::name(), Qt::FindDirectChildrenOnly))
+    delete old;
+  new FocusBack(control, std::move(where));
+}
 
 void overlays_changed(QWidget* host_widget, QWidget* shown) {
   QWidget* window = host_widget ? host_widget->window() : nullptr;

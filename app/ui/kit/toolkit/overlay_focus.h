@@ -8,6 +8,7 @@
 // its closing motion) holds nothing.
 
 #include <QWidget>
+#include <functional>
 
 namespace vek::app::ui::toolkit {
 
@@ -20,6 +21,11 @@ QWidget* focus_into(QWidget* overlay);
 // The control an overlay's opening focuses when it holds no text field (a dialog's primary
 // button).
 void mark_default_control(QWidget* control);
+
+// Where the focus goes as an overlay opened from `control` closes, in place of `control`:
+// `where` answers then (null: `control` itself). A step that goes on elsewhere once the
+// overlay did its work (an account added from the first-run screen goes on at Continue).
+void focus_back_to(QWidget* control, std::function<QWidget*()> where);
 
 // Told by an overlay host that what holds the focus may have changed; `shown` is an overlay
 // about to show (the focus it leaves is where its closing gives it back).

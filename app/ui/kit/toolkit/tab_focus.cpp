@@ -6,7 +6,10 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
+#include <QVariant>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "app/logic/kit/theme/focus_ring.h"
@@ -31,17 +34,25 @@ bool ring_for(Qt::FocusReason reason, bool ringed_when_left) {
   }
 }
 
-// The property a control reached by Tab carries, so the window's key routing can tell it.
+// The property a control reached by Tab carries, so the window's key routing can tell it;
+// its value is the ClickKeys.
 constexpr const char* kClicksOnKeys = "vek_clicks_on_keys";
 
-bool is_click_key(const QKeyEvent& key) {
+bool is_click_key(const QKeyEvent& key, ClickKeys keys) {
   const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-  return plain && (key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+  if (!plain) return false;
+  if (key.key() == Qt::Key_Space) return true;
+  return keys == ClickKeys::SpaceAndEnter && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+}
+
+ClickKeys click_keys_of(const QWidget* control) {
+  const QVariant keys = control->property(kClicksOnKeys);
+  return keys.isValid() ? static_cast<ClickKeys>(keys.toInt()) : ClickKeys::SpaceAndEnter;
 }
 
 class TabFocus final : public QObject {
  public:
-  explicit TabFocus(View* view) : QObject(view), view_(view) {}
+  TabFocus(View* view, ClickKeys keys) : QObject(view), view_(view), keys_(keys) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -62,7 +73,7 @@ class TabFocus final : public QObject {
         return false;
       }
       case QEvent::KeyPress: {
-        if (!is_click_key(*static_cast<const QKeyEvent*>(event))) return false;
+        if (!is_click_key(*static_cast<const QKeyEvent*>(event), keys_)) return false;
         if (view_->states().disabled) return true;
         view_->dispatch_click();
         return true;
@@ -73,6 +84,7 @@ class TabFocus final : public QObject {
 
  private:
   View* view_;
+  ClickKeys keys_;
   bool ringed_ = false;
 };
 
@@ -145,14 +157,14 @@ bool path_before(const std::vector<const QWidget*>& a, const std::vector<const Q
 
 }  // namespace
 
-void take_tab_focus(View* view) {
+void take_tab_focus(View* view, ClickKeys keys) {
   view->setFocusPolicy(Qt::TabFocus);
-  view->installEventFilter(new TabFocus(view));
-  view->setProperty(kClicksOnKeys, true);
+  view->installEventFilter(new TabFocus(view, keys));
+  view->setProperty(kClicksOnKeys, static_cast<int>(keys));
 }
 
 bool clicks_on_key(const QWidget* control, const QKeyEvent& key) {
-  return is_click_key(key) && control->property(kClicksOnKeys).toBool();
+  return control->property(kClicksOnKeys).isValid() && is_click_key(key, click_keys_of(control));
 }
 
 namespace {
@@ -216,6 +228,8 @@ void give_focus(QWidget* target, Qt::FocusReason reason) {
 }
 }  // namespace
 
+bool reached_by_tab(const QWidget* w) { return w && (is_tab_stop(w) || is_pointer_control(w)); }
+
 std::vector<QWidget*> controls_in_reading_order(QWidget* root) {
   std::vector<QWidget*> out;
   for (const Stop& s : stops_under(root)) out.push_back(s.widget);
@@ -223,6 +237,21 @@ std::vector<QWidget*> controls_in_reading_order(QWidget* root) {
 }
 
 void focus_control(QWidget* control, Qt::FocusReason reason) { give_focus(control, reason); }
+
+void focus_when_opened(QWidget* entry, reactive::Signal<bool> open) {
+  QPointer<QWidget> guard(entry);
+  auto was_open = std::make_shared<bool>(false);
+  reactive::create_effect([open, guard, was_open] {
+    const bool now = open.try_get().value_or(false);
+    const bool opened = now && !*was_open;
+    *was_open = now;
+    if (!opened || !guard) return;
+    // The styles show it in this turn; the focus goes to what is shown.
+    QTimer::singleShot(0, guard, [guard] {
+      if (guard && guard->isVisible()) guard->setFocus(Qt::OtherFocusReason);
+    });
+  });
+}
 
 void read_after(QWidget* part, QWidget* anchor) {
   for (QObject* old : part->findChildren<QObject*>(ReadsAfter::name(), Qt::FindDirectChildrenOnly))

@@ -11,7 +11,10 @@
 // control is hidden, the focus is let go and the next Tab starts from the window.
 
 #include <Qt>
+#include <cstdint>
 #include <vector>
+
+#include "reactive/reactive.h"
 
 class QKeyEvent;
 class QWidget;
@@ -20,7 +23,10 @@ namespace vek::app::ui::toolkit {
 
 class View;
 
-void take_tab_focus(View* view);
+// Which keys click a control reached by Tab: Space and Enter, or Space alone for a switch,
+// which Enter never flips (Enter is the window's there: a dialog's default action).
+enum class ClickKeys : uint8_t { SpaceAndEnter, SpaceOnly };
+void take_tab_focus(View* view, ClickKeys keys = ClickKeys::SpaceAndEnter);
 // Whether `key` is one that clicks `control` (Space or Enter on a control reached by Tab):
 // the control takes it before the window's keys, even where the page's list binds it.
 bool clicks_on_key(const QWidget* control, const QKeyEvent& key);
@@ -29,10 +35,18 @@ bool clicks_on_key(const QWidget* control, const QKeyEvent& key);
 // order, wrapping at the ends, and scrolls it into sight. False when no control is there.
 bool move_tab_focus(QWidget* from, bool forward);
 
+// Whether Tab reaches `w`: a control of the kit, or a view that shows the pointing hand.
+bool reached_by_tab(const QWidget* w);
+
 // The controls under `root` that Tab reaches, in reading order.
 std::vector<QWidget*> controls_in_reading_order(QWidget* root);
 // Gives one of them the focus as Tab does (a view the pointing hand marks takes Tab's part).
 void focus_control(QWidget* control, Qt::FocusReason reason);
+
+// An entry that a control opens (a field shown by "+ URL"): each time `open` turns true the
+// entry takes the keyboard focus once it shows, so what is typed next lands in it and not
+// where the focus was. Lives with the current scope.
+void focus_when_opened(QWidget* entry, reactive::Signal<bool> open);
 
 // Tab reads the controls of `part` right after those of `anchor`, wherever `part` lies:
 // what shows beside the anchor though it is built in another box.

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +13,7 @@
 #include "app/logic/kit/animation/motion.h"
 #include "app/ui/kit/toolkit/card_frame.h"
 #include "app/ui/kit/toolkit/flow_layout.h"
+#include "app/ui/kit/toolkit/pointer_motion.h"
 #include "app/ui/kit/toolkit/tab_focus.h"
 
 namespace vek::app::ui::toolkit {
@@ -108,6 +110,7 @@ reactive::Scope scope_of(QWidget* widget) {
 View::View(Axis axis, QWidget* parent)
     : QWidget(parent), axis_(axis), scope_(reactive::Scope::current().child()) {
   setAttribute(Qt::WA_Hover);
+  track_pointer_motion();
   kick_ = scope_.run([] { return reactive::create_trigger(); });
   // Colour runs sample the frame clock; the effect subscribes to ticks only while one runs.
   scope_.run([this] { reactive::create_effect([this] { step_transition(); }); });
@@ -451,12 +454,16 @@ void View::paintEvent(QPaintEvent*) {
 }
 
 void View::enterEvent(QEnterEvent* event) {
-  live_.hovered = true;
-  restyle();
+  // Hovered once the pointer moves here: a view shown under a resting pointer is not.
+  hold_until_pointer_moves(this, this, [this] {
+    live_.hovered = true;
+    restyle();
+  });
   QWidget::enterEvent(event);
 }
 
 void View::leaveEvent(QEvent* event) {
+  drop_pointer_hold(this);
   live_.hovered = false;
   live_.pressed = false;
   restyle();
@@ -501,9 +508,22 @@ void View::mouseDoubleClickEvent(QMouseEvent* event) {
   event->accept();
 }
 
+namespace {
+QPointer<View>& clicking_now() {
+  static QPointer<View> view;
+  return view;
+}
+}  // namespace
+
+View* View::clicking() { return clicking_now(); }
+
 void View::dispatch_click() {
   for (View* v = this; v;) {
-    if (v->on_click_ && v->on_click_() == EventFlow::Stop) return;
+    QPointer<View> before = clicking_now();
+    clicking_now() = v;
+    const bool stop = v->on_click_ && v->on_click_() == EventFlow::Stop;
+    clicking_now() = before;
+    if (stop) return;
     QWidget* up = v->parentWidget();
     v = nullptr;
     for (; up; up = up->parentWidget()) {

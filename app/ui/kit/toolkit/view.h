@@ -76,6 +76,9 @@ class View : public QWidget {
 
   // Runs the click handler and walks up while it says Continue.
   void dispatch_click();
+  // The view whose click handler runs now (a press's click or a key's); null outside one.
+  // What the click opens gives the focus back there as it closes.
+  static View* clicking();
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

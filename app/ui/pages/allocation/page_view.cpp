@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "app/logic/kit/theme/layout_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/allocation/memos.h"
@@ -153,12 +154,6 @@ QWidget* header(const PageInputs& in, const PageState& st) {
   row->add(label("Allocation", app::theme::page_title_text_style));
   row->add(toolkit::grow_spacer());
   row->add(option_selector(lc::scheme_labels(st.offered), st.scheme_index, st.page_width, 150));
-  auto* drift = new toolkit::View(Axis::Row);
-  toolkit::dyn_child(drift, [d = st.total_drift] {
-    const lc::TotalDrift value = d.get();
-    return reactive::untrack([&] { return drift_view(value); });
-  });
-  row->add(drift);
   auto* cash = box(Axis::Row, lc::cash_group_style);
   cash->add(label("Exclude cash", lc::cash_label_style));
   auto* toggle = components::toggle_switch(in.exclude_cash);
@@ -171,7 +166,19 @@ QWidget* header(const PageInputs& in, const PageState& st) {
 QWidget* summary(const PageInputs& in, const PageState& st) {
   auto* host = new toolkit::View(Axis::Column);
   host->setObjectName(QStringLiteral("allocation-summary"));
-  toolkit::dyn_child(host, [st] {
+  // The total drift at the line's end, known only once the page is shown: beside the tabs it
+  // pushed them aside under the pointer; here it moves nothing.
+  auto* line = box(Axis::Row, app::theme::full_centered_style);
+  auto* total = box(Axis::Column, app::theme::shrinkable_grow_style);
+  line->add(total);
+  auto* drift = new toolkit::View(Axis::Row);
+  toolkit::dyn_child(drift, [d = st.total_drift] {
+    const lc::TotalDrift value = d.get();
+    return reactive::untrack([&] { return drift_view(value); });
+  });
+  line->add(drift);
+  host->add(line);
+  toolkit::dyn_child(total, [st] {
     const lc::SummaryLine line =
         lc::summary_line(visibility::mask_amount(st.shown_total.get()), st.comparing.get(),
                          st.entries.with([](const auto& e) { return e.size(); }));

@@ -41,7 +41,8 @@ class RowHover final : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if ((event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) && selected_.is_alive())
+    // Motion only: an Enter also comes to a row listed under a resting pointer.
+    if (event->type() == QEvent::MouseMove && selected_.is_alive())
       logic::link_row_hover(selected_, position_);
     return QObject::eventFilter(watched, event);
   }

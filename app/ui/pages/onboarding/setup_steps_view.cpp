@@ -1,6 +1,7 @@
 // The two setup steps: bring in your portfolio, and make it yours.
 
 #include <QByteArray>
+#include <QPointer>
 #include <QScrollArea>
 
 #include "app/logic/kit/components/chips.h"
@@ -11,6 +12,7 @@
 #include "app/logic/pages/onboarding/sources.h"
 #include "app/logic/window/frame/window_publish.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/overlay_focus.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/pages/onboarding/icons.h"
@@ -114,8 +116,12 @@ QWidget* sources_step(const logic::OnboardingContext& c) {
     s.margin.top = 18;
     return s;
   });
-  for (const logic::SourceCardTexts& t : logic::source_cards(c.brokerage_configured))
-    cards->add(source_card(c, t));
+  QWidget* by_hand = nullptr;
+  for (const logic::SourceCardTexts& t : logic::source_cards(c.brokerage_configured)) {
+    QWidget* card = source_card(c, t);
+    if (t.kind == SourceKind::Manual) by_hand = card;
+    cards->add(card);
+  }
   col->add(cards);
   auto label = [c] {
     return app::status::connect_progress_label(
@@ -125,15 +131,25 @@ QWidget* sources_step(const logic::OnboardingContext& c) {
   };
   auto* status = toolkit::label("", [label] {
     const auto l = label();
-    return logic::status_line_style(l.has_value(), l && l->error);
+    return logic::status_line_style(l && l->error);
   });
   status->setObjectName(QStringLiteral("onboarding-status-line"));
+  // A space holds the line's height while there is nothing to say.
   toolkit::bind_text(status, [label] {
     const auto l = label();
-    return l ? l->text : std::string();
+    return l ? l->text : std::string(" ");
   });
   col->add(status);
-  col->add(footer(c, logic::OnboardingPage::Connect, "Continue", nullptr));
+  toolkit::View* foot = footer(c, logic::OnboardingPage::Connect, "Continue", nullptr);
+  col->add(foot);
+  // An account made by hand is the step done: the keys go on at Continue, not back on the
+  // card that opened the form.
+  if (by_hand) {
+    QPointer<QWidget> next = foot->findChild<QWidget*>(QStringLiteral("onboarding-primary"));
+    toolkit::focus_back_to(by_hand, [next, added = c.accounts_added]() -> QWidget* {
+      return added.try_get().value_or(0) > 0 ? next.data() : nullptr;
+    });
+  }
   return card_frame(c.overlay_size, col, 520);
 }
 

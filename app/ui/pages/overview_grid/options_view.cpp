@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QVariant>
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/components/toggle_switch.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/click_through.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
@@ -477,9 +479,18 @@ QWidget* widget_options_popover(const app::overview_grid::OverviewCtx& ctx,
       auto height = reactive::create_signal(0.0);
       const state::WindowPoint at = target->at;
       auto* backdrop = new toolkit::PressBox(
-          toolkit::Axis::Row,
-          [target_signal = ctx.state.layout.widget_options_target](QWidget&, QMouseEvent*) {
+          toolkit::Axis::Row, [target_signal = ctx.state.layout.widget_options_target, root,
+                               shown = target->widget_id](QWidget& w, QMouseEvent* e) {
+            // Another card's gear under the press opens that card's options. Any other control
+            // there (this card's own gear included) only sees the options close.
+            // The layer holding the popover catches the press as a whole.
+            QWidget* layer = root->parentWidget() ? root->parentWidget() : root;
+            QPointer<toolkit::View> under =
+                e ? toolkit::control_under(layer, w.mapTo(w.window(), e->position().toPoint())) : nullptr;
+            const QVariant gear_of = under ? under->property(kOptionsFor) : QVariant();
+            if (!gear_of.isValid() || gear_of.toString() == QString::fromStdString(shown)) under = nullptr;
             target_signal.set(std::nullopt);
+            toolkit::click(under);
             return true;
           });
       backdrop->setObjectName(QStringLiteral("overview-options-backdrop"));

@@ -14,6 +14,9 @@
 
 namespace vek::app::ui::overview_grid {
 
+// The property a widget's gear carries: the id of the widget whose options it opens.
+inline constexpr const char* kOptionsFor = "vek_options_for";
+
 // The popover of the target's widget, filling the options layer; an empty view for no
 // target, a widget gone from the layout or a kind the catalog does not know.
 QWidget* widget_options_popover(const app::overview_grid::OverviewCtx& ctx,

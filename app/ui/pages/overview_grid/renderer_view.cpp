@@ -21,6 +21,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/overview_grid/allocation_widget_view.h"
 #include "app/ui/pages/overview_grid/holdings_widget_view.h"
+#include "app/ui/pages/overview_grid/options_view.h"
 #include "app/ui/pages/overview_grid/widgets_view.h"
 
 namespace vek::app::ui::overview_grid {
@@ -119,6 +120,7 @@ toolkit::View* size_chips(const state::AppState& s, const WidgetPref& pref) {
 toolkit::View* gear(const state::AppState& s, const std::string& id) {
   auto* g = icon(logic::gear_icon_svg(), logic::options_button_style);
   g->setObjectName(QStringLiteral("overview-options-button"));
+  g->setProperty(kOptionsFor, QString::fromStdString(id));
   no_drag(g);
   QPointer<toolkit::SvgIcon> guard(g);
   g->set_on_click([s, id, guard] {

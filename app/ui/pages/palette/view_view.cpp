@@ -36,6 +36,7 @@
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/kit/toolkit/pointer_motion.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/tab_focus.h"
@@ -227,7 +228,7 @@ Live live_row(const Shown& shown, std::string key) {
 size_t live_ordinal(const Live& live) { return live.get().ordinal.value_or(0); }
 
 // The frame every selectable row sits in: highlighted with the highlight, highlighting
-// itself when the pointer enters, acting on a click and registered for scrolling.
+// itself when the pointer moves onto it, acting on a click and registered for scrolling.
 toolkit::View* selectable_row(const Host& h, const Live& live, const std::string& key) {
   auto* frame = new toolkit::View(toolkit::Axis::Row);
   frame->setObjectName(QStringLiteral("palette-row"));
@@ -238,11 +239,8 @@ toolkit::View* selectable_row(const Host& h, const Live& live, const std::string
   });
   toolkit::bind(
       frame, [hl = h->session.highlight, live] { return logic::row_style(hl.get() == live_ordinal(live)); });
-  new Watch(frame, [h, live](QEvent* e) {
-    if (e->type() == QEvent::Enter)
-      logic::select_on_hover(h->session, live.get_untracked().ordinal.value_or(0));
-    return false;
-  });
+  toolkit::on_pointer_arrival(
+      frame, [h, live] { logic::select_on_hover(h->session, live.get_untracked().ordinal.value_or(0)); });
   frame->set_on_click([h, live] {
     logic::activate_row(h->rt(), live.get_untracked().ordinal.value_or(0));
     return EventFlow::Stop;

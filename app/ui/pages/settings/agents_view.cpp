@@ -1,5 +1,6 @@
 #include "app/ui/pages/settings/agents_view.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -140,6 +141,18 @@ toolkit::View* capability_row(const logic::CapabilitySpec& spec, reactive::Signa
   control->setObjectName(QStringLiteral("settings-agents-cap-") + toolkit::text_of(spec.key));
   row->add(control);
   return row;
+}
+
+// Below the switches, so a longer or shorter line moves none of them.
+QWidget* capabilities_summary_line(const AgentsInputs& in) {
+  auto* line = wrapped("", logic::section_note_style);
+  line->setObjectName(QStringLiteral("settings-agents-summary"));
+  toolkit::bind_text(line, [access = in.access, caps = in.capabilities] {
+    std::array<bool, 5> on{};
+    for (size_t i = 0; i < on.size(); ++i) on[i] = caps[i].get();
+    return logic::capabilities_summary(access.get(), on);
+  });
+  return line;
 }
 
 toolkit::View* connect_block(const AgentsInputs& in) {
@@ -374,6 +387,7 @@ toolkit::View* agents_section(const AgentsInputs& in) {
     const auto specs = logic::capability_specs();
     for (size_t i = 0; i < specs.size() && i < in.capabilities.size(); ++i)
       page->add(capability_row(specs[i], in.capabilities[i], in));
+    page->add(capabilities_summary_line(in));
     page->add(agents_heading("Connect an agent"));
     page->add(connect_block(in));
     page->add(agents_heading("Skills"));

@@ -24,6 +24,7 @@
 #include "app/logic/window/tags/picker_styles.h"
 #include "app/ui/kit/components/icon_button.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/pointer_motion.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -82,17 +83,17 @@ toolkit::SvgIcon* icon(const char* svg, std::function<app::theme::StyleRecord()>
   return view;
 }
 
-// A row's pointer: entering highlights it, a secondary press opens its menu.
+// A row's pointer: arriving by motion highlights it, a secondary press opens its menu.
 class RowPointer final : public QObject {
  public:
   RowPointer(QWidget* row, std::function<void()> entered, std::function<void(double, double)> menu)
-      : QObject(row), entered_(std::move(entered)), menu_(std::move(menu)) {
+      : QObject(row), menu_(std::move(menu)) {
+    toolkit::on_pointer_arrival(row, std::move(entered));
     row->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Enter) entered_();
     if (event->type() == QEvent::MouseButtonPress) {
       auto* press = static_cast<QMouseEvent*>(event);
       if (press->button() == Qt::RightButton) {
@@ -106,7 +107,6 @@ class RowPointer final : public QObject {
   }
 
  private:
-  std::function<void()> entered_;
   std::function<void(double, double)> menu_;
 };
 

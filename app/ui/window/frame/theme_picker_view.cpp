@@ -11,6 +11,7 @@
 
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/pointer_motion.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/frame/layer.h"
@@ -23,7 +24,7 @@ using app::components::EventFlow;
 using logic::ThemePicker;
 using toolkit::label;
 
-// Hands the pointer's arrival on a row, or the backdrop's new height, to the picker.
+// Hands the backdrop's new height to the picker.
 class Watcher final : public QObject {
  public:
   Watcher(QWidget* watched, QEvent::Type type, std::function<void()> act)
@@ -67,7 +68,7 @@ QWidget* row(const ThemePicker& p, const core::theme::Theme& t, size_t index) {
     logic::row_clicked(p, index);
     return EventFlow::Stop;
   });
-  new Watcher(r, QEvent::Enter, [p, index] { logic::row_entered(p, index); });
+  toolkit::on_pointer_arrival(r, [p, index] { logic::row_entered(p, index); });
   return r;
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/cost_basis.h"
 #include "core/fx_rates.h"
 #include "core/money.h"
 #include "core/num_fmt.h"
@@ -28,15 +29,17 @@ std::string signed_abs_text(const core::Decimal& amount, core::Currency base) {
 using GroupKey = std::pair<std::string, std::string>;  // account id, security id
 using Rows = std::vector<const core::Transaction*>;
 
-// The groups of the last call over a shared ledger and the gains their lots gave.
+// The groups of the last call over a shared ledger and the gains their lots gave, in the
+// base and over the rates of that call.
 struct KeptGains {
   std::shared_ptr<const data::repo::Ledger> ledger;
   core::LotMethod method = core::LotMethod::Fifo;
   std::vector<core::LotDisposal> disposals;
+  core::FxRates fx;
+  core::Currency base = core::Currency::USD;
   struct Group {
     Rows rows;
-    core::Decimal gain;
-    bool sold_without_basis = false;
+    core::PositionGain gain;
   };
   std::map<GroupKey, Group> groups;
 };
@@ -56,29 +59,16 @@ bool same_gain_rows(const Rows& now, const Rows& then, const data::repo::LedgerO
   return true;
 }
 
-// One group's realized gain, in `currency`, and whether it sold shares of no known cost.
-struct GroupGain {
-  core::Decimal gain;
-  core::Currency currency = core::Currency::USD;
-  bool sold_without_basis = false;
-};
-
-GroupGain group_gain(const core::LotBook& book, core::Currency currency) {
-  return {book.realized_gain, currency, book.shares_without_basis.is_positive()};
-}
-
-// Converted and summed in group order, groups without a rate counted.
-RealizedGain sum_groups(const std::map<GroupKey, GroupGain>& gains, const core::FxRates& fx,
-                        core::Currency base) {
+// Summed in group order, groups without a rate counted.
+RealizedGain sum_groups(const std::map<GroupKey, const core::PositionGain*>& gains) {
   RealizedGain out;
   for (const auto& [key, gain] : gains) {
-    if (gain.sold_without_basis) ++out.positions_sold_without_basis;
-    auto converted = fx.convert(base, gain.gain, gain.currency);
-    if (!converted) {
+    if (gain->sold_without_basis) ++out.positions_sold_without_basis;
+    if (!gain->base) {
       ++out.groups_without_rate;
       continue;
     }
-    if (auto sum = out.gain.checked_add(*converted)) out.gain = *sum;
+    if (auto sum = out.gain.checked_add(*gain->base)) out.gain = *sum;
   }
   if (out.groups_without_rate > 0)
     log::debug(kLogTarget, "realized gain excluded groups with no FX rate",
@@ -98,14 +88,15 @@ core::LotMethod lot_method_from_setting(std::string_view text) {
 RealizedGain realized_gain(std::span<const core::Transaction> transactions, core::LotMethod method,
                            std::span<const core::LotDisposal> disposals, const core::FxRates& fx,
                            core::Currency base) {
-  std::map<GroupKey, std::vector<core::Transaction>> groups;
+  std::map<GroupKey, Rows> groups;
   for (const core::Transaction& t : transactions)
-    groups[{t.account_id.str(), t.security_id.str()}].push_back(t);
-  std::map<GroupKey, GroupGain> gains;
-  for (const auto& [key, group] : groups)
-    gains.emplace(
-        key, group_gain(core::lots::build_lots(group, method, disposals), group.front().amount.currency));
-  return sum_groups(gains, fx, base);
+    groups[{t.account_id.str(), t.security_id.str()}].push_back(&t);
+  std::map<GroupKey, core::PositionGain> gains;
+  for (const auto& [key, rows] : groups)
+    gains.emplace(key, core::cost_basis::realized_gain(rows, method, disposals, fx, base));
+  std::map<GroupKey, const core::PositionGain*> summed;
+  for (const auto& [key, gain] : gains) summed.emplace(key, &gain);
+  return sum_groups(summed);
 }
 
 RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledger, core::LotMethod method,
@@ -119,18 +110,23 @@ RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledg
   const std::vector<core::LotDisposal> disposal_list(disposals.begin(), disposals.end());
   if (before && (before->method != method || before->disposals != disposal_list)) before.reset();
   if (origin && !(before && origin->links(ledger.get(), before->ledger.get()))) origin = nullptr;
-  std::map<GroupKey, GroupGain> gains;
-  const auto kept_gain = [](const KeptGains::Group& group) {
-    return GroupGain{group.gain, group.rows.front()->amount.currency, group.sold_without_basis};
+  // A group held in the base gains what its own lots gave whatever the rates; another's
+  // gain is kept only over the same rates.
+  const bool same_rates = before && before->base == base && before->fx == fx;
+  const auto kept_holds = [&](const KeptGains::Group& group) {
+    return same_rates || (before->base == base && group.gain.currency == base);
   };
-  if (before && before->ledger == ledger) {
-    for (const auto& [key, group] : before->groups) gains.emplace(key, kept_gain(group));
-    return sum_groups(gains, fx, base);
+  std::map<GroupKey, const core::PositionGain*> summed;
+  if (before && before->ledger == ledger && same_rates) {
+    for (const auto& [key, group] : before->groups) summed.emplace(key, &group.gain);
+    return sum_groups(summed);
   }
   auto next = std::make_shared<KeptGains>();
   next->ledger = ledger;
   next->method = method;
   next->disposals = disposal_list;
+  next->fx = fx;
+  next->base = base;
   // Grouped by the ids the rows hold, without a key of their own per row.
   struct ViewHash {
     size_t operator()(const std::pair<std::string_view, std::string_view>& k) const {
@@ -142,28 +138,21 @@ RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledg
   for (auto& [key, rows] : grouped)
     next->groups.emplace(GroupKey{std::string(key.first), std::string(key.second)},
                          KeptGains::Group{std::move(rows), {}});
-  std::vector<core::Transaction> copy;
   for (auto& [key, group] : next->groups) {
     const KeptGains::Group* was = nullptr;
     if (before)
       if (auto it = before->groups.find(key); it != before->groups.end()) was = &it->second;
-    if (was && same_gain_rows(group.rows, was->rows, origin)) {
+    if (was && kept_holds(*was) && same_gain_rows(group.rows, was->rows, origin))
       group.gain = was->gain;
-      group.sold_without_basis = was->sold_without_basis;
-    } else {
-      copy.clear();
-      for (const core::Transaction* t : group.rows) copy.push_back(*t);
-      const core::LotBook book = core::lots::build_lots(copy, method, disposals);
-      group.gain = book.realized_gain;
-      group.sold_without_basis = book.shares_without_basis.is_positive();
-    }
-    gains.emplace(key, kept_gain(group));
+    else
+      group.gain = core::cost_basis::realized_gain(group.rows, method, disposals, fx, base);
+    summed.emplace(key, &group.gain);
   }
   {
     std::lock_guard lock(kept_gains_mu);
     kept_gains() = next;
   }
-  return sum_groups(gains, fx, base);
+  return sum_groups(summed);
 }
 
 AnnualIncome annual_income(std::span<const core::Transaction> transactions, const core::FxRates& fx,

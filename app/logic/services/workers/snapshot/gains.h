@@ -29,14 +29,16 @@ struct RealizedGain {
   uint64_t positions_sold_without_basis = 0;
 };
 
-// Per (account, security) group, in load order, the lots' realized gain in the currency of
-// the group's first amount, converted at the latest rate.
+// Per (account, security) group, its lots' realized gain in the base currency
+// (core::cost_basis::realized_gain): each sale's proceeds at its trade date's rate less each
+// lot's cost at its own, what was paid, never moved by today's rate.
 RealizedGain realized_gain(std::span<const core::Transaction> transactions, core::LotMethod method,
                            std::span<const core::LotDisposal> disposals, const core::FxRates& fx,
                            core::Currency base);
 // The same over the shared ledger, a group's lots built again only when its rows, the
-// method or the disposals changed since the last call (one call's groups are kept per
-// process); the ledger's origin, when given, tells the unchanged rows without comparing.
+// method or the disposals changed since the last call, or the rates or the base for a group
+// held in another currency (one call's groups are kept per process); the ledger's origin,
+// when given, tells the unchanged rows without comparing.
 RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledger, core::LotMethod method,
                            std::span<const core::LotDisposal> disposals, const core::FxRates& fx,
                            core::Currency base, const data::repo::LedgerOrigin* origin = nullptr);

@@ -9,6 +9,7 @@
 #include "app/logic/window/display/account_labels.h"
 #include "core/allocation.h"
 #include "core/cost_basis.h"
+#include "core/holding_figures.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
 #include "core/num_fmt.h"
@@ -111,12 +112,6 @@ uint8_t asset_class_code(const core::Security* security) {
   return static_cast<uint8_t>(core::allocation::asset_class_of_type(security));
 }
 
-core::Currency price_currency(const core::Quote* quote, const core::Security* security, core::Currency base) {
-  if (quote && quote->currency) return *quote->currency;
-  if (security) return security->currency;
-  return base;
-}
-
 Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Holding> holdings,
                           const SecuritiesById& securities, const QuotesById& quotes, const core::FxRates& fx,
                           core::Currency base, const core::cost_basis::PositionCosts& lots) {
@@ -135,6 +130,7 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   // Names that tell alike accounts apart, so no list or grouping merges two.
   const std::map<std::string, std::string> names = window::distinct_account_names(account_list);
 
+  core::PortfolioTotals sums;
   for (const auto& [id, account] : accounts) {
     if (!account->cash_balance.is_positive()) continue;
     out.currencies_in_use.insert(account->cash_currency);
@@ -148,8 +144,7 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     converted = true;
     add_to(account_cash[id], *cash);
     add_to(account_value[id], *cash);
-    add_to(totals.value, *cash);
-    add_to(totals.cash, *cash);
+    core::holding::add_cash(sums, *cash);
   }
 
   for (const core::Holding& h : holdings) {
@@ -157,68 +152,25 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     const core::Quote* quote = find_ptr(quotes, h.security_id.str());
     const core::Account* account = find_ptr(accounts, h.account_id.str());
     const std::string& account_id = h.account_id.str();
-    const core::Money cost = h.basis_reported ? *h.basis_reported : h.cost_basis;
-    const bool cash_like = security && core::sweep::is_cash_like_security(*security);
-    const Currency prices_in = price_currency(quote, security, base);
-    const Currency valued_in = cash_like ? cost.currency : prices_in;
-    out.currencies_in_use.insert(valued_in);
-    out.currencies_in_use.insert(cost.currency);
-
-    const Decimal last = quote ? quote->last : Decimal();
-    Decimal local_value;
-    bool priced = true;
-    if (cash_like) {
-      local_value = h.cost_basis.amount;
-    } else {
-      local_value = h.quantity.checked_mul(last).value_or(Decimal());
-      priced = last.is_positive();
+    const core::HoldingFigures f = core::holding::figures(h, security, quote, lots, fx, base);
+    core::holding::add_holding(sums, f);
+    out.currencies_in_use.insert(f.valued_in);
+    out.currencies_in_use.insert(core::holding::cost(h).currency);
+    if (!f.value && !f.local_value.is_zero()) {
+      unconverted_in.insert(f.valued_in);
+      add_to(account_local[account_id][f.valued_in], f.local_value);
     }
-    auto value = convert(fx, local_value, valued_in, base);
-    if (!value && !local_value.is_zero()) {
-      unconverted_in.insert(valued_in);
-      add_to(account_local[account_id][valued_in], local_value);
-    }
-    if (value && !local_value.is_zero()) converted = true;
-    if (value) {
-      add_to(totals.value, *value);
-      add_to(account_value[account_id], *value);
-    }
-    if (cash_like) {
-      if (value) {
-        add_to(account_cash[account_id], *value);
-        add_to(totals.cash, *value);
-      }
+    if (f.value && !f.local_value.is_zero()) converted = true;
+    if (f.value) add_to(account_value[account_id], *f.value);
+    if (f.cash_like) {
+      if (f.value) add_to(account_cash[account_id], *f.value);
       continue;
     }
-
-    std::optional<Decimal> day_change;
-    if (quote)
-      if (auto local = quote->day_change.checked_mul(h.quantity))
-        day_change = convert(fx, *local, prices_in, base);
-    if (day_change) add_to(totals.day_change, *day_change);
-    // Shares whose cost is not known (moved in without one) have a value but no gain: the
-    // gain is the other shares' value less their cost, never as if these had cost nothing.
-    // A broker's reported basis covers every share.
-    const Decimal unbased = cash_like ? Decimal() : core::holding::shares_without_basis(h);
-    const bool no_basis = unbased.is_positive() && unbased == h.quantity.abs();
-    std::optional<Decimal> basis_value = value;
-    if (value && unbased.is_positive()) {
-      const std::optional<Decimal> unknown = core::holding::value_without_basis(h, *value);
-      basis_value = unknown ? value->checked_sub(*unknown) : std::nullopt;
-    }
-    // What was paid in the base: each lot at its trade date's rate.
-    const std::optional<core::BaseCost> paid =
-        no_basis ? std::optional(core::BaseCost{})
-                 : core::cost_basis::base_cost(h.account_id, h.security_id, cost, lots, fx, base);
-    const std::optional<Decimal> cost_base = paid ? std::optional(paid->amount) : std::nullopt;
-    // No price means no market value and no gain: its cost stays out of the gain's basis.
-    if (cost_base && priced) add_to(totals.cost_basis, *cost_base);
-    if (!priced) ++totals.unpriced_positions;
-    if (unbased.is_positive()) ++totals.positions_without_basis;
-    if (priced && value && basis_value)
-      if (auto unknown = value->checked_sub(*basis_value)) add_to(totals.value_without_basis, *unknown);
-    std::optional<Decimal> gain;
-    if (basis_value && cost_base && priced && !no_basis) gain = basis_value->checked_sub(*cost_base);
+    const std::optional<Decimal>& value = f.value;
+    const std::optional<Decimal>& day_change = f.day_change;
+    const std::optional<Decimal>& gain = f.gain;
+    const std::optional<Decimal> cost_base = f.cost ? std::optional(f.cost->amount) : std::nullopt;
+    const Decimal last = quote ? quote->last : Decimal();
     std::optional<Decimal> gain_pct;
     if (gain && cost_base && !cost_base->is_zero()) gain_pct = percent_of(*gain, *cost_base);
     std::optional<Decimal> day_pct;
@@ -234,36 +186,36 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     row.account_name = account ? names.at(account_id) : "";
     row.account_color = account ? account->color : std::nullopt;
     row.source = h.source;
-    row.price_currency = prices_in;
+    row.price_currency = f.prices_in;
     row.security_type = security ? static_cast<uint8_t>(security->security_type) : 255;
     row.asset_class_code = asset_class_code(security);
     row.value = value.value_or(Decimal());
-    row.priced = priced;
+    row.priced = f.priced;
     row.not_converted = !value;
     row.gain_non_negative = !gain || !gain->is_negative();
     row.day_change_non_negative = !day_change || !day_change->is_negative();
     row.gain_direction = direction_of(gain);
     row.day_direction = direction_of(day_change);
     row.day_change_pct = day_pct;
-    row.cost = no_basis ? std::nullopt : cost_base;
-    if (paid && !no_basis) row.cost_rate = paid->rate;
-    row.shares_without_basis = unbased;
-    row.basis_value = basis_value;
+    row.cost = f.no_basis ? std::nullopt : cost_base;
+    if (f.cost && !f.no_basis) row.cost_rate = f.cost->rate;
+    row.shares_without_basis = f.shares_without_basis;
+    row.basis_value = f.basis_value;
     row.gain_pct = gain_pct;
-    if (priced && value && quote) row.day_change = day_change;
+    if (f.priced && value && quote) row.day_change = day_change;
     row.quantity = h.quantity;
     row.quantity_text = core::money_fmt::quantity_text(h.quantity);
     row.gain = gain;
-    if (priced) {
+    if (f.priced) {
       row.price = last;
-      row.local_value = local_value;
-      row.price_text = core::money_fmt::format_money(last, prices_in);
-      row.local_value_text = money_text(local_value, prices_in);
+      row.local_value = f.local_value;
+      row.price_text = core::money_fmt::format_money(last, f.prices_in);
+      row.local_value_text = money_text(f.local_value, f.prices_in);
       if (value) row.value_text = money_text(*value, base);
       if (value && quote && day_change)
         row.day_change_text = core::money_fmt::format_signed(*day_change, base);
     }
-    if (no_basis)
+    if (f.no_basis)
       row.cost_text = std::string(state::kNoCostBasis);
     else if (cost_base)
       row.cost_text = money_text(*cost_base, base);
@@ -273,6 +225,15 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     if (gain_pct) row.gain_pct_text = signed_percent_text(*gain_pct);
     out.positions.push_back(std::move(row));
   }
+
+  totals.value = sums.value;
+  totals.cash = sums.cash;
+  totals.day_change = sums.day_change;
+  totals.cost_basis = sums.cost_basis;
+  totals.value_without_basis = sums.value_without_basis;
+  totals.unpriced_positions = sums.unpriced_positions;
+  totals.positions_without_basis = sums.positions_without_basis;
+  totals.unrealized_gain = core::holding::unrealized_gain(sums);
 
   sort_by_value(out.positions);
   set_weights(out.positions, totals.value);
@@ -306,11 +267,6 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   totals.day_change_non_negative = !totals.day_change.is_negative();
   if (totals.value.is_positive())
     totals.day_change_pct = percent_of(totals.day_change, totals.value).value_or(Decimal());
-  // What is held beside cash, but for the shares of no known cost: what the gain is over.
-  const std::optional<Decimal> held = totals.value.checked_sub(totals.cash);
-  const Decimal invested =
-      (held ? held->checked_sub(totals.value_without_basis) : std::nullopt).value_or(Decimal());
-  totals.unrealized_gain = invested.checked_sub(totals.cost_basis).value_or(Decimal());
   totals.gain_non_negative = !totals.unrealized_gain.is_negative();
 
   state::SummaryTexts& t = out.texts;

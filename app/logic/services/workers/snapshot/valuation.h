@@ -37,9 +37,6 @@ std::string signed_percent_text(const core::Decimal& percent);
 // 0 cash, 1 stocks and mutual funds, 2 ETFs, 3 bonds, 4 options, others and unknown.
 uint8_t asset_class_code(const core::Security* security);
 
-// The currency a security is priced in: the quote's, else the security's, else the base.
-core::Currency price_currency(const core::Quote* quote, const core::Security* security, core::Currency base);
-
 // `lots`: the ledger's positions (core::cost_basis::position_costs), what each holding's
 // cost in the base was paid at; a holding without its position there is at today's rate.
 Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Holding> holdings,

@@ -201,20 +201,16 @@ toolkit::View* compact_properties(const Built& b, toolkit::View* owner) {
   auto* files = toolkit::box(toolkit::Axis::Column, logic::compact_block_style);
   files->add(toolkit::label("Attachments", app::theme::small_secondary_text_style));
   files->add(attachment_rows(c.attachments, b.props.open_attachment));
-  files->add(url_entry_slot(UrlEntry{st.url_text, st.url_entry_open, c.attachments, c.error}));
+  toolkit::View* url = url_opener(st.url_entry_open, logic::pill_style);
   auto* buttons = toolkit::box(toolkit::Axis::Row, logic::pill_row_style);
-  auto* url = toolkit::label("+ URL", logic::pill_style);
-  url->setObjectName(QStringLiteral("note-add-url"));
-  url->set_on_click([flag = st.url_entry_open] {
-    app::components::toggle_flag(flag);
-    return EventFlow::Stop;
-  });
   buttons->add(url);
   buttons->add(add_file_button(
       logic::AttachmentEdit{c.note_id.str(), c.attachments, c.error, st.url_text, st.url_entry_open},
       b.props.file_chooser, b.props.vault));
   buttons->add(toolkit::grow_spacer());
   files->add(buttons);
+  // Below the buttons: opening it moves neither "+ URL" nor "+ File" from under the pointer.
+  files->add(url_entry_slot(UrlEntry{st.url_text, st.url_entry_open, c.attachments, c.error, url}));
   column->add(files);
 
   auto* swatches = toolkit::box(toolkit::Axis::Flow, logic::compact_swatch_row_style);

@@ -120,15 +120,9 @@ toolkit::View* links_value(const PropertiesPanelArgs& a, toolkit::View* scope_ow
   return row;
 }
 
-toolkit::View* attachments_value(const PropertiesPanelArgs& a) {
+toolkit::View* attachments_value(const PropertiesPanelArgs& a, toolkit::View* url) {
   auto* row = toolkit::box(toolkit::Axis::Flow, logic::chip_value_style);
   row->add(attachment_chips(a.attachments, a.open_attachment));
-  auto* url = toolkit::label("+ URL", app::notes::add_file_button_style);
-  url->setObjectName(QStringLiteral("note-add-url"));
-  url->set_on_click([flag = a.url_entry_open] {
-    app::components::toggle_flag(flag);
-    return EventFlow::Stop;
-  });
   row->add(url);
   row->add(add_file_button(
       logic::AttachmentEdit{a.note_id, a.attachments, a.attachment_error, a.url_text, a.url_entry_open},
@@ -170,12 +164,13 @@ toolkit::View* properties_panel(PropertiesPanelArgs args) {
   root->setObjectName(QStringLiteral("note-properties-panel"));
   root->add(property_row(app::components::calendar_icon_svg(), "Date", date_value(args)));
   root->add(property_row(logic::links_icon_svg(), "Links", links_value(args, root)));
-  root->add(property_row(logic::attachments_icon_svg(), "Attachments", attachments_value(args)));
+  toolkit::View* url = url_opener(args.url_entry_open, app::notes::add_file_button_style);
+  root->add(property_row(logic::attachments_icon_svg(), "Attachments", attachments_value(args, url)));
   auto* url_line = toolkit::box(toolkit::Axis::Row, [open = args.url_entry_open] {
     return logic::url_line_style(open.try_get().value_or(false));
   });
-  url_line->add(
-      url_entry_row(UrlEntry{args.url_text, args.url_entry_open, args.attachments, args.attachment_error}));
+  url_line->add(url_entry_row(
+      UrlEntry{args.url_text, args.url_entry_open, args.attachments, args.attachment_error, url}));
   root->add(url_line);
   root->add(property_row(logic::color_icon_svg(), "Color", colour_swatches(args.color)));
   return root;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/notes/attachments.h"
 #include "app/logic/pages/notes/editor/editor_styles.h"
@@ -16,6 +17,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/pages/notes/date_field_calendar_view.h"
 #include "app/ui/pages/notes/editor/anchor_watch.h"
 
@@ -106,6 +108,16 @@ toolkit::View* end_date_property(reactive::Signal<bool> has_end, reactive::Signa
   return slot;
 }
 
+toolkit::View* url_opener(reactive::Signal<bool> open, std::function<app::theme::StyleRecord()> style) {
+  auto* url = toolkit::label("+ URL", std::move(style));
+  url->setObjectName(QStringLiteral("note-add-url"));
+  url->set_on_click([open] {
+    app::components::toggle_flag(open);
+    return EventFlow::Stop;
+  });
+  return url;
+}
+
 toolkit::View* url_entry_row(UrlEntry entry) {
   auto* row = toolkit::box(toolkit::Axis::Row, logic::url_entry_row_style);
   row->setObjectName(QStringLiteral("note-url-entry"));
@@ -113,15 +125,29 @@ toolkit::View* url_entry_row(UrlEntry entry) {
   input->setObjectName(QStringLiteral("note-url-input"));
   input->set_placeholder(QStringLiteral("https://\u2026 or a bare domain"));
   toolkit::bind(input, logic::url_input_style, 1);
-  input->set_on_key([escape = logic::escape_clears_flag(entry.open)](const QKeyEvent& e) {
-    return escape(toolkit::to_key_press(e));
+  const auto add_url = [entry] {
+    logic::add_url_attachment(
+        logic::AttachmentEdit{std::string(), entry.attachments, entry.error, entry.text, entry.open});
+  };
+  // Closed by a key, the keys go on from "+ URL"; a refused address keeps the entry open.
+  const auto back_to_opener = [entry] {
+    if (!entry.open.try_get().value_or(false) && entry.opener && entry.opener->isVisible())
+      toolkit::focus_control(entry.opener, Qt::OtherFocusReason);
+  };
+  input->set_on_key([closes = logic::escape_clears_flag(entry.open),
+                     adds = logic::escape_enter_keys({}, add_url), back_to_opener](const QKeyEvent& e) {
+    const keymap::KeyPress press = toolkit::to_key_press(e);
+    EventFlow flow = closes(press);
+    if (flow == EventFlow::Continue) flow = adds(press);
+    if (flow == EventFlow::Stop) back_to_opener();
+    return flow;
   });
+  input->scope().run([&] { toolkit::focus_when_opened(input->editor(), entry.open); });
   row->add(input);
   auto* add = toolkit::label("Add", logic::add_file_button_style);
   add->setObjectName(QStringLiteral("note-url-add"));
-  add->set_on_click([entry] {
-    logic::add_url_attachment(
-        logic::AttachmentEdit{std::string(), entry.attachments, entry.error, entry.text, entry.open});
+  add->set_on_click([add_url] {
+    add_url();
     return EventFlow::Stop;
   });
   row->add(add);

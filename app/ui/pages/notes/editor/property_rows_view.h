@@ -4,6 +4,7 @@
 // field (text and a calendar popover 224 wide), the end date that exists only while the
 // range is on, and the web-address entry with its "Add".
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -31,8 +32,13 @@ struct UrlEntry {
   reactive::Signal<bool> open;
   reactive::Signal<std::vector<core::NoteAttachment>> attachments;
   reactive::Signal<std::optional<std::string>> error;
+  // "+ URL", where the keys go on once the entry closes by a key.
+  QPointer<QWidget> opener;
 };
-// The address field and "Add"; Escape hides the entry and keeps the text.
+// "+ URL" in the style: a click opens the entry, or closes it when open.
+toolkit::View* url_opener(reactive::Signal<bool> open, std::function<app::theme::StyleRecord()> style);
+// The address field and "Add": the field takes the focus when it opens; Enter adds, Escape
+// hides the entry and keeps the text, and either gives the focus back to the opener.
 toolkit::View* url_entry_row(UrlEntry entry);
 // The entry while it is open, rebuilt each time it opens; nothing while closed.
 toolkit::View* url_entry_slot(UrlEntry entry);

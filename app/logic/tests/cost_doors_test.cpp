@@ -1,0 +1,147 @@
+// The window's cost and gain figures and the agent's over one stored book: the same figure
+// from the same derivation, each lot and each sale at its trade date's rate, in dollars and
+// in euro, over a broker's reported basis, a money-market fund, a holding without a quote and
+// one priced at zero.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "agent/bridge/supervisor.h"
+#include "agent/tools/holdings.h"
+#include "agent/tools/portfolio.h"
+#include "app/logic/services/workers/snapshot/rebuild.h"
+#include "data/tests/book_rows.h"
+#include "data/tests/fake_env.h"
+#include "data/tests/store_fixture.h"
+#include "data/tests/temp_dir.h"
+
+namespace vek::app::services::snapshot {
+namespace {
+
+using namespace std::chrono_literals;
+using core::Currency;
+using core::dec;
+using core::Decimal;
+
+struct CostDoors : data::store_testing::StoreFixture {
+  data::testing::TempDir config;
+  data::history::SparklineCache cache;
+
+  void SetUp() override {
+    StoreFixture::SetUp();
+    for (const char* table : {"holdings", "transactions", "securities", "accounts"})
+      exec(std::string("DELETE FROM ") + table);
+    namespace rows = data::book_rows;
+    // Pounds bought at 1.20 and 1.50 dollars (euro at 1.00), 5 sold at 1.40: 5 left of the
+    // first lot (600 USD) and the second whole (1,500 USD).
+    for (const std::string& sql : {
+             rows::account("a1", "1000", "USD"),
+             rows::account("a2", "100", "GBP"),
+             rows::security("VOD", "GBP", "Vodafone"),
+             rows::security("AAPL", "USD", "Apple"),
+             rows::security("BRK", "USD", "Berkshire"),
+             rows::security("MMF", "USD", "Treasury Money Market Fund"),
+             rows::security("NOQ", "USD", "Unquoted"),
+             rows::security("ZERO", "USD", "Priced at zero"),
+             rows::rate("GBP", "2025-01-01", "1.20"),
+             rows::rate("GBP", "2025-02-01", "1.50"),
+             rows::rate("GBP", "2025-03-01", "1.40"),
+             rows::rate("GBP", "2026-06-01", "1.30"),
+             rows::rate("EUR", "2025-01-01", "1.00"),
+             rows::rate("EUR", "2026-06-01", "1.10"),
+             rows::trade("t1", "a1", "VOD", "buy", "2025-01-02", "10", "1000", "GBP"),
+             rows::trade("t2", "a1", "VOD", "buy", "2025-02-03", "10", "1000", "GBP"),
+             rows::trade("t3", "a1", "VOD", "sell", "2025-03-03", "5", "700", "GBP"),
+             rows::trade("t4", "a1", "AAPL", "buy", "2025-01-02", "10", "1000", "USD"),
+             rows::trade("t5", "a1", "BRK", "buy", "2025-01-02", "2", "300", "USD"),
+             rows::holding("a1", "VOD", "15", "1500", "GBP"),
+             rows::holding("a1", "AAPL", "10", "1000", "USD"),
+             rows::holding("a1", "BRK", "2", "300", "USD", rows::money("360", "USD")),  // the broker's figure
+             rows::holding("a1", "MMF", "500", "500", "USD"),
+             rows::holding("a1", "NOQ", "1", "50", "USD"),
+             rows::holding("a1", "ZERO", "3", "30", "USD"),
+             rows::quote("VOD", "110"),
+             rows::quote("AAPL", "150"),
+             rows::quote("BRK", "200"),
+             rows::quote("MMF", "1"),
+             rows::quote("ZERO", "0"),
+         })
+      exec(sql);
+  }
+
+  state::PortfolioSnapshot window(Currency base) {
+    const BuildEnvironment env{2026y / std::chrono::June / 30d,
+                               data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
+    auto s = build_portfolio_snapshot(*repo, cache, "SPY", base, env);
+    EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.error().message);
+    return s.ok() ? std::move(*s) : state::PortfolioSnapshot{};
+  }
+
+  agent::tools::PortfolioSource agent_source(Currency base) {
+    std::ofstream(config.path() / "user.toml")
+        << "[general]\nbase_currency = \"" << core::code(base) << "\"\n";
+    auto pool = agent::bridge::open_read_only_pool(dir.file("vek.db"));
+    EXPECT_TRUE(pool.ok()) << (pool.ok() ? "" : pool.error().fmt());
+    return {*pool, config.path(), [] { return core::now_utc(); }, {}};
+  }
+};
+
+TEST_F(CostDoors, TheWindowAndTheAgentReadOneCostAndOneGain) {
+  struct Case {
+    Currency base;
+    Decimal cost, unrealized, cash, value, realized;
+    const char* cost_text;
+  };
+  // Cost: the pounds' 2,100, AAPL's 1,000 and BRK's reported 360; the fund is cash, NOQ and
+  // ZERO have no price and stay out of the cost as of the gain. Value 1,130 of cash in the
+  // accounts, 500 of the fund, 15 × 110 GBP, 1,500 and 400. Realized: 5 pounds sold for 980
+  // USD that cost 600. In euro each trade's dollars are over 1.00 and today's over 1.10.
+  const Case cases[] = {
+      {Currency::USD, dec("3460"), dec("585"), dec("1630"), dec("5675"), dec("380"),
+       "$3,460.00 \u00b7 2 unpriced left out"},
+      {Currency::EUR, dec("3460"), dec("4045") / dec("1.1") - dec("3460"), dec("1630") / dec("1.1"),
+       dec("5675") / dec("1.1"), dec("380"), "€3,460.00 \u00b7 2 unpriced left out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(core::code(c.base)));
+    const state::PortfolioSnapshot s = window(c.base);
+    EXPECT_EQ(s.totals.cost_basis, c.cost);
+    EXPECT_EQ(s.texts.cost, c.cost_text);
+    EXPECT_EQ(s.totals.unrealized_gain.round_dp(12), c.unrealized.round_dp(12));
+    EXPECT_EQ(s.totals.cash.round_dp(12), c.cash.round_dp(12));
+    EXPECT_EQ(s.totals.value.round_dp(12), c.value.round_dp(12));
+    EXPECT_EQ(s.realized.realized_gain, c.realized);
+
+    const auto source = agent_source(c.base);
+    auto portfolio = agent::tools::get_portfolio_body(source, {});
+    ASSERT_TRUE(portfolio && portfolio->summary) << (portfolio ? "" : portfolio.error().message);
+    const auto& summary = *portfolio->summary;
+    EXPECT_EQ(summary.base_currency, core::code(c.base));
+    EXPECT_EQ(summary.cost_basis, s.totals.cost_basis);
+    EXPECT_EQ(summary.unrealized_gain, s.totals.unrealized_gain);
+    EXPECT_EQ(summary.cash, s.totals.cash);
+    EXPECT_EQ(summary.total_value, s.totals.value);
+    EXPECT_EQ(summary.unpriced_holdings, 2u);
+
+    // Each holding's cost is the row's Cost, the broker's figure where one is reported.
+    auto listed = agent::tools::list_holdings_body(source, {});
+    ASSERT_TRUE(listed) << listed.error().message;
+    for (const state::PositionRow& row : s.positions) {
+      const auto held = std::find_if(listed->holdings.begin(), listed->holdings.end(),
+                                     [&](const auto& h) { return h.security_id == row.security_id; });
+      ASSERT_NE(held, listed->holdings.end()) << row.security_id;
+      EXPECT_EQ(held->cost_basis_base, row.cost) << row.security_id;
+    }
+    const auto brk = std::find_if(listed->holdings.begin(), listed->holdings.end(),
+                                  [](const auto& h) { return h.security_id == "BRK"; });
+    ASSERT_NE(brk, listed->holdings.end());
+    EXPECT_EQ(brk->cost_basis, dec("360"));
+  }
+}
+
+}  // namespace
+}  // namespace vek::app::services::snapshot

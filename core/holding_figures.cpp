@@ -1,0 +1,82 @@
+#include "core/holding_figures.h"
+
+namespace vek::core::holding {
+
+namespace {
+
+void add(PortfolioTotals& totals, Decimal& sum, const Decimal& amount) {
+  if (auto next = sum.checked_add(amount))
+    sum = *next;
+  else
+    totals.beyond = true;
+}
+
+}  // namespace
+
+const Money& cost(const Holding& h) { return h.basis_reported ? *h.basis_reported : h.cost_basis; }
+
+HoldingFigures figures(const Holding& h, const Security* security, const Quote* quote,
+                       const cost_basis::PositionCosts& lots, const FxRates& fx, Currency base) {
+  HoldingFigures f;
+  f.cash_like = security && sweep::is_cash_like_security(*security);
+  f.prices_in = quote && quote->currency ? *quote->currency : security ? security->currency : base;
+  if (f.cash_like) {
+    // Its cost is what it holds, counted as cash.
+    f.priced = true;
+    f.valued_in = h.cost_basis.currency;
+    f.local_value = h.cost_basis.amount;
+    f.value = fx.convert(base, f.local_value, f.valued_in);
+    return f;
+  }
+  const Decimal last = quote ? quote->last : Decimal();
+  f.valued_in = f.prices_in;
+  f.local_value = h.quantity.checked_mul(last).value_or(Decimal());
+  f.priced = last.is_positive();
+  f.value = fx.convert(base, f.local_value, f.valued_in);
+  if (quote)
+    if (auto local = quote->day_change.checked_mul(h.quantity))
+      f.day_change = fx.convert(base, *local, f.prices_in);
+  // Shares whose cost is not known (moved in without one) have a value but no gain: the gain
+  // is the other shares' value less their cost, never as if these had cost nothing.
+  f.shares_without_basis = shares_without_basis(h);
+  f.no_basis = f.shares_without_basis.is_positive() && f.shares_without_basis == h.quantity.abs();
+  f.basis_value = f.value;
+  if (f.value && f.shares_without_basis.is_positive()) {
+    const std::optional<Decimal> unknown = value_without_basis(h, *f.value);
+    f.basis_value = unknown ? f.value->checked_sub(*unknown) : std::nullopt;
+  }
+  f.cost = f.no_basis ? std::optional(BaseCost{})
+                      : cost_basis::base_cost(h.account_id, h.security_id, cost(h), lots, fx, base);
+  if (f.basis_value && f.cost && f.priced && !f.no_basis) f.gain = f.basis_value->checked_sub(f.cost->amount);
+  return f;
+}
+
+void add_holding(PortfolioTotals& totals, const HoldingFigures& f) {
+  if (f.value) add(totals, totals.value, *f.value);
+  if (f.cash_like) {
+    if (f.value) add(totals, totals.cash, *f.value);
+    return;
+  }
+  if (f.day_change) add(totals, totals.day_change, *f.day_change);
+  // No price means no market value and no gain: its cost stays out of the gain's basis.
+  if (f.cost && f.priced) add(totals, totals.cost_basis, f.cost->amount);
+  if (!f.priced) ++totals.unpriced_positions;
+  if (f.shares_without_basis.is_positive()) ++totals.positions_without_basis;
+  if (f.priced && f.value && f.basis_value)
+    if (auto unknown = f.value->checked_sub(*f.basis_value))
+      add(totals, totals.value_without_basis, *unknown);
+}
+
+void add_cash(PortfolioTotals& totals, const Decimal& cash) {
+  add(totals, totals.value, cash);
+  add(totals, totals.cash, cash);
+}
+
+Decimal unrealized_gain(const PortfolioTotals& totals) {
+  const std::optional<Decimal> held = totals.value.checked_sub(totals.cash);
+  const Decimal invested =
+      (held ? held->checked_sub(totals.value_without_basis) : std::nullopt).value_or(Decimal());
+  return invested.checked_sub(totals.cost_basis).value_or(Decimal());
+}
+
+}  // namespace vek::core::holding

@@ -1,0 +1,67 @@
+#pragma once
+// A holding's figures in the base currency (value, day change, cost and gain) and the
+// portfolio totals they add up to: what the window's rows and tiles and the agent's answers
+// both read, so each figure has one rule wherever it is shown or answered.
+
+#include <cstdint>
+#include <optional>
+
+#include "core/cost_basis.h"
+#include "core/fx_rates.h"
+#include "core/money.h"
+#include "core/records.h"
+
+namespace vek::core {
+
+struct HoldingFigures {
+  bool cash_like = false;  // a money-market fund or cash: counted as cash, in no cost or gain
+  bool priced = false;     // a price above zero (a cash-like holding always): without one, no gain
+  Currency prices_in = Currency::USD;  // the quote's currency, else the security's, else the base
+  Currency valued_in = Currency::USD;  // cash-like: its cost's currency; else `prices_in`
+  Decimal local_value;                 // in `valued_in`: cash-like its cost, else quantity x last
+  std::optional<Decimal> value;        // in the base; none without a rate
+  std::optional<Decimal> day_change;   // in the base; none cash-like, without a quote or a rate
+  Decimal shares_without_basis;        // of the quantity, the shares no cost is known for
+  bool no_basis = false;               // no share has a known cost
+  std::optional<Decimal> basis_value;  // the value of the shares whose cost is known
+  // What was paid in the base (cost_basis::base_cost of holding::cost): zero with no basis;
+  // none cash-like or without a rate.
+  std::optional<BaseCost> cost;
+  std::optional<Decimal> gain;  // basis value less cost: priced, with a basis, both converted
+
+  friend bool operator==(const HoldingFigures&, const HoldingFigures&) = default;
+};
+
+// The portfolio's totals in the base currency; amounts without a rate are in none of them.
+struct PortfolioTotals {
+  Decimal value;  // every holding's value and the accounts' cash
+  Decimal cash;   // the accounts' cash and the cash-like holdings
+  Decimal day_change;
+  Decimal cost_basis;           // the priced holdings' cost, as the gain is over them alone
+  Decimal value_without_basis;  // the priced holdings' shares no cost is known for
+  uint64_t unpriced_positions = 0;
+  uint64_t positions_without_basis = 0;
+  bool beyond = false;  // a sum would have left the decimal range: that amount is left out
+
+  friend bool operator==(const PortfolioTotals&, const PortfolioTotals&) = default;
+};
+
+namespace holding {
+
+// The cost a holding's figures stand on: the broker's reported basis when it reports one
+// (it covers every share), else the stored cost.
+const Money& cost(const Holding& h);
+
+// `lots`: the ledger's positions (cost_basis::position_costs), what the cost was paid at.
+HoldingFigures figures(const Holding& h, const Security* security, const Quote* quote,
+                       const cost_basis::PositionCosts& lots, const FxRates& fx, Currency base);
+
+void add_holding(PortfolioTotals& totals, const HoldingFigures& f);
+// An account's cash balance, already in the base.
+void add_cash(PortfolioTotals& totals, const Decimal& cash);
+
+// What is held beside cash, less the shares of no known cost, over the cost basis.
+Decimal unrealized_gain(const PortfolioTotals& totals);
+
+}  // namespace holding
+}  // namespace vek::core
