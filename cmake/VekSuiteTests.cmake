@@ -27,8 +27,13 @@ function(vek_suite_add_test name filter cases disabled cost)
   vek_suite_quote("${_WORKING_DIR}" qdir)
   vek_suite_quote("--gtest_filter=${filter}" qfilter)
   # A safety net against a hung case, not a speed check: one case takes up to half a
-  # minute on a loaded two-core machine.
-  math(EXPR timeout "300 + 60 * ${cases}")
+  # minute on a loaded two-core machine. A suite in a process of its own may hold cases of
+  # minutes (a whole long ledger under the sanitizers), so it starts from twice the base.
+  set(base 300)
+  if(ARGC GREATER 5)
+    set(base ${ARGV5})
+  endif()
+  math(EXPR timeout "${base} + 60 * ${cases}")
   if(cases EQUAL 1)
     set(skipped "\\[  SKIPPED \\] 1 test, listed below:")
   else()
@@ -111,7 +116,7 @@ function(vek_write_suite_tests)
     if(count EQUAL 0 OR suite MATCHES "^([A-Za-z0-9_]+/)?DISABLED_")
       vek_suite_add_test("${suite}" "${suite}.*" 1 ON ${_COST})
     elseif(first AND suite MATCHES "${first}")
-      vek_suite_add_test("${suite}" "${suite}.*" ${count} OFF 1000)
+      vek_suite_add_test("${suite}" "${suite}.*" ${count} OFF 1000 600)
     elseif((NOT _ALONE STREQUAL "" AND suite MATCHES "${_ALONE}") OR count GREATER_EQUAL _GROUP_CASES)
       # Without the timings of an earlier run, the suites that start the application go
       # before the groups, so none of them is left to run alone at the end.
@@ -119,7 +124,7 @@ function(vek_write_suite_tests)
       if(cost LESS 10)
         set(cost 10)
       endif()
-      vek_suite_add_test("${suite}" "${suite}.*" ${count} OFF ${cost})
+      vek_suite_add_test("${suite}" "${suite}.*" ${count} OFF ${cost} 600)
     else()
       math(EXPR after "${group_cases} + ${count}")
       if(after GREATER _GROUP_CASES)

@@ -90,11 +90,23 @@ std::string signed_pct_2dp(const Decimal& fraction) {
   return pct ? signed_percent(*pct, pct->scale()).text : "\u2014";
 }
 
-SignedPercent signed_percent(const Decimal& percent, uint32_t places, RoundingMode mode) {
-  const std::optional<Decimal> shown = percent.round_dp(places, mode).rescale(places);
+namespace {
+SignedPercent signed_text(const Decimal& value, uint32_t places, RoundingMode mode, std::string_view unit) {
+  const std::optional<Decimal> shown = value.round_dp(places, mode).rescale(places);
   if (!shown) return {"\u2014", 0};
   const int sign = shown->signum();
-  return {(sign > 0 ? "+" : sign < 0 ? "-" : "") + shown->abs().to_string() + "%", sign};
+  return {(sign > 0 ? "+" : sign < 0 ? "-" : "") + shown->abs().to_string() + std::string(unit), sign};
+}
+}  // namespace
+
+SignedPercent signed_percent(const Decimal& percent, uint32_t places, RoundingMode mode) {
+  return signed_text(percent, places, mode, "%");
+}
+
+SignedPercent signed_change(double change, uint32_t places, std::string_view unit) {
+  const std::optional<Decimal> exact = Decimal::from_double_exact(change);
+  if (!exact) return {"\u2014", 0};
+  return signed_text(*exact, places, RoundingMode::HalfEven, unit);
 }
 
 std::string share_percent(const Decimal& percent, uint32_t places) {

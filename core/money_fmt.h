@@ -46,6 +46,9 @@ struct SignedPercent {
 SignedPercent signed_percent(const Decimal& percent, uint32_t places,
                              RoundingMode mode = RoundingMode::HalfEven);
 SignedPercent signed_percent(double percent, uint32_t places);
+// The same rule for a change in another unit, written after the number: " pts" gives
+// "+1.2 pts", "0.0 pts" for a change that rounds to zero, "-3.1 pts".
+SignedPercent signed_change(double change, uint32_t places, std::string_view unit);
 // A share in percent (11.106 gives "11.11%"), unsigned: rounded once
 // from the exact value, half away from zero, to exactly `places`; "—" beyond the decimal.
 std::string share_percent(const Decimal& percent, uint32_t places);

@@ -219,7 +219,7 @@ void financials_sheet(toolkit::View& page) {
   masked.hide_amounts = reactive::create_signal(true);
   app::ui_context::install(masked);
   erow->add(captioned(
-      QStringLiteral("amounts hidden: the chart's money labels masked"),
+      QStringLiteral("amounts hidden: a company's figures are no balance and stay, as its market cap does"),
       picture_of(card(snap(Cadence::Annual, ValuationWindow::Max, {"revenue", "net_income"}), false, 560),
                  560)));
   app::ui_context::install(saved);

@@ -73,8 +73,9 @@ void add_tag(const app::state::AppState& s, const std::string& id, const std::st
     services::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId(id), m, m}, now);
 }
 
-// Six tags, two pinned; with `snapshot` the held members' positions and the quotes of the
-// watched ones, with P/E ratios and a coming earnings date.
+// Seven tags, three pinned; with `snapshot` the held members' positions and the quotes of the
+// watched ones, with P/E ratios and a coming earnings date. "Steady" moved by five cents on
+// $12,000: its percent reads zero, bare and neutral beside the gain.
 app::state::AppState sample_state(bool snapshot) {
   app::state::AppState s = tags_state();
   add_tag(s, "semis", "Semiconductors", core::TagColor::Teal, true, {"NVDA", "AMD", "TSM", "INTC"});
@@ -83,6 +84,7 @@ app::state::AppState sample_state(bool snapshot) {
   add_tag(s, "watch", "Watchlist", core::TagColor::Orange, false, {"SHOP", "PLTR"});
   add_tag(s, "long", "A tag with a rather long name that does not fit the card", std::nullopt, false, {"KO"});
   add_tag(s, "new", "Fresh ideas", core::TagColor::Pink, false, {});
+  add_tag(s, "steady", "Steady", core::TagColor::Green, true, {"VZ"});
   if (!snapshot) return s;
   app::state::PortfolioSnapshot snap;
   snap.positions = {position("NVDA", "40", "$5,210.40", "6.1%", "+$212.30", "4.25"),
@@ -90,7 +92,8 @@ app::state::AppState sample_state(bool snapshot) {
                     position("TSM", "30", "$4,410.90", "5.2%", "+$30.10", "0.69"),
                     position("MSFT", "25", "$10,352.50", "12.1%", "-$540.80", "-4.96"),
                     position("KO", "120", "$7,380.00", "8.6%", "+$12.00", "0.16"),
-                    position("PG", "20", "$3,260.00", "3.8%", "-$5.40", "-0.17")};
+                    position("PG", "20", "$3,260.00", "3.8%", "-$5.40", "-0.17"),
+                    position("VZ", "300", "$12,000.00", "14.0%", "+$0.05", "0.0004")};
   for (const char* watched : {"INTC", "SNOW", "DDOG", "JNJ", "SHOP", "PLTR"}) {
     snap.quote_rows.emplace(
         watched,

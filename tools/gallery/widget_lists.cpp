@@ -117,7 +117,7 @@ std::vector<state::TransactionRow> every_kind() {
       {K::Dividend, "Div", "VTI", "+$84.12", 1, "QUALIFIED"},
       {K::Interest, "Int", "", "+$3.10", 1, nullptr},
       {K::Fee, "Fee", "", "-$9.99", -1, nullptr},
-      {K::Split, "Split", "NVDA", "$0.00", 0, nullptr},
+      {K::Split, "Split", "NVDA", "\u2014", 0, nullptr},
       {K::Transfer, "Xfer", "", "+$2,500.00", 1, nullptr},
   };
   std::vector<state::TransactionRow> rows;

@@ -32,7 +32,7 @@ core::ChartWorkspace default_chart_workspace() {
 }
 
 void load_chart_workspaces(const state::AppState& s, const std::shared_ptr<data::SqliteRepository>& repo,
-                           const data::RuntimeHandle& runtime, const services::WorkspaceHookInputs& hooks) {
+                           const data::RuntimeHandle& runtime) {
   const data::SqliteRepository& store = *repo;
   // A listing that fails counts as an empty store.
   StoredWorkspaces stored = runtime.block_on([&] { return read_chart_workspaces(store); });
@@ -53,7 +53,6 @@ void load_chart_workspaces(const state::AppState& s, const std::shared_ptr<data:
   s.chart.workspace_list.set(std::move(list));
   s.chart.workspaces.set(std::move(loaded));
   s.chart.current_workspace.set(std::move(active));
-  services::install_workspace_hooks(s.shared->callbacks, hooks);
 }
 
 }  // namespace vek::app::startup

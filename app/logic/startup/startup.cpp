@@ -93,6 +93,8 @@ const std::vector<Step>& steps() {
       // Window preparation.
       {"apply the preferences, theme and reduce motion", A::Always, steps_impl::apply_preferences},
       {"prepare the agent folder and start the agent server", A::FullOnly, steps_impl::start_agent_server},
+      // Once the window's mailbox is the agent server's, which the workspace jobs write to.
+      {"install the chart workspace hooks", A::FullOnly, steps_impl::install_workspace_hooks},
       // Before the window effects, which hand the user's check requests to its permit.
       {"build the release client and clean the update staging folder", A::Always,
        steps_impl::release_client_and_staging},

@@ -340,6 +340,7 @@ void build_empty_state(StartupContext&, const Platform&);
 void runtime_and_keymap(StartupContext&, const Platform&);
 void read_startup_state(StartupContext&, const Platform&);
 void load_chart_workspaces(StartupContext&, const Platform&);
+void install_workspace_hooks(StartupContext&, const Platform&);
 void apply_preferences(StartupContext&, const Platform&);
 void install_window_effects(StartupContext&, const Platform&);
 void saved_views_and_config_watcher(StartupContext&, const Platform&);

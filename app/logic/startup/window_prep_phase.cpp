@@ -18,6 +18,7 @@
 #include "app/logic/services/agent_bridge/agent_bridge.h"
 #include "app/logic/services/launchers/job_launchers.h"
 #include "app/logic/services/launchers/key_strand.h"
+#include "app/logic/services/launchers/workspace_hooks.h"
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/services/workers/classifications_watch.h"
 #include "app/logic/services/workers/pending_writes.h"
@@ -28,11 +29,13 @@
 #include "app/logic/startup/stored_lists.h"
 #include "app/logic/startup/wiring.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/charts/workspace_list.h"
 #include "app/logic/window/effects/root_effects.h"
 #include "app/logic/window/effects/saved_views_store.h"
 #include "app/logic/window/frame/agent_requests.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/view_switch.h"
 #include "core/config/config.h"
 #include "data/config/config_store.h"
 #include "data/dirs.h"
@@ -148,10 +151,17 @@ services::SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
 
 namespace steps_impl {
 
-void load_chart_workspaces(StartupContext& ctx, const Platform& p) {
+void load_chart_workspaces(StartupContext& ctx, const Platform&) {
   services::WindowWiring& w = *ctx.window;
-  startup::load_chart_workspaces(
-      *w.state, ctx.repository, ctx.runtime_handle,
+  startup::load_chart_workspaces(*w.state, ctx.repository, ctx.runtime_handle);
+}
+
+void install_workspace_hooks(StartupContext& ctx, const Platform& p) {
+  services::WindowWiring& w = *ctx.window;
+  // Over the window's one mailbox: taken before the agent server's became it, the hooks'
+  // imports and refusals reached a mailbox nothing read.
+  services::install_workspace_hooks(
+      w.state->shared->callbacks,
       services::WorkspaceHookInputs{ctx.runtime_handle, job_env(ctx, p), p.file_chooser});
 }
 
@@ -227,6 +237,13 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
     drain.refresh_requested = w.links.refresh_pending;
     if (w.history_context) drain.history_asks = w.history_context->asks;
     drain.agent = window::agent_request_handlers();
+    // A workspace the person opened from a file shows at once: listed, the current tab, on
+    // the chart page.
+    drain.open_workspace = [](const state::AppState& app, core::ChartWorkspace ws) {
+      workspace::open_stored_workspace(std::move(ws), app.chart.workspace_list, app.chart.current_workspace,
+                                       app.chart.workspaces, std::chrono::system_clock::now());
+      window::switch_view(app.nav, state::View::Chart);
+    };
     // The snapshot a new one replaced is freed by a worker, and so is what the start's
     // reads left free between live blocks (at the largest portfolio 8 to 16 MB stayed
     // resident): neither the tens of thousands of frees nor the walk over every arena is

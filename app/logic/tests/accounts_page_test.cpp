@@ -321,8 +321,11 @@ TEST_F(AccountsPage, DirectColoursAreGreyWhenTheThemeLacksThem) {
 
   const core::theme::Color accent = theme::color(ThemeToken::TextAccent);
   const theme::StyleRecord badge = tracking_badge_style(true);
-  EXPECT_EQ(badge.color, accent);
   EXPECT_EQ(badge.background->a, static_cast<uint8_t>(std::lround(accent.a * 0.1)));
+  // The accent, moved as far as its small text needs on the tint.
+  EXPECT_GE(theme::contrast_ratio(*badge.color,
+                                  theme::laid_over(*badge.background, theme::color(ThemeToken::BgSurface))),
+            theme::kSmallTextContrast - 1e-9);
   EXPECT_EQ(tracking_badge_style(false).background, theme::color(ThemeToken::BgElevated));
 }
 

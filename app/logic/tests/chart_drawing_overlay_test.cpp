@@ -149,6 +149,15 @@ TEST(DrawingTools, HitTest) {
   EXPECT_EQ(drawing_tools::hit_test(square(), twins, 15, 15), did("first"));
   // A plot too small to map hits nothing.
   EXPECT_FALSE(drawing_tools::hit_test(ChartScale{0, 0, 0.5, 400, 0, 400, 0, 400, false}, list, 0, 200));
+
+  // A line is hit on itself: inside its box but 40 px off it, the point is free (the
+  // crosshair's tooltip stays); within 6 px, on its extent only.
+  const std::vector<core::Drawing> line{trend_px("line", 50, 350, 350, 50)};
+  EXPECT_EQ(drawing_tools::hit_test(square(), line, 200, 200), did("line"));
+  EXPECT_EQ(drawing_tools::hit_test(square(), line, 204, 204), did("line"));
+  EXPECT_FALSE(drawing_tools::hit_test(square(), line, 228, 228));
+  EXPECT_FALSE(drawing_tools::hit_test(square(), line, 100, 100)) << "the box's corner beside the line";
+  EXPECT_FALSE(drawing_tools::hit_test(square(), line, 40, 340)) << "past its end";
 }
 
 // The overlay and the tools over a workspace "ws-1" of two panes.
@@ -367,12 +376,15 @@ TEST_F(OverlayTest, HandleGrabAtEightPixels) {
   EXPECT_EQ(find(pane(0).drawings, "a").from.price, core::dec("360"));
   EXPECT_EQ(find(pane(0).drawings, "a").to.ts, at_s(200));
 
+  // On the line, just past the handle's reach: the line moves.
   select({did("a")});
   const auto now = find(pane(0).drawings, "a");
-  drawing_overlay::press(o, at(60 + 8.01, 40));
+  const double along = 8.5 / std::hypot(140.0, 160.0);
+  const double x = 60 + 140 * along, y = 40 + 160 * along;
+  drawing_overlay::press(o, at(x, y));
   ASSERT_TRUE(o.s.drag.get_untracked());
   EXPECT_EQ(o.s.drag.get_untracked()->mode, DragMode::Move);
-  drawing_overlay::release(o, at(68.01, 40));
+  drawing_overlay::release(o, at(x, y));
   EXPECT_EQ(find(pane(0).drawings, "a").from, now.from);
 }
 

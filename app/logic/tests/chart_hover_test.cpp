@@ -203,14 +203,34 @@ TEST(ChartAxis, MoneyTicksThatWouldRepeatTakeMoreDigits) {
       {core::Currency::USD, {0, 20e6, 40e6}, {"$0", "$20M", "$40M"}},
       {core::Currency::USD, {500, 1000}, {"$500", "$1,000"}},
   };
+  // A plot tall enough that no two of these labels lie on each other.
+  ChartScale tall = scale();
+  tall.bottom = 5000;
   for (const Case& c : cases) {
     TickSet set;
     for (double v : c.ticks) set.entries.push_back({v, 1, 1});
     Scene scene;
-    paint_value_axis(scene, scale(), set, ChartValueKind::money(c.currency), false, test_look(),
-                     fake_measure());
+    paint_value_axis(scene, tall, set, ChartValueKind::money(c.currency), false, test_look(), fake_measure());
     EXPECT_EQ(texts_of(scene), c.labels) << c.labels.front();
   }
+}
+
+// A plot too short for its ticks' labels (a squeezed sub-pane) writes those that fit: the
+// later of two that would lie on each other gives way; every grid line stays.
+TEST(ChartAxis, LabelsOnAShortPlotNeverLieOnEachOther) {
+  ChartScale low = scale();
+  low.top = 0;
+  low.bottom = 16;
+  TickSet set;
+  set.entries = {{0, 1, 1}, {50, 1, 1}, {100, 1, 1}};
+  Scene scene;
+  paint_value_axis(scene, low, set, ChartValueKind::plain(), true, test_look(), fake_measure());
+  EXPECT_EQ(ops_of<StrokeLine>(scene).size(), 3u);
+  const auto labels = ops_of<DrawText>(scene);
+  ASSERT_FALSE(labels.empty());
+  EXPECT_LT(labels.size(), 3u);
+  for (size_t i = 1; i < labels.size(); ++i)
+    EXPECT_GE(std::abs(labels[i].top_left.y - labels[i - 1].top_left.y), 12.5) << labels[i].text;
 }
 
 class ChartHoverMasking : public testing::UiContextTest {};
@@ -224,6 +244,32 @@ TEST_F(ChartHoverMasking, MoneyReadOutsAreMasked) {
   paint_hover_box(scene, scale(), chart, true, false, {px(5), 50}, test_look(), fake_measure());
   for (const std::string& t : texts_of(scene)) EXPECT_EQ(t.find('$'), std::string::npos) << t;
   EXPECT_TRUE(has_text(scene, "\u2022\u2022\u2022\u2022\u2022"));
+}
+
+// A log scale writes its ticks as bare numbers ("1000000"): of the person's money they tell
+// the amount as well as "$1M" would, so they mask too; a company's and a plain axis stay.
+TEST_F(ChartHoverMasking, ALogMoneyAxisIsMaskedLikeALinearOne) {
+  ChartScale log = scale();
+  log.y_min = 1e5;
+  log.y_max = 1e7;
+  log.log = true;
+  for (const bool on_log : {true, false}) {
+    const ChartScale at = on_log ? log : scale();
+    TickSet set;
+    for (double v : value_axis_ticks(at, set)) set.entries.push_back({v, 1, 1});
+    ASSERT_FALSE(set.entries.empty());
+    hidden.set(true);
+    for (const auto& [kind, masked] : {std::pair{ChartValueKind::money(core::Currency::USD), true},
+                                       std::pair{ChartValueKind::company_money(core::Currency::USD), false},
+                                       std::pair{ChartValueKind::plain(), false}}) {
+      SCOPED_TRACE(std::string(on_log ? "log " : "linear ") + (masked ? "money" : "other"));
+      Scene scene;
+      paint_value_axis(scene, at, set, kind, false, test_look(), fake_measure());
+      for (const std::string& t : texts_of(scene))
+        EXPECT_EQ(t == "\u2022\u2022\u2022\u2022\u2022", masked) << t;
+    }
+    hidden.set(false);
+  }
 }
 
 }  // namespace

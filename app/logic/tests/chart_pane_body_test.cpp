@@ -612,6 +612,57 @@ TEST_F(PaneBody, ThinningFollowsThePaneWidth) {
   }
 }
 
+// Ten years of bars on a 1205 px pane are thinned; every readout of a hover still names one
+// day: the bar the tooltip snaps to holds the price and every line begun by then, the 200-day
+// average (under the thinning limit) among them, and each sub-pane's nearest bar is that day.
+TEST_F(PaneBody, OneHoverReadsOneDayWhenTheBarsAreThinned) {
+  using I = core::IndicatorKind;
+  cache({{sec_key("AAPL"), daily(ymd(2016, 6, 30), 2609, [](size_t i) {
+            const double d = static_cast<double>(i);
+            return 100.0 + 10 * std::sin(d * 0.05) + 3 * std::sin(d * 0.9) + 0.01 * d;
+          })}});
+  show({ticker("AAPL")}, {TK::All}, [](core::Pane& p) {
+    p.indicators = {indicator(I::BollingerBands, {{"window", "20"}, {"num_std", "2"}}),
+                    indicator(I::Sma, {{"window", "200"}}),
+                    indicator(I::Rsi, {{"period", "14"}}, core::IndicatorTarget::Separate),
+                    indicator(I::Macd, {}, core::IndicatorTarget::Separate)};
+  });
+  in.pane_width.set(1205.0);
+  run();
+  const charts::ChartSpec main = spec();
+  ASSERT_GE(main.series.size(), 5u) << "the price, three bands and the average";
+  ASSERT_LT(main.series[0].points->size(), 2609u) << "the price is thinned";
+  ASSERT_EQ(in.sub_pane_count.get_untracked(), 2u);
+  const std::vector<charts::ChartSpec> subs = {in.sub_panes[0].spec.get_untracked(),
+                                               in.sub_panes[1].spec.get_untracked()};
+  const auto begun = [](const charts::ChartSeries& s, double bar) {
+    return s.points && !s.points->empty() && s.points->front().x <= bar;
+  };
+  const charts::PointList& price = *main.series[0].points;
+  size_t checked = 0;
+  for (int k = 0; k <= 1205; ++k) {
+    const double t = price.front().x + (price.back().x - price.front().x) * k / 1205.0;
+    const std::optional<double> bar = chart_pane::bar_at(main, t);
+    ASSERT_TRUE(bar);
+    const std::map<std::string, double> values = chart_pane::values_on_bar(main, *bar);
+    for (const charts::ChartSeries& s : main.series) {
+      if (!begun(s, *bar)) continue;
+      EXPECT_TRUE(values.contains(s.key)) << s.key << " has no value on the hovered day";
+    }
+    for (const charts::ChartSpec& sub : subs) {
+      const std::map<std::string, double> figures = chart_pane::values_on_bar(sub, *bar);
+      for (const charts::ChartSeries& s : sub.series) {
+        if (!begun(s, *bar)) continue;
+        EXPECT_TRUE(figures.contains(s.key)) << s.key << " has no value on the hovered day";
+        EXPECT_EQ(chart_pane::bar_at(sub, t), bar) << s.key << " names another day than the price";
+      }
+    }
+    ++checked;
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_EQ(checked, 1206u);
+}
+
 TEST_F(PaneBody, EmptyTextsAndHashes) {
   in.unavailable.set({"ZZZZ"});
   in.no_history.set({"ZZZZ"});
@@ -903,14 +954,16 @@ TEST_F(PaneBody, PricesReadInTheirSecuritysOwnCurrency) {
     }
   }
 
-  // MACD's panel is in price units, so in the security's currency.
+  // MACD's panel is in price units but no amount: its axis writes bare numbers, as its label
+  // row does, never "£5" beside "MACD 5.00".
   show({ticker("XGBP")}, {TK::Month6}, [](core::Pane& p) {
     p.indicators = {indicator(core::IndicatorKind::Macd, {}, core::IndicatorTarget::Separate)};
   });
   run();
   ASSERT_EQ(in.sub_pane_count.get_untracked(), 1u);
   const std::vector<std::string> macd = axis_of(in.sub_panes[0].spec.get_untracked());
-  EXPECT_TRUE(all_carry(macd, "\u00a3")) << ::testing::PrintToString(macd);
+  ASSERT_FALSE(macd.empty());
+  EXPECT_TRUE(none_carry(macd)) << ::testing::PrintToString(macd);
 }
 
 TEST_F(PaneBody, CorrelationAsksForItsCompanionInUpperCase) {

@@ -180,8 +180,9 @@ TEST(PaneViewSizes, PlotHeightsWidthClassesAndViewCounts) {
   EXPECT_EQ(chart_pane::sub_pane_column_height(1, 20), 80);
 
   // Sub-panes share what the pane has: each takes the setting while the main plot keeps
-  // min(180, 40 %) of the pane, else an equal part of the rest, never under 40; together
-  // they always fit the pane.
+  // min(180, half) of the pane, else an equal part of the rest, never under 40; together
+  // they always fit the pane. A short pane's prices keep the larger part (two sub-panes in
+  // 300 px leave them 150 px, not 120).
   struct Share {
     double pane;
     size_t n;
@@ -191,6 +192,7 @@ TEST(PaneViewSizes, PlotHeightsWidthClassesAndViewCounts) {
                                                      {600, 5, 140, 82},
                                                      {520, 5, 140, 66},
                                                      {300, 5, 140, 40},
+                                                     {300, 2, 140, 73},
                                                      {900, 5, 500, 142},
                                                      {0, 5, 140, 140},
                                                      {600, 1, 20, 80}}) {
@@ -202,6 +204,7 @@ TEST(PaneViewSizes, PlotHeightsWidthClassesAndViewCounts) {
         << c.pane << " / " << c.n << " overflows";
   }
   EXPECT_EQ(chart_pane::sub_pane_entry_style(4, 5, 140, 520).height, theme::Length::px(66));
+  EXPECT_EQ(chart_pane::main_plot_height(300, 2, 140), 150);
 
   PaneWidthClass c = chart_pane::initial_width_class(600);
   EXPECT_EQ(c, PaneWidthClass::Medium);
@@ -697,6 +700,11 @@ TEST(PaneViewReadout, ASubPaneLabelRowWritesItsFiguresAtOnePrecision) {
       {row({{"OBV", 950}}), ChartValueKind::compact(), {"OBV 950"}},
       {row({{"Drawdown", -12.3456}}), ChartValueKind::signed_percent(), {"Drawdown -12.35%"}},
       {row({{"RSI(14)", nan}}), ChartValueKind::plain(), {"RSI(14) \u2014"}},
+      // No bar in the window, or none on the hovered day: no value, never "0.0000".
+      {Labels{{"RSI(14)", std::nullopt, {}}}, ChartValueKind::plain(), {"RSI(14) \u2014"}},
+      {Labels{{"MACD", std::nullopt, {}}, {"MACD signal", 0.25, {}}},
+       ChartValueKind::plain(),
+       {"MACD \u2014", "MACD signal 0.2500"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(chart_pane::sub_pane_label_texts(c.labels, c.kind), c.want) << c.want[0];

@@ -254,7 +254,8 @@ TEST(UnknownFigures, EveryPageSaysWhatNoRateConvertsAndReadsNoZero) {
     for (const tags::MemberSummary* s : {&uk_tag, &mixed}) {
       if (s->rates_wait) {
         EXPECT_EQ(s->market_value, "—");
-        EXPECT_EQ(tags::card_change_text(*s), *s->rates_wait);
+        EXPECT_EQ(tags::card_change_parts(*s),
+                  (std::vector<tags::ChipText>{{*s->rates_wait, core::theme::ThemeToken::TextSecondary}}));
         EXPECT_EQ(tags::member_count_text(*s).find("of portfolio"), std::string::npos);
         for (const auto& f : tags::summary_figures(*s)) EXPECT_FALSE(reads_zero(f.value)) << f.label;
       } else {

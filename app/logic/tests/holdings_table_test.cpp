@@ -35,7 +35,13 @@ TEST(HoldingsTableColumns, OrderTitlesAndStickyFlags) {
   EXPECT_EQ(ids(columns), (std::vector<std::string>{"ticker", "ticker", "weight", "sparkline"}))
       << "the unknown id dropped, the repeated one kept";
   EXPECT_EQ(columns[3].width, 120);
-  EXPECT_EQ(holdings_initial_width(columns), 24 + 80 + 80 + 80 + 120);
+  const auto width_of = [](config::HoldingsColumn c) { return config::holdings_column_info(c).width; };
+  EXPECT_EQ(holdings_initial_width(columns), 24 + 2 * width_of(config::HoldingsColumn::Ticker) +
+                                                 width_of(config::HoldingsColumn::Weight) + 120);
+  h.columns = {"ticker", "name"};
+  EXPECT_EQ(holdings_initial_width(holdings_table_columns(h)),
+            24 + width_of(config::HoldingsColumn::Ticker) + kNameLeast)
+      << "the name counts at the least it gives way to";
 
   h = HoldingsConfig{};
   h.sticky_columns = {"weight", "not_shown"};

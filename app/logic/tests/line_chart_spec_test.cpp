@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -264,13 +265,13 @@ TEST(Lttb, TenPointsToFourTakeOnePerBucketAndTiesGoToTheEarliest) {
 }
 
 TEST(SeriesThinning, DownsampleAllReplacesOnlyLongLists) {
-  std::vector<ChartSeries> list = {series_of("long", ramp(50)), series_of("short", ramp(5))};
-  const SharedPoints long_before = list[0].points;
-  const SharedPoints short_before = list[1].points;
+  std::vector<ChartSeries> list = {series_of("short", ramp(5)), series_of("long", ramp(50))};
+  const SharedPoints long_before = list[1].points;
+  const SharedPoints short_before = list[0].points;
   downsample_all(list, 10);
-  EXPECT_EQ(list[0].points->size(), 10u);
-  EXPECT_NE(list[0].points, long_before);
-  EXPECT_EQ(list[1].points, short_before);
+  EXPECT_EQ(list[1].points->size(), 10u);
+  EXPECT_NE(list[1].points, long_before);
+  EXPECT_EQ(list[0].points, short_before) << "before any days were kept, a short list stays";
   EXPECT_EQ(series::downsample_points(ramp(5), 10), ramp(5));
 
   // A price and its bands, thinned together, keep the same days: a hovered point reads one
@@ -290,6 +291,17 @@ TEST(SeriesThinning, DownsampleAllReplacesOnlyLongLists) {
   EXPECT_EQ(together[2].points->size(), 10u);
   EXPECT_EQ(together[2].points->front().x, 0.5);
   EXPECT_TRUE(series::downsample_points({}, 10).empty());
+
+  // A line under the limit that starts later (an average over the last days) keeps only the
+  // price's days too: none the price dropped.
+  const PointList late(price.begin() + 42, price.end());
+  std::vector<ChartSeries> with_average = {series_of("price", price), series_of("average", late)};
+  downsample_all(with_average, 10);
+  const PointList& kept_days = *with_average[0].points;
+  ASSERT_FALSE(with_average[1].points->empty());
+  for (const Point& p : *with_average[1].points)
+    EXPECT_TRUE(std::any_of(kept_days.begin(), kept_days.end(), [&](const Point& k) { return k.x == p.x; }))
+        << "a day the price dropped: " << p.x;
 }
 
 core::Instant at(int y, unsigned m, unsigned d, int64_t second_of_day = 0) {

@@ -269,9 +269,20 @@ TEST(MarginHistoryRow, TextsTonesAndTooltip) {
       {{"0.25"}, "25.0%", "", std::nullopt, "Gross Margin: 25.0%, one period in the selected range"},
       {{"0.3", "0.3"},
        "30.0%",
-       "+0.0 pts",
+       "0.0 pts",
        0.0,
-       "Gross Margin: 30.0% → 30.0% (+0.0 pts) over the selected range"},
+       "Gross Margin: 30.0% → 30.0% (0.0 pts) over the selected range"},
+      // A change that rounds to zero reads zero, unsigned, either way; so does a margin.
+      {{"0.3", "0.2996"},
+       "30.0%",
+       "0.0 pts",
+       -0.04,
+       "Gross Margin: 30.0% → 30.0% (0.0 pts) over the selected range"},
+      {{"0.0002", "-0.0002"},
+       "0.0%",
+       "0.0 pts",
+       -0.04,
+       "Gross Margin: 0.0% → 0.0% (0.0 pts) over the selected range"},
       {{"0.4123", "0.385"},
        "38.5%",
        "-2.7 pts",
@@ -293,6 +304,10 @@ TEST(MarginHistoryRow, TextsTonesAndTooltip) {
     ASSERT_EQ(row.change.has_value(), c.change.has_value()) << c.tooltip;
     if (c.change) {
       EXPECT_NEAR(*row.change, *c.change, 1e-9) << c.tooltip;
+      EXPECT_EQ(row.change_sign, c.change_text[0] == '+'   ? 1
+                                 : c.change_text[0] == '-' ? -1
+                                                           : 0)
+          << "the tone goes by the change as written: " << c.change_text;
     }
     EXPECT_EQ(row.tooltip, c.tooltip);
     EXPECT_EQ(row.sparkline.points->size(), c.values.size());

@@ -40,7 +40,7 @@ TEST(OverviewActivityRows, BadgesDescriptionsAndTones) {
       {K::Dividend, "Div", std::nullopt, {"DIV", Token::EventDividend}, "div"},
       {K::Interest, "Int", std::nullopt, {"INT", Token::ChartCategoryCash}, "int"},
       {K::Fee, "Fee", std::nullopt, {"FEE", Token::TextSecondary}, "fee"},
-      {K::Split, "Split", std::nullopt, {"CASH", Token::ChartCategoryCash}, "split"},
+      {K::Split, "Split", std::nullopt, {"SPLIT", Token::EventSplit}, "split"},
       {K::Transfer, "Xfer", std::nullopt, {"CASH", Token::ChartCategoryCash}, "xfer"},
       {K::Other, "Sweep", std::nullopt, {"CASH", Token::ChartCategoryCash}, "sweep"},
   };

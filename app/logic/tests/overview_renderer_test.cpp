@@ -413,8 +413,8 @@ TEST(OverviewReadTexts, ReachFourAndAHalfToOneInEveryBuiltInTheme) {
   theme_signal.set(core::theme::built_in_default());
 }
 
-// Every kind's badge in recent activity, shares moved included, reads 4.5:1 on its own tone
-// in every built-in theme.
+// Every kind's badge in recent activity, shares moved included, keeps the small text's margin
+// on its tone in every built-in theme; the tone itself stays where black or white reach it.
 TEST(OverviewActivityBadges, TextReadsOnEveryToneInEveryBuiltInTheme) {
   auto theme_signal =
       reactive::Scope::root().run([] { return reactive::create_signal(core::theme::built_in_default()); });
@@ -434,8 +434,16 @@ TEST(OverviewActivityBadges, TextReadsOnEveryToneInEveryBuiltInTheme) {
       const ActivityBadge badge = activity_badge(row);
       const theme::StyleRecord s = activity_badge_style(badge.tone);
       ASSERT_TRUE(s.color && s.background) << badge.text;
-      EXPECT_EQ(*s.background, theme::color(badge.tone)) << badge.text;
-      EXPECT_GE(theme::contrast_ratio(*s.color, *s.background), 4.5) << badge.text;
+      const core::theme::Color tone = theme::color(badge.tone);
+      const core::theme::Color opaque{tone.r, tone.g, tone.b, 255};
+      const bool reachable =
+          std::max(theme::contrast_ratio({0, 0, 0, 255}, opaque),
+                   theme::contrast_ratio({255, 255, 255, 255}, opaque)) >= theme::kSmallTextContrast;
+      if (reachable) {
+        EXPECT_EQ(*s.background, tone) << badge.text;
+      }
+      EXPECT_GE(theme::contrast_ratio(*s.color, *s.background), theme::kSmallTextContrast - 1e-9)
+          << badge.text;
     }
   }
   theme_signal.set(core::theme::built_in_default());

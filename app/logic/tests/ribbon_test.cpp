@@ -80,7 +80,7 @@ TEST_F(RibbonTest, GroupsMeasureFromTheirFirstEventAndCentreOnTheMean) {
   const auto groups = ribbon::group_events(*r.data.get_untracked(), split.in_window, 700);
   ASSERT_EQ(groups.size(), 3u);
   EXPECT_EQ(groups[0].members, (std::vector<size_t>{0, 1}));
-  EXPECT_DOUBLE_EQ(groups[0].centre, 5);
+  EXPECT_DOUBLE_EQ(groups[0].centre, 10) << "their mean, 5, held inside the left end";
   EXPECT_EQ(groups[1].members, (std::vector<size_t>{2}));
   EXPECT_EQ(groups[2].members, (std::vector<size_t>{3, 4}));
   EXPECT_DOUBLE_EQ(groups[2].centre, 105);
@@ -89,6 +89,32 @@ TEST_F(RibbonTest, GroupsMeasureFromTheirFirstEventAndCentreOnTheMean) {
   const charts::Scene s = scene();
   EXPECT_TRUE(testing::has_text(s, "2"));
   EXPECT_TRUE(testing::has_text(s, "B"));
+}
+
+// An event on the window's first or last day shows whole, as a marker or as a tick.
+TEST_F(RibbonTest, MarkersAtEitherEndShowWhole) {
+  r.width = 700;
+  for (const bool detailed : {true, false}) {
+    SCOPED_TRACE(detailed ? "markers" : "ticks");
+    set({at(0, EventMarkerKind::Dividend), at(700, EventMarkerKind::Dividend)}, detailed);
+    const charts::Scene s = scene();
+    if (detailed) {
+      const auto dots = ops_of<charts::Dot>(s);
+      ASSERT_EQ(dots.size(), 2u);
+      for (const charts::Dot& d : dots) {
+        EXPECT_GE(d.center.x - d.radius, 0);
+        EXPECT_LE(d.center.x + d.radius, 700);
+      }
+      EXPECT_TRUE(hit_at(696)) << "the last one is under the pointer where it is drawn";
+    } else {
+      const auto ticks = ops_of<charts::FillRoundedRect>(s);
+      ASSERT_EQ(ticks.size(), 2u);
+      for (const charts::FillRoundedRect& t : ticks) {
+        EXPECT_GE(t.rect.x0, 0);
+        EXPECT_LE(t.rect.x1, 700);
+      }
+    }
+  }
 }
 
 TEST_F(RibbonTest, AGroupOfTwelveWidensItsDiscToItsCount) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/settings/labels.h"
 #include "app/logic/pages/settings/rows.h"
 #include "core/config/config.h"
@@ -38,11 +39,14 @@ TEST(SettingRows, TheValueSourceIsTheHighestFileHoldingTheKey) {
   EXPECT_EQ(value_source_tooltip_text("200 entries"), "default: 200 entries");
 }
 
+// The outline in the colour; the text in it too, moved as far as its 10 px strokes need to
+// read on the page and on a card.
 TEST(SettingRows, TheBadgeStyleUsesItsColourForTextAndBorder) {
   const core::theme::Color accent{10, 20, 30, 255};
   const theme::StyleRecord s = value_source_badge_style(accent);
   EXPECT_EQ(s.font_size, 10.0f);
-  EXPECT_EQ(s.color, accent);
+  for (const auto ground : {core::theme::ThemeToken::BgPrimary, core::theme::ThemeToken::BgSurface})
+    EXPECT_GE(theme::contrast_ratio(*s.color, theme::color(ground)), theme::kSmallTextContrast - 1e-9);
   EXPECT_EQ(s.border_left.color, accent);
   EXPECT_EQ(s.border_bottom.width, 1.0);
   EXPECT_EQ(s.width, theme::Length::px(70));

@@ -389,9 +389,10 @@ TEST_F(SharedStyles, RootScrollHandlesTooltipsAndFamily) {
   theme_signal().set(t);
   const StyleRecord root = root_style();
   const ScrollBars& bars = *root.scroll_view_class->scroll_bars;
-  EXPECT_EQ(bars.handle->background, (Color{200, 200, 200, 41}));
-  EXPECT_EQ(bars.handle->hover->background, (Color{150, 150, 150, 153}));
-  EXPECT_EQ(bars.thickness, 6);
+  for (const Color ground : {color(T::BgPrimary), color(T::BgSurface)}) {
+    EXPECT_GE(contrast_ratio(*bars.handle->background, ground), kGlyphContrast - 1e-9);
+    EXPECT_GE(contrast_ratio(*bars.handle->hover->background, ground), kGlyphContrast - 1e-9);
+  }
   // A missing shadow key falls to black.
   const Color shadow = root.tooltip_class->shadow->color;
   EXPECT_EQ(shadow.r + shadow.g + shadow.b, 0);

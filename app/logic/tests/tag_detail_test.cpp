@@ -163,8 +163,10 @@ TEST_F(TagDetail, SummaryFiguresMaskAmountsAndKeepPercents) {
   EXPECT_EQ(figures[1].value, "1 held \u00b7 2 watching");
   EXPECT_EQ(figures[1].tone, ThemeToken::TextSecondary);
   EXPECT_EQ(figures[2].value, "$1,200.00");
-  EXPECT_EQ(figures[3].value, "$0.00  0.00%");
+  EXPECT_EQ(figures[3].value, "$0.00");
+  EXPECT_EQ(figures[3].detail, "0.00%");
   EXPECT_EQ(figures[3].tone, ThemeToken::TextSecondary);  // no move: neither gain nor loss, and read
+  EXPECT_EQ(figures[3].detail_tone, ThemeToken::TextSecondary);
   EXPECT_EQ(figures[5].value, "\u2014");
   EXPECT_EQ(figures[6].value, "\u2014");
 
@@ -174,7 +176,8 @@ TEST_F(TagDetail, SummaryFiguresMaskAmountsAndKeepPercents) {
   hidden.set(true);
   scope.run([&] { figures = summary_figures(sum); });
   EXPECT_EQ(figures[2].value, visibility::kMask);
-  EXPECT_EQ(figures[3].value, std::string(visibility::kMask) + "  0.00%");
+  EXPECT_EQ(figures[3].value, visibility::kMask);
+  EXPECT_EQ(figures[3].detail, "0.00%");
   EXPECT_EQ(figures[3].tone, ThemeToken::TextSecondary) << "masked: no gain or loss colour";
   hidden.set(false);
   scope.run([&] { figures = summary_figures(sum); });

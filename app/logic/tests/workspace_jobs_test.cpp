@@ -208,7 +208,13 @@ TEST_F(WorkspaceJobs, ImportRefusesWhatItShouldNotReadWhole) {
   EXPECT_FALSE(box().workspace_import.pending());
   EXPECT_EQ(waker->wakes.load(), 0);
   EXPECT_TRUE(lines("SELECT id FROM chart_workspaces").empty());
-  EXPECT_TRUE(seen().empty());
+  // Each refusal is told, not only logged.
+  const std::vector<Seen> told = seen();
+  ASSERT_EQ(told.size(), std::size(cases));
+  for (const Seen& t : told) {
+    EXPECT_EQ(t.kind, toast::ToastKind::Error);
+    EXPECT_EQ(t.title, "Import failed");
+  }
 }
 
 TEST(WorkspaceExportName, IsTheLastComponentElseTheWholePath) {

@@ -190,6 +190,26 @@ TEST_F(AccountsPageView, ANarrowCardHidesTheAccountTypeAndKeepsEveryRowInside) {
   EXPECT_EQ(shown_labels(window, "Roth IRA")[0]->parentWidget(), row) << "restyled, not rebuilt";
 }
 
+// A row with one button leaves its last sync the rest of the row: at the window sizes where
+// the row has room, neither the heading nor a ledger row's "Never" is cut.
+TEST_F(AccountsPageView, TheLastSyncIsCutOnlyWithoutRoom) {
+  std::vector<AccountListRow> rows = {account("a", "Roth IRA", false), account("b", "Brokerage", false)};
+  for (AccountListRow& r : rows) r.transaction_count = 12;  // a ledger fed by statements
+  s.flows.account_list_rows.set(rows);
+  build();
+  for (const int width : {860, 760, 1280}) {
+    SCOPED_TRACE(width);
+    window->resize(width, 600);
+    settle();
+    settle();
+    for (const QString& text : {QStringLiteral("LAST SYNCED"), QStringLiteral("Never")}) {
+      const auto shown = shown_labels(window, text);
+      ASSERT_FALSE(shown.empty()) << text.toStdString();
+      for (auto* l : shown) EXPECT_GE(l->width(), l->sizeHint().width()) << text.toStdString() << " cut";
+    }
+  }
+}
+
 TEST_F(AccountsPageView, ConnectShowsTheLinkWhileItRunsAndLeavesItsFailure) {
   int connects = 0;
   s.shared->brokerage_linking_configured = true;

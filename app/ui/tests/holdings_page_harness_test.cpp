@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <optional>
 #include <string>
 #include <variant>
@@ -21,6 +22,7 @@
 #include "app/logic/kit/components/table/styles.h"
 #include "app/logic/pages/allocation/accounts_filter.h"
 #include "app/logic/pages/holdings/view_spec.h"
+#include "app/logic/window/frame/window.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/donut_view.h"
@@ -388,6 +390,70 @@ TEST(HoldingsPageEndToEnd, TheLastColumnKeepsOffTheRightEdgeAndTheScrollBar) {
               }
               EXPECT_GT(texts, 3u) << "the header's and the rows' last texts were measured";
             }
+          })
+          .clean());
+}
+
+// The window as it first opens, on the M portfolio's wide figures: every default column's
+// header lies inside the view with no sideways scroll. Narrowed, the name gives way to its
+// least first, the sideways bar stands out from the page, and a wheel turned with Shift held
+// over a row scrolls the table across.
+TEST(HoldingsPageEndToEnd, EveryDefaultColumnShowsAtTheFirstWindowAndShiftWheelScrollsAcross) {
+  Harness harness(Seed::M);
+  EXPECT_TRUE(
+      harness
+          .run([](Running& app) {
+            ASSERT_TRUE(app.wait_for_startup());
+            app.open(state::View::Holdings);
+            QWidget& window = app.window();
+            const window::WindowConfig first;
+            window.resize(first.width, first.height);
+            QAbstractScrollArea* body = nullptr;
+            ui::components::table::ColumnStrip* header = nullptr;
+            const auto shown = [&] {
+              body = qobject_cast<QAbstractScrollArea*>(visible_named(window, QStringLiteral("table-body")));
+              header = qobject_cast<ui::components::table::ColumnStrip*>(
+                  visible_named(window, QStringLiteral("table-header-row")));
+              return body && header && visible_rows(window).size() > 3;
+            };
+            ASSERT_TRUE(app.wait_until([&] { return shown() && window.width() == first.width; }));
+            settle();
+            const auto& cells = header->cells();
+            ASSERT_EQ(cells.size(), core::config::HoldingsConfig{}.columns.size());
+            QWidget* view = body->viewport();
+            const int edge = view->mapTo(&window, QPoint(view->width(), 0)).x();
+            for (const QWidget* cell : cells) {
+              ASSERT_NE(cell, nullptr);
+              const int right = cell->mapTo(&window, QPoint(cell->width(), 0)).x();
+              EXPECT_LE(right, edge) << "a column past the view's edge";
+              for (const auto* l : cell->findChildren<ui::toolkit::TextLabel*>()) {
+                if (!l->isVisible() || l->text().isEmpty()) continue;
+                EXPECT_LE(l->sizeHint().width(), l->width()) << "a cut header: " << l->text().toStdString();
+              }
+            }
+            EXPECT_EQ(body->horizontalScrollBar()->maximum(), 0) << "nothing to scroll across";
+
+            window.resize(900, 820);
+            ASSERT_TRUE(app.wait_until([&] {
+              return shown() && window.width() == 900 && body->horizontalScrollBar()->maximum() > 0;
+            }));
+            settle();
+            const size_t name = column_of(app.state(), config::HoldingsColumn::Name);
+            EXPECT_EQ(header->cells()[name]->width(), static_cast<int>(holdings::kNameLeast))
+                << "the name gave way to its least first";
+            QScrollBar* sideways = body->horizontalScrollBar();
+            EXPECT_TRUE(sideways->isVisible());
+            EXPECT_GE(sideways->height(), 8);
+            EXPECT_EQ(sideways->value(), 0);
+            // A wheel over a row reaches the rows' viewport: the cells take none.
+            QWidget* rows = body->viewport();
+            const QPointF at(rows->width() / 3.0, rows->height() / 2.0);
+            QWheelEvent wheel(at, rows->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::ShiftModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(rows, &wheel);
+            settle();
+            EXPECT_GT(sideways->value(), 0) << "Shift and the wheel scrolled across";
+            EXPECT_EQ(body->verticalScrollBar()->value(), 0) << "and not down";
           })
           .clean());
 }

@@ -307,9 +307,15 @@ TEST_F(TagsPageView, HidingAmountsMasksTheCardsAmountsInPlace) {
   auto* value = window->findChild<TextLabel*>("tag-card-value");
   ASSERT_NE(value, nullptr);
   EXPECT_EQ(value->text(), "$1,234.50");
-  auto* change = window->findChild<TextLabel*>("tag-card-change");
-  ASSERT_NE(change, nullptr);
-  EXPECT_EQ(change->effective_style().color, app::theme::color(core::theme::ThemeToken::TextNegative));
+  auto* row = window->findChild<QWidget*>("tag-card-change");
+  ASSERT_NE(row, nullptr);
+  const QList<TextLabel*> parts = row->findChildren<TextLabel*>();
+  ASSERT_EQ(parts.size(), 2);
+  TextLabel* change = parts[0];
+  EXPECT_EQ(change->text(), "-$12.00");
+  EXPECT_EQ(parts[1]->text(), "-0.96%");
+  for (TextLabel* part : parts)
+    EXPECT_EQ(part->effective_style().color, app::theme::color(core::theme::ThemeToken::TextNegative));
 
   QPointer<TextLabel> kept = value;
   hidden.set(true);  // the window's flag, which the masks read
@@ -317,7 +323,8 @@ TEST_F(TagsPageView, HidingAmountsMasksTheCardsAmountsInPlace) {
   settle();
   ASSERT_TRUE(kept) << "masked in place, not rebuilt";
   EXPECT_EQ(value->text(), QString::fromUtf8("\u2022\u2022\u2022\u2022\u2022"));
-  EXPECT_EQ(change->text(), QString::fromUtf8("\u2022\u2022\u2022\u2022\u2022  -0.96%"));
+  EXPECT_EQ(change->text(), QString::fromUtf8("\u2022\u2022\u2022\u2022\u2022"));
+  EXPECT_EQ(parts[1]->text(), "-0.96%") << "a percent is no amount";
   // The masked change is painted neutral: its red would tell the sign.
   change->grab();
   EXPECT_EQ(change->painted_colour(),

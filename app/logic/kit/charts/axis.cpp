@@ -137,7 +137,8 @@ double value_axis_width(const ChartScale& scale, const TickSet& set, const Chart
   const bool log = is_log(scale);
   double widest = 0;
   for (std::string& text : value_labels(set, kind, log, scale)) {
-    if (!log && kind.masked_money()) text = visibility::mask_amount(text);
+    // A log tick's bare number tells the amount as well: it masks too.
+    if (kind.masked_money()) text = visibility::mask_amount(text);
     widest = std::max(widest, measure(text, style).width);
   }
   return widest + 6 + 4;
@@ -148,6 +149,9 @@ void paint_value_axis(Scene& scene, const ChartScale& scale, const TickSet& set,
   const TextStyle style = axis_label_style(look);
   const bool log = is_log(scale);
   std::vector<std::string> labels = value_labels(set, kind, log, scale);
+  // On a short plot two labels may fall on each other: the later one gives way, its grid line
+  // stays.
+  std::vector<std::pair<double, double>> taken;  // the rows labels already cover
   for (size_t i = 0; i < set.entries.size(); ++i) {
     const TickEntry& e = set.entries[i];
     const double y = y_of(scale, e.value);
@@ -157,8 +161,16 @@ void paint_value_axis(Scene& scene, const ChartScale& scale, const TickSet& set,
           {scale.left, y}, {scale.right, y}, scale_alpha(token_color(look, ThemeToken::ChartGrid), a), 0.5});
     }
     std::string text = std::move(labels[i]);
-    if (!log && kind.masked_money()) text = visibility::mask_amount(text);
+    if (kind.masked_money()) text = visibility::mask_amount(text);
     const TextSize size = measure(text, style);
+    // Labels fading in or out pass each other as they move: only settled ones give way.
+    const double top = y - size.height / 2, bottom = y + size.height / 2;
+    if (a >= 1.0f) {
+      if (std::any_of(taken.begin(), taken.end(),
+                      [&](const auto& row) { return top < row.second && bottom > row.first; }))
+        continue;
+      taken.emplace_back(top, bottom);
+    }
     scene.push_back(DrawText{std::move(text),
                              {scale.right + 6, y - size.height / 2},
                              style,

@@ -158,7 +158,9 @@ std::optional<Range> active_window(const std::optional<Range>& window) {
 }
 
 Range clear_of_top(Range values, double inset, double height, bool log) {
-  if (!(inset > 0) || !(height >= 3 * inset) || !(values.second > values.first)) return values;
+  // Clear of the box while the data keeps half the plot: a legend over a short plot must not
+  // lie on the line it names.
+  if (!(inset > 0) || !(height >= 2 * inset) || !(values.second > values.first)) return values;
   const double k = inset / (height - inset);
   if (log && values.first > 0) {
     const double lo = std::log(values.first);

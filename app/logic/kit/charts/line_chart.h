@@ -92,7 +92,7 @@ struct ChartSpec {
   uint64_t content_hash = 0;
   double drawing_text_size = 12.0;
   // Pixels under the plot's top the data keeps clear of (a legend drawn over the plot): the
-  // value range reaches that much higher. Ignored on a plot under three times as tall.
+  // value range reaches that much higher. Ignored on a plot under twice as tall.
   double top_inset = 0;
   // That box itself, in the chart's pixels: a value axis label it would cover gives way.
   std::optional<Rect> top_box;
@@ -151,7 +151,7 @@ Range value_range(const std::optional<YRangeRule>& rule, double min, double max,
 
 // The value range stretched upwards so that its old top sits `inset` px below the top of a
 // plot `height` tall (in log space on a log axis with positive bounds); unchanged for no
-// inset or a plot under three insets tall.
+// inset or a plot under two insets tall.
 Range clear_of_top(Range values, double inset, double height, bool log);
 
 // The value of a sorted point list at time `t`: the first value before it, the last after

@@ -81,17 +81,24 @@ namespace vek::app::charts {
 
 void downsample_all(std::vector<ChartSeries>& series, size_t max_points, std::vector<double>& kept) {
   for (ChartSeries& s : series) {
-    if (!s.points || s.points->size() <= max_points) continue;
+    if (!s.points || s.points->empty()) continue;
+    // Once days were kept, a series on those days keeps them alone, however short: a line
+    // under the limit (a 200-day average) would keep the days the price dropped, and a
+    // pointer there would read the line's day beside the price's.
     if (!kept.empty()) {
+      const auto from = std::lower_bound(kept.begin(), kept.end(), s.points->front().x);
+      const auto to = std::upper_bound(kept.begin(), kept.end(), s.points->back().x);
+      const auto spanned = static_cast<size_t>(std::max<std::ptrdiff_t>(to - from, 0));
       PointList same;
-      same.reserve(kept.size());
+      same.reserve(spanned);
       for (const Point& p : *s.points)
-        if (std::binary_search(kept.begin(), kept.end(), p.x)) same.push_back(p);
-      if (same.size() * 2 >= kept.size()) {
-        s.points = share_points(std::move(same));
+        if (std::binary_search(from, to, p.x)) same.push_back(p);
+      if (!same.empty() && same.size() * 2 >= spanned) {
+        if (same.size() != s.points->size()) s.points = share_points(std::move(same));
         continue;
       }
     }
+    if (s.points->size() <= max_points) continue;
     PointList thinned = downsample::lttb(*s.points, max_points);
     if (kept.empty())
       for (const Point& p : thinned) kept.push_back(p.x);

@@ -36,9 +36,9 @@ std::vector<Point> downsample_points(std::span<const Point> points, size_t max_c
 namespace vek::app::charts {
 
 // Every series longer than `max_points` gets a new list of its LTTB reduction; the others
-// keep their shared lists. A series that shares the days kept before (`kept`, filled by the
-// first series reduced when empty) keeps those days instead, so a price, its indicators and
-// the sub-panes under it read one bar at one time.
+// keep their shared lists. Once days were kept (`kept`, filled by the first series reduced
+// when empty), a series that shares them over its own span keeps those days instead, short
+// or long, so a price, its indicators and the sub-panes under it read one bar at one time.
 void downsample_all(std::vector<ChartSeries>& series, size_t max_points, std::vector<double>& kept);
 void downsample_all(std::vector<ChartSeries>& series, size_t max_points);
 

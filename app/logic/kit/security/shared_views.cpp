@@ -35,7 +35,7 @@ Color sector_text_color(const core::theme::Theme& theme, std::string_view sector
 
 namespace {
 constexpr double kChipTint = 0.14;
-constexpr double kChipTextContrast = 4.5;
+constexpr double kChipTextContrast = theme::kSmallTextContrast;
 }  // namespace
 
 Color sector_chip_fill(Color sector, Color surface) {

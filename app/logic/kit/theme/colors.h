@@ -97,6 +97,10 @@ inline constexpr double kDisabledFade = 0.5;
 Color disabled_color(Color enabled, std::span<const Color> grounds, double min_ratio);
 Color disabled_color(Color enabled, double min_ratio = 4.5);
 inline constexpr double kTextContrast = 4.5;
+// Text of 11 px and less (a badge's, a chip's) loses about a sixth of its contrast to
+// anti-aliasing: no stroke of it is drawn in its colour in full. Its colour aims this high so
+// the strokes it draws keep 4.5:1.
+inline constexpr double kSmallTextContrast = 6.0;
 inline constexpr double kGlyphContrast = 3.0;
 // Faint (tertiary) text on a raised panel: a menu's or popover's.
 inline constexpr double kRaisedFaintContrast = 3.2;

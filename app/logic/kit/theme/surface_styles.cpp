@@ -438,12 +438,18 @@ StyleRecord root_style_of(const Theme& t) {
   ScrollBars bars;
   bars.vertical_inset = 2;
   bars.horizontal_inset = 2;
-  bars.thickness = 6;
+  bars.thickness = 8;
   bars.rounded = true;
+  // A handle reads as a control on the page and on a card: a faint one left the columns past
+  // the edge unseen.
+  const auto seen = [&](Color c) {
+    return ensure_contrast(ensure_contrast(c, color(t, T::BgPrimary), kGlyphContrast), color(t, T::BgSurface),
+                           kGlyphContrast);
+  };
   StyleRecord& handle = bars.handle.edit();
-  handle.background = fade(color(t, T::TextTertiary), 0.16);
-  handle.radius = 3;
-  handle.hover.edit().background = fade(color(t, T::TextSecondary), 0.6);
+  handle.background = seen(color(t, T::TextTertiary));
+  handle.radius = 4;
+  handle.hover.edit().background = seen(color(t, T::TextSecondary));
   bars.track.edit().background = kTransparent;
   s.scroll_view_class.edit().scroll_bars = std::move(bars);
 

@@ -191,6 +191,22 @@ core::Drawing parallel_channel(const core::BarAnchor& first, const core::BarAnch
   return d;
 }
 
+namespace {
+// How far the point lies from the segment a–b, in pixels.
+double segment_distance(core::PanePoint a, core::PanePoint b, double x, double y) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length = dx * dx + dy * dy;
+  const double u = length > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / length, 0.0, 1.0) : 0.0;
+  return std::hypot(x - (a.x + u * dx), y - (a.y + u * dy));
+}
+
+// A line is hit on itself only: its box holds the plot's whole corner beside it.
+bool is_line(core::Drawing::Kind kind) {
+  using K = core::Drawing::Kind;
+  return kind == K::TrendLine || kind == K::Horizontal || kind == K::Vertical;
+}
+}  // namespace
+
 std::optional<core::DrawingId> hit_test(const charts::ChartScale& t, std::span<const core::Drawing> drawings,
                                         double x, double y) {
   const auto m = mapping_of(t);
@@ -215,6 +231,7 @@ std::optional<core::DrawingId> hit_test(const charts::ChartScale& t, std::span<c
     if (x1 < 0 || x0 > w || y1 < 0 || y0 > h) continue;
     const double k = kHitTolerance;
     if (px < x0 - k || px > x1 + k || py < y0 - k || py > y1 + k) continue;
+    if (is_line(d.kind) && points.size() >= 2 && segment_distance(points[0], points[1], px, py) > k) continue;
     const double area = std::max(x1 - x0, 1.0) * std::max(y1 - y0, 1.0);
     if (!best || area < best_area) {
       best = &d;

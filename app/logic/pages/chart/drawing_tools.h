@@ -71,8 +71,9 @@ core::Drawing parallel_channel(const core::BarAnchor& first, const core::BarAnch
 
 inline constexpr double kHitTolerance = 6;
 
-// The visible drawing whose box, grown by 6 px, holds the point; of several the smallest
-// box (earlier on a tie). Hidden drawings and boxes wholly off the plot never hit.
+// The visible drawing whose box, grown by 6 px, holds the point, a line only within 6 px of
+// itself; of several the smallest box (earlier on a tie). Hidden drawings and boxes wholly
+// off the plot never hit.
 std::optional<core::DrawingId> hit_test(const charts::ChartScale& t, std::span<const core::Drawing> drawings,
                                         double x, double y);
 std::set<core::DrawingId> single_id_set(const core::DrawingId& id);

@@ -214,7 +214,10 @@ void publish_sub_panes(const PaneBodyInputs& in, std::vector<SubPane> sub_panes,
     SubPane& sp = sub_panes[i];
     charts::downsample_all(sp.lines, limit, kept);
     charts::ChartSpec sub = charts::ChartSpec::with_series(std::move(sp.lines), false);
-    sub.value_kind = value_kind(sp.look.format, currency);
+    // A line in price units (MACD, ATR) is no amount: its axis writes bare numbers, as its
+    // label row does, never "$5" beside "MACD 5.00".
+    sub.value_kind = sp.look.format == KindLook::Format::Money ? charts::ChartValueKind::plain()
+                                                               : value_kind(sp.look.format, currency);
     // Its tooltip writes the figures as its label row does (MACD's in price units, unpriced).
     using Type = charts::ChartValueKind::Type;
     sub.legend_figures = sub.value_kind.type != Type::SignedPercent && sub.value_kind.type != Type::Compact;

@@ -133,7 +133,10 @@ void place_indicator(const core::IndicatorInstance& ind, IndicatorLines::Kind ki
     SubPane sp;
     sp.look = look_of(ind.kind);
     for (const charts::ChartSeries& s : series)
-      sp.labels.push_back({*s.label, s.points && !s.points->empty() ? s.points->back().y : 0.0, s.color});
+      sp.labels.push_back(
+          {*s.label,
+           s.points && !s.points->empty() ? std::optional<double>(s.points->back().y) : std::nullopt,
+           s.color});
     sp.lines = std::move(series);
     out.sub_panes.push_back(std::move(sp));
   }

@@ -124,7 +124,7 @@ double sub_pane_share(double pane_height, size_t sub_panes, double sub_pane_heig
   const double wanted = std::clamp(sub_pane_height, 80.0, 280.0);
   if (sub_panes == 0 || !(pane_height > 0)) return wanted;
   const double n = static_cast<double>(sub_panes);
-  const double room = pane_height - (n - 1) * 2.0 - 2.0 - std::min(180.0, pane_height * 0.4);
+  const double room = pane_height - (n - 1) * 2.0 - 2.0 - std::min(180.0, pane_height * kMainPlotShare);
   return std::clamp(std::floor(room / n), kSubPaneLeast, wanted);
 }
 

@@ -57,9 +57,11 @@ size_t pane_view_count(core::LayoutPreset preset, size_t panes);
 std::pair<core::LayoutPreset, size_t> layout_key(const std::optional<core::ChartWorkspace>& workspace);
 
 // Each shown sub-pane's height: the setting's (clamped to 80..280), or less when the pane
-// has not the room, so that every sub-pane fits under a main plot of min(180, 40 % of the
-// pane); never under 40 px. A pane of unknown height (0) takes the setting's.
+// has not the room, so that every sub-pane fits under a main plot of min(180, half the
+// pane): the prices keep the larger share, room for their legend above the line. Never under
+// 40 px. A pane of unknown height (0) takes the setting's.
 inline constexpr double kSubPaneLeast = 40;
+inline constexpr double kMainPlotShare = 0.5;
 double sub_pane_share(double pane_height, size_t sub_panes, double sub_pane_height);
 // The main plot's height: what the sub-panes leave; never under 180 px without sub-panes,
 // nor under 60 px with them.

@@ -124,6 +124,9 @@ PaneModel pane_signals(const chart::ChartPageState& page, PaneBodyInputs body, s
   v.tick_running = create_signal(false);
   v.crosshair_tick = create_signal(uint32_t{0});
   v.crosshair_values = create_signal(std::map<std::string, double>());
+  v.sub_hover = create_signal(std::optional<double>());
+  v.readout_span = create_signal(std::optional<std::pair<double, double>>());
+  v.readout_bar = create_signal(std::optional<double>());
   v.legend_content_width = create_signal(0.0);
   v.legend_height = create_signal(0.0);
   v.legend_width = create_signal(0.0);
@@ -237,10 +240,15 @@ void follow_crosshair(const chart::ChartPageState& page, const PaneModel& v, con
   create_effect([mirror] { mirror_crosshair(mirror); });
   create_effect([v] {
     const auto span = v.crosshair_span.get();
+    const auto under = v.sub_hover.get();
     const auto frame = v.plot_frame.get();
     if (v.hover_y.get_untracked()) return;  // the pointer is over this pane
     std::optional<double> x;
-    if (span && frame) x = charts::x_of(*frame, span->second);
+    // A sub-pane's pointer draws the price's crosshair at its time, as the page's does.
+    if (under && frame)
+      x = charts::x_of(*frame, *under);
+    else if (span && frame)
+      x = charts::x_of(*frame, span->second);
     write_if_changed(v.hover_x, x);
   });
   auto last = std::make_shared<std::optional<PanePointer>>();
@@ -254,14 +262,27 @@ void follow_crosshair(const chart::ChartPageState& page, const PaneModel& v, con
   const CrosshairTicker ticker{deps.scheduler, v.crosshair_active, v.crosshair_tick, v.tick_running};
   create_effect([ticker] { start_ticker(ticker); });
   create_effect([v, spec = b.spec] {
-    const auto span = v.crosshair_span.get();
+    std::optional<std::pair<double, double>> span;
+    if (const auto under = v.sub_hover.get())
+      span = std::pair{*under, *under};
+    else if (v.crosshair_active.get())
+      span = v.crosshair_span.get();
     std::map<std::string, double> values;
-    if (v.crosshair_active.get() && span)
-      values = spec.with([&](const charts::ChartSpec& s) { return values_at_span(s, *span); });
-    write_if_changed(v.crosshair_values, std::move(values));
+    std::optional<double> bar;
+    if (span)
+      spec.with([&](const charts::ChartSpec& s) {
+        values = values_at_span(s, *span);
+        if (span->first == span->second) bar = bar_at(s, span->second);
+      });
+    reactive::batch([&] {
+      write_if_changed(v.crosshair_values, std::move(values));
+      write_if_changed(v.readout_span, span);
+      write_if_changed(v.readout_bar, bar);
+    });
   });
   create_effect([v, spec = b.spec] {
     const auto values = v.crosshair_values.get();
+    const bool following = v.readout_span.get().has_value();
     std::vector<ReadoutEntry> entries;
     spec.with([&](const charts::ChartSpec& s) {
       for (const charts::ChartSeries& series : s.series) {
@@ -269,9 +290,11 @@ void follow_crosshair(const chart::ChartPageState& page, const PaneModel& v, con
         e.label = series.key;
         const core::theme::Color c = series.color;
         e.color = uint32_t{c.r} << 24 | uint32_t{c.g} << 16 | uint32_t{c.b} << 8 | c.a;
+        // Under the pointer, a series without that day's value has none: the last bar's
+        // beside the hovered day's close named two days at once.
         if (auto it = values.find(series.key); it != values.end())
           e.value = it->second;
-        else if (series.points && !series.points->empty())
+        else if (!following && series.points && !series.points->empty())
           e.value = series.points->back().y;
         e.text = readout_text(s.value_kind, e.value);
         entries.push_back(std::move(e));

@@ -92,6 +92,13 @@ struct PaneModel {
   state::Signal<bool> tick_running;
   state::Signal<uint32_t> crosshair_tick;
   state::Signal<std::map<std::string, double>> crosshair_values;  // by series key
+  // A sub-pane's pointer, as the time under it: the pane's readouts follow it as they
+  // follow the crosshair.
+  state::Signal<std::optional<double>> sub_hover;
+  // What every readout of the pane names while the pointer is over it or the crosshair
+  // shows: the span, and for one time the price's bar the tooltip names. None: the last.
+  state::Signal<std::optional<std::pair<double, double>>> readout_span;
+  state::Signal<std::optional<double>> readout_bar;
   state::Signal<double> legend_content_width;
   state::Signal<double> legend_height;  // the legend box over the plot; the data keeps clear of it
   state::Signal<double> legend_width;

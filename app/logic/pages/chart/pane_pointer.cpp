@@ -157,7 +157,7 @@ std::map<std::string, double> values_at_span(const charts::ChartSpec& spec, std:
   return out;
 }
 
-std::map<std::string, double> values_at_bar(const charts::ChartSpec& spec, double t) {
+std::optional<double> bar_at(const charts::ChartSpec& spec, double t) {
   const auto time_of = [](const charts::Point& p) { return p.x; };
   // The bar the tooltip snaps to: the point nearest `t`, the earlier series' on a tie.
   std::optional<double> snap;
@@ -170,14 +170,23 @@ std::map<std::string, double> values_at_bar(const charts::ChartSpec& spec, doubl
       snap = x;
     }
   }
+  return snap;
+}
+
+std::map<std::string, double> values_on_bar(const charts::ChartSpec& spec, double bar) {
+  const auto time_of = [](const charts::Point& p) { return p.x; };
   std::map<std::string, double> out;
-  if (!snap) return out;
   for (const charts::ChartSeries& s : spec.series) {
     if (!s.points || s.points->empty()) continue;
-    const charts::Point& p = (*s.points)[*charts::nearest_index(*s.points, *snap, time_of)];
-    if (std::abs(p.x - *snap) <= 1) out[s.key] = p.y;
+    const charts::Point& p = (*s.points)[*charts::nearest_index(*s.points, bar, time_of)];
+    if (std::abs(p.x - bar) <= 1) out[s.key] = p.y;
   }
   return out;
+}
+
+std::map<std::string, double> values_at_bar(const charts::ChartSpec& spec, double t) {
+  const std::optional<double> bar = bar_at(spec, t);
+  return bar ? values_on_bar(spec, *bar) : std::map<std::string, double>{};
 }
 
 charts::Scene paint_crosshair_overlay(const OverlayInputs& in, const charts::ChartSpec* spec,
@@ -310,7 +319,7 @@ std::vector<std::string> sub_pane_label_texts(const std::vector<SubPaneLabel>& l
   using Type = charts::ChartValueKind::Type;
   double largest = 0;
   for (const SubPaneLabel& l : labels)
-    if (std::isfinite(l.last)) largest = std::max(largest, std::abs(l.last));
+    if (l.last && std::isfinite(*l.last)) largest = std::max(largest, std::abs(*l.last));
   const int places = charts::shared_places(largest);
   double unit = 1;
   const char* suffix = "";
@@ -327,14 +336,14 @@ std::vector<std::string> sub_pane_label_texts(const std::vector<SubPaneLabel>& l
   out.reserve(labels.size());
   for (const SubPaneLabel& l : labels) {
     std::string value;
-    if (!std::isfinite(l.last)) {
+    if (!l.last || !std::isfinite(*l.last)) {
       value = readout_value_text(std::nullopt);
     } else if (kind.type == Type::SignedPercent) {
-      value = core::money_fmt::signed_percent(l.last, 2).text;
+      value = core::money_fmt::signed_percent(*l.last, 2).text;
     } else if (kind.type == Type::Compact) {
-      value = charts::fixed_figure_text(l.last / unit, unit > 1 ? 1 : 0) + suffix;
+      value = charts::fixed_figure_text(*l.last / unit, unit > 1 ? 1 : 0) + suffix;
     } else {
-      value = charts::fixed_figure_text(l.last, places);
+      value = charts::fixed_figure_text(*l.last, places);
     }
     out.push_back(l.label + " " + value);
   }

@@ -96,6 +96,11 @@ std::map<std::string, double> values_at_span(const charts::ChartSpec& spec, std:
 // The values of the bar the tooltip names for time `t`: the point nearest it (the earlier
 // series' on a tie), and each series' value at that bar only, none for a series without it.
 std::map<std::string, double> values_at_bar(const charts::ChartSpec& spec, double t);
+// That bar's time alone; none without a point.
+std::optional<double> bar_at(const charts::ChartSpec& spec, double t);
+// Each series' value on the bar of time `bar` (within a second), none for a series without
+// one that day: a sub-pane reads the day the price's tooltip names, never a neighbour.
+std::map<std::string, double> values_on_bar(const charts::ChartSpec& spec, double bar);
 
 // The crosshair overlay's paint over the drawings: nothing without a hover x or before the
 // plot's first layout (no frame); the price label only with a hover y; the value box gives
@@ -158,7 +163,7 @@ std::string readout_text(const charts::ChartValueKind& kind, std::optional<doubl
 // A sub-pane's label row, "name value" for each of its lines, the figures at one precision
 // chosen by the largest (none from 1,000, two from 1, else four): "MACD 1.75" beside
 // "hist 0.53", never "hist 0.5285". Volumes share the largest one's unit ("1.2M", "0.8M"),
-// a drawdown reads as a signed percent; "—" for a value that is not finite.
+// a drawdown reads as a signed percent; "—" for no value or one that is not finite.
 std::vector<std::string> sub_pane_label_texts(const std::vector<SubPaneLabel>& labels,
                                               const charts::ChartValueKind& kind);
 

@@ -36,7 +36,7 @@ struct LegendRow {
 // One entry of a sub-pane's label row.
 struct SubPaneLabel {
   std::string label;
-  double last = 0;
+  std::optional<double> last;  // none: no value in the window, or on the hovered day
   theme::Color color;
   friend bool operator==(const SubPaneLabel&, const SubPaneLabel&) = default;
 };

@@ -172,6 +172,7 @@ HoldingsColumnSpec holdings_column_spec(C column) {
   const config::HoldingsColumnInfo& info = config::holdings_column_info(column);
   HoldingsColumnSpec spec{column, std::string(info.title), info.width};
   spec.flexible = column == C::Name;
+  if (spec.flexible) spec.least = kNameLeast;
   spec.right_aligned = info.right_aligned;
   spec.bold = column == C::Ticker;
   spec.sortable = info.sortable;
@@ -181,7 +182,8 @@ HoldingsColumnSpec holdings_column_spec(C column) {
 }
 
 components::table::ColumnLook column_look(const HoldingsColumnSpec& spec) {
-  return {spec.flexible, spec.width, spec.right_aligned, spec.sortable, spec.measured && !spec.flexible};
+  const double width = spec.flexible && spec.least > 0 ? std::min(spec.least, spec.width) : spec.width;
+  return {spec.flexible, width, spec.right_aligned, spec.sortable, spec.measured && !spec.flexible};
 }
 
 double cell_want(const HoldingsColumnSpec& spec, const state::HoldingRow& row,

@@ -39,6 +39,9 @@ struct HoldingsColumnSpec {
   std::string title;
   double width = 100;
   bool flexible = false;  // at least `width`, sharing the free width
+  // A flexible column's width when the row is short of room: the name gives way (cut, its
+  // whole text on hover) so the figures keep to the window. 0: it keeps `width`.
+  double least = 0;
   bool right_aligned = false;
   bool bold = false;
   bool sortable = false;
@@ -48,6 +51,9 @@ struct HoldingsColumnSpec {
   bool measured = false;
   friend bool operator==(const HoldingsColumnSpec&, const HoldingsColumnSpec&) = default;
 };
+
+// How far the name gives way before the row overflows: a short name still reads whole.
+inline constexpr double kNameLeast = 120;
 
 // The column's look from its row in the column table.
 HoldingsColumnSpec holdings_column_spec(config::HoldingsColumn column);

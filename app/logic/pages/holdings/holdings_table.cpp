@@ -54,7 +54,8 @@ std::vector<HoldingsColumnSpec> holdings_table_columns(const core::config::Holdi
 
 double holdings_initial_width(const std::vector<HoldingsColumnSpec>& columns) {
   double width = 24;
-  for (const HoldingsColumnSpec& c : columns) width += c.width;
+  for (const HoldingsColumnSpec& c : columns)
+    width += c.flexible && c.least > 0 ? std::min(c.least, c.width) : c.width;
   return width;
 }
 

@@ -23,7 +23,7 @@ namespace vek::app::holdings {
 // One column per id of `holdings_column_order`: "weight" titled "Weight (Acct)" while weights
 // are taken by account (the first such column only), "sparkline" as wide as configured.
 std::vector<HoldingsColumnSpec> holdings_table_columns(const core::config::HoldingsConfig& holdings);
-// 24 plus every column's width.
+// 24 plus every column's width, a column that gives way at its least.
 double holdings_initial_width(const std::vector<HoldingsColumnSpec>& columns);
 // A row's cells are costly, so the table builds its first screen a few lines a frame.
 inline constexpr size_t kHoldingsLinesPerFrame = 4;

@@ -122,7 +122,8 @@ app::theme::StyleRecord source_body_style() {
 app::theme::StyleRecord source_badge_style(bool enabled) {
   const auto t = app::theme::current();
   StyleRecord s = app::theme::scaled_text(t.fonts.size_small, T::TextAccent);
-  if (!enabled) s.color = app::theme::disabled_color(*s.color);
+  // Small text: its faded colour keeps the margin its strokes need to read.
+  if (!enabled) s.color = app::theme::disabled_color(*s.color, app::theme::kSmallTextContrast);
   s.font_weight = t.fonts.weight_strong;
   s.flex_shrink = 0;
   return s;

@@ -18,6 +18,7 @@ ActivityBadge activity_badge(const state::TransactionRow& row) {
     case K::Dividend: return {"DIV", Token::EventDividend};
     case K::Interest: return {"INT", Token::ChartCategoryCash};
     case K::Fee: return {"FEE", Token::TextSecondary};
+    case K::Split: return {"SPLIT", Token::EventSplit};
     default: return {"CASH", Token::ChartCategoryCash};
   }
 }
@@ -41,31 +42,31 @@ void open_transactions_from_widget(const state::NavigationState& nav) {
   nav.current_view.set(state::View::Transactions);
 }
 
-namespace {
-constexpr double kBadgeTextContrast = 5.0;
-}  // namespace
-
 StyleRecord activity_badge_style(Token tone) {
   const core::theme::Theme t = theme::current();
   StyleRecord s = mono_text_style(8.5F, Token::TextInverse);
   s.font_weight = t.fonts.weight_strong;
   const core::theme::Color fill = theme::color(t, tone);
-  s.background = fill;
   // A theme's tones are picked as text colours, not as grounds, and 8.5 px text loses about a
-  // tenth of its contrast to anti-aliasing: the inverse text only while it keeps a margin over
-  // 4.5:1 on its own tone, else black or white, whichever stands out more.
-  const core::theme::Color opaque{fill.r, fill.g, fill.b, 255};
+  // sixth of its contrast to anti-aliasing: the inverse text while it keeps that margin on its
+  // own tone, else black or white, whichever stands out more; where even that falls short (a
+  // bright orange), the tone moves away from the text until it reads.
+  core::theme::Color opaque{fill.r, fill.g, fill.b, 255};
   const core::theme::Color inverse = theme::color(t, Token::TextInverse);
   const core::theme::Color black{0, 0, 0, 255}, white{255, 255, 255, 255};
   const core::theme::Color end =
       theme::contrast_ratio(black, opaque) >= theme::contrast_ratio(white, opaque) ? black : white;
   const double kept = theme::contrast_ratio(inverse, opaque);
-  s.color = kept >= kBadgeTextContrast || kept >= theme::contrast_ratio(end, opaque) ? inverse : end;
+  const core::theme::Color text =
+      kept >= theme::kSmallTextContrast || kept >= theme::contrast_ratio(end, opaque) ? inverse : end;
+  opaque = theme::ensure_contrast(opaque, text, theme::kSmallTextContrast);
+  s.background = core::theme::Color{opaque.r, opaque.g, opaque.b, fill.a};
+  s.color = text;
   s.padding.left = 4;
   s.padding.right = 4;
   s.height = theme::Length::px(15);
   // Every badge as wide as the widest, so the tickers after them line up.
-  s.min_width = theme::Length::px(30);
+  s.min_width = theme::Length::px(34);
   s.radius = 4;
   s.align_items = theme::AlignItems::Center;
   s.flex_shrink = 0;

@@ -12,7 +12,7 @@
 namespace vek::app::overview_grid {
 
 struct ActivityBadge {
-  std::string_view text;  // "BUY", "SELL", "DIV", "INT", "FEE", "CASH"
+  std::string_view text;  // "BUY", "SELL", "DIV", "INT", "FEE", "SPLIT", "CASH"
   Token tone;
   friend bool operator==(const ActivityBadge&, const ActivityBadge&) = default;
 };

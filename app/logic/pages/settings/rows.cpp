@@ -1,5 +1,6 @@
 #include "app/logic/pages/settings/rows.h"
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 
@@ -77,7 +78,12 @@ std::string value_source_tooltip_text(std::string_view default_text) {
 StyleRecord value_source_badge_style(theme::Color colour) {
   StyleRecord s;
   s.font_size = 10;
-  s.color = colour;
+  // 10 px text on the settings' page or a card: its colour aims high enough that its strokes
+  // read; the outline keeps the colour itself.
+  theme::Color text = colour;
+  for (const T ground : {T::BgPrimary, T::BgSurface})
+    text = theme::ensure_contrast(text, theme::color(ground), theme::kSmallTextContrast);
+  s.color = text;
   s.set_padding(6, 2);
   s.set_border(1, colour);
   s.radius = 3;

@@ -23,9 +23,9 @@ std::string member_count_text(const MemberSummary& s) {
   return text;
 }
 
-std::string card_change_text(const MemberSummary& s) {
-  if (s.rates_wait) return *s.rates_wait;
-  return s.day_change + "  " + s.day_change_pct;
+std::vector<ChipText> card_change_parts(const MemberSummary& s) {
+  if (s.rates_wait) return {{*s.rates_wait, ThemeToken::TextSecondary}};
+  return {{s.day_change, day_change_tone(s)}, {s.day_change_pct, day_change_pct_tone(s)}};
 }
 
 std::optional<ChipText> mover_chip(const MemberSummary& s) {
@@ -37,9 +37,8 @@ std::optional<ChipText> mover_chip(const MemberSummary& s) {
   else if (s.worst)
     pick = &*s.worst;
   if (!pick) return std::nullopt;
-  return ChipText{pick->ticker + " " + pick->day_change_pct, pick->day_change_percent.is_negative()
-                                                                 ? ThemeToken::TextNegative
-                                                                 : ThemeToken::TextPositive};
+  return ChipText{pick->ticker + " " + pick->day_change_pct,
+                  theme::figure_tone(pick->day_change_pct, !pick->day_change_percent.is_negative())};
 }
 
 std::string earnings_chip_text(const MemberEarnings& next) {
@@ -172,6 +171,13 @@ theme::StyleRecord tag_card_chip_row_style() {
   theme::StyleRecord s;
   s.row_gap = 6;
   s.column_gap = 6;
+  s.align_items = theme::AlignItems::Center;
+  return s;
+}
+
+theme::StyleRecord tag_card_change_row_style() {
+  theme::StyleRecord s;
+  s.column_gap = 8;
   s.align_items = theme::AlignItems::Center;
   return s;
 }

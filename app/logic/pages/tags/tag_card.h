@@ -20,18 +20,18 @@ namespace vek::app::tags {
 // a weight that is known; "1 member · 0 held".
 std::string member_count_text(const MemberSummary& summary);
 
-// The line under the card's value: the day change and its percent ("+$12.00  +0.40%"), or
-// why its figures wait for an exchange rate.
-std::string card_change_text(const MemberSummary& summary);
-
 struct ChipText {
   std::string text;
   core::theme::ThemeToken tone = core::theme::ThemeToken::TextSecondary;
   friend bool operator==(const ChipText&, const ChipText&) = default;
 };
 
-// The best or worst member, whichever moved more (the best on a tie), "TSLA -5.10%":
-// negative when its move is below zero, else positive. None without either.
+// The line under the card's value: the day change and its percent ("+$12.00", "+0.40%"),
+// each in the tone of what it reads, or why its figures wait for an exchange rate.
+std::vector<ChipText> card_change_parts(const MemberSummary& summary);
+
+// The best or worst member, whichever moved more (the best on a tie), "TSLA -5.10%", in the
+// tone of its percentage as written ("XAAI 0.00%" is neutral). None without either.
 std::optional<ChipText> mover_chip(const MemberSummary& summary);
 // "MSFT · today", "MSFT · in 12d".
 std::string earnings_chip_text(const MemberEarnings& next);
@@ -66,6 +66,8 @@ theme::StyleRecord tag_card_name_style();
 // Caption size, tertiary, cut with an ellipsis.
 theme::StyleRecord tag_card_subtitle_style();
 theme::StyleRecord tag_card_chip_row_style();
+// The day change beside its percent, 8 apart.
+theme::StyleRecord tag_card_change_row_style();
 // A caption in the given colour (the mover and median P/E chips).
 theme::StyleRecord tinted_caption_style(core::theme::ThemeToken tone);
 // An unpinned tag's place of the pin mark (`tag_card_icon_style`): 0 wide.

@@ -74,14 +74,18 @@ void workspace_export_job(const JobEnv& env, const core::WorkspaceId& id, const 
 }
 
 void workspace_import_job(const JobEnv& env, const std::filesystem::path& path) {
+  // A file that does not open as a workspace is said where the person asked for it.
   auto text = read_import_file(path);
   if (!text) {
     log::error(kLogTarget, "workspace import read failed: " + text.error().message);
+    env.toast(toast::ToastKind::Error, "Import failed", "Couldn't read the file: " + text.error().message);
     return;
   }
   auto imported = data::repo::import_workspace(*env.repo, *text, env.clock_ref());
   if (!imported) {
     log::error(kLogTarget, "workspace import failed: " + imported.error().fmt());
+    env.toast(toast::ToastKind::Error, "Import failed",
+              export_display_name(path) + " is no chart workspace: " + imported.error().fmt());
     return;
   }
   // The store must list and load what it took before the window is told; the window adds

@@ -184,12 +184,16 @@ theme::StyleRecord row_subtitle_style() {
 theme::StyleRecord tracking_badge_style(bool snapshot) {
   const core::theme::Theme t = theme::current();
   const core::theme::Color accent = theme::color(t, T::TextAccent);
-  StyleRecord s =
-      snapshot ? text_of(t, t.fonts.size_small, t.fonts.weight_strong, accent)
-               : text_of(t, t.fonts.size_small, t.fonts.weight_strong, theme::color(t, T::TextSecondary));
+  const core::theme::Color fill =
+      snapshot ? theme::laid_over(theme::fade(accent, 0.1), theme::color(t, T::BgSurface))
+               : theme::color(t, T::BgElevated);
+  // Small text on its tint: its colour keeps the margin its strokes need to read.
+  const core::theme::Color text = theme::ensure_contrast(
+      snapshot ? accent : theme::color(t, T::TextSecondary), fill, theme::kSmallTextContrast);
+  StyleRecord s = text_of(t, t.fonts.size_small, t.fonts.weight_strong, text);
   s.padding = theme::Edges{2, 7, 2, 7};
   s.radius = 4;
-  s.background = snapshot ? theme::fade(accent, 0.1) : theme::color(t, T::BgElevated);
+  s.background = snapshot ? theme::fade(accent, 0.1) : fill;
   return s;
 }
 
@@ -219,7 +223,9 @@ theme::StyleRecord tracking_cell_style() {
 }
 
 theme::StyleRecord update_actions_style() {
-  StyleRecord s = fixed_column(kActionsColumn);
+  StyleRecord s;
+  s.flex_shrink = 0;
+  s.max_width = Length::px(kActionsColumn);
   s.justify_content = theme::JustifyContent::End;
   return s;
 }

@@ -120,8 +120,9 @@ theme::StyleRecord row_action_button_style();
 // The boxes of the accent and tracking columns.
 theme::StyleRecord accent_cell_style();
 theme::StyleRecord tracking_cell_style();
-// The actions column of the rows (and the empty heading above it): 210 wide, never shrunk,
-// its buttons packed to the end.
+// The actions column of the rows (and the empty heading above it): as wide as the row's
+// buttons, at most 210, never shrunk, packed to the end; the last sync takes the rest, so a
+// row with one button cuts no date it has room for.
 theme::StyleRecord update_actions_style();
 // The same with the row's 8 px gap between buttons, centred.
 theme::StyleRecord row_actions_style();

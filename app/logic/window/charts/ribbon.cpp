@@ -16,6 +16,11 @@ using events_store::EventMarkerKind;
 
 constexpr double kGroupDistance = 14;
 constexpr double kHoverDistance = 8;
+// How far a marker's centre keeps from either end: a hovered one's radius and its ring, so an
+// event on the window's first or last day shows whole.
+constexpr double kMarkerInset = 10;
+// A compact tick's half width, held inside the same way.
+constexpr double kTickHalf = 3;
 constexpr double kCompactHit = 5;
 constexpr double kUpcomingReach = 604800;  // a window ending up to a week ago still shows what is next
 
@@ -198,8 +203,11 @@ std::vector<Group> group_events(const RibbonData& data, const std::vector<size_t
     groups.back().members.push_back(i);
     sums.back() += x;
   }
-  for (size_t g = 0; g < groups.size(); ++g)
-    groups[g].centre = sums[g] / static_cast<double>(groups[g].members.size());
+  const double last = width - kMarkerInset;
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const double mean = sums[g] / static_cast<double>(groups[g].members.size());
+    groups[g].centre = last > kMarkerInset ? std::clamp(mean, kMarkerInset, last) : mean;
+  }
   return groups;
 }
 
@@ -316,9 +324,11 @@ charts::Scene paint(const Ribbon& ribbon, const charts::ChartLook& look, const c
     for (const EventMarker& e : data->events) {
       const double ts = static_cast<double>(e.ts);
       if (ts < data->start || ts > data->end) continue;
-      const double x = x_of(*data, W, ts, false);
-      scene.push_back(FillRoundedRect{
-          {x - 3, H / 2 - h / 2, x + 3, H / 2 + h / 2}, {}, token_color(look, kind_token(e.kind)), 1.0});
+      const double x = std::clamp(x_of(*data, W, ts, false), kTickHalf, W - kTickHalf);
+      scene.push_back(FillRoundedRect{{x - kTickHalf, H / 2 - h / 2, x + kTickHalf, H / 2 + h / 2},
+                                      {},
+                                      token_color(look, kind_token(e.kind)),
+                                      1.0});
     }
     return scene;
   }

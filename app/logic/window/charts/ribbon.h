@@ -56,7 +56,8 @@ struct Split {
 Split split_events(const std::vector<events_store::EventMarker>& events, double start, double end,
                    double now);
 
-// Events within 14 px of a group's first one join it; the centre is their mean position.
+// Events within 14 px of a group's first one join it; the centre is their mean position,
+// held 10 px inside either end so the marker shows whole.
 struct Group {
   std::vector<size_t> members;  // indexes into the events
   double anchor = 0;

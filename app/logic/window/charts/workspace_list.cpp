@@ -140,6 +140,18 @@ core::ChartWorkspace create_workspace(state::Signal<core::config::LayeredConfig>
   return ws;
 }
 
+void open_stored_workspace(core::ChartWorkspace ws, state::Signal<WorkspaceList> list,
+                           state::Signal<std::optional<core::WorkspaceId>> current,
+                           state::Signal<WorkspaceMap> loaded, core::Instant now) {
+  const core::WorkspaceId id = ws.id;
+  list.update([&](WorkspaceList& rows) {
+    const bool listed = std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.id == id; });
+    if (!listed) rows.push_back({id, ws.name, std::chrono::floor<std::chrono::seconds>(now)});
+  });
+  loaded.update([&](WorkspaceMap& map) { map.insert_or_assign(id, std::move(ws)); });
+  current.set(id);
+}
+
 std::string slugify_name(std::string_view name, std::string_view workspace_id) {
   std::string out;
   bool dash = false;

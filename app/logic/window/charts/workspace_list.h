@@ -52,6 +52,12 @@ core::ChartWorkspace create_workspace(state::Signal<core::config::LayeredConfig>
                                       const state::Launcher<void(const core::ChartWorkspace&)>& save,
                                       core::Instant now);
 
+// A workspace the store took in (an imported copy) opened as the current tab: listed last
+// unless listed already, loaded, made current.
+void open_stored_workspace(core::ChartWorkspace ws, state::Signal<WorkspaceList> list,
+                           state::Signal<std::optional<core::WorkspaceId>> current,
+                           state::Signal<WorkspaceMap> loaded, core::Instant now);
+
 // Trimmed; a blank name, an unknown id or the same name change nothing. Clears
 // `auto_named`, refreshes the list entry and hands a copy to `save`.
 void rename_workspace(const core::WorkspaceId& id, std::string_view name, state::Signal<WorkspaceList> list,

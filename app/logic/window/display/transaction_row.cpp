@@ -89,11 +89,13 @@ state::TransactionRow build_transaction_row(const core::Transaction& t, const Ac
       core::performance::base_amounts(t, found != securities.end() ? found->second : nullptr, bars, fx, base);
   const bool moves_shares = amounts.moves_shares;
   row.moves_shares = moves_shares;
-  row.direction = moves_shares ? 0 : direction(t);
+  const std::string magnitude = core::Money{t.amount.amount.abs(), t.amount.currency}.fmt();
+  // An amount that reads zero moves no cash either way: no sign, no gain or loss colour.
+  row.direction = moves_shares || core::money_fmt::reads_zero(magnitude) ? 0 : direction(t);
   const std::string sign = row.direction > 0 ? "+" : row.direction < 0 ? "-" : "";
   row.amount_text = moves_shares || (t.kind == core::TransactionKind::Split && t.amount.amount.is_zero())
                         ? none
-                        : sign + core::Money{t.amount.amount.abs(), t.amount.currency}.fmt();
+                        : sign + magnitude;
   row.source = t.source;
   row.subtype = t.subtype;
   if (t.memo) row.memo = std::string(core::unicode::trim(*t.memo));

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/logic/kit/theme/colors.h"
 #include "core/fx_rates.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
@@ -239,6 +240,11 @@ core::theme::ThemeToken day_change_tone(const MemberSummary& summary) {
   using core::theme::ThemeToken;
   if (summary.day_flat) return ThemeToken::TextSecondary;
   return summary.day_up ? ThemeToken::TextPositive : ThemeToken::TextNegative;
+}
+
+core::theme::ThemeToken day_change_pct_tone(const MemberSummary& summary) {
+  if (summary.rates_wait || !summary.day_change_percent) return core::theme::ThemeToken::TextSecondary;
+  return theme::figure_tone(summary.day_change_pct, !summary.day_change_percent->is_negative());
 }
 
 std::vector<MemberEarnings> upcoming_earnings(const std::vector<MemberRow>& rows,

@@ -122,6 +122,8 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
 
 // The colour of the summary's day change: neutral when flat, else gain or loss.
 core::theme::ThemeToken day_change_tone(const MemberSummary& summary);
+// The colour of its percentage by what it reads: "0.00%" beside "+$0.05" is neutral.
+core::theme::ThemeToken day_change_pct_tone(const MemberSummary& summary);
 
 // Members whose next earnings fall today or later (and within 45 days when asked), one per
 // ticker in any case, earliest first, then by ticker.

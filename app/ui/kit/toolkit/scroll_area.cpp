@@ -1,10 +1,12 @@
 #include "app/ui/kit/toolkit/scroll_area.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "app/logic/kit/theme/surface_styles.h"
@@ -125,6 +127,34 @@ class SidewaysScrollArea final : public QScrollArea {
   int reserved_ = -1;
 };
 
+// A wheel turned with Shift held scrolls sideways where the area can: a mouse without a
+// sideways wheel still reaches the columns past the edge. Elsewhere Shift keeps its meaning.
+class SidewaysWheel final : public QObject {
+ public:
+  explicit SidewaysWheel(QAbstractScrollArea* area) : QObject(area), area_(area) {
+    area->viewport()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Wheel) return QObject::eventFilter(watched, event);
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    QScrollBar* bar = area_->horizontalScrollBar();
+    if (!(wheel->modifiers() & Qt::ShiftModifier) || wheel->angleDelta().x() != 0 ||
+        bar->maximum() <= bar->minimum())
+      return QObject::eventFilter(watched, event);
+    QWheelEvent sideways(wheel->position(), wheel->globalPosition(), QPoint(wheel->pixelDelta().y(), 0),
+                         QPoint(wheel->angleDelta().y(), 0), wheel->buttons(),
+                         wheel->modifiers() & ~Qt::ShiftModifier, wheel->phase(), wheel->inverted(),
+                         wheel->source());
+    QCoreApplication::sendEvent(bar, &sideways);
+    return true;
+  }
+
+ private:
+  QAbstractScrollArea* area_;
+};
+
 QScrollArea* transparent(QScrollArea* area, QWidget* content) {
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
@@ -172,6 +202,7 @@ QScrollArea* sideways_scroll_area(QWidget* content) {
 }
 
 void theme_scroll_bars(QAbstractScrollArea* area) {
+  new SidewaysWheel(area);
   QPointer<QAbstractScrollArea> guard(area);
   scope_of(area).run([&] {
     reactive::create_effect([guard] {

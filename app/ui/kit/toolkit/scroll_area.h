@@ -34,7 +34,8 @@ QScrollArea* page_scroll_area(QWidget* content);
 // area, its bar: a row of figures wider than its card scrolls sideways instead of being cut.
 QScrollArea* sideways_scroll_area(QWidget* content);
 
-// The area's bars follow the root style record's scroll bars while the area lives.
+// The area's bars follow the root style record's scroll bars while the area lives, and a
+// wheel turned with Shift held scrolls it sideways while it can.
 void theme_scroll_bars(QAbstractScrollArea* area);
 
 }  // namespace vek::app::ui::toolkit

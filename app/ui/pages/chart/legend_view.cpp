@@ -317,20 +317,23 @@ QWidget* symbol_change_row(const LegendContext& ctx, const app::chart_pane::Lege
   box->add(toolkit::box(toolkit::Axis::Row, [c = row.color] { return cp::legend_swatch_style(c); }));
   box->add(text(row.label, cp::legend_label_style));
 
-  // The value follows the crosshair; without one it is the row's last.
+  // The value follows the crosshair, a dash on a day without one; without a crosshair it is
+  // the row's last.
   auto* value = text(texts.value, [has = !texts.value.empty(), dim = texts.dimmed] {
     return cp::legend_value_style(has, dim);
   });
   if (row.has_data && !hidden)
-    toolkit::bind_text(value, [values = v.crosshair_values, row, fallback = texts.value] {
-      return values.with([&](const std::map<std::string, double>& map) {
-        const auto it = map.find(row.label);
-        if (it == map.end()) return fallback;
-        cp::LegendRow at = row;
-        at.last = it->second;
-        return cp::legend_row_texts(at, false).value;
-      });
-    });
+    toolkit::bind_text(
+        value, [values = v.crosshair_values, following = v.readout_span, row, fallback = texts.value] {
+          const bool hovering = following.get().has_value();
+          return values.with([&](const std::map<std::string, double>& map) {
+            const auto it = map.find(row.label);
+            if (it == map.end()) return hovering ? cp::readout_value_text(std::nullopt) : fallback;
+            cp::LegendRow at = row;
+            at.last = it->second;
+            return cp::legend_row_texts(at, false).value;
+          });
+        });
   box->add(value);
 
   const bool exempt = !row.has_data;

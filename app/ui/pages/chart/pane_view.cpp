@@ -442,38 +442,49 @@ QWidget* sub_pane_entry(const cp::PaneModel& v, size_t k) {
     s.flex_shrink = 0;
     return s;
   });
-  const auto span = v.crosshair_span;
-  const auto active = v.crosshair_active;
   // The panel's own pointer, in its plot's pixels and scale.
   Hover own;
   entry->scope().run([&] {
     own.x = reactive::create_signal(std::optional<double>());
     own.scale = reactive::create_signal(std::optional<app::charts::ChartScale>());
+    // The pointer here is the pane's: the prices, their readouts and the other sub-panes
+    // follow its time. Only the panel that set it clears it, whatever order the pointer's
+    // leave and enter come in.
+    reactive::create_effect([own, under = v.sub_hover, mine = std::make_shared<bool>(false)] {
+      const auto x = own.x.get();
+      const auto scale = own.scale.get();
+      if (x && scale) {
+        *mine = true;
+        const std::optional<double> t = app::charts::t_of(*scale, *x);
+        if (under.get_untracked() != t) under.set(t);
+      } else if (std::exchange(*mine, false) && under.get_untracked()) {
+        under.set(std::nullopt);
+      }
+    });
   });
-  // Under the pointer, here or over the prices, each line reads the hovered bar's value, as
-  // the price legend and the tooltip do. The figures follow the pointer; the row is built
-  // again only when its lines change.
+  // Under the pointer, here, over the prices or another sub-pane, each line reads the value
+  // of the day the price's tooltip names, or none that day: one hover, one day. The figures
+  // follow the pointer; the row is built again only when its lines change.
   const auto slot = v.body.sub_panes[k];
   const auto texts = entry->scope().run([&] {
-    return reactive::create_memo<std::vector<std::string>>([slot, span, active, own] {
-      std::vector<cp::SubPaneLabel> labels = slot.labels.get();
-      std::optional<std::pair<double, double>> at;
-      if (const auto x = own.x.get(); x && own.scale.get()) {
-        const double t = app::charts::t_of(*own.scale.get_untracked(), *x);
-        at = std::pair{t, t};
-      } else if (active.get()) {
-        at = span.get();
-      }
-      if (at)
-        slot.spec.with_untracked([&](const app::charts::ChartSpec& s) {
-          const std::map<std::string, double> values = cp::values_at_span(s, *at);
-          for (size_t i = 0; i < labels.size() && i < s.series.size(); ++i)
-            if (auto it = values.find(s.series[i].key); it != values.end()) labels[i].last = it->second;
+    return reactive::create_memo<std::vector<std::string>>(
+        [slot, span = v.readout_span, bar = v.readout_bar] {
+          std::vector<cp::SubPaneLabel> labels = slot.labels.get();
+          const auto at = span.get();
+          const auto day = bar.get();
+          if (at)
+            slot.spec.with_untracked([&](const app::charts::ChartSpec& s) {
+              const std::map<std::string, double> values =
+                  day ? cp::values_on_bar(s, *day) : cp::values_at_span(s, *at);
+              for (size_t i = 0; i < labels.size() && i < s.series.size(); ++i) {
+                const auto it = values.find(s.series[i].key);
+                labels[i].last = it != values.end() ? std::optional<double>(it->second) : std::nullopt;
+              }
+            });
+          // The spec is published with its labels; its kind says how the figures read.
+          return cp::sub_pane_label_texts(
+              labels, slot.spec.with_untracked([](const app::charts::ChartSpec& s) { return s.value_kind; }));
         });
-      // The spec is published with its labels; its kind says how the figures read.
-      return cp::sub_pane_label_texts(
-          labels, slot.spec.with_untracked([](const app::charts::ChartSpec& s) { return s.value_kind; }));
-    });
   });
   toolkit::dyn_child(labels, [slot, texts]() -> QWidget* {
     // A narrow panel wraps its lines' figures rather than cutting them.

@@ -254,6 +254,7 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
       col.title = spec.title;
       col.width = spec.width;
       col.flex = spec.flexible;
+      col.least = spec.least;
       col.align_right = spec.right_aligned;
       col.sortable = spec.sortable;
       col.desc_first = spec.descending_first;

@@ -197,14 +197,24 @@ toolkit::View* card_body(const core::TagId& id, CardData data,
   toolkit::bind_text(value, [data] { return visibility::mask_amount(data.get()->summary.market_value); });
   value->setObjectName(QStringLiteral("tag-card-value"));
   body->add(value);
-  auto* change = toolkit::label("", [data] {
-    return app::tags::coloured_small_text_style(
-        app::theme::color(app::tags::day_change_tone(data.get()->summary)));
-  });
-  toolkit::bind_text(change, [data] {
-    return visibility::redact_amounts(app::tags::card_change_text(data.get()->summary));
-  });
+  // The amount and its percent apart: each takes the tone of what it reads.
+  auto* change = toolkit::box(toolkit::Axis::Row, app::tags::tag_card_change_row_style);
   change->setObjectName(QStringLiteral("tag-card-change"));
+  for (size_t i = 0; i < 2; ++i) {
+    auto part = [data, i] {
+      std::vector<app::tags::ChipText> parts = app::tags::card_change_parts(data.get()->summary);
+      return i < parts.size() ? parts[i] : app::tags::ChipText{};
+    };
+    // A masked amount takes the neutral tone; the percent shows and keeps its own.
+    auto* label = toolkit::label("", [part, i] {
+      const core::theme::ThemeToken tone = part().tone;
+      return app::tags::coloured_small_text_style(
+          app::theme::color(i == 0 ? visibility::masked_tone(tone) : tone));
+    });
+    toolkit::bind_text(label, [part] { return visibility::redact_amounts(part().text); });
+    change->add(label);
+  }
+  change->add(toolkit::grow_spacer());  // the two figures side by side, as one line
   body->add(change);
   body->add(toolkit::grow_spacer());
   body->add(rebuilt_part<ChipsLook>([data] { return chips_look(*data.get()); }, chip_row));

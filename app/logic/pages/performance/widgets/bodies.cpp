@@ -57,6 +57,12 @@ StyleRecord fixed_width(StyleRecord s, double width) {
   return s;
 }
 
+// A side's figure in its side's colour, neutral when it reads zero ("$0.00" deposited).
+Tile toned_tile(std::string label, std::string text, bool gain) {
+  const ThemeToken tone = theme::figure_tone(text, gain);
+  return {std::move(label), std::move(text), tone};
+}
+
 Tile net_tile(const core::Decimal& net, core::Currency currency, bool hidden) {
   std::string text = money_text(net, true, hidden, currency);
   const ThemeToken tone = theme::figure_tone(text, net.signum() >= 0);
@@ -81,9 +87,11 @@ using theme::StyleRecord;
 
 std::string money_text(const core::Decimal& amount, bool signed_text, bool masked, core::Currency currency) {
   std::string text = core::Money{amount.abs(), currency}.fmt();
-  // By the sign of the value: a negated zero has none.
-  if (signed_text && amount.signum() > 0) text = "+" + text;
-  if (signed_text && amount.signum() < 0) text = "-" + text;
+  // By the sign of the value as written: one that reads zero has none.
+  if (signed_text && !core::money_fmt::reads_zero(text)) {
+    if (amount.signum() > 0) text = "+" + text;
+    if (amount.signum() < 0) text = "-" + text;
+  }
   return masked ? visibility::mask_amount(text) : text;
 }
 
@@ -163,16 +171,16 @@ std::string since_text(const std::optional<double>& since) {
 std::vector<Tile> flows_tiles(const FlowsData& data) {
   const core::perf_widgets::FlowTotals t = core::perf_widgets::flow_totals(data.months);
   const bool hidden = data.amounts_hidden;
-  return {{"Deposits", money_text(t.inflow, true, hidden, data.currency), ThemeToken::TextPositive},
-          {"Withdrawals", money_text(-t.outflow, true, hidden, data.currency), ThemeToken::TextNegative},
+  return {toned_tile("Deposits", money_text(t.inflow, true, hidden, data.currency), true),
+          toned_tile("Withdrawals", money_text(-t.outflow, true, hidden, data.currency), false),
           net_tile(t.net, data.currency, hidden)};
 }
 
 std::vector<Tile> trades_tiles(const FlowsData& data) {
   const core::perf_widgets::FlowTotals t = core::perf_widgets::flow_totals(data.months);
   const bool hidden = data.amounts_hidden;
-  return {{"Bought", money_text(t.inflow, false, hidden, data.currency), ThemeToken::TextPositive},
-          {"Sold", money_text(t.outflow, false, hidden, data.currency), ThemeToken::TextNegative},
+  return {toned_tile("Bought", money_text(t.inflow, false, hidden, data.currency), true),
+          toned_tile("Sold", money_text(t.outflow, false, hidden, data.currency), false),
           net_tile(t.net, data.currency, hidden)};
 }
 
@@ -185,10 +193,9 @@ std::vector<Tile> movers_tiles(const MoversData& data) {
 
 std::vector<Tile> dividends_tiles(const DividendsData& data) {
   const bool hidden = data.amounts_hidden;
-  return {
-      {"This window", money_text(data.window_total, false, hidden, data.currency), ThemeToken::TextPositive},
-      {"Trailing 12M", money_text(data.trailing_12m_total, false, hidden, data.currency),
-       ThemeToken::TextPrimary, true}};
+  return {toned_tile("This window", money_text(data.window_total, false, hidden, data.currency), true),
+          {"Trailing 12M", money_text(data.trailing_12m_total, false, hidden, data.currency),
+           ThemeToken::TextPrimary, true}};
 }
 
 charts::ColumnChart flows_chart(const FlowsData& data) {

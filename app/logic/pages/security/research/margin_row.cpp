@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/logic/kit/charts/chart_dates.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::security::research {
 
@@ -17,8 +18,12 @@ std::string printf_text(const char* format, double value) {
   return buffer;
 }
 
-std::string one_decimal_pct(double value) { return printf_text("%.1f%%", value); }
-std::string signed_points(double value) { return printf_text("%+.1f pts", value); }
+// A margin that rounds to zero reads "0.0%", never "-0.0%".
+std::string one_decimal_pct(double value) {
+  std::string text = printf_text("%.1f%%", value);
+  if (text.starts_with('-') && core::money_fmt::reads_zero(text)) text.erase(0, 1);
+  return text;
+}
 }  // namespace
 
 core::theme::Color scaled_alpha(core::theme::Color colour, float factor) {
@@ -49,10 +54,12 @@ MarginRow margin_row(std::string_view label, std::span<const core::growth::Dated
     row.tooltip = name + ": " + one_decimal_pct(last) + ", one period in the selected range";
     return row;
   }
+  const core::money_fmt::SignedPercent shown = core::money_fmt::signed_change(last - first, 1, " pts");
   row.change = last - first;
-  row.change_text = signed_points(*row.change);
-  row.tooltip = name + ": " + one_decimal_pct(first) + " → " + one_decimal_pct(last) + " (" +
-                printf_text("%+.1f", *row.change) + " pts) over the selected range";
+  row.change_sign = shown.sign;
+  row.change_text = shown.text;
+  row.tooltip = name + ": " + one_decimal_pct(first) + " → " + one_decimal_pct(last) + " (" + shown.text +
+                ") over the selected range";
   return row;
 }
 

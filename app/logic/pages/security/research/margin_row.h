@@ -16,8 +16,9 @@ namespace vek::app::security::research {
 struct MarginRow {
   components::AreaSparklineData sparkline;  // x: the period end's 00:00 UTC, y: the margin in %
   std::string value_text;                   // "{:.1}%" of the last value, empty without points
-  std::string change_text;                  // "{:+.1} pts", empty below two points
+  std::string change_text;                  // "+1.2 pts", "0.0 pts"; empty below two points
   std::optional<double> change;             // last minus first, two points and up
+  int change_sign = 0;                      // of the change as written: its tone goes by it
   std::string tooltip;
 };
 

@@ -80,21 +80,33 @@ std::vector<ExposureShare> exposure_shares(const std::vector<MemberRow>& rows) {
 }
 
 std::vector<SummaryFigure> summary_figures(const MemberSummary& summary) {
-  const std::string day =
-      summary.rates_wait ? std::string(kNoFigure)
-                         : visibility::redact_amounts(summary.day_change) + "  " + summary.day_change_pct;
+  const auto figure = [](std::string label, std::string value, ThemeToken tone) {
+    SummaryFigure f;
+    f.label = std::move(label);
+    f.value = std::move(value);
+    f.tone = tone;
+    return f;
+  };
+  SummaryFigure day = figure("Day change", std::string(kNoFigure), ThemeToken::TextSecondary);
+  if (!summary.rates_wait) {
+    // Masked, the change takes the neutral colour, as every masked figure does; its percent
+    // shows, toned by what it reads.
+    day.value = visibility::redact_amounts(summary.day_change);
+    day.tone = visibility::masked_tone(day_change_tone(summary));
+    day.detail = summary.day_change_pct;
+    day.detail_tone = day_change_pct_tone(summary);
+  }
   return {
-      {"Members", std::to_string(summary.member_count), ThemeToken::TextPrimary},
-      {"Held",
-       std::to_string(summary.held_count) + " held \u00b7 " + std::to_string(summary.unheld_count) +
-           " watching",
-       ThemeToken::TextSecondary},
-      {"Market value", visibility::mask_amount(summary.market_value), ThemeToken::TextPrimary},
-      // Masked, the change takes the neutral colour, as every masked figure does.
-      {"Day change", day, visibility::masked_tone(day_change_tone(summary))},
-      {"Weight", summary.weight, ThemeToken::TextSecondary},
-      {"Best today", move_text(summary.best), ThemeToken::TextPrimary},
-      {"Worst today", move_text(summary.worst), ThemeToken::TextPrimary},
+      figure("Members", std::to_string(summary.member_count), ThemeToken::TextPrimary),
+      figure("Held",
+             std::to_string(summary.held_count) + " held \u00b7 " + std::to_string(summary.unheld_count) +
+                 " watching",
+             ThemeToken::TextSecondary),
+      figure("Market value", visibility::mask_amount(summary.market_value), ThemeToken::TextPrimary),
+      day,
+      figure("Weight", summary.weight, ThemeToken::TextSecondary),
+      figure("Best today", move_text(summary.best), ThemeToken::TextPrimary),
+      figure("Worst today", move_text(summary.worst), ThemeToken::TextPrimary),
   };
 }
 

@@ -56,6 +56,9 @@ struct SummaryFigure {
   std::string label;
   std::string value;
   core::theme::ThemeToken tone = core::theme::ThemeToken::TextPrimary;
+  // A second figure beside the value in its own tone (the day change's percent); empty: none.
+  std::string detail;
+  core::theme::ThemeToken detail_tone = core::theme::ThemeToken::TextSecondary;
   friend bool operator==(const SummaryFigure&, const SummaryFigure&) = default;
 };
 // "Members", "Held", "Market value", "Day change", "Weight", "Best today", "Worst today";

@@ -103,6 +103,13 @@ theme::StyleRecord summary_stat_style() {
   return s;
 }
 
+theme::StyleRecord summary_figure_row_style() {
+  StyleRecord s;
+  s.column_gap = 8;
+  s.align_items = theme::AlignItems::Center;
+  return s;
+}
+
 theme::StyleRecord empty_card_style() {
   StyleRecord s = bordered_surface(8);
   s.width = Length::percent(100);

@@ -30,6 +30,8 @@ theme::StyleRecord detail_toolbar_style();
 theme::StyleRecord summary_strip_style();
 // One figure: grows with its siblings, 3 px between caption and value.
 theme::StyleRecord summary_stat_style();
+// A figure beside its second one, 8 apart.
+theme::StyleRecord summary_figure_row_style();
 // The no-member card and its column (14 px gaps, centred).
 theme::StyleRecord empty_card_style();
 theme::StyleRecord add_security_column_style();

@@ -11,6 +11,7 @@
 #include "core/cost_basis.h"
 #include "core/fx_rates.h"
 #include "core/money.h"
+#include "core/money_fmt.h"
 #include "core/num_fmt.h"
 #include "core/unicode.h"
 #include "log/log.h"
@@ -21,9 +22,9 @@ namespace {
 
 constexpr std::string_view kLogTarget = "vek";
 
-// "+$1.00" or "-$1.00": the sign, then the absolute amount.
+// "+$1.00" or "-$1.00": the sign, then the absolute amount; "$0.00" bare.
 std::string signed_abs_text(const core::Decimal& amount, core::Currency base) {
-  return (amount.is_negative() ? "-" : "+") + core::Money{amount.abs(), base}.fmt();
+  return core::money_fmt::format_signed(amount, base);
 }
 
 using GroupKey = std::pair<std::string, std::string>;  // account id, security id

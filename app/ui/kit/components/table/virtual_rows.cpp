@@ -21,6 +21,8 @@ namespace vek::app::ui::components::table {
 namespace {
 int row_px(double v) { return static_cast<int>(std::lround(v)); }
 
+constexpr int kSidewaysStep = 24;
+
 // The most lines the body asks room for.
 constexpr double kNaturalLines = 24;
 
@@ -77,6 +79,8 @@ VirtualRows::VirtualRows(double line_height, Listeners listeners, QWidget* paren
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   verticalScrollBar()->setSingleStep(std::max(1, row_px(line_height)));
+  // A wheel notch moves three steps: about a narrow column.
+  horizontalScrollBar()->setSingleStep(kSidewaysStep);
   viewport()->setAutoFillBackground(false);
   setAutoFillBackground(false);
   toolkit::theme_scroll_bars(this);

@@ -78,9 +78,11 @@ View* margin_history_row(std::string_view label, std::span<const core::growth::D
   value_cell->add(ui::toolkit::label(model.value_text, app::security::research::margin_value_style));
   row->add(value_cell);
   View* change_cell = ui::toolkit::box(Axis::Row, app::security::margins::trend_change_cell_style);
-  change_cell->add(ui::toolkit::label(model.change_text, [change = model.change] {
-    return app::security::research::margin_change_style(change);
-  }));
+  // Toned by the change as written: one that reads "0.0 pts" is neither up nor down.
+  const std::optional<double> shown =
+      model.change ? std::optional<double>(model.change_sign) : std::optional<double>();
+  change_cell->add(ui::toolkit::label(
+      model.change_text, [shown] { return app::security::research::margin_change_style(shown); }));
   row->add(change_cell);
   new ui::toolkit::TooltipController(
       row, [text = model.tooltip] { return ui::components::tooltip_text(ui::toolkit::text_of(text)); },

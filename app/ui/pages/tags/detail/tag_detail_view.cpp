@@ -95,7 +95,7 @@ View* detail_toolbar(const state::AppState& s, const app::tags::DetailData& data
 View* summary_strip(const std::vector<app::tags::SummaryFigure>& figures) {
   auto* strip = toolkit::box(Axis::Flow, app::tags::summary_strip_style);
   strip->setObjectName(QStringLiteral("tag-summary"));
-  for (const app::tags::SummaryFigure& f : figures) strip->add(stat_tile(f.label, f.value, f.tone));
+  for (const app::tags::SummaryFigure& f : figures) strip->add(stat_tile(f));
   return strip;
 }
 
@@ -294,11 +294,21 @@ std::optional<HeaderInput> header_input(const state::AppState& s, const std::opt
 }
 }  // namespace
 
-ui::toolkit::View* stat_tile(const std::string& label, const std::string& value,
-                             core::theme::ThemeToken tone) {
+ui::toolkit::View* stat_tile(const app::tags::SummaryFigure& figure) {
   auto* tile = toolkit::box(Axis::Column, app::tags::summary_stat_style);
-  tile->add(toolkit::label(label, app::theme::caption_secondary_style));
-  tile->add(toolkit::label(value, [tone] { return app::theme::body_strong_style(app::theme::color(tone)); }));
+  tile->add(toolkit::label(figure.label, app::theme::caption_secondary_style));
+  const auto figure_label = [](const std::string& text, core::theme::ThemeToken tone) {
+    return toolkit::label(text, [tone] { return app::theme::body_strong_style(app::theme::color(tone)); });
+  };
+  if (figure.detail.empty()) {
+    tile->add(figure_label(figure.value, figure.tone));
+    return tile;
+  }
+  auto* row = toolkit::box(Axis::Row, app::tags::summary_figure_row_style);
+  row->add(figure_label(figure.value, figure.tone));
+  row->add(figure_label(figure.detail, figure.detail_tone));
+  row->add(toolkit::grow_spacer());
+  tile->add(row);
   return tile;
 }
 

@@ -29,9 +29,9 @@ QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<app::animati
 // The tag's dot, name, member count, "Pin" or "Unpin" and "Delete", over its description.
 ui::toolkit::View* tag_header_row(const state::AppState& s, const core::Tag& tag, uint64_t member_count);
 
-// A caption over a value in `tone`, growing with its siblings.
-ui::toolkit::View* stat_tile(const std::string& label, const std::string& value,
-                             core::theme::ThemeToken tone);
+// A caption over a value in its tone (and its second figure in that one's), growing with
+// its siblings.
+ui::toolkit::View* stat_tile(const app::tags::SummaryFigure& figure);
 // The members' shares of the held value as one bar with its legend; empty without shares.
 ui::toolkit::View* exposure_bar(const std::vector<app::tags::ExposureShare>& shares);
 // One tile per held member; a click marks that security as the one at hand.
