@@ -1,6 +1,8 @@
 #include "core/cost_basis.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -70,18 +72,20 @@ class DatedLots {
   lots::LotRunner own_, dated_;
 };
 
-LedgerBasis walk(std::span<const Transaction> transactions, const FxRates& fx, Currency base,
-                 bool with_costs) {
-  LedgerBasis out;
-  History& history = out.history;
+}  // namespace
+}  // namespace cost_basis_detail
+
+PositionChanges position_changes(std::span<const Transaction> transactions, const FxRates& fx,
+                                 Currency base) {
+  using cost_basis_detail::DatedLots;
+  PositionChanges out;
   const std::vector<const Transaction*> order = lots::transaction_order(transactions);
   // Each account's position keeps its own lots, its cost in its own currency; a position in
   // another currency keeps the same lots a second time with each cost at its trade date's
   // rate, so a later rate never moves what was paid. One without any rate is left out.
   struct Position {
     DatedLots lots;
-    Decimal cost, held;   // as last counted, the cost in the base
-    bool beyond = false;  // its sums left the decimal range: it takes no further part
+    uint32_t index = 0;  // into out.positions
   };
   std::unordered_map<PositionKey, std::vector<const Transaction*>, PositionKeyHash> rows;
   for (const Transaction* t : order)
@@ -91,59 +95,100 @@ LedgerBasis walk(std::span<const Transaction> transactions, const FxRates& fx, C
     const std::optional<Currency> currency = lots::cost_currency(own);
     const bool foreign = currency && *currency != base;
     if (foreign && !fx.cross_rate(*currency, base)) continue;
-    positions.emplace(key,
-                      Position{DatedLots(currency.value_or(base), foreign, LotMethod::Fifo, {}), {}, {}});
+    WalkedPosition walked;
+    walked.account_id = own.front()->account_id;
+    walked.security_id = own.front()->security_id;
+    walked.currency = currency.value_or(base);
+    const auto index = static_cast<uint32_t>(out.positions.size());
+    out.positions.push_back(std::move(walked));
+    positions.emplace(key, Position{DatedLots(currency.value_or(base), foreign, LotMethod::Fifo, {}), index});
   }
-  std::unordered_map<SecurityId, PositionBasis> running;
-  size_t left_out = 0;
-  const Transaction* first_left_out = nullptr;
   for (const Transaction* t : order) {
     auto found = positions.find(position_key(t->account_id, t->security_id));
     if (found == positions.end()) continue;
     Position& p = found->second;
+    WalkedPosition& walked = out.positions[p.index];
+    const auto row = static_cast<uint32_t>(t - transactions.data());
     try {
-      if (p.beyond) throw checked::Overflow{};
+      if (walked.beyond) throw checked::Overflow{};
       const DatedLots::Applied applied = p.lots.apply(*t, fx, base);
-      if (applied == DatedLots::Applied::Diverged) p.beyond = true;
+      if (applied == DatedLots::Applied::Diverged) walked.beyond = true;
       if (applied != DatedLots::Applied::Yes) throw checked::Overflow{};
       const std::optional<Decimal> dated_cost = p.lots.in_base().open_cost();
       const std::optional<Decimal> held = p.lots.own().held();
       if (!dated_cost || !held) {
-        p.beyond = true;
+        walked.beyond = true;
         throw checked::Overflow{};
       }
-      const Decimal cost = *dated_cost;
-      if (cost == p.cost && *held == p.held) continue;
-      PositionBasis& s = running[t->security_id];
-      const PositionBasis next{checked::add(checked::sub(s.cost_basis, p.cost), cost),
-                               checked::add(checked::sub(s.quantity, p.held), *held)};
-      s = next;
-      p.cost = cost;
-      p.held = *held;
-      history[t->security_id].push_back({t->trade_date, s.cost_basis, s.quantity});
+      out.changes.push_back({*dated_cost, *held, t->security_id, t->trade_date, p.index, row});
     } catch (const checked::Overflow&) {
-      if (left_out++ == 0) first_left_out = t;
+      if (out.left_out++ == 0) out.first_left_out = row;
     }
   }
-  // Once per computation: a ledger of such rows would otherwise log a line per row per call.
-  if (left_out > 0)
-    log::warn(kLogTarget, "transactions left out of the cost basis: beyond the decimal range",
-              {{"count", std::to_string(left_out)}, {"first", first_left_out->id.str()}});
-  if (!with_costs) return out;
   for (const auto& [key, p] : positions) {
-    if (p.beyond) continue;
-    PositionCost c;
-    c.currency = p.lots.currency();
-    c.own = p.lots.own().open_cost().value_or(Decimal());
-    c.base = p.cost;
+    WalkedPosition& walked = out.positions[p.index];
+    if (walked.beyond) continue;
+    walked.own = p.lots.own().open_cost().value_or(Decimal());
     if (p.lots.foreign())
       for (const Lot& lot : p.lots.own().book().lots)
-        if (!fx.rated_on(c.currency, lot.trade_date) || !fx.rated_on(base, lot.trade_date))
-          c.before_rates = true;
-    out.positions.insert_or_assign({AccountId(std::string(key.first)), SecurityId(std::string(key.second))},
-                                   c);
+        if (!fx.rated_on(walked.currency, lot.trade_date) || !fx.rated_on(base, lot.trade_date))
+          walked.before_rates = true;
   }
   return out;
+}
+
+SummedPositions sum_positions(const PositionChanges& changes, std::span<const AccountId> accounts,
+                              bool with_costs) {
+  SummedPositions out;
+  std::vector<bool> in_scope(changes.positions.size(), accounts.empty());
+  for (size_t i = 0; i < changes.positions.size(); ++i)
+    if (std::find(accounts.begin(), accounts.end(), changes.positions[i].account_id) != accounts.end())
+      in_scope[i] = true;
+  // Each position as it was last counted into its security's sums: a change the sums could
+  // not take leaves it as it was, so the next change is counted against what they hold.
+  std::vector<PositionBasis> counted(changes.positions.size());
+  std::unordered_map<SecurityId, PositionBasis> running;
+  for (const PositionChange& c : changes.changes) {
+    if (!in_scope[c.position]) continue;
+    PositionBasis& p = counted[c.position];
+    if (c.cost == p.cost_basis && c.held == p.quantity) continue;
+    try {
+      PositionBasis& s = running[c.security_id];
+      const PositionBasis next{checked::add(checked::sub(s.cost_basis, p.cost_basis), c.cost),
+                               checked::add(checked::sub(s.quantity, p.quantity), c.held)};
+      s = next;
+      p = {c.cost, c.held};
+      out.basis.history[c.security_id].push_back({c.trade_date, s.cost_basis, s.quantity});
+    } catch (const checked::Overflow&) {
+      if (out.left_out++ == 0) out.first_left_out = c.row;
+    }
+  }
+  if (!with_costs) return out;
+  for (size_t i = 0; i < changes.positions.size(); ++i) {
+    const WalkedPosition& w = changes.positions[i];
+    if (!in_scope[i] || w.beyond) continue;
+    out.basis.positions.insert_or_assign(
+        {w.account_id, w.security_id},
+        PositionCost{w.currency, w.own, counted[i].cost_basis, w.before_rates});
+  }
+  return out;
+}
+
+namespace cost_basis_detail {
+namespace {
+
+LedgerBasis walk(std::span<const Transaction> transactions, const FxRates& fx, Currency base,
+                 bool with_costs) {
+  const PositionChanges changes = position_changes(transactions, fx, base);
+  SummedPositions summed = sum_positions(changes, {}, with_costs);
+  // Once per computation: a ledger of such rows would otherwise log a line per row per call.
+  if (const size_t left_out = changes.left_out + summed.left_out; left_out > 0) {
+    const uint32_t first =
+        std::min(changes.first_left_out.value_or(UINT32_MAX), summed.first_left_out.value_or(UINT32_MAX));
+    log::warn(kLogTarget, "transactions left out of the cost basis: beyond the decimal range",
+              {{"count", std::to_string(left_out)}, {"first", transactions[first].id.str()}});
+  }
+  return std::move(summed.basis);
 }
 
 }  // namespace

@@ -109,6 +109,49 @@ struct LedgerBasis {
 };
 LedgerBasis ledger_basis(std::span<const Transaction> transactions, const FxRates& fx, Currency base);
 
+// One transaction that moved a position (an account's holding of one security): the
+// position's cost in the base (each lot at its trade date's rate) and its shares after it.
+struct PositionChange {
+  Decimal cost;
+  Decimal held;
+  SecurityId security_id;
+  Date trade_date{};
+  uint32_t position = 0;  // into `PositionChanges::positions`
+  uint32_t row = 0;       // the transaction's place in the list the changes were made from
+};
+// A position as the walk leaves it: what its cost reads besides the sums (`PositionCost`).
+struct WalkedPosition {
+  AccountId account_id;
+  SecurityId security_id;
+  Currency currency = Currency::USD;
+  Decimal own;  // its open lots' cost in `currency`
+  bool before_rates = false;
+  bool beyond = false;  // its lots left the decimal range: it takes no further part
+};
+// Every position's changes in the ledger's order, from one walk of its lots: they give the
+// basis of the whole ledger and of any set of its accounts (`sum_positions`) without a walk
+// again. Each position keeps its own lots, so an account's changes are those its own
+// transactions alone would give.
+struct PositionChanges {
+  std::vector<WalkedPosition> positions;
+  std::vector<PositionChange> changes;
+  size_t left_out = 0;                     // transactions beyond the decimal range
+  std::optional<uint32_t> first_left_out;  // the first of them, as `row`
+};
+PositionChanges position_changes(std::span<const Transaction> transactions, const FxRates& fx, Currency base);
+
+// The basis `ledger_basis` gives over the transactions of `accounts` (empty: every account),
+// summed from their positions' changes in the same order and arithmetic, so the two agree to
+// the last digit; without `with_costs` the history alone. A sum beyond the decimal range is
+// left out and counted, the first such change's row kept, as the changes count theirs.
+struct SummedPositions {
+  LedgerBasis basis;
+  size_t left_out = 0;
+  std::optional<uint32_t> first_left_out;
+};
+SummedPositions sum_positions(const PositionChanges& changes, std::span<const AccountId> accounts = {},
+                              bool with_costs = true);
+
 // A holding's stored cost in the base currency. In its own currency: itself. Else its
 // position's lots give the base amount paid: their own when the stored cost is theirs, else
 // the stored cost at their blend of trade-date rates (a broker's figure for the same lots).

@@ -9,7 +9,16 @@ constexpr uint64_t rotl(uint64_t x, int b) { return (x << b) | (x >> (64 - b)); 
 }  // namespace siphash_detail
 
 void SipHash13::feed(std::string_view bytes) {
-  for (char c : bytes) feed_byte(static_cast<uint8_t>(c));
+  size_t i = 0;
+  while (i < bytes.size() && fill_ != 0) feed_byte(static_cast<uint8_t>(bytes[i++]));
+  // Whole words at once: the bytes of each, least significant first, as feed_byte packs them.
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t word = 0;
+    for (int k = 7; k >= 0; --k) word = word << 8 | static_cast<uint8_t>(bytes[i + static_cast<size_t>(k)]);
+    compress(word);
+    length_ += 8;
+  }
+  while (i < bytes.size()) feed_byte(static_cast<uint8_t>(bytes[i++]));
 }
 
 void SipHash13::feed_byte(uint8_t b) {
@@ -23,6 +32,11 @@ void SipHash13::feed_byte(uint8_t b) {
 }
 
 void SipHash13::feed_u64(uint64_t v) {
+  if (fill_ == 0) {
+    compress(v);
+    length_ += 8;
+    return;
+  }
   for (int i = 0; i < 8; ++i) feed_byte(static_cast<uint8_t>(v >> (8 * i)));
 }
 

@@ -3,18 +3,23 @@
 // two-year history, and the paging of the valuation series.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "agent/alias/alias.h"
+#include "agent/readonly/fx.h"
+#include "agent/readonly/market.h"
 #include "agent/tests/fake_router.h"
 #include "agent/tests/readonly_fixture.h"
 #include "agent/tests/stored_rows.h"
 #include "agent/tools/performance.h"
 #include "agent/tools/schema.h"
+#include "core/cost_basis.h"
 #include "core/decimal.h"
 #include "core/tests/time_helpers.h"
+#include "data/repo/transactions.h"
 
 namespace vek::agent::testing {
 namespace {
@@ -351,6 +356,69 @@ TEST(PerformanceReconstruction, TheRunningBasisIsTheScopesOwn) {
   EXPECT_EQ(last_point("portfolio", std::nullopt), "2025-12-31 2507 1405");
   EXPECT_EQ(last_point("security", "S"), "2025-12-31 1950 1400");
   EXPECT_EQ(last_point("account", alias::account_alias("a2")), "2025-12-31 7 5");
+}
+
+// An account's running basis comes from the derivation kept for the portfolio, summed over
+// that account's positions: at every point of its series it is what a replay of its own rows
+// gives, for one account and for several, and a trade written since moves it at the next call.
+TEST(PerformanceReconstruction, AnAccountsBasisIsThatOfItsOwnRowsAtEveryPoint) {
+  ReadOnlyDb db;
+  std::vector<std::string> rows = two_years();
+  rows.push_back(holding_row("a2", "S", "4"));
+  rows.push_back(trade_row("u1", "a2", "S", "buy", "6", "610", "2024-07-01"));
+  rows.push_back(trade_row("u2", "a2", "S", "sell", "2", "-190", "2025-01-02"));
+  rows.push_back(trade_row("u3", "a2", "T", "buy", "1", "5", "2025-07-01"));
+  db.exec_all(rows);
+  auto series = [&](const std::vector<std::string>& accounts) {
+    std::string id;
+    for (const auto& a : accounts) id += (id.empty() ? "" : ",") + alias::account_alias(a);
+    auto got = performance_of(db, performance_params([&](auto& p) {
+                                p.scope = "account";
+                                p.id = id;
+                                p.range = label("all");
+                                p.include = std::vector<std::string>{"valuation_series"};
+                              }));
+    std::vector<std::string> out;
+    EXPECT_TRUE(got && got->valuation_series) << id;
+    if (!got || !got->valuation_series) return out;
+    for (const auto& p : got->valuation_series->points)
+      out.push_back(p.date + " " + vek::core::Decimal::parse(*p.basis)->normalize().to_string());
+    return out;
+  };
+  // The accounts' rows replayed alone, read straight from the file, at each of those days.
+  auto replay = [&](const std::vector<std::string>& accounts, const std::vector<std::string>& points) {
+    const auto repo = readonly::repository_over(db.pool());
+    const auto ledger = vek::data::repo::whole_ledger(repo);
+    const auto rates = readonly::load_fx_rates(db.pool());
+    EXPECT_TRUE(ledger && rates);
+    std::vector<vek::core::Transaction> own;
+    for (const auto& t : **ledger)
+      if (std::find(accounts.begin(), accounts.end(), t.account_id.str()) != accounts.end()) own.push_back(t);
+    const auto history = vek::core::cost_basis::position_lots(own, **rates, vek::core::Currency::USD);
+    std::vector<std::string> out;
+    for (const std::string& point : points) {
+      const vek::core::Date day = vek::core::parse_date(point.substr(0, 10)).value();
+      vek::core::Decimal sum;
+      for (const auto& [security, entries] : history) {
+        const vek::core::BasisPoint* last = nullptr;
+        for (const auto& e : entries)
+          if (e.trade_date <= day) last = &e;
+        if (last) sum = sum + last->cost_basis;
+      }
+      out.push_back(point.substr(0, 10) + " " + sum.normalize().to_string());
+    }
+    return out;
+  };
+  for (const std::vector<std::string>& accounts : {std::vector<std::string>{"a1"}, {"a2"}, {"a2", "a1"}}) {
+    const auto got = series(accounts);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got, replay(accounts, got)) << accounts.size() << " from " << accounts.front();
+  }
+  const auto before = series({"a2"});
+  db.exec(trade_row("u4", "a2", "S", "buy", "1", "100", "2025-12-31"));
+  const auto after = series({"a2"});
+  EXPECT_NE(after.back(), before.back()) << "the trade written since";
+  EXPECT_EQ(after, replay({"a2"}, after));
 }
 
 // A security sold out by today is measured over the days it was held, as the window walks a

@@ -222,14 +222,7 @@ AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> scope_basis(c
     }
     case PerformanceScope::Kind::Account: break;
   }
-  VEK_TRY(const auto ledger, readonly::whole_ledger(c.source.pool));
-  std::vector<vek::core::Transaction> rows;
-  for (const auto& t : *ledger)
-    if (std::find(c.scope.account_ids.begin(), c.scope.account_ids.end(), t.account_id.str()) !=
-        c.scope.account_ids.end())
-      rows.push_back(t);
-  return std::shared_ptr<const History>(
-      std::make_shared<History>(vek::core::cost_basis::position_lots(rows, c.fx.rates, c.fx.base)));
+  return kept_account_lots(c.source.pool, c.fx.base, c.scope.account_ids);
 }
 
 AgentResult<dto::ValuationSeriesDto> valuation_series_view(const Call& c, const perf::WindowFigures& w,

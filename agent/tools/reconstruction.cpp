@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "agent/readonly/market.h"
@@ -19,6 +20,7 @@
 #include "data/repo/read_cache.h"
 #include "data/repo/transactions.h"
 #include "data/sha256.h"
+#include "log/log.h"
 
 namespace vek::agent::tools {
 
@@ -78,7 +80,45 @@ struct KeptLots {
   std::weak_ptr<const vek::data::repo::Ledger> ledger;
   vek::core::FxRates rates;
   std::shared_ptr<const vek::core::cost_basis::LedgerBasis> lots;
+  // What they were summed from; none for lots taken from the file, which read no ledger.
+  std::shared_ptr<const vek::core::cost_basis::PositionChanges> changes;
 };
+
+// The basis history of one set of accounts, summed from the kept changes at their stamp.
+struct KeptScopeLots {
+  std::optional<std::string> stamp;
+  std::shared_ptr<const vek::core::cost_basis::History> lots;
+};
+
+// Once a computation, as the whole ledger's walk says it.
+void log_left_out(size_t count, std::optional<uint32_t> first, const vek::data::repo::Ledger* ledger) {
+  if (count == 0) return;
+  constexpr std::string_view kText = "transactions left out of the cost basis: beyond the decimal range";
+  if (first && ledger && *first < ledger->size())
+    vek::log::warn("vek_core::cost_basis", kText,
+                   {{"count", std::to_string(count)}, {"first", (*ledger)[*first].id.str()}});
+  else
+    vek::log::warn("vek_core::cost_basis", kText, {{"count", std::to_string(count)}});
+}
+
+// The whole ledger's basis and the changes it is summed from, for the ledger and rates
+// given: the kept ones while those are what they came from, else worked out again.
+KeptLots walked_basis(const std::shared_ptr<const KeptLots>& was, const std::optional<std::string>& stamp,
+                      const std::shared_ptr<const vek::data::repo::Ledger>& ledger,
+                      const vek::core::FxRates& rates, vek::core::Currency base) {
+  if (was && was->changes && was->ledger.lock() == ledger && was->rates == rates)
+    return KeptLots{stamp, ledger, rates, was->lots, was->changes};
+  auto changes = std::make_shared<const vek::core::cost_basis::PositionChanges>(
+      vek::core::cost_basis::position_changes(*ledger, rates, base));
+  auto summed = vek::core::cost_basis::sum_positions(*changes);
+  log_left_out(
+      changes->left_out + summed.left_out,
+      std::min(changes->first_left_out.value_or(UINT32_MAX), summed.first_left_out.value_or(UINT32_MAX)),
+      ledger.get());
+  return KeptLots{stamp, ledger, rates,
+                  std::make_shared<const vek::core::cost_basis::LedgerBasis>(std::move(summed.basis)),
+                  changes};
+}
 
 AgentResult<std::shared_ptr<const vek::core::valuation::SeriesMap>> bars_of(
     const readonly::ReadOnlyPool& pool, std::span<const vek::core::Security> securities, uint32_t bars) {
@@ -326,20 +366,14 @@ AgentResult<Basis> kept_basis(const readonly::ReadOnlyPool& pool, vek::core::Cur
     if (stamp && was && was->stamp == stamp) return was->lots;
     if (auto lots = stored(repo, key, stamp, decode_lots)) {
       auto shared = std::make_shared<const vek::core::cost_basis::LedgerBasis>(std::move(*lots));
-      cache.remember(key, std::make_shared<const KeptLots>(KeptLots{stamp, {}, {}, shared}));
+      cache.remember(key, std::make_shared<const KeptLots>(KeptLots{stamp, {}, {}, shared, nullptr}));
       return shared;
     }
     VEK_TRY(auto ledger, readonly::whole_ledger(pool));
     VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
-    Basis lots;
-    if (was && was->ledger.lock() == ledger && was->rates == *rates) {
-      if (was->stamp == stamp) return was->lots;
-      lots = was->lots;
-    } else {
-      lots = std::make_shared<const vek::core::cost_basis::LedgerBasis>(
-          vek::core::cost_basis::ledger_basis(*ledger, *rates, base));
-    }
-    cache.remember(key, std::make_shared<const KeptLots>(KeptLots{stamp, ledger, *rates, lots}));
+    KeptLots made = walked_basis(was, stamp, ledger, *rates, base);
+    const Basis lots = made.lots;
+    cache.remember(key, std::make_shared<const KeptLots>(std::move(made)));
     if (stamp && keep) keep(key, *stamp, encode_lots(*lots));
     return lots;
   }));
@@ -364,6 +398,49 @@ AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_lots(
     const readonly::ReadOnlyPool& pool, vek::core::Currency base, const KeepAnswerHook& keep) {
   VEK_TRY(const auto basis, reconstruction_detail::kept_basis(pool, base, keep));
   return std::shared_ptr<const vek::core::cost_basis::History>(basis, &basis->history);
+}
+
+AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_account_lots(
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base, std::span<const std::string> account_ids) {
+  using namespace reconstruction_detail;
+  const auto repo = readonly::repository_over(pool);
+  auto& cache = repo.read_cache();
+  const std::string lots_key = "agent_lots:" + std::string(vek::core::code(base));
+  std::vector<std::string> sorted(account_ids.begin(), account_ids.end());
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  std::string key = lots_key + ":accounts";
+  for (const auto& id : sorted) key += "\x1f" + id;
+  using Kept = std::shared_ptr<const vek::core::cost_basis::History>;
+  VEK_TRY(const auto kept, cache.get<Kept>(key, [&]() -> AgentResult<Kept> {
+    const auto stamp = lots_stamp(repo);
+    if (auto was = cache.remembered<KeptScopeLots>(key); stamp && was && was->stamp == stamp)
+      return was->lots;
+    // The portfolio's own changes while the ledger and the rates are those they came from;
+    // else worked out again, and kept for the portfolio's basis too.
+    auto whole = cache.remembered<KeptLots>(lots_key);
+    std::shared_ptr<const vek::core::cost_basis::PositionChanges> changes;
+    std::shared_ptr<const vek::data::repo::Ledger> ledger;
+    if (stamp && whole && whole->stamp == stamp && whole->changes) {
+      changes = whole->changes;
+      ledger = whole->ledger.lock();
+    } else {
+      VEK_TRY(ledger, readonly::whole_ledger(pool));
+      VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
+      KeptLots made = walked_basis(whole, stamp, ledger, *rates, base);
+      changes = made.changes;
+      cache.remember(lots_key, std::make_shared<const KeptLots>(std::move(made)));
+    }
+    std::vector<vek::core::AccountId> ids;
+    for (const auto& id : sorted) ids.emplace_back(id);
+    auto summed = vek::core::cost_basis::sum_positions(*changes, ids, false);
+    log_left_out(changes->left_out, changes->first_left_out, ledger.get());
+    log_left_out(summed.left_out, summed.first_left_out, ledger.get());
+    auto lots = std::make_shared<const vek::core::cost_basis::History>(std::move(summed.basis.history));
+    cache.remember(key, std::make_shared<const KeptScopeLots>(KeptScopeLots{stamp, lots}));
+    return lots;
+  }));
+  return *kept;
 }
 
 AgentResult<std::shared_ptr<const vek::core::cost_basis::PositionCosts>> kept_position_costs(

@@ -75,6 +75,13 @@ AgentResult<std::shared_ptr<const PerformanceHistory>> kept_performance_history(
 AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_lots(
     const readonly::ReadOnlyPool& pool, vek::core::Currency base, const KeepAnswerHook& keep = {});
 
+// The cost-basis history of the accounts listed (one or more), summed from the changes of
+// their positions that the whole ledger's lots above are summed from: kept with them, and
+// for each set of accounts under the same stamp, so that a call reads no ledger and walks no
+// lots while the ledger and the rates stay. Equal to the lots of those accounts' rows alone.
+AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_account_lots(
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base, std::span<const std::string> account_ids);
+
 // Each account's position in `base` as the whole ledger leaves it (position_costs): what a
 // holding's cost was paid in the base. Worked out, kept and stored with kept_lots.
 AgentResult<std::shared_ptr<const vek::core::cost_basis::PositionCosts>> kept_position_costs(

@@ -870,15 +870,14 @@ BENCHMARK(BM_SizedGetPerformance)
     ->Iterations(50);
 BENCHMARK(BM_SizedGetPerformance)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-// As the window's refresh leaves it: a quote written before each call, so every call
+// The calls as the window's refresh leaves them: a quote written before each, so every call
 // comes after a commit, with ledger and bars unchanged.
-void BM_SizedGetPerformanceAfterAQuote(benchmark::State& state) {
-  Server& s = server_at_size(state);
+void timed_after_quotes(benchmark::State& state, Server& s, const std::string& arguments) {
   state.counters["warm_up_ms"] = s.warmed.get();
   auto first = vek::data::repo::list_holdings(s.db->repo());
   if (!first || first->empty()) std::abort();
   int n = 0;
-  timed_call(state, "get_performance", kEveryViewOfAYear, s, {}, [&] {
+  timed_call(state, "get_performance", arguments, s, {}, [&] {
     vek::core::Quote q;
     q.security_id = first->front().security_id;
     q.ts = vek::core::now_utc();
@@ -889,6 +888,10 @@ void BM_SizedGetPerformanceAfterAQuote(benchmark::State& state) {
   performance_goal(state);
   state.SetLabel(vek::bench::size_name(size_of(state)));
 }
+
+void BM_SizedGetPerformanceAfterAQuote(benchmark::State& state) {
+  timed_after_quotes(state, server_at_size(state), kEveryViewOfAYear);
+}
 BENCHMARK(BM_SizedGetPerformanceAfterAQuote)
     ->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond)
@@ -896,6 +899,21 @@ BENCHMARK(BM_SizedGetPerformanceAfterAQuote)
     ->Iterations(20);
 BENCHMARK(BM_SizedGetPerformanceAfterAQuote)
     ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+
+// One account's every view over the last year, as an agent asks after the window opened, a
+// quote written before each call. Its cost basis comes from the derivation the portfolio's
+// comes from, read no more for each call.
+void BM_SizedGetPerformanceOfAnAccount(benchmark::State& state) {
+  const std::string& account = sized_server(size_of(state)).account_aliases.front();
+  timed_after_quotes(
+      state, server_at_size(state),
+      R"({"scope":"account","id":")" + account + R"(",)" + std::string(kEveryViewOfAYear).substr(1));
+}
+BENCHMARK(BM_SizedGetPerformanceOfAnAccount)
+    ->DenseRange(1, 2)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(10);

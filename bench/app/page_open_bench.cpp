@@ -4,7 +4,8 @@
 // another tag); Return on a security the palette found for its typed ticker (each iteration
 // another holding); the keys `g h`, `g p` and `g a` from the Overview, the first time after a
 // start (each iteration its own start, with the pages built ahead as a person finds them) and
-// each time after; and six keys typed into the notes search, each to idle. "Idle" is the end
+// each time after; the Performance page at MAX with its events shown and the pointer moved
+// over its chart; and six keys typed into the notes search, each to idle. "Idle" is the end
 // of the last turn of the event loop that did the action's work before the loop stayed empty
 // for 300 ms; the wall time to it and the thread's processor time over it are reported, with
 // the turns that did work. A control's colour fading on the frame clock after that (the
@@ -31,6 +32,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 #include <QWidget>
@@ -726,6 +728,71 @@ constexpr PageKey kHoldings{state::View::Holdings, Qt::Key_H};
 constexpr PageKey kPerformance{state::View::Performance, Qt::Key_P};
 constexpr PageKey kAllocation{state::View::Allocation, Qt::Key_A};
 
+// The Performance page at MAX with its events shown: the Events chip pressed once on the
+// first visit, then each iteration `g p` from the Overview to idle and the pointer moved to
+// six places over the chart, each to idle. The longest turn is over every action of every
+// iteration; the iteration's time is until the page's figures were shown plus its moves.
+void BM_PerformanceEventsToIdle(benchmark::State& state, testing::Seed seed) {
+  in_window(state, seed, [&](testing::Running& app) {
+    if (!on_overview_at_rest(app)) {
+      state.SkipWithError("the Overview did not come to rest");
+      return;
+    }
+    Busy b;
+    if (!switch_to(state, app, kPerformance, b)) return;
+    settle();
+    QPointer<QWidget> chip = app.window().findChild<QWidget*>(QStringLiteral("performance-events-chip"));
+    if (!chip) {
+      state.SkipWithError("no Events chip");
+      return;
+    }
+    const Busy on = act(
+        "the Events chip", [&] { QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center()); },
+        [] { return vek::app::performance::derivations_in_flight() == 0; });
+    settle();
+    // The chip is built again when it turns the events on: the one shown is another.
+    QWidget* shown = nullptr;
+    for (auto* w : app.window().findChildren<QWidget*>(QStringLiteral("performance-events-chip")))
+      if (w->isVisible()) shown = w;
+    if (!shown || shown == chip.data()) {
+      state.SkipWithError("the Events chip did not turn the events on");
+      return;
+    }
+    Totals opens, moves;
+    moves.add(on);
+    for (auto _ : state) {
+      const auto at = Clock::now();
+      chord(app, Qt::Key_G, Qt::Key_O);
+      settle_after_chord(at);
+      if (!switch_to(state, app, kPerformance, b)) return;
+      opens.add(b);
+      double wall = shown_s(b);
+      auto* chart = app.window().findChild<QWidget*>(QStringLiteral("performance-chart"));
+      if (!chart || !chart->isVisible()) {
+        state.SkipWithError("no chart shown");
+        return;
+      }
+      for (int i = 0; i < 6; ++i) {
+        const QPoint to(chart->width() * (2 + i) / 10, chart->height() * (3 + i % 3) / 6);
+        const Busy moved = act("a pointer move over the chart", [&] { QTest::mouseMove(chart, to); });
+        if (!moved.settled) {
+          state.SkipWithError("a pointer move did not settle");
+          return;
+        }
+        moves.add(moved);
+        wall += moved.wall_ms / 1e3;
+      }
+      state.SetIterationTime(wall);
+    }
+    opens.report(state);
+    state.counters["open_max_turn_ms"] = opens.longest_turn;
+    state.counters["move_max_turn_ms"] = moves.longest_turn;
+    state.counters["max_turn_ms"] = std::max(opens.longest_turn, moves.longest_turn);
+    state.counters["move_idle_ms"] = moves.idle / std::max(moves.runs, 1);
+    report_goal(state, seed);
+  });
+}
+
 BENCHMARK_CAPTURE(BM_TagCardClickToIdle, M, testing::Seed::M)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
@@ -764,6 +831,14 @@ BENCHMARK_CAPTURE(BM_FirstSwitchToIdle, Performance_M, testing::Seed::M, kPerfor
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(BM_FirstSwitchToIdle, Performance_L, testing::Seed::L, kPerformance)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_PerformanceEventsToIdle, M, testing::Seed::M)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_PerformanceEventsToIdle, L, testing::Seed::L)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "core/cost_basis.h"
 #include "log/log.h"
 
@@ -292,6 +296,46 @@ TEST(CostBasis, SplitRowsOfSeveralAccountsMultiplyOnlyTheirOwnShares) {
 
 // Rows beyond the decimal range are left out, and a position whose sums leave it takes no
 // further part; the call says so once, with their count.
+// The changes of every position, worked out once, summed over any set of accounts give what
+// those accounts' rows alone give to the last digit: one security held in three accounts (one
+// in euros at a rate of many places), transfers between them, a split, a sale past zero.
+TEST(CostBasis, TheChangesSummedOverAccountsAreThoseAccountsOwnLots) {
+  FxRates fx;
+  fx.insert(Currency::EUR, march_day(1), dec("1.0837264519"));
+  fx.insert(Currency::EUR, march_day(5), dec("1.1290457"));  // a later lot at its own day's rate
+  std::vector<Transaction> ts;
+  auto add = [&](TransactionKind kind, int d, const char* q, const char* amount, Currency cur,
+                 const char* acc, const char* sec) {
+    Transaction t = txn(kind, d, q, amount, cur, acc, sec);
+    t.id = TransactionId("t" + std::to_string(ts.size()));
+    ts.push_back(std::move(t));
+  };
+  add(TransactionKind::Buy, 1, "10", "1000.33", Currency::USD, "a", "S");
+  add(TransactionKind::Buy, 1, "7", "700.07", Currency::EUR, "c", "S");
+  add(TransactionKind::Buy, 2, "3", "333.33", Currency::USD, "b", "S");
+  add(TransactionKind::Transfer, 3, "-4", "0", Currency::USD, "a", "S");
+  add(TransactionKind::Transfer, 3, "4", "-401.2", Currency::USD, "b", "S");
+  add(TransactionKind::Buy, 4, "5", "212.5", Currency::USD, "a", "T");
+  add(TransactionKind::Split, 5, "2", "0", Currency::USD, "b", "S");
+  add(TransactionKind::Sell, 6, "30", "3000", Currency::EUR, "c", "S");
+  add(TransactionKind::Buy, 7, "1", "99.99", Currency::EUR, "c", "S");
+  add(TransactionKind::Sell, 8, "3", "310", Currency::USD, "a", "S");
+
+  const cost_basis::PositionChanges changes = cost_basis::position_changes(ts, fx, Currency::USD);
+  EXPECT_EQ(cost_basis::sum_positions(changes).basis, cost_basis::ledger_basis(ts, fx, Currency::USD));
+  const std::vector<std::vector<std::string>> scopes = {{"a"},      {"b"},           {"c"},
+                                                        {"a", "c"}, {"c", "b", "a"}, {"x"}};
+  for (const auto& scope : scopes) {
+    std::vector<Transaction> own;
+    std::vector<AccountId> ids;
+    for (const auto& id : scope) ids.emplace_back(id);
+    for (const Transaction& t : ts)
+      if (std::find(ids.begin(), ids.end(), t.account_id) != ids.end()) own.push_back(t);
+    EXPECT_EQ(cost_basis::sum_positions(changes, ids).basis, cost_basis::ledger_basis(own, fx, Currency::USD))
+        << scope.size() << " accounts from " << scope.front();
+  }
+}
+
 TEST(CostBasis, RowsBeyondTheDecimalRangeAreLoggedOnceACall) {
   log::Capture logs;
   const std::string huge = Decimal::max_value().to_string();

@@ -244,12 +244,16 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
                                        app.chart.workspaces, std::chrono::system_clock::now());
       window::switch_view(app.nav, state::View::Chart);
     };
-    // Applying a snapshot frees the one before it and what the window built from it, on
-    // the window's thread, where the start's reads left free pages between live blocks:
-    // at the largest portfolio about 8 to 16 MB stayed resident. A worker trims, as the
-    // walk over every arena is no work for the window's thread.
-    drain.release_memory = [runtime = ctx.runtime_handle] {
-      if (runtime.valid() && !runtime.stopped()) runtime.spawn([] { ::malloc_trim(0); });
+    // The snapshot a new one replaced is freed by a worker, and so is what the start's
+    // reads left free between live blocks (at the largest portfolio 8 to 16 MB stayed
+    // resident): neither the tens of thousands of frees nor the walk over every arena is
+    // work for the window's thread.
+    drain.release_memory = [runtime = ctx.runtime_handle](state::PortfolioSnapshot replaced) {
+      if (!runtime.valid() || runtime.stopped()) return;
+      runtime.spawn([replaced = std::make_shared<state::PortfolioSnapshot>(std::move(replaced))]() mutable {
+        replaced.reset();
+        ::malloc_trim(0);
+      });
     };
     in.drain = window::make_mailbox_drain(std::move(drain));
     in.clear_focus = p.clear_focus;

@@ -101,7 +101,7 @@ void install_window_services(StartupContext& ctx, const Platform& p) {
   // A failed or held-back tag write brings the stored tags back through a fresh snapshot.
   auto resync = [rebuild = snapshot_rebuild(ctx), mailbox = w.mailbox] {
     auto snapshot = rebuild(config::load_benchmark_symbol(), config::load_base_currency());
-    if (snapshot) mailbox.write([&](window::UiMailbox& m) { m.snapshot.put(std::move(*snapshot)); });
+    if (snapshot) mailbox.post_snapshot(std::move(*snapshot));
   };
   services::install_tag_mutation_launcher(
       s, services::TagMutationInputs{ctx.runtime_handle, env, member_history(w),

@@ -161,7 +161,7 @@ TEST(PerformanceBrushEffect, PublishesOnlyWhatChanged) {
     s.nav.current_view.set(state::View::Performance);
     s.history.series.set(cache_of({{kTotal, daily(0, 300)}}));
     PerformancePageState page = make_page_state(s);
-    brush_effect(page, s.history, page.brush, page.ribbon);
+    brush_effect(page, s, page.brush, page.ribbon);
     reactive::create_effect([&, page] {
       page.brush.track();
       ++brush_writes;

@@ -86,6 +86,16 @@ events_store::EventMarker event(events_store::EventMarkerKind kind, int64_t ts,
   return e;
 }
 
+// The events the chart pins, in list order.
+std::vector<events_store::EventMarker> pinned_in(const std::vector<events_store::EventMarker>& events,
+                                                 const AccountScope& scope, std::optional<double> start,
+                                                 std::optional<double> end) {
+  std::vector<events_store::EventMarker> out;
+  for (const auto& e : events)
+    if (pinned_event(e, scope, start, end)) out.push_back(e);
+  return out;
+}
+
 std::vector<std::string> ids_of(const std::vector<events_store::EventMarker>& events) {
   std::vector<std::string> out;
   for (const auto& e : events) out.push_back(e.id);
@@ -108,13 +118,13 @@ TEST(PerformanceLoading, EventPinsKeepTradesOfTheScopeInTheWindow) {
   const AccountScope one{Kind::One, {"a"}};
   // A custom range keeps what falls up to 23:59:59 of its last day.
   const double end = static_cast<double>(day(9) + 86399);
-  EXPECT_EQ(ids_of(event_pins_in_window(events, all, static_cast<double>(day(1)), end)),
+  EXPECT_EQ(ids_of(pinned_in(events, all, static_cast<double>(day(1)), end)),
             (std::vector<std::string>{"div-b", "late", "no-account"}));
   // A preset keeps every event from its start on, future ones too; an event without an
   // account passes only the whole portfolio.
-  EXPECT_EQ(ids_of(event_pins_in_window(events, one, static_cast<double>(day(1)), std::nullopt)),
+  EXPECT_EQ(ids_of(pinned_in(events, one, static_cast<double>(day(1)), std::nullopt)),
             (std::vector<std::string>{"late", "next-day", "future"}));
-  EXPECT_EQ(ids_of(event_pins_in_window(events, all, std::nullopt, std::nullopt)).size(), 6u);
+  EXPECT_EQ(ids_of(pinned_in(events, all, std::nullopt, std::nullopt)).size(), 6u);
 }
 
 TEST(PerformanceLoading, AccountMarkers) {

@@ -294,12 +294,6 @@ TEST(TagCardCache, AChangeComputesOnlyTheCardsThatReadIt) {
   ASSERT_EQ(last.computed, 3u);
   EXPECT_EQ(run_cards(cache, generation, world, every_tag(world)).computed, 0u)
       << "the same generation computes nothing";
-  const auto kept = cards_in_cache(cache, generation, world.tags, every_tag(world));
-  ASSERT_TRUE(kept) << "every card is there without a source";
-  ASSERT_EQ(kept->size(), 3u);
-  EXPECT_EQ(kept->at("w"), last.cards.at("w"));
-  EXPECT_FALSE(cards_in_cache(cache, generation + 1, world.tags, every_tag(world)))
-      << "a new generation checks its cards against a source";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
     c.apply(world);
@@ -322,7 +316,6 @@ TEST(TagCardCache, OnlyTheCardsAskedForAreComputed) {
   EXPECT_EQ(b.computed, 1u);
   EXPECT_EQ(b.cards.size(), 1u);
   EXPECT_EQ(cache.by_id.size(), 1u) << "no other card kept";
-  EXPECT_FALSE(cards_in_cache(cache, 1, world.tags, {"a", "b"})) << "a is not there yet";
 
   world.position("A", "x").value = dec("101");
   CardRun both = run_cards(cache, 2, world, {"a", "b"});

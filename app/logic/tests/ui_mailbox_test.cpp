@@ -27,6 +27,7 @@
 #include "app/logic/window/mailbox/mailbox_drain.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
 #include "app/logic/window/state/notes_reads.h"
+#include "app/logic/window/state/snapshot_digest.h"
 #include "data/clock.h"
 #include "log/log.h"
 
@@ -301,6 +302,61 @@ TEST_F(DrainFixture, OnlyTheNewestOfTwoSnapshotsReachesTheWindow) {
   EXPECT_EQ(s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol, "SECOND");
 }
 
+// A build as its builder posts it: with its digests, begun after `tag_writes` writes landed.
+state::PortfolioSnapshot built(std::string benchmark, std::optional<uint64_t> tag_writes) {
+  state::PortfolioSnapshot snap = snapshot_named(std::move(benchmark));
+  snap.tag_writes_stored = tag_writes;
+  snap.digests = state::snapshot_digests(snap);
+  return snap;
+}
+
+// The quote cycle rebuilds every few seconds whether or not anything moved: a build that holds
+// what the window shows never reaches it, while one that changed, one begun after a tag write
+// landed and one after the window took a later list of notes do. A snapshot made without
+// digests always does.
+TEST_F(DrainFixture, ABuildHoldingWhatTheWindowShowsIsDroppedWhereItIsPosted) {
+  int applied = 0;
+  ctx.apply_snapshot = [&](const state::AppState& app, state::PortfolioSnapshot snap) {
+    ++applied;
+    window::apply_portfolio_snapshot(app, std::move(snap));
+  };
+  const auto pending = [&] {
+    std::lock_guard lock(ctx.mailbox.ui->mu);
+    return ctx.mailbox.ui->value.snapshot.pending();
+  };
+  const auto shown = [&] { return s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol; };
+
+  ctx.mailbox.post_snapshot(built("SPY", 3));
+  drain();
+  ASSERT_EQ(applied, 1);
+  ctx.mailbox.post_snapshot(built("SPY", 3));
+  EXPECT_FALSE(pending()) << "the same again, dropped by its builder";
+  drain();
+  EXPECT_EQ(applied, 1);
+
+  ctx.mailbox.post_snapshot(built("SPY", 4));
+  drain();
+  EXPECT_EQ(applied, 2) << "a tag write landed since: the stored tags come through";
+
+  ctx.mailbox.post_snapshot(built("QQQ", 4));
+  ctx.mailbox.post_snapshot(built("SPY", 4));
+  drain();
+  EXPECT_EQ(applied, 2) << "the newest build holds what the window shows: the one before it is stale";
+  EXPECT_EQ(shown(), "SPY");
+
+  post([](window::UiMailbox& m) { m.notes.put({{}, {}, {}, state::stamp_notes_read()}); });
+  drain();
+  ctx.mailbox.post_snapshot(built("SPY", 4));
+  drain();
+  EXPECT_EQ(applied, 3) << "the window shows a later list of notes than the build it took";
+
+  post([](window::UiMailbox& m) { m.snapshot.put(snapshot_named("SPY")); });
+  drain();
+  post([](window::UiMailbox& m) { m.snapshot.put(snapshot_named("SPY")); });
+  drain();
+  EXPECT_EQ(applied, 5) << "without digests";
+}
+
 // A base-currency change and its Undo each start a build; the builds run side by side and may
 // land in either order, pending or already drained.
 TEST_F(DrainFixture, ASnapshotBuiltInABaseCurrencyTheWindowLeftNeverReachesIt) {
@@ -335,11 +391,14 @@ TEST_F(DrainFixture, ASnapshotBuiltInABaseCurrencyTheWindowLeftNeverReachesIt) {
 }
 
 TEST_F(DrainFixture, MemoryIsReleasedOnceForEachRunThatAppliedASnapshot) {
-  // What the window shows when it is called: it comes after the apply.
+  // The snapshot handed over to be freed, and what the window shows when it is called: the
+  // release comes after the apply, with the one the apply replaced.
   std::vector<std::string> released;
-  ctx.release_memory = [&] {
-    released.push_back(s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol);
+  ctx.release_memory = [&](state::PortfolioSnapshot replaced) {
+    released.push_back(replaced.benchmark_symbol + " for " +
+                       s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol);
   };
+  const std::string before = s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol;
   post([](window::UiMailbox& m) { m.tick = 1; });
   drain();
   EXPECT_TRUE(released.empty()) << "a run without a snapshot";
@@ -349,7 +408,7 @@ TEST_F(DrainFixture, MemoryIsReleasedOnceForEachRunThatAppliedASnapshot) {
   drain();
   post([](window::UiMailbox& m) { m.snapshot.put(snapshot_named("THIRD")); });
   drain();
-  EXPECT_EQ(released, (std::vector<std::string>{"SECOND", "THIRD"}));
+  EXPECT_EQ(released, (std::vector<std::string>{before + " for SECOND", "SECOND for THIRD"}));
 }
 
 TEST_F(DrainFixture, AStartWithoutThePortfolioShowsItNotLoadedUntilASnapshotArrives) {

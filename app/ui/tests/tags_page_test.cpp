@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
@@ -23,6 +25,8 @@
 #include "app/logic/pages/tags/tag_list.h"
 #include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
+#include "app/logic/window/state/snapshot_digest.h"
 #include "app/logic/window/tags/tag_state.h"
 #include "app/ui/kit/tags/tag_chips_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -379,6 +383,89 @@ TEST_F(TagsPageView, ArrivalsComputeOnlyTheCardsWhoseMembersMovedAndLeavingCompu
   click(now->findChild<QWidget*>("tag-card-name"));
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tag);
   EXPECT_EQ(app::tags::tag_cards_computed(), shown) << "leaving the list computes no card";
+}
+
+// The window's workers as a test has them: each computation on a thread of its own, its
+// answer kept until the test applies it on the window's thread.
+struct TestWorkers {
+  std::mutex mu;
+  std::vector<std::function<void()>> answers;
+  std::vector<std::thread> threads;
+  int started = 0;
+  void run(state::OffThreadWork work) {
+    ++started;
+    threads.emplace_back([this, work = std::move(work)] {
+      std::function<void()> apply = work();
+      std::lock_guard lock(mu);
+      answers.push_back(std::move(apply));
+    });
+  }
+  // Every computation handed off so far ended; their answers applied in order.
+  void answer() {
+    for (auto& t : threads) t.join();
+    threads.clear();
+    std::vector<std::function<void()>> now;
+    {
+      std::lock_guard lock(mu);
+      now.swap(answers);
+    }
+    for (auto& apply : now)
+      if (apply) apply();
+  }
+};
+
+// A snapshot as its builder hands it over: the tag "a" of AAA, and the digests.
+state::PortfolioSnapshot tp_built(const std::string& value) {
+  state::PortfolioSnapshot snap;
+  core::Tag tag;
+  tag.id = core::TagId("a");
+  tag.name = "Alpha";
+  snap.tags = {tag};
+  snap.tag_memberships = {{core::TagId("a"), core::SecurityId("AAA"), {}}};
+  snap.positions = {tp_position("AAA", value)};
+  snap.digests = state::snapshot_digests(snap);
+  return snap;
+}
+
+// A changed snapshot's card figures are computed off the window's thread, the card keeping
+// its figures until they land; the same snapshot built again changes nothing and asks for
+// no computation.
+TEST_F(TagsPageView, CardsOfAChangedSnapshotComeFromAWorkerAndAnEqualOneAsksForNone) {
+  TestWorkers workers;
+  s.shared->callbacks.reads.run_off_thread =
+      std::make_shared<const std::function<void(state::OffThreadWork)>>(
+          [&workers](state::OffThreadWork work) { workers.run(std::move(work)); });
+  const auto value = [&]() -> QString {
+    View* card = tp_card_of(window, "a");
+    auto* label = card ? card->findChild<TextLabel*>("tag-card-value") : nullptr;
+    return label ? label->text() : QString();
+  };
+  (void)window::apply_portfolio_snapshot(s, tp_built("100.00"));
+  build();
+  // The cards near the view ask once they are laid out: until no answer asks for more.
+  for (int i = 0, asked = -1; i < 8 && asked != workers.started; ++i) {
+    asked = workers.started;
+    workers.answer();
+    settle();
+  }
+  ASSERT_EQ(value(), "$100.00");
+
+  (void)window::apply_portfolio_snapshot(s, tp_built("150.00"));
+  settle();
+  EXPECT_EQ(value(), "$100.00") << "nothing computed on the window's thread";
+  workers.answer();
+  settle();
+  EXPECT_EQ(value(), "$150.00") << "the new snapshot's figures";
+
+  const int started = workers.started;
+  const uint64_t computed = app::tags::tag_cards_computed();
+  (void)window::apply_portfolio_snapshot(s, tp_built("150.00"));
+  settle();
+  workers.answer();
+  EXPECT_EQ(workers.started, started) << "an equal snapshot asks for no computation";
+  EXPECT_EQ(app::tags::tag_cards_computed(), computed);
+  EXPECT_EQ(value(), "$150.00");
+  s.shared->callbacks.reads.run_off_thread = nullptr;
 }
 
 // A tag page over the tag "t1" of members AAA and BBB, both held, shown in the window.

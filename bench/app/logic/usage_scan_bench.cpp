@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/logic/services/workers/usage.h"
 #include "app/logic/support/data_dir/data_dir_scan.h"
@@ -43,7 +44,8 @@ vek::bench::TempDatabase& folder() {
       auto securities = vek::data::repo::list_securities(out->repo());
       auto accounts = vek::data::repo::list_accounts(out->repo());
       if (securities && accounts)
-        vek::data::search::seed_symbol_index({*securities, *accounts, {}}, *opened->index);
+        vek::data::search::seed_symbol_index({std::move(*securities), std::move(*accounts), {}},
+                                             *opened->index);
     }
     write_vault(out->folder() / "notes");
     return out;

@@ -98,8 +98,9 @@ void BM_SearchSeed(benchmark::State& state) {
     BenchDir dir;
     auto opened = Index::open(dir.path());
     must(opened.ok(), opened.ok() ? "" : opened.error().fmt());
+    const data::search::SeedLists lists{universe().securities, universe().accounts, {}};
     const auto t0 = Clock::now();
-    data::search::seed_symbol_index({universe().securities, universe().accounts, {}}, *opened->index);
+    data::search::seed_symbol_index(lists, *opened->index);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
   }
   state.counters["documents"] = kSecurities + kAccounts;

@@ -113,7 +113,7 @@ std::optional<state::BrokerageSlots> start_brokerage(const services::BrokerageIn
         symbol = benchmark->value;
       }
       auto snapshot = rebuild(symbol, config::load_base_currency());
-      if (snapshot) mailbox.write([&](window::UiMailbox& m) { m.snapshot.put(std::move(*snapshot)); });
+      if (snapshot) mailbox.post_snapshot(std::move(*snapshot));
     };
   }
   slots.resync_brokerage = std::make_shared<const std::function<void()>>(manual_resync_hook(launch));

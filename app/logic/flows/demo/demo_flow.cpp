@@ -27,6 +27,7 @@ void finish(const DemoLoadEnv& env, uint64_t sequence, const Gate& gate,
   const core::Currency base = env.base_currency ? env.base_currency() : core::Currency::USD;
   std::optional<state::PortfolioSnapshot> snapshot;
   if (env.rebuild) snapshot = env.rebuild(benchmark, base);
+  env.mailbox.drop_unchanged(snapshot);
   window::NotesUpdate notes = window::refresh_notes(*env.repo);
   std::function<void()> lists = env.reload_lists ? env.reload_lists() : nullptr;
   {

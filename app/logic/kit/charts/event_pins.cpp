@@ -260,13 +260,49 @@ std::vector<TooltipRow> pin_details(const EventPin& pin, const ChartLook& look) 
 
 std::vector<TooltipRow> cluster_rows(std::span<const EventPin> group, const ChartLook& look) {
   if (group.empty()) return {};
-  if (group.size() == 1) return pin_details(group.front(), look);
+  // Each thinned pin as the events it lists, counted as all it stands for.
+  std::vector<const EventPin*> listed;
+  size_t total = 0;
+  bool thinned = false;
+  std::array<uint32_t, 8> kinds{};
+  core::Date first = group.front().date, last = group.front().date;
+  for (const EventPin& pin : group) {
+    if (pin.group) {
+      thinned = true;
+      total += pin.group->count;
+      for (size_t k = 0; k < kinds.size(); ++k) kinds[k] += pin.group->kinds[k];
+      for (const EventPin& e : pin.group->listed) listed.push_back(&e);
+      first = std::min(first, pin.group->first_date);
+      last = std::max(last, pin.group->last_date);
+    } else {
+      ++total;
+      ++kinds[static_cast<size_t>(pin.kind)];
+      listed.push_back(&pin);
+      first = std::min(first, pin.date);
+      last = std::max(last, pin.date);
+    }
+  }
+  if (total == 1) return pin_details(*listed.front(), look);
   const Color primary = direct_color(look, ThemeToken::TextPrimary);
   const Color secondary = token_color(look, ThemeToken::TextSecondary);
   std::vector<TooltipRow> rows;
-  rows.push_back(row(day_of(group.front()), secondary));
-  for (size_t i = 0; i < group.size() && i < 6; ++i) {
-    const EventPin& pin = group[i];
+  rows.push_back(row(!thinned || first == last ? day_of(group.front())
+                                               : short_date(first, first.year() != last.year()) + " \u2013 " +
+                                                     short_date(last, true),
+                     secondary));
+  if (thinned) {
+    std::string counts = std::to_string(total) + " events:";
+    bool next = false;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      if (kinds[k] == 0) continue;
+      counts += std::string(next ? ", " : " ") + std::to_string(kinds[k]) + " " +
+                std::string(kind_label(static_cast<EventKind>(k)));
+      next = true;
+    }
+    rows.push_back(row(std::move(counts), secondary));
+  }
+  for (size_t i = 0; i < listed.size() && i < 6; ++i) {
+    const EventPin& pin = *listed[i];
     std::string label(kind_label(pin.kind));
     if (pin.subject) label += " " + *pin.subject;
     std::string value;
@@ -290,7 +326,8 @@ std::vector<TooltipRow> cluster_rows(std::span<const EventPin> group, const Char
     }
     rows.push_back({std::move(label), std::move(value), primary, true, true, kind_color(look, pin)});
   }
-  if (group.size() > 6) rows.push_back(row("+" + std::to_string(group.size() - 6) + " more", secondary));
+  const size_t shown = std::min<size_t>(listed.size(), 6);
+  if (total > shown) rows.push_back(row("+" + std::to_string(total - shown) + " more", secondary));
   return rows;
 }
 
@@ -385,6 +422,12 @@ uint64_t pins_fingerprint(std::span<const EventPin> pins) {
       h.feed_u64(0);
     }
     feed_text(h, p.footer);
+    if (p.group) {
+      h.feed_u64(p.group->count);
+      for (uint32_t n : p.group->kinds) h.feed_u64(n);
+    } else {
+      h.feed_u64(0);
+    }
   }
   return h.finish();
 }

@@ -4,7 +4,9 @@
 // there, the rows describing one event or a group of them, and the fingerprint a page adds
 // to its chart's content hash so a change of events restarts the chart's transitions.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +34,8 @@ struct EarningsFigures {
   friend bool operator==(const EarningsFigures&, const EarningsFigures&) = default;
 };
 
+struct PinGroup;
+
 struct EventPin {
   EventKind kind = EventKind::Note;
   int64_t time = 0;                 // seconds; places the pin on the time axis
@@ -55,7 +59,24 @@ struct EventPin {
   std::string source_id;
   std::optional<std::string> extra;
   uint8_t flag = 0;
+  // A pin of a thinned list standing for every event of its column (see `PinGroup`); none:
+  // the pin is its one event.
+  std::shared_ptr<const PinGroup> group;
   friend bool operator==(const EventPin&, const EventPin&) = default;
+};
+
+// The events a thinned pin stands for, where more fall in one column of the plot than its
+// pixels can tell apart: how many in all and of each kind, their first and last day, and
+// the first few of them in time order, which its box lists. The pin itself is drawn as the
+// kind most of them are.
+struct PinGroup {
+  static constexpr size_t kListed = 6;
+  uint32_t count = 0;
+  std::array<uint32_t, 8> kinds{};  // by EventKind
+  core::Date first_date{};
+  core::Date last_date{};
+  std::vector<EventPin> listed;  // at most kListed, in time order
+  friend bool operator==(const PinGroup&, const PinGroup&) = default;
 };
 
 namespace event_pins {
@@ -83,7 +104,9 @@ std::optional<Point> pin_position(const ChartScale& scale, std::span<const Chart
 
 // The rows of one pin's details box. Money and share counts follow the hide-amounts switch.
 std::vector<TooltipRow> pin_details(const EventPin& pin, const ChartLook& look);
-// The rows of a group of pins at one spot: the date, the first six pins, "+N more".
+// The rows of a group of pins at one spot: the date, the first six pins, "+N more". With a
+// thinned pin among them, the first and last day, how many events of each kind, and the
+// first six events: a thinned pin counts as every event it stands for.
 std::vector<TooltipRow> cluster_rows(std::span<const EventPin> group, const ChartLook& look);
 // The rows of the event ribbon's card: one pin's details, or a count header, the first five
 // pins and "+N more".

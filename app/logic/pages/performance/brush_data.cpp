@@ -1,13 +1,17 @@
 #include "app/logic/pages/performance/brush_data.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 #include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/pages/performance/loading.h"
 #include "app/logic/pages/performance/range_effects.h"
 #include "app/logic/window/charts/chart_pane.h"
 #include "app/logic/window/charts/date_range_inputs.h"
+#include "app/logic/window/performance/derivation_runs.h"
 
 namespace vek::app::performance {
 
@@ -53,10 +57,41 @@ std::optional<std::pair<int64_t, int64_t>> scope_extent(const AccountScope& scop
 }
 }  // namespace
 
+std::vector<events_store::EventMarker> strip_ticks(std::span<const events_store::EventMarker> events,
+                                                   double start, double end, size_t columns) {
+  std::vector<events_store::EventMarker> out;
+  if (!(end > start)) return out;
+  const double per = static_cast<double>(std::max<size_t>(columns, 1)) / (end - start);
+  // The last event of each kind in the column being gathered, into the events.
+  std::optional<int64_t> column;
+  std::array<std::optional<size_t>, 8> last{};
+  auto close = [&] {
+    std::vector<size_t> kept;
+    for (const auto& i : last)
+      if (i) kept.push_back(*i);
+    std::sort(kept.begin(), kept.end());
+    for (size_t i : kept) out.push_back(events[i]);
+    last = {};
+  };
+  for (size_t i = 0; i < events.size(); ++i) {
+    const double t = static_cast<double>(events[i].ts);
+    if (t < start || t > end) continue;
+    const auto at = static_cast<int64_t>(std::floor((t - start) * per));
+    if (column != at) {
+      close();
+      column = at;
+    }
+    last[static_cast<size_t>(events[i].kind)] = i;
+  }
+  close();
+  return out;
+}
+
 std::pair<brush::BrushData, ribbon::RibbonData> brush_models(
     const AccountScope& scope, const state::SeriesCache& cache, const core::TimeRange& range,
     std::span<const events_store::EventMarker> events, const FirstActivityDates& first,
-    std::span<const std::pair<std::string, std::string>> accounts, core::Date today) {
+    std::span<const std::pair<std::string, std::string>> accounts, core::Date today, double width) {
+  const size_t columns = static_cast<size_t>(std::max(1.0, std::floor(width)));
   std::optional<state::DatedSeries> overview;
   if (scope.kind == AccountScope::Kind::One)
     if (const state::PackedPoints* series = account_series(cache, scope.ids.front()))
@@ -78,10 +113,13 @@ std::pair<brush::BrushData, ribbon::RibbonData> brush_models(
   const date_range_inputs::SecondsWindow window =
       date_range_inputs::range_bounds(range, series, extent, today);
   data.selection = {window.start, window.end};
-  data.events.assign(events.begin(), events.end());
+  if (data.domain)
+    data.events = strip_ticks(events, static_cast<double>(data.domain->first),
+                              static_cast<double>(data.domain->second), columns);
 
   ribbon::RibbonData strip;
-  strip.events = data.events;
+  strip.events =
+      strip_ticks(events, static_cast<double>(window.start), static_cast<double>(window.end), columns);
   strip.start = static_cast<double>(window.start);
   strip.end = static_cast<double>(window.end);
   strip.events_hash = events_store::events_fingerprint(strip.events);
@@ -89,34 +127,52 @@ std::pair<brush::BrushData, ribbon::RibbonData> brush_models(
   return {std::move(data), std::move(strip)};
 }
 
-void brush_effect(const PerformancePageState& page, const state::HistoryState& history,
+void brush_effect(const PerformancePageState& page, const state::AppState& s,
                   reactive::Signal<brush::SharedBrushData> brush_out,
                   reactive::Signal<ribbon::SharedRibbonData> ribbon_out) {
-  reactive::create_effect([page, history, brush_out, ribbon_out] {
+  auto runs = performance::scoped_derivation_runs();
+  reactive::create_effect([page, s, brush_out, ribbon_out, runs] {
     if (!brush_out.is_alive() || !page.page_active.get()) return;
-    const state::SeriesCache cache = history.series.get();
+    const state::SeriesCache cache = s.history.series.get();
     const core::TimeRange range = page.time_range.get();
     const ChartEvents events = page.chart_events.get();
     const LoadInputs inputs = page.load_inputs.get();
-    auto models = page.snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
-      const AccountScope scope = page.selected_accounts.with([&](const std::vector<std::string>& selected) {
+    // Redrawn every 32 px of width, as the chart above it is computed again.
+    const double width = static_cast<double>(width_bucket(page.chart_width.get())) * 32;
+    AccountScope scope;
+    std::vector<std::pair<std::string, std::string>> accounts;
+    bool rates_wait = false;
+    page.snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
+      scope = page.selected_accounts.with([&](const std::vector<std::string>& selected) {
         return resolve_account_scope(selected, snapshot.series_accounts, page.compare.get());
       });
-      auto made = brush_models(scope, cache, range,
-                               events ? std::span(*events) : std::span<const events_store::EventMarker>(),
-                               inputs->first, snapshot.series_accounts, core::utc_date(core::now_utc()));
+      accounts = snapshot.series_accounts;
       // As the chart above it: no line of amounts no rate converts.
-      if (scope_rates_wait(snapshot, scope)) made.first.points.clear();
-      return made;
+      rates_wait = scope_rates_wait(snapshot, scope).has_value();
     });
-    // A series the models do not read (a security's history arriving) leaves them as they
-    // are: the strip and the ribbon are not painted again for it.
-    const bool same_brush = brush_out.with_untracked(
-        [&](const brush::SharedBrushData& shown) { return shown && *shown == models.first; });
-    if (!same_brush) brush_out.set(std::make_shared<const brush::BrushData>(std::move(models.first)));
-    const bool same_ribbon = ribbon_out.with_untracked(
-        [&](const ribbon::SharedRibbonData& shown) { return shown && *shown == models.second; });
-    if (!same_ribbon) ribbon_out.set(std::make_shared<const ribbon::RibbonData>(std::move(models.second)));
+    const core::Date today = core::utc_date(core::now_utc());
+    performance::submit_derivation(
+        s, {}, runs,
+        [brush_out, ribbon_out, scope = std::move(scope), cache, range, events, inputs,
+         accounts = std::move(accounts), rates_wait, today, width] {
+          auto models = std::make_shared<std::pair<brush::BrushData, ribbon::RibbonData>>(brush_models(
+              scope, cache, range, events ? std::span(*events) : std::span<const events_store::EventMarker>(),
+              inputs->first, accounts, today, width));
+          if (rates_wait) models->first.points.clear();
+          return std::function<void()>([brush_out, ribbon_out, models] {
+            if (!brush_out.is_alive() || !ribbon_out.is_alive()) return;
+            // A series the models do not read (a security's history arriving) leaves them as
+            // they are: the strip and the ribbon are not painted again for it.
+            const bool same_brush = brush_out.with_untracked(
+                [&](const brush::SharedBrushData& shown) { return shown && *shown == models->first; });
+            if (!same_brush)
+              brush_out.set(std::make_shared<const brush::BrushData>(std::move(models->first)));
+            const bool same_ribbon = ribbon_out.with_untracked(
+                [&](const ribbon::SharedRibbonData& shown) { return shown && *shown == models->second; });
+            if (!same_ribbon)
+              ribbon_out.set(std::make_shared<const ribbon::RibbonData>(std::move(models->second)));
+          });
+        });
   });
 }
 

@@ -1,10 +1,13 @@
 #include "app/logic/pages/performance/loading.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "app/logic/kit/charts/chart_dates.h"
@@ -80,20 +83,93 @@ bool scope_accepts(const AccountScope& scope, const std::optional<std::string>& 
   return account && in_scope(scope, *account);
 }
 
-std::vector<events_store::EventMarker> event_pins_in_window(std::span<const events_store::EventMarker> events,
-                                                            const AccountScope& scope,
-                                                            std::optional<double> start,
-                                                            std::optional<double> end) {
+bool pinned_event(const events_store::EventMarker& e, const AccountScope& scope, std::optional<double> start,
+                  std::optional<double> end) {
   using Kind = events_store::EventMarkerKind;
-  std::vector<events_store::EventMarker> out;
-  for (const events_store::EventMarker& e : events) {
-    if (e.kind != Kind::Buy && e.kind != Kind::Sell && e.kind != Kind::Dividend) continue;
-    if (!scope_accepts(scope, e.account)) continue;
-    const double t = static_cast<double>(e.ts);
-    if (start && t < *start) continue;
-    if (end && t > *end) continue;
-    out.push_back(e);
+  if (e.kind != Kind::Buy && e.kind != Kind::Sell && e.kind != Kind::Dividend) return false;
+  if (!scope_accepts(scope, e.account)) return false;
+  const double t = static_cast<double>(e.ts);
+  return !(start && t < *start) && !(end && t > *end);
+}
+
+namespace {
+constexpr int64_t kDaySeconds = 86400;
+
+int64_t day_number(int64_t seconds) {
+  return seconds >= 0 ? seconds / kDaySeconds : -((-seconds + kDaySeconds - 1) / kDaySeconds);
+}
+
+// The events of one series in one column, as they come in time order.
+struct ColumnGroup {
+  size_t series = 0;
+  std::vector<size_t> listed;  // the first few, into the events
+  std::array<size_t, 8> first_of_kind{};
+  std::array<uint32_t, 8> kinds{};
+  uint32_t count = 0;
+  size_t last = 0;
+};
+
+charts::EventPin group_pin(std::span<const events_store::EventMarker> events, const ColumnGroup& g) {
+  if (g.count == 1) return events_store::event_pin(events[g.listed.front()]);
+  size_t most = 0;
+  for (size_t k = 1; k < g.kinds.size(); ++k)
+    if (g.kinds[k] > g.kinds[most]) most = k;
+  charts::EventPin pin = events_store::event_pin(events[g.first_of_kind[most]]);
+  auto group = std::make_shared<charts::PinGroup>();
+  group->count = g.count;
+  group->kinds = g.kinds;
+  group->first_date = events[g.listed.front()].date;
+  group->last_date = events[g.last].date;
+  for (size_t i : g.listed) group->listed.push_back(events_store::event_pin(events[i]));
+  pin.group = std::move(group);
+  return pin;
+}
+}  // namespace
+
+std::vector<charts::EventPin> thinned_pins(std::span<const events_store::EventMarker> events,
+                                           const AccountScope& scope, std::optional<double> start,
+                                           std::optional<double> end,
+                                           std::span<const charts::ChartSeries> series, charts::Range domain,
+                                           size_t columns) {
+  std::unordered_map<std::string_view, size_t> by_account;
+  for (size_t i = 0; i < series.size(); ++i)
+    if (series[i].account_key) by_account.emplace(*series[i].account_key, i);
+  const int64_t first_day =
+      day_number(static_cast<int64_t>(std::floor(std::min(domain.first, domain.second))));
+  const int64_t last_day =
+      day_number(static_cast<int64_t>(std::floor(std::max(domain.first, domain.second))));
+  const int64_t per_column = std::max<int64_t>(
+      1, (last_day - first_day + 1 + static_cast<int64_t>(std::max<size_t>(columns, 1)) - 1) /
+             static_cast<int64_t>(std::max<size_t>(columns, 1)));
+
+  std::vector<charts::EventPin> out;
+  std::vector<ColumnGroup> open;  // the current column's, by their first event
+  std::optional<int64_t> column;
+  auto close = [&] {
+    for (const ColumnGroup& g : open) out.push_back(group_pin(events, g));
+    open.clear();
+  };
+  for (size_t i = 0; i < events.size(); ++i) {
+    const events_store::EventMarker& e = events[i];
+    if (!pinned_event(e, scope, start, end)) continue;
+    const int64_t day = day_number(e.ts) - first_day;
+    const int64_t at = day >= 0 ? day / per_column : -((-day + per_column - 1) / per_column);
+    if (column != at) {
+      close();
+      column = at;
+    }
+    size_t on = 0;
+    if (e.account)
+      if (auto it = by_account.find(*e.account); it != by_account.end()) on = it->second;
+    auto g = std::find_if(open.begin(), open.end(), [&](const ColumnGroup& c) { return c.series == on; });
+    if (g == open.end()) g = open.insert(open.end(), ColumnGroup{on, {}, {}, {}, 0, i});
+    const size_t k = static_cast<size_t>(e.kind);
+    if (g->kinds[k]++ == 0) g->first_of_kind[k] = i;
+    if (g->listed.size() < charts::PinGroup::kListed) g->listed.push_back(i);
+    ++g->count;
+    g->last = i;
   }
+  close();
   return out;
 }
 
@@ -176,10 +252,22 @@ LoadResult compute_load(const LoadRequest& r) {
   if (has_data) {
     spec = charts::ChartSpec::with_time_span(std::move(spec), report.time_span);
     const std::optional<double> start = core::time_range::start_time(o.range, r.now);
-    if (r.events_shown && r.events) {
-      for (const events_store::EventMarker& e :
-           event_pins_in_window(*r.events, o.scope, start, window_end(o.range)))
-        spec.pins.push_back(events_store::event_pin(e));
+    if (r.events_shown && r.events && !r.events->empty()) {
+      // The plot spans the window, else the data: a column of the pins is a pixel of it.
+      const std::optional<double> end = window_end(o.range);
+      // The plot's time axis: the spec's own span, else the window's ends, else the data's.
+      const std::optional<double> lo = spec.x_range ? std::optional(spec.x_range->first) : start;
+      const std::optional<double> hi = spec.x_range ? std::optional(spec.x_range->second) : end;
+      double data_lo = std::numeric_limits<double>::infinity(), data_hi = -data_lo;
+      for (const charts::ChartSeries& s : spec.series) {
+        if (!s.points || s.points->empty()) continue;
+        data_lo = std::min(data_lo, s.points->front().x);
+        data_hi = std::max(data_hi, s.points->back().x);
+      }
+      const charts::Range domain{lo.value_or(data_lo), hi.value_or(data_hi)};
+      const charts::Rect plot = charts::line_chart::plot_rect(o.chart_width, 2 * o.chart_width);
+      const size_t columns = static_cast<size_t>(std::max(1.0, std::floor(plot.width())));
+      spec.pins = thinned_pins(*r.events, o.scope, start, end, spec.series, domain, columns);
       if (!spec.pins.empty()) spec.content_hash += charts::pins_fingerprint(spec.pins);
     }
     spec.ref_lines = account_markers(o.scope, in.series.series_accounts, in.first, start, r.theme);

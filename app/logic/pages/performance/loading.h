@@ -42,12 +42,22 @@ AccountScope resolve_account_scope(std::span<const std::string> selected,
 // All passes every event, one without an account too; the others pass their ids only.
 bool scope_accepts(const AccountScope& scope, const std::optional<std::string>& account);
 
-// The buys, sells and dividends the scope passes, dated within the window (either end
-// open when absent), in list order.
-std::vector<events_store::EventMarker> event_pins_in_window(std::span<const events_store::EventMarker> events,
-                                                            const AccountScope& scope,
-                                                            std::optional<double> start,
-                                                            std::optional<double> end);
+// Whether the chart pins an event: a buy, sell or dividend the scope passes, dated within
+// the window (either end open when absent).
+bool pinned_event(const events_store::EventMarker& event, const AccountScope& scope,
+                  std::optional<double> start, std::optional<double> end);
+
+// The pins of the events `pinned_event` passes, thinned to what the plot's pixels
+// can show: from `domain`'s first day, columns of as many whole days as `columns` across the
+// domain need (one at least, so a short window keeps a pin per day), and one pin for the
+// events of one series (the account's, else the first) in one column. A pin of more than one
+// event keeps how many of each kind it stands for and the first of them (`charts::PinGroup`)
+// and sits where the first of its most frequent kind does; every other pin is its event's.
+std::vector<charts::EventPin> thinned_pins(std::span<const events_store::EventMarker> events,
+                                           const AccountScope& scope, std::optional<double> start,
+                                           std::optional<double> end,
+                                           std::span<const charts::ChartSeries> series, charts::Range domain,
+                                           size_t columns);
 
 // An account's opening on the chart: its label, date text, time and colour.
 using AccountMarker = charts::ReferenceLine;

@@ -75,7 +75,7 @@ void install_page_effects(const PerformancePageState& page, const state::AppStat
       page, s, [s, generation = page.history_generation] { return window_history_requester(s, generation); });
   activity_start_effect(page);
   range_clamp_effect(page);
-  brush_effect(page, s.history, page.brush, page.ribbon);
+  brush_effect(page, s, page.brush, page.ribbon);
 }
 
 }  // namespace vek::app::performance

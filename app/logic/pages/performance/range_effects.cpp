@@ -8,7 +8,7 @@
 namespace vek::app::performance {
 
 namespace {
-// The fields a trade's marker reads, so the copy handed to a worker stays small.
+// The fields a trade's marker reads, so the store's input stays small.
 std::vector<state::TransactionRow> trade_rows(const std::vector<state::TransactionRow>& rows) {
   std::vector<state::TransactionRow> out;
   out.reserve(rows.size());
@@ -82,12 +82,14 @@ void install_range_effects(const RangeEffectInputs& in) {
     const bool on = in.events_on.get();
     in.transactions.track();
     if (!on || !in.events_on.is_alive()) return;
-    auto rows = std::make_shared<const std::vector<state::TransactionRow>>(
-        in.transactions.with_untracked(trade_rows));
+    // The shared list, not a copy: the trades are picked out of it on the worker.
+    const state::TransactionRows::List shared =
+        in.transactions.with_untracked([](const state::TransactionRows& rows) { return rows.list(); });
     const uint64_t ticket = ++*newest;
-    state::OffThreadWork work = [rows, ticket, newest, markers = in.markers, store_out = in.store] {
+    state::OffThreadWork work = [shared, ticket, newest, markers = in.markers, store_out = in.store] {
+      const std::vector<state::TransactionRow> rows = trade_rows(*shared);
       events_store::StoreInputs inputs;
-      inputs.transactions = rows.get();
+      inputs.transactions = &rows;
       auto store = std::make_shared<const events_store::EventsStore>(events_store::build(inputs));
       auto list = std::make_shared<const std::vector<events_store::EventMarker>>(trade_markers(*store));
       return std::function<void()>(

@@ -140,20 +140,6 @@ bool reads_the_same(const CardPositionInputs& read, const state::PositionRow& ro
 
 uint64_t tag_cards_computed() { return g_cards_computed.load(); }
 
-std::optional<CardsById> cards_in_cache(const TagCardCache& cache, uint64_t generation,
-                                        const std::vector<core::Tag>& tags,
-                                        const std::set<std::string>& wanted) {
-  if (cache.generation != generation) return std::nullopt;
-  CardsById out;
-  for (const core::Tag& t : tags) {
-    if (!wanted.contains(t.id.str())) continue;
-    auto it = cache.by_id.find(t.id.str());
-    if (it == cache.by_id.end() || it->second.checked != generation) return std::nullopt;
-    out.emplace(t.id.str(), it->second.data);
-  }
-  return out;
-}
-
 CardsById cached_cards(TagCardCache& cache, uint64_t generation, const std::vector<core::Tag>& tags,
                        const std::set<std::string>& wanted, const TagListSource& source) {
   if (cache.generation != generation) {
@@ -181,6 +167,38 @@ CardsById cached_cards(TagCardCache& cache, uint64_t generation, const std::vect
     cache.by_id.insert_or_assign(t.id.str(), std::move(c));
   }
   return out;
+}
+
+std::shared_ptr<const CardPortfolio> card_portfolio(const state::PortfolioSnapshot& snapshot) {
+  auto out = std::make_shared<CardPortfolio>();
+  out->positions.reserve(snapshot.positions.size());
+  for (const state::PositionRow& p : snapshot.positions) {
+    state::PositionRow& kept = out->positions.emplace_back();
+    kept.security_id = p.security_id;
+    kept.symbol = p.symbol;
+    kept.name = p.name;
+    kept.price_text = p.price_text;
+    kept.price_currency = p.price_currency;
+    kept.quantity = p.quantity;
+    kept.value = p.value;
+    kept.weight_pct = p.weight_pct;
+    kept.day_change = p.day_change;
+    kept.day_change_pct = p.day_change_pct;
+    kept.not_converted = p.not_converted;
+  }
+  out->quotes = snapshot.quote_rows;
+  return out;
+}
+
+CardsById compute_cards(TagCardCache& cache, const CardRequest& request) {
+  static const CompanyOverviews kNoOverviews;
+  static const CardPortfolio kNothing;
+  const CardPortfolio& portfolio = request.portfolio ? *request.portfolio : kNothing;
+  const PositionsBySecurity positions = positions_by_security(portfolio.positions);
+  const TagListSource source{request.members,  positions,
+                             portfolio.quotes, request.overviews ? *request.overviews : kNoOverviews,
+                             request.base,     request.today};
+  return cached_cards(cache, request.generation, request.tags, request.wanted, source);
 }
 
 std::vector<MemberRow> card_member_rows(const core::TagId& tag, const TagListSource& source) {

@@ -98,16 +98,34 @@ struct TagCardCache {
 // next is the same record.
 using CardsById = std::unordered_map<std::string, std::shared_ptr<const TagCardData>>;
 
-// The cards of those `tags` whose ids are in `wanted`, when every one of them is in the
-// cache for this generation, so the caller need not gather a source; else none.
-std::optional<CardsById> cards_in_cache(const TagCardCache& cache, uint64_t generation,
-                                        const std::vector<core::Tag>& tags,
-                                        const std::set<std::string>& wanted);
 // The cards of those `tags` whose ids are in `wanted`; no other card is computed or kept.
 // Within one `generation` a card is computed once; in a new one a card is computed again
 // only when its tag, its members or what they read changed.
 CardsById cached_cards(TagCardCache& cache, uint64_t generation, const std::vector<core::Tag>& tags,
                        const std::set<std::string>& wanted, const TagListSource& source);
+
+// What the cards read of the portfolio, owned, so that a worker reads it while the window
+// goes on: the positions in their order with only what a card's figures read of them (see
+// `merge_rows_by_key`), and the quotes.
+struct CardPortfolio {
+  std::vector<state::PositionRow> positions;
+  QuoteRows quotes;
+};
+std::shared_ptr<const CardPortfolio> card_portfolio(const state::PortfolioSnapshot& snapshot);
+
+// One computation of the cards asked for, as `cached_cards` makes them, over inputs it owns
+// or shares read-only: it runs on a worker, one at a time over one cache.
+struct CardRequest {
+  uint64_t generation = 0;
+  std::vector<core::Tag> tags;
+  std::set<std::string> wanted;
+  state::TagMemberMap members;
+  std::shared_ptr<const CompanyOverviews> overviews;  // null: none loaded
+  std::shared_ptr<const CardPortfolio> portfolio;     // null: nothing held
+  core::Currency base = core::Currency::USD;
+  core::Date today{};
+};
+CardsById compute_cards(TagCardCache& cache, const CardRequest& request);
 
 inline constexpr std::string_view kPinnedTitle = "PINNED";
 inline constexpr std::string_view kAllTagsTitle = "ALL TAGS";

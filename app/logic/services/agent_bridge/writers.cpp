@@ -205,7 +205,7 @@ class AppTagWriter final : public agent::TagWriter, public std::enable_shared_fr
     if (host_.rebuild_snapshot) {
       const core::Currency base = host_.base_currency ? host_.base_currency() : core::Currency::USD;
       auto snapshot = host_.rebuild_snapshot(*host_.repo, base);
-      if (snapshot) host_.mailbox.write([&](window::UiMailbox& m) { m.snapshot.put(std::move(*snapshot)); });
+      if (snapshot) host_.mailbox.post_snapshot(std::move(*snapshot));
     }
     reply(std::move(value));
   }

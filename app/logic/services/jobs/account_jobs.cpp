@@ -117,8 +117,7 @@ void refresh_accounts_and_snapshot(const AccountJobEnv& env) {
   }
   auto snapshot = env.rebuild(benchmark, config::load_base_currency());
   if (!snapshot) return;
-  std::lock_guard lock(env.job.mailbox.ui->mu);
-  env.job.mailbox.ui->value.snapshot.put(std::move(*snapshot));
+  env.job.mailbox.post_snapshot(std::move(*snapshot));
 }
 
 void account_display_update_job(const AccountJobEnv& env, const core::AccountId& id,

@@ -33,7 +33,7 @@ void base_currency_snapshot_job(const JobEnv& env, const services::SnapshotRebui
                                 core::Currency base) {
   auto snapshot = rebuild(config::load_benchmark_symbol(), base);
   if (!snapshot) return;
-  env.mailbox.write([&](window::UiMailbox& m) { m.snapshot.put(std::move(*snapshot)); });
+  env.mailbox.post_snapshot(std::move(*snapshot));
 }
 
 }  // namespace vek::app::jobs

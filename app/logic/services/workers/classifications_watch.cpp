@@ -42,7 +42,7 @@ void watch_classifications(ClassificationsWatch watch) {
     std::optional<state::PortfolioSnapshot> snapshot =
         watch.rebuild(config::load_benchmark_symbol(), config::load_base_currency());
     if (!snapshot) continue;
-    watch.mailbox.write([&](window::UiMailbox& box) { box.snapshot.put(std::move(*snapshot)); });
+    watch.mailbox.post_snapshot(std::move(*snapshot));
   }
 }
 

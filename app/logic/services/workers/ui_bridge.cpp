@@ -48,6 +48,7 @@ void run_round(UiBridgeInputs& in) {
 
   std::optional<state::PortfolioSnapshot> snapshot;
   if (!hold && in.rebuild) snapshot = in.rebuild(benchmark, base);
+  in.mailbox.drop_unchanged(snapshot);
 
   in.mailbox.write([&](window::UiMailbox& m) {
     if (snapshot) m.snapshot.put(std::move(*snapshot));

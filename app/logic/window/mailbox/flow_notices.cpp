@@ -364,7 +364,11 @@ void apply_flow_results(DrainContext& ctx, UiMailbox& m) {
     }
   }
 
-  if (auto reset = m.data_reset.take()) apply_data_reset(ctx, std::move(*reset));
+  if (auto reset = m.data_reset.take()) {
+    // The window now shows an empty portfolio, whatever the last snapshot held.
+    m.snapshot.forget_shown();
+    apply_data_reset(ctx, std::move(*reset));
+  }
   apply_import(ctx, m);
   apply_accounts(ctx, m);
 

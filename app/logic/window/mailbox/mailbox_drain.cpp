@@ -267,15 +267,17 @@ constexpr std::string_view kPortfolioNotLoaded = "The portfolio could not be loa
 void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
   const auto& s = ctx.app;
 
-  const bool snapshot_applied = m.snapshot.pending();
+  // A build dropped as unchanged counts too: the stored data may have moved.
+  const bool snapshot_arrived = m.snapshot.take_arrival();
   if (auto snapshot = m.snapshot.take()) {
+    state::PortfolioSnapshot replaced;
     reactive::batch([&] {
       if (ctx.apply_snapshot)
         ctx.apply_snapshot(s, std::move(*snapshot));
       else
-        apply_portfolio_snapshot(s, std::move(*snapshot));
+        replaced = apply_portfolio_snapshot(s, std::move(*snapshot));
     });
-    if (ctx.release_memory) ctx.release_memory();
+    if (ctx.release_memory) ctx.release_memory(std::move(replaced));
   }
   handle_agent_requests(ctx, std::exchange(m.ui_pref_requests, {}));
   if (auto widgets = m.overview_widgets.take()) s.layout.overview_layout.set(std::move(*widgets));
@@ -291,6 +293,8 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
   for (state::SavedViewRefusal& refusal : std::exchange(m.saved_view_refusals, {}))
     apply_saved_view_refusal(s.holdings, std::move(refusal));
   if (auto notes = m.notes.take(); notes && state::take_notes_read(s.subject.notes_read_at, notes->read_at)) {
+    // The notes shown are no longer the last snapshot's: an equal build must come through.
+    m.snapshot.forget_shown();
     reactive::batch([&] {
       reactive::set_if_changed(s.subject.notes, std::move(notes->notes));
       reactive::set_if_changed(s.subject.agent_note_ids, std::move(notes->agent_note_ids));
@@ -312,7 +316,7 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
   if (auto notice = m.history_notice.take()) s.history.notice.set(std::move(*notice));
   drain_series(ctx, m);
   apply_unavailable(ctx, m);
-  apply_none_stored(ctx, m, snapshot_applied);
+  apply_none_stored(ctx, m, snapshot_arrived);
   apply_history_starts(ctx, m);
 
   if (auto startup = m.startup_state.take()) {

@@ -29,9 +29,10 @@ struct DrainContext {
   AgentRequestHandlers agent;
   std::function<void(const state::AppState&, core::ChartWorkspace)> open_workspace;
   SnapshotApplier apply_snapshot;  // empty: apply_portfolio_snapshot
-  // Called once a snapshot is applied, the one it replaced gone: where the window hands
-  // the allocator's free pages back. Empty: nothing is given back.
-  std::function<void()> release_memory;
+  // Called once a snapshot is applied, with the one it replaced (empty when the window
+  // kept what it showed): frees it off the window's thread and hands the allocator's free
+  // pages back. Empty: it is freed here and nothing is given back.
+  std::function<void(state::PortfolioSnapshot)> release_memory;
   bool prices_refreshing_seen = false;  // the previous run's value
   // The history queue's last ask number (null: requests are not numbered), and the first
   // ask whose "none stored" answer still holds: one sent before the stored data last

@@ -154,7 +154,23 @@ state::SeriesKey security_series_key(std::string_view security_id) {
   return {state::SeriesKind::Security, std::string(security_id)};
 }
 
-void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot snapshot) {
+namespace {
+// Whether the snapshot kept holds what the window shows: by the builder's digests when both
+// have them, else compared whole.
+bool same_as_shown(const state::PortfolioSnapshot& shown, const state::PortfolioSnapshot& next) {
+  if (shown.digests.held != 0 && next.digests.held != 0) return shown.digests.held == next.digests.held;
+  return shown == next;
+}
+bool same_positions_as_shown(const state::PortfolioSnapshot& shown, const state::PortfolioSnapshot& next) {
+  if (shown.positions.empty()) return false;
+  if (shown.digests.positions != 0 && next.digests.positions != 0)
+    return shown.digests.positions == next.digests.positions;
+  return shown.positions == next.positions;
+}
+}  // namespace
+
+state::PortfolioSnapshot apply_portfolio_snapshot(const state::AppState& s,
+                                                  state::PortfolioSnapshot snapshot) {
   reactive::batch([&] {
     // Header texts are plain sets: cheap, and their views only re-read a string.
     const core::Currency base = snapshot.base_currency;
@@ -171,10 +187,8 @@ void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot
     // The rows are made from the positions alone, so an arrival with the positions the window
     // shows (a sync cycle or a quote fetch that moved nothing) makes none: at the largest
     // portfolio, making and comparing them was most of an unchanged arrival's time.
-    const bool same_positions =
-        s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& shown) {
-          return !shown.positions.empty() && shown.positions == snapshot.positions;
-        });
+    const bool same_positions = s.portfolio.portfolio_snapshot.with_untracked(
+        [&](const state::PortfolioSnapshot& shown) { return same_positions_as_shown(shown, snapshot); });
     if (!same_positions) reactive::set_if_changed(s.portfolio.holding_rows, holding_rows(snapshot.positions));
     // The rows live in their own signal; the stored snapshot keeps none (a copy is tens of MB).
     reactive::set_if_changed(s.portfolio.transaction_rows, std::exchange(snapshot.transaction_rows, {}));
@@ -205,8 +219,14 @@ void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot
     reactive::set_if_changed(s.portfolio.securities, std::exchange(snapshot.security_records, {}));
 
     apply_snapshot_series(s, snapshot);
-    reactive::set_if_changed(s.portfolio.portfolio_snapshot, std::move(snapshot));
+    const bool same = s.portfolio.portfolio_snapshot.with_untracked(
+        [&](const state::PortfolioSnapshot& shown) { return same_as_shown(shown, snapshot); });
+    // The one shown changes places with the new one, to be freed by the caller.
+    if (!same)
+      s.portfolio.portfolio_snapshot.update(
+          [&](state::PortfolioSnapshot& shown) { std::swap(shown, snapshot); });
   });
+  return snapshot;
 }
 
 }  // namespace vek::app::window

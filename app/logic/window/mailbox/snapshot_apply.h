@@ -1,8 +1,8 @@
 #pragma once
 // The window's side of a portfolio snapshot: copied into the signals the pages read, in
 // one reactive batch, so each dependent view recomputes once. Large groups are compared
-// first and written only when they changed, since a snapshot arrives after every sync
-// cycle whether or not anything moved.
+// first and written only when they changed; the snapshot and its positions by the digests
+// their builder worked out, so the window's thread compares no list of them.
 
 #include <optional>
 #include <string_view>
@@ -31,7 +31,10 @@ state::SeriesKey security_series_key(std::string_view security_id);
 state::HoldingRows holding_rows(const std::vector<state::PositionRow>& positions);
 
 // The tags, colours and memberships only when the snapshot's rows were read after every tag
-// edit the window has asked for was stored; else the window's own stand.
-void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot snapshot);
+// edit the window has asked for was stored; else the window's own stand. Returns what is
+// left to free: the snapshot it replaced, or the new one when it held what the window shows
+// (the caller frees it off the window's thread).
+state::PortfolioSnapshot apply_portfolio_snapshot(const state::AppState& s,
+                                                  state::PortfolioSnapshot snapshot);
 
 }  // namespace vek::app::window

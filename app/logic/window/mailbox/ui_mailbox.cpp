@@ -1,5 +1,7 @@
 #include "app/logic/window/mailbox/ui_mailbox.h"
 
+#include "core/siphash.h"
+
 namespace vek::app::window {
 
 UiMailbox::UiMailbox() noexcept = default;
@@ -12,6 +14,30 @@ MailboxHandle::MailboxHandle()
       sync(std::make_shared<Locked<SyncMailbox>>()),
       snapshot_base(std::make_shared<LatestSnapshot::FollowedBase>(LatestSnapshot::kAnyBase)) {
   ui->value.snapshot.follow(snapshot_base);
+}
+
+uint64_t LatestSnapshot::shown_key(const state::PortfolioSnapshot& value) {
+  if (value.digests.whole == 0) return 0;
+  core::SipHash13 h;
+  h.feed_u64(value.digests.whole);
+  h.feed_u64(value.tag_writes_stored ? *value.tag_writes_stored + 1 : 0);
+  const uint64_t key = h.finish();
+  return key == 0 ? 1 : key;
+}
+
+void MailboxHandle::post_snapshot(state::PortfolioSnapshot snapshot) const {
+  LatestSnapshot& slot = ui->value.snapshot;
+  if (slot.unchanged(snapshot)) {
+    slot.arrived();
+    return;
+  }
+  write([&](UiMailbox& m) { m.snapshot.put(std::move(snapshot)); });
+}
+
+void MailboxHandle::drop_unchanged(std::optional<state::PortfolioSnapshot>& snapshot) const {
+  if (!snapshot || !ui->value.snapshot.unchanged(*snapshot)) return;
+  ui->value.snapshot.arrived();
+  snapshot.reset();
 }
 
 void post(const MailboxHandle& mailbox, ActivityPost post) {

@@ -142,6 +142,12 @@ class LatestNotes {
 // write already landed nothing would ask for the stored ones again. Likewise a build in a
 // base currency the window has left (begun before an Undo, posted after the build it asked
 // for): it is dropped, or the old currency's figures would come back for good.
+//
+// A build that holds what the window shows (the same digest, begun after the same tag writes
+// landed) is dropped too: the quote cycle rebuilds every few seconds whether or not anything
+// moved, and comparing and freeing a whole snapshot is no work for the window's thread. Its
+// builder asks `shows` before it takes the lock (`post_snapshot`), so such a build is freed
+// on the builder's own thread.
 class LatestSnapshot {
  public:
   // The base currency the window shows once it changed in this run (`kAnyBase` before):
@@ -151,19 +157,53 @@ class LatestSnapshot {
 
   void follow(std::shared_ptr<const FollowedBase> base) { base_ = std::move(base); }
   void put(state::PortfolioSnapshot value) {
+    arrived();
     if (!in_followed_base(value)) return;
     const bool begun_earlier = value_ && value.tag_writes_stored && value_->tag_writes_stored &&
                                *value.tag_writes_stored < *value_->tag_writes_stored;
-    if (!begun_earlier) value_.emplace(std::move(value));
+    if (begun_earlier) return;
+    // The window ends on what it shows: an untaken build before this one is stale.
+    if (shows(value)) {
+      value_.reset();
+    } else {
+      value_.emplace(std::move(value));
+    }
+    shown_->pending.store(value_.has_value(), std::memory_order_release);
   }
   std::optional<state::PortfolioSnapshot> take() {
     std::optional<state::PortfolioSnapshot> taken = std::exchange(value_, std::nullopt);
+    shown_->pending.store(false, std::memory_order_release);
     if (taken && !in_followed_base(*taken)) return std::nullopt;
+    if (taken) shown_->key.store(shown_key(*taken), std::memory_order_release);
     return taken;
   }
   bool pending() const { return value_ && in_followed_base(*value_); }
 
+  // Without the lock: true when nothing waits untaken and `value` holds what the window took
+  // last, so that posting it would change nothing.
+  bool unchanged(const state::PortfolioSnapshot& value) const {
+    return !shown_->pending.load(std::memory_order_acquire) && shows(value);
+  }
+  // The window changed what the last snapshot gave it (a reset, a later list of notes): the
+  // next build reaches it whatever it holds. Under the lock, by the drain.
+  void forget_shown() { shown_->key.store(0, std::memory_order_release); }
+  // Whether a build was posted since the last call, dropped or not: the stored data may
+  // have moved. `arrived` counts one dropped before the lock.
+  void arrived() const { arrived_->store(true, std::memory_order_release); }
+  bool take_arrival() { return arrived_->exchange(false, std::memory_order_acq_rel); }
+
  private:
+  struct Shown {
+    std::atomic<uint64_t> key{0};  // of the snapshot taken last; 0: none to match
+    std::atomic<bool> pending{false};
+  };
+  // The digest and the tag writes counted at the build's start, in one word so that a reader
+  // never sees one of them without the other; 0 for a snapshot without a digest.
+  static uint64_t shown_key(const state::PortfolioSnapshot& value);
+  bool shows(const state::PortfolioSnapshot& value) const {
+    const uint64_t key = shown_key(value);
+    return key != 0 && key == shown_->key.load(std::memory_order_acquire);
+  }
   bool in_followed_base(const state::PortfolioSnapshot& value) const {
     const int base = base_ ? base_->load(std::memory_order_acquire) : kAnyBase;
     return base == kAnyBase || static_cast<int>(value.base_currency) == base;
@@ -171,6 +211,8 @@ class LatestSnapshot {
 
   std::optional<state::PortfolioSnapshot> value_;
   std::shared_ptr<const FollowedBase> base_;
+  std::shared_ptr<Shown> shown_ = std::make_shared<Shown>();
+  std::shared_ptr<std::atomic<bool>> arrived_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 struct SeriesPoints {
@@ -318,6 +360,13 @@ struct MailboxHandle {
   void follow_base(core::Currency base) const {
     snapshot_base->store(static_cast<int>(base), std::memory_order_release);
   }
+
+  // A built snapshot to the window, or freed here, outside the lock, when it holds what the
+  // window shows (see `LatestSnapshot`).
+  void post_snapshot(state::PortfolioSnapshot snapshot) const;
+  // The same for a build posted with other fields in one write: `snapshot` is emptied (and
+  // freed here) when it holds what the window shows.
+  void drop_unchanged(std::optional<state::PortfolioSnapshot>& snapshot) const;
 
   // Writes under one lock (so the drain sees the fields together), then wakes the window.
   template <class F>

@@ -240,6 +240,16 @@ struct QuoteRow {
   friend bool operator==(const QuoteRow&, const QuoteRow&) = default;
 };
 
+// Hashes of what a snapshot holds (snapshot_digest.h); 0: not worked out.
+struct SnapshotDigests {
+  uint64_t whole = 0;  // all of it
+  // What the window's copy keeps once the rows, the notes and the records went to their own
+  // signals (see `apply_portfolio_snapshot`).
+  uint64_t held = 0;
+  uint64_t positions = 0;
+  friend bool operator==(const SnapshotDigests&, const SnapshotDigests&) = default;
+};
+
 // Made, copied, moved and destroyed out of line: the snapshot holds many nested lists, and
 // this code is emitted once instead of in every file that moves a snapshot.
 struct PortfolioSnapshot {
@@ -300,6 +310,9 @@ struct PortfolioSnapshot {
   std::optional<uint64_t> tag_writes_stored;
   // The stamp of its notes' read (notes_reads.h), 0 for none; not compared either.
   uint64_t notes_read_at = 0;
+  // What `snapshot_digests` (snapshot_digest.h) gives of it, worked out by its builder; zeros
+  // for a snapshot made by hand, which the window compares whole. Not compared.
+  SnapshotDigests digests;
 
   friend bool operator==(const PortfolioSnapshot& a, const PortfolioSnapshot& b);
 };

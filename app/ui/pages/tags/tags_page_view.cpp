@@ -23,6 +23,7 @@
 #include "app/logic/pages/tags/tag_list.h"
 #include "app/logic/pages/tags/tags_page.h"
 #include "app/logic/window/frame/overlay_layers.h"
+#include "app/logic/window/performance/derivation_runs.h"
 #include "app/logic/window/tags/tag_state.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -104,36 +105,69 @@ struct Sightings {
 };
 
 // The list's cards: which of them came near the view (their ids, kept while the list
-// lives), and the figures of those, computed whenever what they read may have changed.
+// lives), and the figures of those, computed on a worker whenever what they read may have
+// changed; the newest answer stays until the next one lands.
 struct CardSource {
   reactive::Signal<uint64_t> inputs;
-  std::shared_ptr<app::tags::TagCardCache> cache;
   reactive::Signal<std::set<std::string>> seen;
-  reactive::Memo<SharedCards> cards;
+  reactive::Signal<SharedCards> cards;
   std::shared_ptr<Sightings> sightings;
   QPointer<QObject> owner;
 };
 
+// What the window hands a computation of the cards: the portfolio's part is copied once per
+// snapshot that changed it (by its digest; every time for one without).
+struct CardAsk {
+  std::optional<std::pair<uint64_t, std::set<std::string>>> last;  // generation and ids asked last
+  uint64_t held_digest = 0;
+  std::shared_ptr<const app::tags::CardPortfolio> portfolio;
+};
+
+app::tags::CardRequest card_request(const state::AppState& s, CardAsk& ask, uint64_t generation,
+                                    std::set<std::string> wanted) {
+  app::tags::CardRequest r;
+  r.generation = generation;
+  r.wanted = std::move(wanted);
+  r.tags = s.subject.tags.get_untracked();
+  r.members = s.subject.tag_members.get_untracked();
+  r.overviews = s.loaded.overviews.get_untracked();
+  r.base = s.portfolio.base_currency.get_untracked();
+  r.today = data::local_today();
+  s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
+    if (!ask.portfolio || snapshot.digests.held == 0 || snapshot.digests.held != ask.held_digest)
+      ask.portfolio = app::tags::card_portfolio(snapshot);
+    ask.held_digest = snapshot.digests.held;
+  });
+  r.portfolio = ask.portfolio;
+  return r;
+}
+
 CardSource card_source(const state::AppState& s, QObject* owner) {
   CardSource out;
   out.inputs = card_inputs(s);
-  out.cache = std::make_shared<app::tags::TagCardCache>();
   out.seen = reactive::create_signal(std::set<std::string>{});
+  out.cards = reactive::create_signal(std::make_shared<const app::tags::CardsById>());
   out.sightings = std::make_shared<Sightings>();
   out.owner = owner;
-  out.cards =
-      reactive::create_memo<SharedCards>([s, inputs = out.inputs, cache = out.cache, seen = out.seen] {
-        const uint64_t generation = inputs.get();
-        const std::set<std::string> wanted = seen.get();
-        const std::vector<core::Tag> tags = s.subject.tags.get_untracked();
-        if (auto kept = app::tags::cards_in_cache(*cache, generation, tags, wanted))
-          return std::make_shared<const app::tags::CardsById>(std::move(*kept));
-        app::tags::CardsById out;
-        with_card_source(s, [&](const app::tags::TagListSource& from) {
-          out = app::tags::cached_cards(*cache, generation, tags, wanted, from);
-        });
-        return std::make_shared<const app::tags::CardsById>(std::move(out));
+  // Touched only by the one computation running at a time.
+  auto cache = std::make_shared<app::tags::TagCardCache>();
+  auto runs = app::performance::scoped_derivation_runs();
+  auto ask = std::make_shared<CardAsk>();
+  reactive::create_effect([s, inputs = out.inputs, seen = out.seen, cards = out.cards, cache, runs, ask] {
+    const uint64_t generation = inputs.get();
+    std::set<std::string> wanted = seen.get();
+    if (wanted.empty() || (ask->last && ask->last->first == generation && ask->last->second == wanted))
+      return;
+    ask->last.emplace(generation, wanted);
+    app::tags::CardRequest request =
+        reactive::untrack([&] { return card_request(s, *ask, generation, wanted); });
+    app::performance::submit_derivation(s, {}, runs, [cache, request = std::move(request), cards] {
+      auto made = std::make_shared<const app::tags::CardsById>(app::tags::compute_cards(*cache, request));
+      return std::function<void()>([cards, made = std::move(made)] {
+        if (cards.is_alive()) cards.set(made);
       });
+    });
+  });
   return out;
 }
 

@@ -15,6 +15,7 @@
 #include "app/logic/services/workers/snapshot/valuation.h"
 #include "app/logic/window/display/transaction_row.h"
 #include "app/logic/window/state/notes_reads.h"
+#include "app/logic/window/state/snapshot_digest.h"
 #include "core/config/sections.h"
 #include "core/cost_basis.h"
 #include "data/classifications/rules.h"
@@ -145,6 +146,7 @@ Result<state::PortfolioSnapshot, data::history::SnapshotBuildError> build_portfo
   s.holding_snapshots = std::move(holding_snapshots);
   s.account_records = stored_accounts;
   s.security_records = securities;
+  s.digests = state::snapshot_digests(s);
   return s;
 }
 
