@@ -563,12 +563,15 @@ TEST(PaletteDispatch, TagPickerTargets) {
   EXPECT_TRUE(app::testing::drain_toasts().empty());
   w.s.nav.tag_picker_target.set(std::nullopt);
 
-  // A focused holdings row wins over the security page.
-  const state::SecurityTarget row{"s7", "NVDA", "Nvidia"};
-  w.s.shared->callbacks.pages.list_focus_security =
-      pd_slot<std::optional<state::SecurityTarget>()>([row] { return std::optional(row); });
+  // On Holdings the selected row, else the focused one.
+  w.s.nav.current_view.set(View::Holdings);
+  w.s.portfolio.holding_rows.set({{"s7", "a1", "Brokerage", "NVDA", "Nvidia"}, {"s8", "a1", "Brokerage", "AMD", {}}});
+  w.s.holdings.focused_row.set(state::HoldingRowKey{"a1", "s8"});
   w.run(k::OpenTagPicker{});
-  EXPECT_EQ(w.s.nav.tag_picker_target.get_untracked(), row);
+  EXPECT_EQ(w.s.nav.tag_picker_target.get_untracked(), (state::SecurityTarget{"s8", "AMD", ""}));
+  w.s.holdings.selected_row.set(state::HoldingRowKey{"a1", "s7"});
+  w.run(k::OpenTagPicker{});
+  EXPECT_EQ(w.s.nav.tag_picker_target.get_untracked(), (state::SecurityTarget{"s7", "NVDA", "Nvidia"}));
   EXPECT_TRUE(app::testing::drain_toasts().empty());
 }
 

@@ -59,8 +59,6 @@ struct PageSlots {
   // Told of the workspace range a key changed.
   PageSlot<void(const core::TimeRange&)> chart_range_changed;
 
-  // The security under the focus of the list on screen; none when no row is focused.
-  PageSlot<std::optional<SecurityTarget>()> list_focus_security;
   // Shows the onboarding again from its welcome step.
   PageSlot<void()> replay_onboarding;
   // The onboarding overlay, while it is built: where a view the tour points at is laid out,
