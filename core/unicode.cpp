@@ -79,6 +79,15 @@ size_t count_scalars(std::string_view text) {
   return n;
 }
 
+std::string capitalize_first(std::string_view text) {
+  size_t i = 0;
+  const int32_t first = next_scalar(text, i);
+  if (first < 0) return std::string(text);
+  std::string head = first >= 'a' && first <= 'z' ? std::string(1, static_cast<char>(first - 'a' + 'A'))
+                                                  : to_upper(text.substr(0, i));
+  return head + std::string(text.substr(i));
+}
+
 std::string_view take_scalars(std::string_view text, size_t n) {
   size_t i = 0;
   for (size_t k = 0; k < n && i < text.size(); ++k) next_scalar(text, i);

@@ -15,6 +15,8 @@ size_t count_scalars(std::string_view text);
 // Full case mapping in the root locale ("ß" upper-cases to "SS").
 std::string to_lower(std::string_view text);
 std::string to_upper(std::string_view text);
+// The first character upper-cased through the full mapping ("ß" → "SS"), the rest unchanged.
+std::string capitalize_first(std::string_view text);
 // ASCII-only case mapping, other characters unchanged.
 std::string ascii_upper(std::string_view text);
 std::string ascii_lower(std::string_view text);

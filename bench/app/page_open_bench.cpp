@@ -252,7 +252,10 @@ Busy run_to_idle(Clock::time_point wall0, double cpu0, bool read_threads = false
   Clock::time_point last = Clock::now(), last_work = last;
   double last_cpu = thread_cpu_ms();
   bool after_tick = false;  // the last turn that did more than paint only ticked the clock
-  while (Clock::now() - last < kQuiet) {
+  // An action that shows something runs on until it shows (or gives up): a read queued behind
+  // the background's fetches can keep the security's research away for seconds, and the turns
+  // that build its page must be among the action's.
+  while (Clock::now() - last < kQuiet || (ready && b.ready_ms < 0)) {
     if (Clock::now() - wall0 > kGiveUp) {
       b.settled = false;
       break;

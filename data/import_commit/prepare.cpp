@@ -58,8 +58,70 @@ repo::RepoResult<std::map<std::string, std::string>> stored_brokers(const Sqlite
   return out;
 }
 
+// The accounts that hold a transaction or a holding.
+repo::RepoResult<std::set<std::string>> accounts_with_records(const SqliteRepository& repo) {
+  VEK_TRY(auto conn, repo.connection());
+  VEK_TRY(auto rows,
+          conn->query("SELECT account_id FROM transactions UNION SELECT account_id FROM holdings"));
+  std::set<std::string> out;
+  for (const sql::Row& row : rows) {
+    VEK_TRY(auto id, row.get<std::string>("account_id"));
+    out.insert(std::move(id));
+  }
+  return out;
+}
+
+// An account added by hand that no statement has filled yet: no transaction or holding, no
+// number or broker a statement gave it, not linked to a brokerage.
+bool waits_for_statement(const core::Account& a, const std::set<std::string>& with_records,
+                         const std::map<std::string, std::string>& brokers) {
+  return !with_records.contains(a.id.str()) && !brokers.contains(a.id.str()) &&
+         core::unicode::trim(a.account_number.value_or(std::string())).empty() &&
+         a.linked_via == core::LinkSource::Manual;
+}
+
+// The statement's one account that no rule matched goes to the one stored account still
+// waiting for its first statement that can take what it brings (an account kept by
+// snapshots takes positions, not transactions), in the currency the import would give a new
+// one and of the type the statement names (any, when it names none): a newcomer who adds an
+// account and then imports its statement gets no second account. Two accounts unmatched, or
+// two waiting, give no proposal: a guess could put rows in the wrong one.
+void propose_waiting_account(ImportPlan& plan, const core::ParsedStatement& st,
+                             std::span<const core::Account> stored,
+                             const std::map<std::string, std::string>& brokers,
+                             const std::set<std::string>& with_records) {
+  core::import::PlannedAccount* unmatched = nullptr;
+  std::set<std::string> taken;
+  for (core::import::PlannedAccount& pa : plan.accounts) {
+    if (const auto* existing = pa.default_choice.as<core::import::AccountChoice::Existing>()) {
+      taken.insert(existing->id.str());
+      continue;
+    }
+    if (unmatched) return;
+    unmatched = &pa;
+  }
+  if (!unmatched) return;
+  const auto* fresh = unmatched->default_choice.as<core::import::AccountChoice::New>();
+  if (!fresh) return;
+  const core::StatementAccount* facts = statement_account(st, unmatched->key);
+  const std::optional<core::AccountType> stated = facts ? facts->account_type : std::nullopt;
+  std::optional<core::AccountId> found;
+  for (const core::Account& a :
+       accounts_of_broker(stored, brokers, facts ? facts->broker_id : std::nullopt)) {
+    if (taken.contains(a.id.str()) || !waits_for_statement(a, with_records, brokers)) continue;
+    if (a.cash_currency != fresh->account.cash_currency || (stated && *stated != a.account_type)) continue;
+    if (a.tracking == core::Tracking::Snapshot && unmatched->transactions > 0) continue;
+    if (found) return;
+    found = a.id;
+  }
+  if (!found) return;
+  unmatched->default_choice = core::import::AccountChoice::existing(*found);
+  unmatched->match_reason = "waiting";
+}
+
 void plan_accounts(ImportPlan& plan, const core::ParsedStatement& st, std::span<const core::Account> stored,
-                   const std::map<std::string, std::string>& brokers) {
+                   const std::map<std::string, std::string>& brokers,
+                   const std::set<std::string>& with_records) {
   for (const std::string& ref : st.accounts) {
     core::import::PlannedAccount pa;
     pa.key = ref;
@@ -74,6 +136,7 @@ void plan_accounts(ImportPlan& plan, const core::ParsedStatement& st, std::span<
     for (const core::StatementHolding& h : st.holdings) pa.positions += h.account == ref;
     plan.accounts.push_back(std::move(pa));
   }
+  propose_waiting_account(plan, st, stored, brokers, with_records);
 }
 
 struct Candidate {
@@ -241,7 +304,8 @@ repo::RepoResult<core::import::ImportPlan> prepare_plan(
   for (const core::Account& a : accounts) base.known_accounts.push_back(pd::known_account(a));
 
   VEK_TRY(const auto brokers, pd::stored_brokers(repo));
-  pd::plan_accounts(base, st, accounts, brokers);
+  VEK_TRY(const auto with_records, pd::accounts_with_records(repo));
+  pd::plan_accounts(base, st, accounts, brokers, with_records);
   pd::plan_securities(base, st, securities, search, online);
   VEK_TRY(pd::gather_signatures(base, repo, accounts));
 

@@ -1,9 +1,10 @@
 #pragma once
 // Plan preparation: the base import plan of a parsed statement. It fixes the statement
-// currency, proposes an account for every statement account and a security for every
-// symbol (looking symbols the database lacks up online when allowed), gathers what is
-// stored so duplicates are recognised, and derives every row's status with the default
-// decisions. Reads go through the repository's pool without a transaction; the call
+// currency, proposes an account for every statement account (a matched one, else the one
+// account added by hand and still waiting for its first statement, else a new one) and a
+// security for every symbol (looking symbols the database lacks up online when allowed),
+// gathers what is stored so duplicates are recognised, and derives every row's status with
+// the default decisions. Reads go through the repository's pool without a transaction; the call
 // blocks, so run it on the import thread.
 
 #include <memory>

@@ -112,6 +112,23 @@ inline core::StatementHolding holding(std::string account, std::string symbol, c
   return h;
 }
 
+// A stored buy of AAPL at 10 in the account, as `source` wrote it.
+inline core::Transaction stored_buy(std::string id, std::string account, std::string source,
+                                    const char* quantity = "2", const char* amount = "20",
+                                    core::Date trade = day(2024, 2, 1)) {
+  core::Transaction t;
+  t.id = core::TransactionId(std::move(id));
+  t.account_id = core::AccountId(std::move(account));
+  t.security_id = core::SecurityId("AAPL");
+  t.kind = core::TransactionKind::Buy;
+  t.quantity = dec(quantity);
+  t.price = {dec("10"), core::Currency::USD};
+  t.amount = {dec(amount), core::Currency::USD};
+  t.trade_date = trade;
+  t.source = std::move(source);
+  return t;
+}
+
 // Accounts, securities and tickers filled from the rows and holdings, references in
 // sorted order as the readers give them.
 inline std::shared_ptr<const core::ParsedStatement> statement(

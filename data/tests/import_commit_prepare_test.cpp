@@ -98,6 +98,140 @@ TEST_F(PrepareTest, AccountsMatchedOrDrafted) {
   EXPECT_EQ(plan.needs_attention, 1u);
 }
 
+// A newcomer adds an account by hand, then imports its statement: the statement's account,
+// which no rule matches, goes to the one account still waiting for a statement, not to a
+// second account the import would make. Anything that makes the guess unsure makes none.
+TEST_F(PrepareTest, AnUnmatchedStatementAccountGoesToTheOneAccountWaitingForItsFirst) {
+  seed_security("AAPL");
+  const auto txn = [](const char* account) {
+    return stored_buy(std::string("t-") + account, account, "manual");
+  };
+  using Edit = std::function<void(core::Account&)>;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, Edit>> accounts;
+    std::function<void(PrepareTest&)> more;  // records or brokers of the stored accounts
+    std::vector<std::string> statement_accounts;
+    std::optional<core::AccountType> stated_type;
+    const char* want;        // the account the first statement account goes to; null: a new one
+    bool positions = false;  // the statement holds positions, not transactions
+  };
+  const Case cases[] = {
+      {"the one account added by hand", {{"mine", {}}}, {}, {"X-98765"}, {}, "mine"},
+      {"of the type the statement names",
+       {{"mine", [](core::Account& a) { a.account_type = core::AccountType::Plan401k; }}},
+       {},
+       {"X-98765"},
+       core::AccountType::Plan401k,
+       "mine"},
+      {"beside accounts already filled",
+       {{"old", {}}, {"mine", {}}},
+       [&](PrepareTest& f) { f.seed_transaction(txn("old"), "sig-old"); },
+       {"X-98765"},
+       {},
+       "mine"},
+      {"the others matched: the one left over",
+       {{"U1234567", {}}, {"mine", {}}},
+       {},
+       {"U1234567", "X-98765"},
+       {},
+       "mine"},
+      {"it holds a transaction",
+       {{"mine", {}}},
+       [&](PrepareTest& f) { f.seed_transaction(txn("mine"), "sig-mine"); },
+       {"X-98765"},
+       {},
+       nullptr},
+      {"it holds a holding",
+       {{"mine", {}}},
+       [](PrepareTest& f) { f.seed_holding("mine", "AAPL", "manual"); },
+       {"X-98765"},
+       {},
+       nullptr},
+      {"two accounts wait", {{"one", {}}, {"two", {}}}, {}, {"X-98765"}, {}, nullptr},
+      {"two statement accounts unmatched", {{"mine", {}}}, {}, {"X-98765", "Y-12345"}, {}, nullptr},
+      {"another currency",
+       {{"mine", [](core::Account& a) { a.cash_currency = Currency::EUR; }}},
+       {},
+       {"X-98765"},
+       {},
+       nullptr},
+      {"another type than the statement names",
+       {{"mine", {}}},
+       {},
+       {"X-98765"},
+       core::AccountType::Plan401k,
+       nullptr},
+      {"a number of its own",
+       {{"mine", [](core::Account& a) { a.account_number = "555-0000"; }}},
+       {},
+       {"X-98765"},
+       {},
+       nullptr},
+      {"a broker's statement filled it before",
+       {{"mine", {}}},
+       [](PrepareTest& f) { f.exec("UPDATE accounts SET broker_id = 'other' WHERE id = 'mine'"); },
+       {"X-98765"},
+       {},
+       nullptr},
+      // An account kept by snapshots takes a statement's positions, not its transactions.
+      {"kept by snapshots, for transactions",
+       {{"mine", [](core::Account& a) { a.tracking = core::Tracking::Snapshot; }}},
+       {},
+       {"X-98765"},
+       {},
+       nullptr},
+      {"kept by snapshots, for positions alone",
+       {{"mine", [](core::Account& a) { a.tracking = core::Tracking::Snapshot; }}},
+       {},
+       {"X-98765"},
+       {},
+       "mine",
+       true},
+      {"linked to a brokerage",
+       {{"mine", [](core::Account& a) { a.linked_via = core::LinkSource::SnapTrade; }}},
+       {},
+       {"X-98765"},
+       {},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    exec("DELETE FROM transactions");
+    exec("DELETE FROM holdings");
+    exec("DELETE FROM accounts");
+    for (const auto& [id, edit] : c.accounts) seed_account(id, edit);
+    if (c.more) c.more(*this);
+    std::vector<core::StatementRow> rows;
+    std::vector<core::StatementHolding> positions;
+    for (const std::string& key : c.statement_accounts) {
+      if (c.positions)
+        positions.push_back(holding(key, "AAPL", "3"));
+      else
+        rows.push_back(row(key, "AAPL", "1", "10"));
+    }
+    auto st = std::make_shared<core::ParsedStatement>(*statement(rows, positions));
+    if (c.stated_type) {
+      core::StatementAccount stated;
+      stated.key = c.statement_accounts.back();
+      stated.account_type = c.stated_type;
+      st->account_details.push_back(stated);
+    }
+    const ImportPlan plan = prepare(st);
+    const std::string key = c.statement_accounts.back();
+    const auto planned = std::find_if(plan.accounts.begin(), plan.accounts.end(),
+                                      [&](const core::import::PlannedAccount& a) { return a.key == key; });
+    ASSERT_NE(planned, plan.accounts.end()) << c.name;
+    if (c.want) {
+      EXPECT_EQ(planned->default_choice, core::import::AccountChoice::existing(core::AccountId(c.want)))
+          << c.name;
+      EXPECT_EQ(planned->match_reason, "waiting") << c.name;
+    } else {
+      EXPECT_TRUE(planned->default_choice.as<core::import::AccountChoice::New>()) << c.name;
+      EXPECT_EQ(planned->match_reason, std::nullopt) << c.name;
+    }
+  }
+}
+
 TEST_F(PrepareTest, SecurityProposalsInTheirOrder) {
   seed_security("AAPL");
   seed_security("BRKB", [](core::Security& s) { s.ticker = "brk.b"; });
@@ -183,18 +317,8 @@ TEST_F(PrepareTest, StoredRowsForDuplicatesAndCash) {
     s.security_type = core::SecurityType::Cash;
     s.currency = Currency::EUR;
   });
-  auto txn = [](const char* id, const char* account, const char* source) {
-    core::Transaction t;
-    t.id = core::TransactionId(id);
-    t.account_id = core::AccountId(account);
-    t.security_id = core::SecurityId("AAPL");
-    t.kind = core::TransactionKind::Buy;
-    t.quantity = dec("2");
-    t.price = {dec("10"), Currency::USD};
-    t.amount = {dec("20"), Currency::USD};
-    t.trade_date = day(2024, 2, 1);
-    t.source = source;
-    return t;
+  const auto txn = [](const char* id, const char* account, const char* source) {
+    return stored_buy(id, account, source);
   };
   // The sync's row counts by the signature its values give, not by the column.
   seed_transaction(txn("s1", "A", "snaptrade"), "snaptrade:s1");

@@ -98,16 +98,7 @@ TEST_F(CommitTest, StoredQuantitiesFollowOneRule) {
 TEST_F(CommitTest, SyncedRowAbsorbsOneStatementRow) {
   seed_account("A");
   seed_security("AAPL");
-  core::Transaction t;
-  t.id = core::TransactionId("st-1");
-  t.account_id = core::AccountId("A");
-  t.security_id = core::SecurityId("AAPL");
-  t.kind = core::TransactionKind::Buy;
-  t.quantity = dec("1");
-  t.price = {dec("10"), Currency::USD};
-  t.amount = {dec("10"), Currency::USD};
-  t.trade_date = day(2024, 3, 1);
-  t.source = "snaptrade";
+  const core::Transaction t = stored_buy("st-1", "A", "snaptrade", "1", "10", day(2024, 3, 1));
   seed_transaction(t, "snaptrade:st-1");
   auto st =
       statement({row("A", "AAPL", "1", "10"), row("A", "AAPL", "1", "10"), row("A", "AAPL", "1", "10")});
@@ -481,7 +472,8 @@ TEST_F(CommitTest, TheSecondOfTwoCommitsOfOnePlanIsStaleAndWritesNothing) {
     SCOPED_TRACE(c.name);
     for (const char* table : {"holdings", "transactions", "accounts", "securities", "audit_log"})
       exec(std::string("DELETE FROM ") + table);
-    seed_account("A");
+    // A number of its own: A waits for no statement, so U9999999 gets an account made for it.
+    seed_account("A", [](core::Account& a) { a.account_number = "A-000111"; });
     FakeSymbolSearch search;
     search.answers["NEWCO"] = {{"NEWCO", "New Co", "NMS", "EQUITY"}};
     auto prepared = prepare_plan(c.statement, *repo, &search, true);

@@ -180,7 +180,7 @@ toolkit::View* bar(lc::TabList list, lc::TabFlags flags, std::optional<size_t> f
   c::TabBarOptions options;
   options.callbacks.on_select = [](const std::string&) {};
   options.callbacks.on_close = [](const std::string&) {};
-  options.callbacks.on_rename = [](const std::string&, const std::string&) {};
+  options.callbacks.on_rename = [](const std::string&, const std::string&) { return true; };
   options.callbacks.on_add = [] {};
   options.callbacks.on_reorder = [](size_t, size_t) {};
   options.signals = {reactive::create_signal(list.editing_id),

@@ -30,7 +30,7 @@ ToastEntry entry(uint64_t id, ToastKind kind, const char* title, std::optional<c
 }
 
 // The cards one below the other, each in a slot as the command bar of a 1280 wide window
-// leaves it (360 by 48): the card shows there one at a time.
+// leaves it (360 by 48): the card shows there one at a time, a long text growing it down.
 toolkit::View* stack_of(std::vector<ToastEntry> list,
                         std::shared_ptr<const app::toast::ActionHandler> handler) {
   auto* holder = new toolkit::View(toolkit::Axis::Column);
@@ -42,7 +42,7 @@ toolkit::View* stack_of(std::vector<ToastEntry> list,
     auto* slot = new toolkit::View(toolkit::Axis::Row);
     app::theme::StyleRecord room;
     room.width = app::theme::Length::px(360);
-    room.height = app::theme::Length::px(48);
+    room.min_height = app::theme::Length::px(48);
     room.align_items = app::theme::AlignItems::Center;
     room.padding.left = app::toast::kSlotGap;
     slot->set_layer(0, room);
@@ -50,7 +50,7 @@ toolkit::View* stack_of(std::vector<ToastEntry> list,
     auto* box = new toolkit::View(toolkit::Axis::Row);
     app::theme::StyleRecord fill;
     fill.flex_grow = 1;
-    fill.height = app::theme::Length::px(app::toast::kSlotCardHeight);
+    fill.min_height = app::theme::Length::px(app::toast::kSlotCardHeight);
     box->set_layer(0, fill);
     box->add(card);
     slot->add(box);

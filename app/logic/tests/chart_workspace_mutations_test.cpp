@@ -462,8 +462,8 @@ TEST_F(WorkspaceMutations, APressOutsideTheTabsRenameFieldCommitsIntoTheWorkspac
         reactive::create_signal(std::optional<size_t>()), reactive::create_signal(std::optional<size_t>())};
   });
   const auto on_rename = [&](const std::string& id, const std::string& name) {
-    workspace::rename_workspace(core::WorkspaceId(id), name, ctx.page.workspace_list,
-                                ctx.page.open_workspaces, save, core::Instant{});
+    return workspace::rename_workspace(core::WorkspaceId(id), name, ctx.page.workspace_list,
+                                       ctx.page.open_workspaces, save, core::Instant{});
   };
   const components::InputRect field{100, 40, 160, 24};
   // The press the toolbar hands on: commit only when it lies outside the field.

@@ -13,8 +13,10 @@
 #include "app/logic/pages/palette/context_entries.h"
 #include "app/logic/pages/palette/row.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/window/display/display_text.h"
 #include "app/logic/window/effects/preference_effects.h"
 #include "app/logic/window/state/app_state.h"
+#include "data/net/environment.h"
 #include "data/tests/temp_dir.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
@@ -40,6 +42,9 @@ size_t pc_index(const std::vector<PaletteEntry>& entries, std::string_view id) {
   return entries.size();
 }
 
+// The catalog without input: two entries more where the build has a web site.
+size_t pc_fixed_entries() { return window::shown_web_host(data::net::kWebHost) ? 220 : 218; }
+
 core::Date pc_date(int y, unsigned m, unsigned d) {
   return core::Date(std::chrono::year(y), std::chrono::month(m), std::chrono::day(d));
 }
@@ -54,11 +59,13 @@ PaletteContext pc_security_context(std::string symbol, std::optional<std::string
 
 TEST(PaletteCatalog, EmptyInputGivesTheFixedEntriesWithDistinctIds) {
   const std::vector<PaletteEntry> entries = catalog::build_entries({});
-  EXPECT_EQ(entries.size(), 210u);
+  EXPECT_EQ(entries.size(), pc_fixed_entries());
   std::set<std::string> ids;
   for (const PaletteEntry& e : entries) {
     EXPECT_TRUE(ids.insert(e.id).second) << e.id;
-    EXPECT_EQ(e.rank_bias, 0);
+    if (e.id != "action.open_documentation") {
+      EXPECT_EQ(e.rank_bias, 0) << e.id;
+    }
     EXPECT_FALSE(e.subtitle);
     // Only multi-step entries carry a flow, and those end in an ellipsis.
     if (e.flow) {
@@ -73,8 +80,12 @@ TEST(PaletteCatalog, EmptyInputGivesTheFixedEntriesWithDistinctIds) {
   const PaletteEntry* usd = pc_find(entries, "action.set_base_currency.USD");
   ASSERT_NE(usd, nullptr);
   EXPECT_EQ(usd->title, "Base Currency: USD \u00b7 US dollar");
-  EXPECT_EQ(entries.back().id, "action.note.delete");
-  EXPECT_EQ(entries.back().icon, PaletteIcon::Trash);
+  const PaletteEntry* last_flow = pc_find(entries, "action.note.delete");
+  ASSERT_NE(last_flow, nullptr);
+  EXPECT_EQ(last_flow->icon, PaletteIcon::Trash);
+  EXPECT_EQ(entries.back().id, "action.quit");
+  // The transactions export acts on its page alone.
+  EXPECT_EQ(pc_find(entries, "action.export_transactions_csv"), nullptr);
 
   const PaletteEntry* forward = pc_find(entries, "action.chart_cycle_tab_forward");
   const PaletteEntry* backward = pc_find(entries, "action.chart_cycle_tab_backward");
@@ -124,7 +135,7 @@ TEST(PaletteCatalog, InputListsAddTheirEntriesInInputOrder) {
   in.import_review_available = true;
   vek::log::Capture log;
   const std::vector<PaletteEntry> entries = catalog::build_entries(in);
-  EXPECT_EQ(entries.size(), 210u + 1 + 2 + 1 + 1);
+  EXPECT_EQ(entries.size(), pc_fixed_entries() + 1 + 2 + 1 + 1);
   EXPECT_EQ(pc_index(entries, "action.open_import_review"), pc_index(entries, "action.import_csv") + 1);
 
   const size_t core_view = pc_index(entries, "action.recall_saved_view.v1");

@@ -342,6 +342,44 @@ TEST(PaletteDispatch, PageFlagsAndTheirPages) {
   EXPECT_EQ(w.s.chart.drawing_tool.get_untracked(), static_cast<uint8_t>(core::keymap::DrawTool::Rect) + 1);
 }
 
+// The menu bar's own items, reached from the palette, do what the menu does: the window's
+// actions and the web site go through the window's slots, the rest through the same keys.
+TEST(PaletteDispatch, TheMenusOwnItemsDoWhatTheMenuDoes) {
+  PdWorld w;
+  state::PageSlots& p = w.s.shared->callbacks.pages;
+  p.window_action = pd_slot<void(state::WindowAction)>(
+      [&](state::WindowAction a) { w.calls.push_back("window:" + std::to_string(static_cast<int>(a))); });
+  p.open_address = pd_slot<void(const std::string&)>([&](const std::string& a) { w.calls.push_back(a); });
+  p.start_update_check = pd_slot<void(const state::AppState&)>(
+      [&](const state::AppState&) { w.calls.push_back("update_check"); });
+  p.export_transactions_csv = pd_slot<void()>([&] { w.calls.push_back("export_csv"); });
+  w.run(k::RunWindowAction{state::WindowAction::Quit});
+  w.run(k::RunWindowAction{state::WindowAction::Minimize});
+  w.run(k::OpenAddress{"https://example.org/guides"});
+  w.run(k::CheckForUpdates{});
+  w.run(k::ExportTransactionsCsv{});
+  EXPECT_EQ(w.calls, (std::vector<std::string>{"window:2", "window:0", "https://example.org/guides",
+                                               "update_check", "export_csv"}));
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Settings);
+  EXPECT_EQ(w.s.nav.settings_section.get_untracked(), std::optional<std::string>("About"));
+
+  const bool sidebar = w.s.nav.sidebar_visible.get_untracked();
+  w.run(k::ToggleSidebar{});
+  EXPECT_NE(w.s.nav.sidebar_visible.get_untracked(), sidebar);
+  w.run(k::ToggleActivityLog{});
+  EXPECT_TRUE(w.s.status.activity_log_open.get_untracked());
+  w.run(k::SaveHoldingsView{});
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Holdings);
+  EXPECT_TRUE(w.s.holdings.save_view_dialog_open.get_untracked());
+
+  // The symbol search takes the palette's place, and stays open when asked twice.
+  w.s.nav.palette_open.set(true);
+  w.run(k::OpenSymbolSearch{});
+  w.run(k::OpenSymbolSearch{});
+  EXPECT_FALSE(w.s.nav.palette_open.get_untracked());
+  EXPECT_TRUE(w.s.nav.symbol_palette_open.get_untracked());
+}
+
 TEST(PaletteDispatch, InspectorPanelTogglesButOpenIndicatorsNeverCloses) {
   PdWorld w;
   w.run(k::ChartToggleIndicatorPanel{});

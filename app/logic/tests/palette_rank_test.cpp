@@ -15,7 +15,10 @@
 #include "app/logic/pages/palette/symbols.h"
 #include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/display/display_text.h"
+#include "app/logic/window/frame/app_menu.h"
 #include "app/logic/window/state/app_state.h"
+#include "data/net/environment.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
 
@@ -311,6 +314,117 @@ TEST(PaletteRank, APlainWordNeverChangesASettingItDoesNotName) {
       EXPECT_FALSE(id.starts_with("action.set_base_currency.") || id.starts_with("pref."))
           << query << " lists " << id;
     }
+  }
+}
+
+// The id of the entry Enter runs for the text: the first selectable row's; empty for none or
+// a symbol.
+std::string pr_first_id(RankWorld& w, std::string_view query) {
+  const PaletteResults r = w.run(query);
+  for (const PaletteRow& row : r.rows)
+    if (ordinal_of(row) == size_t{0}) {
+      if (const auto* i = std::get_if<row::Item>(&row)) return i->scored.entry.id;
+      return {};
+    }
+  return {};
+}
+
+// The palette entry that does what a menu item of the bar's own does.
+std::string pr_entry_for(const window::MenuCommand& command) {
+  namespace mc = window::menu_command;
+  if (const auto* entry = std::get_if<mc::PaletteEntry>(&command)) return entry->id;
+  if (const auto* at = std::get_if<mc::OpenSettingsAt>(&command))
+    return at->category == "About" ? "action.open_settings.about" : "action.open_settings.keyboard";
+  if (const auto* url = std::get_if<mc::OpenUrl>(&command))
+    return url->address == window::documentation_address() ? "action.open_documentation"
+                                                           : "action.open_website";
+  if (std::holds_alternative<mc::ToggleSymbolSearch>(command)) return "action.symbol_search";
+  if (std::holds_alternative<mc::ToggleSidebar>(command)) return "action.toggle_sidebar";
+  if (std::holds_alternative<mc::ToggleActivityLog>(command)) return "action.toggle_activity_log";
+  if (std::holds_alternative<mc::CheckForUpdates>(command)) return "action.check_for_updates";
+  if (std::holds_alternative<mc::ExportTransactionsCsv>(command)) return "action.export_transactions_csv";
+  if (std::holds_alternative<mc::MinimizeWindow>(command)) return "action.window.minimize";
+  if (std::holds_alternative<mc::ZoomWindow>(command)) return "action.window.zoom";
+  if (std::holds_alternative<mc::Quit>(command)) return "action.quit";
+  return "?";
+}
+
+// Every item of the menu bar is in the palette, and its menu name (a submenu's item with the
+// submenu's) leads with the entry that does what the item does. The palette itself is the
+// one item left out.
+TEST(PaletteRank, EveryMenuItemLeadsUnderItsMenuName) {
+  const bool site = window::shown_web_host(data::net::kWebHost).has_value();
+  size_t checked = 0;
+  const auto check = [&](const window::MenuItem& item, const std::string& prefix) {
+    if (std::holds_alternative<window::menu_command::TogglePalette>(item.command)) return;
+    if (std::holds_alternative<window::menu_command::OpenUrl>(item.command) && !site) return;
+    std::string words = prefix + item.label;
+    if (words.ends_with("\u2026")) words.resize(words.size() - std::string_view("\u2026").size());
+    std::string want = pr_entry_for(item.command);
+    // The chart's Add Symbol opens the search; the palette's own way adds the pick to the chart.
+    if (item.label == "Add Symbol\u2026") want = "action.chart.add_symbol";
+    RankWorld w;
+    // Export runs on the transactions page, the one page that offers it.
+    w.context.view = state::View::Transactions;
+    EXPECT_EQ(pr_first_id(w, words), want) << "\"" << words << "\"";
+    ++checked;
+  };
+  for (const window::Menu& menu : window::app_menu(state::View::Transactions, {}))
+    for (const window::MenuEntry& e : menu.entries) {
+      if (const auto* item = std::get_if<window::MenuItem>(&e.v)) check(*item, "");
+      if (const auto* sub = std::get_if<window::Submenu>(&e.v))
+        for (const window::MenuEntry& inner : sub->entries)
+          if (const auto* item = std::get_if<window::MenuItem>(&inner.v)) check(*item, sub->title + " ");
+    }
+  EXPECT_GE(checked, 40u);
+}
+
+// Words a person types for a command, the menu's names aside, lead with it.
+TEST(PaletteRank, AWordForACommandLeadsWithIt) {
+  const bool site = window::shown_web_host(data::net::kWebHost).has_value();
+  struct Case {
+    const char* query;
+    const char* first;
+    bool staged_import = false;
+  };
+  const Case cases[] = {
+      {"quit", "action.quit"},  // not Quick Note
+      {"exit", "action.quit"},
+      {"shut down", "action.quit"},
+      {"help", site ? "action.open_documentation" : "action.open_settings.keyboard"},
+      {"guides", site ? "action.open_documentation" : "action.replay_onboarding"},
+      {"commit", "action.import_csv"},
+      {"commit", "action.open_import_review", true},  // the staged import before a new file
+      {"import review", "action.open_import_review", true},
+      {"import", "action.import_csv", true},
+      {"save view", "action.save_holdings_view"},  // not the recall of a saved one
+      {"saved view", "action.recall_saved_view.v1"},
+      {"hide amounts", "action.toggle_privacy"},
+      {"updates", "action.check_for_updates"},
+      {"about", "action.open_settings.about"},
+      {"version", "action.open_settings.about"},
+      {"sidebar", "action.toggle_sidebar"},
+      {"activity log", "action.toggle_activity_log"},
+      {"maximize", "action.window.zoom"},
+      {"minimize", "action.window.minimize"},
+      {"keyboard shortcuts", "action.open_settings.keyboard"},
+      {"symbol search", "action.symbol_search"},
+  };
+  const std::vector<CatalogSavedView> views{{"v1", "holdings", "Dividend payers"}};
+  for (const Case& c : cases) {
+    RankWorld w;
+    w.context.import_review_available = c.staged_import;
+    CatalogInput catalog;
+    catalog.tags = w.tags;
+    catalog.notes = w.notes;
+    catalog.saved_views = views;
+    const RankInput in{c.query, w.context, catalog, {}, w.favorites, w.recents, w.symbols, false};
+    const PaletteResults r = rank(in, w.cache);
+    std::string got;
+    for (const PaletteRow& row : r.rows)
+      if (ordinal_of(row) == size_t{0})
+        if (const auto* i = std::get_if<row::Item>(&row)) got = i->scored.entry.id;
+    EXPECT_EQ(got, c.first) << c.query << (c.staged_import ? " (staged import)" : "");
   }
 }
 

@@ -13,6 +13,7 @@
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/state/app_state.h"
+#include "core/unicode.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::palette {
@@ -101,10 +102,10 @@ TEST(PaletteRows, FinishNumbersChoicesAndFillsAnEmptyList) {
   const PaletteResults empty = finish_entries({});
   EXPECT_EQ(empty.selectable, 0u);
   EXPECT_EQ(ps_labels(empty), std::vector<std::string>{"msg:No matches, keep typing."});
-  EXPECT_EQ(capitalize_first("trendline"), "Trendline");
-  EXPECT_EQ(capitalize_first("parallel_channel"), "Parallel_channel");
-  EXPECT_EQ(capitalize_first("ßx"), "SSx");
-  EXPECT_EQ(capitalize_first("1a"), "1a");
+  EXPECT_EQ(core::unicode::capitalize_first("trendline"), "Trendline");
+  EXPECT_EQ(core::unicode::capitalize_first("parallel_channel"), "Parallel_channel");
+  EXPECT_EQ(core::unicode::capitalize_first("ßx"), "SSx");
+  EXPECT_EQ(core::unicode::capitalize_first("1a"), "1a");
 }
 
 struct StepWorld {
@@ -197,14 +198,33 @@ TEST(PaletteSteps, EachKindListsItsRows) {
        "",
        {"msg:Type a name, then press Enter."}},
       {"text: refused",
-       ps_step(K{K::EnterText{
-           [](std::string_view) -> std::optional<std::string> { return std::string("too long"); }}}),
+       ps_step(K{K::EnterText{[](std::string_view, const TextCheck&) -> std::optional<std::string> {
+         return std::string("too long");
+       }}}),
        "abc",
        {"msg:too long"}},
       {"text: accepted",
        ps_step(K{K::EnterText{&catalog::validate_tag_name}}),
        "Value",
        {"msg:Press Enter to use \u201cValue\u201d."}},
+      // A name another tag has makes no second tag, in any case or width.
+      {"text: another tag's name",
+       ps_step(K{K::EnterText{&catalog::validate_tag_name}}),
+       "GROWTH",
+       {"msg:a tag named 'growth' already exists"}},
+      {"text: another tag's name, full width",
+       ps_step(K{K::EnterText{&catalog::validate_tag_name}}),
+       "\uFF27\uFF32\uFF2F\uFF37\uFF34\uFF28",
+       {"msg:a tag named 'growth' already exists"}},
+      // A rename's own tag is no other: its name in another case is taken.
+      {"text: a rename's own name",
+       ps_step(K{K::EnterText{&catalog::validate_tag_name}}, {V{V::Tag{core::TagId("t1"), "growth"}}}),
+       "Growth",
+       {"msg:Press Enter to use \u201cGrowth\u201d."}},
+      {"text: a rename onto another",
+       ps_step(K{K::EnterText{&catalog::validate_tag_name}}, {V{V::Tag{core::TagId("t1"), "growth"}}}),
+       "Income",
+       {"msg:a tag named 'income' already exists"}},
       {"actions on an empty pane",
        ps_step(K{K::ChooseAction{K::ChooseAction::Set::Indicator}}),
        "",

@@ -56,7 +56,8 @@ TEST_F(SettingsTagsTest, CreateSendsTheNormalisedNameAndEmptiesTheField) {
     bool with_launcher;
     bool sends;
     const char* name = "";
-    const char* told = nullptr;  // the refusal's toast body
+    const char* told = nullptr;  // the refusal's line
+    bool among_tags = false;     // beside the fixture's tags
   };
   const Case cases[] = {
       {" #Research ", true, true, "Research"},
@@ -67,25 +68,28 @@ TEST_F(SettingsTagsTest, CreateSendsTheNormalisedNameAndEmptiesTheField) {
       {"# ", true, false},
       {"Growth", false, false},
       // What the account form refuses, a tag name refuses, and says why.
-      {"\u200b\u200b", true, false, "", "tag name has no visible characters"},
-      {"Tag\u202eevil", true, false, "", "tag name contains text direction characters (U+202E)"},
-      {"ring\a", true, false, "", "tag name contains control characters (U+0007)"},
-      {std::string(10000, 'x'), true, false, "", "tag name is longer than 120 characters"},
+      {"\u200b\u200b", true, false, "", "Tag name has no visible characters."},
+      {"Tag\u202eevil", true, false, "", "Tag name contains text direction characters (U+202E)."},
+      {"ring\a", true, false, "", "Tag name contains control characters (U+0007)."},
+      {std::string(10000, 'x'), true, false, "", "Tag name is longer than 120 characters."},
+      // A name another tag has, in letter case, width or a leading "#", makes no second one.
+      {"RESEARCH", true, false, "", "A tag named 'Research' already exists.", true},
+      {"\uFF52\uFF45\uFF53\uFF45\uFF41\uFF52\uFF43\uFF48", true, false, "",
+       "A tag named 'Research' already exists.", true},
+      {"##X", true, false, "", "A tag named '#x' already exists.", true},
+      {"Research 2", true, true, "Research 2", nullptr, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.substr(0, 20));
     sent->clear();
     (void)app::testing::drain_toasts();
     page.new_text.set(c.typed);
-    create_tag(page, c.with_launcher ? launcher : nullptr);
-    const auto toasts = app::testing::drain_toasts();
-    if (c.told) {
-      ASSERT_EQ(toasts.size(), 1u);
-      EXPECT_EQ(toasts[0].title, "Tag not created");
-      EXPECT_EQ(toasts[0].body, std::optional<std::string>(c.told));
-    } else {
-      EXPECT_TRUE(toasts.empty()) << "a blank name is nothing to do";
-    }
+    page.create_refusal.set(std::nullopt);
+    create_tag(page, c.among_tags ? std::span<const Tag>(tags) : std::span<const Tag>(),
+               c.with_launcher ? launcher : nullptr);
+    EXPECT_TRUE(app::testing::drain_toasts().empty()) << "told on the field's line, not in a toast";
+    EXPECT_EQ(page.create_refusal.get_untracked(),
+              c.told ? std::optional<std::string>(c.told) : std::nullopt);
     if (!c.sends) {
       EXPECT_TRUE(sent->empty());
       EXPECT_EQ(page.new_text.get_untracked(), c.typed) << "the field keeps what was typed";

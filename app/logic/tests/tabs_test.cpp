@@ -34,8 +34,11 @@ class Tabs : public ::testing::Test {
   }
   void TearDown() override { scope.dispose(); }
 
-  std::function<void(const std::string&, const std::string&)> rename_recorder() {
-    return [this](const std::string& id, const std::string& label) { renames.emplace_back(id, label); };
+  std::function<bool(const std::string&, const std::string&)> rename_recorder() {
+    return [this](const std::string& id, const std::string& label) {
+      renames.emplace_back(id, label);
+      return true;
+    };
   }
 
   reactive::Scope scope;

@@ -414,36 +414,45 @@ TEST_F(TagDialogSave, FormBecomesEdits) {
   for (const Case& c : cases) {
     sent.clear();
     open(c.tag, c.name, c.color);
-    EXPECT_EQ(save_tag_dialog(page, edit), c.closes) << c.what;
+    EXPECT_EQ(save_tag_dialog(page, {}, edit), c.closes) << c.what;
     EXPECT_EQ(page.dialog_open.get_untracked(), !c.closes) << c.what;
     ASSERT_EQ(sent.size(), c.want.size()) << c.what;
     for (size_t i = 0; i < sent.size(); ++i) EXPECT_TRUE(same(sent[i], c.want[i])) << c.what << " #" << i;
   }
 }
 
-// A name the rule refuses keeps the dialog open with what was typed, and says why.
-TEST_F(TagDialogSave, ARefusedNameIsToldAndTheDialogStays) {
-  for (const auto& [typed, told] :
-       {std::pair{"Ta\u200Bg", "tag name contains invisible characters (U+200B)"},
-        std::pair{"Tag\u202Eevil", "tag name contains text direction characters (U+202E)"},
-        std::pair{" # ", "tag name must not be empty"}}) {
-    sent.clear();
-    (void)app::testing::drain_toasts();
-    open(stored("tech", std::nullopt), typed, std::nullopt);
-    EXPECT_FALSE(save_tag_dialog(page, edit)) << typed;
-    EXPECT_TRUE(page.dialog_open.get_untracked());
-    EXPECT_EQ(page.dialog_name.get_untracked(), typed);
-    EXPECT_TRUE(sent.empty());
-    const auto toasts = app::testing::drain_toasts();
-    ASSERT_EQ(toasts.size(), 1u) << typed;
-    EXPECT_EQ(toasts[0].title, "Tag not saved");
-    EXPECT_EQ(toasts[0].body, std::optional<std::string>(told));
-  }
+// A name the rule refuses, or one that reads like another tag's, keeps the dialog open with
+// what was typed and says why on the field's line, for a new tag and an edited one alike.
+TEST_F(TagDialogSave, ARefusedNameIsToldOnItsLineAndTheDialogStays) {
+  core::Tag theme = stored("Theme 1", std::nullopt);
+  theme.id = core::TagId("t2");
+  const std::vector<core::Tag> tags{stored("tech", std::nullopt), theme};
+  for (const bool editing : {false, true})
+    for (const auto& [typed, told] :
+         {std::pair{"Ta\u200Bg", "Tag name contains invisible characters (U+200B)."},
+          std::pair{"Tag\u202Eevil", "Tag name contains text direction characters (U+202E)."},
+          std::pair{" # ", "Tag name must not be empty."},
+          std::pair{"THEME 1", "A tag named 'Theme 1' already exists."},
+          std::pair{"\uFF34\uFF48\uFF45\uFF4D\uFF45 1", "A tag named 'Theme 1' already exists."},
+          std::pair{"#theme\u200B 1", "Tag name contains invisible characters (U+200B)."}}) {
+      sent.clear();
+      (void)app::testing::drain_toasts();
+      open(editing ? std::optional(stored("tech", std::nullopt)) : std::nullopt, typed, std::nullopt);
+      EXPECT_FALSE(save_tag_dialog(page, tags, edit)) << typed;
+      EXPECT_TRUE(page.dialog_open.get_untracked());
+      EXPECT_EQ(page.dialog_name.get_untracked(), typed);
+      EXPECT_TRUE(sent.empty());
+      EXPECT_EQ(page.dialog_refusal.get_untracked(), std::optional<std::string>(told)) << typed;
+      EXPECT_TRUE(app::testing::drain_toasts().empty()) << "told where it was typed, not in a toast";
+    }
+  // The tag being edited is no twin of itself: a change of letter case saves.
+  open(theme, "THEME 1", std::nullopt);
+  EXPECT_TRUE(save_tag_dialog(page, tags, edit));
 }
 
 TEST_F(TagDialogSave, WithoutALauncherSaveOnlyCloses) {
   open(std::nullopt, "Growth", std::nullopt);
-  EXPECT_TRUE(save_tag_dialog(page, nullptr));
+  EXPECT_TRUE(save_tag_dialog(page, {}, nullptr));
   EXPECT_FALSE(page.dialog_open.get_untracked());
   EXPECT_EQ(tag_dialog_title(std::nullopt), "New tag");
   EXPECT_EQ(tag_dialog_title(stored("x", std::nullopt)), "Edit tag");

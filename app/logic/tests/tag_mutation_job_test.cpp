@@ -104,7 +104,9 @@ TEST_F(TagMutationJob, CreateAndTagReusesATagOfTheSameNameIgnoringCase) {
   EXPECT_TRUE(titles().empty());
 }
 
-TEST_F(TagMutationJob, CreateFailuresAreOnlyLogged) {
+// The window shows a new tag at once: when the database refuses its name after all (another
+// process took it since the window looked), the toast names the tag that has it.
+TEST_F(TagMutationJob, ACreateTheDatabaseRefusesSaysWhyAndAnInvalidOneIsOnlyLogged) {
   run(edit::Create{"#", std::nullopt});
   run(edit::Create{"income", core::TagColor::parse("red")});
   run(edit::Create{"Dividends", core::TagColor::parse("red")});
@@ -112,7 +114,10 @@ TEST_F(TagMutationJob, CreateFailuresAreOnlyLogged) {
   EXPECT_EQ(logged.count("tag create failed: "), 1u);
   EXPECT_EQ(lines("SELECT name, color FROM tags ORDER BY name"),
             (std::vector<std::string>{"Dividends|red", "Growth|<null>", "Income|<null>"}));
-  EXPECT_TRUE(titles().empty());
+  const auto shown = toasts_shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Couldn't create tag");
+  EXPECT_EQ(shown[0].body, "A tag named 'income' already exists. The change wasn't saved.");
   EXPECT_EQ(resyncs, 1) << "the taken name; the window never showed the invalid one";
 }
 

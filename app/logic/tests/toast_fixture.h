@@ -1,11 +1,14 @@
 #pragma once
-// The process-wide toast sink as tests see it: installed once with a clock that never moves
-// (so throttles are decided by the test), and drained by each test before it looks.
+// The process-wide toast sink as tests see it: installed with a clock that never moves (so
+// throttles are decided by the test), and drained by each test before it looks. Every test
+// starts with a sink of its own: what an earlier test queued, throttled or showed once, and
+// a suppression it left on, are gone.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/logic/kit/toast/toast.h"
@@ -14,12 +17,44 @@
 
 namespace vek::app::testing {
 
+namespace toast_fixture_detail {
+
+inline std::shared_ptr<toast::ToastSink>& current() {
+  static std::shared_ptr<toast::ToastSink> sink;
+  return sink;
+}
+
+inline std::shared_ptr<toast::ToastSink> fresh_sink() {
+  return std::make_shared<toast::ToastSink>(nullptr, std::make_shared<data::ManualClock>());
+}
+
+class FreshToastsEachTest final : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    toast::set_suppressed(false);
+    std::shared_ptr<toast::ToastSink>& sink = current();
+    if (!sink) return;
+    const std::shared_ptr<toast::ToastSink> shown = toast::installed();
+    const std::shared_ptr<toast::ToastSink> old = std::exchange(sink, fresh_sink());
+    // A sink another test installed and kept stays installed.
+    if (shown && shown != old) return;
+    toast::release(old);
+    toast::install(sink);
+  }
+};
+
+inline const bool kRegistered = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshToastsEachTest);
+  return true;
+}();
+
+}  // namespace toast_fixture_detail
+
 inline std::shared_ptr<toast::ToastSink> global_toasts() {
-  static const std::shared_ptr<toast::ToastSink> sink = [] {
-    auto s = std::make_shared<toast::ToastSink>(nullptr, std::make_shared<data::ManualClock>());
-    if (!toast::install(s)) ADD_FAILURE() << "another toast sink was installed first";
-    return s;
-  }();
+  std::shared_ptr<toast::ToastSink>& sink = toast_fixture_detail::current();
+  if (!sink) {
+    sink = toast_fixture_detail::fresh_sink();
+    if (!toast::install(sink)) ADD_FAILURE() << "another toast sink was installed first";
+  }
   return sink;
 }
 

@@ -276,16 +276,24 @@ class ToastStackTest : public ::testing::Test {
     const auto l = list();
     return std::any_of(l.begin(), l.end(), [&](const ToastEntry& e) { return e.toast.id == id; });
   }
+  // A toast about a subject of its own.
   uint64_t push_one(ToastKind kind, ToastAction action = ToastAction::None) {
-    sink->push(kind, "t", std::nullopt, action);
+    sink->push(kind, "t" + std::to_string(++pushed), std::nullopt, action);
     deliver();
     return list().back().toast.id;
+  }
+  std::optional<std::string> front_title() const {
+    const auto id = front_toast(list());
+    for (const ToastEntry& e : list())
+      if (id && e.toast.id == *id && e.visible.get_untracked()) return e.toast.title;
+    return std::nullopt;
   }
 
   std::shared_ptr<data::ManualClock> clock = std::make_shared<data::ManualClock>();
   std::shared_ptr<TimedScheduler> scheduler = std::make_shared<TimedScheduler>(clock);
   std::shared_ptr<CountingWaker> waker = std::make_shared<CountingWaker>();
   std::shared_ptr<ToastSink> sink = std::make_shared<ToastSink>(waker, clock);
+  int pushed = 0;
   reactive::Scope scope;
   reactive::Signal<animation::MotionPrefs> motion;
   EntryList entries;
@@ -376,6 +384,72 @@ TEST_F(ToastStackTest, TheShownToastsActionRunsOnceAndOnlyWhenItHasOne) {
   EXPECT_EQ(ran, std::vector<ToastAction>{ToastAction::OpenReview});
   push_one(ToastKind::Success, ToastAction::OpenReview);
   EXPECT_FALSE(run_front_action(entries, nullptr)) << "without the window's handler nothing opens";
+}
+
+// A refusal about what was typed is read whole and stays while it matters: a newer one
+// about the same drops it, shown or waiting, so it never comes back later reading as if
+// about the text typed since; and one whose matter is over (the name mended) is withdrawn.
+TEST_F(ToastStackTest, AStaleToastIsDroppedNotShownAgainLater) {
+  // Queued together: only the newer of the same title reaches the window.
+  sink->push(ToastKind::Error, "Tag not created", "tag name must not be empty");
+  sink->push(ToastKind::Error, "Tag not created", "tag name contains text direction characters (U+202E)");
+  deliver();
+  ASSERT_EQ(list().size(), 1u);
+  EXPECT_EQ(list()[0].toast.body, "tag name contains text direction characters (U+202E)");
+
+  // Shown, then said again: the older fades, the newer shows.
+  const uint64_t older = list()[0].toast.id;
+  sink->push(ToastKind::Error, "Tag not created", "a tag named 'Theme 1' already exists");
+  deliver();
+  EXPECT_FALSE(is_shown(older));
+  EXPECT_EQ(front_title(), "Tag not created");
+  EXPECT_EQ(shown_ids().size(), 1u);
+
+  // A refusal waiting behind a newer toast, then withdrawn: it does not come back.
+  scheduler->advance(60s);
+  sink->push_about("rename:w1", ToastKind::Error, "Workspace not renamed",
+                   "workspace name contains text direction characters (U+202E)");
+  deliver();
+  const uint64_t refusal = list().back().toast.id;
+  const uint64_t later = push_one(ToastKind::Info);
+  EXPECT_EQ(front_title(), list().back().toast.title);
+  sink->withdraw("rename:w1");
+  deliver();
+  EXPECT_FALSE(is_shown(refusal));
+  EXPECT_TRUE(is_shown(later));
+  scheduler->advance(60s);
+  EXPECT_TRUE(list().empty()) << "nothing came back after the newer one went";
+
+  // Withdrawn before the window took it: it never shows; another subject's stays.
+  sink->push_about("rename:w1", ToastKind::Error, "Workspace not renamed", "why");
+  sink->push_about("rename:w2", ToastKind::Error, "Workspace not renamed", "why");
+  sink->withdraw("rename:w1");
+  deliver();
+  ASSERT_EQ(list().size(), 1u);
+  EXPECT_EQ(list()[0].toast.subject, "rename:w2");
+}
+
+TEST_F(ToastStackTest, ALongReasonIsKeptWholeAndStaysLongEnoughToRead) {
+  const std::string reason =
+      "The file is not a statement Vek reads: its first line names no date, amount or symbol column, "
+      "and its fields are not separated by commas, semicolons or tabs. Export the statement as CSV, OFX "
+      "or QFX from the broker's site.";
+  ASSERT_GT(reason.size(), kBodyChars);
+  sink->push(ToastKind::Error, "Couldn't import statement.csv", reason);
+  deliver();
+  const Toast shown = list().back().toast;
+  EXPECT_EQ(shown.body, reason);
+  const auto chars = static_cast<int64_t>(shown.title.size() + reason.size());
+  EXPECT_EQ(display_time(shown), 4000ms + chars * 60ms);
+  scheduler->advance(display_time(shown) - 1ms);
+  EXPECT_TRUE(is_shown(shown.id));
+  scheduler->advance(1ms);
+  EXPECT_FALSE(is_shown(shown.id));
+  // A short one keeps its kind's time; a passing note's body stays short.
+  sink->push(ToastKind::Info, "Saved", repeat('b', 200));
+  deliver();
+  EXPECT_EQ(list().back().toast.body, repeat('b', 180) + "\u2026");
+  EXPECT_EQ(display_time(Toast{"Saved", std::nullopt, 0, ToastAction::None, ToastKind::Error, false}), 10s);
 }
 
 TEST_F(ToastStackTest, HoveringHoldsAToastWhichLeavesTwoAndAHalfSecondsAfterLeave) {

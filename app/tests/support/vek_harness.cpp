@@ -26,6 +26,7 @@
 #include "app/logic/startup/tasks/sequence.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/tests/offscreen_screen.h"
+#include "app/ui/kit/theme/native_look.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/startup/qt_host.h"
 #include "app/ui/window/main_window.h"
@@ -128,6 +129,20 @@ class ToastSinkSwap {
 
  private:
   std::shared_ptr<toast::ToastSink> saved_;
+};
+
+// The application palette and the theme alerts are drawn in, which a run's window sets for
+// the whole process (a light theme the test switched to): the look of the theme before the
+// run is put back, so a widget test after it paints on the palette it would have had.
+class NativeLookSwap {
+ public:
+  NativeLookSwap() : theme_(ui::theme::native_theme()) {}
+  ~NativeLookSwap() { ui::theme::apply_native_look(theme_); }
+  NativeLookSwap(const NativeLookSwap&) = delete;
+  NativeLookSwap& operator=(const NativeLookSwap&) = delete;
+
+ private:
+  core::theme::Theme theme_;
 };
 
 bench::Size size_of(Seed seed) {
@@ -444,6 +459,7 @@ Ended Harness::run(const std::function<void(Running&)>& body) {
   }
   const EnvironmentSwap swap(env);
   const ToastSinkSwap toasts;
+  const NativeLookSwap look;
   // Each run starts as a new process would: no quit signal seen, the overview sweep not
   // yet run.
   startup::quit_signals::reset_for_tests();

@@ -40,8 +40,10 @@ frame::PageBuilders page_builders(const state::AppState& s) {
     return chart_shell::chart_page(s, {}, notes::inline_note_editing(s.portfolio, s.subject, s.shared));
   });
   pages.set(state::View::Performance, [s] { return performance::page(s); });
-  pages.set(state::View::Security,
-            [s] { return security::security_page(s, std::make_shared<platform::DesktopOpener>()); });
+  pages.set(
+      state::View::Security,
+      [s] { return security::security_page(s, std::make_shared<platform::DesktopOpener>()); },
+      frame::PageShow::UpToDate);
   pages.set(state::View::Tag, [s] { return tags::build_tag_page(s); });
   pages.set(state::View::Notes, [s] { return notes::notes_page(s); });
   return pages;

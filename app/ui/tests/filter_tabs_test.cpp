@@ -152,6 +152,7 @@ struct TabPage {
         options.callbacks.on_select = [this](const std::string& id) { active.set(id); };
         options.callbacks.on_rename = [this](const std::string& id, const std::string& label) {
           renames.emplace_back(id, label);
+          return true;
         };
         options.callbacks.on_reorder = [this](size_t from, size_t to) {
           moves.emplace_back(from, to);

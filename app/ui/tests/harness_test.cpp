@@ -134,6 +134,9 @@ TEST(Harness, AStartThatLeavesACallbackOutStopsBeforeTheWindowAndNamesIt) {
 }
 
 TEST(Harness, ASettingWrittenInOneRunIsReadByTheNext) {
+  // What runs before this test in the process may have left threads of its own (the desktop
+  // bus's, a worker still ending): the runs here are counted against them.
+  const size_t before = threads_but_qt_pool();
   Harness harness(Seed::S);
   const Ended first = harness.run([](Running& app) {
     const auto& save = app.state().shared->callbacks.jobs.preferences.save_overview_ui_pref;
@@ -153,8 +156,8 @@ TEST(Harness, ASettingWrittenInOneRunIsReadByTheNext) {
     EXPECT_EQ(stored_setting(repo, "overview.preset"), std::optional<std::string>("Research"));
   }));
   // Every thread the runs started has ended (a detached one may take a moment).
-  EXPECT_TRUE(QTest::qWaitFor([] { return threads_but_qt_pool() == 1; }, 10'000))
-      << ::testing::PrintToString(threads_but_qt_pool_named());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return threads_but_qt_pool() <= before; }, 10'000))
+      << ::testing::PrintToString(threads_but_qt_pool_named()) << " against " << before;
 }
 
 // A security opened from the palette by keys just before the quit is among the next run's

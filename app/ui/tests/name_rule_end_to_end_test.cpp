@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,7 @@
 #include "data/net/environment.h"
 #include "data/repo/notes.h"
 #include "data/repo/securities.h"
+#include "data/repo/tags.h"
 #include "data/tests/fake_http_server.h"
 #include "data/tests/hostile_statements.h"
 
@@ -114,6 +116,56 @@ std::vector<std::string> shown_review_lines(QWidget& window) {
   return out;
 }
 
+// A right press on the sidebar's row, then its menu's Rename: the rename field `found`
+// finds, once it has the focus; null when it never did.
+QLineEdit* rename_from_menu(Running& app, QWidget* row, const std::function<QLineEdit*()>& found) {
+  QTest::mouseClick(row, Qt::RightButton, {}, QPoint(30, row->height() / 2));
+  if (!app.wait_until([&] { return app.find_text("Rename") != nullptr; }) || !app.click_text("Rename"))
+    return nullptr;
+  QLineEdit* field = nullptr;
+  const bool focused = app.wait_until([&] {
+    field = found();
+    return field && field->hasFocus();
+  });
+  return focused ? field : nullptr;
+}
+
+// The sidebar's tag rename field.
+QLineEdit* tag_rename_field(QWidget& window) {
+  auto* rename = shown_named(window, "sidebar-tag-rename");
+  return rename ? rename->findChild<QLineEdit*>() : nullptr;
+}
+
+// The shown text input of that name once there is one; null when none came.
+ui::components::TextInput* shown_input(Running& app, const char* name) {
+  ui::components::TextInput* input = nullptr;
+  (void)app.wait_until(
+      [&] { return (input = shown_named<ui::components::TextInput>(app.window(), name)) != nullptr; });
+  return input;
+}
+
+// Ctrl+K, and the palette's field once it has the focus; null when it never did.
+QLineEdit* open_palette(Running& app) {
+  QWidget& window = app.window();
+  QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+  QLineEdit* editor = nullptr;
+  const bool focused = app.wait_until([&] {
+    editor = window.findChild<QLineEdit*>(QStringLiteral("palette-editor"));
+    return editor && editor->hasFocus();
+  });
+  return focused ? editor : nullptr;
+}
+
+// Each Escape steps back; the last closes the palette. False when it stayed open.
+bool close_palette(Running& app, QLineEdit* editor) {
+  for (int i = 0; i < 4 && app.state().nav.palette_open.get_untracked(); ++i) {
+    QTest::keyClick(editor, Qt::Key_Escape);
+    (void)app.wait_until([&] { return !app.state().nav.palette_open.get_untracked(); },
+                         std::chrono::milliseconds(300));
+  }
+  return app.wait_until([&] { return !app.state().nav.palette_open.get_untracked(); });
+}
+
 void note_title_door(Running& app) {
   SCOPED_TRACE("the note editor's title");
   const state::AppState& s = app.state();
@@ -158,15 +210,8 @@ void sidebar_rename_door(Running& app) {
   QWidget& window = app.window();
   QWidget* row = nullptr;
   ASSERT_TRUE(app.wait_until([&] { return (row = shown_named(window, "sidebar-tag-entry")) != nullptr; }));
-  QTest::mouseClick(row, Qt::RightButton, {}, QPoint(30, row->height() / 2));
-  ASSERT_TRUE(app.wait_until([&] { return app.find_text("Rename") != nullptr; }));
-  ASSERT_TRUE(app.click_text("Rename"));
-  QLineEdit* field = nullptr;
-  ASSERT_TRUE(app.wait_until([&] {
-    auto* rename = shown_named(window, "sidebar-tag-rename");
-    field = rename ? rename->findChild<QLineEdit*>() : nullptr;
-    return field && field->hasFocus();
-  }));
+  QLineEdit* field = rename_from_menu(app, row, [&] { return tag_rename_field(window); });
+  ASSERT_NE(field, nullptr);
   (void)raised_toasts();
   size_t reached = 0;
   for (const HostileName& h : hostile_names()) {
@@ -175,7 +220,12 @@ void sidebar_rename_door(Running& app) {
     if (!enter_into(field, h.name)) continue;
     ++reached;
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_TRUE(raised(raised_toasts(), "Tag not renamed", refusal("tag name", h)));
+    // Said on the editor's own line, not far off in a toast.
+    EXPECT_TRUE(app.wait_until([&] {
+      return label_text(window, "sidebar-tag-rename-refusal") ==
+             core::unicode::capitalize_first(refusal("tag name", h)) + ".";
+    })) << label_text(window, "sidebar-tag-rename-refusal");
+    EXPECT_TRUE(raised_toasts().empty());
     ASSERT_TRUE(shown_named(window, "sidebar-tag-rename")) << "the typed name stays to be mended";
     EXPECT_EQ(field->text().toStdString(), h.name);
   }
@@ -188,13 +238,8 @@ void sidebar_rename_door(Running& app) {
 
 void palette_rename_door(Running& app) {
   SCOPED_TRACE("the palette's Rename Tag");
-  QWidget& window = app.window();
-  QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
-  QLineEdit* editor = nullptr;
-  ASSERT_TRUE(app.wait_until([&] {
-    editor = window.findChild<QLineEdit*>(QStringLiteral("palette-editor"));
-    return editor && editor->hasFocus();
-  }));
+  QLineEdit* editor = open_palette(app);
+  ASSERT_NE(editor, nullptr);
   QTest::keyClicks(editor, QStringLiteral("Rename Tag"));
   QTest::keyClick(editor, Qt::Key_Return);  // the command
   ASSERT_TRUE(app.wait_until([&] { return editor->text().isEmpty(); }));
@@ -213,13 +258,7 @@ void palette_rename_door(Running& app) {
     }
   }
   EXPECT_GE(reached, hostile_names().size() - 2);
-  // Each Escape steps back; the last closes the palette.
-  for (int i = 0; i < 4 && app.state().nav.palette_open.get_untracked(); ++i) {
-    QTest::keyClick(editor, Qt::Key_Escape);
-    (void)app.wait_until([&] { return !app.state().nav.palette_open.get_untracked(); },
-                         std::chrono::milliseconds(300));
-  }
-  EXPECT_TRUE(app.wait_until([&] { return !app.state().nav.palette_open.get_untracked(); }));
+  EXPECT_TRUE(close_palette(app, editor));
 }
 
 void agent_doors(Running& app, Harness& harness) {
@@ -340,6 +379,167 @@ TEST(OneNameRule, EveryDoorGivesEachHostileNameTheTablesVerdict) {
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
+size_t stored_tag_count(Running& app) {
+  auto tags = data::repo::list_tags(app.repository());
+  return tags ? tags->size() : 0;
+}
+
+bool stored_tag_named(Running& app, const std::string& name) {
+  auto tags = data::repo::list_tags(app.repository());
+  return tags && std::any_of(tags->begin(), tags->end(), [&](const core::Tag& t) { return t.name == name; });
+}
+
+// A name that reads like a stored tag's ("THEME 1", in full width, for "Theme 1") at every
+// door that makes or renames a tag: each refuses it where it was typed, says which tag has
+// it on the line the person is looking at, and keeps what was typed; no tag is made or
+// renamed. Then a refused workspace name keeps its field too.
+TEST(OneNameRule, ATwinOfAStoredTagIsRefusedWhereItWasTypedAndKept) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    QWidget& window = app.window();
+    window.resize(1440, 900);
+    ASSERT_TRUE(stored_tag_named(app, "Theme 1"));
+    ASSERT_TRUE(stored_tag_named(app, "Watching"));
+    const size_t tags_before = stored_tag_count(app);
+    const std::string upper = "THEME 1";
+    const std::string wide = "\uFF34\uFF48\uFF45\uFF4D\uFF45 1";
+    const std::string said = "a tag named 'Theme 1' already exists";
+    const std::string line = "A tag named 'Theme 1' already exists.";
+    (void)raised_toasts();
+
+    {
+      SCOPED_TRACE("the palette's Create Tag");
+      QLineEdit* editor = open_palette(app);
+      ASSERT_NE(editor, nullptr);
+      QTest::keyClicks(editor, QStringLiteral("Create Tag"));
+      QTest::keyClick(editor, Qt::Key_Return);
+      ASSERT_TRUE(app.wait_until([&] { return app.find_text("Type a name, then press Enter.") != nullptr; }));
+      for (const std::string& typed : {upper, wide}) {
+        ASSERT_TRUE(enter_into(editor, typed));
+        EXPECT_TRUE(app.wait_until([&] { return app.find_text(QString::fromStdString(said)) != nullptr; }));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(app.state().nav.palette_open.get_untracked()) << "the palette stays open";
+        EXPECT_EQ(editor->text().toStdString(), typed);
+      }
+      EXPECT_TRUE(app.save_png("tag-twin-palette.png"));
+      ASSERT_TRUE(close_palette(app, editor));
+    }
+    {
+      SCOPED_TRACE("the palette's Rename Tag");
+      QLineEdit* editor = open_palette(app);
+      ASSERT_NE(editor, nullptr);
+      QTest::keyClicks(editor, QStringLiteral("Rename Tag"));
+      QTest::keyClick(editor, Qt::Key_Return);
+      ASSERT_TRUE(app.wait_until([&] { return editor->text().isEmpty(); }));
+      QTest::keyClicks(editor, QStringLiteral("Watching"));
+      ASSERT_TRUE(app.wait_until([&] { return app.find_text("#Watching") != nullptr; }));
+      QTest::keyClick(editor, Qt::Key_Return);
+      ASSERT_TRUE(app.wait_until([&] { return app.find_text("Type a name, then press Enter.") != nullptr; }));
+      ASSERT_TRUE(enter_into(editor, wide));
+      EXPECT_TRUE(app.wait_until([&] { return app.find_text(QString::fromStdString(said)) != nullptr; }));
+      QTest::keyClick(editor, Qt::Key_Return);
+      EXPECT_TRUE(app.state().nav.palette_open.get_untracked());
+      EXPECT_EQ(editor->text().toStdString(), wide);
+      ASSERT_TRUE(close_palette(app, editor));
+    }
+    {
+      SCOPED_TRACE("the tag dialog");
+      app.open(state::View::Tags);
+      ASSERT_TRUE(app.wait_until([&] { return shown_named(window, "tags-new-tag") != nullptr; }));
+      QTest::mouseClick(shown_named(window, "tags-new-tag"), Qt::LeftButton);
+      ui::components::TextInput* name = shown_input(app, "tag-dialog-name");
+      ASSERT_NE(name, nullptr);
+      ASSERT_TRUE(enter_into(name->editor(), upper));
+      QTest::keyClick(name->editor(), Qt::Key_Return);
+      EXPECT_TRUE(app.wait_until([&] { return label_text(window, "tag-dialog-refusal") == line; }));
+      ASSERT_TRUE(enter_into(name->editor(), wide));
+      EXPECT_TRUE(label_text(window, "tag-dialog-refusal").empty()) << "an edit clears the line";
+      QWidget* save = shown_named(window, "tag-dialog-save");
+      ASSERT_NE(save, nullptr);
+      const QPoint save_at = save->mapTo(&window, QPoint());
+      QTest::mouseClick(save, Qt::LeftButton, {}, QPoint(save->width() / 2, save->height() / 2));
+      EXPECT_TRUE(app.wait_until([&] { return label_text(window, "tag-dialog-refusal") == line; }));
+      EXPECT_EQ(save->mapTo(&window, QPoint()), save_at) << "the refusal moves no button under the pointer";
+      EXPECT_TRUE(shown_named(window, "tag-dialog")) << "the dialog stays open";
+      EXPECT_EQ(name->editor()->text().toStdString(), wide);
+      EXPECT_TRUE(app.save_png("tag-twin-dialog.png"));
+      QWidget* cancel = shown_named(window, "tag-dialog-cancel");
+      ASSERT_NE(cancel, nullptr);
+      QTest::mouseClick(cancel, Qt::LeftButton, {}, QPoint(cancel->width() / 2, cancel->height() / 2));
+      ASSERT_TRUE(app.wait_until([&] { return !shown_named(window, "tag-dialog"); }));
+    }
+    {
+      SCOPED_TRACE("Settings \u203a Tags");
+      app.state().nav.settings_section.set(std::string("Tags"));
+      app.open(state::View::Settings);
+      ui::components::TextInput* field = shown_input(app, "settings-new-tag");
+      ASSERT_NE(field, nullptr);
+      ASSERT_TRUE(enter_into(field->editor(), upper));
+      QWidget* create = shown_named(window, "settings-create-tag");
+      ASSERT_NE(create, nullptr);
+      QWidget* row = shown_named(window, "settings-tag-rows");
+      ASSERT_NE(row, nullptr);
+      const QPoint row_at = row->mapTo(&window, QPoint());
+      QTest::mouseClick(create, Qt::LeftButton, {}, QPoint(create->width() / 2, create->height() / 2));
+      EXPECT_TRUE(app.wait_until([&] { return label_text(window, "settings-new-tag-refusal") == line; }));
+      EXPECT_EQ(row->mapTo(&window, QPoint()), row_at) << "the refusal moves no tag row under the pointer";
+      EXPECT_EQ(field->editor()->text().toStdString(), upper) << "the field keeps what was typed";
+      EXPECT_TRUE(app.save_png("tag-twin-settings.png"));
+    }
+    {
+      SCOPED_TRACE("the sidebar's tag rename");
+      app.open(state::View::Overview);  // no page's own Rename in sight
+      QWidget* row = nullptr;
+      ASSERT_TRUE(
+          app.wait_until([&] { return (row = shown_named(window, "sidebar-tag-entry")) != nullptr; }));
+      // The first pinned tag, renamed onto another's name: Theme 1's, or Watching's for Theme 1.
+      const bool theme =
+          !row->findChildren<ui::toolkit::TextLabel*>().empty() &&
+          row->findChildren<ui::toolkit::TextLabel*>().front()->text() == QStringLiteral("Theme 1");
+      const std::string twin = theme ? "\uFF37ATCHING" : wide;
+      const std::string twin_line = theme ? std::string("A tag named 'Watching' already exists.") : line;
+      QLineEdit* field = rename_from_menu(app, row, [&] { return tag_rename_field(window); });
+      ASSERT_NE(field, nullptr);
+      ASSERT_TRUE(enter_into(field, twin));
+      QTest::keyClick(field, Qt::Key_Return);
+      EXPECT_TRUE(app.wait_until([&] {
+        return label_text(window, "sidebar-tag-rename-refusal") == twin_line;
+      })) << label_text(window, "sidebar-tag-rename-refusal");
+      ASSERT_TRUE(shown_named(window, "sidebar-tag-rename")) << "the editor stays";
+      EXPECT_EQ(field->text().toStdString(), twin);
+      EXPECT_TRUE(app.save_png("tag-twin-sidebar.png"));
+      QTest::keyClick(field, Qt::Key_Escape);
+      ASSERT_TRUE(app.wait_until([&] { return !shown_named(window, "sidebar-tag-rename"); }));
+    }
+    EXPECT_TRUE(raised_toasts().empty()) << "every refusal was told where it was typed";
+    EXPECT_EQ(stored_tag_count(app), tags_before);
+    EXPECT_TRUE(stored_tag_named(app, "Watching")) << "nothing renamed";
+
+    {
+      SCOPED_TRACE("the sidebar's workspace rename");
+      app.open(state::View::Overview);
+      QWidget* row = nullptr;
+      ASSERT_TRUE(
+          app.wait_until([&] { return (row = shown_named(window, "sidebar-workspace-row")) != nullptr; }));
+      QLineEdit* field =
+          rename_from_menu(app, row, [&] { return shown_named<QLineEdit>(window, "sidebar-rename-field"); });
+      ASSERT_NE(field, nullptr);
+      const std::string hostile = "Evil\u202EproC";
+      ASSERT_TRUE(enter_into(field, hostile));
+      QTest::keyClick(field, Qt::Key_Return);
+      EXPECT_TRUE(raised(raised_toasts(), "Workspace not renamed",
+                         "workspace name contains text direction characters (U+202E)"));
+      ASSERT_TRUE(shown_named<QLineEdit>(window, "sidebar-rename-field")) << "the field stays";
+      EXPECT_EQ(field->text().toStdString(), hostile);
+      ASSERT_TRUE(enter_into(field, "Growth ideas"));
+      QTest::keyClick(field, Qt::Key_Return);
+      EXPECT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Growth ideas")) != nullptr; }));
+    }
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
 // "+ New", a title the rule refuses entered, a body typed: the refusal shows while the
 // person is at the note.
 void begin_new_note(Running& app, const std::string& title, const QString& body) {
@@ -348,10 +548,8 @@ void begin_new_note(Running& app, const std::string& title, const QString& body)
   if (!shown_named(window, "note-list-new")) s.notes.list_visible.set(true);
   ASSERT_TRUE(app.wait_until([&] { return shown_named(window, "note-list-new") != nullptr; }));
   QTest::mouseClick(shown_named(window, "note-list-new"), Qt::LeftButton);
-  ui::components::TextInput* input = nullptr;
-  ASSERT_TRUE(app.wait_until([&] {
-    return (input = shown_named<ui::components::TextInput>(window, "note-title-input")) != nullptr;
-  }));
+  ui::components::TextInput* input = shown_input(app, "note-title-input");
+  ASSERT_NE(input, nullptr);
   ASSERT_TRUE(enter_into(input->editor(), title));
   QTest::keyClick(input->editor(), Qt::Key_Return);
   ui::notes::MarkdownEditorView* editor = nullptr;

@@ -178,6 +178,52 @@ TEST_F(Notices, TheSlotShowsTheNewestToastAtItsRightEndAndTheNextWhenItGoes) {
   EXPECT_FALSE(layer_->isVisible());
 }
 
+// A reason longer than the card's two lines is read whole: the card keeps its top and its
+// width in the slot and grows down until every word of the title and the body shows, none
+// cut, and a one-line toast after it is 44 high again.
+TEST_F(Notices, ALongToastShowsItsWholeText) {
+  mount_strip(nullptr);
+  const QRect slot = slot_rect();
+  const std::string reason =
+      "tag name contains text direction characters (U+202E), which would show the name in another order "
+      "than it was typed; type the name again without them";
+  sink->push(ToastKind::Error, "Tag not created", reason);
+  app::toast::sync_queue(entries, *sink, scope);
+  settle();
+  ASSERT_EQ(cards().size(), 1U);
+  toolkit::View* card = cards()[0];
+  auto* body = card->findChild<toolkit::TextLabel*>(QStringLiteral("toast-body"));
+  auto* title = card->findChild<toolkit::TextLabel*>(QStringLiteral("toast-title"));
+  ASSERT_TRUE(body && title);
+  EXPECT_FALSE(body->is_cut()) << body->shown_text().toStdString();
+  EXPECT_FALSE(title->is_cut());
+  EXPECT_EQ(body->shown_text().replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified().toStdString(),
+            reason);
+  EXPECT_GT(body->shown_text().count(QLatin1Char('\n')), 0) << "it wraps";
+  const QRect at = rect_in(card, window_);
+  EXPECT_EQ(at.top(), slot.top() + (slot.height() - 44) / 2) << "the top of a one-line card";
+  EXPECT_GT(at.height(), 44);
+  EXPECT_GE(at.height(), rect_in(body, window_).bottom() - at.top()) << "the body inside the card";
+  EXPECT_EQ(at.right(), slot.right());
+  EXPECT_EQ(at.left(), slot.left() + 16);
+
+  push(ToastKind::Success, "Copied");
+  settle();
+  ASSERT_EQ(cards().size(), 1U);
+  EXPECT_EQ(rect_in(cards()[0], window_).height(), 44);
+  EXPECT_EQ(rect_in(cards()[0], window_).center().y(), slot.center().y());
+
+  // A passing note covers nothing however long: a line each, the whole text on hover.
+  sink->push(ToastKind::Success, "Import complete",
+             "Imported 214 new transactions and 12 holdings from "
+             "statement-2025-12-brokerage-individual.csv");
+  app::toast::sync_queue(entries, *sink, scope);
+  settle();
+  ASSERT_EQ(cards().size(), 1U);
+  EXPECT_EQ(rect_in(cards()[0], window_).height(), 44);
+  EXPECT_TRUE(slot_rect().contains(rect_in(cards()[0], window_)));
+}
+
 // A toast moves no control and covers none: over a page whose toolbar and table header hold
 // their buttons at the top right (where a floating toast once sat), while toasts come and go
 // every control keeps its place and takes its click, and the cards stay inside the slot.

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -746,6 +747,137 @@ TEST(SecurityPageEndToEnd, ABadgeThatReadsTheSameAfterAnotherHoldingOpensIsNotBu
           << "the badge reading " << was.text.toStdString() << " was built again";
     }
     EXPECT_GT(same, 0u) << "no badge reads the same for both holdings";
+  });
+  EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
+}
+
+// The texts of the shown labels under `root`.
+QStringList shown_texts(QWidget* root) {
+  QStringList out;
+  for (const TextLabel* l : root->findChildren<TextLabel*>())
+    if (l->isVisible()) out << l->text();
+  return out;
+}
+
+// Whether a shown label under `root` reads `text` or names it as a word ("Company 1" is not in
+// "Company 16 designs…").
+bool reads(QWidget* root, const std::string& text) {
+  const QRegularExpression word(QStringLiteral("(^|\\W)") +
+                                QRegularExpression::escape(QString::fromStdString(text)) +
+                                QStringLiteral("($|\\W)"));
+  for (const QString& shown : shown_texts(root))
+    if (shown.contains(word)) return true;
+  return false;
+}
+
+// Wheel steps over the page until `target` is wholly in its view.
+bool scroll_to(QScrollArea* area, QWidget* target) {
+  for (int i = 0; i < 80; ++i) {
+    const QRect place(target->mapTo(area->viewport(), QPoint(0, 0)), target->size());
+    if (area->viewport()->rect().contains(place)) return true;
+    const QPointF at(area->viewport()->width() / 2.0, area->viewport()->height() / 2.0);
+    const int delta = place.top() < 0 ? 120 : -120;
+    QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &wheel);
+    QApplication::processEvents();
+  }
+  return false;
+}
+
+// The header's title as the page's host comes on screen: what a person sees first of it.
+class TitleAtShow final : public QObject {
+ public:
+  explicit TitleAtShow(QWidget* host) : host_(host) {
+    if (host) host->installEventFilter(this);
+  }
+  ~TitleAtShow() override {
+    if (host_) host_->removeEventFilter(this);
+  }
+  TitleAtShow(const TitleAtShow&) = delete;
+  TitleAtShow& operator=(const TitleAtShow&) = delete;
+  std::optional<std::string> title;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == host_ && event->type() == QEvent::Show && !title) {
+      auto* label = host_->findChild<TextLabel*>(QStringLiteral("header-title"));
+      title = label ? label->text().toStdString() : std::string();
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> host_;
+};
+
+// Another holding opened from the palette, on the page itself and from Holdings, is shown by the
+// page's widgets bound to it: its header and period returns read its figures and none of the
+// first's, and a folded card below the first screen, scrolled to and opened by a press, builds
+// its body with the holding's own profile; opened again for the other holding it follows.
+TEST(SecurityPageEndToEnd, AnotherHoldingFromThePaletteShowsItsFiguresAndNoneOfTheLastOnes) {
+  Harness harness(Seed::M);
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const std::vector<Holding> ranked = holdings_by_value(app.state());
+    ASSERT_GE(ranked.size(), 2u);
+    const Holding& first = ranked[0];
+    const Holding& second = ranked[1];
+    QScrollArea* area = nullptr;
+    open_from_palette(app, first.symbol, &area);
+    ASSERT_NE(area, nullptr);
+    QPointer<QWidget> title = shown_in(area, "header-title");
+    QPointer<QWidget> returns = shown_in(area, "period-returns");
+    ASSERT_TRUE(title && returns);
+    EXPECT_EQ(qobject_cast<TextLabel*>(title.data())->text().toStdString(), first.name);
+
+    // What the header block and the return tiles read of the holding shown.
+    const auto check_shows = [&](const Holding& now, const Holding& before, const char* how) {
+      ASSERT_TRUE(title && returns) << how << ": the header and the returns were built again";
+      EXPECT_EQ(qobject_cast<TextLabel*>(title.data())->text().toStdString(), now.name) << how;
+      // The header itself: the trail above it lists the holdings visited.
+      QWidget* block = shown_in(area, "page-header");
+      ASSERT_NE(block, nullptr);
+      EXPECT_FALSE(reads(block, before.name)) << how << ": the header still reads " << before.name;
+      EXPECT_FALSE(reads(block, before.symbol)) << how << ": the header still reads " << before.symbol;
+      EXPECT_TRUE(reads(returns, now.symbol)) << how;
+      EXPECT_FALSE(reads(returns, before.symbol)) << how << ": a return tile still reads " << before.symbol;
+      EXPECT_TRUE(area->findChildren<QWidget*>(QStringLiteral("return-skeleton")).isEmpty()) << how;
+    };
+
+    open_from_palette(app, second.symbol, &area, {}, false);
+    check_shows(second, first, "opened on the page");
+
+    // The folded About card, below the first screen: scrolled to and opened by its header.
+    ui::toolkit::View* about = module_card(app, "about");
+    ASSERT_NE(about, nullptr);
+    QWidget* header = about->findChild<QWidget*>(QStringLiteral("module-header"));
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(scroll_to(area, header));
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(header->width() / 2, header->height() / 2));
+    QWidget* profile = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      profile = about->findChild<QWidget*>(QStringLiteral("about-module"));
+      return profile && profile->isVisible() && reads(profile, second.name);
+    })) << "the opened card shows "
+        << second.name << "'s profile";
+    EXPECT_FALSE(reads(profile, first.name));
+
+    // From Holdings the page comes on screen with the holding's header, not the last one's.
+    std::optional<TitleAtShow> at_show;
+    open_from_palette(app, first.symbol, &area, [&] {
+      at_show.emplace(app.window().findChild<QWidget*>(QStringLiteral("page-security")));
+    });
+    ASSERT_TRUE(at_show && at_show->title) << "the page came on screen";
+    EXPECT_EQ(*at_show->title, first.name) << "the page came on screen with another header";
+    at_show.reset();
+    check_shows(first, second, "opened from Holdings");
+    ASSERT_TRUE(app.wait_until([&] {
+      profile = module_card(app, "about")->findChild<QWidget*>(QStringLiteral("about-module"));
+      return profile && profile->isVisible() && reads(profile, first.name);
+    })) << "the open card follows to "
+        << first.name;
+    EXPECT_FALSE(reads(profile, second.name));
   });
   EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
 }

@@ -323,8 +323,8 @@ TEST_F(SecurityPieces, AHeaderWithManyTagsAndAccountsStaysInsideANarrowPage) {
 
 // The mailbox hands the page a fresh copy of the research whenever it arrives, most often with
 // this security's figures as they were: the header and the period returns keep their widgets
-// then, and build again when a figure they show changes.
-TEST_F(SecurityPieces, ResearchArrivingAgainKeepsTheHeaderAndReturnsUntilAFigureChanges) {
+// then, and when a figure they show changes they show it in place.
+TEST_F(SecurityPieces, ResearchArrivingAgainKeepsTheHeaderAndReturnsAndANewFigureShowsInPlace) {
   using namespace std::chrono;
   const auto research = [](int64_t last_close) {
     auto r = std::make_shared<state::SecurityResearch>();
@@ -352,8 +352,16 @@ TEST_F(SecurityPieces, ResearchArrivingAgainKeepsTheHeaderAndReturnsUntilAFigure
   ui::test_support::settle_views();
   const auto named = [&](const char* name) { return page->findChild<QWidget*>(QString::fromLatin1(name)); };
   QPointer<QWidget> price = named("header-price");
+  QPointer<QWidget> title = named("header-title");
   QPointer<QWidget> returns = named("period-returns");
-  ASSERT_TRUE(price && returns);
+  ASSERT_TRUE(price && title && returns);
+  const auto figures = [&] {
+    QStringList out;
+    for (auto* l : returns->findChildren<ui::toolkit::TextLabel*>(QStringLiteral("return-value")))
+      out << l->text();
+    return out;
+  };
+  const QStringList at_40 = figures();
 
   s.loaded.security_research.set(research(40));
   ui::test_support::settle_views();
@@ -362,18 +370,21 @@ TEST_F(SecurityPieces, ResearchArrivingAgainKeepsTheHeaderAndReturnsUntilAFigure
 
   s.loaded.security_research.set(research(44));
   ui::test_support::settle_views();
-  EXPECT_FALSE(price) << "a new last close builds the header again";
-  EXPECT_FALSE(returns) << "a new last close builds the returns again";
+  EXPECT_TRUE(title) << "a new last close keeps the header";
+  EXPECT_TRUE(returns) << "a new last close keeps the returns";
   ASSERT_TRUE(named("header-price"));
   EXPECT_NE(ui::test_support::label_reading(named("header-price"), QStringLiteral("$44.00")), nullptr);
+  ASSERT_TRUE(returns);
+  EXPECT_NE(figures(), at_40) << "the tiles read the new close's returns";
   page.reset();
   ui::test_support::settle_views();
 }
 
 // Another security opened while its research is on its way: the module bodies that read it
 // hold a placeholder meanwhile (those that do not, the notes and the activity, follow the
-// security at once), and each is built once when its research comes, not with the security
-// before's research and again with its own.
+// security once the window has painted), and each is built once when its research comes, not
+// with the security before's research and again with its own: the first card's with the
+// research, the others together after that has painted.
 TEST_F(SecurityPieces, ModuleBodiesWaitForTheOpenSecuritysResearchAndAreBuiltOnceWhenItComes) {
   const auto research = [](const char* symbol) {
     auto r = std::make_shared<state::SecurityResearch>();
@@ -411,28 +422,32 @@ TEST_F(SecurityPieces, ModuleBodiesWaitForTheOpenSecuritysResearchAndAreBuiltOnc
     s.subject.open_security.set(state::RecentSecurity{"BETA", "Beta", std::nullopt});
     s.loaded.security_research_awaited.set(std::string("BETA"));
   });
-  ui::test_support::settle_views();
-  EXPECT_EQ(app::modules::module_bodies_built(), before)
-      << "no body built while BETA's research is on its way";
-  const std::map<std::string, int> waiting = shown("module-placeholder");
-  const std::map<std::string, int> still = shown("module-body");
+  const auto settle_turns = [] {
+    for (int i = 0; i < 3 || (i < 64 && ui::toolkit::later_turns_pending() > 0); ++i)
+      ui::test_support::settle_views();
+  };
+  settle_turns();
   std::map<std::string, int> unread = bodies;  // the bodies that read no research
   std::erase_if(unread, [](const auto& b) { return b.first != "notes" && b.first != "activity"; });
+  EXPECT_EQ(app::modules::module_bodies_built() - before, unread.size())
+      << "only the bodies that read no research built while BETA's is on its way, each once";
+  const std::map<std::string, int> waiting = shown("module-placeholder");
+  const std::map<std::string, int> still = shown("module-body");
   EXPECT_EQ(still, unread);
   EXPECT_EQ(waiting.size() + still.size(), bodies.size());
 
+  const uint64_t unread_built = app::modules::module_bodies_built();
   reactive::batch([&] {  // as its arrival does
     s.loaded.security_research.set(research("BETA"));
     s.loaded.security_research_awaited.set(std::nullopt);
   });
-  // The turn the research lands in builds the first cards' bodies, the others come a turn
-  // at a time after it.
-  const uint64_t with_the_research = app::modules::module_bodies_built() - before;
-  EXPECT_GE(with_the_research, 1u);
-  EXPECT_LE(with_the_research, 2u);
-  for (int i = 0; i < 3 || (i < 64 && ui::toolkit::later_turns_pending() > 0); ++i)
-    ui::test_support::settle_views();
-  EXPECT_EQ(app::modules::module_bodies_built() - before, waiting.size()) << "each waiting body built once";
+  EXPECT_EQ(app::modules::module_bodies_built() - unread_built, 1u)
+      << "the turn the research lands in builds the first card's body alone";
+  ASSERT_TRUE(waiting.contains("chart"));
+  EXPECT_EQ(shown("module-body").count("chart"), 1u);
+  settle_turns();
+  EXPECT_EQ(app::modules::module_bodies_built() - unread_built, waiting.size())
+      << "each waiting body built once";
   EXPECT_EQ(shown("module-body"), bodies);
   EXPECT_TRUE(shown("module-placeholder").empty());
   page.reset();

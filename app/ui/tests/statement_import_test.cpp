@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -364,6 +366,61 @@ TEST(StatementImport, TheRawFileOfAWideFileKeepsTheWindowsWidth) {
     for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(top->width(), width) << "the window widened for the file's first line";
     EXPECT_LE(raw->mapTo(top, QPoint(raw->width(), 0)).x(), width) << "the raw view ends inside the window";
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// A statement whose header Vek cannot read fails with a reason that names each of its
+// columns; the error's toast says all of it, however long, and nothing of it is cut.
+TEST(StatementImport, AFailedImportsToastSaysItsWholeReason) {
+  auto file = std::make_shared<fs::path>();
+  auto chooser = std::make_shared<ui::test_support::OneFileChooser>(std::shared_ptr<const fs::path>(file));
+  HarnessOptions o;
+  o.seed = Seed::Empty;
+  o.user_toml = "[onboarding]\nauto_show_first_run = false\n";
+  o.platform = [chooser](startup::Platform& p) { p.file_chooser = chooser; };
+  Harness harness(o);
+  const std::vector<std::string> columns = {"Statement Date Range",      "Account Holder of Record",
+                                            "Statement Period Covered",  "Registered Representative",
+                                            "Branch Office Location",    "Customer Service Telephone",
+                                            "Document Reference Number", "Page Number of Statement"};
+  *file = harness.sandbox().root() / "Brokerage_Account_Statement_2026-06-30_joint-individual.csv";
+  {
+    std::string header;
+    for (const std::string& c : columns) header += (header.empty() ? "" : ",") + c;
+    std::ofstream(*file) << header << "\n2026-06-30,Joint,June,R. Rep,Main St,555-0100,A-1,1\n"
+                         << "2026-06-30,Joint,June,R. Rep,Main St,555-0100,A-1,2\n";
+  }
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    QWidget& window = app.window();
+    window.resize(1280, 800);
+    run_import_command(app);
+    ui::toolkit::TextLabel* body = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      QWidget* title = app.find_text(QStringLiteral("Import failed"));
+      QWidget* card = title ? title->parentWidget() : nullptr;
+      while (card && !card->findChild<ui::toolkit::TextLabel*>(QStringLiteral("toast-body")))
+        card = card->parentWidget();
+      body = card ? card->findChild<ui::toolkit::TextLabel*>(QStringLiteral("toast-body")) : nullptr;
+      return body != nullptr && body->isVisible();
+    }));
+    // The card's text, and every character of it on the lines drawn (a file name longer than
+    // a line wraps inside itself).
+    const std::string text = body->text().toStdString();
+    const auto letters = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    // Once the card is laid out; a loaded machine lays it out after it shows.
+    EXPECT_TRUE(app.wait_until([&] { return letters(body->shown_text()) == letters(body->text()); }))
+        << body->shown_text().toStdString();
+    EXPECT_FALSE(body->is_cut()) << text;
+    EXPECT_GT(text.size(), 480U) << "longer than a reason was once cut at";
+    EXPECT_EQ(text.find("\u2026"), std::string::npos) << text;
+    EXPECT_TRUE(text.starts_with(file->filename().string())) << text;
+    for (const std::string& c : columns) EXPECT_NE(text.find("\"" + c + "\""), std::string::npos) << c;
+    EXPECT_TRUE(text.ends_with("the Activity Log lists why.")) << text;
+    const QRect at(body->mapTo(&window, QPoint()), body->size());
+    EXPECT_TRUE(window.rect().contains(at)) << "the whole text inside the window";
+    EXPECT_TRUE(app.save_png("statement-import-failed-toast.png"));
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }

@@ -102,15 +102,23 @@ class FakeDispatcher final : public KeyDispatcher {
 
 // A box whose visibility rule is false when it is built stays hidden once a parent takes
 // it, in the flow or laid over it, and shows when the rule turns: a rule that never changes
-// again (no toast since the start) left an empty notice strip above every page.
+// again (no toast since the start) left an empty notice strip above every page. One whose
+// rule is true opens no window of its own before a parent takes it (that window took the
+// main window's focus), and shows with its parent.
 TEST_F(Toolkit, AViewHiddenByItsRuleBeforeItIsAddedStaysHidden) {
   auto shown = build([] { return reactive::create_signal(false); });
   View* column = nullptr;
   View* in_flow = nullptr;
   View* laid_over = nullptr;
   View* plain = nullptr;
+  View* eager = nullptr;
+  bool eager_opened = true;
   build([&] {
+    eager = new View(Axis::Column);
+    show_when(eager, [] { return true; });
+    eager_opened = eager->isVisible();
     column = new View(Axis::Column);
+    column->add(eager);
     in_flow = new View(Axis::Column);
     show_when(in_flow, [shown] { return shown.get(); });
     laid_over = new View(Axis::Column);
@@ -128,6 +136,8 @@ TEST_F(Toolkit, AViewHiddenByItsRuleBeforeItIsAddedStaysHidden) {
   EXPECT_FALSE(in_flow->isVisible());
   EXPECT_FALSE(laid_over->isVisible());
   EXPECT_TRUE(plain->isVisible()) << "a box nothing hid shows with its parent";
+  EXPECT_FALSE(eager_opened) << "a box its rule shows before it has a parent is no window";
+  EXPECT_TRUE(eager->isVisible());
   shown.set(true);
   EXPECT_TRUE(in_flow->isVisible());
   EXPECT_TRUE(laid_over->isVisible());

@@ -8,13 +8,16 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/logic/support/perf/perf.h"
@@ -149,6 +152,23 @@ void MainWindow::quit() { toolkit::request_quit(); }
 void MainWindow::minimize() { showMinimized(); }
 
 void MainWindow::zoom() { isMaximized() ? showNormal() : showMaximized(); }
+
+void MainWindow::set_app_state(state::AppState s) {
+  app_state_ = std::move(s);
+  state::PageSlots& pages = app_state_->shared->callbacks.pages;
+  QPointer<MainWindow> self(this);
+  pages.window_action =
+      std::make_shared<const std::function<void(state::WindowAction)>>([self](state::WindowAction action) {
+        if (!self) return;
+        switch (action) {
+          case state::WindowAction::Minimize: self->minimize(); break;
+          case state::WindowAction::Zoom: self->zoom(); break;
+          case state::WindowAction::Quit: self->quit(); break;
+        }
+      });
+  pages.open_address = std::make_shared<const std::function<void(const std::string&)>>(
+      [opener = opener_](const std::string& address) { app::platform::open_external(opener, address); });
+}
 
 void MainWindow::run_menu_command(const window::MenuCommand& command) {
   if (!app_state_) return;

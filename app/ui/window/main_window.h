@@ -34,7 +34,9 @@ class MainWindow : public QMainWindow, public window::WindowCommands {
   QWidget* content() const { return centralWidget(); }
   // The application state the root view was built from; none before it is composed.
   const std::optional<state::AppState>& app_state() const { return app_state_; }
-  void set_app_state(state::AppState s) { app_state_ = std::move(s); }
+  // Also hands the state the window's own actions and its opener, for the palette's items of
+  // the menu.
+  void set_app_state(state::AppState s);
   // Where palette commands from the menu write the configuration; none: the run's folder.
   void set_config_folder(std::optional<std::filesystem::path> folder) { config_folder_ = std::move(folder); }
   // Times the menu bar was replaced.

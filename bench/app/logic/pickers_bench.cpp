@@ -44,7 +44,7 @@ struct IndexWorld {
     auto opened = vek::data::search::Index::open(dir);
     if (!opened.ok()) return;
     index = opened.value().index;
-    vek::data::search::seed_symbol_index(p.securities, p.accounts, *index);
+    vek::data::search::seed_symbol_index({p.securities, p.accounts, {}}, *index);
     // A quarter of the securities already carry the tag.
     auto map = std::make_shared<
         std::unordered_map<vek::core::SecurityId, std::shared_ptr<const std::vector<vek::core::TagId>>>>();

@@ -43,7 +43,7 @@ vek::bench::TempDatabase& folder() {
       auto securities = vek::data::repo::list_securities(out->repo());
       auto accounts = vek::data::repo::list_accounts(out->repo());
       if (securities && accounts)
-        vek::data::search::seed_symbol_index(*securities, *accounts, *opened->index);
+        vek::data::search::seed_symbol_index({*securities, *accounts, {}}, *opened->index);
     }
     write_vault(out->folder() / "notes");
     return out;

@@ -72,7 +72,7 @@ std::unique_ptr<SeededIndex> seeded(ReaderMode mode) {
   auto opened = Index::open(s->dir.path(), mode);
   must(opened.ok(), opened.ok() ? "" : opened.error().fmt());
   s->index = opened->index;
-  data::search::seed_symbol_index(universe().securities, universe().accounts, *s->index);
+  data::search::seed_symbol_index({universe().securities, universe().accounts, {}}, *s->index);
   return s;
 }
 
@@ -99,7 +99,7 @@ void BM_SearchSeed(benchmark::State& state) {
     auto opened = Index::open(dir.path());
     must(opened.ok(), opened.ok() ? "" : opened.error().fmt());
     const auto t0 = Clock::now();
-    data::search::seed_symbol_index(universe().securities, universe().accounts, *opened->index);
+    data::search::seed_symbol_index({universe().securities, universe().accounts, {}}, *opened->index);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
   }
   state.counters["documents"] = kSecurities + kAccounts;

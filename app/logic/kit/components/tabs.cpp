@@ -59,13 +59,14 @@ EventFlow start_rename(bool renamable, const std::string& id, const std::string&
   return EventFlow::Stop;
 }
 
-void commit_rename(const TabSignals& signals, const std::string& id,
-                   const std::function<void(const std::string&, const std::string&)>& on_rename) {
+bool commit_rename(const TabSignals& signals, const std::string& id,
+                   const std::function<bool(const std::string&, const std::string&)>& on_rename) {
   const std::optional<std::string> text = signals.rename_text.try_get();
-  if (!text) return;
+  if (!text) return true;
   const std::string trimmed(core::unicode::trim(*text));
-  if (!trimmed.empty() && on_rename) on_rename(id, trimmed);
+  if (!trimmed.empty() && on_rename && !on_rename(id, trimmed)) return false;
   signals.editing.try_set(std::nullopt);
+  return true;
 }
 
 void cancel_rename(const TabSignals& signals) { signals.editing.try_set(std::nullopt); }

@@ -75,10 +75,11 @@ EventFlow start_rename(bool renamable, const std::string& id, const std::string&
                        const TabSignals& signals);
 
 // Commits the rename: the text trimmed of white space is reported when not empty (also when
-// unchanged) and rename mode ends. A blank text keeps the old label. Nothing happens when
-// the signals are gone.
-void commit_rename(const TabSignals& signals, const std::string& id,
-                   const std::function<void(const std::string&, const std::string&)>& on_rename);
+// unchanged) and rename mode ends, unless the report refused the name (answered false): then
+// the field stays with what was typed. A blank text keeps the old label. Nothing happens
+// when the signals are gone. True when rename mode ended.
+bool commit_rename(const TabSignals& signals, const std::string& id,
+                   const std::function<bool(const std::string&, const std::string&)>& on_rename);
 // Escape: rename mode ends with nothing reported.
 void cancel_rename(const TabSignals& signals);
 

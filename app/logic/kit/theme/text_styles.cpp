@@ -1,6 +1,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 
 #include <array>
+#include <cmath>
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/fonts.h"
@@ -126,6 +127,21 @@ StyleRecord small_remove_link_style() { return link(Size::Small, T::TextTertiary
 StyleRecord caption_negative_note_style() {
   StyleRecord s = text(Size::Caption, Weight::Normal, T::TextNegative);
   s.padding.top = 8;
+  return s;
+}
+
+StyleRecord refusal_line_style() {
+  StyleRecord s = text(Size::Caption, Weight::Normal, T::TextNegative);
+  s.width = Length::percent(100);
+  s.padding.top = 4;
+  s.text_overflow = TextOverflow::Wrap;
+  return s;
+}
+
+StyleRecord refusal_line_room_style() {
+  StyleRecord s = refusal_line_style();
+  s.line_height = 1.4;
+  s.min_height = Length::px(std::ceil(s.font_size.value_or(12.0F) * 1.4) + s.padding.top.value_or(0));
   return s;
 }
 

@@ -47,6 +47,11 @@ StyleRecord small_link_style();
 StyleRecord caption_link_style();
 StyleRecord small_remove_link_style();
 StyleRecord caption_negative_note_style();
+// Why what a field holds was refused, on the line below it: the caption in the negative
+// colour across the field's width, wrapped onto as many lines as it takes.
+StyleRecord refusal_line_style();
+// The same keeping a line's room while it is empty, so a refusal moves nothing below it.
+StyleRecord refusal_line_room_style();
 // A progress line beside controls: secondary caption, 8 px above.
 StyleRecord caption_secondary_top8_style();
 StyleRecord section_hint_style();

@@ -147,11 +147,13 @@ StyleRecord action_style(bool shown, double presence) {
   return s;
 }
 
-SlotPlace slot_card_place(double x, double y, double width, double height) {
+SlotPlace slot_card_place(double x, double y, double width, double height, double content_height) {
   const double w = std::min(width - kSlotGap, kSlotCardMaxWidth);
   const double h = std::min(height, kSlotCardHeight);
   if (!(w > 0) || !(h > 0)) return {};
-  return {x + width - w, y + (height - h) / 2, w, h};
+  // NaN fails the comparison and keeps the slot's own height.
+  const double grown = content_height > h ? content_height : h;
+  return {x + width - w, y + (height - h) / 2, w, grown};
 }
 
 namespace {
@@ -163,12 +165,21 @@ StyleRecord slot_line(StyleRecord s) {
   s.line_height = 1.3;
   return s;
 }
+
+// The title and the body: every word of them, on as many lines as they take.
+StyleRecord slot_text(StyleRecord s) {
+  s = slot_line(std::move(s));
+  s.text_overflow = theme::TextOverflow::Wrap;
+  return s;
+}
 }  // namespace
 
 StyleRecord slot_card_style(double presence, bool action_shown) {
   StyleRecord s = card_style(presence, action_shown);
-  s.height = theme::Length::percent(100);
-  s.set_padding(10, 2);
+  s.width = theme::Length::percent(100);
+  s.min_height = theme::Length::px(kSlotCardHeight);
+  // Room above and below a wrapped text; a two-line card still fits the 44.
+  s.set_padding(10, 4);
   s.column_gap = 8;
   s.row_gap = 0;
   s.align_items = theme::AlignItems::Center;
@@ -185,17 +196,21 @@ StyleRecord slot_badge_style(ToastKind kind, double presence) {
   return s;
 }
 
-StyleRecord slot_title_style(double presence) {
+bool slot_card_wraps(ToastKind kind) { return kind == ToastKind::Warning || kind == ToastKind::Error; }
+
+StyleRecord slot_title_style(double presence, bool wraps) {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = slot_line(
-      card_text(t.fonts.size_caption + 1, t.fonts.weight_emphasis, ThemeToken::TextPrimary, presence));
+  StyleRecord text =
+      card_text(t.fonts.size_caption + 1, t.fonts.weight_emphasis, ThemeToken::TextPrimary, presence);
+  StyleRecord s = wraps ? slot_text(std::move(text)) : slot_line(std::move(text));
   s.flex_grow = 1;
   return s;
 }
 
-StyleRecord slot_body_style(bool has_body, double presence) {
-  StyleRecord s = slot_line(
-      card_text(theme::current().fonts.size_caption, std::nullopt, ThemeToken::TextSecondary, presence));
+StyleRecord slot_body_style(bool has_body, double presence, bool wraps) {
+  StyleRecord text =
+      card_text(theme::current().fonts.size_caption, std::nullopt, ThemeToken::TextSecondary, presence);
+  StyleRecord s = wraps ? slot_text(std::move(text)) : slot_line(std::move(text));
   s.width = theme::Length::percent(100);
   // Its line's height is kept: the column stacks it under the title, never over it.
   s.flex_shrink = 0;

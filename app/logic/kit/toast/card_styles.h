@@ -46,7 +46,9 @@ inline constexpr double kStackInset = 16;
 // field and the buttons at its right: one card at a time, 44 high, at the slot's right end,
 // as wide as the slot allows (at most 480), 16 clear of the search field. The slot holds no
 // control and keeps its size whatever shows in it, so a toast covers nothing and moves
-// nothing.
+// nothing. A warning's or an error's text longer than the card's two lines grows the card
+// down from the same top, over the page's edge below the bar, until it holds every word (it
+// still moves nothing): its reason is read whole. A passing note keeps a line each.
 inline constexpr double kSlotCardHeight = 44;
 inline constexpr double kSlotCardMaxWidth = 480;
 inline constexpr double kSlotGap = 16;
@@ -57,15 +59,18 @@ struct SlotPlace {
   double height = 0;
   friend bool operator==(const SlotPlace&, const SlotPlace&) = default;
 };
-// The card within a slot at (x, y) of that size; an empty place when no room is left.
-SlotPlace slot_card_place(double x, double y, double width, double height);
-// The card and its parts: the title and the body on a line each (an ellipsis where one runs
-// past the card, the whole text when the pointer rests on it), the action beside the title
-// with the key that runs it from anywhere.
+// The card within a slot at (x, y) of that size, as tall as its content needs at that
+// width when that is more than 44; an empty place when no room is left.
+SlotPlace slot_card_place(double x, double y, double width, double height, double content_height = 0);
+// Whether a card of the kind says its title and body whole, on as many lines as they take.
+bool slot_card_wraps(ToastKind kind);
+// The card and its parts: the title and the body (wrapped for a kind that says them whole,
+// else on a line each, an ellipsis where one runs past the card and the whole text when the
+// pointer rests on it), the action beside the title with the key that runs it from anywhere.
 theme::StyleRecord slot_card_style(double presence, bool action_shown);
 theme::StyleRecord slot_badge_style(ToastKind kind, double presence);
-theme::StyleRecord slot_title_style(double presence);
-theme::StyleRecord slot_body_style(bool has_body, double presence);
+theme::StyleRecord slot_title_style(double presence, bool wraps);
+theme::StyleRecord slot_body_style(bool has_body, double presence, bool wraps);
 theme::StyleRecord slot_action_style(bool shown, double presence);
 theme::StyleRecord slot_key_style(bool shown, double presence);
 

@@ -96,7 +96,30 @@ std::chrono::milliseconds exit_delay(double motion_scale) {
 }
 
 void sync_queue(EntryList entries, ToastSink& sink, reactive::Scope owner) {
+  // Withdrawals first: every toast still queued came after them.
+  std::vector<std::string> over = sink.take_withdrawn();
   std::vector<Toast> taken = sink.take();
+  if (taken.empty() && over.empty()) return;
+  // Of the passing toasts taken together, the newest about each subject is the one to show.
+  const size_t withdrawn = over.size();
+  for (size_t i = taken.size(); i-- > 0;) {
+    if (taken[i].until_dismissed) continue;
+    const auto said_again =
+        std::find(over.begin() + static_cast<std::ptrdiff_t>(withdrawn), over.end(), taken[i].subject);
+    if (said_again != over.end())
+      taken.erase(taken.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      over.push_back(taken[i].subject);
+  }
+  // What a withdrawal ended or a newer toast says again goes, shown or waiting.
+  std::vector<uint64_t> stale;
+  entries.with_untracked([&](const std::vector<ToastEntry>& list) {
+    for (const ToastEntry& e : list)
+      if (!e.toast.until_dismissed && is_visible(e) &&
+          std::find(over.begin(), over.end(), e.toast.subject) != over.end())
+        stale.push_back(e.toast.id);
+  });
+  for (uint64_t id : stale) dismiss(entries, id);
   if (taken.empty()) return;
   std::vector<std::pair<uint64_t, milliseconds>> timers;
   std::vector<uint64_t> overflow;

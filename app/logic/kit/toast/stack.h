@@ -32,7 +32,9 @@ using EntryList = reactive::Signal<std::vector<ToastEntry>>;
 using ActionHandler = std::function<void(ToastAction)>;
 
 // Moves the queued toasts into the list in one update, starts their dismiss checks and
-// dismisses the oldest shown ones beyond four. Entry scopes are made under `owner`.
+// dismisses the oldest shown ones beyond four. A passing toast the list holds is dismissed
+// first when its subject was withdrawn or a newer toast about it arrives. Entry scopes are
+// made under `owner`.
 void sync_queue(EntryList entries, ToastSink& sink, reactive::Scope owner);
 
 // The intake: runs `sync_queue` each time `wake` is notified (the waker's adapter notifies

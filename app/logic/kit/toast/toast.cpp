@@ -1,8 +1,10 @@
 #include "app/logic/kit/toast/toast.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
+#include "core/unicode.h"
 #include "log/log.h"
 
 namespace vek::app::toast {
@@ -43,9 +45,25 @@ bool is_space(char32_t c) {
          c == 0x3000;
 }
 
-std::optional<std::string> clip_body(std::optional<std::string_view> body) {
+// A warning or an error says why in full; a passing note stays short.
+std::optional<std::string> clip_body(ToastKind kind, std::optional<std::string_view> body) {
   if (!body) return std::nullopt;
-  return clip_text(*body, kBodyChars);
+  const bool reason = kind == ToastKind::Warning || kind == ToastKind::Error;
+  return clip_text(*body, reason ? kLongBodyChars : kBodyChars);
+}
+
+constexpr std::chrono::milliseconds kReadingBase{4000};
+constexpr std::chrono::milliseconds kReadingPerChar{60};
+
+size_t chars_of(std::string_view text) {
+  size_t n = 0;
+  for (size_t i = 0; i < text.size();) {
+    size_t len = 1;
+    (void)decode_at(text, i, len);
+    i += len;
+    ++n;
+  }
+  return n;
 }
 
 std::mutex g_install_mu;
@@ -106,8 +124,10 @@ std::chrono::milliseconds display_time(ToastKind kind) {
 }
 
 std::chrono::milliseconds display_time(const Toast& toast) {
-  if (toast.action == ToastAction::Undo) return kUndoDisplayTime;
-  return display_time(toast.kind);
+  const std::chrono::milliseconds own =
+      toast.action == ToastAction::Undo ? kUndoDisplayTime : display_time(toast.kind);
+  const size_t chars = chars_of(toast.title) + (toast.body ? chars_of(*toast.body) : 0);
+  return std::max(own, kReadingBase + kReadingPerChar * static_cast<int64_t>(chars));
 }
 
 ToastSink::ToastSink(std::shared_ptr<platform::UiWaker> waker, std::shared_ptr<const data::Clock> clock)
@@ -115,22 +135,50 @@ ToastSink::ToastSink(std::shared_ptr<platform::UiWaker> waker, std::shared_ptr<c
 
 void ToastSink::push(ToastKind kind, std::string_view title, std::optional<std::string_view> body,
                      ToastAction action) {
-  enqueue(Toast{clip_text(title, kTitleChars), clip_body(body), next_id_.fetch_add(1), action, kind, false});
+  enqueue(Toast{clip_text(title, kTitleChars), clip_body(kind, body), next_id_.fetch_add(1), action, kind,
+                false});
+}
+
+void ToastSink::push_about(std::string_view subject, ToastKind kind, std::string_view title,
+                           std::optional<std::string_view> body) {
+  Toast toast{clip_text(title, kTitleChars),
+              clip_body(kind, body),
+              next_id_.fetch_add(1),
+              ToastAction::None,
+              kind,
+              false};
+  toast.subject = std::string(subject);
+  enqueue(std::move(toast));
 }
 
 void ToastSink::push_undoable(std::string_view title, std::optional<std::string_view> body, UndoAction undo) {
   const ToastAction action = undo && *undo ? ToastAction::Undo : ToastAction::None;
-  enqueue(Toast{clip_text(title, kTitleChars), clip_body(body), next_id_.fetch_add(1), action,
-                ToastKind::Success, false, std::move(undo)});
+  enqueue(Toast{clip_text(title, kTitleChars), clip_body(ToastKind::Success, body), next_id_.fetch_add(1),
+                action, ToastKind::Success, false, std::move(undo)});
 }
 
 void ToastSink::enqueue(Toast toast) {
+  if (toast.subject.empty()) toast.subject = toast.title;
   {
     std::lock_guard lock(queue_mu_);
     queue_.push_back(std::move(toast));
   }
   // Woken after the lock is let go, so the window never waits on a pusher.
   if (waker_) waker_->wake();
+}
+
+void ToastSink::withdraw(std::string_view subject) {
+  {
+    std::lock_guard lock(queue_mu_);
+    std::erase_if(queue_, [&](const Toast& t) { return !t.until_dismissed && t.subject == subject; });
+    withdrawn_.emplace_back(subject);
+  }
+  if (waker_) waker_->wake();
+}
+
+std::vector<std::string> ToastSink::take_withdrawn() {
+  std::lock_guard lock(queue_mu_);
+  return std::exchange(withdrawn_, {});
 }
 
 void ToastSink::push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body) {
@@ -220,6 +268,15 @@ void push_undoable(std::string_view title, std::optional<std::string_view> body,
   if (auto sink = installed()) sink->push_undoable(title, body, std::move(undo));
 }
 
+void push_about(std::string_view subject, ToastKind kind, std::string_view title,
+                std::optional<std::string_view> body) {
+  if (auto sink = installed()) sink->push_about(subject, kind, title, body);
+}
+
+void withdraw(std::string_view subject) {
+  if (auto sink = installed()) sink->withdraw(subject);
+}
+
 bool push_once(std::string_view key, ToastKind kind, std::string_view title,
                std::optional<std::string_view> body) {
   auto sink = installed();
@@ -244,17 +301,20 @@ void accounts_synced(std::optional<std::string_view> body) {
 }
 
 void report_tag_change_failure(std::string_view title, std::string_view operation,
-                               std::string_view error_text) {
+                               std::string_view error_text, std::optional<std::string_view> reason) {
   if (auto sink = installed())
-    report_tag_change_failure(*sink, title, operation, error_text);
+    report_tag_change_failure(*sink, title, operation, error_text, reason);
   else
     log::warn(kLogTarget, "tag " + std::string(operation) + " failed: " + std::string(error_text));
 }
 
 void report_tag_change_failure(ToastSink& sink, std::string_view title, std::string_view operation,
-                               std::string_view error_text) {
+                               std::string_view error_text, std::optional<std::string_view> reason) {
   log::warn(kLogTarget, "tag " + std::string(operation) + " failed: " + std::string(error_text));
-  sink.push_throttled("tag-mutation", 10, ToastKind::Error, title, "The change wasn't saved.");
+  constexpr std::string_view kNotSaved = "The change wasn't saved.";
+  const std::string body = reason ? core::unicode::capitalize_first(*reason) + ". " + std::string(kNotSaved)
+                                  : std::string(kNotSaved);
+  sink.push_throttled("tag-mutation", 10, ToastKind::Error, title, body);
 }
 
 std::string offline_title(std::optional<core::Date> stored_up_to, core::Date today) {

@@ -32,19 +32,24 @@ using UndoAction = std::shared_ptr<const std::function<void()>>;
 
 struct Toast {
   std::string title;                // clipped to 64 characters
-  std::optional<std::string> body;  // clipped to 180 characters
+  std::optional<std::string> body;  // clipped to 180 characters, a warning's or an error's to 960
   uint64_t id = 0;                  // unique within a run
   ToastAction action = ToastAction::None;
   ToastKind kind = ToastKind::Info;
   bool until_dismissed = false;  // no timer and no overflow closes it: the person does
   UndoAction undo{};             // with ToastAction::Undo
+  // What the toast is about, its title unless the pusher names it: a newer passing toast
+  // about the same drops the older ones, shown or waiting, and a withdrawal of it drops all.
+  std::string subject{};
   friend bool operator==(const Toast&, const Toast&) = default;
 };
 
 inline constexpr size_t kTitleChars = 64;
 inline constexpr size_t kBodyChars = 180;
-// A notice that stays until dismissed is read whole: a folder path does not fit in 180.
-inline constexpr size_t kLongBodyChars = 480;
+// A notice that stays until dismissed, and a warning's or an error's reason, are read whole:
+// a folder path does not fit in 180, nor a statement's unread header with its column names
+// in 480. The bound only keeps a runaway text from filling the window.
+inline constexpr size_t kLongBodyChars = 960;
 
 // White space runs become one space; a text longer than `max_chars` characters is cut at
 // its last space past half the limit (else at the limit) and ends in "…".
@@ -54,7 +59,8 @@ std::string clip_text(std::string_view text, size_t max_chars);
 std::string_view action_label(ToastAction action);
 
 // How long a toast of the kind stays when left alone; one with an Undo stays long enough to
-// be reached by Tab.
+// be reached by Tab, and a long one long enough to be read: 4 s and 60 ms a character of
+// its title and body, when that is longer.
 std::chrono::milliseconds display_time(ToastKind kind);
 inline constexpr std::chrono::seconds kUndoDisplayTime{12};
 std::chrono::milliseconds display_time(const Toast& toast);
@@ -65,6 +71,13 @@ class ToastSink {
 
   void push(ToastKind kind, std::string_view title, std::optional<std::string_view> body,
             ToastAction action = ToastAction::None);
+  // The same about a subject of the pusher's own (a field, a rename), so that a later
+  // withdrawal of it or a newer toast about it drops this one.
+  void push_about(std::string_view subject, ToastKind kind, std::string_view title,
+                  std::optional<std::string_view> body);
+  // What the subject's toasts told is over (the name was mended, the rename ended): the
+  // waiting ones are dropped, and the window drops those it holds at its next intake.
+  void withdraw(std::string_view subject);
   // A change made at the person's word, told with an Undo that runs `undo`.
   void push_undoable(std::string_view title, std::optional<std::string_view> body, UndoAction undo);
   // Shown until the person closes it, its body clipped at kLongBodyChars.
@@ -81,6 +94,8 @@ class ToastSink {
   bool rearm(std::string_view key);
   // Everything queued, oldest first; the queue is left empty.
   std::vector<Toast> take();
+  // The subjects withdrawn since the last call, for the toasts the window already holds.
+  std::vector<std::string> take_withdrawn();
 
  private:
   void enqueue(Toast toast);
@@ -90,6 +105,7 @@ class ToastSink {
   std::atomic<uint64_t> next_id_{1};
   std::mutex queue_mu_;
   std::vector<Toast> queue_;
+  std::vector<std::string> withdrawn_;
   std::mutex throttle_mu_;
   std::map<std::string, std::chrono::steady_clock::time_point, std::less<>> shown_at_;
   std::set<std::string, std::less<>> shown_once_;
@@ -115,18 +131,25 @@ void push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind, 
                     std::optional<std::string_view> body);
 void push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body);
 void push_undoable(std::string_view title, std::optional<std::string_view> body, UndoAction undo);
+void push_about(std::string_view subject, ToastKind kind, std::string_view title,
+                std::optional<std::string_view> body);
+void withdraw(std::string_view subject);
 bool push_once(std::string_view key, ToastKind kind, std::string_view title,
                std::optional<std::string_view> body);
 bool rearm(std::string_view key);
 void info(std::string_view title, std::optional<std::string_view> body = std::nullopt);
 void warn(std::string_view title, std::optional<std::string_view> body = std::nullopt);
 void accounts_synced(std::optional<std::string_view> body);
-// A failed tag change: a warning line each time, one shared throttled toast per 10 s.
+// A failed tag change: a warning line each time, one shared throttled toast per 10 s. A
+// refusal the person can mend (`reason`, "a tag named 'Theme 1' already exists") leads the
+// toast's body.
 void report_tag_change_failure(std::string_view title, std::string_view operation,
-                               std::string_view error_text);
+                               std::string_view error_text,
+                               std::optional<std::string_view> reason = std::nullopt);
 // The same through a sink of the caller's.
 void report_tag_change_failure(ToastSink& sink, std::string_view title, std::string_view operation,
-                               std::string_view error_text);
+                               std::string_view error_text,
+                               std::optional<std::string_view> reason = std::nullopt);
 
 // Being offline is one episode with at most one notice, whoever notices first (the
 // background sync losing the network, a chart load or a refresh the person asked for);

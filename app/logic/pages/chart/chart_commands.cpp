@@ -46,7 +46,7 @@ PageCallbacks page_callbacks(const workspace::Context& c) {
   p.select_workspace = [c](const std::string& id) { workspace::select_tab(c, id); };
   p.move_workspace = [c](size_t from, size_t to) { workspace::move_tab(c, from, to); };
   p.rename_workspace = [c](const std::string& id, const std::string& name) {
-    workspace::rename_tab(c, id, name);
+    return workspace::rename_tab(c, id, name);
   };
   p.delete_workspace = [c](const std::string& id) { workspace::close_tab(c, id); };
   p.new_workspace = [c] { workspace::new_workspace(c); };

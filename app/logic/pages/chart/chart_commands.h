@@ -31,7 +31,7 @@ struct PageCallbacks {
   std::function<void()> export_workspace;
   std::function<void(const std::string&)> select_workspace;
   std::function<void(size_t, size_t)> move_workspace;
-  std::function<void(const std::string&, const std::string&)> rename_workspace;
+  std::function<bool(const std::string&, const std::string&)> rename_workspace;
   std::function<void(const std::string&)> delete_workspace;
   std::function<void()> new_workspace;
 };

@@ -731,9 +731,9 @@ void close_tab(const Context& c, const std::string& id) {
                    c.hooks.delete_workspace);
 }
 
-void rename_tab(const Context& c, const std::string& id, const std::string& name) {
-  rename_workspace(core::WorkspaceId(id), name, c.page.workspace_list, c.page.open_workspaces, c.hooks.save,
-                   now_of(c));
+bool rename_tab(const Context& c, const std::string& id, const std::string& name) {
+  return rename_workspace(core::WorkspaceId(id), name, c.page.workspace_list, c.page.open_workspaces,
+                          c.hooks.save, now_of(c));
 }
 
 void move_tab(const Context& c, size_t from, size_t to) {

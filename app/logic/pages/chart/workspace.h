@@ -132,7 +132,8 @@ void set_primary_drawings(const Context& c, std::vector<core::Drawing> drawings)
 void new_workspace(const Context& c);
 void select_tab(const Context& c, const std::string& id);
 void close_tab(const Context& c, const std::string& id);
-void rename_tab(const Context& c, const std::string& id, const std::string& name);
+// False when the name was refused (told in a toast): the tab's field keeps it.
+bool rename_tab(const Context& c, const std::string& id, const std::string& name);
 // Within the list only; the order is not stored.
 void move_tab(const Context& c, size_t from, size_t to);
 void cycle_tab(const Context& c, bool backward);

@@ -146,6 +146,7 @@ std::string_view match_reason_text(std::string_view reason) {
   if (reason == "number") return "account number";
   if (reason == "last4") return "last four digits";
   if (reason == "nickname") return "name";
+  if (reason == "waiting") return "the one account without transactions yet";
   return reason;
 }
 

@@ -90,7 +90,8 @@ std::string account_picker_label(const std::vector<components::SelectOption>& op
 void account_picked(const AccountCard& card, const std::string& value);
 
 // How the planner's match reason reads: "id" → "account ID", "number" → "account number",
-// "last4" → "last four digits", "nickname" → "name"; any other as it is.
+// "last4" → "last four digits", "nickname" → "name", "waiting" → "the one account without
+// transactions yet"; any other as it is.
 std::string_view match_reason_text(std::string_view reason);
 // "Unassigned", "New account · {name}", or the stored account's label (its id when the plan
 // does not know it), with " (matched by {reason text})" while the reference has no override.

@@ -5,11 +5,15 @@
 
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/window/catalog/catalog.h"
+#include "app/logic/window/display/display_text.h"
+#include "app/logic/window/frame/app_menu.h"
 #include "app/logic/window/keymap/action_titles.h"
+#include "app/logic/window/tags/tag_state.h"
 #include "core/currency.h"
 #include "core/money_fmt.h"
 #include "core/unicode.h"
 #include "data/clock.h"
+#include "data/net/environment.h"
 #include "log/log.h"
 
 namespace vek::app::palette {
@@ -24,6 +28,8 @@ namespace k = command;
 
 constexpr std::string_view kCatalogLogTarget = "vek::views::palette::catalog";
 constexpr size_t kReserved = 80;
+// Ahead of entries the same words name as well.
+constexpr int64_t kAheadBias = 60;
 
 void add(std::vector<PaletteEntry>& out, PaletteCommand command, std::string id, std::string title,
          std::optional<KeymapAction> shortcut, std::string_view keywords, Icon icon, Group group,
@@ -65,10 +71,13 @@ void commands(std::vector<PaletteEntry>& out, bool import_review) {
       "refresh quotes prices update fetch", Icon::Chevron, Group::Data);
   add(out, k::ImportStatement{}, "action.import_csv", "Import statement (CSV or OFX)", plain(Kind::ImportCsv),
       // Not "export": an import is what the person asks for when they type it.
-      "csv ofx qfx import brokerage upload file statement", Icon::Chevron, Group::Data);
-  if (import_review)
+      "csv ofx qfx import brokerage upload file statement commit", Icon::Chevron, Group::Data);
+  if (import_review) {
     add(out, k::OpenImportReview{}, "action.open_import_review", "Open import review", std::nullopt,
-        "import review staged report last", Icon::Chevron, Group::Data);
+        "import review staged report last commit", Icon::Chevron, Group::Data);
+    // A staged import is what "commit" and "import review" are about, before a new file.
+    out.back().rank_bias = kAheadBias;
+  }
   add(out, k::AddAccount{}, "action.add_account", "Add account manually", plain(Kind::AddAccount),
       "manual account create new snapshot ledger 401k hsa", Icon::Chevron, Group::Data);
   add(out, k::TogglePrivacy{}, "action.toggle_privacy", "Toggle Privacy", plain(Kind::ToggleAmountVisibility),
@@ -84,12 +93,12 @@ void commands(std::vector<PaletteEntry>& out, bool import_review) {
   add(out, k::ChartCycleTab{CycleDirection::Previous}, "action.chart_cycle_tab_backward",
       "Chart: Previous Tab", KeymapAction::cycle(Kind::ChartCycleTab, core::keymap::CycleDirection::Backward),
       "chart workspace tab previous backward", Icon::Chevron, Group::Chart);
-  add(out, k::NewWorkspace{}, "action.new_workspace", "New Workspace", plain(Kind::NewWorkspace),
+  add(out, k::NewWorkspace{}, "action.new_workspace", "New Chart Workspace", plain(Kind::NewWorkspace),
       "workspace create blank new chart", Icon::Chevron, Group::Workspaces);
   add(out, k::OpenWorkspace{}, "action.open_workspace", "Open Workspace", plain(Kind::OpenWorkspace),
       "workspace import load file", Icon::Chevron, Group::Workspaces);
   add(out, k::SaveWorkspace{}, "action.save_workspace", "Export Workspace", plain(Kind::SaveWorkspace),
-      "workspace export save file", Icon::Chevron, Group::Workspaces);
+      "workspace export save file chart", Icon::Chevron, Group::Workspaces);
   add(out, k::CustomizeOverview{}, "action.customize_overview", "Customize Overview",
       plain(Kind::CustomizeOverview), "overview customize edit layout widgets grid rearrange", Icon::Chevron,
       Group::Preferences);
@@ -100,7 +109,8 @@ void commands(std::vector<PaletteEntry>& out, bool import_review) {
   add(out, k::OverviewResetLayout{}, "action.overview_reset_layout", "Overview: Reset Layout", std::nullopt,
       "overview reset layout preset default", Icon::Chevron, Group::Preferences);
   add(out, k::ReplayOnboarding{}, "action.replay_onboarding", "Replay onboarding",
-      plain(Kind::ReplayOnboarding), "onboarding tour tutorial restart", Icon::Chevron, Group::App);
+      plain(Kind::ReplayOnboarding), "onboarding tour tutorial restart help guide guides", Icon::Chevron,
+      Group::App);
   add(out, k::OpenTagPicker{}, "action.open_tag_picker", "Tag Selected Security", plain(Kind::OpenTagPicker),
       "tag add security holding", Icon::Chevron, Group::Tags);
   add(out, k::OpenTagSettings{}, "action.open_tag_settings", "Tags: Settings",
@@ -126,7 +136,7 @@ constexpr SettingsRow kSettingsSections[] = {
     {"Accounts", "accounts", "settings preferences accounts brokerage currency exchange rates"},
     {"Keyboard", "keyboard",
      "settings preferences keyboard shortcut shortcuts hotkey hotkeys keys keymap bindings rebind record "
-     "vim"},
+     "vim help"},
     {"Charts", "charts", "settings preferences charts default range benchmark workspaces"},
     {"Holdings", "holdings", "settings preferences holdings columns sort lot method"},
     {"Allocation", "allocation", "settings preferences allocation scheme drift threshold"},
@@ -137,7 +147,7 @@ constexpr SettingsRow kSettingsSections[] = {
     {"Network", "network", "settings preferences network proxy timeout interval"},
     {"Sync", "sync", "settings preferences sync refresh prices last"},
     {"AI Agents", "ai_agents", "settings preferences ai agent agents mcp claude skills"},
-    {"About", "about", "settings preferences about version update"},
+    {"About", "about", "settings preferences about vek version update"},
 };
 
 void settings_sections(std::vector<PaletteEntry>& out) {
@@ -461,6 +471,39 @@ void flows(std::vector<PaletteEntry>& out, const std::shared_ptr<const data::Clo
   }
 }
 
+// The menu bar's items that no entry above runs, under the menu's own names.
+void menu_items(std::vector<PaletteEntry>& out, const CatalogInput& in) {
+  add(out, k::SaveHoldingsView{}, "action.save_holdings_view", "Holdings: Save View",
+      plain(Kind::SaveHoldingsView), "holdings save view filter current store", Icon::Eye, Group::Data);
+  add(out, k::CheckForUpdates{}, "action.check_for_updates", "Check for Updates", std::nullopt,
+      "update updates upgrade version release new", Icon::Chevron, Group::App);
+  add(out, k::OpenSymbolSearch{}, "action.symbol_search", "Symbol Search", plain(Kind::TogglePaletteSymbols),
+      "symbol search ticker security find lookup", Icon::Chevron, Group::App);
+  add(out, k::ToggleSidebar{}, "action.toggle_sidebar", "Toggle Sidebar", plain(Kind::ToggleSidebar),
+      "sidebar hide show panel navigation", Icon::Chevron, Group::App);
+  add(out, k::ToggleActivityLog{}, "action.toggle_activity_log", "Toggle Activity Log",
+      plain(Kind::ToggleActivityLog), "activity log history events status", Icon::Chevron, Group::App);
+  if (in.view == View::Transactions)
+    add(out, k::ExportTransactionsCsv{}, "action.export_transactions_csv", "Export Transactions to CSV",
+        std::nullopt, "export transactions csv download file spreadsheet", Icon::Chevron, Group::Data);
+  using state::WindowAction;
+  add(out, k::RunWindowAction{WindowAction::Minimize}, "action.window.minimize", "Minimize Window",
+      std::nullopt, "window minimize hide dock", Icon::Chevron, Group::App);
+  add(out, k::RunWindowAction{WindowAction::Zoom}, "action.window.zoom", "Zoom Window", std::nullopt,
+      "window zoom maximize restore size", Icon::Chevron, Group::App);
+  // A build without a real web address has no site to open (the menu greys both).
+  if (window::shown_web_host(data::net::kWebHost)) {
+    add(out, k::OpenAddress{window::documentation_address()}, "action.open_documentation",
+        "Vek Documentation", std::nullopt, "help guides docs documentation manual", Icon::Document,
+        Group::App);
+    out.back().rank_bias = kAheadBias;
+    add(out, k::OpenAddress{window::website_address()}, "action.open_website", "Vek Website", std::nullopt,
+        "help site web homepage", Icon::Chevron, Group::App);
+  }
+  add(out, k::RunWindowAction{WindowAction::Quit}, "action.quit", "Quit Vek", std::nullopt,
+      "quit exit close leave shut down application", Icon::Chevron, Group::App);
+}
+
 StepKind tag_step(std::span<const StepValue> values, StepKind::PickTag::Mode limited, bool allow_new) {
   const auto* sec = value_as<StepValue::Security>(values, 0);
   if (sec && sec->identifier) return StepKind{StepKind::PickTag{limited, *sec->identifier, allow_new}};
@@ -491,6 +534,7 @@ std::vector<PaletteEntry> build_entries(const CatalogInput& input) {
   preferences(out, input);
   navigation(out);
   flows(out, input.clock);
+  menu_items(out, input);
   return out;
 }
 
@@ -596,10 +640,11 @@ StepKind date_step(std::span<const StepValue>, const PaletteContext& context, co
       StepKind::PickDate{context.crosshair_date.value_or(data::local_calendar_date(clock.wall()))}};
 }
 
-std::optional<std::string> validate_tag_name(std::string_view text) {
-  auto name = core::tag::normalize_name(text);
-  if (name.ok()) return std::nullopt;
-  return name.error().fmt();
+std::optional<std::string> validate_tag_name(std::string_view text, const TextCheck& check) {
+  std::optional<core::TagId> renamed;
+  for (const StepValue& v : check.choices)
+    if (const auto* tag = std::get_if<StepValue::Tag>(&v.v)) renamed = tag->id;
+  return tags::tag_name_refusal(text, check.tags, renamed);
 }
 
 std::string security_text(const StepValue::Security& security) {

@@ -142,7 +142,12 @@ struct StepValue {
 
 struct StepKind;
 using StepBuilder = std::function<StepKind(std::span<const StepValue>, const PaletteContext&)>;
-using TextValidator = std::optional<std::string> (*)(std::string_view);
+// What a typed text is checked against: the values chosen before it and the tags there are.
+struct TextCheck {
+  std::span<const StepValue> choices;
+  std::span<const core::Tag> tags;
+};
+using TextValidator = std::optional<std::string> (*)(std::string_view, const TextCheck&);
 
 // What one step asks for.
 struct StepKind {
@@ -236,6 +241,8 @@ struct CatalogInput {
   std::span<const data::config::MetricPref> security_modules;
   std::span<const data::config::MetricPref> tag_detail_modules;
   bool import_review_available = false;
+  // The page the palette opened over: a menu item that acts on that page only is offered there.
+  std::optional<state::View> view;
   // Today's date for the note-on-date flow; null: the system's.
   std::shared_ptr<const data::Clock> clock;
 };
@@ -243,7 +250,8 @@ struct CatalogInput {
 namespace catalog {
 
 // The catalog in its order: pages, data and app commands, base currencies, chart
-// commands, saved views, tags, notes, preference toggles, navigation, the flows.
+// commands, saved views, tags, notes, preference toggles, navigation, the flows, then the
+// menu bar's own items (About to Quit, the window's, the web site's).
 std::vector<PaletteEntry> build_entries(const CatalogInput& input);
 
 // The flow of a catalog entry id (`action.tag.rename`, `action.note.link` …); none for an
@@ -267,8 +275,10 @@ StepKind date_step(std::span<const StepValue> values, const PaletteContext& cont
                    const data::Clock& clock);
 
 // Why the text is no tag name, in the name rule's words ("tag name must not be empty", "tag
-// name contains text direction characters (U+202E)"); none when it is one.
-std::optional<std::string> validate_tag_name(std::string_view text);
+// name contains text direction characters (U+202E)"), or "a tag named 'Theme 1' already
+// exists" for a name another of the tags has (the one a rename chose before is no other);
+// none when it is one.
+std::optional<std::string> validate_tag_name(std::string_view text, const TextCheck& check = {});
 
 // The identifier, else the symbol with a to z upper-cased.
 std::string security_text(const StepValue::Security& security);

@@ -11,6 +11,7 @@
 #include "app/logic/window/charts/chart_adds.h"
 #include "app/logic/window/charts/inspector_tabs.h"
 #include "app/logic/window/customize/overview_layout.h"
+#include "app/logic/window/frame/app_menu.h"
 #include "app/logic/window/frame/command_bar.h"
 #include "app/logic/window/frame/key_handler.h"
 #include "app/logic/window/state/app_state.h"
@@ -626,7 +627,24 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
           show(s, View::Chart);
           open_inspector(c, state::InspectorTab::Indicators);
           s.chart.indicator_edit_request.set(cmd.index);
-        } else
+        } else if constexpr (std::is_same_v<C, k::SaveHoldingsView>)
+          run_key_action(c, Kind::SaveHoldingsView);
+        else if constexpr (std::is_same_v<C, k::ToggleSidebar>)
+          run_key_action(c, Kind::ToggleSidebar);
+        else if constexpr (std::is_same_v<C, k::ToggleActivityLog>)
+          run_key_action(c, Kind::ToggleActivityLog);
+        else if constexpr (std::is_same_v<C, k::OpenSymbolSearch>) {
+          hide_palette(s);
+          if (!s.nav.symbol_palette_open.get_untracked()) run_key_action(c, Kind::TogglePaletteSymbols);
+        } else if constexpr (std::is_same_v<C, k::CheckForUpdates>)
+          window::check_for_updates(s);
+        else if constexpr (std::is_same_v<C, k::ExportTransactionsCsv>)
+          call(pages.export_transactions_csv);
+        else if constexpr (std::is_same_v<C, k::RunWindowAction>)
+          call(pages.window_action, cmd.action);
+        else if constexpr (std::is_same_v<C, k::OpenAddress>)
+          call(pages.open_address, cmd.address);
+        else
           static_assert(sizeof(C) == 0, "every command has an arm");
       },
       command);

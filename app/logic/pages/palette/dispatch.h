@@ -13,6 +13,7 @@
 
 #include "app/logic/kit/platform/clipboard.h"
 #include "app/logic/kit/state/view.h"
+#include "app/logic/window/state/page_slots.h"
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/signals.h"
 #include "core/chart/workspace.h"
@@ -231,6 +232,19 @@ struct CopyText {
 struct ConfigurePaneIndicator {
   size_t index = 0;
 };
+// The menu bar's own items, for the palette to reach them too.
+struct SaveHoldingsView {};
+struct ToggleSidebar {};
+struct ToggleActivityLog {};
+struct OpenSymbolSearch {};
+struct CheckForUpdates {};
+struct ExportTransactionsCsv {};
+struct RunWindowAction {
+  state::WindowAction action = state::WindowAction::Quit;
+};
+struct OpenAddress {
+  std::string address;
+};
 }  // namespace command
 
 using PaletteCommand = std::variant<
@@ -250,7 +264,9 @@ using PaletteCommand = std::variant<
     command::ChartRemoveDrawing, command::ChartSelectDrawing, command::ChartClearDrawings,
     command::ChartAddSymbol, command::ChartOpenInNewTab, command::ChartAddNoteOnDate, command::QuickNote,
     command::NewNote, command::EditNote, command::LinkNote, command::DeleteNote, command::Cancel,
-    command::NotAvailable, command::CopyText, command::ConfigurePaneIndicator>;
+    command::NotAvailable, command::CopyText, command::ConfigurePaneIndicator, command::SaveHoldingsView,
+    command::ToggleSidebar, command::ToggleActivityLog, command::OpenSymbolSearch, command::CheckForUpdates,
+    command::ExportTransactionsCsv, command::RunWindowAction, command::OpenAddress>;
 
 // Inside a palette flow these keep the flow open for the next item.
 bool is_repeatable(const PaletteCommand& command);

@@ -92,6 +92,7 @@ std::vector<Candidate> build_candidates(const RankInput& in) {
   for (PaletteEntry& e : contextual_entries(in.context)) out.push_back({std::move(e), true});
   CatalogInput catalog = in.catalog;
   catalog.import_review_available = catalog.import_review_available || in.context.import_review_available;
+  if (!catalog.view) catalog.view = in.context.view;
   for (PaletteEntry& e : catalog::build_entries(catalog)) out.push_back({std::move(e), false});
   return out;
 }

@@ -56,13 +56,4 @@ PaletteResults finish_entries(std::vector<PaletteRow> rows) {
   return out;
 }
 
-std::string capitalize_first(std::string_view text) {
-  size_t i = 0;
-  const int32_t first = core::unicode::next_scalar(text, i);
-  if (first < 0) return std::string(text);
-  std::string head = first >= 'a' && first <= 'z' ? std::string(1, static_cast<char>(first - 'a' + 'A'))
-                                                  : core::unicode::to_upper(text.substr(0, i));
-  return head + std::string(text.substr(i));
-}
-
 }  // namespace vek::app::palette

@@ -100,7 +100,4 @@ std::optional<EntryScore> score_entry(std::string_view title, std::string_view k
 // Numbers the Choice rows from 0; an empty list becomes "No matches, keep typing.".
 PaletteResults finish_entries(std::vector<PaletteRow> rows);
 
-// The first character upper-cased through the Unicode mapping, the rest unchanged.
-std::string capitalize_first(std::string_view text);
-
 }  // namespace vek::app::palette

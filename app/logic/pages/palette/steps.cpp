@@ -139,10 +139,11 @@ PaletteResults pick_date(const K::PickDate& kind, std::string_view query) {
   return finish_entries(std::move(rows));
 }
 
-PaletteResults enter_text(const K::EnterText& kind, std::string_view query) {
+PaletteResults enter_text(const K::EnterText& kind, const PaletteStep& step, std::string_view query,
+                          const StepContext& ctx) {
   if (query.empty()) return message("Type a name, then press Enter.");
   if (kind.validator)
-    if (auto refusal = kind.validator(query)) return message(*refusal);
+    if (auto refusal = kind.validator(query, TextCheck{step.choices, ctx.tags})) return message(*refusal);
   return message("Press Enter to use \u201c" + std::string(query) + "\u201d.");
 }
 
@@ -233,7 +234,7 @@ std::vector<PaletteRow> event_category_items(const core::EventVisibility& events
 std::vector<PaletteRow> tag_color_items(std::span<const core::TagColor> colors, std::string_view query) {
   std::vector<PaletteRow> out;
   for (core::TagColor c : colors) {
-    std::string label = capitalize_first(c.key());
+    std::string label = core::unicode::capitalize_first(c.key());
     if (matches(label, query)) out.push_back(choice(std::move(label), V{V::Color{c}}));
   }
   return out;
@@ -242,7 +243,7 @@ std::vector<PaletteRow> tag_color_items(std::span<const core::TagColor> colors, 
 std::vector<PaletteRow> drawing_items(std::span<const core::Drawing> drawings, std::string_view query) {
   std::vector<PaletteRow> out;
   for (const core::Drawing& d : drawings) {
-    std::string label = capitalize_first(drawing_key(d.kind));
+    std::string label = core::unicode::capitalize_first(drawing_key(d.kind));
     if (matches(label, query)) out.push_back(choice(std::move(label), V{V::Drawing{d.id}}));
   }
   return out;
@@ -310,7 +311,7 @@ PaletteResults step_entries(const PaletteStep& step, std::string_view query, con
         } else if constexpr (std::is_same_v<S, K::PickDate>) {
           return pick_date(kind, query);
         } else if constexpr (std::is_same_v<S, K::EnterText>) {
-          return enter_text(kind, query);
+          return enter_text(kind, step, query, ctx);
         } else if constexpr (std::is_same_v<S, K::ChooseAction>) {
           return choose_action(kind, query, ctx);
         } else if constexpr (std::is_same_v<S, K::ConfirmDelete>) {

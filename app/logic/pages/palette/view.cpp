@@ -324,17 +324,20 @@ bool on_key(const PaletteRuntime& rt, const keymap::KeyPress& press) {
   const bool flow = s.steps.with_untracked([](const auto& steps) { return !steps.empty(); });
   switch (*named) {
     case ToolkitKey::Enter: {
-      const auto text_step =
-          s.steps.with_untracked([](const auto& steps) -> std::optional<StepKind::EnterText> {
-            if (steps.empty()) return std::nullopt;
-            if (const auto* t = std::get_if<StepKind::EnterText>(&steps.back().kind.v)) return *t;
-            return std::nullopt;
-          });
+      const auto text_step = s.steps.with_untracked([](const auto& steps) -> std::optional<PaletteStep> {
+        if (steps.empty() || !std::holds_alternative<StepKind::EnterText>(steps.back().kind.v))
+          return std::nullopt;
+        return steps.back();
+      });
       if (text_step) {
         const std::string query = rt.app.nav.palette_query.get_untracked();
         const std::string text(core::unicode::trim(query));
-        if (!text.empty() && (!text_step->validator || !text_step->validator(text)))
-          answer_step(rt, StepValue{StepValue::Text{text}}, query);
+        const auto& kind = std::get<StepKind::EnterText>(text_step->kind.v);
+        // A refused text stays in the field, its reason on the line below it.
+        const bool refused = kind.validator && rt.app.subject.tags.with_untracked([&](const auto& tags) {
+          return kind.validator(text, TextCheck{text_step->choices, tags}).has_value();
+        });
+        if (!text.empty() && !refused) answer_step(rt, StepValue{StepValue::Text{text}}, query);
         return true;
       }
       activate_row(rt, s.highlight.get_untracked());

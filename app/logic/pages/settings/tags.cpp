@@ -11,6 +11,7 @@
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/logic/window/tags/tag_state.h"
 #include "core/name_rule.h"
+#include "core/unicode.h"
 
 namespace vek::app::settings {
 
@@ -57,6 +58,7 @@ TagsInputs run_tags_inputs(const state::NavigationState& nav, const state::Keyma
 
 TagsPageState create_tags_page_state() {
   return {reactive::create_signal(std::string()),
+          reactive::create_signal(std::optional<std::string>()),
           reactive::create_signal(std::optional<core::TagId>()),
           reactive::create_signal(std::string()),
           reactive::create_signal(std::optional<core::TagId>()),
@@ -88,9 +90,14 @@ core::TagColor effective_tag_color(const core::Tag& tag) {
   return tag.color ? *tag.color : window::automatic_tag_color(tag.name);
 }
 
-void create_tag(const TagsPageState& page, const TagEditAction& edit) {
-  auto name = core::tag::normalize_name(page.new_text.get_untracked());
-  tags::tell_refused_tag_name("Tag not created", name);
+void create_tag(const TagsPageState& page, std::span<const core::Tag> tags, const TagEditAction& edit) {
+  const std::string typed = page.new_text.get_untracked();
+  if (tags::blank_tag_name(typed)) return;
+  if (auto refusal = tags::tag_name_refusal(typed, tags)) {
+    page.create_refusal.set(core::unicode::capitalize_first(*refusal) + ".");
+    return;
+  }
+  auto name = core::tag::normalize_name(typed);
   if (!name || !edit) return;
   (*edit)(state::tag_edit::Create{std::move(*name), std::nullopt, {}});
   page.new_text.set(std::string());

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,8 @@ struct MergeRequest {
 // (`merge_open` follows it for the dialog host).
 struct TagsPageState {
   reactive::Signal<std::string> new_text;
+  // Why the name last created was refused, on the line below the field until it is edited.
+  reactive::Signal<std::optional<std::string>> create_refusal;
   reactive::Signal<std::optional<core::TagId>> rename_target;
   reactive::Signal<std::string> rename_text;
   reactive::Signal<std::optional<core::TagId>> palette_target;
@@ -81,8 +84,9 @@ std::string tags_empty_text(const std::shared_ptr<const core::keymap::Keymap>& k
 core::TagColor effective_tag_color(const core::Tag& tag);
 
 // "Create tag" and Enter: a name that normalises to nothing, or no launcher, does nothing
-// (the field keeps its text); else the normalised name goes and the field empties.
-void create_tag(const TagsPageState& page, const TagEditAction& edit);
+// (the field keeps its text); a name the rule refuses or another of `tags` has keeps the
+// text and says why (`create_refusal`); else the normalised name goes and the field empties.
+void create_tag(const TagsPageState& page, std::span<const core::Tag> tags, const TagEditAction& edit);
 
 // "Rename": the field starts on the name, this tag in rename mode, any palette closed.
 void start_rename(const TagsPageState& page, const core::Tag& tag);

@@ -82,9 +82,16 @@ void commit_rename(const Context& c, const core::WorkspaceId& id) {
   const state::AppState& s = c.s;
   const std::string text = s.chart.rename_text.get_untracked();
   reactive::batch([&] {
-    workspace::rename_workspace(id, text, s.chart.workspace_list, s.chart.workspaces, c.save, now_of(c));
-    s.chart.renaming_workspace.set(std::nullopt);
+    // A refused name stays in the field to be mended.
+    if (workspace::rename_workspace(id, text, s.chart.workspace_list, s.chart.workspaces, c.save, now_of(c)))
+      s.chart.renaming_workspace.set(std::nullopt);
   });
+}
+
+void cancel_rename(const Context& c, const core::WorkspaceId& id) {
+  if (c.s.chart.renaming_workspace.get_untracked() != id) return;
+  c.s.chart.renaming_workspace.set(std::nullopt);
+  workspace::end_workspace_rename();
 }
 
 void delete_workspace(const Context& c, const core::WorkspaceId& id) {

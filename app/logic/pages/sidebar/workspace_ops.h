@@ -19,8 +19,11 @@ void new_blank_workspace(const Context& c);
 // A copy of a loaded workspace under a new id, "{name} (copy)" with a fixed name and
 // fresh drawing ids, listed right after its source and made current; then saved.
 void duplicate_workspace(const Context& c, const core::WorkspaceId& source);
-// The rename field's text through the shared rename; rename mode ends either way.
+// The rename field's text through the shared rename; rename mode ends unless the name was
+// refused, which keeps the field with it.
 void commit_rename(const Context& c, const core::WorkspaceId& id);
+// Escape: rename mode ends with the name as it was, and a refusal told for it goes.
+void cancel_rename(const Context& c, const core::WorkspaceId& id);
 // Nothing while fewer than two are listed; else the shared removal from its position.
 void delete_workspace(const Context& c, const core::WorkspaceId& id);
 // The export handler with the suggested file name and the default folder when set.

@@ -10,6 +10,7 @@ EventFlow open_new_tag_dialog(const TagsPageState& page) {
     page.dialog_editing.set(std::nullopt);
     page.dialog_name.set(std::string());
     page.dialog_color.set(std::nullopt);
+    page.dialog_refusal.set(std::nullopt);
     page.dialog_open.set(true);
   });
   return EventFlow::Stop;
@@ -20,6 +21,7 @@ EventFlow open_edit_tag_dialog(const TagsPageState& page, const core::Tag& tag) 
     page.dialog_name.set(tag.name);
     page.dialog_color.set(tag.color);
     page.dialog_editing.set(tag);
+    page.dialog_refusal.set(std::nullopt);
     page.dialog_open.set(true);
   });
   return EventFlow::Stop;

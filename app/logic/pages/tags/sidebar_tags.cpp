@@ -11,6 +11,7 @@
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/logic/window/state/view_switch.h"
 #include "app/logic/window/tags/tag_state.h"
+#include "core/unicode.h"
 
 namespace vek::app::tags {
 
@@ -33,6 +34,7 @@ SidebarTagsContext make_sidebar_tags_context(const state::AppState& s,
                        s.nav.sidebar_selection,
                        reactive::create_signal(std::optional<core::TagId>()),
                        reactive::create_signal(std::string()),
+                       reactive::create_signal(std::optional<std::string>()),
                        std::move(scheduler),
                        nullptr};
   c.mutate = window_tag_edits(s);
@@ -110,21 +112,37 @@ std::vector<state::ContextMenuItem> pinned_tag_menu(const SidebarTagsContext& c,
 void begin_rename(const SidebarTagsContext& c, const core::Tag& tag) {
   reactive::batch([&] {
     c.rename_text.set(tag.name);
+    c.rename_refusal.set(std::nullopt);
     c.renaming.set(tag.id);
   });
 }
 
 void commit_rename(const SidebarTagsContext& c, const core::TagId& tag) {
   if (c.renaming.get_untracked() != tag) return;
-  auto name = core::tag::normalize_name(c.rename_text.get_untracked());
+  const std::string typed = c.rename_text.get_untracked();
   // A refused name stays in the field to be mended; a blank one ends the rename.
-  if (tell_refused_tag_name("Tag not renamed", name)) return;
-  c.renaming.set(std::nullopt);
+  if (!blank_tag_name(typed)) {
+    const auto refusal = c.app.subject.tags.with_untracked(
+        [&](const std::vector<core::Tag>& tags) { return tag_name_refusal(typed, tags, tag); });
+    if (refusal) {
+      c.rename_refusal.set(core::unicode::capitalize_first(*refusal) + ".");
+      return;
+    }
+  }
+  auto name = core::tag::normalize_name(typed);
+  reactive::batch([&] {
+    c.rename_refusal.set(std::nullopt);
+    c.renaming.set(std::nullopt);
+  });
   if (name.ok()) send(c, state::tag_edit::Rename{tag, std::move(name.value())});
 }
 
 void cancel_rename(const SidebarTagsContext& c, const core::TagId& tag) {
-  if (c.renaming.get_untracked() == tag) c.renaming.set(std::nullopt);
+  if (c.renaming.get_untracked() != tag) return;
+  reactive::batch([&] {
+    c.rename_refusal.set(std::nullopt);
+    c.renaming.set(std::nullopt);
+  });
 }
 
 theme::StyleRecord no_pinned_tags_style() {
@@ -134,6 +152,12 @@ theme::StyleRecord no_pinned_tags_style() {
   s.set_padding(16, 6);
   s.font_size = theme::scaled_size(t, t.fonts.size_caption);
   s.color = theme::color(t, theme::ThemeToken::TextSecondary);
+  return s;
+}
+
+theme::StyleRecord rename_refusal_style() {
+  theme::StyleRecord s = theme::refusal_line_style();
+  s.set_padding(16, 2);
   return s;
 }
 

@@ -26,6 +26,8 @@ struct SidebarTagsContext {
   reactive::Signal<std::optional<state::SidebarSelection>> pending_nav;
   reactive::Signal<std::optional<core::TagId>> renaming;  // the entry drawn as an editor
   reactive::Signal<std::string> rename_text;
+  // Why the name last committed was refused, on the line below the editor until it is edited.
+  reactive::Signal<std::optional<std::string>> rename_refusal;
   std::shared_ptr<animation::Scheduler> scheduler;  // none: navigation stays pending
   MutationSlot mutate;                              // none: edits do nothing
 };
@@ -53,12 +55,16 @@ std::optional<std::vector<core::TagId>> moved_order(const std::vector<core::TagI
 
 // The inline editor: opened on a tag, committed (a valid name sends Rename) or cancelled.
 // Both close it, and act only while it is still open on that tag, so the focus loss that
-// follows Enter or Escape does nothing.
+// follows Enter or Escape does nothing. A name the rule refuses or another tag has keeps
+// the editor open with what was typed and says why (`rename_refusal`); a blank one ends the
+// rename.
 void begin_rename(const SidebarTagsContext& c, const core::Tag& tag);
 void commit_rename(const SidebarTagsContext& c, const core::TagId& tag);
 void cancel_rename(const SidebarTagsContext& c, const core::TagId& tag);
 
 theme::StyleRecord no_pinned_tags_style();
 theme::StyleRecord rename_row_style();
+// The refusal's line below the editor, indented as the editor is.
+theme::StyleRecord rename_refusal_style();
 
 }  // namespace vek::app::tags

@@ -3,8 +3,8 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/kit/toast/toast.h"
 #include "core/name_rule.h"
+#include "core/unicode.h"
 
 namespace vek::app::tags {
 
@@ -12,19 +12,22 @@ std::string_view tag_dialog_title(const std::optional<core::Tag>& editing) {
   return editing ? "Edit tag" : "New tag";
 }
 
-bool save_tag_dialog(const TagsPageState& page, const TagEditLauncher& edit) {
+bool save_tag_dialog(const TagsPageState& page, std::span<const core::Tag> tags,
+                     const TagEditLauncher& edit) {
   namespace e = state::tag_edit;
-  auto name = core::tag::normalize_name(page.dialog_name.get_untracked());
-  if (!name) {
+  const std::string typed = page.dialog_name.get_untracked();
+  const std::optional<core::Tag> editing = page.dialog_editing.get_untracked();
+  if (auto refusal = tag_name_refusal(typed, tags, editing ? std::optional(editing->id) : std::nullopt)) {
     // The dialog stays open with what was typed.
-    toast::push(toast::ToastKind::Error,
-                page.dialog_editing.get_untracked() ? "Tag not saved" : "Tag not created",
-                name.error().fmt());
+    page.dialog_refusal.set(core::unicode::capitalize_first(*refusal) + ".");
     return false;
   }
+  auto name = core::tag::normalize_name(typed);
+  if (!name) return false;
+  page.dialog_refusal.set(std::nullopt);
   const std::optional<core::TagColor> color = page.dialog_color.get_untracked();
   if (edit) {
-    if (const std::optional<core::Tag> tag = page.dialog_editing.get_untracked(); !tag) {
+    if (const std::optional<core::Tag>& tag = editing; !tag) {
       (*edit)(e::Create{*name, color, {}});
     } else {
       if (!core::name_rule::same(tag->name, *name)) (*edit)(e::Rename{tag->id, *name});

@@ -14,12 +14,13 @@ namespace vek::app::tags {
 // "New tag" or "Edit tag".
 std::string_view tag_dialog_title(const std::optional<core::Tag>& editing);
 
-// Save and Enter in the name field. A name that normalises to nothing changes nothing and
-// keeps the dialog open; otherwise the dialog closes, after sending a create for a new
+// Save and Enter in the name field. A name the rule refuses or another of `tags` has
+// changes nothing: the dialog stays open with what was typed and says why on the field's
+// line (`dialog_refusal`). Otherwise the dialog closes, after sending a create for a new
 // tag, or for an edited one a rename (unless only the letter case changed) and then a
 // recolour (when the colour choice differs from the stored one). Without a launcher the
 // dialog only closes. True when the dialog closed.
-bool save_tag_dialog(const TagsPageState& page, const TagEditLauncher& edit);
+bool save_tag_dialog(const TagsPageState& page, std::span<const core::Tag> tags, const TagEditLauncher& edit);
 
 inline constexpr double kTagDialogWidth = 420;
 inline constexpr std::string_view kNameLabel = "Name";

@@ -21,12 +21,19 @@ struct Run {
   const std::optional<services::HistoryRequestSender>& history;
   core::Instant requested_at;
 
-  // Each edit answers whether the stored tags now differ from the window's.
-  bool failed(std::string_view title, std::string_view label, const data::stored::Error& error) const {
+  // Each edit answers whether the stored tags now differ from the window's. A name the
+  // database refused (`named`: another process took it since the window looked) is the
+  // person's to mend: the toast says which.
+  bool failed(std::string_view title, std::string_view label, const data::stored::Error& error,
+              bool named = false) const {
+    std::optional<std::string> reason;
+    if (named && error.kind == data::stored::Error::Kind::Domain &&
+        error.error.is<core::CoreError::InvalidInput>())
+      reason = error.fmt();
     if (env.toasts)
-      toast::report_tag_change_failure(*env.toasts, title, label, error.fmt());
+      toast::report_tag_change_failure(*env.toasts, title, label, error.fmt(), reason);
     else
-      toast::report_tag_change_failure(title, label, error.fmt());
+      toast::report_tag_change_failure(title, label, error.fmt(), reason);
     return true;
   }
 
@@ -69,10 +76,8 @@ struct Run {
     }
     if (auto r =
             data::repo::create_tag(*env.repo, new_tag(std::move(*name), e.color, e.id), AuditActor::User);
-        !r) {
-      log::warn(kLogTarget, "tag create failed: " + r.error().fmt());
-      return true;
-    }
+        !r)
+      return failed("Couldn't create tag", "create", r.error(), true);
     return false;
   }
 
@@ -103,7 +108,7 @@ struct Run {
     if (!tag_id) {
       core::Tag tag = new_tag(std::move(*name), std::nullopt, e.id);
       if (auto r = data::repo::create_tag(*env.repo, tag, AuditActor::User); !r)
-        return failed("Couldn't create tag", "create", r.error());
+        return failed("Couldn't create tag", "create", r.error(), true);
       tag_id = tag.id;
     }
     bool added = false;
@@ -112,7 +117,7 @@ struct Run {
 
   bool operator()(const edit::Rename& e) const {
     auto r = data::repo::rename_tag(*env.repo, e.tag_id, e.name, AuditActor::User);
-    return !r && failed("Couldn't rename tag", "rename", r.error());
+    return !r && failed("Couldn't rename tag", "rename", r.error(), true);
   }
   bool operator()(const edit::Recolor& e) const {
     auto r = data::repo::set_tag_color(*env.repo, e.tag_id, e.color, AuditActor::User);

@@ -14,6 +14,8 @@ namespace vek::app::workspace {
 
 namespace {
 constexpr std::string_view kUnnamed = "Unnamed workspace";
+// What a refused workspace name's toast is about: one rename field is open at a time.
+constexpr std::string_view kRenameRefusal = "workspace-rename";
 
 // "Unnamed workspace", or the first of "Unnamed workspace 2", "… 3" that no listed
 // workspace is called, so two new workspaces never read the same in the tabs.
@@ -59,22 +61,23 @@ void place_panes(core::ChartWorkspace& ws, core::LayoutPreset preset) {
   ws.splits = {};
 }
 
-void rename_workspace(const core::WorkspaceId& id, std::string_view name, state::Signal<WorkspaceList> list,
+bool rename_workspace(const core::WorkspaceId& id, std::string_view name, state::Signal<WorkspaceList> list,
                       state::Signal<WorkspaceMap> registry,
                       const state::Launcher<void(const core::ChartWorkspace&)>& save, core::Instant now) {
   const std::string trimmed(core::unicode::trim(name));
-  if (trimmed.empty()) return;
-  // The field closes with the edit; a name the rule refuses is told, and the old name stays.
+  if (trimmed.empty()) return true;
+  // A name the rule refuses is told, and stays in its field to be mended.
   if (auto named = core::name_rule::check(trimmed, "workspace name"); !named) {
-    toast::push(toast::ToastKind::Error, "Workspace not renamed", named.error().fmt());
-    return;
+    toast::push_about(kRenameRefusal, toast::ToastKind::Error, "Workspace not renamed", named.error().fmt());
+    return false;
   }
+  end_workspace_rename();
   std::optional<core::ChartWorkspace> copy;
   const bool changes = registry.with_untracked([&](const WorkspaceMap& map) {
     auto it = map.find(id);
     return it != map.end() && it->second.name != trimmed;
   });
-  if (!changes) return;
+  if (!changes) return true;
   registry.update([&](WorkspaceMap& map) {
     core::ChartWorkspace& ws = map.at(id);
     ws.name = trimmed;
@@ -83,7 +86,10 @@ void rename_workspace(const core::WorkspaceId& id, std::string_view name, state:
   });
   refresh_entry(list, id, &trimmed, now);
   if (save && *save) (*save)(*copy);
+  return true;
 }
+
+void end_workspace_rename() { toast::withdraw(kRenameRefusal); }
 
 void remove_workspace(const core::WorkspaceId& id, size_t position, state::Signal<WorkspaceList> list,
                       state::Signal<std::optional<core::WorkspaceId>> current,

@@ -59,10 +59,15 @@ void open_stored_workspace(core::ChartWorkspace ws, state::Signal<WorkspaceList>
                            state::Signal<WorkspaceMap> loaded, core::Instant now);
 
 // Trimmed; a blank name, an unknown id or the same name change nothing. Clears
-// `auto_named`, refreshes the list entry and hands a copy to `save`.
-void rename_workspace(const core::WorkspaceId& id, std::string_view name, state::Signal<WorkspaceList> list,
+// `auto_named`, refreshes the list entry and hands a copy to `save`. A name the rule refuses
+// changes nothing and is told in an error toast with the rule's whole reason, and false is
+// returned: the field that holds it keeps it. The refusal's toast goes once the workspace
+// is renamed or the rename ends (`end_workspace_rename`).
+bool rename_workspace(const core::WorkspaceId& id, std::string_view name, state::Signal<WorkspaceList> list,
                       state::Signal<WorkspaceMap> registry,
                       const state::Launcher<void(const core::ChartWorkspace&)>& save, core::Instant now);
+// A rename field closed without a name taken (Escape): a refusal told for it is over.
+void end_workspace_rename();
 // Drops the id from the list and the registry; when it was current the tab next to
 // `position` (the one before, or the second for the first) takes over. The delete hook
 // hears of the id even when nothing was there.

@@ -194,11 +194,12 @@ void open_settings_at(const state::AppState& s, const std::string& category) {
   });
 }
 
+}  // namespace
+
 void check_for_updates(const state::AppState& s) {
   open_settings_at(s, "About");
   if (const auto& start = s.shared->callbacks.pages.start_update_check; start && *start) (*start)(s);
 }
-}  // namespace
 
 std::optional<KeyEquivalent> menu_key_equivalent(const core::keymap::KeymapAction& action,
                                                  std::span<const core::keymap::KeyBinding> keymap) {

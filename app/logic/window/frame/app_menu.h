@@ -123,6 +123,9 @@ void install_menu_follower(const state::AppState& s, reactive::Signal<AppMenu> m
 std::string website_address();
 std::string documentation_address();
 
+// Settings › About, with a check for a newer version started at once.
+void check_for_updates(const state::AppState& s);
+
 // What the window does for its two menu items.
 class WindowCommands {
  public:

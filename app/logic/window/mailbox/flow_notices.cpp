@@ -27,6 +27,9 @@ using activity::ActivityKind;
 using toast::ToastAction;
 using toast::ToastKind;
 
+// A failed import's toast, which a file read or an import done since makes stale.
+constexpr std::string_view kImportFailed = "Import failed";
+
 template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
@@ -123,6 +126,8 @@ void apply_import_steps(DrainContext& ctx, UiMailbox& m) {
   // A new staging starts a fresh review: the edits of an earlier one are dropped, and only
   // the online look-up choice is taken from the staged plan.
   if (auto staged = m.staged_import.take()) {
+    // A file read now: a failure told of an earlier one is over.
+    toast::withdraw(kImportFailed);
     core::import::ImportDecisions fresh;
     if (staged->plan) fresh.lookup_online = staged->plan->decisions.lookup_online;
     s.flows.decisions.set(std::move(fresh));
@@ -179,9 +184,10 @@ void apply_import_steps(DrainContext& ctx, UiMailbox& m) {
                    // The staged import and the decisions stay, so the user can commit again.
                    [&](state::ImportFailed& f) {
                      s.flows.commit_running.set(false);
-                     toast::push(ToastKind::Error, "Import failed", f.message);
+                     toast::push(ToastKind::Error, kImportFailed, f.message);
                    },
                    [&](state::ImportCompleted& c) {
+                     toast::withdraw(kImportFailed);
                      if (!notifications_on(s, "import")) return;
                      const ToastAction action =
                          s.flows.import_summary.get_untracked() ? ToastAction::OpenReview : ToastAction::None;

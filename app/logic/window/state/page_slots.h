@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct PageActionContext {
 };
 
 enum class ChartEventLayer : uint8_t { Trades, Dividends, Earnings, Splits, MyNotes, Filings };
+
+// What the main window does to itself, as its menu's Window and Vek items do.
+enum class WindowAction : uint8_t { Minimize, Zoom, Quit };
 
 struct PageSlots {
   // The chart page, while it is built.
@@ -79,6 +83,11 @@ struct PageSlots {
   PageSlot<void(const AppState&, std::string_view entry_id, const PageActionContext&)> run_palette_entry;
   // a check for a newer version, as the About section starts one.
   PageSlot<void(const AppState&)> start_update_check;
+
+  // The main window, while it is shown: its own actions, and an address opened with the
+  // desktop's handler.
+  PageSlot<void(WindowAction)> window_action;
+  PageSlot<void(const std::string&)> open_address;
 };
 
 }  // namespace vek::app::state

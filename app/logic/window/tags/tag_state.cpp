@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "app/logic/kit/toast/toast.h"
+#include "core/name_rule.h"
 #include "core/unicode.h"
 
 namespace vek::app::tags {
@@ -31,11 +32,27 @@ bool tell_refused_tag_name(std::string_view title, const Result<std::string, cor
   return true;
 }
 
+std::optional<std::string> tag_name_refusal(std::string_view typed, std::span<const core::Tag> tags,
+                                            const std::optional<core::TagId>& except) {
+  auto name = core::tag::normalize_name(typed);
+  if (!name) return name.error().fmt();
+  for (const core::Tag& t : tags)
+    if ((!except || t.id != *except) && core::name_rule::same(t.name, *name))
+      return "a tag named '" + t.name + "' already exists";
+  return std::nullopt;
+}
+
+bool blank_tag_name(std::string_view typed) {
+  const auto name = core::tag::normalize_name(typed);
+  return !name && name.error() == core::tag::normalize_name("").error();
+}
+
 TagsPageState make_tags_page_state() {
   return {reactive::create_signal(false),
           reactive::create_signal(std::string()),
           reactive::create_signal(std::optional<core::TagColor>()),
           reactive::create_signal(std::optional<core::Tag>()),
+          reactive::create_signal(std::optional<std::string>()),
           reactive::create_signal(0.0),
           reactive::create_signal(std::set<std::string>())};
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ struct TagsPageState {
   reactive::Signal<std::string> dialog_name;
   reactive::Signal<std::optional<core::TagColor>> dialog_color;
   reactive::Signal<std::optional<core::Tag>> dialog_editing;
+  // Why the name last saved was refused, on the line below the field until it is edited.
+  reactive::Signal<std::optional<std::string>> dialog_refusal;
   reactive::Signal<double> tag_list_width;               // the card list's laid-out width
   reactive::Signal<std::set<std::string>> tag_card_set;  // tag ids of cards showing their members
 };
@@ -44,6 +47,16 @@ bool matches_tag_terms(const core::SecurityId& security, const std::vector<std::
 // reason, and true is returned: the door keeps the typed text. A blank name is only nothing
 // to do: nothing is told and false is returned, as for a name the rule takes.
 bool tell_refused_tag_name(std::string_view title, const Result<std::string, core::CoreError>& name);
+
+// Why the typed text makes no tag beside `tags`: the name rule's reason ("tag name contains
+// text direction characters (U+202E)", "tag name must not be empty"), or, for a name that
+// reads like another tag's in letter case, width or what does not show, "a tag named
+// 'Theme 1' already exists" with that tag's name. The tag a rename renames (`except`) is no
+// other. None when the name is free.
+std::optional<std::string> tag_name_refusal(std::string_view typed, std::span<const core::Tag> tags,
+                                            const std::optional<core::TagId>& except = std::nullopt);
+// Whether the typed text names nothing (white space, a "#" alone): a door does nothing with it.
+bool blank_tag_name(std::string_view typed);
 
 // A number that moves when what `track` reads changes, but only while `page` is the current
 // view: a change while the page is hidden waits, and the next switch to it moves the number

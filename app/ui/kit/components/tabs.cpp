@@ -170,7 +170,8 @@ QWidget* tab_rename_input(const TabProps& props) {
   auto commit = [ended, signals = props.signals, id = props.item.id, cb = props.callbacks] {
     if (*ended) return;
     *ended = true;
-    logic::commit_rename(signals, id, cb->on_rename);
+    // A refused name keeps the field, and the next Enter commits again.
+    if (!logic::commit_rename(signals, id, cb->on_rename)) *ended = false;
   };
   input->set_on_key([ended, commit, signals = props.signals](const QKeyEvent& e) {
     if (e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter) {

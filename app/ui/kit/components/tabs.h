@@ -30,7 +30,8 @@ QWidget* registered_tab(const TabRegistry& registry, const std::string& id);
 struct TabCallbacks {
   std::function<void(const std::string&)> on_select;  // always given
   std::function<void(const std::string&)> on_close;
-  std::function<void(const std::string&, const std::string&)> on_rename;
+  // False: the name was refused, and the field stays with it.
+  std::function<bool(const std::string&, const std::string&)> on_rename;
   std::function<void(const std::string&, double x, double y)> on_context_menu;  // window coordinates
   std::function<void()> on_add;
   std::function<void(size_t from, size_t to)> on_reorder;

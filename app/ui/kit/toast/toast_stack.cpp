@@ -309,7 +309,11 @@ class SlotPlacer final : public QObject {
   void place() {
     if (!window_ || !slot_ || !layer_) return;
     const QRect r(slot_->mapTo(window_, QPoint(0, 0)), slot_->size());
-    const toast::SlotPlace p = toast::slot_card_place(r.x(), r.y(), r.width(), r.height());
+    // The card's height for the width it gets: a long text wraps onto more lines.
+    const toast::SlotPlace first = toast::slot_card_place(r.x(), r.y(), r.width(), r.height());
+    const int across = static_cast<int>(std::lround(first.width));
+    const int tall = across > 0 && layer_->hasHeightForWidth() ? layer_->heightForWidth(across) : 0;
+    const toast::SlotPlace p = toast::slot_card_place(r.x(), r.y(), r.width(), r.height(), tall);
     const QRect at(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)),
                    static_cast<int>(std::lround(p.width)), static_cast<int>(std::lround(p.height)));
     if (layer_->geometry() != at) layer_->setGeometry(at);
@@ -318,9 +322,10 @@ class SlotPlacer final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const auto type = event->type();
+    // A new card asks for a layout: its text may take more lines than the last one's.
     if ((watched == window_ && type == QEvent::Resize) ||
         (watched == slot_ && (type == QEvent::Resize || type == QEvent::Move)) ||
-        (watched == layer_ && type == QEvent::Show))
+        (watched == layer_ && (type == QEvent::Show || type == QEvent::LayoutRequest)))
       place();
     return QObject::eventFilter(watched, event);
   }
@@ -360,9 +365,11 @@ QWidget* slot_card(toast::EntryList entries, const toast::ToastEntry& entry,
   head_row.flex_shrink = 0;
   head_row.align_items = app::theme::AlignItems::Center;
   head->set_layer(0, head_row);
+  const bool wraps = toast::slot_card_wraps(kind);
   auto* title = new toolkit::TextLabel(toolkit::text_of(t.title));
-  title->set_max_lines(1);
-  toolkit::bind(title, [value] { return toast::slot_title_style(value()); });
+  title->setObjectName(QStringLiteral("toast-title"));
+  if (!wraps) title->set_max_lines(1);
+  toolkit::bind(title, [value, wraps] { return toast::slot_title_style(value(), wraps); });
   head->add(title);
   auto* action = new toolkit::TextLabel(toolkit::text_of(toast::action_label(t.action)));
   action->setObjectName(QStringLiteral("toast-action"));
@@ -376,8 +383,9 @@ QWidget* slot_card(toast::EntryList entries, const toast::ToastEntry& entry,
   head->add(key);
   text->add(head);
   auto* body = new toolkit::TextLabel(has_body ? toolkit::text_of(*t.body) : QString());
-  body->set_max_lines(1);
-  toolkit::bind(body, [value, has_body] { return toast::slot_body_style(has_body, value()); });
+  body->setObjectName(QStringLiteral("toast-body"));
+  if (!wraps) body->set_max_lines(1);
+  toolkit::bind(body, [value, has_body, wraps] { return toast::slot_body_style(has_body, value(), wraps); });
   text->add(body);
   card->add(text);
 

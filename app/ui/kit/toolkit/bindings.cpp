@@ -1,5 +1,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 
+#include <algorithm>
+
 namespace vek::app::ui::toolkit {
 
 QString text_of(std::string_view text) {
@@ -44,7 +46,14 @@ void show_when(QWidget* widget, std::function<bool()> visible) {
   scope_of(widget).run([&] {
     reactive::create_effect([guard, visible = std::move(visible)] {
       const bool v = visible();
-      if (guard) guard->setVisible(v);
+      if (!guard) return;
+      // Shown before it has a parent, a widget opens a window of its own (which takes the
+      // window's focus): drop the explicit hide instead, so the box that takes it shows it.
+      if (v && !guard->parentWidget()) {
+        guard->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+        return;
+      }
+      guard->setVisible(v);
     });
   });
 }
@@ -74,6 +83,34 @@ void sizes_changed(QWidget* widget) {
   for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) w->updateGeometry();
 }
 
+namespace {
+// The window's thread only: the hosts whose sizes a running `in_one_layout_pass` tells at its end.
+struct LayoutPass {
+  int depth = 0;
+  std::vector<QPointer<QWidget>> hosts;
+};
+LayoutPass& layout_pass() {
+  static LayoutPass pass;
+  return pass;
+}
+}  // namespace
+
+void in_one_layout_pass(const std::function<void()>& work) {
+  LayoutPass& pass = layout_pass();
+  struct Depth {
+    LayoutPass& pass;
+    ~Depth() { --pass.depth; }
+  };
+  {
+    ++pass.depth;
+    const Depth leave{pass};
+    work();
+  }
+  if (pass.depth > 0) return;
+  for (const QPointer<QWidget>& host : std::exchange(pass.hosts, {}))
+    if (host) sizes_changed(host);
+}
+
 void add_in_one_pass(QWidget* host, const std::function<void()>& add) {
   // Holding the nearest laid-out box stops the pass each shown child starts on its way up:
   // the boxes above it are still laid out, so theirs end at once.
@@ -85,6 +122,11 @@ void add_in_one_pass(QWidget* host, const std::function<void()>& add) {
   add();
   if (held) held->setEnabled(true);
   // The held box's own request is still queued; this asks every box above it once.
+  if (LayoutPass& pass = layout_pass(); pass.depth > 0) {
+    if (std::find(pass.hosts.begin(), pass.hosts.end(), host) == pass.hosts.end())
+      pass.hosts.emplace_back(host);
+    return;
+  }
   sizes_changed(host);
 }
 

@@ -26,7 +26,7 @@ void bind_text(TextLabel* label, std::function<std::string()> text);
 QString text_of(std::string_view text);
 TextLabel* label(std::string_view text, std::function<app::theme::StyleRecord()> style);
 View* box(Axis axis, std::function<app::theme::StyleRecord()> style);
-// Shows the widget while `visible` answers true.
+// Shows the widget while `visible` answers true (one without a parent yet: once a box takes it).
 void show_when(QWidget* widget, std::function<bool()> visible);
 // Moves keyboard focus to the widget once it is shown.
 void request_focus(QWidget* widget);
@@ -55,6 +55,11 @@ void sizes_changed(QWidget* widget);
 // shown into a shown box lays out every shown box up to the window at once, so without this
 // each child added to a shown page costs a pass over the whole page.
 void add_in_one_pass(QWidget* host, const std::function<void()>& add);
+
+// Runs `work`, which may rebuild many children across a page, and tells the boxes around them
+// that their sizes changed once at its end: a box told mid-way is laid out again by the next
+// child shown above it, so each rebuilt child would cost a pass over the whole page.
+void in_one_layout_pass(const std::function<void()>& work);
 
 // Takes a built child out of its parent's layout and out of view, then disposes the scope
 // that owns its signals, then deletes it once the event loop is back. In that order because

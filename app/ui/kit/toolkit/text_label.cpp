@@ -4,9 +4,12 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTextLine>
+#include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -40,6 +43,56 @@ qreal shaped_width(const QFont& font, const QString& text) {
   const qreal width = QFontMetricsF(font).horizontalAdvance(text);
   widths.insert(text, width);
   return width;
+}
+
+// One line laid out as a painted text lays it out, kept so a repaint does not shape it again;
+// none for a text a single layout line would show otherwise (a line break, a tab).
+std::shared_ptr<QTextLayout> shaped_line(const QString& text, const QFont& font) {
+  if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\t'))) return nullptr;
+  auto layout = std::make_shared<QTextLayout>(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::ManualWrap);
+  layout->setTextOption(option);
+  layout->setCacheEnabled(true);
+  layout->beginLayout();
+  QTextLine line = layout->createLine();
+  if (line.isValid()) {
+    line.setLineWidth(0x01000000);  // no wrapping, as for a painted text
+    line.setPosition(QPointF(0, 0));
+  }
+  layout->endLayout();
+  return layout;
+}
+
+// Draws the line where a painted text with `flags` would stand in `box`, cut at the box as it
+// would be when it runs past it.
+void draw_shaped(QPainter& p, const QTextLayout& layout, const QRectF& box, int flags) {
+  if (layout.lineCount() == 0) return;
+  const QTextLine line = layout.lineAt(0);
+  const qreal width = line.naturalTextWidth();
+  // Unrounded, as a painted text centres its line (QTextLine::height() rounds up).
+  const qreal height = line.ascent() + line.descent();
+  qreal yoff = 0;
+  if (flags & Qt::AlignBottom)
+    yoff = box.height() - height;
+  else if (flags & Qt::AlignVCenter)
+    yoff = (box.height() - height) / 2;
+  qreal xoff = 0;
+  if (flags & Qt::AlignRight)
+    xoff = box.width() - line.horizontalAdvance();
+  else if (flags & Qt::AlignHCenter)
+    xoff = (box.width() - line.horizontalAdvance()) / 2;
+  const QRectF bounds(box.x() + (flags & Qt::AlignRight     ? box.width() - width
+                                 : flags & Qt::AlignHCenter ? (box.width() - width) / 2
+                                                            : 0),
+                      box.y() + yoff, width, height);
+  const bool clip = !box.contains(bounds);
+  if (clip) {
+    p.save();
+    p.setClipRect(box, Qt::IntersectClip);
+  }
+  line.draw(&p, QPointF(box.x() + xoff, box.y() + yoff));
+  if (clip) p.restore();
 }
 
 // A box around the label (or the label itself) already opens a tooltip: that one says what
@@ -131,9 +184,9 @@ TextLabel::Laid TextLabel::lay_out(int width) const {
     if (width > 0 && one_line_width() > width) {
       QString shown = fm.elidedText(text_, Qt::ElideRight, width);
       const bool cut = shown != text_;
-      return {{std::move(shown)}, cut};
+      return {{std::move(shown)}, cut, {}};
     }
-    return {{text_}, false};
+    return {{text_}, false, {}};
   }
   QStringList out;
   // Lines break between words; only a word longer than the whole line breaks where the
@@ -161,7 +214,7 @@ TextLabel::Laid TextLabel::lay_out(int width) const {
     out << fm.elidedText(rest, Qt::ElideRight, width);
     cut = true;
   }
-  return {out, cut};
+  return {out, cut, {}};
 }
 
 QSize TextLabel::content_size_hint() const {
@@ -230,15 +283,23 @@ void TextLabel::paintEvent(QPaintEvent* event) {
   painted_colour_ =
       text_.contains(mask) ? to_qcolor(visibility::painted_color(visibility::kMask, {})) : text_colour();
   p.setPen(painted_colour_);
-  const QStringList lines = laid.lines;
-  shown_ = lines;
+  shown_ = laid.lines;
   cut_ = laid.cut;
+  if (laid.shaped.size() != static_cast<size_t>(laid.lines.size())) {
+    laid.shaped.clear();
+    for (const QString& line : laid.lines) laid.shaped.push_back(shaped_line(line, font()));
+  }
   const double lh = line_height();
-  const double total = lh * lines.size();
+  const double total = lh * laid.lines.size();
   double y = area.top();
   if (alignment_ & Qt::AlignVCenter) y += (area.height() - total) / 2;
-  for (const QString& line : lines) {
-    p.drawText(QRectF(area.left(), y, area.width(), lh), static_cast<int>(across | Qt::AlignVCenter), line);
+  for (qsizetype i = 0; i < laid.lines.size(); ++i) {
+    const QRectF box(area.left(), y, area.width(), lh);
+    const int flags = static_cast<int>(across | Qt::AlignVCenter);
+    if (const auto& shaped = laid.shaped[static_cast<size_t>(i)])
+      draw_shaped(p, *shaped, box, flags);
+    else
+      p.drawText(box, flags, laid.lines[i]);
     y += lh;
   }
 }

@@ -12,7 +12,9 @@
 #include <QStringList>
 #include <QTextLayout>
 #include <array>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/ui/kit/toolkit/view.h"
 
@@ -57,6 +59,11 @@ class TextLabel : public View {
   struct Laid {
     QStringList lines;
     bool cut = false;  // shortened, with an ellipsis at its end
+    // The lines shaped for painting, made at the first paint: a repaint (a hover, a scroll,
+    // the frame clock) then draws the glyphs it has instead of shaping every line again.
+    // None for a line a layout of its own would not draw as a painted text does (a line
+    // break or a tab in it).
+    mutable std::vector<std::shared_ptr<QTextLayout>> shaped;
   };
   // Lines as laid out in `width`; the last one ends in an ellipsis where the text runs
   // past the box or the line limit.

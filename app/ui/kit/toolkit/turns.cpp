@@ -1,8 +1,12 @@
 #include "app/ui/kit/toolkit/turns.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
+#include <QTimer>
+#include <QWindow>
 #include <deque>
+#include <utility>
 
 namespace vek::app::ui::toolkit {
 
@@ -56,7 +60,60 @@ void take_turn() {
   if (!q.steps.empty()) post_turn();
 }
 
+// The steps waiting for a paint before their turn.
+size_t paint_waits = 0;
+
+// Waits for the window's next update request (its paint follows in the same turn), then hands
+// the step to a later turn.
+class PaintWait final : public QObject {
+ public:
+  PaintWait(QWidget* widget, std::function<void()> step)
+      : QObject(widget), widget_(widget), window_(widget->window()), step_(std::move(step)) {
+    ++paint_waits;
+    window_->installEventFilter(this);
+    // A window that repaints nothing after the change still lets the step run.
+    QTimer::singleShot(kNoPaintMs, this, [this] { go(); });
+  }
+  ~PaintWait() override {
+    if (step_) --paint_waits;
+  }
+  PaintWait(const PaintWait&) = delete;
+  PaintWait& operator=(const PaintWait&) = delete;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::UpdateRequest) go();
+    return false;
+  }
+
+ private:
+  static constexpr int kNoPaintMs = 100;
+
+  void go() {
+    if (!step_) return;
+    --paint_waits;
+    if (window_) window_->removeEventFilter(this);
+    on_later_turn(widget_, std::exchange(step_, nullptr));
+    deleteLater();
+  }
+
+  QPointer<QWidget> widget_;
+  QPointer<QWidget> window_;
+  std::function<void()> step_;
+};
+
 }  // namespace
+
+void after_next_paint(QWidget* widget, std::function<void()> step) {
+  if (!widget) return;
+  QWidget* window = widget->window();
+  const QWindow* handle = window->windowHandle();
+  if (window == widget || !window->isVisible() || !handle || !handle->isExposed()) {
+    on_later_turn(widget, std::move(step));
+    return;
+  }
+  new PaintWait(widget, std::move(step));
+}
 
 void on_later_turn(QObject* owner, std::function<void()> step) {
   if (!owner) return;
@@ -64,6 +121,6 @@ void on_later_turn(QObject* owner, std::function<void()> step) {
   post_turn();
 }
 
-size_t later_turns_pending() { return turn_queue().steps.size(); }
+size_t later_turns_pending() { return turn_queue().steps.size() + paint_waits; }
 
 }  // namespace vek::app::ui::toolkit

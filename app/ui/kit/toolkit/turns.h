@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <algorithm>
 #include <cstddef>
 #include <functional>
@@ -24,6 +25,11 @@ void on_later_turn(QObject* owner, std::function<void()> step);
 // How many steps wait for a later turn (those of owners gone included): what a harness waits
 // on to see every run ended.
 size_t later_turns_pending();
+
+// Runs `step` at a later turn once the window around `widget` has painted next, so what the
+// turn before showed is on screen first: at a later turn at once while that window is not on
+// screen, and after a short wait when no paint comes. Dropped when `widget` goes first.
+void after_next_paint(QWidget* widget, std::function<void()> step);
 
 namespace turns_detail {
 

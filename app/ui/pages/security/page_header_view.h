@@ -1,7 +1,7 @@
 #pragma once
 // The security page's header block pieces: the page header with its held-position strip,
-// the breadcrumb trail and the period return tiles. Each is built from one snapshot and
-// rebuilt whole by its region when the snapshot is recomputed.
+// the breadcrumb trail and the period return tiles. The header and the tiles are built once
+// and follow their snapshot; the trail is built from one state.
 
 #include <memory>
 #include <optional>
@@ -31,6 +31,10 @@ struct HeaderContext {
   core::Date today{};  // the earnings caption counts days from it
 };
 
+// Each part follows the snapshot: its texts in place, a part built again only when what it
+// shows changes.
+ui::toolkit::View* page_header(reactive::Memo<app::security::HeaderSnapshot> snap, const HeaderContext& ctx);
+// The header of a fixed snapshot.
 ui::toolkit::View* page_header(const app::security::HeaderSnapshot& snap, const HeaderContext& ctx);
 
 // The strip over the held rows, or null when no row carries the held key.
@@ -42,7 +46,9 @@ ui::toolkit::View* position_stat(const app::security::PositionStat& stat);
 ui::toolkit::View* breadcrumb_trail(const app::security::BreadcrumbSignals& signals,
                                     const app::security::BreadcrumbState& state);
 
-// Skeleton tiles while no research is loaded, nothing without returns, else four tiles.
+// Skeleton tiles while no research is loaded, nothing without returns, else four tiles; the
+// same tiles follow the input.
+ui::toolkit::View* period_returns_card(reactive::Memo<app::security::PeriodReturnsInput> input);
 ui::toolkit::View* period_returns_card(const app::security::PeriodReturnsInput& input);
 
 }  // namespace vek::app::ui::security

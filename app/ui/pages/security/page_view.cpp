@@ -47,7 +47,8 @@ using ui::toolkit::Axis;
 using ui::toolkit::View;
 using ModuleSpec = ui::modules::ModuleSpec;
 
-constexpr size_t kCardBodiesAtOnce = 2;
+// The first screen's cards: the price chart under the header.
+constexpr size_t kCardBodiesAtOnce = 1;
 
 StyleRecord full_width(double gap) {
   StyleRecord s;
@@ -307,26 +308,24 @@ QWidget* security_page(const state::AppState& s, std::shared_ptr<app::platform::
         reactive::untrack([&] { return breadcrumb_trail(app::security::breadcrumb_signals(s), key); }));
   });
   block->add(crumbs);
-  // The header and the period returns are built again only when what they show
-  // changes: the research, the portfolio's snapshot and the securities arrive
-  // anew while the page shows, often with this security's figures as they were.
+  // The header and the period returns are built once and follow their snapshots, which
+  // change only when what they show does: the research, the portfolio's snapshot and the
+  // securities arrive anew while the page shows, often with this security's figures as they
+  // were, and another security opened changes the texts in place.
   auto* header = new View(Axis::Column);
   const auto header_input = header->scope().run([&] {
     return reactive::create_memo<app::security::HeaderSnapshot>(
         [s] { return app::security::header_snapshot(s); });
   });
-  ui::toolkit::dyn_child(header, [s, opener, today, header_input] {
-    const app::security::HeaderSnapshot snap = header_input.get();
-    return static_cast<QWidget*>(reactive::untrack([&] {
-      HeaderContext ctx{s.subject.symbol_tags,
-                        s.subject.tag_colors,
-                        [s](const core::TagId& tag) { app::security::open_tag_page(s, tag); },
-                        s.nav.tag_picker_target,
-                        opener,
-                        today};
-      return page_header(snap, ctx);
-    }));
-  });
+  header->add(header->scope().run([&] {
+    const HeaderContext ctx{s.subject.symbol_tags,
+                            s.subject.tag_colors,
+                            [s](const core::TagId& tag) { app::security::open_tag_page(s, tag); },
+                            s.nav.tag_picker_target,
+                            opener,
+                            today};
+    return page_header(header_input, ctx);
+  }));
   block->add(header);
   block->add(header_stats_bar(stats, true, true, s.layout.header_stats_minimized));
   ui::toolkit::watch_size(
@@ -336,20 +335,22 @@ QWidget* security_page(const state::AppState& s, std::shared_ptr<app::platform::
   if (stack) column->add(research_bar(s, *stack->menu));
 
   auto* returns = new View(Axis::Column);
-  const auto returns_input = returns->scope().run([&] {
-    return reactive::create_memo<app::security::PeriodReturnsInput>(
-        [s] { return app::security::period_returns_input(s); });
-  });
-  ui::toolkit::dyn_child(returns, [returns_input] {
-    const app::security::PeriodReturnsInput input = returns_input.get();
-    return static_cast<QWidget*>(reactive::untrack([&] { return period_returns_card(input); }));
-  });
+  returns->add(returns->scope().run([&] {
+    return period_returns_card(reactive::create_memo<app::security::PeriodReturnsInput>(
+        [s] { return app::security::period_returns_input(s); }));
+  }));
   column->add(returns);
 
-  // The first cards come with the page's frame, the rest together a turn after.
+  // The first cards come with the page's frame, the rest together a turn after; another
+  // security builds the first cards with its research and the rest after that has painted.
   if (stack)
-    column->add(ui::modules::module_stack("security.modules", *stack, module_specs(s, page, opener, clock),
-                                          ui::modules::kAtItsWidth, kCardBodiesAtOnce));
+    column->add(ui::modules::module_stack(
+        "security.modules", *stack, module_specs(s, page, opener, clock), ui::modules::kAtItsWidth,
+        kCardBodiesAtOnce, [open = s.subject.open_security] {
+          return open.with([](const std::optional<state::RecentSecurity>& now) {
+            return now ? core::unicode::ascii_upper(now->symbol) : std::string();
+          });
+        }));
 
   View* centring = ui::toolkit::box(Axis::Row, centring_row_style);
   centring->add(column);

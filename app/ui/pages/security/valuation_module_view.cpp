@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "app/logic/kit/security/filing_links.h"
 #include "app/logic/kit/security/research/card_styles.h"
@@ -160,13 +162,20 @@ app::security::valuation::ValuationView view_of(const state::AppState& s) {
   const std::string symbol = core::unicode::ascii_upper(selected ? selected->symbol : "");
   in.symbol = symbol;
   in.periods = periods.get();
-  app::security::valuation::OverviewsBySymbol by_symbol =
-      overviews ? *overviews : app::security::valuation::OverviewsBySymbol{};
+  // The security's overview and its peers' only: the cache holds every held security's.
+  app::security::valuation::OverviewsBySymbol by_symbol;
+  const auto take = [&](const std::string& of) {
+    std::string upper = core::unicode::ascii_upper(of);
+    if (!overviews || by_symbol.contains(upper)) return;
+    if (auto it = overviews->find(upper); it != overviews->end())
+      by_symbol.emplace(std::move(upper), it->second);
+  };
   if (research && research->overview) {
     by_symbol.insert_or_assign(core::unicode::ascii_upper(research->overview->symbol), *research->overview);
     in.bars_symbol = research->overview->symbol;
     in.bars = research->prices;
   }
+  take(symbol);
   in.overviews = &by_symbol;
   in.multiple_key = key;
   if (filings) in.cik = app::security::cik_for_symbol(*filings, symbol);
@@ -174,6 +183,12 @@ app::security::valuation::ValuationView view_of(const state::AppState& s) {
   in.annual = freq == static_cast<uint8_t>(core::Cadence::Annual);
   // The medians of the peers the page's comparison table lists, not of another set.
   in.peers = app::peers::peer_list_of(s);
+  if (in.peers) {
+    for (const std::string& peer : *in.peers) take(peer);
+  } else if (auto own = by_symbol.find(symbol); own != by_symbol.end()) {
+    // A map's entries stay where they are while others are added.
+    for (const core::RelatedSecurity& r : own->second.related) take(r.symbol);
+  }
   return app::security::valuation::build_view(in);
 }
 

@@ -10,6 +10,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/settings/live_sync.h"
+#include "app/ui/kit/components/refusal_line.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -132,7 +133,10 @@ toolkit::View* tags_section(const TagsInputs& in) {
     page->add(wrapped(logic::kTagsIntro, logic::tags_intro_style));
 
     auto* create_row = toolkit::box(toolkit::Axis::Row, logic::create_row_style);
-    auto create = [state, edit = in.edit] { logic::create_tag(state, edit); };
+    auto create = [state, tags = in.tags, edit = in.edit] {
+      if (tags.is_alive())
+        tags.with_untracked([&](const std::vector<core::Tag>& all) { logic::create_tag(state, all, edit); });
+    };
     auto* field = components::form_field(state.new_text, toolkit::text_of(logic::kNewTagPlaceholder),
                                          [create](const app::keymap::KeyPress& press) {
                                            return app::components::enter_escape_key(press, create, {});
@@ -144,6 +148,12 @@ toolkit::View* tags_section(const TagsInputs& in) {
         tag_button(logic::kCreateTagButton, QStringLiteral("settings-create-tag"), false, create));
     create_row->add(toolkit::grow_spacer());
     page->add(create_row);
+    // Why the name was refused, below its field; its line is kept, so a refusal moves no
+    // row's buttons under the pointer.
+    auto* refusal = components::refusal_line(state.create_refusal, state.new_text,
+                                             app::theme::refusal_line_room_style, true);
+    refusal->setObjectName(QStringLiteral("settings-new-tag-refusal"));
+    page->add(refusal);
     page->add(tag_rows(in, state));
 
     reactive::create_effect(

@@ -172,7 +172,7 @@ class RenameEvents final : public QObject {
           return true;
         }
         if (key == Qt::Key_Escape) {
-          if (still_renaming()) c_.s.chart.renaming_workspace.set(std::nullopt);
+          logic::cancel_rename(c_, id_);
           return true;
         }
         break;

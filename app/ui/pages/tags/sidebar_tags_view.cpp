@@ -5,10 +5,13 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/surface_styles.h"
+#include "app/ui/kit/components/refusal_line.h"
 #include "app/ui/kit/components/sidebar_section.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -39,6 +42,11 @@ class FocusOutCommit final : public QObject {
 };
 
 QWidget* rename_row(const app::tags::SidebarTagsContext& c, const core::TagId& id) {
+  auto* block = toolkit::box(toolkit::Axis::Column, [] {
+    app::theme::StyleRecord s;
+    s.width = app::theme::Length::percent(100);
+    return s;
+  });
   auto* row = toolkit::box(toolkit::Axis::Row, app::tags::rename_row_style);
   row->setObjectName(QStringLiteral("sidebar-tag-rename"));
   auto* field = ui::components::text_input(c.rename_text);
@@ -62,7 +70,13 @@ QWidget* rename_row(const app::tags::SidebarTagsContext& c, const core::TagId& i
     editor->selectAll();
   });
   row->add(field);
-  return row;
+  block->add(row);
+  // Why the name was refused, below the editor.
+  auto* refusal =
+      ui::components::refusal_line(c.rename_refusal, c.rename_text, app::tags::rename_refusal_style);
+  refusal->setObjectName(QStringLiteral("sidebar-tag-rename-refusal"));
+  block->add(refusal);
+  return block;
 }
 
 QWidget* entry(const app::tags::SidebarTagsContext& c, const core::Tag& tag, core::theme::Color dot,

@@ -5,10 +5,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/tags/tag_dialog.h"
 #include "app/ui/kit/components/button.h"
+#include "app/ui/kit/components/refusal_line.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -54,7 +57,9 @@ toolkit::View* color_row(const app::tags::TagsPageState& page) {
 }
 }  // namespace
 
-ui::toolkit::View* tag_dialog(const app::tags::TagsPageState& page, const app::tags::TagEditLauncher& edit) {
+ui::toolkit::View* tag_dialog(const app::tags::TagsPageState& page,
+                              state::Signal<std::vector<core::Tag>> tags,
+                              const app::tags::TagEditLauncher& edit) {
   auto* form = toolkit::box(toolkit::Axis::Column, app::tags::tag_dialog_form_style);
   form->setObjectName(QStringLiteral("tag-dialog"));
 
@@ -69,13 +74,23 @@ ui::toolkit::View* tag_dialog(const app::tags::TagsPageState& page, const app::t
   name->setObjectName(QStringLiteral("tag-dialog-name"));
   name->set_placeholder(QString::fromUtf8(app::tags::kNamePlaceholder.data()));
   toolkit::bind(name, app::tags::tag_dialog_input_style, 1);
-  name->set_on_key([page, edit](const QKeyEvent& e) {
+  const auto save_now = [page, tags, edit] {
+    if (tags.is_alive())
+      tags.with_untracked(
+          [&](const std::vector<core::Tag>& all) { app::tags::save_tag_dialog(page, all, edit); });
+  };
+  name->set_on_key([save_now](const QKeyEvent& e) {
     if (e.key() != Qt::Key_Return && e.key() != Qt::Key_Enter) return app::components::EventFlow::Continue;
-    app::tags::save_tag_dialog(page, edit);
+    save_now();
     return app::components::EventFlow::Stop;
   });
   form->add(name);
   toolkit::request_focus(name->editor());
+  // Why the name was refused, below it; its room is kept.
+  auto* refusal =
+      uic::refusal_line(page.dialog_refusal, page.dialog_name, app::theme::refusal_line_room_style, true);
+  refusal->setObjectName(QStringLiteral("tag-dialog-refusal"));
+  form->add(refusal);
 
   form->add(toolkit::label(app::tags::kColorLabel, app::tags::tag_dialog_label_style));
   form->add(color_row(page));
@@ -91,7 +106,7 @@ ui::toolkit::View* tag_dialog(const app::tags::TagsPageState& page, const app::t
   buttons->add(cancel_button);
   uic::ButtonSpec save;
   save.label = std::string("Save");
-  save.on_click = action([page, edit] { app::tags::save_tag_dialog(page, edit); });
+  save.on_click = action(save_now);
   toolkit::View* save_button = uic::button(std::move(save));
   save_button->setObjectName(QStringLiteral("tag-dialog-save"));
   buttons->add(save_button);

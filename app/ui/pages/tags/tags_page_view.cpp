@@ -289,7 +289,7 @@ ui::toolkit::View* tag_dialog_layer(QWidget* host, const app::tags::TagsPageStat
   toolkit::dyn_child(holder, [page, s]() -> QWidget* {
     if (!page.dialog_open.get()) return new toolkit::View;
     return reactive::untrack([&] {
-      return modal_card(tag_dialog(page, s.shared->callbacks.jobs.tags.tag_mutation),
+      return modal_card(tag_dialog(page, s.subject.tags, s.shared->callbacks.jobs.tags.tag_mutation),
                         app::tags::kTagDialogWidth);
     });
   });

@@ -114,6 +114,11 @@ PageBuilder PageBuilders::get(state::View page) const {
   return [page] { return placeholder_page(page); };
 }
 
+PageShow PageBuilders::show(state::View page) const {
+  const auto it = shows_.find(page);
+  return it == shows_.end() ? PageShow::AtOnce : it->second;
+}
+
 QObject* log_first_paint(QWidget* host, state::View page, window::PerfLog log) {
   return new FirstPaintLine(host, page, std::move(log));
 }
@@ -126,10 +131,25 @@ QWidget* placeholder_page(state::View page) {
   return p;
 }
 
-toolkit::View* page_host(const window::PageHostInputs& in, state::View page, PageBuilder builder) {
+toolkit::View* page_host(const window::PageHostInputs& in, state::View page, PageBuilder builder,
+                         PageShow show) {
   auto* host = new toolkit::View(toolkit::Axis::Column);
   host->setObjectName(QString::fromUtf8("page-") + text_of(state::view_name(page)));
-  toolkit::bind(host, [current = in.current_view, page] { return window::page_style(current, page); });
+  // Up to date, the host shows the page its content was last brought up to date for: a switch
+  // to it first runs the changes that waited while it was hidden, then shows it once.
+  const bool up_to_date = show == PageShow::UpToDate;
+  const state::Signal<state::View> shown =
+      up_to_date ? host->scope().run([&] { return reactive::create_signal(in.current_view.get_untracked()); })
+                 : in.current_view;
+  toolkit::bind(host, [shown, page] { return window::page_style(shown, page); });
+  // Made after the content's effects, so it runs after those a switch releases.
+  const auto follow_current = [shown, current = in.current_view, up_to_date] {
+    if (!up_to_date) return;
+    reactive::create_effect([shown, current] {
+      const state::View now = current.get();
+      if (shown.is_alive() && shown.get_untracked() != now) shown.set(now);
+    });
+  };
 
   // Built and pending as one key: the content is rebuilt only when the pair changes.
   const auto key = host->scope().run([&] {
@@ -159,36 +179,42 @@ toolkit::View* page_host(const window::PageHostInputs& in, state::View page, Pag
   auto* body = host->scope().run([] { return new toolkit::View(toolkit::Axis::Column); });
   body->setObjectName(QStringLiteral("page-body"));
   host->add(toolkit::page_scroll_area(body));
-  toolkit::dyn_child(body, [key, in, page, log = in.log, builder = std::move(builder)]() -> QWidget* {
-    const auto [built, pending] = key.get();
-    const window::PageContent content = window::page_content(built, pending, false);
-    if (content == window::PageContent::Empty) return new toolkit::View;
-    if (content == window::PageContent::Page) {
-      return reactive::untrack([&] {
-        // A page built ahead or left behind does no work for changes while hidden: its
-        // effects wait and catch up once when it shows again.
-        const reactive::Scope body = reactive::Scope::current().child();
-        QWidget* built = body.run([&] { return window::timed_page_build(page, log, builder); });
-        reactive::create_effect(
-            [current = in.current_view, page, body] { reactive::hold(body, current.get() != page); });
-        return built;
+  toolkit::dyn_child(
+      body, [key, in, page, log = in.log, follow_current, builder = std::move(builder)]() -> QWidget* {
+        const auto [built, pending] = key.get();
+        const window::PageContent content = window::page_content(built, pending, false);
+        return reactive::untrack([&]() -> QWidget* {
+          if (content == window::PageContent::Empty) {
+            follow_current();
+            return new toolkit::View;
+          }
+          if (content == window::PageContent::Page) {
+            // A page built ahead or left behind does no work for changes while hidden: its
+            // effects wait and catch up once when it shows again.
+            const reactive::Scope body = reactive::Scope::current().child();
+            QWidget* built = body.run([&] { return window::timed_page_build(page, log, builder); });
+            reactive::create_effect(
+                [current = in.current_view, page, body] { reactive::hold(body, current.get() != page); });
+            follow_current();
+            return built;
+          }
+          // Waiting for the portfolio: the panel follows the load error.
+          auto* waiting = new toolkit::View(toolkit::Axis::Column);
+          toolkit::bind(waiting, window::fill_style);
+          toolkit::dyn_child(waiting, [error = in.portfolio_load_error, retry = in.retry]() -> QWidget* {
+            const std::optional<std::string> message = error.get();
+            return message ? failure_panel(*message, retry) : loading_panel();
+          });
+          follow_current();
+          return waiting;
+        });
       });
-    }
-    // Waiting for the portfolio: the panel follows the load error.
-    auto* waiting = new toolkit::View(toolkit::Axis::Column);
-    toolkit::bind(waiting, window::fill_style);
-    toolkit::dyn_child(waiting, [error = in.portfolio_load_error, retry = in.retry]() -> QWidget* {
-      const std::optional<std::string> message = error.get();
-      return message ? failure_panel(*message, retry) : loading_panel();
-    });
-    return waiting;
-  });
   return host;
 }
 
 toolkit::View* page_area(const window::PageHostInputs& in, const PageBuilders& builders) {
   std::map<state::View, toolkit::View*> hosts;
-  for (state::View v : kCreationOrder) hosts[v] = page_host(in, v, builders.get(v));
+  for (state::View v : kCreationOrder) hosts[v] = page_host(in, v, builders.get(v), builders.show(v));
   auto* area = new toolkit::View(toolkit::Axis::Column);
   area->setObjectName(QStringLiteral("page-area"));
   toolkit::bind(area, window::fill_style);

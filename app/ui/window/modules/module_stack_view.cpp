@@ -195,42 +195,71 @@ class BandRow final : public toolkit::View {
   }
 };
 
-// One more body let out at each turn while `run` is the newest release.
-void release_next(reactive::Signal<size_t> released, QPointer<QObject> guard, size_t total,
-                  std::shared_ptr<const uint64_t> runs, uint64_t run) {
-  if (!guard || !released.is_alive() || *runs != run || released.get_untracked() == kEveryBody) return;
-  const size_t next = released.get_untracked() + 1;
-  released.set(next >= total ? kEveryBody : next);
-  if (next < total)
-    toolkit::on_later_turn(
-        guard, [released, guard, total, runs, run] { release_next(released, guard, total, runs, run); });
+// Whether each card's body may be built, by the card's place in `specs`. Every gate stands open
+// until the stack's subject changes (every card then) or data some bodies waited for comes
+// (those cards then); the first `first` open cards, in the grid's order, open again at once and
+// the rest together at a turn after the window has painted, so the turn of the change builds
+// the first screen's bodies and one later turn, with one layout pass, all the others.
+struct BodyGates {
+  std::vector<reactive::Signal<bool>> open;
+  std::shared_ptr<uint64_t> runs = std::make_shared<uint64_t>(0);
+};
+
+void open_every_gate(const BodyGates& gates) {
+  toolkit::in_one_layout_pass([&] {
+    reactive::batch([&] {
+      for (const reactive::Signal<bool>& gate : gates.open)
+        if (gate.is_alive() && !gate.get_untracked()) gate.set(true);
+    });
+  });
 }
 
-// How far the bodies whose data has come are let out, in card order: every one until data
-// some waited for comes, then `first` at once and one more at each later turn, so the turn
-// the data lands in builds the first screen's bodies, not the whole page's.
-reactive::Signal<size_t> release_after_waits(size_t first, const Specs& specs, QObject* owner) {
-  const auto released = reactive::create_signal(kEveryBody);
-  if (first == kEveryBody || first == kBodiesInView || first >= specs->size()) return released;
+BodyGates body_gates(size_t first, const Specs& specs,
+                     const std::shared_ptr<const std::vector<lm::ModuleSlot>>& slots,
+                     const ModuleStackContext& ctx, const reactive::Memo<lm::VisibleModules>& visible,
+                     std::function<std::string()> subject, QWidget* owner) {
+  BodyGates gates;
+  for (size_t i = 0; i < specs->size(); ++i) gates.open.push_back(reactive::create_signal(true));
+  const bool some_wait = std::any_of(specs->begin(), specs->end(),
+                                     [](const ModuleSpec& s) { return static_cast<bool>(s.waits); });
+  if (first == kEveryBody || first == kBodiesInView || (!subject && !some_wait)) return gates;
   auto any_waits = [specs] {
     return std::any_of(specs->begin(), specs->end(),
                        [](const ModuleSpec& s) { return s.waits && s.waits(); });
   };
-  auto waited = std::make_shared<bool>(false);
-  auto runs = std::make_shared<uint64_t>(0);
-  QPointer<QObject> guard(owner);
-  const size_t total = specs->size();
-  reactive::create_effect([released, any_waits, waited, runs, guard, first, total] {
-    const bool now = any_waits();
-    const bool came = *waited && !now;
-    *waited = now;
-    if (!came || !guard) return;
-    const uint64_t run = ++*runs;
-    reactive::untrack([&] { released.set(first); });
-    toolkit::on_later_turn(guard, [released, guard, total, runs = std::shared_ptr<const uint64_t>(runs),
-                                   run] { release_next(released, guard, total, runs, run); });
+  struct Seen {
+    bool ran = false;
+    std::string subject;
+    bool waited = false;
+  };
+  auto seen = std::make_shared<Seen>();
+  const lm::Layout layout = lm::stack_layout(ctx);
+  QPointer<QWidget> guard(owner);
+  reactive::create_effect([gates, any_waits, seen, subject, specs, slots, visible, layout, first, guard] {
+    std::string now = subject ? subject() : std::string();
+    const bool waits = any_waits();
+    const bool moved = seen->ran && now != seen->subject;
+    const bool came = seen->waited && !waits;
+    seen->ran = true;
+    seen->subject = std::move(now);
+    seen->waited = waits;
+    if ((!moved && !came) || !guard) return;
+    reactive::untrack([&] {
+      size_t order = 0;
+      for (const lm::GridBand& band : lm::module_grid(visible.get(), *slots))
+        for (const lm::GridColumn& column : band.columns)
+          for (size_t index : column.modules) {
+            if (lm::module_is_collapsed((*specs)[index].id, layout)) continue;
+            if (moved || (*specs)[index].waits) gates.open[index].set(order < first);
+            ++order;
+          }
+    });
+    const uint64_t run = ++*gates.runs;
+    toolkit::after_next_paint(guard, [gates, run] {
+      if (*gates.runs == run) open_every_gate(gates);
+    });
   });
-  return released;
+  return gates;
 }
 
 // How many cards have their bodies built: `first` with the stack, the rest together at the
@@ -244,8 +273,7 @@ reactive::Signal<size_t> body_budget(size_t first, size_t total, QObject* owner)
 
 toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const Specs& specs,
                     const std::vector<lm::ModuleSlot>& slots, const lm::VisibleModules& visible,
-                    const reactive::Signal<size_t>& budget, const reactive::Signal<size_t>& released,
-                    bool in_view) {
+                    const reactive::Signal<size_t>& budget, const BodyGates& gates, bool in_view) {
   auto* out = toolkit::box(toolkit::Axis::Column, [] { return full_width_column(12); });
   size_t order = 0;
   for (const lm::GridBand& band : lm::module_grid(visible, slots)) {
@@ -269,11 +297,9 @@ toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const
         if (budget.get_untracked() != kEveryBody)
           due = out->scope().run(
               [&] { return reactive::create_memo<bool>([budget, order] { return budget.get() > order; }); });
-        std::optional<reactive::Memo<bool>> let_out;
-        if (spec.waits)
-          let_out = out->scope().run([&] {
-            return reactive::create_memo<bool>([released, order] { return released.get() > order; });
-          });
+        const reactive::Signal<bool> gate = gates.open[index];
+        const auto let_out =
+            out->scope().run([&] { return reactive::create_memo<bool>([gate] { return gate.get(); }); });
         ++order;
         col->add(module_card(key, ctx, spec, due, in_view, let_out));
       }
@@ -427,7 +453,7 @@ toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx
 }
 
 toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector<ModuleSpec> spec_list,
-                            double known_width, size_t bodies_at_once) {
+                            double known_width, size_t bodies_at_once, std::function<std::string()> subject) {
   namespace lm = app::modules;
   auto specs = std::make_shared<const std::vector<ModuleSpec>>(std::move(spec_list));
   auto slots = std::make_shared<std::vector<lm::ModuleSlot>>();
@@ -439,27 +465,28 @@ toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector
   reactive::Signal<double> width;
   reactive::Memo<lm::VisibleModules> key_memo;
   reactive::Signal<size_t> budget;
-  reactive::Signal<size_t> released;
+  BodyGates gates;
   reactive::Memo<bool> measured;
   outer->scope().run([&] {
     width = reactive::create_signal(known_width);
     measured = reactive::create_memo<bool>([width] { return !(width.get() < 0); });
     key_memo = lm::visible_key(shared_slots, lm::stack_layout(ctx), width);
     budget = body_budget(bodies_at_once, specs->size(), outer);
-    // Made before the cards, so the data's arrival sets it before any body sees the data.
-    released = release_after_waits(bodies_at_once, specs, outer);
+    // Made before the cards, so a change of subject or the data's arrival closes the gates
+    // before any body sees it.
+    gates = body_gates(bodies_at_once, specs, shared_slots, ctx, key_memo, std::move(subject), outer);
   });
   const bool in_view = bodies_at_once == kBodiesInView;
   toolkit::watch_width(outer, [width](double w) { lm::store_width(width, w); });
 
   auto* host = toolkit::box(toolkit::Axis::Column, [] { return full_width_column(0); });
   toolkit::dyn_child(host,
-                     [key = std::move(key), ctx, specs, shared_slots, key_memo, budget, released, in_view,
+                     [key = std::move(key), ctx, specs, shared_slots, key_memo, budget, gates, in_view,
                       measured]() -> QWidget* {
                        if (!measured.get()) return nullptr;
                        const lm::VisibleModules visible = key_memo.get();
                        return reactive::untrack([&]() -> QWidget* {
-                         return grid(key, ctx, specs, *shared_slots, visible, budget, released, in_view);
+                         return grid(key, ctx, specs, *shared_slots, visible, budget, gates, in_view);
                        });
                      });
   outer->add(host);

@@ -47,19 +47,22 @@ ViewBuilder view_builder(std::function<QWidget*()> build);
 // cards, in order, build their bodies with the stack's first frame; the rest come together at
 // the next turn of the event loop (the default: every body at once).
 // `kBodiesInView`: the first frame holds the cards with placeholders for their bodies, and each
-// body is built when its card comes into view, one body a turn. With a count, the bodies that
-// waited for their data (another security opened) are built as it comes the same way: that
-// many, in order, at once, then one a turn, each keeping its place's height until then.
+// body is built when its card comes into view, one body a turn. With a count, when `subject`
+// (read as an effect reads, none: it never changes) names another thing (another security
+// opened), every body, and when the data some bodies waited for comes, those bodies, are built
+// again the same way: that many open cards, in order, at once, the rest together at a turn after
+// the window has painted, each keeping its place's height until then.
 inline constexpr double kAtItsWidth = -1;
 inline constexpr size_t kEveryBody = static_cast<size_t>(-1);
 inline constexpr size_t kBodiesInView = kEveryBody - 1;
 toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector<ModuleSpec> specs,
-                            double known_width = 0, size_t bodies_at_once = kEveryBody);
+                            double known_width = 0, size_t bodies_at_once = kEveryBody,
+                            std::function<std::string()> subject = {});
 
 // The card of one module; the grid builds one per shown module on every rebuild. With a
 // `due` flag, its body waits until the flag is set; with `in_view`, until it comes into view.
-// With a `released` flag, a body whose data has just come keeps its placeholder until the
-// flag is set (the stack releases such bodies a few at a time).
+// With a `released` flag, a body keeps its placeholder while the flag is unset (the stack
+// holds bodies back after its subject changed or their data came, to build them together).
 toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx, const ModuleSpec& spec,
                            std::optional<reactive::Memo<bool>> due = std::nullopt, bool in_view = false,
                            std::optional<reactive::Memo<bool>> released = std::nullopt);
