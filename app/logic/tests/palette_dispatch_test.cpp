@@ -603,7 +603,8 @@ TEST(PaletteDispatch, TagPickerTargets) {
 
   // On Holdings the selected row, else the focused one.
   w.s.nav.current_view.set(View::Holdings);
-  w.s.portfolio.holding_rows.set({{"s7", "a1", "Brokerage", "NVDA", "Nvidia"}, {"s8", "a1", "Brokerage", "AMD", {}}});
+  w.s.portfolio.holding_rows.set(
+      {{"s7", "a1", "Brokerage", "NVDA", "Nvidia"}, {"s8", "a1", "Brokerage", "AMD", {}}});
   w.s.holdings.focused_row.set(state::HoldingRowKey{"a1", "s8"});
   w.run(k::OpenTagPicker{});
   EXPECT_EQ(w.s.nav.tag_picker_target.get_untracked(), (state::SecurityTarget{"s8", "AMD", ""}));
