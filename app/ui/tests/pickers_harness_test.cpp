@@ -144,6 +144,21 @@ TEST(PickersEndToEnd, AddingFromATagCardAndTaggingFromAHolding) {
     QTest::keyClick(tag_field, Qt::Key_Escape);
     ASSERT_TRUE(app.wait_until([&] { return !s.nav.tag_picker_target.get_untracked(); }));
 
+    // Keys alone: Down selects a row and "t" tags the row shown selected.
+    QTest::keyClick(&app.window(), Qt::Key_Down);
+    ASSERT_TRUE(app.wait_until([&] { return s.holdings.selected_row.get_untracked().has_value(); }))
+        << "the selected row is not where the keys read it";
+    const std::string selected = s.holdings.selected_row.get_untracked()->security_id;
+    QTest::keyClick(&app.window(), Qt::Key_T);
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.tag_picker_target.get_untracked().has_value(); }))
+        << "t on a selected row opened no tag picker";
+    EXPECT_EQ(s.nav.tag_picker_target.get_untracked()->security_id, selected);
+    QLineEdit* keyed_field = editor(app.window(), "tag-picker-field");
+    ASSERT_NE(keyed_field, nullptr);
+    ASSERT_TRUE(app.wait_until([&] { return keyed_field->hasFocus(); }));
+    QTest::keyClick(keyed_field, Qt::Key_Escape);
+    ASSERT_TRUE(app.wait_until([&] { return !s.nav.tag_picker_target.get_untracked(); }));
+
     // Tags: the card shows its one member; pinned from its menu, then deleted through the
     // dialog; the holding stays.
     app.open(state::View::Tags);

@@ -8,6 +8,7 @@
 #include "core/fundamentals/comps.h"
 #include "core/overview.h"
 #include "core/unicode.h"
+#include "reactive/set_if_changed.h"
 
 namespace vek::app::holdings {
 
@@ -78,6 +79,22 @@ reactive::Effect account_weights_effect(reactive::Signal<state::HoldingRows> row
 reactive::Effect layout_mirror_effect(reactive::Signal<bool> layout, reactive::Signal<bool> flat) {
   return reactive::create_effect([layout, flat] {
     if (auto now = layout.try_get()) flat.set(*now);
+  });
+}
+
+reactive::Effect selected_row_mirror_effect(
+    reactive::Signal<components::table::Selection> selected,
+    reactive::Signal<components::table::ShownRows<state::HoldingRow>> rows,
+    reactive::Signal<std::optional<state::HoldingRowKey>> out) {
+  return reactive::create_effect([selected, rows, out] {
+    const components::table::Selection at = selected.get();
+    std::optional<state::HoldingRowKey> key =
+        rows.with([&](const components::table::ShownRows<state::HoldingRow>& list)
+                      -> std::optional<state::HoldingRowKey> {
+          if (!at || *at >= list.size()) return std::nullopt;
+          return state::HoldingRowKey{list[*at].account_id, list[*at].security_id};
+        });
+    reactive::set_if_changed(out, std::move(key));
   });
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/logic/kit/components/table/display_rows.h"
+#include "app/logic/kit/components/table/selection.h"
 #include "app/logic/support/config/holdings_columns.h"
 #include "app/logic/window/state/market_data.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
@@ -43,6 +44,13 @@ reactive::Effect account_weights_effect(reactive::Signal<state::HoldingRows> row
 
 // Copies the window's layout flag into the table's, while the window's signal lives.
 reactive::Effect layout_mirror_effect(reactive::Signal<bool> layout, reactive::Signal<bool> flat);
+
+// Keeps the window's selected holdings row at the table's selection, so the keys and the
+// palette that act on "the selected security" find the row the table shows selected.
+reactive::Effect selected_row_mirror_effect(
+    reactive::Signal<components::table::Selection> selected,
+    reactive::Signal<components::table::ShownRows<state::HoldingRow>> rows,
+    reactive::Signal<std::optional<state::HoldingRowKey>> out);
 
 // The revenue growth of every ticker of the cache.
 GrowthMap growth_map(const state::PeriodsCache& fundamentals);

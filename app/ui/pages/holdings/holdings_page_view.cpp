@@ -229,6 +229,7 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
           app::holdings::schedule_clear_if_current(holdings, sort, scheduler);
         });
     app::holdings::layout_mirror_effect(s.holdings.flat_view, flat);
+    app::holdings::selected_row_mirror_effect(state.selected, state.display_rows, s.holdings.selected_row);
 
     HoldingsCellInputs in;
     in.overviews = s.loaded.overviews;
