@@ -75,11 +75,12 @@ TEST_F(ChartAddsFixture, WithoutAWorkspaceOneIsMadeAndNamedAfterItsFirstTicker) 
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0], ws);
 
-  // The same ticker again: one subject, the type as it was.
+  // The same ticker again: one subject, the type as it was, nothing saved.
   s.chart.workspaces.update([&](auto& map) { map.begin()->second.panes[0].chart_type = {Kind::Bar}; });
   chart::add_to_chart(s, ticker("AAPL"));
   EXPECT_EQ(current().panes[0].symbols.size(), 1u);
   EXPECT_EQ(current().panes[0].chart_type.kind, Kind::Bar);
+  EXPECT_EQ(saved.size(), 1u);
 }
 
 TEST_F(ChartAddsFixture, FurtherSubjectsMoveThePaneToALineType) {

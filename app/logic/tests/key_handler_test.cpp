@@ -589,8 +589,8 @@ TEST(KeyActions, EveryActionAgainstTheWindowState) {
        nothing},
       {"tag the focused row", plain(Kind::OpenTagPicker), View::Holdings,
        [](W& w) {
-         w.s.shared->callbacks.pages.list_focus_security = kh_slot<std::optional<state::SecurityTarget>()>(
-             [] { return state::SecurityTarget{"MSFT", "MSFT", "Microsoft"}; });
+         w.s.portfolio.holding_rows.set({{"MSFT", "a1", "Brokerage", "MSFT", "Microsoft"}});
+         w.s.holdings.focused_row.set(state::HoldingRowKey{"a1", "MSFT"});
        },
        KeyResult::Consumed, {},
        [](W& w) {

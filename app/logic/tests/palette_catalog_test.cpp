@@ -221,6 +221,19 @@ TEST(PaletteContextEntries, ASecurityWithoutIdCarriesItsSymbolUpperCasedWhereAnI
   EXPECT_EQ(entries[7].title, "Open #Tech");
   EXPECT_EQ(entries[7].icon, PaletteIcon::Tag);
   EXPECT_EQ(entries[7].shortcut_action, KeymapAction::with_text(Kind::OpenTag, "t1"));
+
+  // On the chart the subject is the focused pane's own series: no row adds it again, and the
+  // catalog's chart picks ask instead of offering it.
+  PaletteContext on_chart = ctx;
+  on_chart.view = state::View::Chart;
+  for (const PaletteEntry& e : contextual_entries(on_chart))
+    EXPECT_FALSE(e.id.starts_with("action.chart.")) << e.id;
+  for (const char* id : {"action.chart.add_symbol", "action.chart.open_in_new_tab"}) {
+    const auto flow = catalog::flow_for(id);
+    ASSERT_TRUE(flow) << id;
+    EXPECT_FALSE(flow->steps[0].prefill(on_chart)) << id;
+    EXPECT_TRUE(flow->steps[0].prefill(ctx)) << id;
+  }
 }
 
 TEST(PaletteContextEntries, TagAndNoteSubjectsPrefillTheirFlowsAndNoSubjectGivesNone) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/pages/chart/page_state.h"
 #include "app/logic/pages/palette/dispatch.h"
 #include "app/logic/startup/page_actions.h"
 #include "app/logic/tests/toast_fixture.h"
@@ -67,8 +68,6 @@ struct PdWorld {
     p.chart_toggle_event_layer = pd_slot<void(state::ChartEventLayer)>(
         [note](state::ChartEventLayer l) { note("marker:" + std::to_string(static_cast<int>(l))); });
     p.chart_pin_note_on_date = pd_slot<void()>([note] { note("pin"); });
-    p.chart_add_symbol = pd_slot<void(const core::PaneSubject&, bool)>(
-        [note](const core::PaneSubject& t, bool tab) { note((tab ? "new_tab:" : "add:") + t.text); });
     p.chart_indicators = pd_slot<void(const std::vector<core::IndicatorInstance>&)>(
         [this, note](const std::vector<core::IndicatorInstance>& l) {
           indicators = l;
@@ -76,7 +75,6 @@ struct PdWorld {
         });
     p.chart_drawings = pd_slot<void(const std::vector<core::Drawing>&)>(
         [note](const std::vector<core::Drawing>& l) { note("drawings:" + std::to_string(l.size())); });
-    p.chart_selection_changed = pd_slot<void()>([note] { note("selection"); });
     p.replay_onboarding = pd_slot<void()>([note] { note("replay"); });
     state::CallbackSlots& c = s.shared->callbacks;
     c.statement_file.import_statement = pd_slot<void()>([note] { note("import"); });
@@ -139,7 +137,6 @@ struct PdWorld {
 // happens without it (the chart page shown, or nothing). A chart command shows the chart
 // either way, so what it changed is in sight.
 TEST(PaletteDispatch, ArmsCallTheirHookOrFallBack) {
-  const core::PaneSubject ticker{core::PaneSubject::Kind::Ticker, "AAPL"};
   struct Case {
     const char* name;
     PaletteCommand command;
@@ -152,8 +149,6 @@ TEST(PaletteDispatch, ArmsCallTheirHookOrFallBack) {
       {"tab back", k::ChartCycleTab{CycleDirection::Previous}, {"tab:-"}, View::Chart},
       {"marker", k::ChartToggleMarker{MarkerKind::Filings}, {"marker:5"}, View::Chart},
       {"pin", k::ChartPinNoteOnDate{}, {"pin"}, View::Chart},
-      {"add symbol", k::ChartAddSymbol{ticker}, {"add:AAPL"}, View::Chart},
-      {"new tab", k::ChartOpenInNewTab{ticker}, {"new_tab:AAPL"}, View::Chart},
       {"clear drawings", k::ChartClearDrawings{}, {"drawings:0"}, View::Chart},
       {"sync", k::SyncNow{}, {"sync"}, View::Overview},
       {"import", k::ImportStatement{}, {"import"}, View::Overview},
@@ -173,6 +168,60 @@ TEST(PaletteDispatch, ArmsCallTheirHookOrFallBack) {
     bare.run(c.command);
     EXPECT_EQ(bare.s.nav.current_view.get_untracked(), c.without_hook_view);
   }
+}
+
+// Add to Chart and Open in New Tab need no chart page: with none built (no page hook
+// filled, the overview in front) the focused pane gains the security once, saved, and a new
+// tab opens with its own; the page built afterwards reads the same workspaces.
+TEST(PaletteDispatch, AddedSecuritiesLandOnTheFocusedPaneOrANewTabWithoutThePage) {
+  PdWorld w(false);
+  std::vector<core::ChartWorkspace> saves;
+  w.s.shared->callbacks.jobs.workspaces.save_workspace = pd_slot<void(const core::ChartWorkspace&)>(
+      [&saves](const core::ChartWorkspace& ws) { saves.push_back(ws); });
+  const auto ticker = [](std::string t) { return core::PaneSubject{core::PaneSubject::Kind::Ticker, t}; };
+  const core::WorkspaceId id("w1");
+  core::ChartWorkspace ws;
+  ws.id = id;
+  ws.name = "Mine";
+  ws.panes = {core::Pane{}, core::Pane{}};
+  ws.panes[0].symbols = {ticker("AAPL")};
+  w.s.chart.workspaces.set({{id, ws}});
+  w.s.chart.workspace_list.set({{id, ws.name, {}}});
+  w.s.chart.current_workspace.set(id);
+  w.s.chart.pane_selections.set({{id, state::single_pane(1)}});
+  const auto pane = [&](size_t i) { return w.s.chart.workspaces.get_untracked().at(id).panes[i].symbols; };
+
+  w.run(k::ChartAddSymbol{ticker("MSFT")});
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Chart);
+  EXPECT_EQ(pane(1), std::vector<core::PaneSubject>{ticker("MSFT")}) << "the focused pane, not the first";
+  EXPECT_EQ(pane(0), std::vector<core::PaneSubject>{ticker("AAPL")});
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_EQ(saves[0].panes[1].symbols, pane(1));
+
+  (void)app::testing::drain_toasts();
+  w.run(k::ChartAddSymbol{ticker("MSFT")});
+  EXPECT_EQ(pane(1).size(), 1u) << "no duplicate";
+  EXPECT_EQ(saves.size(), 1u) << "nothing changed, nothing saved";
+  const auto said = app::testing::drain_toasts();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].title, "MSFT is already on this pane");
+
+  w.run(k::ChartOpenInNewTab{ticker("NVDA")});
+  const auto shown = w.s.chart.current_workspace.get_untracked();
+  ASSERT_TRUE(shown && *shown != id);
+  const core::ChartWorkspace opened = w.s.chart.workspaces.get_untracked().at(*shown);
+  ASSERT_EQ(opened.panes.size(), 1u);
+  EXPECT_EQ(opened.panes[0].symbols, std::vector<core::PaneSubject>{ticker("NVDA")});
+  EXPECT_EQ(opened.name, "NVDA");
+  EXPECT_EQ(w.s.chart.workspace_list.get_untracked().size(), 2u);
+  ASSERT_EQ(saves.size(), 2u);
+  EXPECT_EQ(saves[1], opened);
+  EXPECT_EQ(pane(1), std::vector<core::PaneSubject>{ticker("MSFT")}) << "the first tab as it was";
+
+  // The page made now starts from these workspaces: nothing waited on it.
+  const chart::ChartPageState page = w.scope.run([&] { return chart::make_page_state(w.s); });
+  EXPECT_EQ(page.current_workspace_id.get_untracked(), shown);
+  EXPECT_EQ(page.open_workspaces.get_untracked().at(id).panes[1].symbols, pane(1));
 }
 
 // A marker toggle from the palette says what it did to the chart in front; a toggle that
@@ -480,7 +529,6 @@ TEST(PaletteDispatch, PaneDrawingEdits) {
 
   w.calls.clear();
   w.run(k::ChartSelectDrawing{core::DrawingId("d2")});
-  EXPECT_EQ(w.calls, std::vector<std::string>{"selection"});
   const auto selection = w.s.chart.drawing_selection.get_untracked();
   EXPECT_EQ(selection.at({core::WorkspaceId("w1"), 0}), std::set<core::DrawingId>{core::DrawingId("d2")});
 
@@ -553,12 +601,16 @@ TEST(PaletteDispatch, TagPickerTargets) {
   EXPECT_TRUE(app::testing::drain_toasts().empty());
   w.s.nav.tag_picker_target.set(std::nullopt);
 
-  // A focused holdings row wins over the security page.
-  const state::SecurityTarget row{"s7", "NVDA", "Nvidia"};
-  w.s.shared->callbacks.pages.list_focus_security =
-      pd_slot<std::optional<state::SecurityTarget>()>([row] { return std::optional(row); });
+  // On Holdings the selected row, else the focused one.
+  w.s.nav.current_view.set(View::Holdings);
+  w.s.portfolio.holding_rows.set(
+      {{"s7", "a1", "Brokerage", "NVDA", "Nvidia"}, {"s8", "a1", "Brokerage", "AMD", {}}});
+  w.s.holdings.focused_row.set(state::HoldingRowKey{"a1", "s8"});
   w.run(k::OpenTagPicker{});
-  EXPECT_EQ(w.s.nav.tag_picker_target.get_untracked(), row);
+  EXPECT_EQ(w.s.nav.tag_picker_target.get_untracked(), (state::SecurityTarget{"s8", "AMD", ""}));
+  w.s.holdings.selected_row.set(state::HoldingRowKey{"a1", "s7"});
+  w.run(k::OpenTagPicker{});
+  EXPECT_EQ(w.s.nav.tag_picker_target.get_untracked(), (state::SecurityTarget{"s7", "NVDA", "Nvidia"}));
   EXPECT_TRUE(app::testing::drain_toasts().empty());
 }
 

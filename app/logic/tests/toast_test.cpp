@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +17,9 @@
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "core/config/config.h"
+#include "data/held_folder.h"
+#include "data/tests/temp_dir.h"
+#include "data/unique_fd.h"
 #include "log/log.h"
 
 namespace vek::app::toast {
@@ -59,6 +64,32 @@ TEST(ClipText, LimitsCutsAndWhiteSpace) {
        }()},
   };
   for (const auto& c : cases) EXPECT_EQ(clip_text(c.text, c.max), c.want) << c.text;
+}
+
+// A pusher names files through the held data folder; a person reads where the folder is.
+TEST(ToastSink, APathThroughTheHeldFolderNamesTheFolderWhereItIs) {
+  data::testing::TempDir tmp;
+  const std::filesystem::path named = tmp / "data";
+  std::filesystem::create_directory(named);
+  const data::UniqueFd fd(::open(named.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(fd.is_open());
+  auto held = data::held_folder::HeldFolder::open(fd.get(), named);
+  ASSERT_TRUE(held.ok()) << held.error().fmt();
+  const std::string through = ((*held)->root() / "notes").string();
+  ASSERT_NE(through, (named / "notes").string());
+
+  ToastSink sink(nullptr, std::make_shared<data::ManualClock>());
+  sink.push(ToastKind::Info, "Notes are now markdown files", "2 notes written to " + through);
+  sink.push_until_dismissed(ToastKind::Error, "Cannot write " + through, "Check " + through);
+  const std::filesystem::path moved = tmp / "moved";
+  std::filesystem::rename(named, moved);
+  sink.push(ToastKind::Warning, "Moved", "Now at " + through);
+  const auto taken = sink.take();
+  ASSERT_EQ(taken.size(), 3u);
+  EXPECT_EQ(taken[0].body, "2 notes written to " + (named / "notes").string());
+  EXPECT_EQ(taken[1].title, "Cannot write " + (named / "notes").string());
+  EXPECT_EQ(taken[1].body, "Check " + (named / "notes").string());
+  EXPECT_EQ(taken[2].body, "Now at " + (moved / "notes").string());
 }
 
 TEST(ToastSink, PushClipsTitlesAndBodiesAndWakesOncePerToast) {

@@ -4,7 +4,6 @@
 // workspace is refused where it was asked for and opens nothing.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <QApplication>
 #include <QTest>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "app/ui/tests/window_doubles.h"
 #include "app/ui/window/main_window.h"
 #include "core/chart/workspace_toml.h"
+#include "data/tests/temp_dir.h"
 
 namespace vek::app::testing {
 namespace {
@@ -33,10 +33,9 @@ core::ChartWorkspace workspace_named(std::string name) {
 }
 
 TEST(ChartWorkspaceImportEndToEnd, AnOpenedFileShowsAsTheCurrentTabAtOnce) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vek-open-workspace-test";
-  std::filesystem::create_directories(dir);
-  const std::filesystem::path good = dir / std::to_string(::getpid()).append("-good.toml");
-  const std::filesystem::path bad = dir / std::to_string(::getpid()).append("-bad.toml");
+  const data::testing::TempDir dir;
+  const std::filesystem::path good = dir / "good.toml";
+  const std::filesystem::path bad = dir / "bad.toml";
   std::ofstream(good) << core::workspace_toml::write(workspace_named("Imported pair")).value();
   std::ofstream(bad) << "panes = [";
   auto file = std::make_shared<std::filesystem::path>(bad);
@@ -81,8 +80,6 @@ TEST(ChartWorkspaceImportEndToEnd, AnOpenedFileShowsAsTheCurrentTabAtOnce) {
     EXPECT_TRUE(app.wait_until([&] { return app.find_text(name) != nullptr; })) << "no tab or sidebar entry";
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
-  std::filesystem::remove(good);
-  std::filesystem::remove(bad);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,11 +15,13 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/palette/view_view.h"
 #include "app/ui/tests/held_workspace.h"
 #include "app/ui/window/main_window.h"
 #include "data/config/config_store.h"
+#include "data/repo/securities.h"
 #include "data/repo/workspaces.h"
 #include "reactive/run_count.h"
 
@@ -191,6 +194,97 @@ TEST(PaletteWindowEndToEnd, ConfigurePaneIndicatorOpensThatIndicatorsSettings) {
     EXPECT_EQ(field()->editor()->text(), QStringLiteral("505"));
     EXPECT_EQ(s.chart.inspector_tab.get_untracked(), state::InspectorTab::Indicators);
     EXPECT_EQ(s.chart.indicator_edit_request.get_untracked(), std::nullopt);
+  });
+  EXPECT_TRUE(end.clean()) << end.error;
+}
+
+// Whether a legend row on screen names `ticker`.
+bool pwe_legend_shows(Running& app, const std::string& ticker) {
+  const QString text = QString::fromStdString(ticker);
+  for (QWidget* row : app.window().findChildren<QWidget*>(QStringLiteral("legend-row"))) {
+    if (!row->isVisible()) continue;
+    for (const ui::toolkit::TextLabel* label : row->findChildren<ui::toolkit::TextLabel*>())
+      if (label->isVisible() && label->text() == text) return true;
+  }
+  return false;
+}
+
+// On the chart page by keys: "Add Security to Chart…" puts the picked security on the
+// focused pane's legend, once, and "Open Security in New Chart Tab…" opens a tab with it.
+TEST(PaletteWindowEndToEnd, AddToChartAndOpenInNewTabPutTheSecurityOnTheLegend) {
+  Harness harness(Seed::S);
+  const core::WorkspaceId id("ws-add-check");
+  std::vector<std::string> held;
+  ASSERT_TRUE(harness.with_repository([&](data::SqliteRepository& repo) {
+    const auto securities = data::repo::list_securities(repo);
+    ASSERT_TRUE(securities.ok());
+    for (const core::Security& sec : *securities)
+      if (sec.ticker && sec.kind == core::SecurityKind::Held) held.push_back(*sec.ticker);
+    ASSERT_GE(held.size(), 3u);
+    ASSERT_TRUE(data::repo::save_workspace(repo, one_pane_workspace(id, "Add check", held[0])).ok());
+  }));
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    ASSERT_EQ(s.chart.current_workspace.get_untracked(), std::optional<core::WorkspaceId>(id));
+    app.open(state::View::Chart);
+    ASSERT_TRUE(app.wait_until([&] { return pwe_legend_shows(app, held[0]); }));
+    const palette::PaletteSession* session = ui::palette::find_palette(&app.window()).session();
+    ASSERT_TRUE(session);
+    // Types and waits for a row that `first` accepts to lead before Return.
+    const auto enter = [&](const QString& text,
+                           const std::function<bool(const palette::PaletteRow&)>& first) {
+      QTest::keyClicks(pwe_editor(app), text);
+      ASSERT_TRUE(app.wait_until([&] {
+        const auto results = session->results.get_untracked();
+        if (!results) return false;
+        for (const palette::PaletteRow& r : results->rows)
+          if (palette::ordinal_of(r)) return first(r);
+        return false;
+      })) << text.toStdString();
+      QTest::keyClick(pwe_editor(app), Qt::Key_Return);
+    };
+    const auto entry = [](std::string title) {
+      return [title](const palette::PaletteRow& r) {
+        const auto* i = std::get_if<palette::row::Item>(&r);
+        return i && i->scored.entry.title == title;
+      };
+    };
+    const auto security = [](std::string ticker) {
+      return [ticker](const palette::PaletteRow& r) {
+        const auto* c = std::get_if<palette::row::Choice>(&r);
+        return c && c->label.starts_with(ticker + " ");
+      };
+    };
+    const auto pick = [&](const char* typed, const char* command, const std::string& ticker) {
+      QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
+      ASSERT_TRUE(app.wait_until([&] {
+        QLineEdit* e = pwe_editor(app);
+        return s.nav.palette_open.get_untracked() && e && e->hasFocus();
+      }));
+      enter(QString::fromUtf8(typed), entry(command));
+      enter(QString::fromStdString(ticker), security(ticker));
+      EXPECT_TRUE(app.wait_until([&] { return !s.nav.palette_open.get_untracked(); }));
+    };
+    const auto first_pane = [&](const core::WorkspaceId& ws) {
+      return s.chart.workspaces.get_untracked().at(ws).panes.at(0).symbols;
+    };
+
+    pick("add security to chart", "Add Security to Chart\u2026", held[1]);
+    EXPECT_TRUE(app.wait_until([&] { return pwe_legend_shows(app, held[1]); }))
+        << "the legend has no " << held[1];
+    EXPECT_TRUE(pwe_legend_shows(app, held[0]));
+    EXPECT_EQ(first_pane(id).size(), 2u);
+    pick("add security to chart", "Add Security to Chart\u2026", held[1]);
+    EXPECT_EQ(first_pane(id).size(), 2u) << "added once";
+
+    pick("open security in new chart tab", "Open Security in New Chart Tab\u2026", held[2]);
+    ASSERT_TRUE(app.wait_until([&] { return s.chart.current_workspace.get_untracked() != id; }));
+    const core::WorkspaceId tab = *s.chart.current_workspace.get_untracked();
+    EXPECT_EQ(first_pane(tab), (std::vector<core::PaneSubject>{{core::PaneSubject::Kind::Ticker, held[2]}}));
+    EXPECT_TRUE(
+        app.wait_until([&] { return pwe_legend_shows(app, held[2]) && !pwe_legend_shows(app, held[0]); }));
+    EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Chart);
   });
   EXPECT_TRUE(end.clean()) << end.error;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/unicode.h"
+#include "data/held_folder.h"
 #include "log/log.h"
 
 namespace vek::app::toast {
@@ -71,7 +72,10 @@ std::shared_ptr<ToastSink> g_sink;
 
 }  // namespace
 
-std::string clip_text(std::string_view text, size_t max_chars) {
+std::string clip_text(std::string_view raw, size_t max_chars) {
+  // A path a pusher made through the held data folder names the folder's place instead.
+  const std::string as_shown = data::held_folder::text_as_shown(raw);
+  const std::string_view text = as_shown;
   std::string joined;
   size_t chars = 0;
   size_t limit_bytes = std::string::npos;  // byte length of the first max_chars characters

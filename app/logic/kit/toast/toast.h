@@ -52,7 +52,8 @@ inline constexpr size_t kBodyChars = 180;
 inline constexpr size_t kLongBodyChars = 960;
 
 // White space runs become one space; a text longer than `max_chars` characters is cut at
-// its last space past half the limit (else at the limit) and ends in "…".
+// its last space past half the limit (else at the limit) and ends in "…". A path through
+// the held data folder is written from the folder's place.
 std::string clip_text(std::string_view text, size_t max_chars);
 
 // "Open update", "Open review", "Undo", or empty for none.

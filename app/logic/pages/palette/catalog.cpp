@@ -567,9 +567,9 @@ std::optional<FlowSpec> flow_for(std::string_view id, std::shared_ptr<const data
                      {computed(&object_target_step), &prefill_none}},
                     &resolve_objects};
   if (id == "action.chart.add_symbol")
-    return FlowSpec{{{K{K::PickSecurity{true}}, &prefill_security}}, &resolve_add_symbol};
+    return FlowSpec{{{K{K::PickSecurity{true}}, &prefill_security_off_pane}}, &resolve_add_symbol};
   if (id == "action.chart.open_in_new_tab")
-    return FlowSpec{{{K{K::PickSecurity{true}}, &prefill_security}}, &resolve_open_in_new_tab};
+    return FlowSpec{{{K{K::PickSecurity{true}}, &prefill_security_off_pane}}, &resolve_open_in_new_tab};
   if (id == "action.chart.note.on_date") {
     if (!clock) clock = data::SystemClock::shared();
     return FlowSpec{{{computed([clock](std::span<const StepValue> values, const PaletteContext& context) {
@@ -592,6 +592,11 @@ std::optional<StepValue> prefill_security(const PaletteContext& context) {
   const auto* sec = std::get_if<PaletteSubject::Security>(&context.subject->v);
   if (!sec) return std::nullopt;
   return StepValue{StepValue::Security{sec->security_id, sec->symbol}};
+}
+
+std::optional<StepValue> prefill_security_off_pane(const PaletteContext& context) {
+  if (context.view == state::View::Chart) return std::nullopt;
+  return prefill_security(context);
 }
 
 std::optional<StepValue> prefill_tag(const PaletteContext& context) {

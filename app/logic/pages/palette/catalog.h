@@ -260,6 +260,8 @@ std::optional<FlowSpec> flow_for(std::string_view id, std::shared_ptr<const data
 
 // Prefills.
 std::optional<StepValue> prefill_security(const PaletteContext& context);
+// The same off the chart; on it the pick asks rather than offer the focused pane's own series.
+std::optional<StepValue> prefill_security_off_pane(const PaletteContext& context);
 std::optional<StepValue> prefill_tag(const PaletteContext& context);
 std::optional<StepValue> prefill_note(const PaletteContext& context);
 std::optional<StepValue> prefill_none(const PaletteContext& context);

@@ -37,8 +37,10 @@ void note_entries(std::vector<PaletteEntry>& out, const PaletteSubject::Note& no
               "note delete remove destroy", PaletteIcon::Trash, std::nullopt, true);
 }
 
+// On the chart the subject is the focused pane's own series: adding it again or opening it
+// once more leads nowhere, so those two rows are left out there.
 void security_entries(std::vector<PaletteEntry>& out, const PaletteSubject::Security& sec,
-                      const std::vector<std::pair<core::TagId, std::string>>& tags) {
+                      const std::vector<std::pair<core::TagId, std::string>>& tags, bool on_chart) {
   const std::string id = sec.security_id.value_or(core::unicode::ascii_upper(sec.symbol));
   const std::string& symbol = sec.symbol;
   add_context(out, k::OpenSecurity{symbol, sec.name, sec.security_id}, "action.security.open",
@@ -50,11 +52,14 @@ void security_entries(std::vector<PaletteEntry>& out, const PaletteSubject::Secu
               std::nullopt, true);
   add_context(out, k::QuickNote{{core::NoteLink::security(core::SecurityId(id))}}, "action.note.quick",
               "Quick Note on " + symbol, "note quick add create", PaletteIcon::Chevron);
-  add_context(out, k::NotAvailable{"Add to Chart"}, "action.chart.add_symbol", "Add " + symbol + " to Chart",
-              "chart add symbol pane", PaletteIcon::Chevron, KeymapAction::plain(Kind::ChartAddSymbol), true);
-  add_context(out, k::NotAvailable{"Open in New Tab"}, "action.chart.open_in_new_tab",
-              "Open " + symbol + " in New Tab", "chart open new tab workspace", PaletteIcon::Chevron,
-              std::nullopt, true);
+  if (!on_chart) {
+    add_context(out, k::NotAvailable{"Add to Chart"}, "action.chart.add_symbol",
+                "Add " + symbol + " to Chart", "chart add symbol pane", PaletteIcon::Chevron,
+                KeymapAction::plain(Kind::ChartAddSymbol), true);
+    add_context(out, k::NotAvailable{"Open in New Tab"}, "action.chart.open_in_new_tab",
+                "Open " + symbol + " in New Tab", "chart open new tab workspace", PaletteIcon::Chevron,
+                std::nullopt, true);
+  }
   for (const auto& [tag_id, tag_name] : tags) {
     add_context(out, k::RemoveSecurityFromTag{id, symbol, tag_id},
                 "action.tag.remove_security." + tag_id.str(), "Remove " + symbol + " from #" + tag_name,
@@ -75,7 +80,7 @@ std::vector<PaletteEntry> contextual_entries(const PaletteContext& context) {
         else if constexpr (std::is_same_v<S, PaletteSubject::Note>)
           note_entries(out, subject);
         else
-          security_entries(out, subject, context.subject_tags);
+          security_entries(out, subject, context.subject_tags, context.view == state::View::Chart);
       },
       context.subject->v);
   return out;

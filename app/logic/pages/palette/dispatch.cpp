@@ -8,6 +8,7 @@
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/catalog/surface_lists.h"
+#include "app/logic/window/charts/chart_adds.h"
 #include "app/logic/window/charts/inspector_tabs.h"
 #include "app/logic/window/customize/overview_layout.h"
 #include "app/logic/window/frame/app_menu.h"
@@ -271,9 +272,13 @@ void open_inspector(const DispatchContext& c, state::InspectorTab tab) {
   s.chart.inspector_open.set(true);
 }
 
-void add_symbol(const state::AppState& s, const ChartTarget& target, bool new_tab) {
-  show(s, View::Chart);
-  call(s.shared->callbacks.pages.chart_add_symbol, target, new_tab);
+// Through the window's routes the symbol picker takes too, so the pick lands whether or
+// not the chart page is built yet.
+void add_symbol(const DispatchContext& c, const ChartTarget& target, bool new_tab) {
+  if (new_tab)
+    chart::open_in_new_workspace(c.app, target, *c.clock);
+  else
+    chart::add_to_chart(c.app, target, *c.clock);
 }
 
 // --- workspaces and pane edits ----------------------------------------------------------
@@ -340,15 +345,13 @@ void remove_drawing(const DispatchContext& c, const core::DrawingId& id) {
   if (list.size() != before) (*hook)(list);
 }
 
+// The page draws the selection it shares with the window, built now or later.
 void select_drawing(const DispatchContext& c, const core::DrawingId& id) {
-  const auto& hook = c.app.shared->callbacks.pages.chart_selection_changed;
-  if (!installed(hook)) return;
   const PaletteContext ctx = c.palette.context.get_untracked();
   if (!ctx.workspace_id || !ctx.pane_index) return;
   c.app.chart.drawing_selection.update([&](state::DrawingSelection& map) {
     map.insert_or_assign(std::pair{*ctx.workspace_id, *ctx.pane_index}, std::set<core::DrawingId>{id});
   });
-  (*hook)();
 }
 
 // --- tags ---------------------------------------------------------------------------------
@@ -589,9 +592,9 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
           show(s, View::Chart);
           call(pages.chart_drawings, std::vector<core::Drawing>{});
         } else if constexpr (std::is_same_v<C, k::ChartAddSymbol>)
-          add_symbol(s, cmd.target, false);
+          add_symbol(c, cmd.target, false);
         else if constexpr (std::is_same_v<C, k::ChartOpenInNewTab>)
-          add_symbol(s, cmd.target, true);
+          add_symbol(c, cmd.target, true);
         else if constexpr (std::is_same_v<C, k::ChartAddNoteOnDate>)
           add_note_on_date(c, cmd.date);
         else if constexpr (std::is_same_v<C, k::QuickNote>) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/logic/kit/charts/chart_defaults.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/window/frame/page_requests.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/view_switch.h"
@@ -57,12 +58,13 @@ void add_to_chart(const state::AppState& s, const core::PaneSubject& subject, co
       [&](const core::config::LayeredConfig& layers) { return charts::load_chart_defaults(layers, now); });
 
   core::ChartWorkspace changed;
+  bool present = false;
   s.chart.workspaces.update([&](auto& map) {
     core::ChartWorkspace& ws = map.at(*active);
     if (ws.panes.empty()) ws.panes.push_back(core::Pane{});
     const size_t index = std::min(selection ? selection->primary : size_t{0}, ws.panes.size() - 1);
     core::Pane& pane = ws.panes[index];
-    const bool present = std::find(pane.symbols.begin(), pane.symbols.end(), subject) != pane.symbols.end();
+    present = std::find(pane.symbols.begin(), pane.symbols.end(), subject) != pane.symbols.end();
     if (!present) {
       const bool first = pane.symbols.empty();
       pane.symbols.push_back(subject);
@@ -75,6 +77,15 @@ void add_to_chart(const state::AppState& s, const core::PaneSubject& subject, co
     if (index == 0 && ws.auto_named) ws.name = core::workspace::auto_workspace_name(ws.panes[0].symbols);
     changed = ws;
   });
+  window::switch_view(s.nav, state::View::Chart);
+  // Nothing changed, nothing to save; said, so the key does not look dead.
+  if (present) {
+    if (subject.kind == core::PaneSubject::Kind::Ticker)
+      toast::info(subject.text + " is already on this pane");
+    else
+      toast::info("Already on this pane");
+    return;
+  }
   s.chart.workspace_list.update([&](std::vector<data::repo::WorkspaceSummary>& list) {
     for (auto& entry : list)
       if (entry.id == changed.id) {
@@ -82,7 +93,6 @@ void add_to_chart(const state::AppState& s, const core::PaneSubject& subject, co
         entry.updated_at = seconds;
       }
   });
-  window::switch_view(s.nav, state::View::Chart);
   save(s, changed);
 }
 

@@ -14,9 +14,9 @@ struct AppState;
 
 namespace vek::app::chart {
 
-// A subject already in the pane is not added again; the pane's first subject takes the
-// chart defaults' type for the workspace's range, a further one moves a pane off line and
-// log line to the several-series type. Pane 0 of an automatically named workspace renames it.
+// A subject already in the pane is not added again (nor saved; a toast says so); the pane's first subject
+// takes the chart defaults' type for the workspace's range, a further one moves a pane off line and log line
+// to the several-series type. Pane 0 of an automatically named workspace renames it.
 void add_to_chart(const state::AppState& s, const core::PaneSubject& subject,
                   const data::Clock& clock = *data::SystemClock::shared());
 // A new one-pane workspace of the subject, named after it, on the configured default range.

@@ -343,9 +343,24 @@ void open_tag_page(const state::AppState& s, const core::TagId& tag, state::View
   });
 }
 
+namespace {
+// The holdings row the list has selected, else the one under its focus, as the palette
+// reads it.
+std::optional<state::SecurityTarget> holdings_row_target(const state::AppState& s) {
+  const auto rows = s.portfolio.holding_rows.get_untracked();
+  for (const auto& key : {s.holdings.selected_row.get_untracked(), s.holdings.focused_row.get_untracked()}) {
+    if (!key) continue;
+    for (const state::HoldingRow& r : rows)
+      if (r.account_id == key->accounts && r.security_id == key->security_id)
+        return state::SecurityTarget{r.security_id, r.ticker, r.name.value_or(std::string())};
+  }
+  return std::nullopt;
+}
+}  // namespace
+
 std::optional<state::SecurityTarget> tag_picker_target(const state::AppState& s) {
-  if (const auto& focus = s.shared->callbacks.pages.list_focus_security; focus && *focus)
-    if (auto target = (*focus)()) return target;
+  if (s.nav.current_view.get_untracked() == state::View::Holdings)
+    if (auto target = holdings_row_target(s)) return target;
   if (s.nav.current_view.get_untracked() != state::View::Security) return std::nullopt;
   const auto open = s.subject.open_security.get_untracked();
   if (!open) return std::nullopt;

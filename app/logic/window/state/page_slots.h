@@ -57,17 +57,12 @@ struct PageSlots {
   PageSlot<void()> chart_colour_selected_drawings;  // the drawing colour onto the selection
   PageSlot<void(ChartEventLayer)> chart_toggle_event_layer;
   PageSlot<void()> chart_pin_note_on_date;
-  // Adds the series to the focused pane, or opens it in a new workspace tab.
-  PageSlot<void(const core::PaneSubject&, bool new_tab)> chart_add_symbol;
-  // The focused pane's new indicator or drawing list, and the drawing selection changed.
+  // The focused pane's new indicator or drawing list.
   PageSlot<void(const std::vector<core::IndicatorInstance>&)> chart_indicators;
   PageSlot<void(const std::vector<core::Drawing>&)> chart_drawings;
-  PageSlot<void()> chart_selection_changed;
   // Told of the workspace range a key changed.
   PageSlot<void(const core::TimeRange&)> chart_range_changed;
 
-  // The security under the focus of the list on screen; none when no row is focused.
-  PageSlot<std::optional<SecurityTarget>()> list_focus_security;
   // Shows the onboarding again from its welcome step.
   PageSlot<void()> replay_onboarding;
   // The onboarding overlay, while it is built: where a view the tour points at is laid out,
