@@ -60,7 +60,7 @@ class Choices {
 };
 
 // Exclusion, account, (for transactions) tracking mode, then security, in that order.
-std::variant<Target, RowStatus> resolve_row(const ImportPlan& plan, const KnownIndex& known, Choices& choices,
+std::variant<Target, RowStatus> resolve_row(ImportPlan& plan, const KnownIndex& known, Choices& choices,
                                             RowRef ref, const std::string& account_key,
                                             const std::string& symbol, Currency currency) {
   if (plan.decisions.excluded_rows.count(ref)) return RowStatus{RowStatus::Excluded, {}};
@@ -73,6 +73,10 @@ std::variant<Target, RowStatus> resolve_row(const ImportPlan& plan, const KnownI
     if (it == known.end()) return RowStatus{RowStatus::NeedsAccount, account_key};
     target.account = e->id;
     snapshot = it->second->is_snapshot();
+    if (snapshot && ref.first == RowKind::Transaction && it->second->switchable) {
+      plan.ledger_switches.insert(e->id.str());
+      snapshot = false;
+    }
   } else {
     snapshot = account->as<AccountChoice::New>()->account.tracking == Tracking::Snapshot;
   }
@@ -134,6 +138,7 @@ ImportPlan ImportPlan::build(const ImportPlan& staged, const ImportDecisions& de
   plan.rows.clear();
   plan.new_transactions = plan.duplicate_transactions = plan.new_positions = plan.existing_positions = 0;
   plan.excluded_rows = plan.needs_attention = 0;
+  plan.ledger_switches.clear();
 
   pd::KnownIndex known;
   for (const KnownAccount& a : plan.known_accounts) known.try_emplace(a.id.str(), &a);

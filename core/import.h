@@ -176,6 +176,9 @@ struct KnownAccount {
   std::optional<std::string> color;
   uint8_t tracking = 0;  // bit 0 set for snapshot-tracked accounts
   bool linked = false;   // connected to a brokerage
+  // Kept by snapshots, added by hand and still empty (no transaction, holding or dated
+  // position): transactions imported into it switch it to the ledger.
+  bool switchable = false;
 
   bool is_snapshot() const { return (tracking & kSnapshotBit) != 0; }
   friend bool operator==(const KnownAccount&, const KnownAccount&) = default;
@@ -310,6 +313,9 @@ struct ImportPlan {
   std::unordered_set<std::string> existing_signature_keys;  // plain and "#n" keys
   std::unordered_set<std::string> existing_holding_ids;
   std::map<Currency, SecurityId> cash_securities;
+  // The switchable accounts (ids) a transaction row goes to, left out rows aside: the
+  // commit switches each to the ledger before it writes the rows.
+  std::set<std::string> ledger_switches;
 
   uint64_t new_transactions = 0;
   uint64_t duplicate_transactions = 0;

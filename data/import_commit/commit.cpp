@@ -181,8 +181,11 @@ class Committer {
     if (!a) return Err(stale("account " + id.str() + " no longer exists"));
     report(ImportProgress::AccountMatched{ref, import::account_label_or_id(*a), a->id});
     account_of_[ref] = a->id;
-    snapshot_of_[ref] = a->tracking == core::Tracking::Snapshot;
-    ledger_of_[ref] = a->tracking == core::Tracking::Ledger && a->linked_via == core::LinkSource::Manual;
+    const bool switched = plan_.ledger_switches.contains(a->id.str());
+    if (switched) VEK_TRY(switch_to_ledger(a->id));
+    snapshot_of_[ref] = a->tracking == core::Tracking::Snapshot && !switched;
+    ledger_of_[ref] =
+        (a->tracking == core::Tracking::Ledger || switched) && a->linked_via == core::LinkSource::Manual;
 
     VEK_TRY(record_broker(ref, a->id));
     const std::string_view number = core::unicode::trim(ref);
@@ -198,6 +201,20 @@ class Committer {
                                    "recorded account number " + std::string(number) + " for account " +
                                        a->id.str() + " from " + source(),
                                    AuditActor::Import);
+  }
+
+  // An empty account kept by snapshots that the review said this import switches to the
+  // ledger: switched in this transaction, and only while nothing has gone into it since.
+  repo::RepoResult<vek::Unit> switch_to_ledger(const core::AccountId& id) {
+    if (!switched_.insert(id.str()).second) return vek::Unit{};
+    VEK_TRY(auto held, conn_.query_row("SELECT EXISTS (SELECT 1 FROM transactions WHERE account_id = ?) OR "
+                                       "EXISTS (SELECT 1 FROM holdings WHERE account_id = ?) OR "
+                                       "EXISTS (SELECT 1 FROM holding_snapshots WHERE account_id = ?) AS n",
+                                       {id.str(), id.str(), id.str()}));
+    VEK_TRY(const int64_t n, held->get<int64_t>("n"));
+    if (n != 0) return Err(stale("account " + id.str() + " is no longer empty"));
+    return repo::set_account_tracking_on(repo_, conn_, id, "snapshot", core::Tracking::Ledger,
+                                         AuditActor::Import);
   }
 
   // The broker a statement names stays with its account, so a statement from another
@@ -641,8 +658,9 @@ class Committer {
   std::unordered_map<std::string, core::SecurityId> security_of_;
   std::map<core::Currency, core::SecurityId> cash_of_;
   std::unordered_set<std::string> created_accounts_;
-  std::vector<core::HoldingId> reported_;  // the statement's positions, as of its date
-  std::vector<core::HoldingId> written_;   // the positions whose transactions it inserted
+  std::unordered_set<std::string> switched_;  // accounts switched to the ledger
+  std::vector<core::HoldingId> reported_;     // the statement's positions, as of its date
+  std::vector<core::HoldingId> written_;      // the positions whose transactions it inserted
   std::map<std::pair<RowKind, uint64_t>, const RowStatus*> status_;
   std::vector<std::tuple<core::SecurityId, core::Instant, core::Date, core::Decimal>> priced_;
   std::vector<core::SecurityId> barred_;  // securities given a statement's bar

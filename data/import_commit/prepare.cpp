@@ -58,11 +58,11 @@ repo::RepoResult<std::map<std::string, std::string>> stored_brokers(const Sqlite
   return out;
 }
 
-// The accounts that hold a transaction or a holding.
+// The accounts that hold a transaction, a holding or a dated position.
 repo::RepoResult<std::set<std::string>> accounts_with_records(const SqliteRepository& repo) {
   VEK_TRY(auto conn, repo.connection());
-  VEK_TRY(auto rows,
-          conn->query("SELECT account_id FROM transactions UNION SELECT account_id FROM holdings"));
+  VEK_TRY(auto rows, conn->query("SELECT account_id FROM transactions UNION SELECT account_id FROM holdings "
+                                 "UNION SELECT account_id FROM holding_snapshots"));
   std::set<std::string> out;
   for (const sql::Row& row : rows) {
     VEK_TRY(auto id, row.get<std::string>("account_id"));
@@ -71,8 +71,8 @@ repo::RepoResult<std::set<std::string>> accounts_with_records(const SqliteReposi
   return out;
 }
 
-// An account added by hand that no statement has filled yet: no transaction or holding, no
-// number or broker a statement gave it, not linked to a brokerage.
+// An account added by hand that no statement has filled yet: no transaction, holding or
+// dated position, no number or broker a statement gave it, not linked to a brokerage.
 bool waits_for_statement(const core::Account& a, const std::set<std::string>& with_records,
                          const std::map<std::string, std::string>& brokers) {
   return !with_records.contains(a.id.str()) && !brokers.contains(a.id.str()) &&
@@ -81,10 +81,10 @@ bool waits_for_statement(const core::Account& a, const std::set<std::string>& wi
 }
 
 // The statement's one account that no rule matched goes to the one stored account still
-// waiting for its first statement that can take what it brings (an account kept by
-// snapshots takes positions, not transactions), in the currency the import would give a new
-// one and of the type the statement names (any, when it names none): a newcomer who adds an
-// account and then imports its statement gets no second account. Two accounts unmatched, or
+// waiting for its first statement, in the currency the import would give a new one and of
+// the type the statement names (any, when it names none): a newcomer who adds an account and
+// then imports its statement gets no second account. One kept by snapshots, empty as it is,
+// switches to the ledger when transactions go into it (the review says so). Two accounts unmatched, or
 // two waiting, give no proposal: a guess could put rows in the wrong one.
 void propose_waiting_account(ImportPlan& plan, const core::ParsedStatement& st,
                              std::span<const core::Account> stored,
@@ -110,7 +110,6 @@ void propose_waiting_account(ImportPlan& plan, const core::ParsedStatement& st,
        accounts_of_broker(stored, brokers, facts ? facts->broker_id : std::nullopt)) {
     if (taken.contains(a.id.str()) || !waits_for_statement(a, with_records, brokers)) continue;
     if (a.cash_currency != fresh->account.cash_currency || (stated && *stated != a.account_type)) continue;
-    if (a.tracking == core::Tracking::Snapshot && unmatched->transactions > 0) continue;
     if (found) return;
     found = a.id;
   }
@@ -301,10 +300,13 @@ repo::RepoResult<core::import::ImportPlan> prepare_plan(
   base.currency = statement_currency(st);
   VEK_TRY(auto accounts, repo::list_accounts(repo));
   VEK_TRY(auto securities, repo::list_securities(repo));
-  for (const core::Account& a : accounts) base.known_accounts.push_back(pd::known_account(a));
-
   VEK_TRY(const auto brokers, pd::stored_brokers(repo));
   VEK_TRY(const auto with_records, pd::accounts_with_records(repo));
+  for (const core::Account& a : accounts) {
+    base.known_accounts.push_back(pd::known_account(a));
+    base.known_accounts.back().switchable =
+        a.tracking == core::Tracking::Snapshot && pd::waits_for_statement(a, with_records, brokers);
+  }
   pd::plan_accounts(base, st, accounts, brokers, with_records);
   pd::plan_securities(base, st, securities, search, online);
   VEK_TRY(pd::gather_signatures(base, repo, accounts));

@@ -118,25 +118,29 @@ RepoResult<bool> holds_portfolio(const SqliteRepository& repo) {
   return held != 0;
 }
 
+RepoResult<vek::Unit> set_account_tracking_on(const SqliteRepository& repo, sql::Connection& tx,
+                                              const core::AccountId& id, std::string_view old_text,
+                                              core::Tracking tracking, stored::AuditActor actor) {
+  const std::string new_text(core::key(tracking));
+  VEK_TRY(tx.execute("UPDATE accounts SET tracking = ? WHERE id = ?", {new_text, id.str()}));
+  const std::string detail = "account " + id.str() + " tracking " + std::string(old_text) + " -> " + new_text;
+  VEK_TRY(stored::insert_audit_on(tx, stored::AuditAction::Kind::AccountTrackingChanged, detail, actor));
+  if (tracking == core::Tracking::Ledger) {
+    VEK_TRY(follow_ledger_positions_on(tx, {&id, 1}));
+    return vek::Unit{};
+  }
+  // Back to its dated positions, when it has any (with none, its holdings stay).
+  VEK_TRY(auto dated,
+          tx.query_row("SELECT COUNT(*) AS n FROM holding_snapshots WHERE account_id = ?", {id.str()}));
+  VEK_TRY(const int64_t n, dated->get<int64_t>("n"));
+  if (n > 0) VEK_TRY(materialize_snapshot_holdings(repo, tx, id));
+  return vek::Unit{};
+}
+
 RepoResult<vek::Unit> set_account_tracking(const SqliteRepository& repo, const core::AccountId& id,
                                            std::string_view old_text, core::Tracking tracking) {
-  const std::string new_text(core::key(tracking));
-  return repo.with_transaction([&](sql::Connection& tx) -> RepoResult<vek::Unit> {
-    VEK_TRY(tx.execute("UPDATE accounts SET tracking = ? WHERE id = ?", {new_text, id.str()}));
-    const std::string detail =
-        "account " + id.str() + " tracking " + std::string(old_text) + " -> " + new_text;
-    VEK_TRY(stored::insert_audit_on(tx, stored::AuditAction::Kind::AccountTrackingChanged, detail,
-                                    stored::AuditActor::User));
-    if (tracking == core::Tracking::Ledger) {
-      VEK_TRY(follow_ledger_positions_on(tx, {&id, 1}));
-      return vek::Unit{};
-    }
-    // Back to its dated positions, when it has any (with none, its holdings stay).
-    VEK_TRY(auto dated,
-            tx.query_row("SELECT COUNT(*) AS n FROM holding_snapshots WHERE account_id = ?", {id.str()}));
-    VEK_TRY(const int64_t n, dated->get<int64_t>("n"));
-    if (n > 0) VEK_TRY(materialize_snapshot_holdings(repo, tx, id));
-    return vek::Unit{};
+  return repo.with_transaction([&](sql::Connection& tx) {
+    return set_account_tracking_on(repo, tx, id, old_text, tracking, stored::AuditActor::User);
   });
 }
 

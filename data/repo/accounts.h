@@ -11,6 +11,7 @@
 
 #include "core/records.h"
 #include "data/repo/repository.h"
+#include "data/stored/audit.h"
 
 namespace vek::data::repo {
 
@@ -47,6 +48,10 @@ RepoResult<bool> holds_portfolio(const SqliteRepository& repo);
 // has any, in the same transaction.
 RepoResult<vek::Unit> set_account_tracking(const SqliteRepository& repo, const core::AccountId& id,
                                            std::string_view old_text, core::Tracking tracking);
+// The same on a transaction already open, audited as `actor`.
+RepoResult<vek::Unit> set_account_tracking_on(const SqliteRepository& repo, sql::Connection& tx,
+                                              const core::AccountId& id, std::string_view old_text,
+                                              core::Tracking tracking, stored::AuditActor actor);
 
 // Every account, in the engine's order; the first row that does not decode fails it.
 RepoResult<std::vector<core::Account>> list_accounts(const SqliteRepository& repo);

@@ -115,6 +115,7 @@ TEST_F(PrepareTest, AnUnmatchedStatementAccountGoesToTheOneAccountWaitingForItsF
     std::optional<core::AccountType> stated_type;
     const char* want;        // the account the first statement account goes to; null: a new one
     bool positions = false;  // the statement holds positions, not transactions
+    bool switches = false;   // the commit switches the account to the ledger
   };
   const Case cases[] = {
       {"the one account added by hand", {{"mine", {}}}, {}, {"X-98765"}, {}, "mine"},
@@ -174,13 +175,16 @@ TEST_F(PrepareTest, AnUnmatchedStatementAccountGoesToTheOneAccountWaitingForItsF
        {"X-98765"},
        {},
        nullptr},
-      // An account kept by snapshots takes a statement's positions, not its transactions.
+      // An empty account kept by snapshots takes a statement's transactions by switching to
+      // the ledger, its positions as it is; one with anything in it is never switched.
       {"kept by snapshots, for transactions",
        {{"mine", [](core::Account& a) { a.tracking = core::Tracking::Snapshot; }}},
        {},
        {"X-98765"},
        {},
-       nullptr},
+       "mine",
+       false,
+       true},
       {"kept by snapshots, for positions alone",
        {{"mine", [](core::Account& a) { a.tracking = core::Tracking::Snapshot; }}},
        {},
@@ -188,6 +192,23 @@ TEST_F(PrepareTest, AnUnmatchedStatementAccountGoesToTheOneAccountWaitingForItsF
        {},
        "mine",
        true},
+      {"kept by snapshots, with a holding",
+       {{"mine", [](core::Account& a) { a.tracking = core::Tracking::Snapshot; }}},
+       [](PrepareTest& f) { f.seed_holding("mine", "AAPL", "manual"); },
+       {"X-98765"},
+       {},
+       nullptr},
+      {"kept by snapshots, with a dated position",
+       {{"mine", [](core::Account& a) { a.tracking = core::Tracking::Snapshot; }}},
+       [](PrepareTest& f) {
+         f.exec(
+             "INSERT INTO holding_snapshots (account_id, security_id, as_of, quantity, cost_basis, "
+             "currency, source, created_at) VALUES ('mine', 'AAPL', '2024-03-31', '1', '10', 'USD', "
+             "'manual', '2024-03-31T00:00:00Z')");
+       },
+       {"X-98765"},
+       {},
+       nullptr},
       {"linked to a brokerage",
        {{"mine", [](core::Account& a) { a.linked_via = core::LinkSource::SnapTrade; }}},
        {},
@@ -198,6 +219,7 @@ TEST_F(PrepareTest, AnUnmatchedStatementAccountGoesToTheOneAccountWaitingForItsF
   for (const Case& c : cases) {
     exec("DELETE FROM transactions");
     exec("DELETE FROM holdings");
+    exec("DELETE FROM holding_snapshots");
     exec("DELETE FROM accounts");
     for (const auto& [id, edit] : c.accounts) seed_account(id, edit);
     if (c.more) c.more(*this);
@@ -225,6 +247,10 @@ TEST_F(PrepareTest, AnUnmatchedStatementAccountGoesToTheOneAccountWaitingForItsF
       EXPECT_EQ(planned->default_choice, core::import::AccountChoice::existing(core::AccountId(c.want)))
           << c.name;
       EXPECT_EQ(planned->match_reason, "waiting") << c.name;
+      // The review's rows: ready, none refused for the account's tracking.
+      const ImportPlan built = ImportPlan::build(plan, plan.decisions);
+      EXPECT_EQ(built.ledger_switches.contains(c.want), c.switches) << c.name;
+      EXPECT_EQ(built.needs_attention, 0u) << c.name;
     } else {
       EXPECT_TRUE(planned->default_choice.as<core::import::AccountChoice::New>()) << c.name;
       EXPECT_EQ(planned->match_reason, std::nullopt) << c.name;

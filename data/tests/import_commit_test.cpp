@@ -563,6 +563,64 @@ TEST_F(CommitTest, AFailedWriteLeavesNothing) {
   EXPECT_EQ(commit_ok(base, d), summary(1, 2, 2, 0, 1, 3, 0));
 }
 
+// A newcomer's empty account kept by snapshots takes a statement of transactions: the commit
+// switches it to the ledger in the transaction that writes the rows, audited as the import's;
+// a failed write leaves it on snapshots, and one that got anything since is not switched.
+TEST_F(CommitTest, AnEmptySnapshotAccountSwitchesToItsLedgerWithTheRows) {
+  const auto fresh = [&] {
+    for (const char* table : {"holding_snapshots", "holdings", "transactions", "accounts", "audit_log"})
+      exec(std::string("DELETE FROM ") + table);
+    seed_account("mine", [](core::Account& a) { a.tracking = core::Tracking::Snapshot; });
+    seed_security("AAPL");
+    exec("DELETE FROM audit_log");
+    return plan(statement({row("X-98765", "AAPL", "2", "10"), row("X-98765", "CASH", "0", "-100")},
+                          {holding("X-98765", "AAPL", "2")}));
+  };
+  const auto stored_as = [&] { return lines("SELECT id, tracking FROM accounts ORDER BY id"); };
+  {
+    SCOPED_TRACE("a failed write");
+    const ImportPlan base = fresh();
+    ASSERT_EQ(base.ledger_switches, (std::set<std::string>{"mine"}));
+    exec("CREATE TRIGGER fail_step BEFORE INSERT ON transactions BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    ASSERT_FALSE(commit(base).ok());
+    exec("DROP TRIGGER fail_step");
+    EXPECT_EQ(stored_as(), std::vector<std::string>{"mine|snapshot"});
+    EXPECT_EQ(scalar_count("audit_log"), 0);
+  }
+  {
+    SCOPED_TRACE("a dated position entered since the review");
+    const ImportPlan base = fresh();
+    exec(
+        "INSERT INTO holding_snapshots (account_id, security_id, as_of, quantity, cost_basis, currency, "
+        "source, created_at) VALUES ('mine', 'AAPL', '2024-03-31', '1', '10', 'USD', 'manual', "
+        "'2024-03-31T00:00:00Z')");
+    exec("DELETE FROM audit_log");
+    auto r = commit(base);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().error, core::CoreError::stale_plan("account mine is no longer empty"));
+    EXPECT_EQ(stored_as(), std::vector<std::string>{"mine|snapshot"});
+    EXPECT_EQ(scalar_count("transactions"), 0);
+    EXPECT_EQ(scalar_count("audit_log"), 0);
+    // Planned again, it is not proposed: the rows would go to an account of their own.
+    EXPECT_TRUE(plan(statement({row("X-98765", "AAPL", "2", "10")})).ledger_switches.empty());
+  }
+  {
+    SCOPED_TRACE("committed");
+    const ImportPlan base = fresh();
+    const CommitSummary done = commit_ok(base);
+    EXPECT_EQ(done.accounts_created, 0u);
+    EXPECT_EQ(done.inserted, 2u);
+    EXPECT_EQ(stored_as(), std::vector<std::string>{"mine|ledger"});
+    EXPECT_EQ(lines("SELECT account_id, security_id, quantity FROM transactions ORDER BY security_id"),
+              (std::vector<std::string>{"mine|AAPL|2", "mine|CASH|0"}));
+    EXPECT_EQ(lines("SELECT id, quantity FROM holdings WHERE security_id = 'AAPL'"),
+              std::vector<std::string>{"mine-AAPL|2"});
+    EXPECT_EQ(scalar_count("holding_snapshots"), 0) << "its positions follow its ledger now";
+    EXPECT_EQ(lines("SELECT detail, actor FROM audit_log WHERE action = 'account_tracking_changed'"),
+              std::vector<std::string>{"account mine tracking snapshot -> ledger|import"});
+  }
+}
+
 TEST(ImportCommitProgress, Texts) {
   using P = ImportProgress;
   struct Case {

@@ -182,6 +182,23 @@ TEST(AccountCardTexts, CountsAndTheSnapshotWarning) {
   EXPECT_EQ(snapshot_target_warning(&positions_only, no_rows), "");
   EXPECT_EQ(snapshot_target_warning(&positions_only, planned(positions_only, "1234")),
             kSnapshotTargetWarning);
+  EXPECT_EQ(ledger_switch_line(&base, planned(base, "SNAP")), "");
+
+  // Empty and kept by snapshots: its transactions go in, and the card says the commit switches it.
+  ImportPlan staged = rail_plan();
+  staged.known_accounts[1].switchable = true;
+  const ImportPlan switching = with(staged, staged.decisions);
+  EXPECT_EQ(statuses_of(switching, "SNAP"), std::vector<RowStatus::Kind>{RowStatus::New});
+  EXPECT_EQ(switching.ledger_switches, std::set<std::string>{"acc-snap"});
+  EXPECT_EQ(ledger_switch_line(&switching, planned(switching, "SNAP")), kLedgerSwitchNote);
+  EXPECT_EQ(snapshot_target_warning(&switching, planned(switching, "SNAP")), "") << "no refusal beside it";
+  EXPECT_EQ(ledger_switch_line(&switching, planned(switching, "1234")), "");
+  // Its one transaction left out, nothing goes in and nothing switches.
+  ImportDecisions left_out = staged.decisions;
+  left_out.excluded_rows = {{core::import::RowKind::Transaction, 2}};
+  const ImportPlan nothing = with(staged, left_out);
+  EXPECT_TRUE(nothing.ledger_switches.empty());
+  EXPECT_EQ(ledger_switch_line(&nothing, planned(nothing, "SNAP")), "");
 }
 
 TEST(NewAccountDraft, TheFormsValuesBecomeTheAccountTheCommitCreates) {

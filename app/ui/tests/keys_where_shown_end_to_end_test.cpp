@@ -2,8 +2,9 @@
 // over it: a list opened under the pointer keeps the keys' choice, a second card's gear opens
 // its own options, an opened entry takes what is typed next and Enter adds it, the focus
 // comes back to the control that opened a dialog, a key the palette shows acts on its page,
-// the import review's keymap keys act there and its Tab walk stays on screen, and the first
-// grant of agent access on a fresh folder turns on only what reads.
+// the import review's keymap keys act there and its Tab walk stays on screen, and on a fresh
+// folder the account added by hand with its defaults takes the first statement of
+// transactions and the first grant of agent access turns on only what reads.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/kit/theme/focus_ring.h"
+#include "app/logic/pages/import_review/account_card.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
@@ -29,7 +31,9 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/main_window.h"
+#include "data/repo/accounts.h"
 #include "data/repo/settings.h"
+#include "data/repo/transactions.h"
 #include "test_data_dir.h"
 
 namespace vek::app::testing {
@@ -349,7 +353,8 @@ std::optional<std::string> stored(const Harness& h, std::string_view key) {
 }
 
 TEST(KeysWhereShownEndToEnd, OnAFreshFolderTheFirstGrantTurnsOnWhatReadsAndAnAddedAccountGoesOnAtContinue) {
-  Harness harness(Seed::Empty);
+  auto chooser = std::make_shared<TestChooser>(kImportFiles / "cr-line-ends.csv");
+  Harness harness(with_chooser(Seed::Empty, chooser));
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     const state::AppState& s = app.state();
@@ -370,6 +375,30 @@ TEST(KeysWhereShownEndToEnd, OnAFreshFolderTheFirstGrantTurnsOnWhatReadsAndAnAdd
           << "on Continue, not " << (focused() ? focused()->objectName().toStdString() : "nothing");
       key(app, Qt::Key_Escape);
       EXPECT_TRUE(app.wait_until([&] { return !s.status.onboarding_open.get_untracked(); }));
+    }
+    {
+      SCOPED_TRACE("a statement of transactions goes to the account just added, kept by snapshots as it is");
+      (*s.shared->callbacks.statement_file.import_statement)();
+      ASSERT_TRUE(app.wait_until([&] {
+        return s.nav.current_view.get_untracked() == state::View::ImportReview && app.find_text("Commit");
+      }));
+      EXPECT_TRUE(app.wait_until([&] {
+        return app.find_text("My IRA (matched by the one account without transactions yet)") != nullptr;
+      }));
+      EXPECT_TRUE(app.find_text(QString::fromUtf8(import_review::kLedgerSwitchNote.data(),
+                                                  import_review::kLedgerSwitchNote.size())));
+      EXPECT_FALSE(app.find_text(QString::fromUtf8(import_review::kSnapshotTargetWarning.data(),
+                                                   import_review::kSnapshotTargetWarning.size())));
+      ASSERT_TRUE(click_named(app, QStringLiteral("import-review-commit")));
+      EXPECT_TRUE(app.wait_until([&] { return s.flows.import_summary.get_untracked().has_value(); }));
+      auto accounts = data::repo::list_accounts(app.repository());
+      ASSERT_TRUE(accounts.ok());
+      ASSERT_EQ(accounts->size(), 1u) << "no second account beside the one just added";
+      EXPECT_EQ(accounts->front().display_name, "My IRA");
+      EXPECT_EQ(accounts->front().tracking, core::Tracking::Ledger);
+      auto rows = data::repo::list_transactions_for_account(app.repository(), accounts->front().id);
+      ASSERT_TRUE(rows.ok());
+      EXPECT_EQ(rows->size(), 2u);
     }
     {
       SCOPED_TRACE("Settings › AI Agents: the first grant, then one switch a click");

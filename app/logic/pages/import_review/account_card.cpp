@@ -204,8 +204,17 @@ std::string snapshot_target_warning(const core::import::ImportPlan* plan,
   const auto* existing = choice ? choice->as<AccountChoice::Existing>() : nullptr;
   if (!existing) return {};
   const KnownAccount* known = known_account(*plan, existing->id);
-  if (!known || !known->is_snapshot()) return {};
+  if (!known || !known->is_snapshot() || plan->ledger_switches.contains(existing->id.str())) return {};
   return std::string(kSnapshotTargetWarning);
+}
+
+std::string ledger_switch_line(const core::import::ImportPlan* plan,
+                               const core::import::PlannedAccount& account) {
+  if (!plan) return {};
+  const std::optional<AccountChoice> choice = plan->account_choice(account.key);
+  const auto* existing = choice ? choice->as<AccountChoice::Existing>() : nullptr;
+  if (!existing || !plan->ledger_switches.contains(existing->id.str())) return {};
+  return std::string(kLedgerSwitchNote);
 }
 
 std::string_view tracking_mode_hint(size_t tracking) { return tracking == 1 ? kSnapshotHint : kLedgerHint; }
@@ -284,6 +293,12 @@ theme::StyleRecord account_target_style() {
 theme::StyleRecord account_counts_style() {
   theme::StyleRecord s = full_width(theme::caption_secondary_style());
   s.text_overflow = theme::TextOverflow::Wrap;
+  return s;
+}
+
+theme::StyleRecord ledger_switch_style(bool shown) {
+  StyleRecord s = account_counts_style();
+  if (!shown) s.display = theme::Display::None;
   return s;
 }
 

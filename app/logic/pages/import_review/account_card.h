@@ -27,6 +27,8 @@ inline constexpr std::string_view kAccountNamePlaceholder = "Account name";
 inline constexpr std::string_view kSnapshotTargetWarning =
     "Snapshot accounts don't take transactions. Pick a ledger account, or switch this one to Ledger in "
     "Accounts.";
+inline constexpr std::string_view kLedgerSwitchNote =
+    "Committing switches this account from Snapshot to Ledger tracking, so it takes these transactions.";
 inline constexpr std::string_view kLedgerHint =
     "Transactions drive positions, cost basis, and returns. Limit: needs every trade.";
 inline constexpr std::string_view kSnapshotHint =
@@ -117,6 +119,10 @@ std::vector<std::string> account_figure_warnings(const core::import::ImportPlan*
 // empty otherwise.
 std::string snapshot_target_warning(const core::import::ImportPlan* plan,
                                     const core::import::PlannedAccount& account);
+// kLedgerSwitchNote while the reference's rows go to an empty snapshot-tracked account that
+// the commit switches to the ledger; empty otherwise.
+std::string ledger_switch_line(const core::import::ImportPlan* plan,
+                               const core::import::PlannedAccount& account);
 std::string_view tracking_mode_hint(size_t tracking);
 
 // In the current scope: after its first run, while `is_new` holds, every change of a draft
@@ -134,6 +140,7 @@ theme::StyleRecord account_card_column_style();
 theme::StyleRecord account_reference_style();
 theme::StyleRecord account_target_style();
 theme::StyleRecord account_counts_style();
+theme::StyleRecord ledger_switch_style(bool shown);
 theme::StyleRecord snapshot_warning_style(bool shown);
 theme::StyleRecord picker_trigger_style();
 theme::StyleRecord new_account_form_style();

@@ -205,6 +205,15 @@ toolkit::View* account_card(const logic::ImportReviewState& s, const core::impor
         !logic::snapshot_target_warning(c.plan.get().get(), c.account).empty());
   });
   column->add(target);
+  auto* switching = new toolkit::TextLabel;
+  switching->setObjectName(QStringLiteral("account-ledger-switch"));
+  card->scope().run([&] {
+    toolkit::bind_text(switching, [c] { return logic::ledger_switch_line(c.plan.get().get(), c.account); });
+  });
+  toolkit::bind(switching, [c] {
+    return logic::ledger_switch_style(!logic::ledger_switch_line(c.plan.get().get(), c.account).empty());
+  });
+  column->add(switching);
   column->add(label(logic::account_counts_line(c.account), logic::account_counts_style));
   if (std::string cash = logic::account_stated_cash_line(plan, c.account); !cash.empty()) {
     auto* stated = new toolkit::TextLabel;
