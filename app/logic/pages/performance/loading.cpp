@@ -255,7 +255,7 @@ LoadResult compute_load(const LoadRequest& r) {
     if (r.events_shown && r.events && !r.events->empty()) {
       // The plot spans the window, else the data: a column of the pins is a pixel of it.
       const std::optional<double> end = window_end(o.range);
-      // The plot's time axis: the spec's own span, else the window's ends, else the data's.
+      // The plot's time axis: the chart's own span, else the window's ends, else the data's.
       const std::optional<double> lo = spec.x_range ? std::optional(spec.x_range->first) : start;
       const std::optional<double> hi = spec.x_range ? std::optional(spec.x_range->second) : end;
       double data_lo = std::numeric_limits<double>::infinity(), data_hi = -data_lo;

@@ -481,7 +481,7 @@ QWidget* sub_pane_entry(const cp::PaneModel& v, size_t k) {
                 labels[i].last = it != values.end() ? std::optional<double>(it->second) : std::nullopt;
               }
             });
-          // The spec is published with its labels; its kind says how the figures read.
+          // The chart is published with its labels; its kind says how the figures read.
           return cp::sub_pane_label_texts(
               labels, slot.spec.with_untracked([](const app::charts::ChartSpec& s) { return s.value_kind; }));
         });
