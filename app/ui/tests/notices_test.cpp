@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -251,6 +252,30 @@ TEST_F(Notices, ATwoLineCardKeepsClearOfTheBarsEdges) {
   EXPECT_GE(bar.bottom() - at.bottom(), 3) << "room below, the body clear of the bar's edge";
   EXPECT_LE(std::abs(at.center().y() - slot_rect().center().y()), 1) << "on the slot's middle line";
   EXPECT_LE(rect_in(body, window_).bottom(), at.bottom());
+}
+
+// A file name or a path in a wrapped toast stays whole on its line: the lines break at spaces,
+// not at the name's hyphens, dots or slashes.
+TEST_F(Notices, AFileNameInAWrappedToastIsNeverSplit) {
+  mount_strip(nullptr);
+  const std::string name = "statement-2025-12-brokerage-individual.csv";
+  const std::string folder = "/home/investor/Documents/vek-notes-vault";
+  sink->push(ToastKind::Error, "Import failed",
+             "No usable rows in " + name + "; 14 rows skipped. The folder " + folder + " is unchanged.");
+  app::toast::sync_queue(entries, *sink, scope);
+  settle();
+  ASSERT_EQ(cards().size(), 1U);
+  auto* body = cards()[0]->findChild<toolkit::TextLabel*>(QStringLiteral("toast-body"));
+  ASSERT_NE(body, nullptr);
+  const QStringList lines = body->shown_text().split(QLatin1Char('\n'));
+  ASSERT_GT(lines.size(), 1) << "it wraps";
+  for (const std::string& whole : {name, folder}) {
+    const bool kept = std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+      return line.contains(QString::fromStdString(whole));
+    });
+    EXPECT_TRUE(kept) << whole << " in: " << body->shown_text().toStdString();
+  }
+  EXPECT_FALSE(body->is_cut());
 }
 
 // A toast moves no control and covers none: over a page whose toolbar and table header hold
