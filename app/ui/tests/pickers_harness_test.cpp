@@ -66,6 +66,11 @@ QWidget* card_text(QWidget& window, const QString& text) {
   return nullptr;
 }
 
+void left_click(QWidget* w) {
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+}
+
 void right_click(QWidget* w) {
   QTest::mousePress(w, Qt::RightButton, {}, QPoint(w->width() / 2, w->height() / 2));
   QTest::mouseRelease(w, Qt::RightButton, {}, QPoint(w->width() / 2, w->height() / 2));
@@ -157,6 +162,27 @@ TEST(PickersEndToEnd, AddingFromATagCardAndTaggingFromAHolding) {
     ASSERT_NE(keyed_field, nullptr);
     ASSERT_TRUE(app.wait_until([&] { return keyed_field->hasFocus(); }));
     QTest::keyClick(keyed_field, Qt::Key_Escape);
+    ASSERT_TRUE(app.wait_until([&] { return !s.nav.tag_picker_target.get_untracked(); }));
+
+    // A click on another row opens its drawer and selects it, so "t" tags the row clicked,
+    // not the one the keys had chosen.
+    const state::HoldingRowKey keyed = *s.holdings.selected_row.get_untracked();
+    const auto rows_shown = shown(app.window(), "table-row");
+    ASSERT_GE(rows_shown.size(), 3u);
+    left_click(rows_shown[2]);
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto now = s.holdings.selected_row.get_untracked();
+      return now && *now != keyed;
+    })) << "the clicked row is not the selected one";
+    const std::string clicked = s.holdings.selected_row.get_untracked()->security_id;
+    QTest::keyClick(&app.window(), Qt::Key_T);
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.tag_picker_target.get_untracked().has_value(); }))
+        << "t after a click opened no tag picker";
+    EXPECT_EQ(s.nav.tag_picker_target.get_untracked()->security_id, clicked);
+    QLineEdit* clicked_field = editor(app.window(), "tag-picker-field");
+    ASSERT_NE(clicked_field, nullptr);
+    ASSERT_TRUE(app.wait_until([&] { return clicked_field->hasFocus(); }));
+    QTest::keyClick(clicked_field, Qt::Key_Escape);
     ASSERT_TRUE(app.wait_until([&] { return !s.nav.tag_picker_target.get_untracked(); }));
 
     // Tags: the card shows its one member; pinned from its menu, then deleted through the

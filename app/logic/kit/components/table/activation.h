@@ -66,8 +66,8 @@ Selection index_of_key(std::string_view key, const std::function<std::string(con
   });
 }
 
-// The click listener's work for one data row: activates through `on_activate` or selects
-// the row by its key.
+// The click listener's work for one data row: activates through `on_activate` (a plain
+// activation selects the row as well) or selects the row by its key.
 template <class Row>
 void row_click(const Row& row, std::string_view key, const std::function<std::string(const Row&)>& row_key,
                const std::function<void(const Row&, bool)>& on_activate, bool double_click_activates,
@@ -77,7 +77,12 @@ void row_click(const Row& row, std::string_view key, const std::function<std::st
                                              [&] { return is_double_click(last_click, key, now); });
   switch (outcome) {
     case ClickOutcome::None: return;
-    case ClickOutcome::Activate: on_activate(row, false); return;
+    case ClickOutcome::Activate:
+      // The clicked row is the selected one too, so the keys that act on the selected row
+      // ("t" on a holding whose drawer the click opened) act on it.
+      if (const Selection i = index_of_key(key, row_key, rows)) selected.set(i);
+      on_activate(row, false);
+      return;
     case ClickOutcome::ActivateChart: on_activate(row, true); return;
     case ClickOutcome::Select:
       if (const Selection i = index_of_key(key, row_key, rows)) selected.set(i);
