@@ -9,8 +9,8 @@
 #include <asio/post.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <exception>
 
 namespace vek::data {

@@ -193,7 +193,8 @@ CellWant cell_want_of(const HoldingsColumnSpec& spec) {
   return out;
 }
 
-double cell_want(const CellWant& want, const state::HoldingRow& row, const components::table::MeasureWidth& measure) {
+double cell_want(const CellWant& want, const state::HoldingRow& row,
+                 const components::table::MeasureWidth& measure) {
   if (!want.spec.measured) return 0;
   const auto tone = static_cast<size_t>(cell_tone(want.spec.column, row));
   return components::table::kCellSides + measure(cell_text(want.spec.column, row), want.styles.at(tone));

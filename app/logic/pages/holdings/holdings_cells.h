@@ -81,7 +81,8 @@ struct CellWant {
 CellWant cell_want_of(const HoldingsColumnSpec& spec);
 // What a figure column's cell needs across for the row: its text in the cell's font and the
 // cell's padding, so no amount is cut. 0 for a column that is not measured.
-double cell_want(const CellWant& want, const state::HoldingRow& row, const components::table::MeasureWidth& measure);
+double cell_want(const CellWant& want, const state::HoldingRow& row,
+                 const components::table::MeasureWidth& measure);
 
 // Columns whose text is an amount: they roll and are masked.
 bool is_amount_column(config::HoldingsColumn column);

@@ -64,7 +64,8 @@ struct MeasuredFonts {
 // The font as a view sets it from its record.
 MeasuredFont& measured_font(MeasuredFonts& fonts, const app::theme::StyleRecord& s) {
   const auto same = [&](const FontAsked& a) {
-    return a.size == s.font_size && a.weight == s.font_weight && a.family == s.font_family && a.italic == s.italic;
+    return a.size == s.font_size && a.weight == s.font_weight && a.family == s.font_family &&
+           a.italic == s.italic;
   };
   for (const auto& [asked, font] : fonts.asked)
     if (same(asked)) return *font;
@@ -76,7 +77,8 @@ MeasuredFont& measured_font(MeasuredFonts& fonts, const app::theme::StyleRecord&
   if (s.italic) f.setItalic(*s.italic);
   const auto key = std::tuple(f.pixelSize(), f.weight(), s.font_family.value_or(""), f.italic());
   auto it = fonts.fonts.find(key);
-  if (it == fonts.fonts.end()) it = fonts.fonts.emplace(key, MeasuredFont{QFontMetricsF(f), {}, {}, {}}).first;
+  if (it == fonts.fonts.end())
+    it = fonts.fonts.emplace(key, MeasuredFont{QFontMetricsF(f), {}, {}, {}}).first;
   fonts.asked.emplace_back(FontAsked{s.font_size, s.font_weight, s.font_family, s.italic}, &it->second);
   return it->second;
 }
