@@ -239,8 +239,8 @@ void install_page_sync(const PageSync& sync) {
     };
     if (sync.run_build) {
       sync.run_build(runs, std::move(work));
-    } else if (std::function<void()> apply = work()) {
-      apply();
+    } else {
+      performance::at_once()(std::move(work));
     }
   };
   reactive::create_effect([sync, builds, shown, rebuild] {
