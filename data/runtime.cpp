@@ -2,12 +2,15 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <exception>
 
 namespace vek::data {
@@ -117,6 +120,20 @@ namespace {
 // workers cost no processor time.
 constexpr size_t kLeastWorkers = 8;
 
+// Five steps below the window's thread: on two processors a start's loads ran on every
+// worker at once and the window waited for a processor for most of a turn; now it is
+// scheduled first, and the workers still take every cycle it leaves.
+constexpr int kWorkerNice = 5;
+
+// The calling thread `steps` below where it runs now; a thread that may not go lower stays.
+void lower_this_thread(int steps) {
+  const auto self = static_cast<id_t>(::gettid());
+  errno = 0;
+  const int now = ::getpriority(PRIO_PROCESS, self);
+  if (errno != 0) return;
+  (void)::setpriority(PRIO_PROCESS, self, std::min(19, now + steps));
+}
+
 // The processors this process may run on: pinned to two of fifteen, fifteen workers only
 // queue on those two.
 size_t available_processors() {
@@ -142,6 +159,7 @@ vek::Result<std::unique_ptr<Runtime>, DataError> Runtime::create(RuntimeOptions 
         this_worker_quit = &runtime_io(*io).quit;
         std::string name = "vek-worker-" + std::to_string(i);
         ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str());
+        lower_this_thread(kWorkerNice);
         while (true) {
           if (!on_exception) {
             io->run();

@@ -1,5 +1,6 @@
 // Actions in the real window through the harness, on the seeded M and L portfolios, each
-// timed from the input to the window's thread idle: the first visit to Tags by `g t` (each
+// timed from the input to the window's thread idle: the start until every page was built
+// ahead (each iteration a window started anew); the first visit to Tags by `g t` (each
 // iteration a window started anew); a click on a tag's card on the Tags page (each iteration
 // another tag); Return on a security the palette found for its typed ticker (each iteration
 // another holding); the keys `g h`, `g p` and `g a` from the Overview, the first time after a
@@ -724,6 +725,37 @@ void BM_NotesSearchKeysToIdle(benchmark::State& state, testing::Seed seed) {
   });
 }
 
+// The start itself: each iteration a window started anew, every turn of its loop from the
+// window shown until the start-up is done, every page was built ahead and the loop stayed
+// empty (the Overview's first build and paint, each page built ahead, the snapshots the
+// background cycles deliver). The iteration's time is until the pages were built ahead.
+void BM_StartToPagesBuiltAhead(benchmark::State& state, testing::Seed seed) {
+  using Phase = state::StartupState::Phase;
+  Totals totals;
+  for (auto _ : state) {
+    bool ok = false;
+    const testing::Ended end = page_open_harness(seed).run([&](testing::Running& app) {
+      const state::AppState& s = app.state();
+      const Busy b = act(
+          "the start", [] {},
+          [&] {
+            const Phase phase = s.status.startup_state.get_untracked().phase;
+            return (phase == Phase::Complete || phase == Phase::Failed) && s.nav.warmup_done.get_untracked();
+          });
+      if (!b.settled || s.status.startup_state.get_untracked().phase != Phase::Complete) return;
+      ok = true;
+      state.SetIterationTime(shown_s(b));
+      totals.add(b);
+    });
+    if (!end.clean() || !ok) {
+      state.SkipWithError("the start did not finish building the pages ahead");
+      return;
+    }
+  }
+  totals.report(state);
+  report_goal(state, seed);
+}
+
 constexpr PageKey kHoldings{state::View::Holdings, Qt::Key_H};
 constexpr PageKey kPerformance{state::View::Performance, Qt::Key_P};
 constexpr PageKey kAllocation{state::View::Allocation, Qt::Key_A};
@@ -810,6 +842,14 @@ BENCHMARK_CAPTURE(BM_PaletteSecurityToIdle, L, testing::Seed::L)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8);
 
+BENCHMARK_CAPTURE(BM_StartToPagesBuiltAhead, M, testing::Seed::M)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_StartToPagesBuiltAhead, L, testing::Seed::L)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(BM_FirstSwitchToIdle, Holdings_M, testing::Seed::M, kHoldings)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

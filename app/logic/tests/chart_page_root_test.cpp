@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "app/logic/pages/chart/workspace.h"
 #include "app/logic/tests/chart_workspace_fixture.h"
 #include "app/logic/window/charts/events_store.h"
+#include "app/logic/window/performance/derivation_runs.h"
 #include "core/keymap/keymap.h"
 
 namespace vek::app {
@@ -241,6 +244,78 @@ TEST_F(ChartPageSync, SwitchingAwayAndBackRestoresTheSelectionAndTheRange) {
   note.id = core::UserEventId("n-1");
   app.subject.notes.set({note});
   EXPECT_NE(ctx.page.events.get_untracked(), before);
+}
+
+state::TransactionRow buy(const std::string& id, const std::string& security, int day) {
+  state::TransactionRow r;
+  r.id = id;
+  r.account_id = "acct-1";
+  r.security_id = security;
+  r.kind = core::TransactionKind::Buy;
+  r.trade_date = core::Date{std::chrono::year(2024), std::chrono::month(3), std::chrono::day(day)};
+  r.quantity = core::Decimal::parse("2").value();
+  r.amount = core::Decimal::parse("200").value();
+  r.price = core::Decimal::parse("100").value();
+  return r;
+}
+
+std::vector<events_store::EventMarker> markers_of(const events_store::SharedEventsStore& store,
+                                                  const std::string& security) {
+  if (!store) return {};
+  return events_store::markers_for_subjects(*store, {{events_store::kSecurityKey, security}});
+}
+
+// The store is built away from the window's thread: until a build lands the page holds none
+// (no markers, never stale ones from nothing), the one that lands holds what a build at once
+// makes, and of builds asked for while one runs only the newest lands.
+TEST_F(ChartPageSync, TheEventsStoreLandsFromTheWorkersAsABuildAtOnceMakesIt) {
+  app.portfolio.transaction_rows.set(state::TransactionRows({buy("t1", "AAPL", 4), buy("t2", "MSFT", 5)}));
+  std::vector<state::OffThreadWork> queued;
+  const performance::Runner queue = [&](state::OffThreadWork work) { queued.push_back(std::move(work)); };
+  scope.run([&] {
+    tabs = reactive::create_signal(cs::TabItems());
+    cs::PageSync sync = cs::page_sync(app, ctx.page, tabs);
+    sync.run_build = [&, queue](const std::shared_ptr<performance::DerivationRuns>& runs,
+                                state::OffThreadWork work) {
+      performance::submit_derivation(app, queue, runs, std::move(work));
+    };
+    cs::install_page_sync(sync);
+  });
+  const auto run_next = [&] {
+    state::OffThreadWork work = std::move(queued.front());
+    queued.erase(queued.begin());
+    if (std::function<void()> apply = work()) apply();
+  };
+  app.nav.current_view.set(state::View::Chart);
+  EXPECT_FALSE(ctx.page.events.get_untracked()) << "nothing before the build lands";
+  ASSERT_EQ(queued.size(), 1u);
+
+  // Two changes while the first build runs: one build waits, for the newest rows.
+  app.portfolio.transaction_rows.set(state::TransactionRows({buy("t1", "AAPL", 4)}));
+  const std::vector<state::TransactionRow> newest = {buy("t1", "AAPL", 4), buy("t3", "AAPL", 6)};
+  app.portfolio.transaction_rows.set(state::TransactionRows(newest));
+  ASSERT_EQ(queued.size(), 1u) << "one build at a time";
+  run_next();
+  EXPECT_FALSE(ctx.page.events.get_untracked()) << "an answer a newer build replaced is dropped";
+  ASSERT_EQ(queued.size(), 1u);
+  run_next();
+  const events_store::SharedEventsStore landed = ctx.page.events.get_untracked();
+  ASSERT_TRUE(landed);
+
+  events_store::StoreInputs in;
+  const std::vector<core::UserEvent> notes = app.subject.notes.get_untracked();
+  const std::vector<core::Security> securities = app.portfolio.securities.get_untracked();
+  in.transactions = &newest;
+  in.notes = &notes;
+  in.securities = &securities;
+  in.symbol_tags = app.subject.symbol_tags.get_untracked();
+  in.tags = app.subject.tag_colors.get_untracked();
+  const auto at_once = std::make_shared<const events_store::EventsStore>(events_store::build(in));
+  const auto shown = markers_of(landed, "AAPL");
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(events_store::events_fingerprint(shown),
+            events_store::events_fingerprint(markers_of(at_once, "AAPL")));
+  EXPECT_TRUE(markers_of(landed, "MSFT").empty()) << "the replaced rows' trade is gone";
 }
 
 // The window's pane keys write the kept selection, not the page's: the page follows it, and

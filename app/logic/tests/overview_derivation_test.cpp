@@ -3,6 +3,7 @@
 // hands on, the chart's empty text, and the timing counter with its trace line.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -409,6 +410,57 @@ TEST_F(OverviewDerivation, InputsAreBuiltOncePerChangeWhileThePageShows) {
   s.nav.current_view.set(state::View::Holdings);
   s.nav.current_view.set(state::View::Overview);
   EXPECT_EQ(ctx.derivation_inputs.get_untracked(), shown) << "shown again without a change: the same inputs";
+}
+
+// With the window's workers, the inputs are built on one: the widgets' figures compute
+// nothing from the empty stand-in (they keep showing none), then come from the inputs that
+// land, for the chart, the period figures and the risk figures alike.
+TEST_F(OverviewDerivation, FiguresWaitForTheInputsBuiltOnAWorker) {
+  auto bought = [](std::string account, int day) {
+    state::TransactionRow r = row_of(std::move(account));
+    r.kind = core::TransactionKind::Buy;
+    r.trade_date = core::Date{std::chrono::sys_days(std::chrono::days(day))};
+    return r;
+  };
+  HeldRunner worker;
+  s.shared->callbacks.reads.run_off_thread =
+      std::make_shared<const std::function<void(state::OffThreadWork)>>(worker.runner());
+  s.portfolio.transaction_rows.set({bought("a", 3), bought("b", 4)});
+  const OverviewCtx fresh = scope.run([&] { return make_overview_ctx(s); });
+  ChartOutputs chart_out;
+  ChartInputs chart_in;
+  scope.run([&] {
+    chart_in.range = reactive::create_signal(core::TimeRange{core::TimeRange::Kind::All});
+    chart_in.width = reactive::create_signal(800.0);
+    chart_in.returns = reactive::create_signal(false);
+    chart_out.spec = reactive::create_signal(std::shared_ptr<const charts::ChartSpec>());
+    chart_out.stats = reactive::create_signal(performance::PerformanceMetrics{});
+    chart_out.excluded_accounts = reactive::create_signal(uint64_t{0});
+  });
+  auto risk = scope.run([] { return reactive::create_signal(performance::PerformanceMetrics{}); });
+  fake.answer.sharpe = 1.5;
+  scope.run([&] {
+    page_stats_effect(fresh, stats, fake.source());
+    risk_stats_effect(fresh, core::TimeRange{core::TimeRange::Kind::Year1}, risk, fake.source());
+    chart_data_effect(fresh, chart_in, chart_out, fake.source());
+  });
+  ASSERT_EQ(worker.held.size(), 1u) << "only the inputs' build went to a worker";
+  EXPECT_FALSE(fresh.derivation_inputs.get_untracked()->built);
+  EXPECT_EQ(fake.runs, 0) << "nothing is computed from the empty stand-in";
+  EXPECT_FALSE(stats.get_untracked().sharpe);
+  EXPECT_FALSE(chart_out.spec.get_untracked());
+
+  worker.finish_oldest();  // the inputs land: each widget's computation goes to a worker
+  ASSERT_TRUE(fresh.derivation_inputs.get_untracked()->built);
+  ASSERT_EQ(worker.held.size(), 3u);
+  while (!worker.held.empty()) worker.finish_oldest();
+  EXPECT_EQ(fake.runs, 3);
+  EXPECT_EQ(fake.accounts_seen, 2u) << "computed from the landed inputs";
+  EXPECT_EQ(stats.get_untracked().sharpe, 1.5);
+  EXPECT_EQ(risk.get_untracked().sharpe, 1.5);
+  EXPECT_EQ(chart_out.stats.get_untracked().sharpe, 1.5);
+  EXPECT_TRUE(chart_out.spec.get_untracked());
+  s.shared->callbacks.reads.run_off_thread = nullptr;
 }
 
 }  // namespace

@@ -393,6 +393,24 @@ TEST_F(Table, TheGuessedWidthOfATextIsWithinItsErrorOfItsShapedWidth) {
   }
 }
 
+// One measure asked with several fonts in turn, as a table's columns ask it row after row,
+// gives each font what a measure made for that font alone gives.
+TEST_F(Table, OneMeasureKeepsEachFontApart) {
+  std::vector<app::theme::StyleRecord> styles(5);
+  styles[1].font_weight = 700;
+  styles[2].font_size = 11;
+  styles[3].font_size = 22;
+  styles[4] = styles[3];
+  styles[4].italic = true;
+  const std::string text = "Wide amount 12,345.67";
+  const logic::MeasureWidth shared = text_measure();
+  for (int round = 0; round < 2; ++round)
+    for (size_t i = 0; i < styles.size(); ++i)
+      EXPECT_EQ(shared(text, styles[i]), text_measure()(text, styles[i]))
+          << "style " << i << ", round " << round;
+  EXPECT_GT(shared(text, styles[3]), shared(text, styles[2]));
+}
+
 // A long list shapes only its likely widest texts, yet a wide amount in a late row gets its
 // whole width: the column is what measuring every row gives, and the row shows it whole.
 TEST_F(Table, AWideAmountInALateRowIsShownWhole) {

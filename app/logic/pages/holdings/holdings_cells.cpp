@@ -186,11 +186,18 @@ components::table::ColumnLook column_look(const HoldingsColumnSpec& spec) {
   return {spec.flexible, width, spec.right_aligned, spec.sortable, spec.measured && !spec.flexible};
 }
 
-double cell_want(const HoldingsColumnSpec& spec, const state::HoldingRow& row,
+CellWant cell_want_of(const HoldingsColumnSpec& spec) {
+  CellWant out{spec, {}};
+  for (const CellTone tone : {CellTone::Primary, CellTone::Secondary, CellTone::Positive, CellTone::Negative})
+    out.styles[static_cast<size_t>(tone)] = value_cell_base_style(spec, tone);
+  return out;
+}
+
+double cell_want(const CellWant& want, const state::HoldingRow& row,
                  const components::table::MeasureWidth& measure) {
-  if (!spec.measured) return 0;
-  return components::table::kCellSides +
-         measure(cell_text(spec.column, row), value_cell_base_style(spec, cell_tone(spec.column, row)));
+  if (!want.spec.measured) return 0;
+  const auto tone = static_cast<size_t>(cell_tone(want.spec.column, row));
+  return components::table::kCellSides + measure(cell_text(want.spec.column, row), want.styles.at(tone));
 }
 
 std::string cell_text(C column, const state::HoldingRow& row) {

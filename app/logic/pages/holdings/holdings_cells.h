@@ -72,9 +72,16 @@ std::optional<core::Decimal> cell_figure(config::HoldingsColumn column, const st
 // The same rounded as the cell's text writes it: what a person sees change.
 std::optional<core::Decimal> written_figure(config::HoldingsColumn column, const state::HoldingRow& row);
 
+// A column's measure of its cells: the cell's style for each tone, made once, since a long
+// list asks for every row's want.
+struct CellWant {
+  HoldingsColumnSpec spec;
+  std::array<theme::StyleRecord, 4> styles;  // by CellTone
+};
+CellWant cell_want_of(const HoldingsColumnSpec& spec);
 // What a figure column's cell needs across for the row: its text in the cell's font and the
 // cell's padding, so no amount is cut. 0 for a column that is not measured.
-double cell_want(const HoldingsColumnSpec& spec, const state::HoldingRow& row,
+double cell_want(const CellWant& want, const state::HoldingRow& row,
                  const components::table::MeasureWidth& measure);
 
 // Columns whose text is an amount: they roll and are masked.

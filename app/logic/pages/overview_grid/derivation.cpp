@@ -137,6 +137,7 @@ void page_stats_effect(const OverviewCtx& ctx, reactive::Signal<PerformanceMetri
   reactive::create_effect([ctx, out, source = std::move(source), frame_ids, runs] {
     if (!ctx.overview_active.get()) return;
     Request r = read_request(ctx, frame_ids);
+    if (!r.inputs || !r.inputs->built) return;
     performance::ReportOptions options;
     options.percent = true;
     options.range = {core::TimeRange::Kind::All};
@@ -160,6 +161,7 @@ void risk_stats_effect(const OverviewCtx& ctx, core::TimeRange period,
   reactive::create_effect([ctx, period, out, source = std::move(source), frame_ids, runs] {
     if (!ctx.overview_active.get()) return;
     Request r = read_request(ctx, frame_ids);
+    if (!r.inputs || !r.inputs->built) return;
     performance::ReportOptions options;
     options.percent = true;
     options.range = period;
@@ -224,6 +226,7 @@ void chart_data_effect(const OverviewCtx& ctx, ChartInputs chart, ChartOutputs o
       options.risk = widget_risk_settings(layers);
       options.base = config::base_currency(layers);
     });
+    if (!r.inputs || !r.inputs->built) return;
     performance::submit_derivation(
         ctx.state, source.run, runs,
         [source = computations_of(source), r = std::move(r), options, offline, out] {

@@ -64,8 +64,9 @@ OverviewCtx make_overview_ctx(const state::AppState& s) {
     HistoryStamps next = history_stamps(s, memo.get());
     if (series.get_untracked() != next) series.set(next);
   });
-  performance::derivation_inputs_effect(s, ctx.overview_active, ctx.derivation_inputs,
-                                        performance::at_once());
+  // Built on the workers: at the largest portfolio a build reads every transaction. The
+  // widgets compute nothing from the empty stand-in before it lands.
+  performance::derivation_inputs_effect(s, ctx.overview_active, ctx.derivation_inputs);
   const auto asked = reactive::create_signal(MarketRequest{});
   reactive::create_effect([asked, s] {
     std::vector<std::string> symbols = market_widget_symbols(s.layout.overview_layout);

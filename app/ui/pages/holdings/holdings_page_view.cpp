@@ -262,8 +262,9 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
       col.sticky = spec.sticky;
       col.compare = app::holdings::holdings_comparator(spec.column, sort_in);
       if (spec.measured) {
-        col.want = [spec](const HoldingRow& row, const table::MeasureWidth& measure) {
-          return app::holdings::cell_want(spec, row, measure);
+        col.want = [want = app::holdings::cell_want_of(spec)](const HoldingRow& row,
+                                                              const table::MeasureWidth& measure) {
+          return app::holdings::cell_want(want, row, measure);
         };
       }
       columns.push_back(std::move(col));

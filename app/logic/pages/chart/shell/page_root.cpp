@@ -192,6 +192,9 @@ PageSync page_sync(const state::AppState& s, const chart::ChartPageState& page,
   out.tags = s.subject.tag_colors;
   out.securities = s.portfolio.securities;
   out.current_view = s.nav.current_view;
+  out.run_build = [s](const std::shared_ptr<performance::DerivationRuns>& runs, state::OffThreadWork work) {
+    performance::submit_derivation(s, {}, runs, std::move(work));
+  };
   if (const auto& load = s.shared->callbacks.jobs.market_data.load_market_events; load && *load)
     out.load_market_events = [load](const std::vector<std::string>& symbols) { (*load)(symbols); };
   return out;
@@ -210,22 +213,35 @@ void install_page_sync(const PageSync& sync) {
     if (!view.is_alive()) return true;
     return (tracked ? view.get() : view.get_untracked()) == state::View::Chart;
   };
-  auto rebuild = [sync, events = page.events, builds] {
+  // The inputs are copied here and the store built from the copies away from the window's
+  // thread: at the largest portfolio a build reads every transaction. Until the first
+  // answer the page shows no stored events; later ones replace the last store.
+  auto runs = performance::scoped_derivation_runs();
+  auto rebuild = [sync, events = page.events, builds, runs] {
     builds->built = builds->changes;
     if (!events.is_alive()) return;
-    sync.transactions.with_untracked([&](const state::TransactionRows& rows) {
-      sync.notes.with_untracked([&](const std::vector<core::UserEvent>& notes) {
-        sync.securities.with_untracked([&](const std::vector<core::Security>& securities) {
-          events_store::StoreInputs in;
-          in.transactions = &rows.rows();
-          in.notes = &notes;
-          in.symbol_tags = sync.symbol_tags.get_untracked();
-          in.tags = sync.tags.get_untracked();
-          in.securities = &securities;
-          events.set(std::make_shared<const events_store::EventsStore>(events_store::build(in)));
-        });
+    const state::TransactionRows::List rows =
+        sync.transactions.with_untracked([](const state::TransactionRows& r) { return r.list(); });
+    auto notes = std::make_shared<const std::vector<core::UserEvent>>(sync.notes.get_untracked());
+    auto securities = std::make_shared<const std::vector<core::Security>>(sync.securities.get_untracked());
+    state::OffThreadWork work = [rows, notes, securities, symbol_tags = sync.symbol_tags.get_untracked(),
+                                 tags = sync.tags.get_untracked(), events]() mutable {
+      events_store::StoreInputs in;
+      in.transactions = rows.get();
+      in.notes = notes.get();
+      in.symbol_tags = std::move(symbol_tags);
+      in.tags = std::move(tags);
+      in.securities = securities.get();
+      auto store = std::make_shared<const events_store::EventsStore>(events_store::build(in));
+      return std::function<void()>([events, store = std::move(store)]() mutable {
+        if (events.is_alive()) events.set(std::move(store));
       });
-    });
+    };
+    if (sync.run_build) {
+      sync.run_build(runs, std::move(work));
+    } else {
+      performance::at_once()(std::move(work));
+    }
   };
   reactive::create_effect([sync, builds, shown, rebuild] {
     sync.transactions.track();

@@ -16,6 +16,7 @@
 #include "app/logic/kit/state/view.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/pages/chart/page_state.h"
+#include "app/logic/window/performance/derivation_runs.h"
 
 namespace vek::app::chart_shell {
 
@@ -122,6 +123,9 @@ struct PageSync {
   reactive::Signal<state::View> current_view;
   // Asks for the company events of tickers not asked for yet; empty: none.
   std::function<void(const std::vector<std::string>&)> load_market_events;
+  // Builds the store: the work on the window's workers, its answer on the window's thread,
+  // an answer a newer build replaced dropped. Empty: at once.
+  std::function<void(const std::shared_ptr<performance::DerivationRuns>&, state::OffThreadWork)> run_build;
 };
 PageSync page_sync(const state::AppState& s, const chart::ChartPageState& page,
                    reactive::Signal<TabItems> tab_items);

@@ -7,9 +7,12 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace vek::app::ui::components::table {
 
@@ -44,10 +47,28 @@ struct MeasuredFont {
   std::unordered_map<uint32_t, double> pairs;
 };
 
-using MeasuredFonts = std::map<std::tuple<int, int, std::string, bool>, MeasuredFont>;
+// The fonts by what a record says of its font; a long list asks with the same few records
+// row after row, so the font a record names is found without making a QFont each time.
+struct FontAsked {
+  std::optional<float> size;
+  std::optional<uint16_t> weight;
+  std::optional<std::string> family;
+  std::optional<bool> italic;
+  friend bool operator==(const FontAsked&, const FontAsked&) = default;
+};
+struct MeasuredFonts {
+  std::map<std::tuple<int, int, std::string, bool>, MeasuredFont> fonts;
+  std::vector<std::pair<FontAsked, MeasuredFont*>> asked;
+};
 
 // The font as a view sets it from its record.
 MeasuredFont& measured_font(MeasuredFonts& fonts, const app::theme::StyleRecord& s) {
+  const auto same = [&](const FontAsked& a) {
+    return a.size == s.font_size && a.weight == s.font_weight && a.family == s.font_family &&
+           a.italic == s.italic;
+  };
+  for (const auto& [asked, font] : fonts.asked)
+    if (same(asked)) return *font;
   QFont f = QApplication::font();
   if (s.font_size && std::isfinite(*s.font_size) && *s.font_size > 0)
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(*s.font_size))));
@@ -55,8 +76,10 @@ MeasuredFont& measured_font(MeasuredFonts& fonts, const app::theme::StyleRecord&
   if (s.font_family) f.setFamilies({QString::fromStdString(*s.font_family)});
   if (s.italic) f.setItalic(*s.italic);
   const auto key = std::tuple(f.pixelSize(), f.weight(), s.font_family.value_or(""), f.italic());
-  auto it = fonts.find(key);
-  if (it == fonts.end()) it = fonts.emplace(key, MeasuredFont{QFontMetricsF(f), {}, {}, {}}).first;
+  auto it = fonts.fonts.find(key);
+  if (it == fonts.fonts.end())
+    it = fonts.fonts.emplace(key, MeasuredFont{QFontMetricsF(f), {}, {}, {}}).first;
+  fonts.asked.emplace_back(FontAsked{s.font_size, s.font_weight, s.font_family, s.italic}, &it->second);
   return it->second;
 }
 
