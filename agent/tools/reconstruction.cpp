@@ -307,6 +307,31 @@ auto stored(const vek::data::SqliteRepository& repo, const std::string& key,
   return decode(**bytes);
 }
 
+std::string history_key(vek::core::Currency base) {
+  return "agent_value_history:" + std::string(vek::core::code(base));
+}
+
+// The stamp the portfolio's history is kept under on `today`, read before any of its
+// inputs (none without the file's counts), with the accounts and the dated positions read
+// for it.
+struct HistoryStamp {
+  std::optional<std::string> stamp;
+  std::vector<vek::core::Account> accounts;
+  std::vector<vek::data::repo::HoldingSnapshot> dated;
+};
+AgentResult<HistoryStamp> value_history_stamp(const readonly::ReadOnlyPool& pool,
+                                              const vek::data::SqliteRepository& repo,
+                                              vek::core::Date today) {
+  HistoryStamp out;
+  const auto counts = history_stamp(repo);
+  VEK_TRY(out.accounts, readonly::list_accounts(pool));
+  VEK_TRY(out.dated, readonly::to_agent(vek::data::repo::list_holding_snapshots(repo)));
+  if (counts)
+    out.stamp = *counts + "," + vek::core::format_date(today) + "," +
+                accounts_and_positions_digest(out.accounts, out.dated);
+  return out;
+}
+
 }  // namespace reconstruction_detail
 }  // namespace
 
@@ -345,18 +370,13 @@ AgentResult<std::shared_ptr<const PerformanceHistory>> kept_performance_history(
   using namespace reconstruction_detail;
   const auto repo = readonly::repository_over(pool);
   auto& cache = repo.read_cache();
-  const std::string key = "agent_value_history:" + std::string(vek::core::code(base));
+  const std::string key = history_key(base);
   using Kept = std::shared_ptr<const PerformanceHistory>;
   VEK_TRY(const auto kept, cache.get<Kept>(key, [&]() -> AgentResult<Kept> {
     // Read before any input: a change after it moves the stamp, so what is kept under it
     // was never built from older tables than the stamp's.
-    const auto counts = history_stamp(repo);
-    VEK_TRY(const auto accounts, readonly::list_accounts(pool));
-    VEK_TRY(const auto dated, readonly::to_agent(vek::data::repo::list_holding_snapshots(repo)));
-    std::optional<std::string> stamp;
-    if (counts)
-      stamp = *counts + "," + vek::core::format_date(today) + "," +
-              accounts_and_positions_digest(accounts, dated);
+    VEK_TRY(const auto read, value_history_stamp(pool, repo, today));
+    const auto& [stamp, accounts, dated] = read;
     if (auto was = cache.remembered<KeptHistory>(key); stamp && was && was->stamp == *stamp)
       return was->history;
     if (auto history = stored(repo, key, stamp, decode_history)) {
@@ -379,6 +399,18 @@ AgentResult<std::shared_ptr<const PerformanceHistory>> kept_performance_history(
     return shared;
   }));
   return *kept;
+}
+
+AgentResult<bool> performance_history_kept(const readonly::ReadOnlyPool& pool, vek::core::Currency base,
+                                           vek::core::Date today) {
+  using namespace reconstruction_detail;
+  const auto repo = readonly::repository_over(pool);
+  const std::string key = history_key(base);
+  VEK_TRY(const auto read, value_history_stamp(pool, repo, today));
+  if (!read.stamp) return false;
+  if (auto was = repo.read_cache().remembered<KeptHistory>(key); was && was->stamp == *read.stamp)
+    return true;
+  return readonly::to_agent(vek::data::repo::has_kept_answer(repo, key, *read.stamp));
 }
 
 namespace {

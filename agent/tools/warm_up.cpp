@@ -42,13 +42,17 @@ bool warm_portfolio_reads(const PortfolioSource& source, std::string_view benchm
   if (!read(fx, "the exchange rates") || cancel.cancelled()) return false;
   const vek::core::Date today = vek::data::local_calendar_date(
       std::chrono::time_point_cast<std::chrono::system_clock::duration>(source.now()));
-  // The bars take longest and need no ledger: read beside the ledger's walks below, so that
-  // a first call's value history finds them read or under way. Its failure is the history's.
-  std::jthread bars_read([&pool, today] {
-    try {
-      (void)warm_history_bars(pool, today);
-    } catch (const vek::core::checked::Overflow&) {}
-  });
+  // A history to build takes every bar, the longest read and one that needs no ledger: read
+  // beside the ledger's walks below, so that a first call's history finds them read or under
+  // way. Kept, it reads none, and the calls meanwhile have both cores. A failure is the
+  // history's own.
+  std::jthread bars_read;
+  if (const auto kept = performance_history_kept(pool, fx->base, today); kept && !*kept)
+    bars_read = std::jthread([&pool, today] {
+      try {
+        (void)warm_history_bars(pool, today);
+      } catch (const vek::core::checked::Overflow&) {}
+    });
   try {
     // The cost basis first: it needs the ledger alone, the value history every bar too.
     if (!read(kept_lots(pool, fx->base, source.keep), "the cost basis") || cancel.cancelled()) return false;
