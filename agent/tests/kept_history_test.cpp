@@ -5,6 +5,7 @@
 // or a bar.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "agent/tools/portfolio.h"
 #include "agent/tools/reconstruction.h"
 #include "agent/tools/record.h"
+#include "data/clock.h"
 #include "data/repo/kept_answers.h"
 #include "data/repo/read_cache.h"
 #include "data/repo/repository.h"
@@ -153,6 +155,26 @@ TEST_F(KeptValueHistory, AStartAfterNoChangeTakesTheKeptHistoryWithoutReadingThe
   EXPECT_EQ(cache().reads().ledger, before.ledger);
   EXPECT_EQ(cache().reads().series, before.series);
   EXPECT_EQ(kept, once) << "taken, not worked out again";
+}
+
+// What the warm-up asks before it reads every bar for a history to build: kept at the stamp
+// a start reads, in the file or in memory, until a table the history reads changes.
+TEST_F(KeptValueHistory, TheHistoryIsKeptUntilWhatItIsBuiltFromChanges) {
+  const vek::core::Date today =
+      vek::data::local_calendar_date(std::chrono::time_point_cast<std::chrono::system_clock::duration>(kNow));
+  auto kept = [&] {
+    auto answer = tools::performance_history_kept(db.pool(), vek::core::Currency::USD, today);
+    EXPECT_TRUE(answer.ok());
+    return answer && *answer;
+  };
+  EXPECT_FALSE(kept());
+  after_a_start();
+  EXPECT_TRUE(kept()) << "in memory";
+  cache().clear();
+  EXPECT_TRUE(kept()) << "in the file";
+  EXPECT_FALSE(tools::performance_history_kept(db.pool(), vek::core::Currency::EUR, today).value());
+  db.exec(bar_row("S", "2025-12-30", "125"));
+  EXPECT_FALSE(kept());
 }
 
 TEST_F(KeptValueHistory, AStartAfterEachChangeAnswersAsAFreshComputation) {
