@@ -226,6 +226,12 @@ void quick_capture_sheet(toolkit::View& page) {
     error.state.error.set(std::string("date must be YYYY-MM-DD or 'today'"));
     states->add(captioned(QStringLiteral("error-line"), card(error.view)));
 
+    // The question in the buttons' room: the card as tall as "filled" beside it.
+    notes::QuickCaptureView asking = capture(f, {});
+    asking.state.title.set("Half a thought");
+    asking.state.asking_discard.set(true);
+    states->add(captioned(QStringLiteral("discard-question (in the buttons' room)"), card(asking.view)));
+
     auto* popover = new toolkit::View(toolkit::Axis::Column);
     StyleRecord room;
     room.row_gap = 4;

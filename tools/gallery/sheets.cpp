@@ -209,7 +209,7 @@ const std::vector<Sheet>& sheets() {
       {"brokerage-connect", QSize(1400, 860), brokerage_connect_sheet},
       {"tag-detail", QSize(2660, 3560), tag_detail_sheet},
       {"reading-view", QSize(2500, 2640), reading_view_sheet},
-      {"quick-capture", QSize(2300, 560), quick_capture_sheet},
+      {"quick-capture", QSize(2860, 560), quick_capture_sheet},
       {"notes-page", QSize(2680, 3560), notes_page_sheet},
       {"chart-menus", QSize(1500, 760), chart_menus_sheet},
       {"inspector-events", QSize(2480, 1000), inspector_events_sheet},

@@ -132,7 +132,13 @@ TEST(BodyEditorKeys, QuickCaptureHooks) {
   EXPECT_EQ(capture_field_key(Key::named(NamedKey::Escape), none), CaptureFieldKey::Close);
   EXPECT_EQ(capture_field_key(enter, option), CaptureFieldKey::OpenInEditor);
   EXPECT_EQ(capture_field_key(enter, none), CaptureFieldKey::FocusBody);
-  EXPECT_EQ(capture_field_key(enter, command), CaptureFieldKey::FocusBody);
+  EXPECT_EQ(capture_field_key(enter, shift), CaptureFieldKey::FocusBody);
+  EXPECT_EQ(capture_field_key(enter, command), CaptureFieldKey::Save) << "the window's commit chord";
+  EXPECT_EQ(capture_field_key(Key::character('s'), command), CaptureFieldKey::Save);
+  state::HeldModifiers command_shift = command;
+  command_shift.shift = true;
+  EXPECT_EQ(capture_field_key(Key::character('s'), command_shift), CaptureFieldKey::PassOn);
+  EXPECT_EQ(capture_field_key(Key::character('s'), none), CaptureFieldKey::PassOn);
   EXPECT_EQ(capture_field_key(Key::character('a'), none), CaptureFieldKey::PassOn);
   EXPECT_EQ(capture_field_key(Key::named(NamedKey::Tab), none), CaptureFieldKey::PassOn);
 }

@@ -180,8 +180,8 @@ TEST(UsageMemory, UnavailableFiguresAndCacheCounts) {
   EXPECT_EQ(rows[4], (UsageValueRow{"Holdings rows", "4,321"}));
 }
 
-// The section counts the rows the Holdings page is built from and the bars of the security
-// page's two series, whatever else is loaded.
+// The section counts the rows the Holdings page is built from, the bars of the security
+// page's two series and the stored live quotes, whatever else is loaded.
 TEST(UsageMemory, HoldingsRowsAreTheLoadedRows) {
   reactive::Scope scope = reactive::Scope::root().child();
   scope.run([&] {
@@ -197,6 +197,19 @@ TEST(UsageMemory, HoldingsRowsAreTheLoadedRows) {
     const auto rows = cache_rows(three.caches());
     EXPECT_EQ(rows[4], (UsageValueRow{"Holdings rows", "3"}));
     EXPECT_EQ(rows[5], (UsageValueRow{"Security detail bars", "2,300"})) << "the security page's two series";
+
+    // Live quotes are the securities with a stored quote (a row of the quote table each), not
+    // the market card's tickers nor the securities without a quote.
+    s.portfolio.portfolio_snapshot.update([](state::PortfolioSnapshot& snap) {
+      for (const char* id : {"s1", "s2", "s3"}) snap.quote_rows[id].security_id = id;
+      snap.quote_rows["s1"].price_text = "$10.00";
+      snap.quote_rows["s3"].price_text = "$7.50";
+    });
+    s.loaded.market_snapshots.set(std::make_shared<const std::map<std::string, state::MarketSnapshotEntry>>(
+        std::map<std::string, state::MarketSnapshotEntry>{{"^GSPC", {}}, {"^VIX", {}}, {"DX-Y.NYB", {}}}));
+    const auto quoted =
+        cache_rows(run_usage_inputs(s.status, s.loaded, s.portfolio, s.flows, *s.shared).caches());
+    EXPECT_EQ(quoted[2], (UsageValueRow{"Live quotes", "2"}));
   });
   scope.dispose();
 }

@@ -88,8 +88,9 @@ TEST(SortableGeometry, CardStripSlots) {
   EXPECT_EQ(wrap.container_origin(), (Point{0, 0}));
 }
 
-// Cards that need more than one row spread evenly over as few rows as the width allows: a
-// person reads two and two, not three and one alone.
+// Cards that need more than one row spread evenly over as few rows as the width allows, the
+// first rows no emptier than the next: a person reads two and two, not three and one alone,
+// and three and two, not two and three.
 TEST(SortableGeometry, WrappedCardsShareTheirRowsEvenly) {
   struct Case {
     const char* what;
@@ -102,6 +103,8 @@ TEST(SortableGeometry, WrappedCardsShareTheirRowsEvenly) {
       {"five", {100, 100, 100, 100, 100}, 420, {3, 2}},
       {"all in one row", {100, 100, 100, 100}, 424, {4}},
       {"the header's tiles", {106, 226, 142, 106}, 600, {2, 2}},
+      {"the header's five tiles: the first row as full", {106, 226, 142, 106, 110}, 600, {3, 2}},
+      {"unequal four", {226, 106, 106, 142}, 480, {2, 2}},
       {"a wide one keeps its row", {100, 100, 900, 100}, 320, {2, 1, 1}},
       {"three that only fit one by one", {200, 200, 200}, 300, {1, 1, 1}},
   };

@@ -283,6 +283,37 @@ TEST_F(AllocationPage, TheTotalDriftShowingMovesNoControl) {
   EXPECT_EQ(places(), before);
 }
 
+// The total drift is the asset classes': beside another scheme's breakdown, which has no
+// targets, no drift line reads as that breakdown's; back on Asset Class it returns.
+TEST_F(AllocationPage, TheTotalDriftShowsOnlyBesideTheAssetClasses) {
+  seed();
+  core::config::LayeredConfig layers;
+  layers.user = *core::config::parse_toml("[allocation.targets]\nequity = 0.55\nfixed_income = 0.45\n");
+  s.prefs.config.set(layers);
+  s.nav.current_view.set(state::View::Allocation);
+  show();
+  const auto drift_text = [&]() -> std::string {
+    QWidget* line = one(QStringLiteral("allocation-drift-line"));
+    if (!line) return "<none>";
+    std::string out;
+    for (auto* l : line->findChildren<toolkit::TextLabel*>()) out += l->text().toStdString();
+    return out;
+  };
+  const auto choose = [&](const QString& scheme) {
+    for (auto* seg : window->findChildren<toolkit::TextLabel*>())
+      if (seg->isVisible() && seg->text() == scheme) return click(seg);
+    ADD_FAILURE() << "no tab " << scheme.toStdString();
+  };
+  const std::string asset_classes = drift_text();
+  ASSERT_NE(asset_classes, "<none>");
+  for (const char* other : {"Sector", "Region", "Account Type", "Currency"}) {
+    choose(QString::fromLatin1(other));
+    EXPECT_EQ(drift_text(), "<none>") << other;
+  }
+  choose(QStringLiteral("Asset Class"));
+  EXPECT_EQ(drift_text(), asset_classes);
+}
+
 TEST_F(AllocationPage, TabReachesTheControlsWithTheFocusRingAndSpaceChoosesOne) {
   seed();
   s.nav.current_view.set(state::View::Allocation);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
 #include <string>
@@ -8,10 +9,14 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/ui/kit/components/menu_item.h"
+#include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/sortable/card_strip.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/tooltip.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/real_pointer.h"
 
 namespace vek::app::ui {
 namespace {
@@ -222,6 +227,44 @@ TEST_F(Components, WrappingStripSlidesOnAResizeOnlyWhenItsCardsWereOnScreen) {
   ASSERT_EQ(strip->width(), 300);
   EXPECT_FALSE(slid()) << "a resize met on showing again places the cards at once";
   EXPECT_EQ(strip->card("c")->pos(), QPoint(136, 0));
+}
+
+// A text cut in its row (the status bar's long message) opens whole in its tooltip: wrapped
+// at spaces inside 480 and inside the window, every word shown, where one line ran past the
+// window's edge; a short hint keeps its one line.
+TEST_F(Components, ALongTooltipWrapsInsideTheWindowAndShowsEveryWord) {
+  std::string long_text = "Skipped 1 row the reader could not use: line 1: no column of this header is one";
+  while (long_text.size() < 600) long_text += " the reader knows, and a table of transactions needs a date";
+  for (const std::string& text : {long_text, std::string("Open the Activity Log")}) {
+    SCOPED_TRACE(text.size());
+    auto* host = new QWidget;
+    host->resize(900, 400);
+    auto* anchor = toolkit::label("message", [] { return app::theme::StyleRecord{}; });
+    anchor->setParent(host);
+    anchor->move(20, 360);
+    new toolkit::TooltipController(anchor, [text] { return components::plain_tooltip_label(text); });
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host));
+    test_support::pointer_move(host, QPoint(5, 5));
+    test_support::pointer_move(host, test_support::centre_in_window(anchor));
+    for (int i = 0; i < 60; ++i) tick(std::chrono::milliseconds(50));
+    QApplication::processEvents();
+    toolkit::TextLabel* tip = nullptr;
+    for (auto* l : host->findChildren<toolkit::TextLabel*>())
+      if (l != anchor && l->isVisible() && l->text() == QString::fromStdString(text)) tip = l;
+    ASSERT_NE(tip, nullptr) << "the tooltip opened";
+    tip->repaint();
+    const QRect at(tip->mapTo(host, QPoint(0, 0)), tip->size());
+    EXPECT_TRUE(host->rect().contains(at)) << "inside the window";
+    EXPECT_LE(at.width(), 480);
+    EXPECT_FALSE(tip->is_cut());
+    EXPECT_EQ(tip->shown_text().replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString(), text);
+    if (text.size() < 40) {
+      EXPECT_FALSE(tip->shown_text().contains(QLatin1Char('\n'))) << "one line";
+    }
+    delete host;
+    QApplication::processEvents();
+  }
 }
 
 }  // namespace

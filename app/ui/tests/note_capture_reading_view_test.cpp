@@ -1,5 +1,6 @@
 // Quick capture in its modal frame and the note reading view, offscreen: the title's and the
-// body's Enter, Alt+Enter into the editor request, Escape and a fresh dialog after it, a
+// body's Enter, the save keys, Alt+Enter into the editor request, Escape and a fresh dialog
+// after it, the discard question in the buttons' room, a
 // double click on an empty body opening the editor, and a body parsed on a worker arriving
 // after the frame.
 #include <gtest/gtest.h>
@@ -169,6 +170,70 @@ TEST_F(CaptureReadingTest, AltEnterOpensTheEditorRequestWithTheTypedFields) {
   EXPECT_EQ(drafts[0].links, std::vector<NoteLinkTarget>{NoteLinkTarget::portfolio()});
   EXPECT_EQ(drafts[0].date, year{2024} / 3 / 5);
   EXPECT_TRUE(saved.empty());
+}
+
+// The save keys do what the visible "Save" does from each field: Ctrl+S and Ctrl+Enter in
+// the title, in a body that holds text (where Enter adds a line) and in the date field.
+TEST_F(CaptureReadingTest, CtrlSAndCtrlEnterSaveFromEveryField) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    int field;  // 0 title, 1 body, 2 date
+  };
+  const Case cases[] = {
+      {"Ctrl+S in the title", Qt::Key_S, 0}, {"Ctrl+Enter in the title", Qt::Key_Return, 0},
+      {"Ctrl+S in the body", Qt::Key_S, 1},  {"Ctrl+Enter in the body", Qt::Key_Return, 1},
+      {"Ctrl+S in the date", Qt::Key_S, 2},  {"Ctrl+Enter in the date", Qt::Key_Return, 2},
+  };
+  install_dialog();
+  for (const Case& c : cases) {
+    saved.clear();
+    open_dialog();
+    ASSERT_NE(title(), nullptr) << c.name;
+    QTest::keyClicks(title(), "Rebalance");
+    auto* body = named<MarkdownEditorView>("capture-body");
+    ASSERT_NE(body, nullptr) << c.name;
+    body->setFocus();
+    QTest::keyClicks(body, "sell half");
+    QWidget* target = title();
+    if (c.field == 1) target = body;
+    if (c.field == 2)
+      for (auto* edit : named("quick-capture")->findChildren<QLineEdit*>())
+        if (edit->text() == QStringLiteral("2024-03-05")) target = edit;
+    ASSERT_TRUE(c.field != 2 || target != title()) << c.name << ": the date field";
+    target->setFocus();
+    QTest::keyClick(target, c.key, Qt::ControlModifier);
+    settle();
+    ASSERT_EQ(saved.size(), 1u) << c.name;
+    EXPECT_EQ(saved[0].title, "Rebalance") << c.name;
+    EXPECT_EQ(saved[0].body, "sell half") << c.name << ": no line or letter added first";
+    EXPECT_FALSE(request.get_untracked().has_value()) << c.name;
+  }
+  // A blank title refuses the chord as it refuses "Save": the reason shows, the dialog stays.
+  open_dialog();
+  QTest::keyClick(title(), Qt::Key_S, Qt::ControlModifier);
+  settle();
+  EXPECT_TRUE(request.get_untracked().has_value());
+  ASSERT_NE(named("capture-error"), nullptr) << "the refusal shows";
+  app::testing::drain_toasts();
+}
+
+// The question stands exactly in the buttons' room: the card neither grows nor moves.
+TEST_F(CaptureReadingTest, TheDiscardQuestionKeepsTheCardStill) {
+  install_dialog();
+  open_dialog();
+  QTest::keyClicks(title(), "Half a thought");
+  settle();
+  QWidget* card = named("quick-capture");
+  ASSERT_NE(card, nullptr);
+  const QRect before(card->mapTo(window, QPoint(0, 0)), card->size());
+  QTest::keyClick(title(), Qt::Key_Escape);
+  settle();
+  ASSERT_NE(named("capture-discard-question"), nullptr);
+  EXPECT_EQ(QRect(card->mapTo(window, QPoint(0, 0)), card->size()), before);
+  QTest::keyClick(named("capture-keep-editing"), Qt::Key_Space);
+  settle();
+  EXPECT_EQ(QRect(card->mapTo(window, QPoint(0, 0)), card->size()), before);
 }
 
 // Typed words are never dropped by a stray key: Escape and Cancel ask, the question takes

@@ -5,8 +5,11 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,14 +84,17 @@ class Notices : public test_support::WidgetSuite {
   // The window as the frame stacks it: a bar across the top (a 240 wide search box at its
   // left, the toasts' slot filling the rest), the notices' strip, then a page (an empty one
   // when none given), with the passing toasts' layer over the slot.
+  // `slot_height` lays the slot as the real bar does, only as high as the bar's buttons and
+  // centred in it; none: the bar's whole height.
   toolkit::View* mount_strip(std::shared_ptr<const app::toast::ActionHandler> handler,
-                             QWidget* page = nullptr) {
+                             QWidget* page = nullptr, std::optional<double> slot_height = std::nullopt) {
     toolkit::View* strip = nullptr;
     auto* bar = new toolkit::View(toolkit::Axis::Row);
     app::theme::StyleRecord b;
     b.width = app::theme::Length::percent(100);
     b.height = app::theme::Length::px(48);
     b.flex_shrink = 0;
+    if (slot_height) b.align_items = app::theme::AlignItems::Center;
     bar->set_layer(0, b);
     auto* search = new toolkit::View(toolkit::Axis::Row);
     app::theme::StyleRecord box;
@@ -101,8 +107,9 @@ class Notices : public test_support::WidgetSuite {
     app::theme::StyleRecord room;
     room.flex_grow = 1;
     room.min_width = app::theme::Length::px(0);
-    room.height = app::theme::Length::percent(100);
+    room.height = slot_height ? app::theme::Length::px(*slot_height) : app::theme::Length::percent(100);
     slot_->set_layer(0, room);
+    bar_ = bar;
     bar->add(slot_);
     scope.run([&] { strip = notices::notice_strip(entries, handler); });
     auto* column = new QVBoxLayout(window_);
@@ -137,6 +144,7 @@ class Notices : public test_support::WidgetSuite {
   }
 
   QWidget* window_ = nullptr;
+  toolkit::View* bar_ = nullptr;
   toolkit::View* slot_ = nullptr;
   toolkit::View* layer_ = nullptr;
   reactive::Signal<std::vector<app::toast::ToastEntry>> entries;
@@ -158,7 +166,7 @@ TEST_F(Notices, TheSlotShowsTheNewestToastAtItsRightEndAndTheNextWhenItGoes) {
   const QRect at = rect_in(cards()[0], window_);
   EXPECT_EQ(at.right(), slot.right());
   EXPECT_EQ(at.left(), slot.left() + 16) << "the slot is 600 - 240 = 360 wide";
-  EXPECT_EQ(at.height(), 44);
+  EXPECT_EQ(at.height(), 40);
   EXPECT_EQ(at.center().y(), slot.center().y());
   EXPECT_EQ(slot_rect(), slot) << "the slot keeps its size";
 
@@ -180,7 +188,7 @@ TEST_F(Notices, TheSlotShowsTheNewestToastAtItsRightEndAndTheNextWhenItGoes) {
 
 // A reason longer than the card's two lines is read whole: the card keeps its top and its
 // width in the slot and grows down until every word of the title and the body shows, none
-// cut, and a one-line toast after it is 44 high again.
+// cut, and a one-line toast after it is 40 high again.
 TEST_F(Notices, ALongToastShowsItsWholeText) {
   mount_strip(nullptr);
   const QRect slot = slot_rect();
@@ -201,8 +209,8 @@ TEST_F(Notices, ALongToastShowsItsWholeText) {
             reason);
   EXPECT_GT(body->shown_text().count(QLatin1Char('\n')), 0) << "it wraps";
   const QRect at = rect_in(card, window_);
-  EXPECT_EQ(at.top(), slot.top() + (slot.height() - 44) / 2) << "the top of a one-line card";
-  EXPECT_GT(at.height(), 44);
+  EXPECT_EQ(at.top(), slot.top() + (slot.height() - 40) / 2) << "the top of a one-line card";
+  EXPECT_GT(at.height(), 40);
   EXPECT_GE(at.height(), rect_in(body, window_).bottom() - at.top()) << "the body inside the card";
   EXPECT_EQ(at.right(), slot.right());
   EXPECT_EQ(at.left(), slot.left() + 16);
@@ -210,7 +218,7 @@ TEST_F(Notices, ALongToastShowsItsWholeText) {
   push(ToastKind::Success, "Copied");
   settle();
   ASSERT_EQ(cards().size(), 1U);
-  EXPECT_EQ(rect_in(cards()[0], window_).height(), 44);
+  EXPECT_EQ(rect_in(cards()[0], window_).height(), 40);
   EXPECT_EQ(rect_in(cards()[0], window_).center().y(), slot.center().y());
 
   // A passing note covers nothing however long: a line each, the whole text on hover.
@@ -220,8 +228,54 @@ TEST_F(Notices, ALongToastShowsItsWholeText) {
   app::toast::sync_queue(entries, *sink, scope);
   settle();
   ASSERT_EQ(cards().size(), 1U);
-  EXPECT_EQ(rect_in(cards()[0], window_).height(), 44);
+  EXPECT_EQ(rect_in(cards()[0], window_).height(), 40);
   EXPECT_TRUE(slot_rect().contains(rect_in(cards()[0], window_)));
+}
+
+// In the real bar the slot is only as high as the buttons (28 of 48): a two-line warning, as
+// a start without its database raises, sits inside the bar with room to both its edges, its
+// body whole, and never over the bar's bottom edge.
+TEST_F(Notices, ATwoLineCardKeepsClearOfTheBarsEdges) {
+  mount_strip(nullptr, nullptr, 28.0);
+  ASSERT_NE(bar_, nullptr);
+  sink->push(ToastKind::Warning, "Statements cannot be imported", "Account storage is unavailable.");
+  app::toast::sync_queue(entries, *sink, scope);
+  settle();
+  ASSERT_EQ(cards().size(), 1U);
+  const QRect bar = rect_in(bar_, window_);
+  const QRect at = rect_in(cards()[0], window_);
+  auto* body = cards()[0]->findChild<toolkit::TextLabel*>(QStringLiteral("toast-body"));
+  ASSERT_NE(body, nullptr);
+  EXPECT_FALSE(body->is_cut());
+  EXPECT_EQ(at.height(), 40) << "two lines fit the card";
+  EXPECT_GE(at.top() - bar.top(), 3) << "room above";
+  EXPECT_GE(bar.bottom() - at.bottom(), 3) << "room below, the body clear of the bar's edge";
+  EXPECT_LE(std::abs(at.center().y() - slot_rect().center().y()), 1) << "on the slot's middle line";
+  EXPECT_LE(rect_in(body, window_).bottom(), at.bottom());
+}
+
+// A file name or a path in a wrapped toast stays whole on its line: the lines break at spaces,
+// not at the name's hyphens, dots or slashes.
+TEST_F(Notices, AFileNameInAWrappedToastIsNeverSplit) {
+  mount_strip(nullptr);
+  const std::string name = "statement-2025-12-brokerage-individual.csv";
+  const std::string folder = "/home/investor/Documents/vek-notes-vault";
+  sink->push(ToastKind::Error, "Import failed",
+             "No usable rows in " + name + "; 14 rows skipped. The folder " + folder + " is unchanged.");
+  app::toast::sync_queue(entries, *sink, scope);
+  settle();
+  ASSERT_EQ(cards().size(), 1U);
+  auto* body = cards()[0]->findChild<toolkit::TextLabel*>(QStringLiteral("toast-body"));
+  ASSERT_NE(body, nullptr);
+  const QStringList lines = body->shown_text().split(QLatin1Char('\n'));
+  ASSERT_GT(lines.size(), 1) << "it wraps";
+  for (const std::string& whole : {name, folder}) {
+    const bool kept = std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+      return line.contains(QString::fromStdString(whole));
+    });
+    EXPECT_TRUE(kept) << whole << " in: " << body->shown_text().toStdString();
+  }
+  EXPECT_FALSE(body->is_cut());
 }
 
 // A toast moves no control and covers none: over a page whose toolbar and table header hold

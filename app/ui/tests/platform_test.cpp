@@ -6,7 +6,10 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +136,49 @@ TEST_F(Desktop, TheSaveDialogIsTheToolkitsOwnInTheThemesColours) {
       if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) d->reject();
   });
   EXPECT_FALSE(chooser.open_panel(panel));
+}
+
+// However the dialog closes (Escape, or a file chosen), the keyboard is back on the control
+// that had it, not on the window's first control.
+TEST_F(Desktop, AClosedDialogGivesTheKeyboardBackWhereItWas) {
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* first = new QLineEdit(&window);
+  auto* second = new QLineEdit(&window);
+  first->setObjectName(QStringLiteral("first"));
+  second->setObjectName(QStringLiteral("second"));
+  column->addWidget(first);
+  column->addWidget(second);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  second->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), second);
+  DialogFileChooser chooser(&window);
+  logic::FilePanel panel;
+  panel.title = "Import a brokerage statement";
+  panel.start_folder = dir_;
+  for (const bool choose : {false, true}) {
+    QTimer::singleShot(0, [&, choose] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+          if (!choose) {
+            QTest::keyClick(d, Qt::Key_Escape);
+            return;
+          }
+          d->selectFile(QString::fromStdString((dir_ / "a.csv").string()));
+          QMetaObject::invokeMethod(d, "accept");
+        }
+    });
+    std::ofstream(dir_ / "a.csv") << "x";
+    EXPECT_EQ(chooser.open_panel(panel).has_value(), choose);
+    // The window active again, as the desktop makes it once the dialog has gone.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget* now = QApplication::focusWidget();
+    EXPECT_EQ(now, second) << (choose ? "chosen" : "cancelled") << ": "
+                           << (now ? now->objectName().toStdString() : std::string("nothing"));
+  }
 }
 
 }  // namespace

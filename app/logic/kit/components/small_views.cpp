@@ -56,7 +56,12 @@ StyleRecord popover_card_style(StyleRecord style) {
   return style;
 }
 
-StyleRecord hint_tooltip_style() { return popover_card_style({}); }
+StyleRecord hint_tooltip_style() {
+  StyleRecord s = popover_card_style({});
+  s.max_width = theme::Length::px(kHintTooltipMaxWidth);
+  s.text_overflow = theme::TextOverflow::Wrap;
+  return s;
+}
 
 StyleRecord tooltip_text_style() {
   const theme::Theme t = theme::current();

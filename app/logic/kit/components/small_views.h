@@ -26,7 +26,10 @@ theme::StyleRecord card_style(theme::StyleRecord style);
 // The floating card added to the caller's style: caption size, padding 8/4, the elevated
 // background, primary text raised to contrast 7 on it, 1 px BorderSubtle, radius 4, z 2000.
 theme::StyleRecord popover_card_style(theme::StyleRecord style);
-// The one-line text of a hint tooltip: the floating card on its own.
+// The text of a hint tooltip: the floating card on its own, on one line up to 480 wide and
+// wrapped at spaces past that, so a long text (a message cut in its row) shows whole inside
+// the window instead of running past its edge.
+inline constexpr double kHintTooltipMaxWidth = 480;
 theme::StyleRecord hint_tooltip_style();
 // The plain tooltip look: caption size, primary text on BgElevated, padding 8/4,
 // 1 px BorderSubtle, radius 5.

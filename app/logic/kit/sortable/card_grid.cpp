@@ -1,6 +1,7 @@
 #include "app/logic/kit/sortable/card_grid.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace vek::app::sortable {
@@ -19,46 +20,9 @@ std::vector<std::string> CardGridHost::ordered_ids() const {
 
 namespace {
 
-// The rows cards of these widths take when a card that would pass `limit` starts a new row
-// (the first card of a row never does).
-size_t rows_at(const std::vector<double>& widths, double limit) {
-  size_t rows = widths.empty() ? 0 : 1;
-  double x = 0;
-  for (const double w : widths) {
-    if (x > 0 && x + w > limit) {
-      ++rows;
-      x = 0;
-    }
-    x += w + CardGridHost::kGap;
-  }
-  return rows;
-}
-
-// The narrowest line, up to `available`, that keeps the rows as few as `available` allows:
-// the rows then share the cards evenly instead of the last keeping one alone.
-double balanced_limit(const std::vector<double>& widths, double available) {
-  const size_t fewest = rows_at(widths, available);
-  if (fewest <= 1) return available;
-  std::vector<double> lines;  // every run of neighbours, as wide as it lies in a row
-  for (size_t i = 0; i < widths.size(); ++i) {
-    double run = 0;
-    for (size_t j = i; j < widths.size(); ++j) {
-      run += widths[j] + (j > i ? CardGridHost::kGap : 0);
-      if (run > available) break;
-      lines.push_back(run + 0.5);
-    }
-  }
-  std::sort(lines.begin(), lines.end());
-  for (const double line : lines)
-    if (rows_at(widths, line) <= fewest) return line;
-  return available;
-}
-
-}  // namespace
-
-std::vector<size_t> wrapped_row_sizes(const std::vector<double>& widths, double container_width) {
-  // Half a pixel of slack keeps cards that fit exactly from wrapping on rounding.
-  const double limit = balanced_limit(widths, container_width + 0.5);
+// The cards each row takes when a card that would pass `limit` starts a new row (the first
+// card of a row never does).
+std::vector<size_t> sizes_at(const std::vector<double>& widths, double limit) {
   std::vector<size_t> rows;
   double x = 0;
   for (const double w : widths) {
@@ -70,6 +34,40 @@ std::vector<size_t> wrapped_row_sizes(const std::vector<double>& widths, double 
     x += w + CardGridHost::kGap;
   }
   return rows;
+}
+
+// The narrowest line, up to `available`, that keeps the rows as few as `available` allows,
+// no row holding more cards than the one above it: the rows then share the cards evenly,
+// the first ones fuller (three and two, not two and three nor three and one alone). Without
+// such a line, the narrowest that keeps the rows as few.
+double balanced_limit(const std::vector<double>& widths, double available) {
+  const size_t fewest = sizes_at(widths, available).size();
+  if (fewest <= 1) return available;
+  std::vector<double> lines;  // every run of neighbours, as wide as it lies in a row
+  for (size_t i = 0; i < widths.size(); ++i) {
+    double run = 0;
+    for (size_t j = i; j < widths.size(); ++j) {
+      run += widths[j] + (j > i ? CardGridHost::kGap : 0);
+      if (run > available) break;
+      lines.push_back(run + 0.5);
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  std::optional<double> narrowest;
+  for (const double line : lines) {
+    const std::vector<size_t> rows = sizes_at(widths, line);
+    if (rows.size() > fewest) continue;
+    if (!narrowest) narrowest = line;
+    if (std::is_sorted(rows.rbegin(), rows.rend())) return line;
+  }
+  return narrowest.value_or(available);
+}
+
+}  // namespace
+
+std::vector<size_t> wrapped_row_sizes(const std::vector<double>& widths, double container_width) {
+  // Half a pixel of slack keeps cards that fit exactly from wrapping on rounding.
+  return sizes_at(widths, balanced_limit(widths, container_width + 0.5));
 }
 
 std::vector<Rect> CardGridHost::slot_rects(const std::vector<std::string>& ids) const {

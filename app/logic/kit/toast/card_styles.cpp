@@ -149,11 +149,12 @@ StyleRecord action_style(bool shown, double presence) {
 
 SlotPlace slot_card_place(double x, double y, double width, double height, double content_height) {
   const double w = std::min(width - kSlotGap, kSlotCardMaxWidth);
-  const double h = std::min(height, kSlotCardHeight);
-  if (!(w > 0) || !(h > 0)) return {};
-  // NaN fails the comparison and keeps the slot's own height.
-  const double grown = content_height > h ? content_height : h;
-  return {x + width - w, y + (height - h) / 2, w, grown};
+  if (!(w > 0) || !(height > 0)) return {};
+  // NaN fails the comparison and keeps the card's own height.
+  const double grown = content_height > kSlotCardHeight ? content_height : kSlotCardHeight;
+  // Centred on the slot's middle line, which is the bar's: a slot only as high as the bar's
+  // buttons must not pin the card's top to its own and hang the card over the bar's edge.
+  return {x + width - w, y + (height - kSlotCardHeight) / 2, w, grown};
 }
 
 namespace {
@@ -178,8 +179,8 @@ StyleRecord slot_card_style(double presence, bool action_shown) {
   StyleRecord s = card_style(presence, action_shown);
   s.width = theme::Length::percent(100);
   s.min_height = theme::Length::px(kSlotCardHeight);
-  // Room above and below a wrapped text; a two-line card still fits the 44.
-  s.set_padding(10, 4);
+  // Room above and below a wrapped text; a two-line card still fits the 40.
+  s.set_padding(10, 3);
   s.column_gap = 8;
   s.row_gap = 0;
   s.align_items = theme::AlignItems::Center;

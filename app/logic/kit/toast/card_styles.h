@@ -43,13 +43,14 @@ theme::StyleRecord close_button_style(double presence);
 inline constexpr double kStackInset = 16;
 
 // The passing toast in the command bar's toast slot, the bar's free room between the search
-// field and the buttons at its right: one card at a time, 44 high, at the slot's right end,
+// field and the buttons at its right: one card at a time, 40 high, centred on the slot's
+// middle line (the bar's, 4 clear of the bar's edges however low the slot), at its right end,
 // as wide as the slot allows (at most 480), 16 clear of the search field. The slot holds no
 // control and keeps its size whatever shows in it, so a toast covers nothing and moves
 // nothing. A warning's or an error's text longer than the card's two lines grows the card
 // down from the same top, over the page's edge below the bar, until it holds every word (it
 // still moves nothing): its reason is read whole. A passing note keeps a line each.
-inline constexpr double kSlotCardHeight = 44;
+inline constexpr double kSlotCardHeight = 40;
 inline constexpr double kSlotCardMaxWidth = 480;
 inline constexpr double kSlotGap = 16;
 struct SlotPlace {
@@ -60,7 +61,7 @@ struct SlotPlace {
   friend bool operator==(const SlotPlace&, const SlotPlace&) = default;
 };
 // The card within a slot at (x, y) of that size, as tall as its content needs at that
-// width when that is more than 44; an empty place when no room is left.
+// width when that is more than 40; an empty place when no room is left.
 SlotPlace slot_card_place(double x, double y, double width, double height, double content_height = 0);
 // Whether a card of the kind says its title and body whole, on as many lines as they take.
 bool slot_card_wraps(ToastKind kind);

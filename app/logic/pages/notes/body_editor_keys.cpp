@@ -107,7 +107,15 @@ bool save_on_blank_enter(const state::HeldModifiers& m, std::string_view body) {
   return core::unicode::trim(body).empty();
 }
 
+bool capture_save_chord(const core::keymap::Key& key, const state::HeldModifiers& m) {
+  if (!m.command || m.option || m.control || m.shift) return false;
+  if (const auto* named = std::get_if<NamedKey>(&key.v)) return *named == NamedKey::Enter;
+  const auto* c = std::get_if<char32_t>(&key.v);
+  return c && *c == U's';
+}
+
 CaptureFieldKey capture_field_key(const core::keymap::Key& key, const state::HeldModifiers& modifiers) {
+  if (capture_save_chord(key, modifiers)) return CaptureFieldKey::Save;
   const auto* named = std::get_if<NamedKey>(&key.v);
   if (!named) return CaptureFieldKey::PassOn;
   if (*named == NamedKey::Escape) return CaptureFieldKey::Close;

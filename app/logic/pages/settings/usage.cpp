@@ -235,7 +235,7 @@ UsageInputs run_usage_inputs(const state::StatusState& status, const state::Load
   in.actions = {present(jobs.settings.measure_usage), present(jobs.storage.compact_database),
                 present(jobs.storage.prune_orphans)};
   in.last_startup = status.startup_time_line;
-  in.caches = [loaded = loaded, holdings = portfolio.holding_rows] {
+  in.caches = [loaded = loaded, holdings = portfolio.holding_rows, snapshot = portfolio.portfolio_snapshot] {
     CacheCounts c;
     c.holdings_rows = holdings.with_untracked([](const state::HoldingRows& rows) { return rows.size(); });
     if (const auto periods = loaded.fundamentals_periods.get_untracked()) {
@@ -245,7 +245,13 @@ UsageInputs run_usage_inputs(const state::StatusState& status, const state::Load
     if (const auto filings = loaded.fundamentals_filings.get_untracked())
       for (const auto& [symbol, list] : *filings) c.filings += list.size();
     if (const auto overviews = loaded.overviews.get_untracked()) c.overviews = overviews->size();
-    if (const auto quotes = loaded.market_snapshots.get_untracked()) c.live_quotes = quotes->size();
+    // The securities whose stored live quote the window holds, one row each in the ledger's
+    // quote table; the Overview's market card keeps its own tickers apart.
+    c.live_quotes = snapshot.with_untracked([](const state::PortfolioSnapshot& snap) {
+      return static_cast<uint64_t>(
+          std::count_if(snap.quote_rows.begin(), snap.quote_rows.end(),
+                        [](const auto& row) { return row.second.price_text.has_value(); }));
+    });
     if (const auto events = loaded.market_events.get_untracked())
       for (const auto& [symbol, entry] : *events) c.market_events += entry.events.size();
     // The security page's own two series, not a chart's request.

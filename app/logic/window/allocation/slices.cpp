@@ -574,6 +574,10 @@ TotalDrift total_drift(const core::config::LayeredConfig& config,
   return {total / 100 > threshold ? TotalDrift::State::Over : TotalDrift::State::Within, total};
 }
 
+TotalDrift shown_drift(AllocationScheme shown, const TotalDrift& asset_classes) {
+  return shown == kSchemeAssetClass ? asset_classes : TotalDrift{};
+}
+
 std::string_view sector_filter_key(core::Sector sector) {
   using S = core::Sector;
   switch (sector.kind) {

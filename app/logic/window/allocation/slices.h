@@ -119,6 +119,10 @@ AssetClassTargets asset_class_targets(const core::config::LayeredConfig& config)
 // targeted class without a slice counting its whole target, rounded to the one digit the
 // header shows, against the threshold `allocation.target_drift_threshold` (a fraction).
 TotalDrift total_drift(const core::config::LayeredConfig& config, const std::vector<AllocationSlice>& slices);
+// The total drift beside the scheme shown: the asset classes' under their own scheme, none
+// under the others (they have no targets, and the asset classes' total read beside a sector
+// breakdown would pass for that breakdown's).
+TotalDrift shown_drift(AllocationScheme shown, const TotalDrift& asset_classes);
 
 // The Holdings filter of one bucket. Sector labels map to their keys; a sector label that
 // names no sector, and a scheme above 5, give none.

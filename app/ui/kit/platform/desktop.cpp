@@ -1,10 +1,12 @@
 #include "app/ui/kit/platform/desktop.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QUrl>
 
@@ -81,7 +83,12 @@ std::optional<std::filesystem::path> run_dialog(QWidget* parent, QFileDialog::Fi
   const core::theme::Theme& look = theme::native_theme();
   dialog.setPalette(theme::native_palette(look));
   dialog.setStyleSheet(theme::file_dialog_style_sheet(look));
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  // The keyboard goes back where it was, however the dialog closes: left to itself the
+  // window hands it to its first control (the sidebar's toggle).
+  const QPointer<QWidget> before = QApplication::focusWidget();
+  const int answer = dialog.exec();
+  if (before && before->isVisible() && before->window() != &dialog) before->setFocus(Qt::OtherFocusReason);
+  if (answer != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
   return std::filesystem::path(chosen.front().toStdString());

@@ -45,6 +45,40 @@ qreal shaped_width(const QFont& font, const QString& text) {
   return width;
 }
 
+// The lines of `text` at `width`: each paragraph's words (runs between spaces) laid on a
+// line while they fit, a word wider than the line cut at the last character that fits.
+QStringList wrapped_lines(const QString& text, const QFont& font, int width) {
+  const qreal room = width + 0.5;
+  QStringList out;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QString line;
+    for (QString word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+      if (shaped_width(font, joined) <= room) {
+        line = joined;
+        continue;
+      }
+      if (!line.isEmpty()) out << line;
+      line.clear();
+      while (word.size() > 1 && shaped_width(font, word) > room) {
+        // The longest start that fits, at least one character.
+        qsizetype fits = 1, over = word.size();
+        while (over - fits > 1) {
+          const qsizetype mid = fits + (over - fits) / 2;
+          (QFontMetricsF(font).horizontalAdvance(word.left(mid)) <= room ? fits : over) = mid;
+        }
+        // A surrogate pair stays together.
+        if (fits < word.size() && word.at(fits).isLowSurrogate() && fits > 1) --fits;
+        out << word.left(fits);
+        word = word.mid(fits);
+      }
+      line = word;
+    }
+    out << line;
+  }
+  return out;
+}
+
 // One line laid out as a painted text lays it out, kept so a repaint does not shape it again;
 // none for a text a single layout line would show otherwise (a line break, a tab).
 std::shared_ptr<QTextLayout> shaped_line(const QString& text, const QFont& font) {
@@ -188,25 +222,10 @@ TextLabel::Laid TextLabel::lay_out(int width) const {
     }
     return {{text_}, false, {}};
   }
-  QStringList out;
-  // Lines break between words; only a word longer than the whole line breaks where the
-  // line ends, rather than running past the box's edge.
-  for (const auto mode : {QTextOption::WordWrap, QTextOption::WrapAtWordBoundaryOrAnywhere}) {
-    out.clear();
-    QTextLayout layout(text_, font());
-    QTextOption option;
-    option.setWrapMode(mode);
-    layout.setTextOption(option);
-    bool overflows = false;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-      line.setLineWidth(width);
-      overflows = overflows || line.naturalTextWidth() > width + 0.5;
-      out << text_.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    if (!overflows) break;
-  }
+  // Lines break between words, at spaces only: a file name, a path or a figure with a hyphen
+  // ("vek-holdings-2026-06-30.csv", "/home/me/statements") stays whole on its line. Only a word
+  // longer than the whole line breaks, where the line ends, rather than running past the box.
+  QStringList out = wrapped_lines(text_, font(), width);
   bool cut = false;
   if (max_lines_ > 0 && out.size() > max_lines_) {
     QString rest = QStringList(out.mid(max_lines_ - 1)).join(QLatin1Char(' '));

@@ -172,8 +172,8 @@ QWidget* summary(const PageInputs& in, const PageState& st) {
   auto* total = box(Axis::Column, app::theme::shrinkable_grow_style);
   line->add(total);
   auto* drift = new toolkit::View(Axis::Row);
-  toolkit::dyn_child(drift, [d = st.total_drift] {
-    const lc::TotalDrift value = d.get();
+  toolkit::dyn_child(drift, [d = st.total_drift, scheme = st.scheme] {
+    const lc::TotalDrift value = lc::shown_drift(scheme.get(), d.get());
     return reactive::untrack([&] { return drift_view(value); });
   });
   line->add(drift);

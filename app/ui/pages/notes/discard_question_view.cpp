@@ -1,8 +1,11 @@
 #include "app/ui/pages/notes/discard_question_view.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QLayout>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "app/logic/kit/theme/text_styles.h"
@@ -16,6 +19,48 @@ namespace vek::app::ui::notes {
 
 namespace logic = app::notes;
 using toolkit::EventFlow;
+
+namespace {
+// Keeps the question and the buttons it stands in for at one height, the taller's, so the
+// swap moves nothing: a card centred on its backdrop would shift by half the difference.
+class SharedRoom final : public QObject {
+ public:
+  SharedRoom(QWidget* question, QWidget* buttons) : QObject(question), a_(question), b_(buttons) {
+    for (QWidget* w : {question, buttons}) w->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::ParentChange:
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->parentWidget())
+          w->parentWidget()->installEventFilter(this);
+        fit();
+        break;
+      case QEvent::LayoutRequest:
+      case QEvent::Show:
+      case QEvent::Hide: fit(); break;
+      default: break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  // Its laid-out height, whatever least height was given it.
+  static int natural(const QWidget* w) {
+    const QMargins m = w->contentsMargins();
+    return (w->layout() ? w->layout()->sizeHint().height() : 0) + m.top() + m.bottom();
+  }
+  void fit() {
+    if (!a_ || !b_) return;
+    const int room = std::max(natural(a_), natural(b_));
+    for (QWidget* w : {a_.data(), b_.data()})
+      if (w->minimumHeight() != room) w->setMinimumHeight(room);
+  }
+
+  QPointer<QWidget> a_, b_;
+};
+}  // namespace
 
 DiscardQuestion discard_question(std::string_view name, std::string_view question,
                                  reactive::Signal<bool> asking, std::function<bool()> edited,
@@ -79,7 +124,9 @@ DiscardQuestion discard_question(std::string_view name, std::string_view questio
 
   DiscardQuestion out;
   out.view = row;
-  out.hide_while_asking = [asking](toolkit::View* buttons) {
+  QPointer<toolkit::View> row_guard(row);
+  out.hide_while_asking = [asking, row_guard](toolkit::View* buttons) {
+    if (row_guard) new SharedRoom(row_guard, buttons);
     toolkit::bind(
         buttons,
         [asking] {

@@ -44,14 +44,17 @@ state::HeldModifiers held(const keymap::KeyPress& press) {
   return m;
 }
 
-// The body's Enter before the editor sees it: Alt+Enter carries the note over to the full
-// editor, a bare Enter on a blank body saves; every other key is the editor's.
+// The body's Enter and save chords before the editor sees them: Alt+Enter carries the note
+// over to the full editor, Ctrl+S and Ctrl+Enter save, a bare Enter on a blank body saves;
+// every other key is the editor's.
 class BodyEnter final : public QObject {
  public:
   using SaveIfBlank = std::function<bool(const state::HeldModifiers&)>;
-  BodyEnter(QWidget* watched, std::function<void()> open_in_editor, SaveIfBlank save_if_blank)
+  BodyEnter(QWidget* watched, std::function<void()> open_in_editor, std::function<void()> save,
+            SaveIfBlank save_if_blank)
       : QObject(watched),
         open_in_editor_(std::move(open_in_editor)),
+        save_(std::move(save)),
         save_if_blank_(std::move(save_if_blank)) {
     watched->installEventFilter(this);
   }
@@ -60,8 +63,14 @@ class BodyEnter final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
+    const keymap::KeyPress press = toolkit::to_key_press(*k);
+    const state::HeldModifiers mods = held(press);
+    if (const auto chord = keymap::chord_from_key_event(press);
+        chord && logic::capture_save_chord(chord->key, mods)) {
+      save_();
+      return true;
+    }
     if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
-    const state::HeldModifiers mods = held(toolkit::to_key_press(*k));
     if (mods.option) {
       open_in_editor_();
       return true;
@@ -71,6 +80,7 @@ class BodyEnter final : public QObject {
 
  private:
   std::function<void()> open_in_editor_;
+  std::function<void()> save_;
   SaveIfBlank save_if_blank_;
 };
 
@@ -102,6 +112,7 @@ components::TextInput* title_field(const logic::QuickCapture& c, const logic::Qu
       case logic::CaptureFieldKey::OpenInEditor:
         logic::open_capture_in_editor(c, host);
         return EventFlow::Stop;
+      case logic::CaptureFieldKey::Save: logic::save_quick_capture(c, host); return EventFlow::Stop;
       case logic::CaptureFieldKey::FocusBody:
         if (QWidget* next = *next_field) toolkit::request_focus(next);
         return EventFlow::Stop;
@@ -127,6 +138,7 @@ MarkdownEditorView* body_field(const logic::QuickCapture& c, const logic::QuickC
   QPointer<MarkdownEditorView> guard(view);
   new BodyEnter(
       view, [c, host] { logic::open_capture_in_editor(c, host); },
+      [c, host] { logic::save_quick_capture(c, host); },
       [c, host, guard](const state::HeldModifiers& mods) {
         if (!guard) return false;
         if (!logic::save_on_blank_enter(mods, guard->text())) return false;
@@ -224,6 +236,14 @@ QuickCaptureView quick_capture_view(QuickCaptureProps props) {
     question.hide_while_asking(buttons);
     root->add(buttons);
     root->add(question.view);
+    // The save chords from the date field and the links, which leave them unused.
+    root->set_on_key([c, host](const QKeyEvent& e) {
+      const keymap::KeyPress press = toolkit::to_key_press(e);
+      const auto chord = keymap::chord_from_key_event(press);
+      if (!chord || !logic::capture_save_chord(chord->key, held(press))) return EventFlow::Continue;
+      logic::save_quick_capture(c, host);
+      return EventFlow::Stop;
+    });
     if (props.focus_title) {
       QPointer<QLineEdit> editor(title->editor());
       QTimer::singleShot(0, root, [editor] {
