@@ -118,12 +118,16 @@ Result<Weights, CoreError> by_region(std::span<const Holding> holdings, std::spa
                      if (is_cash(h.security_id)) return ad::add_to(sums[std::string(kCash)], value);
                      const auto entries = look_through(h.security_id);
                      if (!entries || entries->empty()) return ad::add_to(sums[std::string(kUnknown)], value);
+                     Decimal left = value;
                      for (const auto& e : *entries) {
                        const auto part = value.checked_mul(e.weight);
                        if (!part || !ad::add_to(sums[std::string(region::coarse_bucket(e.name))], *part))
                          return false;
+                       const auto rest = left.checked_sub(*part);
+                       if (!rest) return false;
+                       left = *rest;
                      }
-                     return true;
+                     return !left.is_positive() || ad::add_to(sums[std::string(kUnknown)], left);
                    });
 }
 

@@ -68,9 +68,9 @@ Result<Weights, CoreError> by_security(std::span<const Holding> holdings, std::s
                                        const SecurityMap& securities, const FxRates& rates, Currency base);
 
 // Keyed "Cash", "Developed ex-US", "Emerging Markets", "United States", "Unknown". Cash
-// holdings go whole to "Cash"; others are spread by their look-through entries (not
-// normalised, so a fund's unlisted rest counts in the total but in no bucket) or land
-// whole in "Unknown".
+// holdings go whole to "Cash"; others are spread by their look-through entries, what a
+// fund's entries leave unlisted in "Unknown" (as the window's breakdown counts it), or
+// land whole in "Unknown".
 Result<Weights, CoreError> by_region(std::span<const Holding> holdings, std::span<const Quote> quotes,
                                      const SecurityMap& securities, const FxRates& rates, Currency base,
                                      const LookThrough& look_through, const IsCash& is_cash);

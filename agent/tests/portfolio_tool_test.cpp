@@ -148,17 +148,18 @@ TEST(Allocation, EachDimensionSplitsTheSmallBook) {
        {{"cash", "Cash", dec("38"), dec("190.00")},
         {"equity", "Equity", dec("42"), dec("210")},
         {"etf", "ETF", dec("20"), dec("100")}}},
-      // The fund's profile leaves a tenth of it in no sector.
+      // As the window's breakdown: a1's cash with the money-market fund in Cash, and the
+      // tenth of VTI its profile leaves in no sector Unclassified with VOD.L.
       {"sector",
-       {{"technology", "Technology", dec("50"), dec("200")},
-        {"financial_services", "Financial Services", dec("10"), dec("40")},
-        {"cash", "Cash", dec("22.5"), dec("90")},
-        {"unclassified", "Unclassified", dec("15"), dec("60")}}},
+       {{"technology", "Technology", dec("40"), dec("200")},
+        {"financial_services", "Financial Services", dec("8"), dec("40")},
+        {"cash", "Cash", dec("38"), dec("190.00")},
+        {"unclassified", "Unclassified", dec("14"), dec("70")}}},
       // VTI is in the dataset; the stocks are not, whatever their stored region.
       {"region",
-       {{"cash", "Cash", dec("22.5"), dec("90")},
-        {"united_states", "United States", dec("25"), dec("100")},
-        {"unknown", "Unknown", dec("52.5"), dec("210")}}},
+       {{"cash", "Cash", dec("38"), dec("190")},
+        {"united_states", "United States", dec("20"), dec("100")},
+        {"unknown", "Unknown", dec("42"), dec("210")}}},
   };
   ReadOnlyDb db;
   db.exec_all(small_book());
@@ -232,15 +233,18 @@ TEST(Allocation, FailuresBelongToTheDimension) {
     EXPECT_EQ(got.error().message, c.message);
   }
 
-  // Nothing held: the three holding dimensions have nothing to split, while cash still
-  // splits by account and is the whole of the asset classes; without accounts there is
-  // nothing at all.
+  // Nothing held: the securities have nothing to split, while cash still splits by account
+  // and is the whole of the asset classes, the sectors and the regions; without accounts
+  // there is nothing at all.
   ReadOnlyDb empty;
   empty.exec_all({account_with_cash("a1", "", "50"), account_with_cash("a2", "", "150")});
-  for (const char* dimension : {"security", "sector", "region"}) {
+  auto by_security = tools::compute_allocation(portfolio_source(empty), "security");
+  ASSERT_FALSE(by_security);
+  EXPECT_EQ(by_security.error().message, zero);
+  for (const char* dimension : {"sector", "region"}) {
     auto got = tools::compute_allocation(portfolio_source(empty), dimension);
-    ASSERT_FALSE(got) << dimension;
-    EXPECT_EQ(got.error().message, zero);
+    ASSERT_TRUE(got) << dimension << ": " << got.error().message;
+    EXPECT_EQ(slices_of(*got), (std::vector<Slice>{{"cash", "Cash", dec("100"), dec("200")}})) << dimension;
   }
   auto by_account = tools::compute_allocation(portfolio_source(empty), "account");
   ASSERT_TRUE(by_account);

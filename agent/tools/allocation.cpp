@@ -175,39 +175,62 @@ AgentResult<Slices> asset_class_slices(const PortfolioBook& book) {
   return out;
 }
 
+// The accounts' cash above zero in the base currency, as the window's breakdowns count it
+// beside the holdings; an account whose currency has no rate adds nothing.
+Decimal accounts_cash(const PortfolioBook& book) {
+  Decimal cash;
+  for (const auto& a : book.accounts)
+    if (const auto c = vek::core::allocation::cash_value(a, book.fx.rates, book.fx.base); c && c->converted)
+      cash = checked::add(cash, c->value);
+  return cash;
+}
+
+// As the window's sector breakdown: a cash-like holding at its cost and the accounts' cash
+// in Cash, the rest spread by its profile with what the profile leaves in Unclassified.
 AgentResult<Slices> sector_slices(const PortfolioSource& source, const PortfolioBook& book) {
+  namespace allocation = vek::core::allocation;
   VEK_TRY(const auto profiles, readonly::list_sector_profiles(source.pool));
   std::array<std::optional<Decimal>, vek::core::Sector::kCount> sums;
+  Decimal total;
   auto add_to = [&](vek::core::Sector sector, const Decimal& amount) {
     auto& sum = sums[sector.kind];
     sum = checked::add(sum.value_or(Decimal()), amount);
+    total = checked::add(total, amount);
   };
-  Decimal total;
   for (const auto& h : book.holdings) {
+    const auto* s = stored(book, h.security_id);
     const auto quote = book.quotes_by_id.find(h.security_id);
-    if (quote == book.quotes_by_id.end()) return Err(unknown_security(h.security_id));
+    const bool quoted = quote != book.quotes_by_id.end();
+    if (s && vek::core::sweep::is_cash_like_security(*s)) {
+      const auto v =
+          allocation::holding_value(h, s, quoted ? quote->second : nullptr, book.fx.rates, book.fx.base);
+      if (v.converted) add_to(vek::core::Sector::Cash, v.value);
+      continue;
+    }
+    if (!quoted) return Err(unknown_security(h.security_id));
     const auto value = position_value(book, h, *quote->second);
     if (!value) continue;
-    total = checked::add(total, *value);
-    const auto* s = stored(book, h.security_id);
     const auto profile = profiles.find(h.security_id.str());
-    if (s && vek::core::sweep::is_cash_like_security(*s)) {
-      add_to(vek::core::Sector::Cash, *value);
-    } else if (profile != profiles.end() && !profile->second.entries.empty()) {
-      for (const auto& e : profile->second.entries) add_to(e.sector, checked::mul(*value, e.weight));
-    } else {
+    if (profile == profiles.end() || profile->second.entries.empty()) {
       add_to(vek::core::Sector::Unclassified, *value);
+      continue;
     }
+    Decimal left = *value;
+    for (const auto& e : profile->second.entries) {
+      const Decimal part = checked::mul(*value, e.weight);
+      add_to(e.sector, part);
+      left = checked::sub(left, part);
+    }
+    if (left.is_positive()) add_to(vek::core::Sector::Unclassified, left);
   }
+  if (const Decimal cash = accounts_cash(book); cash.is_positive()) add_to(vek::core::Sector::Cash, cash);
   if (total.is_zero()) return Err(zero_total());
-  const Decimal market_value = holdings_market_value(book);
   Slices out;
   for (size_t i = 0; i < sums.size(); ++i) {
     if (!sums[i]) continue;
     const vek::core::Sector sector(static_cast<vek::core::Sector::Kind>(i));
-    const Decimal weight = checked::div(*sums[i], total);
-    out.push_back({std::string(kSectorKeys[i]), std::string(sector.label()),
-                   checked::mul(weight, Decimal(100)), checked::mul(weight, market_value)});
+    out.push_back(
+        {std::string(kSectorKeys[i]), std::string(sector.label()), percent(*sums[i], total), *sums[i]});
   }
   return out;
 }
@@ -228,15 +251,31 @@ std::optional<std::vector<vek::core::RegionWeight>> fund_regions(const vek::core
 AgentResult<Slices> region_slices(const PortfolioBook& book) {
   namespace allocation = vek::core::allocation;
   const auto look_through = allocation::look_through_in(book.securities_by_id, &fund_regions);
+  const Decimal cash = accounts_cash(book);
   auto weights =
       allocation::by_region(book.holdings, book.quotes, book.securities_by_id, book.fx.rates, book.fx.base,
                             look_through, allocation::cash_like_in(book.securities_by_id));
-  if (!weights) return Err(AgentError::from_core(std::move(weights).error()));
-  const Decimal market_value = holdings_market_value(book);
+  // Nothing held but cash: the breakdown is the cash alone, as the window's.
+  const bool only_cash =
+      !weights && weights.error() == vek::core::CoreError::invalid_input(std::string(allocation::kZeroTotal));
+  if (!weights && !(only_cash && cash.is_positive()))
+    return Err(AgentError::from_core(std::move(weights).error()));
+  std::map<std::string, Decimal> values;
+  if (weights) {
+    const Decimal market_value = holdings_market_value(book);
+    for (const auto& [label, weight] : *weights) values[label] = checked::mul(weight, market_value);
+  }
+  // The accounts' cash counts with the holdings', as the window counts it.
+  if (cash.is_positive()) {
+    Decimal& in_cash = values[std::string(allocation::kCash)];
+    in_cash = checked::add(in_cash, cash);
+  }
+  Decimal total;
+  for (const auto& [label, value] : values) total = checked::add(total, value);
+  if (total.is_zero()) return Err(zero_total());
   Slices out;
-  for (const auto& [label, weight] : *weights)
-    out.push_back(
-        {region_slug(label), label, checked::mul(weight, Decimal(100)), checked::mul(weight, market_value)});
+  for (const auto& [label, value] : values)
+    out.push_back({region_slug(label), label, percent(value, total), value});
   return out;
 }
 

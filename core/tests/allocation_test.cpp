@@ -195,12 +195,12 @@ TEST(Allocation, ByRegionWithLookThrough) {
                                      quote("GONE", "300")};
   auto w = al::by_region(holdings, quotes, secs, rates(), Currency::USD, look_through, is_cash);
   ASSERT_TRUE(w.ok()) << w.error().fmt();
-  // Total 2000; 0.24 of VT's 1000 lands in no bucket.
+  // Total 2000; the 0.24 of VT's 1000 its entries leave unlisted is Unknown, with XYZ and GONE.
   EXPECT_EQ(texts(*w), (std::map<std::string, std::string>{{"Cash", "0.25"},
                                                            {"Developed ex-US", "0.0275"},
                                                            {"Emerging Markets", "0.0425"},
                                                            {"United States", "0.31"},
-                                                           {"Unknown", "0.25"}}));
+                                                           {"Unknown", "0.37"}}));
   std::vector<std::string> keys;
   for (const auto& [k, v] : *w) keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"Cash", "Developed ex-US", "Emerging Markets", "United States",

@@ -133,7 +133,7 @@ TEST(BodyEditorKeys, QuickCaptureHooks) {
   EXPECT_EQ(capture_field_key(enter, option), CaptureFieldKey::OpenInEditor);
   EXPECT_EQ(capture_field_key(enter, none), CaptureFieldKey::FocusBody);
   EXPECT_EQ(capture_field_key(enter, shift), CaptureFieldKey::FocusBody);
-  EXPECT_EQ(capture_field_key(enter, command), CaptureFieldKey::Save) << "the window's commit chord";
+  EXPECT_EQ(capture_field_key(enter, command), CaptureFieldKey::FocusBody) << "any Enter but Option's";
   EXPECT_EQ(capture_field_key(Key::character('s'), command), CaptureFieldKey::Save);
   state::HeldModifiers command_shift = command;
   command_shift.shift = true;

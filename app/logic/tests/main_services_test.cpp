@@ -98,7 +98,8 @@ TEST_F(Repo, UsageWithoutADataDirectoryStillMeasuresTheRest) {
   EXPECT_GT(usage->value->storage->page_count, 0U);
   ASSERT_TRUE(usage->value->memory.has_value());
   EXPECT_GT(usage->value->memory->resident_bytes, 0U);
-  EXPECT_GE(usage->value->memory->peak_resident_bytes, usage->value->memory->resident_bytes / 2);
+  EXPECT_GE(usage->value->memory->peak_resident_bytes, usage->value->memory->resident_bytes)
+      << "a peak never reads below what is resident";
   EXPECT_EQ(waker->wakes, 1);
 }
 

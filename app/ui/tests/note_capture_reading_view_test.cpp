@@ -172,8 +172,9 @@ TEST_F(CaptureReadingTest, AltEnterOpensTheEditorRequestWithTheTypedFields) {
   EXPECT_TRUE(saved.empty());
 }
 
-// The save keys do what the visible "Save" does from each field: Ctrl+S and Ctrl+Enter in
-// the title, in a body that holds text (where Enter adds a line) and in the date field.
+// The save keys do what the visible "Save" does from each field: Ctrl+S in the title, Ctrl+S
+// and Ctrl+Enter in a body that holds text (where Enter adds a line) and in the date field;
+// Ctrl+Enter in the title moves on to the body as Enter does.
 TEST_F(CaptureReadingTest, CtrlSAndCtrlEnterSaveFromEveryField) {
   struct Case {
     const char* name;
@@ -181,11 +182,23 @@ TEST_F(CaptureReadingTest, CtrlSAndCtrlEnterSaveFromEveryField) {
     int field;  // 0 title, 1 body, 2 date
   };
   const Case cases[] = {
-      {"Ctrl+S in the title", Qt::Key_S, 0}, {"Ctrl+Enter in the title", Qt::Key_Return, 0},
-      {"Ctrl+S in the body", Qt::Key_S, 1},  {"Ctrl+Enter in the body", Qt::Key_Return, 1},
-      {"Ctrl+S in the date", Qt::Key_S, 2},  {"Ctrl+Enter in the date", Qt::Key_Return, 2},
+      {"Ctrl+S in the title", Qt::Key_S, 0},         {"Ctrl+S in the body", Qt::Key_S, 1},
+      {"Ctrl+Enter in the body", Qt::Key_Return, 1}, {"Ctrl+S in the date", Qt::Key_S, 2},
+      {"Ctrl+Enter in the date", Qt::Key_Return, 2},
   };
   install_dialog();
+  {
+    open_dialog();
+    QTest::keyClicks(title(), "Rebalance");
+    QTest::keyClick(title(), Qt::Key_Return, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(saved.empty()) << "Ctrl+Enter in the title";
+    auto* body = named<MarkdownEditorView>("capture-body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->hasFocus()) << "the body takes the keys";
+    request.set(std::nullopt);
+    settle();
+  }
   for (const Case& c : cases) {
     saved.clear();
     open_dialog();

@@ -115,12 +115,14 @@ bool capture_save_chord(const core::keymap::Key& key, const state::HeldModifiers
 }
 
 CaptureFieldKey capture_field_key(const core::keymap::Key& key, const state::HeldModifiers& modifiers) {
-  if (capture_save_chord(key, modifiers)) return CaptureFieldKey::Save;
   const auto* named = std::get_if<NamedKey>(&key.v);
+  // Enter in the title goes on to the body whatever else is held, so a title typed with
+  // Ctrl still down is not saved before its body is written.
+  if (named && *named == NamedKey::Enter)
+    return modifiers.option ? CaptureFieldKey::OpenInEditor : CaptureFieldKey::FocusBody;
+  if (capture_save_chord(key, modifiers)) return CaptureFieldKey::Save;
   if (!named) return CaptureFieldKey::PassOn;
   if (*named == NamedKey::Escape) return CaptureFieldKey::Close;
-  if (*named == NamedKey::Enter)
-    return modifiers.option ? CaptureFieldKey::OpenInEditor : CaptureFieldKey::FocusBody;
   return CaptureFieldKey::PassOn;
 }
 

@@ -63,12 +63,12 @@ BodyKeyDecision decide_body_key(const EditorKeyPress& press, const EditorSnapsho
 // the note, the command is done) when no modifier is held and the body is blank.
 bool save_on_blank_enter(const state::HeldModifiers& modifiers, std::string_view body);
 
-// Quick capture's save chords, wherever its focus is: Ctrl+S and Ctrl+Enter (nothing else held), the
-// window's save and commit keys, do what its "Save" does.
+// Quick capture's save chords: Ctrl+S anywhere and Ctrl+Enter outside the title (nothing else
+// held), the window's save and commit keys, do what its "Save" does.
 bool capture_save_chord(const core::keymap::Key& key, const state::HeldModifiers& modifiers);
 
-// Quick capture's title field: Escape closes, Option+Enter opens the full editor, a save chord
-// saves, any other Enter moves to the body; every other key is the field's own.
+// Quick capture's title field: Escape closes, Option+Enter opens the full editor, any other
+// Enter moves to the body, Ctrl+S saves; every other key is the field's own.
 enum class CaptureFieldKey : uint8_t { Close, OpenInEditor, Save, FocusBody, PassOn };
 CaptureFieldKey capture_field_key(const core::keymap::Key& key, const state::HeldModifiers& modifiers);
 

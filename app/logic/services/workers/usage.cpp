@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "data/dirs.h"
@@ -19,9 +20,10 @@ std::optional<ProcessMemory> process_memory() {
   const long page = ::sysconf(_SC_PAGESIZE);
   struct rusage usage {};
   if (page <= 0 || ::getrusage(RUSAGE_SELF, &usage) != 0) return std::nullopt;
-  // ru_maxrss is in KiB on Linux.
-  return ProcessMemory{resident_pages * static_cast<uint64_t>(page),
-                       static_cast<uint64_t>(usage.ru_maxrss) * 1024};
+  // ru_maxrss is in KiB on Linux. The kernel's two figures come from counters it sums
+  // loosely per processor, so the peak may read a little below what is resident now.
+  const uint64_t resident = resident_pages * static_cast<uint64_t>(page);
+  return ProcessMemory{resident, std::max(resident, static_cast<uint64_t>(usage.ru_maxrss) * 1024)};
 }
 
 std::shared_ptr<const UsageSnapshot> current_usage(const UsageHandle& usage) {
