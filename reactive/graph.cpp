@@ -8,9 +8,30 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace vek::reactive::detail {
+
+class Graph;
+
+namespace {
+// The graphs of the threads alive now. A handle that names none of them is not a handle of
+// another thread but a stale or overwritten one (a callback called through the wrong type,
+// a dangling reference); the fault says which. Never destroyed: threads end after statics.
+std::mutex& graphs_mu() {
+  static auto* mu = new std::mutex;
+  return *mu;
+}
+std::vector<const Graph*>& live_graphs() {
+  static auto* graphs = new std::vector<const Graph*>;
+  return *graphs;
+}
+bool is_live_graph(const Graph* g) {
+  std::lock_guard lock(graphs_mu());
+  return std::find(live_graphs().begin(), live_graphs().end(), g) != live_graphs().end();
+}
+}  // namespace
 
 enum class Kind : uint8_t { Free, Signal, Effect, Scope };
 
@@ -41,11 +62,26 @@ struct Node {
 
 class Graph {
  public:
-  Graph() { root_ = make(Kind::Scope, NodeId{}); }
+  Graph() {
+    {
+      std::lock_guard lock(graphs_mu());
+      live_graphs().push_back(this);
+    }
+    root_ = make(Kind::Scope, NodeId{});
+  }
+  Graph(const Graph&) = delete;
+  Graph& operator=(const Graph&) = delete;
+  ~Graph() {
+    std::lock_guard lock(graphs_mu());
+    std::erase(live_graphs(), this);
+  }
 
   Node* get(NodeId id) {
     if (!id.valid()) return nullptr;
-    if (id.graph != this) fault("reactive value used on a thread other than the one that made it");
+    if (id.graph != this)
+      fault(is_live_graph(id.graph) ? "reactive value used on a thread other than the one that made it"
+                                    : "reactive handle that no live graph made: overwritten, or read through "
+                                      "a wrong type, or its thread has ended");
     if (id.index >= nodes_.size()) return nullptr;
     Node& n = nodes_[id.index];
     if (n.kind == Kind::Free || n.gen != id.gen) return nullptr;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "reactive/hold.h"
@@ -430,6 +433,19 @@ TEST(ReactiveDeath, ReadingADisposedSignalIsAFault) {
         std::thread([&] { (void)s.get_untracked(); }).join();
       },
       "other than the one that made it");
+  // Bytes that were never a handle (a slot called through the wrong type reads such) are not
+  // blamed on a thread.
+  static_assert(std::is_trivially_copyable_v<Signal<int>>);
+  using Junk = std::array<unsigned char, sizeof(Signal<int>)>;
+  EXPECT_DEATH(
+      {
+        auto s = create_signal(1);
+        Junk junk;
+        junk.fill(0x5a);
+        std::memcpy(static_cast<void*>(&s), junk.data(), sizeof s);
+        (void)s.get_untracked();
+      },
+      "no live graph made");
 }
 
 // What a release build does with the same faults: each use is reported and refused, and the

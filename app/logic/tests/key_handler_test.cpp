@@ -127,9 +127,6 @@ struct KhWorld {
     p.chart_toggle_event_layer = kh_slot<void(state::ChartEventLayer)>(
         [note](state::ChartEventLayer l) { note("layer:" + std::to_string(static_cast<int>(l))); });
     p.chart_pin_note_on_date = kh_slot<void()>([note] { note("pin_note"); });
-    p.chart_range_changed = kh_slot<void(const core::TimeRange&)>([note](const core::TimeRange& r) {
-      note("range_changed:" + std::string(core::time_range::name(r.kind)));
-    });
     p.replay_onboarding = kh_slot<void()>([note] { note("replay"); });
     p.run_toast_action = kh_slot<bool()>([note, this] {
       note("toast_action");
@@ -358,15 +355,28 @@ TEST(KeyActions, EveryActionAgainstTheWindowState) {
       {"range forward from All wraps to 1D and is saved", A::cycle(Kind::ChartCycleRange, CycleDirection::Forward),
        View::Chart,
        [](W& w) { kh_open_workspace(w.s, kh_workspace("w1", core::LayoutPreset::Single, core::TimeRange::Kind::All)); },
-       KeyResult::Consumed, {"save_ws:Tech & AI", "range_changed:Day1"},
+       KeyResult::Consumed, {"save_ws:Tech & AI"},
        [](W& w) {
          EXPECT_EQ(w.s.chart.range.get_untracked(), state::TimeRange::Day1);
          EXPECT_EQ(w.s.chart.workspaces.get_untracked().at(core::WorkspaceId("w1")).time_range.kind,
                    core::TimeRange::Kind::Day1);
        }},
       {"range back without a workspace", A::cycle(Kind::ChartCycleRange, CycleDirection::Backward), View::Chart,
-       [](W& w) { w.s.chart.range.set(state::TimeRange::Day1); }, KeyResult::Consumed, {"range_changed:All"},
+       [](W& w) { w.s.chart.range.set(state::TimeRange::Day1); }, KeyResult::Consumed, {},
        [](W& w) { EXPECT_EQ(w.s.chart.range.get_untracked(), state::TimeRange::All); }},
+      {"range on a built chart page goes to the page alone", A::cycle(Kind::ChartCycleRange, CycleDirection::Backward),
+       View::Chart,
+       [](W& w) {
+         kh_open_workspace(w.s, kh_workspace("w1", core::LayoutPreset::Single, core::TimeRange::Kind::All));
+         w.s.shared->callbacks.pages.chart_cycle_range = kh_slot<void(CycleDirection)>([&w](CycleDirection d) {
+           w.calls.push_back(d == CycleDirection::Forward ? "cycle_range:+" : "cycle_range:-");
+         });
+       },
+       KeyResult::Consumed, {"cycle_range:-"},
+       [](W& w) {
+         EXPECT_EQ(w.s.chart.workspaces.get_untracked().at(core::WorkspaceId("w1")).time_range.kind,
+                   core::TimeRange::Kind::All);
+       }},
       {"pane to the right", A::pane(Kind::ChartSelectPane, PaneDirection::Right), View::Chart,
        [](W& w) { kh_open_workspace(w.s, kh_workspace("w1", core::LayoutPreset::TwoByTwo, core::TimeRange::Kind::All)); },
        KeyResult::Consumed, {},

@@ -1,7 +1,8 @@
 // The range calendar as a new user meets it, on the seeded M portfolio: the calendar opens
 // for the end as the end date field's button opens it, a day two weeks back is clicked in
 // the real window, the current workspace's range becomes that Custom range, Escape closes a
-// reopened calendar without a change, and a restart shows the range.
+// reopened calendar without a change, and a restart shows the range. The range keys turn
+// the range a pane shows, also one its preset button gave it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/workspaces.h"
 
@@ -116,6 +118,55 @@ TEST(ChartRangesEndToEnd, ACalendarDayBecomesTheWorkspaceRangeAndSurvivesARestar
     EXPECT_EQ(s.chart.workspaces.get_untracked().at(id).panes.at(0).time_range, expected);
   });
   ASSERT_TRUE(second.clean()) << second.error << " status " << second.status;
+}
+
+TEST(ChartRangesEndToEnd, TheRangeKeysTurnTheRangeAPresetButtonGaveThePane) {
+  Harness harness(Seed::S);
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.open(state::View::Chart);
+    QWidget& window = app.window();
+    ASSERT_TRUE(app.wait_until([&] { return s.chart.current_workspace.get_untracked().has_value(); }));
+    const core::WorkspaceId id = *s.chart.current_workspace.get_untracked();
+    const auto pane_range = [&] {
+      const core::ChartWorkspace ws = s.chart.workspaces.get_untracked().at(id);
+      return ws.panes.at(0).time_range.value_or(ws.time_range).kind;
+    };
+    // The footer's preset button reading `text` that a press at its centre reaches.
+    const auto preset = [&](const QString& text) -> QWidget* {
+      for (auto* label : window.findChildren<ui::toolkit::TextLabel*>(QStringLiteral("range-preset")))
+        if (label->isVisible() && label->text() == text &&
+            window.childAt(ui::test_support::centre_in_window(label)) == label)
+          return label;
+      return nullptr;
+    };
+    ASSERT_TRUE(app.wait_until([&] { return preset(QStringLiteral("1M")) != nullptr; }));
+    QWidget* month = preset(QStringLiteral("1M"));
+    QTest::mouseClick(month, Qt::LeftButton, {}, month->rect().center());
+    ASSERT_TRUE(app.wait_until([&] { return pane_range() == TimeRange::Kind::Month1; }));
+    ASSERT_TRUE(s.chart.workspaces.get_untracked().at(id).panes.at(0).time_range.has_value());
+
+    const auto press = [&](char key) {
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+      QTest::keyClick(target, key);
+    };
+    const struct {
+      char key;
+      TimeRange::Kind shown;
+    } steps[] = {
+        {']', TimeRange::Kind::Month3}, {'[', TimeRange::Kind::Month1}, {'[', TimeRange::Kind::Day5}};
+    for (const auto& step : steps) {
+      press(step.key);
+      ASSERT_TRUE(app.wait_until([&] { return pane_range() == step.shown; })) << step.key;
+    }
+    ASSERT_TRUE(app.wait_until([&] {
+      auto stored = data::repo::load_workspace(app.repository(), id);
+      return stored && stored->panes.at(0).time_range &&
+             stored->panes.at(0).time_range->kind == TimeRange::Kind::Day5;
+    }));
+  });
+  ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ void install_command_handlers(const workspace::Context& c, state::PageSlots& slo
       slot<void(const core::ChartType&)>([c](const core::ChartType& t) { workspace::set_chart_type(c, t); });
   slots.chart_cycle_type =
       slot<void(CycleDirection)>([c](CycleDirection dir) { workspace::cycle_chart_type(c, backward(dir)); });
+  slots.chart_cycle_range =
+      slot<void(CycleDirection)>([c](CycleDirection dir) { workspace::cycle_time_range(c, dir); });
   slots.chart_cycle_normalize = slot<void()>([c] { workspace::cycle_normalize(c); });
   slots.chart_cycle_tab =
       slot<void(CycleDirection)>([c](CycleDirection dir) { workspace::cycle_tab(c, backward(dir)); });
@@ -80,6 +82,7 @@ void install_command_handlers(const workspace::Context& c, state::PageSlots& slo
 void clear_command_handlers(state::PageSlots& slots) {
   slots.chart_set_type = nullptr;
   slots.chart_cycle_type = nullptr;
+  slots.chart_cycle_range = nullptr;
   slots.chart_cycle_normalize = nullptr;
   slots.chart_cycle_tab = nullptr;
   slots.chart_delete_selected_drawing = nullptr;

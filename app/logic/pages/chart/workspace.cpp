@@ -10,6 +10,8 @@
 
 #include "app/logic/kit/charts/chart_defaults.h"
 #include "app/logic/pages/chart/inspector.h"
+#include "app/logic/pages/chart/pane_layout.h"
+#include "app/logic/window/frame/key_handler.h"
 #include "core/config/readers.h"
 #include "core/unicode.h"
 #include "data/clock.h"
@@ -686,6 +688,14 @@ void cycle_chart_type(const Context& c, bool backward) {
     if (cycle[i] == *current) at = i;
   const size_t next = backward ? (at + cycle.size() - 1) % cycle.size() : (at + 1) % cycle.size();
   set_chart_type(c, pane, cycle[next]);
+}
+
+void cycle_time_range(const Context& c, core::keymap::CycleDirection direction) {
+  const std::optional<core::ChartWorkspace> ws = current_copy(c);
+  if (!ws) return;
+  const core::TimeRange shown =
+      chart_pane::effective_time_range(ws, c.page.selection.get_untracked().primary);
+  set_time_range(c, ALL_SELECTED, window::cycle_time_range(shown, direction), false);
 }
 
 void apply_drawing_color(const Context& c) {

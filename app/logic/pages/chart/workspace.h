@@ -24,6 +24,7 @@
 #include "app/logic/window/state/signals.h"
 #include "core/chart/workspace.h"
 #include "core/config/sections.h"
+#include "core/keymap/keymap.h"
 #include "data/clock.h"
 
 namespace vek::app::workspace {
@@ -122,6 +123,9 @@ void events_toggled_event(std::vector<ChartAuditEvent>& events, const std::strin
 void toggle_event_layer(const Context& c, uint8_t layer);
 void cycle_normalize(const Context& c);
 void cycle_chart_type(const Context& c, bool backward);
+// The range key: the primary pane's range (its own, else the workspace's) one preset on or
+// back, given to the selected panes as a preset click gives it to its pane.
+void cycle_time_range(const Context& c, core::keymap::CycleDirection direction);
 void apply_drawing_color(const Context& c);
 void set_primary_indicators(const Context& c, std::vector<core::IndicatorInstance> indicators);
 void set_primary_drawings(const Context& c, std::vector<core::Drawing> drawings);

@@ -229,7 +229,13 @@ KeyResult escape_cascade(const KeyHandler& h, bool over_overlay = false) {
 }
 
 void cycle_range(const state::AppState& s, CycleDirection direction) {
-  // What the chart shows: the active workspace's range (which may be custom), else the
+  // The chart page turns the range its panes show, as their preset buttons do: a pane with
+  // a range of its own does not follow the workspace's.
+  if (const auto& page = s.shared->callbacks.pages.chart_cycle_range; page && *page) {
+    (*page)(direction);
+    return;
+  }
+  // Before the page is built: the active workspace's range (which may be custom), else the
   // window's chart range.
   std::optional<core::ChartWorkspace> ws = active_workspace(s);
   const core::TimeRange current =
@@ -241,7 +247,6 @@ void cycle_range(const state::AppState& s, CycleDirection direction) {
     s.chart.workspaces.update([&](auto& map) { map.insert_or_assign(ws->id, *ws); });
     call(s.shared->callbacks.jobs.workspaces.save_workspace, *ws);
   }
-  call(s.shared->callbacks.pages.chart_range_changed, next);
 }
 
 void move_pane(const state::AppState& s, const KeymapAction& action) {

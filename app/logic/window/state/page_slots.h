@@ -47,6 +47,8 @@ struct PageSlots {
   // The chart page, while it is built.
   PageSlot<void(const core::ChartType&)> chart_set_type;
   PageSlot<void(core::keymap::CycleDirection)> chart_cycle_type;
+  // The selected panes' range one preset on or back from the primary pane's.
+  PageSlot<void(core::keymap::CycleDirection)> chart_cycle_range;
   PageSlot<void()> chart_cycle_normalize;
   PageSlot<void(core::keymap::CycleDirection)> chart_cycle_tab;
   PageSlot<void()> chart_delete_selected_drawing;
@@ -60,8 +62,6 @@ struct PageSlots {
   // The focused pane's new indicator or drawing list.
   PageSlot<void(const std::vector<core::IndicatorInstance>&)> chart_indicators;
   PageSlot<void(const std::vector<core::Drawing>&)> chart_drawings;
-  // Told of the workspace range a key changed.
-  PageSlot<void(const core::TimeRange&)> chart_range_changed;
 
   // Shows the onboarding again from its welcome step.
   PageSlot<void()> replay_onboarding;
