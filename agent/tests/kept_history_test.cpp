@@ -5,6 +5,7 @@
 // or a bar.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,7 +17,9 @@
 #include "agent/tools/kept_codec.h"
 #include "agent/tools/performance.h"
 #include "agent/tools/portfolio.h"
+#include "agent/tools/reconstruction.h"
 #include "agent/tools/record.h"
+#include "data/clock.h"
 #include "data/repo/kept_answers.h"
 #include "data/repo/read_cache.h"
 #include "data/repo/repository.h"
@@ -152,6 +155,26 @@ TEST_F(KeptValueHistory, AStartAfterNoChangeTakesTheKeptHistoryWithoutReadingThe
   EXPECT_EQ(cache().reads().ledger, before.ledger);
   EXPECT_EQ(cache().reads().series, before.series);
   EXPECT_EQ(kept, once) << "taken, not worked out again";
+}
+
+// What the warm-up asks before it reads every bar for a history to build: kept at the stamp
+// a start reads, in the file or in memory, until a table the history reads changes.
+TEST_F(KeptValueHistory, TheHistoryIsKeptUntilWhatItIsBuiltFromChanges) {
+  const vek::core::Date today =
+      vek::data::local_calendar_date(std::chrono::time_point_cast<std::chrono::system_clock::duration>(kNow));
+  auto kept = [&] {
+    auto answer = tools::performance_history_kept(db.pool(), vek::core::Currency::USD, today);
+    EXPECT_TRUE(answer.ok());
+    return answer && *answer;
+  };
+  EXPECT_FALSE(kept());
+  after_a_start();
+  EXPECT_TRUE(kept()) << "in memory";
+  cache().clear();
+  EXPECT_TRUE(kept()) << "in the file";
+  EXPECT_FALSE(tools::performance_history_kept(db.pool(), vek::core::Currency::EUR, today).value());
+  db.exec(bar_row("S", "2025-12-30", "125"));
+  EXPECT_FALSE(kept());
 }
 
 TEST_F(KeptValueHistory, AStartAfterEachChangeAnswersAsAFreshComputation) {
@@ -355,6 +378,50 @@ TEST_F(KeptAccountCash, KeptCashThatDoesNotDecodeOrNamesOtherAccountsIsWalkedAga
     const int before = kept[kKey];
     EXPECT_EQ(portfolio_after_a_start(), first);
     EXPECT_EQ(kept[kKey], before + 1) << "walked and kept again";
+  }
+}
+
+// The value history takes the money from elsewhere that the accounts' cash walk found only
+// while that walk read the rows the history reads: after a change the walk never saw, the
+// ledger alone unchanged, the history is a fresh computation's all the same.
+TEST_F(KeptAccountCash, TheValueHistoryTakesTheCashWalkOnlyOverItsOwnRows) {
+  const vek::core::Date today = vek::core::parse_date("2026-01-05").value();
+  auto history = [&](bool walked_first) {
+    cache().clear();
+    if (walked_first) {
+      EXPECT_TRUE(tools::kept_accounts_with_cash(db.pool()).ok());
+    }
+    auto built = tools::kept_performance_history(db.pool(), vek::core::Currency::USD, today);
+    EXPECT_TRUE(built.ok()) << built.error().message;
+    return built ? **built : tools::PerformanceHistory{};
+  };
+  const auto alone = history(false);
+  ASSERT_FALSE(alone.series.empty());
+  EXPECT_EQ(history(true), alone);
+
+  struct Case {
+    const char* what;
+    const char* change;
+  };
+  const Case cases[] = {
+      {"the account's cash currency", "UPDATE accounts SET cash_currency = 'EUR' WHERE id = 'a1'"},
+      {"a holding", "UPDATE holdings SET quantity = '9' WHERE security_id = 'S'"},
+      {"a security's currency", "UPDATE securities SET currency = 'USD' WHERE id = 'E'"},
+  };
+  // Each on top of the last.
+  auto before = alone;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache().clear();
+    ASSERT_TRUE(tools::kept_accounts_with_cash(db.pool()).ok());
+    db.exec(c.change);
+    auto built = tools::kept_performance_history(db.pool(), vek::core::Currency::USD, today);
+    ASSERT_TRUE(built.ok()) << built.error().message;
+    const auto after = **built;
+    const auto fresh = history(false);
+    EXPECT_NE(fresh, before);
+    EXPECT_EQ(after, fresh);
+    before = fresh;
   }
 }
 

@@ -75,6 +75,17 @@ struct KeptCash {
   std::map<std::string, vek::core::Decimal> cash;
 };
 
+// The last walk of the accounts' cash and what it walked: the value history needs the money
+// from elsewhere it found, and walks the same rows again only when they differ.
+struct WalkedCash {
+  std::weak_ptr<const vek::data::repo::Ledger> ledger;
+  std::vector<vek::core::Account> accounts;  // as stored
+  std::vector<vek::core::Holding> holdings;
+  std::vector<vek::core::Security> securities;
+  vek::core::ledger_cash::LedgerCash cash;
+};
+constexpr std::string_view kWalkedCashKey = "agent_accounts_with_cash:walk";
+
 struct KeptLots {
   std::optional<std::string> stamp;  // the file's change stamp read before the ledger
   std::weak_ptr<const vek::data::repo::Ledger> ledger;
@@ -131,6 +142,13 @@ AgentResult<std::shared_ptr<const vek::core::valuation::SeriesMap>> bars_of(
   return readonly::to_agent(repo.read_cache().price_series(repo, ids, bars));
 }
 
+// Every stored security's bars as the history reads them.
+AgentResult<std::shared_ptr<const vek::core::valuation::SeriesMap>> history_series(
+    const readonly::ReadOnlyPool& pool, uint32_t bars) {
+  VEK_TRY(const auto securities, readonly::list_securities(pool));
+  return bars_of(pool, securities, bars);
+}
+
 AgentResult<Inputs> read_inputs(const readonly::ReadOnlyPool& pool, uint32_t bars) {
   Inputs in;
   VEK_TRY(in.holdings, readonly::list_holdings(pool));
@@ -146,12 +164,17 @@ AgentResult<Inputs> read_inputs(const readonly::ReadOnlyPool& pool, uint32_t bar
 AgentResult<PerformanceHistory> build_history(const Inputs& in, std::span<const vek::core::Account> stored,
                                               std::span<const vek::data::repo::HoldingSnapshot> dated,
                                               const vek::core::FxRates& rates, vek::core::Currency base,
-                                              vek::core::Date today) {
+                                              vek::core::Date today, const WalkedCash* walked) {
   namespace perf = vek::core::performance;
   vek::core::valuation::SecurityMap by_id;
   for (const auto& s : in.securities) by_id.insert_or_assign(s.id, s);
   const vek::data::repo::Ledger& ledger = *in.ledger;
-  const auto cash = vek::core::ledger_cash::ledger_cash(stored, in.holdings, ledger, by_id);
+  const bool same_walk =
+      walked && walked->ledger.lock() == in.ledger &&
+      std::equal(stored.begin(), stored.end(), walked->accounts.begin(), walked->accounts.end()) &&
+      walked->holdings == in.holdings && walked->securities == in.securities;
+  const auto cash =
+      same_walk ? walked->cash : vek::core::ledger_cash::ledger_cash(stored, in.holdings, ledger, by_id);
   auto series =
       vek::data::history::return_series({cash.accounts, in.holdings, ledger, by_id, *in.bars, rates, base,
                                          dated, today, nullptr, nullptr, &cash.outside, nullptr});
@@ -284,6 +307,31 @@ auto stored(const vek::data::SqliteRepository& repo, const std::string& key,
   return decode(**bytes);
 }
 
+std::string history_key(vek::core::Currency base) {
+  return "agent_value_history:" + std::string(vek::core::code(base));
+}
+
+// The stamp the portfolio's history is kept under on `today`, read before any of its
+// inputs (none without the file's counts), with the accounts and the dated positions read
+// for it.
+struct HistoryStamp {
+  std::optional<std::string> stamp;
+  std::vector<vek::core::Account> accounts;
+  std::vector<vek::data::repo::HoldingSnapshot> dated;
+};
+AgentResult<HistoryStamp> value_history_stamp(const readonly::ReadOnlyPool& pool,
+                                              const vek::data::SqliteRepository& repo,
+                                              vek::core::Date today) {
+  HistoryStamp out;
+  const auto counts = history_stamp(repo);
+  VEK_TRY(out.accounts, readonly::list_accounts(pool));
+  VEK_TRY(out.dated, readonly::to_agent(vek::data::repo::list_holding_snapshots(repo)));
+  if (counts)
+    out.stamp = *counts + "," + vek::core::format_date(today) + "," +
+                accounts_and_positions_digest(out.accounts, out.dated);
+  return out;
+}
+
 }  // namespace reconstruction_detail
 }  // namespace
 
@@ -291,6 +339,12 @@ AgentResult<uint32_t> history_bars(const readonly::ReadOnlyPool& pool, vek::core
   VEK_TRY(const auto first,
           readonly::to_agent(vek::data::repo::earliest_history_date(readonly::repository_over(pool))));
   return vek::data::history::history_bar_limit(first, today);
+}
+
+AgentResult<Unit> warm_history_bars(const readonly::ReadOnlyPool& pool, vek::core::Date today) {
+  VEK_TRY(const uint32_t bars, history_bars(pool, today));
+  VEK_TRY(reconstruction_detail::history_series(pool, bars));
+  return Unit{};
 }
 
 AgentResult<Unit> warm_history_inputs(const readonly::ReadOnlyPool& pool, vek::core::Date today) {
@@ -316,18 +370,13 @@ AgentResult<std::shared_ptr<const PerformanceHistory>> kept_performance_history(
   using namespace reconstruction_detail;
   const auto repo = readonly::repository_over(pool);
   auto& cache = repo.read_cache();
-  const std::string key = "agent_value_history:" + std::string(vek::core::code(base));
+  const std::string key = history_key(base);
   using Kept = std::shared_ptr<const PerformanceHistory>;
   VEK_TRY(const auto kept, cache.get<Kept>(key, [&]() -> AgentResult<Kept> {
     // Read before any input: a change after it moves the stamp, so what is kept under it
     // was never built from older tables than the stamp's.
-    const auto counts = history_stamp(repo);
-    VEK_TRY(const auto accounts, readonly::list_accounts(pool));
-    VEK_TRY(const auto dated, readonly::to_agent(vek::data::repo::list_holding_snapshots(repo)));
-    std::optional<std::string> stamp;
-    if (counts)
-      stamp = *counts + "," + vek::core::format_date(today) + "," +
-              accounts_and_positions_digest(accounts, dated);
+    VEK_TRY(const auto read, value_history_stamp(pool, repo, today));
+    const auto& [stamp, accounts, dated] = read;
     if (auto was = cache.remembered<KeptHistory>(key); stamp && was && was->stamp == *stamp)
       return was->history;
     if (auto history = stored(repo, key, stamp, decode_history)) {
@@ -338,7 +387,10 @@ AgentResult<std::shared_ptr<const PerformanceHistory>> kept_performance_history(
     VEK_TRY(const uint32_t bars, history_bars(pool, today));
     VEK_TRY(const auto inputs, read_inputs(pool, bars));
     VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
-    VEK_TRY(auto history, build_history(inputs, accounts, dated, *rates, base, today));
+    // Taken once: a later build reads another ledger or other rows.
+    const auto walked = cache.remembered<WalkedCash>(kWalkedCashKey);
+    cache.remember(kWalkedCashKey, nullptr);
+    VEK_TRY(auto history, build_history(inputs, accounts, dated, *rates, base, today, walked.get()));
     auto shared = std::make_shared<const PerformanceHistory>(std::move(history));
     if (stamp) {
       cache.remember(key, std::make_shared<const KeptHistory>(KeptHistory{*stamp, shared}));
@@ -347,6 +399,18 @@ AgentResult<std::shared_ptr<const PerformanceHistory>> kept_performance_history(
     return shared;
   }));
   return *kept;
+}
+
+AgentResult<bool> performance_history_kept(const readonly::ReadOnlyPool& pool, vek::core::Currency base,
+                                           vek::core::Date today) {
+  using namespace reconstruction_detail;
+  const auto repo = readonly::repository_over(pool);
+  const std::string key = history_key(base);
+  VEK_TRY(const auto read, value_history_stamp(pool, repo, today));
+  if (!read.stamp) return false;
+  if (auto was = repo.read_cache().remembered<KeptHistory>(key); was && was->stamp == *read.stamp)
+    return true;
+  return readonly::to_agent(vek::data::repo::has_kept_answer(repo, key, *read.stamp));
 }
 
 namespace {
@@ -480,7 +544,11 @@ AgentResult<std::vector<vek::core::Account>> kept_accounts_with_cash(const reado
     // The read cache's ledger: the warm-up's own read, shared with a call meanwhile, and
     // after a change only the changed rows are decoded again.
     VEK_TRY(const auto ledger, readonly::whole_ledger(pool));
-    auto walked = ledger_cash::with_ledger_cash(accounts, holdings, *ledger, by_id);
+    auto walk = std::make_shared<WalkedCash>(
+        WalkedCash{ledger, accounts, holdings, securities,
+                   ledger_cash::ledger_cash(accounts, holdings, *ledger, by_id)});
+    auto walked = walk->cash.accounts;
+    cache.remember(kWalkedCashKey, std::move(walk));
     std::map<std::string, vek::core::Decimal> cash;
     for (const auto& id : candidates)
       for (const auto& a : walked)

@@ -107,6 +107,15 @@ AgentResult<std::shared_ptr<const vek::core::cost_basis::PositionCosts>> positio
 AgentResult<std::vector<vek::core::Account>> kept_accounts_with_cash(const readonly::ReadOnlyPool& pool,
                                                                      const KeepAnswerHook& keep = {});
 
+// Whether the history in `base` on `today` is kept, by the read cache or in the database, at
+// the stamp it would be built at now: else it is built from every bar.
+AgentResult<bool> performance_history_kept(const readonly::ReadOnlyPool& pool, vek::core::Currency base,
+                                           vek::core::Date today);
+
+// Reads every stored security's bars as the portfolio's history reads them on `today`: the
+// longest of its reads, and one that needs no ledger.
+AgentResult<Unit> warm_history_bars(const readonly::ReadOnlyPool& pool, vek::core::Date today);
+
 // Reads what the histories are built from into the read cache (holdings, the ledger,
 // securities, every security's bars on `today`), for a security's call after a start that
 // took the portfolio's history as kept.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "agent/capabilities.h"
 #include "agent/readonly/fx.h"
@@ -39,6 +40,19 @@ bool warm_portfolio_reads(const PortfolioSource& source, std::string_view benchm
   const auto& pool = source.pool;
   const auto fx = readonly::load_fx(pool, source.config_folder);
   if (!read(fx, "the exchange rates") || cancel.cancelled()) return false;
+  const vek::core::Date today = vek::data::local_calendar_date(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(source.now()));
+  // A history to build takes every bar, the longest read and one that needs no ledger: read
+  // beside the ledger's walks below, so that a first call's history finds them read or under
+  // way. Kept, it reads none, and the calls meanwhile have both cores. A failure is the
+  // history's own.
+  std::jthread bars_read;
+  if (const auto kept = performance_history_kept(pool, fx->base, today); kept && !*kept)
+    bars_read = std::jthread([&pool, today] {
+      try {
+        (void)warm_history_bars(pool, today);
+      } catch (const vek::core::checked::Overflow&) {}
+    });
   try {
     // The cost basis first: it needs the ledger alone, the value history every bar too.
     if (!read(kept_lots(pool, fx->base, source.keep), "the cost basis") || cancel.cancelled()) return false;
@@ -51,8 +65,6 @@ bool warm_portfolio_reads(const PortfolioSource& source, std::string_view benchm
     every_lot.include_lots = true;
     if (!read(list_holdings_body(source, every_lot), "the holdings with their lots") || cancel.cancelled())
       return false;
-    const vek::core::Date today = vek::data::local_calendar_date(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(source.now()));
     const auto bars = history_bars(pool, today);
     if (!read(bars, "the history's first day") || cancel.cancelled()) return false;
     const auto benchmark = vek::data::repo::benchmark_series_id(benchmark_symbol);

@@ -30,6 +30,13 @@ RepoResult<std::optional<std::vector<uint8_t>>> load_kept_answer(const SqliteRep
   return std::optional<std::vector<uint8_t>>(*payload);
 }
 
+RepoResult<bool> has_kept_answer(const SqliteRepository& repo, std::string_view key, std::string_view stamp) {
+  VEK_TRY(auto rows,
+          pooled_query(repo, "SELECT 1 FROM kept_answers WHERE key = ? AND stamp = ? AND payload IS NOT NULL",
+                       {std::string(key), std::string(stamp)}));
+  return !rows.empty();
+}
+
 RepoResult<vek::Unit> store_kept_answer(const SqliteRepository& repo, std::string_view key,
                                         std::string_view stamp, const std::vector<uint8_t>& payload) {
   VEK_TRY(pooled_execute(repo,

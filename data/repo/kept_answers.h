@@ -32,6 +32,8 @@ std::optional<ChangeCounts> change_counts(const SqliteRepository& repo);
 RepoResult<std::optional<std::vector<uint8_t>>> load_kept_answer(const SqliteRepository& repo,
                                                                  std::string_view key,
                                                                  std::string_view stamp);
+// Whether a payload is kept under `key` at exactly `stamp`, without reading it.
+RepoResult<bool> has_kept_answer(const SqliteRepository& repo, std::string_view key, std::string_view stamp);
 // Keeps the payload under `key` in place of the one kept before.
 RepoResult<vek::Unit> store_kept_answer(const SqliteRepository& repo, std::string_view key,
                                         std::string_view stamp, const std::vector<uint8_t>& payload);
