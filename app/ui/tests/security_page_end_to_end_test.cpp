@@ -731,6 +731,9 @@ TEST(SecurityPageEndToEnd, ABadgeThatReadsTheSameAfterAnotherHoldingOpensIsNotBu
     const std::vector<Holding> ranked = holdings_by_value(app.state());
     ASSERT_GE(ranked.size(), 2u);
     QScrollArea* area = nullptr;
+    // The second holding's research read once first: opened again, no read of it is under
+    // way, so no badge passes through a reading state that would rightly build it again.
+    open_from_palette(app, ranked[1].symbol, &area);
     open_from_palette(app, ranked[0].symbol, &area);
     ASSERT_NE(area, nullptr);
     const std::map<QWidget*, BadgeShown> before = badges_shown(area);
