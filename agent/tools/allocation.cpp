@@ -141,6 +141,16 @@ AgentResult<Slices> account_slices(const PortfolioBook& book) {
   return out;
 }
 
+// The accounts' cash above zero in the base currency, as the window's breakdowns count it
+// beside the holdings; an account whose currency has no rate adds nothing.
+Decimal accounts_cash(const PortfolioBook& book) {
+  Decimal cash;
+  for (const auto& a : book.accounts)
+    if (const auto c = vek::core::allocation::cash_value(a, book.fx.rates, book.fx.base); c && c->converted)
+      cash = checked::add(cash, c->value);
+  return cash;
+}
+
 // Every holding and every account's cash above zero, valued as the window's allocation
 // values them, by class.
 AgentResult<Slices> asset_class_slices(const PortfolioBook& book) {
@@ -161,8 +171,8 @@ AgentResult<Slices> asset_class_slices(const PortfolioBook& book) {
       return Err(unknown_security(h.security_id));
     add_to(allocation::holding_value(h, s, quoted ? quote->second : nullptr, book.fx.rates, book.fx.base));
   }
-  for (const auto& a : book.accounts)
-    if (const auto cash = allocation::cash_value(a, book.fx.rates, book.fx.base)) add_to(*cash);
+  if (const Decimal cash = accounts_cash(book); cash.is_positive())
+    add_to(allocation::PositionValue{allocation::AssetClass::Cash, book.fx.base, cash, true});
   Decimal total;
   for (const auto& sum : sums)
     if (sum) total = checked::add(total, *sum);
@@ -173,16 +183,6 @@ AgentResult<Slices> asset_class_slices(const PortfolioBook& book) {
       out.push_back({std::string(kAssetClassWords[i].key), std::string(kAssetClassWords[i].label),
                      percent(*sums[i], total), *sums[i]});
   return out;
-}
-
-// The accounts' cash above zero in the base currency, as the window's breakdowns count it
-// beside the holdings; an account whose currency has no rate adds nothing.
-Decimal accounts_cash(const PortfolioBook& book) {
-  Decimal cash;
-  for (const auto& a : book.accounts)
-    if (const auto c = vek::core::allocation::cash_value(a, book.fx.rates, book.fx.base); c && c->converted)
-      cash = checked::add(cash, c->value);
-  return cash;
 }
 
 // As the window's sector breakdown: a cash-like holding at its cost and the accounts' cash
