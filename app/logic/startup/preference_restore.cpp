@@ -293,6 +293,10 @@ void restore_settings_preferences(const state::AppState& s, const data::RuntimeH
     const auto& save = s.shared->callbacks.jobs.preferences.save_research_controls;
     if (save && *save) (*save)(key, value);
   });
+  window::install_allocation_chart_kind_effects(s.layout, [s](std::string key, std::string value) {
+    const auto& save = s.shared->callbacks.jobs.preferences.save_allocation_ui_pref;
+    if (save && *save) (*save)(key, value);
+  });
 }
 
 }  // namespace vek::app::startup

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/logic/services/jobs/startup_reads.h"
+#include "app/logic/window/allocation/chart_kinds.h"
 
 namespace vek::app::startup {
 
@@ -23,6 +24,13 @@ PerformanceSettingTexts read_window_settings(const state::AppState& s, const dat
   // The trades view is stored as its form's name; only "chart" is the chart.
   if (auto view = jobs::setting_text(read("performance.trades_view")))
     s.layout.performance_trades_chart.set(*view == "chart");
+  const std::pair<std::string_view, state::Signal<size_t>> kinds[] = {
+      {allocation::kChartKindKey, s.layout.allocation_chart_kind},
+      {allocation::kSectorChartKindKey, s.layout.allocation_sector_chart_kind},
+  };
+  for (const auto& [key, signal] : kinds)
+    if (auto text = jobs::setting_text(read(key)))
+      if (auto kind = allocation::chart_kind_from_name(*text)) signal.set(*kind);
   PerformanceSettingTexts texts;
   texts.widget_selected = jobs::setting_text(read("performance.widget_selected"));
   texts.widget_timeframes = jobs::setting_text(read("performance.widget_timeframes"));

@@ -759,19 +759,17 @@ TEST(Treemap, LabelSizeAndThreshold) {
   ASSERT_EQ(labels.size(), 1u);
   EXPECT_EQ(labels[0].text, "Ab  5%");
   EXPECT_EQ(labels[0].style.size, 10);
-  // Too wide with its caption (60 px), the name alone; longer still, cut; a tile too narrow
-  // for a letter and "…" gets none.
   struct Case {
     const char* label;
     double width;
-    const char* shown;
+    double height;
+    const char* shown;  // none: no label
   };
-  for (const Case& c : {Case{"Abcdefgh", 40, "Abcdefgh"}, Case{"Abcdefghijkl", 40, "Abcdef\u2026"},
-                        Case{"Abcdefghijkl", 9, nullptr}}) {
+  const auto check = [&](const Case& c) {
     SCOPED_TRACE(c.label);
     s.items[0].label = c.label;
     s.tiles[0].x1 = c.width;
-    s.tiles[0].y1 = 30 * 40 / c.width;  // the same area, above the threshold
+    s.tiles[0].y1 = c.height;
     const auto shown = ops_of<DrawText>(treemap_scene(s, test_look(), fake_measure()));
     if (c.shown) {
       ASSERT_EQ(shown.size(), 1u);
@@ -779,11 +777,17 @@ TEST(Treemap, LabelSizeAndThreshold) {
     } else {
       EXPECT_TRUE(shown.empty());
     }
-  }
-  s.tiles[0].x1 = 40;
-  s.items[0].label = "Ab";
-  s.tiles[0].y1 = 24;  // 960 < 5 % of the view
-  EXPECT_TRUE(ops_of<DrawText>(treemap_scene(s, test_look(), fake_measure())).empty());
+  };
+  // At 1,200 (above a twentieth of the view): too wide with its caption (60 px), the name
+  // alone; longer still, cut; a tile too narrow for a letter and "…" gets none.
+  for (const Case& c : {Case{"Abcdefgh", 40, 30, "Abcdefgh"}, Case{"Abcdefghijkl", 40, 30, "Abcdef\u2026"},
+                        Case{"Abcdefghijkl", 9, 1200.0 / 9, nullptr}})
+    check(c);
+  // Below it (960) a tile shows what fits whole and is never cut; a tile shorter than its
+  // text (10 for a 12.5 line) shows none, however wide.
+  for (const Case& c : {Case{"Ab", 40, 24, "Ab  5%"}, Case{"Abcdefgh", 40, 24, "Abcdefgh"},
+                        Case{"Abcdefghijkl", 40, 24, nullptr}, Case{"Ab", 200, 10, nullptr}})
+    check(c);
 }
 
 // Every built-in theme's tile colours, as items (palette and category colours) and as the

@@ -93,8 +93,8 @@ TEST(PerformancePageCard, HeadlineCaptionAndColours) {
     x.sign = sign;
     return headline_value_style(x).color;
   };
-  EXPECT_EQ(colour_of("--", 1), theme::color(theme::ThemeToken::TextTertiary));
-  EXPECT_EQ(colour_of("--", -1), theme::color(theme::ThemeToken::TextTertiary));
+  EXPECT_EQ(colour_of("—", 1), theme::color(theme::ThemeToken::TextTertiary));
+  EXPECT_EQ(colour_of("—", -1), theme::color(theme::ThemeToken::TextTertiary));
   EXPECT_EQ(colour_of("$0.00", 0), theme::color(theme::ThemeToken::TextSecondary)) << "a zero change";
   EXPECT_EQ(colour_of("+$5.00", 1), theme::color(theme::ThemeToken::TextPositive));
   EXPECT_EQ(colour_of("-$5.00", -1), theme::color(theme::ThemeToken::TextNegative));

@@ -95,7 +95,7 @@ TEST(PerformanceReport, EmptyEverythingGivesNoLinesAPlaceholderHeadlineAndNoFigu
     f.options.show_benchmark = true;
     const PerformanceReport r = compute_report(f.snap, CacheHandle{}, f.options, f.first, f.theme, f.now);
     EXPECT_TRUE(r.series.empty());
-    EXPECT_EQ(r.headline.text, "--");
+    EXPECT_EQ(r.headline.text, "—");
     EXPECT_EQ(r.headline.sign, 0);
     EXPECT_EQ(r.headline.label, "Time-weighted return") << "the benchmark switch forces growth mode";
     EXPECT_EQ(r.metrics, PerformanceMetrics{});
@@ -478,8 +478,8 @@ TEST(PerformanceReport, HeadlineSignsAndTexts) {
       {{100, 112.34}, true, "+12.3%", 1},
       {{100, 96}, true, "-4.0%", -1},
       {{100}, false, "$0.00", 0},
-      {{}, false, "--", 0},
-      {{0, 5}, true, "--", 0},
+      {{}, false, "—", 0},
+      {{0, 5}, true, "—", 0},
       {{100, 87.66}, false, "+$87.66", 1, true},
       {{100, 87.66}, true, "-12.3%", -1, true},
   };

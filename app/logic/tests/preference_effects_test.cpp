@@ -12,6 +12,7 @@
 #include "app/logic/support/config/preferences.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/allocation/chart_kinds.h"
 #include "app/logic/window/effects/preference_effects.h"
 #include "app/logic/window/effects/root_effects.h"
 #include "app/logic/window/state/app_state.h"
@@ -346,6 +347,33 @@ TEST_F(PreferenceFixture, ResearchControlsAreSavedAsOneJsonRowOnEveryChange) {
       R"({"range":"Max","freq":"Ttm","financials_metrics":["revenue"],"valuation_multiple":"pe \"ltm\"",)"
       R"("peer_sets":{"AAPL":"Related","MSFT":{"Tag":"tag-1"},"NVDA":{"AdHoc":["AMD","INTC"]}},)"
       R"("scatter_x":"rev_cagr_3y","scatter_y":"tev_ebitda","header_stats_minimized":false})");
+}
+
+TEST_F(PreferenceFixture, AllocationChartKindsAreSavedByNameAsTheyChangeAndNotAtInstall) {
+  std::vector<std::pair<std::string, std::string>> saved;
+  s.layout.allocation_chart_kind.set(2);  // as a start that read "treemap"
+  scope.run([&] {
+    install_allocation_chart_kind_effects(
+        s.layout, [&](std::string key, std::string value) { saved.emplace_back(key, value); });
+  });
+  EXPECT_TRUE(saved.empty()) << "what was read is not written back";
+  s.layout.allocation_chart_kind.set(2);
+  EXPECT_TRUE(saved.empty()) << "the kind it already holds";
+  s.layout.allocation_chart_kind.set(1);
+  s.layout.allocation_sector_chart_kind.set(2);
+  s.layout.allocation_chart_kind.set(0);
+  EXPECT_EQ(saved,
+            (std::vector<std::pair<std::string, std::string>>{{"allocation.chart_kind", "bar"},
+                                                              {"allocation.sector_chart_kind", "treemap"},
+                                                              {"allocation.chart_kind", "donut"}}));
+}
+
+TEST(AllocationChartKinds, NamesReadBackAndUnknownRowsLeaveTheDefault) {
+  for (size_t kind = 0; kind < 3; ++kind)
+    EXPECT_EQ(allocation::chart_kind_from_name(allocation::chart_kind_name(kind)), kind);
+  EXPECT_EQ(allocation::chart_kind_name(7), "donut");
+  for (std::string_view text : {"", "Treemap", "2", "treemap ", "pie"})
+    EXPECT_EQ(allocation::chart_kind_from_name(text), std::nullopt) << text;
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST(PerformancePageEndToEnd, ANewUserChartsTheRangeBenchmarkAndAccountsAndTheCh
     // and read "—"; every other card has its figure.
     ASSERT_TRUE(app.wait_until([&] {
       page = page_of(app);
-      return page && text_of(page, "performance-headline-value") != "--" &&
+      return page && text_of(page, "performance-headline-value") != "—" &&
              !text_of(page, "performance-headline-value").empty() && filled_cards(page) >= 5 &&
              card_texts(page).find("[]") == std::string::npos;
     })) << "the headline and the six default cards fill: "

@@ -72,7 +72,7 @@ TEST(SeededCalendarEndToEnd, YtdChartsTheSeededYearOnAnyRealDay) {
             ASSERT_TRUE(app.wait_until([&] {
               max_headline = shown_text(app, "performance-headline-value");
               return shown_text(app, "performance-chart-subtitle").starts_with("All accounts \u00B7 MAX") &&
-                     !max_headline.empty() && max_headline != "--";
+                     !max_headline.empty() && max_headline != "—";
             })) << shown_text(app, "performance-chart-subtitle");
 
             QWidget* chip = visible_named(app.window(), QStringLiteral("performance-range-YTD"));
@@ -83,7 +83,7 @@ TEST(SeededCalendarEndToEnd, YtdChartsTheSeededYearOnAnyRealDay) {
               const std::string headline = shown_text(app, "performance-headline-value");
               return shown_text(app, "performance-chart-subtitle") ==
                          "All accounts \u00B7 YTD \u00B7 Data to Jun 30" &&
-                     !headline.empty() && headline != "--" && headline != max_headline;
+                     !headline.empty() && headline != "—" && headline != max_headline;
             })) << shown_text(app, "performance-chart-subtitle")
                 << " · " << shown_text(app, "performance-headline-value");
           })

@@ -112,22 +112,28 @@ void fill_tile(Scene& scene, const TreemapTile& t, bool hovered) {
       FillRoundedRect{r, uniform_radii(corner_radius(r.width(), r.height(), 4)), tile_fill(t, hovered), 1.0});
 }
 
-// The label of a tile big enough for one, centred, in a colour that reads on the tile as it is
-// painted (`hovered`): the whole text, else the first part alone, else that cut with "…";
-// none when not even a letter and "…" fit. Returns where it went.
+// The label of a tile, centred, in a colour that reads on the tile as it is painted
+// (`hovered`): the whole text, else the first part alone; a large tile (a twentieth of the
+// view or more) cuts that with "…" rather than go bare, a smaller one shows it only whole, so
+// the many small tiles of a long list carry the names that fit and no stubs. None when the
+// text is taller than the tile or not even a letter and "…" fit. Returns where it went.
 std::optional<Rect> tile_label(Scene& scene, const TreemapTile& t, bool hovered, const std::string& text,
                                const std::string& short_text, double view_area, const ChartLook& look,
                                const MeasureText& measure) {
   const double w = t.x1 - t.x0;
   const double h = t.y1 - t.y0;
-  if (w * h < 0.05 * view_area) return std::nullopt;
+  const bool large = w * h >= 0.05 * view_area;
   const float size = std::clamp(static_cast<float>(std::min(w, h)) * 0.18f, 10.0f, 14.0f);
   const TextStyle style{look.ui_family, size, 400};
   std::string shown = text;
   if (measure(shown, style).width > w) shown = short_text;
-  if (measure(shown, style).width > w) shown = fit_with_ellipsis(short_text, w - 4, style, measure);
+  if (measure(shown, style).width > w) {
+    if (!large) return std::nullopt;
+    shown = fit_with_ellipsis(short_text, w - 4, style, measure);
+  }
   if (shown == "\u2026") return std::nullopt;
   const TextSize ts = measure(shown, style);
+  if (ts.height > h) return std::nullopt;
   const double left = t.x0 + (w - ts.width) / 2;
   const double top = t.y0 + (h - ts.height) / 2;
   if (left < t.x0 || left + ts.width > t.x1) return std::nullopt;

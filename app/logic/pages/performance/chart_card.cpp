@@ -8,6 +8,7 @@
 #include "app/logic/pages/performance/range_effects.h"
 #include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/display/account_names.h"
+#include "core/num_fmt.h"
 #include "core/unicode.h"
 
 namespace vek::app::performance {
@@ -115,7 +116,7 @@ StyleRecord headline_value_style(const PerformanceHeadline& headline) {
   s.font_size = 22.0F;
   s.font_weight = t.fonts.weight_strong;
   ThemeToken tone = ThemeToken::TextTertiary;
-  if (headline.text != "--") tone = theme::change_tone(headline.sign);
+  if (headline.text != core::num_fmt::kNoFigure) tone = theme::change_tone(headline.sign);
   s.color = theme::color(t, tone);
   return s;
 }

@@ -78,7 +78,7 @@ using theme::StyleRecord;
 // selected: the theme's own TextPrimary on BgSelected; else TextSecondary, TextPrimary
 // under the pointer.
 StyleRecord range_chip_style(bool disabled, bool selected);
-// Mono 22 fixed, strong: "--" TextTertiary, else TextPositive or TextNegative by the sign.
+// Mono 22 fixed, strong: "—" TextTertiary, else TextPositive or TextNegative by the sign.
 StyleRecord headline_value_style(const PerformanceHeadline& headline);
 // Shown with 12 on either side in Return mode with snapshot accounts; otherwise no room.
 StyleRecord snapshot_note_style(size_t mode, size_t snapshot_accounts);

@@ -32,6 +32,7 @@ inline constexpr std::string_view kOverviewUiPrefFailure = "overview ui pref sav
 inline constexpr std::string_view kResearchControlsFailure = "research controls save failed: ";
 inline constexpr std::string_view kPerformanceUiPrefFailure = "performance ui pref save failed: ";
 inline constexpr std::string_view kChartUiPrefFailure = "chart ui pref save failed: ";
+inline constexpr std::string_view kAllocationUiPrefFailure = "allocation ui pref save failed: ";
 
 // Writes the row; on failure logs the write's line and nothing else.
 void ui_pref_save_job(const JobEnv& env, const SettingWrite& write);

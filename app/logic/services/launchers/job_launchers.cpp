@@ -61,6 +61,7 @@ void install_preference_savers(state::CallbackSlots& c, const data::RuntimeHandl
   p.save_overview_ui_pref = setting_saver(strands, env, jobs::kOverviewUiPrefFailure);
   p.save_performance_ui_pref = setting_saver(strands, env, jobs::kPerformanceUiPrefFailure);
   p.save_chart_ui_pref = setting_saver(strands, env, jobs::kChartUiPrefFailure);
+  p.save_allocation_ui_pref = setting_saver(strands, env, jobs::kAllocationUiPrefFailure);
   p.save_research_controls = setting_saver(strands, env, jobs::kResearchControlsFailure);
   p.forget_column_mappings =
       launcher<void()>([rt, env] { rt.spawn(env.write([env] { jobs::forget_column_mappings_job(env); })); });

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/window/allocation/chart_kinds.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/config/readers.h"
 #include "core/json.h"
@@ -436,6 +437,23 @@ void install_research_controls_effect(const state::LayoutState& layout,
     std::string json = research_controls_json(layout);
     if (save) save("security.module_state", std::move(json));
   });
+}
+
+void install_allocation_chart_kind_effects(
+    const state::LayoutState& layout, std::function<void(std::string key, std::string value)> save_setting) {
+  const std::pair<std::string_view, state::Signal<size_t>> kinds[] = {
+      {allocation::kChartKindKey, layout.allocation_chart_kind},
+      {allocation::kSectorChartKindKey, layout.allocation_sector_chart_kind},
+  };
+  for (const auto& [key, signal] : kinds) {
+    auto last = std::make_shared<size_t>(signal.get_untracked());
+    reactive::create_effect([key = key, signal = signal, last, save = save_setting] {
+      const size_t kind = signal.get();
+      if (kind == *last) return;
+      *last = kind;
+      if (save) save(std::string(key), std::string(allocation::chart_kind_name(kind)));
+    });
+  }
 }
 
 }  // namespace vek::app::window

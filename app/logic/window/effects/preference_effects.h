@@ -1,8 +1,8 @@
 #pragma once
 // Writing the window's preferences back when they change: the ui, palette, sidebar,
 // motion and search tables of user.toml, the allocation page's session filter, the
-// sidebar's recent securities kept in step with the security page, and the security
-// page's research controls as one settings row.
+// sidebar's recent securities kept in step with the security page, the security page's
+// research controls as one settings row and the allocation page's chart kinds.
 //
 // A table written whole is compared with its last-written copy first, so only a real
 // change writes, and a change writes the whole table from the copy. With a poster the
@@ -90,5 +90,9 @@ std::string research_controls_json(const state::LayoutState& layout);
 // Hands the research controls to `save_setting` now and on every change.
 void install_research_controls_effect(const state::LayoutState& layout,
                                       std::function<void(std::string key, std::string value)> save_setting);
+// Hands each allocation chart kind to `save_setting` as it changes (not the kind it holds
+// now, which is what was read or the default).
+void install_allocation_chart_kind_effects(
+    const state::LayoutState& layout, std::function<void(std::string key, std::string value)> save_setting);
 
 }  // namespace vek::app::window

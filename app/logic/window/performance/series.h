@@ -34,6 +34,7 @@
 #include "core/currency.h"
 #include "core/datetime.h"
 #include "core/decimal.h"
+#include "core/num_fmt.h"
 #include "core/perf_flows.h"
 #include "core/perf_window.h"
 #include "core/theme/theme.h"
@@ -60,7 +61,7 @@ using core::performance::RiskSettings;
 inline constexpr std::string_view kValueChangeFromNothing = "Value Change Since First Deposit";
 
 struct PerformanceHeadline {
-  std::string text = "--";
+  std::string text = std::string(core::num_fmt::kNoFigure);
   std::string_view label = "Value Change";  // or kValueChangeFromNothing, or "Time-weighted return"
   int sign = 0;  // of the figure as written: a change that reads zero is neither gain nor loss
   friend bool operator==(const PerformanceHeadline&, const PerformanceHeadline&) = default;

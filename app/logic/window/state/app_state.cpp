@@ -110,6 +110,8 @@ LayoutState layout_state(Builder& b) {
   layout.performance_widget_timeframes =
       b.signal("performance_widget_timeframes", window::default_performance_widget_timeframes());
   layout.performance_trades_chart = b.signal("performance_trades_chart", false);
+  layout.allocation_chart_kind = b.signal("allocation_chart_kind", size_t{0});
+  layout.allocation_sector_chart_kind = b.signal("allocation_sector_chart_kind", size_t{0});
   layout.overview_layout = b.signal("overview_layout", window::default_overview_layout("Default"));
   layout.overview_preset = b.signal("overview_preset", std::string("Default"));
   layout.customize_hint_seen = b.signal("customize_hint_seen", false);

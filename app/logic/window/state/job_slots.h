@@ -71,6 +71,7 @@ struct PreferenceSlots {
   SettingSaver save_overview_ui_pref;
   SettingSaver save_performance_ui_pref;
   SettingSaver save_chart_ui_pref;
+  SettingSaver save_allocation_ui_pref;
   SettingSaver save_research_controls;
   Launcher<void()> forget_column_mappings;
 
@@ -80,11 +81,12 @@ struct PreferenceSlots {
     f("save_overview_ui_pref", s.save_overview_ui_pref);
     f("save_performance_ui_pref", s.save_performance_ui_pref);
     f("save_chart_ui_pref", s.save_chart_ui_pref);
+    f("save_allocation_ui_pref", s.save_allocation_ui_pref);
     f("save_research_controls", s.save_research_controls);
     f("forget_column_mappings", s.forget_column_mappings);
   }
 };
-static_assert(sizeof(PreferenceSlots) == 6 * kSlotSize);
+static_assert(sizeof(PreferenceSlots) == 7 * kSlotSize);
 
 // The settings window's switches and usage, the agent's settings and onboarding.
 struct SettingSlots {
@@ -247,6 +249,6 @@ struct JobSlots {
   TransactionSlots transactions;
   MarketDataSlots market_data;
 };
-static_assert(sizeof(JobSlots) == 39 * kSlotSize);
+static_assert(sizeof(JobSlots) == 40 * kSlotSize);
 
 }  // namespace vek::app::state

@@ -2,6 +2,7 @@
 // The window state of the customisable lists and the research controls.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -37,6 +38,9 @@ struct LayoutState {
   // One timeframe name per widget, in widget order (movers, flows, trades, dividends).
   Signal<std::array<std::string, 4>> performance_widget_timeframes;
   Signal<bool> performance_trades_chart;
+  // The allocation page's chart kinds, asset classes and sectors (0 donut, 1 bar, 2 treemap).
+  Signal<size_t> allocation_chart_kind;
+  Signal<size_t> allocation_sector_chart_kind;
   Signal<std::vector<data::config::WidgetPref>> overview_layout;
   Signal<std::string> overview_preset;
   Signal<bool> customize_hint_seen;

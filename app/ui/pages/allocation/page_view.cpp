@@ -2,7 +2,6 @@
 
 #include <QScrollArea>
 #include <array>
-#include <tuple>
 #include <utility>
 
 #include "app/logic/kit/theme/layout_styles.h"
@@ -334,15 +333,13 @@ QWidget* route_allocation_page(const state::AppState& s) {
   full.width = app::theme::Length::percent(100);
   full.height = app::theme::Length::percent(100);
   host->set_layer(0, full);
-  // The chart kinds outlive each showing of the page: they live with the host, built once.
-  const auto kept = host->scope().run([&] {
-    return std::tuple{reactive::create_memo<bool>(
-                          [view = s.nav.current_view] { return view.get() == state::View::Allocation; }),
-                      reactive::create_signal(size_t{0}), reactive::create_signal(size_t{0})};
+  const auto current = host->scope().run([&] {
+    return reactive::create_memo<bool>(
+        [view = s.nav.current_view] { return view.get() == state::View::Allocation; });
   });
-  const auto current = std::get<0>(kept);
-  const auto kind = std::get<1>(kept);
-  const auto sector_kind = std::get<2>(kept);
+  // The chart kinds outlive each showing of the page and the run: the window keeps them.
+  const auto kind = s.layout.allocation_chart_kind;
+  const auto sector_kind = s.layout.allocation_sector_chart_kind;
   // Built afresh in the child's scope on every entry, and dropped with it on leave.
   toolkit::dyn_child(host, [s, current, kind, sector_kind]() -> QWidget* {
     if (!current.get()) return new toolkit::View;
