@@ -290,14 +290,6 @@ std::optional<vek::core::Decimal> in_base(const readonly::FxContext& fx, const v
   return vek::core::checked::mul(amount, *rate);
 }
 
-std::optional<vek::core::Decimal> priced_value(const PortfolioBook& book, const vek::core::Holding& holding) {
-  const auto quote = book.quotes_by_id.find(holding.security_id);
-  if (quote == book.quotes_by_id.end()) return std::nullopt;
-  const auto* security = allocation_detail::stored(book, holding.security_id);
-  const auto currency = security ? security->currency : vek::core::Currency::USD;
-  return in_base(book.fx, vek::core::checked::mul(holding.quantity, quote->second->last), currency);
-}
-
 Convertible convertible(const PortfolioBook& book, std::span<const std::string> account_ids) {
   namespace allocation = vek::core::allocation;
   auto in_scope = [&](const vek::core::AccountId& id) {

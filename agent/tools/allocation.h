@@ -51,10 +51,6 @@ AgentResult<PortfolioBook> load_book(const PortfolioSource& source);
 // computed.
 AgentError value_out_of_range(std::string_view what);
 
-// The holding's quantity times its security's last price, converted from the security's
-// currency (USD when the security is not stored) at the latest cross rate. None without a
-// quote or a rate; throws core::checked::Overflow beyond the decimal range.
-std::optional<vek::core::Decimal> priced_value(const PortfolioBook& book, const vek::core::Holding& holding);
 // An amount in `from` in the base currency: unchanged for the same currency, none without
 // a rate; throws core::checked::Overflow beyond the decimal range.
 std::optional<vek::core::Decimal> in_base(const readonly::FxContext& fx, const vek::core::Decimal& amount,
