@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -127,14 +128,29 @@ std::vector<Slice> slices_of(const dto::AllocationDto& a) {
   return out;
 }
 
+// One dimension's expected slices.
+struct DimensionCase {
+  const char* dimension;
+  std::vector<Slice> slices;
+};
+
+// Each dimension of `db` in `base`, as its case says, at the fixture's clock.
+void expect_dimensions(const ReadOnlyDb& db, std::span<const DimensionCase> cases, const char* base) {
+  for (const DimensionCase& c : cases) {
+    SCOPED_TRACE(c.dimension);
+    auto got = tools::compute_allocation(portfolio_source(db), c.dimension);
+    ASSERT_TRUE(got) << got.error().message;
+    EXPECT_EQ(got->dimension.text, c.dimension);
+    EXPECT_EQ(slices_of(*got), c.slices);
+    EXPECT_EQ(got->base_currency, base);
+    EXPECT_EQ(got->as_of, kPortfolioNow);
+  }
+}
+
 TEST(Allocation, EachDimensionSplitsTheSmallBook) {
-  struct Case {
-    const char* dimension;
-    std::vector<Slice> slices;
-  };
   const std::string a1 = alias::account_alias("a1");
   const std::string a2 = alias::account_alias("a2");
-  const Case cases[] = {
+  const DimensionCase cases[] = {
       {"security",
        {{"AAPL", "AAPL", dec("37.5"), dec("150")},
         {"MMF", "MMF", dec("22.5"), dec("90")},
@@ -163,15 +179,7 @@ TEST(Allocation, EachDimensionSplitsTheSmallBook) {
   };
   ReadOnlyDb db;
   db.exec_all(small_book());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.dimension);
-    auto got = tools::compute_allocation(portfolio_source(db), c.dimension);
-    ASSERT_TRUE(got) << got.error().message;
-    EXPECT_EQ(got->dimension.text, c.dimension);
-    EXPECT_EQ(slices_of(*got), c.slices);
-    EXPECT_EQ(got->base_currency, "USD");
-    EXPECT_EQ(got->as_of, kPortfolioNow);
-  }
+  expect_dimensions(db, cases, "USD");
 }
 
 TEST(Allocation, FailuresBelongToTheDimension) {
@@ -294,13 +302,9 @@ TEST(Allocation, EveryDimensionValuesAsTheWindowInAnotherBase) {
                quote_row("SHRT", "25"), latest_rate("EUR", "1.25"),
                sector_profile("VTI", R"({"sector":"Technology","weight":"0.5"})"),
                sector_profile("MMF", R"({"sector":"Technology","weight":"1"})")});
-  struct Case {
-    const char* dimension;
-    std::vector<Slice> slices;
-  };
   const std::string a1 = alias::account_alias("a1");
   const std::string a2 = alias::account_alias("a2");
-  const Case cases[] = {
+  const DimensionCase cases[] = {
       {"security",
        {{"ACME", "ACME", dec("75"), dec("150")},
         {"MMF", "MMF", dec("25"), dec("50")},
@@ -320,13 +324,7 @@ TEST(Allocation, EveryDimensionValuesAsTheWindowInAnotherBase) {
         {"developed_ex_us", "Developed ex-US", dec("30"), dec("150")},
         {"united_states", "United States", dec("20"), dec("100")}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.dimension);
-    auto got = tools::compute_allocation(portfolio_source(db), c.dimension);
-    ASSERT_TRUE(got) << got.error().message;
-    EXPECT_EQ(got->base_currency, "EUR");
-    EXPECT_EQ(slices_of(*got), c.slices);
-  }
+  expect_dimensions(db, cases, "EUR");
 }
 
 TEST(Allocation, WeightsKeepTheFullPrecisionAndACurrencyWithoutRateDropsOut) {
