@@ -783,10 +783,11 @@ TEST(Treemap, LabelSizeAndThreshold) {
   for (const Case& c : {Case{"Abcdefgh", 40, 30, "Abcdefgh"}, Case{"Abcdefghijkl", 40, 30, "Abcdef\u2026"},
                         Case{"Abcdefghijkl", 9, 1200.0 / 9, nullptr}})
     check(c);
-  // Below it (960) a tile shows what fits whole and is never cut; a tile shorter than its
-  // text (10 for a 12.5 line) shows none, however wide.
-  for (const Case& c : {Case{"Ab", 40, 24, "Ab  5%"}, Case{"Abcdefgh", 40, 24, "Abcdefgh"},
-                        Case{"Abcdefghijkl", 40, 24, nullptr}, Case{"Ab", 200, 10, nullptr}})
+  // Below it (960) a tile shows what fits whole with 2 px to spare on either side and is
+  // never cut; a tile shorter than its text (10 for a 12.5 line) shows none, however wide.
+  for (const Case& c :
+       {Case{"Ab", 40, 24, "Ab  5%"}, Case{"Abcdefg", 40, 24, "Abcdefg"}, Case{"Abcdefgh", 40, 24, nullptr},
+        Case{"Abcdefghijkl", 40, 24, nullptr}, Case{"Ab", 200, 10, nullptr}})
     check(c);
 }
 

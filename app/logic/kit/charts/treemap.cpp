@@ -114,9 +114,10 @@ void fill_tile(Scene& scene, const TreemapTile& t, bool hovered) {
 
 // The label of a tile, centred, in a colour that reads on the tile as it is painted
 // (`hovered`): the whole text, else the first part alone; a large tile (a twentieth of the
-// view or more) cuts that with "…" rather than go bare, a smaller one shows it only whole, so
-// the many small tiles of a long list carry the names that fit and no stubs. None when the
-// text is taller than the tile or not even a letter and "…" fit. Returns where it went.
+// view or more) cuts that with "…" rather than go bare, a smaller one shows it only whole and
+// 2 px clear of its sides, so the many small tiles of a long list carry the names that fit
+// and no stubs. None when the text is taller than the tile or not even a letter and "…" fit.
+// Returns where it went.
 std::optional<Rect> tile_label(Scene& scene, const TreemapTile& t, bool hovered, const std::string& text,
                                const std::string& short_text, double view_area, const ChartLook& look,
                                const MeasureText& measure) {
@@ -125,9 +126,10 @@ std::optional<Rect> tile_label(Scene& scene, const TreemapTile& t, bool hovered,
   const bool large = w * h >= 0.05 * view_area;
   const float size = std::clamp(static_cast<float>(std::min(w, h)) * 0.18f, 10.0f, 14.0f);
   const TextStyle style{look.ui_family, size, 400};
+  const double room = large ? w : w - 4;
   std::string shown = text;
-  if (measure(shown, style).width > w) shown = short_text;
-  if (measure(shown, style).width > w) {
+  if (measure(shown, style).width > room) shown = short_text;
+  if (measure(shown, style).width > room) {
     if (!large) return std::nullopt;
     shown = fit_with_ellipsis(short_text, w - 4, style, measure);
   }
