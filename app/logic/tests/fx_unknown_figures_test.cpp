@@ -220,9 +220,9 @@ TEST(UnknownFigures, EveryPageSaysWhatNoRateConvertsAndReadsNoZero) {
         EXPECT_TRUE(r.series.empty());
         EXPECT_FALSE(r.metrics.total_return);
         EXPECT_FALSE(r.metrics.net_contributions);
-      } else {
-        EXPECT_NE(r.headline.text, "—");
       }
+      // A known scope is told apart by `rates_wait` alone: where its range holds no change its
+      // headline reads "—" too, the one mark of no figure.
     }
 
     // Allocation: no slice of an unknown amount, and the slices add up to the known total.
