@@ -70,7 +70,7 @@ toolkit::View* fixed_width(double width, QWidget* content) {
 // The stack `width` wide; a focus request for `highlight` is waiting when it is built.
 QWidget* stack_at(double width, std::optional<std::string> highlight) {
   const Surface s = surface(*catalog::default_items("security.modules"));
-  modules::ModuleStackContext ctx{s.menu, std::nullopt};
+  modules::ModuleStackContext ctx{s.menu, std::nullopt, nullptr};
   if (highlight) ctx.reveal = reactive::create_signal(std::optional<std::string>(std::move(highlight)));
   // Laid out for its width from the start: the picture is taken before a second layout pass.
   return fixed_width(width,
@@ -101,10 +101,10 @@ void module_stack_sheet(toolkit::View& page) {
   app::customize::show_module_menu(*menu.menu, std::string("financials"), 0, 0);
   others_row->add(captioned(QStringLiteral("menu of financials"), frame::still_context_menu(menu.overlays)));
   const Surface empty = surface({});
-  others_row->add(
-      captioned(QStringLiteral("empty layout: no card"),
-                fixed_width(600, modules::module_stack("security.modules", {empty.menu, std::nullopt},
-                                                       modules::security_stub_modules()))));
+  others_row->add(captioned(
+      QStringLiteral("empty layout: no card"),
+      fixed_width(600, modules::module_stack("security.modules", {empty.menu, std::nullopt, nullptr},
+                                             modules::security_stub_modules()))));
   others->add(others_row);
   page.add(others);
 }

@@ -82,7 +82,8 @@ class ModuleStackViews : public app::testing::UiContextTest {
       top.align_items = app::theme::AlignItems::Start;
       window_->set_layer(0, top);
       window_->add(modules::module_stack(
-          "test.modules", {std::make_shared<const app::customize::ModuleGridContext>(menu), std::nullopt},
+          "test.modules",
+          {std::make_shared<const app::customize::ModuleGridContext>(menu), std::nullopt, nullptr},
           {spec("a", 6, 300), spec("b", 6, 20, true), spec("c", 12, 20)}));
       window_->resize(size);
       window_->show();
@@ -117,7 +118,8 @@ TEST_F(ModuleStackViews, BodiesPastTheFirstComeTogetherATurnLaterEachOnce) {
     window_ = new toolkit::View(toolkit::Axis::Column);
     window_->setAttribute(Qt::WA_DontShowOnScreen);
     window_->add(modules::module_stack(
-        "test.modules", {std::make_shared<const app::customize::ModuleGridContext>(menu), std::nullopt},
+        "test.modules",
+        {std::make_shared<const app::customize::ModuleGridContext>(menu), std::nullopt, nullptr},
         {spec("a", 6, 30), spec("b", 6, 30), spec("c", 12, 30)}, 0, 1));
     window_->resize(1280, 900);
     window_->show();
@@ -143,7 +145,8 @@ TEST_F(ModuleStackViews, BodiesInViewComeOneATurnAfterTheFrameAndTheRestWhenScro
       specs.back().body_height = 200;
     }
     area = toolkit::transparent_scroll_area(modules::module_stack(
-        "test.modules", {std::make_shared<const app::customize::ModuleGridContext>(menu), std::nullopt},
+        "test.modules",
+        {std::make_shared<const app::customize::ModuleGridContext>(menu), std::nullopt, nullptr},
         std::move(specs), 0, modules::kBodiesInView));
     window_->add(area);
     window_->resize(1280, 400);
@@ -171,6 +174,55 @@ TEST_F(ModuleStackViews, BodiesInViewComeOneATurnAfterTheFrameAndTheRestWhenScro
   settle();
   EXPECT_EQ(bodies.count("c"), 1u) << "the last card, scrolled to";
   for (const auto& [id, n] : bodies) EXPECT_EQ(n, 1) << id;
+}
+
+// A page that builds its stack again over new data keeps what was seen of it: the bodies
+// already scrolled to come back without being scrolled to again; another subject starts afresh.
+TEST_F(ModuleStackViews, AStackBuiltAgainBringsBackTheBodiesSeenOfItsSubject) {
+  auto seen = std::make_shared<app::modules::SeenBodies>();
+  QScrollArea* area = nullptr;
+  const auto build_stack = [&] {
+    scope.run([&] {
+      std::vector<ModuleSpec> specs;
+      for (const char* id : {"a", "b", "c"}) {
+        specs.push_back(spec(id, 12, 200));
+        specs.back().body_height = 200;
+      }
+      delete area;
+      area = toolkit::transparent_scroll_area(modules::module_stack(
+          "test.modules",
+          {std::make_shared<const app::customize::ModuleGridContext>(menu), std::nullopt, seen},
+          std::move(specs), 0, modules::kBodiesInView));
+      window_->add(area);
+    });
+    settle();
+    settle();
+  };
+  scope.run([&] {
+    window_ = new toolkit::View(toolkit::Axis::Column);
+    window_->setAttribute(Qt::WA_DontShowOnScreen);
+    window_->resize(1280, 400);
+    window_->show();
+  });
+  app::modules::follow_seen_subject(*seen, "one");
+  build_stack();
+  EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}, {"b", 1}})) << "the cards a 400 px view shows";
+  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  settle();
+  settle();
+  EXPECT_EQ(bodies["c"], 1) << "the last card, scrolled to";
+
+  bodies.clear();
+  build_stack();
+  EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"c", 1}}))
+      << "built again: the card scrolled to before as well";
+
+  app::modules::follow_seen_subject(*seen, "two");
+  bodies.clear();
+  build_stack();
+  EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}, {"b", 1}}))
+      << "another subject: the view's cards alone";
 }
 
 TEST_F(ModuleStackViews, TheChevronFoldsTheCardAndStopsThere) {

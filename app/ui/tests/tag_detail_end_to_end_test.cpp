@@ -124,7 +124,8 @@ bool wheel_down_until(Running& app, const std::function<bool()>& done) {
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(area->viewport(), &wheel);
   }
-  return false;
+  // At the page's end: what is in view may still be waiting for its data on a busy machine.
+  return app.wait_until([&] { return ui::toolkit::later_turns_pending() == 0 && done(); });
 }
 
 // The deepest widget under the centre: the control a pointer there would press.

@@ -13,7 +13,13 @@ std::optional<ModuleStackContext> surface_stack_context(const state::AppState& s
   auto menu = customize::surface_grid_context(s, key, true, later);
   if (!menu) return std::nullopt;
   return ModuleStackContext{std::make_shared<const customize::ModuleGridContext>(std::move(*menu)),
-                            std::move(reveal)};
+                            std::move(reveal), nullptr};
+}
+
+void follow_seen_subject(SeenBodies& seen, std::string_view subject) {
+  if (seen.subject == subject) return;
+  seen.subject = std::string(subject);
+  seen.ids.clear();
 }
 
 Layout stack_layout(const ModuleStackContext& ctx) { return ctx.menu->list; }

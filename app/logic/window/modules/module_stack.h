@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +32,22 @@ using FocusRequest = reactive::Signal<std::optional<std::string>>;
 // One per surface, made by the owning page and shared by the stack, every card and the
 // module menu. `menu` carries the labels, defaults, layout, change callback, the window's
 // menu signals, the vertical flag and the deferral (its scheduler times the highlight).
+// The cards whose bodies have been in view since the surface's subject last changed. A page
+// that builds its stack again over new data keeps it, so the bodies a person has already
+// scrolled past come back by themselves instead of waiting as placeholders.
+struct SeenBodies {
+  std::string subject;
+  std::set<std::string> ids;
+};
+
 struct ModuleStackContext {
   std::shared_ptr<const customize::ModuleGridContext> menu;
   std::optional<FocusRequest> reveal;  // absent: the surface takes no focus requests
+  std::shared_ptr<SeenBodies> seen;    // absent: each build starts with nothing seen
 };
+
+// Forgets what was seen when the subject is another.
+void follow_seen_subject(SeenBodies& seen, std::string_view subject);
 
 // The context of one of the catalog's module surfaces in the window (its layout, saver,
 // defaults and labels under `key`); none for a key the catalog lacks.

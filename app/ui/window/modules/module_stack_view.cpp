@@ -426,13 +426,21 @@ toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx
         });
       });
   card->add(body_slot);
-  if (in_view)
+  if (in_view) {
     // One body a turn, so cards coming into view together never hold the window at once.
-    toolkit::when_in_view(body_slot, [seen, guard = QPointer<QWidget>(body_slot)] {
+    const auto show_body = [seen, guard = QPointer<QWidget>(body_slot)] {
       toolkit::on_later_turn(guard, [seen] {
         if (seen.is_alive()) seen.set(true);
       });
-    });
+    };
+    if (ctx.seen && ctx.seen->ids.count(spec.id))
+      show_body();
+    else
+      toolkit::when_in_view(body_slot, [show_body, memory = ctx.seen, id = spec.id] {
+        if (memory) memory->ids.insert(id);
+        show_body();
+      });
+  }
   if (stretch)
     if (auto* box = qobject_cast<QBoxLayout*>(card->layout())) box->setStretchFactor(body_slot, 1);
 

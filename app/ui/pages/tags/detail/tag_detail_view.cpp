@@ -479,6 +479,8 @@ QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<app::animati
     reactive::on_cleanup([token] {});
     const app::animation::Deferral later{ui ? ui->scheduler : nullptr, token};
     stack = app::modules::surface_stack_context(s, "tag_detail.modules", std::nullopt, later);
+    // The stack is built again when the tag's figures change: what was seen of it stays seen.
+    if (stack) stack->seen = std::make_shared<app::modules::SeenBodies>();
     const reactive::Signal<uint64_t> revision = shown_revision(s, page_tag);
     body_in = reactive::create_memo<BodyInput>([s, page_tag, revision] {
       (void)revision.get();
@@ -510,6 +512,7 @@ QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<app::animati
     return reactive::untrack([&]() -> QWidget* {
       if (!in.id) return in.selected ? skeleton() : new View;
       if (in.data->rows.empty()) return no_members_card(s, *in.data);
+      if (stack && stack->seen) app::modules::follow_seen_subject(*stack->seen, in.id->str());
       return members_body(s, *in.data, stack, page);
     });
   });
