@@ -12,6 +12,7 @@
 #include "core/checked_math.h"
 #include "core/exact_sum.h"
 #include "core/lots.h"
+#include "core/processors.h"
 #include "core/valuation_since.h"
 #include "log/log.h"
 
@@ -594,7 +595,8 @@ std::optional<Date> earlier_of(std::optional<Date> a, std::optional<Date> b) {
 }
 
 // Days a part of a walk without an earlier history, and the most parts walked beside each
-// other: a whole history of many years is the longest part of a first snapshot.
+// other: a whole history of many years is the longest part of a first snapshot. Each part
+// undoes every later row again, so there are no more of them than processors.
 constexpr size_t kDaysPerPart = 512;
 constexpr size_t kMostParts = 4;
 
@@ -844,6 +846,7 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
       return day_rates.emplace_back(c, fx.cross_rate_on(c, base, day)).second;
     };
 
+    bool first_day = true;
     for (auto day_it = newest; day_it != oldest; ++day_it) {
       const auto& [day, instant] = *day_it;
       bool any = false;
@@ -854,6 +857,19 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
       if (!any) break;
       day_rates.clear();
       for (Shared& sh : shared) {
+        if (first_day) {
+          // A part may start years back from the newest bar: its bars are found by halving,
+          // where the steps below would walk back through every later one.
+          size_t lo = 0, hi = sh.through;
+          while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (sh.bars.ts(mid) > instant)
+              hi = mid;
+            else
+              lo = mid + 1;
+          }
+          sh.through = lo;
+        }
         while (sh.through > 0 && sh.bars.ts(sh.through - 1) > instant) --sh.through;
         sh.priced = sh.through > 0;
         if (!sh.priced) continue;
@@ -862,6 +878,7 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
         // are fetched now, and read without a miss.
         if (sh.through > 1) sh.bars.prefetch(sh.through - 2);
       }
+      first_day = false;
       for (size_t i = 0; i < walks.size(); ++i) {
         Walk& w = walks[i];
         if (w.done) continue;
@@ -910,7 +927,10 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
   // Without an earlier history a long walk goes in a few parts beside each other: a part
   // starts from today's positions undone through every row after its newest day, which is
   // the state the one walk reaches there, so each day is valued as it would be.
-  const size_t parts = earlier ? 1 : std::clamp<size_t>(instants.size() / kDaysPerPart, 1, kMostParts);
+  const size_t parts = earlier
+                           ? 1
+                           : std::clamp<size_t>(instants.size() / kDaysPerPart, 1,
+                                                std::clamp<size_t>(available_processors(), 1, kMostParts));
   const size_t step = (instants.size() + parts - 1) / std::max<size_t>(parts, 1);
   std::vector<Part> done(parts);
   std::vector<std::exception_ptr> failed(parts);

@@ -1,7 +1,6 @@
 #include "data/runtime.h"
 
 #include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <asio/executor_work_guard.hpp>
@@ -12,6 +11,8 @@
 #include <atomic>
 #include <cerrno>
 #include <exception>
+
+#include "core/processors.h"
 
 namespace vek::data {
 
@@ -134,22 +135,11 @@ void lower_this_thread(int steps) {
   (void)::setpriority(PRIO_PROCESS, self, std::min(19, now + steps));
 }
 
-// The processors this process may run on: pinned to two of fifteen, fifteen workers only
-// queue on those two.
-size_t available_processors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof(set), &set) == 0) {
-    if (const int n = CPU_COUNT(&set); n > 0) return static_cast<size_t>(n);
-  }
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
 }  // namespace
 
 vek::Result<std::unique_ptr<Runtime>, DataError> Runtime::create(RuntimeOptions options) {
   std::unique_ptr<Runtime> rt(new Runtime());
-  size_t n = options.workers ? options.workers : std::max(available_processors(), kLeastWorkers);
+  size_t n = options.workers ? options.workers : std::max(core::available_processors(), kLeastWorkers);
   rt->clock_ = options.clock ? options.clock : SystemClock::shared();
   try {
     rt->io_ = std::make_shared<RuntimeIo>(static_cast<int>(n));

@@ -1,9 +1,11 @@
 #include "agent/tools/reconstruction.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "agent/readonly/market.h"
@@ -175,22 +177,32 @@ AgentResult<PerformanceHistory> build_history(const Inputs& in, std::span<const 
       walked->holdings == in.holdings && walked->securities == in.securities;
   const auto cash =
       same_walk ? walked->cash : vek::core::ledger_cash::ledger_cash(stored, in.holdings, ledger, by_id);
+  // The flows' rows need no values: worked out beside the series.
+  PerformanceHistory out;
+  std::exception_ptr flows_failed;
+  std::jthread flows([&] {
+    try {
+      std::vector<perf::FlowSource> rows;
+      rows.reserve(ledger.size());
+      for (const auto& t : ledger) {
+        const auto found = by_id.find(t.security_id);
+        rows.push_back(perf::flow_source(t, found == by_id.end() ? nullptr : &found->second, in.bars.get(),
+                                         rates, base));
+      }
+      out.first = perf::first_activity_dates(std::span<const perf::FlowSource>(rows));
+      out.flow_rows = perf::flow_rows(std::span<const perf::FlowSource>(rows), cash.outside, base);
+    } catch (...) {
+      flows_failed = std::current_exception();
+    }
+  });
   auto series =
       vek::data::history::return_series({cash.accounts, in.holdings, ledger, by_id, *in.bars, rates, base,
                                          dated, today, nullptr, nullptr, &cash.outside, nullptr});
+  flows.join();
   if (!series) return Err(AgentError::invalid_params(series.error().message));
-  PerformanceHistory out;
+  if (flows_failed) std::rethrow_exception(flows_failed);
   out.series = std::move(series->series);
   out.accounts = std::move(series->pairs);
-  std::vector<perf::FlowSource> rows;
-  rows.reserve(ledger.size());
-  for (const auto& t : ledger) {
-    const auto found = by_id.find(t.security_id);
-    rows.push_back(
-        perf::flow_source(t, found == by_id.end() ? nullptr : &found->second, in.bars.get(), rates, base));
-  }
-  out.first = perf::first_activity_dates(std::span<const perf::FlowSource>(rows));
-  out.flow_rows = perf::flow_rows(std::span<const perf::FlowSource>(rows), cash.outside, base);
   return out;
 }
 

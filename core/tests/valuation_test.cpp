@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <functional>
+
+#include "core/processors.h"
 #include "core/valuation.h"
 #include "log/log.h"
 #include "time_helpers.h"
@@ -232,9 +236,28 @@ TEST(ValueHistory, HoldersValuedTogetherGetWhatEachGetsAlone) {
   EXPECT_TRUE(valuation::portfolio_value_histories({}, secs, bars, axis, fx, Currency::USD).empty());
 }
 
-// Years of days are walked in parts beside each other: every holder's points are still
-// those of its own walk day by day, through trades, splits, a rate change, a first trade
-// late in the history and a position beyond the decimal range for part of it.
+// Runs `f` on this thread pinned to the first `n` processors it may use (the threads it
+// starts inherit that), then puts the thread's own set back.
+void on_processors(size_t n, const std::function<void()>& f) {
+  cpu_set_t was;
+  CPU_ZERO(&was);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof(was), &was), 0);
+  cpu_set_t some;
+  CPU_ZERO(&some);
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && static_cast<size_t>(taken) < n; ++cpu)
+    if (CPU_ISSET(cpu, &was)) {
+      CPU_SET(cpu, &some);
+      ++taken;
+    }
+  ASSERT_EQ(::sched_setaffinity(0, sizeof(some), &some), 0);
+  f();
+  ASSERT_EQ(::sched_setaffinity(0, sizeof(was), &was), 0);
+}
+
+// Years of days are walked in parts beside each other, as many as there are processors:
+// every holder's points are still those of its own walk day by day, through trades, splits,
+// a rate change, a first trade late in the history and a position beyond the decimal range
+// for part of it.
 TEST(ValueHistory, AHistoryOfYearsGetsWhatEachHolderGetsAlone) {
   using K = TransactionKind;
   constexpr int kDays = 1'700;
@@ -273,15 +296,20 @@ TEST(ValueHistory, AHistoryOfYearsGetsWhatEachHolderGetsAlone) {
   ASSERT_GE(axis.size(), 1'024u) << "long enough to be walked in parts";
   std::vector<valuation::Holder> holders;
   for (const Case& c : cases) holders.push_back({c.holdings, c.transactions});
-  const auto together = valuation::portfolio_value_histories(holders, secs, bars, axis, fx, Currency::USD);
-  ASSERT_EQ(together.size(), std::size(cases));
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    const auto alone = valuation::portfolio_value_history(cases[i].holdings, cases[i].transactions, secs,
-                                                          bars, fx, Currency::USD);
-    EXPECT_EQ(together[i], alone) << "holder " << i;
-    EXPECT_FALSE(alone.empty()) << "holder " << i;
+  for (const size_t processors : {size_t{1}, size_t{2}, available_processors()}) {
+    on_processors(processors, [&] {
+      const auto together =
+          valuation::portfolio_value_histories(holders, secs, bars, axis, fx, Currency::USD);
+      ASSERT_EQ(together.size(), std::size(cases));
+      for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto alone = valuation::portfolio_value_history(cases[i].holdings, cases[i].transactions, secs,
+                                                              bars, fx, Currency::USD);
+        EXPECT_EQ(together[i], alone) << "holder " << i << " on " << processors << " processors";
+        EXPECT_FALSE(alone.empty()) << "holder " << i;
+      }
+      EXPECT_EQ(together[1].front().at, local(close_of(1'500)));
+    });
   }
-  EXPECT_EQ(together[1].front().at, local(close_of(1'500)));
 }
 
 TEST(TradeFlows, DatedOnValuationDaysInBase) {

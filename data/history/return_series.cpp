@@ -4,12 +4,14 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "core/account_labels.h"
+#include "core/processors.h"
 #include "core/siphash.h"
 #include "data/history/cash_history.h"
 #include "data/history/value_series_since.h"
@@ -383,12 +385,14 @@ Result<ReturnSeries, SnapshotBuildError> series_of(const ReturnSeriesInputs& in)
       }
     });
   // The accounts not taken over, in a few walks over the days beside the total's: one
-  // walk values many accounts for little more than one does, and a few keep the wait short.
+  // walk values many accounts for little more than one does, and a few keep the wait short
+  // where there are processors for them (each steps through every security's bars).
   constexpr size_t kAccountWalks = 3;
-  std::vector<std::vector<size_t>> walks(kAccountWalks);
+  const size_t account_walks = std::clamp<size_t>(core::available_processors() - 1, 1, kAccountWalks);
+  std::vector<std::vector<size_t>> walks(account_walks);
   size_t next_walk = 0;
   for (size_t i = 0; i < order.size(); ++i)
-    if (!runs[i].kept) walks[next_walk++ % kAccountWalks].push_back(i);
+    if (!runs[i].kept) walks[next_walk++ % account_walks].push_back(i);
   static const std::vector<const core::Transaction*> no_rows;
   auto walk = [&](const std::vector<size_t>& group) {
     std::vector<const core::Account*> accounts;
@@ -418,42 +422,53 @@ Result<ReturnSeries, SnapshotBuildError> series_of(const ReturnSeriesInputs& in)
       for (size_t i : group) runs[i].failed = true;
     }
   };
+  // Each account's cash moves, which need no values, beside the walks. A series whose
+  // account, rows, holdings and values are as before, with the same money from elsewhere, has
+  // the same cash as before; an account with the same account, rows and holdings the same
+  // cash moves.
+  const bool same_cash = before && before->outside == outside;
+  static const std::vector<const core::Transaction*> none;
+  std::vector<std::shared_ptr<const AccountCash>> cash_of(order.size());
+  std::vector<const Kept::Account*> cash_was(order.size(), nullptr);
+  std::exception_ptr cash_failed;
+  std::thread cash_thread([&] {
+    try {
+      for (size_t i = 0; i < order.size(); ++i) {
+        const std::string& id = order[i]->id.str();
+        if (same_cash) {
+          const auto was = before->accounts.find(id);
+          if (was != before->accounts.end() && was->second.account == *order[i] &&
+              was->second.holdings == runs[i].holdings && unchanged(id)) {
+            cash_of[i] = was->second.cash;
+            cash_was[i] = &was->second;
+            continue;
+          }
+        }
+        const auto* rows = rows_of(rows_now, id);
+        if (auto found =
+                account_cash(*order[i], outside, runs[i].holdings, rows ? *rows : none, in.securities))
+          cash_of[i] = std::make_shared<const AccountCash>(std::move(*found));
+      }
+    } catch (...) {
+      cash_failed = std::current_exception();
+    }
+  });
   std::vector<std::thread> threads;
   for (size_t w = 1; w < walks.size(); ++w)
     if (!walks[w].empty()) threads.emplace_back(walk, std::cref(walks[w]));
   if (!walks[0].empty()) walk(walks[0]);
   for (auto& t : threads) t.join();
   if (total_thread) total_thread->join();
+  cash_thread.join();
   if (total_failed) return Err(SnapshotBuildError{"total TWR thread panicked"});
   if (std::any_of(runs.begin(), runs.end(), [](const AccountRun& r) { return r.failed; }))
     return Err(SnapshotBuildError{"account TWR thread panicked"});
+  if (cash_failed) std::rethrow_exception(cash_failed);
   // The values carry each account's cash, so the accounts add up to the whole and the whole
   // ends at the portfolio's value as the totals state it.
   ensure_axis();
-  // A series whose account, rows, holdings and values are as before, with the same money
-  // from elsewhere, has the same cash as before; an account with the same account, rows and
-  // holdings the same cash moves.
-  const bool same_cash = before && before->outside == outside;
   const bool all_kept = std::all_of(runs.begin(), runs.end(), [](const AccountRun& r) { return r.kept; });
   const bool total_cash_kept = same_cash && total_kept && all_kept && before->total_with_cash;
-  static const std::vector<const core::Transaction*> none;
-  std::vector<std::shared_ptr<const AccountCash>> cash_of(order.size());
-  std::vector<const Kept::Account*> cash_was(order.size(), nullptr);
-  for (size_t i = 0; i < order.size(); ++i) {
-    const std::string& id = order[i]->id.str();
-    if (same_cash) {
-      const auto was = before->accounts.find(id);
-      if (was != before->accounts.end() && was->second.account == *order[i] &&
-          was->second.holdings == runs[i].holdings && unchanged(id)) {
-        cash_of[i] = was->second.cash;
-        cash_was[i] = &was->second;
-        continue;
-      }
-    }
-    const auto* rows = rows_of(rows_now, id);
-    if (auto found = account_cash(*order[i], outside, runs[i].holdings, rows ? *rows : none, in.securities))
-      cash_of[i] = std::make_shared<const AccountCash>(std::move(*found));
-  }
   std::vector<std::vector<SeriesPoint>> account_cash(runs.size());
   ReturnSeries out;
   out.outside = outside;

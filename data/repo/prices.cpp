@@ -241,7 +241,9 @@ RepoResult<std::vector<std::optional<core::valuation::PriceSeries>>> scan_series
   Slots slot;
   slot.reserve(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) slot.emplace(ids[i].str(), i);
-  VEK_TRY(auto span_row, conn.query_row("SELECT min(rowid), max(rowid) FROM prices"));
+  // Apart, each end is one step down the table; together they would scan a whole index.
+  VEK_TRY(auto span_row,
+          conn.query_row("SELECT (SELECT min(rowid) FROM prices), (SELECT max(rowid) FROM prices)"));
   const int64_t* low = span_row ? span_row->at(0).integer() : nullptr;
   const int64_t* high = span_row ? span_row->at(1).integer() : nullptr;
   std::vector<Bucket> buckets(ids.size());

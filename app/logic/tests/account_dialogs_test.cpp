@@ -160,8 +160,11 @@ TEST_F(AccountFormSubmit, TrimsChecksAndHandsOverTheRecord) {
       EXPECT_TRUE(created.empty());
       EXPECT_EQ(write_error.get_untracked(), "earlier failure") << "a refusal keeps the write error";
     } else if (blank) {
-      EXPECT_EQ(fields.error.get_untracked(), std::nullopt);
+      // Refused, and the line says why; it goes once a name is typed.
+      EXPECT_EQ(fields.error.get_untracked(), std::string(kNameNeededMessage));
       EXPECT_TRUE(created.empty());
+      fields.name.set("Roth");
+      EXPECT_EQ(fields.error.get_untracked(), std::nullopt);
     } else {
       EXPECT_EQ(fields.error.get_untracked(), std::nullopt);
       EXPECT_EQ(write_error.get_untracked(), std::nullopt);

@@ -728,6 +728,7 @@ struct SymbolWorld {
         h.name = std::string(q);
         hits.push_back(h);
       }
+      hits.insert(hits.end(), other_hits.begin(), other_hits.end());
       return hits;
     };
     services.main_thread_waker = [this](std::function<void()> on_main) {
@@ -763,6 +764,7 @@ struct SymbolWorld {
   std::function<void()> deliver;
   SymbolSearchServices services;
   int local_hits = 1;
+  std::vector<core::SearchHit> other_hits;  // after the securities
   size_t local_limit = 0;
   reactive::Scope scope;
   state::AppState s;
@@ -791,6 +793,30 @@ TEST(PaletteSymbols, OneRequestPerPauseAndCachedAnswersAtOnce) {
   EXPECT_EQ(w.merged(), (std::vector<std::string>{"aapl", "APLE"}));
   w.pause();
   EXPECT_EQ(w.remote->asked.size(), 1u);
+}
+
+// The index also finds accounts, the portfolio and tags by their labels; only its
+// securities are symbols: an account without a nickname, labelled by its id, is no
+// security page to open.
+TEST(PaletteSymbols, OnlyTheIndexsSecuritiesAreSymbols) {
+  SymbolWorld w;
+  const auto hit = [](core::SearchTarget target, const char* label, core::HitKind kind) {
+    core::SearchHit h;
+    h.target = std::move(target);
+    h.ticker = label;
+    h.name = label;
+    h.kind = kind;
+    return h;
+  };
+  w.other_hits = {hit(core::AccountId("acct1"), "acct1", core::HitKind::Account),
+                  hit(core::PortfolioTarget{}, "Portfolio", core::HitKind::Portfolio),
+                  hit(core::TagId("t1"), "Theme 1", core::HitKind::Tagged),
+                  hit(core::SecurityId("XAAT"), "XAAT", core::HitKind::Held)};
+  w.query.set("a");
+  EXPECT_EQ(w.merged(), (std::vector<std::string>{"aapl", "XAAT"}));
+  ASSERT_EQ(w.model.local.get_untracked().size(), 2u);
+  EXPECT_EQ(w.model.local.get_untracked()[1].security_id, "XAAT");
+  w.pause();  // the remote job runs, so none is left queued at the end
 }
 
 TEST(PaletteSymbols, StaleFailedOfflineAndFullLocal) {

@@ -121,7 +121,7 @@ TEST_F(PerformanceMetricsTexts, TextsAndFlagsOverATableOfRecords) {
   const std::vector<Case> cases = {
       {"zero and the smallest loss",
        zero,
-       {{"total_return", "0.0%"}, {"alpha", "0.0%"}, {"xirr", "-3.1%"}, {"max_drawdown", "0.0%"}},
+       {{"total_return", "0.0%"}, {"alpha", "0.0%"}, {"xirr", "-3.1%/yr"}, {"max_drawdown", "0.0%"}},
        // These read zero: neither a gain nor a loss.
        {{"total_return", std::nullopt},
         {"alpha", std::nullopt},

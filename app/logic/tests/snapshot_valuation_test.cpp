@@ -339,6 +339,39 @@ TEST(SnapshotValuation, EveryRowCarriesTheFiguresBehindItsTexts) {
   EXPECT_EQ(v.accounts[1].account_id, "a-small");
 }
 
+// The portfolio's day change is measured against yesterday's value, as a holding's is
+// against its previous close: ten shares going 100 → 110 are up 10 %, not 100 / 1,100.
+TEST(SnapshotValuation, TheDayChangePercentIsAgainstYesterdaysValue) {
+  struct Case {
+    const char* last;
+    const char* move;
+    const char* cash;
+    const char* percent;
+    const char* change;
+  };
+  for (const Case& c : {Case{"110", "10", "0", "+10.00%", "+$100.00 (+10.00%)"},
+                        Case{"90", "-10", "0", "-10.00%", "-$100.00 (-10.00%)"},
+                        // Cash has no move of its own but was there yesterday too: 100 / 1,900.
+                        Case{"110", "10", "900", "+5.26%", "+$100.00 (+5.26%)"}}) {
+    SCOPED_TRACE(std::string(c.last) + " cash " + c.cash);
+    Book book;
+    core::Account acc;
+    acc.id = core::AccountId("acc");
+    acc.cash_balance = dec(c.cash);
+    acc.cash_currency = Currency::USD;
+    book.accounts = {acc};
+    core::Quote q = quote("AAPL", c.last);
+    q.day_change = dec(c.move);
+    q.previous_close = dec("100");
+    book.quotes = {q};
+    const auto v = book.value({holding("acc", "AAPL", "10", "800")});
+    EXPECT_EQ(v.texts.day_change_pct, c.percent);
+    EXPECT_EQ(v.texts.day_change, c.change);
+    ASSERT_EQ(v.positions.size(), 1u);
+    EXPECT_EQ(v.positions[0].day_change_pct, c.move[0] == '-' ? dec("-10") : dec("10"));
+  }
+}
+
 }  // namespace
 }  // namespace vek::app::services::snapshot
 

@@ -145,7 +145,16 @@ TEST_F(AccountDialogsView, ABlankNameKeepsAddAccountDisabledAndTheTypeNameRowFol
   QTest::keyClicks(editor("account-form-name"), QStringLiteral("   "));
   click(dialog_labels(window, "Add account").back());
   QTest::keyClick(editor("account-form-name"), Qt::Key_Return);
+  settle();
   EXPECT_TRUE(created.empty());
+  const QString needed = QString::fromUtf8(app::accounts::kNameNeededMessage.data(),
+                                           int(app::accounts::kNameNeededMessage.size()));
+  EXPECT_EQ(dialog_labels(window, needed).size(), 1u) << "Enter on a blank name says what it lacks";
+  QTest::keyClicks(editor("account-form-name"), QStringLiteral("x"));
+  settle();
+  EXPECT_TRUE(dialog_labels(window, needed).empty()) << "and the line goes with the first letter";
+  editor("account-form-name")->clear();
+  settle();
 
   EXPECT_EQ(editor("account-form-type-name"), nullptr);
   click(shown("account-form-type"));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -203,16 +204,24 @@ std::vector<std::string> drawn_texts(ui::charts::ChartWidget& chart) {
 // Offline the demo's price history cannot be fetched: the overview's performance card and
 // the Performance page say that it is missing because Vek is offline and comes in once it is
 // back, in every range, never only that there is none; the allocation donut counts the 22
-// securities held (NVDA in two accounts once, cash none).
+// securities held (NVDA in two accounts once, cash none). Before the demo, with nothing held,
+// the Performance page says so rather than that a history is waiting to be fetched.
 TEST(DemoLoad, OfflineTheCardsSayWhatTheyWaitForAndTheDonutCountsTheSecuritiesHeld) {
   Harness harness(empty_folder());
   const Ended ended = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     const state::AppState& s = app.state();
     QWidget& window = app.window();
-    ASSERT_NO_FATAL_FAILURE(load_demo(app));
+    const auto shown = [&](std::string_view text) {
+      return app.find_text(QString::fromUtf8(text.data(), int(text.size()))) != nullptr;
+    };
     ASSERT_TRUE(app.wait_until(
         [&] { return s.status.network_state.get_untracked() == uint8_t(state::NetworkState::Offline); }));
+    app.open(state::View::Performance);
+    EXPECT_TRUE(app.wait_until([&] { return shown(performance::kNoHistoryNothingHeldMessage); }));
+    EXPECT_FALSE(shown(performance::kNoHistoryOfflineMessage));
+    app.open(state::View::Overview);
+    ASSERT_NO_FATAL_FAILURE(load_demo(app));
 
     app.open(state::View::Overview);
     ui::charts::ChartWidget* chart = nullptr;
@@ -237,13 +246,9 @@ TEST(DemoLoad, OfflineTheCardsSayWhatTheyWaitForAndTheDonutCountsTheSecuritiesHe
     }
 
     app.open(state::View::Performance);
-    EXPECT_TRUE(app.wait_until([&] {
-      return app.find_text(QString::fromUtf8(performance::kNoHistoryOfflineMessage.data(),
-                                             int(performance::kNoHistoryOfflineMessage.size()))) != nullptr;
-    }));
-    EXPECT_EQ(app.find_text(QString::fromUtf8(performance::kNoHistoryMessage.data(),
-                                              int(performance::kNoHistoryMessage.size()))),
-              nullptr);
+    EXPECT_TRUE(app.wait_until([&] { return shown(performance::kNoHistoryOfflineMessage); }));
+    EXPECT_FALSE(shown(performance::kNoHistoryMessage));
+    EXPECT_FALSE(shown(performance::kNoHistoryNothingHeldMessage));
 
     app.open(state::View::Allocation);
     ui::charts::DonutChartView* donut = nullptr;

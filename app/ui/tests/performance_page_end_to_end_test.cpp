@@ -20,6 +20,7 @@
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/tests/real_pointer.h"
 #include "bench/support/portfolio.h"
 #include "data/repo/prices.h"
 #include "data/repo/securities.h"
@@ -96,6 +97,48 @@ bool dashed_line_drawn(QWidget* root) {
         path && !path->dash.empty() && path->points.size() > 10)
       return true;
   return false;
+}
+
+// With one account Compare cannot be used: the pointer resting on it says why, and a
+// press and release on it changes nothing. The Benchmark chip's hint follows whether a
+// benchmark history is stored.
+TEST(PerformancePageEndToEnd, AChipThatCannotBeUsedSaysWhyWhenThePointerRestsOnIt) {
+  Harness harness(Seed::S);
+  const Ended ended = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.open(state::View::Performance);
+    QWidget* window = app.window().window();
+    View* chip = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      QWidget* page = page_of(app);
+      chip = page ? page->findChild<View*>(QStringLiteral("performance-compare-chip")) : nullptr;
+      return chip && chip->isVisible();
+    }));
+    ASSERT_EQ(s.portfolio.portfolio_snapshot.get_untracked().series_accounts.size(), 1u);
+    const auto rest_on = [&](const char* name, std::string_view hint) {
+      const QString text = QString::fromUtf8(hint.data(), int(hint.size()));
+      return app.wait_until(
+          [&] {
+            if (app.find_text(text)) return true;
+            QWidget* page = page_of(app);
+            auto* target = page ? page->findChild<View*>(QString::fromUtf8(name)) : nullptr;
+            if (target && target->isVisible())
+              ui::test_support::pointer_move(window, ui::test_support::centre_in_window(target));
+            return false;
+          },
+          std::chrono::milliseconds(5000));
+    };
+    EXPECT_TRUE(rest_on("performance-compare-chip", app::performance::kCompareUnavailableHint));
+    const std::string subtitle = subtitle_of(page_of(app));
+    ui::test_support::pointer_click(window, ui::test_support::centre_in_window(chip));
+    QApplication::processEvents();
+    EXPECT_EQ(subtitle_of(page_of(app)), subtitle);
+
+    const bool benchmark = !s.portfolio.portfolio_snapshot.get_untracked().benchmark_series.empty();
+    EXPECT_TRUE(rest_on("performance-benchmark-chip", app::performance::benchmark_chip_hint(benchmark)));
+  });
+  EXPECT_TRUE(ended.clean()) << ended.error << " status " << ended.status;
 }
 
 TEST(PerformancePageEndToEnd, ANewUserChartsTheRangeBenchmarkAndAccountsAndTheChoicesSurvive) {

@@ -17,6 +17,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/settings/accounts_view.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/tests/widget_suite.h"
 
 namespace vek::app::ui::settings {
@@ -240,6 +241,43 @@ TEST_F(SettingsAccountsSection, TheCurrencyPickerTakesTheFirstNarrowedEntryAndEs
   QTest::keyClick(field, Qt::Key_Escape);
   settle();
   EXPECT_EQ(logic::edited_value(ctx.draft.edits, logic::kBaseCurrencyKey), core::config::ConfigValue("EUR"));
+}
+
+// Keys alone walk the list whatever row the pointer rests on: Down from the field reaches
+// the first row and goes on down, Up comes back, Enter takes the row walked to; typing
+// narrows the list and starts the walk again, so Enter then takes the first match.
+TEST_F(SettingsAccountsSection, TheCurrencyPickersArrowsWalkTheRowsAndEnterTakesTheOneReached) {
+  build(true);
+  auto* trigger = named("settings-base-currency-picker");
+  ASSERT_NE(trigger, nullptr);
+  const auto key = [](Qt::Key k) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, k);
+    settle();
+  };
+  click(trigger);
+  auto* host = toolkit::OverlayHost::find(window);
+  ASSERT_NE(host, nullptr);
+  ASSERT_NE(host->topmost(), nullptr);
+  const std::vector<toolkit::TextLabel*> yen = shown(QString::fromUtf8("JPY \u00b7 Japanese yen"));
+  ASSERT_EQ(yen.size(), 1u);
+  test_support::pointer_move(window, test_support::centre_in_window(yen[0]));
+  settle();
+  for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) key(k);
+  ASSERT_NE(host->topmost(), nullptr) << "the arrows keep the list open";
+  key(Qt::Key_Return);
+  EXPECT_EQ(logic::edited_value(ctx.draft.edits, logic::kBaseCurrencyKey), core::config::ConfigValue("EUR"))
+      << "USD, EUR, GBP, back to EUR; not the yen under the pointer";
+
+  click(trigger);
+  ASSERT_NE(host->topmost(), nullptr);
+  key(Qt::Key_Down);
+  key(Qt::Key_Down);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("CAD"));
+  settle();
+  key(Qt::Key_Return);
+  EXPECT_EQ(logic::edited_value(ctx.draft.edits, logic::kBaseCurrencyKey), core::config::ConfigValue("CAD"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/logic/pages/palette/symbols.h"
 
 #include <utility>
+#include <variant>
 
 #include "app/logic/pages/palette/rank.h"
 #include "core/unicode.h"
@@ -74,7 +75,9 @@ SymbolSearchModel make_symbol_search(const state::StatusState& window_status,
     std::vector<SymbolRow> local;
     if (!text.empty() && services.local)
       for (const core::SearchHit& hit : services.local(text, kLocalSymbolHits))
-        if (!hit.ticker.empty()) local.push_back(row_from_hit(hit));
+        // The index finds accounts, the portfolio and tags too; a symbol is a security.
+        if (!hit.ticker.empty() && std::holds_alternative<core::SecurityId>(hit.target))
+          local.push_back(row_from_hit(hit));
     m.local.set(std::move(local));
     const uint64_t generation = m.shared->generation.fetch_add(1) + 1;
     if (text.empty()) {

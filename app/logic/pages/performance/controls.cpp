@@ -56,6 +56,14 @@ void toggle_compare(bool available, reactive::Signal<bool> compare,
   });
 }
 
+std::string_view benchmark_chip_hint(bool available) {
+  return available ? kBenchmarkHint : kBenchmarkUnavailableHint;
+}
+
+std::string_view compare_chip_hint(bool available) {
+  return available ? kCompareHint : kCompareUnavailableHint;
+}
+
 ModeOptionState chart_mode_option_state(size_t mode, size_t index, bool benchmark_shown,
                                         bool amounts_hidden) {
   return {mode == index, index == 0 && (benchmark_shown || amounts_hidden)};

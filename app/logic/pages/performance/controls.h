@@ -50,6 +50,15 @@ void toggle_benchmark(bool available, reactive::Signal<bool> shown, reactive::Si
 void toggle_compare(bool available, reactive::Signal<bool> compare,
                     reactive::Signal<std::vector<std::string>> selection,
                     std::span<const std::pair<std::string, std::string>> accounts);
+// What the chips' tooltips say: what each shows, or, while it cannot be used, why, so a
+// click that changes nothing is not left unexplained.
+inline constexpr std::string_view kBenchmarkHint = "Show the benchmark's return beside the portfolio's";
+inline constexpr std::string_view kBenchmarkUnavailableHint =
+    "No benchmark history stored yet; it shows once its prices are fetched";
+inline constexpr std::string_view kCompareHint = "One line per account";
+inline constexpr std::string_view kCompareUnavailableHint = "Compare needs two or more accounts in view";
+std::string_view benchmark_chip_hint(bool available);
+std::string_view compare_chip_hint(bool available);
 
 // One option of the Value / Return switch: selected when the mode is its index; "Value"
 // (0) disabled while the benchmark shows or amounts are hidden.

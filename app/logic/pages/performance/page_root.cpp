@@ -14,14 +14,16 @@ namespace vek::app::performance {
 using theme::Length;
 using theme::ThemeToken;
 
-components::EmptyStateSpec no_history_spec(bool offline) {
+components::EmptyStateSpec no_history_spec(bool offline, bool nothing_held) {
   components::EmptyStateSpec spec;
   spec.icon_svg =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" "
       "fill=\"none\" stroke=\"currentColor\" stroke-width=\"2\" stroke-linecap=\"round\" "
       "stroke-linejoin=\"round\"><path d=\"M4 4v15a1 1 0 0 0 1 1h15\"/><path d=\"M7 14l3-3 3 3 5-5\"/></svg>";
   spec.title = std::string(kNoHistoryTitle);
-  spec.message = std::string(offline ? kNoHistoryOfflineMessage : kNoHistoryMessage);
+  spec.message = std::string(nothing_held ? kNoHistoryNothingHeldMessage
+                             : offline    ? kNoHistoryOfflineMessage
+                                          : kNoHistoryMessage);
   return spec;
 }
 

@@ -28,13 +28,16 @@ inline constexpr std::string_view kNoHistoryMessage =
 inline constexpr std::string_view kNoHistoryOfflineMessage =
     "Vek is offline, so the price history of your holdings hasn't been fetched yet. Performance "
     "fills in once Vek is back online.";
+inline constexpr std::string_view kNoHistoryNothingHeldMessage =
+    "Nothing is held yet. Import a statement or add an account, and its performance shows here.";
 inline constexpr double kMinChartHeight = 200;
 inline constexpr double kMinStripHeight = 280;
 inline constexpr uint32_t kLastWidget = 3;
 
 // The empty state's panel: chart axes and a rising zig-zag, no actions; offline, its message
-// says that the history was not fetched and when it comes.
-components::EmptyStateSpec no_history_spec(bool offline);
+// says that the history was not fetched and when it comes. With no account and nothing held
+// there is no history to fetch, and it says what brings some, online or not.
+components::EmptyStateSpec no_history_spec(bool offline, bool nothing_held = false);
 
 // More than one account is in scope: the accounts whose id is selected (each counted once
 // per matching id), or every account while nothing is selected.

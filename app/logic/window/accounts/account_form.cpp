@@ -72,7 +72,7 @@ void custom_choice_flag_updater(state::Signal<std::string> text, std::function<v
 }
 
 AccountFormFields make_account_form_fields(state::AccountFormRequest request, core::Currency base) {
-  return {
+  AccountFormFields f{
       reactive::create_signal(std::string()),
       reactive::create_signal(std::string()),
       reactive::create_signal(std::string("brokerage")),
@@ -83,6 +83,12 @@ AccountFormFields make_account_form_fields(state::AccountFormRequest request, co
       reactive::create_signal(std::string()),
       reactive::create_signal(std::optional<std::string>()),
   };
+  // The line asking for a name goes once one is typed.
+  reactive::create_effect([name = f.name, error = f.error] {
+    if (account_name_blank(name.get())) return;
+    if (error.get_untracked() == kNameNeededMessage) error.set(std::nullopt);
+  });
+  return f;
 }
 
 core::AccountInput account_input(const AccountFormFields& f) {
@@ -104,7 +110,10 @@ void submit_account_form(const AccountFormFields& fields, const CreateAccount& c
     fields.error.set(std::string(kNoStorageMessage));
     return;
   }
-  if (account_name_blank(fields.name.get_untracked())) return;
+  if (account_name_blank(fields.name.get_untracked())) {
+    fields.error.set(std::string(kNameNeededMessage));
+    return;
+  }
   core::AccountInput input = account_input(fields);
   if (auto checked = core::account::validate(input); !checked) {
     fields.error.set(checked.error().fmt());
@@ -120,6 +129,11 @@ void close_account_form(state::Signal<std::optional<state::AccountFormRequest>> 
 }
 
 bool account_name_blank(std::string_view name) { return core::unicode::trim(name).empty(); }
+
+std::optional<std::string> add_account_refusal(std::string_view name) {
+  if (!account_name_blank(name)) return std::nullopt;
+  return std::string(kNameNeededMessage);
+}
 
 std::optional<std::string> form_error_text(const std::optional<std::string>& form_error,
                                            const std::optional<std::string>& write_error) {

@@ -81,14 +81,16 @@ using CreateAccount = state::Launcher<void(const core::AccountInput&)>;
 // What the form hands the creation job, from the fields as they stand: texts trimmed, an
 // account number that trims to nothing none, an unknown currency code USD.
 core::AccountInput account_input(const AccountFormFields& fields);
-// Submit: without a creation job the form says storage is unavailable; a blank name does
-// nothing; a record the validator refuses shows its text and keeps the values; otherwise
-// both errors are cleared and the job gets the record. The form stays open.
+// Submit: without a creation job the form says storage is unavailable; a blank name says
+// that it needs one (until a name is typed); a record the validator refuses shows its text and keeps the
+// values; otherwise both errors are cleared and the job gets the record. The form stays open.
 void submit_account_form(const AccountFormFields& fields, const CreateAccount& create,
                          state::Signal<std::optional<std::string>> write_error);
 void close_account_form(state::Signal<std::optional<state::AccountFormRequest>> request);
-// "Add account" is disabled while the trimmed name is empty.
+// "Add account" is disabled while the trimmed name is empty, and says why.
 bool account_name_blank(std::string_view name);
+inline constexpr std::string_view kNameNeededMessage = "Give the account a name to add it";
+std::optional<std::string> add_account_refusal(std::string_view name);
 // The error line: the form's own error, else the last failed account write; none hides it.
 std::optional<std::string> form_error_text(const std::optional<std::string>& form_error,
                                            const std::optional<std::string>& write_error);

@@ -66,7 +66,9 @@ const std::array<Def, 19>& defs() {
        [](const PerformanceMetrics& m) { return m.total_return; }, true},
       {"annualized", "Annualized", MetricFormat::PerYear,
        [](const PerformanceMetrics& m) { return m.annualized; }, true},
-      {"xirr", "Money-Weighted", MetricFormat::SignedPercent,
+      // An annual rate, whatever the window: beside the period's time-weighted figure it
+      // says so, as Annualized does.
+      {"xirr", "Money-Weighted", MetricFormat::PerYear,
        [](const PerformanceMetrics& m) { return as_double(m.xirr); }, true},
       // A drawdown is a loss or nothing: in the loss colour below zero, as every card draws it.
       {"max_drawdown", "Max Drawdown", MetricFormat::Unscaled,

@@ -119,6 +119,22 @@ QWidget* scrolled_list(QWidget* content, double max_height) {
   return area;
 }
 
+// The searchable list's rows as built and the one the arrow keys reached, drawn as hovered.
+struct KeyWalk {
+  std::vector<QPointer<toolkit::TextLabel>> rows;
+  std::optional<size_t> row;
+  QPointer<QScrollArea> area;
+};
+
+void show_walked_row(const KeyWalk& walk) {
+  for (size_t i = 0; i < walk.rows.size(); ++i) {
+    if (!walk.rows[i]) continue;
+    walk.rows[i]->pin_states(walk.row == i ? std::optional(toolkit::ViewStates{.hovered = true})
+                                           : std::nullopt);
+    if (walk.row == i && walk.area) walk.area->ensureWidgetVisible(walk.rows[i], 0, 0);
+  }
+}
+
 void choose(const SearchSelectSpec& spec, const std::string& chosen, const std::function<void()>& close) {
   if (spec.value.is_alive()) spec.value.set(chosen);
   if (spec.on_change) spec.on_change(chosen);
@@ -192,17 +208,29 @@ void fill_search_select(toolkit::View* card, std::shared_ptr<const SearchSelectS
     });
   });
 
+  // Up and Down walk the shown rows while the typing stays in the field; Enter takes the
+  // row walked to, else the first. A narrowed list starts the walk again.
+  auto walk = std::make_shared<KeyWalk>();
   TextInput* field = text_input(query);
   field->set_placeholder(option_text(spec->placeholder));
   toolkit::bind(
       field, [] { return logic::search_field_style(); }, 1);
-  field->set_on_key([spec, filtered, close](const QKeyEvent& e) {
+  field->set_on_key([spec, filtered, close, walk](const QKeyEvent& e) {
     if (e.key() == Qt::Key_Escape) {
       close();
       return EventFlow::Stop;
     }
+    if (e.key() == Qt::Key_Down || e.key() == Qt::Key_Up) {
+      const auto key = e.key() == Qt::Key_Down ? logic::ListKey::Down : logic::ListKey::Up;
+      walk->row = logic::select_list_key(walk->row, walk->rows.size(), key).selected;
+      show_walked_row(*walk);
+      return EventFlow::Stop;
+    }
     if (e.key() != Qt::Key_Return && e.key() != Qt::Key_Enter) return EventFlow::Continue;
-    if (const auto first = logic::search_enter_choice(filtered.get_untracked()))
+    const std::vector<SelectOption> shown = filtered.get_untracked();
+    if (walk->row && *walk->row < shown.size())
+      choose(*spec, shown[*walk->row].value, close);
+    else if (const auto first = logic::search_enter_choice(shown))
       choose(*spec, first->value, close);
     return EventFlow::Stop;
   });
@@ -211,9 +239,11 @@ void fill_search_select(toolkit::View* card, std::shared_ptr<const SearchSelectS
 
   auto* list_host = new toolkit::View(toolkit::Axis::Column);
   const double row_width = logic::option_row_width(width);
-  toolkit::dyn_child(list_host, [spec, filtered, close, row_width]() -> QWidget* {
+  toolkit::dyn_child(list_host, [spec, filtered, close, row_width, walk]() -> QWidget* {
     const std::vector<SelectOption> list = filtered.get();
     return reactive::untrack([&] {
+      walk->rows.clear();
+      walk->row.reset();
       auto* rows = new toolkit::View(toolkit::Axis::Column);
       toolkit::bind(rows, [row_width] { return logic::option_rows_style(row_width); });
       for (const SelectOption& option : list) {
@@ -230,8 +260,11 @@ void fill_search_select(toolkit::View* card, std::shared_ptr<const SearchSelectS
           return EventFlow::Stop;
         });
         rows->add(row);
+        walk->rows.emplace_back(row);
       }
-      return scrolled_list(rows, spec->max_list_height);
+      QWidget* area = scrolled_list(rows, spec->max_list_height);
+      walk->area = qobject_cast<QScrollArea*>(area);
+      return area;
     });
   });
   card->add(list_host);

@@ -64,6 +64,13 @@ toolkit::View* hint_tooltip(QWidget* child, std::function<std::string()> text) {
   return hint_timed(child, [text = std::move(text)] { return hint_tooltip_label(text()); });
 }
 
+toolkit::View* reason_tooltip(QWidget* child, std::function<std::optional<std::string>()> text) {
+  return hint_timed(child, [text = std::move(text)]() -> QWidget* {
+    const std::optional<std::string> reason = text();
+    return reason ? hint_tooltip_label(*reason) : nullptr;
+  });
+}
+
 toolkit::View* tooltip_card(const logic::InfoCard& card) {
   auto* view = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(view, [] { return logic::info_card_style(); });

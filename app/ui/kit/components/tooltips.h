@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ namespace vek::app::ui::components {
 toolkit::View* hint_tooltip(QWidget* child, std::string_view text);
 // The same with the text read each time the hint opens, so it follows the figures.
 toolkit::View* hint_tooltip(QWidget* child, std::function<std::string()> text);
+// A hint that opens only while `text` gives one: why a control cannot be used, while it
+// cannot.
+toolkit::View* reason_tooltip(QWidget* child, std::function<std::optional<std::string>()> text);
 // The information card, on the same terms as the hint.
 toolkit::View* info_tooltip(QWidget* child, app::components::InfoCard card);
 // The child wrapped so that its tooltip names the page and its shortcut.

@@ -14,6 +14,7 @@
 #include "app/ui/kit/components/option_popovers.h"
 #include "app/ui/kit/components/select.h"
 #include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
@@ -357,7 +358,9 @@ QWidget* account_form(const AccountFormInputs& in) {
       add.on_click = action(submit);
       add.disabled = std::make_shared<const std::function<bool()>>(
           [name_text] { return app::accounts::account_name_blank(name_text.get()); });
-      row->add(ui::components::button(std::move(add)));
+      row->add(ui::components::reason_tooltip(ui::components::button(std::move(add)), [name_text] {
+        return app::accounts::add_account_refusal(name_text.get_untracked());
+      }));
       return static_cast<QWidget*>(row);
     });
   });

@@ -15,6 +15,7 @@
 #include "app/ui/kit/components/option_popovers.h"
 #include "app/ui/kit/components/segmented_control.h"
 #include "app/ui/kit/components/small_views.h"
+#include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -132,7 +133,7 @@ toolkit::View* benchmark_chip_host(const logic::PerformancePageState& page, cons
           "Benchmark", [enabled, on] { return app::charts::toggle_chip_style(enabled, on); },
           [page, enabled] { logic::toggle_benchmark(enabled, page.benchmark_shown, page.chart_mode); });
       c->setObjectName(QStringLiteral("performance-benchmark-chip"));
-      return c;
+      return components::hint_tooltip(c, logic::benchmark_chip_hint(enabled));
     });
   });
   return slot;
@@ -152,7 +153,7 @@ toolkit::View* compare_chip_host(const logic::PerformancePageState& page, const 
             logic::toggle_compare(enabled, page.compare, page.selected_accounts, accounts);
           });
       c->setObjectName(QStringLiteral("performance-compare-chip"));
-      return c;
+      return components::hint_tooltip(c, logic::compare_chip_hint(enabled));
     });
   });
   return slot;

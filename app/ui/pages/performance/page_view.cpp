@@ -7,6 +7,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/performance/metrics_header.h"
 #include "app/logic/pages/performance/widgets/strip.h"
+#include "app/logic/window/frame/root_bindings.h"
 #include "app/logic/window/state/network_state.h"
 #include "app/ui/kit/components/empty_state.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -108,9 +109,11 @@ QWidget* page_root(const logic::PerformancePageState& page, const state::AppStat
   column->setObjectName(QStringLiteral("performance-no-history"));
   column->add(toolkit::label(logic::kPageTitle, app::theme::page_title_text_style));
   auto* holder = toolkit::box(toolkit::Axis::Column, logic::no_history_holder_style);
-  toolkit::dyn_child(holder, [network = s.status.network_state]() -> QWidget* {
+  toolkit::dyn_child(holder, [network = s.status.network_state, portfolio = s.portfolio]() -> QWidget* {
     const bool offline = network.get() == uint8_t(state::NetworkState::Offline);
-    return reactive::untrack([&] { return components::empty_state(logic::no_history_spec(offline)); });
+    const bool nothing_held = app::window::portfolio_is_empty(portfolio);
+    return reactive::untrack(
+        [&] { return components::empty_state(logic::no_history_spec(offline, nothing_held)); });
   });
   column->add(holder);
   return column;
