@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <deque>
 #include <exception>
+#include <mutex>
 
 #include "core/processors.h"
 
@@ -30,10 +32,56 @@ class RuntimeIo final : public asio::io_context {
   explicit RuntimeIo(int concurrency) : asio::io_context(concurrency) {}
   // Destroys every handler not yet run, timers' included; the context stays usable for
   // handles, and what they post later is dropped with it.
-  void drop_queued_work() { shutdown(); }
+  void drop_queued_work() {
+    shutdown();
+    std::deque<std::function<void()>> asked, background;
+    {
+      std::lock_guard lock(lanes_mu_);
+      closed_ = true;
+      asked.swap(asked_);
+      background.swap(background_);
+    }
+    // Destroyed here, outside the lock: what a job held may post again, and is dropped.
+  }
 
   CancelToken quit;
   std::atomic<size_t> reads_dropped{0};
+
+  // Every job but a timer's goes through these two lanes: a posted turn takes the next job,
+  // one asked for by a person first, so that one waits only for the jobs already running.
+  enum class Lane { Background, Asked };
+  void enqueue(Lane lane, std::function<void()> job) {
+    {
+      std::lock_guard lock(lanes_mu_);
+      if (closed_) return;  // `job` goes with this frame, outside the lock
+      (lane == Lane::Asked ? asked_ : background_).push_back(std::move(job));
+    }
+    asio::post(static_cast<asio::io_context&>(*this), [this] { run_next(); });
+  }
+
+ private:
+  // After this many asked jobs in a row with background work waiting, one of that goes.
+  static constexpr size_t kAskedInARow = 4;
+
+  void run_next() {
+    std::function<void()> job;
+    {
+      std::lock_guard lock(lanes_mu_);
+      const bool asked = !asked_.empty() && (background_.empty() || asked_in_a_row_ < kAskedInARow);
+      std::deque<std::function<void()>>& from = asked ? asked_ : background_;
+      if (from.empty()) return;
+      job = std::move(from.front());
+      from.pop_front();
+      asked_in_a_row_ = asked ? asked_in_a_row_ + 1 : 0;
+    }
+    job();
+  }
+
+  std::mutex lanes_mu_;
+  std::deque<std::function<void()>> asked_;
+  std::deque<std::function<void()>> background_;
+  size_t asked_in_a_row_ = 0;
+  bool closed_ = false;
 };
 
 RuntimeIo& runtime_io(asio::io_context& io) { return static_cast<RuntimeIo&>(io); }
@@ -72,18 +120,32 @@ std::function<bool()> RuntimeHandle::stopping() const {
   };
 }
 
-void RuntimeHandle::post(std::function<void()> job) const { asio::post(*io_, std::move(job)); }
+void RuntimeHandle::post(std::function<void()> job) const {
+  runtime_io(*io_).enqueue(RuntimeIo::Lane::Background, std::move(job));
+}
 
-void RuntimeHandle::post_read(std::function<void()> job) const {
-  // The context runs its handlers, so it outlives each of them: no handle is kept.
-  RuntimeIo* io = &runtime_io(*io_);
-  asio::post(*io_, [io, job = std::move(job)] {
+namespace {
+// A read dropped unrun once the quit began. The context runs its handlers, so it outlives
+// each of them: no handle is kept.
+std::function<void()> dropped_at_quit(RuntimeIo* io, std::function<void()> job) {
+  return [io, job = std::move(job)] {
     if (io->quit.cancelled()) {
       io->reads_dropped.fetch_add(1, std::memory_order_relaxed);
       return;
     }
     job();
-  });
+  };
+}
+}  // namespace
+
+void RuntimeHandle::post_read(std::function<void()> job) const {
+  RuntimeIo& io = runtime_io(*io_);
+  io.enqueue(RuntimeIo::Lane::Background, dropped_at_quit(&io, std::move(job)));
+}
+
+void RuntimeHandle::post_asked(std::function<void()> job) const {
+  RuntimeIo& io = runtime_io(*io_);
+  io.enqueue(RuntimeIo::Lane::Asked, dropped_at_quit(&io, std::move(job)));
 }
 
 void RuntimeHandle::begin_quit() const {

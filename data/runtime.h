@@ -61,6 +61,19 @@ class RuntimeHandle {
     }
   }
 
+  // As spawn_read, for a read or fetch a person is waiting for (a page's own data, a palette or
+  // click action): it runs before the background work queued ahead of it, though never more
+  // than a few in a row while background work waits, so that work is delayed, not starved.
+  template <class F>
+  void spawn_asked(F&& f) const {
+    using Fn = std::decay_t<F>;
+    if constexpr (std::is_copy_constructible_v<Fn>) {
+      post_asked(std::function<void()>(std::forward<F>(f)));
+    } else {
+      post_asked([fn = std::make_shared<Fn>(std::forward<F>(f))] { (*fn)(); });
+    }
+  }
+
   // The quit begins: the reads still queued are dropped as they come up and the network
   // sends on the workers end (see worker_quit_token); every other job runs on, so a write
   // queued behind a burst of reads waits only for the jobs already running.
@@ -90,6 +103,7 @@ class RuntimeHandle {
   // The one place work enters the I/O context, so this header needs none of asio.
   void post(std::function<void()> job) const;
   void post_read(std::function<void()> job) const;
+  void post_asked(std::function<void()> job) const;
   RuntimeHandle(std::shared_ptr<asio::io_context> io, std::shared_ptr<const Clock> clock)
       : io_(std::move(io)), clock_(std::move(clock)) {}
   std::shared_ptr<asio::io_context> io_;

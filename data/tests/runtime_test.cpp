@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "data/runtime.h"
@@ -36,6 +38,66 @@ TEST(Runtime, RunsJobsOnItsWorkersAndAnswersBlockingCalls) {
   asio::steady_timer timer(h.io(), std::chrono::milliseconds(1));
   timer.async_wait([&](const asio::error_code&) { fired.set_value(); });
   fired.get_future().get();
+}
+
+// With every worker busy, a job a person asked for runs before the background jobs queued
+// ahead of it; a run of asked jobs lets one background job through every few, so background
+// work waits but is never starved; and an asked job that comes up after the quit began is
+// dropped as a read is.
+TEST(Runtime, AskedJobsGoBeforeQueuedBackgroundWorkWithoutStarvingIt) {
+  struct Case {
+    const char* name;
+    std::string queued;  // in the order posted: 'b' background (spawn), 'r' background read, 'a' asked
+    std::string ran;
+  };
+  const Case cases[] = {
+      {"one asked behind five background", "bbrbba", "abbrbb"},
+      {"asked keep their order", "bbaab", "aabbb"},
+      {"a long run of asked lets background through", "bbaaaaaaaaaa", "aaaabaaaabaa"},
+      {"only background: as posted", "brbr", "brbr"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RuntimeOptions opts;
+    opts.workers = 1;
+    auto rt = Runtime::create(opts);
+    ASSERT_TRUE(rt.ok());
+    RuntimeHandle h = (*rt)->handle();
+    // The one worker is held until everything is queued.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> holding;
+    h.spawn([released, &holding] {
+      holding.set_value();
+      released.wait();
+    });
+    holding.get_future().wait();
+    std::mutex mu;
+    std::string ran;
+    for (const char kind : c.queued) {
+      auto job = [&mu, &ran, kind] {
+        std::lock_guard lock(mu);
+        ran.push_back(kind);
+      };
+      if (kind == 'a') h.spawn_asked(job);
+      if (kind == 'r') h.spawn_read(job);
+      if (kind == 'b') h.spawn(job);
+    }
+    release.set_value();
+    h.block_on([] {});
+    std::lock_guard lock(mu);
+    EXPECT_EQ(ran, c.ran);
+  }
+
+  auto rt = Runtime::create();
+  ASSERT_TRUE(rt.ok());
+  RuntimeHandle h = (*rt)->handle();
+  h.begin_quit();
+  std::atomic<bool> ran{false};
+  h.spawn_asked([&] { ran = true; });
+  h.block_on([] {});
+  EXPECT_FALSE(ran.load());
+  EXPECT_EQ(h.reads_dropped(), 1u);
 }
 
 TEST(Runtime, AfterShutdownHandlesStayValidButRunNothing) {

@@ -62,15 +62,21 @@ void take_shots(testing::Running& app, const app::settings::SettingsFrameSignals
   settle_settings_window(app);
 
   f.query.set("vim");
-  shoot("filter-vim: Keyboard and Holdings");
+  shoot("filter-vim: Keyboard and Holdings, Keyboard's page beside them");
   f.query.set("qqzz");
   shoot("filter-no-match");
   f.query.set("");
+  // The search moved the page to Keyboard: back to the switch the edit below flips.
+  app::settings::select_section(f, SettingsSection::Notifications);
+  settle_settings_window(app);
 
   // An edit, then a page asked for: the question over the page.
-  if (auto* flip =
-          app.window().findChild<QWidget*>(QStringLiteral("settings-switch-notifications.price_refresh"))) {
+  // The shown switch: a page left earlier may still wait for its deletion.
+  for (auto* flip :
+       app.window().findChildren<QWidget*>(QStringLiteral("settings-switch-notifications.price_refresh"))) {
+    if (!flip->isVisible()) continue;
     QTest::mouseClick(flip, Qt::LeftButton, {}, flip->rect().center());
+    break;
   }
   window::switch_view(s.nav, app::state::View::Holdings);
   shoot("unsaved-dialog: an edit, then Holdings asked for");

@@ -206,6 +206,51 @@ TEST_F(SettingsFrameTest, SectionRequestsAtTheBuildAndLater) {
   EXPECT_EQ(f.section.get_untracked(), SettingsSection::Sync);
 }
 
+// The page beside the narrowed list is one the list holds: typing moves it to the first
+// section kept when the shown one drops out, and a request from elsewhere clears a search that
+// would hide the section it opens.
+TEST_F(SettingsFrameTest, TheShownSectionFollowsTheSearch) {
+  build();
+  struct Step {
+    const char* typed;
+    SettingsSection shown;
+  };
+  const Step steps[] = {
+      {"", SettingsSection::Appearance},
+      {"theme", SettingsSection::Appearance},  // still listed: stays
+      {"yahoo", SettingsSection::Sync},        // gone: the only one kept
+      {"SnapTrade", SettingsSection::Sync},    // Accounts comes first, Sync is still listed
+      {"vim", SettingsSection::Keyboard},      // Keyboard before Holdings in the list
+      {"zzqx", SettingsSection::Keyboard},     // nothing found: the page stays
+      {"  Performance ", SettingsSection::Performance},
+      {"", SettingsSection::Performance},  // cleared: every section back, no jump
+  };
+  for (const Step& step : steps) {
+    f.query.set(step.typed);
+    EXPECT_EQ(f.section.get_untracked(), step.shown) << "typed \"" << step.typed << "\"";
+    EXPECT_FALSE(f.dialog_open.get_untracked());
+  }
+
+  // With an edit pending the page still follows, and the edit stays pending.
+  price.set(false);
+  f.query.set("yahoo");
+  EXPECT_EQ(f.section.get_untracked(), SettingsSection::Sync);
+  EXPECT_FALSE(f.dialog_open.get_untracked());
+  EXPECT_TRUE(s.nav.settings_dirty.get_untracked());
+  price.set(true);
+
+  // A request for a section the search hides clears the search; one it keeps leaves it.
+  f.query.set("yahoo");
+  s.nav.settings_section.set(std::string("Charts"));
+  EXPECT_EQ(f.section.get_untracked(), SettingsSection::Charts);
+  EXPECT_EQ(f.query.get_untracked(), "");
+  f.query.set("snaptrade");
+  EXPECT_EQ(f.section.get_untracked(), SettingsSection::Accounts);
+  s.nav.settings_section.set(std::string("Sync"));
+  EXPECT_EQ(f.section.get_untracked(), SettingsSection::Sync);
+  EXPECT_EQ(f.query.get_untracked(), "snaptrade");
+}
+
 TEST_F(SettingsFrameTest, WidthBandsAndTheKeymapFollowingItsNames) {
   EXPECT_FALSE(is_narrow(720));
   EXPECT_TRUE(is_narrow(719));

@@ -263,6 +263,75 @@ TEST(OverlayFocusEndToEnd, EachOverlayTakesTheFirstKeyAndGivesTheFocusBack) {
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
+// A quick note run from the palette on a page where no control has been reached yet, as after a
+// start: however the note closes (Escape, Save by its chord, Cancel by the pointer), the focus
+// goes back where it was before the palette opened, and never to the window's first control
+// (the sidebar's toggle, where it once landed).
+TEST(OverlayFocusEndToEnd, AQuickNoteFromThePaletteGivesTheFocusBackToThePage) {
+  struct Case {
+    const char* name;
+    bool page_control;  // a control reached by Tab had the focus, else none
+    enum class Close { Escape, SaveChord, CancelByPointer } close;
+  };
+  const Case cases[] = {
+      {"Escape, nothing reached", false, Case::Close::Escape},
+      {"Ctrl+S, nothing reached", false, Case::Close::SaveChord},
+      {"Cancel clicked, nothing reached", false, Case::Close::CancelByPointer},
+      {"Ctrl+S, a control reached by Tab", true, Case::Close::SaveChord},
+  };
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(ofe_started(app));
+    const state::AppState& s = app.state();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      ASSERT_TRUE(ofe_on_charts(app));
+      QPointer<QWidget> before;
+      if (c.page_control) {
+        before = ofe_focus_a_page_control(app);
+        ASSERT_TRUE(before);
+      }
+      if (!c.page_control) {
+        // The window goes inactive and back, as when a person switches to another window and
+        // returns: with no control reached, none takes the focus.
+        QWidget other;
+        other.resize(80, 60);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        app.window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&app.window()));
+        ofe_settle();
+        EXPECT_EQ(ofe_focused(app), &app.window()) << "the activation focused " << ofe_focused_name(app);
+      }
+      const std::string before_name = ofe_focused_name(app);
+      ASSERT_TRUE(ofe_run_in_palette(app, QStringLiteral("quick note")));
+      ASSERT_TRUE(app.wait_until(
+          [&] { return s.overlays.quick_capture_request.get_untracked() && ofe_focus_inside(app); }));
+      switch (c.close) {
+        case Case::Close::Escape: ofe_key(app, Qt::Key_Escape); break;
+        case Case::Close::SaveChord:
+          ofe_type(app, QStringLiteral("Focus note"));
+          ofe_key(app, Qt::Key_S, Qt::ControlModifier);
+          break;
+        case Case::Close::CancelByPointer: {
+          QWidget* cancel = ui::test_support::visible_named(app.window(), QStringLiteral("capture-cancel"));
+          ASSERT_NE(cancel, nullptr);
+          ui::test_support::pointer_click(&app.window(), ui::test_support::centre_in_window(cancel));
+          break;
+        }
+      }
+      ASSERT_TRUE(app.wait_until(
+          [&] { return !s.overlays.quick_capture_request.get_untracked() && !ofe_overlay(app); }));
+      ofe_settle();
+      EXPECT_EQ(ofe_focused_name(app), before_name) << "focus on " << ofe_focused_name(app);
+      // Back on the control reached by Tab, else on the window itself: the page's keys.
+      EXPECT_EQ(ofe_focused(app), before ? before.data() : &app.window());
+    }
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
 // A dialog the settings page asks with as it is left unsaved, by keys alone: it opens on its
 // primary button, Tab and Shift+Tab go round its three buttons (they once stopped at the dialog
 // and went nowhere), and Return picks the focused one.

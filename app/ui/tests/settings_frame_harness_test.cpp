@@ -27,6 +27,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/settings/settings_page_view.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/main_window.h"
 #include "core/config/config.h"
 #include "data/keymap/keymap_store.h"
@@ -117,6 +118,75 @@ TEST(SettingsFrame, VisitingEverySectionWithoutAChangeChangesNothing) {
     ASSERT_TRUE(table.ok()) << text.str();
     for (const auto& [key, value] : table.value()) EXPECT_EQ(key, "window") << text.str();
   }
+}
+
+// Typing in "Search settings" narrows the list, and the page beside it is always one the
+// list holds: the first one kept when the shown one drops out, unchanged while it stays or
+// while nothing is found.
+TEST(SettingsFrame, TheShownSectionIsOneTheSearchKeeps) {
+  Harness harness(Seed::S);
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    QWidget& window = app.window();
+    window.resize(1280, 820);
+    app.open(state::View::Settings);
+    ui::components::TextInput* search = nullptr;
+    ASSERT_TRUE(app.wait_until(
+        [&] { return (search = settings_shown<ui::components::TextInput>(window, "settings-search")); }));
+    ui::test_support::pointer_click(&window, ui::test_support::centre_in_window(search));
+    ASSERT_TRUE(app.wait_until([&] { return search->isAncestorOf(window.focusWidget()); }));
+    // The labels the list shows, in the sections' order.
+    const auto listed = [&] {
+      std::vector<std::string> out;
+      for (const settings::SettingsSection section : settings::all_sections()) {
+        const std::string_view label = settings::section_label(section);
+        if (settings_text_within(window, "settings-nav-list",
+                                 QString::fromUtf8(label.data(), int(label.size()))))
+          out.emplace_back(label);
+      }
+      return out;
+    };
+    const auto shown_page = [&] {
+      QWidget* page = nullptr;
+      for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("settings-page-")) &&
+            w->objectName() != QStringLiteral("settings-page-column"))
+          page = w;
+      }
+      return page ? page->objectName().toStdString() : std::string();
+    };
+    const auto type = [&](const char* text, bool appended) {
+      for (int i = 0; !appended && i < 12; ++i) QTest::keyClick(window.windowHandle(), Qt::Key_Backspace);
+      for (const char* c = text; *c; ++c) QTest::keyClick(window.windowHandle(), *c);
+    };
+    struct Step {
+      const char* typed;
+      bool appended;  // typed after what the field holds
+      std::vector<std::string> listed;
+      const char* page;
+    };
+    using L = std::vector<std::string>;
+    L every;
+    for (const settings::SettingsSection section : settings::all_sections())
+      every.emplace_back(settings::section_label(section));
+    const Step steps[] = {
+        {"yahoo", false, L{"Sync"}, "settings-page-Sync"},
+        {"vim", false, L{"Keyboard", "Holdings"}, "settings-page-Keyboard"},
+        {"zzqx", true, L{}, "settings-page-Keyboard"},
+        {"snaptrade", false, L{"Accounts", "Sync"}, "settings-page-Accounts"},
+        {"", false, every, "settings-page-Accounts"},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.typed);
+      type(step.typed, step.appended);
+      EXPECT_TRUE(app.wait_until([&] { return listed() == step.listed && shown_page() == step.page; }))
+          << "listed " << ::testing::PrintToString(listed()) << ", shown " << shown_page();
+      if (std::string_view(step.typed) == "zzqx") {
+        EXPECT_NE(settings_shown(window, "settings-no-match"), nullptr);
+      }
+    }
+  });
+  EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
 }
 
 TEST(SettingsFrame, AnEditAsksBeforeLeavingAndSaveWritesItThenLeaves) {

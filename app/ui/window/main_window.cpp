@@ -131,6 +131,14 @@ void MainWindow::note_normal_geometry() {
 
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    // With no control focused the toolkit's activation would focus the window's first one (the
+    // sidebar's toggle), unseen, and an overlay closing later would hand the focus back there
+    // with its ring; the window keeps it itself, so keys go to the page as before.
+    if (QWidget* focused = focusWidget(); !focused || !focused->isVisible())
+      setFocus(Qt::ActiveWindowFocusReason);
+    return;
+  }
   if (event->type() != QEvent::WindowStateChange) return;
   const auto* change = static_cast<QWindowStateChangeEvent*>(event);
   const bool was_normal = !(change->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen));

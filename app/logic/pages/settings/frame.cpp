@@ -221,12 +221,24 @@ KeymapLoader run_keymap_loader() {
 void install_frame_effects(const SettingsFrameSignals& f,
                            reactive::Signal<std::shared_ptr<const core::keymap::Keymap>> active_keymap,
                            KeymapLoader load_keymap) {
-  reactive::create_effect([request = f.section_request, section = f.section] {
+  reactive::create_effect([request = f.section_request, section = f.section, query = f.query] {
     const std::optional<std::string> text = request.get();
     if (!text) return;
-    if (const auto chosen = section_from_label(*text); chosen && *chosen != section.get_untracked()) {
-      section.set(*chosen);
-    }
+    const auto chosen = section_from_label(*text);
+    if (!chosen) return;
+    reactive::batch([&] {
+      // The list shows the section asked for: a search that leaves it out is cleared.
+      if (!section_listed(query.get_untracked(), *chosen)) query.set(std::string());
+      if (*chosen != section.get_untracked()) section.set(*chosen);
+    });
+  });
+
+  // The page beside the list is always one the list holds: a search that leaves the shown
+  // section out shows the first one it keeps. The draft stays as it is, pending in the footer.
+  reactive::create_effect([query = f.query, section = f.section] {
+    const std::string text = query.get();
+    const SettingsSection shown = section.get_untracked();
+    if (const SettingsSection next = section_for_search(text, shown); next != shown) section.set(next);
   });
 
   auto names = reactive::create_signal(configured_keymaps(f.config.get_untracked()));

@@ -169,7 +169,10 @@ using KeymapLoader = std::function<core::keymap::Keymap(const std::vector<std::s
 KeymapLoader run_keymap_loader();
 
 // The page's effects, in the current scope:
-// - a section request (from anywhere, at any time) selects its section without asking;
+// - a section request (from anywhere, at any time) selects its section without asking, and
+//   clears a search text whose list would leave it out;
+// - the shown section follows the search text: one the list leaves out gives way to the first
+//   one it keeps (`section_for_search`), without asking, the draft kept;
 // - the keymap names follow the live configuration, written only when they differ, and
 //   each new list rebuilds the active keymap;
 // - the window's dirty flag follows the draft, written only on a change;

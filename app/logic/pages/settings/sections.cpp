@@ -160,6 +160,16 @@ std::vector<NavGroup> filter_sections(std::string_view search_text) {
   return out;
 }
 
+bool section_listed(std::string_view search_text, SettingsSection section) {
+  return section_matches(core::unicode::trim(search_text), section);
+}
+
+SettingsSection section_for_search(std::string_view search_text, SettingsSection shown) {
+  if (section_listed(search_text, shown)) return shown;
+  const std::vector<NavGroup> groups = filter_sections(search_text);
+  return groups.empty() ? shown : groups.front().sections.front();
+}
+
 NavDot sync_nav_dot(const std::optional<std::string>& sync_alert) {
   return sync_alert ? NavDot::Warning : NavDot::None;
 }

@@ -67,6 +67,12 @@ bool section_matches(std::string_view query, SettingsSection section);
 // The groups that keep a section for the search text (trimmed first), each with only the
 // sections found, in list order; empty when nothing is found.
 std::vector<NavGroup> filter_sections(std::string_view search_text);
+// The section to show beside the list the search text leaves: `shown` while the list keeps
+// it, else the first section listed; `shown` too when nothing is found, so the page does not
+// blank while a word is being typed.
+SettingsSection section_for_search(std::string_view search_text, SettingsSection shown);
+// Whether the list for the search text keeps the section.
+bool section_listed(std::string_view search_text, SettingsSection section);
 
 inline constexpr std::string_view kNoMatchText = "No matching settings";
 inline constexpr std::string_view kSearchPlaceholder = "Search settings";

@@ -195,7 +195,7 @@ FundamentalsService fundamentals_service(FundamentalsLoader loader) {
   auto self = std::make_shared<FundamentalsService>();
   loader.self = self;
   *self = [loader](const state::FundamentalsRequest& request) {
-    loader.runtime.spawn_read([loader, request] { fundamentals_load_job(loader, request); });
+    loader.runtime.spawn_asked([loader, request] { fundamentals_load_job(loader, request); });
   };
   return [self](const state::FundamentalsRequest& request) { (*self)(request); };
 }

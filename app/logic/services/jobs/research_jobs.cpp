@@ -213,9 +213,10 @@ void ask_research(const window::MailboxHandle& mailbox, std::string_view symbol)
   mailbox.ui->value.research_asked = core::unicode::ascii_upper(symbol);
 }
 
-void security_research_job(const LoaderEnv& env, const std::string& symbol) {
+void security_research_job(const LoaderEnv& env, const std::string& symbol,
+                           std::optional<data::Clock::TimePoint> asked_at) {
   const data::Clock& clock = env.clock_ref();
-  const auto start = clock.now();
+  const auto start = asked_at.value_or(clock.now());
   const std::string upper = core::unicode::ascii_upper(symbol);
   auto stored = stored_overview(env, symbol);
   const bool stored_fresh = stored && fresh(env, *stored);

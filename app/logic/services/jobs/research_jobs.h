@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,8 +43,10 @@ void holders_job(const LoaderEnv& env, const state::HoldersRequest& request);
 // of an older job, for a security the window has since left, are dropped.
 void ask_research(const window::MailboxHandle& mailbox, std::string_view symbol);
 // The security's research as the store holds it (also with no overview stored), then, when a
-// fetch brought something new, again with it.
-void security_research_job(const LoaderEnv& env, const std::string& symbol);
+// fetch brought something new, again with it. Its timings run from `asked_at` (when the window
+// asked), else from its start.
+void security_research_job(const LoaderEnv& env, const std::string& symbol,
+                           std::optional<data::Clock::TimePoint> asked_at = std::nullopt);
 
 // One series per member with at least two bars, in member order; a point is a bar's time
 // and the price it is valued at (its adjusted close, else its close).

@@ -14,7 +14,8 @@ namespace vek::app::services {
 
 namespace {
 
-// Reads and fetches for the window: a quit drops the ones not yet started.
+// Reads and fetches for what the window shows: they go before the background work queued
+// (see spawn_asked), and a quit drops the ones not yet started.
 state::ReadSlots read_launchers(const LoaderLauncherInputs& in) {
   state::ReadSlots c;
   const data::RuntimeHandle rt = in.runtime;
@@ -22,7 +23,9 @@ state::ReadSlots read_launchers(const LoaderLauncherInputs& in) {
   c.open_security =
       launcher<void(const state::RecentSecurity&)>([rt, env](const state::RecentSecurity& security) {
         jobs::ask_research(env.mailbox, security.symbol);
-        rt.spawn_read([env, symbol = security.symbol] { jobs::security_research_job(env, symbol); });
+        rt.spawn_asked([env, symbol = security.symbol, asked_at = env.clock_ref().now()] {
+          jobs::security_research_job(env, symbol, asked_at);
+        });
       });
   auto fundamentals = std::make_shared<const jobs::FundamentalsService>(
       jobs::fundamentals_service(jobs::FundamentalsLoader{env, rt}));
@@ -31,18 +34,18 @@ state::ReadSlots read_launchers(const LoaderLauncherInputs& in) {
   auto attempts = std::make_shared<jobs::FetchThrottle>(jobs::kInsightAttemptSpacing);
   c.request_tag_insights = launcher<void(const state::TagInsightsRequest&)>(
       [rt, env, attempts](const state::TagInsightsRequest& request) {
-        rt.spawn_read([env, attempts, request] { jobs::tag_insights_job(env, *attempts, request); });
+        rt.spawn_asked([env, attempts, request] { jobs::tag_insights_job(env, *attempts, request); });
       });
   c.load_position_drawer = launcher<void(const std::string&, const std::string&)>(
       [rt, env](const std::string& security_id, const std::string& account_id) {
-        rt.spawn_read(
+        rt.spawn_asked(
             [env, security_id, account_id] { jobs::position_detail_job(env, security_id, account_id); });
       });
   c.load_security_drawer =
       launcher<void(const std::string&, const std::vector<std::pair<std::string, std::string>>&)>(
           [rt, env](const std::string& security_id,
                     const std::vector<std::pair<std::string, std::string>>& accounts) {
-            rt.spawn_read(
+            rt.spawn_asked(
                 [env, security_id, accounts] { jobs::security_positions_job(env, security_id, accounts); });
           });
   c.run_off_thread =
@@ -56,26 +59,26 @@ state::ReadSlots read_launchers(const LoaderLauncherInputs& in) {
   return c;
 }
 
-// The chart's and the overview's market data: dropped on a quit as the reads are.
+// The chart's and the overview's market data: asked for and dropped on a quit as the reads are.
 state::MarketDataSlots market_data_launchers(const LoaderLauncherInputs& in) {
   const data::RuntimeHandle rt = in.runtime;
   const jobs::LoaderEnv env = in.loaders;
   state::MarketDataSlots j;
   j.load_market_events =
       launcher<void(const std::vector<std::string>&)>([rt, env](const std::vector<std::string>& symbols) {
-        rt.spawn_read([env, symbols] { jobs::market_events_job(env, symbols); });
+        rt.spawn_asked([env, symbols] { jobs::market_events_job(env, symbols); });
       });
   j.load_market_snapshot =
       launcher<void(const std::vector<std::string>&)>([rt, env](const std::vector<std::string>& symbols) {
-        rt.spawn_read([env, symbols] { jobs::market_snapshot_job(env, symbols); });
+        rt.spawn_asked([env, symbols] { jobs::market_snapshot_job(env, symbols); });
       });
   j.load_holders =
       launcher<void(const state::HoldersRequest&)>([rt, env](const state::HoldersRequest& request) {
-        rt.spawn_read([env, request] { jobs::holders_job(env, request); });
+        rt.spawn_asked([env, request] { jobs::holders_job(env, request); });
       });
   j.load_price_bars =
       launcher<void(const state::PriceBarsRequest&)>([rt, env](const state::PriceBarsRequest& request) {
-        rt.spawn_read([env, request] { jobs::price_bars_job(env, request); });
+        rt.spawn_asked([env, request] { jobs::price_bars_job(env, request); });
       });
   return j;
 }
@@ -114,7 +117,7 @@ state::TransactionSlots transaction_launchers(const state::AppState& s, const Lo
           [rt, env, base = s.portfolio.base_currency](const data::repo::TransactionQuery& query,
                                                       std::shared_ptr<std::atomic<uint64_t>> latest,
                                                       uint64_t sequence) {
-            rt.spawn_read([env, query, latest, sequence, currency = base.get_untracked()] {
+            rt.spawn_asked([env, query, latest, sequence, currency = base.get_untracked()] {
               jobs::transactions_page_job(env, query, sequence, currency, latest);
             });
           });
