@@ -1,14 +1,14 @@
 #pragma once
-// Allocation weights of a portfolio by security and by region, with fund look-through.
-// Weights are fractions of the total at full decimal precision, unrounded.
+// How a position counts in the allocation breakdowns, the window's and the agent's alike:
+// its value in the base currency and asset class, and how it spreads over sectors and
+// regions. Values are unrounded.
 
-#include <functional>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/error.h"
@@ -17,14 +17,11 @@
 #include "core/records.h"
 #include "core/region.h"
 #include "core/result.h"
+#include "core/sector_profile.h"
 
 namespace vek::core::allocation {
 
 using SecurityMap = std::unordered_map<SecurityId, Security>;
-// Ordered by key in byte order.
-using Weights = std::map<std::string, Decimal>;
-using LookThrough = std::function<std::optional<std::vector<RegionWeight>>(const SecurityId&)>;
-using IsCash = std::function<bool(const SecurityId&)>;
 
 inline constexpr std::string_view kCash = "Cash";
 inline constexpr std::string_view kUnknown = "Unknown";
@@ -54,32 +51,19 @@ PositionValue holding_value(const Holding& holding, const Security* security, co
 // An account's cash balance, in Cash; none unless it is above zero.
 std::optional<PositionValue> cash_value(const Account& account, const FxRates& rates, Currency base);
 
-// Quantity x last price, converted from the price currency (the quote's own, else the
-// security's, else the base) at the latest cross rate. None when there is no rate, or
-// when the value is beyond the decimal range.
-std::optional<Decimal> holding_value_in_base(const Decimal& quantity, const Quote& quote,
-                                             const SecurityMap& securities, const FxRates& rates,
-                                             Currency base);
+// Whether a breakdown by sector, region, account or group counts a position: a rate
+// converts it and it is above zero. The asset classes count every converted one.
+bool counted(const PositionValue& v);
 
-// Keyed by security id; holdings of one security in several accounts share an entry.
-// A holding without a quote fails the call (UnknownSecurity); one without an exchange
-// rate is left out; a total of exactly zero fails (InvalidInput).
-Result<Weights, CoreError> by_security(std::span<const Holding> holdings, std::span<const Quote> quotes,
-                                       const SecurityMap& securities, const FxRates& rates, Currency base);
-
-// Keyed "Cash", "Developed ex-US", "Emerging Markets", "United States", "Unknown". Cash
-// holdings go whole to "Cash"; others are spread by their look-through entries, what a
-// fund's entries leave unlisted in "Unknown" (as the window's breakdown counts it), or
-// land whole in "Unknown".
-Result<Weights, CoreError> by_region(std::span<const Holding> holdings, std::span<const Quote> quotes,
-                                     const SecurityMap& securities, const FxRates& rates, Currency base,
-                                     const LookThrough& look_through, const IsCash& is_cash);
-
-// The portfolio's own answers for by_region: a security outside the map is neither cash
-// nor looked through; inside it, `lookup` (the built-in region data) decides. The
-// callables refer to `securities`, which must outlive them.
-IsCash cash_like_in(const SecurityMap& securities);
-LookThrough look_through_in(const SecurityMap& securities,
-                            std::function<std::optional<std::vector<RegionWeight>>(const Security&)> lookup);
+// A position's value spread over its buckets: an asset class of Cash whole to Cash; else
+// by the profile's entries, what they leave above zero in the rest bucket (Unclassified,
+// "Unknown"); without entries whole to the rest bucket. None beyond the decimal range.
+using SectorParts = std::vector<std::pair<Sector, Decimal>>;
+std::optional<SectorParts> sector_parts(AssetClass asset_class, const Decimal& value,
+                                        const SectorProfile* profile);
+// Labelled kCash, a `region::coarse_bucket` of each weight's name, or kUnknown.
+using RegionParts = std::vector<std::pair<std::string_view, Decimal>>;
+std::optional<RegionParts> region_parts(AssetClass asset_class, const Decimal& value,
+                                        std::span<const RegionWeight> weights);
 
 }  // namespace vek::core::allocation

@@ -213,34 +213,57 @@ TEST(GetFinancials, MultiplesCarryTheirBandRankAndTheBridge) {
   EXPECT_EQ(out->periods_returned, 0u);
 }
 
-// The current P/E is the one the security page and get_company give: the overview's where it
-// states one (its history stays the statements'), the statements' where it states none.
-TEST(GetFinancials, TheCurrentPeIsTheOneEveryViewGives) {
-  for (const std::optional<const char*> stated :
-       {std::optional<const char*>("2.40"), std::optional<const char*>()}) {
-    SCOPED_TRACE(stated.value_or("none stated"));
+// The current P/E, TEV/EBITDA and P/S are the ones the security page and get_company give: the
+// overview's where it states them (their histories stay the statements'), the statements' where
+// it states none.
+TEST(GetFinancials, TheCurrentMultiplesAreTheOnesEveryViewGives) {
+  using Field = std::optional<vek::core::Decimal> vek::core::CompanyOverview::*;
+  struct Multiple {
+    size_t at;  // in the multiples view
+    const char* id;
+    Field field;
+    const char* stated;
+  };
+  const Multiple multiples[] = {{0, "pe_ltm", &vek::core::CompanyOverview::pe_ratio, "2.40"},
+                                {2, "tev_ebitda", &vek::core::CompanyOverview::ev_to_ebitda, "11.77"},
+                                {4, "price_sales", &vek::core::CompanyOverview::price_to_sales, "3.48"}};
+  for (const bool stated : {true, false}) {
+    SCOPED_TRACE(stated ? "stated" : "none stated");
     ReadOnlyDb db;
     db.exec_all(priced_company());
     vek::core::CompanyOverview o;
     o.symbol = "ACME";
     o.name = "Acme";
     o.fetched_at = kNow;
-    if (stated) o.pe_ratio = vek::core::dec(*stated);
+    if (stated)
+      for (const Multiple& m : multiples) o.*m.field = vek::core::dec(m.stated);
     db.exec(overview_row(o));
 
     auto current = tools::with_current_multiples(db.pool(), "ACME", o);
     ASSERT_TRUE(current) << current.error().message;
-    ASSERT_TRUE(current->pe_ratio);
-    EXPECT_EQ(current->pe_ratio->to_string(), stated.value_or("2.49"));
-
     auto out = tools::get_financials_body(
         db.pool(), financials_params("ACME", [](auto& p) { p.view = std::vector<std::string>{"multiples"}; }),
         kNow);
     ASSERT_TRUE(out.ok()) << out.error().message;
-    const auto& pe = out->multiples->multiples.at(0);
-    EXPECT_EQ(pe.current, current->pe_ratio);
-    EXPECT_EQ(pe.series.back().value, *current->pe_ratio);
-    EXPECT_EQ(pe.series.at(3).value.to_string(), "4") << "the history stays the statements'";
+    for (const Multiple& m : multiples) {
+      SCOPED_TRACE(m.id);
+      const std::optional<vek::core::Decimal>& figure = (*current).*m.field;
+      ASSERT_TRUE(figure) << "the statements price every one of them";
+      if (stated) {
+        EXPECT_EQ(figure->to_string(), m.stated);
+      }
+      const auto& view = out->multiples->multiples.at(m.at);
+      EXPECT_EQ(view.multiple.text, m.id);
+      EXPECT_EQ(view.current, figure);
+      EXPECT_EQ(view.series.back().value, *figure);
+    }
+    // The statements': 24.9 × 10 shares over 100 of net income and 1,000 of revenue.
+    if (!stated) {
+      EXPECT_EQ(current->pe_ratio->to_string(), "2.49");
+      EXPECT_EQ(current->price_to_sales->to_string(), "0.249");
+    }
+    EXPECT_EQ(out->multiples->multiples.at(0).series.at(3).value.to_string(), "4")
+        << "the history stays the statements'";
   }
 }
 

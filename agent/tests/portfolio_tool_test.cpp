@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -127,14 +128,29 @@ std::vector<Slice> slices_of(const dto::AllocationDto& a) {
   return out;
 }
 
+// One dimension's expected slices.
+struct DimensionCase {
+  const char* dimension;
+  std::vector<Slice> slices;
+};
+
+// Each dimension of `db` in `base`, as its case says, at the fixture's clock.
+void expect_dimensions(const ReadOnlyDb& db, std::span<const DimensionCase> cases, const char* base) {
+  for (const DimensionCase& c : cases) {
+    SCOPED_TRACE(c.dimension);
+    auto got = tools::compute_allocation(portfolio_source(db), c.dimension);
+    ASSERT_TRUE(got) << got.error().message;
+    EXPECT_EQ(got->dimension.text, c.dimension);
+    EXPECT_EQ(slices_of(*got), c.slices);
+    EXPECT_EQ(got->base_currency, base);
+    EXPECT_EQ(got->as_of, kPortfolioNow);
+  }
+}
+
 TEST(Allocation, EachDimensionSplitsTheSmallBook) {
-  struct Case {
-    const char* dimension;
-    std::vector<Slice> slices;
-  };
   const std::string a1 = alias::account_alias("a1");
   const std::string a2 = alias::account_alias("a2");
-  const Case cases[] = {
+  const DimensionCase cases[] = {
       {"security",
        {{"AAPL", "AAPL", dec("37.5"), dec("150")},
         {"MMF", "MMF", dec("22.5"), dec("90")},
@@ -155,7 +171,7 @@ TEST(Allocation, EachDimensionSplitsTheSmallBook) {
         {"financial_services", "Financial Services", dec("8"), dec("40")},
         {"cash", "Cash", dec("38"), dec("190.00")},
         {"unclassified", "Unclassified", dec("14"), dec("70")}}},
-      // VTI is in the dataset; the stocks are not, whatever their stored region.
+      // VTI is in the dataset; the stocks are not, and store no region of their own.
       {"region",
        {{"cash", "Cash", dec("38"), dec("190")},
         {"united_states", "United States", dec("20"), dec("100")},
@@ -163,15 +179,7 @@ TEST(Allocation, EachDimensionSplitsTheSmallBook) {
   };
   ReadOnlyDb db;
   db.exec_all(small_book());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.dimension);
-    auto got = tools::compute_allocation(portfolio_source(db), c.dimension);
-    ASSERT_TRUE(got) << got.error().message;
-    EXPECT_EQ(got->dimension.text, c.dimension);
-    EXPECT_EQ(slices_of(*got), c.slices);
-    EXPECT_EQ(got->base_currency, "USD");
-    EXPECT_EQ(got->as_of, kPortfolioNow);
-  }
+  expect_dimensions(db, cases, "USD");
 }
 
 TEST(Allocation, FailuresBelongToTheDimension) {
@@ -272,6 +280,51 @@ TEST(Allocation, AssetClassesCountTheAccountsCashAsTheWindowDoes) {
   EXPECT_EQ(slices_of(*got),
             (std::vector<Slice>{{"cash", "Cash", dec("68.96551724137931034482758621"), dec("400.00")},
                                 {"equity", "Equity", dec("31.03448275862068965517241379"), dec("180")}}));
+}
+
+// Every dimension values and places each position as the window's allocation does, here in
+// a euro base: the money-market fund at its cost (62.50 USD, €50) though its quote says
+// 65 USD; a1's €200 of cash in Cash and a2's overdraft in nothing; the short holding in the
+// asset classes and the securities alone, as the window counts a position below zero; and
+// ACME's region from the user's rule. A dollar is €0.80.
+TEST(Allocation, EveryDimensionValuesAsTheWindowInAnotherBase) {
+  ReadOnlyDb db;
+  vek::data::testing::write_bytes(db.folder() / "user.toml", "[general]\nbase_currency = \"EUR\"\n");
+  vek::data::testing::write_bytes(db.folder() / "classifications.toml",
+                                  "[[map]]\nmatch = { ticker = \"ACME\" }\nregion = \"Japan\"\n");
+  db.exec_all({account_with_cash("a1", "Taxable", "200", "EUR"), account_with_cash("a2", "Joint", "-50"),
+               listed_security("ACME", "stock", "USD"),
+               listed_security("MMF", "mutual_fund", "USD", "Treasury Money Market Fund"),
+               listed_security("VTI", "etf", "USD"), listed_security("SHRT", "stock", "USD"),
+               holding_at_cost("a1", "ACME", "10", "150.00"), holding_at_cost("a1", "MMF", "62.5", "62.50"),
+               holding_at_cost("a2", "VTI", "5", "100.00"), holding_at_cost("a2", "SHRT", "-5", "-100.00"),
+               quote_row("ACME", "18.75"), quote_row("MMF", "1.04"), quote_row("VTI", "25"),
+               quote_row("SHRT", "25"), latest_rate("EUR", "1.25"),
+               sector_profile("VTI", R"({"sector":"Technology","weight":"0.5"})"),
+               sector_profile("MMF", R"({"sector":"Technology","weight":"1"})")});
+  const std::string a1 = alias::account_alias("a1");
+  const std::string a2 = alias::account_alias("a2");
+  const DimensionCase cases[] = {
+      {"security",
+       {{"ACME", "ACME", dec("75"), dec("150")},
+        {"MMF", "MMF", dec("25"), dec("50")},
+        {"SHRT", "SHRT", dec("-50"), dec("-100")},
+        {"VTI", "VTI", dec("50"), dec("100")}}},
+      {"account", {{a1, "Taxable", dec("80"), dec("400")}, {a2, "Joint", dec("20"), dec("100")}}},
+      {"asset_class",
+       {{"cash", "Cash", dec("62.5"), dec("250")},
+        {"equity", "Equity", dec("12.5"), dec("50")},
+        {"etf", "ETF", dec("25"), dec("100")}}},
+      {"sector",
+       {{"technology", "Technology", dec("10"), dec("50")},
+        {"cash", "Cash", dec("50"), dec("250")},
+        {"unclassified", "Unclassified", dec("40"), dec("200")}}},
+      {"region",
+       {{"cash", "Cash", dec("50"), dec("250")},
+        {"developed_ex_us", "Developed ex-US", dec("30"), dec("150")},
+        {"united_states", "United States", dec("20"), dec("100")}}},
+  };
+  expect_dimensions(db, cases, "EUR");
 }
 
 TEST(Allocation, WeightsKeepTheFullPrecisionAndACurrencyWithoutRateDropsOut) {

@@ -16,8 +16,11 @@
 #include "core/checked_math.h"
 #include "core/fx_rates.h"
 #include "core/region.h"
+#include "core/region_profile.h"
 #include "core/sector_profile.h"
 #include "core/unicode.h"
+#include "data/classifications/assign.h"
+#include "data/classifications/rules.h"
 #include "data/regions/dataset.h"
 
 namespace vek::agent::tools {
@@ -68,169 +71,137 @@ const vek::core::Security* stored(const PortfolioBook& book, const vek::core::Se
   return it == book.securities_by_id.end() ? nullptr : &it->second;
 }
 
-// Quantity times the quote's last price, in the quote's own currency, else the stored
-// security's, else already in the base currency.
-std::optional<Decimal> position_value(const PortfolioBook& book, const vek::core::Holding& h,
-                                      const vek::core::Quote& quote) {
-  const Decimal amount = checked::mul(h.quantity, quote.last);
-  vek::core::Currency currency = book.fx.base;
-  if (quote.currency)
-    currency = *quote.currency;
-  else if (const auto* s = stored(book, h.security_id))
-    currency = s->currency;
-  return in_base(book.fx, amount, currency);
-}
-
-// The sum of the holdings' priced values.
-Decimal holdings_market_value(const PortfolioBook& book) {
-  Decimal total;
-  for (const auto& h : book.holdings)
-    if (auto v = priced_value(book, h)) total = checked::add(total, *v);
-  return total;
-}
-
 Decimal percent(const Decimal& part, const Decimal& total) {
   return checked::mul(checked::div(part, total), Decimal(100));
 }
 
-AgentResult<Slices> security_slices(const PortfolioBook& book) {
-  auto weights = vek::core::allocation::by_security(book.holdings, book.quotes, book.securities_by_id,
-                                                    book.fx.rates, book.fx.base);
-  if (!weights) return Err(AgentError::from_core(std::move(weights).error()));
-  std::map<std::string, Decimal> values;
+// One position as the window's breakdowns value it: each holding, then each account's cash
+// above zero.
+struct Row {
+  const vek::core::Holding* holding = nullptr;  // none: the account's cash
+  const vek::core::Account* account = nullptr;  // the cash's account
+  vek::core::allocation::PositionValue valued;
+
+  const vek::core::AccountId& account_id() const { return holding ? holding->account_id : account->id; }
+};
+
+struct Rows {
+  std::vector<Row> rows;
+  // The first holding in list order that is not cash-like and has no quote: its value is
+  // unknown, so every breakdown but the accounts' fails on it.
+  std::optional<vek::core::SecurityId> unpriced;
+};
+
+Rows rows_of(const PortfolioBook& book) {
+  namespace allocation = vek::core::allocation;
+  Rows out;
+  out.rows.reserve(book.holdings.size() + book.accounts.size());
   for (const auto& h : book.holdings) {
-    if (auto v = priced_value(book, h)) {
-      Decimal& sum = values[h.security_id.str()];
-      sum = checked::add(sum, *v);
-    }
+    const auto* s = stored(book, h.security_id);
+    const auto quote = book.quotes_by_id.find(h.security_id);
+    const vek::core::Quote* q = quote == book.quotes_by_id.end() ? nullptr : quote->second;
+    const bool cash_like = s && vek::core::sweep::is_cash_like_security(*s);
+    if (!q && !cash_like && !out.unpriced) out.unpriced = h.security_id;
+    // Beyond the decimal range the value is not known: an error, never a zero.
+    if (q && !cash_like) (void)checked::mul(h.quantity, q->last);
+    out.rows.push_back({&h, nullptr, allocation::holding_value(h, s, q, book.fx.rates, book.fx.base)});
   }
+  for (const auto& a : book.accounts)
+    if (const auto cash = allocation::cash_value(a, book.fx.rates, book.fx.base))
+      out.rows.push_back({nullptr, &a, *cash});
+  return out;
+}
+
+// Sums by key, in the keys' order, as the slices of one whole.
+template <class Key>
+AgentResult<std::vector<std::pair<Key, Decimal>>> shares(const std::map<Key, Decimal>& sums) {
+  Decimal total;
+  for (const auto& [key, sum] : sums) total = checked::add(total, sum);
+  if (total.is_zero()) return Err(zero_total());
+  std::vector<std::pair<Key, Decimal>> out;
+  out.reserve(sums.size());
+  for (const auto& [key, sum] : sums) out.emplace_back(key, percent(sum, total));
+  return out;
+}
+
+// Every converted holding, of any sign: a short position is its own slice below zero.
+AgentResult<Slices> security_slices(const PortfolioBook& book, const Rows& rows) {
+  if (rows.unpriced) return Err(unknown_security(*rows.unpriced));
+  std::map<std::string, Decimal> sums;
+  for (const Row& r : rows.rows) {
+    if (!r.holding || !r.valued.converted) continue;
+    Decimal& sum = sums[r.holding->security_id.str()];
+    sum = checked::add(sum, r.valued.value);
+  }
+  VEK_TRY(const auto weights, shares(sums));
   Slices out;
-  for (const auto& [id, weight] : *weights) {
+  for (const auto& [id, weight] : weights) {
     const auto* s = stored(book, vek::core::SecurityId(id));
-    const auto value = values.find(id);
-    out.push_back({id, s && s->ticker ? *s->ticker : id, checked::mul(weight, Decimal(100)),
-                   value == values.end() ? Decimal() : value->second});
+    out.push_back({id, s && s->ticker ? *s->ticker : id, weight, sums.at(id)});
   }
   return out;
 }
 
-AgentResult<Slices> account_slices(const PortfolioBook& book) {
+AgentResult<Slices> account_slices(const PortfolioBook& book, const Rows& rows) {
   if (book.accounts.empty()) return Err(zero_total());
-  std::vector<Decimal> values;
-  Decimal total;
-  for (const auto& a : book.accounts) {
-    Decimal value = in_base(book.fx, a.cash_balance, a.cash_currency).value_or(Decimal());
-    for (const auto& h : book.holdings) {
-      if (h.account_id != a.id) continue;
-      if (auto v = priced_value(book, h)) value = checked::add(value, *v);
-    }
-    total = checked::add(total, value);
-    values.push_back(value);
+  std::map<std::string, Decimal> sums;
+  for (const auto& a : book.accounts) sums[a.id.str()];
+  for (const Row& r : rows.rows) {
+    if (!vek::core::allocation::counted(r.valued)) continue;
+    Decimal& sum = sums[r.account_id().str()];
+    sum = checked::add(sum, r.valued.value);
   }
-  if (total.is_zero()) return Err(zero_total());
+  VEK_TRY(const auto weights, shares(sums));
+  const std::map<std::string, Decimal> weight_of(weights.begin(), weights.end());
   const auto names = account_names(book.accounts);
   Slices out;
-  for (size_t i = 0; i < book.accounts.size(); ++i) {
-    const auto& a = book.accounts[i];
+  for (const auto& a : book.accounts) {
     // Holding only what no rate converts, its value is unknown: it is no 0 % slice.
     const std::string id = a.id.str();
     if (const Convertible c = convertible(book, std::span(&id, 1)); !c.any && !c.left_out.empty()) continue;
-    out.push_back(
-        {alias::account_alias(a.id.str()), names.at(a.id.str()), percent(values[i], total), values[i]});
+    out.push_back({alias::account_alias(id), names.at(id), weight_of.at(id), sums.at(id)});
   }
   return out;
 }
 
-// The accounts' cash above zero in the base currency, as the window's breakdowns count it
-// beside the holdings; an account whose currency has no rate adds nothing.
-Decimal accounts_cash(const PortfolioBook& book) {
-  Decimal cash;
-  for (const auto& a : book.accounts)
-    if (const auto c = vek::core::allocation::cash_value(a, book.fx.rates, book.fx.base); c && c->converted)
-      cash = checked::add(cash, c->value);
-  return cash;
-}
-
-// Every holding and every account's cash above zero, valued as the window's allocation
-// values them, by class.
-AgentResult<Slices> asset_class_slices(const PortfolioBook& book) {
-  namespace allocation = vek::core::allocation;
-  std::array<std::optional<Decimal>, kAssetClassWords.size()> sums;
-  auto add_to = [&](const allocation::PositionValue& v) {
+// Every converted position, of any sign, as the window's asset classes count them.
+AgentResult<Slices> asset_class_slices(const Rows& rows) {
+  if (rows.unpriced) return Err(unknown_security(*rows.unpriced));
+  std::map<size_t, Decimal> sums;  // by class, in the classes' order
+  for (const Row& r : rows.rows) {
     // No rate converts it: its share is unknown, not nothing, and no slice takes it.
-    if (!v.converted) return;
-    auto& sum = sums[static_cast<size_t>(v.asset_class)];
-    sum = checked::add(sum.value_or(Decimal()), v.value);
-  };
-  for (const auto& h : book.holdings) {
-    const auto* s = stored(book, h.security_id);
-    const auto quote = book.quotes_by_id.find(h.security_id);
-    const bool quoted = quote != book.quotes_by_id.end();
-    // A cash-like holding counts at its cost basis; any other needs its price.
-    if (!quoted && !(s && vek::core::sweep::is_cash_like_security(*s)))
-      return Err(unknown_security(h.security_id));
-    add_to(allocation::holding_value(h, s, quoted ? quote->second : nullptr, book.fx.rates, book.fx.base));
+    if (!r.valued.converted) continue;
+    Decimal& sum = sums[static_cast<size_t>(r.valued.asset_class)];
+    sum = checked::add(sum, r.valued.value);
   }
-  if (const Decimal cash = accounts_cash(book); cash.is_positive())
-    add_to(allocation::PositionValue{allocation::AssetClass::Cash, book.fx.base, cash, true});
-  Decimal total;
-  for (const auto& sum : sums)
-    if (sum) total = checked::add(total, *sum);
-  if (total.is_zero()) return Err(zero_total());
+  VEK_TRY(const auto weights, shares(sums));
   Slices out;
-  for (size_t i = 0; i < sums.size(); ++i)
-    if (sums[i])
-      out.push_back({std::string(kAssetClassWords[i].key), std::string(kAssetClassWords[i].label),
-                     percent(*sums[i], total), *sums[i]});
+  for (const auto& [i, weight] : weights)
+    out.push_back(
+        {std::string(kAssetClassWords[i].key), std::string(kAssetClassWords[i].label), weight, sums.at(i)});
   return out;
 }
 
-// As the window's sector breakdown: a cash-like holding at its cost and the accounts' cash
-// in Cash, the rest spread by its profile with what the profile leaves in Unclassified.
-AgentResult<Slices> sector_slices(const PortfolioSource& source, const PortfolioBook& book) {
-  namespace allocation = vek::core::allocation;
+AgentResult<Slices> sector_slices(const PortfolioSource& source, const Rows& rows) {
+  if (rows.unpriced) return Err(unknown_security(*rows.unpriced));
   VEK_TRY(const auto profiles, readonly::list_sector_profiles(source.pool));
-  std::array<std::optional<Decimal>, vek::core::Sector::kCount> sums;
-  Decimal total;
-  auto add_to = [&](vek::core::Sector sector, const Decimal& amount) {
-    auto& sum = sums[sector.kind];
-    sum = checked::add(sum.value_or(Decimal()), amount);
-    total = checked::add(total, amount);
-  };
-  for (const auto& h : book.holdings) {
-    const auto* s = stored(book, h.security_id);
-    const auto quote = book.quotes_by_id.find(h.security_id);
-    const bool quoted = quote != book.quotes_by_id.end();
-    if (s && vek::core::sweep::is_cash_like_security(*s)) {
-      const auto v =
-          allocation::holding_value(h, s, quoted ? quote->second : nullptr, book.fx.rates, book.fx.base);
-      if (v.converted) add_to(vek::core::Sector::Cash, v.value);
-      continue;
+  std::map<size_t, Decimal> sums;  // by sector, in the sectors' order
+  for (const Row& r : rows.rows) {
+    if (!vek::core::allocation::counted(r.valued)) continue;
+    const auto profile = r.holding ? profiles.find(r.holding->security_id.str()) : profiles.end();
+    const auto parts = vek::core::allocation::sector_parts(
+        r.valued.asset_class, r.valued.value, profile == profiles.end() ? nullptr : &profile->second);
+    if (!parts) throw checked::Overflow{};
+    for (const auto& [sector, part] : *parts) {
+      Decimal& sum = sums[sector.kind];
+      sum = checked::add(sum, part);
     }
-    if (!quoted) return Err(unknown_security(h.security_id));
-    const auto value = position_value(book, h, *quote->second);
-    if (!value) continue;
-    const auto profile = profiles.find(h.security_id.str());
-    if (profile == profiles.end() || profile->second.entries.empty()) {
-      add_to(vek::core::Sector::Unclassified, *value);
-      continue;
-    }
-    Decimal left = *value;
-    for (const auto& e : profile->second.entries) {
-      const Decimal part = checked::mul(*value, e.weight);
-      add_to(e.sector, part);
-      left = checked::sub(left, part);
-    }
-    if (left.is_positive()) add_to(vek::core::Sector::Unclassified, left);
   }
-  if (const Decimal cash = accounts_cash(book); cash.is_positive()) add_to(vek::core::Sector::Cash, cash);
-  if (total.is_zero()) return Err(zero_total());
+  VEK_TRY(const auto weights, shares(sums));
   Slices out;
-  for (size_t i = 0; i < sums.size(); ++i) {
-    if (!sums[i]) continue;
+  for (const auto& [i, weight] : weights) {
     const vek::core::Sector sector(static_cast<vek::core::Sector::Kind>(i));
-    out.push_back(
-        {std::string(kSectorKeys[i]), std::string(sector.label()), percent(*sums[i], total), *sums[i]});
+    out.push_back({std::string(kSectorKeys[i]), std::string(sector.label()), weight, sums.at(i)});
   }
   return out;
 }
@@ -241,41 +212,31 @@ const vek::data::regions::RegionDataset& region_dataset() {
   return dataset;
 }
 
-// The fund's country weights from the built-in dataset, by ticker, then by CUSIP.
-std::optional<std::vector<vek::core::RegionWeight>> fund_regions(const vek::core::Security& security) {
-  auto profile = vek::data::regions::lookup_by_ticker_or_cusip(region_dataset(), security);
-  if (!profile) return std::nullopt;
-  return std::move(profile->weights);
-}
-
-AgentResult<Slices> region_slices(const PortfolioBook& book) {
-  namespace allocation = vek::core::allocation;
-  const auto look_through = allocation::look_through_in(book.securities_by_id, &fund_regions);
-  const Decimal cash = accounts_cash(book);
-  auto weights =
-      allocation::by_region(book.holdings, book.quotes, book.securities_by_id, book.fx.rates, book.fx.base,
-                            look_through, allocation::cash_like_in(book.securities_by_id));
-  // Nothing held but cash: the breakdown is the cash alone, as the window's.
-  const bool only_cash =
-      !weights && weights.error() == vek::core::CoreError::invalid_input(std::string(allocation::kZeroTotal));
-  if (!weights && !(only_cash && cash.is_positive()))
-    return Err(AgentError::from_core(std::move(weights).error()));
-  std::map<std::string, Decimal> values;
-  if (weights) {
-    const Decimal market_value = holdings_market_value(book);
-    for (const auto& [label, weight] : *weights) values[label] = checked::mul(weight, market_value);
+// The window's region weights of each security: the user's rules, then the built-in data.
+AgentResult<Slices> region_slices(const PortfolioSource& source, const PortfolioBook& book,
+                                  const Rows& rows) {
+  if (rows.unpriced) return Err(unknown_security(*rows.unpriced));
+  const auto rules = vek::data::classifications::load_in(source.config_folder);
+  std::map<std::string, Decimal> sums;  // by label, in byte order
+  for (const Row& r : rows.rows) {
+    if (!vek::core::allocation::counted(r.valued)) continue;
+    std::optional<vek::core::RegionProfile> weights;
+    if (const auto* s = r.holding ? stored(book, r.holding->security_id) : nullptr)
+      weights = vek::data::classifications::assign(rules, region_dataset(), *s).region_weights;
+    const auto parts = vek::core::allocation::region_parts(
+        r.valued.asset_class, r.valued.value,
+        weights ? std::span<const vek::core::RegionWeight>(weights->weights)
+                : std::span<const vek::core::RegionWeight>());
+    if (!parts) throw checked::Overflow{};
+    for (const auto& [label, part] : *parts) {
+      Decimal& sum = sums[std::string(label)];
+      sum = checked::add(sum, part);
+    }
   }
-  // The accounts' cash counts with the holdings', as the window counts it.
-  if (cash.is_positive()) {
-    Decimal& in_cash = values[std::string(allocation::kCash)];
-    in_cash = checked::add(in_cash, cash);
-  }
-  Decimal total;
-  for (const auto& [label, value] : values) total = checked::add(total, value);
-  if (total.is_zero()) return Err(zero_total());
+  VEK_TRY(const auto weights, shares(sums));
   Slices out;
-  for (const auto& [label, value] : values)
-    out.push_back({region_slug(label), label, percent(value, total), value});
+  for (const auto& [label, weight] : weights)
+    out.push_back({region_slug(label), label, weight, sums.at(label)});
   return out;
 }
 
@@ -291,12 +252,13 @@ bool known_dimension(std::string_view dimension) {
 
 AgentResult<Slices> slices_of(const PortfolioSource& source, const PortfolioBook& book,
                               std::string_view dimension) {
-  if (dimension == "security") return security_slices(book);
-  if (dimension == "account") return account_slices(book);
-  if (dimension == "asset_class") return asset_class_slices(book);
-  if (dimension == "sector") return sector_slices(source, book);
-  if (dimension == "region") return region_slices(book);
-  return Err(unknown_dimension(dimension));
+  if (!known_dimension(dimension)) return Err(unknown_dimension(dimension));
+  const Rows rows = rows_of(book);
+  if (dimension == "security") return security_slices(book, rows);
+  if (dimension == "account") return account_slices(book, rows);
+  if (dimension == "asset_class") return asset_class_slices(rows);
+  if (dimension == "sector") return sector_slices(source, rows);
+  return region_slices(source, book, rows);
 }
 
 }  // namespace allocation_detail
@@ -326,14 +288,6 @@ std::optional<vek::core::Decimal> in_base(const readonly::FxContext& fx, const v
   const auto rate = fx.rates.cross_rate(from, fx.base);
   if (!rate) return std::nullopt;
   return vek::core::checked::mul(amount, *rate);
-}
-
-std::optional<vek::core::Decimal> priced_value(const PortfolioBook& book, const vek::core::Holding& holding) {
-  const auto quote = book.quotes_by_id.find(holding.security_id);
-  if (quote == book.quotes_by_id.end()) return std::nullopt;
-  const auto* security = allocation_detail::stored(book, holding.security_id);
-  const auto currency = security ? security->currency : vek::core::Currency::USD;
-  return in_base(book.fx, vek::core::checked::mul(holding.quantity, quote->second->last), currency);
 }
 
 Convertible convertible(const PortfolioBook& book, std::span<const std::string> account_ids) {

@@ -51,10 +51,6 @@ AgentResult<PortfolioBook> load_book(const PortfolioSource& source);
 // computed.
 AgentError value_out_of_range(std::string_view what);
 
-// The holding's quantity times its security's last price, converted from the security's
-// currency (USD when the security is not stored) at the latest cross rate. None without a
-// quote or a rate; throws core::checked::Overflow beyond the decimal range.
-std::optional<vek::core::Decimal> priced_value(const PortfolioBook& book, const vek::core::Holding& holding);
 // An amount in `from` in the base currency: unchanged for the same currency, none without
 // a rate; throws core::checked::Overflow beyond the decimal range.
 std::optional<vek::core::Decimal> in_base(const readonly::FxContext& fx, const vek::core::Decimal& amount,
@@ -83,7 +79,11 @@ std::map<std::string, std::string> account_names(std::span<const vek::core::Acco
 // digit written as "_".
 std::string region_slug(std::string_view label);
 
-// Blocks its thread on the read-only pool. An unknown dimension (compared exactly), a
+// Blocks its thread on the read-only pool. Every position is valued and placed as the
+// window's allocation values and places it (core::allocation): a cash-like holding at its
+// cost and the accounts' cash above zero in Cash; the asset classes take every converted
+// position, the other dimensions those above zero; regions follow the user's
+// classification rules, then the built-in data. An unknown dimension (compared exactly), a
 // holding without a quote (except by account), a zero total or a value beyond the decimal
 // range fails this dimension alone. While nothing held converts into the base currency it
 // has no slice and says why in `values_unknown`; amounts that do not convert are in no

@@ -97,8 +97,8 @@ class CompareRun : public std::enable_shared_from_this<CompareRun> {
       }
       VEK_TRY(auto stored, readonly::all_fundamental_periods(scope_.pool, o.ticker));
       auto overview = vek::core::fundamentals::fill_latest_quarter(std::move(o.result->overview), stored);
-      // The subject's multiples are the ones its page shows; a peer's stand as its provider gives them,
-      // as in the window's comparison.
+      // The subject's multiples are the ones its page shows; a peer's are only its provider's, as in the
+      // window's comparison.
       if (o.ticker == out_.subject) {
         VEK_TRY(overview, with_current_multiples(scope_.pool, o.ticker, std::move(overview)));
       }

@@ -1,7 +1,7 @@
 #pragma once
-// A company's overview with the multiples the security page shows for it now: its P/E as
-// stated (the statements' only where it states none), its EV/EBITDA and P/S from the
-// statements where they give them, at the newest stored bar (core/fundamentals).
+// A company's overview with the multiples the security page shows for it now: its P/E,
+// EV/EBITDA and P/S as stated, the statements' at the newest stored bar only for one it
+// states none of (core/fundamentals).
 
 #include <string_view>
 

@@ -88,10 +88,9 @@ dto::MultipleDto multiple_dto(vek::core::MultipleKind kind, std::span<const vek:
   std::vector<std::pair<vek::core::Date, Decimal>> defined;
   for (size_t i = 0; i < samples.size() && i < values.size(); ++i)
     if (values[i]) defined.emplace_back(samples[i], *values[i]);
-  // The current P/E is the one the security page and `get_company` give.
-  if (kind == vek::core::MultipleKind::PeLtm)
-    vek::core::fundamentals::pin_current_pe(defined, overview,
-                                            samples.empty() ? std::nullopt : std::optional(samples.back()));
+  // The current P/E, TEV/EBITDA and P/S are the ones the security page and `get_company` give.
+  vek::core::fundamentals::pin_current_multiple(
+      kind, defined, overview, samples.empty() ? std::nullopt : std::optional(samples.back()));
   std::vector<Decimal> levels;
   for (const auto& [day, value] : defined) {
     levels.push_back(value);

@@ -134,21 +134,22 @@ KeptLots walked_basis(const std::shared_ptr<const KeptLots>& was, const std::opt
 }
 
 AgentResult<std::shared_ptr<const vek::core::valuation::SeriesMap>> bars_of(
-    const readonly::ReadOnlyPool& pool, std::span<const vek::core::Security> securities, uint32_t bars) {
+    const readonly::ReadOnlyPool& pool, std::span<const vek::core::Security> securities, uint32_t bars,
+    const std::function<bool()>& stop = {}) {
   std::vector<vek::core::SecurityId> ids;
   ids.reserve(securities.size());
   for (const auto& s : securities) ids.push_back(s.id);
   // Every stored security's bars, held or not: together they make the date axis. Kept by
   // the repository's read cache for as long as no bar is stored.
   const auto repo = readonly::repository_over(pool);
-  return readonly::to_agent(repo.read_cache().price_series(repo, ids, bars));
+  return readonly::to_agent(repo.read_cache().price_series(repo, ids, bars, stop));
 }
 
 // Every stored security's bars as the history reads them.
 AgentResult<std::shared_ptr<const vek::core::valuation::SeriesMap>> history_series(
-    const readonly::ReadOnlyPool& pool, uint32_t bars) {
+    const readonly::ReadOnlyPool& pool, uint32_t bars, const std::function<bool()>& stop) {
   VEK_TRY(const auto securities, readonly::list_securities(pool));
-  return bars_of(pool, securities, bars);
+  return bars_of(pool, securities, bars, stop);
 }
 
 AgentResult<Inputs> read_inputs(const readonly::ReadOnlyPool& pool, uint32_t bars) {
@@ -353,9 +354,10 @@ AgentResult<uint32_t> history_bars(const readonly::ReadOnlyPool& pool, vek::core
   return vek::data::history::history_bar_limit(first, today);
 }
 
-AgentResult<Unit> warm_history_bars(const readonly::ReadOnlyPool& pool, vek::core::Date today) {
+AgentResult<Unit> warm_history_bars(const readonly::ReadOnlyPool& pool, vek::core::Date today,
+                                    const std::function<bool()>& stop) {
   VEK_TRY(const uint32_t bars, history_bars(pool, today));
-  VEK_TRY(reconstruction_detail::history_series(pool, bars));
+  VEK_TRY(reconstruction_detail::history_series(pool, bars, stop));
   return Unit{};
 }
 

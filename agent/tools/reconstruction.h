@@ -7,6 +7,7 @@
 // positions sold out by today while they were held, its trades and the shares moved in or
 // out as flows, and the time-weighted growth index they give, cash taking no part.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -113,8 +114,10 @@ AgentResult<bool> performance_history_kept(const readonly::ReadOnlyPool& pool, v
                                            vek::core::Date today);
 
 // Reads every stored security's bars as the portfolio's history reads them on `today`: the
-// longest of its reads, and one that needs no ledger.
-AgentResult<Unit> warm_history_bars(const readonly::ReadOnlyPool& pool, vek::core::Date today);
+// longest of its reads, and one that needs no ledger. Ends unkept between securities (or a
+// few thousand rows) once `stop` says so.
+AgentResult<Unit> warm_history_bars(const readonly::ReadOnlyPool& pool, vek::core::Date today,
+                                    const std::function<bool()>& stop = {});
 
 // Reads what the histories are built from into the read cache (holdings, the ledger,
 // securities, every security's bars on `today`), for a security's call after a start that

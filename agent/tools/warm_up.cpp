@@ -48,9 +48,10 @@ bool warm_portfolio_reads(const PortfolioSource& source, std::string_view benchm
   // history's own.
   std::jthread bars_read;
   if (const auto kept = performance_history_kept(pool, fx->base, today); kept && !*kept)
-    bars_read = std::jthread([&pool, today] {
+    // A cancel ends it between securities, so the join below waits for one, not for all.
+    bars_read = std::jthread([&pool, &cancel, today] {
       try {
-        (void)warm_history_bars(pool, today);
+        (void)warm_history_bars(pool, today, [&cancel] { return cancel.cancelled(); });
       } catch (const vek::core::checked::Overflow&) {}
     });
   try {

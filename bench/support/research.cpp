@@ -374,6 +374,20 @@ Research research_for(const Portfolio& p, uint64_t seed) {
       written.eps = eps->round_dp(2);
       if (written.eps->is_positive()) written.pe_ratio = (fixed(px.last, 2) / *written.eps).round_dp(2);
     }
+    // And so are its EV/EBITDA and P/S: the market cap (plus debt less cash) over the
+    // trailing EBITDA and revenue; none for a loss.
+    written.ev_to_ebitda.reset();
+    written.price_to_sales.reset();
+    if (const auto trailing = core::multiples::trailing_at(filed, p.last_day);
+        trailing && written.market_cap) {
+      const Decimal cap = *written.market_cap;
+      const Decimal ev =
+          cap + trailing->total_debt.value_or(Decimal()) - trailing->cash_and_equivalents.value_or(Decimal());
+      if (trailing->ebitda && trailing->ebitda->is_positive())
+        written.ev_to_ebitda = (ev / *trailing->ebitda).round_dp(2);
+      if (trailing->revenue && trailing->revenue->is_positive())
+        written.price_to_sales = (cap / *trailing->revenue).round_dp(2);
+    }
     if (edgar) {
       // A current report after each year's annual one.
       for (int y = year_now - 3; y < year_now; ++y) {

@@ -72,13 +72,11 @@ CompanyOverview with_current_multiples(CompanyOverview overview, std::span<const
                    [](const auto& a, const auto& b) { return a.period_end < b.period_end; });
   const std::vector<Date> last = multiples::sample_dates(bars, utc_date(bars.back().ts));
   const auto current = [&](MultipleKind kind, std::optional<Decimal>& field) {
-    // Statements that lack a share count or the item leave the provider's figure standing.
-    if (!multiples::statements_give(kind, by_end, last.back())) return;
+    // A stated figure stands; statements that lack a share count or the item give none.
+    if (field || !multiples::statements_give(kind, by_end, last.back())) return;
     const auto values = multiples::multiple_series(kind, bars, by_end, last);
     field = values.empty() ? std::nullopt : values.back();
   };
-  // The P/E every page and the agent read is the overview's; only where it states none do
-  // the statements give one, with the EPS it divides by read beside it.
   if (!overview.pe_ratio) {
     current(MultipleKind::PeLtm, overview.pe_ratio);
     if (auto eps = multiples::trailing_eps(by_end, last.back())) overview.eps = *eps;
@@ -88,11 +86,20 @@ CompanyOverview with_current_multiples(CompanyOverview overview, std::span<const
   return overview;
 }
 
-void pin_current_pe(std::vector<std::pair<Date, Decimal>>& points, const CompanyOverview* overview,
-                    std::optional<Date> last) {
-  if (!overview || !overview->pe_ratio || !last) return;
+void pin_current_multiple(MultipleKind kind, std::vector<std::pair<Date, Decimal>>& points,
+                          const CompanyOverview* overview, std::optional<Date> last) {
+  if (!overview || !last) return;
+  const std::optional<Decimal>* stated = nullptr;
+  switch (kind.kind) {
+    case MultipleKind::PeLtm: stated = &overview->pe_ratio; break;
+    case MultipleKind::TevEbitda: stated = &overview->ev_to_ebitda; break;
+    case MultipleKind::PriceSales: stated = &overview->price_to_sales; break;
+    case MultipleKind::TevRevenue:
+    case MultipleKind::PriceBook: break;
+  }
+  if (!stated || !*stated) return;
   if (!points.empty() && points.back().first == *last) points.pop_back();
-  points.emplace_back(*last, *overview->pe_ratio);
+  points.emplace_back(*last, **stated);
 }
 
 void sort_periods(std::vector<FundamentalPeriod>& periods) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/datetime.h"
+#include "core/fundamentals/multiples.h"
 #include "core/fundamentals/period.h"
 #include "core/overview.h"
 #include "core/records.h"
@@ -42,21 +43,21 @@ std::optional<Date> months_back(Date d, int months);
 // count, when the overview lacks them.
 CompanyOverview fill_latest_quarter(CompanyOverview overview, std::span<const FundamentalPeriod> periods);
 
-// The overview with its EV/EBITDA and P/S as the valuation history computes them: with bars
-// and statements, each at the last bar from the statements known by then (none where they
-// give none, a loss); without, or where they lack a share count or the item divided by, the
-// overview's own. Its P/E and EPS stay the overview's, which every page and the agent read;
-// only an overview without a P/E takes the statements' one, and the trailing EPS it divides
-// by. Every view of a security's multiples reads it, so one figure shows for each.
+// The overview with the multiples every view of a security reads now: its P/E, EV/EBITDA
+// and P/S as the overview states them, which Holdings, peers, tags and the agent read too;
+// only a multiple the overview states none of comes from the statements at the last bar
+// (none where they give none, a loss), and with a P/E so filled the trailing EPS it divides
+// by. Without bars or statements the overview stays as it is.
 CompanyOverview with_current_multiples(CompanyOverview overview, std::span<const PriceBar> bars,
                                        std::span<const FundamentalPeriod> periods);
 
-// The P/E history with its point on the last sample day (`last`) the P/E the overview
-// states, the one `with_current_multiples` keeps: a valuation gauge's current value and its
-// percentile then read the figure every other view shows. Without a stated P/E the
+// A valuation history of `kind` with its point on the last sample day (`last`) the figure
+// the overview states for it (P/E, EV/EBITDA or P/S), the one `with_current_multiples`
+// keeps: a gauge's current value and its percentile then read the figure every other view
+// shows. Without a stated figure, or for a kind the overview has no field for, the
 // statements' point stands, which is that figure too.
-void pin_current_pe(std::vector<std::pair<Date, Decimal>>& points, const CompanyOverview* overview,
-                    std::optional<Date> last);
+void pin_current_multiple(MultipleKind kind, std::vector<std::pair<Date, Decimal>>& points,
+                          const CompanyOverview* overview, std::optional<Date> last);
 
 // Stable: annual before quarterly, then period_end ascending.
 void sort_periods(std::vector<FundamentalPeriod>& periods);

@@ -48,176 +48,119 @@ FxRates rates() {
   return fx;
 }
 
-al::SecurityMap map_of(std::initializer_list<Security> list) {
-  al::SecurityMap m;
-  for (const auto& s : list) m.emplace(s.id, s);
-  return m;
-}
-
-std::map<std::string, std::string> texts(const al::Weights& w) {
-  std::map<std::string, std::string> out;
-  for (const auto& [k, v] : w) out[k] = v.normalize().to_string();
-  return out;
-}
-
-TEST(Allocation, HoldingValueTakesThePriceCurrencyInOrder) {
-  const auto secs = map_of({listed_security("SAP", Currency::EUR), listed_security("VOD", Currency::GBP)});
+TEST(Allocation, HoldingValueTakesThePriceCurrencyInOrderAndCashAtItsCost) {
+  const Security sap = listed_security("SAP", Currency::EUR);
+  const Security vod = listed_security("VOD", Currency::GBP);
+  const Security fund =
+      listed_security("MMF", Currency::USD, "Treasury Money Market Fund", SecurityType::MutualFund);
+  Holding held = account_holding("a", "SAP", "10");
+  Holding in_fund = account_holding("a", "MMF", "10");
+  in_fund.cost_basis = Money{dec("8"), Currency::EUR};
   const FxRates fx = rates();
+  const Quote sap_at_8 = quote("SAP", "8");
+  const Quote vod_in_pence = quote("VOD", "100", Currency::GBX);
+  const Quote in_yen = quote("SAP", "8", Currency::JPY);
+  const Quote in_dollars = quote("SAP", "8", Currency::USD);
+  const Quote fund_at_3 = quote("MMF", "3");
+  using AC = al::AssetClass;
   struct Case {
     const char* what;
-    Quote q;
-    std::optional<Decimal> value;
+    const Holding* holding;
+    const Security* security;
+    const Quote* quote;
+    al::PositionValue value;
   };
   const Case cases[] = {
-      {"security's currency", quote("SAP", "8"), dec("100")},                         // 10 x 8 EUR x 1.25
-      {"quote's own currency first", quote("VOD", "100", Currency::GBX), dec("20")},  // pence via GBP
-      {"unknown security counts as base", quote("MYST", "7"), dec("70")},
-      {"no rate", quote("SAP", "8", Currency::JPY), std::nullopt},
-      {"base needs no rate", quote("SAP", "8", Currency::USD), dec("80")},
+      {"security's currency", &held, &sap, &sap_at_8, {AC::Equity, Currency::EUR, dec("100"), true}},
+      {"quote's own currency first",
+       &held,
+       &vod,
+       &vod_in_pence,
+       {AC::Equity, Currency::GBX, dec("20"), true}},
+      {"a security not stored counts in the base",
+       &held,
+       nullptr,
+       &sap_at_8,
+       {AC::Other, Currency::USD, dec("80"), true}},
+      {"no rate", &held, &sap, &in_yen, {AC::Equity, Currency::JPY, dec("0"), false}},
+      {"the base needs no rate", &held, &sap, &in_dollars, {AC::Equity, Currency::USD, dec("80"), true}},
+      {"no quote", &held, &sap, nullptr, {AC::Equity, Currency::EUR, dec("0"), true}},
+      // The fund's quote is not its value: its cost is, in the cost's currency.
+      {"cash-like at its cost", &in_fund, &fund, &fund_at_3, {AC::Cash, Currency::EUR, dec("10"), true}},
+      {"cash-like without a quote", &in_fund, &fund, nullptr, {AC::Cash, Currency::EUR, dec("10"), true}},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(al::holding_value_in_base(dec("10"), c.q, secs, fx, Currency::USD), c.value) << c.what;
-  }
-  // No rates at all: only base-currency prices have a value.
-  EXPECT_EQ(al::holding_value_in_base(dec("10"), quote("SAP", "8"), secs, FxRates{}, Currency::USD),
-            std::nullopt);
-  EXPECT_EQ(al::holding_value_in_base(dec("10"), quote("SAP", "8"), secs, FxRates{}, Currency::EUR),
-            dec("80"));
+  for (const auto& c : cases)
+    EXPECT_EQ(al::holding_value(*c.holding, c.security, c.quote, fx, Currency::USD), c.value) << c.what;
 }
 
-TEST(Allocation, BySecurity) {
-  const auto secs = map_of({listed_security("AAPL", Currency::USD), listed_security("SAP", Currency::EUR),
-                            listed_security("VOD", Currency::GBP), listed_security("TOYO", Currency::JPY)});
-  const std::vector<Holding> holdings = {
-      account_holding("a1", "AAPL", "10"),   account_holding("a1", "SAP", "10"),
-      account_holding("a2", "AAPL", "5"),    account_holding("a2", "VOD", "50"),
-      account_holding("a2", "TOYO", "1000"),  // no JPY rate: left out of sums and total
-  };
-  const std::vector<Quote> quotes = {
-      quote("AAPL", "999"),  quote("SAP", "8"),   quote("VOD", "100", Currency::GBX),
-      quote("TOYO", "3000"), quote("AAPL", "20"),  // the later quote of one id is used
-  };
-  auto w = al::by_security(holdings, quotes, secs, rates(), Currency::USD);
-  ASSERT_TRUE(w.ok()) << w.error().fmt();
-  EXPECT_EQ(texts(*w), (std::map<std::string, std::string>{{"AAPL", "0.6"}, {"SAP", "0.2"}, {"VOD", "0.2"}}));
-}
-
-TEST(Allocation, FailuresAreSharedByBothDimensions) {
-  const auto secs = map_of({listed_security("A", Currency::USD), listed_security("B", Currency::USD),
-                            listed_security("J", Currency::JPY)});
-  const auto none = [](const SecurityId&) { return std::optional<std::vector<RegionWeight>>(); };
-  const auto never = [](const SecurityId&) { return false; };
-  using Run =
-      std::function<Result<al::Weights, CoreError>(const std::vector<Holding>&, const std::vector<Quote>&)>;
-  const std::pair<const char*, Run> runs[] = {
-      {"by_security",
-       [&](const auto& h, const auto& q) { return al::by_security(h, q, secs, rates(), Currency::USD); }},
-      {"by_region",
-       [&](const auto& h, const auto& q) {
-         return al::by_region(h, q, secs, rates(), Currency::USD, none, never);
-       }},
-  };
-  const CoreError zero = CoreError::invalid_input("total portfolio value is zero, cannot compute allocation");
-  struct Case {
+TEST(Allocation, PositionsSpreadOverSectorsAndRegions) {
+  using Sector = core::Sector;
+  SectorProfile fund;
+  fund.entries = {{Sector::Technology, std::nullopt, dec("0.5")}, {Sector::Energy, std::nullopt, dec("0.3")}};
+  SectorProfile full;
+  full.entries = {{Sector::Healthcare, std::nullopt, dec("1")}};
+  const SectorProfile none;
+  struct SectorCase {
     const char* what;
-    std::vector<Holding> holdings;
-    std::vector<Quote> quotes;
-    CoreError expected;
+    al::AssetClass asset_class;
+    const SectorProfile* profile;
+    al::SectorParts parts;
   };
-  const std::vector<Case> cases = {
-      {"no holdings", {}, {quote("A", "1")}, zero},
-      {"no quotes",
-       {account_holding("x", "B", "1"), account_holding("x", "A", "1")},
-       {},
-       CoreError::unknown_security("B")},
-      {"one quote missing",
-       {account_holding("x", "A", "1"), account_holding("x", "B", "1")},
-       {quote("A", "5")},
-       CoreError::unknown_security("B")},
-      {"every holding without a rate", {account_holding("x", "J", "1")}, {quote("J", "100")}, zero},
-      {"long and short cancel",
-       {account_holding("x", "A", "10"), account_holding("y", "B", "-5")},
-       {quote("A", "10"), quote("B", "20")},
-       zero},
-      {"only zero quantities", {account_holding("x", "A", "0")}, {quote("A", "10")}, zero},
+  const SectorCase sector_cases[] = {
+      {"cash whatever its profile", al::AssetClass::Cash, &full, {{Sector::Cash, dec("200")}}},
+      {"no profile", al::AssetClass::Equity, nullptr, {{Sector::Unclassified, dec("200")}}},
+      {"a profile without entries", al::AssetClass::Etf, &none, {{Sector::Unclassified, dec("200")}}},
+      {"what the entries leave unlisted",
+       al::AssetClass::Etf,
+       &fund,
+       {{Sector::Technology, dec("100")}, {Sector::Energy, dec("60")}, {Sector::Unclassified, dec("40")}}},
+      {"nothing left", al::AssetClass::Equity, &full, {{Sector::Healthcare, dec("200")}}},
   };
-  for (const auto& [name, run] : runs) {
-    for (const auto& c : cases) {
-      auto r = run(c.holdings, c.quotes);
-      ASSERT_FALSE(r.ok()) << name << ": " << c.what;
-      EXPECT_EQ(r.error(), c.expected) << name << ": " << c.what << " gave " << r.error().fmt();
-    }
-  }
-  // A small negative total is used as it stands: the signs flip, no error.
-  auto w = al::by_security(
-      std::vector<Holding>{account_holding("x", "A", "100"), account_holding("y", "B", "-101")},
-      std::vector<Quote>{quote("A", "1"), quote("B", "1")}, secs, rates(), Currency::USD);
-  ASSERT_TRUE(w.ok());
-  EXPECT_EQ(texts(*w), (std::map<std::string, std::string>{{"A", "-100"}, {"B", "101"}}));
-  // Values beyond the decimal range are an error, not a crash.
-  auto big = al::by_security(std::vector<Holding>{account_holding("x", "A", "79228162514264337593543950335")},
-                             std::vector<Quote>{quote("A", "2")}, secs, rates(), Currency::USD);
-  ASSERT_FALSE(big.ok());
-  EXPECT_TRUE(big.error().is<CoreError::InvalidInput>());
+  for (const auto& c : sector_cases)
+    EXPECT_EQ(al::sector_parts(c.asset_class, dec("200"), c.profile), c.parts) << c.what;
+
+  const std::vector<RegionWeight> world = {{"United States", dec("0.62")},
+                                           {"Japan", dec("0.055")},
+                                           {"China", dec("0.03")},
+                                           {"Other Emerging", dec("0.055")}};
+  const std::vector<RegionWeight> us = {{"USA", dec("1")}};
+  struct RegionCase {
+    const char* what;
+    al::AssetClass asset_class;
+    std::vector<RegionWeight> weights;
+    al::RegionParts parts;
+  };
+  const RegionCase region_cases[] = {
+      {"cash whatever its weights", al::AssetClass::Cash, us, {{al::kCash, dec("1000")}}},
+      {"no weights", al::AssetClass::Equity, {}, {{al::kUnknown, dec("1000")}}},
+      {"a fund looked through, its unlisted rest Unknown",
+       al::AssetClass::Etf,
+       world,
+       {{region::kUnitedStates, dec("620")},
+        {region::kDevelopedExUs, dec("55")},
+        {region::kEmergingMarkets, dec("30")},
+        {region::kEmergingMarkets, dec("55")},
+        {al::kUnknown, dec("240")}}},
+      {"whole", al::AssetClass::Equity, us, {{region::kUnitedStates, dec("1000")}}},
+  };
+  for (const auto& c : region_cases)
+    EXPECT_EQ(al::region_parts(c.asset_class, dec("1000"), c.weights), c.parts) << c.what;
+
+  // Beyond the decimal range a part is unknown, not a wrong figure.
+  const Decimal huge = dec("79228162514264337593543950335");
+  SectorProfile doubled;
+  doubled.entries = {{Sector::Technology, std::nullopt, dec("2")}};
+  EXPECT_EQ(al::sector_parts(al::AssetClass::Equity, huge, &doubled), std::nullopt);
+  EXPECT_EQ(al::region_parts(al::AssetClass::Equity, huge, std::vector<RegionWeight>{{"Japan", dec("2")}}),
+            std::nullopt);
 }
 
-TEST(Allocation, ByRegionWithLookThrough) {
-  const auto secs = map_of({
-      listed_security("VT", Currency::USD, "Total World", SecurityType::Etf),
-      listed_security("SWVXX", Currency::USD, "Schwab Value Advantage",
-                      SecurityType::MutualFund),  // cash-like ticker
-      listed_security("XYZ", Currency::USD),
-      listed_security("VWO", Currency::USD, "Emerging", SecurityType::Etf),
-  });
-  const std::map<std::string, std::vector<RegionWeight>> data = {
-      {"VT",
-       {{"United States", dec("0.62")},
-        {"Japan", dec("0.055")},
-        {"China", dec("0.03")},
-        {"Other Emerging", dec("0.055")}}},
-      {"SWVXX", {{"United States", dec("1")}}},  // cash wins over look-through
-      {"VWO", {{"India", dec("1")}}},
-  };
-  const auto lookup = [&](const Security& s) -> std::optional<std::vector<RegionWeight>> {
-    auto it = data.find(*s.ticker);
-    if (it == data.end()) return std::nullopt;
-    return it->second;
-  };
-  const auto look_through = al::look_through_in(secs, lookup);
-  const auto is_cash = al::cash_like_in(secs);
-
-  const std::vector<Holding> holdings = {
-      account_holding("a", "VT", "10"), account_holding("a", "SWVXX", "500"),
-      account_holding("a", "XYZ", "5"),
-      account_holding("a", "GONE", "1"),  // not in the securities map: Unknown
-  };
-  const std::vector<Quote> quotes = {quote("VT", "100"), quote("SWVXX", "1"), quote("XYZ", "40"),
-                                     quote("GONE", "300")};
-  auto w = al::by_region(holdings, quotes, secs, rates(), Currency::USD, look_through, is_cash);
-  ASSERT_TRUE(w.ok()) << w.error().fmt();
-  // Total 2000; the 0.24 of VT's 1000 its entries leave unlisted is Unknown, with XYZ and GONE.
-  EXPECT_EQ(texts(*w), (std::map<std::string, std::string>{{"Cash", "0.25"},
-                                                           {"Developed ex-US", "0.0275"},
-                                                           {"Emerging Markets", "0.0425"},
-                                                           {"United States", "0.31"},
-                                                           {"Unknown", "0.37"}}));
-  std::vector<std::string> keys;
-  for (const auto& [k, v] : *w) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"Cash", "Developed ex-US", "Emerging Markets", "United States",
-                                            "Unknown"}));
-
-  // A bucket touched only by a zero quantity stays, with weight 0; an empty entry list
-  // counts as no look-through.
-  const auto empty_for_xyz = [&](const SecurityId& id) -> std::optional<std::vector<RegionWeight>> {
-    if (id.str() == "XYZ") return std::vector<RegionWeight>{};
-    return look_through(id);
-  };
-  auto z =
-      al::by_region(std::vector<Holding>{account_holding("a", "XYZ", "5"), account_holding("a", "VWO", "0")},
-                    std::vector<Quote>{quote("XYZ", "40"), quote("VWO", "50")}, secs, rates(), Currency::USD,
-                    empty_for_xyz, is_cash);
-  ASSERT_TRUE(z.ok());
-  EXPECT_EQ(texts(*z), (std::map<std::string, std::string>{{"Emerging Markets", "0"}, {"Unknown", "1"}}));
+TEST(Allocation, BreakdownsCountWhatConvertsAboveZero) {
+  const al::PositionValue cases[] = {{al::AssetClass::Equity, Currency::USD, dec("0"), true},
+                                     {al::AssetClass::Equity, Currency::USD, dec("-5"), true},
+                                     {al::AssetClass::Equity, Currency::JPY, dec("0"), false}};
+  for (const auto& v : cases) EXPECT_FALSE(al::counted(v)) << v.value.to_string();
+  EXPECT_TRUE(al::counted({al::AssetClass::Cash, Currency::USD, dec("0.01"), true}));
 }
 
 TEST(Region, CoarseBucket) {

@@ -136,8 +136,12 @@ Result<Classifications, RulesError> parse(std::string_view text) {
 Classifications load(const Env& env) {
   auto dir = paths::config_dir(env);
   if (!dir) return {};
+  return load_in(*dir);
+}
+
+Classifications load_in(const std::filesystem::path& folder) {
   // Unreadable or not UTF-8: as if there were no file, without a message.
-  auto text = private_file::read_all(*dir / kFileName);
+  auto text = private_file::read_all(folder / kFileName);
   if (!text || !core::unicode::is_valid_utf8(*text)) return {};
   auto rules = parse(*text);
   if (!rules) {

@@ -4,6 +4,7 @@
 // them a custom group, a region label and region weights. The file is only read, never
 // written, and read afresh by every caller: nothing is cached.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ inline constexpr std::string_view kFileName = "classifications.toml";
 // does not read as rules (syntax, a wrong type, a weight entry lacking a part) is ignored
 // whole with one warning. Unknown keys are skipped.
 Classifications load(const Env& env = Env::process());
+// The same, from classifications.toml in `folder`.
+Classifications load_in(const std::filesystem::path& folder);
 
 // Why a text does not read as rules: the TOML reader's text, or the place and what was
 // expected there ("map[0].match.ticker: expected a string, found an integer").

@@ -124,6 +124,8 @@ RepoResult<core::valuation::PriceSeries> read_series(sql::Statement& st, const s
 // From this many securities on, their bars are read in one pass over the table in its
 // stored order: reading each security through the key finds every row's page on its own.
 constexpr size_t kScanFrom = 64;
+// How often a scan asks whether to stop: a few milliseconds of rows.
+constexpr uint32_t kRowsBetweenStops = 4096;
 
 struct IdHash {
   using is_transparent = void;
@@ -140,15 +142,22 @@ using Slots = std::unordered_map<std::string, size_t, IdHash, std::equal_to<>>;
 // One piece of the table in its stored order, the rows with rowid in [from, to), into a
 // bucket per listed security.
 RepoResult<std::vector<Bucket>> scan_piece(sql::Connection& conn, const Slots& slot, size_t count,
-                                           int64_t from, int64_t to) {
+                                           int64_t from, int64_t to, const StopRead& stop) {
   using Type = sql::Value::Type;
+  if (stop && stop()) return Err(read_stopped());
   std::vector<Bucket> buckets(count);
+  uint32_t since_asked = 0;
+  bool stopped = false;
   VEK_TRY(sql::Statement * all, conn.cached("SELECT security_id, " + std::string(kSeriesColumns) +
                                             " FROM prices WHERE rowid >= ? AND rowid < ?"));
   std::string last_id;
   Bucket* last = nullptr;
   bool have_last = false;
   VEK_TRY(all->visit({from, to}, [&](const sql::RowView& v) {
+    if (stop && ++since_asked == kRowsBetweenStops) {
+      since_asked = 0;
+      if ((stopped = stop())) return false;
+    }
     if (v.type(0) != Type::Text) return true;
     const std::string_view id = v.text(0);
     if (!have_last || id != last_id) {
@@ -184,6 +193,7 @@ RepoResult<std::vector<Bucket>> scan_piece(sql::Connection& conn, const Slots& s
     b.series.push_back(*t, adj ? *adj : *c, *c);
     return true;
   }));
+  if (stopped) return Err(read_stopped());
   return buckets;
 }
 
@@ -237,7 +247,7 @@ Pieces& pieces_wanted() {
 // of its stored order beside each other, joined in that order.
 RepoResult<std::vector<std::optional<core::valuation::PriceSeries>>> scan_series(
     const SqliteRepository& repo, sql::Connection& conn, std::span<const core::SecurityId> ids,
-    uint32_t limit) {
+    uint32_t limit, const StopRead& stop) {
   Slots slot;
   slot.reserve(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) slot.emplace(ids[i].str(), i);
@@ -268,11 +278,11 @@ RepoResult<std::vector<std::optional<core::valuation::PriceSeries>>> scan_series
       }
       later.emplace_back(std::async(
           std::launch::async,
-          [c = std::move(**own), &slot, &ids, from, to]() mutable -> RepoResult<std::vector<Bucket>> {
-            return scan_piece(*c, slot, ids.size(), from, to);
+          [c = std::move(**own), &slot, &ids, &stop, from, to]() mutable -> RepoResult<std::vector<Bucket>> {
+            return scan_piece(*c, slot, ids.size(), from, to, stop);
           }));
     }
-    auto head = scan_piece(conn, slot, ids.size(), piece_rows(0).first, piece_rows(0).second);
+    auto head = scan_piece(conn, slot, ids.size(), piece_rows(0).first, piece_rows(0).second, stop);
     std::vector<RepoResult<std::vector<Bucket>>> rest;
     for (int64_t k = 1; k < pieces; ++k) {
       auto& f = later[static_cast<size_t>(k - 1)];
@@ -280,7 +290,7 @@ RepoResult<std::vector<std::optional<core::valuation::PriceSeries>>> scan_series
         rest.push_back(f->get());
       } else {
         const auto [from, to] = piece_rows(k);
-        rest.push_back(scan_piece(conn, slot, ids.size(), from, to));
+        rest.push_back(scan_piece(conn, slot, ids.size(), from, to, stop));
       }
     }
     VEK_TRY(buckets, std::move(head));
@@ -388,9 +398,11 @@ void pin_series_pieces(int64_t rows_per_piece, int64_t most_pieces) {
   series_detail::pieces_wanted().most = usual ? series_detail::kMostPieces : most_pieces;
 }
 
+stored::Error read_stopped() { return stored::Error(core::CoreError::invalid_input("bars read stopped")); }
+
 RepoResult<core::valuation::SeriesMap> load_price_series(const SqliteRepository& repo,
                                                          std::span<const core::SecurityId> ids,
-                                                         uint32_t limit) {
+                                                         uint32_t limit, const StopRead& stop) {
   core::valuation::SeriesMap out;
   if (ids.empty() || limit == 0) return out;
   VEK_TRY(auto conn, repo.connection());
@@ -403,10 +415,11 @@ RepoResult<core::valuation::SeriesMap> load_price_series(const SqliteRepository&
     if (done.insert(id.str()).second) unique.push_back(id);
   std::vector<std::optional<core::valuation::PriceSeries>> scanned(unique.size());
   if (unique.size() >= series_detail::kScanFrom) {
-    VEK_TRY(scanned, series_detail::scan_series(repo, *conn, unique, limit));
+    VEK_TRY(scanned, series_detail::scan_series(repo, *conn, unique, limit, stop));
   }
   for (size_t i = 0; i < unique.size(); ++i) {
     if (!scanned[i]) {
+      if (stop && stop()) return Err(read_stopped());
       VEK_TRY(auto series, series_detail::read_series(*newest, {unique[i].str()}, limit, skipped));
       scanned[i] = std::move(series);
     }

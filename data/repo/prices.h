@@ -4,6 +4,7 @@
 // replacement, and the value-only "snapshot" bar of a dated position.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,9 +29,14 @@ core::SecurityId benchmark_series_id(std::string_view symbol);
 // Only those columns are read, each decoded as price_bar_from_row decodes it: a row whose
 // time, close or adjusted close does not decode is skipped and counted in a warning, one
 // with only another column bad is kept.
+// `stop`, when given, is asked between securities and every few thousand rows of a scan
+// (from the scan's threads too): once it says true the read ends with `read_stopped()`.
+using StopRead = std::function<bool()>;
 RepoResult<core::valuation::SeriesMap> load_price_series(const SqliteRepository& repo,
                                                          std::span<const core::SecurityId> ids,
-                                                         uint32_t limit);
+                                                         uint32_t limit, const StopRead& stop = {});
+// The error of a read its `stop` ended.
+stored::Error read_stopped();
 // A large table is read in pieces of its stored order on their own connections; tests
 // pin small pieces (zero: the usual ones).
 void pin_series_pieces(int64_t rows_per_piece, int64_t most_pieces);

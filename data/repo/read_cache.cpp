@@ -494,7 +494,8 @@ std::optional<RepoResult<std::shared_ptr<ReadCache::LedgerRows>>> ReadCache::mer
 }
 
 RepoResult<std::shared_ptr<const core::valuation::SeriesMap>> ReadCache::price_series(
-    const SqliteRepository& repo, std::span<const core::SecurityId> ids, uint32_t limit) {
+    const SqliteRepository& repo, std::span<const core::SecurityId> ids, uint32_t limit,
+    const std::function<bool()>& stop) {
   using namespace read_cache_detail;
   std::vector<std::string> wanted;
   wanted.reserve(ids.size());
@@ -534,7 +535,7 @@ RepoResult<std::shared_ptr<const core::valuation::SeriesMap>> ReadCache::price_s
   auto map = std::make_shared<core::valuation::SeriesMap>();
   if (!changed) {
     std::vector<core::SecurityId> all(wanted.begin(), wanted.end());
-    VEK_TRY(*map, load_price_series(repo, all, limit));
+    VEK_TRY(*map, load_price_series(repo, all, limit, stop));
   } else {
     std::vector<core::SecurityId> whole;
     for (const auto& id : wanted) {
@@ -549,6 +550,7 @@ RepoResult<std::shared_ptr<const core::valuation::SeriesMap>> ReadCache::price_s
       // it: the newest `limit` of them, unless fewer than a full list remain where the
       // cache held a full one, which older bars it never read may complete.
       const core::Instant from = written->second;
+      if (stop && stop()) return Err(read_stopped());
       if (kept != before->map->end() && from != core::Instant::min()) {
         VEK_TRY(auto tail, load_price_series_from(repo, key, from, limit));
         const auto& old = kept->second;
@@ -568,7 +570,7 @@ RepoResult<std::shared_ptr<const core::valuation::SeriesMap>> ReadCache::price_s
       }
       whole.push_back(key);
     }
-    VEK_TRY(auto read, load_price_series(repo, whole, limit));
+    VEK_TRY(auto read, load_price_series(repo, whole, limit, stop));
     for (auto& [key, series] : read) map->insert_or_assign(key, std::move(series));
   }
   auto next = std::make_shared<Series>(Series{generation, limit, std::move(wanted), std::move(map)});

@@ -154,8 +154,10 @@ class ReadCache {
   // The newest `limit` bars of each listed security as series (load_price_series), kept
   // for the price generation they were read at, beside the other list asked for last;
   // after later stores, for the same list, only the securities they named are read again.
+  // A read that `stop` ends (load_price_series) keeps nothing and fails.
   RepoResult<std::shared_ptr<const core::valuation::SeriesMap>> price_series(
-      const SqliteRepository& repo, std::span<const core::SecurityId> ids, uint32_t limit);
+      const SqliteRepository& repo, std::span<const core::SecurityId> ids, uint32_t limit,
+      const std::function<bool()>& stop = {});
 
   // The price generation of the file: grows by one with each committed bar store and each
   // sweep that deleted price rows, never reset while the process runs. A store names the

@@ -1,10 +1,12 @@
 // Live quotes with their markers, price bars and exchange rates against a real database file.
 
 #include <gtest/gtest.h>
+#include <atomic>
 
 #include "data/repo/fx_rates.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
+#include "data/repo/read_cache.h"
 #include "data/stored/values.h"
 #include "log/log.h"
 #include "portfolio_fixture.h"
@@ -580,6 +582,54 @@ TEST_F(PriceBars, ManySecuritiesAtOnceGetWhatEachGetsAlone) {
   EXPECT_TRUE(two->at(ids[4]).close.empty()) << "the differing close is older than the two kept";
   EXPECT_EQ(two->at(ids[5]).close_at(1).to_string(), "1.000");
   EXPECT_EQ(two->at(ids[7]).price[1].to_string(), "75.5");
+}
+
+// A read told to stop ends where it is asked (between securities, at each piece of a scan,
+// every few thousand rows in one) with its own error, and the read cache keeps nothing of it.
+TEST_F(PriceBars, AReadToldToStopEndsEarlyAndKeepsNothing) {
+  const auto insert = [&](const std::string& id, int day) {
+    exec(
+        "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) "
+        "VALUES (?, ?, '1', '1', '1', '5', NULL, 1, 'yahoo')",
+        {id, "2024-01-0" + std::to_string(day) + "T21:00:00+00:00"});
+  };
+  std::vector<core::SecurityId> few, many;
+  for (int i = 0; i < 70; ++i) {
+    const std::string id = "S" + std::to_string(i);
+    add_security(id);
+    (i < 5 ? few : many).emplace_back(id);
+    for (int day = 1; day <= 3; ++day) insert(id, day);
+  }
+  std::atomic<int> asked{0};
+  // Says stop from its `at`-th question on.
+  const auto stop_at = [&](int at) -> StopRead { return [&asked, at] { return ++asked >= at; }; };
+
+  // One security at a time: the third question ends it, two read and three never asked for.
+  auto stopped = load_price_series(*repo, few, 100, stop_at(3));
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error(), read_stopped());
+  EXPECT_EQ(asked.load(), 3);
+
+  // A scan in four pieces asks at each piece's start: stopped at once, no piece reads on.
+  pin_series_pieces(40, 4);
+  asked = 0;
+  stopped = load_price_series(*repo, many, 100, stop_at(1));
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error(), read_stopped());
+  EXPECT_LE(asked.load(), 4);
+  pin_series_pieces(0, 0);
+
+  // The cache keeps nothing of a stopped read: the next one reads whole, as without a stop.
+  auto& cache = repo->read_cache();
+  const uint64_t before = cache.reads().series;
+  asked = 0;
+  EXPECT_FALSE(cache.price_series(*repo, many, 100, stop_at(1)).ok());
+  EXPECT_EQ(cache.reads().series, before);
+  auto whole = cache.price_series(*repo, many, 100, stop_at(1'000'000));
+  ASSERT_TRUE(whole.ok()) << whole.error().fmt();
+  EXPECT_EQ(cache.reads().series, before + 1);
+  EXPECT_EQ(**whole, *load_price_series(*repo, many, 100));
+  EXPECT_EQ((*whole)->size(), many.size());
 }
 
 TEST_F(PriceBars, EarliestBarTimeFailsOnAStoredTimeThatDoesNotRead) {

@@ -216,8 +216,8 @@ TEST_F(PeerState, ExportsTheTableUnderTheSubjectAndTemplate) {
 }
 
 // The subject's row shows the multiples its header and valuation module show: the overview's
-// P/E, which every page reads, where it states one, else the one its bars and statements give;
-// EV/EBITDA from the statements over the provider's stale figure. A peer keeps its provider's.
+// P/E and EV/EBITDA, which every page reads, where it states them, else the ones its bars and
+// statements give. A peer keeps its provider's.
 TEST(PeerComparison, TheSubjectsMultiplesAreItsHeaders) {
   core::FundamentalPeriod annual;
   annual.symbol = "ACME";
@@ -257,13 +257,15 @@ TEST(PeerComparison, TheSubjectsMultiplesAreItsHeaders) {
   ASSERT_LT(ev, st.table->columns.size());
   ASSERT_EQ(st.table->rows.size(), 2u);
   EXPECT_EQ(lone_cell_text("P/E", st.table->rows[0].cells[pe].value), "12.0\u00d7");
-  EXPECT_EQ(st.table->rows[0].cells[ev].value, dec("18")) << "450 over 25, not the provider's 99";
+  EXPECT_EQ(st.table->rows[0].cells[ev].value, dec("99")) << "the provider's, as on every other page";
   EXPECT_EQ(st.table->rows[1].cells[pe].value, dec("20.5"));
-  // An overview without a P/E takes the statements': 45 over 10 ÷ 10.
+  // An overview without a P/E or EV/EBITDA takes the statements': 45 over 10 ÷ 10, 450 over 25.
   research->overview->pe_ratio.reset();
+  research->overview->ev_to_ebitda.reset();
   in.research = research;
   st = comparison_of(in);
   EXPECT_EQ(lone_cell_text("P/E", st.table->rows[0].cells[pe].value), "45.0\u00d7");
+  EXPECT_EQ(st.table->rows[0].cells[ev].value, dec("18"));
   research->overview->pe_ratio = dec("12.00");
 
   // Another security's bars price nothing: the provider's figure stands.

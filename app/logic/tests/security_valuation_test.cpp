@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/holdings/holdings_rows.h"
 #include "app/logic/pages/security/drawer_sections.h"
 #include "app/logic/pages/security/header_stats.h"
 #include "app/logic/pages/security/key_stats.h"
@@ -14,6 +18,9 @@
 #include "app/logic/pages/security/snapshots.h"
 #include "app/logic/pages/security/valuation/panel.h"
 #include "app/logic/pages/security/valuation/view_model.h"
+#include "app/logic/pages/tags/modules/comparables.h"
+#include "app/logic/window/peers/comparison.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::security::valuation {
 namespace {
@@ -155,8 +162,7 @@ TEST(ValuationView, EdgeCases) {
 
 // The header, the key stats and this module show one P/E, EV/EBITDA and P/S. The P/E is the
 // company overview's, which every other page and the agent read, where it states one (the
-// statements fill it in where it states none); EV/EBITDA and P/S are the module's current
-// values from the statements, over a provider figure that is absent or stale.
+// statements fill it in where it states none, as they do EV/EBITDA and P/S here).
 TEST(ValuationView, TheHeaderKeyStatsAndModuleShowOneFigureForEachMultiple) {
   Fixture f;
   f.periods["ACME"] = {period(PeriodFreq::Annual, ymd(2018, 12, 31))};
@@ -248,6 +254,164 @@ TEST(ValuationView, TheHeaderKeyStatsAndModuleShowOneFigureForEachMultiple) {
   EXPECT_FALSE(lossy.stats[0].current);
   EXPECT_FALSE(lossy.stats[0].percentile_rank);
   EXPECT_FALSE(with_current_multiples(silent, f.bars, loss.periods.at("ACME")).pe_ratio);
+}
+
+// One company's P/E, EV/EBITDA and P/S read alike wherever they show: its own header, key
+// stats, valuation module and positions drawer, its row in another security's peer table, the
+// Holdings column and a tag's comps table. A figure the overview states is the one shown, the
+// statements' history beside it; only where it states none do the statements (four quarters
+// summed, else the last annual) give it, and then on the company's own views alone, the others
+// having no bars to price it with.
+TEST(ValuationView, EveryViewOfACompanyShowsOneFigureForEachMultiple) {
+  const std::vector<core::PriceBar> bars = monthly_bars(60);  // last close 69
+  const core::Date today = ymd(2023, 12, 29);
+  const auto quarters = [] {
+    // Four quarters of revenue 40 and EBITDA 6 after an older annual period: 690 + 20 - 5
+    // over 24 and 690 over 160, where one quarter alone would give four times as much.
+    std::vector<FundamentalPeriod> out = {period(PeriodFreq::Annual, ymd(2021, 12, 31))};
+    for (const core::Date end : {ymd(2022, 12, 31), ymd(2023, 3, 31), ymd(2023, 6, 30), ymd(2023, 9, 30)}) {
+      FundamentalPeriod q = period(PeriodFreq::Quarterly, end);
+      q.revenue = dec("40");
+      q.ebitda = dec("6");
+      q.net_income = dec("2.5");
+      out.push_back(q);
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::vector<FundamentalPeriod> periods;
+    bool stated;  // the overview states P/E 68.50, EV/EBITDA 11.77 and P/S 3.48
+    core::Currency currency;
+    std::array<const char*, 3> shown;  // P/E, EV/EBITDA, P/S
+  };
+  const Case cases[] = {
+      {"stated, over statements that disagree",
+       {period(PeriodFreq::Annual, ymd(2018, 12, 31))},
+       true,
+       core::Currency::USD,
+       {"68.5\u00d7", "11.8\u00d7", "3.5\u00d7"}},
+      {"stated, without statements",
+       {},
+       true,
+       core::Currency::USD,
+       {"68.5\u00d7", "11.8\u00d7", "3.5\u00d7"}},
+      {"stated, a company quoted in another currency",
+       quarters(),
+       true,
+       core::Currency::CAD,
+       {"68.5\u00d7", "11.8\u00d7", "3.5\u00d7"}},
+      {"none stated: the last annual period",
+       {period(PeriodFreq::Annual, ymd(2018, 12, 31))},
+       false,
+       core::Currency::USD,
+       {"69.0\u00d7", "28.2\u00d7", "6.9\u00d7"}},
+      {"none stated: the last four quarters summed",
+       quarters(),
+       false,
+       core::Currency::USD,
+       {"69.0\u00d7", "29.4\u00d7", "4.3\u00d7"}},
+  };
+  const auto text = [](const std::optional<Decimal>& v) {
+    return v ? core::money_fmt::multiple_text(*v) : std::string("\u2014");
+  };
+  const SecurityRef ref{"acme", "", std::nullopt};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::CompanyOverview provider;
+    provider.symbol = "ACME";
+    provider.currency = c.currency;
+    if (c.stated) {
+      provider.pe_ratio = dec("68.50");
+      provider.ev_to_ebitda = dec("11.77");
+      provider.price_to_sales = dec("3.48");
+    }
+    Fixture f;
+    f.bars = bars;
+    if (!c.periods.empty()) f.periods["ACME"] = c.periods;
+    f.overviews["ACME"] = provider;
+    const auto periods = std::make_shared<const PeriodsBySymbol>(f.periods);
+    state::SecurityResearch research;
+    research.overview = provider;
+    research.prices = bars;
+
+    // The company's own page: header, key stats and the valuation module's current values.
+    const core::CompanyOverview current = with_current_multiples(provider, bars, c.periods);
+    StatTexts header = header_stat_values(ref, &current, c.periods, today);
+    EXPECT_EQ(header["pe"], c.shown[0]);
+    EXPECT_EQ(header["ev_ebitda"], c.shown[1]);
+    const KeyStatsSnapshot keys = key_stats_snapshot(ref, &research, periods);
+    ASSERT_TRUE(keys.overview);
+    std::map<std::string, std::string> key_rows;
+    const auto sections = key_stat_sections(*keys.overview, keys.periods.get());
+    for (const auto& [label, value] : sections.at(0).rows) key_rows[label] = value;
+    EXPECT_EQ(key_rows["P/E"], c.shown[0]);
+    EXPECT_EQ(key_rows["EV/EBITDA"], c.shown[1]);
+    EXPECT_EQ(key_rows["P/S"], c.shown[2]);
+    if (!c.periods.empty()) {
+      const ValuationView module = build_view(f.in());
+      EXPECT_EQ(text(module.stats[0].current), c.shown[0]);
+      EXPECT_EQ(text(module.stats[2].current), c.shown[1]);
+      EXPECT_EQ(text(module.stats[4].current), c.shown[2]);
+      Fixture bare = f;
+      bare.overviews.clear();
+      EXPECT_EQ(module.history, build_view(bare.in()).history) << "the history stays the statements'";
+    }
+
+    // The positions drawer's metrics and its valuation gauges.
+    state::PositionDetail held;
+    held.security_id = "sec-ACME";
+    held.ticker = "ACME";
+    held.bars = bars;
+    const auto metrics = company_overview_key(held, &provider, periods);
+    ASSERT_TRUE(metrics);
+    EXPECT_EQ(text(metrics->pe_ratio), c.shown[0]);
+    EXPECT_EQ(text(metrics->ev_to_ebitda), c.shown[1]);
+    EXPECT_EQ(text(metrics->price_to_sales), c.shown[2]);
+    if (const auto gauges = valuation_history_key(held, &provider, periods)) {
+      ASSERT_EQ(gauges->histories.size(), 3u);
+      EXPECT_EQ(gauges->histories[1].label, "TEV/EBITDA");
+      for (size_t k = 0; k < 3; ++k) EXPECT_EQ(text(gauges->histories[k].current), c.shown[k]) << k;
+    } else {
+      EXPECT_TRUE(c.periods.empty()) << "statements give the drawer its gauges";
+    }
+
+    // Views of many companies read the overview: they agree wherever it states the figures.
+    if (!c.stated) continue;
+    const auto overviews = std::make_shared<const std::map<std::string, core::CompanyOverview>>(
+        std::map<std::string, core::CompanyOverview>{{"ACME", provider}});
+    EXPECT_EQ(text(holdings::research_value(config::HoldingsColumn::Pe, "acme", overviews, {})), c.shown[0]);
+    EXPECT_EQ(text(holdings::research_value(config::HoldingsColumn::EvEbitda, "acme", overviews, {})),
+              c.shown[1]);
+
+    peers::ComparisonInputs other;
+    other.selected = "OTHER";
+    other.sets["OTHER"] = state::PeerSetChoice{state::PeerSetChoice::Kind::AdHoc, "", {"ACME"}};
+    auto page = std::make_shared<state::SecurityResearch>();
+    page->overview = core::CompanyOverview{};
+    page->overview->symbol = "OTHER";
+    other.research = page;
+    other.overviews = overviews;
+    other.periods = periods;
+    other.selections.tmpl = core::CompTemplate::TradingMultiples;
+    const peers::PeersState peer_table = peers::comparison_of(other);
+    const std::optional<tags::TagComps> tag_table = tags::tag_comps(
+        {"ACME"}, overviews, periods, tags::CompsChoice{core::CompTemplate::TradingMultiples});
+    ASSERT_TRUE(peer_table.table);
+    ASSERT_TRUE(tag_table);
+    for (const core::CompTable* table : {&*peer_table.table, &tag_table->table}) {
+      const auto row = std::find_if(table->rows.begin(), table->rows.end(),
+                                    [](const core::CompRow& r) { return r.ticker == "ACME"; });
+      ASSERT_NE(row, table->rows.end());
+      const auto cell = [&](const char* column) {
+        const auto at = std::find(table->columns.begin(), table->columns.end(), column);
+        return text(row->cells.at(static_cast<size_t>(at - table->columns.begin())).value);
+      };
+      EXPECT_EQ(cell("P/E"), c.shown[0]);
+      EXPECT_EQ(cell("EV/EBITDA"), c.shown[1]);
+      EXPECT_EQ(cell("P/S"), c.shown[2]);
+    }
+  }
 }
 
 // The EPS beside the P/E is the one the P/E divides the price by: the overview's own beside

@@ -472,6 +472,34 @@ BENCHMARK(BM_LoadPriceSeriesAllBars)
     ->UseRealTime()
     ->Iterations(3);
 
+// The same read told to stop 50 ms in, as a cancelled warm-up tells it: `stop_wait_ms` is
+// how long it went on after the stop was due, against the whole read above.
+void BM_LoadPriceSeriesStoppedMidway(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kStopAfter = std::chrono::milliseconds(50);
+  auto& db = filled(size_arg(state));
+  const auto& p = portfolio(size_arg(state));
+  std::vector<core::SecurityId> ids;
+  for (const auto& s : p.securities) ids.push_back(s.id);
+  double most_wait = 0;
+  for (auto _ : state) {
+    const auto due = Clock::now() + kStopAfter;
+    auto series =
+        data::repo::load_price_series(db.repo(), ids, 1'000'000, [due] { return Clock::now() >= due; });
+    const auto ended = Clock::now();
+    const double wait = std::chrono::duration<double, std::milli>(ended - due).count();
+    most_wait = std::max(most_wait, series.ok() ? 0.0 : wait);
+    benchmark::DoNotOptimize(series);
+  }
+  state.counters["stop_wait_ms"] = most_wait;
+  state.SetLabel(bench::size_name(size_arg(state)));
+}
+BENCHMARK(BM_LoadPriceSeriesStoppedMidway)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -228,8 +228,9 @@ std::optional<ValuationKey> valuation_history_key(const DrawerHolding& holding,
   }
   if (!any) return std::nullopt;
   const core::CompanyOverview* o = matched(holding, overview);
-  // The gauge's current P/E is the one the drawer's metrics and the page show.
-  core::fundamentals::pin_current_pe(series.front().second, o, samples.back());
+  // Each gauge's current figure is the one the drawer's metrics and the page show.
+  for (auto& [kind, points] : series)
+    core::fundamentals::pin_current_multiple(kind, points, o, samples.back());
   ValuationKey key;
   key.histories = valuation::multiple_stats(series, {}, kValuationWindowLabel, samples.back());
   if (o) key.fetched_at = o->fetched_at;

@@ -4,10 +4,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
 #include "app/logic/kit/theme/colors.h"
+#include "core/allocation.h"
 #include "core/config/sections.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
@@ -63,9 +65,15 @@ bool selected(const AllocationHolding& row, const AccountFilter& accounts, bool 
   return !(exclude_cash && asset_class_of(row.asset_class_code) == AssetClass::Cash);
 }
 
-// The rows every builder but the asset-class one takes: selected, with a positive value.
+core::allocation::AssetClass core_class(const AllocationHolding& row) {
+  return static_cast<core::allocation::AssetClass>(asset_class_of(row.asset_class_code));
+}
+
+// The rows every builder but the asset-class one takes: selected, and counted as the
+// agent's breakdowns count them.
 bool counted(const AllocationHolding& row, const AccountFilter& accounts, bool exclude_cash) {
-  return selected(row, accounts, exclude_cash) && row.value.is_positive();
+  return selected(row, accounts, exclude_cash) &&
+         core::allocation::counted({core_class(row), row.currency, row.value, row.converted});
 }
 
 // part / grand × 100, or 0 when the grand total is not positive.
@@ -422,23 +430,12 @@ std::vector<AllocationSlice> sector_slices(const std::vector<AllocationHolding>&
   };
   for (const AllocationHolding& row : holdings) {
     if (!counted(row, accounts, exclude_cash)) continue;
-    if (asset_class_of(row.asset_class_code) == AssetClass::Cash) {
-      if (!add_to(core::Sector::Cash, row, row.value)) return out_of_range(kName);
-      continue;
-    }
     auto profile = profiles.find(row.id);
-    if (profile == profiles.end() || profile->second.entries.empty()) {
-      if (!add_to(core::Sector::Unclassified, row, row.value)) return out_of_range(kName);
-      continue;
-    }
-    std::optional<Decimal> left = row.value;
-    for (const core::SectorEntry& entry : profile->second.entries) {
-      auto part = row.value.checked_mul(entry.weight);
-      if (!part || !add_to(entry.sector, row, *part)) return out_of_range(kName);
-      if (left) left = left->checked_sub(*part);
-    }
-    if (!left) return out_of_range(kName);
-    if (left->is_positive() && !add_to(core::Sector::Unclassified, row, *left)) return out_of_range(kName);
+    const auto parts = core::allocation::sector_parts(core_class(row), row.value,
+                                                      profile == profiles.end() ? nullptr : &profile->second);
+    if (!parts) return out_of_range(kName);
+    for (const auto& [sector, part] : *parts)
+      if (!add_to(sector, row, part)) return out_of_range(kName);
   }
   std::vector<const Bucket*> present;
   for (const auto& b : buckets)
@@ -465,23 +462,13 @@ std::vector<AllocationSlice> region_slices(const std::vector<AllocationHolding>&
   std::map<std::string, Bucket, std::less<>> buckets;  // byte order of the labels
   for (const AllocationHolding& row : holdings) {
     if (!counted(row, accounts, exclude_cash)) continue;
-    if (asset_class_of(row.asset_class_code) == AssetClass::Cash) {
-      if (!add(buckets["Cash"], row, row.value)) return out_of_range(kName);
-      continue;
-    }
-    if (!row.region_weights || row.region_weights->empty()) {
-      if (!add(buckets["Unknown"], row, row.value)) return out_of_range(kName);
-      continue;
-    }
-    std::optional<Decimal> left = row.value;
-    for (const core::RegionWeight& w : *row.region_weights) {
-      auto part = row.value.checked_mul(w.weight);
-      if (!part || !add(buckets[std::string(core::region::coarse_bucket(w.name))], row, *part))
-        return out_of_range(kName);
-      if (left) left = left->checked_sub(*part);
-    }
-    if (!left) return out_of_range(kName);
-    if (left->is_positive() && !add(buckets["Unknown"], row, *left)) return out_of_range(kName);
+    const auto parts = core::allocation::region_parts(
+        core_class(row), row.value,
+        row.region_weights ? std::span<const core::RegionWeight>(*row.region_weights)
+                           : std::span<const core::RegionWeight>());
+    if (!parts) return out_of_range(kName);
+    for (const auto& [label, part] : *parts)
+      if (!add(buckets[std::string(label)], row, part)) return out_of_range(kName);
   }
   std::vector<const Bucket*> present;
   for (const auto& [label, b] : buckets) present.push_back(&b);

@@ -111,7 +111,7 @@ PeersState build_comparison(std::string_view subject, const state::PeerSetChoice
   if (!own) return out;
 
   // The subject's multiples are the ones its header and valuation module show; a peer has
-  // no bars here, so its provider figures stand, as in the module's related median.
+  // no bars here, so only its provider figures show, as in the module's related median.
   std::vector<core::PeerCompany> companies;
   const std::span<const core::FundamentalPeriod> own_periods = periods_of(in.periods, out.subject);
   companies.emplace_back(out.subject, core::fundamentals::with_current_multiples(

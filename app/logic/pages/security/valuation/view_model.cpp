@@ -247,12 +247,11 @@ ValuationView build_view(const ValuationInputs& in) {
     related = related_values(peers, *in.overviews, in.periods);
   }
   view.window_label = std::string(window_label(in.window));
-  // The current P/E is the one the page's header and every other page read; its history
-  // stays the statements'.
+  // The current P/E, EV/EBITDA and P/S are the ones the page's header and every other page
+  // read; their histories stay the statements'.
   for (auto& [kind, points] : series)
-    if (kind == core::MultipleKind::PeLtm)
-      core::fundamentals::pin_current_pe(points, overview,
-                                         samples.empty() ? std::nullopt : std::optional(samples.back()));
+    core::fundamentals::pin_current_multiple(kind, points, overview,
+                                             samples.empty() ? std::nullopt : std::optional(samples.back()));
   view.stats = multiple_stats(series, related, view.window_label,
                               samples.empty() ? std::nullopt : std::optional<core::Date>(samples.back()));
 
