@@ -247,6 +247,15 @@ LotRunner::LotRunner(LotMethod method, std::span<const LotDisposal> disposals)
 
 bool LotRunner::apply(const Transaction& t) {
   lots_detail::Journal journal;
+  // A lot opened at the end extends the kept sums; every other change of the lots or of
+  // the shares held without a cost sums them again when next asked.
+  const auto opened = [&](Lot lot) {
+    if (cost_.known && cost_.value && lot.quantity.is_positive())
+      cost_.value = cost_.value->checked_add(lot.cost_basis);
+    if (held_.known && held_.value) held_.value = held_.value->checked_add(lot.quantity);
+    open_.push_back(std::move(lot));
+  };
+  const auto changed = [&] { cost_.known = held_.known = false; };
   // Shares taken beyond the lots come out of those held without a cost, as far as they go.
   const auto unheld = [&](const Decimal& unmatched) {
     return checked::sub(held_without_, std::min(unmatched, held_without_));
@@ -255,10 +264,11 @@ bool LotRunner::apply(const Transaction& t) {
     switch (t.kind) {
       case TransactionKind::Buy:
         if (t.quantity.is_zero() && t.amount.amount.is_zero()) break;
-        open_.push_back(Lot{LotId(t.id.str()), t.trade_date, t.quantity.abs(), t.amount.amount.abs()});
+        opened(Lot{LotId(t.id.str()), t.trade_date, t.quantity.abs(), t.amount.amount.abs()});
         break;
       case TransactionKind::Split: {
         if (!t.quantity.is_positive()) break;
+        changed();
         const Decimal held = checked::mul(held_without_, t.quantity);
         for (Lot& l : open_) l.quantity = checked::mul(journal.save(l).quantity, t.quantity);
         held_without_ = held;
@@ -266,6 +276,7 @@ bool LotRunner::apply(const Transaction& t) {
       }
       case TransactionKind::Sell: {
         if (t.quantity.is_zero()) break;
+        changed();
         const lots_detail::Removed removed = lots_detail::take_shares(open_, t, method_, by_sell_, journal);
         const Decimal gain = checked::add(realized_, lots_detail::sell_gain(t, removed));
         const Decimal without = checked::add(without_basis_, removed.unmatched);
@@ -281,11 +292,14 @@ bool LotRunner::apply(const Transaction& t) {
         // unknown: they open none and are counted apart. Shares moved out leave the lots
         // with no gain.
         if (t.quantity.is_positive()) {
-          if (!t.amount.amount.is_zero())
-            open_.push_back(Lot{LotId(t.id.str()), t.trade_date, t.quantity, t.amount.amount.abs()});
-          else
+          if (!t.amount.amount.is_zero()) {
+            opened(Lot{LotId(t.id.str()), t.trade_date, t.quantity, t.amount.amount.abs()});
+          } else {
+            held_.known = false;
             held_without_ = checked::add(held_without_, t.quantity);
+          }
         } else if (t.quantity.is_negative()) {
+          changed();
           const lots_detail::Removed removed = lots_detail::take_shares(open_, t, method_, by_sell_, journal);
           held_without_ = unheld(removed.unmatched);
           lots_detail::drop_emptied(open_, method_);
@@ -295,30 +309,31 @@ bool LotRunner::apply(const Transaction& t) {
     }
   } catch (const checked::Overflow&) {
     journal.restore();
+    changed();
     return false;
   }
   return true;
 }
 
 std::optional<Decimal> LotRunner::open_cost() const {
-  Decimal cost;
+  if (cost_.known) return cost_.value;
+  cost_ = {true, Decimal()};
   for (const Lot& l : open_) {
     if (!l.quantity.is_positive()) continue;
-    auto sum = cost.checked_add(l.cost_basis);
-    if (!sum) return std::nullopt;
-    cost = *sum;
+    cost_.value = cost_.value->checked_add(l.cost_basis);
+    if (!cost_.value) break;
   }
-  return cost;
+  return cost_.value;
 }
 
 std::optional<Decimal> LotRunner::held() const {
-  Decimal held = held_without_;
+  if (held_.known) return held_.value;
+  held_ = {true, held_without_};
   for (const Lot& l : open_) {
-    auto sum = held.checked_add(l.quantity);
-    if (!sum) return std::nullopt;
-    held = *sum;
+    held_.value = held_.value->checked_add(l.quantity);
+    if (!held_.value) break;
   }
-  return held;
+  return held_.value;
 }
 
 LotBook LotRunner::book() const {

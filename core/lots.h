@@ -77,10 +77,19 @@ class LotRunner {
   LotBook book() const;
 
  private:
+  // A sum as open_cost or held gives it, kept while the lots stay as they are: a position
+  // of thousands of lots was summed again at each of its rows, dividends included. A lot
+  // opened adds to the kept sum as the sum over every lot would add it last.
+  struct KeptSum {
+    bool known = false;
+    std::optional<Decimal> value;
+  };
+
   LotMethod method_;
   std::unordered_map<TransactionId, std::vector<const LotDisposal*>> by_sell_;
   std::deque<Lot> open_;  // opening order
   Decimal realized_, without_basis_, held_without_;
+  mutable KeptSum cost_, held_;
 };
 
 // Reads id, kind, quantity, the amount's decimal and trade date; fees play no part and

@@ -324,6 +324,55 @@ TEST(Lots, ResultOrderAndOverflow) {
   EXPECT_EQ(logs.records()[0].level, log::Level::Warn);
 }
 
+// A runner asked for its open cost and shares held between rows keeps the sums from one row
+// to the next; each must be what a runner given the same rows and asked once sums afresh, to
+// the last digit and scale, past the decimal range (none) and back within it.
+TEST(Lots, KeptSumsAreTheSumsOfTheLotsAsTheyStand) {
+  const std::vector<Transaction> rows = {
+      buy("b1", 1, "10", "100.5"),
+      buy("b2", 1, "3", "7.125"),
+      position_txn("d", TransactionKind::Dividend, 2, "0", "4"),
+      buy("zero", 2, "0", "2.50"),  // a lot of no shares: its cost is left out of the cost
+      sell("s1", 3, "4", "60"),
+      transfer("in-cost", 3, "2.5", "30.0001"),
+      transfer("in-free", 4, "6", "0"),
+      split("x", 5, "2"),
+      sell("s2", 6, "30", "500"),  // beyond the lots: some of the shares held without a cost
+      transfer("out", 6, "-1", "0"),
+      buy("huge1", 7, "50000000000000000000000000000", "1"),
+      buy("huge2", 7, "50000000000000000000000000000", "1"),  // shares held past the range
+      buy("b3", 8, "1", "1.1"),
+      sell("s3", 9, "60000000000000000000000000000", "2"),  // back within it
+      buy("b4", 10, "2", "3.333"),
+  };
+  const std::vector<LotDisposal> chosen = {LotDisposal{TransactionId("s1"), LotId("b2"), dec("2")}};
+  auto text = [](const std::optional<Decimal>& d) { return d ? d->to_string() : std::string("none"); };
+  for (const LotMethod method : {LotMethod::Fifo, LotMethod::Lifo, LotMethod::SpecificId}) {
+    for (const size_t every : {1u, 2u, 3u}) {  // how often the kept runner is asked
+      lots::LotRunner kept(method, chosen);
+      for (size_t i = 0; i < rows.size(); ++i) {
+        kept.apply(rows[i]);
+        if ((i + 1) % every != 0 && i + 1 != rows.size()) continue;
+        lots::LotRunner fresh(method, chosen);
+        for (size_t j = 0; j <= i; ++j) fresh.apply(rows[j]);
+        const std::string at = "after " + rows[i].id.str() + ", method " + std::to_string(int(method)) +
+                               ", asked every " + std::to_string(every);
+        EXPECT_EQ(text(kept.open_cost()), text(fresh.open_cost())) << at;
+        EXPECT_EQ(text(kept.held()), text(fresh.held())) << at;
+      }
+    }
+  }
+  // The rows reach each case: sums past the range and back.
+  lots::LotRunner runner(LotMethod::Fifo, {});
+  for (const Transaction& t : rows) {
+    runner.apply(t);
+    if (t.id.str() == "huge2") {
+      EXPECT_FALSE(runner.held());
+    }
+  }
+  EXPECT_TRUE(runner.held());
+}
+
 // ---------------------------------------------------------------------------
 // Oracle: a queue of single shares, each carrying its lot id and cost per share.
 // Whole-share quantities, integer prices and split ratios of 2 and 4 keep every cost
