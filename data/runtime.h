@@ -41,24 +41,14 @@ class RuntimeHandle {
   // Runs `f` on a worker and returns at once.
   template <class F>
   void spawn(F&& f) const {
-    using Fn = std::decay_t<F>;
-    if constexpr (std::is_copy_constructible_v<Fn>) {
-      post(std::function<void()>(std::forward<F>(f)));
-    } else {
-      post([fn = std::make_shared<Fn>(std::forward<F>(f))] { (*fn)(); });
-    }
+    post(as_job(std::forward<F>(f)));
   }
 
   // As spawn, for a read or a fetch whose result nobody needs once the runtime quits: one
   // that comes up after begin_quit is dropped unrun.
   template <class F>
   void spawn_read(F&& f) const {
-    using Fn = std::decay_t<F>;
-    if constexpr (std::is_copy_constructible_v<Fn>) {
-      post_read(std::function<void()>(std::forward<F>(f)));
-    } else {
-      post_read([fn = std::make_shared<Fn>(std::forward<F>(f))] { (*fn)(); });
-    }
+    post_read(as_job(std::forward<F>(f)));
   }
 
   // As spawn_read, for a read or fetch a person is waiting for (a page's own data, a palette or
@@ -66,12 +56,7 @@ class RuntimeHandle {
   // than a few in a row while background work waits, so that work is delayed, not starved.
   template <class F>
   void spawn_asked(F&& f) const {
-    using Fn = std::decay_t<F>;
-    if constexpr (std::is_copy_constructible_v<Fn>) {
-      post_asked(std::function<void()>(std::forward<F>(f)));
-    } else {
-      post_asked([fn = std::make_shared<Fn>(std::forward<F>(f))] { (*fn)(); });
-    }
+    post_asked(as_job(std::forward<F>(f)));
   }
 
   // The quit begins: the reads still queued are dropped as they come up and the network
@@ -100,6 +85,16 @@ class RuntimeHandle {
 
  private:
   friend class Runtime;
+  // `f` as a job: a callable that cannot be copied is shared.
+  template <class F>
+  static std::function<void()> as_job(F&& f) {
+    using Fn = std::decay_t<F>;
+    if constexpr (std::is_copy_constructible_v<Fn>) {
+      return std::function<void()>(std::forward<F>(f));
+    } else {
+      return [fn = std::make_shared<Fn>(std::forward<F>(f))] { (*fn)(); };
+    }
+  }
   // The one place work enters the I/O context, so this header needs none of asio.
   void post(std::function<void()> job) const;
   void post_read(std::function<void()> job) const;
