@@ -451,6 +451,44 @@ TEST(PaletteRank, SavedViewsGoByTheirNames) {
   scope.dispose();
 }
 
+// While the index is seeded its silence is no answer: the list says it is indexing, never
+// "No matches", and says so under the securities it did find.
+TEST(PaletteRank, WhileTheIndexSeedsTheListSaysSoInsteadOfNoMatches) {
+  reactive::Scope scope = reactive::Scope::root().child();
+  scope.run([&] {
+    state::AppState s = state::AppState::create_empty();
+    PaletteSession session = make_palette_session();
+    RankCache cache;
+    const auto symbols = reactive::create_signal(std::vector<SymbolRow>{});
+    const auto status = reactive::create_signal(uint8_t{0});
+    const auto messages = [&] {
+      std::vector<std::string> out;
+      for (const PaletteRow& row : session.results.get_untracked()->rows)
+        if (const auto* m = std::get_if<row::Message>(&row)) out.push_back(m->text);
+      return out;
+    };
+    const std::string no_matches = "No matches. Fewer words, or filter with > @ # /";
+    const std::string indexing(kIndexingMessage);
+    s.nav.palette_query.set("zqxv");
+    s.status.startup_state.set({state::StartupState::Phase::DataLoaded, {}});
+    rank_entries(s, session, cache, symbols, status);
+    EXPECT_EQ(messages(), std::vector<std::string>{indexing});
+
+    symbols.set({SymbolRow{"ZQXV", "Zqxv Corp", std::nullopt, std::nullopt, "ZQXV"}});
+    rank_entries(s, session, cache, symbols, status);
+    EXPECT_EQ(messages(), std::vector<std::string>{indexing});
+    bool listed = false;
+    for (const PaletteRow& row : session.results.get_untracked()->rows)
+      if (const auto* sym = std::get_if<row::Symbol>(&row)) listed = listed || sym->symbol.symbol == "ZQXV";
+    EXPECT_TRUE(listed);
+
+    symbols.set({});
+    s.status.startup_state.set({state::StartupState::Phase::Complete, {}});
+    rank_entries(s, session, cache, symbols, status);
+    EXPECT_EQ(messages(), std::vector<std::string>{no_matches}) << "seeded: an empty list is the answer";
+  });
+}
+
 TEST(PaletteRank, TheCapDropsTrailingHeadersAndCountsWhatItHides) {
   std::vector<PaletteRow> rows;
   // 59 items, a header at 60 (index 59), then 10 items and a more row of 4.
@@ -739,7 +777,7 @@ struct SymbolWorld {
     scope.run([&] {
       s = state::AppState::create_empty();
       query = reactive::create_signal(std::string());
-      model = make_symbol_search(s.status, query, services);
+      model = make_symbol_search(s.status, query, services, s.portfolio.securities);
     });
   }
   ~SymbolWorld() {
@@ -817,6 +855,51 @@ TEST(PaletteSymbols, OnlyTheIndexsSecuritiesAreSymbols) {
   ASSERT_EQ(w.model.local.get_untracked().size(), 2u);
   EXPECT_EQ(w.model.local.get_untracked()[1].security_id, "XAAT");
   w.pause();  // the remote job runs, so none is left queued at the end
+}
+
+// The index is empty while it is seeded at a first start, and a moment behind a write: the
+// securities the window holds are found without it, each once.
+TEST(PaletteSymbols, TheWindowsSecuritiesAreFoundWithoutTheIndex) {
+  SymbolWorld w;
+  w.local_hits = 0;
+  const auto security = [](const char* ticker, const char* name) {
+    core::Security sec;
+    sec.id = core::SecurityId(ticker);
+    sec.ticker = ticker;
+    sec.name = name;
+    return sec;
+  };
+  w.query.set("aapl");
+  EXPECT_TRUE(w.merged().empty()) << "nothing known yet";
+  w.s.portfolio.securities.set({security("AAPL", "Apple Inc."), security("MSFT", "Microsoft Corp"),
+                                security("XAPP", "Applied Tech"), security("AA", "Alcoa"),
+                                security("BRK.B", "Berkshire Hathaway")});
+  EXPECT_EQ(w.merged(), std::vector<std::string>{"AAPL"}) << "found once the window holds it";
+  ASSERT_EQ(w.model.local.get_untracked().size(), 1u);
+  EXPECT_EQ(w.model.local.get_untracked()[0].security_id, "AAPL");
+
+  const struct {
+    const char* query;
+    std::vector<std::string> found;
+  } cases[] = {
+      {"AA", {"AA", "AAPL"}},     // the ticker itself first
+      {" @msft ", {"MSFT"}},      // a scope sign and spaces say nothing about the name
+      {"app", {"AAPL", "XAPP"}},  // a word of each name
+      {"corp", {"MSFT"}},         //
+      {"brk.", {"BRK.B"}},        //
+      {"pple", {}},               // inside a word: no
+      {"hathaway", {"BRK.B"}},    // a later word
+  };
+  for (const auto& c : cases) {
+    w.query.set(c.query);
+    EXPECT_EQ(w.merged(), c.found) << c.query;
+  }
+
+  // What the index finds comes first and is not listed twice.
+  w.local_hits = 1;  // "aapl", as the index spells it
+  w.query.set("aa");
+  EXPECT_EQ(w.merged(), (std::vector<std::string>{"aapl", "AA"}));
+  w.pause();
 }
 
 TEST(PaletteSymbols, StaleFailedOfflineAndFullLocal) {

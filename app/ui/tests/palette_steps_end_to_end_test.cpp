@@ -46,7 +46,8 @@ TEST(PaletteStepsEndToEnd, ANewTagMadeFromASecurityPageHoldsThatSecurity) {
     scope.run([&] {
       session = palette::make_palette_session();
       const auto merged =
-          palette::make_symbol_search(s.status, s.nav.palette_query, palette::symbol_search_services(s))
+          palette::make_symbol_search(s.status, s.nav.palette_query, palette::symbol_search_services(s),
+                                      s.portfolio.securities)
               .merged;
       auto status = reactive::create_signal(uint8_t{0});
       const palette::PaletteRuntime rt{s,      session, nullptr, std::nullopt, data::SystemClock::shared(),

@@ -4,18 +4,27 @@
 // says it shows local results only.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTest>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
+#include "app/logic/pages/palette/rank.h"
 #include "app/logic/pages/palette/rows.h"
+#include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/pages/palette/view_view.h"
+#include "app/ui/tests/palette_keys.h"
 #include "app/ui/window/main_window.h"
 #include "data/net/environment.h"
+#include "data/search/index.h"
 #include "data/tests/fake_http_server.h"
 
 namespace vek::app::testing {
@@ -111,6 +120,95 @@ TEST(PaletteSymbolSearchEndToEnd, HeldFirstAtOnceTheRemoteHitAfterThePauseAndOff
     const std::vector<std::string> offline = pss_symbols(session);
     EXPECT_FALSE(offline.empty());
     EXPECT_EQ(searches.load(), 1);
+  });
+  EXPECT_TRUE(end.clean()) << end.error;
+}
+
+// A first start's index: empty, its seed held after the first snapshot until let go (at the
+// latest when the body ends, so the shutdown never waits on a held worker).
+class HeldSeed {
+ public:
+  void install(startup::Platform& p) {
+    p.startup_tasks = [this, real = p.startup_tasks](const services::StartupTaskContext& task) {
+      services::StartupTaskContext held = task;
+      if (held.symbol_index) {
+        held.symbol_index->clear();
+        (void)held.symbol_index->commit();
+      }
+      held.after_first_snapshot = [this, then = task.after_first_snapshot] {
+        if (then) then();
+        std::unique_lock lock(mu_);
+        cv_.wait(lock, [this] { return released_; });
+      };
+      if (real) real(held);
+    };
+  }
+  void release() {
+    {
+      std::lock_guard lock(mu_);
+      released_ = true;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool released_ = false;
+};
+
+TEST(PaletteSymbolSearchEndToEnd, AHeldTickerIsFoundAndOpensWhileTheIndexIsStillSeeded) {
+  auto held_seed = std::make_shared<HeldSeed>();
+  HarnessOptions options;
+  options.seed = Seed::S;
+  options.env = {{"VEK_LOG", "warn"}};
+  options.platform = [held_seed](startup::Platform& p) {
+    p.run_background = false;
+    held_seed->install(p);
+  };
+  Harness harness(std::move(options));
+  const Ended end = harness.run([&](Running& app) {
+    struct ReleaseAtEnd {
+      HeldSeed& seed;
+      ~ReleaseAtEnd() { seed.release(); }
+    } let_go{*held_seed};
+    const state::AppState& s = app.state();
+    ASSERT_TRUE(app.wait_until([&] {
+      return s.status.startup_state.get_untracked().phase == state::StartupState::Phase::DataLoaded &&
+             !s.portfolio.holding_rows.get_untracked().empty();
+    }));
+    std::string held;
+    for (const state::HoldingRow& row : s.portfolio.holding_rows.get_untracked())
+      if (!row.ticker.empty()) {
+        held = row.ticker;
+        break;
+      }
+    ASSERT_FALSE(held.empty());
+
+    // Ctrl+K and the ticker typed by keys: listed from what the window holds, and the list
+    // says the index is still at work.
+    QLineEdit* editor = palette_listing(app, held);
+    ASSERT_NE(editor, nullptr) << held << " is listed while the index is empty";
+    const palette::PaletteSession& session = *ui::palette::find_palette(&app.window()).session();
+    EXPECT_TRUE(pss_has_message(session, palette::kIndexingMessage));
+    EXPECT_FALSE(pss_has_message(session, "No matches. Fewer words, or filter with > @ # /"));
+    const std::vector<std::string> listed = pss_symbols(session);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), held), 1);
+
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto open = s.subject.open_security.get_untracked();
+      return s.nav.current_view.get_untracked() == state::View::Security && open && open->symbol == held;
+    }));
+
+    // Seeded: the indexing line goes.
+    held_seed->release();
+    ASSERT_TRUE(app.wait_for_startup());
+    s.nav.palette_open.set(true);
+    s.nav.palette_query.set(held);
+    ASSERT_TRUE(app.wait_until([&] { return !pss_symbols(session).empty(); }));
+    EXPECT_FALSE(pss_has_message(session, palette::kIndexingMessage));
+    EXPECT_EQ(pss_symbols(session).front(), held);
   });
   EXPECT_TRUE(end.clean()) << end.error;
 }

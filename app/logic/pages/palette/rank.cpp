@@ -461,7 +461,10 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
     if (members.size() > limit) out.rows.push_back(row::More{members.size() - limit});
   }
   cap_rows(out.rows);
-  if (out.rows.empty() && !q.text.empty())
+  // While the index seeds, a security it has not reached yet is no proof there is none.
+  if (in.indexing && !trimmed.empty())
+    out.rows.push_back(row::Message{std::string(kIndexingMessage)});
+  else if (out.rows.empty() && !q.text.empty())
     out.rows.push_back(row::Message{"No matches. Fewer words, or filter with > @ # /"});
   if (in.offline && !trimmed.empty())
     out.rows.push_back(row::Message{"Search unavailable offline \u2014 showing local results"});
@@ -518,6 +521,7 @@ void rank_entries(const state::AppState& s, const PaletteSession& session, RankC
   const auto favorites = s.prefs.palette_favorites.get();
   const auto recents = session.recents_snapshot.get();
   const bool offline = symbol_status.get() == 2;
+  const bool indexing = s.status.startup_state.get().phase == state::StartupState::Phase::DataLoaded;
   // The long lists are read in place: a copy of each per keystroke would cost more than
   // narrowing the list.
   PaletteResults results = s.subject.tags.with([&](const std::vector<core::Tag>& tags) {
@@ -532,7 +536,9 @@ void rank_entries(const state::AppState& s, const PaletteSession& session, RankC
         catalog.security_modules = modules;
         catalog.tag_detail_modules = tag_modules;
         catalog.import_review_available = context.import_review_available;
-        return rank(RankInput{query, context, catalog, securities, favorites, recents, hits, offline}, cache);
+        return rank(
+            RankInput{query, context, catalog, securities, favorites, recents, hits, offline, indexing},
+            cache);
       });
     });
   });

@@ -72,7 +72,11 @@ struct RankInput {
   std::span<const std::string> recents;  // the snapshot
   std::span<const SymbolRow> symbols;    // merged
   bool offline = false;
+  bool indexing = false;  // the symbol index is still being seeded
 };
+
+// Under the results while the symbol index is seeded, in place of "No matches".
+inline constexpr std::string_view kIndexingMessage = "Indexing symbols\u2026";
 
 inline constexpr size_t kRowCap = 60;
 // Past 60 rows: the first 60, trailing headers and more rows dropped, one more row

@@ -1,5 +1,8 @@
 #include "app/logic/pages/palette/symbols.h"
 
+#include <array>
+#include <cctype>
+#include <set>
 #include <utility>
 #include <variant>
 
@@ -16,7 +19,48 @@ std::optional<std::string> non_empty(const std::string& text) {
   if (text.empty()) return std::nullopt;
   return text;
 }
+
+// Whether `needle` starts a word of `hay`, both lower-cased: at its start or after a byte
+// that is no ASCII letter or digit.
+bool starts_a_word(std::string_view hay, std::string_view needle) {
+  for (size_t at = hay.find(needle); at != std::string_view::npos; at = hay.find(needle, at + 1)) {
+    const auto before = static_cast<unsigned char>(at == 0 ? ' ' : hay[at - 1]);
+    if (before < 0x80 && !std::isalnum(before)) return true;
+  }
+  return false;
+}
 }  // namespace
+
+void add_known_rows(std::string_view text, const std::vector<core::Security>& known, size_t limit,
+                    std::vector<SymbolRow>& rows) {
+  // A scope sign ("@") says where to look, not what.
+  const std::string q = core::unicode::to_lower(scoped_query(core::unicode::trim(text)).text);
+  if (q.empty() || rows.size() >= limit) return;
+  std::set<std::string> taken;
+  for (const SymbolRow& r : rows) {
+    taken.insert(core::unicode::ascii_upper(r.symbol));
+    if (r.security_id) taken.insert(*r.security_id);
+  }
+  // 0 the ticker itself, 1 a ticker prefix, 2 a word of the name.
+  std::array<std::vector<const core::Security*>, 3> found;
+  for (const core::Security& sec : known) {
+    const std::string& ticker = sec.ticker ? *sec.ticker : sec.id.str();
+    if (taken.contains(core::unicode::ascii_upper(ticker)) || taken.contains(sec.id.str())) continue;
+    const std::string lower = core::unicode::to_lower(ticker);
+    if (lower == q)
+      found[0].push_back(&sec);
+    else if (lower.starts_with(q))
+      found[1].push_back(&sec);
+    else if (starts_a_word(core::unicode::to_lower(sec.name), q))
+      found[2].push_back(&sec);
+  }
+  for (const auto& group : found)
+    for (const core::Security* sec : group) {
+      if (rows.size() >= limit) return;
+      rows.push_back(
+          {sec->ticker.value_or(sec->id.str()), sec->name, std::nullopt, std::nullopt, sec->id.str()});
+    }
+}
 
 SymbolRow row_from_hit(const core::SearchHit& hit) {
   SymbolRow row{hit.ticker, hit.name, hit.detail, hit.type_label, std::nullopt};
@@ -51,7 +95,8 @@ window::RemoteSearchJob palette_search_job(std::string query, uint64_t generatio
 }
 
 SymbolSearchModel make_symbol_search(const state::StatusState& window_status,
-                                     state::Signal<std::string> query, SymbolSearchServices services) {
+                                     state::Signal<std::string> query, SymbolSearchServices services,
+                                     state::Signal<std::vector<core::Security>> known) {
   SymbolSearchModel m{reactive::create_signal(std::vector<SymbolRow>()),
                       reactive::create_signal(std::vector<SymbolRow>()),
                       reactive::create_signal(std::vector<SymbolRow>()),
@@ -69,8 +114,10 @@ SymbolSearchModel make_symbol_search(const state::StatusState& window_status,
   });
 
   // The search: local rows at once, a remote job after the pause unless cached or offline.
-  reactive::create_effect([m, query, network, services, waker] {
+  // The seed's end runs it again, for what the index has found by then.
+  reactive::create_effect([m, query, network, services, waker, known, startup = window_status.startup_state] {
     const std::string text(core::unicode::trim(query.get()));
+    startup.track();
     if (!m.local.is_alive()) return;
     std::vector<SymbolRow> local;
     if (!text.empty() && services.local)
@@ -78,7 +125,11 @@ SymbolSearchModel make_symbol_search(const state::StatusState& window_status,
         // The index finds accounts, the portfolio and tags too; a symbol is a security.
         if (!hit.ticker.empty() && std::holds_alternative<core::SecurityId>(hit.target))
           local.push_back(row_from_hit(hit));
-    m.local.set(std::move(local));
+    if (!text.empty())
+      known.with([&](const std::vector<core::Security>& list) {
+        add_known_rows(text, list, kLocalSymbolHits, local);
+      });
+    if (m.local.get_untracked() != local) m.local.set(std::move(local));
     const uint64_t generation = m.shared->generation.fetch_add(1) + 1;
     if (text.empty()) {
       m.remote.set({});

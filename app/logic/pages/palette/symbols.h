@@ -15,6 +15,7 @@
 #include "app/logic/window/effects/remote_search.h"
 #include "app/logic/window/state/signals.h"
 #include "app/logic/window/state/status_state.h"
+#include "core/records.h"
 #include "core/search_hit.h"
 #include "data/runtime.h"
 #include "data/yahoo/search.h"
@@ -30,7 +31,7 @@ using window::symbol_search_services;
 using window::SymbolSearchServices;
 
 struct SymbolSearchModel {
-  state::Signal<std::vector<SymbolRow>> local;
+  state::Signal<std::vector<SymbolRow>> local;  // the index's securities, then the window's it missed
   state::Signal<std::vector<SymbolRow>> remote;
   state::Signal<std::vector<SymbolRow>> merged;
   state::Signal<uint8_t> status;  // 2 while offline, else 0
@@ -39,8 +40,17 @@ struct SymbolSearchModel {
 };
 
 // In the current scope: the rows, the search, delivery and merge effects over the query.
+// `known` are the securities the window holds: found without the index, which may be still
+// seeding at a first start or a moment behind a write.
 SymbolSearchModel make_symbol_search(const state::StatusState& window_status,
-                                     state::Signal<std::string> query, SymbolSearchServices services);
+                                     state::Signal<std::string> query, SymbolSearchServices services,
+                                     state::Signal<std::vector<core::Security>> known);
+
+// The securities of `known` whose ticker or a word of whose name begins with `text` (any
+// case), none already in `rows` (by ticker or id), appended to them up to `limit` rows: an
+// exact ticker first, then ticker prefixes, then names, each in `known`'s order.
+void add_known_rows(std::string_view text, const std::vector<core::Security>& known, size_t limit,
+                    std::vector<SymbolRow>& rows);
 
 // The palette's remote search of `query` (trimmed) after its pause: at most 10 hits, cached
 // and, while still the newest, delivered with a wake. A failure is logged once and changes

@@ -651,7 +651,8 @@ PaletteWindow install_palette(QWidget* window, const state::AppState& s, Palette
   h->settled = reactive::create_signal(false);
   h->present = reactive::create_signal(false);
   h->reveal = reactive::create_signal(PaletteHost::Reveal{});
-  h->symbols = logic::make_symbol_search(s.status, s.nav.palette_query, logic::symbol_search_services(s));
+  h->symbols = logic::make_symbol_search(s.status, s.nav.palette_query, logic::symbol_search_services(s),
+                                         s.portfolio.securities);
 
   toolkit::OverlaySpec spec;
   spec.z = 100;
