@@ -451,8 +451,8 @@ TEST(PaletteRank, SavedViewsGoByTheirNames) {
   scope.dispose();
 }
 
-// While the index is seeded its silence is no answer: the list says it is indexing, never
-// "No matches", and says so under the securities it did find.
+// Until the portfolio is read and while the index is seeded, their silence is no answer: the
+// list says what it waits for, never "No matches", and says so under what it did find.
 TEST(PaletteRank, WhileTheIndexSeedsTheListSaysSoInsteadOfNoMatches) {
   reactive::Scope scope = reactive::Scope::root().child();
   scope.run([&] {
@@ -470,6 +470,11 @@ TEST(PaletteRank, WhileTheIndexSeedsTheListSaysSoInsteadOfNoMatches) {
     const std::string no_matches = "No matches. Fewer words, or filter with > @ # /";
     const std::string indexing(kIndexingMessage);
     s.nav.palette_query.set("zqxv");
+    // Before the first portfolio, then while the index seeds.
+    s.portfolio.portfolio_not_ready.set(true);
+    rank_entries(s, session, cache, symbols, status);
+    EXPECT_EQ(messages(), std::vector<std::string>{std::string(kLoadingMessage)});
+    s.portfolio.portfolio_not_ready.set(false);
     s.status.startup_state.set({state::StartupState::Phase::DataLoaded, {}});
     rank_entries(s, session, cache, symbols, status);
     EXPECT_EQ(messages(), std::vector<std::string>{indexing});

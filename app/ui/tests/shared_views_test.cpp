@@ -27,9 +27,11 @@
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/tooltip.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/tests/widget_suite.h"
 #include "core/keymap/keymap.h"
 #include "core/theme/theme.h"
+#include "data/themes/load.h"
 
 namespace vek::app::ui {
 namespace {
@@ -374,6 +376,60 @@ TEST_F(SharedViews, SelectHighlightsOnlyTheExactValueAndReportsEveryChoice) {
   ASSERT_EQ(rows.size(), 3U);
   QTest::mouseClick(rows[0], Qt::LeftButton, {}, QPoint(4, 4));
   EXPECT_EQ(changes, (std::vector<std::string>{"1y", "1m", "1m"}));
+}
+
+// With the pointer resting on one row, the keys walk another: in every built-in theme the
+// walked row alone carries the accent bar (3:1 on its row and on the row the pointer
+// rests on), its text reads at 4.5:1, the hovered row only its hover, and Return takes the
+// walked row.
+TEST_F(SharedViews, TheRowTheKeysWalkedToLooksApartFromTheOneUnderThePointer) {
+  const std::vector<app::components::SelectOption> ranges = {
+      {"1m", "One month"}, {"1y", "One year"}, {"max", "All time"}};
+  for (const core::theme::Theme& theme : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(theme.name);
+    theme_signal().set(theme);
+    auto value = scope.run([] { return reactive::create_signal(std::string("max")); });
+    toolkit::View* trigger = scope.run([&] {
+      components::SelectSpec spec;
+      spec.options = ranges;
+      spec.value = value;
+      spec.trigger_text = [ranges, value] { return app::components::label_or_value(ranges, value.get()); };
+      return components::select(std::move(spec));
+    });
+    show(trigger);
+    test_support::pointer_click(window_, test_support::centre_in_window(trigger));
+    QApplication::processEvents();
+    std::vector<toolkit::TextLabel*> rows;
+    for (auto* l : window_->findChildren<toolkit::TextLabel*>())
+      if (l->parentWidget() != trigger && l->isVisible()) rows.push_back(l);
+    ASSERT_EQ(rows.size(), 3U);
+    test_support::pointer_move(window_, test_support::centre_in_window(rows[2]));
+    QApplication::processEvents();
+    ASSERT_TRUE(rows[2]->states().hovered);
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : window_;
+    QTest::keyClick(keys, Qt::Key_Down);
+    QApplication::processEvents();
+
+    const auto bar = [](const toolkit::TextLabel* r) {
+      return r->effective_style().border_left.color.value_or(core::theme::Color{0, 0, 0, 0});
+    };
+    const auto ground = [](const toolkit::TextLabel* r) {
+      return r->effective_style().background.value_or(app::theme::color(ThemeToken::BgElevated));
+    };
+    EXPECT_EQ(bar(rows[0]).a, 255) << "the walked row";
+    EXPECT_EQ(bar(rows[1]).a, 0);
+    EXPECT_EQ(bar(rows[2]).a, 0) << "the row under the pointer";
+    EXPECT_EQ(rows[0]->effective_style().border_left.width, rows[1]->effective_style().border_left.width)
+        << "the bar takes no room of its own";
+    for (const toolkit::TextLabel* beside : {rows[0], rows[1], rows[2]})
+      EXPECT_GE(app::theme::contrast_ratio(bar(rows[0]), ground(beside)), 3.0);
+    EXPECT_GE(app::theme::contrast_ratio(*rows[0]->effective_style().color, ground(rows[0])), 4.5);
+
+    QTest::keyClick(keys, Qt::Key_Return);
+    EXPECT_EQ(value.get_untracked(), "1m") << "the walked row, not the one under the pointer";
+    delete window_;
+    window_ = nullptr;
+  }
 }
 
 // A select near the window's bottom, as the review's security decisions sit, opens its

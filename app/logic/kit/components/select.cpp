@@ -7,6 +7,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "core/decimal.h"
 #include "core/fuzzy.h"
@@ -196,6 +197,9 @@ theme::StyleRecord select_row_style(bool current) {
       core::theme::token_color(t, ThemeToken::TextPrimary).value_or(theme::kFallbackGrey);
   theme::StyleRecord s;
   s.set_padding(8, 7);
+  // The walked row's bar takes its room from the padding.
+  s.padding.left = s.padding.left.value_or(0) - theme::kWalkedBarWidth;
+  theme::mark_walked_row(s, false);
   s.width = theme::Length::percent(100);
   s.radius = 5;
   s.font_size = theme::scaled_size(t, t.fonts.size_body);

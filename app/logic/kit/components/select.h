@@ -83,6 +83,8 @@ std::optional<SelectOption> search_enter_choice(std::span<const SelectOption> fi
 theme::StyleRecord select_trigger_style(double min_width, bool full_width);
 theme::StyleRecord select_trigger_text_style();
 theme::StyleRecord select_caret_style();
+// An option row: BgSelected for the bound value, BgHover under the pointer, and room for the
+// bar the row the keys walked to carries (theme::walked_row_layer).
 theme::StyleRecord select_row_style(bool current);
 
 // Window-coordinate geometry of the anchored popovers.

@@ -1,9 +1,12 @@
 #include "app/logic/kit/theme/surface_styles.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/read_in_place.h"
+#include "app/logic/kit/theme/readable.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "core/unicode.h"
@@ -217,14 +220,31 @@ StyleRecord selectable_row_style(bool selected) {
   gaps(s, 8);
   centre(s);
   s.radius = 6;
-  s.border_left = side(2, kTransparent);
   s.cursor = Cursor::Pointer;
-  if (selected) {
-    s.background = color(T::BgSelected);
-    s.border_left.color = color(T::TextAccent);
-  } else {
-    s.hover.edit().background = color(T::BgHover);
-  }
+  mark_walked_row(s, selected);
+  if (!selected) s.hover.edit().background = color(T::BgHover);
+  return s;
+}
+
+Color walked_bar_color() {
+  return read_current([](const Theme& t) {
+    const std::array<Color, 5> grounds = {color(t, T::BgSelected), color(t, T::BgHover),
+                                          color(t, T::BgSurface), color(t, T::BgElevated),
+                                          color(t, T::BgOverlay)};
+    return readable_on(color(t, T::TextAccent), grounds, 3.0);
+  });
+}
+
+void mark_walked_row(StyleRecord& s, bool walked) {
+  s.border_left = side(kWalkedBarWidth, walked ? walked_bar_color() : kTransparent);
+  if (!walked) return;
+  s.background = color(T::BgSelected);
+  s.color = color(T::TextPrimary);
+}
+
+StyleRecord walked_row_layer(bool walked) {
+  StyleRecord s;
+  mark_walked_row(s, walked);
   return s;
 }
 

@@ -33,6 +33,15 @@ StyleRecord hide_when_blank_style(std::string_view query);
 // A proportional segment of a bar, aligned to its end when `align_end`.
 StyleRecord pill_style(double weight, Color colour, bool align_end);
 StyleRecord selectable_row_style(bool selected);
+// The row a list's keys have walked to, told apart from the one the pointer rests on
+// (BgHover alone): BgSelected, primary text and a bar at its start in the accent, moved to
+// read at 3:1 on the row and on the grounds of the lists around it. Every walkable row keeps
+// the bar's room, clear, so a walk moves no text.
+inline constexpr double kWalkedBarWidth = 2;
+void mark_walked_row(StyleRecord& s, bool walked);
+Color walked_bar_color();
+// The walked look alone, as a layer over a row's own record.
+StyleRecord walked_row_layer(bool walked);
 
 // Buttons, chips and fields.
 StyleRecord outline_button_style(double min_width);

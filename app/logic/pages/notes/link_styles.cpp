@@ -2,6 +2,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/notes/style_parts.h"
 #include "app/logic/window/tags/picker_styles.h"
@@ -53,9 +54,10 @@ theme::StyleRecord link_picker_row_style(bool selected) {
   s.align_items = AlignItems::Center;
   s.column_gap = 8;
   s.set_padding(6, 5);
+  s.padding.left = s.padding.left.value_or(0) - theme::kWalkedBarWidth;
   s.radius = 4;
   s.cursor = Cursor::Pointer;
-  if (selected) s.background = theme::color(T::BgSelected);
+  theme::mark_walked_row(s, selected);
   s.hover.edit().background = theme::color(T::BgHover);
   return s;
 }

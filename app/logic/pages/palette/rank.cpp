@@ -461,9 +461,8 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
     if (members.size() > limit) out.rows.push_back(row::More{members.size() - limit});
   }
   cap_rows(out.rows);
-  // While the index seeds, a security it has not reached yet is no proof there is none.
-  if (in.indexing && !trimmed.empty())
-    out.rows.push_back(row::Message{std::string(kIndexingMessage)});
+  if (!in.waiting.empty() && !trimmed.empty())
+    out.rows.push_back(row::Message{std::string(in.waiting)});
   else if (out.rows.empty() && !q.text.empty())
     out.rows.push_back(row::Message{"No matches. Fewer words, or filter with > @ # /"});
   if (in.offline && !trimmed.empty())
@@ -521,7 +520,11 @@ void rank_entries(const state::AppState& s, const PaletteSession& session, RankC
   const auto favorites = s.prefs.palette_favorites.get();
   const auto recents = session.recents_snapshot.get();
   const bool offline = symbol_status.get() == 2;
-  const bool indexing = s.status.startup_state.get().phase == state::StartupState::Phase::DataLoaded;
+  std::string_view waiting;
+  if (s.portfolio.portfolio_not_ready.get())
+    waiting = kLoadingMessage;
+  else if (s.status.startup_state.get().phase == state::StartupState::Phase::DataLoaded)
+    waiting = kIndexingMessage;
   // The long lists are read in place: a copy of each per keystroke would cost more than
   // narrowing the list.
   PaletteResults results = s.subject.tags.with([&](const std::vector<core::Tag>& tags) {
@@ -537,7 +540,7 @@ void rank_entries(const state::AppState& s, const PaletteSession& session, RankC
         catalog.tag_detail_modules = tag_modules;
         catalog.import_review_available = context.import_review_available;
         return rank(
-            RankInput{query, context, catalog, securities, favorites, recents, hits, offline, indexing},
+            RankInput{query, context, catalog, securities, favorites, recents, hits, offline, waiting},
             cache);
       });
     });

@@ -72,10 +72,14 @@ struct RankInput {
   std::span<const std::string> recents;  // the snapshot
   std::span<const SymbolRow> symbols;    // merged
   bool offline = false;
-  bool indexing = false;  // the symbol index is still being seeded
+  // What the securities still wait for (kLoadingMessage, kIndexingMessage), said in place of
+  // "No matches"; empty: nothing.
+  std::string_view waiting{};
 };
 
-// Under the results while the symbol index is seeded, in place of "No matches".
+// Under the results until the first portfolio is read, then while the symbol index is
+// seeded: a security not listed yet is no proof there is none.
+inline constexpr std::string_view kLoadingMessage = "Loading portfolio\u2026";
 inline constexpr std::string_view kIndexingMessage = "Indexing symbols\u2026";
 
 inline constexpr size_t kRowCap = 60;

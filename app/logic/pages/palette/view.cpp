@@ -11,6 +11,7 @@
 #include "app/logic/kit/accounts/account_accent.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "core/unicode.h"
@@ -624,10 +625,8 @@ theme::StyleRecord row_style(bool selected) {
   s.column_gap = 8;
   s.radius = 6;
   s.cursor = theme::Cursor::Pointer;
-  s.border_left = {2.0, selected ? theme::color(T::TextAccent) : core::theme::Color{0, 0, 0, 0}};
-  if (selected) {
-    s.background = theme::color(T::BgSelected);
-  } else {
+  theme::mark_walked_row(s, selected);
+  if (!selected) {
     s.background = core::theme::Color{0, 0, 0, 0};
     s.hover.edit().background = theme::color(T::BgHover);
   }

@@ -5,6 +5,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/window/frame/overlay_layers.h"
 
@@ -121,12 +122,12 @@ theme::StyleRecord hint_row_style() {
 
 theme::StyleRecord picker_row_style(bool selected) {
   StyleRecord s = full_width();
-  s.padding = {10.0, 10.0, 10.0, 10.0};
+  s.padding = {10.0, 10.0, 10.0, 10.0 - theme::kWalkedBarWidth};
   s.row_gap = 8;
   s.column_gap = 8;
   s.align_items = theme::AlignItems::Center;
   s.cursor = theme::Cursor::Pointer;
-  if (selected) s.background = theme::color(T::BgSelected);
+  theme::mark_walked_row(s, selected);
   s.hover.edit().background = theme::color(T::BgHover);
   return s;
 }

@@ -9,6 +9,7 @@
 
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/ui/kit/components/select.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
@@ -119,20 +120,17 @@ QWidget* scrolled_list(QWidget* content, double max_height) {
   return area;
 }
 
-// The searchable list's rows as built and the one the arrow keys reached, drawn as hovered.
+// The searchable list's rows as built and the one the arrow keys reached.
 struct KeyWalk {
   std::vector<QPointer<toolkit::TextLabel>> rows;
   std::optional<size_t> row;
   QPointer<QScrollArea> area;
 };
 
-void show_walked_row(const KeyWalk& walk) {
-  for (size_t i = 0; i < walk.rows.size(); ++i) {
-    if (!walk.rows[i]) continue;
-    walk.rows[i]->pin_states(walk.row == i ? std::optional(toolkit::ViewStates{.hovered = true})
-                                           : std::nullopt);
-    if (walk.row == i && walk.area) walk.area->ensureWidgetVisible(walk.rows[i], 0, 0);
-  }
+void show_walk(const KeyWalk& walk) {
+  components::show_walked_row(walk.rows, walk.row);
+  if (walk.row && *walk.row < walk.rows.size() && walk.rows[*walk.row] && walk.area)
+    walk.area->ensureWidgetVisible(walk.rows[*walk.row], 0, 0);
 }
 
 void choose(const SearchSelectSpec& spec, const std::string& chosen, const std::function<void()>& close) {
@@ -223,7 +221,7 @@ void fill_search_select(toolkit::View* card, std::shared_ptr<const SearchSelectS
     if (e.key() == Qt::Key_Down || e.key() == Qt::Key_Up) {
       const auto key = e.key() == Qt::Key_Down ? logic::ListKey::Down : logic::ListKey::Up;
       walk->row = logic::select_list_key(walk->row, walk->rows.size(), key).selected;
-      show_walked_row(*walk);
+      show_walk(*walk);
       return EventFlow::Stop;
     }
     if (e.key() != Qt::Key_Return && e.key() != Qt::Key_Enter) return EventFlow::Continue;

@@ -49,15 +49,6 @@ void accept(const std::shared_ptr<SelectState>& st, size_t row) {
   if (st->spec.on_change) st->spec.on_change(chosen);
 }
 
-void show_keyboard_row(const std::shared_ptr<SelectState>& st) {
-  for (size_t i = 0; i < st->rows.size(); ++i) {
-    if (st->rows[i]) {
-      st->rows[i]->pin_states(st->keyboard_row == i ? std::optional(toolkit::ViewStates{.hovered = true})
-                                                    : std::nullopt);
-    }
-  }
-}
-
 logic::ListKey list_key(const QKeyEvent& event) {
   switch (event.key()) {
     case Qt::Key_Down: return logic::ListKey::Down;
@@ -80,7 +71,7 @@ EventFlow on_list_key(const std::shared_ptr<SelectState>& st, const QKeyEvent& e
     return EventFlow::Stop;
   }
   st->keyboard_row = out.selected;
-  show_keyboard_row(st);
+  show_walked_row(st->rows, st->keyboard_row);
   return EventFlow::Stop;
 }
 
@@ -146,6 +137,14 @@ void open_list(const std::shared_ptr<SelectState>& st) {
 }
 
 }  // namespace
+
+// Above the row's own style layers.
+constexpr int kWalkedLayer = 8;
+
+void show_walked_row(std::span<const QPointer<toolkit::TextLabel>> rows, std::optional<size_t> walked) {
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i]) rows[i]->set_layer(kWalkedLayer, app::theme::walked_row_layer(walked == i));
+}
 
 toolkit::View* select(SelectSpec spec) {
   auto* trigger = new toolkit::View(toolkit::Axis::Row);

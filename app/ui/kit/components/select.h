@@ -3,11 +3,15 @@
 // press opens the options below it in the window's overlay layer, with the row of the bound
 // value highlighted. Choosing a row closes the list, writes the value and reports it.
 
+#include <QPointer>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/logic/kit/components/select.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
@@ -25,5 +29,9 @@ struct SelectSpec {
 };
 
 toolkit::View* select(SelectSpec spec);
+
+// Gives the row the keys walked to its own look over each row's style, apart from the row
+// the pointer rests on; none walked clears it.
+void show_walked_row(std::span<const QPointer<toolkit::TextLabel>> rows, std::optional<size_t> walked);
 
 }  // namespace vek::app::ui::components
