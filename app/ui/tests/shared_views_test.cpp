@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -367,8 +368,10 @@ TEST_F(SharedViews, SelectHighlightsOnlyTheExactValueAndReportsEveryChoice) {
   // Keys: Down from no row takes the first; Enter chooses it.
   QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QApplication::sendEvent(rows[0]->parentWidget(), &down);
-  QApplication::sendEvent(rows[0]->parentWidget(), &enter);
+  QWidget* list = QApplication::focusWidget();
+  ASSERT_NE(list, nullptr) << "the open list has the keys";
+  QApplication::sendEvent(list, &down);
+  QApplication::sendEvent(list, &enter);
   EXPECT_EQ(value.get_untracked(), "1m");
   // Choosing the current option again still reports it.
   trigger->dispatch_click();
@@ -430,6 +433,42 @@ TEST_F(SharedViews, TheRowTheKeysWalkedToLooksApartFromTheOneUnderThePointer) {
     delete window_;
     window_ = nullptr;
   }
+}
+
+// A hundred options (a peer set per tag) keep each row its own height and scroll inside
+// the list; the keys walk down to a row out of sight and bring it into view.
+TEST_F(SharedViews, AListOfManyOptionsScrollsInsteadOfSqueezingItsRows) {
+  std::vector<app::components::SelectOption> many;
+  for (int i = 0; i < 100; ++i) many.push_back({"t" + std::to_string(i), "Theme " + std::to_string(i)});
+  auto value = scope.run([] { return reactive::create_signal(std::string("t0")); });
+  toolkit::View* trigger = scope.run([&] {
+    components::SelectSpec spec;
+    spec.options = many;
+    spec.value = value;
+    spec.trigger_text = [value] { return value.get(); };
+    return components::select(std::move(spec));
+  });
+  show(trigger);
+  test_support::pointer_click(window_, test_support::centre_in_window(trigger));
+  QApplication::processEvents();
+  std::vector<toolkit::TextLabel*> rows;
+  for (auto* l : window_->findChildren<toolkit::TextLabel*>())
+    if (l->parentWidget() != trigger && l->text().startsWith(QStringLiteral("Theme "))) rows.push_back(l);
+  ASSERT_EQ(rows.size(), 100U);
+  for (const toolkit::TextLabel* r : rows)
+    ASSERT_GE(r->height(), r->sizeHint().height()) << r->text().toStdString();
+  auto* area = qobject_cast<QScrollArea*>(rows[0]->parentWidget()->parentWidget()->parentWidget());
+  ASSERT_NE(area, nullptr);
+  EXPECT_LE(area->height(), window_->height());
+
+  QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : window_;
+  for (int i = 0; i < 40; ++i) QTest::keyClick(keys, Qt::Key_Down);
+  QApplication::processEvents();
+  const QRect seen = area->viewport()->rect();
+  const QRect walked(rows[39]->mapTo(area->viewport(), QPoint(0, 0)), rows[39]->size());
+  EXPECT_TRUE(seen.contains(walked)) << "the walked row is in view";
+  QTest::keyClick(keys, Qt::Key_Return);
+  EXPECT_EQ(value.get_untracked(), "t39");
 }
 
 // A select near the window's bottom, as the review's security decisions sit, opens its

@@ -5,6 +5,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "core/fuzzy.h"
 
@@ -257,16 +258,13 @@ StyleRecord picker_row_style(bool highlighted) {
   s.align_items = AlignItems::Center;
   s.row_gap = 8;
   s.column_gap = 8;
-  s.padding = Edges{7, 16, 7, 16};
+  s.padding = Edges{7, 16, 7, 16 - kWalkedBarWidth};
   s.margin.left = 8;
   s.margin.right = 8;
   s.radius = 6;
   s.cursor = Cursor::Pointer;
-  if (highlighted) {
-    s.background = color(T::BgSelected);
-  } else {
-    s.hover.edit().background = color(T::BgHover);
-  }
+  mark_walked_row(s, highlighted);
+  if (!highlighted) s.hover.edit().background = color(T::BgHover);
   return s;
 }
 

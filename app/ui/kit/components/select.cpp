@@ -2,13 +2,17 @@
 
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
@@ -19,11 +23,17 @@ namespace {
 namespace logic = app::components;
 using logic::EventFlow;
 
+// The list's rows scroll past this height (the list's 420 less its padding and border), or
+// past the window's height less as much.
+constexpr int kListFrame = 10;
+constexpr int kListRowsMaxHeight = 420 - kListFrame;
+
 struct SelectState {
   SelectSpec spec;
   QPointer<toolkit::View> trigger;
   std::optional<toolkit::OverlayId> open;
   std::vector<QPointer<toolkit::TextLabel>> rows;
+  QPointer<QScrollArea> area;  // the rows' scroll
   std::optional<size_t> keyboard_row;
   // Opened from the keyboard: a choice hands the focus back to the trigger.
   bool from_keyboard = false;
@@ -72,6 +82,8 @@ EventFlow on_list_key(const std::shared_ptr<SelectState>& st, const QKeyEvent& e
   }
   st->keyboard_row = out.selected;
   show_walked_row(st->rows, st->keyboard_row);
+  if (st->keyboard_row && st->area && st->rows[*st->keyboard_row])
+    st->area->ensureWidgetVisible(st->rows[*st->keyboard_row], 0, 0);
   return EventFlow::Stop;
 }
 
@@ -89,6 +101,7 @@ void open_list(const std::shared_ptr<SelectState>& st) {
     return s;
   });
   std::weak_ptr<SelectState> weak = st;
+  auto* rows = new toolkit::View(toolkit::Axis::Column);
   for (size_t i = 0; i < st->spec.options.size(); ++i) {
     auto* row = new toolkit::TextLabel(QString::fromStdString(st->spec.options[i].label));
     const std::string value = st->spec.options[i].value;
@@ -97,9 +110,20 @@ void open_list(const std::shared_ptr<SelectState>& st) {
       if (auto s = weak.lock()) accept(s, i);
       return EventFlow::Stop;
     });
-    list->add(row);
+    rows->add(row);
     st->rows.emplace_back(row);
   }
+  // Many options (a tag for each of a hundred) scroll inside the list's height instead of
+  // being squeezed over each other.
+  QScrollArea* area = toolkit::transparent_scroll_area(rows);
+  area->setFocusPolicy(Qt::NoFocus);  // the list keeps the keys: arrows walk, not scroll
+  const QSize rows_size = rows->sizeHint();
+  const int room = std::min(kListRowsMaxHeight, std::max(window->height() - kListFrame, kListFrame));
+  const bool scrolls = rows_size.height() > room;
+  area->setFixedHeight(std::min(rows_size.height(), room));
+  area->setMinimumWidth(rows_size.width() + (scrolls ? area->verticalScrollBar()->sizeHint().width() : 0));
+  list->add(area);
+  st->area = area;
   list->set_on_key([weak](const QKeyEvent& e) {
     auto s = weak.lock();
     return s ? on_list_key(s, e) : EventFlow::Continue;

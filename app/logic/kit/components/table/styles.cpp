@@ -7,6 +7,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/read_in_place.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "core/records.h"
@@ -194,6 +195,10 @@ StyleRecord row_base_style(StyleRecord s, double row_height) {
 StyleRecord row_style(bool selected, double row_width, double row_height) {
   StyleRecord s = row_base_style({}, row_height);
   fixed_width(s, row_width);
+  // The bar of the row the keys reached stands in the inset, so the cells stay in place and
+  // it tells that row apart from the one under the pointer.
+  s.padding.left = kRowInset - theme::kWalkedBarWidth;
+  s.border_left = {theme::kWalkedBarWidth, selected ? theme::walked_bar_color() : theme::Color{0, 0, 0, 0}};
   if (selected) {
     const theme::Color bg = theme::color(ThemeToken::BgSelected);
     s.background = bg;

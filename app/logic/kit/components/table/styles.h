@@ -77,7 +77,8 @@ theme::StyleRecord sticky_header_style(double sticky_width);
 // Every data row: full width, `row_height` tall, a subtle rule below, BgHover under the
 // pointer.
 theme::StyleRecord row_base_style(theme::StyleRecord s, double row_height);
-// A data row `row_width` wide; a selected row keeps BgSelected under the pointer too.
+// A data row `row_width` wide; a selected row keeps BgSelected under the pointer too, and
+// carries the walked row's bar (theme::walked_bar_color) in its inset.
 theme::StyleRecord row_style(bool selected, double row_width, double row_height);
 // The same for a row that carries the sticky overlay (positioned, so the overlay can be).
 theme::StyleRecord anchored_row_style(bool selected, double row_width, double row_height);
