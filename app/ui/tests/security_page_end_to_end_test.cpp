@@ -41,10 +41,12 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/palette/view_view.h"
 #include "app/ui/tests/palette_keys.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/tests/window_checks.h"
 #include "app/ui/window/main_window.h"
 #include "bench/support/portfolio.h"
@@ -724,6 +726,46 @@ std::map<QWidget*, BadgeShown> badges_shown(QScrollArea* area) {
 
 // Another holding opened from the palette over the page already built: a badge over the
 // shared caches whose text stays keeps its widget, however often the caches are replaced.
+// An open "+ set" list takes the keys, with the pointer resting on one of its rows: the
+// page's tag key, which opens the tag picker while no list is open, tags nothing and leaves
+// the list open.
+TEST(SecurityPageEndToEnd, AnOpenSelectListKeepsThePagesKeysFromThePage) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    const std::vector<Holding> ranked = holdings_by_value(s);
+    ASSERT_FALSE(ranked.empty());
+    open_from_palette(app, ranked[0]);
+    QWidget* select = nullptr;
+    ASSERT_TRUE(app.wait_until([&] { return (select = shown(app, "peer-set-select")) != nullptr; }));
+    const auto key = [&](Qt::Key k) {
+      QWidget* focused = QApplication::focusWidget();
+      QTest::keyClick(focused ? focused : &app.window(), k);
+      QCoreApplication::processEvents();
+    };
+    const auto tagging = [&] { return s.nav.tag_picker_target.get_untracked().has_value(); };
+    key(Qt::Key_T);
+    ASSERT_TRUE(app.wait_until(tagging, std::chrono::seconds(5))) << "the page's tag key";
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(app.wait_until([&] { return !tagging(); }, std::chrono::seconds(5)));
+
+    ui::test_support::pointer_click(&app.window(), ui::test_support::centre_in_window(select));
+    auto* host = ui::toolkit::OverlayHost::find(&app.window());
+    ASSERT_NE(host, nullptr);
+    TextLabel* row = nullptr;
+    ASSERT_TRUE(
+        app.wait_until([&] { return (row = peer_list_row(app, QStringLiteral("Related"))) != nullptr; },
+                       std::chrono::seconds(5)));
+    ui::test_support::pointer_move(&app.window(), ui::test_support::centre_in_window(row));
+    key(Qt::Key_T);
+    EXPECT_FALSE(app.wait_until(tagging, std::chrono::milliseconds(300))) << "the page below got the key";
+    EXPECT_NE(host->topmost(), nullptr) << "the list stays open";
+    EXPECT_NE(peer_list_row(app, QStringLiteral("Related")), nullptr);
+  });
+  EXPECT_TRUE(end.clean()) << end.error;
+}
+
 TEST(SecurityPageEndToEnd, ABadgeThatReadsTheSameAfterAnotherHoldingOpensIsNotBuiltAgain) {
   Harness harness(Seed::M);
   const Ended run = harness.run([&](Running& app) {
