@@ -796,6 +796,39 @@ BENCHMARK(BM_SizedPerformanceDuringWarmUp)
     ->UseManualTime()
     ->Iterations(1);
 
+// What a cold history cannot go below: SQLite stepping every stored bar's time and close
+// once, on one connection, decoding nothing.
+void BM_SizedStepEveryBar(benchmark::State& state) {
+  SizedServer& sized = sized_server(size_of(state));
+  Server& s = *sized.server;
+  s.warmed.wait();
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((s.db->folder() / "vek.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    std::abort();
+  sqlite3_stmt* step = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT ts, close FROM prices", -1, &step, nullptr) != SQLITE_OK) std::abort();
+  int64_t bytes = 0, rows = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    while (sqlite3_step(step) == SQLITE_ROW) {
+      bytes += sqlite3_column_bytes(step, 0) + sqlite3_column_bytes(step, 1);
+      ++rows;
+    }
+    sqlite3_reset(step);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  benchmark::DoNotOptimize(bytes);
+  sqlite3_finalize(step);
+  sqlite3_close(db);
+  state.counters["bars"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
+  state.SetLabel(vek::bench::size_name(size_of(state)));
+}
+BENCHMARK(BM_SizedStepEveryBar)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
 // A start after a write elsewhere moved the prices' change count, as a day's new bars do:
 // nothing kept stands, and the warm-up reads every bar and the whole ledger again.
 void restart_cold(Server& s) {
