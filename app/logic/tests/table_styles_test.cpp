@@ -10,6 +10,7 @@
 #include "app/logic/kit/components/table/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/tests/table_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "core/records.h"
@@ -129,7 +130,9 @@ TEST_F(TableStyles, RowLooksKeepTheSelectionUnderThePointerAndStickyCellsStayOpa
   EXPECT_EQ(plain.width, Length::px(974));
   EXPECT_EQ(plain.min_width, Length::px(974));
   EXPECT_EQ(plain.height, Length::px(36));
-  EXPECT_EQ(plain.padding.left, kRowInset);
+  // The walked row's bar stands in the inset: cells start where the header's do either way.
+  EXPECT_EQ(*plain.padding.left + *plain.border_left.width, kRowInset);
+  EXPECT_EQ(plain.border_left.color->a, 0) << "no bar on a row the keys did not reach";
   EXPECT_EQ(plain.padding.right, kRowInset) << "the last cell keeps off the view's right edge";
   EXPECT_EQ(plain.border_bottom.color, token(T::BorderSubtle));
   EXPECT_FALSE(plain.background);
@@ -137,6 +140,8 @@ TEST_F(TableStyles, RowLooksKeepTheSelectionUnderThePointerAndStickyCellsStayOpa
 
   const auto selected = anchored_row_style(true, 974, 36);
   EXPECT_EQ(selected.background, token(T::BgSelected));
+  EXPECT_EQ(selected.border_left.width, plain.border_left.width);
+  EXPECT_EQ(selected.border_left.color, theme::walked_bar_color()) << "the row the keys reached";
   EXPECT_EQ(selected.hover->background, token(T::BgSelected)) << "no hover colour on the selected row";
   EXPECT_EQ(selected.position, theme::Position::Relative);
 
