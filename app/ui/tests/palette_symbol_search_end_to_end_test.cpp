@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -21,6 +19,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/pages/palette/view_view.h"
+#include "app/ui/tests/held_gate.h"
 #include "app/ui/tests/palette_keys.h"
 #include "app/ui/window/main_window.h"
 #include "data/net/environment.h"
@@ -49,6 +48,13 @@ std::vector<std::string> pss_symbols(const palette::PaletteSession& session) {
   for (const palette::PaletteRow& r : session.results.get_untracked()->rows)
     if (const auto* sym = std::get_if<palette::row::Symbol>(&r)) out.push_back(sym->symbol.symbol);
   return out;
+}
+
+// The first holding with a ticker; empty when none has one.
+std::string pss_held_ticker(const state::AppState& s) {
+  for (const state::HoldingRow& row : s.portfolio.holding_rows.get_untracked())
+    if (!row.ticker.empty()) return row.ticker;
+  return {};
 }
 
 bool pss_has_message(const palette::PaletteSession& session, std::string_view text) {
@@ -85,12 +91,7 @@ TEST(PaletteSymbolSearchEndToEnd, HeldFirstAtOnceTheRemoteHitAfterThePauseAndOff
     const ui::palette::PaletteWindow window = ui::palette::find_palette(&app.window());
     ASSERT_TRUE(window.session());
     const palette::PaletteSession& session = *window.session();
-    std::string held;
-    for (const state::HoldingRow& row : s.portfolio.holding_rows.get_untracked())
-      if (!row.ticker.empty()) {
-        held = row.ticker;
-        break;
-      }
+    const std::string held = pss_held_ticker(s);
     ASSERT_FALSE(held.empty());
 
     s.nav.palette_open.set(true);
@@ -124,65 +125,41 @@ TEST(PaletteSymbolSearchEndToEnd, HeldFirstAtOnceTheRemoteHitAfterThePauseAndOff
   EXPECT_TRUE(end.clean()) << end.error;
 }
 
-// A first start's index: empty, its seed held after the first snapshot until let go (at the
-// latest when the body ends, so the shutdown never waits on a held worker).
-class HeldSeed {
- public:
-  void install(startup::Platform& p) {
-    p.startup_tasks = [this, real = p.startup_tasks](const services::StartupTaskContext& task) {
-      services::StartupTaskContext held = task;
-      if (held.symbol_index) {
-        held.symbol_index->clear();
-        (void)held.symbol_index->commit();
-      }
-      held.after_first_snapshot = [this, then = task.after_first_snapshot] {
-        if (then) then();
-        std::unique_lock lock(mu_);
-        cv_.wait(lock, [this] { return released_; });
-      };
-      if (real) real(held);
-    };
-  }
-  void release() {
-    {
-      std::lock_guard lock(mu_);
-      released_ = true;
+// A first start's index: empty, and its seed held after the first snapshot until the gate
+// opens.
+void pss_hold_the_seed(startup::Platform& p, const std::shared_ptr<HeldGate>& gate) {
+  p.startup_tasks = [gate, real = p.startup_tasks](const services::StartupTaskContext& task) {
+    services::StartupTaskContext held = task;
+    if (held.symbol_index) {
+      held.symbol_index->clear();
+      (void)held.symbol_index->commit();
     }
-    cv_.notify_all();
-  }
-
- private:
-  std::mutex mu_;
-  std::condition_variable cv_;
-  bool released_ = false;
-};
+    held.after_first_snapshot = [gate, then = task.after_first_snapshot] {
+      if (then) then();
+      gate->wait();
+    };
+    if (real) real(held);
+  };
+}
 
 TEST(PaletteSymbolSearchEndToEnd, AHeldTickerIsFoundAndOpensWhileTheIndexIsStillSeeded) {
-  auto held_seed = std::make_shared<HeldSeed>();
+  auto seed_gate = std::make_shared<HeldGate>();
   HarnessOptions options;
   options.seed = Seed::S;
   options.env = {{"VEK_LOG", "warn"}};
-  options.platform = [held_seed](startup::Platform& p) {
+  options.platform = [seed_gate](startup::Platform& p) {
     p.run_background = false;
-    held_seed->install(p);
+    pss_hold_the_seed(p, seed_gate);
   };
   Harness harness(std::move(options));
   const Ended end = harness.run([&](Running& app) {
-    struct ReleaseAtEnd {
-      HeldSeed& seed;
-      ~ReleaseAtEnd() { seed.release(); }
-    } let_go{*held_seed};
+    const GateOpenAtEnd let_go{*seed_gate};
     const state::AppState& s = app.state();
     ASSERT_TRUE(app.wait_until([&] {
       return s.status.startup_state.get_untracked().phase == state::StartupState::Phase::DataLoaded &&
              !s.portfolio.holding_rows.get_untracked().empty();
     }));
-    std::string held;
-    for (const state::HoldingRow& row : s.portfolio.holding_rows.get_untracked())
-      if (!row.ticker.empty()) {
-        held = row.ticker;
-        break;
-      }
+    const std::string held = pss_held_ticker(s);
     ASSERT_FALSE(held.empty());
 
     // Ctrl+K and the ticker typed by keys: listed from what the window holds, and the list
@@ -202,7 +179,7 @@ TEST(PaletteSymbolSearchEndToEnd, AHeldTickerIsFoundAndOpensWhileTheIndexIsStill
     }));
 
     // Seeded: the indexing line goes.
-    held_seed->release();
+    seed_gate->release();
     ASSERT_TRUE(app.wait_for_startup());
     s.nav.palette_open.set(true);
     s.nav.palette_query.set(held);

@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/tests/held_gate.h"
 #include "app/ui/window/main_window.h"
 
 namespace vek::app::testing {
@@ -22,25 +21,14 @@ class HeldStartupTasks {
  public:
   void install(startup::Platform& p) {
     p.startup_tasks = [this, real = p.startup_tasks](const services::StartupTaskContext& task) {
-      {
-        std::unique_lock lock(mu_);
-        cv_.wait(lock, [this] { return released_; });
-      }
+      gate_.wait();
       if (real) real(task);
     };
   }
-  void release() {
-    {
-      std::lock_guard lock(mu_);
-      released_ = true;
-    }
-    cv_.notify_all();
-  }
+  void release() { gate_.release(); }
 
  private:
-  std::mutex mu_;
-  std::condition_variable cv_;
-  bool released_ = false;
+  HeldGate gate_;
 };
 
 struct ReleaseAtEnd {

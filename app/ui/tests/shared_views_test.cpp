@@ -71,6 +71,17 @@ class SharedViews : public test_support::WidgetSuite {
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
   }
+  // A select over `options` whose trigger reads the bound value.
+  toolkit::View* plain_select(std::vector<app::components::SelectOption> options,
+                              reactive::Signal<std::string> value) {
+    return scope.run([&] {
+      components::SelectSpec spec;
+      spec.options = std::move(options);
+      spec.value = value;
+      spec.trigger_text = [value] { return value.get(); };
+      return components::select(std::move(spec));
+    });
+  }
   static void enter(QWidget* w) {
     QEnterEvent e(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QApplication::sendEvent(w, &e);
@@ -392,13 +403,7 @@ TEST_F(SharedViews, TheRowTheKeysWalkedToLooksApartFromTheOneUnderThePointer) {
     SCOPED_TRACE(theme.name);
     theme_signal().set(theme);
     auto value = scope.run([] { return reactive::create_signal(std::string("max")); });
-    toolkit::View* trigger = scope.run([&] {
-      components::SelectSpec spec;
-      spec.options = ranges;
-      spec.value = value;
-      spec.trigger_text = [ranges, value] { return app::components::label_or_value(ranges, value.get()); };
-      return components::select(std::move(spec));
-    });
+    toolkit::View* trigger = plain_select(ranges, value);
     show(trigger);
     test_support::pointer_click(window_, test_support::centre_in_window(trigger));
     QApplication::processEvents();
@@ -441,13 +446,7 @@ TEST_F(SharedViews, AListOfManyOptionsScrollsInsteadOfSqueezingItsRows) {
   std::vector<app::components::SelectOption> many;
   for (int i = 0; i < 100; ++i) many.push_back({"t" + std::to_string(i), "Theme " + std::to_string(i)});
   auto value = scope.run([] { return reactive::create_signal(std::string("t0")); });
-  toolkit::View* trigger = scope.run([&] {
-    components::SelectSpec spec;
-    spec.options = many;
-    spec.value = value;
-    spec.trigger_text = [value] { return value.get(); };
-    return components::select(std::move(spec));
-  });
+  toolkit::View* trigger = plain_select(many, value);
   show(trigger);
   test_support::pointer_click(window_, test_support::centre_in_window(trigger));
   QApplication::processEvents();
@@ -478,13 +477,7 @@ TEST_F(SharedViews, ASelectListStaysInsideTheWindow) {
   for (const char* o : {"Create new", "Map to held", "Skip rows", "Use CUSIP", "Look up", "Ignore"})
     options.push_back({o, o});
   auto value = scope.run([] { return reactive::create_signal(std::string("Create new")); });
-  toolkit::View* trigger = scope.run([&] {
-    components::SelectSpec spec;
-    spec.options = options;
-    spec.value = value;
-    spec.trigger_text = [value] { return value.get(); };
-    return components::select(std::move(spec));
-  });
+  toolkit::View* trigger = plain_select(options, value);
   show(trigger);
   auto list_rect = [&] {
     QRect r;
