@@ -62,7 +62,10 @@ dto::TransactionDto to_dto(const vek::core::Transaction& t,
   d.kind.text = std::string(vek::core::key(t.kind));
   d.quantity = record::decimal_text(t.quantity);
   d.price = record::decimal_text(t.price.amount);
-  d.amount = record::decimal_text(t.amount.amount);
+  // The cash effect as the window lists it, money in positive, at the stored scale.
+  const vek::core::Decimal& stored = t.amount.amount;
+  const vek::core::Decimal effect = vek::core::transaction::listing_amount(t.kind, stored);
+  d.amount = record::decimal_text(effect.rescale(stored.scale()).value_or(effect));
   if (t.fees) d.fees = record::decimal_text(t.fees->amount);
   d.currency = std::string(vek::core::code(t.amount.currency));
   d.trade_date = record::date_text(t.trade_date);
