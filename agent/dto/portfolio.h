@@ -119,7 +119,8 @@ struct AllocationSliceDto {
   static constexpr record::RecordInfo kRecord{
       "AllocationSliceDto", "vek_agent::dto::AllocationSliceDto",
       "One slice of an allocation breakdown under some dimension (security,\naccount, asset_class, sector, "
-      "region); `value` in the answer's `base_currency`."};
+      "region); `value` in the answer's `base_currency` at its decimal places, as\nthe app writes it: the "
+      "slices' values add up to their total as written."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("key", s.key);

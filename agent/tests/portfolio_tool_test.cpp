@@ -149,15 +149,14 @@ void expect_dimensions(const ReadOnlyDb& db, std::span<const DimensionCase> case
 
 TEST(Allocation, EachDimensionSplitsTheSmallBook) {
   const std::string a1 = alias::account_alias("a1");
-  const std::string a2 = alias::account_alias("a2");
   const DimensionCase cases[] = {
       {"security",
        {{"AAPL", "AAPL", dec("37.5"), dec("150")},
         {"MMF", "MMF", dec("22.5"), dec("90")},
         {"VOD.L", "VOD.L", dec("15"), dec("60")},
         {"VTI", "VTI", dec("25"), dec("100")}}},
-      // The account without anything still has its slice.
-      {"account", {{a1, "Taxable", dec("100"), dec("500")}, {a2, "IRA ****6789", dec("0"), dec("0")}}},
+      // As in the window, the account that holds nothing has no slice.
+      {"account", {{a1, "Taxable", dec("100"), dec("500")}}},
       // As the window's allocation counts them: the money-market fund at its cost and a1's
       // cash with it, the rest at their prices.
       {"asset_class",
