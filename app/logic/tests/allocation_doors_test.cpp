@@ -70,7 +70,8 @@ struct AllocationDoors : data::store_testing::StoreFixture {
 
 // Each slice as "label value", sorted; by account the values alone, as the two doors name
 // accounts each their own way.
-std::vector<std::string> window_slices(const std::vector<allocation::AllocationSlice>& slices, bool labelled) {
+std::vector<std::string> window_slices(const std::vector<allocation::AllocationSlice>& slices,
+                                       bool labelled) {
   std::vector<std::string> out;
   for (const auto& s : slices) out.push_back((labelled ? s.label + " " : "") + s.value_text);
   std::sort(out.begin(), out.end());
@@ -104,8 +105,8 @@ TEST_F(AllocationDoors, EverySliceValueIsTheFigureTheWindowWrites) {
         {"asset_class", allocation::asset_class_slices(s.allocation, {}, false, {}, base)},
         {"sector", allocation::sector_slices(s.allocation, s.sector_profiles, {}, false, base)},
         {"region", allocation::region_slices(s.allocation, {}, false, base)},
-        {"account", overview_grid::widget_slices({s.allocation, s.accounts, &s.sector_profiles, base},
-                                                 by_account)},
+        {"account",
+         overview_grid::widget_slices({s.allocation, s.accounts, &s.sector_profiles, base}, by_account)},
     };
     for (const Door& door : doors) {
       SCOPED_TRACE(door.dimension);
