@@ -45,7 +45,9 @@ struct PortfolioSummaryDto {
   static void fields(Self& s, V& v) {
     v.field("total_value", s.total_value);
     v.field("day_change", s.day_change);
-    v.field("day_change_pct", s.day_change_pct);
+    v.field("day_change_pct", s.day_change_pct,
+            "`day_change` over the value before it; null while nothing was worth anything\nbefore "
+            "today's move.");
     v.field("cash", s.cash,
             "The accounts' cash and the cash-like holdings (money-market funds) at their cost. Null\n"
             "while `cash_unknown` or `values_unknown` says why.");

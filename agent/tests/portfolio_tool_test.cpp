@@ -411,6 +411,40 @@ TEST(GetPortfolio, SummaryValuesInTheBaseCurrencyAndNamesWhatCannotConvert) {
   EXPECT_EQ(got->fx_missing, (std::vector<std::string>{"CHF"}));
 }
 
+// The day's percent is against what the book was worth before the move, as the Overview's:
+// bought at nothing yesterday, or short more than it holds, it has no percent, not 0 %.
+TEST(GetPortfolio, DayChangePercentIsUnknownWithNothingWorthAnythingBefore) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    std::optional<Decimal> pct;
+  };
+  const Case cases[] = {
+      {"worth something before",
+       {listed_security("AAPL", "stock", "USD"), holding_at_cost("a1", "AAPL", "10", "100"),
+        quote_row("AAPL", "15", "5")},
+       dec("50") / dec("100")},
+      {"worth nothing before",
+       {listed_security("AAPL", "stock", "USD"), holding_at_cost("a1", "AAPL", "10", "100"),
+        quote_row("AAPL", "15", "15")},
+       std::nullopt},
+      {"short more than held before",
+       {listed_security("AAPL", "stock", "USD"), listed_security("SHRT", "stock", "USD"),
+        holding_at_cost("a1", "AAPL", "1", "10"), holding_at_cost("a1", "SHRT", "-1", "-10"),
+        quote_row("AAPL", "10", "1"), quote_row("SHRT", "8", "-4")},
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadOnlyDb db;
+    db.exec_all({account_with_cash("a1", "Taxable", "0")});
+    db.exec_all(c.rows);
+    auto got = tools::get_portfolio_body(portfolio_source(db), {});
+    ASSERT_TRUE(got && got->summary) << (got ? "" : got.error().message);
+    EXPECT_EQ(got->summary->day_change_pct, c.pct);
+  }
+}
+
 // A book no stored rate converts, in part or whole: every tool says an unknown is unknown,
 // in the window's words, and never reads it as zero; what converts is all there.
 TEST(GetPortfolio, AmountsNoRateConvertsAreUnknownInEveryToolNotZero) {
