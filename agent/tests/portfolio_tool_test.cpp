@@ -836,6 +836,34 @@ TEST(ListHoldings, ValuesInTheNativeAndTheBaseCurrency) {
   for (const auto& h : got->holdings) EXPECT_FALSE(h.lots) << h.security_id;
 }
 
+// A money-market fund is cash at its cost, as the summary and the window count it, though its
+// quote says otherwise: the holdings' values and the cash add up to the total.
+TEST(ListHoldings, ACashLikeHoldingIsWorthItsCostAsInTheTotals) {
+  ReadOnlyDb db;
+  db.exec_all({account_with_cash("a1", "Taxable", "100"),
+               listed_security("MMF", "mutual_fund", "USD", "Treasury Money Market Fund"),
+               listed_security("AAPL", "stock", "USD"), holding_at_cost("a1", "MMF", "62.5", "62.50"),
+               holding_at_cost("a1", "AAPL", "10", "100"), quote_row("MMF", "1.04", "0.01"),
+               quote_row("AAPL", "15", "0.5")});
+  auto listed = tools::list_holdings_body(portfolio_source(db), {});
+  ASSERT_TRUE(listed) << listed.error().message;
+  auto summary = tools::get_portfolio_body(portfolio_source(db), {});
+  ASSERT_TRUE(summary && summary->summary) << (summary ? "" : summary.error().message);
+  Decimal sum = dec("100");
+  for (const auto& h : listed->holdings) {
+    SCOPED_TRACE(h.security_id);
+    ASSERT_TRUE(h.market_value_base);
+    sum = sum + *h.market_value_base;
+    if (h.security_id != "MMF") continue;
+    EXPECT_EQ(h.market_value, dec("62.50"));
+    EXPECT_EQ(h.market_value_base, dec("62.50"));
+    EXPECT_EQ(h.last_price, dec("1.04"));
+    EXPECT_FALSE(h.day_change || h.day_change_base);
+  }
+  EXPECT_EQ(summary->summary->total_value, sum);
+  EXPECT_EQ(summary->summary->day_change, dec("5"));
+}
+
 TEST(ListHoldings, LotsCarryTheSecuritysBasisAcrossAccounts) {
   ReadOnlyDb db;
   const std::string txn =
