@@ -4,34 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "agent/bridge/supervisor.h"
 #include "agent/tools/allocation.h"
 #include "agent/tools/record.h"
 #include "app/logic/pages/overview_grid/allocation_widget.h"
-#include "app/logic/services/workers/snapshot/rebuild.h"
+#include "app/logic/tests/doors_fixture.h"
 #include "data/tests/book_rows.h"
-#include "data/tests/fake_env.h"
-#include "data/tests/store_fixture.h"
-#include "data/tests/temp_dir.h"
 
 namespace vek::app::services::snapshot {
 namespace {
 
-using namespace std::chrono_literals;
 using core::Currency;
 
-struct AllocationDoors : data::store_testing::StoreFixture {
-  data::testing::TempDir config;
-  data::history::SparklineCache cache;
-
+struct AllocationDoors : DoorsFixture {
   void SetUp() override {
-    StoreFixture::SetUp();
-    for (const char* table : {"holdings", "transactions", "securities", "accounts"})
-      exec(std::string("DELETE FROM ") + table);
+    DoorsFixture::SetUp();
     namespace rows = data::book_rows;
     // Cash of 100.606 and 50.207 rounds up to 150.82 against a total of 150.81 alone, and
     // 200.83 against 200.821 with a4's two stocks: the window writes a1's 100.60. a3 is empty.
@@ -49,22 +38,6 @@ struct AllocationDoors : data::store_testing::StoreFixture {
              rows::rate("EUR", "2026-06-01", "1.10"),
          })
       exec(sql);
-  }
-
-  state::PortfolioSnapshot window(Currency base) {
-    const BuildEnvironment env{2026y / std::chrono::June / 30d,
-                               data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
-    auto s = build_portfolio_snapshot(*repo, cache, "SPY", base, env);
-    EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.error().message);
-    return s.ok() ? std::move(*s) : state::PortfolioSnapshot{};
-  }
-
-  agent::tools::PortfolioSource agent_source(Currency base) {
-    std::ofstream(config.path() / "user.toml")
-        << "[general]\nbase_currency = \"" << core::code(base) << "\"\n";
-    auto pool = agent::bridge::open_read_only_pool(dir.file("vek.db"));
-    EXPECT_TRUE(pool.ok()) << (pool.ok() ? "" : pool.error().fmt());
-    return {*pool, config.path(), [] { return core::now_utc(); }, {}};
   }
 };
 
