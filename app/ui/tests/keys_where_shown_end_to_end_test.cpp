@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
@@ -173,6 +174,50 @@ TEST(KeysWhereShownEndToEnd, ListsAndPopoversOpenedUnderThePointerKeepWhatTheKey
     EXPECT_TRUE(app.wait_until([&] { return shown(app, "overview-options-panel") && open_for() == first; }));
     key(app, Qt::Key_Escape);
     EXPECT_TRUE(app.wait_until([&] { return open_for().isEmpty(); }));
+  });
+  EXPECT_TRUE(end.clean()) << end.error;
+}
+
+// The keys walk the theme list past what it shows, with the pointer resting on one of its
+// rows: the row walked to scrolls into view, and Return takes it, not the row under the
+// pointer.
+TEST(KeysWhereShownEndToEnd, TheThemeListsWalkedRowComesIntoViewWhereverThePointerRests) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    QWidget* window = app.window().window();
+    window->activateWindow();
+    const auto open_picker = [&] {
+      key(app, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+      return app.wait_until([&] { return label_in(shown(app, "theme-picker"), "Rose Pine") != nullptr; });
+    };
+    ASSERT_TRUE(open_picker());
+    const QPoint row = centre_in_window(label_in(shown(app, "theme-picker"), "Rose Pine"));
+    key(app, Qt::Key_Escape);
+    ASSERT_TRUE(app.wait_until([&] { return shown(app, "theme-picker") == nullptr; }));
+    rest_pointer_at(window, row);
+    ASSERT_TRUE(open_picker());
+    auto* area = shown(app, "theme-picker")->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    // The last row: its name is the list's last label.
+    const auto labels = area->widget()->findChildren<ui::toolkit::TextLabel*>();
+    ui::toolkit::TextLabel* last = nullptr;
+    for (auto* l : labels)
+      if (l->isVisibleTo(area->widget()) && !l->text().isEmpty() && l->text() != QStringLiteral("current"))
+        last = l;
+    ASSERT_NE(last, nullptr);
+    const std::string last_name = last->text().toStdString();
+    const auto in_view = [&] {
+      const QRect seen = area->viewport()->rect();
+      return seen.contains(QRect(last->mapTo(area->viewport(), QPoint(0, 0)), last->size()));
+    };
+    ASSERT_FALSE(in_view()) << "the list is longer than it shows";
+    for (int i = 0; i < 20; ++i) key(app, Qt::Key_Down);
+    EXPECT_TRUE(app.wait_until(in_view, std::chrono::seconds(5))) << last_name << " walked to, out of sight";
+    key(app, Qt::Key_Return);
+    ASSERT_TRUE(app.wait_until([&] { return shown(app, "theme-picker") == nullptr; }));
+    EXPECT_EQ(s.prefs.theme.get_untracked().name, last_name);
   });
   EXPECT_TRUE(end.clean()) << end.error;
 }

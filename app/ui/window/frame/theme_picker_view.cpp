@@ -8,6 +8,8 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -72,20 +74,38 @@ QWidget* row(const ThemePicker& p, const core::theme::Theme& t, size_t index) {
   return r;
 }
 
+// The rows as built and their scroll, so a row the keys walk to comes into view.
+struct ShownRows {
+  std::vector<QPointer<QWidget>> rows;
+  QPointer<QScrollArea> area;
+};
+
+void show_highlighted(const ThemePicker& p, const ShownRows& shown) {
+  const size_t at = p.highlight.get_untracked();
+  if (shown.area && at < shown.rows.size() && shown.rows[at])
+    shown.area->ensureWidgetVisible(shown.rows[at], 0, 0);
+}
+
 // The headings and rows of the filtered groups, in a view that scrolls past 420.
-QWidget* list_body(const ThemePicker& p, const std::vector<logic::ThemeGroup>& groups) {
+QWidget* list_body(const ThemePicker& p, const std::vector<logic::ThemeGroup>& groups, ShownRows& shown) {
   auto* body = new toolkit::View(toolkit::Axis::Column);
   app::theme::StyleRecord full;
   full.width = app::theme::Length::percent(100);
   full.padding.bottom = 8;
   body->set_layer(0, full);
   size_t index = 0;
+  shown.rows.clear();
   for (const auto& g : groups) {
     body->add(label(logic::group_heading(g.kind), logic::picker_heading_style));
-    for (const auto& t : g.themes) body->add(row(p, t, index++));
+    for (const auto& t : g.themes) {
+      QWidget* r = row(p, t, index++);
+      body->add(r);
+      shown.rows.emplace_back(r);
+    }
   }
   QScrollArea* area = toolkit::transparent_scroll_area(body);  // the panel paints behind the rows
   area->setFixedHeight(std::min(body->sizeHint().height(), 420));
+  shown.area = area;
   return area;
 }
 }  // namespace
@@ -116,7 +136,13 @@ toolkit::View* install_theme_picker(QWidget* window, const app::theme::ThemePick
   auto* field = components::text_input(p.filter_text);
   field->set_placeholder(QString::fromUtf8(logic::kPickerPlaceholder.data()));
   toolkit::bind(field, logic::picker_filter_style, 1);
-  field->set_on_key([p](const QKeyEvent& e) { return logic::picker_key(p, picker_key_of(e)); });
+  auto shown = std::make_shared<ShownRows>();
+  field->set_on_key([p, shown](const QKeyEvent& e) {
+    const logic::PickerKey key = picker_key_of(e);
+    const EventFlow flow = logic::picker_key(p, key);
+    if (key == logic::PickerKey::Down || key == logic::PickerKey::Up) show_highlighted(p, *shown);
+    return flow;
+  });
   panel->add(field);
   QPointer<QLineEdit> editor(field->editor());
   field->scope().run([&] {
@@ -130,9 +156,9 @@ toolkit::View* install_theme_picker(QWidget* window, const app::theme::ThemePick
 
   auto* list = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(list, logic::picker_list_style);
-  toolkit::dyn_child(list, [p]() -> QWidget* {
+  toolkit::dyn_child(list, [p, shown]() -> QWidget* {
     const auto groups = p.groups.get();
-    return reactive::untrack([&] { return list_body(p, groups); });
+    return reactive::untrack([&] { return list_body(p, groups, *shown); });
   });
   panel->add(list);
   panel->add(label(logic::kPickerFooter, logic::picker_footer_style));
