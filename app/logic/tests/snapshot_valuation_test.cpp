@@ -371,6 +371,19 @@ TEST(SnapshotValuation, TheDayChangePercentIsAgainstYesterdaysValue) {
     ASSERT_EQ(v.positions.size(), 1u);
     EXPECT_EQ(v.positions[0].day_change_pct, c.move[0] == '-' ? dec("-10") : dec("10"));
   }
+  // A statement's price has no previous close: its stored move of zero is no day's move, and
+  // with nothing else priced the portfolio's day change is unknown, not +$0.00.
+  Book book;
+  core::Quote statement = quote("AAPL", "110");
+  statement.day_change = core::Decimal();
+  statement.previous_close.reset();
+  book.quotes = {statement};
+  const auto v = book.value({holding("acc", "AAPL", "10", "800")});
+  EXPECT_EQ(v.texts.day_change, "\u2014");
+  EXPECT_EQ(v.texts.day_change_pct, "\u2014");
+  ASSERT_EQ(v.positions.size(), 1u);
+  EXPECT_EQ(v.positions[0].day_change, std::nullopt);
+  EXPECT_EQ(v.positions[0].day_change_text, "");
 }
 
 }  // namespace
