@@ -215,6 +215,11 @@ TEST(KeysWhereShownEndToEnd, TheThemeListsWalkedRowComesIntoViewWhereverThePoint
     ASSERT_FALSE(in_view()) << "the list is longer than it shows";
     for (int i = 0; i < 20; ++i) key(app, Qt::Key_Down);
     EXPECT_TRUE(app.wait_until(in_view, std::chrono::seconds(5))) << last_name << " walked to, out of sight";
+    auto* walked = qobject_cast<ui::toolkit::View*>(last->parentWidget());
+    ASSERT_NE(walked, nullptr);
+    EXPECT_EQ(walked->effective_style().border_left.color.value_or(core::theme::Color{}).a, 255)
+        << "the walked row's bar";
+
     key(app, Qt::Key_Return);
     ASSERT_TRUE(app.wait_until([&] { return shown(app, "theme-picker") == nullptr; }));
     EXPECT_EQ(s.prefs.theme.get_untracked().name, last_name);
