@@ -117,6 +117,22 @@ ui::toolkit::TextLabel* label_in(QWidget* root, const QString& text) {
   return nullptr;
 }
 
+// Ctrl+Shift+T, until the theme list shows Rose Pine.
+bool open_theme_picker(Running& app) {
+  key(app, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+  return app.wait_until([&] { return label_in(shown(app, "theme-picker"), "Rose Pine") != nullptr; });
+}
+
+// Where Rose Pine shows in the theme list, read from a first opening and the list closed
+// again, so the pointer can rest there before the next.
+std::optional<QPoint> rose_pine_row(Running& app) {
+  if (!open_theme_picker(app)) return std::nullopt;
+  const QPoint row = centre_in_window(label_in(shown(app, "theme-picker"), "Rose Pine"));
+  key(app, Qt::Key_Escape);
+  if (!app.wait_until([&] { return shown(app, "theme-picker") == nullptr; })) return std::nullopt;
+  return row;
+}
+
 TEST(KeysWhereShownEndToEnd, ListsAndPopoversOpenedUnderThePointerKeepWhatTheKeysChose) {
   Harness harness(Seed::S);
   const Ended end = harness.run([&](Running& app) {
@@ -127,14 +143,10 @@ TEST(KeysWhereShownEndToEnd, ListsAndPopoversOpenedUnderThePointerKeepWhatTheKey
     const std::string current = s.prefs.theme.get_untracked().name;
 
     SCOPED_TRACE("the theme list opened by its keys under a resting pointer");
-    const auto open_picker = [&] {
-      key(app, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
-      return app.wait_until([&] { return label_in(shown(app, "theme-picker"), "Rose Pine") != nullptr; });
-    };
-    ASSERT_TRUE(open_picker());
-    const QPoint row = centre_in_window(label_in(shown(app, "theme-picker"), "Rose Pine"));
-    key(app, Qt::Key_Escape);
-    ASSERT_TRUE(app.wait_until([&] { return shown(app, "theme-picker") == nullptr; }));
+    const auto open_picker = [&] { return open_theme_picker(app); };
+    const std::optional<QPoint> found = rose_pine_row(app);
+    ASSERT_TRUE(found);
+    const QPoint row = *found;
     rest_pointer_at(window, row);
     ASSERT_TRUE(open_picker());
     ASSERT_TRUE(label_in(shown(app, "theme-picker"), "Rose Pine")->underMouse()) << "it rests on Rose Pine";
@@ -188,16 +200,10 @@ TEST(KeysWhereShownEndToEnd, TheThemeListsWalkedRowComesIntoViewWhereverThePoint
     const state::AppState& s = app.state();
     QWidget* window = app.window().window();
     window->activateWindow();
-    const auto open_picker = [&] {
-      key(app, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
-      return app.wait_until([&] { return label_in(shown(app, "theme-picker"), "Rose Pine") != nullptr; });
-    };
-    ASSERT_TRUE(open_picker());
-    const QPoint row = centre_in_window(label_in(shown(app, "theme-picker"), "Rose Pine"));
-    key(app, Qt::Key_Escape);
-    ASSERT_TRUE(app.wait_until([&] { return shown(app, "theme-picker") == nullptr; }));
-    rest_pointer_at(window, row);
-    ASSERT_TRUE(open_picker());
+    const std::optional<QPoint> row = rose_pine_row(app);
+    ASSERT_TRUE(row);
+    rest_pointer_at(window, *row);
+    ASSERT_TRUE(open_theme_picker(app));
     auto* area = shown(app, "theme-picker")->findChild<QScrollArea*>();
     ASSERT_NE(area, nullptr);
     // The last row: its name is the list's last label.
