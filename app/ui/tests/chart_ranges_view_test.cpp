@@ -155,6 +155,34 @@ TEST_F(ChartRangesView, ADayPickedAndADateTypedReachTheirCallbacks) {
   EXPECT_EQ(start->editor()->text(), QStringLiteral("2024-03-05"));
 }
 
+// A date that does not exist stays in its field with the reason beside the row, and the
+// range stays; the first key of a mend takes the reason away.
+TEST_F(ChartRangesView, ATypedDateThatDoesNotExistStaysAndSaysWhy) {
+  auto* start = window->findChild<components::TextInput*>(QStringLiteral("range-start-field"));
+  ASSERT_NE(start, nullptr);
+  QTest::mouseClick(start->editor(), Qt::LeftButton, {}, start->editor()->rect().center());
+  start->editor()->selectAll();
+  QTest::keyClicks(start->editor(), QStringLiteral("2024-02-30"));
+  QTest::keyClick(start->editor(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(typed.empty()) << "the range stays";
+  EXPECT_EQ(start->editor()->text(), QStringLiteral("2024-02-30")) << "the typed text stays";
+  auto* why = window->findChild<toolkit::TextLabel*>(QStringLiteral("range-start-refusal"));
+  ASSERT_NE(why, nullptr);
+  EXPECT_TRUE(why->isVisible());
+  EXPECT_EQ(why->text().toStdString(), std::string(app::date_range_inputs::kNoSuchDate));
+
+  QTest::keyClick(start->editor(), Qt::Key_Backspace);
+  QApplication::processEvents();
+  EXPECT_FALSE(why->isVisible());
+  QTest::keyClick(start->editor(), Qt::Key_Backspace);
+  QTest::keyClicks(start->editor(), QStringLiteral("28"));
+  QTest::keyClick(start->editor(), Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_EQ(typed.size(), 1u);
+  EXPECT_EQ(typed[0], (TimeRange{TimeRange::Kind::Custom, ymd(2024, 2, 28), ymd(2024, 3, 20)}));
+}
+
 // The range menu is a 220 px popup, narrower than the date-range row: the row wraps there,
 // so its fields keep their width and nothing in it overlaps.
 TEST_F(ChartRangesView, TheRangeMenusDateFieldsWrapInsteadOfOverlapping) {

@@ -139,14 +139,4 @@ theme::StyleRecord date_text_field_style(bool refused) {
   return s;
 }
 
-theme::StyleRecord date_refusal_text_style() {
-  theme::StyleRecord s = theme::refusal_line_style();
-  s.width = std::nullopt;
-  s.padding.top = 0;
-  s.padding.left = 4;
-  s.text_overflow = std::nullopt;
-  s.flex_shrink = 0;
-  return s;
-}
-
 }  // namespace vek::app::transactions

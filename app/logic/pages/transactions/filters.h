@@ -94,9 +94,7 @@ inline constexpr std::string_view kFromPlaceholder = "From  YYYY-MM-DD";
 inline constexpr std::string_view kToPlaceholder = "To  YYYY-MM-DD";
 theme::StyleRecord custom_range_row_style();
 theme::StyleRecord range_dash_text_style();
-// A date field's border turns the negative colour while its text is no date; the line
-// saying why stands after the To field.
+// A date field's border turns the negative colour while its text is no date.
 theme::StyleRecord date_text_field_style(bool refused = false);
-theme::StyleRecord date_refusal_text_style();
 
 }  // namespace vek::app::transactions

@@ -8,7 +8,9 @@
 
 #include "app/logic/kit/chart_shell/control_styles.h"
 #include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/ui/kit/components/refusal_line.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
@@ -42,7 +44,8 @@ QWidget* date_input(const dri::DateInput& input) {
   auto* field = components::text_input(input.text);
   field->setObjectName(input.bound == dri::RangeBound::Start ? QStringLiteral("range-start-field")
                                                              : QStringLiteral("range-end-field"));
-  toolkit::bind(field, dri::date_input_style, 1);
+  toolkit::bind(
+      field, [refusal = input.refusal] { return dri::date_input_style(refusal.get().has_value()); }, 1);
   field->scope().run([&] { dri::install_preview_effect(input); });
   field->set_on_key([input](const QKeyEvent& e) {
     return dri::date_input_key(input, e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter);
@@ -95,6 +98,13 @@ toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
       return dri::span_text(range.get(), today(), first_day ? first_day() : std::nullopt);
     });
     row->add(span);
+    // Why a typed date was not taken, after the row; an edit of its field clears it.
+    for (const dri::DateInput* input : {&start, &end}) {
+      auto* why = components::refusal_line(input->refusal, input->text, app::theme::refusal_inline_style);
+      why->setObjectName(input->bound == dri::RangeBound::Start ? QStringLiteral("range-start-refusal")
+                                                                : QStringLiteral("range-end-refusal"));
+      row->add(why);
+    }
   });
   return row;
 }

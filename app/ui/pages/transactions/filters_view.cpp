@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/transactions/filters.h"
 #include "app/logic/pages/transactions/text_utils.h"
 #include "app/ui/kit/components/option_popovers.h"
@@ -108,7 +109,7 @@ QWidget* custom_range_row(reactive::Signal<std::string> from, reactive::Signal<s
   row->add(ui::toolkit::label("\u2013", app::transactions::range_dash_text_style));
   row->add(date_text_field(to, app::transactions::kToPlaceholder));
   auto why = [from, to] { return app::transactions::custom_range_refusal(from.get(), to.get()); };
-  auto* line = ui::toolkit::label("", app::transactions::date_refusal_text_style);
+  auto* line = ui::toolkit::label("", app::theme::refusal_inline_style);
   line->setObjectName(QStringLiteral("transactions-date-refusal"));
   ui::toolkit::bind_text(line, [why] { return why().value_or(std::string()); });
   row->add(line);
