@@ -191,7 +191,8 @@ TEST_F(TransactionsPageParts, AnAmountOrADateThatDoesNotReadIsSaidAndNarrowsNoth
   const core::Date kept_from = *page.query.get_untracked().from;
   auto* date_line = window->findChild<toolkit::TextLabel*>(QStringLiteral("transactions-date-refusal"));
   ASSERT_NE(date_line, nullptr);
-  EXPECT_FALSE(date_line->isVisible());
+  EXPECT_TRUE(date_line->text().isEmpty());
+  const QPoint from_at = from->mapTo(window, QPoint());
 
   QTest::mouseClick(from, Qt::LeftButton, {}, from->rect().center());
   QTest::keyClick(from, Qt::Key_A, Qt::ControlModifier);
@@ -200,6 +201,7 @@ TEST_F(TransactionsPageParts, AnAmountOrADateThatDoesNotReadIsSaidAndNarrowsNoth
   drain_timers();
   EXPECT_TRUE(date_line->isVisible());
   EXPECT_EQ(date_line->text(), QStringLiteral("From: no such date, type YYYY-MM-DD"));
+  EXPECT_EQ(from->mapTo(window, QPoint()), from_at) << "the refusal moves no field";
   EXPECT_EQ(from->text(), QStringLiteral("2026-02-30"));
   EXPECT_EQ(page.query.get_untracked().from, kept_from) << "the last range holds";
 }

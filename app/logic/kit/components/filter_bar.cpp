@@ -320,6 +320,13 @@ StyleRecord labeled_number_row_style() {
   return s;
 }
 
+StyleRecord min_max_column_style() {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.max_width = Length::px(kRangePopoverWidth - 20);
+  return s;
+}
+
 StyleRecord min_max_row_style() {
   StyleRecord s;
   s.align_items = AlignItems::Center;

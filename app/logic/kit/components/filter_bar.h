@@ -306,8 +306,11 @@ std::string_view magnifier_icon_svg();
 
 // A bound range input (72 wide, hovered border in the focus colour), its prefix or suffix
 // caption, the row of affix, input and affix (gaps 3), the Min – Max row (gaps 4) and its
-// dash. A refused input's border is in the negative colour.
+// dash. A refused input's border is in the negative colour; the column of the row and its
+// refusal line is no wider than the row, so a long reason wraps instead of widening the
+// popover and moving Max from under the pointer.
 inline constexpr double kNumberInputWidth = 72;
+theme::StyleRecord min_max_column_style();
 theme::StyleRecord number_input_style(double width, bool refused = false);
 theme::StyleRecord affix_label_style();
 theme::StyleRecord labeled_number_row_style();

@@ -155,6 +155,12 @@ StyleRecord refusal_inline_style() {
   return s;
 }
 
+StyleRecord refusal_inline_room_style(double width) {
+  StyleRecord s = refusal_inline_style();
+  s.min_width = Length::px(width);
+  return s;
+}
+
 StyleRecord caption_secondary_top8_style() {
   StyleRecord s = text(Size::Caption, Weight::Normal, T::TextSecondary);
   s.padding.top = 8;

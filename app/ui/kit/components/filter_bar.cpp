@@ -398,7 +398,7 @@ toolkit::View* labeled_number_input(reactive::Signal<std::string> value, const s
 }
 
 toolkit::View* min_max_inputs(const logic::RangeItem& item) {
-  auto* column = filter_styled(toolkit::Axis::Column, [] { return StyleRecord{}; });
+  auto* column = filter_styled(toolkit::Axis::Column, [] { return logic::min_max_column_style(); });
   auto* row = filter_styled(toolkit::Axis::Row, [] { return logic::min_max_row_style(); });
   auto refused = [item](reactive::Signal<std::string> bound) {
     return [item, bound] {

@@ -3,18 +3,21 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "app/logic/kit/chart_shell/control_styles.h"
 #include "app/logic/kit/components/chips.h"
-#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/ui/kit/components/refusal_line.h"
 #include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/tooltip.h"
 
 namespace vek::app::ui::chart {
 
@@ -51,6 +54,32 @@ QWidget* date_input(const dri::DateInput& input) {
     return dri::date_input_key(input, e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter);
   });
   new FocusCommit(field->editor(), input);
+  // The reason opens over the field itself: the row is centred, so a line beside it would
+  // move the fields from under the pointer.
+  QPointer<toolkit::TooltipController> tip = new toolkit::TooltipController(
+      field,
+      [refusal = input.refusal]() -> QWidget* {
+        if (!refusal.is_alive()) return nullptr;
+        const std::optional<std::string> why = refusal.get_untracked();
+        return why ? components::hint_tooltip_label(*why) : nullptr;
+      },
+      toolkit::kTooltipDelay, false);
+  field->scope().run([&] {
+    reactive::create_effect([refusal = input.refusal, tip] {
+      const bool refused = refusal.get().has_value();
+      if (!tip) return;
+      reactive::untrack([&] { refused ? tip->open() : tip->close(); });
+    });
+    // An edit of the text clears the refusal: it was for a text no longer there.
+    reactive::create_effect(
+        [text = input.text, refusal = input.refusal, first = std::make_shared<bool>(true)] {
+          text.track();
+          if (std::exchange(*first, false)) return;
+          reactive::untrack([&] {
+            if (refusal.get_untracked()) refusal.set(std::nullopt);
+          });
+        });
+  });
   return field;
 }
 }  // namespace
@@ -98,13 +127,6 @@ toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
       return dri::span_text(range.get(), today(), first_day ? first_day() : std::nullopt);
     });
     row->add(span);
-    // Why a typed date was not taken, after the row; an edit of its field clears it.
-    for (const dri::DateInput* input : {&start, &end}) {
-      auto* why = components::refusal_line(input->refusal, input->text, app::theme::refusal_inline_style);
-      why->setObjectName(input->bound == dri::RangeBound::Start ? QStringLiteral("range-start-refusal")
-                                                                : QStringLiteral("range-end-refusal"));
-      row->add(why);
-    }
   });
   return row;
 }

@@ -109,11 +109,12 @@ QWidget* custom_range_row(reactive::Signal<std::string> from, reactive::Signal<s
   row->add(ui::toolkit::label("\u2013", app::transactions::range_dash_text_style));
   row->add(date_text_field(to, app::transactions::kToPlaceholder));
   auto why = [from, to] { return app::transactions::custom_range_refusal(from.get(), to.get()); };
-  auto* line = ui::toolkit::label("", app::theme::refusal_inline_style);
+  // Its room is kept, so the bar wraps the same way with a refusal as without one.
+  auto* line = ui::toolkit::label(
+      "", [] { return app::theme::refusal_inline_room_style(app::transactions::kDateRefusalRoom); });
   line->setObjectName(QStringLiteral("transactions-date-refusal"));
   ui::toolkit::bind_text(line, [why] { return why().value_or(std::string()); });
   row->add(line);
-  ui::toolkit::show_when(line, [why] { return why().has_value(); });
   return row;
 }
 
