@@ -173,9 +173,9 @@ TEST_F(DraftTest, AnInitialTextThatIsNoNumberHasNoSavedValueSoAnyNumberCountsAsC
   EXPECT_EQ(edit("search.prefix_cache_size"), std::nullopt);
   EXPECT_FALSE(has_unsaved_changes(draft));
   EXPECT_EQ(number_text_refusal(draft, "search.prefix_cache_size", NumberText::Whole, "5x"),
-            "it is not a whole number; Save leaves this setting as it is");
+            "It is not a whole number; Save leaves this setting as it is");
   EXPECT_EQ(number_text_refusal(draft, "search.prefix_cache_size", NumberText::Whole, ""),
-            "it needs a whole number; Save leaves this setting as it is");
+            "It needs a whole number; Save leaves this setting as it is");
   size.set(" 7 ");
   EXPECT_EQ(edit("search.prefix_cache_size"), ConfigValue(7));
   EXPECT_EQ(number_text_refusal(draft, "search.prefix_cache_size", NumberText::Whole, " 7 "), std::nullopt);
@@ -186,7 +186,7 @@ TEST_F(DraftTest, AnInitialTextThatIsNoNumberHasNoSavedValueSoAnyNumberCountsAsC
   size.set("50,0");
   EXPECT_FALSE(has_unsaved_changes(draft)) << "the 50 typed on the way is not kept";
   EXPECT_EQ(number_text_refusal(draft, "search.prefix_cache_size", NumberText::Whole, "50,0"),
-            "it is not a whole number; Save keeps 5");
+            "It is not a whole number; Save keeps 5");
   size.set("5");
 
   // With nothing saved to go back to, Discard leaves the field as typed and forgets the edit.
@@ -221,10 +221,10 @@ TEST_F(DraftTest, TheFallbackFormTakesItsFallbackOnlyForAClearedField) {
       {"", 0.95, 0.95, std::nullopt},
       {"  ", 0.95, 0.95, std::nullopt},
       {"0.5 ", 0.5, 0.5, std::nullopt},
-      {"abc", std::nullopt, 0.90, "it is not a number; Save keeps 0.90"},
-      {"1,5", std::nullopt, 0.90, "it is not a number; Save keeps 0.90"},
-      {"inf", std::nullopt, 0.90, "it is not a number; Save keeps 0.90"},
-      {"NaN", std::nullopt, 0.90, "it is not a number; Save keeps 0.90"},
+      {"abc", std::nullopt, 0.90, "It is not a number; Save keeps 0.90"},
+      {"1,5", std::nullopt, 0.90, "It is not a number; Save keeps 0.90"},
+      {"inf", std::nullopt, 0.90, "It is not a number; Save keeps 0.90"},
+      {"NaN", std::nullopt, 0.90, "It is not a number; Save keeps 0.90"},
   };
   for (const Case& c : cases) {
     confidence.set("0.8");
@@ -329,7 +329,7 @@ TEST_F(DraftTest, TheOptionalFormTrimsAndTakesItsEditBackForBlankOrBadText) {
   EXPECT_EQ(edit("allocation.targets.bond"), std::nullopt);
   EXPECT_EQ(previewed_value("allocation.targets.bond"), ConfigValue(0.1));
   EXPECT_EQ(number_text_refusal(draft, "allocation.targets.bond", NumberText::OptionalDecimal, "0,3", 2),
-            "it is not a number; Save keeps 0.10");
+            "It is not a number; Save keeps 0.10");
 }
 
 TEST_F(DraftTest, TwoChangedKeysWithTheSecondFailingSaveTheFirstAndStayDirty) {

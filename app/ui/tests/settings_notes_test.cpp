@@ -20,6 +20,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/settings/notes_view.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/tests/widget_suite.h"
 
 namespace vek::app::ui::settings {
@@ -155,7 +156,8 @@ TEST_F(SettingsNotesSection, AGreyedMoveSaysWhyAtAPressAndChangesNothing) {
   toolkit::View* move = view("settings-vault-move");
   ASSERT_NE(move, nullptr);
   ASSERT_TRUE(move->states().disabled);
-  QTest::mouseClick(move, Qt::LeftButton, {}, move->rect().center());
+  // Through the window, as a pointer presses: the press lands on the button's caption first.
+  test_support::pointer_click(window, test_support::centre_in_window(move));
   QApplication::processEvents();
   EXPECT_TRUE(hint_shown());
   EXPECT_TRUE(held.empty()) << "nothing moved";

@@ -167,7 +167,7 @@ TEST_F(SettingsSectionsView, ANumberThatDoesNotReadIsSaidUnderItsFieldAndKeepsTh
   type("settings-risk-free-rate", "4,5");
   QApplication::processEvents();
   EXPECT_TRUE(rate_line->isVisible());
-  EXPECT_EQ(rate_line->text(), QStringLiteral("it is not a number; Save keeps 0.0300"));
+  EXPECT_EQ(rate_line->text(), QStringLiteral("It is not a number; Save keeps 0.0300"));
   EXPECT_EQ(named<components::TextInput>("settings-risk-free-rate")->editor()->text(), QStringLiteral("4,5"));
   EXPECT_EQ(previewed("performance.risk_free_rate"), ConfigValue(0.03));
   EXPECT_FALSE(app::settings::has_unsaved_changes(ctx.draft)) << "Save would write nothing";
@@ -180,7 +180,7 @@ TEST_F(SettingsSectionsView, ANumberThatDoesNotReadIsSaidUnderItsFieldAndKeepsTh
   type("settings-sortino-target", "");
   QApplication::processEvents();
   EXPECT_TRUE(target_line->isVisible());
-  EXPECT_EQ(target_line->text(), QStringLiteral("a blank does not clear it; Save keeps 0.0500"));
+  EXPECT_EQ(target_line->text(), QStringLiteral("A blank does not clear it; Save keeps 0.0500"));
   page_.dispose();
 }
 

@@ -423,9 +423,9 @@ std::optional<std::string> number_text_refusal(const SettingsDraft& draft, std::
   // A blank optional field with nothing saved means no value, as asked.
   if (blank && form == NumberText::OptionalDecimal && !shown) return std::nullopt;
   const std::string why =
-      !blank ? (form == NumberText::Whole ? "it is not a whole number" : "it is not a number")
-      : form == NumberText::Whole ? "it needs a whole number"
-                                  : "a blank does not clear it";
+      !blank ? (form == NumberText::Whole ? "It is not a whole number" : "It is not a number")
+      : form == NumberText::Whole ? "It needs a whole number"
+                                  : "A blank does not clear it";
   if (!shown) return why + "; Save leaves this setting as it is";
   return why + "; Save keeps " + *shown;
 }

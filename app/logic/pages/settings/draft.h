@@ -86,7 +86,7 @@ std::optional<double> parse_number(std::string_view text);
 // The forms of a typed number setting, for the line under its field.
 enum class NumberText : uint8_t { Whole, Decimal, OptionalDecimal };
 // Why the field's text is not taken and what Save keeps for the key instead, its saved
-// value: "it is not a number; Save keeps 0.0400". None while the text reads; a blank reads
+// value: "It is not a number; Save keeps 0.0400". None while the text reads; a blank reads
 // as the default of the decimal form, and as no value of the optional form while none is
 // saved (a blank removes no saved value). Follows the saved values.
 std::optional<std::string> number_text_refusal(const SettingsDraft& draft, std::string_view key,

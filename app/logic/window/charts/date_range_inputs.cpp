@@ -306,7 +306,8 @@ void commit_date_text(const DateInput& input) {
   const auto typed = typed_date(input.text.get_untracked(), today);
   if (!typed && !core::unicode::trim(input.text.get_untracked()).empty()) {
     // Typed work stays: the person mends it where it is.
-    if (input.refusal.is_alive()) input.refusal.set(std::string(kNoSuchDate));
+    if (input.refusal.is_alive() && !input.refusal.get_untracked())
+      input.refusal.set(std::string(kNoSuchDate));
     return;
   }
   if (input.refusal.is_alive() && input.refusal.get_untracked()) input.refusal.set(std::nullopt);

@@ -65,10 +65,19 @@ QWidget* date_input(const dri::DateInput& input) {
       },
       toolkit::kTooltipDelay, false);
   field->scope().run([&] {
-    reactive::create_effect([refusal = input.refusal, tip] {
+    // Opened while the person types in the field (Enter); a refusal on leaving it shows as
+    // the border, and its reason under the resting pointer, never over another page.
+    QPointer<QLineEdit> editor = field->editor();
+    reactive::create_effect([refusal = input.refusal, tip, editor] {
       const bool refused = refusal.get().has_value();
       if (!tip) return;
-      reactive::untrack([&] { refused ? tip->open() : tip->close(); });
+      reactive::untrack([&] {
+        if (!refused) {
+          tip->close();
+        } else if (editor && editor->hasFocus() && editor->isVisible()) {
+          tip->open();
+        }
+      });
     });
     // An edit of the text clears the refusal: it was for a text no longer there.
     reactive::create_effect(
