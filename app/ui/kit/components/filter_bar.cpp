@@ -14,6 +14,7 @@
 #include "app/ui/kit/components/anchored_popover.h"
 #include "app/ui/kit/components/menu_item.h"
 #include "app/ui/kit/components/option_popovers.h"
+#include "app/ui/kit/components/refusal_line.h"
 #include "app/ui/kit/components/segmented_control.h"
 #include "app/ui/kit/components/small_views.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -412,12 +413,10 @@ toolkit::View* min_max_inputs(const logic::RangeItem& item) {
   row->add(labeled_number_input(item.max, "Max", item.prefix, item.suffix, refused(item.max)));
   column->add(row);
   // Said where the bound was typed; the text stays as typed.
-  auto why = [item] { return logic::range_refusal_line(item, item.min.get(), item.max.get()); };
-  auto* line = toolkit::label("", app::theme::refusal_line_style);
+  auto* line = live_refusal_line(
+      column, [item] { return logic::range_refusal_line(item, item.min.get(), item.max.get()); },
+      app::theme::refusal_line_style);
   line->setObjectName(QStringLiteral("range-refusal"));
-  toolkit::bind_text(line, [why] { return why().value_or(std::string()); });
-  column->add(line);
-  toolkit::show_when(line, [why] { return why().has_value(); });
   return column;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/ui/kit/components/refusal_line.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/tooltip.h"
@@ -85,11 +86,8 @@ toolkit::View* number_field_with_refusal(components::TextInput* input, reactive:
       return app::settings::number_text_refusal(draft, key, form, t, decimals);
     });
   };
-  auto* line = toolkit::label("", app::theme::refusal_line_style);
+  auto* line = components::live_refusal_line(column, std::move(why), app::theme::refusal_line_style);
   line->setObjectName(QStringLiteral("settings-number-refusal"));
-  toolkit::bind_text(line, [why] { return why().value_or(std::string()); });
-  column->add(line);
-  toolkit::show_when(line, [why] { return why().has_value(); });
   return column;
 }
 
