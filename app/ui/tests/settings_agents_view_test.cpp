@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -124,6 +125,16 @@ TEST_F(SettingsAgentsSection, AnUnresolvedExecutableShowsTheBareNameAndTheNote) 
   EXPECT_EQ(text("settings-agents-bridge-path"), QStringLiteral("vek-mcp"));
   EXPECT_EQ(text("settings-agents-register"), QStringLiteral("claude mcp add vek -- vek-mcp"));
   EXPECT_NE(one(QStringLiteral("settings-agents-bridge-note")), nullptr);
+}
+
+TEST_F(SettingsAgentsSection, TheCommandCopiedNamesASocketTheRelayWouldNotFind) {
+  in.socket = std::filesystem::path("/srv/my books/agent/agent.sock");
+  build();
+  const std::string want =
+      "claude mcp add vek -- /opt/my apps/vek/bin/vek-mcp --socket '/srv/my books/agent/agent.sock'";
+  EXPECT_EQ(text("settings-agents-register").toStdString(), want);
+  click(one(QStringLiteral("settings-agents-register")));
+  EXPECT_EQ(clipboard->copied, std::vector<std::string>{want});
 }
 
 TEST_F(SettingsAgentsSection, CapabilitiesFollowAccessAndWriteOnlyTheirFlips) {

@@ -188,7 +188,7 @@ toolkit::View* connect_block(const AgentsInputs& in) {
     s.padding.bottom = 4;
     return s;
   }));
-  auto* command = copy_field(logic::registration_command(bridge.path), in.clipboard);
+  auto* command = copy_field(logic::registration_command(bridge.path, in.socket), in.clipboard);
   command->setObjectName(QStringLiteral("settings-agents-register"));
   column->add(command);
   return column;
