@@ -340,11 +340,11 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
         return;
       case Change::Removed:
         vek::log::error(kLogTarget, "the data folder was removed while Vek runs", {{"path", named}});
-        toast::push_until_dismissed(
-            toast::ToastKind::Error, "Your data folder was removed",
-            "Something removed " + named +
-                " while Vek runs: what you do from now on cannot be kept. Quit Vek, and put the folder back "
-                "from a backup.");
+        toast::push_until_dismissed(toast::ToastKind::Error, "Your data folder was removed",
+                                    "Something removed " + named +
+                                        " while Vek runs. Vek still has your data open: quit Vek now, and it "
+                                        "saves your data in a new "
+                                        "folder beside that path and says where.");
         return;
       case Change::Moved: break;
     }
@@ -642,18 +642,52 @@ void open_secrets_store(StartupContext& ctx, const Platform& p) {
 
 }  // namespace steps_impl
 
+namespace {
+// The data of a held folder something removed lives on only in the open database: it is
+// copied out before the pool closes.
+void rescue_if_removed(data::at_rest::AtRestHandle& handle, data::sql::Pool& pool, bool startup_encryption,
+                       RescueCell& cell) {
+  const auto unix_seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  auto conn = pool.acquire();
+  auto outcome = conn ? data::at_rest::rescue_removed(handle, conn->conn(), startup_encryption, unix_seconds)
+                      : vek::Result<data::at_rest::Rescued, data::DataError>(
+                            vek::Err(data::DataError::db(conn.error().message)));
+  if (outcome)
+    vek::log::warn(kLogTarget,
+                   "the data folder was removed while Vek ran; its data was saved in a new folder",
+                   {{"path", handle.held->named().string()},
+                    {"saved", outcome->dir.string()},
+                    {"sealed", outcome->sealed ? "yes" : "no"}});
+  else
+    vek::log::error(kLogTarget, "the data folder was removed while Vek ran; its data could not be saved",
+                    {{"path", handle.held->named().string()}, {"error", outcome.error().fmt()}});
+  std::lock_guard lock(cell.mu);
+  cell.outcome = std::move(outcome);
+}
+}  // namespace
+
 std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHandle> handle,
                                        std::shared_ptr<data::sql::Pool> pool, bool startup_encryption,
-                                       std::shared_ptr<services::PendingWrites> writes) {
-  return [handle = std::move(handle), pool = std::move(pool), startup_encryption,
-          writes = std::move(writes)]() mutable {
-    auto close_pool = [pool, writes](std::chrono::milliseconds timeout) {
-      if (!pool) return true;
+                                       std::shared_ptr<services::PendingWrites> writes,
+                                       std::shared_ptr<RescueCell> rescued) {
+  return [handle = std::move(handle), pool = std::move(pool), startup_encryption, writes = std::move(writes),
+          rescued = std::move(rescued)]() mutable {
+    auto wait_writes = [writes] {
       // A write cut off here would fail halfway, after the window showed it done.
       if (writes && !writes->wait_idle(services::kPendingWritesLimit))
         vek::log::warn(kLogTarget, "writes still running after " +
                                        std::to_string(services::kPendingWritesLimit.count()) +
                                        " s; closing the database without them");
+    };
+    if (pool && rescued && handle->held && !handle->held->where_now()) {
+      wait_writes();
+      rescue_if_removed(*handle, *pool, startup_encryption, *rescued);
+    }
+    auto close_pool = [pool, wait_writes](std::chrono::milliseconds timeout) {
+      if (!pool) return true;
+      wait_writes();
       pool->close();
       auto deadline = std::chrono::steady_clock::now() + timeout;
       while (pool->open_connections() > 0) {
@@ -683,6 +717,37 @@ std::optional<std::filesystem::path> folder_notes_dir(const data::Env& env) {
   return *state / "folders";
 }
 
+namespace {
+// What the quit says became of a removed folder's data.
+std::string removed_folder_kept(RescueCell& cell) {
+  std::lock_guard lock(cell.mu);
+  if (!cell.outcome) return "It was removed while Vek ran, so what was in it could not be kept there.";
+  if (!*cell.outcome)
+    return "It was removed while Vek ran, and Vek could not save your data elsewhere as it quit (" +
+           cell.outcome->error().fmt() + ").";
+  const auto& r = **cell.outcome;
+  const std::string dir = r.dir.string();
+  if (r.sealed)
+    return "It was removed while Vek ran; Vek saved your data as it quit, encrypted, as vek.db.age in a new "
+           "folder, " +
+           dir + ".";
+  if (!r.why_plain.empty())
+    return "It was removed while Vek ran; Vek saved your data as it quit in a new folder, " + dir +
+           ", as vek.db, not encrypted (" + r.why_plain + ").";
+  return "It was removed while Vek ran; Vek saved your data as it quit in a new folder, " + dir +
+         ", as vek.db, as encryption at rest is off.";
+}
+
+std::string removed_folder_advice(RescueCell& cell, const std::string& named) {
+  std::lock_guard lock(cell.mu);
+  if (!cell.outcome || !*cell.outcome) return std::string();
+  const std::string dir = (*cell.outcome)->dir.string();
+  return " The files of your notes and their attachments went with the folder; the notes themselves are in "
+         "the saved data. To go on with it, move " +
+         dir + " to " + named + ", or start Vek with VEK_DATA_DIR set to " + dir + ".";
+}
+}  // namespace
+
 void end_folder_hold(StartupContext& ctx, Alerts* alerts) {
   namespace ar = data::at_rest;
   if (!ctx.held_folder || std::exchange(ctx.folder_hold_ended, true)) return;
@@ -697,7 +762,7 @@ void end_folder_hold(StartupContext& ctx, Alerts* alerts) {
   const auto failed = ar::peek_exit_failure(root);
   std::string kept;
   if (!now)
-    kept = "It was removed while Vek ran, so what was in it could not be kept there.";
+    kept = removed_folder_kept(*ctx.rescued);
   else if (sealed)
     kept = "Vek kept working in it there, and encrypted your data there as it quit: vek.db.age in " + where +
            ".";
@@ -718,7 +783,7 @@ void end_folder_hold(StartupContext& ctx, Alerts* alerts) {
                      kept + " Nothing was written to a folder at " + named + "." +
                      (now ? " To go on with your data, move " + where + " back to " + named +
                                 ", or start Vek with VEK_DATA_DIR set to " + where + "."
-                          : std::string()));
+                          : removed_folder_advice(*ctx.rescued, named)));
 }
 
 void end_start_early(StartupContext& ctx) {
