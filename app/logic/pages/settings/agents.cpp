@@ -246,14 +246,16 @@ core::theme::ThemeToken activity_cell_tone(ActivityCell cell, std::string_view o
   return T::TextPrimary;
 }
 
-AgentsInputs run_agents_inputs(const state::AgentState& agent, const state::SharedHandles* shared) {
+AgentsInputs run_agents_inputs(const state::AgentState& agent, reactive::Signal<state::View> current_view,
+                               const state::SharedHandles* shared) {
   AgentsInputs in;
   in.access = agent.enabled;
   in.capabilities = {agent.cap_read_portfolio, agent.cap_research, agent.cap_notes, agent.cap_tags,
                      agent.cap_app};
   in.skills_export = agent.skills_export;
   in.executable = running_executable();
-  in.socket = socket_to_name();
+  in.socket = [] { return socket_to_name(); };
+  in.current_view = std::move(current_view);
   if (shared) {
     if (const auto& writer = shared->callbacks.jobs.settings.persist_agent_setting; writer && *writer)
       in.writer = writer;

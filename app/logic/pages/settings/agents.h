@@ -175,10 +175,14 @@ struct AgentsInputs {
   std::shared_ptr<const agent::socket::AgentPresence> presence;
   std::shared_ptr<const agent::ActivityLog> activity;
   std::optional<std::filesystem::path> executable;
-  std::optional<std::filesystem::path> socket;     // what the command names (socket_to_name)
+  // What the command names (socket_to_name), read again each time the window shows another
+  // page, as the data folder may move meanwhile; null: none.
+  std::function<std::optional<std::filesystem::path>()> socket;
+  reactive::Signal<state::View> current_view;
   std::shared_ptr<platform::Clipboard> clipboard;  // null: the system's
 };
-AgentsInputs run_agents_inputs(const state::AgentState& agent, const state::SharedHandles* shared);
+AgentsInputs run_agents_inputs(const state::AgentState& agent, reactive::Signal<state::View> current_view,
+                               const state::SharedHandles* shared);
 // The "Export Vek Skills" folder panel of the chooser; none without a chooser.
 std::optional<std::filesystem::path> choose_skills_folder(platform::FileChooser* chooser);
 
