@@ -266,9 +266,9 @@ Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle
                                                              const Env& env = Env::process(),
                                                              const CheckpointWait& wait = {});
 
-// What a run keeps of the data of a folder something removed while it ran: the database
-// it still has open, copied whole into a new folder beside the removed one's path and
-// sealed as the exit would have sealed it. The path itself, and any folder put there
+// What a run keeps of a database something removed while it ran, with its folder or alone:
+// the database it still has open, copied whole into a new folder beside the folder's path
+// and sealed as the exit would have sealed it. The path itself, and any folder put there
 // since, get nothing.
 struct Rescued {
   std::filesystem::path dir;  // <path>.rescued-<unix seconds>

@@ -1,5 +1,6 @@
 // The third phase: the data directory and the data at rest, the recovery prompt for an
 // empty working database beside its encrypted copy, and the key of the secrets store.
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -327,12 +328,27 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
   }
   ctx.folder_keeper = *kept;
   if (!ctx.runtime_handle.valid()) return;
-  ctx.runtime_handle.run_every(kFolderWatchPeriod, [keeper = ctx.folder_keeper, held = ctx.held_folder] {
+  auto db_gone_said = std::make_shared<std::atomic<bool>>(false);
+  ctx.runtime_handle.run_every(kFolderWatchPeriod, [keeper = ctx.folder_keeper, held = ctx.held_folder,
+                                                    db_gone_said] {
     using Change = data::folder_note::Keeper::Change;
     const Change change = keeper->follow(*held);
     const std::string named = held->named().string();
     switch (change) {
-      case Change::None: return;
+      case Change::None:
+        // The folder stays, its database went (a clean-up, a sync client's delete).
+        if (held->where_now() && !data::at_rest::path_exists(held->root() / "vek.db") &&
+            !db_gone_said->exchange(true)) {
+          vek::log::error(kLogTarget, "the database was removed from the data folder while Vek runs",
+                          {{"path", named}});
+          toast::push_until_dismissed(
+              toast::ToastKind::Error, "Your database was removed",
+              "Something removed vek.db from " + data::held_folder::shown(held->root()) +
+                  " while Vek runs. Vek still has your data open: quit Vek now, and it saves your data in a "
+                  "new folder beside " +
+                  named + " and says where.");
+        }
+        return;
       case Change::Back:
         vek::log::info(kLogTarget, "the data folder is back at its path", {{"path", named}});
         toast::push(toast::ToastKind::Info, "Your data folder is back",
@@ -661,7 +677,7 @@ void rescue_if_removed(data::at_rest::AtRestHandle& handle, data::sql::Pool& poo
                     {"saved", outcome->dir.string()},
                     {"sealed", outcome->sealed ? "yes" : "no"}});
   else
-    vek::log::error(kLogTarget, "the data folder was removed while Vek ran; its data could not be saved",
+    vek::log::error(kLogTarget, "the database was removed while Vek ran; its data could not be saved",
                     {{"path", handle.held->named().string()}, {"error", outcome.error().fmt()}});
   std::lock_guard lock(cell.mu);
   cell.outcome = std::move(outcome);
@@ -681,7 +697,9 @@ std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHand
                                        std::to_string(services::kPendingWritesLimit.count()) +
                                        " s; closing the database without them");
     };
-    if (pool && rescued && handle->held && !handle->held->where_now()) {
+    // The folder went, or only the database: either way the open database is the last copy.
+    if (pool && rescued && handle->held &&
+        (!handle->held->where_now() || !data::at_rest::path_exists(handle->db_path))) {
       wait_writes();
       rescue_if_removed(*handle, *pool, startup_encryption, *rescued);
     }
@@ -718,33 +736,40 @@ std::optional<std::filesystem::path> folder_notes_dir(const data::Env& env) {
 }
 
 namespace {
-// What the quit says became of a removed folder's data.
-std::string removed_folder_kept(RescueCell& cell) {
+// The quit's word on a database something removed while Vek ran, which the exit copied out of
+// the open database into a folder of its own (or could not).
+void say_rescued(const data::held_folder::HeldFolder& held, RescueCell& cell, Alerts* alerts) {
   std::lock_guard lock(cell.mu);
-  if (!cell.outcome) return "It was removed while Vek ran, so what was in it could not be kept there.";
-  if (!*cell.outcome)
-    return "It was removed while Vek ran, and Vek could not save your data elsewhere as it quit (" +
-           cell.outcome->error().fmt() + ").";
-  const auto& r = **cell.outcome;
-  const std::string dir = r.dir.string();
-  if (r.sealed)
-    return "It was removed while Vek ran; Vek saved your data as it quit, encrypted, as vek.db.age in a new "
-           "folder, " +
-           dir + ".";
-  if (!r.why_plain.empty())
-    return "It was removed while Vek ran; Vek saved your data as it quit in a new folder, " + dir +
-           ", as vek.db, not encrypted (" + r.why_plain + ").";
-  return "It was removed while Vek ran; Vek saved your data as it quit in a new folder, " + dir +
-         ", as vek.db, as encryption at rest is off.";
-}
-
-std::string removed_folder_advice(RescueCell& cell, const std::string& named) {
-  std::lock_guard lock(cell.mu);
-  if (!cell.outcome || !*cell.outcome) return std::string();
-  const std::string dir = (*cell.outcome)->dir.string();
-  return " The files of your notes and their attachments went with the folder; the notes themselves are in "
-         "the saved data. To go on with it, move " +
-         dir + " to " + named + ", or start Vek with VEK_DATA_DIR set to " + dir + ".";
+  const std::string named = held.named().string();
+  const auto now = held.where_now();
+  std::string body = now ? "Something removed Vek's database from its data folder, " +
+                               (held.at_its_path() ? named : now->string()) + ", while Vek ran."
+                         : "Something removed Vek's data folder, " + named + ", while Vek ran.";
+  if (!*cell.outcome) {
+    body += " Vek could not save your data elsewhere as it quit (" + cell.outcome->error().fmt() + ").";
+  } else {
+    const auto& r = **cell.outcome;
+    const std::string dir = r.dir.string();
+    if (r.sealed)
+      body +=
+          " Vek still had your data open and saved it as it quit, encrypted, as vek.db.age in a new "
+          "folder, " +
+          dir + ".";
+    else if (!r.why_plain.empty())
+      body += " Vek still had your data open and saved it as it quit as vek.db in a new folder, " + dir +
+              ", not encrypted (" + r.why_plain + ").";
+    else
+      body += " Vek still had your data open and saved it as it quit as vek.db in a new folder, " + dir +
+              ", as encryption at rest is off.";
+    body +=
+        " Your notes are in it; their files and attachments may have gone with what was removed. To go on "
+        "with it, start Vek with VEK_DATA_DIR set to " +
+        dir + ", or move it to " + named + " once nothing is there.";
+  }
+  vek::log::warn(
+      kLogTarget, "the database was removed while Vek ran",
+      {{"path", named}, {"saved", *cell.outcome ? (*cell.outcome)->dir.string() : std::string("(no)")}});
+  if (alerts) alerts->notice("Your data was saved in a new folder", body);
 }
 }  // namespace
 
@@ -755,6 +780,14 @@ void end_folder_hold(StartupContext& ctx, Alerts* alerts) {
   const auto root = held.root();
   const bool sealed = ar::path_exists(root / "vek.db.age") && !ar::path_exists(root / "vek.db");
   if (auto keeper = std::exchange(ctx.folder_keeper, nullptr)) keeper->finish(held, sealed);
+  if (ctx.rescued) {
+    bool rescued = false;
+    {
+      std::lock_guard lock(ctx.rescued->mu);
+      rescued = ctx.rescued->outcome.has_value();
+    }
+    if (rescued) return say_rescued(held, *ctx.rescued, alerts);
+  }
   if (held.at_its_path()) return;
   const std::string named = held.named().string();
   const auto now = held.where_now();
@@ -762,7 +795,7 @@ void end_folder_hold(StartupContext& ctx, Alerts* alerts) {
   const auto failed = ar::peek_exit_failure(root);
   std::string kept;
   if (!now)
-    kept = removed_folder_kept(*ctx.rescued);
+    kept = "It was removed while Vek ran, so what was in it could not be kept there.";
   else if (sealed)
     kept = "Vek kept working in it there, and encrypted your data there as it quit: vek.db.age in " + where +
            ".";
@@ -783,7 +816,7 @@ void end_folder_hold(StartupContext& ctx, Alerts* alerts) {
                      kept + " Nothing was written to a folder at " + named + "." +
                      (now ? " To go on with your data, move " + where + " back to " + named +
                                 ", or start Vek with VEK_DATA_DIR set to " + where + "."
-                          : removed_folder_advice(*ctx.rescued, named)));
+                          : std::string()));
 }
 
 void end_start_early(StartupContext& ctx) {

@@ -301,8 +301,8 @@ void end_folder_hold(StartupContext& ctx, Alerts* alerts);
 // Waits for the window's writes still running (at most 5 s; null `writes`: none), checkpoints
 // and closes the pool, then encrypts the database again, leaves it plain, or leaves it to
 // another running instance.
-// A held folder something removed meanwhile first has its data copied out of the open
-// database (data::at_rest::rescue_removed), with the outcome put in `rescued`.
+// A database something removed meanwhile (its folder, or the file alone) first has its data
+// copied out of the open database (data::at_rest::rescue_removed), the outcome put in `rescued`.
 std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHandle> handle,
                                        std::shared_ptr<data::sql::Pool> pool, bool startup_encryption,
                                        std::shared_ptr<services::PendingWrites> writes = nullptr,

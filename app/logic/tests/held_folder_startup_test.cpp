@@ -256,19 +256,24 @@ std::vector<fs::path> rescued_beside(const fs::path& named) {
   return out;
 }
 
-// Something removes the whole folder while the window runs (a sync client, a clean-up): the
-// database is still open, so the quit saves all of it, sealed as the quit would have sealed
-// it, in a new folder beside the path, and says where; nothing is made at the path.
-TEST(HeldDataFolder, AFolderRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtTheQuit) {
+// Something removes the whole folder, or only its database, while the window runs (a sync
+// client, a clean-up): the database is still open, so the quit saves all of it, sealed as
+// the quit would have sealed it, in a new folder beside the path, and says where; nothing is
+// made at the path.
+TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtTheQuit) {
   struct Case {
     const char* what;
+    bool whole_folder;       // else vek.db and its log alone
     const char* encryption;  // VEK_ENCRYPTION; none: the setting (on)
     bool sealed;
     const char* said;
   };
   const Case cases[] = {
-      {"encryption on", nullptr, true, "encrypted, as vek.db.age in a new folder, "},
-      {"encryption off", "off", false, "as vek.db, as encryption at rest is off"},
+      {"the folder removed, encryption on", true, nullptr, true,
+       "encrypted, as vek.db.age in a new folder, "},
+      {"the folder removed, encryption off", true, "off", false, "as vek.db in a new folder, "},
+      {"only vek.db removed, encryption on", false, nullptr, true,
+       "encrypted, as vek.db.age in a new folder, "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -280,13 +285,20 @@ TEST(HeldDataFolder, AFolderRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtThe
       EXPECT_TRUE(data::repo::save_note(*ctx.repository, note("ue-before", "Before the removal"),
                                         data::stored::AuditActor::User, true)
                       .ok());
-      fs::remove_all(home.data_dir());
+      if (c.whole_folder) {
+        fs::remove_all(home.data_dir());
+      } else {
+        for (const char* name : {"vek.db", "vek.db-wal", "vek.db-shm"}) fs::remove(home.data_dir() / name);
+      }
     };
     {
       startup::StartupContext ctx;
       ASSERT_EQ(startup::run(home.platform(), ctx), 0);
     }
-    EXPECT_FALSE(fs::exists(home.data_dir())) << "nothing is made at the path";
+    if (c.whole_folder) {
+      EXPECT_FALSE(fs::exists(home.data_dir())) << "nothing is made at the path";
+    }
+    EXPECT_FALSE(fs::exists(home.data_dir() / "vek.db")) << "nothing is put back at the path";
     const auto rescued = rescued_beside(home.data_dir());
     ASSERT_EQ(rescued.size(), 1u);
     const fs::path& kept = rescued[0];
@@ -300,8 +312,9 @@ TEST(HeldDataFolder, AFolderRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtThe
     }
     EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_all);
     ASSERT_EQ(home.alerts.notices.size(), 1u);
+    EXPECT_EQ(home.alerts.notices[0].first, "Your data was saved in a new folder");
     const std::string& body = home.alerts.notices[0].second;
-    EXPECT_NE(body.find(std::string(c.said)), std::string::npos) << body;
+    EXPECT_NE(body.find(std::string(c.said) + kept.string()), std::string::npos) << body;
     EXPECT_NE(body.find("VEK_DATA_DIR set to " + kept.string()), std::string::npos) << body;
 
     // That folder is a data folder Vek starts on as it is.
