@@ -1,5 +1,7 @@
 #include "core/allocation.h"
 
+#include "core/money_shares.h"
+
 namespace vek::core::allocation {
 
 AssetClass asset_class_of_type(const Security* security) {
@@ -76,6 +78,20 @@ std::optional<RegionParts> region_parts(AssetClass asset_class, const Decimal& v
     left = *rest;
   }
   if (left.is_positive()) out.emplace_back(kUnknown, left);
+  return out;
+}
+
+std::vector<Decimal> written_values(std::span<const Decimal> values, Currency base,
+                                    std::optional<size_t> settled) {
+  const uint32_t places = decimals(base);
+  money_shares::Sharing sharing;
+  sharing.settled = settled;
+  std::optional<std::vector<Decimal>> shared = money_shares::shared_amounts(values, places, sharing);
+  if (!shared && settled) shared = money_shares::shared_amounts(values, places);
+  if (shared) return std::move(*shared);
+  std::vector<Decimal> out;
+  out.reserve(values.size());
+  for (const Decimal& v : values) out.push_back(v.round_dp(places));
   return out;
 }
 

@@ -66,4 +66,11 @@ using RegionParts = std::vector<std::pair<std::string_view, Decimal>>;
 std::optional<RegionParts> region_parts(AssetClass asset_class, const Decimal& value,
                                         std::span<const RegionWeight> weights);
 
+// The slices' values as a person reads them, at the base currency's places: shared so that
+// they add up to their total as written, the `settled` row (the cash row) keeping its own
+// rounding (money_shares::shared_amounts); each rounded half to even on its own when they
+// cannot be shared. In the order given, which breaks ties as the rows are shown.
+std::vector<Decimal> written_values(std::span<const Decimal> values, Currency base,
+                                    std::optional<size_t> settled = std::nullopt);
+
 }  // namespace vek::core::allocation

@@ -93,6 +93,11 @@ Decimal flow_amount(const Decimal& amount_in_base, Currency base) {
   return amount_in_base.round_dp(decimals(base));
 }
 
+bool moves_held_shares(const Transaction& t, const Security* security) {
+  return t.kind == TransactionKind::Transfer && !t.quantity.is_zero() && security &&
+         !sweep::is_cash_like_security(*security);
+}
+
 BaseAmounts base_amounts(const Transaction& t, const Security* security, const valuation::SeriesMap* bars,
                          const FxRates& fx, Currency base) {
   BaseAmounts out;
@@ -101,8 +106,7 @@ BaseAmounts base_amounts(const Transaction& t, const Security* security, const v
   } else if (auto rate = fx.cross_rate_on(t.amount.currency, base, t.trade_date)) {
     out.amount_in_base = t.amount.amount.checked_mul(*rate);
   }
-  out.moves_shares = t.kind == TransactionKind::Transfer && !t.quantity.is_zero() && security &&
-                     !sweep::is_cash_like_security(*security);
+  out.moves_shares = moves_held_shares(t, security);
   if (out.moves_shares) {
     const valuation::PriceSeries* series = nullptr;
     if (bars)

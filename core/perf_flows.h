@@ -78,6 +78,11 @@ WindowFlows window_flows(std::span<const FlowRow> rows, const AccountScope& scop
 // A base amount as a flow carries it: in whole smallest units of `base`.
 Decimal flow_amount(const Decimal& amount_in_base, Currency base);
 
+// Whether it is a transfer of shares of a known security that is not cash-like (a cash-like
+// holding's units are cash, and a security not known is taken as one): shares moved in or
+// out, which move no cash.
+bool moves_held_shares(const Transaction& t, const Security* security);
+
 // What a transaction's flows read in the base currency: its amount on the trade date (none
 // without a rate); whether it moves shares of a known security that is not cash-like (a
 // cash-like holding's units are cash, and a security not known is taken as one), and then

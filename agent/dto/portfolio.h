@@ -45,7 +45,9 @@ struct PortfolioSummaryDto {
   static void fields(Self& s, V& v) {
     v.field("total_value", s.total_value);
     v.field("day_change", s.day_change);
-    v.field("day_change_pct", s.day_change_pct);
+    v.field("day_change_pct", s.day_change_pct,
+            "`day_change` over the value before it; null while nothing was worth anything\nbefore "
+            "today's move.");
     v.field("cash", s.cash,
             "The accounts' cash and the cash-like holdings (money-market funds) at their cost. Null\n"
             "while `cash_unknown` or `values_unknown` says why.");
@@ -119,7 +121,8 @@ struct AllocationSliceDto {
   static constexpr record::RecordInfo kRecord{
       "AllocationSliceDto", "vek_agent::dto::AllocationSliceDto",
       "One slice of an allocation breakdown under some dimension (security,\naccount, asset_class, sector, "
-      "region); `value` in the answer's `base_currency`."};
+      "region); `value` in the answer's `base_currency` at its decimal places, as\nthe app writes it: the "
+      "slices' values add up to their total as written."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("key", s.key);

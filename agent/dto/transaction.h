@@ -34,7 +34,9 @@ struct TransactionDto {
   static constexpr record::RecordInfo kRecord{
       "TransactionDto", "vek_agent::dto::TransactionDto",
       "Transaction data transfer object. `price`, `amount`, and `fees` are in\n`currency`, the security's "
-      "native currency at the time of the trade."};
+      "native currency at the time of the trade. `amount` is the\ncash effect: positive when money comes in "
+      "(sell, dividend, interest,\na deposit), negative when it goes out (buy, fee, a withdrawal), 0 for\na "
+      "split or a transfer of shares, which moves no cash (`quantity` and\n`price` say what moved)."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("id", s.id);
@@ -44,7 +46,10 @@ struct TransactionDto {
     v.field("kind", s.kind);
     v.field("quantity", s.quantity);
     v.field("price", s.price);
-    v.field("amount", s.amount);
+    v.field(
+        "amount", s.amount,
+        "Cash effect in `currency`: positive when money comes in, negative when\nit goes out, 0 when none "
+        "moves.");
     v.field("fees", s.fees);
     v.field("currency", s.currency, "ISO 4217 code `price`, `amount`, and `fees` are denominated in.");
     v.field("trade_date", s.trade_date);

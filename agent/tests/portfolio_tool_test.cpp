@@ -149,15 +149,14 @@ void expect_dimensions(const ReadOnlyDb& db, std::span<const DimensionCase> case
 
 TEST(Allocation, EachDimensionSplitsTheSmallBook) {
   const std::string a1 = alias::account_alias("a1");
-  const std::string a2 = alias::account_alias("a2");
   const DimensionCase cases[] = {
       {"security",
        {{"AAPL", "AAPL", dec("37.5"), dec("150")},
         {"MMF", "MMF", dec("22.5"), dec("90")},
         {"VOD.L", "VOD.L", dec("15"), dec("60")},
         {"VTI", "VTI", dec("25"), dec("100")}}},
-      // The account without anything still has its slice.
-      {"account", {{a1, "Taxable", dec("100"), dec("500")}, {a2, "IRA ****6789", dec("0"), dec("0")}}},
+      // As in the window, the account that holds nothing has no slice.
+      {"account", {{a1, "Taxable", dec("100"), dec("500")}}},
       // As the window's allocation counts them: the money-market fund at its cost and a1's
       // cash with it, the rest at their prices.
       {"asset_class",
@@ -410,6 +409,40 @@ TEST(GetPortfolio, SummaryValuesInTheBaseCurrencyAndNamesWhatCannotConvert) {
   EXPECT_EQ(s.unpriced_holdings, 1u);
   EXPECT_EQ(s.fx_missing, (std::vector<std::string>{"CHF"}));
   EXPECT_EQ(got->fx_missing, (std::vector<std::string>{"CHF"}));
+}
+
+// The day's percent is against what the book was worth before the move, as the Overview's:
+// bought at nothing yesterday, or short more than it holds, it has no percent, not 0 %.
+TEST(GetPortfolio, DayChangePercentIsUnknownWithNothingWorthAnythingBefore) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    std::optional<Decimal> pct;
+  };
+  const Case cases[] = {
+      {"worth something before",
+       {listed_security("AAPL", "stock", "USD"), holding_at_cost("a1", "AAPL", "10", "100"),
+        quote_row("AAPL", "15", "5")},
+       dec("50") / dec("100")},
+      {"worth nothing before",
+       {listed_security("AAPL", "stock", "USD"), holding_at_cost("a1", "AAPL", "10", "100"),
+        quote_row("AAPL", "15", "15")},
+       std::nullopt},
+      {"short more than held before",
+       {listed_security("AAPL", "stock", "USD"), listed_security("SHRT", "stock", "USD"),
+        holding_at_cost("a1", "AAPL", "1", "10"), holding_at_cost("a1", "SHRT", "-1", "-10"),
+        quote_row("AAPL", "10", "1"), quote_row("SHRT", "8", "-4")},
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadOnlyDb db;
+    db.exec_all({account_with_cash("a1", "Taxable", "0")});
+    db.exec_all(c.rows);
+    auto got = tools::get_portfolio_body(portfolio_source(db), {});
+    ASSERT_TRUE(got && got->summary) << (got ? "" : got.error().message);
+    EXPECT_EQ(got->summary->day_change_pct, c.pct);
+  }
 }
 
 // A book no stored rate converts, in part or whole: every tool says an unknown is unknown,
@@ -801,6 +834,34 @@ TEST(ListHoldings, ValuesInTheNativeAndTheBaseCurrency) {
                noq.day_change_base);
   EXPECT_EQ(noq.cost_basis_base, dec("25"));
   for (const auto& h : got->holdings) EXPECT_FALSE(h.lots) << h.security_id;
+}
+
+// A money-market fund is cash at its cost, as the summary and the window count it, though its
+// quote says otherwise: the holdings' values and the cash add up to the total.
+TEST(ListHoldings, ACashLikeHoldingIsWorthItsCostAsInTheTotals) {
+  ReadOnlyDb db;
+  db.exec_all({account_with_cash("a1", "Taxable", "100"),
+               listed_security("MMF", "mutual_fund", "USD", "Treasury Money Market Fund"),
+               listed_security("AAPL", "stock", "USD"), holding_at_cost("a1", "MMF", "62.5", "62.50"),
+               holding_at_cost("a1", "AAPL", "10", "100"), quote_row("MMF", "1.04", "0.01"),
+               quote_row("AAPL", "15", "0.5")});
+  auto listed = tools::list_holdings_body(portfolio_source(db), {});
+  ASSERT_TRUE(listed) << listed.error().message;
+  auto summary = tools::get_portfolio_body(portfolio_source(db), {});
+  ASSERT_TRUE(summary && summary->summary) << (summary ? "" : summary.error().message);
+  Decimal sum = dec("100");
+  for (const auto& h : listed->holdings) {
+    SCOPED_TRACE(h.security_id);
+    ASSERT_TRUE(h.market_value_base);
+    sum = sum + *h.market_value_base;
+    if (h.security_id != "MMF") continue;
+    EXPECT_EQ(h.market_value, dec("62.50"));
+    EXPECT_EQ(h.market_value_base, dec("62.50"));
+    EXPECT_EQ(h.last_price, dec("1.04"));
+    EXPECT_FALSE(h.day_change || h.day_change_base);
+  }
+  EXPECT_EQ(summary->summary->total_value, sum);
+  EXPECT_EQ(summary->summary->day_change, dec("5"));
 }
 
 TEST(ListHoldings, LotsCarryTheSecuritysBasisAcrossAccounts) {

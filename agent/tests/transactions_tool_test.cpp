@@ -346,5 +346,59 @@ TEST(ListTransactions, ARecordKeepsStoredScalesAndWritesEmptyValuesAsNull) {
           R"("source":"manual","ticker":null,"trade_date":"2024-01-09"}]})");
 }
 
+// An agent reads `amount` as the Transactions page shows it: money in positive, whatever
+// sign the ledger stores it with, so a deposit and a withdrawal are told apart as there; and
+// shares moved in or out move no cash, whatever cost the row carries, while a cash-like
+// fund's units, or those of a security not stored, are cash.
+TEST(ListTransactions, AmountIsTheCashEffectTheWindowListsForEveryKind) {
+  struct KindCase {
+    const char* kind;
+    const char* stored;
+    const char* listed;
+    const char* quantity = "0";
+    const char* security = "S-AAPL";
+  };
+  const std::vector<KindCase> cases = {
+      {"buy", "250.00", "-250.00", "2"},
+      {"sell", "-180.40", "180.40", "1"},
+      {"dividend", "-12.34", "12.34"},
+      {"interest", "-0.87", "0.87"},
+      {"fee", "4.95", "-4.95"},
+      {"transfer", "-500.00", "500.00"},
+      {"transfer", "300.00", "-300.00"},
+      {"other", "-7.25", "7.25"},
+      {"other", "19.99", "-19.99"},
+      {"split", "0.00", "0.00", "2"},
+      {"buy", "-31.50", "-31.50", "3"},
+      {"sell", "42.10", "42.10", "1"},
+      {"transfer", "1084.65", "0.00", "21"},
+      {"transfer", "-1084.65", "0.00", "-21"},
+      {"transfer", "-100.00", "100.00", "100", "S-MMF"},
+      {"transfer", "40.00", "-40.00", "40", "S-GONE"},
+  };
+  ReadOnlyDb db;
+  std::vector<std::string> rows = {
+      account_row("a1"), security_row("S-AAPL", "AAPL"),
+      "INSERT INTO securities (id, ticker, name, security_type, currency, source) VALUES ('S-MMF', 'MMF', "
+      "'Treasury Money Market Fund', 'mutual_fund', 'USD', 'manual')"};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::string day = (i < 9 ? "2024-03-0" : "2024-03-") + std::to_string(i + 1);
+    rows.push_back(std::string(kTransactionsInsert) + "('t" + std::to_string(i) + "', 'a1', '" +
+                   cases[i].security + "', '" + cases[i].kind + "', '" + cases[i].quantity + "', " +
+                   money_json("0") + ", " + money_json(cases[i].stored) + ", '" + day +
+                   "', NULL, 'manual', NULL, NULL, 'USD')");
+  }
+  db.exec_all(rows);
+  auto page = tools::list_transactions_body(db.pool(), {});
+  ASSERT_TRUE(page.ok()) << page.error().message;
+  ASSERT_EQ(page->transactions.size(), cases.size());
+  for (const auto& t : page->transactions) {
+    const KindCase& c = cases.at(std::stoul(t.id.substr(1)));
+    EXPECT_EQ(t.amount, c.listed) << c.kind << " of " << c.quantity << " " << c.security << " stored "
+                                  << c.stored;
+    EXPECT_EQ(t.kind.text, c.kind);
+  }
+}
+
 }  // namespace
 }  // namespace vek::agent::testing

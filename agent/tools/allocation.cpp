@@ -124,6 +124,36 @@ AgentResult<std::vector<std::pair<Key, Decimal>>> shares(const std::map<Key, Dec
   return out;
 }
 
+// How the window writes a breakdown's values: shared among its slices in the order it lists
+// them, largest first where it sorts them, its cash row keeping its own rounding where it has
+// one; a security's value rounded on its own, as its holding's row reads.
+enum class Written : uint8_t { OnItsOwn, InOrder, LargestFirst, LargestThenByName };
+
+void write_values(Slices& slices, vek::core::Currency base, Written how, bool cash_settled) {
+  const uint32_t places = vek::core::decimals(base);
+  if (how == Written::OnItsOwn) {
+    for (auto& slice : slices) slice.value = slice.value.round_dp(places);
+    return;
+  }
+  std::vector<size_t> order(slices.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  if (how == Written::LargestThenByName)
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return slices[a].label < slices[b].label; });
+  if (how != Written::InOrder)
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return slices[b].value < slices[a].value; });
+  std::vector<Decimal> values;
+  values.reserve(order.size());
+  std::optional<size_t> settled;
+  for (size_t at = 0; at < order.size(); ++at) {
+    values.push_back(slices[order[at]].value);
+    if (cash_settled && slices[order[at]].key == "cash") settled = at;
+  }
+  const std::vector<Decimal> written = vek::core::allocation::written_values(values, base, settled);
+  for (size_t at = 0; at < order.size(); ++at) slices[order[at]].value = written[at];
+}
+
 // Every converted holding, of any sign: a short position is its own slice below zero.
 AgentResult<Slices> security_slices(const PortfolioBook& book, const Rows& rows) {
   if (rows.unpriced) return Err(unknown_security(*rows.unpriced));
@@ -145,7 +175,6 @@ AgentResult<Slices> security_slices(const PortfolioBook& book, const Rows& rows)
 AgentResult<Slices> account_slices(const PortfolioBook& book, const Rows& rows) {
   if (book.accounts.empty()) return Err(zero_total());
   std::map<std::string, Decimal> sums;
-  for (const auto& a : book.accounts) sums[a.id.str()];
   for (const Row& r : rows.rows) {
     if (!vek::core::allocation::counted(r.valued)) continue;
     Decimal& sum = sums[r.account_id().str()];
@@ -156,10 +185,12 @@ AgentResult<Slices> account_slices(const PortfolioBook& book, const Rows& rows) 
   const auto names = account_names(book.accounts);
   Slices out;
   for (const auto& a : book.accounts) {
-    // Holding only what no rate converts, its value is unknown: it is no 0 % slice.
+    // An account with nothing counted is no 0 % slice, as in the window: it holds nothing,
+    // or only what no rate converts, whose value is unknown.
     const std::string id = a.id.str();
-    if (const Convertible c = convertible(book, std::span(&id, 1)); !c.any && !c.left_out.empty()) continue;
-    out.push_back({alias::account_alias(id), names.at(id), weight_of.at(id), sums.at(id)});
+    const auto sum = sums.find(id);
+    if (sum == sums.end()) continue;
+    out.push_back({alias::account_alias(id), names.at(id), weight_of.at(id), sum->second});
   }
   return out;
 }
@@ -254,11 +285,16 @@ AgentResult<Slices> slices_of(const PortfolioSource& source, const PortfolioBook
                               std::string_view dimension) {
   if (!known_dimension(dimension)) return Err(unknown_dimension(dimension));
   const Rows rows = rows_of(book);
-  if (dimension == "security") return security_slices(book, rows);
-  if (dimension == "account") return account_slices(book, rows);
-  if (dimension == "asset_class") return asset_class_slices(rows);
-  if (dimension == "sector") return sector_slices(source, rows);
-  return region_slices(source, book, rows);
+  const vek::core::Currency base = book.fx.base;
+  auto written = [&](AgentResult<Slices> slices, Written how, bool cash_settled) -> AgentResult<Slices> {
+    if (slices) write_values(*slices, base, how, cash_settled);
+    return slices;
+  };
+  if (dimension == "security") return written(security_slices(book, rows), Written::OnItsOwn, false);
+  if (dimension == "account") return written(account_slices(book, rows), Written::LargestThenByName, false);
+  if (dimension == "asset_class") return written(asset_class_slices(rows), Written::InOrder, true);
+  if (dimension == "sector") return written(sector_slices(source, rows), Written::LargestFirst, true);
+  return written(region_slices(source, book, rows), Written::LargestFirst, true);
 }
 
 }  // namespace allocation_detail

@@ -56,7 +56,8 @@ constexpr RouteDef kPortfolioTable[] = {
      &stored_read<ListTransactionsParams, dto::TransactionsPageDto, &list_transactions_call>,
      "Transactions with optional account, ticker, kind, and date filters, paginated by cursor. `price`, "
      "`amount`, "
-     "and `fees` are in each transaction's native `currency`"},
+     "and `fees` are in each transaction's native `currency`; `amount` is the cash effect as the "
+     "Transactions page shows it, positive when money comes in and negative when it goes out"},
     {"get_audit_log", "Audit Log", Capability::ReadPortfolio, Profile::LocalRead,
      &input_of<GetAuditLogParams>, &schema::output_schema<dto::AuditLogDto>,
      &stored_read<GetAuditLogParams, dto::AuditLogDto, &get_audit_log_call>,

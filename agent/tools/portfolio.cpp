@@ -79,8 +79,10 @@ AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source
     dto::PortfolioSummaryDto out;
     out.total_value = totals.value;
     out.day_change = totals.day_change;
+    // Against what the portfolio was worth before today's move, as the window reads it; with
+    // nothing worth anything before, the percent is unknown, not 0.
     const Decimal before = checked::sub(totals.value, totals.day_change);
-    out.day_change_pct = before.is_zero() ? Decimal() : checked::div(totals.day_change, before);
+    if (before.is_positive()) out.day_change_pct = checked::div(totals.day_change, before);
     out.cash = totals.cash;
     const std::vector<vek::core::Currency> unconverted_cash(cash_left_out.begin(), cash_left_out.end());
     if ((out.cash_unknown = vek::core::fx::unknown_reason(unconverted_cash, cash_converted, book.fx.base)))

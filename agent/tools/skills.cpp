@@ -234,7 +234,7 @@ constexpr std::string_view kCheckupTemplate =
 - `list_holdings` with `include_lots: true`.
 - `get_performance` with `include: ["returns", "metrics", "valuation_series", "benchmark"]`.
 - `get_earnings` with `portfolio: true`.
-- `list_transactions` over the last twelve months.
+- `list_transactions` over the last twelve months (each `amount` is its cash effect: positive money in, negative money out).
 
 ## 2. Analyze
 

@@ -12,6 +12,7 @@
 #include "agent/readonly/reference.h"
 #include "agent/tools/record.h"
 #include "core/money.h"
+#include "core/perf_flows.h"
 #include "core/unicode.h"
 
 namespace vek::agent::tools {
@@ -48,8 +49,9 @@ AgentResult<std::optional<vek::core::Date>> parse_bound(const std::optional<std:
   return std::optional<vek::core::Date>(*date);
 }
 
-dto::TransactionDto to_dto(const vek::core::Transaction& t,
-                           const std::unordered_map<std::string, std::string>& tickers,
+using SecuritiesById = std::unordered_map<std::string, const vek::core::Security*>;
+
+dto::TransactionDto to_dto(const vek::core::Transaction& t, const SecuritiesById& securities,
                            std::unordered_map<std::string, std::string>& aliases) {
   dto::TransactionDto d;
   d.id = t.id.str();
@@ -58,11 +60,19 @@ dto::TransactionDto to_dto(const vek::core::Transaction& t,
     alias = aliases.emplace(t.account_id.str(), alias::account_alias(t.account_id.str())).first;
   d.account_id = alias->second;
   d.security_id = t.security_id.str();
-  if (auto ticker = tickers.find(t.security_id.str()); ticker != tickers.end()) d.ticker = ticker->second;
+  const auto found = securities.find(d.security_id);
+  const vek::core::Security* security = found == securities.end() ? nullptr : found->second;
+  if (security && security->ticker) d.ticker = *security->ticker;
   d.kind.text = std::string(vek::core::key(t.kind));
   d.quantity = record::decimal_text(t.quantity);
   d.price = record::decimal_text(t.price.amount);
-  d.amount = record::decimal_text(t.amount.amount);
+  // The cash effect as the window lists it, money in positive, at the stored scale; shares
+  // moved in or out move no cash, whatever cost the row carries.
+  const vek::core::Decimal& stored = t.amount.amount;
+  const vek::core::Decimal effect = vek::core::performance::moves_held_shares(t, security)
+                                        ? vek::core::Decimal()
+                                        : vek::core::transaction::listing_amount(t.kind, stored);
+  d.amount = record::decimal_text(effect.rescale(stored.scale()).value_or(effect));
   if (t.fees) d.fees = record::decimal_text(t.fees->amount);
   d.currency = std::string(vek::core::code(t.amount.currency));
   d.trade_date = record::date_text(t.trade_date);
@@ -92,9 +102,8 @@ AgentResult<dto::TransactionsPageDto> list_transactions_body(const readonly::Rea
   VEK_TRY(filter.date_to, parse_bound(params.end));
 
   VEK_TRY(const auto securities, readonly::list_securities(pool));
-  std::unordered_map<std::string, std::string> tickers;
-  for (const auto& s : securities)
-    if (s.ticker) tickers.emplace(s.id.str(), *s.ticker);
+  transactions_detail::SecuritiesById by_id;
+  for (const auto& s : securities) by_id.emplace(s.id.str(), &s);
   if (params.ticker) {
     auto found = readonly::find_security_by_ticker(securities, *params.ticker);
     if (!found)
@@ -125,7 +134,7 @@ AgentResult<dto::TransactionsPageDto> list_transactions_body(const readonly::Rea
   out.page.truncated = out.page.next_cursor.has_value();
   out.transactions.reserve(stretch.kept.size());
   std::unordered_map<std::string, std::string> aliases;
-  for (const auto& t : stretch.kept) out.transactions.push_back(to_dto(t, tickers, aliases));
+  for (const auto& t : stretch.kept) out.transactions.push_back(to_dto(t, by_id, aliases));
   return out;
 }
 

@@ -16,6 +16,7 @@
 // portfolio and never reads an answer, beside one that sends 600 and reads every answer.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -794,6 +795,83 @@ BENCHMARK(BM_SizedPerformanceDuringWarmUp)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
+
+// What a cold history cannot go below: SQLite stepping every stored bar's time and close
+// once, on one connection, decoding nothing.
+void BM_SizedStepEveryBar(benchmark::State& state) {
+  SizedServer& sized = sized_server(size_of(state));
+  Server& s = *sized.server;
+  s.warmed.wait();
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((s.db->folder() / "vek.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    std::abort();
+  sqlite3_stmt* step = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT ts, close FROM prices", -1, &step, nullptr) != SQLITE_OK) std::abort();
+  int64_t bytes = 0, rows = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    while (sqlite3_step(step) == SQLITE_ROW) {
+      bytes += sqlite3_column_bytes(step, 0) + sqlite3_column_bytes(step, 1);
+      ++rows;
+    }
+    sqlite3_reset(step);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  benchmark::DoNotOptimize(bytes);
+  sqlite3_finalize(step);
+  sqlite3_close(db);
+  state.counters["bars"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
+  state.SetLabel(vek::bench::size_name(size_of(state)));
+}
+BENCHMARK(BM_SizedStepEveryBar)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+// A start after a write elsewhere moved the prices' change count, as a day's new bars do:
+// nothing kept stands, and the warm-up reads every bar and the whole ledger again.
+void restart_cold(Server& s) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((s.db->folder() / "vek.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_exec(db, "UPDATE kept_changes SET prices = prices + 1 WHERE id = 1", nullptr, nullptr,
+                   nullptr) != SQLITE_OK)
+    std::abort();
+  sqlite3_close(db);
+  restart(s);
+}
+
+// A light call the moment the server listens after such a start: it reads a page of its
+// own and waits for no whole-ledger or whole-bars read the warm-up makes meanwhile.
+void light_call_during_cold_warm_up(benchmark::State& state, const std::string& tool,
+                                    const std::string& arguments) {
+  SizedServer& sized = sized_server(size_of(state));
+  sized.just_started = false;
+  Server& s = *sized.server;
+  timed_call(state, tool, arguments, s, {}, [&] {
+    s.warmed.wait();
+    restart_cold(s);
+  });
+  state.counters["warm_up_ms"] = s.warmed.get();
+  state.SetLabel(vek::bench::size_name(size_of(state)));
+}
+void BM_SizedTransactionsPageDuringColdWarmUp(benchmark::State& state) {
+  light_call_during_cold_warm_up(state, "list_transactions", "{}");
+}
+BENCHMARK(BM_SizedTransactionsPageDuringColdWarmUp)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+void BM_SizedNotesPageDuringColdWarmUp(benchmark::State& state) {
+  light_call_during_cold_warm_up(state, "list_notes", "{}");
+}
+BENCHMARK(BM_SizedNotesPageDuringColdWarmUp)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 const char* const kEveryPart = R"({"include":["summary","accounts","tags"],"include_tag_members":true,)"
                                R"("allocation":["security","account","asset_class","sector","region"]})";

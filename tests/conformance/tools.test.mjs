@@ -39,7 +39,8 @@ test('list_transactions pages by cursor and refuses an unknown kind', async (t) 
   const t3 = page1.transactions[0];
   assert.equal(t3.account_id, alias('acct-taxable'));
   assert.equal(t3.kind, 'dividend');
-  assert.equal(t3.amount, '-2.40');
+  // A dividend is money in: positive, as the Transactions page lists it, though stored negative.
+  assert.equal(t3.amount, '2.40');
   assert.equal(t3.fees, null);
   assert.equal(t3.ticker, 'AAPL');
 

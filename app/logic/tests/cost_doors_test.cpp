@@ -5,36 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "agent/bridge/supervisor.h"
 #include "agent/tools/holdings.h"
 #include "agent/tools/portfolio.h"
-#include "app/logic/services/workers/snapshot/rebuild.h"
+#include "app/logic/tests/doors_fixture.h"
 #include "data/tests/book_rows.h"
-#include "data/tests/fake_env.h"
-#include "data/tests/store_fixture.h"
-#include "data/tests/temp_dir.h"
 
 namespace vek::app::services::snapshot {
 namespace {
 
-using namespace std::chrono_literals;
 using core::Currency;
 using core::dec;
 using core::Decimal;
 
-struct CostDoors : data::store_testing::StoreFixture {
-  data::testing::TempDir config;
-  data::history::SparklineCache cache;
-
+struct CostDoors : DoorsFixture {
   void SetUp() override {
-    StoreFixture::SetUp();
-    for (const char* table : {"holdings", "transactions", "securities", "accounts"})
-      exec(std::string("DELETE FROM ") + table);
+    DoorsFixture::SetUp();
     namespace rows = data::book_rows;
     // Pounds bought at 1.20 and 1.50 dollars (euro at 1.00), 5 sold at 1.40: 5 left of the
     // first lot (600 USD) and the second whole (1,500 USD).
@@ -71,22 +60,6 @@ struct CostDoors : data::store_testing::StoreFixture {
              rows::quote("ZERO", "0"),
          })
       exec(sql);
-  }
-
-  state::PortfolioSnapshot window(Currency base) {
-    const BuildEnvironment env{2026y / std::chrono::June / 30d,
-                               data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
-    auto s = build_portfolio_snapshot(*repo, cache, "SPY", base, env);
-    EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.error().message);
-    return s.ok() ? std::move(*s) : state::PortfolioSnapshot{};
-  }
-
-  agent::tools::PortfolioSource agent_source(Currency base) {
-    std::ofstream(config.path() / "user.toml")
-        << "[general]\nbase_currency = \"" << core::code(base) << "\"\n";
-    auto pool = agent::bridge::open_read_only_pool(dir.file("vek.db"));
-    EXPECT_TRUE(pool.ok()) << (pool.ok() ? "" : pool.error().fmt());
-    return {*pool, config.path(), [] { return core::now_utc(); }, {}};
   }
 };
 

@@ -297,19 +297,14 @@ void share_members(AllocationSlice& slice, int64_t shown) {
     if (std::optional<std::string> text = cut_text(Decimal((*tenths)[i]) / 10))
       slice.holdings[i].weight = std::move(*text);
 }
-// The slices' values written so that they add up to their total as written, the units of
-// the currency spread as the weights' tenths are; each written on its own when they cannot be.
+// The slices' values written as core::allocation::written_values shares them, the agent's
+// allocation values too.
 void share_values(std::vector<AllocationSlice>& slices, core::Currency base, std::optional<size_t> settled) {
   std::vector<Decimal> values;
   values.reserve(slices.size());
   for (const AllocationSlice& s : slices) values.push_back(s.value);
-  const uint32_t places = core::decimals(base);
-  core::money_shares::Sharing sharing;
-  sharing.settled = settled;
-  std::optional<std::vector<Decimal>> shared = core::money_shares::shared_amounts(values, places, sharing);
-  if (!shared && settled) shared = core::money_shares::shared_amounts(values, places);
-  if (!shared) return;
-  for (size_t i = 0; i < slices.size(); ++i) slices[i].value_text = core::Money{(*shared)[i], base}.fmt();
+  const std::vector<Decimal> written = core::allocation::written_values(values, base, settled);
+  for (size_t i = 0; i < slices.size(); ++i) slices[i].value_text = core::Money{written[i], base}.fmt();
 }
 }  // namespace
 
