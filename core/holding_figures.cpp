@@ -33,7 +33,9 @@ HoldingFigures figures(const Holding& h, const Security* security, const Quote* 
   f.local_value = h.quantity.checked_mul(last).value_or(Decimal());
   f.priced = last.is_positive();
   f.value = fx.convert(base, f.local_value, f.valued_in);
-  if (quote)
+  // A zero move without a previous close (a statement's price, an account's dated value, a
+  // quote the market gave no close before) is no day's move: unknown, not flat.
+  if (quote && (quote->previous_close || !quote->day_change.is_zero()))
     if (auto local = quote->day_change.checked_mul(h.quantity))
       f.day_change = fx.convert(base, *local, f.prices_in);
   // Shares whose cost is not known (moved in without one) have a value but no gain: the gain

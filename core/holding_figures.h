@@ -20,7 +20,7 @@ struct HoldingFigures {
   Currency valued_in = Currency::USD;  // cash-like: its cost's currency; else `prices_in`
   Decimal local_value;                 // in `valued_in`: cash-like its cost, else quantity x last
   std::optional<Decimal> value;        // in the base; none without a rate
-  std::optional<Decimal> day_change;   // in the base; none cash-like, without a quote or a rate
+  std::optional<Decimal> day_change;   // in the base; none cash-like, without a quote, a move or a rate
   Decimal shares_without_basis;        // of the quantity, the shares no cost is known for
   bool no_basis = false;               // no share has a known cost
   std::optional<Decimal> basis_value;  // the value of the shares whose cost is known

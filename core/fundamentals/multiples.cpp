@@ -7,7 +7,8 @@ namespace vek::core::multiples_detail {
 namespace {
 
 constexpr std::string_view kIds[] = {"pe_ltm", "tev_revenue", "tev_ebitda", "price_book", "price_sales"};
-constexpr std::string_view kPageLabels[] = {"P/E", "TEV/Revenue", "TEV/EBITDA", "P/B", "P/S"};
+// The window names enterprise-value multiples as its key stats, peers and Holdings do.
+constexpr std::string_view kPageLabels[] = {"P/E", "EV/Revenue", "EV/EBITDA", "P/B", "P/S"};
 constexpr std::string_view kAgentLabels[] = {"P/E LTM", "TEV/Revenue", "TEV/EBITDA", "P/B", "P/S"};
 
 struct Flows {

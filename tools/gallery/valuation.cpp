@@ -124,7 +124,7 @@ void valuation_sheet(toolkit::View& page) {
   auto* row = flow(20, 12, app::theme::AlignItems::Start);
   row->add(captioned(QStringLiteral("table, annual, bridge collapsed"),
                      module(view(60, true, "pe_ltm"), true, false, 620)));
-  row->add(captioned(QStringLiteral("chart with band and median (TEV/EBITDA), bridge expanded"),
+  row->add(captioned(QStringLiteral("chart with band and median (EV/EBITDA), bridge expanded"),
                      module(view(60, false, "tev_ebitda"), false, true, 620)));
   row->add(captioned(QStringLiteral("one point"), module(view(1, false, "pe_ltm"), false, false, 620)));
   row->add(captioned(QStringLiteral("no bars"), module(view(0, false, "pe_ltm"), true, false, 620)));
@@ -143,7 +143,7 @@ void valuation_sheet(toolkit::View& page) {
   ranked.quartiles = core::Quartiles{dec("18"), dec("21.5"), dec("26")};
   ranked.related_median = dec("19.8");
   valuation::MultipleHistoryRow edge = ranked;
-  edge.label = "TEV/EBITDA";
+  edge.label = "EV/EBITDA";
   edge.current = dec("6");
   edge.percentile_rank = 100;
   edge.related_median.reset();

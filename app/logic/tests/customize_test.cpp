@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,6 +124,25 @@ TEST(CardCatalog, SurfacesAndTheirDefaultLists) {
   // The overview's widget list is a surface of the agent bridge only.
   EXPECT_FALSE(catalog::default_items("overview.widgets"));
   EXPECT_FALSE(catalog::default_items("Overview.metrics"));
+}
+
+// Two figures of one surface never share a name: "Total G/L" beside "Total Gain" would read as
+// one figure with two values ("G/L" says gain).
+TEST(CardCatalog, NoTwoFiguresOfASurfaceReadAsOneName) {
+  const auto read_as = [](std::string label) {
+    for (size_t at = label.find("G/L"); at != std::string::npos; at = label.find("G/L", at))
+      label.replace(at, 3, "Gain");
+    std::transform(label.begin(), label.end(), label.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return label;
+  };
+  for (const catalog::CatalogSurface& surface : catalog::build_catalog()) {
+    std::map<std::string, std::string> seen;
+    for (const catalog::CatalogOption& o : surface.items) {
+      const auto [it, fresh] = seen.emplace(read_as(o.label), o.id);
+      EXPECT_TRUE(fresh) << surface.key << ": " << o.id << " reads as " << it->second;
+    }
+  }
 }
 
 // --- layout resolution --------------------------------------------------------------------

@@ -147,20 +147,21 @@ TEST(FinancialsFixture, TtmShowsQuarterlyValuesInTheTableAndTrailingSumsInTheCha
 }
 
 // Hand-computed from the filed quarters: revenue 828,709,000 (April 2024) to 1,042,074,000
-// (April 2025) is +25.75 % against the quarter four back, and (1.2575)^(1/0.9993) - 1 =
-// +25.77 % a year; 422,371,000 (April 2022) over 1,096 days gives +35.12 %, 108,815,000
-// (April 2020) over 1,826 days +57.13 %. Net income and EPS are losses: no rate at all.
+// (April 2025) is +25.75 % against the quarter four back; 422,371,000 (April 2022) over 1,096
+// days gives +35.12 %, 108,815,000 (April 2020) over 1,826 days +57.13 %. Net income and EPS
+// are losses: no rate at all. A one-year compound rate, (1.2575)^(1/0.9993) - 1 = +25.77 %,
+// would read beside the YoY +25.75 % as a second figure for the same year: none shows.
 TEST(FinancialsFixture, GrowthUsesQuarterlyHistoryWithDerivations) {
   const std::vector<std::string> keys = {"revenue", "net_income", "eps_diluted"};
   const std::optional<GrowthBlock> block = growth_block(fixture(), keys, ValuationWindow::Y3, std::nullopt);
   ASSERT_TRUE(block);
   EXPECT_EQ(block->table.label_header, "Growth");
-  EXPECT_EQ(block->table.columns, (std::vector<std::string>{"YoY", "1Y", "3Y", "5Y", "Window (3Y)"}));
+  EXPECT_EQ(block->table.columns, (std::vector<std::string>{"YoY", "3Y CAGR", "5Y CAGR", "Window (3Y)"}));
   ASSERT_EQ(block->table.rows.size(), 3u);
   std::vector<std::string> texts;
   for (const auto& c : block->table.rows[0].cells) texts.push_back(c.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"+25.75%", "+25.77%", "+35.12%", "+57.13%", "+35.12%"}));
-  const auto& five = block->table.rows[0].cells[3];
+  EXPECT_EQ(texts, (std::vector<std::string>{"+25.75%", "+35.12%", "+57.13%", "+35.12%"}));
+  const auto& five = block->table.rows[0].cells[2];
   ASSERT_TRUE(five.derivation);
   EXPECT_EQ(five.derivation->formula, "(Revenue Apr 2025 / Revenue Apr 2020)^(1/5) - 1 = +57.13%");
   EXPECT_EQ(components::formula_text(*five.derivation),
@@ -169,6 +170,14 @@ TEST(FinancialsFixture, GrowthUsesQuarterlyHistoryWithDerivations) {
             "Revenue Apr 2025: 1.04B \u00b7 EDGAR 0001640147-25-000110 \u00b7 2025-04-30");
   EXPECT_EQ(block->table.rows[0].cells[0].derivation->formula,
             "(Revenue Apr 2025 - Revenue Apr 2024) / |Revenue Apr 2024| = +25.75%");
+  // A one-year window is the year's growth: the YoY figure and its derivation.
+  const std::optional<GrowthBlock> year = growth_block(fixture(), keys, ValuationWindow::Y1, std::nullopt);
+  ASSERT_TRUE(year);
+  EXPECT_EQ(year->table.columns.back(), "Window (1Y)");
+  const auto& window = year->table.rows[0].cells.back();
+  EXPECT_EQ(window.text, "+25.75%");
+  ASSERT_TRUE(window.derivation);
+  EXPECT_EQ(window.derivation->formula, block->table.rows[0].cells[0].derivation->formula);
   for (size_t r = 1; r < 3; ++r)
     for (const auto& c : block->table.rows[r].cells) {
       EXPECT_EQ(c.text, "\u2014") << block->table.rows[r].label;
@@ -183,7 +192,7 @@ TEST(FinancialsFixture, GrowthUsesQuarterlyHistoryWithDerivations) {
       growth_block(recent, keys, ValuationWindow::Max, std::nullopt);
   ASSERT_TRUE(short_history);
   EXPECT_EQ(short_history->history_note, "History since Apr 2021 \u2014 windows beyond it show \u2014");
-  EXPECT_EQ(short_history->table.rows[0].cells[3].text, "\u2014") << "no 5Y rate";
+  EXPECT_EQ(short_history->table.rows[0].cells[2].text, "\u2014") << "no 5Y rate";
 }
 
 // Chips, series and strips.
@@ -320,16 +329,12 @@ TEST(FinancialsGrowth, DerivationsNonPositiveBaseAndTheWindowColumn) {
   EXPECT_EQ(cells[0].derivation->inputs[0].value, "100");
   EXPECT_EQ(cells[0].derivation->inputs[0].as_of, "2022-12-31");
   EXPECT_EQ(cells[0].derivation->inputs[0].source, "EDGAR 0000000000-24-000001");
-  // 1Y over 365 of 365.25 days: 1.21^(1/0.9993) - 1 = 21.02 %; 3Y starts at the loss: no
-  // rate, no derivation.
-  EXPECT_EQ(cells[1].text, "+21.02%");
-  ASSERT_TRUE(cells[1].derivation);
-  EXPECT_EQ(cells[1].derivation->formula, "(Revenue Dec 2023 / Revenue Dec 2022)^(1/1) - 1 = +21.02%");
-  EXPECT_EQ(cells[1].derivation->inputs[1].name, "Revenue Dec 2023");
-  EXPECT_EQ(cells[1].derivation->inputs[1].value, "121");
-  EXPECT_EQ(cells[2].text, "\u2014");
-  EXPECT_EQ(cells[2].tone, components::CellTone::Muted);
-  EXPECT_FALSE(cells[2].derivation);
+  // No one-year compound rate beside it (1.21^(1/0.9993) - 1 = +21.02 % over 365 of 365.25
+  // days); 3Y starts at the loss: no rate, no derivation.
+  for (const components::MiniTableCell& c : cells) EXPECT_NE(c.text, "+21.02%");
+  EXPECT_EQ(cells[1].text, "\u2014");
+  EXPECT_EQ(cells[1].tone, components::CellTone::Muted);
+  EXPECT_FALSE(cells[1].derivation);
 
   // A last YoY against a base at or below zero: no change and no derivation.
   const std::vector<FundamentalPeriod> loss = annual(2020, {"50", "0", "30"});
@@ -340,8 +345,8 @@ TEST(FinancialsGrowth, DerivationsNonPositiveBaseAndTheWindowColumn) {
   EXPECT_FALSE(block->table.rows[0].cells[0].derivation);
   // Max has no start: the rate from the first point, 50 to 30 over 730 days,
   // 0.6^(1/1.9986) - 1 = -22.55 %.
-  EXPECT_EQ(block->table.rows[0].cells[4].text, "-22.55%");
-  EXPECT_EQ(block->table.rows[0].cells[4].tone, components::CellTone::Negative);
+  EXPECT_EQ(block->table.rows[0].cells[3].text, "-22.55%");
+  EXPECT_EQ(block->table.rows[0].cells[3].tone, components::CellTone::Negative);
 
   // A quarter among the periods: growth reads quarters only, 4 back.
   std::vector<FundamentalPeriod> mixed = annual(2015, {"10", "20", "40", "80", "160"});

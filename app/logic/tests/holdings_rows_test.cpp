@@ -66,9 +66,9 @@ state::AccountSummary account_worth(std::string id, std::string value_text) {
 }
 
 TEST(HoldingsAccountWeights, WithinEachAccountOrEmpty) {
-  const std::vector<state::HoldingRow> rows = {row_in("a", "$250.00"), row_in("gone", "$10.00"),
+  const std::vector<state::HoldingRow> rows = {row_in("a", "$250.00"),  row_in("gone", "$10.00"),
                                                row_in("a", "(250.00)"), row_in("z", "$5.00"),
-                                               row_in("a", "$123.45")};
+                                               row_in("a", "$123.45"),  row_in("a", "\u2014")};
   const std::vector<state::AccountSummary> accounts = {
       account_worth("a", "$9.00"), account_worth("z", "$0.00"),
       account_worth("a", "$1,000.00")};  // the later row wins
@@ -79,6 +79,9 @@ TEST(HoldingsAccountWeights, WithinEachAccountOrEmpty) {
   EXPECT_EQ(out[2].weight, "-25.0%");
   EXPECT_EQ(out[3].weight, "");  // an account worth nothing
   EXPECT_EQ(out[4].weight, "12.3%");
+  // A value not known (no price, no rate into the base) has no weight, not 0.0 %.
+  EXPECT_EQ(out[5].weight, "");
+  EXPECT_EQ(out[5].figures.weight, std::nullopt);
   EXPECT_EQ(out[0].market_value, "$250.00");  // the rest of the row as it was
 }
 

@@ -80,7 +80,7 @@ TEST_F(PerformanceMetricsTexts, NineteenInDefinitionOrderAllAbsentShowTheDashAnd
                      "market_gain", "dividends", "alpha", "sharpe", "sortino", "beta", "info_ratio", "var_95",
                      "cvar_95", "calmar", "period_change", "start_value", "end_value"}));
   EXPECT_EQ(entry("var_95").label, "VaR (95%, 1d)");
-  EXPECT_EQ(entry("market_gain").label, "Total Gain");
+  EXPECT_EQ(entry("market_gain").label, "Market Gain");
   for (const auto& [id, text] : texts()) EXPECT_EQ(text, kNone) << id;
   const auto flags = gains();
   EXPECT_EQ(flags.size(), 11u);

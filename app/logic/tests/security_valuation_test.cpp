@@ -353,6 +353,9 @@ TEST(ValuationView, EveryViewOfACompanyShowsOneFigureForEachMultiple) {
       EXPECT_EQ(text(module.stats[0].current), c.shown[0]);
       EXPECT_EQ(text(module.stats[2].current), c.shown[1]);
       EXPECT_EQ(text(module.stats[4].current), c.shown[2]);
+      // One name for each figure: the module's rows are named as the key stats rows are.
+      for (size_t k : {0, 2, 4})
+        EXPECT_EQ(key_rows[module.stats[k].label], text(module.stats[k].current)) << k;
       Fixture bare = f;
       bare.overviews.clear();
       EXPECT_EQ(module.history, build_view(bare.in()).history) << "the history stays the statements'";
@@ -370,8 +373,10 @@ TEST(ValuationView, EveryViewOfACompanyShowsOneFigureForEachMultiple) {
     EXPECT_EQ(text(metrics->price_to_sales), c.shown[2]);
     if (const auto gauges = valuation_history_key(held, &provider, periods)) {
       ASSERT_EQ(gauges->histories.size(), 3u);
-      EXPECT_EQ(gauges->histories[1].label, "TEV/EBITDA");
-      for (size_t k = 0; k < 3; ++k) EXPECT_EQ(text(gauges->histories[k].current), c.shown[k]) << k;
+      for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(text(gauges->histories[k].current), c.shown[k]) << k;
+        EXPECT_EQ(key_rows[gauges->histories[k].label], c.shown[k]) << "named as the key stats name it";
+      }
     } else {
       EXPECT_TRUE(c.periods.empty()) << "statements give the drawer its gauges";
     }

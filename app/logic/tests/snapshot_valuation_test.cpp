@@ -254,8 +254,9 @@ TEST(SnapshotGains, SharesSoldWithoutACostAreSaidBesideTheRealizedGain) {
   EXPECT_EQ(realized.positions_sold_without_basis, 1u);
   EXPECT_EQ(realized_and_income(realized, Decimal(), {}, Currency::USD).realized_gain_text,
             "+$90.00 \u00b7 1 sold without cost basis");
-  EXPECT_EQ(realized_and_income(RealizedGain{dec("90")}, Decimal(), {}, Currency::USD).realized_gain_text,
-            "+$90.00");
+  RealizedGain plain;
+  plain.gain = dec("90");
+  EXPECT_EQ(realized_and_income(plain, Decimal(), {}, Currency::USD).realized_gain_text, "+$90.00");
 }
 
 // Every figure is rounded once from its exact value: a row's gain is its exact gain rounded,
@@ -370,6 +371,19 @@ TEST(SnapshotValuation, TheDayChangePercentIsAgainstYesterdaysValue) {
     ASSERT_EQ(v.positions.size(), 1u);
     EXPECT_EQ(v.positions[0].day_change_pct, c.move[0] == '-' ? dec("-10") : dec("10"));
   }
+  // A statement's price has no previous close: its stored move of zero is no day's move, and
+  // with nothing else priced the portfolio's day change is unknown, not +$0.00.
+  Book book;
+  core::Quote statement = quote("AAPL", "110");
+  statement.day_change = core::Decimal();
+  statement.previous_close.reset();
+  book.quotes = {statement};
+  const auto v = book.value({holding("acc", "AAPL", "10", "800")});
+  EXPECT_EQ(v.texts.day_change, "\u2014");
+  EXPECT_EQ(v.texts.day_change_pct, "\u2014");
+  ASSERT_EQ(v.positions.size(), 1u);
+  EXPECT_EQ(v.positions[0].day_change, std::nullopt);
+  EXPECT_EQ(v.positions[0].day_change_text, "");
 }
 
 }  // namespace
@@ -520,6 +534,19 @@ TEST(SnapshotGains, ARealizedGainIsWhatSalesBroughtOverWhatTheirLotsCostEachAtIt
   // No rate into yen: the pound's gain is left out and counted, the yen figure never summed.
   const RealizedGain yen = realized_gain(*ledger, core::LotMethod::Fifo, {}, fx, Currency::JPY);
   EXPECT_EQ(yen.groups_without_rate, 2u);
+  // No sale converts: the gain is unknown, not ¥0, and so is a total of no known part.
+  const state::RealizedAndIncome unknown = realized_and_income(yen, std::nullopt, {}, Currency::JPY);
+  EXPECT_EQ(unknown.realized_gain_text, "\u2014");
+  EXPECT_EQ(unknown.total_gain_text, "\u2014");
+  EXPECT_EQ(realized_and_income(yen, dec("100"), {}, Currency::JPY).total_gain_text, "+\u00a5100")
+      << "a known unrealized gain is what could be valued";
+  // Pounds left out of euros, dollars in: the gain is the dollars', 150 / 1.25 less 100 / 1.00.
+  core::FxRates euros_only;
+  euros_only.insert(Currency::EUR, day(1), dec("1.00"));
+  euros_only.insert(Currency::EUR, day(5), dec("1.25"));
+  const RealizedGain partial = realized_gain(*ledger, core::LotMethod::Fifo, {}, euros_only, Currency::EUR);
+  EXPECT_EQ(partial.unconverted, std::vector<Currency>{Currency::GBP});
+  EXPECT_EQ(realized_and_income(partial, std::nullopt, {}, Currency::EUR).realized_gain_text, "+\u20ac20.00");
 }
 
 }  // namespace

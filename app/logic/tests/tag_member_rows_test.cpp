@@ -295,26 +295,34 @@ TEST(TagMemberSummary, EdgesOfTheSums) {
   };
   MemberRow unheld;
   unheld.key = unheld.ticker = "U";
+  const std::string dash(kNoFigure);
   const Case cases[] = {
+      // Nothing held moved: the day change is unknown, not a move of zero.
       {"nothing held",
        {unheld},
-       {"$0.00", "$0.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 1, 0, 1, true, true, Decimal{},
+       {"$0.00", dash, dash, "0.00%", std::nullopt, std::nullopt, 1, 0, 1, true, true, std::nullopt,
         Decimal{}, std::nullopt}},
-      {"previous value zero",
+      {"previous value zero: a move against nothing has no percentage",
        {held("A", "$50.00", "$50.00", true, "")},
-       {"$50.00", "+$50.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 1, 1, 0, true, false, Decimal{},
+       {"$50.00", "+$50.00", dash, "0.00%", std::nullopt, std::nullopt, 1, 1, 0, true, false, std::nullopt,
         Decimal{}, std::nullopt}},
-      {"equal moves keep the earlier row",
+      {"equal moves keep the earlier row; no day change amount is known",
        {held("Abb", "$1.00", "", true, "+2.00%"), held("abc", "$1.00", "", true, "+2.00%")},
-       {"$2.00", "$0.00", "0.00%", "0.00%", MemberMove{"Abb", "+2.00%", core::dec("2")},
-        MemberMove{"Abb", "+2.00%", core::dec("2")}, 2, 2, 0, true, true, Decimal{}, Decimal{},
+       {"$2.00", dash, dash, "0.00%", MemberMove{"Abb", "+2.00%", core::dec("2")},
+        MemberMove{"Abb", "+2.00%", core::dec("2")}, 2, 2, 0, true, true, std::nullopt, Decimal{},
         std::nullopt}},
       {"a value in parentheses is negative",
        {held("A", "(1,234.00)", "", true, ""), held("B", "$2,000.00", "", true, "")},
-       {"$766.00", "$0.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 2, 2, 0, true, true, Decimal{},
+       {"$766.00", dash, dash, "0.00%", std::nullopt, std::nullopt, 2, 2, 0, true, true, std::nullopt,
         Decimal{}, std::nullopt}},
   };
   for (const Case& c : cases) EXPECT_EQ(rows_summary(c.rows, Currency::USD), c.want) << c.what;
+  // One member's move known: the tag's is the known ones' sum.
+  const MemberSummary one = rows_summary(
+      {held("A", "$100.00", "+$2.00", true, "+2.04%"), held("B", "$50.00", "", true, "")}, Currency::USD);
+  EXPECT_EQ(one.day_change, "+$2.00");
+  EXPECT_EQ(one.day_change_pct, "+1.35%");
+  EXPECT_FALSE(one.day_flat);
 }
 
 TEST(TagMemberSummary, AFigureOutOfRangeShowsADash) {
@@ -323,7 +331,7 @@ TEST(TagMemberSummary, AFigureOutOfRangeShowsADash) {
       rows_summary({held("A", huge, "", true, ""), held("B", huge, "", true, "")}, Currency::USD);
   EXPECT_EQ(s.market_value, kNoFigure);
   EXPECT_EQ(s.day_change_pct, kNoFigure);
-  EXPECT_EQ(s.day_change, "$0.00");
+  EXPECT_EQ(s.day_change, kNoFigure) << "no member's move is known";
 }
 
 // The rows and the summary write every amount in the portfolio's base currency, as the

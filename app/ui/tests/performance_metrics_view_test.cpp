@@ -133,7 +133,7 @@ TEST_F(PerformanceMetricsView, DraggingACardReordersAndRightPressesOpenTheMenu) 
   toolkit::View* gain = card("market_gain");
   QTest::mousePress(gain, Qt::RightButton, {}, QPoint(5, 5));
   settle();
-  EXPECT_TRUE(menu_has("Hide Total Gain"));
+  EXPECT_TRUE(menu_has("Hide Market Gain"));
   const QPoint at = gain->mapTo(window_, QPoint(5, 5));
   EXPECT_EQ(s.overlays.context_menu_position.get_untracked(),
             (state::WindowPoint{double(at.x()), double(at.y())}));
@@ -145,7 +145,7 @@ TEST_F(PerformanceMetricsView, DraggingACardReordersAndRightPressesOpenTheMenu) 
   settle();
   ASSERT_TRUE(s.overlays.context_menu_position.get_untracked());
   EXPECT_TRUE(menu_has("Reset to defaults"));
-  EXPECT_FALSE(menu_has("Hide Total Gain")) << "the empty strip's menu names no metric";
+  EXPECT_FALSE(menu_has("Hide Market Gain")) << "the empty strip's menu names no metric";
 }
 
 TEST_F(PerformanceMetricsView, AnIdNoMetricHasTakesNoSlotAndKeepsItsPlace) {

@@ -346,7 +346,7 @@ TEST(SecurityPageEndToEnd, TheCompactHeaderPeerSetWindowAndEscapeBackThenAfterAR
   EXPECT_TRUE(second.clean()) << second.error << " status " << second.status;
 }
 
-// The valuation module of the largest holding: "Chart", then TEV/EBITDA, then the bridge
+// The valuation module of the largest holding: "Chart", then EV/EBITDA, then the bridge
 // expanded with its six steps and the filing's source notes (the harness has no opener
 // fake, so the note is not clicked: a click would reach the system's handler).
 void check_the_valuation_chart_multiple_and_bridge(Running& app) {

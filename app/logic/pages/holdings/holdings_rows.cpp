@@ -29,10 +29,10 @@ std::optional<core::Decimal> percent_of(const core::Decimal& part, const core::D
   return scaled ? scaled->checked_div(whole) : std::nullopt;
 }
 
-// With one decimal place; zero when it could not be computed.
+// With one decimal place; empty when it could not be computed.
 std::string percent_text(const std::optional<core::Decimal>& ratio) {
-  auto fixed = ratio.value_or(core::Decimal()).rescale(1);
-  return (fixed ? *fixed : core::Decimal()).to_string() + "%";
+  const std::optional<core::Decimal> fixed = ratio ? ratio->rescale(1) : std::nullopt;
+  return fixed ? fixed->to_string() + "%" : std::string();
 }
 }  // namespace
 
@@ -48,14 +48,15 @@ std::vector<state::HoldingRow> account_weight_rows(std::vector<state::HoldingRow
   for (const state::AccountSummary& a : accounts) values[a.account_id] = a.value;
   for (state::HoldingRow& row : rows) {
     auto account = values.find(row.account_id);
-    if (account == values.end() || !account->second.is_positive()) {
+    // A value not known (no price, no rate into the base) has no weight, not 0.0%.
+    if (account == values.end() || !account->second.is_positive() || !row.figures.market_value) {
       row.weight.clear();
       row.figures.weight.reset();
       continue;
     }
-    const core::Decimal value = row.figures.market_value.value_or(core::Decimal());
-    row.figures.weight = percent_of(value, account->second);
+    row.figures.weight = percent_of(*row.figures.market_value, account->second);
     row.weight = percent_text(row.figures.weight);
+    if (row.weight.empty()) row.figures.weight.reset();
   }
   return rows;
 }

@@ -32,7 +32,8 @@ using GrowthMap = std::map<std::string, std::optional<core::Decimal>>;
 std::optional<double> parse_weight_bound(std::string_view text);
 
 // The rows with every weight taken within its account (the row's value over the account's,
-// written "{:.1}%"), empty where the account is missing or not worth more than zero.
+// written "{:.1}%"), empty where the account is missing or not worth more than zero, or the
+// row's value is not known.
 std::vector<state::HoldingRow> account_weight_rows(std::vector<state::HoldingRow> rows,
                                                    const std::vector<state::AccountSummary>& accounts);
 

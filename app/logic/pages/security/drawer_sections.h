@@ -115,7 +115,7 @@ charts::ColumnChart quarterly_financials_chart(const QuarterlyFinancialsKey& key
 charts::ColumnChart revenue_earnings_chart(const core::CompanyOverview& overview);
 
 struct ValuationKey {
-  std::vector<valuation::MultipleHistoryRow> histories;  // P/E, TEV/EBITDA, P/S
+  std::vector<valuation::MultipleHistoryRow> histories;  // P/E, EV/EBITDA, P/S
   std::optional<core::Instant> fetched_at;
   friend bool operator==(const ValuationKey&, const ValuationKey&) = default;
 };

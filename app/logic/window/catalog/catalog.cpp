@@ -46,7 +46,7 @@ std::vector<CatalogOption> performance_items() {
                   {"annualized", "Annualized"},
                   {"max_drawdown", "Max Drawdown"},
                   {"net_contributions", "Net Contributions"},
-                  {"market_gain", "Total Gain"},
+                  {"market_gain", "Market Gain"},
                   {"volatility", "Volatility"},
                   {"dividends", "Dividends"},
                   {"alpha", "Alpha vs Benchmark"},

@@ -207,12 +207,12 @@ std::string_view metric_label(core::ScatterMetric m) {
     case K::RevCagr3y: return "Rev CAGR 3Y";
     case K::RevYoy: return "Rev YoY";
     case K::EpsGrowth: return "EPS Growth";
-    case K::TevEbitda: return "TEV/EBITDA";
+    case K::TevEbitda: return "EV/EBITDA";
     case K::Pe: return "P/E";
     case K::Ps: return "P/S";
     case K::TevRev: break;
   }
-  return "TEV/Rev";
+  return "EV/Rev";
 }
 
 std::string_view metric_tooltip(core::ScatterMetric m) {

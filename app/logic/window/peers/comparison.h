@@ -94,7 +94,7 @@ std::vector<std::string> peer_list_of(const state::AppState& s);
 // The page's template and the stored axes, read tracked.
 Selections selections_of(const reactive::Signal<core::CompTemplate>& tmpl, const state::AppState& s);
 
-// The scatter axes as stored (unknown keys read as the defaults; the y axis never TEV/Rev).
+// The scatter axes as stored (unknown keys read as the defaults; the y axis never EV/Rev).
 core::ScatterMetric stored_x_metric(std::string_view key);
 core::ScatterMetric stored_y_metric(std::string_view key);
 

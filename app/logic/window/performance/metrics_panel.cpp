@@ -77,7 +77,7 @@ const std::array<Def, 19>& defs() {
        [](const PerformanceMetrics& m) { return m.volatility; }, false},
       {"net_contributions", "Net Contributions", MetricFormat::Money,
        [](const PerformanceMetrics& m) { return as_double(m.net_contributions); }, false},
-      {"market_gain", "Total Gain", MetricFormat::SignedMoney,
+      {"market_gain", "Market Gain", MetricFormat::SignedMoney,
        [](const PerformanceMetrics& m) { return as_double(m.market_gain); }, true},
       {"dividends", "Dividends", MetricFormat::Money,
        [](const PerformanceMetrics& m) { return as_double(m.dividends); }, false},

@@ -183,6 +183,7 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
   out.member_count = rows.size();
   std::vector<core::Currency> unconverted;
   bool converted = false;
+  bool moved = false;  // some held member has a day change: else the tag's is unknown, not 0
   for (const MemberRow& r : rows) {
     if (!r.held) continue;
     ++out.held_count;
@@ -196,7 +197,10 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
       add(value, *r.market_value_amount);
     else
       value.reset();
-    if (r.day_change_amount) add(change, *r.day_change_amount);
+    if (r.day_change_amount) {
+      add(change, *r.day_change_amount);
+      moved = true;
+    }
     if (r.weight_pct) add(weight, *r.weight_pct);
     if (r.day_change_pct.empty() || !r.day_change_percent) continue;
     const Decimal pct = *r.day_change_percent;
@@ -207,14 +211,17 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
   if (best) out.best = MemberMove{best->second->ticker, best->second->day_change_pct, best->first};
   if (worst) out.worst = MemberMove{worst->second->ticker, worst->second->day_change_pct, worst->first};
 
+  if (!moved) change.reset();
   out.market_value = money_text(value, base);
   out.day_change = change ? core::money_fmt::format_signed(*change, base) : std::string(kNoFigure);
-  out.day_flat = change && core::money_fmt::reads_zero(out.day_change);
+  // No figure is neither a gain nor a loss either.
+  out.day_flat = !change || core::money_fmt::reads_zero(out.day_change);
   out.day_up = !change || !change->is_negative();
   std::optional<Decimal> pct;
   if (value && change) {
     if (auto previous = value->checked_sub(*change); previous) {
-      pct = previous->is_zero() ? std::optional<Decimal>(Decimal{}) : change->checked_div(*previous);
+      // Against nothing a move has no percentage.
+      if (!previous->is_zero()) pct = change->checked_div(*previous);
       if (pct) pct = pct->checked_mul(Decimal(100));
     }
   }

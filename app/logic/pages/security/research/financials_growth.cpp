@@ -99,11 +99,12 @@ GrowthPeriods growth_periods(std::span<const core::FundamentalPeriod> periods) {
 
 std::vector<WindowColumn> window_columns(core::Date latest, core::ValuationWindow window) {
   std::vector<WindowColumn> out;
-  for (const auto& [label, months] : {std::pair{"1Y", 12}, std::pair{"3Y", 36}, std::pair{"5Y", 60}})
+  for (const auto& [label, months] : {std::pair{"3Y CAGR", 36}, std::pair{"5Y CAGR", 60}})
     out.push_back({label, core::fundamentals::months_back(latest, months)});
   WindowColumn own{"Window (" + window_label(window) + ")", std::nullopt};
   if (const std::optional<int> months = window.months())
     own.start = core::fundamentals::months_back(latest, *months);
+  own.year_over_year = window.kind == core::ValuationWindow::Y1;
   out.push_back(std::move(own));
   return out;
 }
@@ -171,9 +172,15 @@ std::optional<GrowthBlock> growth_block(std::span<const core::FundamentalPeriod>
     const std::optional<core::Decimal> last_yoy = yoy.empty() ? std::nullopt : yoy.back().change;
     row.push_back({last_yoy, growth_derivation(label, series, growth.periods, std::nullopt,
                                                YoyKind{growth.quarterly})});
-    for (const WindowColumn& c : columns)
+    for (const WindowColumn& c : columns) {
+      if (c.year_over_year) {
+        Figure yoy = row.front();
+        row.push_back(std::move(yoy));
+        continue;
+      }
       row.push_back({core::growth::cagr(series, c.start),
                      growth_derivation(label, series, growth.periods, c.start, CagrKind{})});
+    }
     figures.emplace_back(label, std::move(row));
   }
   if (figures.empty()) return std::nullopt;

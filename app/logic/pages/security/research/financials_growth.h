@@ -1,6 +1,6 @@
 #pragma once
 // The financials card's growth table: for each chosen metric the latest year-over-year
-// change and the compound annual growth over 1, 3 and 5 years and the research window, each
+// change and the compound annual growth over 3 and 5 years and the research window, each
 // value carrying how it was computed, and the note that says when the stored history is too
 // short for the longer windows.
 
@@ -25,11 +25,14 @@ struct GrowthPeriods {
 };
 GrowthPeriods growth_periods(std::span<const core::FundamentalPeriod> periods);
 
-// "1Y", "3Y", "5Y" and "Window ({})" with their start dates counted back from the latest
-// growth period end; Max has none.
+// "3Y CAGR", "5Y CAGR" and "Window ({})" with their start dates counted back from the latest
+// growth period end; Max has none. A year's growth is the YoY column's figure: a one-year
+// window shows it rather than a one-year compound rate that differs from it in the last
+// digits.
 struct WindowColumn {
   std::string label;
   std::optional<core::Date> start;
+  bool year_over_year = false;
 };
 std::vector<WindowColumn> window_columns(core::Date latest, core::ValuationWindow window);
 

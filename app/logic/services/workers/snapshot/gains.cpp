@@ -67,10 +67,14 @@ RealizedGain sum_groups(const std::map<GroupKey, const core::PositionGain*>& gai
     if (gain->sold_without_basis) ++out.positions_sold_without_basis;
     if (!gain->base) {
       ++out.groups_without_rate;
+      if (std::find(out.unconverted.begin(), out.unconverted.end(), gain->currency) == out.unconverted.end())
+        out.unconverted.push_back(gain->currency);
       continue;
     }
+    out.converted = true;
     if (auto sum = out.gain.checked_add(*gain->base)) out.gain = *sum;
   }
+  std::sort(out.unconverted.begin(), out.unconverted.end());
   if (out.groups_without_rate > 0)
     log::debug(kLogTarget, "realized gain excluded groups with no FX rate",
                {{"groups", std::to_string(out.groups_without_rate)}});
@@ -191,18 +195,24 @@ std::string annual_income_window_text(const AnnualIncome& income) {
          core::calendar_date_text(income.to) + ", each at its day's rate";
 }
 
-state::RealizedAndIncome realized_and_income(const RealizedGain& realized, const core::Decimal& unrealized,
+state::RealizedAndIncome realized_and_income(const RealizedGain& realized,
+                                             const std::optional<core::Decimal>& unrealized,
                                              AnnualIncome income, core::Currency base) {
   state::RealizedAndIncome out;
+  // Every sale waits for a rate: the gain is unknown, not zero.
+  const bool realized_known = !core::fx::unknown_reason(realized.unconverted, realized.converted, base);
   out.realized_gain = realized.gain;
-  out.realized_gain_text = signed_abs_text(realized.gain, base);
+  out.realized_gain_text =
+      realized_known ? signed_abs_text(realized.gain, base) : std::string(core::num_fmt::kNoFigure);
   // Shares sold without a known cost are in no gain figure: the gain says how many positions.
   if (realized.positions_sold_without_basis != 0)
     out.realized_gain_text +=
         " \u00b7 " + std::to_string(realized.positions_sold_without_basis) + " sold without cost basis";
   out.realized_gain_non_negative = !realized.gain.is_negative();
-  out.total_gain = unrealized.checked_add(realized.gain).value_or(unrealized);
-  out.total_gain_text = signed_abs_text(out.total_gain, base);
+  const core::Decimal known_unrealized = unrealized.value_or(core::Decimal());
+  out.total_gain = known_unrealized.checked_add(realized.gain).value_or(known_unrealized);
+  out.total_gain_text = realized_known || unrealized ? signed_abs_text(out.total_gain, base)
+                                                     : std::string(core::num_fmt::kNoFigure);
   out.total_gain_non_negative = !out.total_gain.is_negative();
   out.annual_income = income.income;
   out.annual_income_text = core::Money{income.income, base}.fmt();

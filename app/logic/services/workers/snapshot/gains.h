@@ -27,6 +27,10 @@ struct RealizedGain {
   // Positions (account and security) that sold shares no cost is known for: their sale has
   // no gain figure, so the gain leaves them out and says so.
   uint64_t positions_sold_without_basis = 0;
+  // The cost currencies of the groups left out, once each in table order, and whether any
+  // group converted: with none converted and some left out the gain is unknown, not zero.
+  std::vector<core::Currency> unconverted;
+  bool converted = false;
 };
 
 // Per (account, security) group, its lots' realized gain in the base currency
@@ -61,8 +65,11 @@ AnnualIncome annual_income(std::span<const core::Transaction> transactions, cons
 // year of them, so the figure says its window.
 std::string annual_income_window_text(const AnnualIncome& income);
 
-// The realized and income fields of the snapshot; the total gain adds `unrealized`.
-state::RealizedAndIncome realized_and_income(const RealizedGain& realized, const core::Decimal& unrealized,
+// The realized and income fields of the snapshot; the total gain adds `unrealized` (none
+// while no rate values the portfolio). A gain no rate converts reads "—", as does the total
+// while neither part is known.
+state::RealizedAndIncome realized_and_income(const RealizedGain& realized,
+                                             const std::optional<core::Decimal>& unrealized,
                                              AnnualIncome income, core::Currency base);
 
 }  // namespace vek::app::services::snapshot

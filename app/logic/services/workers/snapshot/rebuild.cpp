@@ -129,7 +129,10 @@ Result<state::PortfolioSnapshot, data::history::SnapshotBuildError> build_portfo
   s.currencies_in_use.assign(valued.currencies_in_use.begin(), valued.currencies_in_use.end());
   s.fx_coverage = fx.coverage(s.currencies_in_use, base);
 
-  s.realized = realized_and_income(realized, valued.totals.unrealized_gain, std::move(income), base);
+  // While no rate values the portfolio its unrealized gain is unknown, not zero.
+  const std::optional<core::Decimal> unrealized =
+      valued.texts.totals_wait ? std::nullopt : std::optional(valued.totals.unrealized_gain);
+  s.realized = realized_and_income(realized, unrealized, std::move(income), base);
   s.positions = std::move(valued.positions);
   s.accounts = std::move(valued.accounts);
   s.totals = valued.totals;
