@@ -169,8 +169,8 @@ struct PerfMetricsDto {
         "out at their value, and what an account\nwhose cash the record does not follow traded), in "
         "`base_currency`. Null\nfor a security.");
     v.field("total_gain", s.total_gain,
-            "The window's last value less its first (0 when the window starts with\nthe history) less "
-            "`net_contributions`, in `base_currency`. Null for a\nsecurity.");
+            "The window's Market Gain: its last value less its first (0 when the\nwindow starts with the "
+            "history) less `net_contributions`, in\n`base_currency`. Null for a security.");
     v.field("first_date", s.first_date, "The first day the window's figures cover, YYYY-MM-DD.");
     v.field("last_date", s.last_date, "The last day the window's figures cover, YYYY-MM-DD.");
     v.field("base_currency", s.base_currency,

@@ -193,7 +193,7 @@ TEST(GetFinancials, MultiplesCarryTheirBandRankAndTheBridge) {
   ASSERT_TRUE(out->multiples.has_value());
   const auto& pe = out->multiples->multiples.at(0);
   EXPECT_EQ(pe.multiple.text, "pe_ltm");
-  EXPECT_EQ(pe.label, "P/E LTM");
+  EXPECT_EQ(pe.label, "P/E") << "named as the security page and compare_companies name it";
   std::vector<std::string> values;
   for (const auto& point : pe.series) values.push_back(point.value.to_string());
   EXPECT_EQ(values, (std::vector<std::string>{"1", "2", "3", "4", "2.49"}));
@@ -213,7 +213,7 @@ TEST(GetFinancials, MultiplesCarryTheirBandRankAndTheBridge) {
   EXPECT_EQ(out->periods_returned, 0u);
 }
 
-// The current P/E, TEV/EBITDA and P/S are the ones the security page and get_company give: the
+// The current P/E, EV/EBITDA and P/S are the ones the security page and get_company give: the
 // overview's where it states them (their histories stay the statements'), the statements' where
 // it states none.
 TEST(GetFinancials, TheCurrentMultiplesAreTheOnesEveryViewGives) {

@@ -83,12 +83,12 @@ dto::MultipleDto multiple_dto(vek::core::MultipleKind kind, std::span<const vek:
                               const vek::core::CompanyOverview* overview) {
   dto::MultipleDto d;
   d.multiple.text = std::string(kind.id());
-  d.label = std::string(kind.agent_label());
+  d.label = std::string(kind.label());
   const auto values = vek::core::multiples::multiple_series(kind, bars, by_end, samples);
   std::vector<std::pair<vek::core::Date, Decimal>> defined;
   for (size_t i = 0; i < samples.size() && i < values.size(); ++i)
     if (values[i]) defined.emplace_back(samples[i], *values[i]);
-  // The current P/E, TEV/EBITDA and P/S are the ones the security page and `get_company` give.
+  // The current P/E, EV/EBITDA and P/S are the ones the security page and `get_company` give.
   vek::core::fundamentals::pin_current_multiple(
       kind, defined, overview, samples.empty() ? std::nullopt : std::optional(samples.back()));
   std::vector<Decimal> levels;

@@ -7,9 +7,9 @@ namespace vek::core::multiples_detail {
 namespace {
 
 constexpr std::string_view kIds[] = {"pe_ltm", "tev_revenue", "tev_ebitda", "price_book", "price_sales"};
-// The window names enterprise-value multiples as its key stats, peers and Holdings do.
-constexpr std::string_view kPageLabels[] = {"P/E", "EV/Revenue", "EV/EBITDA", "P/B", "P/S"};
-constexpr std::string_view kAgentLabels[] = {"P/E LTM", "TEV/Revenue", "TEV/EBITDA", "P/B", "P/S"};
+// Named as the key stats, peers, Holdings and the comparison of companies name the same
+// figures, in the window and to the agent alike.
+constexpr std::string_view kLabels[] = {"P/E", "EV/Revenue", "EV/EBITDA", "P/B", "P/S"};
 
 struct Flows {
   std::optional<Decimal> revenue, ebitda, net_income;
@@ -80,8 +80,7 @@ std::optional<Decimal> enterprise_value_of(const Decimal& market_cap, const Fund
 namespace vek::core {
 
 std::string_view MultipleKind::id() const { return multiples_detail::kIds[kind]; }
-std::string_view MultipleKind::page_label() const { return multiples_detail::kPageLabels[kind]; }
-std::string_view MultipleKind::agent_label() const { return multiples_detail::kAgentLabels[kind]; }
+std::string_view MultipleKind::label() const { return multiples_detail::kLabels[kind]; }
 
 std::optional<MultipleKind> MultipleKind::from_id(std::string_view id) {
   for (uint8_t i = 0; i < kCount; ++i)

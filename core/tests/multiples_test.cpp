@@ -133,8 +133,13 @@ TEST(MultipleSeries, FiveKindsAtEachSample) {
 
 TEST(MultipleSeries, KindIdsAndLabels) {
   EXPECT_EQ(MultipleKind::from_id("price_book"), MultipleKind(MultipleKind::PriceBook));
-  EXPECT_EQ(MultipleKind(MultipleKind::PeLtm).page_label(), "P/E");
-  EXPECT_EQ(MultipleKind(MultipleKind::PeLtm).agent_label(), "P/E LTM");
+  // One name each, the one the key stats and the comparison of companies give the same figure.
+  const std::pair<MultipleKind::Kind, const char*> names[] = {{MultipleKind::PeLtm, "P/E"},
+                                                              {MultipleKind::TevRevenue, "EV/Revenue"},
+                                                              {MultipleKind::TevEbitda, "EV/EBITDA"},
+                                                              {MultipleKind::PriceBook, "P/B"},
+                                                              {MultipleKind::PriceSales, "P/S"}};
+  for (const auto& [kind, name] : names) EXPECT_EQ(MultipleKind(kind).label(), name);
   EXPECT_FALSE(MultipleKind::from_id("pe"));
 }
 

@@ -97,8 +97,7 @@ View* multiple_chips(reactive::Signal<std::string> key) {
   row->setObjectName(QStringLiteral("valuation-multiple-chips"));
   for (const core::MultipleKind kind : app::security::valuation::kMultiples) {
     View* chip = bar_chip(
-        kind.page_label(),
-        [key, kind] { return app::security::valuation::selected_multiple(key.get()) == kind; },
+        kind.label(), [key, kind] { return app::security::valuation::selected_multiple(key.get()) == kind; },
         [key, id = std::string(kind.id())] { key.set(id); });
     chip->setObjectName(QStringLiteral("valuation-chip-%1").arg(ui::toolkit::text_of(kind.id())));
     row->add(ui::components::hint_tooltip(chip, app::security::valuation::multiple_description(kind)));

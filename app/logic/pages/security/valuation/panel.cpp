@@ -23,7 +23,7 @@ components::MiniTable period_table(std::span<const PeriodMultiplesRow> rows,
                                    std::shared_ptr<platform::Opener> opener) {
   components::MiniTable table;
   table.label_header = "Period";
-  for (const core::MultipleKind kind : kMultiples) table.columns.emplace_back(kind.page_label());
+  for (const core::MultipleKind kind : kMultiples) table.columns.emplace_back(kind.label());
   table.label_width = 80;
   table.column_width = 68;
   std::array<uint32_t, core::MultipleKind::kCount> places{};

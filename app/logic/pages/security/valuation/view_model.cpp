@@ -169,7 +169,7 @@ std::vector<MultipleHistoryRow> multiple_stats(
   std::vector<MultipleHistoryRow> out;
   for (const auto& [kind, points] : series) {
     MultipleHistoryRow row;
-    row.label = std::string(kind.page_label());
+    row.label = std::string(kind.label());
     std::vector<core::Decimal> values;
     values.reserve(points.size());
     for (const auto& p : points) values.push_back(p.second);
