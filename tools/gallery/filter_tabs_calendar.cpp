@@ -84,7 +84,7 @@ struct HoldingsFilters {
     out.push_back(
         lc::ChoiceItem{type, 0, "Type", {}, {{"all", "All types"}, {"stock", "Stocks"}, {"etf", "ETFs"}}});
     out.push_back(lc::DividerItem{});
-    out.push_back(lc::RangeItem{"P", std::nullopt, min, max, "Value"});
+    out.push_back(lc::RangeItem{"P", std::nullopt, min, max, "Value", {}});
     out.push_back(lc::SegmentedItem{side, "Side", {"Both", "Long", "Short"}});
     return out;
   }
@@ -145,7 +145,7 @@ void filter_bar_sheet(toolkit::View& page) {
   auto* range = column(4);
   range->add(c::filter_chip(items[4]));
   auto* inputs = still_card(220);
-  inputs->add(c::min_max_inputs(filters->min, filters->max, std::string("P"), std::nullopt));
+  inputs->add(c::min_max_inputs(lc::RangeItem{"P", std::nullopt, filters->min, filters->max, "Value", {}}));
   range->add(inputs);
   row->add(captioned(QStringLiteral("range chip set to 100 and 500, prefix P"), range));
 
@@ -161,9 +161,19 @@ void filter_bar_sheet(toolkit::View& page) {
   auto only_min = reactive::create_signal(std::string(" 100 "));
   auto blank = reactive::create_signal(std::string());
   pieces->add(captioned(QStringLiteral("range chip, lower bound only"),
-                        c::filter_chip(lc::RangeItem{"P", std::nullopt, only_min, blank, "Value"})));
-  pieces->add(captioned(QStringLiteral("range without prefix, suffix %"),
-                        c::min_max_inputs(blank, blank, std::nullopt, std::string("%"))));
+                        c::filter_chip(lc::RangeItem{"P", std::nullopt, only_min, blank, "Value", {}})));
+  pieces->add(captioned(
+      QStringLiteral("range without prefix, suffix %"),
+      c::min_max_inputs(lc::RangeItem{std::nullopt, std::string("%"), blank, blank, "Weight", {}})));
+  auto lettered = reactive::create_signal(std::string("abc"));
+  auto* refused = still_card(220);
+  refused->add(c::min_max_inputs(lc::RangeItem{
+      std::nullopt, std::string("%"), lettered, blank, "Weight", [](std::string_view text) {
+        return text == "abc"
+                   ? std::optional<std::string>("it is not a number; type a percent such as 5 or 12.5")
+                   : std::nullopt;
+      }}));
+  pieces->add(captioned(QStringLiteral("range with a refused minimum"), refused));
   row->add(pieces);
   open->add(row);
   page.add(open);

@@ -10,6 +10,7 @@
 #include "app/logic/kit/components/popovers.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/pages/holdings/holdings_rows.h"
 #include "app/logic/window/display/account_labels.h"
 #include "app/ui/kit/components/filter_bar.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -130,7 +131,9 @@ void holdings_filter_bar_weight_range_sheet(toolkit::View& page) {
   s.holdings.direction.set(2);
   s.holdings.search_text.set("#growth nv");
   auto* card = open_card(220);
-  card->add(c::min_max_inputs(s.holdings.min_weight, s.holdings.max_weight, std::nullopt, std::string("%")));
+  card->add(
+      c::min_max_inputs(lc::RangeItem{std::nullopt, std::string("%"), s.holdings.min_weight,
+                                      s.holdings.max_weight, "Weight", app::holdings::weight_bound_refusal}));
   bar_sheet(page, s, QStringLiteral("Weight 2 to 10 %, losers, a tag term and a word"), 1232, card,
             QStringLiteral("The Weight inputs, open"));
 }

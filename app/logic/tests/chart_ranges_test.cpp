@@ -186,14 +186,23 @@ TEST_F(ChartRanges, TypingPreviewsAndCommittingAppliesAnOrderedCustomRange) {
     EXPECT_EQ(preview.get_untracked(), std::nullopt);
     EXPECT_TRUE(start.editing.get_untracked());
 
-    // Invalid text reverts on focus loss, changes nothing and clears the preview.
+    // A date that does not exist stays as typed on focus loss and on Enter, says why, changes
+    // nothing and clears the preview; a blank goes back to the range's end.
     start.text.set("2024-02-30");
     preview.set(std::pair<double, double>{1, 2});
     dri::date_input_focus(start, false);
     EXPECT_EQ(applied.size(), 1u);
-    EXPECT_EQ(start.text.get_untracked(), "2024-06-30");
+    EXPECT_EQ(start.text.get_untracked(), "2024-02-30");
+    EXPECT_EQ(start.refusal.get_untracked(), std::string(dri::kNoSuchDate));
     EXPECT_FALSE(start.editing.get_untracked());
     EXPECT_EQ(preview.get_untracked(), std::nullopt);
+    EXPECT_EQ(dri::date_input_key(start, true), EventFlow::Stop);
+    EXPECT_EQ(applied.size(), 1u);
+    EXPECT_EQ(start.text.get_untracked(), "2024-02-30");
+    start.text.set(" ");
+    dri::commit_date_text(start);
+    EXPECT_EQ(start.text.get_untracked(), "2024-06-30");
+    EXPECT_EQ(applied.size(), 1u);
 
     // Leaving a field whose date is its end as it is changes nothing.
     dri::date_input_focus(start, true);

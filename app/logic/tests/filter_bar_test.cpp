@@ -56,7 +56,7 @@ class FilterBar : public ::testing::Test {
                                   [this](const std::vector<std::string>& v) { changes.push_back(v); },
                                   kAccounts});
     out.push_back(SearchItem{search, 180, "Search", std::nullopt});
-    out.push_back(RangeItem{"P", std::nullopt, min, max, "Value"});
+    out.push_back(RangeItem{"P", std::nullopt, min, max, "Value", {}});
     out.push_back(SegmentedItem{index, "Side", {"Both", "Long", "Short"}});
     out.push_back(
         CustomChipItem<int>{0,
@@ -118,6 +118,38 @@ TEST_F(FilterBar, RangeSummaryTrimsAndShowsTheBoundsAsTyped) {
   for (const Case& c : cases) {
     EXPECT_EQ(range_summary(c.prefix, c.suffix, c.lo, c.hi), c.summary) << c.lo << "|" << c.hi;
   }
+}
+
+// A bound the range refuses narrows nothing: the chip leaves it out and counts only what
+// filters, and the line under the fields says which bound and why.
+TEST_F(FilterBar, ARefusedBoundIsSaidAndLeftOutOfTheChip) {
+  Item item = RangeItem{std::nullopt, "%", min, max, "Weight", [](std::string_view t) -> Opt {
+                          if (t.empty() || t.find_first_not_of("0123456789.") == std::string_view::npos)
+                            return std::nullopt;
+                          return Opt("it is not a number");
+                        }};
+  struct Case {
+    std::string lo, hi;
+    Opt summary, line;
+  };
+  const std::vector<Case> cases = {
+      {"abc", "", std::nullopt, "Min: it is not a number"},
+      {"5", "1,5", "\u2265 5%", "Max: it is not a number"},
+      {"x", "y", std::nullopt, "Min: it is not a number"},  // the minimum's first
+      {"2", "10", "2\u201310%", std::nullopt},
+      {"", "", std::nullopt, std::nullopt},
+  };
+  const auto& range = std::get<RangeItem>(item);
+  for (const Case& c : cases) {
+    min.set(c.lo);
+    max.set(c.hi);
+    EXPECT_EQ(item_summary(item), c.summary) << c.lo << "|" << c.hi;
+    EXPECT_EQ(item_active(item), c.summary.has_value()) << c.lo << "|" << c.hi;
+    EXPECT_EQ(range_refusal_line(range, c.lo, c.hi), c.line) << c.lo << "|" << c.hi;
+  }
+  EXPECT_EQ(number_input_style(72, true).border_left.color, theme::color(ThemeToken::TextNegative));
+  EXPECT_FALSE(number_input_style(72, true).hover.has_value())
+      << "the refusal's border stays under the pointer";
 }
 
 TEST_F(FilterBar, ChoiceAndSegmentSummaries) {

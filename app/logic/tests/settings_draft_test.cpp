@@ -167,13 +167,27 @@ TEST_F(DraftTest, AnInitialTextThatIsNoNumberHasNoSavedValueSoAnyNumberCountsAsC
   size.set("5");
   EXPECT_EQ(edit("search.prefix_cache_size"), ConfigValue(5));
   EXPECT_TRUE(has_unsaved_changes(draft));
-  // Not a number again: the last good edit stays, and is what Save writes.
+  // Not a number again: the edit goes, so Save writes no part of what was typed, as the
+  // field's line says; a blank is no number either, white space around one is.
   size.set("5x");
-  EXPECT_EQ(edit("search.prefix_cache_size"), ConfigValue(5));
-
+  EXPECT_EQ(edit("search.prefix_cache_size"), std::nullopt);
+  EXPECT_FALSE(has_unsaved_changes(draft));
+  EXPECT_EQ(number_text_refusal(draft, "search.prefix_cache_size", NumberText::Whole, "5x"),
+            "It is not a whole number; Save leaves this setting as it is");
+  EXPECT_EQ(number_text_refusal(draft, "search.prefix_cache_size", NumberText::Whole, ""),
+            "It needs a whole number; Save leaves this setting as it is");
+  size.set(" 7 ");
+  EXPECT_EQ(edit("search.prefix_cache_size"), ConfigValue(7));
+  EXPECT_EQ(number_text_refusal(draft, "search.prefix_cache_size", NumberText::Whole, " 7 "), std::nullopt);
+  size.set("5");
   EXPECT_TRUE(save(draft, dir.path()).empty());
   EXPECT_EQ(on_disk("search.prefix_cache_size"), ConfigValue(5));
   EXPECT_FALSE(has_unsaved_changes(draft));
+  size.set("50,0");
+  EXPECT_FALSE(has_unsaved_changes(draft)) << "the 50 typed on the way is not kept";
+  EXPECT_EQ(number_text_refusal(draft, "search.prefix_cache_size", NumberText::Whole, "50,0"),
+            "It is not a whole number; Save keeps 5");
+  size.set("5");
 
   // With nothing saved to go back to, Discard leaves the field as typed and forgets the edit.
   auto other = field(std::string("abc"));
@@ -184,19 +198,44 @@ TEST_F(DraftTest, AnInitialTextThatIsNoNumberHasNoSavedValueSoAnyNumberCountsAsC
   EXPECT_FALSE(has_unsaved_changes(draft));
 }
 
-TEST_F(DraftTest, TheFallbackFormRecordsAndPreviewsItsFallbackForAClearedField) {
+// A cleared field is the default; a text that does not read is no value: the edit goes
+// back to what is saved, as the line under the field says ("1,5" once saved the default in
+// its place, and typing it left "1" recorded).
+TEST_F(DraftTest, TheFallbackFormTakesItsFallbackOnlyForAClearedField) {
   auto confidence = field(std::string("0.90"));
   scope.run(
       [&] { bind_live_number(draft, live, confidence, "0.90", "performance.var_confidence", 2, 0.95); });
   EXPECT_EQ(saved("performance.var_confidence"), ConfigValue(0.90));
   EXPECT_EQ(previewed("performance.var_confidence"), nullptr) << "binding alone previews nothing";
+  const auto refusal = [&](const std::string& text) {
+    return number_text_refusal(draft, "performance.var_confidence", NumberText::Decimal, text, 2);
+  };
 
-  for (const char* text : {"", "abc", "0.5 ", "inf", "NaN"}) {
+  struct Case {
+    const char* text;
+    std::optional<double> recorded;  // none: no edit, Save keeps the saved value
+    double previewed;
+    std::optional<std::string> line;
+  };
+  const std::vector<Case> cases = {
+      {"", 0.95, 0.95, std::nullopt},
+      {"  ", 0.95, 0.95, std::nullopt},
+      {"0.5 ", 0.5, 0.5, std::nullopt},
+      {"abc", std::nullopt, 0.90, "It is not a number; Save keeps 0.90"},
+      {"1,5", std::nullopt, 0.90, "It is not a number; Save keeps 0.90"},
+      {"inf", std::nullopt, 0.90, "It is not a number; Save keeps 0.90"},
+      {"NaN", std::nullopt, 0.90, "It is not a number; Save keeps 0.90"},
+  };
+  for (const Case& c : cases) {
     confidence.set("0.8");
-    confidence.set(text);
-    EXPECT_EQ(edit("performance.var_confidence"), ConfigValue(0.95)) << text;
-    EXPECT_EQ(previewed_value("performance.var_confidence"), ConfigValue(0.95)) << text;
+    confidence.set(c.text);
+    EXPECT_EQ(edit("performance.var_confidence"),
+              c.recorded ? std::optional<ConfigValue>(ConfigValue(*c.recorded)) : std::nullopt)
+        << c.text;
+    EXPECT_EQ(previewed_value("performance.var_confidence"), ConfigValue(c.previewed)) << c.text;
+    EXPECT_EQ(refusal(c.text), c.line) << c.text;
   }
+  EXPECT_FALSE(has_unsaved_changes(draft)) << "a refused text leaves nothing to save";
   confidence.set("1e-2");
   EXPECT_EQ(edit("performance.var_confidence"), ConfigValue(0.01));
 
@@ -263,7 +302,8 @@ TEST_F(DraftTest, DiscardTakesBackThePreviewOfAKeyThatHadNoSavedValue) {
   EXPECT_FALSE(has_unsaved_changes(draft));
 }
 
-TEST_F(DraftTest, TheOptionalFormTrimsAndRecordsNothingForBlankOrBadText) {
+// Blank or bad text takes the edit back: nothing saved, so the target is no longer in force.
+TEST_F(DraftTest, TheOptionalFormTrimsAndTakesItsEditBackForBlankOrBadText) {
   auto target = field(std::string(""));
   scope.run([&] { bind_live_optional_number(draft, live, target, "", "allocation.targets.cash", 2); });
   EXPECT_EQ(saved("allocation.targets.cash"), std::nullopt);
@@ -273,10 +313,23 @@ TEST_F(DraftTest, TheOptionalFormTrimsAndRecordsNothingForBlankOrBadText) {
   EXPECT_EQ(edit("allocation.targets.cash"), ConfigValue(0.5));
   EXPECT_EQ(previewed_value("allocation.targets.cash"), ConfigValue(0.5));
   for (const char* text : {"", "   ", "six", "inf", "-Infinity", "nan"}) {
+    target.set("0.5");
     target.set(text);
-    EXPECT_EQ(edit("allocation.targets.cash"), ConfigValue(0.5)) << text;
-    EXPECT_EQ(previewed_value("allocation.targets.cash"), ConfigValue(0.5)) << text;
+    EXPECT_EQ(edit("allocation.targets.cash"), std::nullopt) << text;
+    EXPECT_EQ(previewed("allocation.targets.cash"), nullptr) << text;
   }
+  EXPECT_FALSE(has_unsaved_changes(draft));
+
+  // With a saved target, a bad text previews the saved one again and Save keeps it.
+  auto saved_target = field(std::string("0.10"));
+  scope.run(
+      [&] { bind_live_optional_number(draft, live, saved_target, "0.10", "allocation.targets.bond", 2); });
+  saved_target.set("0.3");
+  saved_target.set("0,3");
+  EXPECT_EQ(edit("allocation.targets.bond"), std::nullopt);
+  EXPECT_EQ(previewed_value("allocation.targets.bond"), ConfigValue(0.1));
+  EXPECT_EQ(number_text_refusal(draft, "allocation.targets.bond", NumberText::OptionalDecimal, "0,3", 2),
+            "It is not a number; Save keeps 0.10");
 }
 
 TEST_F(DraftTest, TwoChangedKeysWithTheSecondFailingSaveTheFirstAndStayDirty) {

@@ -724,10 +724,12 @@ TEST_F(TransactionsPage, AccountColourKeyComesFromTheAccountList) {
 
 TEST(TransactionsText, ParseBound) {
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-      {"", std::nullopt},      {"   ", std::nullopt},     {"abc", std::nullopt},  {" 1,000 ", "1000"},
-      {"€ 2.5", "2.5"},        {"$1,250.50", "1250.50"},  {"USD 300", "300"},     {"-75", "-75"},
-      {"12,000", "12000"},     {"100 USD", std::nullopt}, {"-$50", std::nullopt}, {"+5", "5"},
-      {"1.2.3", std::nullopt}, {"1e3", std::nullopt},     {"-", std::nullopt},
+      {"", std::nullopt},        {"   ", std::nullopt},  {"abc", std::nullopt},
+      {" 1,000 ", "1000"},       {"€ 2.5", "2.5"},       {"$1,250.50", "1250.50"},
+      {"USD 300", "300"},        {"-75", "-75"},         {"12,000", "12000"},
+      {"100 USD", std::nullopt}, {"-$50", std::nullopt}, {"+5", "5"},
+      {"1.2.3", std::nullopt},   {"1e3", std::nullopt},  {"-", std::nullopt},
+      {"1,5", std::nullopt},     {"1 000", "1000"},      {"-0", "0"},
   };
   for (const auto& [text, want] : cases) {
     const auto got = parse_bound(text);
@@ -736,6 +738,41 @@ TEST(TransactionsText, ParseBound) {
     } else {
       ASSERT_TRUE(got.has_value()) << text;
       EXPECT_EQ(*got, core::dec(*want)) << text;
+    }
+  }
+}
+
+// What the Amount and Qty fields and the custom dates say under or beside a text they take
+// nothing from; blanks and readable texts say nothing.
+TEST(TransactionsText, RefusedBoundsAndDatesSayWhy) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> bounds = {
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+      {"$1,250.50", std::nullopt},
+      {"abc", "it is not a number"},
+      {"100 USD", "it is not a number"},
+      {"1,5", "the decimal mark is \u201c.\u201d and \u201c,\u201d only groups thousands (1,500.25)"},
+      {"1e3", "it is not a number"},
+      {"99999999999999999999999999999999999999999", "it is too large to store"},
+  };
+  for (const auto& [text, want] : bounds) EXPECT_EQ(bound_refusal(text), want) << text;
+
+  struct DateCase {
+    std::string from, to;
+    std::optional<std::string> line;
+  };
+  const std::vector<DateCase> dates = {
+      {"", "", std::nullopt},
+      {"2026-01-05", "", std::nullopt},
+      {" 2026-02-28 ", "2026-06-30", std::nullopt},
+      {"2026-02-30", "2026-06-30", "From: no such date, type YYYY-MM-DD"},
+      {"2026-01-05", "abc", "To: no such date, type YYYY-MM-DD"},
+      {"06/30/2026", "x", "From: no such date, type YYYY-MM-DD"},
+  };
+  for (const DateCase& c : dates) {
+    EXPECT_EQ(custom_range_refusal(c.from, c.to), c.line) << c.from << "|" << c.to;
+    if (c.line) {
+      EXPECT_FALSE(custom_range(c.from, c.to)) << "a refused date keeps the last range";
     }
   }
 }

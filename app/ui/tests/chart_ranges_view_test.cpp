@@ -155,6 +155,40 @@ TEST_F(ChartRangesView, ADayPickedAndADateTypedReachTheirCallbacks) {
   EXPECT_EQ(start->editor()->text(), QStringLiteral("2024-03-05"));
 }
 
+// A date that does not exist stays in its field with the reason over it, and the range
+// stays; the fields do not move, and the first key of a mend takes the reason away.
+TEST_F(ChartRangesView, ATypedDateThatDoesNotExistStaysAndSaysWhy) {
+  auto* start = window->findChild<components::TextInput*>(QStringLiteral("range-start-field"));
+  ASSERT_NE(start, nullptr);
+  const QPoint start_at = start->mapTo(window.get(), QPoint());
+  QTest::mouseClick(start->editor(), Qt::LeftButton, {}, start->editor()->rect().center());
+  start->editor()->selectAll();
+  QTest::keyClicks(start->editor(), QStringLiteral("2024-02-30"));
+  QTest::keyClick(start->editor(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(typed.empty()) << "the range stays";
+  EXPECT_EQ(start->editor()->text(), QStringLiteral("2024-02-30")) << "the typed text stays";
+  const QString reason = QString::fromUtf8(app::date_range_inputs::kNoSuchDate.data(),
+                                           static_cast<int>(app::date_range_inputs::kNoSuchDate.size()));
+  const auto reason_shown = [&] {
+    for (auto* l : window->findChildren<toolkit::TextLabel*>())
+      if (l->isVisible() && l->text() == reason) return true;
+    return false;
+  };
+  EXPECT_TRUE(reason_shown());
+  EXPECT_EQ(start->mapTo(window.get(), QPoint()), start_at) << "the row did not move";
+
+  QTest::keyClick(start->editor(), Qt::Key_Backspace);
+  QApplication::processEvents();
+  EXPECT_FALSE(reason_shown());
+  QTest::keyClick(start->editor(), Qt::Key_Backspace);
+  QTest::keyClicks(start->editor(), QStringLiteral("28"));
+  QTest::keyClick(start->editor(), Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_EQ(typed.size(), 1u);
+  EXPECT_EQ(typed[0], (TimeRange{TimeRange::Kind::Custom, ymd(2024, 2, 28), ymd(2024, 3, 20)}));
+}
+
 // The range menu is a 220 px popup, narrower than the date-range row: the row wraps there,
 // so its fields keep their width and nothing in it overlaps.
 TEST_F(ChartRangesView, TheRangeMenusDateFieldsWrapInsteadOfOverlapping) {

@@ -71,7 +71,7 @@ TEST_F(FilterTabsViews, CrossingFiveSixtyRebuildsTheActionsAndClosesAnOpenOverfl
   auto range_min = reactive::create_signal(std::string());
   auto range_max = reactive::create_signal(std::string());
   auto items = [=] {
-    return std::vector<c::FilterItem>{lc::RangeItem{"P", std::nullopt, range_min, range_max, "Value"}};
+    return std::vector<c::FilterItem>{lc::RangeItem{"P", std::nullopt, range_min, range_max, "Value", {}}};
   };
   c::FilterBarView* bar =
       c::filter_bar(c::FilterItems{items}, {text_action("Export CSV", false), text_action("Columns", true)});

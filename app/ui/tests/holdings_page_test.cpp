@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -239,6 +240,41 @@ TEST_F(HoldingsPage, TheAgesTickOnlyWhileThePageShows) {
   s.nav.current_view.set(state::View::Holdings);
   EXPECT_TRUE(tick->isActive());
   EXPECT_EQ(tick->interval(), 100) << "the spinner's pace while the refresh runs";
+}
+
+// A weight typed as letters is said at the field and filters nothing away; the text stays
+// as typed until the person mends it.
+TEST_F(HoldingsPage, AWeightThatDoesNotReadIsSaidAtItsFieldAndFiltersNothing) {
+  show_page();
+  auto visible_label = [&](const QString& text) -> ui::toolkit::TextLabel* {
+    for (auto* l : window->findChildren<ui::toolkit::TextLabel*>())
+      if (l->isVisible() && l->text() == text) return l;
+    return nullptr;
+  };
+  ui::toolkit::TextLabel* chip = visible_label(QStringLiteral("Weight"));
+  ASSERT_NE(chip, nullptr);
+  QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+  settle();
+  QLineEdit* min = nullptr;
+  for (auto* e : window->findChildren<QLineEdit*>())
+    if (e->isVisible() && e->placeholderText() == QStringLiteral("Min")) min = e;
+  ASSERT_NE(min, nullptr) << "the Weight popover is open";
+  QTest::mouseClick(min, Qt::LeftButton, {}, min->rect().center());
+  QTest::keyClicks(min, QStringLiteral("abc"));
+  settle();
+  auto* line = window->findChild<ui::toolkit::TextLabel*>(QStringLiteral("range-refusal"));
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->isVisible());
+  EXPECT_EQ(line->text(), QStringLiteral("Min: it is not a number; type a percent such as 5 or 12.5"));
+  EXPECT_EQ(min->text(), QStringLiteral("abc")) << "the typed text stays";
+  EXPECT_EQ(rows().size(), 3u) << "nothing filtered away on a bound that does not read";
+  EXPECT_NE(visible_label(QStringLiteral("Weight")), nullptr) << "the chip names no bound";
+
+  QTest::keyClick(min, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(min, QStringLiteral("11"));
+  settle();
+  EXPECT_FALSE(line->isVisible());
+  EXPECT_TRUE(rows().empty()) << "every row weighs 10 %";
 }
 
 TEST_F(HoldingsPage, TheDividerAfterTheViewsShowsOnlyWithTheSection) {

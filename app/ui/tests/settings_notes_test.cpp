@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/settings/notes_view.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/tests/widget_suite.h"
 
 namespace vek::app::ui::settings {
@@ -137,6 +139,40 @@ TEST_F(SettingsNotesSection, ChoosingAFolderThenMovingPausesTheWatcherMovesSaves
   EXPECT_FALSE(fs::exists(data_dir / "notes" / "a.md"));
   EXPECT_EQ(steps, (std::vector<std::string>{"pause", "save " + target.string(), "switch", "resume"}));
   EXPECT_TRUE(view("settings-vault-move")->states().disabled) << "the new folder is now in use";
+}
+
+// The greyed Move says why at a press on it: the notes are already in the folder the field
+// names. Once another is chosen it has nothing to say, and a press moves.
+TEST_F(SettingsNotesSection, AGreyedMoveSaysWhyAtAPressAndChangesNothing) {
+  ctx.notes.file_chooser = std::make_shared<PickedFolder>(dir.path() / "Vault");
+  build();
+  const QString why = QString::fromUtf8(logic::kMoveNeedsOtherFolder.data(),
+                                        static_cast<int>(logic::kMoveNeedsOtherFolder.size()));
+  auto hint_shown = [&] {
+    for (auto* l : window->findChildren<toolkit::TextLabel*>())
+      if (l->isVisible() && l->text() == why) return true;
+    return false;
+  };
+  toolkit::View* move = view("settings-vault-move");
+  ASSERT_NE(move, nullptr);
+  ASSERT_TRUE(move->states().disabled);
+  // Through the window, as a pointer presses: the press lands on the button's caption first.
+  test_support::pointer_click(window, test_support::centre_in_window(move));
+  QApplication::processEvents();
+  EXPECT_TRUE(hint_shown());
+  EXPECT_TRUE(held.empty()) << "nothing moved";
+  QTest::keyClick(window, Qt::Key_Escape);
+  QApplication::processEvents();
+
+  EXPECT_FALSE(hint_shown()) << "a key closes it";
+
+  view("settings-vault-choose")->dispatch_click();
+  QApplication::processEvents();
+  ASSERT_FALSE(move->states().disabled);
+  QTest::mouseClick(move, Qt::LeftButton, {}, move->rect().center());
+  QApplication::processEvents();
+  EXPECT_FALSE(hint_shown()) << "a Move that can run has no refusal to tell";
+  EXPECT_EQ(held.size(), 1u) << "and the press moves";
 }
 
 TEST_F(SettingsNotesSection, AFailedSaveWarnsAndStillRestartsTheWatcher) {

@@ -173,9 +173,11 @@ TEST_F(SettingRowsView, TheTextFieldEditsTheBoundDraftKeyByKeystroke) {
   input->editor()->selectAll();
   QTest::keyClicks(input->editor(), "25");
   EXPECT_EQ(text.get_untracked(), "25");
-  QTest::keyClicks(input->editor(), "0x");
+  QTest::keyClicks(input->editor(), "0");
   EXPECT_EQ(app::settings::edited_value(draft.edits, "search.prefix_cache_size"), ConfigValue(250));
   EXPECT_TRUE(app::settings::has_unsaved_changes(draft));
+  QTest::keyClicks(input->editor(), "x");
+  EXPECT_FALSE(app::settings::has_unsaved_changes(draft)) << "no part of a text that does not read is kept";
 }
 
 TEST_F(SettingRowsView, AnInfoRowKeepsItsLabelColumnWithALongOrEmptyValue) {

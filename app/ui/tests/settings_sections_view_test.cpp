@@ -3,6 +3,7 @@
 // preview through the draft as each row says, and showing a page changes nothing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <string>
@@ -148,6 +149,41 @@ TEST_F(SettingsSectionsView, PerformanceStartsFromTheDefaultsAndPreviewsTypedRat
   page_.dispose();
 }
 
+// A rate typed with a decimal comma or as letters is said under its field and leaves the
+// saved rate in force: neither the default nor the "4" typed on the way is saved.
+TEST_F(SettingsSectionsView, ANumberThatDoesNotReadIsSaidUnderItsFieldAndKeepsTheSavedOne) {
+  disk.user = *core::config::parse_toml("[performance]\nrisk_free_rate = 0.03\nsortino_target = 0.05\n");
+  ctx.config.set(disk);
+  show([&] { return settings::performance_page(ctx); });
+  auto line_under = [&](const char* input) -> toolkit::TextLabel* {
+    QWidget* field = named(input);
+    if (!field || !field->parentWidget()) return nullptr;
+    return field->parentWidget()->findChild<toolkit::TextLabel*>(QStringLiteral("settings-number-refusal"));
+  };
+  toolkit::TextLabel* rate_line = line_under("settings-risk-free-rate");
+  ASSERT_NE(rate_line, nullptr);
+  EXPECT_FALSE(rate_line->isVisible());
+
+  type("settings-risk-free-rate", "4,5");
+  QApplication::processEvents();
+  EXPECT_TRUE(rate_line->isVisible());
+  EXPECT_EQ(rate_line->text(), QStringLiteral("It is not a number; Save keeps 0.0300"));
+  EXPECT_EQ(named<components::TextInput>("settings-risk-free-rate")->editor()->text(), QStringLiteral("4,5"));
+  EXPECT_EQ(previewed("performance.risk_free_rate"), ConfigValue(0.03));
+  EXPECT_FALSE(app::settings::has_unsaved_changes(ctx.draft)) << "Save would write nothing";
+  type("settings-risk-free-rate", "0.045");
+  EXPECT_FALSE(rate_line->isVisible());
+  EXPECT_EQ(previewed("performance.risk_free_rate"), ConfigValue(0.045));
+
+  toolkit::TextLabel* target_line = line_under("settings-sortino-target");
+  ASSERT_NE(target_line, nullptr);
+  type("settings-sortino-target", "");
+  QApplication::processEvents();
+  EXPECT_TRUE(target_line->isVisible());
+  EXPECT_EQ(target_line->text(), QStringLiteral("A blank does not clear it; Save keeps 0.0500"));
+  page_.dispose();
+}
+
 TEST_F(SettingsSectionsView, AllocationTargetsPreviewAndExcludeCashOutlastsDiscard) {
   disk.user = *core::config::parse_toml("[allocation]\ntarget_drift_threshold = 0.03\n");
   ctx.config.set(disk);
@@ -161,9 +197,12 @@ TEST_F(SettingsSectionsView, AllocationTargetsPreviewAndExcludeCashOutlastsDisca
   type("settings-target-equity", "0.6");
   EXPECT_EQ(previewed("allocation.targets.equity"), ConfigValue(0.6));
   type("settings-target-equity", "abc");
-  EXPECT_EQ(previewed("allocation.targets.equity"), ConfigValue(0.6));
+  EXPECT_EQ(previewed("allocation.targets.equity"), std::nullopt) << "letters are no target";
+  type("settings-target-equity", "0.6");
   type("settings-target-equity", "");
-  EXPECT_EQ(previewed("allocation.targets.equity"), ConfigValue(0.6)) << "clearing removes nothing";
+  EXPECT_EQ(previewed("allocation.targets.equity"), std::nullopt)
+      << "clearing an unsaved target takes it back";
+  type("settings-target-equity", "0.6");
 
   click("settings-switch-ui.allocation_exclude_cash");
   EXPECT_TRUE(ctx.prefs.allocation_exclude_cash.get_untracked());

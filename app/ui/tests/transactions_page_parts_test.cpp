@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/transactions/filters.h"
 #include "app/logic/pages/transactions/row_menu.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/display/transaction_row.h"
@@ -146,6 +148,63 @@ class TransactionsPageParts : public test_support::WidgetSuite {
   TransactionsPageState page;
   std::vector<data::repo::TransactionQuery> loads;
 };
+
+// Typed filters that do not read are said beside their fields and narrow nothing: a
+// decimal comma in Amount is no fifteen, a date that does not exist keeps the last range.
+TEST_F(TransactionsPageParts, AnAmountOrADateThatDoesNotReadIsSaidAndNarrowsNothing) {
+  auto editor = [&](const QString& placeholder) -> QLineEdit* {
+    for (auto* e : window->findChildren<QLineEdit*>())
+      if (e->isVisible() && e->placeholderText() == placeholder) return e;
+    return nullptr;
+  };
+  auto type_into = [&](QLineEdit* e, const QString& typed) {
+    QTest::mouseClick(e, Qt::LeftButton, {}, e->rect().center());
+    QTest::keyClicks(e, typed);
+    settle();
+    drain_timers();
+  };
+  ASSERT_TRUE(click(QStringLiteral("Amount")));
+  QLineEdit* min = editor(QStringLiteral("Min"));
+  ASSERT_NE(min, nullptr) << "the Amount popover is open";
+  type_into(min, QStringLiteral("1,5"));
+  auto* line = window->findChild<toolkit::TextLabel*>(QStringLiteral("range-refusal"));
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->isVisible());
+  EXPECT_EQ(line->text().toStdString(),
+            "Min: the decimal mark is \u201c.\u201d and \u201c,\u201d only groups thousands (1,500.25)");
+  EXPECT_EQ(min->text(), QStringLiteral("1,5"));
+  EXPECT_FALSE(page.query.get_untracked().min_amount.has_value()) << "no bound of fifteen";
+  QTest::keyClick(min, Qt::Key_Escape);
+  settle();
+
+  page.range_key.set(std::string(app::transactions::kCustomRangeKey));
+  settle();
+  QLineEdit* from = editor(QString::fromUtf8(app::transactions::kFromPlaceholder.data(),
+                                             app::transactions::kFromPlaceholder.size()));
+  QLineEdit* to = editor(
+      QString::fromUtf8(app::transactions::kToPlaceholder.data(), app::transactions::kToPlaceholder.size()));
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(to, nullptr);
+  type_into(from, QStringLiteral("2026-01-05"));
+  type_into(to, QStringLiteral("2026-03-31"));
+  ASSERT_TRUE(page.query.get_untracked().from.has_value());
+  const core::Date kept_from = *page.query.get_untracked().from;
+  auto* date_line = window->findChild<toolkit::TextLabel*>(QStringLiteral("transactions-date-refusal"));
+  ASSERT_NE(date_line, nullptr);
+  EXPECT_TRUE(date_line->text().isEmpty());
+  const QPoint from_at = from->mapTo(window, QPoint());
+
+  QTest::mouseClick(from, Qt::LeftButton, {}, from->rect().center());
+  QTest::keyClick(from, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(from, QStringLiteral("2026-02-30"));
+  settle();
+  drain_timers();
+  EXPECT_TRUE(date_line->isVisible());
+  EXPECT_EQ(date_line->text(), QStringLiteral("From: no such date, type YYYY-MM-DD"));
+  EXPECT_EQ(from->mapTo(window, QPoint()), from_at) << "the refusal moves no field";
+  EXPECT_EQ(from->text(), QStringLiteral("2026-02-30"));
+  EXPECT_EQ(page.query.get_untracked().from, kept_from) << "the last range holds";
+}
 
 TEST_F(TransactionsPageParts, PagerButtonsMoveTheOffsetAndAPageSizeMarksItsChip) {
   ASSERT_TRUE(text(QString::fromUtf8("1\u2013250 of 600")));

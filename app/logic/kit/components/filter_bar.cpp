@@ -51,6 +51,18 @@ std::optional<std::string> range_summary(const std::optional<std::string>& prefi
   return std::nullopt;
 }
 
+bool range_bound_refused(const RangeItem& item, std::string_view text) {
+  return item.refusal && item.refusal(text).has_value();
+}
+
+std::optional<std::string> range_refusal_line(const RangeItem& item, std::string_view min,
+                                              std::string_view max) {
+  if (!item.refusal) return std::nullopt;
+  if (auto why = item.refusal(min)) return "Min: " + *why;
+  if (auto why = item.refusal(max)) return "Max: " + *why;
+  return std::nullopt;
+}
+
 std::optional<std::string> choice_summary(std::string_view default_value,
                                           std::span<const SelectOption> options, std::string_view value) {
   if (value == default_value) return std::nullopt;
@@ -285,17 +297,17 @@ std::string_view magnifier_icon_svg() {
          R"(<path d="m21 21-4.3-4.3"/></svg>)";
 }
 
-StyleRecord number_input_style(double width) {
+StyleRecord number_input_style(double width, bool refused) {
   StyleRecord s;
   s.width = Length::px(width);
   s.set_padding(8, 4);
-  s.set_border(1, bar_own(ThemeToken::BorderStrong));
+  s.set_border(1, refused ? theme::color(ThemeToken::TextNegative) : bar_own(ThemeToken::BorderStrong));
   s.radius = 6;
   s.background = theme::color(ThemeToken::BgSurface);
   s.color = bar_own(ThemeToken::TextPrimary);
   s.font_size = theme::caption_size();
   s.cursor = theme::Cursor::Text;
-  s.hover.edit().set_border(1, theme::color(ThemeToken::BorderFocus));
+  if (!refused) s.hover.edit().set_border(1, theme::color(ThemeToken::BorderFocus));
   return s;
 }
 
@@ -305,6 +317,13 @@ StyleRecord labeled_number_row_style() {
   StyleRecord s;
   s.align_items = AlignItems::Center;
   bar_gaps(s, 3);
+  return s;
+}
+
+StyleRecord min_max_column_style() {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.max_width = Length::px(kRangePopoverWidth - 20);
   return s;
 }
 

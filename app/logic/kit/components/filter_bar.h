@@ -74,7 +74,16 @@ struct RangeItem {
   reactive::Signal<std::string> min;
   reactive::Signal<std::string> max;
   std::string title;
+  // Why a bound's text is refused, as a sentence; none while it reads or is empty. Unset:
+  // every text is taken.
+  std::function<std::optional<std::string>(std::string_view)> refusal;
 };
+// Whether the range refuses the bound's text.
+bool range_bound_refused(const RangeItem& item, std::string_view text);
+// The line under the Min – Max pair: "Min: " or "Max: " and why that bound is refused, the
+// minimum's first; none while both read.
+std::optional<std::string> range_refusal_line(const RangeItem& item, std::string_view min,
+                                              std::string_view max);
 struct SegmentedItem {
   reactive::Signal<size_t> index;
   std::string title;
@@ -129,7 +138,11 @@ std::optional<std::string> item_summary(const FilterBarItem<View>& item) {
         } else if constexpr (std::is_same_v<T, MultiSelectItem>) {
           return selection_summary(it.options, it.selected.get(), it.options.size());
         } else if constexpr (std::is_same_v<T, RangeItem>) {
-          return range_summary(it.prefix, it.suffix, it.min.get(), it.max.get());
+          // A refused bound narrows nothing, so the chip does not show it.
+          const std::string min = it.min.get();
+          const std::string max = it.max.get();
+          return range_summary(it.prefix, it.suffix, range_bound_refused(it, min) ? "" : min,
+                               range_bound_refused(it, max) ? "" : max);
         } else if constexpr (std::is_same_v<T, SegmentedItem>) {
           return segmented_summary(it.labels, it.index.get());
         } else if constexpr (std::is_same_v<T, CustomChipItem<View>>) {
@@ -293,9 +306,12 @@ std::string_view magnifier_icon_svg();
 
 // A bound range input (72 wide, hovered border in the focus colour), its prefix or suffix
 // caption, the row of affix, input and affix (gaps 3), the Min – Max row (gaps 4) and its
-// dash.
+// dash. A refused input's border is in the negative colour; the column of the row and its
+// refusal line is no wider than the row, so a long reason wraps instead of widening the
+// popover and moving Max from under the pointer.
 inline constexpr double kNumberInputWidth = 72;
-theme::StyleRecord number_input_style(double width);
+theme::StyleRecord min_max_column_style();
+theme::StyleRecord number_input_style(double width, bool refused = false);
 theme::StyleRecord affix_label_style();
 theme::StyleRecord labeled_number_row_style();
 theme::StyleRecord min_max_row_style();

@@ -145,6 +145,22 @@ StyleRecord refusal_line_room_style() {
   return s;
 }
 
+StyleRecord refusal_inline_style() {
+  StyleRecord s = refusal_line_style();
+  s.width = std::nullopt;
+  s.padding.top = 0;
+  s.padding.left = 4;
+  s.text_overflow = std::nullopt;
+  s.flex_shrink = 0;
+  return s;
+}
+
+StyleRecord refusal_inline_room_style(double width) {
+  StyleRecord s = refusal_inline_style();
+  s.min_width = Length::px(width);
+  return s;
+}
+
 StyleRecord caption_secondary_top8_style() {
   StyleRecord s = text(Size::Caption, Weight::Normal, T::TextSecondary);
   s.padding.top = 8;

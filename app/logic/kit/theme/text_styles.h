@@ -52,6 +52,11 @@ StyleRecord caption_negative_note_style();
 StyleRecord refusal_line_style();
 // The same keeping a line's room while it is empty, so a refusal moves nothing below it.
 StyleRecord refusal_line_room_style();
+// The same on one line after the field in a row of controls, 4 px from it.
+StyleRecord refusal_inline_style();
+// The same keeping `width` of room while it is empty, so a row that wraps (a filter bar)
+// wraps alike with and without a refusal and moves no field under the pointer.
+StyleRecord refusal_inline_room_style(double width);
 // A progress line beside controls: secondary caption, 8 px above.
 StyleRecord caption_secondary_top8_style();
 StyleRecord section_hint_style();

@@ -42,6 +42,11 @@ std::optional<double> parse_weight_bound(std::string_view text) {
   return finite_number(core::unicode::trim(rest));
 }
 
+std::optional<std::string> weight_bound_refusal(std::string_view text) {
+  if (core::unicode::trim(text).empty() || parse_weight_bound(text)) return std::nullopt;
+  return "it is not a number; type a percent such as 5 or 12.5";
+}
+
 std::vector<state::HoldingRow> account_weight_rows(std::vector<state::HoldingRow> rows,
                                                    const std::vector<state::AccountSummary>& accounts) {
   std::unordered_map<std::string_view, core::Decimal> values;

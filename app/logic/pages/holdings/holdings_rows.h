@@ -30,6 +30,8 @@ using GrowthMap = std::map<std::string, std::optional<core::Decimal>>;
 // A typed weight bound: white space trimmed, trailing "%" dropped, trimmed again; none when
 // empty or not a finite number.
 std::optional<double> parse_weight_bound(std::string_view text);
+// Why the Weight filter takes no bound from the text; none when it reads or is blank.
+std::optional<std::string> weight_bound_refusal(std::string_view text);
 
 // The rows with every weight taken within its account (the row's value over the account's,
 // written "{:.1}%"), empty where the account is missing or not worth more than zero, or the

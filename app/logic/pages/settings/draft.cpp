@@ -50,6 +50,23 @@ void unpreview(Signal<LayeredConfig> live, std::string_view key) {
   });
 }
 
+// A text that does not read (or not yet) is no value: the key's edit goes, so Save keeps
+// what is saved and never a part of what was typed ("4" of "4,5"), and the preview goes
+// back to the saved value with it.
+void take_back_edit(const SettingsDraft& draft, const std::string& key,
+                    std::optional<Signal<LayeredConfig>> live) {
+  if (!draft.edits.is_alive()) return;
+  const bool edited = draft.edits.with_untracked([&](const ValueMap& m) { return m.find(key) != m.end(); });
+  if (!edited) return;
+  draft.edits.update([&](ValueMap& m) { m.erase(m.find(key)); });
+  if (!live) return;
+  if (const std::optional<ConfigValue> saved = edited_value(draft.saved, key)) {
+    preview(*live, key, *saved);
+  } else {
+    unpreview(*live, key);
+  }
+}
+
 // The change effect every binder ends with: records the control's value now and after
 // every change, previews it when the binding is live, logs a value that cannot be stored.
 // A control still showing the value it was bound with previews nothing: the key may be
@@ -67,8 +84,11 @@ void install_change_effect(const SettingsDraft& draft, std::string key, Signal<T
         if (!current) return;
         Converted c = to(*current);
         if (!c.value) {
-          if (c.error)
+          if (c.error) {
             log::warn(kDraftLogTarget, "failed to serialize setting", {{"path", key}, {"error", *c.error}});
+          } else {
+            reactive::untrack([&] { take_back_edit(draft, key, live); });
+          }
           return;
         }
         record_edit(draft, key, *c.value);
@@ -138,7 +158,7 @@ std::optional<bool> switch_from(const ConfigValue& v) {
 }
 
 Converted integer_text_to(const std::string& text) {
-  if (std::optional<int64_t> n = parse_whole_number(text)) return converted(*n);
+  if (std::optional<int64_t> n = parse_whole_number(core::unicode::trim(text))) return converted(*n);
   return skipped();
 }
 std::optional<std::string> integer_text_from(const ConfigValue& v) {
@@ -157,8 +177,15 @@ std::optional<uint64_t> unsigned_from(const ConfigValue& v) {
   return static_cast<uint64_t>(*n);
 }
 
+// A blank field is the default; a text that does not read is no value at all, not the
+// default ("1,5" or "abc" would save the fallback in its place).
 auto number_to(double fallback) {
-  return [fallback](const std::string& text) { return converted(parse_number(text).value_or(fallback)); };
+  return [fallback](const std::string& text) {
+    const std::string_view trimmed = core::unicode::trim(text);
+    if (trimmed.empty()) return converted(fallback);
+    if (std::optional<double> n = parse_number(trimmed)) return converted(*n);
+    return skipped();
+  };
 }
 Converted optional_number_to(const std::string& text) {
   const std::string_view trimmed = core::unicode::trim(text);
@@ -374,6 +401,33 @@ std::optional<double> parse_number(std::string_view text) {
   }
   if (ec != std::errc{} || end != body.data() + body.size() || !std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+std::optional<std::string> number_text_refusal(const SettingsDraft& draft, std::string_view key,
+                                               NumberText form, std::string_view text, uint16_t decimals) {
+  const std::string_view trimmed = core::unicode::trim(text);
+  const bool blank = trimmed.empty();
+  if (!blank && (form == NumberText::Whole ? parse_whole_number(trimmed).has_value()
+                                           : parse_number(trimmed).has_value()))
+    return std::nullopt;
+  if (blank && form == NumberText::Decimal) return std::nullopt;  // the default
+  std::optional<std::string> shown;
+  if (draft.saved.is_alive()) {
+    draft.saved.with([&](const ValueMap& m) {
+      const auto it = m.find(key);
+      if (it == m.end()) return;
+      if (const auto* n = std::get_if<int64_t>(&it->second.v)) shown = std::to_string(*n);
+      if (const auto* d = std::get_if<double>(&it->second.v)) shown = fixed_decimals(*d, decimals);
+    });
+  }
+  // A blank optional field with nothing saved means no value, as asked.
+  if (blank && form == NumberText::OptionalDecimal && !shown) return std::nullopt;
+  const std::string why =
+      !blank ? (form == NumberText::Whole ? "It is not a whole number" : "It is not a number")
+      : form == NumberText::Whole ? "It needs a whole number"
+                                  : "A blank does not clear it";
+  if (!shown) return why + "; Save leaves this setting as it is";
+  return why + "; Save keeps " + *shown;
 }
 
 std::string fixed_decimals(double value, uint16_t decimals) {

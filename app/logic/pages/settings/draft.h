@@ -83,6 +83,14 @@ std::optional<int64_t> parse_whole_number(std::string_view text);
 // "nan" and values beyond the double range are not numbers (they would be saved and
 // reach the risk and drift computations).
 std::optional<double> parse_number(std::string_view text);
+// The forms of a typed number setting, for the line under its field.
+enum class NumberText : uint8_t { Whole, Decimal, OptionalDecimal };
+// Why the field's text is not taken and what Save keeps for the key instead, its saved
+// value: "It is not a number; Save keeps 0.0400". None while the text reads; a blank reads
+// as the default of the decimal form, and as no value of the optional form while none is
+// saved (a blank removes no saved value). Follows the saved values.
+std::optional<std::string> number_text_refusal(const SettingsDraft& draft, std::string_view key,
+                                               NumberText form, std::string_view text, uint16_t decimals = 0);
 // The value with exactly `decimals` digits after the point.
 std::string fixed_decimals(double value, uint16_t decimals);
 // An unsigned setting as a configuration integer; "u64 value was too large" above the
@@ -99,8 +107,8 @@ void bind_text(const SettingsDraft& draft, reactive::Signal<std::string> field, 
                std::string_view key);
 void bind_switch(const SettingsDraft& draft, reactive::Signal<bool> field, bool initial,
                  std::string_view key);
-// A text holding a whole number. An initial text that is not one leaves the key without a
-// saved value; texts that are not numbers are not recorded.
+// A text holding a whole number, read trimmed. An initial text that is not one leaves the
+// key without a saved value; a later one takes the key's edit back.
 void bind_integer_text(const SettingsDraft& draft, reactive::Signal<std::string> field,
                        const std::string& initial, std::string_view key);
 // An unsigned number; a value that no configuration integer can hold is logged and not
@@ -114,8 +122,9 @@ void bind_live_text(const SettingsDraft& draft, reactive::Signal<LayeredConfig> 
                     reactive::Signal<std::string> field, const std::string& initial, std::string_view key);
 void bind_live_switch(const SettingsDraft& draft, reactive::Signal<LayeredConfig> live,
                       reactive::Signal<bool> field, bool initial, std::string_view key);
-// A text holding a number, shown with `decimals` digits; a text that is not a number
-// counts as `fallback` (recorded and previewed). The text is read as typed, untrimmed.
+// A text holding a number, shown with `decimals` digits, read trimmed; a blank text counts
+// as `fallback` (recorded and previewed). Here and in every text binder, a text that is not
+// a number takes the key's edit back: Save keeps the saved value, the preview returns to it.
 void bind_live_number(const SettingsDraft& draft, reactive::Signal<LayeredConfig> live,
                       reactive::Signal<std::string> field, const std::string& initial, std::string_view key,
                       uint16_t decimals, double fallback);
@@ -127,7 +136,7 @@ void bind_live_number_choice(const SettingsDraft& draft, reactive::Signal<Layere
                              std::string_view key, std::vector<components::SelectOption> options,
                              double fallback);
 // A text holding an optional number, trimmed first: blank or not a number records nothing
-// (and an initial such text leaves the key without a saved value).
+// and takes back the key's edit (an initial such text leaves the key without a saved value).
 void bind_live_optional_number(const SettingsDraft& draft, reactive::Signal<LayeredConfig> live,
                                reactive::Signal<std::string> field, const std::string& initial,
                                std::string_view key, uint16_t decimals);

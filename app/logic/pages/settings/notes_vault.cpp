@@ -260,6 +260,19 @@ bool vault_move_enabled(const NotesInputs& in, const NotesSectionState& st) {
   return !vault_move_disabled(in.data_dir, st.field.get(), in_use);
 }
 
+std::optional<std::string> vault_move_refusal(const NotesInputs& in, const NotesSectionState& st) {
+  if (st.moving.get()) return std::nullopt;
+  if (!in.data_dir) return std::string(kRevealFailedBody);
+  if (!st.in_use.get()) return std::string(kNoVaultInUse);
+  if (!vault_move_enabled(in, st)) return std::string(kMoveNeedsOtherFolder);
+  return std::nullopt;
+}
+
+std::optional<std::string> vault_reveal_refusal(const NotesSectionState& st) {
+  if (st.in_use.get()) return std::nullopt;
+  return std::string(kNoVaultInUse);
+}
+
 void start_vault_move(const NotesInputs& in, const NotesSectionState& st,
                       reactive::Signal<core::config::LayeredConfig> live) {
   if (st.moving.get_untracked() || !in.data_dir || !in.run_off_thread || !*in.run_off_thread) return;

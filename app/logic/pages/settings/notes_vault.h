@@ -130,6 +130,13 @@ std::string shown_vault_path(const std::optional<std::string>& data_dir, std::st
 std::string shown_attachments_path(const std::optional<std::string>& data_dir, std::string_view field);
 // False while a move runs or the move has nothing to do.
 bool vault_move_enabled(const NotesInputs& in, const NotesSectionState& st);
+// Why Move and Reveal cannot be used, for their tooltips; none while they can, or while the
+// notes move (the button says so).
+std::optional<std::string> vault_move_refusal(const NotesInputs& in, const NotesSectionState& st);
+std::optional<std::string> vault_reveal_refusal(const NotesSectionState& st);
+inline constexpr std::string_view kNoVaultInUse = "No notes folder is in use yet";
+inline constexpr std::string_view kMoveNeedsOtherFolder =
+    "Choose another folder first: the notes are already in this one";
 // The move: the watcher paused, the files moved on a worker while the button reads
 // "Moving notes…", then on the window's thread the folder in use, the saved setting, the live
 // configuration, the switch and the toast; the watcher restarted on the vault in use.

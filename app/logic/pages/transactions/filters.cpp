@@ -120,7 +120,7 @@ theme::StyleRecord range_dash_text_style() {
   return s;
 }
 
-theme::StyleRecord date_text_field_style() {
+theme::StyleRecord date_text_field_style(bool refused) {
   const core::theme::Theme t = theme::current();
   theme::StyleRecord s;
   s.width = theme::Length::px(kDateFieldWidth);
@@ -128,14 +128,14 @@ theme::StyleRecord date_text_field_style() {
   s.max_width = theme::Length::px(kDateFieldWidth);
   s.flex_shrink = 0;
   s.set_padding(8, 4);
-  s.set_border(1, theme::color(t, ThemeToken::BorderSubtle));
+  s.set_border(1, theme::color(t, refused ? ThemeToken::TextNegative : ThemeToken::BorderSubtle));
   s.radius = 6;
   s.background = theme::color(t, ThemeToken::BgSurface);
   s.color = theme::color(t, ThemeToken::TextPrimary);
   // Caption size: the placeholder "From  YYYY-MM-DD" fits the 130 px field whole.
   s.font_size = theme::scaled_size(t, t.fonts.size_caption);
   s.cursor = theme::Cursor::Text;
-  s.focus.edit().set_border(1, theme::color(t, ThemeToken::BorderFocus));
+  if (!refused) s.focus.edit().set_border(1, theme::color(t, ThemeToken::BorderFocus));
   return s;
 }
 

@@ -94,6 +94,9 @@ inline constexpr std::string_view kFromPlaceholder = "From  YYYY-MM-DD";
 inline constexpr std::string_view kToPlaceholder = "To  YYYY-MM-DD";
 theme::StyleRecord custom_range_row_style();
 theme::StyleRecord range_dash_text_style();
-theme::StyleRecord date_text_field_style();
+// The room the dates' refusal keeps after the To field: its longest reason at caption size.
+inline constexpr double kDateRefusalRoom = 224;
+// A date field's border turns the negative colour while its text is no date.
+theme::StyleRecord date_text_field_style(bool refused = false);
 
 }  // namespace vek::app::transactions

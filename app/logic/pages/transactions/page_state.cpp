@@ -213,6 +213,16 @@ std::optional<core::TimeRange> custom_range(std::string_view from_text, std::str
   return core::TimeRange{core::TimeRange::Kind::Custom, *from, *to};
 }
 
+std::optional<std::string> custom_range_refusal(std::string_view from_text, std::string_view to_text) {
+  const auto refused = [](std::string_view text) {
+    const std::string_view trimmed = core::unicode::trim(text);
+    return !trimmed.empty() && !core::parse_date(trimmed);
+  };
+  if (refused(from_text)) return std::string("From: no such date, type YYYY-MM-DD");
+  if (refused(to_text)) return std::string("To: no such date, type YYYY-MM-DD");
+  return std::nullopt;
+}
+
 void load_page(const TransactionsPageState& page, const state::LoadedState& loaded,
                const state::SharedHandles& shared) {
   const auto& service = shared.callbacks.jobs.transactions.load_transactions_page;

@@ -165,6 +165,9 @@ bool single_snapshot_account(const std::vector<std::string>& account_ids,
 
 // Both texts, trimmed, as "%Y-%m-%d" dates: Custom(from, to), even when the end comes first.
 std::optional<core::TimeRange> custom_range(std::string_view from_text, std::string_view to_text);
+// Why a typed custom date is no date ("From: no such date, type YYYY-MM-DD"), the From
+// field's first; none while each field reads or is blank. The table keeps its last range.
+std::optional<std::string> custom_range_refusal(std::string_view from_text, std::string_view to_text);
 
 // Sends a load: nothing without the page loader; otherwise the next generation is asked for,
 // the page marks itself loading and not stale, and the loader returns at once.

@@ -16,6 +16,7 @@
 #include "app/logic/window/state/chart_state.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/chart/range.h"
+#include "core/unicode.h"
 #include "data/clock.h"
 
 namespace vek::app::date_range_inputs {
@@ -265,7 +266,8 @@ DateInput make_date_input(RangeBound bound, reactive::Signal<core::TimeRange> ra
                    preview,
                    std::move(on_change),
                    today ? std::move(today) : Today(data::local_today),
-                   std::move(first_day)};
+                   std::move(first_day),
+                   reactive::create_signal(std::optional<std::string>())};
 }
 
 namespace {
@@ -302,6 +304,13 @@ void commit_date_text(const DateInput& input) {
   const std::optional<core::Date> all_from = first_day_of(input);
   const Bounds bounds = effective_bounds(current, today, all_from);
   const auto typed = typed_date(input.text.get_untracked(), today);
+  if (!typed && !core::unicode::trim(input.text.get_untracked()).empty()) {
+    // Typed work stays: the person mends it where it is.
+    if (input.refusal.is_alive() && !input.refusal.get_untracked())
+      input.refusal.set(std::string(kNoSuchDate));
+    return;
+  }
+  if (input.refusal.is_alive() && input.refusal.get_untracked()) input.refusal.set(std::nullopt);
   // The text first: the range's change then writes both fields with the ordered result, so
   // a swapped entry shows where each date went.
   const std::string shown = components::format_date(typed ? *typed : bound_date(bounds, input.bound));
@@ -360,7 +369,7 @@ components::EventFlow calendar_button_click(reactive::Signal<state::CalendarTarg
   return components::EventFlow::Stop;
 }
 
-theme::StyleRecord date_input_style() {
+theme::StyleRecord date_input_style(bool refused) {
   using T = theme::ThemeToken;
   const theme::Theme t = theme::current();
   theme::StyleRecord s;
@@ -369,9 +378,9 @@ theme::StyleRecord date_input_style() {
   s.font_size = theme::scaled_size(t, t.fonts.size_caption);
   s.color = theme::color(t, T::TextPrimary);
   s.background = theme::color(t, T::BgSurface);
-  s.set_border(1, theme::color(t, T::BorderDefault));
+  s.set_border(1, theme::color(t, refused ? T::TextNegative : T::BorderDefault));
   s.radius = 4;
-  s.focus.edit().set_border(1, theme::color(t, T::BorderFocus));
+  if (!refused) s.focus.edit().set_border(1, theme::color(t, T::BorderFocus));
   s.hover.edit().background = s.background;
   return s;
 }

@@ -94,7 +94,10 @@ struct DateInput {
   std::function<void(const core::TimeRange&)> on_change;
   Today today;
   FirstDay first_day;  // empty: All's fallback start
+  // Why the committed text is no date, until the text is edited again.
+  reactive::Signal<std::optional<std::string>> refusal;
 };
+inline constexpr std::string_view kNoSuchDate = "No such date: type 2024-03-05, 03/05/2024 or Mar 5, 2024";
 DateInput make_date_input(RangeBound bound, reactive::Signal<core::TimeRange> range,
                           reactive::Signal<std::optional<std::pair<double, double>>>& preview,
                           std::function<void(const core::TimeRange&)> on_change, Today today,
@@ -106,8 +109,9 @@ void preview_typed_text(const DateInput& input);
 // An effect that previews on every change of the text.
 void install_preview_effect(const DateInput& input);
 // A date: the ordered Custom range goes to `on_change` (unless the date is this end as it
-// is) and the text becomes the date as "%Y-%m-%d". No date: the text goes back to this end
-// of the range.
+// is) and the text becomes the date as "%Y-%m-%d". A blank text goes back to this end of
+// the range; any other that is no date stays as typed, the range as it was, and the
+// refusal says why.
 void commit_date_text(const DateInput& input);
 // Enter commits and clears the preview (the key stops here); other keys go on.
 components::EventFlow date_input_key(const DateInput& input, bool enter);
@@ -133,8 +137,9 @@ struct CalendarFirstDay {
 components::EventFlow calendar_button_click(reactive::Signal<state::CalendarTarget> target, RangeBound bound,
                                             const CalendarFirstDay& first = {});
 
-// The date field: 120 wide, caption size, on the surface, the focus colour on its border.
-theme::StyleRecord date_input_style();
+// The date field: 120 wide, caption size, on the surface, the focus colour on its border;
+// the border in the negative colour while its text is refused.
+theme::StyleRecord date_input_style(bool refused = false);
 // The calendar button's icon: 14 px in the primary text colour.
 theme::StyleRecord calendar_button_icon_style();
 // The row: 4 apart, centred, never shrinking.

@@ -10,9 +10,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/ui/kit/components/anchored_popover.h"
 #include "app/ui/kit/components/menu_item.h"
 #include "app/ui/kit/components/option_popovers.h"
+#include "app/ui/kit/components/refusal_line.h"
 #include "app/ui/kit/components/segmented_control.h"
 #include "app/ui/kit/components/small_views.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -106,7 +108,7 @@ QWidget* filter_control(const FilterItem& item, const std::function<void()>& clo
           spec.option_count = it.options.size();
           return multi_select_list(std::move(spec));
         } else if constexpr (std::is_same_v<T, logic::RangeItem>) {
-          return min_max_inputs(it.min, it.max, it.prefix, it.suffix);
+          return min_max_inputs(it);
         } else if constexpr (std::is_same_v<T, logic::SegmentedItem>) {
           return segmented_control(it.labels, it.index);
         } else if constexpr (std::is_same_v<T, logic::CustomChipItem<QWidget*>>) {
@@ -381,29 +383,41 @@ toolkit::View* affix_label(const std::optional<std::string>& text) {
 
 toolkit::View* labeled_number_input(reactive::Signal<std::string> value, const std::string& placeholder,
                                     const std::optional<std::string>& prefix,
-                                    const std::optional<std::string>& suffix) {
+                                    const std::optional<std::string>& suffix, std::function<bool()> refused) {
   auto* row = filter_styled(toolkit::Axis::Row, [] { return logic::labeled_number_row_style(); });
   row->add(affix_label(prefix));
   TextInput* input = text_input(value);
   input->set_placeholder(QString::fromStdString(placeholder));
-  toolkit::bind(
-      input, [] { return logic::number_input_style(logic::kNumberInputWidth); }, 1);
-  style_editor(input, [] { return logic::number_input_style(logic::kNumberInputWidth); });
+  auto style = [refused = std::move(refused)] {
+    return logic::number_input_style(logic::kNumberInputWidth, refused && refused());
+  };
+  toolkit::bind(input, style, 1);
+  style_editor(input, style);
   row->add(input);
   row->add(affix_label(suffix));
   return row;
 }
 
-toolkit::View* min_max_inputs(reactive::Signal<std::string> min, reactive::Signal<std::string> max,
-                              const std::optional<std::string>& prefix,
-                              const std::optional<std::string>& suffix) {
+toolkit::View* min_max_inputs(const logic::RangeItem& item) {
+  auto* column = filter_styled(toolkit::Axis::Column, [] { return logic::min_max_column_style(); });
   auto* row = filter_styled(toolkit::Axis::Row, [] { return logic::min_max_row_style(); });
-  row->add(labeled_number_input(min, "Min", prefix, suffix));
+  auto refused = [item](reactive::Signal<std::string> bound) {
+    return [item, bound] {
+      return bound.with([&](const std::string& t) { return logic::range_bound_refused(item, t); });
+    };
+  };
+  row->add(labeled_number_input(item.min, "Min", item.prefix, item.suffix, refused(item.min)));
   auto* dash = new toolkit::TextLabel(QStringLiteral("\u2013"));
   toolkit::bind(dash, [] { return logic::range_dash_style(); });
   row->add(dash);
-  row->add(labeled_number_input(max, "Max", prefix, suffix));
-  return row;
+  row->add(labeled_number_input(item.max, "Max", item.prefix, item.suffix, refused(item.max)));
+  column->add(row);
+  // Said where the bound was typed; the text stays as typed.
+  auto* line = live_refusal_line(
+      column, [item] { return logic::range_refusal_line(item, item.min.get(), item.max.get()); },
+      app::theme::refusal_line_style);
+  line->setObjectName(QStringLiteral("range-refusal"));
+  return column;
 }
 
 toolkit::View* labeled_section(const std::string& title, QWidget* content) {

@@ -70,13 +70,14 @@ toolkit::View* overflow_menu_list(const std::vector<FilterAction>& actions);
 
 // A search field: magnifier and input; a change of the focus request focuses it.
 toolkit::View* search_field(const app::components::SearchItem& item);
-// A 72 px input between optional prefix and suffix captions; the Min – Max pair.
+// A 72 px input between optional prefix and suffix captions, its border in the negative
+// colour while `refused` says so; the Min – Max pair, with the line that says why a bound is
+// refused below it.
 toolkit::View* labeled_number_input(reactive::Signal<std::string> value, const std::string& placeholder,
                                     const std::optional<std::string>& prefix,
-                                    const std::optional<std::string>& suffix);
-toolkit::View* min_max_inputs(reactive::Signal<std::string> min, reactive::Signal<std::string> max,
-                              const std::optional<std::string>& prefix,
-                              const std::optional<std::string>& suffix);
+                                    const std::optional<std::string>& suffix,
+                                    std::function<bool()> refused = {});
+toolkit::View* min_max_inputs(const app::components::RangeItem& item);
 // A caption for the text, or an empty view that takes no room.
 toolkit::View* affix_label(const std::optional<std::string>& text);
 // The title as a muted caption above the content.

@@ -25,4 +25,14 @@ toolkit::TextLabel* refusal_line(reactive::Signal<std::optional<std::string>> re
   return line;
 }
 
+toolkit::TextLabel* live_refusal_line(toolkit::View* parent, std::function<std::optional<std::string>()> why,
+                                      std::function<app::theme::StyleRecord()> style) {
+  auto* line = toolkit::label("", std::move(style));
+  toolkit::bind_text(line, [why] { return why().value_or(std::string()); });
+  parent->add(line);
+  // After adding it: adding shows a child.
+  toolkit::show_when(line, [why] { return why().has_value(); });
+  return line;
+}
+
 }  // namespace vek::app::ui::components

@@ -15,20 +15,23 @@ toolkit::TextLabel* styled_label(std::string_view text, app::theme::StyleRecord 
 }
 
 // The tooltip container: the child alone, with no style of its own. The content is built in
-// the container's scope each time the tooltip opens.
+// the container's scope each time the tooltip opens. Anchored on the child, the tooltip sees
+// the child's own presses, which a button takes and never passes to the container.
 toolkit::View* tooltip_container(QWidget* child, std::function<QWidget*()> content,
-                                 std::chrono::milliseconds delay, bool open_on_click) {
+                                 std::chrono::milliseconds delay, bool open_on_click,
+                                 bool anchor_on_child = false) {
   auto* box = new toolkit::View(toolkit::Axis::Row);
   box->add(child);
   const reactive::Scope scope = box->scope();
   new toolkit::TooltipController(
-      box, [scope, content = std::move(content)] { return scope.run([&] { return content(); }); }, delay,
+      anchor_on_child ? child : box,
+      [scope, content = std::move(content)] { return scope.run([&] { return content(); }); }, delay,
       open_on_click);
   return box;
 }
 
-toolkit::View* hint_timed(QWidget* child, std::function<QWidget*()> content) {
-  return tooltip_container(child, std::move(content), logic::kHintTooltipDelay, true);
+toolkit::View* hint_timed(QWidget* child, std::function<QWidget*()> content, bool anchor_on_child = false) {
+  return tooltip_container(child, std::move(content), logic::kHintTooltipDelay, true, anchor_on_child);
 }
 
 // A card row: the label at the left, the value with its optional note at the right.
@@ -65,10 +68,14 @@ toolkit::View* hint_tooltip(QWidget* child, std::function<std::string()> text) {
 }
 
 toolkit::View* reason_tooltip(QWidget* child, std::function<std::optional<std::string>()> text) {
-  return hint_timed(child, [text = std::move(text)]() -> QWidget* {
-    const std::optional<std::string> reason = text();
-    return reason ? hint_tooltip_label(*reason) : nullptr;
-  });
+  // A press on the greyed control itself says why, as resting on it does.
+  return hint_timed(
+      child,
+      [text = std::move(text)]() -> QWidget* {
+        const std::optional<std::string> reason = text();
+        return reason ? hint_tooltip_label(*reason) : nullptr;
+      },
+      true);
 }
 
 toolkit::View* tooltip_card(const logic::InfoCard& card) {

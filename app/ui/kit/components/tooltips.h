@@ -27,7 +27,7 @@ toolkit::View* hint_tooltip(QWidget* child, std::string_view text);
 // The same with the text read each time the hint opens, so it follows the figures.
 toolkit::View* hint_tooltip(QWidget* child, std::function<std::string()> text);
 // A hint that opens only while `text` gives one: why a control cannot be used, while it
-// cannot.
+// cannot; a press on the control opens it too, even one that takes its presses.
 toolkit::View* reason_tooltip(QWidget* child, std::function<std::optional<std::string>()> text);
 // The information card, on the same terms as the hint.
 toolkit::View* info_tooltip(QWidget* child, app::components::InfoCard card);

@@ -3,6 +3,9 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -10,9 +13,11 @@
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/tooltip.h"
 
 namespace vek::app::ui::chart {
 
@@ -42,12 +47,48 @@ QWidget* date_input(const dri::DateInput& input) {
   auto* field = components::text_input(input.text);
   field->setObjectName(input.bound == dri::RangeBound::Start ? QStringLiteral("range-start-field")
                                                              : QStringLiteral("range-end-field"));
-  toolkit::bind(field, dri::date_input_style, 1);
+  toolkit::bind(
+      field, [refusal = input.refusal] { return dri::date_input_style(refusal.get().has_value()); }, 1);
   field->scope().run([&] { dri::install_preview_effect(input); });
   field->set_on_key([input](const QKeyEvent& e) {
     return dri::date_input_key(input, e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter);
   });
   new FocusCommit(field->editor(), input);
+  // The reason opens over the field itself: the row is centred, so a line beside it would
+  // move the fields from under the pointer.
+  QPointer<toolkit::TooltipController> tip = new toolkit::TooltipController(
+      field,
+      [refusal = input.refusal]() -> QWidget* {
+        if (!refusal.is_alive()) return nullptr;
+        const std::optional<std::string> why = refusal.get_untracked();
+        return why ? components::hint_tooltip_label(*why) : nullptr;
+      },
+      toolkit::kTooltipDelay, false);
+  field->scope().run([&] {
+    // Opened while the person types in the field (Enter); a refusal on leaving it shows as
+    // the border, and its reason under the resting pointer, never over another page.
+    QPointer<QLineEdit> editor = field->editor();
+    reactive::create_effect([refusal = input.refusal, tip, editor] {
+      const bool refused = refusal.get().has_value();
+      if (!tip) return;
+      reactive::untrack([&] {
+        if (!refused) {
+          tip->close();
+        } else if (editor && editor->hasFocus() && editor->isVisible()) {
+          tip->open();
+        }
+      });
+    });
+    // An edit of the text clears the refusal: it was for a text no longer there.
+    reactive::create_effect(
+        [text = input.text, refusal = input.refusal, first = std::make_shared<bool>(true)] {
+          text.track();
+          if (std::exchange(*first, false)) return;
+          reactive::untrack([&] {
+            if (refusal.get_untracked()) refusal.set(std::nullopt);
+          });
+        });
+  });
   return field;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/logic/pages/holdings/holdings_filters.h"
+#include "app/logic/pages/holdings/holdings_rows.h"
 #include "app/logic/pages/holdings/saved_views.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/icon_button.h"
@@ -52,7 +53,8 @@ std::vector<ui::components::FilterItem> holdings_filter_items(const state::AppSt
   }
   items.push_back(accounts_item(s));
   items.push_back(lc::MultiSelectItem{h.type_filter, 150, "Type", {}, app::holdings::asset_class_options()});
-  items.push_back(lc::RangeItem{std::nullopt, std::string("%"), h.min_weight, h.max_weight, "Weight"});
+  items.push_back(lc::RangeItem{std::nullopt, std::string("%"), h.min_weight, h.max_weight, "Weight",
+                                app::holdings::weight_bound_refusal});
   items.push_back(
       lc::SegmentedItem{h.direction,
                         "Direction",

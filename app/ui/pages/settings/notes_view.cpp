@@ -14,6 +14,7 @@
 #include "app/logic/support/config/preferences.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/components/toggle_switch.h"
+#include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/settings/rows_view.h"
@@ -113,7 +114,9 @@ toolkit::View* notes_section(const app::settings::SettingsContext& ctx) {
         std::make_shared<const std::function<bool()>>([in_use = st.in_use] { return !in_use.get(); });
     reveal.on_click =
         action([in, in_use = st.in_use] { logic::reveal_vault_folder(in, in_use.get_untracked()); });
-    line->add(components::button(std::move(reveal)));
+    auto* reveal_button = components::button(std::move(reveal));
+    reveal_button->setObjectName(QStringLiteral("settings-vault-reveal"));
+    line->add(components::reason_tooltip(reveal_button, [st] { return logic::vault_reveal_refusal(st); }));
     const std::string vault_default =
         in.data_dir ? (std::filesystem::path(*in.data_dir) / "notes").string() : std::string("notes");
     page->add(setting_row("Vault folder", line, vault_default, logic::value_source(disk, logic::kVaultKey),
@@ -130,7 +133,8 @@ toolkit::View* notes_section(const app::settings::SettingsContext& ctx) {
     auto* move_button = components::button(std::move(move));
     move_button->setObjectName(QStringLiteral("settings-vault-move"));
     auto* move_line = toolkit::box(toolkit::Axis::Row, control_line_style);
-    move_line->add(move_button);
+    move_line->add(
+        components::reason_tooltip(move_button, [in, st] { return logic::vault_move_refusal(in, st); }));
     move_line->add(toolkit::grow_spacer());
     page->add(move_line);
     page->add(help_text(logic::kMoveHelp));

@@ -53,8 +53,11 @@ toolkit::View* performance_page(const SettingsContext& ctx) {
   logic::bind_live_number(ctx.draft, ctx.config, rate, rate_text, logic::kRiskFreeRateKey, 4, 0);
   auto* rate_input = number_input(rate, "e.g. 0.04", logic::small_input_style);
   rate_input->setObjectName(QStringLiteral("settings-risk-free-rate"));
-  page->add(setting_row("Risk-free rate", rate_input, "0.0000",
-                        logic::value_source(disk, logic::kRiskFreeRateKey)));
+  page->add(
+      setting_row("Risk-free rate",
+                  number_field_with_refusal(rate_input, rate, ctx.draft, std::string(logic::kRiskFreeRateKey),
+                                            logic::NumberText::Decimal, 4),
+                  "0.0000", logic::value_source(disk, logic::kRiskFreeRateKey)));
   page->add(wrapped(logic::kRiskFreeNote, logic::section_note_spaced_style));
 
   const std::string confidence_text = logic::var_confidence_text(live);
@@ -73,8 +76,11 @@ toolkit::View* performance_page(const SettingsContext& ctx) {
   logic::bind_live_optional_number(ctx.draft, ctx.config, target, target_text, logic::kSortinoTargetKey, 4);
   auto* target_input = number_input(target, "blank = risk-free rate", logic::medium_input_style);
   target_input->setObjectName(QStringLiteral("settings-sortino-target"));
-  page->add(setting_row("Sortino target return", target_input, "\u2014",
-                        logic::value_source(disk, logic::kSortinoTargetKey)));
+  page->add(setting_row(
+      "Sortino target return",
+      number_field_with_refusal(target_input, target, ctx.draft, std::string(logic::kSortinoTargetKey),
+                                logic::NumberText::OptionalDecimal, 4),
+      "\u2014", logic::value_source(disk, logic::kSortinoTargetKey)));
   page->add(wrapped(logic::kSortinoNote, logic::section_note_tight_style));
   return page;
 }
@@ -125,7 +131,10 @@ toolkit::View* allocation_page(const SettingsContext& ctx) {
     logic::bind_live_optional_number(ctx.draft, ctx.config, value, text, key, 2);
     auto* input = number_input(value, logic::kTargetHint, logic::small_input_style);
     input->setObjectName(QStringLiteral("settings-target-") + toolkit::text_of(c.id));
-    targets->add(setting_row(c.label, input, "\u2014", source(key)));
+    targets->add(setting_row(
+        c.label,
+        number_field_with_refusal(input, value, ctx.draft, key, logic::NumberText::OptionalDecimal, 2),
+        "\u2014", source(key)));
   }
   page->add(targets);
 

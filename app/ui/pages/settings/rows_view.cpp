@@ -1,6 +1,8 @@
 #include "app/ui/pages/settings/rows_view.h"
 
 #include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/ui/kit/components/refusal_line.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/tooltip.h"
@@ -68,6 +70,25 @@ components::TextInput* text_field(reactive::Signal<std::string> text) {
   toolkit::bind(
       input, [] { return logic::select_field_style(); }, 1);
   return input;
+}
+
+toolkit::View* number_field_with_refusal(components::TextInput* input, reactive::Signal<std::string> text,
+                                         const app::settings::SettingsDraft& draft, std::string key,
+                                         app::settings::NumberText form, uint16_t decimals) {
+  auto* column = toolkit::box(toolkit::Axis::Column, [] {
+    app::theme::StyleRecord s;
+    s.width = app::theme::Length::percent(100);
+    return s;
+  });
+  column->add(input);
+  auto why = [text, draft, key = std::move(key), form, decimals] {
+    return text.with([&](const std::string& t) {
+      return app::settings::number_text_refusal(draft, key, form, t, decimals);
+    });
+  };
+  auto* line = components::live_refusal_line(column, std::move(why), app::theme::refusal_line_style);
+  line->setObjectName(QStringLiteral("settings-number-refusal"));
+  return column;
 }
 
 }  // namespace vek::app::ui::settings

@@ -4,9 +4,11 @@
 // and the settings text field.
 
 #include <QWidget>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "app/logic/pages/settings/draft.h"
 #include "app/logic/pages/settings/rows.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/view.h"
@@ -31,5 +33,11 @@ toolkit::View* info_row(std::string_view label, std::string_view value);
 
 // A one-line input bound to the text, in the settings field look.
 components::TextInput* text_field(reactive::Signal<std::string> text);
+
+// A number setting's input above the line that says why its text is not taken and what Save
+// keeps instead, shown while app::settings::number_text_refusal gives one for the text.
+toolkit::View* number_field_with_refusal(components::TextInput* input, reactive::Signal<std::string> text,
+                                         const app::settings::SettingsDraft& draft, std::string key,
+                                         app::settings::NumberText form, uint16_t decimals = 0);
 
 }  // namespace vek::app::ui::settings

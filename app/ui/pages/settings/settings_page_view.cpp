@@ -406,13 +406,19 @@ toolkit::View* search_page(const SettingsContext& ctx) {
   const std::string size_text = logic::cache_size_text(live);
   auto size = reactive::create_signal(size_text);
   logic::bind_integer_text(ctx.draft, size, size_text, logic::kCacheSizeKey);
-  cache->add(setting_row("Cache Size", text_field(size), "200 entries",
-                         logic::value_source(disk, logic::kCacheSizeKey)));
+  cache->add(
+      setting_row("Cache Size",
+                  number_field_with_refusal(text_field(size), size, ctx.draft,
+                                            std::string(logic::kCacheSizeKey), logic::NumberText::Whole),
+                  "200 entries", logic::value_source(disk, logic::kCacheSizeKey)));
   const std::string ttl_text = logic::cache_ttl_text(live);
   auto ttl = reactive::create_signal(ttl_text);
   logic::bind_integer_text(ctx.draft, ttl, ttl_text, logic::kCacheTtlKey);
-  cache->add(setting_row("Cache TTL (seconds)", text_field(ttl), "300 seconds",
-                         logic::value_source(disk, logic::kCacheTtlKey)));
+  cache->add(
+      setting_row("Cache TTL (seconds)",
+                  number_field_with_refusal(text_field(ttl), ttl, ctx.draft, std::string(logic::kCacheTtlKey),
+                                            logic::NumberText::Whole),
+                  "300 seconds", logic::value_source(disk, logic::kCacheTtlKey)));
   page->add(cache);
   return page;
 }

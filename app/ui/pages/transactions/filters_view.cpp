@@ -4,7 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/transactions/filters.h"
+#include "app/logic/pages/transactions/text_utils.h"
 #include "app/ui/kit/components/option_popovers.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -70,9 +72,10 @@ std::vector<ui::components::FilterItem> filter_definitions(
   items.push_back(lc::SearchItem{page.search_text, 180, "Search symbol or #tag", std::nullopt});
   items.push_back(lc::DividerItem{});
   items.push_back(lc::RangeItem{app::transactions::amount_prefix(portfolio.base_currency.get_untracked()),
-                                std::nullopt, page.min_amount_text, page.max_amount_text, "Amount"});
-  items.push_back(
-      lc::RangeItem{std::nullopt, std::nullopt, page.min_quantity_text, page.max_quantity_text, "Qty"});
+                                std::nullopt, page.min_amount_text, page.max_amount_text, "Amount",
+                                app::transactions::bound_refusal});
+  items.push_back(lc::RangeItem{std::nullopt, std::nullopt, page.min_quantity_text, page.max_quantity_text,
+                                "Qty", app::transactions::bound_refusal});
   items.push_back(lc::SegmentedItem{page.hide_sweeps, "Sweeps", {"Shown", "Hidden"}});
   return items;
 }
@@ -102,18 +105,30 @@ QWidget* custom_range_slot(const app::transactions::TransactionsPageState& page)
 
 QWidget* custom_range_row(reactive::Signal<std::string> from, reactive::Signal<std::string> to) {
   auto* row = ui::toolkit::box(ui::toolkit::Axis::Row, app::transactions::custom_range_row_style);
-  row->add(date_text_field(std::move(from), app::transactions::kFromPlaceholder));
+  row->add(date_text_field(from, app::transactions::kFromPlaceholder));
   row->add(ui::toolkit::label("\u2013", app::transactions::range_dash_text_style));
-  row->add(date_text_field(std::move(to), app::transactions::kToPlaceholder));
+  row->add(date_text_field(to, app::transactions::kToPlaceholder));
+  auto why = [from, to] { return app::transactions::custom_range_refusal(from.get(), to.get()); };
+  // Its room is kept, so the bar wraps the same way with a refusal as without one.
+  auto* line = ui::toolkit::label(
+      "", [] { return app::theme::refusal_inline_room_style(app::transactions::kDateRefusalRoom); });
+  line->setObjectName(QStringLiteral("transactions-date-refusal"));
+  ui::toolkit::bind_text(line, [why] { return why().value_or(std::string()); });
+  row->add(line);
   return row;
 }
 
 ui::components::TextInput* date_text_field(reactive::Signal<std::string> text, std::string_view placeholder) {
-  ui::components::TextInput* input = ui::components::text_input(std::move(text));
+  // A field with text that is no date is drawn refused; the table keeps its last range.
+  auto style = [text] {
+    return app::transactions::date_text_field_style(text.with(
+        [](const std::string& t) { return app::transactions::custom_range_refusal(t, {}).has_value(); }));
+  };
+  ui::components::TextInput* input = ui::components::text_input(text);
   input->setObjectName(QStringLiteral("transactions-date-field"));
   input->set_placeholder(ui::toolkit::text_of(placeholder));
-  ui::toolkit::bind(input, app::transactions::date_text_field_style, 1);
-  ui::components::style_editor(input, app::transactions::date_text_field_style);
+  ui::toolkit::bind(input, style, 1);
+  ui::components::style_editor(input, style);
   return input;
 }
 

@@ -21,7 +21,8 @@ std::vector<ui::components::FilterItem> filter_definitions(
 QWidget* account_filter_popover(const app::transactions::TransactionsPageState& page);
 // The custom range row while the range key is "custom", else nothing.
 QWidget* custom_range_slot(const app::transactions::TransactionsPageState& page);
-// From – To: the two date fields around a dash.
+// From – To: the two date fields around a dash, then why a typed date is refused while one
+// is.
 QWidget* custom_range_row(reactive::Signal<std::string> from, reactive::Signal<std::string> to);
 ui::components::TextInput* date_text_field(reactive::Signal<std::string> text, std::string_view placeholder);
 
