@@ -141,6 +141,17 @@ bool setting_says_on(const std::filesystem::path& db_path) {
   return !(value && *value == "false");
 }
 
+// Whether the exit leaves this database sealed: the environment's word, else the start's
+// and the database's setting.
+bool exit_encrypts(const std::filesystem::path& db_path, bool startup_encryption, const Env& env) {
+  switch (env_encryption_override(env)) {
+    case EncryptionOverride::ForceOn: return true;
+    case EncryptionOverride::ForceOff: return false;
+    case EncryptionOverride::None: break;
+  }
+  return startup_encryption && setting_says_on(db_path);
+}
+
 Result<Unit, DataError> checkpoint(const std::filesystem::path& db_path, const CheckpointWait& wait) {
   auto conn = open_existing(db_path);
   if (!conn) return Err(DataError::db(conn.error().message));
@@ -1038,6 +1049,39 @@ void remove_sidecars(const std::filesystem::path& db) {
   for (std::string_view suffix : {"-wal", "-shm"}) ::unlink((db.string() + std::string(suffix)).c_str());
 }
 
+std::filesystem::path rescue_dir(const std::filesystem::path& named, int64_t unix_seconds) {
+  const auto path = held_folder::normal_path(named);
+  return path.parent_path() / (path.filename().string() + ".rescued-" + std::to_string(unix_seconds));
+}
+
+Result<Rescued, DataError> rescue_removed(AtRestHandle& handle, sql::Connection& conn,
+                                          bool startup_encryption, int64_t unix_seconds, const Env& env) {
+  using namespace at_rest_detail;  // NOLINT: function scope
+  if (!handle.held) return Err(text_error("no data folder is held"));
+  Rescued out;
+  out.dir = rescue_dir(handle.held->named(), unix_seconds);
+  if (path_exists(out.dir)) return Err(text_error(out.dir.string() + " is there already"));
+  VEK_TRY(create_data_dir(out.dir));
+  const auto db = out.dir / "vek.db";
+  // The copy reads what this connection sees, the log's pages included, though no name
+  // reaches the files any more.
+  if (auto copied = conn.execute("VACUUM INTO ?", {db.string()}); !copied)
+    return Err(DataError::db(copied.error().message));
+  make_owner_only(db);
+  if (!exit_encrypts(db, startup_encryption, env)) return out;
+  auto key = handle.obtain_key();
+  if (!key) {
+    out.why_plain = key.error().fmt();
+    return out;
+  }
+  if (auto sealed = write_blob(out.dir / "vek.db.age", db, **key); !sealed) {
+    out.why_plain = sealed.error().fmt();
+    return out;
+  }
+  out.sealed = true;
+  return out;
+}
+
 Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle,
                                                              const PoolCloser& close_pool,
                                                              bool startup_encryption, const Env& env,
@@ -1045,12 +1089,7 @@ Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle
   using namespace at_rest_detail;  // NOLINT: function scope
   const auto data_dir = handle.db_path.parent_path();
   const bool closed = !close_pool || close_pool(std::chrono::seconds(5));
-  bool on = true;
-  switch (env_encryption_override(env)) {
-    case EncryptionOverride::ForceOn: on = true; break;
-    case EncryptionOverride::ForceOff: on = false; break;
-    case EncryptionOverride::None: on = startup_encryption && setting_says_on(handle.db_path); break;
-  }
+  const bool on = exit_encrypts(handle.db_path, startup_encryption, env);
   if (!closed) {
     log::warn(kLogTarget, on ? "pool close timed out; skipping re-encrypt this exit"
                              : "pool close timed out; skipping the exit step");

@@ -22,6 +22,7 @@
 #include "data/env.h"
 #include "data/error.h"
 #include "data/held_folder.h"
+#include "data/sql.h"
 #include "data/unique_fd.h"
 
 namespace vek::data::at_rest {
@@ -264,6 +265,22 @@ Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle
                                                              bool startup_encryption,
                                                              const Env& env = Env::process(),
                                                              const CheckpointWait& wait = {});
+
+// What a run keeps of a database something removed while it ran, with its folder or alone:
+// the database it still has open, copied whole into a new folder beside the folder's path
+// and sealed as the exit would have sealed it. The path itself, and any folder put there
+// since, get nothing.
+struct Rescued {
+  std::filesystem::path dir;  // <path>.rescued-<unix seconds>
+  bool sealed = false;        // vek.db.age; else vek.db, plain
+  std::string why_plain;      // why a copy meant to be sealed was not; empty otherwise
+};
+// The folder's new name for a removal at `unix_seconds`.
+std::filesystem::path rescue_dir(const std::filesystem::path& named, int64_t unix_seconds);
+// Copies through `conn`, a connection to the run's database, before the exit step closes it.
+Result<Rescued, DataError> rescue_removed(AtRestHandle& handle, sql::Connection& conn,
+                                          bool startup_encryption, int64_t unix_seconds,
+                                          const Env& env = Env::process());
 
 // The part of the exit step that failed.
 enum class ExitStep {

@@ -49,17 +49,39 @@ std::optional<std::pair<size_t, int>> held_prefix(std::string_view text) {
   return std::pair{end, fd};
 }
 
+struct Opened {
+  FolderIdentity identity;
+  int fd = -1;
+  std::filesystem::path named;  // the path it was first held at
+};
+struct OpenedList {
+  std::mutex mu;
+  std::vector<Opened> folders;
+};
+OpenedList& opened() {
+  static auto* list = new OpenedList();  // never freed: its descriptors are never closed
+  return *list;
+}
+
 // The process's descriptor of a folder: opened once, never closed.
-int descriptor_for(int dir_fd, FolderIdentity identity) {
-  static std::mutex mu;
-  static auto* opened = new std::vector<std::pair<FolderIdentity, int>>();  // never freed: never closed
-  std::lock_guard lock(mu);
-  for (const auto& [folder, fd] : *opened)
-    if (folder == identity && identity_of(fd) == identity) return fd;
+int descriptor_for(int dir_fd, FolderIdentity identity, const std::filesystem::path& named) {
+  OpenedList& list = opened();
+  std::lock_guard lock(list.mu);
+  for (const Opened& o : list.folders)
+    if (o.identity == identity && identity_of(o.fd) == identity) return o.fd;
   // A description of its own: a lock taken through `dir_fd` ends with that descriptor.
   const int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) opened->emplace_back(identity, fd);
+  if (fd >= 0) list.folders.push_back(Opened{identity, fd, named});
   return fd;
+}
+
+// The path a held folder was opened at; none for a descriptor no folder was held through.
+std::optional<std::filesystem::path> named_of(int fd) {
+  OpenedList& list = opened();
+  std::lock_guard lock(list.mu);
+  for (const Opened& o : list.folders)
+    if (o.fd == fd) return o.named;
+  return std::nullopt;
 }
 
 }  // namespace held_detail
@@ -85,7 +107,7 @@ Result<std::shared_ptr<const HeldFolder>, DataError> HeldFolder::open(int dir_fd
   const auto identity = identity_of(dir_fd);
   if (!identity) return Err(DataError::io(private_file::os_error(errno)));
   std::shared_ptr<HeldFolder> held(new HeldFolder());
-  held->fd_ = descriptor_for(dir_fd, *identity);
+  held->fd_ = descriptor_for(dir_fd, *identity, named);
   if (held->fd_ < 0) return Err(DataError::io(private_file::os_error(errno)));
   held->identity_ = *identity;
   held->named_ = std::move(named);
@@ -112,7 +134,9 @@ std::string text_as_shown(std::string_view text) {
        found = text.find(kThroughFd, at)) {
     out.append(text.substr(at, found - at));
     const auto prefix = held_prefix(text.substr(found));
-    const auto place = prefix ? place_of(prefix->second) : std::nullopt;
+    auto place = prefix ? place_of(prefix->second) : std::nullopt;
+    // A folder removed has no place: it is named where it was held.
+    if (!place && prefix) place = named_of(prefix->second);
     if (!place) {
       out.append(kThroughFd);
       at = found + kThroughFd.size();

@@ -60,7 +60,8 @@ class HeldFolder {
 
 // Whether the path is named through a held folder.
 bool through_held(std::string_view path);
-// The text with each path through a held folder written from the folder's place now.
+// The text with each path through a held folder written from the folder's place now; a
+// folder removed is named at the path it was held at.
 std::string text_as_shown(std::string_view text);
 std::string shown(const std::filesystem::path& path);
 // The path with its links resolved, except one through a held folder, which is kept as

@@ -781,8 +781,9 @@ repo::RepoResult<CommitSummary> commit_import(const SqliteRepository& repo,
   if (!plan.statement) return CommitSummary{};
 
   VEK_TRY(auto conn, repo.connection());
+  // Failures keep SQLite's code, so the window can tell a database another program holds.
   auto tx = conn->begin();
-  if (!tx) return Err(cd::invalid(tx.error().message));
+  if (!tx) return Err(stored::Error(tx.error()));
   // Under the write lock: a second commit of this plan that began before the first ended
   // finds the rows the first one stored, and stops before it writes anything.
   VEK_TRY(const uint64_t stored_rows, stored_statement_rows(tx->conn(), st));
@@ -801,7 +802,7 @@ repo::RepoResult<CommitSummary> commit_import(const SqliteRepository& repo,
     }
     return Err(std::move(summary).error());
   }
-  if (auto done = tx->commit(); !done) return Err(cd::invalid(done.error().message));
+  if (auto done = tx->commit(); !done) return Err(stored::Error(done.error()));
   if (!committer.barred().empty()) repo.read_cache().prices_changed(committer.barred());
   if (progress) progress(ImportProgress{ImportProgress::Finished{*summary}});
   return summary;

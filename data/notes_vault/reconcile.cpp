@@ -236,6 +236,15 @@ vek::Result<ReconcileReport, DataError> reconcile(DiskVault& vault, const Sqlite
   return report;
 }
 
+namespace {
+// The vault's folder with the layout its open made: a folder put back empty at the path is
+// not the one the files were in.
+bool vault_folder_there(const fs::path& root) {
+  std::error_code ec;
+  return fs::is_directory(root, ec) && fs::is_directory(root / ".vek", ec);
+}
+}  // namespace
+
 vek::Result<ReconcileReport, DataError> reconcile_paths(const std::vector<fs::path>& paths, DiskVault& vault,
                                                         const SqliteRepository& repo,
                                                         const BeforeOverwrite& before_overwrite) {
@@ -250,6 +259,13 @@ vek::Result<ReconcileReport, DataError> reconcile_paths(const std::vector<fs::pa
     VEK_TRY(const VaultSnapshot snap, load_db_snapshot(repo));
     std::set<std::string> present;
     settle_files(files, snap, vault, repo, before_overwrite, report, present);
+  }
+  // A file gone with its whole folder (the vault or the data folder removed, a drive gone) is
+  // no note the person deleted: the notes stay, and a full pass writes their files again.
+  if (!others.empty() && !vault_folder_there(vault.root())) {
+    log::warn(kLogTarget, "the notes folder is gone; no note is deleted for the files that went with it",
+              {{"root", held_folder::shown(vault.root())}, {"files", std::to_string(others.size())}});
+    return report;
   }
   // Files first: a rename in one batch records the new key before the old one is looked at.
   for (const fs::path& p : others) {

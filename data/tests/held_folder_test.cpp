@@ -69,6 +69,16 @@ TEST_F(HeldBed, PathsThroughItFollowTheFolderAndShowWhereItIs) {
   EXPECT_EQ(hold_at(named)->root(), held->root());
 }
 
+// Something removed the folder: a text still names a path a person can look for, the one
+// the folder was held at, never the descriptor's.
+TEST_F(HeldBed, AFolderRemovedIsShownWhereItWasHeld) {
+  fs::remove_all(named);
+  EXPECT_EQ(held->where_now(), std::nullopt);
+  EXPECT_EQ(shown(held->root() / "agent" / "agent.sock"), (named / "agent" / "agent.sock").string());
+  EXPECT_EQ(text_as_shown("The agent socket " + (held->root() / "agent").string() + " was removed"),
+            "The agent socket " + (named / "agent").string() + " was removed");
+}
+
 // SQLite takes a path through a held folder as it is given: resolved at the open, its log
 // would be removed at the last close under the folder's old path, in the folder put there
 // since, where another database's log may be.

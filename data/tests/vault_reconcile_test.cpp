@@ -179,6 +179,31 @@ TEST_F(VaultReconcile, BatchesMovesAndRemovals) {
   EXPECT_EQ(*echo, (ReconcileReport{.skipped = 1}));
 }
 
+// Every file goes at once because its folder went (a sync client or a person removed the
+// notes folder or the data folder, a drive was unplugged): the notes stay in the database,
+// also when an empty folder is put back at the path, and the next pass writes their files.
+TEST_F(VaultReconcile, FilesGoneWithTheirFolderDeleteNoNote) {
+  save(note("ue-1", "Alpha", "2024-03-05T09:00:00Z"));
+  save(note("ue-2", "Beta", "2024-03-05T09:00:00Z"));
+  EXPECT_EQ(pass().exported, 2u);
+  const std::vector<std::string> both = {"ue-1", "ue-2"};
+  for (const bool put_back_empty : {false, true}) {
+    SCOPED_TRACE(put_back_empty ? "an empty folder put back" : "the folder gone");
+    fs::remove_all(root.path());
+    if (put_back_empty) fs::create_directory(root.path());
+    auto gone = reconcile_paths({root / "Alpha.md", root / "Beta.md"}, *vault, *repo);
+    ASSERT_TRUE(gone.ok()) << gone.error().fmt();
+    EXPECT_EQ(gone->deleted, 0u);
+    EXPECT_EQ(lines("SELECT id FROM user_events ORDER BY id"), both);
+  }
+  auto v = DiskVault::open(root.path());
+  ASSERT_TRUE(v.ok());
+  vault = *v;
+  EXPECT_EQ(pass().exported, 2u);
+  EXPECT_TRUE(fs::exists(root / "Alpha.md"));
+  EXPECT_TRUE(fs::exists(root / "Beta.md"));
+}
+
 TEST_F(VaultReconcile, AFileChangedBeforeItIsWrittenOverIsLeftForTheNextEvent) {
   // Both writes over a file: the id minted for a new file, and a newer row.
   write_bytes(root / "Fresh.md", "first words\n");

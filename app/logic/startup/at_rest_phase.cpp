@@ -1,5 +1,6 @@
 // The third phase: the data directory and the data at rest, the recovery prompt for an
 // empty working database beside its encrypted copy, and the key of the secrets store.
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -327,12 +328,27 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
   }
   ctx.folder_keeper = *kept;
   if (!ctx.runtime_handle.valid()) return;
-  ctx.runtime_handle.run_every(kFolderWatchPeriod, [keeper = ctx.folder_keeper, held = ctx.held_folder] {
+  auto db_gone_said = std::make_shared<std::atomic<bool>>(false);
+  ctx.runtime_handle.run_every(kFolderWatchPeriod, [keeper = ctx.folder_keeper, held = ctx.held_folder,
+                                                    db_gone_said] {
     using Change = data::folder_note::Keeper::Change;
     const Change change = keeper->follow(*held);
     const std::string named = held->named().string();
     switch (change) {
-      case Change::None: return;
+      case Change::None:
+        // The folder stays, its database went (a clean-up, a sync client's delete).
+        if (held->where_now() && !data::at_rest::path_exists(held->root() / "vek.db") &&
+            !db_gone_said->exchange(true)) {
+          vek::log::error(kLogTarget, "the database was removed from the data folder while Vek runs",
+                          {{"path", named}});
+          toast::push_until_dismissed(
+              toast::ToastKind::Error, "Your database was removed",
+              "Something removed vek.db from " + data::held_folder::shown(held->root()) +
+                  " while Vek runs. Vek still has your data open: quit Vek now, and it saves your data in a "
+                  "new folder beside " +
+                  named + " and says where.");
+        }
+        return;
       case Change::Back:
         vek::log::info(kLogTarget, "the data folder is back at its path", {{"path", named}});
         toast::push(toast::ToastKind::Info, "Your data folder is back",
@@ -340,11 +356,11 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
         return;
       case Change::Removed:
         vek::log::error(kLogTarget, "the data folder was removed while Vek runs", {{"path", named}});
-        toast::push_until_dismissed(
-            toast::ToastKind::Error, "Your data folder was removed",
-            "Something removed " + named +
-                " while Vek runs: what you do from now on cannot be kept. Quit Vek, and put the folder back "
-                "from a backup.");
+        toast::push_until_dismissed(toast::ToastKind::Error, "Your data folder was removed",
+                                    "Something removed " + named +
+                                        " while Vek runs. Vek still has your data open: quit Vek now, and it "
+                                        "saves your data in a new "
+                                        "folder beside that path and says where.");
         return;
       case Change::Moved: break;
     }
@@ -642,18 +658,54 @@ void open_secrets_store(StartupContext& ctx, const Platform& p) {
 
 }  // namespace steps_impl
 
+namespace {
+// The data of a held folder something removed lives on only in the open database: it is
+// copied out before the pool closes.
+void rescue_if_removed(data::at_rest::AtRestHandle& handle, data::sql::Pool& pool, bool startup_encryption,
+                       RescueCell& cell) {
+  const auto unix_seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  auto conn = pool.acquire();
+  auto outcome = conn ? data::at_rest::rescue_removed(handle, conn->conn(), startup_encryption, unix_seconds)
+                      : vek::Result<data::at_rest::Rescued, data::DataError>(
+                            vek::Err(data::DataError::db(conn.error().message)));
+  if (outcome)
+    vek::log::warn(kLogTarget,
+                   "the data folder was removed while Vek ran; its data was saved in a new folder",
+                   {{"path", handle.held->named().string()},
+                    {"saved", outcome->dir.string()},
+                    {"sealed", outcome->sealed ? "yes" : "no"}});
+  else
+    vek::log::error(kLogTarget, "the database was removed while Vek ran; its data could not be saved",
+                    {{"path", handle.held->named().string()}, {"error", outcome.error().fmt()}});
+  std::lock_guard lock(cell.mu);
+  cell.outcome = std::move(outcome);
+}
+}  // namespace
+
 std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHandle> handle,
                                        std::shared_ptr<data::sql::Pool> pool, bool startup_encryption,
-                                       std::shared_ptr<services::PendingWrites> writes) {
-  return [handle = std::move(handle), pool = std::move(pool), startup_encryption,
-          writes = std::move(writes)]() mutable {
-    auto close_pool = [pool, writes](std::chrono::milliseconds timeout) {
-      if (!pool) return true;
+                                       std::shared_ptr<services::PendingWrites> writes,
+                                       std::shared_ptr<RescueCell> rescued) {
+  return [handle = std::move(handle), pool = std::move(pool), startup_encryption, writes = std::move(writes),
+          rescued = std::move(rescued)]() mutable {
+    auto wait_writes = [writes] {
       // A write cut off here would fail halfway, after the window showed it done.
       if (writes && !writes->wait_idle(services::kPendingWritesLimit))
         vek::log::warn(kLogTarget, "writes still running after " +
                                        std::to_string(services::kPendingWritesLimit.count()) +
                                        " s; closing the database without them");
+    };
+    // The folder went, or only the database: either way the open database is the last copy.
+    if (pool && rescued && handle->held &&
+        (!handle->held->where_now() || !data::at_rest::path_exists(handle->db_path))) {
+      wait_writes();
+      rescue_if_removed(*handle, *pool, startup_encryption, *rescued);
+    }
+    auto close_pool = [pool, wait_writes](std::chrono::milliseconds timeout) {
+      if (!pool) return true;
+      wait_writes();
       pool->close();
       auto deadline = std::chrono::steady_clock::now() + timeout;
       while (pool->open_connections() > 0) {
@@ -683,6 +735,44 @@ std::optional<std::filesystem::path> folder_notes_dir(const data::Env& env) {
   return *state / "folders";
 }
 
+namespace {
+// The quit's word on a database something removed while Vek ran, which the exit copied out of
+// the open database into a folder of its own (or could not).
+void say_rescued(const data::held_folder::HeldFolder& held, RescueCell& cell, Alerts* alerts) {
+  std::lock_guard lock(cell.mu);
+  const std::string named = held.named().string();
+  const auto now = held.where_now();
+  std::string body = now ? "Something removed Vek's database from its data folder, " +
+                               (held.at_its_path() ? named : now->string()) + ", while Vek ran."
+                         : "Something removed Vek's data folder, " + named + ", while Vek ran.";
+  if (!*cell.outcome) {
+    body += " Vek could not save your data elsewhere as it quit (" + cell.outcome->error().fmt() + ").";
+  } else {
+    const auto& r = **cell.outcome;
+    const std::string dir = r.dir.string();
+    if (r.sealed)
+      body +=
+          " Vek still had your data open and saved it as it quit, encrypted, as vek.db.age in a new "
+          "folder, " +
+          dir + ".";
+    else if (!r.why_plain.empty())
+      body += " Vek still had your data open and saved it as it quit as vek.db in a new folder, " + dir +
+              ", not encrypted (" + r.why_plain + ").";
+    else
+      body += " Vek still had your data open and saved it as it quit as vek.db in a new folder, " + dir +
+              ", as encryption at rest is off.";
+    body +=
+        " Your notes are in it; their files and attachments may have gone with what was removed. To go on "
+        "with it, start Vek with VEK_DATA_DIR set to " +
+        dir + ", or move it to " + named + " once nothing is there.";
+  }
+  vek::log::warn(
+      kLogTarget, "the database was removed while Vek ran",
+      {{"path", named}, {"saved", *cell.outcome ? (*cell.outcome)->dir.string() : std::string("(no)")}});
+  if (alerts) alerts->notice("Your data was saved in a new folder", body);
+}
+}  // namespace
+
 void end_folder_hold(StartupContext& ctx, Alerts* alerts) {
   namespace ar = data::at_rest;
   if (!ctx.held_folder || std::exchange(ctx.folder_hold_ended, true)) return;
@@ -690,6 +780,14 @@ void end_folder_hold(StartupContext& ctx, Alerts* alerts) {
   const auto root = held.root();
   const bool sealed = ar::path_exists(root / "vek.db.age") && !ar::path_exists(root / "vek.db");
   if (auto keeper = std::exchange(ctx.folder_keeper, nullptr)) keeper->finish(held, sealed);
+  if (ctx.rescued) {
+    bool rescued = false;
+    {
+      std::lock_guard lock(ctx.rescued->mu);
+      rescued = ctx.rescued->outcome.has_value();
+    }
+    if (rescued) return say_rescued(held, *ctx.rescued, alerts);
+  }
   if (held.at_its_path()) return;
   const std::string named = held.named().string();
   const auto now = held.where_now();

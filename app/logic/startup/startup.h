@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -192,6 +193,12 @@ enum class Applies {
   Finally,       // every run, also one whose start-up a quit signal stopped
 };
 
+// What the exit step kept of a removed folder's data, for the quit's word on it.
+struct RescueCell {
+  std::mutex mu;
+  std::optional<vek::Result<data::at_rest::Rescued, data::DataError>> outcome;
+};
+
 // What the entry owns for the whole run.
 struct StartupContext {
   // The data folder this run holds, and the hold that sends every later path to it. First,
@@ -201,6 +208,8 @@ struct StartupContext {
   // The note, outside the folder, of which folder this run holds and where it went.
   std::shared_ptr<data::folder_note::Keeper> folder_keeper;
   bool folder_hold_ended = false;
+  // Where the exit put the data of a held folder something removed, once it did.
+  std::shared_ptr<RescueCell> rescued = std::make_shared<RescueCell>();
   std::chrono::steady_clock::time_point start;
   dotenv::Outcome dotenv;
   bool brokerage_credentials = false;
@@ -292,9 +301,12 @@ void end_folder_hold(StartupContext& ctx, Alerts* alerts);
 // Waits for the window's writes still running (at most 5 s; null `writes`: none), checkpoints
 // and closes the pool, then encrypts the database again, leaves it plain, or leaves it to
 // another running instance.
+// A database something removed meanwhile (its folder, or the file alone) first has its data
+// copied out of the open database (data::at_rest::rescue_removed), the outcome put in `rescued`.
 std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHandle> handle,
                                        std::shared_ptr<data::sql::Pool> pool, bool startup_encryption,
-                                       std::shared_ptr<services::PendingWrites> writes = nullptr);
+                                       std::shared_ptr<services::PendingWrites> writes = nullptr,
+                                       std::shared_ptr<RescueCell> rescued = nullptr);
 // Under a passphrase, begins the exit seal's key derivation on a thread of its own unless it
 // began beside the decrypt; returns at once. None without data at rest or a seal to make.
 std::function<void()> seal_ahead_starter(const StartupContext& ctx, const Platform& platform);

@@ -22,7 +22,7 @@ void prepare_shutdown(StartupContext& ctx) {
   if (ctx.shutdown_holder) return;
   if (ctx.at_rest && !ctx.at_rest_exit_job)
     ctx.at_rest_exit_job = at_rest_exit_job(ctx.at_rest, ctx.db_pool, ctx.startup.encryption,
-                                            ctx.window ? ctx.window->writes : nullptr);
+                                            ctx.window ? ctx.window->writes : nullptr, ctx.rescued);
   if (ctx.at_rest_exit_job) {
     ctx.shutdown_holder =
         std::make_unique<ShutdownHolder>(std::move(ctx.at_rest_exit_job), ctx.runtime_handle);

@@ -247,6 +247,87 @@ TEST(HeldDataFolder, WhatAnotherProcessDoesToTheFolderLosesNoWriteAndTheNextStar
   }
 }
 
+// The folders beside `named` that a quit saved a removed folder's data in.
+std::vector<fs::path> rescued_beside(const fs::path& named) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(named.parent_path()))
+    if (e.path().filename().string().starts_with(named.filename().string() + ".rescued-"))
+      out.push_back(e.path());
+  return out;
+}
+
+// Something removes the whole folder, or only its database, while the window runs (a sync
+// client, a clean-up): the database is still open, so the quit saves all of it, sealed as
+// the quit would have sealed it, in a new folder beside the path, and says where; nothing is
+// made at the path.
+TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtTheQuit) {
+  struct Case {
+    const char* what;
+    bool whole_folder;       // else vek.db and its log alone
+    const char* encryption;  // VEK_ENCRYPTION; none: the setting (on)
+    bool sealed;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"the folder removed, encryption on", true, nullptr, true,
+       "encrypted, as vek.db.age in a new folder, "},
+      {"the folder removed, encryption off", true, "off", false, "as vek.db in a new folder, "},
+      {"only vek.db removed, encryption on", false, nullptr, true,
+       "encrypted, as vek.db.age in a new folder, "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempHome home;
+    seal_a_book(home);
+    if (c.encryption) home.env.set("VEK_ENCRYPTION", std::string(c.encryption));
+    const std::string identity = identity_of(home);
+    home.host.during_loop = [&](startup::StartupContext& ctx) {
+      EXPECT_TRUE(data::repo::save_note(*ctx.repository, note("ue-before", "Before the removal"),
+                                        data::stored::AuditActor::User, true)
+                      .ok());
+      if (c.whole_folder) {
+        fs::remove_all(home.data_dir());
+      } else {
+        for (const char* name : {"vek.db", "vek.db-wal", "vek.db-shm"}) fs::remove(home.data_dir() / name);
+      }
+    };
+    {
+      startup::StartupContext ctx;
+      ASSERT_EQ(startup::run(home.platform(), ctx), 0);
+    }
+    if (c.whole_folder) {
+      EXPECT_FALSE(fs::exists(home.data_dir())) << "nothing is made at the path";
+    }
+    EXPECT_FALSE(fs::exists(home.data_dir() / "vek.db")) << "nothing is put back at the path";
+    const auto rescued = rescued_beside(home.data_dir());
+    ASSERT_EQ(rescued.size(), 1u);
+    const fs::path& kept = rescued[0];
+    if (c.sealed) {
+      EXPECT_EQ(titles_sealed(kept / "vek.db.age", identity, home.home()),
+                std::vector<std::string>{"Before the removal"});
+      EXPECT_FALSE(fs::exists(kept / "vek.db")) << "no plain copy stays beside the sealed one";
+    } else {
+      EXPECT_EQ(note_titles_of(kept / "vek.db"), std::vector<std::string>{"Before the removal"});
+      EXPECT_FALSE(fs::exists(kept / "vek.db.age"));
+    }
+    EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_all);
+    ASSERT_EQ(home.alerts.notices.size(), 1u);
+    EXPECT_EQ(home.alerts.notices[0].first, "Your data was saved in a new folder");
+    const std::string& body = home.alerts.notices[0].second;
+    EXPECT_NE(body.find(std::string(c.said) + kept.string()), std::string::npos) << body;
+    EXPECT_NE(body.find("VEK_DATA_DIR set to " + kept.string()), std::string::npos) << body;
+
+    // That folder is a data folder Vek starts on as it is.
+    home.alerts.notices.clear();
+    home.env.set("VEK_DATA_DIR", kept.string());
+    home.host.during_loop = [](startup::StartupContext& ctx) {
+      EXPECT_EQ(note_titles_of(ctx.at_rest->db_path), std::vector<std::string>{"Before the removal"});
+    };
+    startup::StartupContext next;
+    EXPECT_EQ(startup::run(home.platform(), next), 0);
+  }
+}
+
 // The note another Vek keeps of the folder it opened at `named`, since moved to `moved`;
 // a null keeper, with the failure reported, when it could not be made.
 std::pair<std::shared_ptr<const data::held_folder::HeldFolder>, std::shared_ptr<data::folder_note::Keeper>>

@@ -23,10 +23,12 @@
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/tests/counting_waker.h"
 #include "core/config/config.h"
+#include "data/busy_wait.h"
 #include "data/import_commit/prepare.h"
 #include "data/import_csv/column_map.h"
 #include "data/repo/settings.h"
 #include "data/runtime.h"
+#include "data/sql.h"
 #include "data/tests/import_commit_fixture.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
@@ -803,6 +805,52 @@ TEST_F(FlowFixture, AnAccountDeletedAfterPlanningSendsARecheckedPlanBackToReview
   });
   EXPECT_EQ(stored_transactions(), 0);
   EXPECT_EQ(gate->flag.load(), 0);
+}
+
+// The flow over a database whose busy wait is short, so a lock another program holds ends a
+// commit in a fifth of a second.
+struct LockedFlowFixture : FlowFixture {
+  void SetUp() override {
+    data::sql::pin_busy_timeout_ms(200);
+    FlowFixture::SetUp();
+  }
+  void TearDown() override {
+    FlowFixture::TearDown();
+    data::sql::pin_busy_timeout_ms(0);
+  }
+};
+
+// A script holds the database (BEGIN EXCLUSIVE) while the person commits: the failure says
+// another program held it and to commit again, nothing is written, and the same commit once
+// the lock is let go stores the rows once.
+TEST_F(LockedFlowFixture, ACommitWhileAnotherProgramHoldsTheDatabaseSaysSoAndGoesThroughOnceItLetsGo) {
+  seed_fidelity();
+  const state::StagedImport staged = staged_from(kFidelity);
+  ASSERT_TRUE(staged.plan);
+  auto other = data::sql::Connection::open(dir.file("vek.db"), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
+
+  run_import(context(), staged, core::import::ImportDecisions{});
+  auto outcome = take_outcome();
+  ASSERT_TRUE(outcome && std::holds_alternative<state::ImportFailed>(*outcome));
+  const std::string& message = std::get<state::ImportFailed>(*outcome).message;
+  EXPECT_TRUE(
+      message.starts_with("Failed to import fidelity-history-buy.csv: another program held the database ("))
+      << message;
+  EXPECT_TRUE(message.ends_with("). Nothing was imported; commit again once it lets go.")) << message;
+  EXPECT_EQ(gate->flag.load(), 0);
+
+  ASSERT_TRUE(other->execute_batch("COMMIT").ok());
+  EXPECT_EQ(stored_transactions(), 0);
+  run_import(context(), staged, core::import::ImportDecisions{});
+  outcome = take_outcome();
+  ASSERT_TRUE(outcome);
+  EXPECT_FALSE(std::holds_alternative<state::ImportFailed>(*outcome));
+  const int64_t once = stored_transactions();
+  EXPECT_GT(once, 0);
+  run_import(context(), staged, core::import::ImportDecisions{});
+  EXPECT_EQ(stored_transactions(), once) << "committed again, nothing doubles";
 }
 
 TEST_F(FlowFixture, ACommitTheDatabaseRefusesIsReportedAsFailedWritesNothingAndFreesTheGate) {

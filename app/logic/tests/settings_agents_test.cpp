@@ -2,12 +2,15 @@
 // capability write-back, the skills files and their export, the activity snapshot, and the
 // writer's one-key-at-a-time order.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +19,10 @@
 #include "app/logic/services/launchers/key_strand.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/window/effects/service_effects.h"
+#include "data/dirs.h"
+#include "data/held_folder.h"
+#include "data/tests/temp_dir.h"
+#include "data/unique_fd.h"
 #include "reactive/reactive.h"
 
 namespace vek::app {
@@ -72,6 +79,86 @@ TEST(AgentsBridge, ThePathSitsBesideTheExecutableAndTheCommandKeepsItAsItIs) {
   const auto running = settings::running_executable();
   ASSERT_TRUE(running);
   EXPECT_TRUE(running->is_absolute());
+}
+
+data::Env agents_env(std::map<std::string, std::string> vars) {
+  data::Env env;
+  env.var = [vars = std::move(vars)](std::string_view name) -> std::optional<std::string> {
+    auto it = vars.find(std::string(name));
+    if (it == vars.end()) return std::nullopt;
+    return it->second;
+  };
+  env.user_db_home = [] { return std::optional<std::string>("/home/pat"); };
+  return env;
+}
+
+// What a shell gives the relay for the command's words after the relay's path.
+std::string agents_shell_reads(const std::string& words) {
+  const std::string line = "printf '%s\\n' " + words;
+  FILE* pipe = ::popen(("sh -c " + data::testing::shell_quote(line)).c_str(), "r");
+  if (!pipe) return "(no shell)";
+  std::string out;
+  char buf[256];
+  while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+  ::pclose(pipe);
+  return out;
+}
+
+// An agent host starts the relay without Vek's environment: the relay looks for the
+// platform's data folder, so the command names the socket of any other folder.
+TEST(AgentsBridge, TheCommandNamesTheSocketOfAFolderTheRelayWouldNotFind) {
+  struct Case {
+    std::map<std::string, std::string> vars;
+    std::optional<fs::path> socket;
+  };
+  const std::vector<Case> cases = {
+      {{}, std::nullopt},
+      {{{"XDG_DATA_HOME", "/home/pat/data"}}, std::nullopt},
+      {{{"VEK_DATA_DIR", "/home/pat/.local/share/vek/"}}, std::nullopt},
+      {{{"VEK_DATA_DIR", "/srv/books"}}, fs::path("/srv/books/agent/agent.sock")},
+      {{{"VEK_DATA_DIR", "/srv/books"}, {"XDG_DATA_HOME", "/srv"}}, fs::path("/srv/books/agent/agent.sock")},
+      {{{"VEK_DATA_DIR", "/home/pat/.local/share/vek"}, {"XDG_DATA_HOME", "/home/pat/data"}},
+       fs::path("/home/pat/.local/share/vek/agent/agent.sock")},
+  };
+  for (const Case& c : cases) {
+    const auto vars = c.vars.contains("VEK_DATA_DIR") ? c.vars.at("VEK_DATA_DIR") : std::string("(none)");
+    EXPECT_EQ(settings::socket_to_name(agents_env(c.vars)), c.socket) << vars;
+  }
+  EXPECT_EQ(settings::registration_command("/opt/vek/vek-mcp", fs::path("/srv/books/agent/agent.sock")),
+            "claude mcp add vek -- /opt/vek/vek-mcp --socket /srv/books/agent/agent.sock");
+  EXPECT_EQ(settings::registration_command("/opt/vek/vek-mcp", std::nullopt),
+            "claude mcp add vek -- /opt/vek/vek-mcp");
+
+  // A socket under a folder with blanks, quotes or a dollar reaches the relay as one word.
+  for (const std::string folder : {"/srv/my books", "/srv/Pat's $HOME", "/srv/a\\b`c`"}) {
+    const fs::path socket = fs::path(folder) / "agent" / "agent.sock";
+    const std::string command = settings::registration_command("/opt/vek/vek-mcp", socket);
+    const std::string head = "claude mcp add vek -- /opt/vek/vek-mcp ";
+    ASSERT_TRUE(command.starts_with(head)) << command;
+    EXPECT_EQ(agents_shell_reads(command.substr(head.size())), "--socket\n" + socket.string() + "\n")
+        << command;
+  }
+}
+
+// A folder moved while Vek runs keeps its socket where the folder went: the command names
+// that place, never the path the folder left.
+TEST(AgentsBridge, TheCommandNamesTheSocketWhereAMovedFolderIsNow) {
+  data::testing::TempDir tmp;
+  const fs::path named = tmp / "data";
+  fs::create_directory(named);
+  const data::UniqueFd fd(::open(named.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(fd.is_open());
+  auto held = data::held_folder::HeldFolder::open(fd.get(), named);
+  ASSERT_TRUE(held.ok()) << held.error().fmt();
+  const data::paths::DataDirHold hold(*held);
+  const data::Env env = agents_env({{"VEK_DATA_DIR", named.string()}});
+
+  EXPECT_EQ(settings::socket_to_name(env), named / "agent" / "agent.sock");
+  const fs::path moved = tmp / "moved";
+  fs::rename(named, moved);
+  EXPECT_EQ(settings::socket_to_name(env), moved / "agent" / "agent.sock");
+  fs::create_directory(named);  // another folder at the path takes nothing of this run
+  EXPECT_EQ(settings::socket_to_name(env), moved / "agent" / "agent.sock");
 }
 
 // The relay shown is one that is there: an installed one beside Vek first, else the one a

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -124,6 +125,29 @@ TEST_F(SettingsAgentsSection, AnUnresolvedExecutableShowsTheBareNameAndTheNote) 
   EXPECT_EQ(text("settings-agents-bridge-path"), QStringLiteral("vek-mcp"));
   EXPECT_EQ(text("settings-agents-register"), QStringLiteral("claude mcp add vek -- vek-mcp"));
   EXPECT_NE(one(QStringLiteral("settings-agents-bridge-note")), nullptr);
+}
+
+// The folder is moved while Vek runs: the next time the window shows a page, the field reads
+// the socket again, and a click copies what it shows.
+TEST_F(SettingsAgentsSection, TheCommandCopiedNamesTheSocketWhereTheFolderIsNow) {
+  auto socket = std::make_shared<std::filesystem::path>("/srv/my books/agent/agent.sock");
+  in.socket = [socket] { return std::optional<std::filesystem::path>(*socket); };
+  scope.run([&] { in.current_view = reactive::create_signal(app::state::View::Settings); });
+  build();
+  const std::string before =
+      "claude mcp add vek -- /opt/my apps/vek/bin/vek-mcp --socket '/srv/my books/agent/agent.sock'";
+  EXPECT_EQ(text("settings-agents-register").toStdString(), before);
+  click(one(QStringLiteral("settings-agents-register")));
+
+  *socket = "/srv/moved/agent/agent.sock";
+  in.current_view.set(app::state::View::Holdings);
+  in.current_view.set(app::state::View::Settings);
+  QApplication::processEvents();
+  const std::string after =
+      "claude mcp add vek -- /opt/my apps/vek/bin/vek-mcp --socket /srv/moved/agent/agent.sock";
+  EXPECT_EQ(text("settings-agents-register").toStdString(), after);
+  click(one(QStringLiteral("settings-agents-register")));
+  EXPECT_EQ(clipboard->copied, (std::vector<std::string>{before, after}));
 }
 
 TEST_F(SettingsAgentsSection, CapabilitiesFollowAccessAndWriteOnlyTheirFlips) {

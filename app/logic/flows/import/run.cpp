@@ -1,5 +1,7 @@
 #include "app/logic/flows/import/run.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -183,6 +185,11 @@ void run_import(const ImportContext& ctx, const state::StagedImport& staged,
     return recheck(ctx, staged, sequence, stale->reason);
   const std::string why = committed.error().fmt();
   log::error(kLogTarget, "failed to commit import", {{"error", why}});
+  if (const int code = committed.error().primary(); code == SQLITE_BUSY || code == SQLITE_LOCKED)
+    return report_import_failure(ctx, sequence,
+                                 "Failed to import " + st.source_name +
+                                     ": another program held the database (" + why +
+                                     "). Nothing was imported; commit again once it lets go.");
   report_import_failure(ctx, sequence, "Failed to import " + st.source_name + ": " + why);
 }
 

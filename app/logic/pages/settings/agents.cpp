@@ -3,11 +3,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <system_error>
 
+#include "agent/bridge/agent_dir.h"
 #include "app/logic/kit/toast/toast.h"
+#include "data/dirs.h"
+#include "data/held_folder.h"
 
 namespace vek::app::settings {
 
@@ -49,8 +53,34 @@ BridgeLocation bridge_location(const std::optional<std::filesystem::path>& execu
   return {beside.string(), false};
 }
 
-std::string registration_command(std::string_view bridge_path) {
-  return std::string(kRegisterPrefix) + std::string(bridge_path);
+std::optional<std::filesystem::path> socket_to_name(const data::Env& env) {
+  const auto data_dir = data::paths::data_dir(env);
+  if (!data_dir) return std::nullopt;
+  const std::filesystem::path here = data::held_folder::normal_path(data::held_folder::shown(*data_dir));
+  if (const auto platform = data::paths::platform_data_dir(env);
+      platform && data::held_folder::normal_path(*platform) == here)
+    return std::nullopt;
+  return agent::bridge::agent_paths(here).socket;
+}
+
+namespace {
+// As a POSIX shell reads it back: bare when every byte is one no shell treats specially.
+std::string shell_word(const std::string& text) {
+  const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+    return c != 0 && (std::isalnum(c) || std::strchr("/._-+:@%,=", c) != nullptr);
+  });
+  if (plain) return text;
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+}  // namespace
+
+std::string registration_command(std::string_view bridge_path,
+                                 const std::optional<std::filesystem::path>& socket) {
+  std::string out = std::string(kRegisterPrefix) + std::string(bridge_path);
+  if (socket) out += " --socket " + shell_word(socket->string());
+  return out;
 }
 
 std::span<const CapabilitySpec> capability_specs() { return kCapabilities; }
@@ -216,13 +246,16 @@ core::theme::ThemeToken activity_cell_tone(ActivityCell cell, std::string_view o
   return T::TextPrimary;
 }
 
-AgentsInputs run_agents_inputs(const state::AgentState& agent, const state::SharedHandles* shared) {
+AgentsInputs run_agents_inputs(const state::AgentState& agent, reactive::Signal<state::View> current_view,
+                               const state::SharedHandles* shared) {
   AgentsInputs in;
   in.access = agent.enabled;
   in.capabilities = {agent.cap_read_portfolio, agent.cap_research, agent.cap_notes, agent.cap_tags,
                      agent.cap_app};
   in.skills_export = agent.skills_export;
   in.executable = running_executable();
+  in.socket = [] { return socket_to_name(); };
+  in.current_view = std::move(current_view);
   if (shared) {
     if (const auto& writer = shared->callbacks.jobs.settings.persist_agent_setting; writer && *writer)
       in.writer = writer;

@@ -27,6 +27,7 @@
 #include "app/logic/window/state/shared_handles.h"
 #include "core/result.h"
 #include "core/theme/token.h"
+#include "data/env.h"
 #include "data/private_file.h"
 #include "reactive/reactive.h"
 
@@ -54,8 +55,14 @@ bool relay_file_exists(const std::filesystem::path& path);
 // the path beside the executable. The bare name without an executable or a folder.
 BridgeLocation bridge_location(const std::optional<std::filesystem::path>& executable,
                                const FileExists& exists = relay_file_exists);
-// The prefix and the path as it is: unquoted, so a path with spaces keeps them.
-std::string registration_command(std::string_view bridge_path);
+// The socket the command must name, written from the data folder's place now; none when the
+// relay's own lookup finds it (the platform's data folder at its path). A folder named by
+// VEK_DATA_DIR, or one moved while Vek runs, is one an agent host's relay cannot find.
+std::optional<std::filesystem::path> socket_to_name(const data::Env& env = data::Env::process());
+// The prefix and the path as it is: unquoted, so a path with spaces keeps them; then
+// "--socket" and the socket, quoted for the shell where it needs it.
+std::string registration_command(std::string_view bridge_path,
+                                 const std::optional<std::filesystem::path>& socket = std::nullopt);
 
 // --- capabilities -----------------------------------------------------------------------
 
@@ -168,9 +175,14 @@ struct AgentsInputs {
   std::shared_ptr<const agent::socket::AgentPresence> presence;
   std::shared_ptr<const agent::ActivityLog> activity;
   std::optional<std::filesystem::path> executable;
+  // What the command names (socket_to_name), read again each time the window shows another
+  // page, as the data folder may move meanwhile; null: none.
+  std::function<std::optional<std::filesystem::path>()> socket;
+  reactive::Signal<state::View> current_view;
   std::shared_ptr<platform::Clipboard> clipboard;  // null: the system's
 };
-AgentsInputs run_agents_inputs(const state::AgentState& agent, const state::SharedHandles* shared);
+AgentsInputs run_agents_inputs(const state::AgentState& agent, reactive::Signal<state::View> current_view,
+                               const state::SharedHandles* shared);
 // The "Export Vek Skills" folder panel of the chooser; none without a chooser.
 std::optional<std::filesystem::path> choose_skills_folder(platform::FileChooser* chooser);
 

@@ -72,7 +72,7 @@ SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals
   ctx.notes = run_notes_inputs(s.shared.get());
   ctx.tags = run_tags_inputs(s.nav, s.keys, s.subject, s.shared.get());
   ctx.privacy = run_privacy_inputs(s.status, s.flows, s.shared.get());
-  ctx.agents = run_agents_inputs(s.agent, s.shared.get());
+  ctx.agents = run_agents_inputs(s.agent, s.nav.current_view, s.shared.get());
   ctx.sync = run_sync_inputs(s.status, s.flows, s.shared.get());
   ctx.about = run_about_inputs(s.status, s.flows, s.update_check_request, s.update_install_request);
   ctx.usage = run_usage_inputs(s.status, s.loaded, s.portfolio, s.flows, *s.shared);

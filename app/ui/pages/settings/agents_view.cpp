@@ -189,6 +189,11 @@ toolkit::View* connect_block(const AgentsInputs& in) {
     return s;
   }));
   auto* command = copy_field(logic::registration_command(bridge.path), in.clipboard);
+  if (in.socket)
+    toolkit::bind_text(command, [path = bridge.path, socket = in.socket, view = in.current_view] {
+      if (view.is_alive()) view.track();
+      return logic::registration_command(path, socket());
+    });
   command->setObjectName(QStringLiteral("settings-agents-register"));
   column->add(command);
   return column;
@@ -398,7 +403,7 @@ toolkit::View* agents_section(const AgentsInputs& in) {
   return page;
 }
 
-toolkit::View* copy_field(std::string_view text, std::shared_ptr<app::platform::Clipboard> clipboard) {
+toolkit::TextLabel* copy_field(std::string_view text, std::shared_ptr<app::platform::Clipboard> clipboard) {
   auto* field = toolkit::label(text, [] {
     const core::theme::Theme t = app::theme::current();
     StyleRecord s;
@@ -416,9 +421,10 @@ toolkit::View* copy_field(std::string_view text, std::shared_ptr<app::platform::
     s.hover.edit().background = app::theme::color(t, T::BgHover);
     return s;
   });
-  field->set_on_click([shown = std::string(text), clipboard = std::move(clipboard)]() mutable {
+  field->set_on_click([field, clipboard = std::move(clipboard)]() mutable {
     if (!clipboard) clipboard = std::make_shared<platform::SystemClipboard>();
-    app::clipboard::copy_with_feedback(*clipboard, shown);
+    // What the field shows now: a bound text may have changed since it was built.
+    app::clipboard::copy_with_feedback(*clipboard, field->text().toStdString());
     return toolkit::EventFlow::Stop;
   });
   return field;

@@ -8,6 +8,7 @@
 
 #include "app/logic/pages/settings/agents.h"
 #include "app/logic/pages/settings/frame.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::settings {
@@ -16,7 +17,7 @@ using app::settings::AgentsInputs;
 
 toolkit::View* agents_section(const app::settings::SettingsContext& ctx);
 toolkit::View* agents_section(const AgentsInputs& in);
-// A code box showing the text; a click copies exactly it.
-toolkit::View* copy_field(std::string_view text, std::shared_ptr<app::platform::Clipboard> clipboard);
+// A code box showing the text; a click copies exactly what it shows then.
+toolkit::TextLabel* copy_field(std::string_view text, std::shared_ptr<app::platform::Clipboard> clipboard);
 
 }  // namespace vek::app::ui::settings
