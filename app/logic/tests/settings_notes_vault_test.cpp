@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/settings/labels.h"
 #include "app/logic/pages/settings/notes_vault.h"
 #include "app/logic/tests/temp_dir.h"
 
@@ -95,6 +98,31 @@ TEST_F(SettingsVaultMove, AFolderInsideTheVaultIsRefusedAndTheSameFolderDoesNoth
   ASSERT_TRUE(same.ok());
   EXPECT_TRUE(same->notes.empty());
   EXPECT_EQ(read(old_vault() / "a.md"), "alpha");
+}
+
+// The run names its data folder through the descriptor it holds it by, the field names it
+// where it is: one folder, which a move onto itself would empty, and one inside it.
+TEST_F(SettingsVaultMove, TheVaultInUseNamedThroughTheHeldFolderIsTheFolderTheFieldNames) {
+  const int held = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  const fs::path in_use = fs::path("/proc/self/fd") / std::to_string(held) / "old";
+  write(old_vault() / "x" / "a.md", "the other a");
+
+  EXPECT_TRUE(vault_move_disabled(dir.path().string(), old_vault().string(), in_use.string()));
+  EXPECT_TRUE(vault_move_disabled(dir.path().string(), "",
+                                  (fs::path("/proc/self/fd") / std::to_string(held) / "notes").string()))
+      << "a blank field names the data folder's notes";
+  EXPECT_FALSE(vault_move_disabled(dir.path().string(), new_vault().string(), in_use.string()));
+
+  auto same = move_vault_notes(in_use, old_vault());
+  ASSERT_TRUE(same.ok()) << same.error().message;
+  EXPECT_TRUE(same->notes.empty());
+  EXPECT_EQ(read(old_vault() / "a.md"), "alpha") << "nothing removed";
+  auto inside = move_vault_notes(in_use, old_vault() / "x");
+  ASSERT_FALSE(inside.ok());
+  EXPECT_EQ(inside.error().kind, VaultErrorKind::InsideVault);
+  EXPECT_EQ(read(old_vault() / "x" / "a.md"), "the other a");
+  ::close(held);
 }
 
 TEST(SettingsVaultMoveEmpty, AVaultWithoutNotesMovesNothingAndSucceeds) {

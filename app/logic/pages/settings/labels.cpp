@@ -50,11 +50,20 @@ std::string resolve_vault_dir(std::string_view field_text, std::string_view data
   return (std::filesystem::path(data_dir) / "notes").string();
 }
 
+std::filesystem::path found_folder(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path found = std::filesystem::weakly_canonical(path, ec);
+  if (ec) found = std::filesystem::absolute(path, ec).lexically_normal();
+  if (ec) found = path.lexically_normal();
+  return found;
+}
+
 bool vault_move_disabled(const std::optional<std::string>& data_dir, std::string_view field_text,
                          const std::optional<std::string>& current_vault) {
   if (!data_dir) return false;
   if (!current_vault) return true;
-  return normal_components(resolve_vault_dir(field_text, *data_dir)) == normal_components(*current_vault);
+  return normal_components(found_folder(resolve_vault_dir(field_text, *data_dir)).string()) ==
+         normal_components(found_folder(*current_vault).string());
 }
 
 }  // namespace vek::app::settings

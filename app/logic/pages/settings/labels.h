@@ -3,6 +3,7 @@
 // existing notes to the new folder" can be used. Views call these inside their effects, so
 // the text follows the signals they read.
 
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,10 +28,14 @@ std::string font_size_readout(const core::theme::Theme& theme);
 // The folder the vault field names: its text trimmed when that is not blank, else the data
 // folder's `notes`.
 std::string resolve_vault_dir(std::string_view field_text, std::string_view data_dir);
+// A folder as the file system finds it, through every link on the way (the run names its
+// data folder through the descriptor it holds it by, so the vault in use and the field
+// name one folder by two paths); as written, made absolute, where nothing is found.
+std::filesystem::path found_folder(const std::filesystem::path& path);
 // True while the move must be disabled: with a data folder known, when there is no
-// current vault or the field names the folder the notes are in. Paths are compared
-// component by component (doubled and trailing separators do not matter), never on disk.
-// Without a data folder the move does nothing, and is not disabled.
+// current vault or the field names the folder the notes are in, as the file system finds
+// both (doubled and trailing separators do not matter). Without a data folder the move does
+// nothing, and is not disabled.
 bool vault_move_disabled(const std::optional<std::string>& data_dir, std::string_view field_text,
                          const std::optional<std::string>& current_vault);
 

@@ -123,8 +123,8 @@ Result<uint64_t, VaultError> dir_size(const fs::path& folder) {
 }
 
 bool path_within(const fs::path& inner, const fs::path& outer) {
-  const fs::path a = fs::absolute(inner).lexically_normal();
-  const fs::path b = fs::absolute(outer).lexically_normal();
+  const fs::path a = found_folder(inner);
+  const fs::path b = found_folder(outer);
   auto ai = a.begin();
   for (auto bi = b.begin(); bi != b.end(); ++bi) {
     if (bi->empty()) continue;  // the trailing separator's empty part

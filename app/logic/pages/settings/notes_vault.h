@@ -81,8 +81,8 @@ Result<Unit, VaultError> copy_dir_recursive(const std::filesystem::path& from,
 // Every byte under the folder, links counted as themselves; the first error.
 Result<uint64_t, VaultError> dir_size(const std::filesystem::path& folder);
 
-// True when `inner` is `outer` or lies below it, compared component by component after
-// making both absolute and lexically normal.
+// True when `inner` is `outer` or lies below it, compared component by component as the
+// file system finds both (found_folder).
 bool path_within(const std::filesystem::path& inner, const std::filesystem::path& outer);
 
 // Copies, verifies and then removes, in that order; the first error as its text. A new
