@@ -139,6 +139,12 @@ TEST_F(SettingsNotesSection, ChoosingAFolderThenMovingPausesTheWatcherMovesSaves
   EXPECT_FALSE(fs::exists(data_dir / "notes" / "a.md"));
   EXPECT_EQ(steps, (std::vector<std::string>{"pause", "save " + target.string(), "switch", "resume"}));
   EXPECT_TRUE(view("settings-vault-move")->states().disabled) << "the new folder is now in use";
+  // The move wrote the folder: nothing is left to save, and a Discard keeps it.
+  EXPECT_FALSE(logic::has_unsaved_changes(ctx.draft));
+  logic::discard(ctx.draft, ctx.config);
+  QApplication::processEvents();
+  EXPECT_EQ(text("settings-vault-path").toStdString(), target.string());
+  EXPECT_TRUE(view("settings-vault-move")->states().disabled);
 }
 
 // The greyed Move says why at a press on it: the notes are already in the folder the field

@@ -258,6 +258,11 @@ void remember_saved(const SettingsDraft& draft, std::string_view key, ConfigValu
   draft.saved.update([&](ValueMap& m) { m.emplace(std::string(key), std::move(value)); });
 }
 
+void mark_saved(const SettingsDraft& draft, std::string_view key, ConfigValue value) {
+  if (!draft.saved.is_alive()) return;
+  draft.saved.update([&](ValueMap& m) { m.insert_or_assign(std::string(key), std::move(value)); });
+}
+
 void register_committer(const SettingsDraft& draft, std::string_view key, Committer committer) {
   auto shared = std::make_shared<const Committer>(std::move(committer));
   if (auto it = draft.committers->find(key); it != draft.committers->end()) {

@@ -69,6 +69,10 @@ std::vector<std::string> save(const SettingsDraft& draft, const std::filesystem:
 // The same in the run's configuration folder.
 std::vector<std::string> save(const SettingsDraft& draft);
 
+// A value written to user.toml outside Save (the notes move writes its folder) is the key's
+// saved value from then on: the page counts it saved, and Discard keeps it.
+void mark_saved(const SettingsDraft& draft, std::string_view key, ConfigValue value);
+
 // For every edited key with a saved value: its committer gets the saved value, and the
 // saved value goes back into the live configuration's user layer; then the edits become
 // the saved values. Keys without a saved value keep their controls as they are, and their

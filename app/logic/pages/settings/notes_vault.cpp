@@ -273,7 +273,7 @@ std::optional<std::string> vault_reveal_refusal(const NotesSectionState& st) {
   return std::string(kNoVaultInUse);
 }
 
-void start_vault_move(const NotesInputs& in, const NotesSectionState& st,
+void start_vault_move(const NotesInputs& in, const NotesSectionState& st, const SettingsDraft& draft,
                       reactive::Signal<core::config::LayeredConfig> live) {
   if (st.moving.get_untracked() || !in.data_dir || !in.run_off_thread || !*in.run_off_thread) return;
   const auto in_use = st.in_use.get_untracked();
@@ -284,9 +284,9 @@ void start_vault_move(const NotesInputs& in, const NotesSectionState& st,
   const std::string stored = std::string(core::unicode::trim(field));
   st.moving.set(true);
   if (in.pause_watcher) in.pause_watcher();
-  (*in.run_off_thread)([in, st, live, old_vault, new_text, stored]() -> std::function<void()> {
+  (*in.run_off_thread)([in, st, draft, live, old_vault, new_text, stored]() -> std::function<void()> {
     auto moved = std::make_shared<Result<VaultMoveReport, VaultError>>(move_vault_notes(old_vault, new_text));
-    return [in, st, live, moved, new_text, stored] {
+    return [in, st, draft, live, moved, new_text, stored] {
       if (st.moving.is_alive()) st.moving.set(false);
       if (!moved->ok()) {
         toast::push(toast::ToastKind::Error, kMoveFailedTitle, moved->error().message);
@@ -304,6 +304,8 @@ void start_vault_move(const NotesInputs& in, const NotesSectionState& st,
         live.update([&](core::config::LayeredConfig& c) {
           core::config::set_dotted(c.user, kVaultKey, core::config::ConfigValue(stored));
         });
+      // Written already: a Discard now would show the folder the notes left.
+      mark_saved(draft, kVaultKey, core::config::ConfigValue(stored));
       if (in.switch_vault) in.switch_vault();
       if (in.resume_watcher) in.resume_watcher();
       toast::push(toast::ToastKind::Success, kMovedTitle, moved_toast_body(**moved, new_text));

@@ -15,6 +15,7 @@
 
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/kit/platform/opener.h"
+#include "app/logic/pages/settings/draft.h"
 #include "app/logic/window/state/shared_handles.h"
 #include "core/config/config.h"
 #include "core/result.h"
@@ -139,8 +140,9 @@ inline constexpr std::string_view kMoveNeedsOtherFolder =
     "Choose another folder first: the notes are already in this one";
 // The move: the watcher paused, the files moved on a worker while the button reads
 // "Moving notes…", then on the window's thread the folder in use, the saved setting, the live
-// configuration, the switch and the toast; the watcher restarted on the vault in use.
-void start_vault_move(const NotesInputs& in, const NotesSectionState& st,
+// configuration, the draft's saved value, the switch and the toast; the watcher restarted on
+// the vault in use.
+void start_vault_move(const NotesInputs& in, const NotesSectionState& st, const SettingsDraft& draft,
                       reactive::Signal<core::config::LayeredConfig> live);
 
 }  // namespace vek::app::settings

@@ -129,7 +129,8 @@ toolkit::View* notes_section(const app::settings::SettingsContext& ctx) {
     move.variant = components::ButtonVariant::Secondary;
     move.disabled = std::make_shared<const std::function<bool()>>(
         [in, st] { return !logic::vault_move_enabled(in, st); });
-    move.on_click = action([in, st, live = ctx.config] { logic::start_vault_move(in, st, live); });
+    move.on_click = action(
+        [in, st, draft = ctx.draft, live = ctx.config] { logic::start_vault_move(in, st, draft, live); });
     auto* move_button = components::button(std::move(move));
     move_button->setObjectName(QStringLiteral("settings-vault-move"));
     auto* move_line = toolkit::box(toolkit::Axis::Row, control_line_style);
