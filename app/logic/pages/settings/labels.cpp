@@ -6,21 +6,9 @@
 
 #include "app/logic/kit/components/select.h"
 #include "core/unicode.h"
+#include "data/held_folder.h"
 
 namespace vek::app::settings {
-
-namespace {
-
-// The path's components without the empty ones a doubled or trailing separator leaves.
-std::filesystem::path normal_components(std::string_view text) {
-  std::filesystem::path out;
-  for (const std::filesystem::path& part : std::filesystem::path(text)) {
-    if (!part.empty()) out /= part;
-  }
-  return out;
-}
-
-}  // namespace
 
 std::string font_family_label(std::string_view family) {
   if (family == "@theme-default") return "Theme default";
@@ -52,18 +40,15 @@ std::string resolve_vault_dir(std::string_view field_text, std::string_view data
 
 std::filesystem::path found_folder(const std::filesystem::path& path) {
   std::error_code ec;
-  std::filesystem::path found = std::filesystem::weakly_canonical(path, ec);
-  if (ec) found = std::filesystem::absolute(path, ec).lexically_normal();
-  if (ec) found = path.lexically_normal();
-  return found;
+  const std::filesystem::path found = std::filesystem::weakly_canonical(path, ec);
+  return data::held_folder::normal_path(ec ? path : found);
 }
 
 bool vault_move_disabled(const std::optional<std::string>& data_dir, std::string_view field_text,
                          const std::optional<std::string>& current_vault) {
   if (!data_dir) return false;
   if (!current_vault) return true;
-  return normal_components(found_folder(resolve_vault_dir(field_text, *data_dir)).string()) ==
-         normal_components(found_folder(*current_vault).string());
+  return found_folder(resolve_vault_dir(field_text, *data_dir)) == found_folder(*current_vault);
 }
 
 }  // namespace vek::app::settings

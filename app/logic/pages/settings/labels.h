@@ -30,7 +30,8 @@ std::string font_size_readout(const core::theme::Theme& theme);
 std::string resolve_vault_dir(std::string_view field_text, std::string_view data_dir);
 // A folder as the file system finds it, through every link on the way (the run names its
 // data folder through the descriptor it holds it by, so the vault in use and the field
-// name one folder by two paths); as written, made absolute, where nothing is found.
+// name one folder by two paths); as written where nothing is found; either made absolute and
+// lexically normal, without a trailing separator (held_folder::normal_path).
 std::filesystem::path found_folder(const std::filesystem::path& path);
 // True while the move must be disabled: with a data folder known, when there is no
 // current vault or the field names the folder the notes are in, as the file system finds
