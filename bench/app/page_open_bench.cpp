@@ -566,6 +566,53 @@ void BM_PaletteSecurityToIdle(benchmark::State& state, testing::Seed seed) {
   });
 }
 
+// The base currency changed from the palette with the Holdings page shown, each iteration
+// the other of two currencies: every position, transaction row and figure the window holds
+// is built anew on the workers, and the window takes them in and measures the table's
+// columns again. The headline is until the Holdings rows read in the new currency.
+void BM_BaseCurrencyToIdle(benchmark::State& state, testing::Seed seed) {
+  in_window(state, seed, [&](testing::Running& app) {
+    const state::AppState& s = app.state();
+    app.open(state::View::Holdings);
+    if (!app.wait_until([&] { return !s.portfolio.holding_rows.get_untracked().empty(); })) {
+      state.SkipWithError("no holding rows were shown");
+      return;
+    }
+    settle();
+    Totals totals;
+    bool to_eur = true;
+    for (auto _ : state) {
+      const vek::core::Currency target = to_eur ? vek::core::Currency::EUR : vek::core::Currency::USD;
+      const char* typed = to_eur ? "base currency eur" : "base currency usd";
+      to_eur = !to_eur;
+      QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
+      if (!app.wait_until([&] {
+            QLineEdit* e = palette_editor(app);
+            return s.nav.palette_open.get_untracked() && e && e->hasFocus();
+          })) {
+        state.SkipWithError("the palette did not open");
+        return;
+      }
+      QTest::keyClicks(palette_editor(app), QString::fromLatin1(typed));
+      settle();
+      const Busy b = act(
+          "a base currency", [&] { QTest::keyClick(palette_editor(app), Qt::Key_Return); },
+          [&] {
+            return s.portfolio.portfolio_snapshot.with_untracked(
+                [&](const state::PortfolioSnapshot& p) { return p.base_currency == target; });
+          });
+      if (!b.settled || b.ready_ms < 0) {
+        state.SkipWithError("the new base currency did not reach the window");
+        return;
+      }
+      state.SetIterationTime(shown_s(b));
+      totals.add(b);
+    }
+    totals.report(state);
+    report_goal(state, seed);
+  });
+}
+
 BENCHMARK_CAPTURE(BM_FirstTagsToIdle, M, testing::Seed::M)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
@@ -890,6 +937,14 @@ BENCHMARK_CAPTURE(BM_FirstSwitchToIdle, Allocation_L, testing::Seed::L, kAllocat
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK_CAPTURE(BM_BaseCurrencyToIdle, M, testing::Seed::M)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
+BENCHMARK_CAPTURE(BM_BaseCurrencyToIdle, L, testing::Seed::L)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 BENCHMARK_CAPTURE(BM_NotesSearchKeysToIdle, M, testing::Seed::M)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

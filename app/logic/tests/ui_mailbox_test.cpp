@@ -411,6 +411,45 @@ TEST_F(DrainFixture, MemoryIsReleasedOnceForEachRunThatAppliedASnapshot) {
   EXPECT_EQ(released, (std::vector<std::string>{before + " for SECOND", "SECOND for THIRD"}));
 }
 
+// The transaction rows a snapshot replaces go with what is freed off the window's thread;
+// rows equal to the ones shown stay shown and nothing of theirs is handed over.
+TEST_F(DrainFixture, TheTransactionRowsASnapshotReplacesAreFreedWithTheSnapshot) {
+  const auto with_rows = [](std::string benchmark, std::vector<std::string> amounts) {
+    state::PortfolioSnapshot snap = snapshot_named(std::move(benchmark));
+    std::vector<state::TransactionRow> rows;
+    for (std::string& amount : amounts) {
+      state::TransactionRow row;
+      row.id = "t" + std::to_string(rows.size());
+      row.amount_text = std::move(amount);
+      rows.push_back(std::move(row));
+    }
+    snap.transaction_rows = state::TransactionRows(std::move(rows));
+    return snap;
+  };
+  std::vector<state::TransactionRows> handed;
+  ctx.release_memory = [&](state::PortfolioSnapshot replaced) {
+    handed.push_back(replaced.transaction_rows);
+  };
+
+  post([&](window::UiMailbox& m) { m.snapshot.put(with_rows("FIRST", {"$10.00", "$20.00"})); });
+  drain();
+  const state::TransactionRows first = s.portfolio.transaction_rows.get_untracked();
+  ASSERT_EQ(first.size(), 2u);
+
+  post([&](window::UiMailbox& m) { m.snapshot.put(with_rows("SECOND", {"€9.00", "€18.00"})); });
+  drain();
+  ASSERT_EQ(handed.size(), 2u);
+  EXPECT_TRUE(handed[1].shares(first)) << "the replaced rows themselves, not a copy";
+  EXPECT_EQ(s.portfolio.transaction_rows.get_untracked()[0].amount_text, "€9.00");
+
+  const state::TransactionRows second = s.portfolio.transaction_rows.get_untracked();
+  post([&](window::UiMailbox& m) { m.snapshot.put(with_rows("THIRD", {"€9.00", "€18.00"})); });
+  drain();
+  ASSERT_EQ(handed.size(), 3u);
+  EXPECT_TRUE(handed[2].empty()) << "equal rows replace nothing";
+  EXPECT_TRUE(s.portfolio.transaction_rows.get_untracked().shares(second));
+}
+
 TEST_F(DrainFixture, AStartWithoutThePortfolioShowsItNotLoadedUntilASnapshotArrives) {
   using Phase = state::StartupState::Phase;
   s.portfolio.total_value_text.set("");

@@ -358,21 +358,12 @@ TEST_F(Table, AMeasuredColumnTakesTheRoomItsTextsNeedInTheHeaderAndEveryRow) {
 // The guess that spares a long list its shaping stays within its error of the shaped width,
 // in every style a cell sets; text it cannot guess is shaped.
 TEST_F(Table, TheGuessedWidthOfATextIsWithinItsErrorOfItsShapedWidth) {
-  const std::vector<std::string> plain = {"$1,234,567.89",
-                                          "\u20ac1.234.567,89",
-                                          "\u2212$12.34",
-                                          "+3.45%",
-                                          "0.00%",
-                                          "AAPL",
-                                          "BRK.B",
-                                          "Vanguard Total Stock Market ETF",
-                                          "Wafflé Crème Brûlée",
-                                          "office fi fl ffi",
-                                          "AV To Wa Yo",
-                                          "Brokerage \u00b7 Broker 1 \u00b7\u00b71234",
-                                          "1,000,000.000000",
-                                          "",
-                                          "W"};
+  const std::vector<std::string> plain = {
+      "$1,234,567.89", "\u20ac1.234.567,89", "\u2212$12.34", "+3.45%", "0.00%", "AAPL", "BRK.B",
+      "Vanguard Total Stock Market ETF", "Wafflé Crème Brûlée", "office fi fl ffi", "AV To Wa Yo",
+      "Brokerage \u00b7 Broker 1 \u00b7\u00b71234", "1,000,000.000000", "", "W",
+      // Cut or broken UTF-8, as a truncated memo may hold.
+      "\xe2\x82", "caf\xc3", "\xff\xfe 12"};
   const std::vector<std::string> shaped_only = {"\u682a\u5f0f\u4f1a\u793e", "Cafe\u0301", "\U0001F4C8 up"};
   std::vector<app::theme::StyleRecord> styles(4);
   styles[1].font_weight = 600;

@@ -171,6 +171,7 @@ bool same_positions_as_shown(const state::PortfolioSnapshot& shown, const state:
 
 state::PortfolioSnapshot apply_portfolio_snapshot(const state::AppState& s,
                                                   state::PortfolioSnapshot snapshot) {
+  state::TransactionRows replaced_rows;
   reactive::batch([&] {
     // Header texts are plain sets: cheap, and their views only re-read a string.
     const core::Currency base = snapshot.base_currency;
@@ -191,7 +192,15 @@ state::PortfolioSnapshot apply_portfolio_snapshot(const state::AppState& s,
         [&](const state::PortfolioSnapshot& shown) { return same_positions_as_shown(shown, snapshot); });
     if (!same_positions) reactive::set_if_changed(s.portfolio.holding_rows, holding_rows(snapshot.positions));
     // The rows live in their own signal; the stored snapshot keeps none (a copy is tens of MB).
-    reactive::set_if_changed(s.portfolio.transaction_rows, std::exchange(snapshot.transaction_rows, {}));
+    // The rows replaced go with what the caller frees off the window's thread: at the largest
+    // portfolio, freeing them was a fifth of a changed arrival's time.
+    state::TransactionRows next_rows = std::exchange(snapshot.transaction_rows, {});
+    if (s.portfolio.transaction_rows.is_alive() &&
+        !s.portfolio.transaction_rows.with_untracked(
+            [&](const state::TransactionRows& shown) { return shown == next_rows; })) {
+      replaced_rows = s.portfolio.transaction_rows.get_untracked();
+      s.portfolio.transaction_rows.set(std::move(next_rows));
+    }
 
     // Tags read before an edit the window already shows was stored would take it back.
     if (!snapshot.tag_writes_stored ||
@@ -226,6 +235,7 @@ state::PortfolioSnapshot apply_portfolio_snapshot(const state::AppState& s,
       s.portfolio.portfolio_snapshot.update(
           [&](state::PortfolioSnapshot& shown) { std::swap(shown, snapshot); });
   });
+  snapshot.transaction_rows = std::move(replaced_rows);
   return snapshot;
 }
 

@@ -32,8 +32,8 @@ state::HoldingRows holding_rows(const std::vector<state::PositionRow>& positions
 
 // The tags, colours and memberships only when the snapshot's rows were read after every tag
 // edit the window has asked for was stored; else the window's own stand. Returns what is
-// left to free: the snapshot it replaced, or the new one when it held what the window shows
-// (the caller frees it off the window's thread).
+// left to free: the snapshot it replaced, or the new one when it held what the window shows,
+// with the transaction rows it replaced, if any (the caller frees it off the window's thread).
 state::PortfolioSnapshot apply_portfolio_snapshot(const state::AppState& s,
                                                   state::PortfolioSnapshot snapshot);
 

@@ -38,13 +38,22 @@ namespace {
 // Enough for the distinct texts of a table's measured columns; past it the cache starts over.
 constexpr size_t kKeptWidths = 8192;
 
+constexpr size_t kAscii = 128;
+
 struct MeasuredFont {
+  explicit MeasuredFont(QFontMetricsF m) : metrics(std::move(m)) { ascii_singles.fill(kUnknown); }
+
+  static constexpr double kUnknown = -1;
   QFontMetricsF metrics;
   // A long list repeats its accounts and symbols: each text is shaped once.
   std::unordered_map<std::string, double> widths;
-  // The advances of single characters and of pairs side by side, for the guess.
+  // The advances of single characters and of pairs side by side, for the guess; ASCII's in
+  // flat tables, as a long list's figures are mostly ASCII and asked for row after row.
   std::unordered_map<char16_t, double> singles;
   std::unordered_map<uint32_t, double> pairs;
+  std::array<double, kAscii> ascii_singles{};
+  std::vector<double> ascii_pairs;  // kAscii * kAscii once a pair is asked for
+  std::u16string units;             // the text being guessed, kept for its room
 };
 
 // The fonts by what a record says of its font; a long list asks with the same few records
@@ -77,8 +86,7 @@ MeasuredFont& measured_font(MeasuredFonts& fonts, const app::theme::StyleRecord&
   if (s.italic) f.setItalic(*s.italic);
   const auto key = std::tuple(f.pixelSize(), f.weight(), s.font_family.value_or(""), f.italic());
   auto it = fonts.fonts.find(key);
-  if (it == fonts.fonts.end())
-    it = fonts.fonts.emplace(key, MeasuredFont{QFontMetricsF(f), {}, {}, {}}).first;
+  if (it == fonts.fonts.end()) it = fonts.fonts.emplace(key, MeasuredFont(QFontMetricsF(f))).first;
   fonts.asked.emplace_back(FontAsked{s.font_size, s.font_weight, s.font_family, s.italic}, &it->second);
   return it->second;
 }
@@ -104,26 +112,84 @@ bool guessable_character(QChar c) {
   return script == QChar::Script_Latin || script == QChar::Script_Common;
 }
 
+// Whether each ASCII character is guessable, found once.
+const std::array<bool, kAscii>& ascii_guessable() {
+  static const std::array<bool, kAscii> table = [] {
+    std::array<bool, kAscii> out{};
+    for (size_t c = 0; c < kAscii; ++c) out[c] = guessable_character(QChar(static_cast<char16_t>(c)));
+    return out;
+  }();
+  return table;
+}
+
+// The guessable UTF-16 units of valid UTF-8 text into `out`; false when the text is not
+// valid UTF-8 or holds a character the guess cannot follow (the caller shapes it).
+bool guessable_units(std::string_view text, std::u16string& out) {
+  out.clear();
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const auto follows = [&](size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char b = byte(i);
+    char16_t c = 0;
+    if (b < 0x80) {
+      if (!ascii_guessable()[b]) return false;
+      out.push_back(b);
+      ++i;
+      continue;
+    }
+    if (b >= 0xC2 && b < 0xE0 && follows(i + 1)) {
+      c = static_cast<char16_t>(((b & 0x1F) << 6) | (byte(i + 1) & 0x3F));
+      i += 2;
+    } else if ((b & 0xF0) == 0xE0 && follows(i + 1) && follows(i + 2)) {
+      c = static_cast<char16_t>(((b & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F));
+      if (c < 0x800) return false;  // an overlong form
+      i += 3;
+    } else {
+      return false;  // beyond the first plane, or not UTF-8
+    }
+    if (!guessable_character(QChar(c))) return false;
+    out.push_back(c);
+  }
+  return true;
+}
+
+double single_advance(MeasuredFont& font, char16_t c) {
+  if (c < kAscii) {
+    double& known = font.ascii_singles[c];
+    if (known == MeasuredFont::kUnknown) known = font.metrics.horizontalAdvance(QString(QChar(c)));
+    return known;
+  }
+  auto [it, fresh] = font.singles.try_emplace(c, 0);
+  if (fresh) it->second = font.metrics.horizontalAdvance(QString(QChar(c)));
+  return it->second;
+}
+
+double pair_advance(MeasuredFont& font, char16_t a, char16_t b) {
+  const auto measure = [&] {
+    const std::array<QChar, 2> both{QChar(a), QChar(b)};
+    return font.metrics.horizontalAdvance(QString(both.data(), 2));
+  };
+  if (a < kAscii && b < kAscii) {
+    if (font.ascii_pairs.empty()) font.ascii_pairs.assign(kAscii * kAscii, MeasuredFont::kUnknown);
+    double& known = font.ascii_pairs[a * kAscii + b];
+    if (known == MeasuredFont::kUnknown) known = measure();
+    return known;
+  }
+  auto [it, fresh] = font.pairs.try_emplace((uint32_t(a) << 16) | b, 0);
+  if (fresh) it->second = measure();
+  return it->second;
+}
+
 // Pair kerning covers what shaping does to such text; the rest is the measure's rounding up
 // and a little rounding drift along a long text.
 app::components::table::WidthGuess guessed_width(MeasuredFont& font, std::string_view text) {
-  const QString chars = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  for (const QChar c : chars)
-    if (!guessable_character(c)) return {shaped_width(font, text), 0};
-  auto single = [&](QChar c) {
-    auto [it, fresh] = font.singles.try_emplace(c.unicode(), 0);
-    if (fresh) it->second = font.metrics.horizontalAdvance(QString(c));
-    return it->second;
-  };
-  auto pair = [&](QChar a, QChar b) {
-    auto [it, fresh] = font.pairs.try_emplace((uint32_t(a.unicode()) << 16) | b.unicode(), 0);
-    if (fresh) it->second = font.metrics.horizontalAdvance(QString(std::array<QChar, 2>{a, b}.data(), 2));
-    return it->second;
-  };
-  if (chars.isEmpty()) return {0, 0};
+  std::u16string& chars = font.units;
+  if (!guessable_units(text, chars)) return {shaped_width(font, text), 0};
+  if (chars.empty()) return {0, 0};
   // Each pair's advance counts its first character's advance plus the kerning between them.
-  double width = single(chars.back());
-  for (qsizetype i = 1; i < chars.size(); ++i) width += pair(chars[i - 1], chars[i]) - single(chars[i]);
+  double width = single_advance(font, chars.back());
+  for (size_t i = 1; i < chars.size(); ++i)
+    width += pair_advance(font, chars[i - 1], chars[i]) - single_advance(font, chars[i]);
   return {width, 1 + 0.02 * width};
 }
 }  // namespace
