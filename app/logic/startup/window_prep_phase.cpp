@@ -197,6 +197,7 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
     w.mailbox_wake = reactive::create_trigger();
     window::RootEffectsInput in;
     in.config_writes = {data::config::config_folder(), nullptr, config_write_poster(ctx)};
+    s.shared->config_writes = in.config_writes.post;
     in.loaded = window::loaded_preferences(s.prefs.config.get_untracked());
     in.followers.base_currency = std::make_shared<window::BaseCurrencyCell>();
     {

@@ -477,6 +477,45 @@ TEST_F(BaseCurrency, APaletteSettingChangeSaysWhatItChangedAndUndoPutsItBack) {
   EXPECT_EQ(w.s.layout.overview_metric_prefs.get_untracked(), list);
 }
 
+// With the window's config writer, the file is written where the writer runs it, in the
+// order asked, and the window reads the new currency at once; a failure there still says so.
+TEST_F(BaseCurrency, TheFileIsWrittenThroughTheWindowsConfigWriter) {
+  PdWorld w;
+  w.folder = root;
+  std::vector<std::function<void()>> posted;
+  w.s.shared->config_writes = [&](std::function<void()> write) { posted.push_back(std::move(write)); };
+  const auto stored = [&] {
+    std::ifstream in(root / "user.toml");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  w.run(k::SetBaseCurrency{core::Currency::EUR});
+  w.run(k::SetBaseCurrency{core::Currency::CAD});
+  EXPECT_EQ(w.s.prefs.config.with_untracked([](const core::config::LayeredConfig& layers) {
+    auto read = core::config::get_string(layers, "general.base_currency");
+    return read.get() ? *read.get() : std::string();
+  }),
+            "CAD");
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(stored(), "") << "nothing written on the window's thread";
+  for (auto& write : posted) write();
+  EXPECT_NE(stored().find("base_currency = \"CAD\""), std::string::npos) << stored();
+  app::testing::drain_toasts();
+
+  std::ofstream(root / "blocked") << "x";
+  w.folder = root / "blocked" / "config";
+  posted.clear();
+  w.run(k::SetBaseCurrency{core::Currency::GBP});
+  ASSERT_EQ(posted.size(), 1u);
+  vek::log::Capture logs;
+  posted[0]();
+  EXPECT_EQ(logs.count("failed to persist base currency: "), 1u);
+  const auto toasts = app::testing::drain_toasts();
+  ASSERT_FALSE(toasts.empty());
+  EXPECT_EQ(toasts.back().title, "Couldn't save base currency");
+}
+
 TEST_F(BaseCurrency, AnUnwritableFolderKeepsTheChangeForTheRunAndSaysSoOnce) {
   // A file where the folder should be: no user.toml can be written under it.
   std::ofstream(root / "blocked") << "x";

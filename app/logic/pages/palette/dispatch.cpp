@@ -140,14 +140,22 @@ void set_base_currency(const state::AppState& s, const std::optional<std::filesy
   s.prefs.config.update([&](core::config::LayeredConfig& layers) {
     core::config::set_dotted(layers.user, kBaseCurrencyKey, core::config::ConfigValue{code});
   });
-  const auto saved =
-      config_folder
-          ? data::config::set_user_value(*config_folder, kBaseCurrencyKey, core::config::ConfigValue{code})
-          : data::config::set_user_value(kBaseCurrencyKey, core::config::ConfigValue{code});
-  if (saved.ok()) return;
-  vek::log::warn(kDispatchLogTarget, "failed to persist base currency: " + saved.error().fmt());
-  toast::push(toast::ToastKind::Error, "Couldn't save base currency",
-              "Your change may not survive a restart.");
+  // The file is written after the other settings' writes, off the window's thread: the
+  // palette's Return also stores its recents, and a write here would wait for that one's.
+  auto write = [config_folder, code] {
+    const auto saved =
+        config_folder
+            ? data::config::set_user_value(*config_folder, kBaseCurrencyKey, core::config::ConfigValue{code})
+            : data::config::set_user_value(kBaseCurrencyKey, core::config::ConfigValue{code});
+    if (saved.ok()) return;
+    vek::log::warn(kDispatchLogTarget, "failed to persist base currency: " + saved.error().fmt());
+    toast::push(toast::ToastKind::Error, "Couldn't save base currency",
+                "Your change may not survive a restart.");
+  };
+  if (s.shared && s.shared->config_writes)
+    s.shared->config_writes(std::move(write));
+  else
+    write();
 }
 
 // --- settings changed at once: each says what it changed, with an Undo ---------------------

@@ -65,6 +65,9 @@ struct SharedHandles {
   // null while no server runs.
   std::shared_ptr<const agent::socket::AgentPresence> agent_presence;
   std::shared_ptr<const agent::ActivityLog> agent_activity;
+  // Runs a write of user.toml away from the window's thread, in order after the preference
+  // writes posted before it; empty: the caller writes at once.
+  std::function<void(std::function<void()>)> config_writes;
   CallbackSlots callbacks;
   // The tag edits asked and stored, shared with the workers that write them.
   std::shared_ptr<TagWrites> tag_writes = std::make_shared<TagWrites>();
