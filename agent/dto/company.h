@@ -78,7 +78,9 @@ struct CompanyProfileDto {
   static constexpr record::RecordInfo kRecord{
       "CompanyProfileDto", "vek_agent::dto::company::CompanyProfileDto",
       "`profile`: identity, classification, key stats, and the sector/industry\nweight breakdown. The v1 "
-      "`get_fundamentals` payload plus what\n`get_sector_profile` used to return on its own."};
+      "`get_fundamentals` payload plus what\n`get_sector_profile` used to return on its own. Every amount "
+      "and\nper-share figure is in `currency`; ratios are fractions; a figure not\nknown is null. Each key "
+      "stat is the one the security page's key\nstatistics show under the name its description gives."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("symbol", s.symbol);
@@ -90,13 +92,13 @@ struct CompanyProfileDto {
     v.field("description", s.description);
     v.field("employees", s.employees);
     v.field("website", s.website);
-    v.field("market_cap", s.market_cap);
-    v.field("pe_ratio", s.pe_ratio);
-    v.field("forward_pe", s.forward_pe);
-    v.field("dividend_yield", s.dividend_yield);
+    v.field("market_cap", s.market_cap, "Mkt Cap.");
+    v.field("pe_ratio", s.pe_ratio, "P/E.");
+    v.field("forward_pe", s.forward_pe, "Fwd P/E.");
+    v.field("dividend_yield", s.dividend_yield, "Div Yield.");
     v.field("week52_high", s.week52_high);
     v.field("week52_low", s.week52_low);
-    v.field("week52_change", s.week52_change);
+    v.field("week52_change", s.week52_change, "52-wk Change.");
     v.field("avg_volume", s.avg_volume);
     v.field("beta", s.beta);
     v.field("open", s.open);
@@ -104,11 +106,11 @@ struct CompanyProfileDto {
     v.field("day_high", s.day_high);
     v.field("day_low", s.day_low);
     v.field("eps", s.eps);
-    v.field("profit_margin", s.profit_margin);
-    v.field("return_on_equity", s.return_on_equity);
-    v.field("return_on_assets", s.return_on_assets);
-    v.field("ev_to_ebitda", s.ev_to_ebitda);
-    v.field("price_to_sales", s.price_to_sales);
+    v.field("profit_margin", s.profit_margin, "Profit Margin.");
+    v.field("return_on_equity", s.return_on_equity, "ROE.");
+    v.field("return_on_assets", s.return_on_assets, "ROA.");
+    v.field("ev_to_ebitda", s.ev_to_ebitda, "EV/EBITDA.");
+    v.field("price_to_sales", s.price_to_sales, "P/S.");
     v.field("short_ratio", s.short_ratio);
     v.field("shares_outstanding", s.shares_outstanding);
     v.field("sector_weights", s.sector_weights,
