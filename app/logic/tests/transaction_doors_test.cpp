@@ -41,9 +41,9 @@ std::string transaction(const Row& r, const std::string& day) {
   namespace rows = data::book_rows;
   return "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
          "settle_date, source, fees, subtype, iso_currency_code) VALUES (" +
-         rows::q(r.id) + ", 'a1', " + rows::q(r.security) + ", " + rows::q(r.kind) + ", " + rows::q(r.quantity) +
-         ", " + rows::money(r.price, "USD") + ", " + rows::money(r.stored, "USD") + ", " + rows::q(day) +
-         ", NULL, 'manual', NULL, NULL, 'USD')";
+         rows::q(r.id) + ", 'a1', " + rows::q(r.security) + ", " + rows::q(r.kind) + ", " +
+         rows::q(r.quantity) + ", " + rows::money(r.price, "USD") + ", " + rows::money(r.stored, "USD") +
+         ", " + rows::q(day) + ", NULL, 'manual', NULL, NULL, 'USD')";
 }
 
 const std::string kNone = "\u2014";
@@ -55,17 +55,18 @@ const std::vector<Row>& ledger() {
       {"sell", "AAPL", "sell", "-4", "160", "-640.00", "-4", "$160.00", "+$640.00", "-4", "160", "640.00"},
       {"dividend", "AAPL", "dividend", "0", "0", "-12.34", kNone.c_str(), kNone.c_str(), "+$12.34",
        std::nullopt, std::nullopt, "12.34"},
-      {"interest", "CASH", "interest", "0", "0", "-0.87", kNone.c_str(), kNone.c_str(), "+$0.87", std::nullopt,
-       std::nullopt, "0.87"},
-      {"fee", "CASH", "fee", "0", "0", "4.95", kNone.c_str(), kNone.c_str(), "-$4.95", std::nullopt, std::nullopt,
-       "-4.95"},
-      {"deposit", "CASH", "transfer", "0", "0", "-500.00", kNone.c_str(), kNone.c_str(), "+$500.00", std::nullopt,
-       std::nullopt, "500.00"},
-      {"shares_in", "AAPL", "transfer", "21", "51.65", "1084.65", "21", "$51.65", kNone.c_str(), "21", "51.65",
-       "0.00"},
+      {"interest", "CASH", "interest", "0", "0", "-0.87", kNone.c_str(), kNone.c_str(), "+$0.87",
+       std::nullopt, std::nullopt, "0.87"},
+      {"fee", "CASH", "fee", "0", "0", "4.95", kNone.c_str(), kNone.c_str(), "-$4.95", std::nullopt,
+       std::nullopt, "-4.95"},
+      {"deposit", "CASH", "transfer", "0", "0", "-500.00", kNone.c_str(), kNone.c_str(), "+$500.00",
+       std::nullopt, std::nullopt, "500.00"},
+      {"shares_in", "AAPL", "transfer", "21", "51.65", "1084.65", "21", "$51.65", kNone.c_str(), "21",
+       "51.65", "0.00"},
       {"other", "CASH", "other", "0", "0", "19.99", kNone.c_str(), kNone.c_str(), "-$19.99", std::nullopt,
        std::nullopt, "-19.99"},
-      {"split", "AAPL", "split", "6", "0", "0.00", "6", kNone.c_str(), kNone.c_str(), "6", std::nullopt, "0.00"},
+      {"split", "AAPL", "split", "6", "0", "0.00", "6", kNone.c_str(), kNone.c_str(), "6", std::nullopt,
+       "0.00"},
       // Cash in lieu a file stored on the split itself: no balance counts it, so neither door
       // shows it as money.
       {"split_cash", "AAPL", "split", "2", "0", "-3.00", "2", kNone.c_str(), kNone.c_str(), "2", std::nullopt,
@@ -80,8 +81,9 @@ struct TransactionDoors : DoorsFixture {
     namespace rows = data::book_rows;
     exec(rows::account("a1", "1000", "USD"));
     exec(rows::security("AAPL", "USD", "Apple"));
-    exec("INSERT INTO securities (id, ticker, name, security_type, currency, source) VALUES ('CASH', NULL, "
-         "'Cash', 'cash', 'USD', 'manual')");
+    exec(
+        "INSERT INTO securities (id, ticker, name, security_type, currency, source) VALUES ('CASH', NULL, "
+        "'Cash', 'cash', 'USD', 'manual')");
     int day = 1;
     for (const Row& r : ledger()) {
       const std::string date = "2026-03-" + std::string(day < 10 ? "0" : "") + std::to_string(day);
