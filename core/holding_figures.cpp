@@ -36,8 +36,10 @@ HoldingFigures figures(const Holding& h, const Security* security, const Quote* 
   // A zero move without a previous close (a statement's price, an account's dated value, a
   // quote the market gave no close before) is no day's move: unknown, not flat.
   if (quote && (quote->previous_close || !quote->day_change.is_zero()))
-    if (auto local = quote->day_change.checked_mul(h.quantity))
+    if (auto local = quote->day_change.checked_mul(h.quantity)) {
+      f.local_day_change = *local;
       f.day_change = fx.convert(base, *local, f.prices_in);
+    }
   // Shares whose cost is not known (moved in without one) have a value but no gain: the gain
   // is the other shares' value less their cost, never as if these had cost nothing.
   f.shares_without_basis = shares_without_basis(h);

@@ -16,14 +16,15 @@ namespace vek::core {
 struct HoldingFigures {
   bool cash_like = false;  // a money-market fund or cash: counted as cash, in no cost or gain
   bool priced = false;     // a price above zero (a cash-like holding always): without one, no gain
-  Currency prices_in = Currency::USD;  // the quote's currency, else the security's, else the base
-  Currency valued_in = Currency::USD;  // cash-like: its cost's currency; else `prices_in`
-  Decimal local_value;                 // in `valued_in`: cash-like its cost, else quantity x last
-  std::optional<Decimal> value;        // in the base; none without a rate
-  std::optional<Decimal> day_change;   // in the base; none cash-like, without a quote, a move or a rate
-  Decimal shares_without_basis;        // of the quantity, the shares no cost is known for
-  bool no_basis = false;               // no share has a known cost
-  std::optional<Decimal> basis_value;  // the value of the shares whose cost is known
+  Currency prices_in = Currency::USD;       // the quote's currency, else the security's, else the base
+  Currency valued_in = Currency::USD;       // cash-like: its cost's currency; else `prices_in`
+  Decimal local_value;                      // in `valued_in`: cash-like its cost, else quantity x last
+  std::optional<Decimal> value;             // in the base; none without a rate
+  std::optional<Decimal> day_change;        // in the base; none cash-like, without a quote, a move or a rate
+  std::optional<Decimal> local_day_change;  // the same move in `prices_in`, whatever the rate
+  Decimal shares_without_basis;             // of the quantity, the shares no cost is known for
+  bool no_basis = false;                    // no share has a known cost
+  std::optional<Decimal> basis_value;       // the value of the shares whose cost is known
   // What was paid in the base (cost_basis::base_cost of holding::cost): zero with no basis;
   // none cash-like or without a rate.
   std::optional<BaseCost> cost;

@@ -116,5 +116,40 @@ TEST_F(CostDoors, TheWindowAndTheAgentReadOneCostAndOneGain) {
   }
 }
 
+// A price of zero is no price and a quote's zero move without a previous close no day's
+// move: where the Holdings row shows no figure the agent's holding gives none (null, never a
+// 0), and where it shows one the agent's is its exact figure.
+TEST_F(CostDoors, AHoldingWithoutAPriceOrADaysMoveHasNoneInEitherDoor) {
+  exec("UPDATE quotes_live SET previous_close = '148', day_change = '2' WHERE security_id = 'AAPL'");
+  for (const Currency base : {Currency::USD, Currency::EUR}) {
+    SCOPED_TRACE(std::string(core::code(base)));
+    const state::PortfolioSnapshot s = window(base);
+    auto listed = agent::tools::list_holdings_body(agent_source(base), {});
+    ASSERT_TRUE(listed) << listed.error().message;
+    ASSERT_FALSE(s.positions.empty());
+    for (const state::PositionRow& row : s.positions) {
+      SCOPED_TRACE(row.security_id);
+      const auto held = std::find_if(listed->holdings.begin(), listed->holdings.end(),
+                                     [&](const auto& h) { return h.security_id == row.security_id; });
+      ASSERT_NE(held, listed->holdings.end());
+      EXPECT_EQ(held->last_price.has_value(), !row.price_text.empty());
+      EXPECT_EQ(held->last_price, row.price);
+      EXPECT_EQ(held->market_value.has_value(), !row.local_value_text.empty());
+      EXPECT_EQ(held->market_value, row.local_value);
+      EXPECT_EQ(held->day_change_base.has_value(), !row.day_change_text.empty());
+      EXPECT_EQ(held->day_change_base, row.day_change);
+    }
+    const auto of = [&](const char* id) {
+      return *std::find_if(listed->holdings.begin(), listed->holdings.end(),
+                           [&](const auto& h) { return h.security_id == id; });
+    };
+    EXPECT_FALSE(of("ZERO").last_price) << "priced at zero";
+    EXPECT_FALSE(of("ZERO").market_value);
+    EXPECT_FALSE(of("BRK").day_change) << "a zero move without a previous close";
+    EXPECT_EQ(of("AAPL").day_change, dec("20"));
+    EXPECT_EQ(of("NOQ").market_value, std::nullopt) << "no quote";
+  }
+}
+
 }  // namespace
 }  // namespace vek::app::services::snapshot
