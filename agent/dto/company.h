@@ -278,7 +278,9 @@ struct InPortfolioDto {
             "ISO 4217 code `market_value`, `cost_basis` and `unrealized_gain` are in: the\n"
             "security's own, without conversion into the base currency.");
     v.field("quantity", s.quantity, "Total shares across every account.");
-    v.field("market_value", s.market_value, "Market value at the latest cached quote, when one exists.");
+    v.field("market_value", s.market_value,
+            "Market value at the latest cached quote, when one exists with a price above\nzero (Vek takes a "
+            "price of zero for no price).");
     v.field("cost_basis", s.cost_basis,
             "The holdings' costs added up: each the broker's reported basis when it reports one, else\n"
             "the ledger's.");

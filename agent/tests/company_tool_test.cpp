@@ -340,6 +340,15 @@ TEST(GetCompany, ThePositionSumsEveryAccountAndNeedsReadPortfolio) {
   EXPECT_EQ(p.tags[0].members, std::nullopt);
   EXPECT_EQ(p.note_count, 2u);
 
+  // A quote priced at zero is no price: no value and no gain, not 0 and the whole cost lost.
+  bed.db.exec("UPDATE quotes_live SET last = '0' WHERE security_id = 'MSFT'");
+  auto unpriced = company(bed, "MSFT", only);
+  ASSERT_TRUE(unpriced);
+  EXPECT_TRUE(unpriced->in_portfolio->held);
+  EXPECT_EQ(unpriced->in_portfolio->market_value, std::nullopt);
+  EXPECT_EQ(unpriced->in_portfolio->unrealized_gain, std::nullopt);
+  EXPECT_EQ(unpriced->in_portfolio->cost_basis.to_string(), "700");
+
   auto unknown = company(bed, "NOPE", only);
   ASSERT_TRUE(unknown);
   EXPECT_EQ(statuses(*unknown), std::vector<std::string>{

@@ -101,7 +101,9 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
   out.account_ids.erase(std::unique(out.account_ids.begin(), out.account_ids.end()), out.account_ids.end());
 
   VEK_TRY(const auto quote, readonly::live_quote(pool, security->id.str()));
-  if (quote) {
+  // A price of zero or below is no price, as on the security's page: no value and no gain
+  // rather than a value of 0 and the whole cost lost.
+  if (quote && quote->last.is_positive()) {
     const auto value = quote->last.checked_mul(out.quantity);
     const auto unbased = quote->last.checked_mul(without_basis);
     const auto based = value && unbased ? value->checked_sub(*unbased) : std::nullopt;
