@@ -200,11 +200,20 @@ TEST(GetCompany, TheProfileAndEstimatesCarryTheOverviewsOwnText) {
        "'2026-05-01T00:00:00Z', 'full', '{\"coverage\":\"Full\",\"entries\":[{\"sector\":"
        "\"CommunicationServices\",\"industry\":\"Devices\",\"weight\":\"1.00\"}]}')",
        overview_row(full_overview(kCompanyNow - 1h))});
+  // Without a stored price the security page reads the targets against none, and so does the
+  // agent: not the overview's previous close, a day behind the page's.
+  auto unpriced = company(bed, "AAPL", std::vector<std::string>{"estimates"});
+  ASSERT_TRUE(unpriced) << unpriced.error().message;
+  EXPECT_EQ(unpriced->estimates->current_price, std::nullopt);
+  bed.db.exec_all(
+      {"INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) VALUES "
+       "('AAPL', '2026-05-28T20:00:00Z', '189', '190', '188', '189.50', 10, 'yahoo'), "
+       "('AAPL', '2026-05-29T20:00:00Z', '190', '192', '189', '191.25', 10, 'yahoo')"});
   auto out = company(bed, "AAPL", std::vector<std::string>{"profile", "estimates", "ownership"});
   ASSERT_TRUE(out) << out.error().message;
   EXPECT_EQ(
       compact(*out->estimates),
-      R"({"target_low":null,"target_mean":"210.0","target_high":null,"current_price":"189.50",)"
+      R"({"target_low":null,"target_mean":"210.0","target_high":null,"current_price":"191.25",)"
       R"("analyst_count":38,"recommendation_mean":null,"recommendation_key":null,"trend":[{"period":"0q",)"
       R"("end_date":"2026-06-30","eps_avg":"1.52","eps_low":null,"eps_high":null,"revenue_avg":null,)"
       R"("growth":"0.12"}]})");

@@ -72,6 +72,18 @@ bool links_security(const vek::core::UserEvent& note, const vek::core::SecurityI
   });
 }
 
+// The price the security page reads the analysts' targets against: the newest stored daily
+// close; none without one.
+AgentResult<std::optional<std::string>> target_reference_price(const readonly::ReadOnlyPool& pool,
+                                                               const std::string& ticker) {
+  VEK_TRY(const auto securities, readonly::list_securities(pool));
+  const auto security = readonly::find_security_by_ticker(securities, ticker);
+  if (!security) return std::optional<std::string>();
+  VEK_TRY(const auto bars, readonly::price_bars(pool, security->id.str(), 1));
+  if (bars.empty()) return std::optional<std::string>();
+  return std::optional(bars.front().close.to_string());
+}
+
 AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const std::string& ticker) {
   if (!scope.read_portfolio) return Err(capability_disabled(Capability::ReadPortfolio));
   const auto& pool = scope.pool;
@@ -168,8 +180,7 @@ AgentResult<dto::CompanyDto> assemble_company(const ResearchScope& scope, std::s
             AgentError::not_found("no analyst estimates published for '" + log_text(out.ticker) + "'")));
         continue;
       }
-      std::optional<std::string> current_price;
-      if (overview->prev_close) current_price = overview->prev_close->to_string();
+      VEK_TRY(auto current_price, target_reference_price(scope.pool, out.ticker));
       out.estimates =
           dto::CompanyEstimatesDto::from_estimates(*overview->estimates, std::move(current_price));
     } else if (section == "ownership") {
