@@ -1,5 +1,11 @@
 #include "core/holding_figures.h"
 
+namespace vek::core {
+
+bool states_day_move(const Quote& quote) { return quote.previous_close || !quote.day_change.is_zero(); }
+
+}  // namespace vek::core
+
 namespace vek::core::holding {
 
 namespace {
@@ -33,9 +39,8 @@ HoldingFigures figures(const Holding& h, const Security* security, const Quote* 
   f.local_value = h.quantity.checked_mul(last).value_or(Decimal());
   f.priced = last.is_positive();
   f.value = fx.convert(base, f.local_value, f.valued_in);
-  // A zero move without a previous close (a statement's price, an account's dated value, a
-  // quote the market gave no close before) is no day's move: unknown, not flat.
-  if (quote && (quote->previous_close || !quote->day_change.is_zero()))
+  // A quote that states no day's move leaves it unknown, not flat.
+  if (quote && states_day_move(*quote))
     if (auto local = quote->day_change.checked_mul(h.quantity)) {
       f.local_day_change = *local;
       f.day_change = fx.convert(base, *local, f.prices_in);

@@ -47,6 +47,10 @@ struct PortfolioTotals {
   friend bool operator==(const PortfolioTotals&, const PortfolioTotals&) = default;
 };
 
+// Whether a quote states a day's move: a zero change without a previous close (a statement's
+// price, an account's dated value, a quote the market gave no close before) states none.
+bool states_day_move(const Quote& quote);
+
 namespace holding {
 
 // The cost a holding's figures stand on: the broker's reported basis when it reports one
