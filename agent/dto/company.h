@@ -261,6 +261,10 @@ struct InPortfolioDto {
   CompanyDecimal market_value;
   vek::core::Decimal cost_basis;
   CompanyDecimal unrealized_gain;
+  std::string base_currency;
+  CompanyDecimal market_value_base;
+  CompanyDecimal cost_basis_base;
+  CompanyDecimal unrealized_gain_base;
   std::vector<std::string> account_ids;  // aliases, never stored ids
   std::vector<TagDto> tags;
   uint32_t note_count = 0;
@@ -287,6 +291,18 @@ struct InPortfolioDto {
     v.field("unrealized_gain", s.unrealized_gain,
             "Market value less cost basis, shares of no known cost left out of both, when a quote\n"
             "is available.");
+    v.field("base_currency", s.base_currency,
+            "ISO 4217 code of the portfolio's base currency, which the `_base` figures\nare in.");
+    v.field("market_value_base", s.market_value_base,
+            "The security page's Value: every holding's market value in the base currency\nat the latest "
+            "stored rate; null without a price above zero or without a rate.");
+    v.field("cost_basis_base", s.cost_basis_base,
+            "The security page's Cost: what was paid in the base currency, each lot at\nits trade date's "
+            "rate (the broker's reported basis where one is reported);\nnull when no share has a known cost "
+            "or no rate converts it.");
+    v.field("unrealized_gain_base", s.unrealized_gain_base,
+            "The security page's Gain: the value of the shares of known cost less\n`cost_basis_base`, so it "
+            "takes in the currency's move since each purchase;\nnull when either is not known.");
     v.field("account_ids", s.account_ids, "Opaque account aliases holding this security.");
     v.field("tags", s.tags);
     v.field("note_count", s.note_count, "How many notes link to this security.");

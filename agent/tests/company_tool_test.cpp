@@ -18,6 +18,7 @@
 #include "agent/tools/company.h"
 #include "core/decimal.h"
 #include "data/clock.h"
+#include "data/tests/temp_dir.h"
 
 namespace vek::agent::testing {
 namespace {
@@ -93,6 +94,8 @@ struct CompanyBed {
   std::shared_ptr<FakeResearch> source;
   bool read_portfolio = true;
   bool limited = true;
+  // No settings: the base currency is the default, whatever the machine's configuration.
+  data::testing::TempDir config;
 
   void go_live() { source = std::make_shared<FakeResearch>(canned); }
   tools::ResearchScope scope() {
@@ -103,6 +106,7 @@ struct CompanyBed {
     if (limited) s.budget = budget;
     s.now = [] { return kCompanyNow; };
     s.read_portfolio = read_portfolio;
+    s.config_folder = config.path();
     return s;
   }
 };
@@ -331,7 +335,8 @@ TEST(GetCompany, ThePositionSumsEveryAccountAndNeedsReadPortfolio) {
   EXPECT_EQ(
       compact(*flat),
       R"({"ticker":"AAPL","in_portfolio":{"held":false,"currency":"USD","quantity":"0","market_value":null,)"
-      R"("cost_basis":"100.00","unrealized_gain":null,"account_ids":[")" +
+      R"("cost_basis":"100.00","unrealized_gain":null,"base_currency":"USD","market_value_base":null,)"
+      R"("cost_basis_base":"100.00","unrealized_gain_base":null,"account_ids":[")" +
           std::min(alias::account_alias("a1"), alias::account_alias("a2")) + R"(",")" +
           std::max(alias::account_alias("a1"), alias::account_alias("a2")) +
           R"("],"tags":[],"note_count":0},"sections":[{"section":"in_portfolio","status":"ok"}],)"
@@ -357,6 +362,9 @@ TEST(GetCompany, ThePositionSumsEveryAccountAndNeedsReadPortfolio) {
   EXPECT_EQ(unpriced->in_portfolio->market_value, std::nullopt);
   EXPECT_EQ(unpriced->in_portfolio->unrealized_gain, std::nullopt);
   EXPECT_EQ(unpriced->in_portfolio->cost_basis.to_string(), "700");
+  EXPECT_EQ(unpriced->in_portfolio->market_value_base, std::nullopt);
+  EXPECT_EQ(unpriced->in_portfolio->unrealized_gain_base, std::nullopt);
+  EXPECT_EQ(unpriced->in_portfolio->cost_basis_base, dec("700"));
 
   auto unknown = company(bed, "NOPE", only);
   ASSERT_TRUE(unknown);
