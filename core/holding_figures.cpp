@@ -67,6 +67,10 @@ void add_holding(PortfolioTotals& totals, const HoldingFigures& f) {
     return;
   }
   if (f.day_change) add(totals, totals.day_change, *f.day_change);
+  if (f.priced) {
+    totals.priced_any = true;
+    totals.moved_any = totals.moved_any || f.day_change.has_value();
+  }
   // No price means no market value and no gain: its cost stays out of the gain's basis.
   if (f.cost && f.priced) add(totals, totals.cost_basis, f.cost->amount);
   if (!f.priced) ++totals.unpriced_positions;
@@ -80,6 +84,8 @@ void add_cash(PortfolioTotals& totals, const Decimal& cash) {
   add(totals, totals.value, cash);
   add(totals, totals.cash, cash);
 }
+
+bool day_change_known(const PortfolioTotals& totals) { return !totals.priced_any || totals.moved_any; }
 
 Decimal unrealized_gain(const PortfolioTotals& totals) {
   const std::optional<Decimal> held = totals.value.checked_sub(totals.cash);

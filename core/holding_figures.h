@@ -42,6 +42,9 @@ struct PortfolioTotals {
   Decimal value_without_basis;  // the priced holdings' shares no cost is known for
   uint64_t unpriced_positions = 0;
   uint64_t positions_without_basis = 0;
+  // Whether anything priced is held beside cash, and whether any of it has a day's move.
+  bool priced_any = false;
+  bool moved_any = false;
   bool beyond = false;  // a sum would have left the decimal range: that amount is left out
 
   friend bool operator==(const PortfolioTotals&, const PortfolioTotals&) = default;
@@ -67,6 +70,10 @@ void add_cash(PortfolioTotals& totals, const Decimal& cash);
 
 // What is held beside cash, less the shares of no known cost, over the cost basis.
 Decimal unrealized_gain(const PortfolioTotals& totals);
+
+// Whether the day change is known: not while something priced is held and none of it has a
+// day's move (statement prices alone), when its zero would read as a flat day.
+bool day_change_known(const PortfolioTotals& totals);
 
 }  // namespace holding
 }  // namespace vek::core

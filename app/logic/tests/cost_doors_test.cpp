@@ -157,6 +157,30 @@ TEST_F(CostDoors, AHoldingWithoutAPriceOrADaysMoveHasNoneInEitherDoor) {
   }
 }
 
+// Statement prices alone (no quote with a previous close or a move): the Overview's day
+// change reads none, and get_portfolio's is null rather than a flat 0; once a price moves,
+// both read its move.
+TEST_F(CostDoors, ThePortfoliosDayChangeIsUnknownInBothDoorsWhileNothingPricedMoves) {
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "AAPL moved" : "nothing moved");
+    if (moved)
+      exec("UPDATE quotes_live SET previous_close = '148', day_change = '2' WHERE security_id = 'AAPL'");
+    const state::PortfolioSnapshot s = window(Currency::USD);
+    auto portfolio = agent::tools::get_portfolio_body(agent_source(Currency::USD), {});
+    ASSERT_TRUE(portfolio && portfolio->summary) << (portfolio ? "" : portfolio.error().message);
+    const auto& summary = *portfolio->summary;
+    if (!moved) {
+      EXPECT_EQ(s.texts.day_change, "\u2014");
+      EXPECT_EQ(summary.day_change, std::nullopt);
+      EXPECT_EQ(summary.day_change_pct, std::nullopt);
+      continue;
+    }
+    EXPECT_NE(s.texts.day_change, "\u2014");
+    EXPECT_EQ(summary.day_change, s.totals.day_change);
+    EXPECT_EQ(summary.day_change, dec("20"));
+  }
+}
+
 // The security page's position strip and get_company's position over the same holdings:
 // Value, Cost and Gain in the base currency are one figure each, the pounds' cost as paid at
 // each lot's trade date and their value at today's rate; without a price neither door has a
