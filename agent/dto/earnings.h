@@ -32,7 +32,7 @@ struct EarningsSummaryDto {
     v.field("revenue", s.revenue);
     v.field("revenue_yoy_pct", s.revenue_yoy_pct,
             "Revenue's change against the same period a year before, in percent as the\nsource states it: "
-            "`15.14` is 15.14 %, not a fraction as other `_pct` fields are.");
+            "`15.14` is 15.14 %, not 0.1514.");
     v.field("next_earnings_date", s.next_earnings_date);
   }
 };
