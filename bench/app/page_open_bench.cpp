@@ -509,6 +509,21 @@ QLineEdit* palette_editor(testing::Running& app) {
   return app.window().findChild<QLineEdit*>(QStringLiteral("palette-editor"));
 }
 
+// Ctrl+K on the window and `text` typed into the palette, to idle; false when the palette
+// did not open with its field focused.
+bool palette_typed(testing::Running& app, const QString& text) {
+  const state::AppState& s = app.state();
+  QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
+  if (!app.wait_until([&] {
+        QLineEdit* e = palette_editor(app);
+        return s.nav.palette_open.get_untracked() && e && e->hasFocus();
+      }))
+    return false;
+  QTest::keyClicks(palette_editor(app), text);
+  settle();
+  return true;
+}
+
 void BM_PaletteSecurityToIdle(benchmark::State& state, testing::Seed seed) {
   in_window(state, seed, [&](testing::Running& app) {
     const state::AppState& s = app.state();
@@ -526,16 +541,10 @@ void BM_PaletteSecurityToIdle(benchmark::State& state, testing::Seed seed) {
       app.open(state::View::Holdings);
       settle();
       const std::string ticker = tickers[next++ % tickers.size()];
-      QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
-      if (!app.wait_until([&] {
-            QLineEdit* e = palette_editor(app);
-            return s.nav.palette_open.get_untracked() && e && e->hasFocus();
-          })) {
+      if (!palette_typed(app, QString::fromStdString(ticker))) {
         state.SkipWithError("the palette did not open");
         return;
       }
-      QTest::keyClicks(palette_editor(app), QString::fromStdString(ticker));
-      settle();
       const Busy b = act(
           "Return in the palette", [&] { QTest::keyClick(palette_editor(app), Qt::Key_Return); },
           [&] { return security_shown(app, ticker); });
@@ -585,16 +594,10 @@ void BM_BaseCurrencyToIdle(benchmark::State& state, testing::Seed seed) {
       const vek::core::Currency target = to_eur ? vek::core::Currency::EUR : vek::core::Currency::USD;
       const char* typed = to_eur ? "base currency eur" : "base currency usd";
       to_eur = !to_eur;
-      QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
-      if (!app.wait_until([&] {
-            QLineEdit* e = palette_editor(app);
-            return s.nav.palette_open.get_untracked() && e && e->hasFocus();
-          })) {
+      if (!palette_typed(app, QString::fromLatin1(typed))) {
         state.SkipWithError("the palette did not open");
         return;
       }
-      QTest::keyClicks(palette_editor(app), QString::fromLatin1(typed));
-      settle();
       const Busy b = act(
           "a base currency", [&] { QTest::keyClick(palette_editor(app), Qt::Key_Return); },
           [&] {
