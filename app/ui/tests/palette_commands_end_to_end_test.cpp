@@ -44,10 +44,15 @@ TEST(PaletteCommandsEndToEnd, OpenAHoldingGoBackAndChangeTheBaseCurrency) {
     palette::dispatch(ctx, k::SetBaseCurrency{core::Currency::EUR});
     EXPECT_TRUE(
         app.wait_until([&] { return s.portfolio.base_currency.get_untracked() == core::Currency::EUR; }));
-    std::ifstream in(data::config::config_folder() / "user.toml");
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("base_currency = \"EUR\""), std::string::npos) << text.str();
+    // The file is written by the window's config writer, off the window's thread.
+    std::string stored;
+    EXPECT_TRUE(app.wait_until([&] {
+      std::ifstream in(data::config::config_folder() / "user.toml");
+      std::stringstream text;
+      text << in.rdbuf();
+      stored = text.str();
+      return stored.find("base_currency = \"EUR\"") != std::string::npos;
+    })) << stored;
     EXPECT_TRUE(app.wait_until([&] { return s.portfolio.total_value_text.get_untracked() != total_before; }))
         << "the totals still read " << total_before;
   });

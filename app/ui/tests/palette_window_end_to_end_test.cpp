@@ -316,7 +316,8 @@ TEST(PaletteWindowEndToEnd, TheBaseCurrencySetByKeysIsUndoneByKeysOnTheHoldingsP
     QTest::keyClick(pwe_editor(app), Qt::Key_Return);
     ASSERT_TRUE(
         app.wait_until([&] { return s.portfolio.base_currency.get_untracked() == core::Currency::PHP; }));
-    EXPECT_EQ(saved_base(), std::string("PHP"));
+    // Written by the window's config writer, off the window's thread.
+    EXPECT_TRUE(app.wait_until([&] { return saved_base() == std::string("PHP"); }));
 
     // The card itself, not its ×: Return there runs the Undo.
     const auto focused_toast = [] {
@@ -355,7 +356,7 @@ TEST(PaletteWindowEndToEnd, TheBaseCurrencySetByKeysIsUndoneByKeysOnTheHoldingsP
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(
         app.wait_until([&] { return s.portfolio.base_currency.get_untracked() == core::Currency::USD; }));
-    EXPECT_EQ(saved_base(), std::string("not PHP"));
+    EXPECT_TRUE(app.wait_until([&] { return saved_base() == std::string("not PHP"); }));
     EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings) << "no row opened";
   });
   EXPECT_TRUE(end.clean()) << end.error;
