@@ -257,6 +257,8 @@ std::string plain_copy_beside(StartupContext& ctx, const data::DataError& err) {
 
 // How often a run looks whether its data folder is still at its path.
 constexpr std::chrono::seconds kFolderWatchPeriod{2};
+// What the window says of where the data folder is: a newer word on it ends the older.
+constexpr std::string_view kFolderPlaceSubject = "data folder place";
 
 // What the copy of a removed database holds, what is not in it, and how to go on with it; the
 // cell is locked and holds a copy. `running`: said while Vek runs, else as it quits.
@@ -365,8 +367,11 @@ bool check_folder_note(StartupContext& ctx, const Platform& p, const std::filesy
   const std::string here = dir.string();
   const auto moved_to = found->moved_to && !found->moved_to->empty() ? found->moved_to : std::nullopt;
   const bool there = moved_to && data::held_folder::identity_at(*moved_to) == found->folder;
-  const std::string went =
-      moved_to ? "was moved from " + here + " to " + moved_to->string() : "was moved away from " + here;
+  const std::string went = found->rescued_to
+                               ? "something removed from " + here + " while Vek ran; it saved your data in " +
+                                     found->rescued_to->string()
+                           : moved_to ? "was moved from " + here + " to " + moved_to->string()
+                                      : "was moved away from " + here;
   const std::string now_at_path = data::at_rest::path_exists(dir)
                                       ? "The folder now at " + here + " is another one"
                                       : "There is no folder at " + here + " now";
@@ -376,8 +381,8 @@ bool check_folder_note(StartupContext& ctx, const Platform& p, const std::filesy
                    {{"path", here}, {"now", moved_to ? moved_to->string() : std::string("(unknown)")}});
     if (moved_to) data::at_rest::ask_holder_to_show(*moved_to);
     p.alerts->notice("Vek is already running",
-                     "Vek is already open on your data folder, which " + went + " while Vek ran. " +
-                         now_at_path +
+                     "Vek is already open on your data folder, which " + went +
+                         (found->rescued_to ? ". " : " while Vek ran. ") + now_at_path +
                          ", so this start changed nothing: switch to Vek's window. To use the folder at " +
                          here + " instead, quit that Vek first.");
     ctx.exit_status = 0;
@@ -466,11 +471,13 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
         return;
       case Change::Back:
         vek::log::info(kLogTarget, "the data folder is back at its path", {{"path", named}});
-        toast::push(toast::ToastKind::Info, "Your data folder is back",
-                    "Vek goes on with it at " + named + ".");
+        toast::push_about(kFolderPlaceSubject, toast::ToastKind::Info, "Your data folder is back",
+                          "Vek goes on with it at " + named + ".");
         return;
       case Change::Removed:
         vek::log::error(kLogTarget, "the data folder was removed while Vek runs", {{"path", named}});
+        // Where it was moved to before is no longer where the data is.
+        toast::withdraw(kFolderPlaceSubject);
         rescue("Your data folder was removed", "Something removed " + named + " while Vek runs.");
         return;
       case Change::Moved: break;
@@ -478,12 +485,12 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
     const std::string where = held->where_now().value_or(std::filesystem::path()).string();
     vek::log::warn(kLogTarget, "the data folder was moved while Vek runs; Vek goes on with it where it is",
                    {{"path", named}, {"now", where}});
-    toast::push_until_dismissed(toast::ToastKind::Warning, "Your data folder was moved",
-                                "Vek goes on with it at " + where +
-                                    ": what you do is kept there, and Vek encrypts it there when it quits. "
-                                    "Nothing goes to a folder at " +
-                                    named + ". To go on at " + named +
-                                    ", quit Vek and move the folder back.");
+    toast::push_until_dismissed_about(
+        kFolderPlaceSubject, toast::ToastKind::Warning, "Your data folder was moved",
+        "Vek goes on with it at " + where +
+            ": what you do is kept there, and Vek encrypts it there when it quits. "
+            "Nothing goes to a folder at " +
+            named + ". To go on at " + named + ", quit Vek and move the folder back.");
   });
 }
 
