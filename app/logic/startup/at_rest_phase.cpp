@@ -278,7 +278,7 @@ std::string rescued_words(const data::held_folder::HeldFolder& held, const Rescu
   if (!cell.refresh_failed.empty())
     out += " What you did after that could not be added to it as Vek quit (" + cell.refresh_failed + ").";
   else if (running)
-    out += " What you do from now on is added to it when Vek quits, so quit Vek soon.";
+    out += " Vek adds what you change from now on to it as it goes and as it quits; quit Vek soon.";
   if (!cell.secrets_failed.empty())
     out += " Your broker credentials could not be saved beside it (" + cell.secrets_failed + ").";
   const std::string then = running ? "quit Vek, then " : "";
@@ -439,6 +439,8 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
       std::lock_guard lock(cell->mu);
       open = !cell->closing && !cell->pool.expired();
     }
+    // What was changed since the copy was kept goes into it, so a kill loses none of it.
+    if (open) (void)refresh_rescue(*cell);
     const auto rescue = [&](const std::string& title, const std::string& lead) {
       if (cell && rescue_while_running(*cell)) {
         std::lock_guard lock(cell->mu);
@@ -777,6 +779,13 @@ void open_secrets_store(StartupContext& ctx, const Platform& p) {
 }  // namespace steps_impl
 
 namespace {
+// The last row of the audit log, which every change a person makes adds to.
+std::optional<int64_t> audit_mark(data::sql::Connection& conn) {
+  auto rows = conn.query("SELECT COALESCE(MAX(id), 0) FROM audit_log");
+  if (!rows || rows->empty() || !(*rows)[0].at(0).integer()) return std::nullopt;
+  return *(*rows)[0].at(0).integer();
+}
+
 // The data of a held folder or database something removed lives on only in the open
 // database: it is copied out through the pool, with the broker credentials the run holds
 // beside it. A later copy goes into the first one's folder; one that fails leaves it as it was.
@@ -789,6 +798,7 @@ void rescue_locked(RescueCell& cell, data::at_rest::AtRestHandle& handle, data::
           .count();
   const auto dir = earlier.value_or(ar::rescue_dir(handle.held->named(), unix_seconds));
   auto conn = pool.acquire();
+  const auto mark = conn ? audit_mark(conn->conn()) : std::nullopt;
   auto outcome =
       conn ? ar::rescue_removed(handle, conn->conn(), cell.startup_encryption, dir,
                                 earlier ? ar::RescueInto::EarlierRescue : ar::RescueInto::NewFolder)
@@ -805,6 +815,7 @@ void rescue_locked(RescueCell& cell, data::at_rest::AtRestHandle& handle, data::
   }
   cell.refresh_failed.clear();
   cell.secrets_failed.clear();
+  cell.audit_mark = mark.value_or(-1);
   if (auto store = data::secrets_store::get();
       store && (*store)->path() == handle.held->root() / kSecretsFile) {
     if (auto copied = (*store)->copy_to(dir / kSecretsFile); !copied)
@@ -823,6 +834,20 @@ void rescue_at_quit(RescueCell& cell, data::at_rest::AtRestHandle& handle, data:
   rescue_locked(cell, handle, pool);
 }
 }  // namespace
+
+bool refresh_rescue(RescueCell& cell) {
+  std::lock_guard lock(cell.mu);
+  if (cell.closing || !cell.outcome || !*cell.outcome) return false;
+  auto handle = cell.handle.lock();
+  auto pool = cell.pool.lock();
+  if (!handle || !pool || !handle->held) return false;
+  {
+    auto conn = pool->acquire();
+    if (!conn || audit_mark(conn->conn()).value_or(-1) == cell.audit_mark) return false;
+  }
+  rescue_locked(cell, *handle, *pool);
+  return cell.refresh_failed.empty();
+}
 
 bool rescue_while_running(RescueCell& cell) {
   std::lock_guard lock(cell.mu);

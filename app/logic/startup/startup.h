@@ -205,11 +205,15 @@ struct RescueCell {
   std::weak_ptr<data::at_rest::AtRestHandle> handle;
   std::weak_ptr<data::sql::Pool> pool;
   bool startup_encryption = true;
-  bool closing = false;  // the exit step has the handle: only it copies from here on
+  bool closing = false;     // the exit step has the handle: only it copies from here on
+  int64_t audit_mark = -1;  // the audit log's last row in the copy kept
 };
 // Copies the open database out now, into the cell's folder when it has one, unless the cell
 // is not armed yet or the exit began; true when a copy was kept.
 bool rescue_while_running(RescueCell& cell);
+// Once a copy was kept, brings it up to date when the audit log says something was changed
+// since; true when it did.
+bool refresh_rescue(RescueCell& cell);
 
 // What the entry owns for the whole run.
 struct StartupContext {

@@ -330,9 +330,9 @@ TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtT
 }
 
 // A removal seen while the window runs is saved at once, so a kill from then on keeps the data:
-// the copy opens while Vek still runs and the note outside the folder names it. The quit adds
-// what was done since to that same copy, and the next start on the path says where the data is
-// before it opens anything there, until the copy is put back as it says.
+// the copy opens while Vek still runs and the note outside the folder names it. A change made
+// since goes into that same copy within seconds, and again at the quit, and the next start on the path says
+// where the data is before it opens anything there, until the copy is put back as it says.
 TEST(HeldDataFolder, ARemovalSeenWhileVekRunsIsSavedAtOnceAndTheNextStartSaysWhere) {
   struct Case {
     const char* what;
@@ -385,11 +385,14 @@ TEST(HeldDataFolder, ARemovalSeenWhileVekRunsIsSavedAtOnceAndTheNextStartSaysWhe
             told->body->find("saved it at once, encrypted, as vek.db.age in a new folder, " + kept.string()),
             std::string::npos)
             << *told->body;
-        EXPECT_NE(told->body->find("added to it when Vek quits"), std::string::npos) << *told->body;
+        EXPECT_NE(told->body->find("to it as it goes and as it quits"), std::string::npos) << *told->body;
       }
       EXPECT_TRUE(data::repo::save_note(*ctx.repository, note("ue-after", "After the removal"),
                                         data::stored::AuditActor::User, true)
                       .ok());
+      // A change made since goes into the copy while the window still runs.
+      EXPECT_TRUE(comes_true_in_time(
+          [&] { return titles_sealed(kept / "vek.db.age", identity, home.home()).size() == 2; }));
     };
     {
       startup::StartupContext ctx;
