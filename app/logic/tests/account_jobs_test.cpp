@@ -10,8 +10,8 @@
 #include "app/logic/services/jobs/snapshot_jobs.h"
 #include "app/logic/services/launchers/account_launchers.h"
 #include "app/logic/tests/write_jobs_fixture.h"
-#include "data/busy_wait.h"
 #include "data/sha256.h"
+#include "data/tests/short_busy_wait.h"
 
 namespace vek::app::jobs {
 namespace {
@@ -192,14 +192,7 @@ TEST_F(AccountJobs, ManualAccountFailuresArePostedAndLogged) {
 // of a second.
 class LockedAccountJobs : public AccountJobs {
  protected:
-  void SetUp() override {
-    data::sql::pin_busy_timeout_ms(200);
-    AccountJobs::SetUp();
-  }
-  void TearDown() override {
-    AccountJobs::TearDown();
-    data::sql::pin_busy_timeout_ms(0);
-  }
+  data::testing::ShortBusyWait short_wait;
 };
 
 // A script holds the database (BEGIN EXCLUSIVE) while the person adds or renames an account:

@@ -257,6 +257,18 @@ std::vector<fs::path> rescued_beside(const fs::path& named) {
   return out;
 }
 
+// A note saved, then the folder removed (a sync client, a clean-up), or its database alone.
+void save_then_remove(TempHome& home, startup::StartupContext& ctx, bool whole_folder) {
+  EXPECT_TRUE(data::repo::save_note(*ctx.repository, note("ue-before", "Before the removal"),
+                                    data::stored::AuditActor::User, true)
+                  .ok());
+  if (whole_folder) {
+    fs::remove_all(home.data_dir());
+    return;
+  }
+  for (const char* name : {"vek.db", "vek.db-wal", "vek.db-shm"}) fs::remove(home.data_dir() / name);
+}
+
 // Something removes the whole folder, or only its database, while the window runs (a sync
 // client, a clean-up): the database is still open, so the quit saves all of it, sealed as
 // the quit would have sealed it, in a new folder beside the path, and says where; nothing is
@@ -283,14 +295,7 @@ TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtT
     if (c.encryption) home.env.set("VEK_ENCRYPTION", std::string(c.encryption));
     const std::string identity = identity_of(home);
     home.host.during_loop = [&](startup::StartupContext& ctx) {
-      EXPECT_TRUE(data::repo::save_note(*ctx.repository, note("ue-before", "Before the removal"),
-                                        data::stored::AuditActor::User, true)
-                      .ok());
-      if (c.whole_folder) {
-        fs::remove_all(home.data_dir());
-      } else {
-        for (const char* name : {"vek.db", "vek.db-wal", "vek.db-shm"}) fs::remove(home.data_dir() / name);
-      }
+      save_then_remove(home, ctx, c.whole_folder);
     };
     {
       startup::StartupContext ctx;
@@ -353,14 +358,7 @@ TEST(HeldDataFolder, ARemovalSeenWhileVekRunsIsSavedAtOnceAndTheNextStartSaysWhe
     (void)testing::drain_toasts();
     fs::path kept;
     home.host.during_loop = [&](startup::StartupContext& ctx) {
-      EXPECT_TRUE(data::repo::save_note(*ctx.repository, note("ue-before", "Before the removal"),
-                                        data::stored::AuditActor::User, true)
-                      .ok());
-      if (c.whole_folder) {
-        fs::remove_all(home.data_dir());
-      } else {
-        for (const char* name : {"vek.db", "vek.db-wal", "vek.db-shm"}) fs::remove(home.data_dir() / name);
-      }
+      save_then_remove(home, ctx, c.whole_folder);
       // Sealed while the window still runs: nothing a kill could take.
       ASSERT_TRUE(comes_true_in_time([&] {
         const auto found = rescued_beside(home.data_dir());
