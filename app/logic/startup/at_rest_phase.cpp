@@ -259,6 +259,9 @@ std::string plain_copy_beside(StartupContext& ctx, const data::DataError& err) {
 constexpr std::chrono::seconds kFolderWatchPeriod{2};
 // What the window says of where the data folder is: a newer word on it ends the older.
 constexpr std::string_view kFolderPlaceSubject = "data folder place";
+// What the window says of a removal and of the copy saved: the folder's removal after its
+// database's replaces the word on the database, whose other files went too.
+constexpr std::string_view kRemovalSubject = "data removed";
 
 // What the copy of a removed database holds, what is not in it, and how to go on with it; the
 // cell is locked and holds a copy. `running`: said while Vek runs, else as it quits.
@@ -445,7 +448,8 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
       if (cell && rescue_while_running(*cell)) {
         std::lock_guard lock(cell->mu);
         keeper->rescued((*cell->outcome)->dir);
-        toast::push_until_dismissed(toast::ToastKind::Error, title, lead + rescued_words(*held, *cell, true));
+        toast::push_until_dismissed_about(kRemovalSubject, toast::ToastKind::Error, title,
+                                          lead + rescued_words(*held, *cell, true));
         return;
       }
       std::string why;
@@ -453,11 +457,11 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
         std::lock_guard lock(cell->mu);
         if (cell->outcome && !*cell->outcome) why = " (" + cell->outcome->error().fmt() + ")";
       }
-      toast::push_until_dismissed(toast::ToastKind::Error, title,
-                                  lead + " Vek still has your data open" +
-                                      (why.empty() ? "" : " but could not save it elsewhere yet" + why) +
-                                      ": quit Vek now, and it saves your data in a new folder beside " +
-                                      named + " and says where.");
+      toast::push_until_dismissed_about(
+          kRemovalSubject, toast::ToastKind::Error, title,
+          lead + " Vek still has your data open" +
+              (why.empty() ? "" : " but could not save it elsewhere yet" + why) +
+              ": quit Vek now, and it saves your data in a new folder beside " + named + " and says where.");
     };
     switch (change) {
       case Change::None:

@@ -373,11 +373,18 @@ TEST(HeldDataFolder, ARemovalSeenWhileVekRunsIsSavedAtOnceAndTheNextStartSaysWhe
       EXPECT_EQ(*said->rescued_to, kept);
       // The removal's word says where the copy is, and that the quit adds what comes next.
       std::optional<toast::Toast> told;
+      std::vector<toast::Toast> removals;
       EXPECT_TRUE(comes_true_in_time([&] {
-        for (auto& t : testing::drain_toasts())
+        for (auto& t : testing::drain_toasts()) {
+          if (t.title == "Your database was removed" || t.title == "Your data folder was removed")
+            removals.push_back(t);
           if (t.title == c.toast_title) told = std::move(t);
+        }
         return told.has_value();
       }));
+      // A removal seen in two ticks, the database first, is said once in the end: the later
+      // word replaces the earlier, which named the folder as still there.
+      for (const auto& t : removals) EXPECT_TRUE(t.ends_with_subject && t.subject == removals[0].subject);
       if (told && told->body) {
         EXPECT_NE(
             told->body->find("saved it at once, encrypted, as vek.db.age in a new folder, " + kept.string()),
