@@ -2,6 +2,7 @@
 
 #include <QEnterEvent>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
@@ -555,8 +556,9 @@ TEST_F(Notices, TheLogListsEveryEntryNewestFirstWithGlyphsAndColours) {
 }
 
 // A failed fetch's raw error once widened the window past the screen and kept it so: the
-// newest message gives way to the room the row has, in both forms of the area, with the
-// whole text in its tooltip.
+// newest message gives way to the room the row has, in both forms of the area. The row cuts
+// it, with the whole text in its tooltip; the open log, where a failure's notice sends the
+// person to read why, wraps it and shows every word.
 TEST_F(Notices, AVeryLongMessageLeavesTheAreasMinimumWidthAsItWas) {
   std::string long_text = "History fetch failed for XABG: network error: ";
   while (long_text.size() < 2000) long_text += "connection to the server failed: could not resolve host ";
@@ -572,14 +574,23 @@ TEST_F(Notices, AVeryLongMessageLeavesTheAreasMinimumWidthAsItWas) {
         auto in = status_inputs({activity(1, text, app::activity::kStateFailed)});
         layout->addWidget(expanded ? notices::activity_panel_expanded(in) : notices::activity_panel(in));
       });
+      host->resize(600, 300);
       host->show();
       settle();
       widths[i++] = host->minimumSizeHint().width();
       if (text == long_text) {
         auto* message = host->findChild<toolkit::TextLabel*>(QStringLiteral("status-entry-message"));
         ASSERT_NE(message, nullptr);
-        EXPECT_EQ(message->text().size(), 2000) << "the label keeps the whole text and cuts it when painted";
-        EXPECT_EQ(message->effective_style().text_overflow, app::theme::TextOverflow::Ellipsis);
+        EXPECT_EQ(message->text().size(), 2000) << "the label keeps the whole text";
+        if (!expanded) {
+          EXPECT_EQ(message->effective_style().text_overflow, app::theme::TextOverflow::Ellipsis);
+        } else {
+          EXPECT_FALSE(message->is_cut());
+          const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+          EXPECT_EQ(letters(message->shown_text()), letters(message->text()));
+          EXPECT_LE(message->mapTo(host, QPoint(message->width(), 0)).x(), host->width())
+              << "wrapped inside the log's width";
+        }
       }
       delete host;
     }
