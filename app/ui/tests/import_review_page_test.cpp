@@ -21,6 +21,7 @@
 #include "app/logic/pages/import_review/file_section.h"
 #include "app/logic/window/frame/root_bindings.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/pages/import_review/review_cards_view.h"
 #include "app/ui/tests/review_page_suite.h"
@@ -269,6 +270,62 @@ TEST_F(ImportReviewPage, ADoubleClickOnCommitStartsOneRun) {
   settle();
   EXPECT_FALSE(commit->states().disabled);
   EXPECT_TRUE(text("Commit"));
+}
+
+// A statement account no stored account matches goes to a new one named in its card. A
+// name the commit would refuse is said under the field as it is typed, kept as typed, and
+// blocks the commit with its reason: the commit used to start and fail whole in a toast.
+TEST_F(ImportReviewPage, ANewAccountsNameTheCommitWouldRefuseIsSaidAndBlocksTheCommit) {
+  state::StagedImport staged = review_fixture();
+  ImportPlan plan = *staged.plan;
+  plan.known_accounts.clear();
+  plan.accounts = {
+      {"X1", core::import::AccountChoice::create(core::Account::new_imported("X1", core::Currency::USD)),
+       std::nullopt, 2, 0}};
+  staged.plan = std::make_shared<const ImportPlan>(ImportPlan::build(plan, plan.decisions));
+  open_review(std::move(staged));
+  auto* name = qobject_cast<components::TextInput*>(shown("new-account-name"));
+  ASSERT_NE(name, nullptr);
+  auto* commit = find<toolkit::View>("import-review-commit");
+  ASSERT_NE(commit, nullptr);
+  EXPECT_FALSE(commit->states().disabled) << "the name the card starts with";
+  const auto refusal = [&]() -> QString {
+    auto* line = qobject_cast<toolkit::TextLabel*>(shown("new-account-name-refusal"));
+    return line ? line->text() : QString();
+  };
+  const auto blockers = [&] {
+    auto* line = qobject_cast<toolkit::TextLabel*>(shown("commit-blockers"));
+    return line ? line->text() : QString();
+  };
+  EXPECT_EQ(refusal(), QString());
+
+  // Cleared key by key: the name's last letter goes as a person deletes it.
+  QTest::mouseClick(name->editor(), Qt::LeftButton, {}, name->editor()->rect().center());
+  QTest::keyClick(name->editor(), Qt::Key_End);
+  QTest::keyClick(name->editor(), Qt::Key_Backspace);
+  QTest::keyClick(name->editor(), Qt::Key_Backspace);
+  QTest::keyClicks(name->editor(), QStringLiteral("   "));
+  settle();
+  EXPECT_EQ(name->editor()->text(), QStringLiteral("   ")) << "the typed text stays";
+  EXPECT_EQ(refusal(), QStringLiteral("Give the account a name to commit it"));
+  EXPECT_EQ(blockers(), QStringLiteral("The new account for X1 needs a name"));
+  EXPECT_TRUE(commit->states().disabled);
+  QTest::mouseClick(commit, Qt::LeftButton, {}, commit->rect().center());
+  settle();
+  EXPECT_EQ(commits, 0) << "nothing committed for an account the commit would refuse";
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::ImportReview);
+
+  QTest::keyClicks(name->editor(), QStringLiteral("Joint"));
+  settle();
+  EXPECT_EQ(refusal(), QString());
+  EXPECT_FALSE(shown("new-account-name-refusal")) << "no room kept for a reason that is gone";
+  EXPECT_FALSE(commit->states().disabled);
+  QTest::mouseClick(commit, Qt::LeftButton, {}, commit->rect().center());
+  settle();
+  ASSERT_EQ(commits, 1);
+  const auto* draft = committed_with.account_overrides.at("X1").as<core::import::AccountChoice::New>();
+  ASSERT_NE(draft, nullptr);
+  EXPECT_EQ(draft->account.name, "Joint");
 }
 
 TEST_F(ImportReviewPage, TheCommitShortcutWorksOnTheReviewPageOnly) {

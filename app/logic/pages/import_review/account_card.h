@@ -67,6 +67,16 @@ DraftValues initial_draft_values(const core::import::ImportDecisions& decisions,
 // Snapshot for index 1, and USD for a code that names no currency.
 core::AccountInput new_account_draft(const DraftValues& values, std::string_view reference);
 
+inline constexpr std::string_view kNameNeededToCommit = "Give the account a name to commit it";
+// Why the commit could not create an account of this name, said under the name field:
+// kNameNeededToCommit for a blank one, else the name rule's reason ("Account name contains
+// control characters (U+0007)"); none for a name the commit takes.
+std::optional<std::string> new_account_name_refusal(std::string_view name);
+// One line per planned account whose choice in force is a new account the commit would
+// refuse ("The new account for U1234 needs a name"), so the commit is blocked before it
+// starts instead of failing whole after it.
+std::vector<std::string> new_account_blockers(const core::import::ImportPlan& plan);
+
 // What one card holds.
 struct AccountCard {
   core::import::PlannedAccount account;
