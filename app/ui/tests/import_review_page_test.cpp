@@ -328,6 +328,54 @@ TEST_F(ImportReviewPage, ANewAccountsNameTheCommitWouldRefuseIsSaidAndBlocksTheC
   EXPECT_EQ(draft->account.name, "Joint");
 }
 
+// A date format typed that reads no date is said under the field as it is typed, and Apply
+// waits for one that does: the reader passed such a format over for its fixed month-first
+// ones, so a day-first file was read with its days and months swapped.
+TEST_F(ImportReviewPage, ADateFormatThatReadsNoDateIsSaidAndApplyWaits) {
+  std::vector<state::ColumnMapRequest> sent;
+  s.shared->callbacks.import.apply_column_map =
+      std::make_shared<const std::function<void(const state::ColumnMapRequest&)>>(
+          [&](const state::ColumnMapRequest& r) { sent.push_back(r); });
+  state::StagedImport staged = review_fixture();
+  auto statement = std::make_shared<core::ParsedStatement>(*staged.plan->statement);
+  statement->header =
+      core::StatementHeader{{"Date", "Action", "Symbol", "Amount"}, {"date", "action", "symbol", "amount"}};
+  ImportPlan plan = *staged.plan;
+  plan.statement = statement;
+  staged.plan = std::make_shared<const ImportPlan>(std::move(plan));
+  open_review(std::move(staged));
+  auto* format = qobject_cast<components::TextInput*>(shown("date-format"));
+  ASSERT_NE(format, nullptr);
+  QWidget* apply = shown("apply-mapping");
+  ASSERT_NE(apply, nullptr);
+  const auto refusal = [&]() -> QString {
+    auto* line = qobject_cast<toolkit::TextLabel*>(shown("date-format-refusal"));
+    return line ? line->text() : QString();
+  };
+  const auto retype = [&](const QString& text) {
+    QTest::mouseClick(format->editor(), Qt::LeftButton, {}, format->editor()->rect().center());
+    QTest::keyClick(format->editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(format->editor(), Qt::Key_Backspace);
+    QTest::keyClicks(format->editor(), text);
+    settle();
+  };
+  retype(QStringLiteral("dd/mm/yyyy"));
+  EXPECT_EQ(format->editor()->text(), QStringLiteral("dd/mm/yyyy")) << "the typed text stays";
+  EXPECT_EQ(refusal(), QStringLiteral("A date format needs a year (%Y or %y), a month (%m, %b or %B) and a "
+                                      "day (%d), as in %d/%m/%Y"));
+  QTest::mouseClick(apply, Qt::LeftButton, {}, apply->rect().center());
+  settle();
+  EXPECT_TRUE(sent.empty()) << "nothing re-read with a format that reads no date";
+
+  retype(QStringLiteral("%d/%m/%Y"));
+  EXPECT_EQ(refusal(), QString());
+  QTest::mouseClick(apply, Qt::LeftButton, {}, apply->rect().center());
+  settle();
+  ASSERT_EQ(sent.size(), 1U);
+  ASSERT_TRUE(sent[0].column_map);
+  EXPECT_EQ(sent[0].column_map->date_format, "%d/%m/%Y");
+}
+
 TEST_F(ImportReviewPage, TheCommitShortcutWorksOnTheReviewPageOnly) {
   auto keys = std::make_shared<ReviewKeys>(s);
   toolkit::EventRouter router(keys);
