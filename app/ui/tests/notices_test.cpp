@@ -341,6 +341,34 @@ TEST_F(Notices, AToastNeitherMovesNorCoversAControl) {
   EXPECT_EQ(places(), before) << "and after the toasts went";
 }
 
+// A finished import with warnings offers its review: in a slot narrower than its title and
+// action side by side, the action and its key went on being cut ("Open re…", "C…") beside a
+// wrapped title. Every word of the card reads, the action under the title when it must.
+TEST_F(Notices, AWarningCardsActionAndKeyReadWholeInANarrowSlot) {
+  install_keymap(std::make_shared<const core::keymap::Keymap>(
+      core::keymap::parse_toml(*core::keymap::builtin_text("default")).value()));
+  window_->resize(580, 400);
+  mount_strip(std::make_shared<const app::toast::ActionHandler>([](ToastAction) {}));
+  sink->push(ToastKind::Warning, "Import finished with warnings",
+             std::string("Imported 4 new transactions, 1 holding, 2 new accounts from "
+                         "schwab-history-two-accounts.csv. 1 row could not be read; see the Activity Log"),
+             ToastAction::OpenReview);
+  app::toast::sync_queue(entries, *sink, scope);
+  settle();
+  settle();
+  ASSERT_EQ(cards().size(), 1U);
+  toolkit::View* card = cards()[0];
+  EXPECT_LT(card->width(), 360) << "as narrow as the slot a 1280-wide window leaves";
+  for (const char* name : {"toast-title", "toast-action", "toast-action-key", "toast-body"}) {
+    auto* l = card->findChild<toolkit::TextLabel*>(QString::fromUtf8(name));
+    ASSERT_NE(l, nullptr) << name;
+    EXPECT_TRUE(l->isVisible()) << name;
+    EXPECT_FALSE(l->is_cut()) << name << ": " << l->shown_text().toStdString();
+    EXPECT_TRUE(QRect(QPoint(), card->size()).contains(QRect(l->mapTo(card, QPoint()), l->size())))
+        << name << " inside its card";
+  }
+}
+
 TEST_F(Notices, TheCardRunsItsActionTheCloseButtonOnlyClosesAndHoverHolds) {
   std::vector<ToastAction> ran;
   auto handler = std::make_shared<const app::toast::ActionHandler>([&](ToastAction a) { ran.push_back(a); });
